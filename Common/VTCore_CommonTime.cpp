@@ -1,0 +1,208 @@
+#include "VTCore_CommonTime.h"
+
+#include "DateTime.h"
+#include "VTBugReport.h"
+#include "VTCore_Common.h"
+
+#include <QLocale>
+
+namespace
+{
+
+TErrorSite Site(const char *function)
+{
+    return {CorePackage, VTCore_CommonUnit, function};
+}
+
+// The wall-clock date and time of a TDateTime, with no zone applied.
+QDateTime WallClock(double dateTime)
+{
+    return DateTime::ToQDateTime(dateTime, Qt::UTC);
+}
+
+// Offset from UTC, in seconds, of a local wall-clock time. A time that the
+// clocks skip at the start of daylight saving takes the offset in force
+// before the change.
+int LocalOffsetAt(const QDateTime &wall)
+{
+    const QDateTime local(wall.date(), wall.time(), Qt::LocalTime);
+    if (local.isValid())
+        return local.offsetFromUtc();
+    const QDateTime dayBefore(wall.date().addDays(-1), wall.time(), Qt::LocalTime);
+    return dayBefore.isValid() ? dayBefore.offsetFromUtc() : 0;
+}
+
+bool IsFormatLetter(char16_t c)
+{
+    return c == u'y' || c == u'm' || c == u'd' || c == u'h' || c == u'n' || c == u's' || c == u'z';
+}
+
+QString Padded(int value, int width)
+{
+    return QString::number(value).rightJustified(width, u'0');
+}
+
+// Interprets the system's date-time format letters (case ignored).
+class TDateTimeFormatter
+{
+public:
+    TDateTimeFormatter(const QString &format, const QDateTime &value)
+        : FFormat(format), FDate(value.date()), FTime(value.time())
+    {
+        const QString lower = format.toLower();
+        FTwelveHour =
+            lower.contains(QLatin1String("am/pm")) || lower.contains(QLatin1String("a/p"));
+    }
+
+    QString Run()
+    {
+        while (FPos < FFormat.size()) {
+            const QChar c = FFormat.at(FPos);
+            const char16_t letter = c.toLower().unicode();
+            if (c == u'\'' || c == u'"') {
+                CopyQuoted(c);
+                continue;
+            }
+            if (letter == u'a' && TryAmPm())
+                continue;
+            const int count = IsFormatLetter(letter) ? CountRun(letter) : 0;
+            if (count == 0) {
+                FOut += c;
+                ++FPos;
+                continue;
+            }
+            Emit(letter, count);
+            FAfterHour = letter == u'h';
+        }
+        return FOut;
+    }
+
+private:
+    int CountRun(char16_t letter)
+    {
+        int count = 0;
+        while (FPos < FFormat.size() && FFormat.at(FPos).toLower().unicode() == letter) {
+            ++count;
+            ++FPos;
+        }
+        return count;
+    }
+
+    void Emit(char16_t letter, int count)
+    {
+        const QLocale locale = QLocale::system();
+        switch (letter) {
+        case u'y':
+            FOut += count <= 2 ? Padded(FDate.year() % 100, 2) : Padded(FDate.year(), 4);
+            break;
+        case u'm':
+            if (FAfterHour && count <= 2)
+                FOut += count == 1 ? QString::number(FTime.minute()) : Padded(FTime.minute(), 2);
+            else if (count <= 2)
+                FOut += count == 1 ? QString::number(FDate.month()) : Padded(FDate.month(), 2);
+            else
+                FOut += locale.monthName(FDate.month(),
+                                         count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+            break;
+        case u'd':
+            if (count <= 2)
+                FOut += count == 1 ? QString::number(FDate.day()) : Padded(FDate.day(), 2);
+            else
+                FOut += locale.dayName(FDate.dayOfWeek(),
+                                       count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+            break;
+        case u'h': {
+            int hour = FTime.hour();
+            if (FTwelveHour)
+                hour = hour % 12 == 0 ? 12 : hour % 12;
+            FOut += count == 1 ? QString::number(hour) : Padded(hour, 2);
+            break;
+        }
+        case u'n':
+            FOut += count == 1 ? QString::number(FTime.minute()) : Padded(FTime.minute(), 2);
+            break;
+        case u's':
+            FOut += count == 1 ? QString::number(FTime.second()) : Padded(FTime.second(), 2);
+            break;
+        case u'z':
+            FOut += count < 3 ? QString::number(FTime.msec()) : Padded(FTime.msec(), 3);
+            break;
+        }
+    }
+
+    // "am/pm" and "a/p", written in the case of the format.
+    bool TryAmPm()
+    {
+        const bool pm = FTime.hour() >= 12;
+        for (const QLatin1String pattern : {QLatin1String("am/pm"), QLatin1String("a/p")}) {
+            const QStringView here = QStringView(FFormat).sliced(FPos);
+            if (!here.startsWith(pattern, Qt::CaseInsensitive))
+                continue;
+            const qsizetype half = (pattern.size() - 1) / 2;
+            FOut += here.sliced(pm ? half + 1 : 0, half);
+            FPos += pattern.size();
+            return true;
+        }
+        return false;
+    }
+
+    void CopyQuoted(QChar quote)
+    {
+        const qsizetype end = FFormat.indexOf(quote, FPos + 1);
+        const qsizetype stop = end < 0 ? FFormat.size() : end;
+        FOut += QStringView(FFormat).sliced(FPos + 1, stop - FPos - 1);
+        FPos = end < 0 ? FFormat.size() : end + 1;
+    }
+
+    const QString &FFormat;
+    QDate FDate;
+    QTime FTime;
+    bool FTwelveHour = false;
+    bool FAfterHour = false;
+    qsizetype FPos = 0;
+    QString FOut;
+};
+
+} // namespace
+
+QString DateTimeToStdStr(double dateTime)
+{
+    return Guarded(Site("DateTimeToStdStr"), [&]() -> QString {
+        const QDateTime wall = WallClock(dateTime);
+        return wall.isValid() ? wall.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+    });
+}
+
+QString DateTimeToFormatStr(const QString &format, double dateTime)
+{
+    return Guarded(Site("DateTimeToFormatStr"), [&]() -> QString {
+        const QDateTime wall = WallClock(dateTime);
+        return wall.isValid() ? TDateTimeFormatter(format, wall).Run() : QString();
+    });
+}
+
+int GetTimeZoneBias()
+{
+    return Guarded(Site("GetTimeZoneBias"),
+                   [] { return -QDateTime::currentDateTime().offsetFromUtc() / 60; });
+}
+
+double LocalToUTC(double dateTime)
+{
+    return Guarded(Site("LocalToUTC"), [&] {
+        const QDateTime wall = WallClock(dateTime);
+        if (!wall.isValid())
+            return dateTime;
+        return DateTime::FromQDateTime(wall.addSecs(-LocalOffsetAt(wall)));
+    });
+}
+
+double UTCToLocal(double dateTime)
+{
+    return Guarded(Site("UTCToLocal"), [&] {
+        const QDateTime utc = WallClock(dateTime);
+        if (!utc.isValid())
+            return dateTime;
+        return DateTime::FromQDateTime(utc.toLocalTime());
+    });
+}
