@@ -1,0 +1,337 @@
+// The command document itself and its binary form (little-endian, packed):
+//   header: version (1), name field length (1), name (UTF-16LE + NUL)
+//   records in pre-order: type (1), child count (4), name field length (1),
+//   DataSize (4), name (UTF-16LE + NUL), value (DataSize bytes)
+// Input is untrusted: the loader checks every length against what is left,
+// bounds the nesting, and builds a new tree that replaces the old one only
+// when the whole input has been read.
+#include "BTDOC20.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileDevice>
+#include <QHash>
+#include <QIODevice>
+
+namespace
+{
+
+constexpr qint64 HeadSize = 10; // fixed part of a node record
+
+[[noreturn]] void Invalid()
+{
+    throw Exception(QStringLiteral("ivalid btdoc20"));
+}
+
+qint64 NameFieldLength(const QString &name)
+{
+    return name.isEmpty() ? 0 : 2 * qint64(name.size()) + 2;
+}
+
+quint8 *PutName(quint8 *p, const QString &name)
+{
+    if (name.isEmpty())
+        return p;
+    const size_t bytes = 2 * size_t(name.size());
+    std::memcpy(p, name.constData(), bytes);
+    p[bytes] = p[bytes + 1] = 0;
+    return p + bytes + 2;
+}
+
+} // namespace
+
+// Reads one binary form. Node names are interned: every node bearing the
+// same name shares one text.
+class TBTLoader20
+{
+public:
+    TBTLoader20(const char *ABuffer, qint64 ASize)
+        : FPos(reinterpret_cast<const quint8 *>(ABuffer)), FEnd(FPos + (ABuffer ? ASize : 0))
+    {
+        if (ASize < 0 || (!ABuffer && ASize))
+            Invalid();
+    }
+
+    qint64 Left() const noexcept { return FEnd - FPos; }
+    void Need(qint64 ACount) const
+    {
+        if (Left() < ACount)
+            Invalid();
+    }
+
+    // Version and name; raises "ivalid btdoc20 version" for another version.
+    void ReadHeader(quint8 &AVersion, QString &AName)
+    {
+        Need(2);
+        AVersion = FPos[0];
+        const quint8 nameLength = FPos[1];
+        FPos += 2;
+        if (AVersion != TBTDOC20::DocVersion)
+            throw Exception(QStringLiteral("ivalid btdoc20 version"));
+        AName = nameLength ? ReadText(nameLength).toString() : QString();
+    }
+
+    std::unique_ptr<TBTNode20> ReadTree()
+    {
+        qint32 count = 0;
+        std::unique_ptr<TBTNode20> top = ReadRecord(count);
+        qint64 pending = 0; // records promised by the child counts read so far
+        struct Frame {
+            TBTNode20 *Node;
+            qint32 Left;
+        };
+        std::vector<Frame> stack;
+        auto expect = [&](TBTNode20 *node, qint32 children) {
+            pending += children;
+            if (pending > Left() / HeadSize || stack.size() >= size_t(TBTDOC20::MaxDepth))
+                Invalid();
+            node->FChildNodes = std::make_unique<std::vector<std::unique_ptr<TBTNode20>>>();
+            node->FChildNodes->reserve(children);
+            stack.push_back({node, children});
+        };
+        if (count > 0)
+            expect(top.get(), count);
+        while (!stack.empty()) {
+            Frame &frame = stack.back();
+            if (frame.Left == 0) {
+                stack.pop_back();
+                continue;
+            }
+            --frame.Left;
+            --pending;
+            TBTNode20 *parent = frame.Node;
+            std::unique_ptr<TBTNode20> node = ReadRecord(count);
+            node->FParentNode = parent;
+            parent->FChildNodes->push_back(std::move(node)); // reserved: no reallocation
+            if (count > 0)
+                expect(parent->FChildNodes->back().get(), count);
+        }
+        return top;
+    }
+
+private:
+    std::unique_ptr<TBTNode20> ReadRecord(qint32 &AChildCount)
+    {
+        Need(HeadSize);
+        const quint8 type = FPos[0];
+        AChildCount = qFromLittleEndian<qint32>(FPos + 1);
+        const quint8 nameLength = FPos[5];
+        const quint32 dataSize = qFromLittleEndian<quint32>(FPos + 6);
+        FPos += HeadSize;
+        std::unique_ptr<TBTNode20> node = TBTNode20::MakeOfType(type);
+        if (AChildCount < 0)
+            Invalid();
+        node->FNodeName = nameLength ? Intern(ReadText(nameLength)) : NoName();
+        Need(dataSize);
+        if (dataSize)
+            node->WriteBuffer(FPos, dataSize);
+        FPos += dataSize;
+        return node;
+    }
+
+    // The UTF-16 text of a name field up to its NUL, which must lie inside
+    // the field; skips the field. The view lives until the next call.
+    QStringView ReadText(quint8 AFieldLength)
+    {
+        Need(AFieldLength);
+        const int units = AFieldLength / 2;
+        std::memcpy(FText, FPos, 2 * size_t(units)); // the input may be unaligned
+        FPos += AFieldLength;
+        for (int i = 0; i < units; ++i)
+            if (FText[i] == 0)
+                return QStringView(FText, i);
+        Invalid();
+    }
+
+    const TBTNodeName &Intern(QStringView AName)
+    {
+        if (AName.size() > TBTNode20::MaxNameLength)
+            AName.truncate(TBTNode20::MaxNameLength);
+        auto it = FNames.constFind(AName);
+        if (it == FNames.cend()) {
+            TBTNodeName name(AName.toString());
+            it = FNames.insert(QStringView(name.Text()), name);
+        }
+        return it.value();
+    }
+
+    const TBTNodeName &NoName()
+    {
+        if (FNoName.Text().isEmpty())
+            FNoName = TBTNodeName(QStringLiteral("NONAME"));
+        return FNoName;
+    }
+
+    const quint8 *FPos;
+    const quint8 *FEnd;
+    char16_t FText[128];
+    QHash<QStringView, TBTNodeName> FNames;
+    TBTNodeName FNoName;
+};
+
+// ---- TBTDOC20 -------------------------------------------------------------
+
+TBTDOC20::TBTDOC20() : FTopNode(TBTNode20::NewNode<TBTNode20_Directory>(QStringLiteral("\\"))) {}
+
+TBTDOC20::~TBTDOC20() = default;
+
+void TBTDOC20::SetName(const QString &AName)
+{
+    FName = AName.left(TBTNode20::MaxNameLength);
+}
+
+TBTNode20 *TBTDOC20::CreateNode(TBTNodeType20 ANodeType, TBTNode20 *AParentNode,
+                                const QString &ANodeName)
+{
+    if (!AParentNode)
+        throw Exception(QStringLiteral("AParentNode can not nil"));
+    return AParentNode->AppendChild(CreateNode(ANodeType, ANodeName));
+}
+
+std::unique_ptr<TBTNode20> TBTDOC20::CreateNode(TBTNodeType20 ANodeType, const QString &ANodeName)
+{
+    std::unique_ptr<TBTNode20> node = TBTNode20::MakeOfType(ANodeType);
+    TBTNode20::CheckNodeName(ANodeName);
+    node->FNodeName = TBTNodeName(ANodeName);
+    return node;
+}
+
+TBTNode20 *TBTDOC20::FindNodeByPath(const QString &ANodePath) const
+{
+    return FTopNode->FindNodeByPath(ANodePath);
+}
+
+void TBTDOC20::Clear() noexcept
+{
+    FTopNode->DeleteChildren();
+}
+
+template <class F> void TBTDOC20::ForEachNode(const TBTNode20 *ATop, F &&AVisit)
+{
+    AVisit(ATop);
+    struct Frame {
+        const TBTNode20 *Node;
+        int Next;
+    };
+    std::vector<Frame> stack;
+    if (ATop->ChildCount())
+        stack.push_back({ATop, 0});
+    while (!stack.empty()) {
+        Frame &frame = stack.back();
+        if (frame.Next == frame.Node->ChildCount()) {
+            stack.pop_back();
+            continue;
+        }
+        const TBTNode20 *node = frame.Node->ChildAt(frame.Next++);
+        AVisit(node);
+        if (node->ChildCount())
+            stack.push_back({node, 0});
+    }
+}
+
+qint64 TBTDOC20::DocBufSize() const
+{
+    qint64 size = 2 + NameFieldLength(FName);
+    ForEachNode(FTopNode.get(), [&size](const TBTNode20 *node) {
+        size += HeadSize + NameFieldLength(node->NodeName()) + node->DataSize();
+    });
+    return size;
+}
+
+void TBTDOC20::Save(char *ABuffer, qint64 ASize) const
+{
+    if (!ABuffer || ASize < DocBufSize())
+        throw Exception(QStringLiteral("ivalid btdoc20 buffer size"));
+    // A name field longer than its one-byte length would be read back
+    // differently: refuse it.
+    if (FName.size() > TBTNode20::MaxStoredNameLength)
+        Invalid();
+    quint8 *p = reinterpret_cast<quint8 *>(ABuffer);
+    *p++ = FVersion;
+    *p++ = static_cast<quint8>(NameFieldLength(FName));
+    p = PutName(p, FName);
+    ForEachNode(FTopNode.get(), [&p](const TBTNode20 *node) {
+        const QString &name = node->NodeName();
+        if (name.size() > TBTNode20::MaxStoredNameLength)
+            throw Exception(QStringLiteral("ivalid btdoc20 nodename"));
+        p[0] = node->NodeType();
+        qToLittleEndian<qint32>(node->ChildCount(), p + 1);
+        p[5] = static_cast<quint8>(NameFieldLength(name));
+        qToLittleEndian<quint32>(node->DataSize(), p + 6);
+        p = PutName(p + HeadSize, name);
+        node->ReadBuffer(p);
+        p += node->DataSize();
+    });
+}
+
+QByteArray TBTDOC20::SaveToBytes() const
+{
+    QByteArray bytes(DocBufSize(), Qt::Uninitialized);
+    Save(bytes.data(), bytes.size());
+    return bytes;
+}
+
+void TBTDOC20::Load(const char *ABuffer, qint64 ASize)
+{
+    Clear();
+    TBTLoader20 reader(ABuffer, ASize);
+    quint8 version = 0;
+    QString name;
+    reader.ReadHeader(version, name);
+    std::unique_ptr<TBTNode20> top = reader.ReadTree();
+    FTopNode = std::move(top);
+    FVersion = version;
+    FName = std::move(name);
+}
+
+void TBTDOC20::SaveToStream(QIODevice &Stream) const
+{
+    const QByteArray bytes = SaveToBytes();
+    if (auto *buffer = qobject_cast<QBuffer *>(&Stream))
+        buffer->buffer().truncate(0);
+    else if (auto *file = qobject_cast<QFileDevice *>(&Stream))
+        file->resize(0);
+    if (!Stream.isSequential())
+        Stream.seek(0);
+    if (Stream.write(bytes) != bytes.size())
+        throw Exception(QStringLiteral("Stream write error"));
+}
+
+void TBTDOC20::LoadFromStream(QIODevice &Stream)
+{
+    if (Stream.size() < 2)
+        Invalid();
+    const QByteArray bytes = Stream.readAll();
+    LoadFromBytes(bytes);
+}
+
+void TBTDOC20::SaveToFile(const QString &FileName) const
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Exception(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
+    SaveToStream(file);
+}
+
+void TBTDOC20::LoadFromFile(const QString &FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
+    LoadFromStream(file);
+}
+
+void TBTDOC20::Assign(const TBTDOC20 &Source)
+{
+    if (&Source != this)
+        LoadFromBytes(Source.SaveToBytes());
+}
+
+bool TBTDOC20::PrefetchData(const char *ADocBuf, qint64 ASize, quint8 &AVersion, QString &AName)
+{
+    TBTLoader20 reader(ADocBuf, ASize);
+    reader.ReadHeader(AVersion, AName);
+    return true;
+}
