@@ -133,18 +133,20 @@ int HexValue(char c)
 
 QString LoginStatusToStr(quint8 status)
 {
-    const int code = status & 0x7F;
-    if (code < int(std::size(LoginStatusNames)))
-        return QString::fromLatin1(LoginStatusNames[code]);
-    return QString::fromLatin1(LoginStatusNames[0]);
+    return Guarded(Site("LoginStatusToStr"), [&] {
+        const size_t code = status & 0x7F;
+        return QString::fromLatin1(LoginStatusNames[code < std::size(LoginStatusNames) ? code : 0]);
+    });
 }
 
 quint8 StrToLoginStatus(const QString &text)
 {
-    for (quint8 code = 0; code < std::size(LoginStatusNames); ++code)
-        if (text.compare(QLatin1String(LoginStatusNames[code]), Qt::CaseInsensitive) == 0)
-            return code;
-    return 0;
+    return Guarded(Site("StrToLoginStatus"), [&]() -> quint8 {
+        for (quint8 code = 0; code < std::size(LoginStatusNames); ++code)
+            if (text.compare(QLatin1String(LoginStatusNames[code]), Qt::CaseInsensitive) == 0)
+                return code;
+        return 0;
+    });
 }
 
 QString GetAppRoot()
@@ -310,17 +312,19 @@ bool TextToBool(const QString &text)
 
 bool IsMobileNumber(const QString &text)
 {
-    if (text.size() != 11)
-        return false;
-    static const char16_t *const prefixes[] = {u"13", u"14", u"15", u"17", u"18"};
-    const QStringView head = QStringView(text).first(2);
-    if (std::none_of(std::begin(prefixes), std::end(prefixes),
-                     [&](const char16_t *p) { return head == QStringView(p); }))
-        return false;
-    for (qsizetype i = 2; i < text.size(); ++i)
-        if (text.at(i) < u'0' || text.at(i) > u'9')
+    return Guarded(Site("IsMobileNumber"), [&] {
+        if (text.size() != 11)
             return false;
-    return true;
+        static const char16_t *const prefixes[] = {u"13", u"14", u"15", u"17", u"18"};
+        const QStringView head = QStringView(text).first(2);
+        if (std::none_of(std::begin(prefixes), std::end(prefixes),
+                         [&](const char16_t *p) { return head == QStringView(p); }))
+            return false;
+        for (qsizetype i = 2; i < text.size(); ++i)
+            if (text.at(i) < u'0' || text.at(i) > u'9')
+                return false;
+        return true;
+    });
 }
 
 void StrToFixedWideBuf(char16_t *buffer, int width, const QString &text)

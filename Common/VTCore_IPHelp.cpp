@@ -43,9 +43,11 @@ void GetLocalIPAddrTable(TIPAddrTable &table, bool reorder)
 
 QString IPAddrToStr(quint32 addr)
 {
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(addr & 0xFF)
-        .arg(addr >> 8 & 0xFF)
-        .arg(addr >> 16 & 0xFF)
-        .arg(addr >> 24 & 0xFF);
+    return Guarded(Site("IPAddrToStr"), [&]() -> QString {
+        return QStringLiteral("%1.%2.%3.%4")
+            .arg(addr & 0xFF)
+            .arg(addr >> 8 & 0xFF)
+            .arg(addr >> 16 & 0xFF)
+            .arg(addr >> 24 & 0xFF);
+    });
 }
