@@ -38,17 +38,19 @@ TQueue &Queue()
     return queue;
 }
 
-// Runs every queued call on the main thread. A call may itself wait and so
-// run later calls nested; each call is taken off the queue before it runs.
-void RunPending()
+// Runs every queued call on the main thread; true when it ran any. A call
+// may itself wait and so run later calls nested; each call is taken off the
+// queue before it runs.
+bool RunPending()
 {
     TQueue &q = Queue();
+    bool ran = false;
     for (;;) {
         TCall *call;
         {
             std::lock_guard lock(q.Lock);
             if (q.Pending.empty())
-                return;
+                return ran;
             call = q.Pending.front();
             q.Pending.pop_front();
         }
@@ -62,6 +64,7 @@ void RunPending()
             call->Done = true;
         }
         q.CallDone.notify_all();
+        ran = true;
     }
 }
 
@@ -99,12 +102,15 @@ bool MainThreadWaitUntil(const std::function<bool()> &pred, std::chrono::millise
     const auto start = Clock::now();
     const auto limit = std::max(timeout, std::chrono::milliseconds(0));
     for (;;) {
-        if (onMain)
-            RunPending();
         // Read before the check: a wake between check and wait is not lost.
         const uint64_t generation = q.WakeGeneration.load(std::memory_order_acquire);
+        // The condition first: hand-offs run nested only when the waiter
+        // really has to wait, since a nested one that waits in turn for a
+        // worker whose own hand-off lies below it can never finish.
         if (pred())
             return true;
+        if (onMain && RunPending())
+            continue;
         const auto elapsed =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
         if (elapsed >= limit)
@@ -154,6 +160,13 @@ bool RunOnMainThread(const std::function<void()> &fn)
     }
     q.CallDone.wait(lock, [&] { return call.Done; });
     return call.Ran;
+}
+
+size_t PendingMainThreadCalls()
+{
+    TQueue &q = Queue();
+    std::lock_guard lock(q.Lock);
+    return q.Pending.size();
 }
 
 void BeginShutdown()

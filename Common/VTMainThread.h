@@ -6,6 +6,7 @@
 // re-enter the code that waits.
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 
 inline constexpr std::chrono::milliseconds InfiniteWait = std::chrono::milliseconds::max();
@@ -29,6 +30,9 @@ void WakeMainThreadWaiter();
 // once, also for calls still waiting in the queue. Exceptions escaping call
 // are swallowed.
 bool RunOnMainThread(const std::function<void()> &call);
+
+// Hand-offs queued and not yet started (diagnostics and tests).
+size_t PendingMainThreadCalls();
 
 // From now on hand-offs are refused and waiting workers released.
 void BeginShutdown();

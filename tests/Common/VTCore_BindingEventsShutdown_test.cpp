@@ -1,0 +1,60 @@
+// Shutdown is process-wide and one-way, so it has a test program of its own.
+#include "VTCore_BindingEvents.h"
+#include "VTThread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+
+class TFireThread : public TThread
+{
+public:
+    explicit TFireThread(const QString &topic) : FTopic(topic) { Start(); }
+    ~TFireThread() override { Stop(); }
+    std::atomic<int> Result{-1};
+
+protected:
+    void Execute() override { Result = BindingEventManager().Fire(0, FTopic, nullptr, 0); }
+
+private:
+    QString FTopic;
+};
+
+TEST(BindingEventsShutdown, WorkerFiresReturnZeroAtOnceOnceShutdownBegins)
+{
+    std::atomic<int> handled{0};
+    TBindingEvent sub(QStringLiteral("Client:OnLate"), [&](TBindingEvent *sender) {
+        ++handled;
+        sender->Result = 1;
+    });
+
+    // A fire already waiting in the queue is released without running.
+    TFireThread queued(QStringLiteral("Client:OnLate"));
+    // Not through the wait helper: that would run the queued call.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (PendingMainThreadCalls() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_EQ(PendingMainThreadCalls(), 1u);
+    BeginShutdown();
+    EXPECT_TRUE(ShutdownBegun());
+    queued.WaitFor();
+    EXPECT_EQ(queued.Result.load(), 0);
+
+    // A new one returns at once as well.
+    TFireThread late(QStringLiteral("Client:OnLate"));
+    late.WaitFor();
+    EXPECT_EQ(late.Result.load(), 0);
+    EXPECT_EQ(handled.load(), 0);
+
+    // The main thread still runs its own fires during teardown.
+    EXPECT_EQ(BindingEventManager().Fire(0, QStringLiteral("Client:OnLate"), nullptr, 0), 1);
+    EXPECT_EQ(handled.load(), 1);
+}
+
+} // namespace
