@@ -70,6 +70,7 @@ TEST(BindingEvents, MatchesNamesWithoutCaseInCreationOrderAndReturnsLastResult)
     TBindingEvent otherName(QStringLiteral("Client:OnTest2"), handler(4));
     // Renamed after the second was created, it still runs first.
     first.EventName = QStringLiteral("client:ontest");
+    EXPECT_TRUE(first.EventName == QStringLiteral("client:ontest"));
 
     EXPECT_EQ(Fire(QStringLiteral("Client:OnTest")), 2);
     EXPECT_EQ(calls, (std::vector<int>{1, 2}));
