@@ -17,8 +17,8 @@ TEST(VTBugReport, LineFormatEndsWithEmptyPosition)
 TEST(VTBugReport, GuardedReportsAndReturnsFallback)
 {
     DebugOutput::Capture capture;
-    const int r = Guarded({CorePackage, "Unit", "TX.Run", "5"},
-                          []() -> int { throw Exception("bad thing"); }, -7);
+    const int r = Guarded(
+        {CorePackage, "Unit", "TX.Run", "5"}, []() -> int { throw Exception("bad thing"); }, -7);
     EXPECT_EQ(r, -7);
     ASSERT_EQ(capture.Lines().size(), 1);
     EXPECT_TRUE(capture.Lines().first().startsWith("[error]:bad thing, "));
