@@ -1,0 +1,114 @@
+#pragma once
+// Unit VTCore_SubCmdObjects: one block-transfer exchange. Large payloads
+// (faces, photos, chat pictures and files, shared and offline files, icons)
+// travel on a connection of their own to the server's block-transfer port: a
+// request document goes out plain, and the answer document comes back on the
+// same connection, plain or as one zlib stream.
+
+#include "BTDOC20.h"
+#include "VTCore_TCP.h"
+
+#include <QByteArray>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+inline constexpr const char *VTCore_SubCmdObjectsUnit = "VTCore_SubCmdObjects";
+
+// Where block-transfer connections go: the current server entry's address
+// and local port, and the block-transfer port named by the login answer.
+struct TSubCmdEndpoint {
+    QByteArray ServerAddress; // ANSI host name or dotted IPv4
+    int ServerPort = 0;
+    int LocalPort = 0;
+};
+
+// The engine installs where the endpoint comes from; it is read when an
+// object is created. Without a source the endpoint is empty.
+void SetSubCmdEndpointSource(std::function<TSubCmdEndpoint()> source);
+TSubCmdEndpoint CurrentSubCmdEndpoint();
+
+// Set from the start of a logout until the next login: nothing is sent and
+// every wait fails. Setting it wakes every waiting exchange at once.
+class TSubCmdsCancelledFlag
+{
+public:
+    TSubCmdsCancelledFlag() = default;
+    TSubCmdsCancelledFlag(const TSubCmdsCancelledFlag &) = delete;
+    TSubCmdsCancelledFlag &operator=(const TSubCmdsCancelledFlag &) = delete;
+
+    TSubCmdsCancelledFlag &operator=(bool value);
+    operator bool() const { return FValue.load(std::memory_order_acquire); }
+
+private:
+    std::atomic<bool> FValue{false};
+};
+extern TSubCmdsCancelledFlag SubCmdsCancelled;
+
+class TSubCmdObject
+{
+public:
+    // One chat file travels in one answer; the inflated answer has the same cap.
+    static constexpr uint32_t DefaultMaxAnswerSize = 512u * 1024 * 1024;
+    static constexpr std::chrono::milliseconds DefaultConnectRetry{100};
+
+    // Endpoint from CurrentSubCmdEndpoint().
+    TSubCmdObject();
+    explicit TSubCmdObject(const TSubCmdEndpoint &endpoint);
+    ~TSubCmdObject();
+    TSubCmdObject(const TSubCmdObject &) = delete;
+    TSubCmdObject &operator=(const TSubCmdObject &) = delete;
+
+    // Connects, retrying until timeoutMs milliseconds have passed.
+    bool Connect(int timeoutMs);
+    void Disconnect();
+    bool Connected() const;
+
+    // Sends RequestDoc and waits up to timeoutMs milliseconds for its answer.
+    // Without an answer the connection is dropped, so that a late answer
+    // cannot pass for the next request's.
+    bool Execute(bool connect, int timeoutMs);
+    // Sends RequestDoc without waiting; the owner watches Answered.
+    void SendRequest();
+    // Sends a document as one data frame.
+    void SendData(const TBTDOC20 &document, uint32_t compressed, uint32_t reserved);
+
+    bool Answered() const { return FAnswered.load(std::memory_order_acquire); }
+    TBTDOC20 &RequestDoc() { return *FRequestDoc; }
+    // The last answer. It stays valid until the owner's next SendRequest,
+    // Execute or the object's end; an answer nobody asked for never
+    // replaces it.
+    TBTDOC20 &AnswerDoc();
+    TTCPClient &Client() { return *FClient; }
+
+    // Caps the answer's frame and its inflated size (refused while connected).
+    void SetMaxAnswerSize(uint32_t bytes);
+    void SetConnectRetryInterval(std::chrono::milliseconds interval);
+
+private:
+    enum : uint8_t { Idle = 0, SentByRequest = 1, SentByExecute = 2 };
+
+    void OnRecvData(TTCPClient &sender, const TTCPRecvData &data);
+    void BeginRequest(uint8_t state);
+    // True when the answer came; false on cancellation or at the deadline.
+    bool WaitForAnswer(std::chrono::steady_clock::time_point deadline) const;
+
+    std::unique_ptr<TTCPClient> FClient;
+    std::unique_ptr<TBTDOC20> FRequestDoc;
+    std::atomic<uint32_t> FMaxAnswerSize{DefaultMaxAnswerSize};
+    std::chrono::milliseconds FConnectRetry = DefaultConnectRetry;
+
+    // Guards the answer and the request state between the owner's thread and
+    // the connection's receive thread.
+    mutable std::mutex FLock;
+    std::unique_ptr<TBTDOC20> FAnswerDoc;
+    // Earlier answers, kept until the owner's next request so that a
+    // reference it still holds stays valid.
+    std::vector<std::unique_ptr<TBTDOC20>> FFormerAnswers;
+    uint8_t FRequestState = Idle;
+    std::atomic<bool> FAnswered{false};
+};

@@ -1,0 +1,197 @@
+#pragma once
+// Unit VTCore_TCP: the client end of one framed TCP connection to the
+// messaging server. Every frame is a 17-byte header and a body. In normal mode
+// four worker threads receive, deliver, send and supervise (keep-alive and
+// break detection); in thin mode (block transfers) only the receive thread
+// runs and SendData sends on the caller's thread.
+
+#include "SocketTcp.h"
+#include "VTEvent.h"
+
+#include <QByteArray>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+inline constexpr const char *VTCore_TCPUnit = "VTCore_TCP";
+
+// Frame header: 17 bytes, little-endian, packed.
+struct TTCPDataHeader {
+    static constexpr int Size = 17;
+    static constexpr uint8_t KindData = 0;
+    static constexpr uint8_t KindKeepAlive = 2;
+
+    uint8_t Kind = KindData;
+    uint32_t SeqNo = 0;
+    uint32_t DataLen = 0;
+    uint32_t Compressed = 0;
+    uint32_t Reserved = 0;
+
+    void Encode(char *out) const; // writes Size bytes
+    static TTCPDataHeader Decode(const char *in);
+    QByteArray ToBytes() const;
+};
+
+// A received data frame as handed to OnRecvData: valid only during the call.
+struct TTCPRecvData {
+    uint32_t SeqNo = 0;
+    uint32_t DataLen = 0;
+    const char *Data = nullptr; // nullptr when the body is empty
+    uint32_t Compressed = 0;
+    uint32_t Reserved = 0;
+};
+
+class TTCPRecvThread;
+class TTCPProcessThread;
+class TTCPSendThread;
+class TTCPManageThread;
+class TTCPThread;
+
+class TTCPClient
+{
+public:
+    using TRecvDataEvent = std::function<void(TTCPClient &sender, const TTCPRecvData &data)>;
+    using TDisconnectEvent = std::function<void(TTCPClient &sender)>;
+
+    // The largest body accepted from the server. One login answer of a large
+    // organisation is about 75 MB; anything above the cap breaks the
+    // connection instead of being allocated.
+    static constexpr uint32_t DefaultMaxDataLen = 256u * 1024 * 1024;
+    static constexpr int SendChunk = 1400; // largest piece of one send or recv call
+    static constexpr int DefaultBufSize = 0x7FFF;
+    static constexpr std::chrono::milliseconds DefaultManageTick{1000};
+    static constexpr int DefaultKeepAliveInterval = 5; // manage ticks
+
+    TTCPClient();
+    ~TTCPClient();
+    TTCPClient(const TTCPClient &) = delete;
+    TTCPClient &operator=(const TTCPClient &) = delete;
+
+    // Connects to ServerAddress:ServerPort within timeoutMs; gives Connected.
+    bool Connect(int timeoutMs);
+    // Stops every thread and closes the socket; raises no OnDisconnect.
+    void Disconnect();
+    // Frames and sends (normal mode: queues) one data frame; gives its SeqNo.
+    // The body is copied.
+    uint32_t SendData(const void *data, uint32_t dataLen, uint32_t compressed = 0,
+                      uint32_t reserved = 0);
+
+    bool Connected() const { return FConnected.load(std::memory_order_acquire); }
+    bool SocketError() const { return FSocketError.load(std::memory_order_acquire); }
+
+    // Settings: refused while connected ("can not write value while tcp is
+    // running"); they take effect at the next Connect. Ports are clamped to
+    // 0..65535. ServerAddress is ANSI text: a host name or dotted IPv4.
+    QByteArray ServerAddress() const { return FServerAddress; }
+    void SetServerAddress(const QByteArray &value);
+    int ServerPort() const { return FServerPort; }
+    void SetServerPort(int value);
+    int LocalPort() const { return FLocalPort; }
+    void SetLocalPort(int value);
+    bool ThinMode() const { return FThinMode; }
+    void SetThinMode(bool value);
+    bool UseComInThread() const { return FUseComInThread; }
+    void SetUseComInThread(bool value);
+    void SetOnRecvData(TRecvDataEvent handler);
+    void SetOnDisconnect(TDisconnectEvent handler);
+
+    // Limits and intervals (same rule as the settings above).
+    uint32_t MaxDataLen() const { return FMaxDataLen; }
+    void SetMaxDataLen(uint32_t value);
+    std::chrono::milliseconds ManageTick() const { return FManageTick; }
+    void SetManageTick(std::chrono::milliseconds value);
+    int KeepAliveInterval() const { return FKeepAliveInterval; }
+    void SetKeepAliveInterval(int ticks);
+    bool KeepAlive() const { return FKeepAlive; }
+    void SetKeepAlive(bool value);
+
+    // The dotted address of the last successful resolution.
+    QByteArray ResolvedAddress() const;
+
+private:
+    friend class TTCPRecvThread;
+    friend class TTCPProcessThread;
+    friend class TTCPSendThread;
+    friend class TTCPManageThread;
+
+    struct TInFrame {
+        TTCPDataHeader Header;
+        QByteArray Body;
+    };
+    enum class TReadResult { Done, Closed, Failed, Stopped };
+
+    bool CanWrite() const;
+    bool OpenSocket();
+    void StartThreads();
+    uint32_t InternalSendData(uint8_t kind, const void *data, uint32_t dataLen, uint32_t compressed,
+                              uint32_t reserved);
+    void InternalDisconnect();
+    void StopThread(std::unique_ptr<TTCPThread> &thread, TEvent *wake);
+    void ReapRetiredThreads();
+    void ClearDataInList();
+    void ClearDataOutList();
+    void ResolveHostAddress();
+    bool SendBuffer(const char *data, qsizetype size);
+    TReadResult ReadExact(const TTCPThread &reader, char *data, qsizetype size, int &error);
+    void DeliverRecvData(TInFrame &&frame);
+    void DoRecvDataEvent(const TInFrame &frame);
+    void DoDisconnectEvent();
+    void SetSocketError();
+    bool GetNextDataIn(TInFrame &frame);
+    bool GetNextDataOut(QByteArray &frame);
+
+    // Settings.
+    QByteArray FServerAddress;
+    int FServerPort = 0;
+    int FLocalPort = 0;
+    bool FThinMode = false;
+    bool FUseComInThread = false;
+    bool FReuseAddr = false;
+    int FLinger = 0;
+    int FRecvBufSize = DefaultBufSize;
+    int FSendBufSize = DefaultBufSize;
+    bool FKeepAlive = true;
+    int FKeepAliveInterval = DefaultKeepAliveInterval;
+    std::chrono::milliseconds FManageTick = DefaultManageTick;
+    uint32_t FMaxDataLen = DefaultMaxDataLen;
+    TRecvDataEvent FOnRecvData;
+    TDisconnectEvent FOnDisconnect;
+
+    // The resolved address and the name it was resolved from: a cached
+    // address is reused only for the same name.
+    mutable std::mutex FResolveLock;
+    QByteArray FResolvedAddress;
+    QByteArray FResolvedFrom;
+
+    // Written only under FSocketLock and only while no worker uses it;
+    // thin-mode sends hold the lock so frames never interleave.
+    std::mutex FSocketLock;
+    SocketTcp::TTcpSocket FSocket;
+
+    std::atomic<bool> FConnected{false};
+    std::atomic<bool> FSocketError{false};
+    std::atomic<uint32_t> FSeqNo{0};
+
+    std::mutex FInLock;
+    std::deque<TInFrame> FDataIn;
+    std::mutex FOutLock;
+    std::deque<QByteArray> FDataOut; // whole frames: header and body
+
+    // Wake events of the process, send and manage threads. They live with
+    // the client so a worker can wake a thread that is being stopped.
+    TEvent FProcessEvent;
+    TEvent FSendEvent;
+    TEvent FManageEvent;
+
+    std::unique_ptr<TTCPThread> FRecvThread;
+    std::unique_ptr<TTCPThread> FProcessThread;
+    std::unique_ptr<TTCPThread> FSendThread;
+    std::unique_ptr<TTCPThread> FManageThread;
+    // Threads stopped from inside their own handler: joined later.
+    std::vector<std::unique_ptr<TTCPThread>> FRetiredThreads;
+};

@@ -1,0 +1,130 @@
+#include "VTCore_TCPThreads.h"
+
+#include "DebugOutput.h"
+#include "VTBugReport.h"
+#include "VTCore_SocketErrors.h"
+
+#include <new>
+
+bool TTCPThread::IsCurrentThread() const
+{
+    return FThreadId.load(std::memory_order_acquire) == std::this_thread::get_id();
+}
+
+void TTCPThread::Execute()
+{
+    FThreadId.store(std::this_thread::get_id(), std::memory_order_release);
+    Work();
+}
+
+void TTCPRecvThread::Work()
+{
+    Guarded({CorePackage, VTCore_TCPUnit, "TTCPRecvThread.Execute"}, [this] {
+        char head[TTCPDataHeader::Size];
+        for (;;) {
+            int error = 0;
+            auto result = FClient.ReadExact(*this, head, TTCPDataHeader::Size, error);
+            TTCPClient::TInFrame frame;
+            if (result == TTCPClient::TReadResult::Done) {
+                frame.Header = TTCPDataHeader::Decode(head);
+                const uint32_t len = frame.Header.DataLen;
+                if (len > FClient.FMaxDataLen) {
+                    DebugOutput::WriteLine(
+                        QStringLiteral("TCP recv error:DataLen = %1 above the limit of %2")
+                            .arg(len)
+                            .arg(FClient.FMaxDataLen));
+                    result = TTCPClient::TReadResult::Failed;
+                    error = -1;
+                } else if (len > 0) {
+                    try {
+                        frame.Body = QByteArray(static_cast<qsizetype>(len), Qt::Uninitialized);
+                        result = FClient.ReadExact(*this, frame.Body.data(), len, error);
+                    } catch (const std::bad_alloc &) {
+                        DebugOutput::WriteLine(
+                            QStringLiteral("TCP recv error:no memory for DataLen = %1").arg(len));
+                        result = TTCPClient::TReadResult::Failed;
+                        error = -1;
+                    }
+                }
+            }
+            switch (result) {
+            case TTCPClient::TReadResult::Done:
+                FClient.DeliverRecvData(std::move(frame));
+                continue;
+            case TTCPClient::TReadResult::Stopped:
+                return;
+            case TTCPClient::TReadResult::Closed:
+                DebugOutput::WriteLine(QStringLiteral("TCP recv error:ret = 0)"));
+                break;
+            case TTCPClient::TReadResult::Failed:
+                if (error >= 0)
+                    DebugOutput::WriteLine(SocketErrors::ErrorLine("recv", error));
+                break;
+            }
+            if (FClient.Connected())
+                FClient.SetSocketError();
+            return;
+        }
+    });
+}
+
+void TTCPProcessThread::Work()
+{
+    Guarded({CorePackage, VTCore_TCPUnit, "TTCPProcessThread.Execute"}, [this] {
+        TEvent &wake = FClient.FProcessEvent;
+        while (!Terminated()) {
+            wake.WaitForever();
+            wake.ResetEvent();
+            if (Terminated())
+                break;
+            TTCPClient::TInFrame frame;
+            while (!Terminated() && FClient.GetNextDataIn(frame))
+                FClient.DoRecvDataEvent(frame);
+        }
+    });
+}
+
+void TTCPSendThread::Work()
+{
+    Guarded({CorePackage, VTCore_TCPUnit, "TTCPSendThread.Execute"}, [this] {
+        TEvent &wake = FClient.FSendEvent;
+        for (;;) {
+            wake.WaitFor(std::chrono::milliseconds(500));
+            wake.ResetEvent();
+            if (Terminated())
+                return;
+            QByteArray frame;
+            while (!Terminated() && FClient.GetNextDataOut(frame)) {
+                if (!FClient.SendBuffer(frame.constData(), frame.size())) {
+                    FClient.SetSocketError();
+                    return;
+                }
+            }
+        }
+    });
+}
+
+void TTCPManageThread::Work()
+{
+    Guarded({CorePackage, VTCore_TCPUnit, "TTCPManageThread.Execute"}, [this] {
+        TEvent &wake = FClient.FManageEvent;
+        int ticks = 0;
+        for (;;) {
+            wake.WaitFor(FClient.FManageTick);
+            wake.ResetEvent();
+            if (Terminated())
+                return;
+            if (FClient.Connected() && FClient.SocketError()) {
+                FClient.DoDisconnectEvent();
+                return;
+            }
+            if (Terminated())
+                return;
+            if (FClient.Connected() && FClient.FKeepAlive &&
+                ++ticks >= FClient.FKeepAliveInterval) {
+                ticks = 0;
+                FClient.InternalSendData(TTCPDataHeader::KindKeepAlive, nullptr, 0, 0, 0);
+            }
+        }
+    });
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The worker threads of a TTCPClient: receive (both modes), process, send and
+// manage (normal mode). Each holds its client and works on the client's
+// queues, socket and wake events.
+
+#include "VTCore_TCP.h"
+#include "VTThread.h"
+
+#include <atomic>
+#include <thread>
+
+class TTCPThread : public TThread
+{
+public:
+    explicit TTCPThread(TTCPClient &client) : FClient(client) {}
+    ~TTCPThread() override { Stop(); }
+
+    // True when called from this thread (a handler running on it).
+    bool IsCurrentThread() const;
+
+protected:
+    void Execute() final;
+    virtual void Work() = 0;
+
+    TTCPClient &FClient;
+
+private:
+    std::atomic<std::thread::id> FThreadId{};
+};
+
+// Reads header and body of every frame and hands each to DeliverRecvData.
+class TTCPRecvThread final : public TTCPThread
+{
+public:
+    using TTCPThread::TTCPThread;
+
+protected:
+    void Work() override;
+};
+
+// Delivers the incoming queue to OnRecvData, in order, one frame at a time.
+class TTCPProcessThread final : public TTCPThread
+{
+public:
+    using TTCPThread::TTCPThread;
+
+protected:
+    void Work() override;
+};
+
+// Drains the outgoing queue onto the socket.
+class TTCPSendThread final : public TTCPThread
+{
+public:
+    using TTCPThread::TTCPThread;
+
+protected:
+    void Work() override;
+};
+
+// One tick per ManageTick: raises OnDisconnect once after a break and sends
+// a keep-alive every KeepAliveInterval ticks.
+class TTCPManageThread final : public TTCPThread
+{
+public:
+    using TTCPThread::TTCPThread;
+
+protected:
+    void Work() override;
+};

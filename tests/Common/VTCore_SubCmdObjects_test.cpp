@@ -1,0 +1,238 @@
+// Block-transfer requests against the loopback block server.
+#include "DebugOutput.h"
+#include "TestBlockServer.h"
+#include "VTCore_SubCmdObjects.h"
+#include "VTMainThread.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using TestPeer::TBlockReply;
+using TestPeer::TTestBlockServer;
+
+namespace
+{
+
+constexpr auto Patience = 3s;
+
+TBlockReply Silence()
+{
+    TBlockReply reply;
+    reply.Answer = false;
+    return reply;
+}
+
+QByteArray RichAnswer(const TBTDOC20 &request)
+{
+    TBTDOC20 answer;
+    answer.SetName(request.Name() + QStringLiteral("[ACK]"));
+    answer.TopNode()->AddInt32(QStringLiteral("errorcode"), 0);
+    answer.TopNode()->AddInt32(QStringLiteral("requestid"),
+                               request.ReadInt32(QStringLiteral("requestid")));
+    answer.TopNode()->AddWideString(QStringLiteral("filename"), QStringLiteral(u"图片.png"));
+    QByteArray block(20000, Qt::Uninitialized);
+    for (int i = 0; i < block.size(); ++i)
+        block[i] = char(i % 251);
+    answer.TopNode()->AddBinary(QStringLiteral("data"), block);
+    return answer.SaveToBytes();
+}
+
+class SubCmdObjectTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(Server.Start()); }
+    void TearDown() override { SubCmdsCancelled = false; }
+
+    TSubCmdEndpoint Endpoint() const { return {"127.0.0.1", Server.Port(), 0}; }
+
+    static void Ask(TSubCmdObject &object, qint32 requestId)
+    {
+        TBTDOC20 &request = object.RequestDoc();
+        request.Clear();
+        request.SetName(QStringLiteral("Chat.DownloadSuperObject"));
+        request.TopNode()->AddInt32(QStringLiteral("requestid"), requestId);
+    }
+
+    static qint32 AnswerId(TSubCmdObject &object)
+    {
+        return object.AnswerDoc().ReadInt32(QStringLiteral("requestid"), -1);
+    }
+
+    DebugOutput::Capture Capture;
+    TTestBlockServer Server;
+};
+
+TEST_F(SubCmdObjectTest, PlainAndCompressedAnswersGiveEqualDocuments)
+{
+    QByteArray received[2];
+    for (const bool compressed : {false, true}) {
+        Server.SetResponder([compressed](const TBTDOC20 &request) {
+            TBlockReply reply;
+            reply.Document = RichAnswer(request);
+            reply.Compressed = compressed;
+            return reply;
+        });
+        TSubCmdObject object(Endpoint());
+        Ask(object, 5);
+        ASSERT_TRUE(object.Execute(true, 3500));
+        EXPECT_TRUE(object.Answered());
+        EXPECT_EQ(object.AnswerDoc().Name(), QStringLiteral("Chat.DownloadSuperObject[ACK]"));
+        received[compressed] = object.AnswerDoc().SaveToBytes();
+    }
+    TBTDOC20 request;
+    request.SetName(QStringLiteral("Chat.DownloadSuperObject"));
+    request.TopNode()->AddInt32(QStringLiteral("requestid"), 5);
+    EXPECT_EQ(received[0], RichAnswer(request));
+    EXPECT_EQ(received[1], received[0]);
+    EXPECT_EQ(Server.Requests().size(), 2);
+}
+
+TEST_F(SubCmdObjectTest, SilentServerTimesOutAndTheConnectionIsDropped)
+{
+    Server.SetResponder([](const TBTDOC20 &) { return Silence(); });
+    TSubCmdObject object(Endpoint());
+    Ask(object, 1);
+    const auto start = Clock::now();
+    EXPECT_FALSE(object.Execute(true, 150));
+    const auto elapsed = Clock::now() - start;
+    EXPECT_GE(elapsed, 150ms);
+    EXPECT_LT(elapsed, 2s);
+    EXPECT_FALSE(object.Answered());
+    EXPECT_FALSE(object.Connected());
+    EXPECT_TRUE(object.AnswerDoc().Name().isEmpty());
+}
+
+TEST_F(SubCmdObjectTest, TwoRequestsInARowEachGetTheirOwnAnswer)
+{
+    TSubCmdObject object(Endpoint());
+    Ask(object, 1);
+    ASSERT_TRUE(object.Execute(true, 3500));
+    EXPECT_EQ(AnswerId(object), 1);
+
+    Ask(object, 2);
+    ASSERT_TRUE(object.Execute(true, 3500));
+    EXPECT_EQ(AnswerId(object), 2);
+
+    // The owner's own wait: SendRequest clears Answered, the answer sets it.
+    Ask(object, 3);
+    object.SendRequest();
+    EXPECT_FALSE(object.Answered());
+    ASSERT_TRUE(MainThreadWaitUntil([&] { return object.Answered(); }, Patience));
+    EXPECT_EQ(AnswerId(object), 3);
+    EXPECT_EQ(Server.ConnectionCount(), 1);
+}
+
+TEST_F(SubCmdObjectTest, LateAnswerAfterATimeOutCannotPassForTheNext)
+{
+    Server.SetResponder([](const TBTDOC20 &request) {
+        TBlockReply reply = TTestBlockServer::Acknowledge(request);
+        if (request.ReadInt32(QStringLiteral("requestid")) == 1)
+            reply.Delay = 400ms;
+        return reply;
+    });
+    TSubCmdObject object(Endpoint());
+    Ask(object, 1);
+    EXPECT_FALSE(object.Execute(true, 100));
+    Ask(object, 2);
+    ASSERT_TRUE(object.Execute(true, 3500));
+    EXPECT_EQ(AnswerId(object), 2);
+}
+
+TEST_F(SubCmdObjectTest, UnsolicitedAnswerNeverChangesTheAnswerHeld)
+{
+    TBTDOC20 intruder;
+    intruder.SetName(QStringLiteral("Intruder"));
+    intruder.TopNode()->AddInt32(QStringLiteral("requestid"), 666);
+    Server.SetResponder([&](const TBTDOC20 &request) {
+        TBlockReply reply = TTestBlockServer::Acknowledge(request);
+        reply.After = {intruder.SaveToBytes()};
+        reply.CloseAfter = true;
+        return reply;
+    });
+    TSubCmdObject object(Endpoint());
+    Ask(object, 1);
+    ASSERT_TRUE(object.Execute(true, 3500));
+    const TBTDOC20 *held = &object.AnswerDoc();
+    const QByteArray before = held->SaveToBytes();
+    // The receive thread is past the unsolicited frame once it has seen the
+    // server close the connection.
+    ASSERT_TRUE(MainThreadWaitUntil([&] { return object.Client().SocketError(); }, Patience));
+    EXPECT_EQ(&object.AnswerDoc(), held);
+    EXPECT_EQ(held->SaveToBytes(), before);
+    EXPECT_EQ(AnswerId(object), 1);
+}
+
+TEST_F(SubCmdObjectTest, CancellationRefusesAndWakesWaitsAtOnce)
+{
+    Server.SetResponder([](const TBTDOC20 &) { return Silence(); });
+    TSubCmdObject waiting(Endpoint());
+    TSubCmdObject idle(Endpoint());
+    ASSERT_TRUE(idle.Connect(3500));
+    Ask(waiting, 1);
+    auto result = std::async(std::launch::async, [&] { return waiting.Execute(true, 10000); });
+    ASSERT_TRUE(Server.WaitForRequests(1, Patience));
+    const auto cancelled = Clock::now();
+    SubCmdsCancelled = true;
+    ASSERT_EQ(result.wait_for(Patience), std::future_status::ready);
+    EXPECT_FALSE(result.get());
+    EXPECT_LT(Clock::now() - cancelled, 500ms);
+
+    // While set, nothing connects or goes out.
+    TSubCmdObject fresh(Endpoint());
+    EXPECT_FALSE(fresh.Connect(3500));
+    EXPECT_FALSE(fresh.Execute(true, 3500));
+    Ask(idle, 2);
+    idle.SendRequest();
+    EXPECT_FALSE(idle.Execute(false, 3500));
+    EXPECT_FALSE(idle.Answered());
+
+    // Once cleared, the idle connection's next request is the first it sent.
+    SubCmdsCancelled = false;
+    Server.SetResponder(
+        [](const TBTDOC20 &request) { return TTestBlockServer::Acknowledge(request); });
+    Ask(idle, 3);
+    ASSERT_TRUE(idle.Execute(false, 3500));
+    EXPECT_EQ(AnswerId(idle), 3);
+    EXPECT_EQ(Server.Requests().size(), 2);
+}
+
+TEST_F(SubCmdObjectTest, ConnectRetriesUntilItsTimeOutUnlessCancelled)
+{
+    TSubCmdEndpoint nowhere = Endpoint();
+    Server.Stop(); // the port now refuses
+    TSubCmdObject object(nowhere);
+    object.SetConnectRetryInterval(10ms);
+    auto start = Clock::now();
+    EXPECT_FALSE(object.Connect(120));
+    EXPECT_GE(Clock::now() - start, 120ms);
+
+    object.SetConnectRetryInterval(TSubCmdObject::DefaultConnectRetry);
+    auto result = std::async(std::launch::async, [&] { return object.Connect(10000); });
+    start = Clock::now();
+    SubCmdsCancelled = true;
+    ASSERT_EQ(result.wait_for(Patience), std::future_status::ready);
+    EXPECT_FALSE(result.get());
+    EXPECT_LT(Clock::now() - start, 1s);
+}
+
+TEST_F(SubCmdObjectTest, InflateBombIsRefusedAndReported)
+{
+    Server.SetResponder([](const TBTDOC20 &) {
+        TBlockReply reply;
+        reply.Document = QByteArray(8 * 1024 * 1024, '\0'); // a few KB once compressed
+        reply.Compressed = true;
+        return reply;
+    });
+    TSubCmdObject object(Endpoint());
+    object.SetMaxAnswerSize(1024 * 1024);
+    Ask(object, 1);
+    EXPECT_FALSE(object.Execute(true, 300));
+    EXPECT_FALSE(object.Answered());
+    EXPECT_TRUE(Capture.Contains(QStringLiteral("exceeds 1048576 bytes")));
+    EXPECT_TRUE(Capture.Contains(QStringLiteral("[methodname]:TSubCmdObject.OnRecvData")));
+}
+
+} // namespace

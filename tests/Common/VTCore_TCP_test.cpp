@@ -1,0 +1,357 @@
+// The framed connection against the loopback test peer.
+#include "DebugOutput.h"
+#include "TestPeerServer.h"
+#include "VTCore_TCP.h"
+#include "VTMainThread.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+using namespace std::chrono_literals;
+using TestPeer::TArrivedFrame;
+
+namespace
+{
+
+constexpr auto Patience = 3s;
+
+QByteArray Pattern(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(i * 7 + 3);
+    return bytes;
+}
+
+QByteArray Header(uint8_t kind, uint32_t seqNo, uint32_t dataLen)
+{
+    TTCPDataHeader h;
+    h.Kind = kind;
+    h.SeqNo = seqNo;
+    h.DataLen = dataLen;
+    return h.ToBytes();
+}
+
+struct TDelivered {
+    uint32_t SeqNo, DataLen, Compressed, Reserved;
+    bool NullData;
+    QByteArray Body;
+};
+
+// What the client hands to its events, with waits on it.
+class TRecorder
+{
+public:
+    void Attach(TTCPClient &client)
+    {
+        client.SetOnRecvData([this](TTCPClient &, const TTCPRecvData &d) {
+            std::lock_guard lock(FLock);
+            FFrames.push_back({d.SeqNo, d.DataLen, d.Compressed, d.Reserved, d.Data == nullptr,
+                               QByteArray(d.Data, d.Data ? qsizetype(d.DataLen) : 0)});
+            FChanged.notify_all();
+        });
+        client.SetOnDisconnect([this](TTCPClient &) {
+            std::lock_guard lock(FLock);
+            ++FDisconnects;
+            FDisconnectThread = std::this_thread::get_id();
+            FChanged.notify_all();
+        });
+    }
+    bool WaitFrames(size_t n)
+    {
+        std::unique_lock lock(FLock);
+        return FChanged.wait_for(lock, Patience, [&] { return FFrames.size() >= n; });
+    }
+    bool WaitDisconnect()
+    {
+        std::unique_lock lock(FLock);
+        return FChanged.wait_for(lock, Patience, [&] { return FDisconnects > 0; });
+    }
+    std::vector<TDelivered> Frames()
+    {
+        std::lock_guard lock(FLock);
+        return FFrames;
+    }
+    int Disconnects()
+    {
+        std::lock_guard lock(FLock);
+        return FDisconnects;
+    }
+    std::thread::id DisconnectThread()
+    {
+        std::lock_guard lock(FLock);
+        return FDisconnectThread;
+    }
+
+private:
+    std::mutex FLock;
+    std::condition_variable FChanged;
+    std::vector<TDelivered> FFrames;
+    int FDisconnects = 0;
+    std::thread::id FDisconnectThread;
+};
+
+class TCPClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Server.Start());
+        Client.SetServerAddress("127.0.0.1");
+        Client.SetServerPort(Server.Port());
+        Recorder.Attach(Client);
+    }
+    void TearDown() override { Client.Disconnect(); }
+
+    bool ConnectAndWait(int connections)
+    {
+        return Client.Connect(15000) && Server.WaitForConnections(connections, Patience);
+    }
+
+    DebugOutput::Capture Capture;
+    TestPeer::TTestPeerServer Server;
+    TRecorder Recorder;
+    TTCPClient Client;
+};
+
+TEST(TTCPDataHeader, EncodesSeventeenLittleEndianBytes)
+{
+    TTCPDataHeader h;
+    h.Kind = 2;
+    h.SeqNo = 0x04030201;
+    h.DataLen = 0x08070605;
+    h.Compressed = 1;
+    h.Reserved = 0xA0B0C0D0;
+    const QByteArray bytes = h.ToBytes();
+    EXPECT_EQ(bytes.toHex(), QByteArray("02010203040506070801000000d0c0b0a0"));
+    const TTCPDataHeader back = TTCPDataHeader::Decode(bytes.constData());
+    EXPECT_EQ(back.Kind, 2);
+    EXPECT_EQ(back.SeqNo, h.SeqNo);
+    EXPECT_EQ(back.DataLen, h.DataLen);
+    EXPECT_EQ(back.Compressed, 1u);
+    EXPECT_EQ(back.Reserved, h.Reserved);
+}
+
+TEST_F(TCPClientTest, SequenceNumbersStartAtOneAndGoOnAfterReconnect)
+{
+    Client.SetKeepAlive(false);
+    ASSERT_TRUE(ConnectAndWait(1));
+    EXPECT_TRUE(Client.Connect(15000)); // already connected: nothing new
+    EXPECT_EQ(Client.SendData(nullptr, 0), 1u);
+    const QByteArray body = Pattern(5000);
+    EXPECT_EQ(Client.SendData(body.constData(), body.size(), 1, 7), 2u);
+    ASSERT_TRUE(Server.WaitForFrames(2, Patience));
+
+    Client.Disconnect();
+    // Queued while disconnected: numbered, then discarded by the next Connect.
+    EXPECT_EQ(Client.SendData("lost", 4), 3u);
+    ASSERT_TRUE(ConnectAndWait(2));
+    EXPECT_EQ(Client.SendData("next", 4), 4u);
+    ASSERT_TRUE(Server.WaitForFrames(3, Patience));
+
+    const QList<TArrivedFrame> frames = Server.Frames();
+    ASSERT_EQ(frames.size(), 3);
+    EXPECT_EQ(Server.ConnectionCount(), 2);
+    EXPECT_EQ(frames[0].Header.SeqNo, 1u);
+    EXPECT_EQ(frames[0].Header.DataLen, 0u);
+    EXPECT_EQ(frames[0].Header.Kind, 0);
+    EXPECT_TRUE(frames[0].Body.isEmpty());
+    EXPECT_EQ(frames[1].Header.SeqNo, 2u);
+    EXPECT_EQ(frames[1].Header.Compressed, 1u);
+    EXPECT_EQ(frames[1].Header.Reserved, 7u);
+    EXPECT_EQ(frames[1].Body, body);
+    EXPECT_EQ(frames[2].Connection, 1);
+    EXPECT_EQ(frames[2].Header.SeqNo, 4u);
+    EXPECT_EQ(frames[2].Body, QByteArray("next"));
+}
+
+TEST_F(TCPClientTest, DeliversDataFramesWholeInOrderAndDropsOtherKinds)
+{
+    ASSERT_TRUE(ConnectAndWait(1));
+    const QByteArray big = Pattern(5000);
+    ASSERT_TRUE(Server.SendFrame(TTCPDataHeader::KindKeepAlive, {}));
+    ASSERT_TRUE(Server.SendFrame(7, "odd kind"));
+    ASSERT_TRUE(Server.SendFrame(0, big, 1, 9));
+    ASSERT_TRUE(Server.SendFrame(2, "keep-alive with a body"));
+    ASSERT_TRUE(Server.SendFrame(0, {}));
+    ASSERT_TRUE(Server.SendFrame(0, "end"));
+    ASSERT_TRUE(Recorder.WaitFrames(3));
+
+    const auto frames = Recorder.Frames();
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[0].SeqNo, 3u);
+    EXPECT_EQ(frames[0].DataLen, 5000u);
+    EXPECT_EQ(frames[0].Body, big);
+    EXPECT_EQ(frames[0].Compressed, 1u);
+    EXPECT_EQ(frames[0].Reserved, 9u);
+    EXPECT_EQ(frames[1].DataLen, 0u);
+    EXPECT_TRUE(frames[1].NullData);
+    EXPECT_EQ(frames[2].Body, QByteArray("end"));
+    EXPECT_EQ(frames[2].SeqNo, 6u);
+}
+
+TEST_F(TCPClientTest, KeepAliveEveryIntervalWithoutTraffic)
+{
+    Client.SetManageTick(20ms);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(ConnectAndWait(1));
+    ASSERT_TRUE(Server.WaitForFrames(3, Patience));
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    // Three intervals of five ticks each.
+    EXPECT_GE(elapsed, 280ms);
+    const QList<TArrivedFrame> frames = Server.Frames();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(frames[i].Header.Kind, TTCPDataHeader::KindKeepAlive);
+        EXPECT_EQ(frames[i].Header.SeqNo, uint32_t(i + 1));
+        EXPECT_EQ(frames[i].Header.DataLen, 0u);
+        EXPECT_EQ(frames[i].Header.Compressed, 0u);
+    }
+}
+
+TEST_F(TCPClientTest, ServerCloseRaisesOneDisconnectOnTheManageThread)
+{
+    Client.SetManageTick(10ms);
+    ASSERT_TRUE(ConnectAndWait(1));
+    Server.DropClient();
+    ASSERT_TRUE(Recorder.WaitDisconnect());
+    EXPECT_TRUE(Capture.Contains(QStringLiteral("TCP recv error:ret = 0)")));
+    EXPECT_NE(Recorder.DisconnectThread(), std::this_thread::get_id());
+    EXPECT_TRUE(Client.Connected()); // until the owner disconnects
+    EXPECT_TRUE(Client.SocketError());
+    Client.Disconnect();
+    EXPECT_FALSE(Client.Connected());
+    EXPECT_EQ(Recorder.Disconnects(), 1);
+}
+
+TEST_F(TCPClientTest, OwnDisconnectRaisesNoEventAndWritesNothing)
+{
+    Client.SetManageTick(10ms);
+    ASSERT_TRUE(ConnectAndWait(1));
+    Client.Disconnect();
+    EXPECT_FALSE(Client.Connected());
+    EXPECT_EQ(Recorder.Disconnects(), 0);
+    EXPECT_TRUE(Capture.Lines().isEmpty()) << Capture.Lines().join('\n').toStdString();
+    ASSERT_TRUE(Server.WaitForClosed(0, Patience));
+}
+
+TEST_F(TCPClientTest, OversizedDataLenBreaksTheConnection)
+{
+    struct Case {
+        uint32_t Cap;
+        uint32_t AcceptedLen; // 0: none sent first
+        uint32_t RefusedLen;
+    };
+    for (const Case c :
+         {Case{TTCPClient::DefaultMaxDataLen, 0, 0xFFFFFFF0u}, Case{4096, 4096, 4097}}) {
+        SCOPED_TRACE(c.RefusedLen);
+        TestPeer::TTestPeerServer server;
+        ASSERT_TRUE(server.Start());
+        TTCPClient client;
+        TRecorder recorder;
+        recorder.Attach(client);
+        client.SetServerAddress("127.0.0.1");
+        client.SetServerPort(server.Port());
+        client.SetMaxDataLen(c.Cap);
+        ASSERT_TRUE(client.Connect(15000));
+        ASSERT_TRUE(server.WaitForConnections(1, Patience));
+        if (c.AcceptedLen > 0) {
+            ASSERT_TRUE(server.SendFrame(0, Pattern(int(c.AcceptedLen))));
+            ASSERT_TRUE(recorder.WaitFrames(1));
+        }
+        ASSERT_TRUE(server.SendRaw(Header(0, 99, c.RefusedLen)));
+        ASSERT_TRUE(recorder.WaitDisconnect());
+        EXPECT_TRUE(Capture.Contains(QStringLiteral("DataLen = %1").arg(c.RefusedLen)));
+        client.Disconnect();
+        EXPECT_EQ(recorder.Frames().size(), c.AcceptedLen > 0 ? 1u : 0u);
+    }
+}
+
+TEST_F(TCPClientTest, SettersRefusedWhileConnectedAndPortsClamped)
+{
+    TTCPClient idle;
+    for (const auto &[given, stored] : {std::pair{70000, 65535}, {-1, 0}, {5801, 5801}}) {
+        idle.SetServerPort(given);
+        idle.SetLocalPort(given);
+        EXPECT_EQ(idle.ServerPort(), stored);
+        EXPECT_EQ(idle.LocalPort(), stored);
+    }
+    EXPECT_TRUE(Capture.Lines().isEmpty());
+
+    ASSERT_TRUE(ConnectAndWait(1));
+    const int port = Client.ServerPort();
+    Client.SetServerPort(1);
+    Client.SetServerAddress("elsewhere");
+    Client.SetLocalPort(2);
+    Client.SetThinMode(true);
+    Client.SetUseComInThread(true);
+    EXPECT_EQ(Client.ServerPort(), port);
+    EXPECT_EQ(Client.ServerAddress(), QByteArray("127.0.0.1"));
+    EXPECT_EQ(Client.LocalPort(), 0);
+    EXPECT_FALSE(Client.ThinMode());
+    EXPECT_FALSE(Client.UseComInThread());
+    EXPECT_EQ(Capture.Lines().count(QStringLiteral("can not write value while tcp is running")), 5);
+}
+
+TEST_F(TCPClientTest, CachedAddressServesOnlyTheNameItWasResolvedFrom)
+{
+    Client.SetServerAddress("localhost");
+    ASSERT_TRUE(ConnectAndWait(1));
+    EXPECT_EQ(Client.ResolvedAddress(), QByteArray("127.0.0.1"));
+    Client.Disconnect();
+    Client.SetServerAddress(""); // another name that does not resolve
+    EXPECT_FALSE(Client.Connect(15000));
+    EXPECT_FALSE(Client.Connected());
+}
+
+TEST_F(TCPClientTest, ThinModeSendsOnTheCallerAndReportsAClosedSocket)
+{
+    Client.SetThinMode(true);
+    // Not connected: the send fails at once.
+    EXPECT_EQ(Client.SendData("x", 1), 1u);
+    EXPECT_TRUE(Client.SocketError());
+    EXPECT_TRUE(Capture.Contains(QStringLiteral(u"TCP send GetLastError:描述字不是一个套接口。")));
+
+    ASSERT_TRUE(ConnectAndWait(1));
+    EXPECT_FALSE(Client.SocketError());
+    EXPECT_EQ(Client.SendData("y", 1), 2u);
+    ASSERT_TRUE(Server.WaitForFrames(1, Patience));
+    EXPECT_EQ(Server.Frames()[0].Body, QByteArray("y"));
+    ASSERT_TRUE(Server.SendFrame(0, "answer"));
+    ASSERT_TRUE(Recorder.WaitFrames(1));
+    // No manage thread in thin mode: a break raises nothing.
+    Server.DropClient();
+    ASSERT_TRUE(Server.WaitForClosed(0, Patience));
+    Client.Disconnect();
+    EXPECT_EQ(Recorder.Disconnects(), 0);
+}
+
+TEST_F(TCPClientTest, DisconnectWhileAHandlerWaitsForTheMainThread)
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    bool entered = false;
+    std::atomic<bool> handedOff{false};
+    Client.SetOnRecvData([&](TTCPClient &, const TTCPRecvData &) {
+        {
+            std::lock_guard guard(lock);
+            entered = true;
+        }
+        changed.notify_all();
+        RunOnMainThread([&] { handedOff = true; });
+    });
+    ASSERT_TRUE(ConnectAndWait(1));
+    ASSERT_TRUE(Server.SendFrame(0, "fire"));
+    {
+        // A plain wait: the hand-off stays pending until Disconnect.
+        std::unique_lock guard(lock);
+        ASSERT_TRUE(changed.wait_for(guard, Patience, [&] { return entered; }));
+    }
+    EXPECT_FALSE(handedOff);
+    Client.Disconnect(); // must run the pending hand-off while it joins
+    EXPECT_TRUE(handedOff);
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+#pragma once
+// Frames and documents as the test peer puts them on the wire: the 17-byte
+// header of the framed connection, plain command documents and the
+// "encryptdata" wrapper (a document of the same name holding the zlib stream
+// of the inner document in one binary node, sent with Compressed 1).
+
+#include "BTDOC20.h"
+#include "SocketTcp.h"
+#include "VTCore_TCP.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+namespace TestPeer
+{
+
+// The largest body the peer reads; larger headers end the connection.
+inline constexpr uint32_t MaxPeerDataLen = 64u * 1024 * 1024;
+
+struct TPeerFrame {
+    TTCPDataHeader Header;
+    QByteArray Body;
+};
+
+// One document the peer sends.
+struct TPeerMessage {
+    QByteArray Document;  // the serialised document
+    bool Wrapped = false; // inside the "encryptdata" wrapper
+};
+
+TPeerMessage MakeMessage(const TBTDOC20 &document, bool wrapped = false);
+// A document with this name and an Int32 "errorcode" 0.
+TPeerMessage MakeAck(const QString &name, bool wrapped = false);
+
+// The frame body and Compressed flag of a message.
+QByteArray MessageBody(const TPeerMessage &message, uint32_t &compressed);
+// The wrapper document's bytes around a serialised inner document.
+QByteArray WrapDocument(const QByteArray &inner);
+
+// Decodes a data frame's document, unwrapping Compressed 1; null when it is
+// not a document.
+std::unique_ptr<TBTDOC20> DecodeFrame(const TPeerFrame &frame);
+
+// Reads one whole frame; false when the connection ends or the header
+// announces more than maxDataLen.
+bool ReadFrame(SocketTcp::TTcpSocket &socket, TPeerFrame &frame,
+               uint32_t maxDataLen = MaxPeerDataLen);
+// Writes header and body in one piece.
+bool WriteFrame(SocketTcp::TTcpSocket &socket, const TTCPDataHeader &header,
+                const QByteArray &body);
+
+} // namespace TestPeer
