@@ -3,6 +3,7 @@
 #include "TestPeerServer.h"
 #include "VTCore_TCP.h"
 #include "VTMainThread.h"
+#include "ZlibStream.h"
 
 #include <gtest/gtest.h>
 
@@ -326,6 +327,43 @@ TEST_F(TCPClientTest, ThinModeSendsOnTheCallerAndReportsAClosedSocket)
     ASSERT_TRUE(Server.WaitForClosed(0, Patience));
     Client.Disconnect();
     EXPECT_EQ(Recorder.Disconnects(), 0);
+}
+
+// The peer's script answers a request and pushes, plain or in the
+// "encryptdata" wrapper, the way the engine's receive path reads them.
+TEST_F(TCPClientTest, PeerAnswersAndPushesPlainOrWrapped)
+{
+    TBTDOC20 push;
+    push.SetName(QStringLiteral("Server:Notice"));
+    push.TopNode()->AddWideString(QStringLiteral("text"), QStringLiteral(u"你好"));
+    Server.Script().Answer(
+        QStringLiteral("Users.Ping"),
+        {TestPeer::MakeAck(QStringLiteral("Users.Ping[ACK]")), TestPeer::MakeMessage(push, true)});
+    ASSERT_TRUE(ConnectAndWait(1));
+    TBTDOC20 ping;
+    ping.SetName(QStringLiteral("Users.Ping"));
+    const QByteArray bytes = ping.SaveToBytes();
+    Client.SendData(bytes.constData(), bytes.size());
+    ASSERT_TRUE(Recorder.WaitFrames(2));
+
+    const auto frames = Recorder.Frames();
+    EXPECT_EQ(frames[0].Compressed, 0u);
+    TBTDOC20 answer;
+    answer.LoadFromBytes(frames[0].Body);
+    EXPECT_EQ(answer.Name(), QStringLiteral("Users.Ping[ACK]"));
+    EXPECT_EQ(answer.ReadInt32(QStringLiteral("errorcode"), -1), 0);
+
+    EXPECT_EQ(frames[1].Compressed, 1u);
+    TBTDOC20 wrapper;
+    wrapper.LoadFromBytes(frames[1].Body);
+    EXPECT_EQ(wrapper.Name(), push.Name());
+    ASSERT_EQ(wrapper.Nodes().Count(), 1);
+    EXPECT_EQ(wrapper.Nodes()[0]->NodeType(), nt20_Binary);
+    TBTDOC20 inner;
+    inner.LoadFromBytes(
+        ZlibStream::Inflate(wrapper.ReadBytes(QStringLiteral("encryptdata")), 1 << 20));
+    EXPECT_EQ(inner.SaveToBytes(), push.SaveToBytes());
+    EXPECT_EQ(Server.Frames()[0].Name, QStringLiteral("Users.Ping"));
 }
 
 TEST_F(TCPClientTest, DisconnectWhileAHandlerWaitsForTheMainThread)
