@@ -1,0 +1,91 @@
+// The sound queue: requests collected without duplicates while sounds are on,
+// and started by the play timer in arrival order through the sound player.
+
+#include "AppRootFixture.h"
+#include "SoundPlayer.h"
+#include "VTCore_SoundQueue.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+
+class SoundQueueTest : public AppRootFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppRootFixture::SetUp();
+        for (const char *name : {"Message.wav", "ShakeWindow.wav", "Multimedia.wav"})
+            WriteBytes(QString("Sound/") + name, "RIFF");
+        FPrevious = SoundPlayer::SetPlayer([this](const QString &file) { FPlayed.append(file); });
+    }
+    void TearDown() override
+    {
+        SoundPlayer::SetPlayer(FPrevious);
+        AppRootFixture::TearDown();
+    }
+
+    // Runs the main thread's events until pred holds or time runs out.
+    static bool WaitFor(const std::function<bool()> &pred, int timeoutMs = 5000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!pred() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        return pred();
+    }
+
+    QStringList FPlayed;
+    SoundPlayer::Player FPrevious;
+};
+
+TEST_F(SoundQueueTest, RequestsOfOneTickStartOnceEachInArrivalOrder)
+{
+    TSoundOptions sound(60 * 60 * 1000); // the test ticks by hand
+    sound.PlaySound_Message();
+    sound.PlaySound_Message();
+    sound.PlaySound_ShakeWindow();
+    sound.PlaySound_Message();
+    sound.PlaySound_Multimedia();
+    EXPECT_EQ(sound.SoundRequests(),
+              QStringList({"PlaySound_Message", "PlaySound_ShakeWindow", "PlaySound_Multimedia"}));
+    sound.OnPlayTimer();
+    EXPECT_EQ(FPlayed, QStringList({Root() + "Sound/Message.wav", Root() + "Sound/ShakeWindow.wav",
+                                    Root() + "Sound/Multimedia.wav"}));
+    EXPECT_TRUE(sound.SoundRequests().isEmpty());
+    sound.OnPlayTimer();
+    EXPECT_EQ(FPlayed.size(), 3);
+}
+
+TEST_F(SoundQueueTest, DisabledSoundsQueueNothing)
+{
+    TSoundOptions sound(60 * 60 * 1000);
+    sound.Enable = false;
+    sound.PlaySound_Message();
+    sound.PlaySound_GroupMessage();
+    EXPECT_TRUE(sound.SoundRequests().isEmpty());
+    sound.Enable = true;
+    sound.OnPlayTimer();
+    EXPECT_TRUE(FPlayed.isEmpty());
+}
+
+TEST_F(SoundQueueTest, MissingFileIsSkipped)
+{
+    TSoundOptions sound(60 * 60 * 1000);
+    sound.OtherUserLogin = Root() + "Sound/None.wav";
+    sound.PlaySound_Message();
+    sound.PlaySound_OtherUserLogin();
+    sound.OnPlayTimer();
+    EXPECT_EQ(FPlayed, QStringList({Root() + "Sound/Message.wav"}));
+    EXPECT_TRUE(sound.SoundRequests().isEmpty());
+}
+
+TEST_F(SoundQueueTest, TimerPlaysQueuedRequests)
+{
+    TSoundOptions sound(10);
+    sound.PlaySound_RoomMessage();
+    sound.PlaySound_WebVisitorMessage();
+    sound.PlaySound_GroupMessage();
+    ASSERT_TRUE(WaitFor([&] { return sound.SoundRequests().isEmpty(); }));
+    EXPECT_EQ(FPlayed, QStringList(3, Root() + "Sound/Message.wav"));
+    EXPECT_EQ(TSoundOptions::PlayInterval, 500);
+}
