@@ -204,7 +204,8 @@ void TBTNode20::ReserveChild()
 {
     if (!FChildNodes)
         FChildNodes = std::make_unique<std::vector<std::unique_ptr<TBTNode20>>>();
-    FChildNodes->reserve(FChildNodes->size() + 1);
+    if (FChildNodes->size() == FChildNodes->capacity())
+        FChildNodes->reserve(std::max<size_t>(4, 2 * FChildNodes->size()));
 }
 
 TBTNode20 *TBTNode20::AppendChild(std::unique_ptr<TBTNode20> ANode)

@@ -122,6 +122,7 @@ public:
             delete FRep;
     }
     const QString &Text() const noexcept { return FRep ? FRep->Text : Empty(); }
+    bool IsNull() const noexcept { return !FRep; }
 
 private:
     struct Rep {

@@ -10,8 +10,8 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileDevice>
-#include <QHash>
 #include <QIODevice>
+#include <algorithm>
 
 namespace
 {
@@ -68,7 +68,12 @@ public:
         FPos += 2;
         if (AVersion != TBTDOC20::DocVersion)
             throw Exception(QStringLiteral("ivalid btdoc20 version"));
-        AName = nameLength ? ReadText(nameLength).toString() : QString();
+        AName = QString();
+        if (nameLength) {
+            const TText text = ReadText(nameLength);
+            AName = QString(text.Units, Qt::Uninitialized);
+            std::memcpy(AName.data(), text.Bytes, 2 * size_t(text.Units));
+        }
     }
 
     std::unique_ptr<TBTNode20> ReadTree()
@@ -129,30 +134,63 @@ private:
         return node;
     }
 
-    // The UTF-16 text of a name field up to its NUL, which must lie inside
-    // the field; skips the field. The view lives until the next call.
-    QStringView ReadText(quint8 AFieldLength)
+    struct TText {
+        const quint8 *Bytes; // UTF-16LE, possibly unaligned
+        int Units;
+    };
+
+    // The text of a name field up to its NUL, which must lie inside the
+    // field; skips the field.
+    TText ReadText(quint8 AFieldLength)
     {
         Need(AFieldLength);
-        const int units = AFieldLength / 2;
-        std::memcpy(FText, FPos, 2 * size_t(units)); // the input may be unaligned
+        const quint8 *p = FPos;
         FPos += AFieldLength;
-        for (int i = 0; i < units; ++i)
-            if (FText[i] == 0)
-                return QStringView(FText, i);
+        for (int i = 0; i < AFieldLength / 2; ++i)
+            if (p[2 * i] == 0 && p[2 * i + 1] == 0)
+                return {p, i};
         Invalid();
     }
 
-    const TBTNodeName &Intern(QStringView AName)
+    // One shared name per distinct text: an open-addressing table keyed by
+    // the stored bytes, so a repeated name costs a hash and a compare.
+    const TBTNodeName &Intern(TText AText)
     {
-        if (AName.size() > TBTNode20::MaxNameLength)
-            AName.truncate(TBTNode20::MaxNameLength);
-        auto it = FNames.constFind(AName);
-        if (it == FNames.cend()) {
-            TBTNodeName name(AName.toString());
-            it = FNames.insert(QStringView(name.Text()), name);
+        const int units = std::min(AText.Units, TBTNode20::MaxNameLength);
+        const size_t bytes = 2 * size_t(units);
+        quint64 hash = 14695981039346656037ull; // FNV-1a
+        for (size_t i = 0; i < bytes; ++i)
+            hash = (hash ^ AText.Bytes[i]) * 1099511628211ull;
+        if (2 * (FNameCount + 1) > FNames.size())
+            Rehash(FNames.empty() ? 256 : 2 * FNames.size());
+        const size_t mask = FNames.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            TNameSlot &slot = FNames[i];
+            if (slot.Name.IsNull()) {
+                QString text(units, Qt::Uninitialized);
+                std::memcpy(text.data(), AText.Bytes, bytes);
+                slot = {hash, TBTNodeName(text)};
+                ++FNameCount;
+                return slot.Name;
+            }
+            if (slot.Hash == hash && slot.Name.Text().size() == units &&
+                std::memcmp(slot.Name.Text().constData(), AText.Bytes, bytes) == 0)
+                return slot.Name;
         }
-        return it.value();
+    }
+
+    void Rehash(size_t ASize)
+    {
+        std::vector<TNameSlot> old(ASize);
+        old.swap(FNames);
+        for (TNameSlot &slot : old) {
+            if (slot.Name.IsNull())
+                continue;
+            size_t i = slot.Hash & (ASize - 1);
+            while (!FNames[i].Name.IsNull())
+                i = (i + 1) & (ASize - 1);
+            FNames[i] = std::move(slot);
+        }
     }
 
     const TBTNodeName &NoName()
@@ -164,8 +202,12 @@ private:
 
     const quint8 *FPos;
     const quint8 *FEnd;
-    char16_t FText[128];
-    QHash<QStringView, TBTNodeName> FNames;
+    struct TNameSlot {
+        quint64 Hash = 0;
+        TBTNodeName Name;
+    };
+    std::vector<TNameSlot> FNames; // size a power of two, at most half full
+    size_t FNameCount = 0;
     TBTNodeName FNoName;
 };
 
