@@ -1,6 +1,8 @@
 #include "UdpSocket.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -113,7 +115,8 @@ ssize_t TUdpSocket::SendTo(const void *data, size_t length, const sockaddr_in &t
     return sent;
 }
 
-ssize_t TUdpSocket::ReceiveFrom(void *buffer, size_t capacity, sockaddr_in &from, int &error)
+ssize_t TUdpSocket::ReceiveFrom(void *buffer, size_t capacity, sockaddr_in &from, int &error,
+                                int timeoutMs)
 {
     error = 0;
     const int fd = FSocket.load();
@@ -122,14 +125,23 @@ ssize_t TUdpSocket::ReceiveFrom(void *buffer, size_t capacity, sockaddr_in &from
         return -1;
     }
     pollfd fds[2] = {{fd, POLLIN, 0}, {FWakeFd, POLLIN, 0}};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        const int ready = ::poll(fds, 2, -1);
+        int wait = -1;
+        if (timeoutMs >= 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            wait = int(std::max<long long>(0, left.count()));
+        }
+        const int ready = ::poll(fds, 2, wait);
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
             error = errno;
             return -1;
         }
+        if (ready == 0)
+            return TimedOut;
         if (fds[1].revents != 0)
             return Woken;
         if (fds[0].revents & POLLNVAL) {

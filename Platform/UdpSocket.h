@@ -35,12 +35,15 @@ public:
     // Sends one datagram; the number of bytes sent, or -1 with errno set.
     ssize_t SendTo(const void *data, size_t length, const sockaddr_in &to);
 
-    // Outcome of ReceiveFrom besides a datagram.
+    // Outcomes of ReceiveFrom besides a datagram.
     static constexpr ssize_t Woken = -2;
+    static constexpr ssize_t TimedOut = -3;
     // Blocks until a datagram arrives and returns its full length, which is
     // larger than capacity when it was cut short; returns Woken after Wake(),
-    // or -1 with error set when the socket fails.
-    ssize_t ReceiveFrom(void *buffer, size_t capacity, sockaddr_in &from, int &error);
+    // TimedOut when timeoutMs (-1: none) passed first, or -1 with error set
+    // when the socket fails.
+    ssize_t ReceiveFrom(void *buffer, size_t capacity, sockaddr_in &from, int &error,
+                        int timeoutMs = -1);
 
     // Wakes a blocked ReceiveFrom; every later receive returns Woken until the
     // socket is created again. Safe from any thread.
