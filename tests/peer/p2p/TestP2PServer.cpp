@@ -117,7 +117,7 @@ void TestP2PServer::Handle(const uint8_t *data, size_t length, const sockaddr_in
             answer.Result = 0;
             SendTo(P2P::BuildRegisterAnswer(answer), from);
         }
-    } else if (type >= P2P::Probe && type <= P2P::ConfirmAnswer) {
+    } else if (type == P2P::Probe) {
         if (length >= P2P::ProbeSize) {
             ++FProbesForwarded;
             Forward(data, length, data + 10);
