@@ -55,7 +55,9 @@ TBTNode20::~TBTNode20()
         delete[] FValue.Heap;
 }
 
-// Iterative, so that the depth of a tree never matters.
+// Iterative, so that the depth of a tree never matters. Nodes go last to
+// first, as the list frees them (also the order the allocator handles best:
+// the reverse of loading).
 void TBTNode20::DeleteChildren() noexcept
 {
     if (!FChildNodes)
@@ -63,7 +65,7 @@ void TBTNode20::DeleteChildren() noexcept
     std::vector<std::unique_ptr<TBTNode20>> pending = std::move(*FChildNodes);
     FChildNodes.reset();
     while (!pending.empty()) {
-        std::unique_ptr<TBTNode20> node = std::move(pending.back());
+        const std::unique_ptr<TBTNode20> node = std::move(pending.back());
         pending.pop_back();
         if (node->FChildNodes) {
             for (auto &child : *node->FChildNodes)
