@@ -307,6 +307,34 @@ TEST_F(TCPClientTest, CachedAddressServesOnlyTheNameItWasResolvedFrom)
     EXPECT_FALSE(Client.Connected());
 }
 
+TEST(TTCPClient, ConnectGivesUpAtItsTimeOut)
+{
+    // A listener that never accepts: once its queue is full the system
+    // drops further connection requests, and a connect waits for an answer.
+    SocketTcp::TTcpSocket listener = SocketTcp::TTcpSocket::Create();
+    ASSERT_TRUE(listener.Bind("127.0.0.1", 0));
+    ASSERT_TRUE(listener.Listen(0));
+    std::vector<std::unique_ptr<TTCPClient>> fillers;
+    TTCPClient client;
+    client.SetServerAddress("127.0.0.1");
+    client.SetServerPort(listener.LocalPort());
+    for (int i = 0; i < 8; ++i) {
+        auto filler = std::make_unique<TTCPClient>();
+        filler->SetThinMode(true);
+        filler->SetServerAddress("127.0.0.1");
+        filler->SetServerPort(listener.LocalPort());
+        if (!filler->Connect(100))
+            break;
+        fillers.push_back(std::move(filler));
+    }
+    ASSERT_FALSE(fillers.empty());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(client.Connect(200));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, 190ms);
+    EXPECT_LT(elapsed, 2s);
+}
+
 TEST_F(TCPClientTest, ThinModeSendsOnTheCallerAndReportsAClosedSocket)
 {
     Client.SetThinMode(true);
