@@ -174,7 +174,14 @@ bool TTCPClient::Connect(int timeoutMs)
         // Set before the threads start, so that a break they meet at once is
         // reported like any later one.
         FConnected.store(true, std::memory_order_release);
-        StartThreads();
+        try {
+            StartThreads();
+        } catch (...) {
+            // No half-started connection is left behind.
+            StopThread(FManageThread, &FManageEvent);
+            InternalDisconnect();
+            throw;
+        }
         return true;
     });
 }
