@@ -1,0 +1,191 @@
+#include "VTCore_OtherUserFace.h"
+
+#include "VTBugReport.h"
+#include "VTEvent.h"
+#include "VTUI_Services.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace
+{
+
+TErrorSite Site(const char *method)
+{
+    return {CorePackage, VTCore_OtherUserFaceUnit, method};
+}
+
+// A face is a small picture; a file claiming more frames is cut here.
+constexpr int MaxFaceFrames = 256;
+constexpr quint32 MinFrameDelay = 10;  // GIF units
+constexpr quint32 FrameDelayScale = 7; // ms per unit: faces run at 7/10 speed
+
+constexpr quint8 StatusOffline = 0;
+constexpr quint8 StatusHide = 5;
+
+std::mutex TickSourceLock;
+std::function<quint32()> TickSource;
+
+quint32 FaceTick()
+{
+    std::function<quint32()> source;
+    {
+        std::lock_guard guard(TickSourceLock);
+        source = TickSource;
+    }
+    return source ? source() : GetTickCount();
+}
+
+TOtherUserFace &FaceOf(TOtherUser &user)
+{
+    if (!user.Face)
+        user.Face = std::make_shared<TOtherUserFace>();
+    return *user.Face;
+}
+
+bool IsOnline(quint8 status)
+{
+    return status != StatusOffline && status != StatusHide;
+}
+
+// Every frame of a GIF with its delay; nothing when it is not a GIF.
+void ReadGifFrames(const QString &fileName, TOtherUserFace &face)
+{
+    QImageReader reader(fileName);
+    if (reader.format() != "gif")
+        return;
+    QList<QImage> frames;
+    QList<quint32> delays;
+    while (frames.size() < MaxFaceFrames) {
+        QImage frame = reader.read();
+        if (frame.isNull())
+            break;
+        frames.append(frame.convertToFormat(QImage::Format_ARGB32));
+        const int delayMs = reader.nextImageDelay();
+        delays.append(std::max<quint32>(MinFrameDelay, delayMs > 0 ? quint32(delayMs) / 10 : 0));
+        if (!reader.canRead())
+            break;
+    }
+    if (frames.isEmpty())
+        return;
+    face.Frames = frames;
+    face.FrameDelays = delays;
+    face.FrameCount = int(frames.size());
+    face.FaceAnimated = true;
+}
+
+} // namespace
+
+std::recursive_mutex &FaceImageLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+void SetFaceTickSource(std::function<quint32()> source)
+{
+    std::lock_guard guard(TickSourceLock);
+    TickSource = std::move(source);
+}
+
+void RebuildFaceImage(TOtherUser &user)
+{
+    Guarded(Site("TOtherUser.RebuildFaceImage"), [&] {
+        std::lock_guard guard(FaceImageLock());
+        TOtherUserFace &face = FaceOf(user);
+        face = TOtherUserFace();
+        const QString fileName = user.GetLocalFaceFile();
+        if (fileName.isEmpty() || !QFileInfo::exists(fileName))
+            return;
+        if (QFileInfo(fileName).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0)
+            ReadGifFrames(fileName, face);
+        if (face.Frames.isEmpty()) {
+            // A file that does not decode leaves the default face in place.
+            const QImage image = UiServices().CreateBitmap(fileName);
+            if (image.isNull())
+                return;
+            face.Frames = {image};
+        }
+        face.LastFrameTick = FaceTick();
+        face.FaceImageBuilt = true;
+    });
+}
+
+QImage CreateFaceIcon(const TOtherUser &user, int width, int height)
+{
+    return Guarded(Site("TOtherUser.CreateFaceIcon"), [&] {
+        if (width <= 0 || height <= 0)
+            return QImage();
+        QImage picture = GetFaceImage(user);
+        if (picture.isNull()) {
+            const bool online = IsOnline(user.LoginStatus) || IsOnline(user.MobileLoginStatus) ||
+                                IsOnline(user.ExtLoginStatus);
+            picture = UiServices().DefaultFace(user.Sex == 2, !online);
+        }
+        if (picture.isNull())
+            return QImage();
+        return picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_ARGB32);
+    });
+}
+
+QImage GetFaceIcon(TOtherUser &user, int width, int height)
+{
+    return Guarded(Site("TOtherUser.GetFaceIcon"), [&] {
+        std::lock_guard guard(FaceImageLock());
+        TOtherUserFace &face = FaceOf(user);
+        if (face.FaceIcon.isNull())
+            face.FaceIcon = CreateFaceIcon(user, width, height);
+        return face.FaceIcon;
+    });
+}
+
+QImage GetFaceImage(const TOtherUser &user)
+{
+    return Guarded(Site("TOtherUser.GetFaceImage"), [&] {
+        std::lock_guard guard(FaceImageLock());
+        const TOtherUserFace *face = user.Face.get();
+        if (!face || !face->FaceImageBuilt || face->Frames.isEmpty())
+            return QImage();
+        const int index = face->FrameIndex;
+        return face->Frames[index >= 0 && index < face->Frames.size() ? index : 0];
+    });
+}
+
+bool FaceImageBuilt(const TOtherUser &user)
+{
+    return Guarded(Site("TOtherUser.FaceImageBuilt"), [&] {
+        std::lock_guard guard(FaceImageLock());
+        return user.Face && user.Face->FaceImageBuilt;
+    });
+}
+
+bool NextFaceImageFrame(TOtherUser &user)
+{
+    return Guarded(Site("TOtherUser.NextFaceImageFrame"), [&] {
+        std::lock_guard guard(FaceImageLock());
+        TOtherUserFace &face = FaceOf(user);
+        if (!face.FaceImageBuilt || !face.FaceAnimated || face.FrameCount <= 0)
+            return false;
+        const quint32 now = FaceTick();
+        face.FrameElapsed += now - face.LastFrameTick;
+        face.LastFrameTick = now;
+        // The delays were read with the frames, so the index stays in range.
+        const int index = std::clamp(face.FrameIndex, 0, int(face.FrameDelays.size()) - 1);
+        if (face.FrameElapsed < face.FrameDelays[index] * FrameDelayScale)
+            return false;
+        face.FrameElapsed = 0;
+        face.FrameIndex = (index + 1) % face.FrameCount;
+        return true;
+    });
+}
+
+void ResetFaceImageFrame(TOtherUser &user)
+{
+    Guarded(Site("TOtherUser.ResetFaceImageFrame"), [&] {
+        std::lock_guard guard(FaceImageLock());
+        TOtherUserFace &face = FaceOf(user);
+        if (face.FaceImageBuilt && face.FaceAnimated && face.FrameIndex != 0)
+            face.FrameIndex = 0;
+    });
+}
