@@ -1,0 +1,30 @@
+#pragma once
+// Command documents as frame bodies of the main connection. A body is a
+// serialised document, sent with the compressed flag 0; or, with the flag 1,
+// a wrapper document of the same name whose one Binary node "encryptdata"
+// holds the zlib stream of the serialised document. The client accepts both
+// and sends plain documents only.
+
+#include <QByteArray>
+#include <cstdint>
+#include <memory>
+
+class TBTDOC20;
+
+namespace MainCmdFrames
+{
+
+inline constexpr uint32_t Plain = 0;
+inline constexpr uint32_t Wrapped = 1;
+
+// The frame body of document: its exact serialised bytes, or the wrapper
+// around them when wrap is set.
+QByteArray EncodeBody(const TBTDOC20 &document, bool wrap);
+
+// The document a received body carries. Raises for any other flag, a body
+// that is not a document, a wrapper without its Binary "encryptdata" node and
+// a zlib stream that is corrupt or inflates beyond maxInflated bytes.
+std::unique_ptr<TBTDOC20> DecodeBody(const char *data, qint64 size, uint32_t compressed,
+                                     qint64 maxInflated);
+
+} // namespace MainCmdFrames

@@ -1,0 +1,269 @@
+#include "VTCore_VelotalkClient.h"
+
+#include "BTDOC20.h"
+#include "VTBugReport.h"
+#include "VTCore_BindingEvents.h"
+#include "VTCore_Common.h"
+#include "VTCore_CurrentUser.h"
+#include "VTCore_HiddenWindow.h"
+#include "VTCore_LocalUsers.h"
+#include "VTCore_LoginParams.h"
+#include "VTCore_MainCmdFrames.h"
+#include "VTCore_NotifyFromServer.h"
+#include "VTCore_ServerInfo.h"
+#include "VTCore_SubCmdObjects.h"
+#include "VTCore_SystemConfig.h"
+#include "VTCore_TCP.h"
+#include "VTException.h"
+
+#include <QDir>
+#include <array>
+#include <limits>
+
+namespace
+{
+
+TErrorSite Site(const char *method)
+{
+    return {CorePackage, VTCore_VelotalkClientUnit, method};
+}
+
+// Requests of the engine itself.
+const QString CmdGetUserInfo = QStringLiteral("Users.GetUserInfo");
+const QString CmdGetAgencyItems = QStringLiteral("Agent.GetAgencyItems");
+const QString NodeUserIdOrName = QStringLiteral("useridorname");
+const QString NodeUserId = QStringLiteral("userid");
+
+// Topics fired after a deferred teardown.
+const QString TopicForceOffline = QStringLiteral("Client:OnForceOffline");
+const QString TopicMainCmdDisconnect = QStringLiteral("Client:OnMainCmdDisconnect");
+
+// The folders of the installation root, parents before children.
+constexpr std::array<const char *, 15> AppRootSubDirectories{
+    "Config/",
+    "Images/",
+    "Images/Emotions/",
+    "Images/WebBrowser/",
+    "Skins/",
+    "Skins/Style/",
+    "Skins/Background/",
+    "Sound/",
+    "Temp/",
+    "Temp/Users/",
+    "Temp/Faces/",
+    "Temp/Photos/",
+    "Temp/WebApps/",
+    "Update/",
+    "Users/",
+};
+
+std::atomic<TVelotalkClient *> TheClient{nullptr};
+
+} // namespace
+
+TVelotalkClient *VelotalkClient()
+{
+    return TheClient.load(std::memory_order_acquire);
+}
+
+TVelotalkClient::TInstance::TInstance(TVelotalkClient *client)
+{
+    TVelotalkClient *none = nullptr;
+    if (!TheClient.compare_exchange_strong(none, client, std::memory_order_acq_rel))
+        throw Exception(QStringLiteral("an engine already exists in this process"));
+}
+
+TVelotalkClient::TInstance::~TInstance()
+{
+    TheClient.store(nullptr, std::memory_order_release);
+}
+
+TVelotalkClient::TVelotalkClient()
+{
+    FHandle = std::make_unique<THiddenWindow>([this](int message) { WndProc(message); });
+
+    FMainCmdClient = std::make_unique<TTCPClient>();
+    FMainCmdClient->SetOnRecvData(
+        [this](TTCPClient &sender, const TTCPRecvData &data) { OnMainCmdRecvData(sender, data); });
+    FMainCmdClient->SetOnDisconnect([this](TTCPClient &) { OnMainCmdDisconnect(); });
+
+    CreateAppRootSubDirectories();
+    ResetSessionCounters();
+
+    // Before anything that could make the server talk: the login answers
+    // need their subscriptions.
+    FNotifyFromServer = std::make_unique<TNotifyFromServer>(this);
+
+    FLoginParams = std::make_unique<TLoginParams>();
+    FServerInfo = std::make_unique<TServerInfo>();
+    FCurrentUser = std::make_unique<TCurrentUser>();
+    FLocalUserManager = std::make_unique<TLocalUserManager>(*FLoginParams, *FCurrentUser);
+    FLocalUserManager->LoadLocalUsers();
+    FSystemConfig = std::make_unique<TSystemConfig>(*FCurrentUser, *FLocalUserManager);
+
+    // The managers are created here, in the order of the members list.
+}
+
+TVelotalkClient::~TVelotalkClient()
+{
+    Guarded(Site("TVelotalkClient.Destroy"), [this] {
+        TVelotalkClient::Logout();
+        ResetSessionCounters();
+        // First, so that no handler runs on a half-freed engine.
+        FNotifyFromServer.reset();
+        // The managers are freed here, in their creation order: before the
+        // options and data holders, which they may still read on their way out.
+        FSystemConfig.reset();
+        FLocalUserManager.reset();
+        FCurrentUser.reset();
+        FServerInfo.reset();
+        FLoginParams.reset();
+        BlackListedByUserIds.clear();
+        DelayStartChatList.clear();
+        // Its threads may still post to the hidden window until it is gone.
+        FMainCmdClient.reset();
+        FHandle.reset();
+    });
+}
+
+void TVelotalkClient::Logout()
+{
+    Guarded(Site("TVelotalkClient.Logout"), [this] {
+        FHandle->KillTimer(DelayDownTimerId);
+        FHandle->KillTimer(LoginStatusAutoChangeTimerId);
+        SubCmdsCancelled = true;
+        ResetSessionCounters();
+        if (!Logined())
+            return;
+        FMainCmdClient->Disconnect();
+        SetLogined(false);
+        SetLogining(false);
+    });
+}
+
+void TVelotalkClient::ResetSessionCounters()
+{
+    Guarded(Site("TVelotalkClient.ResetSessionCounters"), [this] {
+        BackupMsgCount = 0;
+        GroupBackupMsgCount = 0;
+        RoomBackupMsgCount = 0;
+        BackupSMSCount = 0;
+    });
+}
+
+void TVelotalkClient::OnLoginSucceededFor(qint32 userId)
+{
+    Guarded(Site("TVelotalkClient.OnLoginSucceededFor"), [&] {
+        // The same user keeps the list across reconnections: the server may
+        // not push the black-listing again.
+        if (userId != FLastSessionUserId)
+            BlackListedByUserIds.clear();
+        FLastSessionUserId = userId;
+    });
+}
+
+void TVelotalkClient::SendMainCmdData(const TBTDOC20 &document, bool compress)
+{
+    Guarded(Site("TVelotalkClient.SendMainCmdData"), [&] {
+        const QByteArray body = MainCmdFrames::EncodeBody(document, compress);
+        if (body.size() > qsizetype(std::numeric_limits<uint32_t>::max()))
+            throw Exception(QStringLiteral("command document too large for one frame"));
+        FMainCmdClient->SendData(body.constData(), uint32_t(body.size()),
+                                 compress ? MainCmdFrames::Wrapped : MainCmdFrames::Plain, 0);
+    });
+}
+
+void TVelotalkClient::OnMainCmdRecvData(const TTCPClient &sender, const TTCPRecvData &data)
+{
+    // On the connection's process thread. Touches no engine state, so that a
+    // frame still being delivered while the engine is torn down is harmless.
+    Guarded(Site("TVelotalkClient.OnMainCmdRecvData"), [&] {
+        const std::unique_ptr<TBTDOC20> document = MainCmdFrames::DecodeBody(
+            data.Data, data.DataLen, data.Compressed, sender.MaxDataLen());
+        // The handlers run (on the main thread) before Fire returns; the
+        // document lives only that long.
+        BindingEventManager().Fire(0, document->Name(), document.get(), data.SeqNo);
+    });
+}
+
+void TVelotalkClient::OnMainCmdDisconnect()
+{
+    // On a thread of the connection: the teardown waits for the event loop.
+    Guarded(Site("TVelotalkClient.OnMainCmdDisconnect"),
+            [this] { FHandle->PostMessage(WM_MAINCMDDISCONNECT); });
+}
+
+void TVelotalkClient::WndProc(int message)
+{
+    switch (message) {
+    case WM_FORCEOFFLINE:
+        TeardownAndTell(TopicForceOffline);
+        break;
+    case WM_MAINCMDDISCONNECT:
+        TeardownAndTell(TopicMainCmdDisconnect);
+        break;
+    default:
+        break;
+    }
+}
+
+void TVelotalkClient::TeardownAndTell(const QString &topic)
+{
+    Logout();
+    BindingEventManager().Fire(0, topic, nullptr, 0);
+}
+
+void TVelotalkClient::GetUserInfo(const QString &userIdOrName)
+{
+    Guarded(Site("TVelotalkClient.GetUserInfo"), [&] {
+        if (!Logined())
+            return;
+        TBTDOC20 document;
+        document.SetName(CmdGetUserInfo);
+        document.TopNode()->AddWideString(NodeUserIdOrName, userIdOrName);
+        SendMainCmdData(document);
+    });
+}
+
+void TVelotalkClient::GetAgencyItems(qint32 userId)
+{
+    Guarded(Site("TVelotalkClient.GetAgencyItems"), [&] {
+        if (!Logined())
+            return;
+        TBTDOC20 document;
+        document.SetName(CmdGetAgencyItems);
+        document.TopNode()->AddInt32(NodeUserId, userId);
+        SendMainCmdData(document);
+    });
+}
+
+QString TVelotalkClient::GetForceOfflineDescription() const
+{
+    return Guarded(Site("TVelotalkClient.GetForceOfflineDescription"),
+                   [this] { return FForceOfflineDescription; });
+}
+
+void TVelotalkClient::SetForceOfflineDescription(const QString &description)
+{
+    Guarded(Site("TVelotalkClient.SetForceOfflineDescription"),
+            [&] { FForceOfflineDescription = description; });
+}
+
+bool TVelotalkClient::CreateAppRootSubDirectories()
+{
+    return Guarded(Site("TVelotalkClient.CreateAppRootSubDirectories"), [] {
+        const QString root = GetAppRoot();
+        bool all = true;
+        for (const char *folder : AppRootSubDirectories) {
+            const QString path = root + QLatin1String(folder);
+            if (!QDir().mkpath(path)) {
+                all = false;
+                TVTBugReport::ReportError(
+                    QStringLiteral("cannot create the folder"), CorePackage,
+                    VTCore_VelotalkClientUnit,
+                    QStringLiteral("TVelotalkClient.CreateAppRootSubDirectories"), path);
+            }
+        }
+        return all;
+    });
+}

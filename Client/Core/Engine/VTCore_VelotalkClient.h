@@ -1,0 +1,167 @@
+#pragma once
+// Unit VTCore_VelotalkClient: the one engine object of the client. It owns
+// the main server connection, the dispatcher of server commands, the
+// session's data holders and options, and the feature managers, plus a hidden
+// window on the main thread for its timers and deferred teardowns. Every
+// request leaves through SendMainCmdData; every frame the server sends is
+// fired on the bus under its document's name.
+//
+// One engine exists per process (the bus, the block-transfer cancel flag and
+// the managers' way back through VelotalkClient() are process-wide). Create,
+// use and destroy it on the main thread unless a method says otherwise.
+
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <memory>
+
+class TBTDOC20;
+class TCurrentUser;
+class THiddenWindow;
+class TLocalUserManager;
+class TLoginParams;
+class TNotifyFromServer;
+class TServerInfo;
+class TSystemConfig;
+class TTCPClient;
+struct TTCPRecvData;
+
+inline constexpr const char *VTCore_VelotalkClientUnit = "VTCore_VelotalkClient";
+
+class TVelotalkClient
+{
+public:
+    // Messages of the hidden window (the first private message number, 1024,
+    // plus 101 and 102).
+    static constexpr int WM_FORCEOFFLINE = 1125;
+    static constexpr int WM_MAINCMDDISCONNECT = 1126;
+    // Timers of the hidden window, both 1000 ms, from login to logout.
+    static constexpr int LoginStatusAutoChangeTimerId = 1; // idle and full-screen status
+    static constexpr int DelayDownTimerId = 2;             // one delayed download per tick
+    static constexpr int TimerInterval = 1000;
+
+    // Builds everything in order (see the members below). Raises when an
+    // engine already exists in this process.
+    TVelotalkClient();
+    // Logs out, then frees everything.
+    virtual ~TVelotalkClient();
+    TVelotalkClient(const TVelotalkClient &) = delete;
+    TVelotalkClient &operator=(const TVelotalkClient &) = delete;
+
+    // ---- Parts.
+    THiddenWindow &Handle() const { return *FHandle; }
+    TTCPClient &MainCmdClient() const { return *FMainCmdClient; }
+    TNotifyFromServer &NotifyFromServer() const { return *FNotifyFromServer; }
+    TLoginParams &LoginParams() const { return *FLoginParams; }
+    TServerInfo &ServerInfo() const { return *FServerInfo; }
+    TCurrentUser &CurrentUser() const { return *FCurrentUser; }
+    TLocalUserManager &LocalUserManager() const { return *FLocalUserManager; }
+    TSystemConfig &SystemConfig() const { return *FSystemConfig; }
+
+    // ---- Session state. Read from any thread; the login road sets it.
+    bool Logined() const { return FLogined.load(std::memory_order_acquire); }
+    bool Logining() const { return FLogining.load(std::memory_order_acquire); }
+    void SetLogined(bool value) { FLogined.store(value, std::memory_order_release); }
+    void SetLogining(bool value) { FLogining.store(value, std::memory_order_release); }
+
+    // Ends the session: stops the timers, cancels block transfers and, when a
+    // user is logged in, closes the main connection and leaves the logged-in
+    // state. The login road extends it with the logout exchange and the
+    // managers' logout hooks.
+    virtual void Logout();
+
+    // Hooks of the login road. ResetSessionCounters runs at every login and
+    // logout (Logout calls it itself): a back-up push that was lost must not
+    // stop later history requests. OnLoginSucceededFor runs when a login
+    // answer succeeds: a different user than the previous session's does not
+    // inherit its black-listing.
+    void ResetSessionCounters();
+    void OnLoginSucceededFor(qint32 userId);
+
+    // ---- Main connection.
+    // Sends one command document as one data frame; any thread. The caller
+    // keeps the document. compress wraps it in the zlib "encryptdata"
+    // document; no caller does.
+    void SendMainCmdData(const TBTDOC20 &document, bool compress = false);
+
+    // ---- Requests; each sends nothing unless logged in.
+    // "Users.GetUserInfo" for a decimal user id or a login name.
+    void GetUserInfo(const QString &userIdOrName);
+    // "Agent.GetAgencyItems" for a user id.
+    void GetAgencyItems(qint32 userId);
+
+    // The reason the server gave with the last forced log-off (display text).
+    QString GetForceOfflineDescription() const;
+    void SetForceOfflineDescription(const QString &description);
+
+    // Makes the folders of the installation root that are missing; true when
+    // all of them exist afterwards. A folder that cannot be made leaves the
+    // rest to be made and the engine running.
+    static bool CreateAppRootSubDirectories();
+
+    // ---- Engine state used by the event handlers and the windows (main
+    // thread only).
+    // Decimal ids of users who have put the current user on their black list;
+    // nothing is sent to them.
+    QStringList BlackListedByUserIds;
+    // User keys (id or name) whose chat window opens once the user is known.
+    QStringList DelayStartChatList;
+    // Progress of the server's history back-up pushes; history is asked for
+    // only while the matching counter is 0.
+    qint32 BackupMsgCount = 0;
+    qint32 GroupBackupMsgCount = 0;
+    qint32 RoomBackupMsgCount = 0;
+    qint32 BackupSMSCount = 0;
+
+protected:
+    // Messages posted to the hidden window.
+    void WndProc(int message);
+
+private:
+    // Claims the process's one engine slot for its whole life.
+    class TInstance
+    {
+    public:
+        explicit TInstance(TVelotalkClient *client);
+        ~TInstance();
+        TInstance(const TInstance &) = delete;
+        TInstance &operator=(const TInstance &) = delete;
+    };
+
+    void OnMainCmdRecvData(const TTCPClient &sender, const TTCPRecvData &data);
+    void OnMainCmdDisconnect();
+    void TeardownAndTell(const QString &topic);
+
+    // Before the parts: the slot is released only after they are all gone.
+    TInstance FInstance{this};
+
+    std::atomic<bool> FLogined{false};
+    std::atomic<bool> FLogining{false};
+    QString FForceOfflineDescription;
+    // The user of the last successful login (0 before the first).
+    qint32 FLastSessionUserId = 0;
+
+    // Built in this order by the constructor. The delayed-download list,
+    // built right after the folders are made, is added with the face and
+    // photo transfers.
+    std::unique_ptr<THiddenWindow> FHandle;
+    std::unique_ptr<TTCPClient> FMainCmdClient;
+    std::unique_ptr<TNotifyFromServer> FNotifyFromServer;
+    std::unique_ptr<TLoginParams> FLoginParams;
+    std::unique_ptr<TServerInfo> FServerInfo;
+    std::unique_ptr<TCurrentUser> FCurrentUser;
+    std::unique_ptr<TLocalUserManager> FLocalUserManager;
+    std::unique_ptr<TSystemConfig> FSystemConfig;
+    // The feature managers follow, created in this order and visited in the
+    // same order at logout and destruction; each is added here, in its place,
+    // together with its construction and release lines:
+    //   TDepartmentManager, TContactManager, TAddressListManager,
+    //   TGroupManager, TRoomManager, TWebVisitorManager, TWebAppManager,
+    //   TRecentItemManager, TChatManager, TAVChatManager, TFileTransManager,
+    //   TRemoteDesktopManager, TMsgBoxManager, TUSERDBManager,
+    //   TSearchManager, TAgentItemManager, TToDoItemManager,
+    //   TSMSExMobileManager.
+};
+
+// The process's engine; null before it is built and after it is freed.
+TVelotalkClient *VelotalkClient();

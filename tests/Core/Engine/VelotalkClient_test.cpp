@@ -1,0 +1,453 @@
+// The engine object against the loopback test peer: the main connection's
+// receive and send paths, the deferred teardowns of the hidden window, the
+// requests' login guard, the folders and the session hooks.
+#include "BTDOC20.h"
+#include "DebugOutput.h"
+#include "TestPeerServer.h"
+#include "VTCore_BindingEvents.h"
+#include "VTCore_Common.h"
+#include "VTCore_HiddenWindow.h"
+#include "VTCore_TCP.h"
+#include "VTCore_VelotalkClient.h"
+#include "VTException.h"
+#include "VTMainThread.h"
+#include "ZlibStream.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+using namespace std::chrono_literals;
+using TestPeer::TArrivedFrame;
+
+namespace
+{
+
+constexpr auto Patience = 5s;
+
+// Runs the main thread's event loop until pred holds.
+bool PumpUntil(const std::function<bool()> &pred, std::chrono::milliseconds timeout = Patience)
+{
+    const QDeadlineTimer deadline(timeout);
+    while (!pred()) {
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+TBTDOC20 &Doc(TBindingEvent *sender)
+{
+    return *static_cast<TBTDOC20 *>(sender->Data);
+}
+
+QByteArray DocBytes(const QString &name, const std::function<void(TBTNode20 *)> &fill = {})
+{
+    TBTDOC20 doc;
+    doc.SetName(name);
+    if (fill)
+        fill(doc.TopNode());
+    return doc.SaveToBytes();
+}
+
+QList<TArrivedFrame> DataFrames(const QList<TArrivedFrame> &frames)
+{
+    QList<TArrivedFrame> data;
+    for (const TArrivedFrame &frame : frames)
+        if (frame.Header.Kind == TTCPDataHeader::KindData)
+            data.append(frame);
+    return data;
+}
+
+class VelotalkClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Root.isValid());
+        qputenv(RootVariable, Root.path().toUtf8());
+        Client = std::make_unique<TVelotalkClient>();
+        ASSERT_TRUE(Server.Start());
+    }
+    void TearDown() override
+    {
+        Client.reset();
+        qunsetenv(RootVariable);
+    }
+
+    // Connects the main connection to the test peer, as a login does.
+    void Connect(uint32_t maxDataLen = TTCPClient::DefaultMaxDataLen)
+    {
+        TTCPClient &connection = Client->MainCmdClient();
+        connection.SetServerAddress(QByteArrayLiteral("127.0.0.1"));
+        connection.SetServerPort(Server.Port());
+        connection.SetMaxDataLen(maxDataLen);
+        const int before = Server.ConnectionCount();
+        ASSERT_TRUE(connection.Connect(5000));
+        ASSERT_TRUE(Server.WaitForConnections(before + 1, Patience));
+    }
+
+    // The data frames the peer has received, once pred holds for them.
+    QList<TArrivedFrame> WaitForData(const std::function<bool(const QList<TArrivedFrame> &)> &pred)
+    {
+        EXPECT_TRUE(Server.WaitForFrames(
+            [&](const QList<TArrivedFrame> &frames) { return pred(DataFrames(frames)); },
+            Patience));
+        return DataFrames(Server.Frames());
+    }
+
+    int Reports(const char *method) const
+    {
+        int count = 0;
+        for (const QString &line : Capture.Lines())
+            count += line.contains(QLatin1String(method));
+        return count;
+    }
+
+    static constexpr const char *RootVariable = "VT_APP_ROOT";
+    DebugOutput::Capture Capture;
+    QTemporaryDir Root;
+    TestPeer::TTestPeerServer Server;
+    std::unique_ptr<TVelotalkClient> Client;
+};
+
+TEST_F(VelotalkClientTest, EachReceivedFrameIsFiredOnceOrDroppedOnceAndTheNextStillArrives)
+{
+    constexpr uint32_t Cap = 64 * 1024;
+    Connect(Cap);
+
+    // What the handlers saw; a document is readable only inside them.
+    struct TSeen {
+        int Row;
+        int64_t SeqNo;
+        bool OnMainThread;
+    };
+    QList<TSeen> rows, markers;
+    TBindingEvent onRow(QStringLiteral("Test.Row"), [&](TBindingEvent *e) {
+        rows.append({Doc(e).ReadInt32(QStringLiteral("row"), -1), e->Value, IsMainThread()});
+    });
+    TBindingEvent onMarker(QStringLiteral("Test.Marker"), [&](TBindingEvent *e) {
+        markers.append({0, e->Value, IsMainThread()});
+    });
+
+    auto row = [](int i, int padding = 0) {
+        return DocBytes(QStringLiteral("Test.Row"), [&](TBTNode20 *top) {
+            top->AddInt32(QStringLiteral("row"), i);
+            if (padding)
+                top->AddBinary(QStringLiteral("pad"), QByteArray(padding, '\0'));
+        });
+    };
+    auto wrapper = [](const QString &node, const QByteArray &payload) {
+        return DocBytes(QStringLiteral("Test.Row"),
+                        [&](TBTNode20 *top) { top->AddBinary(node, payload); });
+    };
+    const QString encryptData = QStringLiteral("encryptdata");
+
+    enum TOutcome { Fired, Dropped, Unheard }; // Dropped: with one report
+    struct TCase {
+        const char *What;
+        QByteArray Body;
+        uint32_t Compressed;
+        TOutcome Outcome;
+    };
+    const QList<TCase> cases{
+        {"plain document", row(0), 0, Fired},
+        {"wrapped document", wrapper(encryptData, ZlibStream::Deflate(row(1))), 1, Fired},
+        {"wrapper without encryptdata",
+         wrapper(QStringLiteral("data"), ZlibStream::Deflate(row(2))), 1, Dropped},
+        {"corrupt zlib stream", wrapper(encryptData, QByteArray("not a zlib stream")), 1, Dropped},
+        {"inflates beyond the cap", wrapper(encryptData, ZlibStream::Deflate(row(4, 4 * Cap))), 1,
+         Dropped},
+        {"compressed flag 2", row(5), 2, Dropped},
+        {"not a document", QByteArray("\x14garbage"), 0, Dropped},
+        {"document nobody handles", DocBytes(QStringLiteral("Test.Nobody")), 0, Unheard},
+    };
+    const QByteArray marker = DocBytes(QStringLiteral("Test.Marker"));
+    for (int i = 0; i < cases.size(); ++i) {
+        const TCase &c = cases[i];
+        SCOPED_TRACE(c.What);
+        rows.clear();
+        Capture.Clear();
+        ASSERT_TRUE(Server.SendFrame(TTCPDataHeader::KindData, c.Body, c.Compressed));
+        ASSERT_TRUE(Server.SendFrame(TTCPDataHeader::KindData, marker, 0));
+        ASSERT_TRUE(PumpUntil([&] { return markers.size() == i + 1; }));
+
+        EXPECT_EQ(Reports("TVelotalkClient.OnMainCmdRecvData"), c.Outcome == Dropped ? 1 : 0);
+        ASSERT_EQ(rows.size(), c.Outcome == Fired ? 1 : 0);
+        if (c.Outcome == Fired) {
+            EXPECT_EQ(rows[0].Row, i);
+            EXPECT_TRUE(rows[0].OnMainThread);
+            // Value is the frame's sequence number: the marker followed it.
+            EXPECT_EQ(rows[0].SeqNo + 1, markers.last().SeqNo);
+        }
+    }
+    EXPECT_TRUE(Client->MainCmdClient().Connected());
+}
+
+TEST_F(VelotalkClientTest, TheFrameCarriesTheSavedDocumentPlainOrWrapped)
+{
+    Connect();
+    TBTDOC20 doc;
+    doc.SetName(QStringLiteral("Chat.SendMessage"));
+    doc.TopNode()->AddInt32(QStringLiteral("userid"), 1001);
+    doc.TopNode()->AddWideString(QStringLiteral("content"), QStringLiteral(u"你好, world"));
+    doc.TopNode()->AddBinary(QStringLiteral("blob"), QByteArray(3000, 'x'));
+    const QByteArray saved = doc.SaveToBytes();
+
+    Client->SendMainCmdData(doc);
+    Client->SendMainCmdData(doc, true);
+    const QList<TArrivedFrame> frames =
+        WaitForData([](const QList<TArrivedFrame> &data) { return data.size() >= 2; });
+    ASSERT_EQ(frames.size(), 2);
+
+    EXPECT_EQ(frames[0].Body, saved);
+    EXPECT_EQ(frames[0].Header.Compressed, 0u);
+    EXPECT_EQ(frames[0].Header.Reserved, 0u);
+
+    // The wrapper: the same name and nothing but the zlib stream of the document.
+    EXPECT_EQ(frames[1].Header.Compressed, 1u);
+    EXPECT_EQ(frames[1].Header.Reserved, 0u);
+    TBTDOC20 wrapper;
+    wrapper.LoadFromBytes(frames[1].Body);
+    EXPECT_EQ(wrapper.Name(), doc.Name());
+    ASSERT_EQ(wrapper.Nodes().Count(), 1);
+    const TBTNode20 *node = wrapper.Nodes()[0];
+    EXPECT_EQ(node->NodeName(), u"encryptdata");
+    ASSERT_EQ(node->NodeType(), nt20_Binary);
+    EXPECT_EQ(ZlibStream::Inflate(wrapper.ReadBytes(QStringLiteral("encryptdata")), 1 << 20),
+              saved);
+}
+
+TEST_F(VelotalkClientTest, RequestsAreSentOnlyWhileLoggedIn)
+{
+    Connect();
+    auto named = [](const QList<TArrivedFrame> &frames, const QString &name) {
+        return std::count_if(frames.begin(), frames.end(),
+                             [&](const TArrivedFrame &f) { return f.Name == name; });
+    };
+    TBTDOC20 marker;
+    marker.SetName(QStringLiteral("Test.Marker"));
+
+    Client->GetUserInfo(QStringLiteral("alice"));
+    Client->GetAgencyItems(42);
+    Client->SendMainCmdData(marker);
+    QList<TArrivedFrame> frames = WaitForData(
+        [&](const QList<TArrivedFrame> &data) { return named(data, marker.Name()) == 1; });
+    ASSERT_EQ(frames.size(), 1);
+    EXPECT_EQ(frames[0].Name, marker.Name());
+
+    Server.ClearFrames();
+    Client->SetLogined(true);
+    Client->GetUserInfo(QStringLiteral(u"张三"));
+    Client->GetAgencyItems(42);
+    frames = WaitForData([](const QList<TArrivedFrame> &data) { return data.size() >= 2; });
+    ASSERT_EQ(frames.size(), 2);
+
+    TestPeer::TPeerFrame userInfo{frames[0].Header, frames[0].Body};
+    const auto userInfoDoc = TestPeer::DecodeFrame(userInfo);
+    ASSERT_TRUE(userInfoDoc);
+    EXPECT_EQ(userInfoDoc->Name(), u"Users.GetUserInfo");
+    ASSERT_EQ(userInfoDoc->Nodes().Count(), 1);
+    EXPECT_EQ(userInfoDoc->Nodes()[0]->NodeType(), nt20_WideString);
+    EXPECT_EQ(userInfoDoc->ReadString(QStringLiteral("useridorname")), QStringLiteral(u"张三"));
+
+    TestPeer::TPeerFrame agency{frames[1].Header, frames[1].Body};
+    const auto agencyDoc = TestPeer::DecodeFrame(agency);
+    ASSERT_TRUE(agencyDoc);
+    EXPECT_EQ(agencyDoc->Name(), u"Agent.GetAgencyItems");
+    ASSERT_EQ(agencyDoc->Nodes().Count(), 1);
+    EXPECT_EQ(agencyDoc->Nodes()[0]->NodeType(), nt20_Int32);
+    EXPECT_EQ(agencyDoc->ReadInt32(QStringLiteral("userid")), 42);
+}
+
+// A teardown asked for inside a handler, or by the connection's own thread,
+// runs later from the event loop: logout first, then the topic.
+TEST_F(VelotalkClientTest, PostedTeardownsRunFromTheEventLoopThenTellTheWindows)
+{
+    struct TCase {
+        const char *Topic;
+        bool FromHandler; // else the server drops the connection
+    };
+    for (const TCase &c :
+         {TCase{"Client:OnForceOffline", true}, TCase{"Client:OnMainCmdDisconnect", false}}) {
+        SCOPED_TRACE(c.Topic);
+        Connect();
+        Client->SetLogined(true);
+        QStringList log;
+        auto state = [&] {
+            return QStringLiteral("logined=%1 connected=%2")
+                .arg(Client->Logined())
+                .arg(Client->MainCmdClient().Connected());
+        };
+
+        TBindingEvent onPush(QStringLiteral("Server:ForceOffline"), [&](TBindingEvent *) {
+            Client->Handle().PostMessage(TVelotalkClient::WM_FORCEOFFLINE);
+            // Even a handler that waits on the main thread never sees it run.
+            MainThreadWaitUntil([] { return false; }, 20ms);
+            log.append(QStringLiteral("handler ") + state());
+        });
+        int64_t value = -1;
+        void *data = &value;
+        TBindingEvent onTopic(QString::fromLatin1(c.Topic), [&](TBindingEvent *e) {
+            data = e->Data;
+            value = e->Value;
+            log.append(QStringLiteral("topic ") + state());
+        });
+
+        if (c.FromHandler) {
+            TBTDOC20 push;
+            push.SetName(QStringLiteral("Server:ForceOffline"));
+            push.TopNode()->AddWideString(QStringLiteral("description"), QStringLiteral("bye"));
+            ASSERT_TRUE(Server.SendDocument(push));
+        } else
+            Server.DropClient();
+        ASSERT_TRUE(PumpUntil([&] { return log.size() >= (c.FromHandler ? 2 : 1); }));
+        // Nothing more is coming.
+        PumpUntil([] { return false; }, 50ms);
+
+        QStringList expected;
+        if (c.FromHandler)
+            expected << QStringLiteral("handler logined=1 connected=1");
+        expected << QStringLiteral("topic logined=0 connected=0");
+        EXPECT_EQ(log, expected);
+        EXPECT_EQ(data, nullptr);
+        EXPECT_EQ(value, 0);
+    }
+}
+
+TEST_F(VelotalkClientTest, TheInstallationRootGetsItsFoldersAndAFailedOneSparesTheRest)
+{
+    const QStringList folders{
+        "Config",
+        "Images",
+        "Images/Emotions",
+        "Images/WebBrowser",
+        "Skins",
+        "Skins/Style",
+        "Skins/Background",
+        "Sound",
+        "Temp",
+        "Temp/Users",
+        "Temp/Faces",
+        "Temp/Photos",
+        "Temp/WebApps",
+        "Update",
+        "Users",
+    };
+    for (const QString &folder : folders)
+        EXPECT_TRUE(QDir(Root.filePath(folder)).exists()) << folder.toStdString();
+    EXPECT_TRUE(TVelotalkClient::CreateAppRootSubDirectories());
+
+    // A file where "Temp" should be: its five folders fail, the others are made.
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    QFile blocker(other.filePath(QStringLiteral("Temp")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv(RootVariable, other.path().toUtf8());
+    Capture.Clear();
+    EXPECT_FALSE(TVelotalkClient::CreateAppRootSubDirectories());
+    EXPECT_EQ(Reports("TVelotalkClient.CreateAppRootSubDirectories"), 5);
+    for (const QString &folder : folders)
+        EXPECT_EQ(QDir(other.filePath(folder)).exists(), !folder.startsWith(u"Temp"))
+            << folder.toStdString();
+}
+
+TEST_F(VelotalkClientTest, SessionHooksResetTheCountersAndForgetAnotherUsersBlackListing)
+{
+    auto setCounters = [&] {
+        Client->BackupMsgCount = 1;
+        Client->GroupBackupMsgCount = 2;
+        Client->RoomBackupMsgCount = 3;
+        Client->BackupSMSCount = 4;
+    };
+    auto countersZero = [&] {
+        return Client->BackupMsgCount == 0 && Client->GroupBackupMsgCount == 0 &&
+               Client->RoomBackupMsgCount == 0 && Client->BackupSMSCount == 0;
+    };
+    setCounters();
+    Client->ResetSessionCounters();
+    EXPECT_TRUE(countersZero());
+    // Logout resets them and stops both timers, logged in or not.
+    for (bool logined : {false, true}) {
+        setCounters();
+        Client->SetLogined(logined);
+        for (int id :
+             {TVelotalkClient::LoginStatusAutoChangeTimerId, TVelotalkClient::DelayDownTimerId})
+            Client->Handle().SetTimer(id, TVelotalkClient::TimerInterval, [] {});
+        Client->Logout();
+        EXPECT_TRUE(countersZero()) << logined;
+        EXPECT_FALSE(Client->Handle().TimerActive(TVelotalkClient::LoginStatusAutoChangeTimerId));
+        EXPECT_FALSE(Client->Handle().TimerActive(TVelotalkClient::DelayDownTimerId));
+        EXPECT_FALSE(Client->Logined());
+    }
+
+    struct TStep {
+        qint32 UserId;
+        bool Kept;
+    };
+    // The first login, a reconnection of the same user, then another user.
+    for (const TStep &step : {TStep{7, false}, TStep{7, true}, TStep{8, false}}) {
+        Client->BlackListedByUserIds = QStringList{QStringLiteral("99")};
+        Client->OnLoginSucceededFor(step.UserId);
+        EXPECT_EQ(Client->BlackListedByUserIds.isEmpty(), !step.Kept) << step.UserId;
+    }
+}
+
+TEST_F(VelotalkClientTest, OneEnginePerProcess)
+{
+    EXPECT_EQ(VelotalkClient(), Client.get());
+    EXPECT_THROW(TVelotalkClient(), Exception);
+    EXPECT_EQ(VelotalkClient(), Client.get());
+    Client.reset();
+    EXPECT_EQ(VelotalkClient(), nullptr);
+}
+
+TEST(HiddenWindow, MessagesAndTicksRunFromTheEventLoopAndFailuresStayThere)
+{
+    DebugOutput::Capture capture;
+    QList<int> messages;
+    bool onMain = true;
+    THiddenWindow window([&](int message) {
+        onMain = onMain && IsMainThread();
+        messages.append(message);
+        if (message == 2)
+            throw Exception(QStringLiteral("boom"));
+    });
+
+    window.PostMessage(1);
+    EXPECT_TRUE(messages.isEmpty()); // queued, not run by the poster
+    std::thread([&] {
+        window.PostMessage(2);
+        window.PostMessage(3);
+    }).join();
+    ASSERT_TRUE(PumpUntil([&] { return messages.size() == 3; }));
+    EXPECT_EQ(messages, (QList<int>{1, 2, 3}));
+    EXPECT_TRUE(onMain);
+    EXPECT_EQ(capture.Lines(), QStringList{QStringLiteral("OnApplicationException=boom")});
+
+    // A tick that fails keeps ticking; a tick may stop its own timer.
+    int ticks = 0;
+    window.SetTimer(5, 1, [&] {
+        if (++ticks == 3)
+            window.KillTimer(5);
+        throw Exception(QStringLiteral("tick"));
+    });
+    EXPECT_TRUE(window.TimerActive(5));
+    ASSERT_TRUE(PumpUntil([&] { return !window.TimerActive(5); }));
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(capture.Lines().count(QStringLiteral("OnApplicationException=tick")), 3);
+}
+
+} // namespace
