@@ -1,5 +1,111 @@
 #include "VTCore_ServerInfo.h"
 
+#include "BTDOC20.h"
+#include "VTBugReport.h"
+#include "VTCore_Common.h"
 #include "VTEvent.h"
 
-TServerInfo::TServerInfo() : BaseTick(GetTickCount()), ServerTime(DateTime::Now()) {}
+#include <cmath>
+
+namespace
+{
+
+TErrorSite Site(const char *method)
+{
+    return {CorePackage, "VTCore_VelotalkClient", method};
+}
+
+const QString NodeServerTime = QStringLiteral("ServerInfo\\ServerTime");
+const QString NodeSubCmd = QStringLiteral("ServerInfo\\SubCmd");
+const QString NodeP2PService = QStringLiteral("ServerInfo\\P2PService");
+const QString NodeHttpPort = QStringLiteral("ServerInfo\\Http_Port");
+const QString NodeExpDayOfflineFiles = QStringLiteral("ServerInfo\\ExpDay_OfflineFiles");
+const QString NodeSSOType = QStringLiteral("ServerInfo\\SSO_Type");
+const QString NodeCasLoginUrl = QStringLiteral("ServerInfo\\Cas_LoginUrl");
+const QString NodeCasAddCookieUrl = QStringLiteral("ServerInfo\\Cas_AddCookieUrl");
+const QString NodeSimpleAuthLoginUrl = QStringLiteral("ServerInfo\\SimpleAuth_LoginUrl");
+const QString NodeChatFilterKeyWords = QStringLiteral("ServerInfo\\ChatFilter_KeyWords");
+
+const QString Yesterday = QStringLiteral(u"昨天");
+
+constexpr double MSecsPerDay = DateTime::MSecsPerDay;
+
+} // namespace
+
+TServerInfo::TServerInfo(TTickSource tickSource) : FTickSource(std::move(tickSource))
+{
+    BaseTick = Tick();
+    ServerTime = DateTime::Now();
+}
+
+quint32 TServerInfo::Tick() const
+{
+    return FTickSource ? FTickSource() : GetTickCount();
+}
+
+void TServerInfo::InitWhenLoginSuccess(const TBTDOC20 &doc)
+{
+    Guarded(Site("TServerInfo.InitWhenLoginSuccess"), [&] {
+        TDateTime serverTime = DateTime::Now();
+        const TDateTime utc = doc.ReadDateTime(NodeServerTime, NAN);
+        if (std::isfinite(utc))
+            serverTime = UTCToLocal(utc);
+        quint32 baseTick = 0;
+        {
+            std::lock_guard guard(FClockLock);
+            baseTick = BaseTick;
+        }
+        SetServerTime(baseTick, serverTime);
+
+        SubCmd = doc.ReadInt32(NodeSubCmd, SubCmd);
+        P2PService = doc.ReadInt32(NodeP2PService, P2PService);
+        Http_Port = doc.ReadInt32(NodeHttpPort, Http_Port);
+        ExpDay_OfflineFiles = doc.ReadInt32(NodeExpDayOfflineFiles, ExpDay_OfflineFiles);
+        SSO_Type = doc.ReadInt32(NodeSSOType, SSO_Type);
+        Cas_LoginUrl = doc.ReadString(NodeCasLoginUrl, Cas_LoginUrl);
+        Cas_AddCookieUrl = doc.ReadString(NodeCasAddCookieUrl, Cas_AddCookieUrl);
+        SimpleAuth_LoginUrl = doc.ReadString(NodeSimpleAuthLoginUrl, SimpleAuth_LoginUrl);
+        ChatFilter_KeyWords = doc.ReadString(NodeChatFilterKeyWords, ChatFilter_KeyWords);
+    });
+}
+
+void TServerInfo::PrepareParamsToCalculateServerTime()
+{
+    Guarded(Site("TServerInfo.PrepareParamsToCalculateServerTime"), [&] {
+        std::lock_guard guard(FClockLock);
+        BaseTick = Tick();
+    });
+}
+
+void TServerInfo::SetServerTime(quint32 baseTick, TDateTime serverTime)
+{
+    Guarded(Site("TServerInfo.SetServerTime"), [&] {
+        std::lock_guard guard(FClockLock);
+        BaseTick = baseTick;
+        ServerTime = serverTime;
+    });
+}
+
+TDateTime TServerInfo::GetCurrentServerTime() const
+{
+    return Guarded(Site("TServerInfo.GetCurrentServerTime"), [&] {
+        const quint32 now = Tick();
+        std::lock_guard guard(FClockLock);
+        // Unsigned: a wrap of the tick counter since the base does not matter.
+        const quint32 elapsed = now - BaseTick;
+        return ServerTime + double(elapsed) / MSecsPerDay;
+    });
+}
+
+QString TServerInfo::GetOffsetTimeStr(TDateTime dateTime) const
+{
+    return Guarded(Site("TServerInfo.GetOffsetTimeStr"), [&] {
+        const double today = std::trunc(GetCurrentServerTime());
+        const double day = std::trunc(dateTime);
+        if (day == today)
+            return DateTimeToFormatStr(QStringLiteral("hh:nn"), dateTime);
+        if (day == today - 1)
+            return Yesterday;
+        return DateTimeToFormatStr(QStringLiteral("yyyy-mm-dd"), dateTime);
+    });
+}
