@@ -1,0 +1,176 @@
+#include "VTCore_FirebirdEmbedded.h"
+
+#include "VTException.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <dlfcn.h>
+#include <ibase.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace FirebirdEmbedded
+{
+namespace
+{
+
+const char *const LibraryNames[] = {"libfbclient.so.2", "libfbclient.so"};
+
+// The entry points creation needs, resolved once. The library stays loaded
+// for the life of the process: the embedded engine starts threads inside it,
+// and the Qt driver uses the same copy.
+struct TClientApi {
+    decltype(&isc_dsql_execute_immediate) ExecuteImmediate = nullptr;
+    decltype(&isc_detach_database) DetachDatabase = nullptr;
+    decltype(&fb_interpret) Interpret = nullptr;
+    decltype(&isc_sqlcode) SqlCode = nullptr;
+    decltype(&isc_sql_interprete) SqlInterprete = nullptr;
+    bool Complete() const
+    {
+        return ExecuteImmediate && DetachDatabase && Interpret && SqlCode && SqlInterprete;
+    }
+};
+
+void *OpenLibrary(int mode)
+{
+    for (const char *name : LibraryNames) {
+        if (void *handle = dlopen(name, mode))
+            return handle;
+    }
+    return nullptr;
+}
+
+template <class F> void Resolve(void *library, const char *name, F &target)
+{
+    target = reinterpret_cast<F>(dlsym(library, name));
+}
+
+const TClientApi &ClientApi()
+{
+    static const TClientApi api = [] {
+        TClientApi result;
+        void *library = OpenLibrary(RTLD_NOW | RTLD_GLOBAL);
+        if (!library)
+            return result;
+        Resolve(library, "isc_dsql_execute_immediate", result.ExecuteImmediate);
+        Resolve(library, "isc_detach_database", result.DetachDatabase);
+        Resolve(library, "fb_interpret", result.Interpret);
+        Resolve(library, "isc_sqlcode", result.SqlCode);
+        Resolve(library, "isc_sql_interprete", result.SqlInterprete);
+        return result;
+    }();
+    return api;
+}
+
+// Raises the Part's "DB Error" text when the status vector holds an error.
+void CheckStatus(const TClientApi &api, const ISC_STATUS *status)
+{
+    if (!(status[0] == 1 && status[1] != 0))
+        return;
+    QString messages;
+    char buffer[1024];
+    const ISC_STATUS *cursor = status;
+    while (api.Interpret(buffer, sizeof buffer, &cursor) > 0)
+        messages += u' ' + QString::fromLocal8Bit(buffer);
+    const ISC_LONG sqlCode = api.SqlCode(status);
+    char sqlText[1024] = {};
+    api.SqlInterprete(static_cast<short>(sqlCode), sqlText, sizeof sqlText);
+    throw Exception(QStringLiteral("DB Error: %1. Error Code: %2.%3")
+                        .arg(messages)
+                        .arg(sqlCode)
+                        .arg(QString::fromLocal8Bit(sqlText)));
+}
+
+QByteArray Quoted(const QByteArray &text)
+{
+    QByteArray result = text;
+    result.replace('\'', "''");
+    return '\'' + result + '\'';
+}
+
+QString OrDefault(const QString &value, const char *fallback)
+{
+    return value.isEmpty() ? QString::fromLatin1(fallback) : value;
+}
+
+std::once_flag EnvironmentOnce;
+QString ChosenLockFolder;
+
+} // namespace
+
+void PrepareEnvironment()
+{
+    std::call_once(EnvironmentOnce, [] {
+        const QByteArray named = qgetenv("FIREBIRD_LOCK");
+        if (!named.isEmpty()) {
+            ChosenLockFolder = QFile::decodeName(named);
+            return;
+        }
+        const QString folder = QDir::tempPath() + QStringLiteral("/firebird-%1").arg(getuid());
+        const QByteArray encoded = QFile::encodeName(folder);
+        mkdir(encoded.constData(), 0700);
+        struct stat info {
+        };
+        // Another user's folder of that name is not ours to share: leave the
+        // engine's default then.
+        if (lstat(encoded.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+            info.st_uid == getuid()) {
+            qputenv("FIREBIRD_LOCK", encoded);
+            ChosenLockFolder = folder;
+        }
+    });
+}
+
+QString LockFolder()
+{
+    PrepareEnvironment();
+    return ChosenLockFolder;
+}
+
+TCreateResult CreateDatabase(const QString &host, const QString &path, const QString &user,
+                             const QString &password, const QString &pageSize,
+                             const QString &charSet)
+{
+    PrepareEnvironment();
+    const TClientApi &api = ClientApi();
+    if (!api.Complete())
+        return TCreateResult::LibraryMissing;
+
+    QByteArray target = QFile::encodeName(path);
+    if (!host.isEmpty())
+        target = host.toLocal8Bit() + ':' + target;
+    const QByteArray statement = "CREATE DATABASE " + Quoted(target) + " USER " +
+                                 Quoted(OrDefault(user, "SYSDBA").toLocal8Bit()) + " PASSWORD " +
+                                 Quoted(OrDefault(password, "pinecrest").toLocal8Bit()) +
+                                 " PAGE_SIZE " + OrDefault(pageSize, "16384").toLatin1() +
+                                 " DEFAULT CHARACTER SET " +
+                                 OrDefault(charSet, "UNICODE_FSS").toLatin1();
+    if (statement.size() > 0xFFFF) // the call's length is 16 bits
+        throw Exception(QStringLiteral("DB Error: database path too long."));
+
+    ISC_STATUS_ARRAY status = {};
+    isc_db_handle database = 0;
+    isc_tr_handle transaction = 0;
+    api.ExecuteImmediate(status, &database, &transaction,
+                         static_cast<unsigned short>(statement.size()), statement.constData(),
+                         SQL_DIALECT_V6, nullptr);
+    CheckStatus(api, status);
+    api.DetachDatabase(status, &database);
+    CheckStatus(api, status);
+    return TCreateResult::Created;
+}
+
+void Shutdown()
+{
+    void *library = OpenLibrary(RTLD_NOW | RTLD_NOLOAD);
+    if (!library)
+        return;
+    if (auto shutdown = reinterpret_cast<decltype(&fb_shutdown)>(dlsym(library, "fb_shutdown")))
+        shutdown(0, fb_shutrsn_app_stopped);
+    dlclose(library); // only the reference RTLD_NOLOAD took
+}
+
+} // namespace FirebirdEmbedded

@@ -1,0 +1,38 @@
+#pragma once
+// The Firebird client library as the history database uses it directly:
+// the process environment of the embedded engine, database file creation
+// (Qt's driver cannot create one) and the engine's shutdown at exit. The
+// library is loaded at run time, so a machine without it keeps running with
+// the history closed.
+
+#include <QString>
+
+namespace FirebirdEmbedded
+{
+
+// Points FIREBIRD_LOCK at a folder of this user (unless the environment
+// already names one): the engine's default lock folder may belong to another
+// user. Runs once; call it before anything touches the client library.
+void PrepareEnvironment();
+
+// The folder PrepareEnvironment chose, or the one the environment named.
+QString LockFolder();
+
+enum class TCreateResult {
+    Created,
+    LibraryMissing, // the client library or one of its entry points
+};
+
+// Runs "CREATE DATABASE" in dialect 3 and detaches. Empty arguments take
+// their defaults: no host, "SYSDBA", "pinecrest", "16384", "UNICODE_FSS".
+// An engine error raises Exception "DB Error: %s. Error Code: %d.%s" (the
+// engine's texts, the SQL code, the SQL code's text).
+TCreateResult CreateDatabase(const QString &host, const QString &path, const QString &user,
+                             const QString &password, const QString &pageSize,
+                             const QString &charSet);
+
+// Ends the engine's threads before the process exits (a no-op when the
+// library was never loaded). Close every connection first.
+void Shutdown();
+
+} // namespace FirebirdEmbedded

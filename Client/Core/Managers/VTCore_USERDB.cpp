@@ -1,0 +1,789 @@
+#include "VTCore_USERDB.h"
+
+#include "AES.h"
+#include "DebugOutput.h"
+#include "VTBugReport.h"
+#include "VTCore_FirebirdEmbedded.h"
+#include "VTException.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <optional>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+using namespace USERDBSchema;
+
+TUSERDBSettings USERDBSettings;
+
+namespace
+{
+
+TErrorSite Site(const char *method)
+{
+    return {CorePackage, VTCore_USERDBUnit, method};
+}
+
+[[noreturn]] void Fail(const QSqlError &error)
+{
+    throw Exception(error.text());
+}
+
+void Exec(QSqlQuery &query)
+{
+    if (!query.exec())
+        Fail(query.lastError());
+}
+
+void Prepare(QSqlQuery &query, const QString &sql, const QVariantList &args = {})
+{
+    if (!query.prepare(sql))
+        Fail(query.lastError());
+    for (const QVariant &arg : args)
+        query.addBindValue(arg);
+}
+
+// Cuts text to length UTF-16 units without splitting a surrogate pair: the
+// engine, reached through UTF8, counts a character outside the BMP as two.
+QString CutToLength(const QString &text, int length)
+{
+    if (text.size() <= length)
+        return text;
+    int cut = length;
+    if (cut > 0 && text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut);
+}
+
+QDateTime WholeSecondsTime(TDateTime value)
+{
+    TTimeStamp stamp = DateTime::ToTimeStamp(value);
+    stamp.Time -= stamp.Time % 1000;
+    // UTC: a plain wall-clock value, never moved by a daylight-saving gap.
+    return DateTime::TimeStampToQDateTime(stamp, Qt::UTC);
+}
+
+TDateTime FromMilliseconds(qint64 ms)
+{
+    qint64 days = ms / DateTime::MSecsPerDay;
+    qint64 rest = ms % DateTime::MSecsPerDay;
+    if (rest < 0) {
+        --days;
+        rest += DateTime::MSecsPerDay;
+    }
+    return DateTime::FromTimeStamp(
+        {static_cast<qint32>(rest), static_cast<qint32>(days + DateTime::DateDelta)});
+}
+
+// A text the column cannot hold is refused here: the driver would cut a
+// parameter to its described size without a word.
+QString Fitting(const TColumnDef &column, const QString &text)
+{
+    if (text.size() > column.Length)
+        throw Exception(QStringLiteral("%1 is longer than %2 characters")
+                            .arg(QString::fromLatin1(column.Name))
+                            .arg(column.Length));
+    return text;
+}
+
+// The value a column is written with.
+QVariant ColumnValue(const TColumnDef &column, const QVariant &value)
+{
+    switch (column.Type) {
+    case TColumnType::Ascii:
+    case TColumnType::Text:
+        return Fitting(column, value.toString());
+    case TColumnType::Label:
+        return CutToLength(value.toString(), column.Length);
+    case TColumnType::Cipher:
+        return Fitting(column, EncryptString(value.toString(), USERDBSettings.ContentKeyText));
+    case TColumnType::TimeStamp:
+        return WholeSecondsTime(value.toDouble());
+    default:
+        return value;
+    }
+}
+
+void AssignColumn(QString &field, const QVariant &value, const TColumnDef &column)
+{
+    field = value.toString();
+    if (column.Type == TColumnType::Cipher && !field.isEmpty())
+        field = DecryptString(field, USERDBSettings.ContentKeyText);
+}
+
+void AssignColumn(TDateTime &field, const QVariant &value, const TColumnDef &)
+{
+    field = FromMilliseconds(value.toLongLong());
+}
+
+template <class T>
+requires std::is_integral_v<T>
+void AssignColumn(T &field, const QVariant &value, const TColumnDef &)
+{
+    field = static_cast<T>(value.toLongLong());
+}
+
+template <class Row> Row ReadRow(const QSqlQuery &query, const TTableDef &table)
+{
+    constexpr auto columns = Row::Columns();
+    constexpr size_t count = std::tuple_size_v<decltype(columns)>;
+    if (table.Columns.size() != count)
+        throw Exception(QStringLiteral("row shape does not match table %1").arg(table.Name));
+    Row row;
+    [&]<size_t... I>(std::index_sequence<I...>)
+    {
+        (AssignColumn(row.*std::get<I>(columns), query.value(int(I)), table.Columns[I]), ...);
+    }
+    (std::make_index_sequence<count>{});
+    return row;
+}
+
+QString CountKeyOf(const char *kind, qint64 id)
+{
+    return QString::fromLatin1(kind) + QString::number(id);
+}
+
+// The engine compares texts with trailing blanks ignored; so does the key.
+QString MobileKey(const QString &mobile)
+{
+    qsizetype end = mobile.size();
+    while (end > 0 && mobile.at(end - 1) == u' ')
+        --end;
+    return u'm' + mobile.left(end);
+}
+
+// " WHERE (selection) AND extra", either part optional.
+QString WhereSql(const QString &selection, const QString &extra = QString())
+{
+    QStringList parts;
+    if (!selection.isEmpty())
+        parts << u'(' + selection + u')';
+    if (!extra.isEmpty())
+        parts << extra;
+    return parts.isEmpty() ? QString()
+                           : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+}
+
+std::atomic<int> NextConnectionNumber{0};
+
+} // namespace
+
+TUSERDBManager::TUSERDBManager() = default;
+
+TUSERDBManager::~TUSERDBManager()
+{
+    CloseDatabase();
+}
+
+void TUSERDBManager::InitWhenLoginSuccess(const QString &userRoot)
+{
+    Guarded(Site("TUSERDBManager.InitWhenLoginSuccess"), [&] {
+        SetDBFileName(userRoot + QString::fromLatin1(DatabaseFileName));
+        OpenDatabase();
+    });
+}
+
+void TUSERDBManager::UpdateDataWhenLogout()
+{
+    CloseDatabase();
+}
+
+void TUSERDBManager::SetDBFileName(const QString &path)
+{
+    std::lock_guard lock(FLock);
+    FDBFileName = path;
+}
+
+QString TUSERDBManager::DBFileName() const
+{
+    std::lock_guard lock(FLock);
+    return FDBFileName;
+}
+
+bool TUSERDBManager::Connected() const
+{
+    std::lock_guard lock(FLock);
+    return !FConnectionName.isEmpty() && FDatabase.isOpen();
+}
+
+QStringList TUSERDBManager::TableNames() const
+{
+    std::lock_guard lock(FLock);
+    return FTableNames;
+}
+
+void TUSERDBManager::OpenDatabase()
+{
+    Guarded(Site("TUSERDBManager.OpenDatabase"), [&] {
+        std::lock_guard lock(FLock);
+        // An open connection is another session's file: drop it before
+        // anything can fail, so no later write reaches it.
+        DropConnection();
+        if (FDBFileName.isEmpty())
+            throw Exception(QStringLiteral("no database file name"));
+        FirebirdEmbedded::PrepareEnvironment();
+        if (!QFileInfo::exists(FDBFileName) &&
+            FirebirdEmbedded::CreateDatabase(QString(), FDBFileName, USERDBSettings.UserName,
+                                             USERDBSettings.Password, QString(), QString()) ==
+                FirebirdEmbedded::TCreateResult::LibraryMissing)
+            return;
+
+        FConnectionName = QStringLiteral("USERDB#%1").arg(NextConnectionNumber.fetch_add(1) + 1);
+        FDatabase = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), FConnectionName);
+        if (!FDatabase.isValid())
+            throw Exception(QStringLiteral("the Firebird driver (QIBASE) is not available"));
+        FDatabase.setDatabaseName(FDBFileName);
+        FDatabase.setUserName(USERDBSettings.UserName);
+        FDatabase.setPassword(USERDBSettings.Password);
+        if (!FDatabase.open())
+            Fail(FDatabase.lastError());
+
+        LoadTableNames();
+        for (const TTableDef &table : Tables())
+            CreateTable(table);
+        CreateMissingIndexes();
+    });
+}
+
+void TUSERDBManager::CloseDatabase()
+{
+    Guarded(Site("TUSERDBManager.CloseDatabase"), [&] {
+        std::lock_guard lock(FLock);
+        DropConnection();
+    });
+}
+
+void TUSERDBManager::DropConnection() noexcept
+{
+    for (auto &counts : FCounts)
+        counts.clear();
+    if (FConnectionName.isEmpty())
+        return;
+    FDatabase.close();
+    FDatabase = QSqlDatabase();
+    QSqlDatabase::removeDatabase(FConnectionName);
+    FConnectionName.clear();
+}
+
+QSqlDatabase &TUSERDBManager::Database()
+{
+    if (FConnectionName.isEmpty() || !FDatabase.isOpen())
+        throw Exception(QStringLiteral("database not open"));
+    return FDatabase;
+}
+
+void TUSERDBManager::LoadTableNames()
+{
+    FTableNames.clear();
+    QSqlQuery query(Database());
+    query.setForwardOnly(true);
+    Prepare(query, QStringLiteral("SELECT RDB$RELATION_NAME AS TABLE_NAME FROM RDB$RELATIONS "
+                                  "WHERE RDB$SYSTEM_FLAG = 0 AND RDB$VIEW_SOURCE IS NULL"));
+    Exec(query);
+    while (query.next() && !query.value(0).isNull())
+        FTableNames << query.value(0).toString().trimmed();
+}
+
+void TUSERDBManager::CreateTable(const TTableDef &table)
+{
+    const QString method = QStringLiteral("TUSERDBManager.CreateTable_") + table.Name;
+    const QByteArray methodText = method.toLatin1();
+    Guarded(Site(methodText.constData()), [&] {
+        if (FTableNames.contains(QString::fromLatin1(table.Name), Qt::CaseInsensitive))
+            return;
+        QSqlQuery query(Database());
+        Prepare(query, CreateTableSql(table));
+        Exec(query);
+        Prepare(query, PrimaryKeySql(table));
+        Exec(query);
+    });
+}
+
+// Files made without the indexes stay valid: they get them at the next open.
+void TUSERDBManager::CreateMissingIndexes()
+{
+    QSet<QString> present;
+    {
+        QSqlQuery query(Database());
+        query.setForwardOnly(true);
+        Prepare(query, QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES "
+                                      "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+        Exec(query);
+        while (query.next())
+            present.insert(query.value(0).toString().trimmed().toUpper());
+    }
+    for (const TTableDef &table : Tables()) {
+        for (const TIndexDef &index : table.Indexes) {
+            if (present.contains(IndexName(table, index)))
+                continue;
+            Guarded(Site("TUSERDBManager.OpenDatabase"), [&] {
+                QSqlQuery query(Database());
+                Prepare(query, CreateIndexSql(table, index));
+                Exec(query);
+            });
+        }
+    }
+}
+
+// ---- Selections ------------------------------------------------------------
+
+TUSERDBManager::TSelection TUSERDBManager::PairSelection(qint32 userId, qint32 otherUserId)
+{
+    return {QStringLiteral("(SENDER_USERID = ? AND RECEIVER_USERID = ?) OR "
+                           "(SENDER_USERID = ? AND RECEIVER_USERID = ?)"),
+            {userId, otherUserId, otherUserId, userId},
+            PairKeys(userId, otherUserId).constFirst()};
+}
+
+QStringList TUSERDBManager::PairKeys(qint32 senderUserId, qint32 receiverUserId)
+{
+    const auto [low, high] = std::minmax(senderUserId, receiverUserId);
+    return {QStringLiteral("p%1,%2").arg(low).arg(high)};
+}
+
+TUSERDBManager::TSelection TUSERDBManager::IdSelection(const char *column, qint32 id)
+{
+    return {QString::fromLatin1(column) + QStringLiteral(" = ?"), {id}, CountKeyOf("i", id)};
+}
+
+TUSERDBManager::TSelection TUSERDBManager::SMSSelection(qint32 userId, const QString &mobile)
+{
+    if (userId != 0)
+        return {QStringLiteral("USERID = ?"), {userId}, CountKeyOf("u", userId)};
+    if (!mobile.isEmpty())
+        return {QStringLiteral("USERID = 0 AND MOBILE = ?"), {mobile}, MobileKey(mobile)};
+    return {QStringLiteral("USERID = 0"), {}, QStringLiteral("z")};
+}
+
+QStringList TUSERDBManager::SMSKeys(qint32 userId, const QString &mobile)
+{
+    if (userId != 0)
+        return {CountKeyOf("u", userId)};
+    return {MobileKey(mobile), QStringLiteral("z")};
+}
+
+TUSERDBManager::TSelection TUSERDBManager::SysSelection(qint32 categoryId)
+{
+    if (categoryId >= 0)
+        return {QStringLiteral("CATEGORYID = ?"), {categoryId}, CountKeyOf("c", categoryId)};
+    return {QString(), {}, QStringLiteral("*")};
+}
+
+// ---- Statements ------------------------------------------------------------
+
+bool TUSERDBManager::InsertRow(TTableId id, QVariantList values, const QStringList &countKeys)
+{
+    const TTableDef &table = Table(id);
+    for (size_t i = 0; i < table.Columns.size(); ++i)
+        values[int(i)] = ColumnValue(table.Columns[i], values[int(i)]);
+    QSqlQuery query(Database());
+    Prepare(query, InsertSql(table), values);
+    Exec(query);
+    QHash<QString, qint64> &counts = FCounts[id];
+    for (const QString &key : countKeys) {
+        if (auto it = counts.find(key); it != counts.end())
+            ++*it;
+    }
+    return true;
+}
+
+bool TUSERDBManager::DeleteRows(TTableId id, const QString &where, const QVariantList &args)
+{
+    // Whatever happens, the counts of this table are no longer known.
+    FCounts[id].clear();
+    QSqlQuery query(Database());
+    Prepare(query, QStringLiteral("DELETE FROM ") + Table(id).Name + WhereSql(where), args);
+    Exec(query);
+    return true;
+}
+
+std::optional<qint64> TUSERDBManager::Scalar(const QString &sql, const QVariantList &args)
+{
+    QSqlQuery query(Database());
+    query.setForwardOnly(true);
+    Prepare(query, sql, args);
+    Exec(query);
+    if (!query.next()) {
+        if (query.lastError().isValid())
+            Fail(query.lastError());
+        return std::nullopt;
+    }
+    const QVariant value = query.value(0);
+    return value.isNull() ? std::nullopt : std::optional<qint64>(value.toLongLong());
+}
+
+qint64 TUSERDBManager::CountRows(TTableId id, const TSelection &selection)
+{
+    QHash<QString, qint64> &counts = FCounts[id];
+    if (auto it = counts.constFind(selection.CountKey); it != counts.constEnd())
+        return *it;
+    const qint64 count =
+        Scalar(QStringLiteral("SELECT count(*) FROM ") + Table(id).Name + WhereSql(selection.Where),
+               selection.Args)
+            .value_or(0);
+    counts.insert(selection.CountKey, count);
+    return count;
+}
+
+TDateTime TUSERDBManager::MaxSendTime(TTableId id, const TSelection &selection)
+{
+    const std::optional<qint64> ms =
+        Scalar(QStringLiteral("SELECT ") + MillisecondsSql(QStringLiteral("max(SENDTIME)")) +
+                   QStringLiteral(" FROM ") + Table(id).Name + WhereSql(selection.Where),
+               selection.Args);
+    return ms ? FromMilliseconds(*ms) : 0;
+}
+
+template <class Body, class R> R TUSERDBManager::Locked(const char *method, Body &&body, R fallback)
+{
+    return Guarded(
+        Site(method),
+        [&] {
+            std::lock_guard lock(FLock);
+            return body();
+        },
+        fallback);
+}
+
+template <class Row>
+int TUSERDBManager::ReadPage(const char *method, TTableId id, const TSelection &selection,
+                             int pageSize, int pageIndex, std::vector<Row> &collection,
+                             int &pageCount)
+{
+    return Locked(method, [&] {
+        if (pageSize <= 0) {
+            pageCount = 1;
+            throw Exception(QStringLiteral("page size %1 is not positive").arg(pageSize));
+        }
+        const qint64 rows = CountRows(id, selection);
+        const qint64 pages = std::max<qint64>(1, (rows + pageSize - 1) / pageSize);
+        pageCount = static_cast<int>(std::min<qint64>(pages, INT_MAX));
+        if (pageIndex <= 0)
+            pageIndex = pageCount;
+        const qint64 first = qint64(pageSize) * (pageIndex - 1) + 1;
+        const qint64 last = std::min(qint64(pageSize) * pageIndex, rows);
+        if (first > last)
+            return 0;
+
+        // Equal send times come in storage order on an ascending walk, which
+        // a descending walk does not reverse. So a page nearer the end is
+        // found from the end (a time no later than its first row's, and how
+        // many rows come from that time on), then read ascending from that
+        // time: as cheap as a page near the start, with exactly the rows of
+        // the plain walk from the start.
+        const TTableDef &table = Table(id);
+        QString where = WhereSql(selection.Where);
+        QVariantList args = selection.Args;
+        qint64 offset = 0; // rows before the walk's start
+        if (first - 1 > rows - last) {
+            const std::optional<qint64> start =
+                Scalar(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY SENDTIME DESC ROWS %4 TO %4")
+                           .arg(MillisecondsSql(QStringLiteral("SENDTIME")), table.Name, where)
+                           .arg(rows - first + 1),
+                       args);
+            if (start) {
+                // 1 ms earlier: safe against rounding of sub-millisecond times.
+                where = WhereSql(selection.Where,
+                                 QStringLiteral("SENDTIME >= ") + FromMillisecondsSql());
+                args << *start - 1;
+                const qint64 fromStart =
+                    Scalar(QStringLiteral("SELECT count(*) FROM ") + table.Name + where, args)
+                        .value_or(0);
+                offset = std::clamp<qint64>(rows - fromStart, 0, first - 1);
+            }
+        }
+        QSqlQuery query(Database());
+        query.setForwardOnly(true);
+        Prepare(query,
+                QStringLiteral("SELECT %1 FROM %2%3 ORDER BY SENDTIME ASC ROWS %4 TO %5")
+                    .arg(SelectListSql(table), table.Name, where)
+                    .arg(first - offset)
+                    .arg(last - offset),
+                args);
+        Exec(query);
+        std::vector<Row> page;
+        page.reserve(size_t(last - first + 1));
+        while (query.next())
+            page.push_back(ReadRow<Row>(query, table));
+        if (query.lastError().isValid())
+            Fail(query.lastError());
+        collection.insert(collection.end(), std::make_move_iterator(page.begin()),
+                          std::make_move_iterator(page.end()));
+        return static_cast<int>(page.size());
+    });
+}
+
+// ---- Writes ----------------------------------------------------------------
+
+bool TUSERDBManager::AddMessage(const QString &msgId, quint8 msgType, quint8 msgLevel,
+                                const QString &content, const QString &font, qint32 senderUserId,
+                                const QString &senderNickName, const QString &senderActualName,
+                                qint32 receiverUserId, const QString &receiverNickName,
+                                const QString &receiverActualName, TDateTime sendTime)
+{
+    return Locked("TUSERDBManager.AddMessage", [&] {
+        return InsertRow(tbMessages,
+                         {msgId, msgType, msgLevel, content, font, senderUserId, senderNickName,
+                          senderActualName, receiverUserId, receiverNickName, receiverActualName,
+                          sendTime},
+                         PairKeys(senderUserId, receiverUserId));
+    });
+}
+
+bool TUSERDBManager::AddBackupMessage(const QString &msgId, quint8 msgType, quint8 msgLevel,
+                                      const QString &content, const QString &font,
+                                      qint32 senderUserId, const QString &senderNickName,
+                                      const QString &senderActualName, qint32 receiverUserId,
+                                      const QString &receiverNickName,
+                                      const QString &receiverActualName, TDateTime sendTime)
+{
+    return Locked("TUSERDBManager.AddBackupMessage", [&] {
+        return InsertRow(tbBackupMessages,
+                         {msgId, msgType, msgLevel, content, font, senderUserId, senderNickName,
+                          senderActualName, receiverUserId, receiverNickName, receiverActualName,
+                          sendTime},
+                         PairKeys(senderUserId, receiverUserId));
+    });
+}
+
+bool TUSERDBManager::AddGroupMessage(const QString &msgId, qint32 groupId, qint32 msgLevel,
+                                     const QString &content, const QString &font,
+                                     qint32 senderUserId, const QString &senderNickName,
+                                     const QString &senderActualName, TDateTime sendTime)
+{
+    return Locked("TUSERDBManager.AddGroupMessage", [&] {
+        return InsertRow(tbGroupMessages,
+                         {msgId, groupId, msgLevel, content, font, senderUserId, senderNickName,
+                          senderActualName, sendTime},
+                         {CountKeyOf("i", groupId)});
+    });
+}
+
+bool TUSERDBManager::AddGroupBackupMessage(const QString &msgId, qint32 groupId, qint32 msgLevel,
+                                           const QString &content, const QString &font,
+                                           qint32 senderUserId, const QString &senderNickName,
+                                           const QString &senderActualName, TDateTime sendTime)
+{
+    return Locked("TUSERDBManager.AddGroupBackupMessage", [&] {
+        return InsertRow(tbGroupBackupMessages,
+                         {msgId, groupId, msgLevel, content, font, senderUserId, senderNickName,
+                          senderActualName, sendTime},
+                         {CountKeyOf("i", groupId)});
+    });
+}
+
+bool TUSERDBManager::AddRoomMessage(const QString &msgId, qint32 roomId, qint32 msgLevel,
+                                    const QString &content, const QString &font,
+                                    qint32 senderUserId, const QString &senderNickName,
+                                    const QString &senderActualName, TDateTime sendTime)
+{
+    return Locked("TUSERDBManager.AddRoomMessage", [&] {
+        return InsertRow(tbRoomMessages,
+                         {msgId, roomId, msgLevel, content, font, senderUserId, senderNickName,
+                          senderActualName, sendTime},
+                         {CountKeyOf("i", roomId)});
+    });
+}
+
+bool TUSERDBManager::AddRoomBackupMessage(const QString &msgId, qint32 roomId, qint32 msgLevel,
+                                          const QString &content, const QString &font,
+                                          qint32 senderUserId, const QString &senderNickName,
+                                          const QString &senderActualName, TDateTime sendTime)
+{
+    return Locked("TUSERDBManager.AddRoomBackupMessage", [&] {
+        return InsertRow(tbRoomBackupMessages,
+                         {msgId, roomId, msgLevel, content, font, senderUserId, senderNickName,
+                          senderActualName, sendTime},
+                         {CountKeyOf("i", roomId)});
+    });
+}
+
+bool TUSERDBManager::AddSMSMsg(const QString &msgId, qint32 flag, qint32 userId,
+                               const QString &mobile, const QString &content, qint32 status,
+                               TDateTime sendTime)
+{
+    return Locked("TUSERDBManager.AddSMSMsg", [&] {
+        return InsertRow(tbSMSMsgs,
+                         {msgId, qint16(flag), userId, mobile, content, qint16(status), sendTime},
+                         SMSKeys(userId, mobile));
+    });
+}
+
+bool TUSERDBManager::AddBackupSMSMsg(const QString &msgId, qint32 flag, qint32 userId,
+                                     const QString &mobile, const QString &content, qint32 status,
+                                     TDateTime sendTime)
+{
+    return Locked("TUSERDBManager.AddBackupSMSMsg", [&] {
+        return InsertRow(tbBackupSMSMsgs,
+                         {msgId, qint16(flag), userId, mobile, content, qint16(status), sendTime},
+                         SMSKeys(userId, mobile));
+    });
+}
+
+bool TUSERDBManager::AddSysMsg(qint64 sid, qint32 msgType, qint32 categoryId,
+                               const QString &category, const QString &title,
+                               const QString &content, const QString &link, qint32 sender,
+                               TDateTime sendTime)
+{
+    return Locked("TUSERDBManager.AddSysMsg", [&] {
+        return InsertRow(
+            tbSysMsgs,
+            {sid, qint16(msgType), categoryId, category, title, content, link, 0, sender, sendTime},
+            {CountKeyOf("c", categoryId), QStringLiteral("*")});
+    });
+}
+
+// ---- Pages -----------------------------------------------------------------
+
+void TUSERDBManager::GetMessages(qint32 userId, qint32 otherUserId, int pageSize, int pageIndex,
+                                 std::vector<TDB_Message> &collection, int &pageCount)
+{
+    ReadPage("TUSERDBManager.GetMessages", tbMessages, PairSelection(userId, otherUserId), pageSize,
+             pageIndex, collection, pageCount);
+}
+
+void TUSERDBManager::GetBackupMessages(qint32 userId, qint32 otherUserId, int pageSize,
+                                       int pageIndex, std::vector<TDB_BackupMessage> &collection,
+                                       int &pageCount)
+{
+    ReadPage("TUSERDBManager.GetBackupMessages", tbBackupMessages,
+             PairSelection(userId, otherUserId), pageSize, pageIndex, collection, pageCount);
+}
+
+void TUSERDBManager::GetGroupMessages(qint32 groupId, int pageSize, int pageIndex,
+                                      std::vector<TDB_GroupMessage> &collection, int &pageCount)
+{
+    ReadPage("TUSERDBManager.GetGroupMessages", tbGroupMessages, IdSelection("GROUPID", groupId),
+             pageSize, pageIndex, collection, pageCount);
+}
+
+void TUSERDBManager::GetGroupBackupMessages(qint32 groupId, int pageSize, int pageIndex,
+                                            std::vector<TDB_GroupBackupMessage> &collection,
+                                            int &pageCount)
+{
+    ReadPage("TUSERDBManager.GetGroupBackupMessages", tbGroupBackupMessages,
+             IdSelection("GROUPID", groupId), pageSize, pageIndex, collection, pageCount);
+}
+
+void TUSERDBManager::GetRoomMessages(qint32 roomId, int pageSize, int pageIndex,
+                                     std::vector<TDB_RoomMessage> &collection, int &pageCount)
+{
+    ReadPage("TUSERDBManager.GetRoomMessages", tbRoomMessages, IdSelection("ROOMID", roomId),
+             pageSize, pageIndex, collection, pageCount);
+}
+
+void TUSERDBManager::GetRoomBackupMessages(qint32 roomId, int pageSize, int pageIndex,
+                                           std::vector<TDB_RoomBackupMessage> &collection,
+                                           int &pageCount)
+{
+    ReadPage("TUSERDBManager.GetRoomBackupMessages", tbRoomBackupMessages,
+             IdSelection("ROOMID", roomId), pageSize, pageIndex, collection, pageCount);
+}
+
+void TUSERDBManager::GetSMSMsgs(qint32 userId, const QString &mobile, int pageSize, int pageIndex,
+                                std::vector<TDB_SMSMsg> &collection, int &pageCount)
+{
+    ReadPage("TUSERDBManager.GetSMSMsgs", tbSMSMsgs, SMSSelection(userId, mobile), pageSize,
+             pageIndex, collection, pageCount);
+}
+
+void TUSERDBManager::GetBackupSMSMsgs(qint32 userId, const QString &mobile, int pageSize,
+                                      int pageIndex, std::vector<TDB_BackupSMSMsg> &collection,
+                                      int &pageCount)
+{
+    ReadPage("TUSERDBManager.GetBackupSMSMsgs", tbBackupSMSMsgs, SMSSelection(userId, mobile),
+             pageSize, pageIndex, collection, pageCount);
+}
+
+int TUSERDBManager::GetSysMsgs(qint32 categoryId, int pageSize, int pageIndex,
+                               std::vector<TDB_SysMsg> &collection, int &pageCount)
+{
+    return ReadPage("TUSERDBManager.GetSysMsgs", tbSysMsgs, SysSelection(categoryId), pageSize,
+                    pageIndex, collection, pageCount);
+}
+
+// ---- Latest send times -----------------------------------------------------
+
+TDateTime TUSERDBManager::GetBackupMsgMaxSendTime(qint32 userId, qint32 otherUserId)
+{
+    return Locked("TUSERDBManager.GetBackupMsgMaxSendTime", [&] {
+        return MaxSendTime(tbBackupMessages, PairSelection(userId, otherUserId));
+    });
+}
+
+TDateTime TUSERDBManager::GetGroupBackupMsgMaxSendTime(qint32 groupId)
+{
+    return Locked("TUSERDBManager.GetGroupBackupMsgMaxSendTime", [&] {
+        return MaxSendTime(tbGroupBackupMessages, IdSelection("GROUPID", groupId));
+    });
+}
+
+TDateTime TUSERDBManager::GetRoomBackupMsgMaxSendTime(qint32 roomId)
+{
+    return Locked("TUSERDBManager.GetRoomBackupMsgMaxSendTime",
+                  [&] { return MaxSendTime(tbRoomBackupMessages, IdSelection("ROOMID", roomId)); });
+}
+
+TDateTime TUSERDBManager::GetBackupSMSMaxSendTime(qint32 userId, const QString &mobile)
+{
+    return Locked("TUSERDBManager.GetBackupSMSMaxSendTime",
+                  [&] { return MaxSendTime(tbBackupSMSMsgs, SMSSelection(userId, mobile)); });
+}
+
+// ---- Deletes ---------------------------------------------------------------
+
+bool TUSERDBManager::ClearMessages(qint32 userId, qint32 otherUserId)
+{
+    return Locked("TUSERDBManager.ClearMessages", [&] {
+        const TSelection selection = PairSelection(userId, otherUserId);
+        return DeleteRows(tbMessages, selection.Where, selection.Args);
+    });
+}
+
+bool TUSERDBManager::ClearGroupMessages(qint32 groupId)
+{
+    return Locked("TUSERDBManager.ClearGroupMessages", [&] {
+        return DeleteRows(tbGroupMessages, QStringLiteral("GROUPID = ?"), {groupId});
+    });
+}
+
+bool TUSERDBManager::ClearRoomMessages(qint32 roomId)
+{
+    return Locked("TUSERDBManager.ClearRoomMessages", [&] {
+        return DeleteRows(tbRoomMessages, QStringLiteral("ROOMID = ?"), {roomId});
+    });
+}
+
+// Rows are stored with the number as given, so a number with blanks around it
+// is cleared too, not only its trimmed form.
+bool TUSERDBManager::ClearSMSMsgs(qint32 userId, const QString &mobile)
+{
+    return Locked("TUSERDBManager.ClearSMSMsgs", [&] {
+        if (userId != 0)
+            return DeleteRows(tbSMSMsgs, QStringLiteral("USERID = ?"), {userId});
+        return DeleteRows(tbSMSMsgs, QStringLiteral("MOBILE = ? OR MOBILE = ?"),
+                          {mobile.trimmed(), mobile});
+    });
+}
+
+bool TUSERDBManager::RemoveSysMsg(qint64 sid, qint32 categoryId)
+{
+    return Locked("TUSERDBManager.RemoveSysMsg", [&] {
+        if (sid > 0)
+            return DeleteRows(tbSysMsgs, QStringLiteral("SID = ?"), {sid});
+        return DeleteRows(tbSysMsgs, QStringLiteral("CATEGORYID = ?"), {categoryId});
+    });
+}
+
+bool TUSERDBManager::ClearSysMsgs()
+{
+    return Locked("TUSERDBManager.ClearSysMsgs",
+                  [&] { return DeleteRows(tbSysMsgs, QString(), {}); });
+}

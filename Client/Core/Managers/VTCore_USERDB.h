@@ -1,0 +1,203 @@
+#pragma once
+// Unit VTCore_USERDB: each user's message history in a Firebird file of its
+// own, "USERDB.FDB" in the user's root folder, opened in-process by the
+// embedded engine after login and closed at logout. It holds what this
+// client wrote (one-to-one, group, room and SMS messages), a cache of the
+// same kinds fetched from the server's history (the backup tables) and the
+// system messages. Every public operation holds one lock for its whole run,
+// so any thread may call; the callers are on the main thread.
+//
+// The manager is the file's only writer while it holds it open (the engine
+// opens a file for one process at a time), which lets it keep the row count
+// of each selection it has counted.
+
+#include "DateTime.h"
+#include "VTCore_USERDBRows.h"
+#include "VTCore_USERDBSchema.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <array>
+#include <mutex>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+class QSqlQuery;
+
+inline constexpr const char *VTCore_USERDBUnit = "VTCore_USERDB";
+
+// Start-up settings of the history database. The embedded engine checks no
+// password; user and password only complete the statements. Stored contents
+// are enciphered under ContentKeyText, so existing files rely on its default:
+// it hides the text from a casual look at the file, it does not protect it.
+struct TUSERDBSettings {
+    QString UserName = QStringLiteral("SYSDBA");
+    QString Password = QStringLiteral("pinecrest");
+    QString ContentKeyText = QStringLiteral("A71D5E08B4E6");
+};
+extern TUSERDBSettings USERDBSettings;
+
+class TUSERDBManager
+{
+public:
+    static constexpr const char *DatabaseFileName = "USERDB.FDB";
+
+    TUSERDBManager();
+    // Closes the database.
+    ~TUSERDBManager();
+    TUSERDBManager(const TUSERDBManager &) = delete;
+    TUSERDBManager &operator=(const TUSERDBManager &) = delete;
+
+    // ---- Session hooks of the login road.
+    // Opens (creating when missing) the file of the user who has logged in:
+    // userRoot (ending with '/') followed by "USERDB.FDB".
+    void InitWhenLoginSuccess(const QString &userRoot);
+    // Closes the database.
+    void UpdateDataWhenLogout();
+
+    // ---- The file.
+    void SetDBFileName(const QString &path);
+    QString DBFileName() const;
+    // Creates the file when missing, connects (dropping any open connection
+    // first) and creates the missing tables and indexes. A missing client
+    // library leaves the database closed without a report.
+    void OpenDatabase();
+    // Disconnects; errors are ignored.
+    void CloseDatabase();
+    bool Connected() const;
+    // The user tables found at the last open, before missing ones were made.
+    QStringList TableNames() const;
+
+    // ---- Writes. True when the row was stored (false, reported, for a
+    // duplicate key, a value the column refuses or a closed database).
+    // Informational texts (names, font, category, title) are cut to their
+    // columns; CONTENT is stored enciphered; times keep whole seconds.
+    bool AddMessage(const QString &msgId, quint8 msgType, quint8 msgLevel, const QString &content,
+                    const QString &font, qint32 senderUserId, const QString &senderNickName,
+                    const QString &senderActualName, qint32 receiverUserId,
+                    const QString &receiverNickName, const QString &receiverActualName,
+                    TDateTime sendTime);
+    bool AddBackupMessage(const QString &msgId, quint8 msgType, quint8 msgLevel,
+                          const QString &content, const QString &font, qint32 senderUserId,
+                          const QString &senderNickName, const QString &senderActualName,
+                          qint32 receiverUserId, const QString &receiverNickName,
+                          const QString &receiverActualName, TDateTime sendTime);
+    bool AddGroupMessage(const QString &msgId, qint32 groupId, qint32 msgLevel,
+                         const QString &content, const QString &font, qint32 senderUserId,
+                         const QString &senderNickName, const QString &senderActualName,
+                         TDateTime sendTime);
+    bool AddGroupBackupMessage(const QString &msgId, qint32 groupId, qint32 msgLevel,
+                               const QString &content, const QString &font, qint32 senderUserId,
+                               const QString &senderNickName, const QString &senderActualName,
+                               TDateTime sendTime);
+    bool AddRoomMessage(const QString &msgId, qint32 roomId, qint32 msgLevel,
+                        const QString &content, const QString &font, qint32 senderUserId,
+                        const QString &senderNickName, const QString &senderActualName,
+                        TDateTime sendTime);
+    bool AddRoomBackupMessage(const QString &msgId, qint32 roomId, qint32 msgLevel,
+                              const QString &content, const QString &font, qint32 senderUserId,
+                              const QString &senderNickName, const QString &senderActualName,
+                              TDateTime sendTime);
+    bool AddSMSMsg(const QString &msgId, qint32 flag, qint32 userId, const QString &mobile,
+                   const QString &content, qint32 status, TDateTime sendTime);
+    bool AddBackupSMSMsg(const QString &msgId, qint32 flag, qint32 userId, const QString &mobile,
+                         const QString &content, qint32 status, TDateTime sendTime);
+    // READED is written as 0.
+    bool AddSysMsg(qint64 sid, qint32 msgType, qint32 categoryId, const QString &category,
+                   const QString &title, const QString &content, const QString &link, qint32 sender,
+                   TDateTime sendTime);
+
+    // ---- Pages, in ascending send time. pageCount = max(1, ceil(rows /
+    // pageSize)); a pageIndex of 0 or below reads the last (newest) page, one
+    // above pageCount reads nothing. Rows are appended to collection. A
+    // pageSize of 0 or below gives pageCount 1, no rows and a report.
+    void GetMessages(qint32 userId, qint32 otherUserId, int pageSize, int pageIndex,
+                     std::vector<TDB_Message> &collection, int &pageCount);
+    void GetBackupMessages(qint32 userId, qint32 otherUserId, int pageSize, int pageIndex,
+                           std::vector<TDB_BackupMessage> &collection, int &pageCount);
+    void GetGroupMessages(qint32 groupId, int pageSize, int pageIndex,
+                          std::vector<TDB_GroupMessage> &collection, int &pageCount);
+    void GetGroupBackupMessages(qint32 groupId, int pageSize, int pageIndex,
+                                std::vector<TDB_GroupBackupMessage> &collection, int &pageCount);
+    void GetRoomMessages(qint32 roomId, int pageSize, int pageIndex,
+                         std::vector<TDB_RoomMessage> &collection, int &pageCount);
+    void GetRoomBackupMessages(qint32 roomId, int pageSize, int pageIndex,
+                               std::vector<TDB_RoomBackupMessage> &collection, int &pageCount);
+    // userId not 0: that user's numbers; else mobile not empty: that bare
+    // number; else every bare number.
+    void GetSMSMsgs(qint32 userId, const QString &mobile, int pageSize, int pageIndex,
+                    std::vector<TDB_SMSMsg> &collection, int &pageCount);
+    void GetBackupSMSMsgs(qint32 userId, const QString &mobile, int pageSize, int pageIndex,
+                          std::vector<TDB_BackupSMSMsg> &collection, int &pageCount);
+    // categoryId below 0: every category. Returns the number of rows added.
+    int GetSysMsgs(qint32 categoryId, int pageSize, int pageIndex,
+                   std::vector<TDB_SysMsg> &collection, int &pageCount);
+
+    // ---- Latest send time of the backup tables' selections; 0 when none.
+    TDateTime GetBackupMsgMaxSendTime(qint32 userId, qint32 otherUserId);
+    TDateTime GetGroupBackupMsgMaxSendTime(qint32 groupId);
+    TDateTime GetRoomBackupMsgMaxSendTime(qint32 roomId);
+    TDateTime GetBackupSMSMaxSendTime(qint32 userId, const QString &mobile);
+
+    // ---- Deletes. True when the statement ran.
+    // Both directions of the conversation.
+    bool ClearMessages(qint32 userId, qint32 otherUserId);
+    bool ClearGroupMessages(qint32 groupId);
+    bool ClearRoomMessages(qint32 roomId);
+    // userId not 0: that user's rows; else the rows of the number, stored
+    // trimmed or exactly as given.
+    bool ClearSMSMsgs(qint32 userId, const QString &mobile);
+    // sid above 0: that message; else every message of the category.
+    bool RemoveSysMsg(qint64 sid, qint32 categoryId);
+    bool ClearSysMsgs();
+
+private:
+    using TTableId = USERDBSchema::TTableId;
+    struct TSelection {
+        QString Where; // empty: every row
+        QVariantList Args;
+        QString CountKey;
+    };
+
+    static TSelection PairSelection(qint32 userId, qint32 otherUserId);
+    static TSelection IdSelection(const char *column, qint32 id);
+    static TSelection SMSSelection(qint32 userId, const QString &mobile);
+    static TSelection SysSelection(qint32 categoryId);
+    // The selections an inserted row joins, by their count keys.
+    static QStringList PairKeys(qint32 senderUserId, qint32 receiverUserId);
+    static QStringList SMSKeys(qint32 userId, const QString &mobile);
+
+    // Call with FLock held.
+    QSqlDatabase &Database();
+    void DropConnection() noexcept;
+    void LoadTableNames();
+    void CreateTable(const USERDBSchema::TTableDef &table);
+    void CreateMissingIndexes();
+    bool InsertRow(TTableId table, QVariantList values, const QStringList &countKeys);
+    bool DeleteRows(TTableId table, const QString &where, const QVariantList &args);
+    // The first column of the first row; empty for no row or null.
+    std::optional<qint64> Scalar(const QString &sql, const QVariantList &args);
+    qint64 CountRows(TTableId table, const TSelection &selection);
+    TDateTime MaxSendTime(TTableId table, const TSelection &selection);
+    // Runs body under the lock, guarded: a failure is reported under method
+    // and gives fallback.
+    template <class Body, class R = std::invoke_result_t<Body>>
+    R Locked(const char *method, Body &&body, R fallback = R{});
+    // Reads one page from its nearer end and appends it in ascending send
+    // time; returns the number of rows added.
+    template <class Row>
+    int ReadPage(const char *method, TTableId table, const TSelection &selection, int pageSize,
+                 int pageIndex, std::vector<Row> &collection, int &pageCount);
+
+    QString FDBFileName;
+    QString FConnectionName; // empty while no connection exists
+    QSqlDatabase FDatabase;
+    mutable std::recursive_mutex FLock;
+    QStringList FTableNames;
+    // Per table: selection count key -> rows, valid while the file is open.
+    std::array<QHash<QString, qint64>, USERDBSchema::TableCount> FCounts;
+};

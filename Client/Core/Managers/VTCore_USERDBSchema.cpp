@@ -1,0 +1,231 @@
+#include "VTCore_USERDBSchema.h"
+
+#include <QStringList>
+#include <array>
+#include <cstring>
+
+namespace USERDBSchema
+{
+namespace
+{
+
+using enum TColumnType;
+
+constexpr TColumnDef MessageColumns[] = {
+    {"MSGID", Ascii, 50},
+    {"MSGTYPE", SmallInt},
+    {"MSGLEVEL", SmallInt},
+    {"CONTENT", Cipher, 8192},
+    {"FONT", Label, 50},
+    {"SENDER_USERID", Integer},
+    {"SENDER_NICKNAME", Label, 20},
+    {"SENDER_ACTUALNAME", Label, 20},
+    {"RECEIVER_USERID", Integer},
+    {"RECEIVER_NICKNAME", Label, 20},
+    {"RECEIVER_ACTUALNAME", Label, 20},
+    {"SENDTIME", TimeStamp},
+};
+
+constexpr TColumnDef GroupColumns[] = {
+    {"MSGID", Ascii, 50},
+    {"GROUPID", Integer},
+    {"MSGLEVEL", SmallInt},
+    {"CONTENT", Cipher, 8192},
+    {"FONT", Label, 50},
+    {"SENDER_USERID", Integer},
+    {"SENDER_NICKNAME", Label, 20},
+    {"SENDER_ACTUALNAME", Label, 20},
+    {"SENDTIME", TimeStamp},
+};
+
+constexpr TColumnDef RoomColumns[] = {
+    {"MSGID", Ascii, 50},
+    {"ROOMID", Integer},
+    {"MSGLEVEL", SmallInt},
+    {"CONTENT", Cipher, 8192},
+    {"FONT", Label, 50},
+    {"SENDER_USERID", Integer},
+    {"SENDER_NICKNAME", Label, 20},
+    {"SENDER_ACTUALNAME", Label, 20},
+    {"SENDTIME", TimeStamp},
+};
+
+// MOBILE is a key of the selections: kept whole, so an over-long number is
+// refused rather than stored as another number.
+constexpr TColumnDef SMSColumns[] = {
+    {"MSGID", Ascii, 50},      {"FLAG", SmallInt},   {"USERID", Integer},     {"MOBILE", Text, 20},
+    {"CONTENT", Cipher, 8192}, {"STATUS", SmallInt}, {"SENDTIME", TimeStamp},
+};
+
+constexpr TColumnDef SysColumns[] = {
+    {"SID", BigInt},         {"MSGTYPE", SmallInt}, {"CATEGORYID", Integer},
+    {"CATEGORY", Label, 50}, {"TITLE", Label, 50},  {"CONTENT", Cipher, 8192},
+    {"LINK", Text, 2048},    {"READED", SmallInt},  {"SENDER", Integer},
+    {"SENDTIME", TimeStamp},
+};
+
+// Every page is read in SENDTIME order from its nearer end, so each selection
+// has an index to walk in both directions; without them the engine sorts the
+// whole selection for every page.
+constexpr TIndexDef MessageIndexes[] = {
+    {"PAIR", "SENDER_USERID, RECEIVER_USERID, SENDTIME"},
+    {"TIME", "SENDTIME"},
+    {"TIMED", "SENDTIME", true},
+};
+constexpr TIndexDef GroupIndexes[] = {
+    {"SEL", "GROUPID, SENDTIME"},
+    {"SELD", "GROUPID, SENDTIME", true},
+};
+constexpr TIndexDef RoomIndexes[] = {
+    {"SEL", "ROOMID, SENDTIME"},
+    {"SELD", "ROOMID, SENDTIME", true},
+};
+constexpr TIndexDef SMSIndexes[] = {
+    {"USER", "USERID, SENDTIME"},
+    {"USERD", "USERID, SENDTIME", true},
+    {"MOBILE", "USERID, MOBILE, SENDTIME"},
+    {"MOBILED", "USERID, MOBILE, SENDTIME", true},
+};
+constexpr TIndexDef SysIndexes[] = {
+    {"CAT", "CATEGORYID, SENDTIME"},
+    {"CATD", "CATEGORYID, SENDTIME", true},
+    {"TIME", "SENDTIME"},
+    {"TIMED", "SENDTIME", true},
+};
+
+const std::array<TTableDef, TableCount> TableDefs = {{
+    {tbMessages, "MESSAGES", MessageColumns, "MSGID", MessageIndexes},
+    {tbBackupMessages, "BACKUPMESSAGES", MessageColumns, "MSGID", MessageIndexes},
+    {tbGroupMessages, "GROUPMESSAGES", GroupColumns, "MSGID", GroupIndexes},
+    {tbGroupBackupMessages, "GROUPBACKUPMESSAGES", GroupColumns, "MSGID", GroupIndexes},
+    {tbRoomMessages, "ROOMMESSAGES", RoomColumns, "MSGID", RoomIndexes},
+    {tbRoomBackupMessages, "ROOMBACKUPMESSAGES", RoomColumns, "MSGID", RoomIndexes},
+    {tbSMSMsgs, "SMSMSGS", SMSColumns, "MSGID", SMSIndexes},
+    {tbBackupSMSMsgs, "BACKUPSMSMSGS", SMSColumns, "MSGID", SMSIndexes},
+    {tbSysMsgs, "SYSMSGS", SysColumns, "SID", SysIndexes},
+}};
+
+QString ColumnTypeSql(const TColumnDef &column)
+{
+    switch (column.Type) {
+    case Ascii:
+        return QStringLiteral("VARCHAR(%1) CHARACTER SET ASCII").arg(column.Length);
+    case Text:
+    case Label:
+    case Cipher:
+        return QStringLiteral("VARCHAR(%1)").arg(column.Length);
+    case SmallInt:
+        return QStringLiteral("SMALLINT");
+    case Integer:
+        return QStringLiteral("INTEGER");
+    case BigInt:
+        return QStringLiteral("BIGINT");
+    case TimeStamp:
+        return QStringLiteral("TIMESTAMP");
+    }
+    return QString();
+}
+
+QString Name(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
+} // namespace
+
+int TTableDef::ColumnIndex(const char *name) const
+{
+    for (size_t i = 0; i < Columns.size(); ++i) {
+        if (std::strcmp(Columns[i].Name, name) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+const TTableDef &Table(TTableId id)
+{
+    return TableDefs[id];
+}
+
+std::span<const TTableDef> Tables()
+{
+    return TableDefs;
+}
+
+QString CreateTableSql(const TTableDef &table)
+{
+    QStringList columns;
+    for (const TColumnDef &column : table.Columns)
+        columns << Name(column.Name) + u' ' + ColumnTypeSql(column) + QStringLiteral(" NOT NULL");
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(Name(table.Name), columns.join(u", "));
+}
+
+QString PrimaryKeySql(const TTableDef &table)
+{
+    return QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT PK_%1 PRIMARY KEY (%2)")
+        .arg(Name(table.Name), Name(table.KeyColumn));
+}
+
+QString IndexName(const TTableDef &table, const TIndexDef &index)
+{
+    return QStringLiteral("IX_%1_%2").arg(Name(table.Name), Name(index.Suffix));
+}
+
+QString CreateIndexSql(const TTableDef &table, const TIndexDef &index)
+{
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+        .arg(index.Descending ? QStringLiteral("DESCENDING ") : QString(), IndexName(table, index),
+             Name(table.Name), Name(index.Columns));
+}
+
+// Qt's Firebird driver attaches in UTF8, which describes a VARCHAR(8192) of
+// this database's character set as 8191 characters (4 bytes each, within the
+// 32765-byte limit). The hexadecimal content therefore travels as bytes of
+// character set NONE, checked against the column's own size.
+QString InsertSql(const TTableDef &table)
+{
+    QStringList names;
+    QStringList values;
+    for (const TColumnDef &column : table.Columns) {
+        names << Name(column.Name);
+        values
+            << (column.Type == Cipher
+                    ? QStringLiteral("CAST(? AS VARCHAR(%1) CHARACTER SET NONE)").arg(column.Length)
+                    : QStringLiteral("?"));
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(Name(table.Name), names.join(u", "), values.join(u", "));
+}
+
+QString SelectListSql(const TTableDef &table)
+{
+    QStringList names;
+    for (const TColumnDef &column : table.Columns) {
+        if (column.Type == Cipher)
+            names << QStringLiteral("CAST(%1 AS VARCHAR(%2) CHARACTER SET NONE) AS %1")
+                         .arg(Name(column.Name))
+                         .arg(column.Length * 3); // the column's bytes
+        else if (column.Type == TimeStamp)
+            names << MillisecondsSql(Name(column.Name)) +
+                         QStringLiteral(" AS %1_MS").arg(Name(column.Name));
+        else
+            names << Name(column.Name);
+    }
+    return names.join(u", ");
+}
+
+// Milliseconds since 1899-12-30 (TDateTime zero) as BIGINT, null for null:
+// the time comes back as stored, without the driver's local-time handling.
+QString MillisecondsSql(const QString &expression)
+{
+    return QStringLiteral("DATEDIFF(MILLISECOND FROM TIMESTAMP '1899-12-30 00:00:00' TO %1)")
+        .arg(expression);
+}
+
+QString FromMillisecondsSql()
+{
+    return QStringLiteral(
+        "DATEADD(MILLISECOND, CAST(? AS BIGINT), TIMESTAMP '1899-12-30 00:00:00')");
+}
+
+} // namespace USERDBSchema

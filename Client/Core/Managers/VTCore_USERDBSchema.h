@@ -1,0 +1,76 @@
+#pragma once
+// The tables of the history database, described once: the description
+// drives CREATE TABLE, the primary key, the extra indexes, INSERT and the
+// column list that rows are read from.
+
+#include <QString>
+#include <span>
+
+namespace USERDBSchema
+{
+
+enum class TColumnType {
+    Ascii,     // VARCHAR(n) CHARACTER SET ASCII (message ids)
+    Text,      // VARCHAR(n) in the database's character set, kept whole
+    Label,     // VARCHAR(n), informational: cut to n before writing
+    Cipher,    // VARCHAR(n) holding the enciphered content as hexadecimal
+    SmallInt,  // SMALLINT
+    Integer,   // INTEGER
+    BigInt,    // BIGINT
+    TimeStamp, // TIMESTAMP, whole seconds
+};
+
+struct TColumnDef {
+    const char *Name;
+    TColumnType Type;
+    int Length = 0; // characters, text columns only
+};
+
+struct TIndexDef {
+    const char *Suffix;  // the index is IX_<table>_<suffix>
+    const char *Columns; // comma-separated
+    bool Descending = false;
+};
+
+enum TTableId {
+    tbMessages,
+    tbBackupMessages,
+    tbGroupMessages,
+    tbGroupBackupMessages,
+    tbRoomMessages,
+    tbRoomBackupMessages,
+    tbSMSMsgs,
+    tbBackupSMSMsgs,
+    tbSysMsgs,
+};
+inline constexpr int TableCount = 9;
+
+struct TTableDef {
+    TTableId Id;
+    const char *Name;
+    std::span<const TColumnDef> Columns;
+    const char *KeyColumn;
+    std::span<const TIndexDef> Indexes;
+
+    int ColumnIndex(const char *name) const; // -1 when absent
+};
+
+// In creation order (the order of TTableId).
+const TTableDef &Table(TTableId id);
+std::span<const TTableDef> Tables();
+
+QString CreateTableSql(const TTableDef &table);
+QString PrimaryKeySql(const TTableDef &table);
+QString IndexName(const TTableDef &table, const TIndexDef &index);
+QString CreateIndexSql(const TTableDef &table, const TIndexDef &index);
+// Every column in order, one "?" each.
+QString InsertSql(const TTableDef &table);
+// Every column in order, for "SELECT <list> FROM <table> ...". Time stamps
+// come as MillisecondsSql, CONTENT as bytes (see InsertSql).
+QString SelectListSql(const TTableDef &table);
+// Milliseconds since 1899-12-30 of a TIMESTAMP expression (null stays null).
+QString MillisecondsSql(const QString &expression);
+// The TIMESTAMP of a bound BIGINT count of such milliseconds.
+QString FromMillisecondsSql();
+
+} // namespace USERDBSchema

@@ -1,0 +1,461 @@
+// The history database on real files of the embedded engine, one temporary
+// folder per test (the engine opens a file for one process at a time).
+#include "VTCore_FirebirdEmbedded.h"
+#include "VTCore_USERDB.h"
+
+#include "AES.h"
+#include "DebugOutput.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// The engine's threads must end before the process does.
+class FirebirdEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override { FirebirdEmbedded::Shutdown(); }
+};
+const auto *const Registered = ::testing::AddGlobalTestEnvironment(new FirebirdEnvironment);
+
+QDateTime At(int minute, int second = 0)
+{
+    return QDateTime(QDate(2024, 3, 1), QTime(10, 0).addSecs(minute * 60 + second), Qt::UTC);
+}
+TDateTime Time(int minute, int second = 0)
+{
+    return DateTime::FromQDateTime(At(minute, second));
+}
+
+QString Id(int n)
+{
+    return QStringLiteral("%1").arg(n, 32, 16, QLatin1Char('0'));
+}
+
+class USERDBTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FDir.isValid());
+        Open();
+    }
+
+    QString Root(const QString &user = QStringLiteral("1001")) const
+    {
+        const QString root = FDir.path() + u'/' + user + u'/';
+        QDir().mkpath(root);
+        return root;
+    }
+    QString File(const QString &user = QStringLiteral("1001")) const
+    {
+        return Root(user) + QStringLiteral("USERDB.FDB");
+    }
+    void Open(const QString &user = QStringLiteral("1001"))
+    {
+        DB.InitWhenLoginSuccess(Root(user));
+        ASSERT_TRUE(DB.Connected());
+    }
+
+    // Runs statements on the file through a connection of the test's own,
+    // while the manager has it closed.
+    void OnFile(const QString &path, const QStringList &statements)
+    {
+        const QString name = QStringLiteral("test");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+            db.setDatabaseName(path);
+            ASSERT_TRUE(db.open());
+            for (const QString &sql : statements) {
+                QSqlQuery query(db);
+                ASSERT_TRUE(query.exec(sql)) << sql.toStdString();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    QStringList IndexNames()
+    {
+        QStringList names;
+        const QString name = QStringLiteral("indexes");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+            db.setDatabaseName(File());
+            EXPECT_TRUE(db.open());
+            QSqlQuery query(db);
+            query.exec(QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE "
+                                      "RDB$INDEX_NAME STARTING WITH 'IX_'"));
+            while (query.next())
+                names << query.value(0).toString().trimmed();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return names;
+    }
+
+    bool AddChat(int n, qint32 from, qint32 to, TDateTime when,
+                 const QString &content = QStringLiteral("text"))
+    {
+        return DB.AddMessage(Id(n), 0, 0, content, QStringLiteral("font"), from,
+                             QStringLiteral("nick"), QStringLiteral("actual"), to,
+                             QStringLiteral("rnick"), QStringLiteral("ractual"), when);
+    }
+    std::vector<TDB_Message> Page(int pageSize, int pageIndex, int &pageCount, qint32 a = 1,
+                                  qint32 b = 2)
+    {
+        std::vector<TDB_Message> rows;
+        DB.GetMessages(a, b, pageSize, pageIndex, rows, pageCount);
+        return rows;
+    }
+
+    QTemporaryDir FDir;
+    TUSERDBManager DB;
+};
+
+const QStringList AllTables = {
+    "MESSAGES",     "BACKUPMESSAGES",     "GROUPMESSAGES", "GROUPBACKUPMESSAGES",
+    "ROOMMESSAGES", "ROOMBACKUPMESSAGES", "SMSMSGS",       "BACKUPSMSMSGS",
+    "SYSMSGS"};
+
+QStringList Sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+TEST_F(USERDBTest, FirstOpenCreatesFileTablesAndIndexes_MissingOnesComeBack)
+{
+    EXPECT_TRUE(QFileInfo::exists(File()));
+    EXPECT_TRUE(DB.TableNames().isEmpty()); // none before the first open made them
+    DB.CloseDatabase();
+    EXPECT_FALSE(DB.Connected());
+    const QStringList indexes = IndexNames();
+    EXPECT_TRUE(indexes.contains("IX_MESSAGES_TIMED"));
+    EXPECT_TRUE(indexes.contains("IX_SYSMSGS_CAT"));
+
+    OnFile(File(), {"DROP TABLE ROOMMESSAGES", "DROP INDEX IX_MESSAGES_PAIR"});
+    Open();
+    QStringList expected = AllTables;
+    expected.removeAll("ROOMMESSAGES");
+    EXPECT_EQ(Sorted(DB.TableNames()), Sorted(expected));
+    EXPECT_TRUE(DB.AddRoomMessage(Id(1), 7, 0, "hi", "f", 1, "n", "a", Time(1)));
+    DB.CloseDatabase();
+    EXPECT_EQ(Sorted(IndexNames()), Sorted(indexes));
+
+    // A second user on the same instance gets a file of its own.
+    Open(QStringLiteral("1002"));
+    EXPECT_TRUE(QFileInfo::exists(File("1002")));
+    DB.UpdateDataWhenLogout();
+    Open(QStringLiteral("1002"));
+    EXPECT_EQ(Sorted(DB.TableNames()), Sorted(AllTables));
+}
+
+TEST_F(USERDBTest, ClosedDatabaseReportsAndStoresNothing)
+{
+    DB.CloseDatabase();
+    DebugOutput::Capture capture;
+    EXPECT_FALSE(AddChat(1, 1, 2, Time(1)));
+    int pageCount = -5;
+    EXPECT_TRUE(Page(80, 1, pageCount).empty());
+    EXPECT_EQ(DB.GetBackupMsgMaxSendTime(1, 2), 0);
+    EXPECT_TRUE(capture.Contains("TUSERDBManager.AddMessage"));
+    EXPECT_TRUE(capture.Contains("TUSERDBManager.GetMessages"));
+}
+
+TEST_F(USERDBTest, PagesFollowSendTimeFromEitherEnd)
+{
+    int pageCount = 0;
+    EXPECT_TRUE(Page(80, 0, pageCount).empty());
+    EXPECT_EQ(pageCount, 1);
+
+    // Inserted out of order, both directions of the conversation, plus
+    // another conversation that must not show.
+    constexpr int Rows = 163;
+    for (int i = 0; i < Rows; ++i) {
+        const int n = (i * 37) % Rows; // a permutation of 0..162
+        ASSERT_TRUE(AddChat(n, n % 2 ? 1 : 2, n % 2 ? 2 : 1, Time(n)));
+    }
+    ASSERT_TRUE(AddChat(1000, 1, 3, Time(5)));
+
+    struct Case {
+        int Size, Index, Count, FirstRow, RowCount;
+    };
+    const Case cases[] = {
+        {80, 1, 3, 0, 80},   {80, 2, 3, 80, 80},  {80, 3, 3, 160, 3},    {80, 0, 3, 160, 3},
+        {80, -1, 3, 160, 3}, {80, 4, 3, 0, 0},    {10, 15, 17, 140, 10}, {10, 16, 17, 150, 10},
+        {10, 3, 17, 20, 10}, {200, 1, 1, 0, 163}, {163, 0, 1, 0, 163},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "size " << c.Size << " index " << c.Index);
+        const auto rows = Page(c.Size, c.Index, pageCount, 2, 1);
+        EXPECT_EQ(pageCount, c.Count);
+        ASSERT_EQ(int(rows.size()), c.RowCount);
+        for (int i = 0; i < c.RowCount; ++i) {
+            EXPECT_EQ(rows[i].MSGID, Id(c.FirstRow + i));
+            EXPECT_EQ(rows[i].SENDTIME, Time(c.FirstRow + i));
+        }
+    }
+}
+
+// Messages within one second: pages read from either end still split the
+// history without overlap, in one order.
+TEST_F(USERDBTest, PagesOfEqualSendTimesNeitherOverlapNorSkip)
+{
+    constexpr int Rows = 10;
+    for (int i = 0; i < Rows; ++i)
+        ASSERT_TRUE(AddChat(i, 1, 2, Time(1)));
+    int pageCount = 0;
+    QStringList ids;
+    for (int page = 1; page <= 4; ++page) {
+        for (const auto &row : Page(3, page, pageCount))
+            ids << row.MSGID;
+    }
+    QStringList expected;
+    for (int i = 0; i < Rows; ++i)
+        expected << Id(i);
+    EXPECT_EQ(ids.join(u' ').toStdString(), expected.join(u' ').toStdString());
+}
+
+TEST_F(USERDBTest, CachedCountsFollowInsertsAndDeletes)
+{
+    int pageCount = 0;
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(AddChat(i, 1, 2, Time(i)));
+    EXPECT_EQ(Page(2, 0, pageCount).size(), 2u);
+    EXPECT_EQ(pageCount, 2);
+
+    ASSERT_TRUE(AddChat(4, 2, 1, Time(4)));  // the other direction counts too
+    ASSERT_FALSE(AddChat(4, 2, 1, Time(9))); // a duplicate does not
+    auto rows = Page(2, 0, pageCount);
+    EXPECT_EQ(pageCount, 3);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].MSGID, Id(4));
+    EXPECT_EQ(rows[0].SENDTIME, Time(4)); // the first row stayed
+
+    ASSERT_TRUE(DB.ClearMessages(2, 1));
+    EXPECT_TRUE(Page(2, 0, pageCount).empty());
+    EXPECT_EQ(pageCount, 1);
+    ASSERT_TRUE(AddChat(5, 1, 2, Time(5)));
+    EXPECT_EQ(Page(2, 0, pageCount).size(), 1u);
+}
+
+TEST_F(USERDBTest, NonPositivePageSizeIsRefusedWithAReport)
+{
+    ASSERT_TRUE(AddChat(1, 1, 2, Time(1)));
+    for (int size : {0, -80}) {
+        DebugOutput::Capture capture;
+        int pageCount = 7;
+        EXPECT_TRUE(Page(size, 1, pageCount).empty());
+        EXPECT_EQ(pageCount, 1);
+        EXPECT_TRUE(capture.Contains("TUSERDBManager.GetMessages"));
+    }
+}
+
+TEST_F(USERDBTest, RoundTripKeepsTextsAndEnciphersContent)
+{
+    const QString content =
+        QStringLiteral("it's a 'quoted' text: with colons :name and ? marks; 中文");
+    const QString longContent(2047, QChar(u'长')); // 4096 cipher bytes, the column's size
+    ASSERT_TRUE(DB.AddMessage(Id(1), 1, 2, content, "\"Tahoma\", 9, []", 1, "O'Brien", "名字", 2,
+                              "r", "ra", Time(1, 59)));
+    ASSERT_TRUE(AddChat(2, 1, 2, Time(2), longContent));
+    EXPECT_FALSE(AddChat(3, 1, 2, Time(3), longContent + u'x')); // one block more
+    ASSERT_TRUE(AddChat(4, 1, 2, Time(4), QString()));
+
+    int pageCount = 0;
+    const auto rows = Page(10, 1, pageCount);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].CONTENT, content);
+    EXPECT_EQ(rows[0].MSGTYPE, 1);
+    EXPECT_EQ(rows[0].MSGLEVEL, 2);
+    EXPECT_EQ(rows[0].FONT, "\"Tahoma\", 9, []");
+    EXPECT_EQ(rows[0].SENDER_NICKNAME, "O'Brien");
+    EXPECT_EQ(rows[0].SENDER_ACTUALNAME, "名字");
+    EXPECT_EQ(rows[0].RECEIVER_USERID, 2);
+    EXPECT_EQ(rows[0].SENDTIME, Time(1, 59));
+    EXPECT_EQ(rows[1].CONTENT, longContent);
+    EXPECT_EQ(rows[2].CONTENT, QString());
+
+    // Stored as the upper-case hexadecimal cipher text under the key text.
+    DB.CloseDatabase();
+    const QString name = QStringLiteral("raw");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+        db.setDatabaseName(File());
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(QStringLiteral("SELECT CONTENT FROM MESSAGES WHERE MSGID = '") +
+                               Id(1) + u'\''));
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(0).toString(), EncryptString(content, "A71D5E08B4E6"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+TEST_F(USERDBTest, SendTimesKeepWholeSeconds)
+{
+    const TDateTime withMs = Time(3, 7) + 0.4 / 86400.0;
+    ASSERT_TRUE(DB.AddBackupMessage(Id(1), 0, 0, "x", "", 1, "", "", 2, "", "", withMs));
+    EXPECT_EQ(DB.GetBackupMsgMaxSendTime(2, 1), Time(3, 7));
+    const TDateTime early = DateTime::FromQDateTime(QDateTime(QDate(1890, 5, 6), QTime(7, 8, 9)));
+    ASSERT_TRUE(DB.AddBackupSMSMsg(Id(2), 0, 0, "1390000", "x", 0, early));
+    EXPECT_EQ(DB.GetBackupSMSMaxSendTime(0, "1390000"), early);
+}
+
+TEST_F(USERDBTest, LongLabelsAreCutToTheirColumns)
+{
+    const QString name25 = QString(25, QChar(u'名'));
+    // An emoji straddling the cut is left out whole.
+    const QString emojiName = QString(19, u'a') + QString::fromUtf8("😀") + u'b';
+    const QString font60 = QString(60, u'f');
+    ASSERT_TRUE(DB.AddMessage(Id(1), 0, 0, "x", font60, 1, name25, emojiName, 2, name25,
+                              QString(20, u'z'), Time(1)));
+    ASSERT_TRUE(DB.AddGroupMessage(Id(2), 5, 0, "x", font60, 1, name25, name25, Time(1)));
+    ASSERT_TRUE(DB.AddSysMsg(1, 1, 3, QString(51, u'c'), QString(70, u't'), "x", "l", 9, Time(1)));
+
+    int pageCount = 0;
+    const auto rows = Page(10, 1, pageCount);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].FONT, font60.left(50));
+    EXPECT_EQ(rows[0].SENDER_NICKNAME, name25.left(20));
+    EXPECT_EQ(rows[0].SENDER_ACTUALNAME, QString(19, u'a'));
+    EXPECT_EQ(rows[0].RECEIVER_ACTUALNAME, QString(20, u'z'));
+    std::vector<TDB_GroupMessage> group;
+    DB.GetGroupMessages(5, 10, 1, group, pageCount);
+    ASSERT_EQ(group.size(), 1u);
+    EXPECT_EQ(group[0].SENDER_ACTUALNAME, name25.left(20));
+    std::vector<TDB_SysMsg> sys;
+    EXPECT_EQ(DB.GetSysMsgs(3, 10, 1, sys, pageCount), 1);
+    ASSERT_EQ(sys.size(), 1u);
+    EXPECT_EQ(sys[0].CATEGORY, QString(50, u'c'));
+    EXPECT_EQ(sys[0].TITLE, QString(50, u't'));
+
+    // Keys and addresses are never cut: an over-long number is refused.
+    EXPECT_FALSE(DB.AddSMSMsg(Id(3), 0, 0, QString(21, u'1'), "x", 0, Time(1)));
+}
+
+TEST_F(USERDBTest, SMSSelections)
+{
+    ASSERT_TRUE(DB.AddSMSMsg(Id(1), 1, 7, "13900000001", "a", 2, Time(1)));
+    ASSERT_TRUE(DB.AddSMSMsg(Id(2), 0, 0, "13900000002", "b", 0, Time(2)));
+    ASSERT_TRUE(DB.AddSMSMsg(Id(3), 0, 0, " 13900000003 ", "c", 0, Time(3)));
+    ASSERT_TRUE(DB.AddSMSMsg(Id(4), 0, 0, "13900000003", "d", 0, Time(4)));
+    ASSERT_TRUE(DB.AddSMSMsg(Id(5), 0, 7, "13900000002", "e", 0, Time(5)));
+
+    auto ids = [&](qint32 userId, const QString &mobile) {
+        std::vector<TDB_SMSMsg> rows;
+        int pageCount = 0;
+        DB.GetSMSMsgs(userId, mobile, 10, 1, rows, pageCount);
+        QStringList result;
+        for (const auto &row : rows)
+            result << row.MSGID.right(1);
+        return result;
+    };
+    EXPECT_EQ(ids(7, "ignored"), QStringList({"1", "5"}));
+    EXPECT_EQ(ids(0, "13900000002"), QStringList({"2"}));
+    EXPECT_EQ(ids(0, ""), QStringList({"2", "3", "4"}));
+
+    std::vector<TDB_SMSMsg> rows;
+    int pageCount = 0;
+    DB.GetSMSMsgs(7, "", 10, 1, rows, pageCount);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].FLAG, 1);
+    EXPECT_EQ(rows[0].STATUS, 2);
+    EXPECT_EQ(rows[0].MOBILE, "13900000001");
+    EXPECT_EQ(rows[0].CONTENT, "a");
+
+    // Clearing a bare number removes it stored trimmed and stored as given.
+    ASSERT_TRUE(DB.ClearSMSMsgs(0, " 13900000003 "));
+    EXPECT_EQ(ids(0, ""), QStringList({"2"}));
+    ASSERT_TRUE(DB.ClearSMSMsgs(7, ""));
+    EXPECT_TRUE(ids(7, "").isEmpty());
+
+    EXPECT_EQ(DB.GetBackupSMSMaxSendTime(0, ""), 0);
+    ASSERT_TRUE(DB.AddBackupSMSMsg(Id(6), 0, 0, "139", "x", 0, Time(6)));
+    ASSERT_TRUE(DB.AddBackupSMSMsg(Id(7), 0, 0, "139", "x", 0, Time(8)));
+    ASSERT_TRUE(DB.AddBackupSMSMsg(Id(8), 0, 5, "139", "x", 0, Time(9)));
+    EXPECT_EQ(DB.GetBackupSMSMaxSendTime(0, "139"), Time(8));
+    EXPECT_EQ(DB.GetBackupSMSMaxSendTime(5, ""), Time(9));
+    EXPECT_EQ(DB.GetBackupSMSMaxSendTime(0, "140"), 0);
+}
+
+TEST_F(USERDBTest, SystemMessagesByCategory)
+{
+    const qint64 bigSid = 0x123456789ALL;
+    ASSERT_TRUE(
+        DB.AddSysMsg(bigSid, 1, 3, "cat", "title", "body", "http://x/?a=1&b='2'", 9, Time(2)));
+    ASSERT_TRUE(DB.AddSysMsg(2, 0, 3, "cat", "t2", "", "", 9, Time(1)));
+    ASSERT_TRUE(DB.AddSysMsg(3, 0, 4, "other", "t3", "", "", 9, Time(3)));
+    EXPECT_FALSE(DB.AddSysMsg(3, 0, 4, "dup", "t3", "", "", 9, Time(3)));
+
+    std::vector<TDB_SysMsg> rows;
+    int pageCount = 0;
+    EXPECT_EQ(DB.GetSysMsgs(-1, 10, 1, rows, pageCount), 3);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].SID, bigSid);
+    EXPECT_EQ(rows[1].MSGTYPE, 1);
+    EXPECT_EQ(rows[1].CATEGORYID, 3);
+    EXPECT_EQ(rows[1].LINK, "http://x/?a=1&b='2'");
+    EXPECT_EQ(rows[1].READED, 0);
+    EXPECT_EQ(rows[1].SENDER, 9);
+
+    rows.clear();
+    EXPECT_EQ(DB.GetSysMsgs(3, 10, 1, rows, pageCount), 2);
+    ASSERT_TRUE(DB.RemoveSysMsg(bigSid, 4)); // the sid wins over the category
+    ASSERT_TRUE(DB.RemoveSysMsg(0, 4));      // sid 0: the whole category
+    rows.clear();
+    EXPECT_EQ(DB.GetSysMsgs(-1, 10, 1, rows, pageCount), 1);
+    EXPECT_EQ(rows[0].SID, 2);
+    ASSERT_TRUE(DB.ClearSysMsgs());
+    rows.clear();
+    EXPECT_EQ(DB.GetSysMsgs(-1, 10, 0, rows, pageCount), 0);
+    EXPECT_EQ(pageCount, 1);
+}
+
+TEST_F(USERDBTest, GroupRoomAndBackupTablesKeepTheirOwnRows)
+{
+    ASSERT_TRUE(DB.AddGroupMessage(Id(1), 5, 1, "g", "f", 1, "n", "a", Time(1)));
+    ASSERT_TRUE(DB.AddGroupBackupMessage(Id(1), 5, 1, "gb", "f", 1, "n", "a", Time(2)));
+    ASSERT_TRUE(DB.AddGroupBackupMessage(Id(2), 6, 1, "gb", "f", 1, "n", "a", Time(7)));
+    ASSERT_TRUE(DB.AddRoomMessage(Id(1), 5, 0, "r", "f", 1, "n", "a", Time(3)));
+    ASSERT_TRUE(DB.AddRoomBackupMessage(Id(1), 5, 0, "rb", "f", 1, "n", "a", Time(4)));
+
+    int pageCount = 0;
+    std::vector<TDB_GroupMessage> group;
+    DB.GetGroupMessages(5, 10, 1, group, pageCount);
+    ASSERT_EQ(group.size(), 1u);
+    EXPECT_EQ(group[0].CONTENT, "g");
+    EXPECT_EQ(group[0].GROUPID, 5);
+    EXPECT_EQ(group[0].MSGLEVEL, 1);
+    std::vector<TDB_GroupBackupMessage> groupBackup;
+    DB.GetGroupBackupMessages(5, 10, 1, groupBackup, pageCount);
+    ASSERT_EQ(groupBackup.size(), 1u);
+    EXPECT_EQ(groupBackup[0].CONTENT, "gb");
+    std::vector<TDB_RoomBackupMessage> roomBackup;
+    DB.GetRoomBackupMessages(5, 10, 1, roomBackup, pageCount);
+    ASSERT_EQ(roomBackup.size(), 1u);
+    EXPECT_EQ(roomBackup[0].ROOMID, 5);
+    EXPECT_EQ(DB.GetGroupBackupMsgMaxSendTime(5), Time(2));
+    EXPECT_EQ(DB.GetRoomBackupMsgMaxSendTime(5), Time(4));
+    EXPECT_EQ(DB.GetRoomBackupMsgMaxSendTime(6), 0);
+
+    ASSERT_TRUE(DB.ClearGroupMessages(5));
+    ASSERT_TRUE(DB.ClearRoomMessages(5));
+    group.clear();
+    DB.GetGroupMessages(5, 10, 1, group, pageCount);
+    EXPECT_TRUE(group.empty());
+    std::vector<TDB_RoomMessage> room;
+    DB.GetRoomMessages(5, 10, 1, room, pageCount);
+    EXPECT_TRUE(room.empty());
+    EXPECT_EQ(DB.GetGroupBackupMsgMaxSendTime(5), Time(2)); // backups have no clear
+}
+
+} // namespace
