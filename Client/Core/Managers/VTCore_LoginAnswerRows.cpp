@@ -1,0 +1,207 @@
+#include "VTCore_LoginAnswerRows.h"
+
+#include "BTDOC20.h"
+#include "VTCore_OtherUser.h"
+#include "VTException.h"
+
+namespace
+{
+
+template <class T> auto DataOf(const TBTNode20 &node)
+{
+    return static_cast<const T &>(node).Data();
+}
+
+bool IntegerOf(const TBTNode20 &node, qint64 &value)
+{
+    switch (node.NodeType()) {
+    case nt20_Int8:
+        value = DataOf<TBTNode20_Int8>(node);
+        return true;
+    case nt20_Int16:
+        value = DataOf<TBTNode20_Int16>(node);
+        return true;
+    case nt20_Int32:
+        value = DataOf<TBTNode20_Int32>(node);
+        return true;
+    case nt20_Int64:
+        value = DataOf<TBTNode20_Int64>(node);
+        return true;
+    case nt20_UInt8:
+        value = DataOf<TBTNode20_UInt8>(node);
+        return true;
+    case nt20_UInt16:
+        value = DataOf<TBTNode20_UInt16>(node);
+        return true;
+    case nt20_UInt32:
+        value = DataOf<TBTNode20_UInt32>(node);
+        return true;
+    case nt20_Bool8:
+        value = DataOf<TBTNode20_Bool8>(node) ? 1 : 0;
+        return true;
+    case nt20_Bool16:
+        value = DataOf<TBTNode20_Bool16>(node) ? 1 : 0;
+        return true;
+    case nt20_Bool32:
+        value = DataOf<TBTNode20_Bool32>(node) ? 1 : 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+int TRowKey::ParseSlot(QStringView name)
+{
+    // Compact keys are at most "$NN.M"; anything longer is a plain name.
+    char text[8] = {};
+    if (name.size() < 2 || name.size() > 5 || name[0] != u'$')
+        return -1;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (c > 0x7F)
+            return -1;
+        text[i] = char(c);
+    }
+    return ParseSlot(static_cast<const char *>(text));
+}
+
+void TLoginAnswerRow::Reset(const TBTNode20 &row)
+{
+    for (const int slot : FUsed)
+        FSlots[size_t(slot)] = nullptr;
+    FUsed.clear();
+    FRow = &row;
+    for (const TBTNode20 *column : row.ChildNodes()) {
+        const int slot = TRowKey::ParseSlot(column->NodeName());
+        if (slot < 0)
+            continue;
+        if (!FSlots[size_t(slot)])
+            FUsed.push_back(slot);
+        FSlots[size_t(slot)] = column;
+    }
+}
+
+const TBTNode20 *TLoginAnswerRow::Find(const TRowKey &key) const
+{
+    if (!FRow)
+        return nullptr;
+    if (key.Slot() >= 0)
+        return FSlots[size_t(key.Slot())];
+    return FRow->ChildNodes().FindNodeByName(QString::fromLatin1(key.Text()));
+}
+
+const TBTNode20 &TLoginAnswerRow::Column(const TRowKey &key) const
+{
+    const TBTNode20 *node = Find(key);
+    if (!node)
+        Missing(key);
+    return *node;
+}
+
+qint64 TLoginAnswerRow::Int64(const TRowKey &key) const
+{
+    qint64 value = 0;
+    if (!IntegerOf(Column(key), value))
+        WrongKind(key);
+    return value;
+}
+
+QString TLoginAnswerRow::Text(const TRowKey &key) const
+{
+    const TBTNode20 &node = Column(key);
+    switch (node.NodeType()) {
+    case nt20_WideString:
+        return DataOf<TBTNode20_WideString>(node);
+    case nt20_AnsiString:
+        return DataOf<TBTNode20_AnsiString>(node);
+    default:
+        WrongKind(key);
+    }
+}
+
+TDateTime TLoginAnswerRow::DateTime(const TRowKey &key) const
+{
+    const TBTNode20 &node = Column(key);
+    switch (node.NodeType()) {
+    case nt20_DateTime:
+        return DataOf<TBTNode20_DateTime>(node);
+    case nt20_TimeStamp:
+        return DateTime::FromTimeStamp(DataOf<TBTNode20_TimeStamp>(node));
+    default:
+        WrongKind(key);
+    }
+}
+
+void TLoginAnswerRow::Missing(const TRowKey &key)
+{
+    throw Exception(QStringLiteral("row lacks column \"%1\"").arg(QLatin1String(key.Text())));
+}
+
+void TLoginAnswerRow::WrongKind(const TRowKey &key)
+{
+    throw Exception(
+        QStringLiteral("column \"%1\" has an unfitting type").arg(QLatin1String(key.Text())));
+}
+
+quint8 NormalizeSex(qint64 value)
+{
+    return value >= 1 && value <= 3 ? quint8(value) : 0;
+}
+
+void ReadUserColumns(const TLoginAnswerRow &row, TOtherUser &user, int columnShift)
+{
+    const auto k = [columnShift](const char *key) { return TRowKey(key).Shifted(columnShift); };
+    user.UserId = row.Int32("$1");
+    user.UserName = row.Text(k("$8"));
+    user.UserType = row.Int16(k("$9"));
+    user.NickName = row.Text(k("$10"));
+    user.Signature = row.Text(k("$10.1"));
+    user.ActualName = row.Text(k("$11"));
+    user.Sex = NormalizeSex(row.Int16(k("$12")));
+    user.Telephone = row.Text(k("$12.1"));
+    user.Mobile = row.Text(k("$12.5"));
+    user.RoomNumber = row.Text(k("$12.9"));
+    user.DepartId = row.Int32(k("$13"));
+    user.DepartName = row.Text(k("$14"));
+    user.JobTitle = row.Text(k("$14.1"));
+    user.JobNumber = row.Text(k("$14.2"));
+    user.CarNumber = row.Text(k("$14.3"));
+    user.FaceFile = row.Text(k("$15"));
+    user.PhotoFile = row.Text(k("$16"));
+    user.LoginStatus = row.LowByte(k("$17"));
+    user.MobileLoginStatus = row.LowByte(k("$17.1"));
+    user.OrderValue = row.Int32(k("$18"));
+    user.ModifyTime = row.DateTime(k("$20"));
+}
+
+void ReadPresentProfileNodes(const TLoginAnswerRow &row, TOtherUser &user)
+{
+    const auto text = [&row](const char *name, QString &field) {
+        if (row.Find(name))
+            field = row.Text(name);
+    };
+    text("nickname", user.NickName);
+    text("signature", user.Signature);
+    text("actualname", user.ActualName);
+    if (row.Find("sex"))
+        user.Sex = NormalizeSex(row.Int16("sex"));
+    text("telephone", user.Telephone);
+    text("mobile", user.Mobile);
+    text("fax", user.Fax);
+    text("email", user.Email);
+    text("roomnumber", user.RoomNumber);
+    text("carnumber", user.CarNumber);
+    if (row.Find("departid"))
+        user.DepartId = row.Int32("departid");
+    text("departname", user.DepartName);
+    text("jobtitle", user.JobTitle);
+    text("jobnumber", user.JobNumber);
+    text("facefile", user.FaceFile);
+    text("photofile", user.PhotoFile);
+    if (row.Find("loginstatus"))
+        user.LoginStatus = row.LowByte("loginstatus");
+    if (row.Find("mobileloginstatus"))
+        user.MobileLoginStatus = row.LowByte("mobileloginstatus");
+}

@@ -1,0 +1,128 @@
+#pragma once
+// Unit VTCore_LoginAnswerRows: reading one row of the login answer's lists.
+//
+// A row is a directory node whose children are its columns. The department,
+// contact and group rows name their columns with compact keys: "$" and a
+// column number, optionally a full stop and one digit for a column placed
+// beside a related one ("$12.5"). Other lists use plain names ("itemtype").
+//
+// Every column a reader asks for must be there and carry a value of a fitting
+// kind; otherwise the accessor raises Exception naming the column, which ends
+// the reading of that list (each manager decides what it keeps). The integer
+// accessors take any integer node, whatever its width, and keep the low bits
+// their result has room for: the server does not always send the width the
+// list describes.
+
+#include "DateTime.h"
+
+#include <QString>
+#include <QStringView>
+#include <array>
+#include <vector>
+
+class TBTNode20;
+class TOtherUser;
+
+inline constexpr const char *VTCore_LoginAnswerRowsUnit = "VTCore_LoginAnswerRows";
+
+// A column name. Compact keys are turned into a slot number once, when the
+// key is made (at compile time for literals); plain names are compared as text.
+class TRowKey
+{
+public:
+    // Highest column number and sub-number a compact key may carry.
+    static constexpr int MaxColumn = 31;
+    static constexpr int SlotCount = (MaxColumn + 1) * 10;
+
+    constexpr TRowKey(const char *text) : FText(text), FSlot(ParseSlot(text)) {}
+
+    const char *Text() const { return FText; }
+    // -1 for a plain name.
+    constexpr int Slot() const { return FSlot; }
+    // The same column with its number lowered by shift ("$12.5" - 6 = "$6.5").
+    constexpr TRowKey Shifted(int shift) const
+    {
+        return FSlot < 0 || shift == 0 ? *this : TRowKey(FText, FSlot - shift * 10);
+    }
+
+    // The slot of a compact key "$N" or "$N.M" (N in 1..MaxColumn, M one
+    // digit), else -1.
+    static constexpr int ParseSlot(const char *text)
+    {
+        if (!text || text[0] != '$')
+            return -1;
+        int i = 1;
+        int column = 0;
+        while (text[i] >= '0' && text[i] <= '9' && column <= MaxColumn)
+            column = column * 10 + (text[i++] - '0');
+        if (i == 1 || column < 1 || column > MaxColumn)
+            return -1;
+        int sub = 0;
+        if (text[i] == '.') {
+            if (text[i + 1] < '0' || text[i + 1] > '9')
+                return -1;
+            sub = text[i + 1] - '0';
+            i += 2;
+        }
+        return text[i] == '\0' ? column * 10 + sub : -1;
+    }
+    static int ParseSlot(QStringView name);
+
+private:
+    constexpr TRowKey(const char *text, int slot) : FText(text), FSlot(slot) {}
+
+    const char *FText;
+    int FSlot;
+};
+
+class TLoginAnswerRow
+{
+public:
+    TLoginAnswerRow() = default;
+    explicit TLoginAnswerRow(const TBTNode20 &row) { Reset(row); }
+    TLoginAnswerRow(const TLoginAnswerRow &) = delete;
+    TLoginAnswerRow &operator=(const TLoginAnswerRow &) = delete;
+
+    // Starts reading another row; one reader serves a whole list. Among
+    // columns of the same name the last one counts.
+    void Reset(const TBTNode20 &row);
+
+    // The column, or null when the row has none of that name.
+    const TBTNode20 *Find(const TRowKey &key) const;
+    // The same, raising when it is missing.
+    const TBTNode20 &Column(const TRowKey &key) const;
+
+    qint64 Int64(const TRowKey &key) const;
+    qint32 Int32(const TRowKey &key) const { return static_cast<qint32>(Int64(key)); }
+    qint16 Int16(const TRowKey &key) const { return static_cast<qint16>(Int64(key)); }
+    // The low byte of the value.
+    quint8 LowByte(const TRowKey &key) const { return static_cast<quint8>(Int64(key)); }
+    // Wide or ANSI text.
+    QString Text(const TRowKey &key) const;
+    // A date-time (or time-stamp) node, as stored.
+    TDateTime DateTime(const TRowKey &key) const;
+
+private:
+    [[noreturn]] static void Missing(const TRowKey &key);
+    [[noreturn]] static void WrongKind(const TRowKey &key);
+
+    const TBTNode20 *FRow = nullptr;
+    std::array<const TBTNode20 *, TRowKey::SlotCount> FSlots{};
+    std::vector<int> FUsed; // slots set for the current row
+};
+
+// Sex as the profile keeps it: 1, 2 and 3 stay, anything else is 0.
+quint8 NormalizeSex(qint64 value);
+
+// Reads the profile columns of a contact row into user, as numbered in the
+// contact rows ("$1" user id, "$8" user name ... "$20" modify time); the
+// department-user rows carry the same columns with numbers lowered by 6
+// (columnShift 6). "$1" is the same in both. Raises at the first missing column.
+void ReadUserColumns(const TLoginAnswerRow &row, TOtherUser &user, int columnShift);
+
+// Copies onto user the profile nodes that row holds by their plain names
+// ("nickname", "signature", "actualname", "sex", "telephone", "mobile", "fax",
+// "email", "roomnumber", "carnumber", "departid", "departname", "jobtitle",
+// "jobnumber", "facefile", "photofile", "loginstatus", "mobileloginstatus");
+// an absent node leaves its field as it was.
+void ReadPresentProfileNodes(const TLoginAnswerRow &row, TOtherUser &user);

@@ -1,0 +1,299 @@
+// The department tree: built level by level from the login answer (children
+// before parents, orphans dropped with their sub-trees, 64-bit ids, users
+// after sub-departments), whole sections discarded on a bad row, the online
+// counts, the lookups and the presence and profile updates.
+#include "RosterTestSupport.h"
+
+#include "DebugOutput.h"
+#include "VTCore_Departments.h"
+
+using namespace TestPeer;
+
+namespace
+{
+
+TRosterDepartment Dept(qint64 id, qint64 parent, const QString &name = QString())
+{
+    return {id, name.isEmpty() ? QStringLiteral("D%1").arg(id) : name, parent, 0};
+}
+
+class DepartmentsTest : public AppRootFixture
+{
+protected:
+    void Load(const QList<TRosterDepartment> &departments, const QList<TRosterUser> &users)
+    {
+        const auto doc = MakeAnswer([&](TBTNode20 &top) {
+            AddDepartmentRows(top, departments);
+            AddDepartmentUserRows(top, users);
+        });
+        Manager.InitWhenLoginSuccess(*doc);
+    }
+
+    // The tree as text: "id[children]" for departments, "u<id>" for users.
+    static QString Shape(const TDepartNodeList &list)
+    {
+        QStringList parts;
+        for (const TDepartNodePtr &node : list) {
+            if (node->NodeType == TDepartNode::UserNode)
+                parts.append(QStringLiteral("u%1").arg(node->UserId));
+            else if (node->SubNodes.GetCount() == 0)
+                parts.append(QString::number(node->DepartId));
+            else
+                parts.append(
+                    QStringLiteral("%1[%2]").arg(node->DepartId).arg(Shape(node->SubNodes)));
+        }
+        return parts.join(u' ');
+    }
+
+    TFakeEngine Engine;
+    TDepartmentManager Manager{Engine};
+};
+
+TEST_F(DepartmentsTest, TreeIsBuiltLevelByLevelAndOrphansAreDropped)
+{
+    const qint64 big = (qint64(1) << 32) + 7; // above 2^31: compared as 64 bits
+    Load(
+        {
+            Dept(3, 1),                                         // child listed before its parent
+            Dept(1, 0), Dept(2, 0), Dept(big, 2), Dept(9, big), // below the 64-bit id
+            Dept(7, 77),                                        // parent never built: dropped
+            Dept(8, 7),                                         // ... with its sub-department
+            Dept(-5, 1), // reached by a sign-extended user column
+        },
+        {
+            RosterUser(11, 1), RosterUser(12, 3), RosterUser(13, 1),
+            RosterUser(14, 8),  // under an orphan: dropped
+            RosterUser(15, -5), // "$7" = -5 meets department -5
+            RosterUser(16, 7),  // its department is an orphan
+        });
+    EXPECT_EQ(Shape(Manager.DepartNodes()),
+              QStringLiteral("1[3[u12] -5[u15] u11 u13] 2[%1[9]]").arg(big));
+    ASSERT_TRUE(Manager.FindDepartNode(big));
+    EXPECT_EQ(Manager.FindDepartNode(big)->ParentDepartId, 2);
+    EXPECT_FALSE(Manager.FindDepartNode(7));
+    EXPECT_FALSE(Manager.FindDepartUser(QStringLiteral("14")));
+
+    // A user node keeps the row's department in the user record's field.
+    const TDepartNodePtr user = Manager.FindDepartUser(QStringLiteral("15"));
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->TOtherUser::DepartId, -5);
+    EXPECT_EQ(user->DepartId, 0);
+    EXPECT_EQ(user->UserKind, TOtherUserKind::DepartNode);
+}
+
+TEST_F(DepartmentsTest, UserRowsKeepEveryColumnAndTheOwnRowTakesTheCurrentStatus)
+{
+    TRosterUser full = RosterUser(10001, 1, 1); // the logged-in user's own row
+    full.UserName = QStringLiteral("li01");
+    full.UserType = 2;
+    full.Signature = QStringLiteral("sig");
+    full.Sex = 9; // anything but 1, 2, 3 becomes 0
+    full.Telephone = QStringLiteral("010-1");
+    full.Mobile = QStringLiteral("13800000001");
+    full.RoomNumber = QStringLiteral("R1");
+    full.DepartName = QStringLiteral("Dept");
+    full.JobTitle = QStringLiteral("Eng");
+    full.JobNumber = QStringLiteral("E1");
+    full.CarNumber = QStringLiteral("C1");
+    full.MobileLoginStatus = 0x101; // low byte
+    full.OrderValue = 77;
+    full.ModifyTime = 45000.25;
+    Load({Dept(1, 0)}, {full, RosterUser(2, 1, 1)});
+
+    const TDepartNodePtr own = Manager.FindDepartUser(QStringLiteral("li01"));
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->LoginStatus, Engine.OwnLoginStatus);
+    EXPECT_EQ(own->UserType, 2);
+    EXPECT_EQ(own->Signature, QStringLiteral("sig"));
+    EXPECT_EQ(own->Sex, 0);
+    EXPECT_EQ(own->Telephone, QStringLiteral("010-1"));
+    EXPECT_EQ(own->Mobile, QStringLiteral("13800000001"));
+    EXPECT_EQ(own->RoomNumber, QStringLiteral("R1"));
+    EXPECT_EQ(own->TOtherUser::DepartId, 1);
+    EXPECT_EQ(own->DepartName, QString()); // a user node's show name is its person's
+    EXPECT_EQ(own->TOtherUser::DepartName, QStringLiteral("Dept"));
+    EXPECT_EQ(own->JobTitle, QStringLiteral("Eng"));
+    EXPECT_EQ(own->JobNumber, QStringLiteral("E1"));
+    EXPECT_EQ(own->CarNumber, QStringLiteral("C1"));
+    EXPECT_EQ(own->MobileLoginStatus, 1);
+    EXPECT_EQ(own->OrderValue, 77);
+    EXPECT_EQ(own->ModifyTime, 45000.25);
+    EXPECT_EQ(Manager.FindDepartUser(QStringLiteral("2"))->LoginStatus, 1);
+}
+
+TEST_F(DepartmentsTest, MissingFilesAreQueuedOncePerUserAndCachedOnesAreNot)
+{
+    WriteBytes(QStringLiteral("Temp/Faces/cached.png"), "x");
+    TRosterUser a = RosterUser(21, 1);
+    a.FaceFile = QStringLiteral("a.png");
+    a.PhotoFile = QStringLiteral("a.jpg");
+    TRosterUser b = RosterUser(22, 1);
+    b.FaceFile = QStringLiteral("cached.png");
+    TRosterUser c = RosterUser(23, 1);
+    c.PhotoFile = QStringLiteral("c.jpg");
+    Load({Dept(1, 0)}, {a, b, c});
+
+    const auto items = Engine.Delayed.Items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].UserId, 21);
+    EXPECT_EQ(items[0].FaceFile, QStringLiteral("a.png"));
+    EXPECT_EQ(items[0].PhotoFile, QStringLiteral("a.jpg"));
+    EXPECT_FALSE(items[0].GetUserInfo);
+    EXPECT_EQ(items[1].UserId, 23);
+    EXPECT_EQ(items[1].FaceFile, QString());
+}
+
+TEST_F(DepartmentsTest, MissingOrBadSectionsLeaveWhatThePartSays)
+{
+    struct TCase {
+        const char *Name;
+        bool WithDepartments;
+        bool WithUsers;
+        bool BadDepartmentRow;
+        bool BadUserRow;
+        const char *Shape;
+        int Users; // of department 1
+    };
+    const TCase cases[] = {
+        {"no departments", false, true, false, false, "", 0},
+        {"no users", true, false, false, false, "1 2", 0},
+        {"bad department row", true, true, true, false, "", 0},
+        {"bad user row", true, true, false, true, "1 2", 0},
+        {"both fine", true, true, false, false, "1[u31 u32] 2", 2},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        DebugOutput::Capture capture;
+        const auto doc = MakeAnswer([&](TBTNode20 &top) {
+            if (c.WithDepartments) {
+                AddDepartmentRows(top, {Dept(1, 0), Dept(2, 0)});
+                if (c.BadDepartmentRow)
+                    top.ChildNodes()
+                        .FindNodeByName(QStringLiteral("departments"))
+                        ->AddDirectory(QStringLiteral("department"))
+                        ->AddInt64(QStringLiteral("$1"), 3); // no "$2".."$4"
+            }
+            if (c.WithUsers) {
+                AddDepartmentUserRows(top, {RosterUser(31, 1, 1), RosterUser(32, 1)});
+                if (c.BadUserRow)
+                    top.ChildNodes()
+                        .FindNodeByName(QStringLiteral("departmentusers"))
+                        ->AddDirectory(QStringLiteral("user"))
+                        ->AddInt32(QStringLiteral("$1"), 33);
+            }
+        });
+        Manager.InitWhenLoginSuccess(*doc);
+        EXPECT_EQ(Shape(Manager.DepartNodes()), QLatin1String(c.Shape));
+        const TDepartNodePtr one = Manager.FindDepartNode(1);
+        EXPECT_EQ(one ? one->UserCount : 0, c.Users);
+        const bool bad = c.BadDepartmentRow || c.BadUserRow;
+        EXPECT_EQ(capture.Contains(QStringLiteral("TDepartmentManager.InitWhenLoginSuccess")), bad);
+    }
+}
+
+TEST_F(DepartmentsTest, OnlineCountsFollowTheOnlineRuleOverWholeSubTrees)
+{
+    Load({Dept(1, 0), Dept(2, 1), Dept(3, 1), Dept(4, 0)},
+         {RosterUser(41, 1, 1), RosterUser(42, 2, 5), RosterUser(43, 2, 0), RosterUser(44, 2, 2)});
+    // Mobile status 1 and third status 1 count as online; status 5 (Hide) not.
+    Manager.UpdateUserLoginStatus(43, 1, 1);
+    Manager.UpdateOnlineCount();
+    const TDepartNodePtr one = Manager.FindDepartNode(1);
+    const TDepartNodePtr two = Manager.FindDepartNode(2);
+    EXPECT_EQ(two->UserCount, 3);
+    EXPECT_EQ(two->OnlineCount, 2); // 43 by mobile, 44 leave
+    EXPECT_EQ(one->UserCount, 4);
+    EXPECT_EQ(one->OnlineCount, 3);
+    EXPECT_EQ(Manager.FindDepartNode(3)->UserCount, 0); // empty: keeps 0
+    EXPECT_EQ(Manager.FindDepartNode(4)->OnlineCount, 0);
+
+    Manager.UpdateUserLoginStatus(42, 1, 2); // third status
+    Manager.UpdateOnlineCount();
+    EXPECT_EQ(two->OnlineCount, 3);
+
+    Manager.UpdateDataWhenLogout();
+    EXPECT_EQ(one->OnlineCount, 0);
+    EXPECT_EQ(one->UserCount, 4);
+    for (const char *id : {"41", "42", "43", "44"}) {
+        const TDepartNodePtr u = Manager.FindDepartUser(QLatin1String(id));
+        EXPECT_EQ(u->LoginStatus + u->MobileLoginStatus + u->ExtLoginStatus, 0) << id;
+    }
+}
+
+TEST_F(DepartmentsTest, LookupsWalkThePreOrderAndGetShowNameFormats)
+{
+    TRosterUser named = RosterUser(51, 2);
+    named.UserName = QStringLiteral("52"); // a user name that is another user's id
+    TRosterUser noMobile = RosterUser(53, 1);
+    TRosterUser noUserName = RosterUser(54, 1);
+    noUserName.UserName.clear();
+    noUserName.Mobile = QStringLiteral("139");
+    Load({Dept(1, 0), Dept(2, 1)}, {noMobile, noUserName, named, RosterUser(52, 1)});
+
+    // Pre-order: department 2 (with user 51 named "52") comes before the
+    // users of department 1.
+    EXPECT_EQ(Manager.FindDepartUser(QStringLiteral("52"))->UserId, 51);
+    EXPECT_FALSE(Manager.FindDepartUser(QStringLiteral("052")));
+    EXPECT_EQ(Manager.FindDepartUserByMobile(QString())->UserId, 51);
+    EXPECT_EQ(Manager.FindDepartUserByMobile(QStringLiteral("139"))->UserId, 54);
+
+    std::vector<TDepartNodePtr> list;
+    Manager.GetDepartUserList(list, 0);
+    EXPECT_EQ(list.size(), 4u);
+    list.clear();
+    Manager.GetDepartUserList(list, 2);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->UserId, 51);
+    list.clear();
+    Manager.GetDepartUserList(list, 999);
+    EXPECT_TRUE(list.empty());
+
+    EXPECT_EQ(Manager.FindDepartUser(QStringLiteral("53"))->GetShowName(true),
+              QStringLiteral("Name53(user53)"));
+    EXPECT_EQ(Manager.FindDepartUser(QStringLiteral("54"))->GetShowName(true),
+              QStringLiteral("Name54()"));
+    EXPECT_EQ(Manager.FindDepartNode(2)->GetShowName(false), QStringLiteral("D2"));
+}
+
+TEST_F(DepartmentsTest, UpdatesReachEveryCopyOfTheUser)
+{
+    Load({Dept(1, 0), Dept(2, 0)}, {RosterUser(61, 1), RosterUser(61, 2)});
+    std::vector<TDepartNodePtr> copies;
+    Manager.GetDepartUserList(copies, 0);
+    ASSERT_EQ(copies.size(), 2u);
+
+    TBTDOC20 info;
+    info.TopNode()->AddWideString(QStringLiteral("nickname"), QStringLiteral("new"));
+    info.TopNode()->AddInt16(QStringLiteral("sex"), 2);
+    info.TopNode()->AddInt32(QStringLiteral("departid"), 2);
+    info.TopNode()->AddWideString(QStringLiteral("facefile"), QStringLiteral("n.png"));
+    info.TopNode()->AddInt32(QStringLiteral("loginstatus"), 0x203);
+    Manager.UpdateUserInfo(61, info);
+    Manager.UpdateUserSignature(61, QStringLiteral("s"));
+    for (const TDepartNodePtr &u : copies) {
+        EXPECT_EQ(u->NickName, QStringLiteral("new"));
+        EXPECT_EQ(u->ActualName, QStringLiteral("Name61")); // absent: unchanged
+        EXPECT_EQ(u->Sex, 2);
+        EXPECT_EQ(u->TOtherUser::DepartId, 2); // the field only: not moved
+        EXPECT_EQ(u->LoginStatus, 3);
+        EXPECT_EQ(u->Signature, QStringLiteral("s"));
+    }
+    EXPECT_EQ(Manager.FindDepartNode(1)->SubNodes.GetCount(), 1);
+    ASSERT_EQ(Engine.Delayed.Count(), 1);
+    EXPECT_EQ(Engine.Delayed.Items()[0].FaceFile, QStringLiteral("n.png"));
+}
+
+TEST_F(DepartmentsTest, DeepTreesAreBuiltAndFreedWithoutRecursion)
+{
+    QList<TRosterDepartment> chain;
+    constexpr int Depth = 50000;
+    for (int i = 1; i <= Depth; ++i)
+        chain.append(Dept(i, i - 1));
+    Load(chain, {RosterUser(71, Depth)});
+    EXPECT_EQ(Manager.FindDepartNode(1)->UserCount, 1);
+    ASSERT_TRUE(Manager.FindDepartUser(QStringLiteral("71")));
+    Manager.ClearLoginedData();
+    EXPECT_EQ(Manager.DepartNodes().GetCount(), 0);
+}
+
+} // namespace

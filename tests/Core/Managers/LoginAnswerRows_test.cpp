@@ -1,0 +1,140 @@
+// The compact-key row reader: key parsing, integer columns of any width,
+// text and date-time kinds, missing and unfitting columns, and the profile
+// columns shared by contact and department-user rows.
+#include "BTDOC20.h"
+#include "VTCore_LoginAnswerRows.h"
+#include "VTCore_OtherUser.h"
+#include "VTException.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(LoginAnswerRows, CompactKeysBecomeSlotsAndOtherNamesStayPlain)
+{
+    const std::pair<const char *, int> cases[] = {
+        {"$1", 10},  {"$12.5", 125}, {"$20", 200}, {"$31.9", 319}, {"$0", -1},  {"$32", -1},
+        {"$1.", -1}, {"$1.12", -1},  {"$", -1},    {"1", -1},      {"$1a", -1}, {"itemtype", -1},
+    };
+    for (const auto &[text, slot] : cases) {
+        EXPECT_EQ(TRowKey::ParseSlot(text), slot) << text;
+        EXPECT_EQ(TRowKey::ParseSlot(QString::fromLatin1(text)), slot) << text;
+    }
+    static_assert(TRowKey("$12.5").Shifted(6).Slot() == TRowKey("$6.5").Slot());
+}
+
+TEST(LoginAnswerRows, IntegersOfAnyWidthAndTheOtherKinds)
+{
+    TBTDOC20 doc;
+    TBTNode20 &row = *doc.TopNode()->AddDirectory(QStringLiteral("row"));
+    row.AddInt8(QStringLiteral("$1"), -2);
+    row.AddUInt32(QStringLiteral("$2"), 0xFFFFFFFFu);
+    row.AddInt64(QStringLiteral("$3"), 0x1234567890LL);
+    row.AddInt32(QStringLiteral("$4"), 0x1FF);
+    row.AddBool8(QStringLiteral("$5"), true);
+    row.AddWideString(QStringLiteral("$6"), QStringLiteral(u"名字"));
+    row.AddAnsiString(QStringLiteral("$6.1"), QStringLiteral("ansi"));
+    row.AddDateTime(QStringLiteral("$7"), 45000.75);
+    row.AddInt16(QStringLiteral("$8"), 1);
+    row.AddInt16(QStringLiteral("$8"), 2); // the last of a name counts
+    row.AddWideString(QStringLiteral("plain"), QStringLiteral("p"));
+
+    TLoginAnswerRow reader(row);
+    EXPECT_EQ(reader.Int64("$1"), -2);
+    EXPECT_EQ(reader.Int32("$2"), qint32(0xFFFFFFFFu)); // low 32 bits
+    EXPECT_EQ(reader.Int64("$2"), 0xFFFFFFFFLL);
+    EXPECT_EQ(reader.Int64("$3"), 0x1234567890LL);
+    EXPECT_EQ(reader.Int16("$3"), qint16(0x7890));
+    EXPECT_EQ(reader.LowByte("$4"), 0xFF);
+    EXPECT_EQ(reader.Int32("$5"), 1);
+    EXPECT_EQ(reader.Text("$6"), QStringLiteral(u"名字"));
+    EXPECT_EQ(reader.Text("$6.1"), QStringLiteral("ansi"));
+    EXPECT_EQ(reader.DateTime("$7"), 45000.75);
+    EXPECT_EQ(reader.Int16("$8"), 2);
+    EXPECT_EQ(reader.Text("plain"), QStringLiteral("p"));
+
+    // Missing columns and columns of an unfitting kind raise, naming the column.
+    const auto raises = [](auto &&read, const char *column) {
+        try {
+            read();
+        } catch (const Exception &e) {
+            return e.Message().contains(QLatin1String(column));
+        }
+        return false;
+    };
+    EXPECT_TRUE(raises([&] { reader.Int32("$9"); }, "$9"));
+    EXPECT_TRUE(raises([&] { reader.Text("nothing"); }, "nothing"));
+    EXPECT_TRUE(raises([&] { reader.Int32("$6"); }, "$6"));
+    EXPECT_TRUE(raises([&] { reader.Text("$1"); }, "$1"));
+    EXPECT_TRUE(raises([&] { reader.DateTime("$1"); }, "$1"));
+
+    // One reader serves the next row without keeping the last one's columns.
+    TBTNode20 &next = *doc.TopNode()->AddDirectory(QStringLiteral("row"));
+    next.AddInt32(QStringLiteral("$2"), 5);
+    reader.Reset(next);
+    EXPECT_EQ(reader.Int32("$2"), 5);
+    EXPECT_FALSE(reader.Find("$1"));
+}
+
+TEST(LoginAnswerRows, ProfileColumnsAreSharedWithAShift)
+{
+    TBTDOC20 doc;
+    TBTNode20 &row = *doc.TopNode()->AddDirectory(QStringLiteral("row"));
+    const int shift = 6;
+    const auto key = [](int column, const char *sub = "") {
+        return QStringLiteral("$%1%2").arg(column - shift).arg(QLatin1String(sub));
+    };
+    row.AddInt32(QStringLiteral("$1"), 77);
+    row.AddWideString(key(8), QStringLiteral("u"));
+    row.AddInt16(key(9), 3);
+    row.AddWideString(key(10), QStringLiteral("nick"));
+    row.AddWideString(key(10, ".1"), QStringLiteral("sig"));
+    row.AddWideString(key(11), QStringLiteral("actual"));
+    row.AddInt16(key(12), 2);
+    row.AddWideString(key(12, ".1"), QStringLiteral("tel"));
+    row.AddWideString(key(12, ".5"), QStringLiteral("mob"));
+    row.AddWideString(key(12, ".9"), QStringLiteral("room"));
+    row.AddInt32(key(13), -9);
+    row.AddWideString(key(14), QStringLiteral("dept"));
+    row.AddWideString(key(14, ".1"), QStringLiteral("title"));
+    row.AddWideString(key(14, ".2"), QStringLiteral("num"));
+    row.AddWideString(key(14, ".3"), QStringLiteral("car"));
+    row.AddWideString(key(15), QStringLiteral("f.png"));
+    row.AddWideString(key(16), QStringLiteral("p.jpg"));
+    row.AddUInt8(key(17), 5);
+    row.AddInt64(key(17, ".1"), 0x301);
+    row.AddInt32(key(18), 12);
+    row.AddDateTime(key(20), 45000.5);
+
+    TOtherUser user;
+    ReadUserColumns(TLoginAnswerRow(row), user, shift);
+    EXPECT_EQ(user.UserId, 77);
+    EXPECT_EQ(user.UserName, QStringLiteral("u"));
+    EXPECT_EQ(user.UserType, 3);
+    EXPECT_EQ(user.NickName, QStringLiteral("nick"));
+    EXPECT_EQ(user.Signature, QStringLiteral("sig"));
+    EXPECT_EQ(user.ActualName, QStringLiteral("actual"));
+    EXPECT_EQ(user.Sex, 2);
+    EXPECT_EQ(user.Telephone, QStringLiteral("tel"));
+    EXPECT_EQ(user.Mobile, QStringLiteral("mob"));
+    EXPECT_EQ(user.RoomNumber, QStringLiteral("room"));
+    EXPECT_EQ(user.DepartId, -9);
+    EXPECT_EQ(user.DepartName, QStringLiteral("dept"));
+    EXPECT_EQ(user.JobTitle, QStringLiteral("title"));
+    EXPECT_EQ(user.JobNumber, QStringLiteral("num"));
+    EXPECT_EQ(user.CarNumber, QStringLiteral("car"));
+    EXPECT_EQ(user.FaceFile, QStringLiteral("f.png"));
+    EXPECT_EQ(user.PhotoFile, QStringLiteral("p.jpg"));
+    EXPECT_EQ(user.LoginStatus, 5);
+    EXPECT_EQ(user.MobileLoginStatus, 1);
+    EXPECT_EQ(user.OrderValue, 12);
+    EXPECT_EQ(user.ModifyTime, 45000.5);
+
+    // Every one of these columns is required.
+    row.ChildNodes().FindNodeByName(key(14, ".3"))->Detach();
+    TOtherUser partial;
+    EXPECT_THROW(ReadUserColumns(TLoginAnswerRow(row), partial, shift), Exception);
+}
+
+} // namespace
