@@ -1,16 +1,505 @@
 #include "VTCore_CurrentUser.h"
 
+#include "BTDOC20.h"
 #include "VTBugReport.h"
+#include "VTCore_BindingEvents.h"
 #include "VTCore_Common.h"
+#include "VTCore_EventData.h"
+#include "VTCore_LocalUsers.h"
+#include "VTCore_LoginParams.h"
+#include "VTCore_NotifyFromServer.h"
+#include "VTCore_VelotalkClient.h"
+
+#include <QDir>
+
+namespace
+{
+
+TErrorSite Site(const char *method)
+{
+    return {CorePackage, VTCore_VelotalkClientUnit, method};
+}
+
+// Requests and their nodes.
+const QString CmdChangeLinkDepart = QStringLiteral("Users.ChangeLinkDepart");
+const QString CmdChangeLoginStatus = QStringLiteral("Users.ChangeLoginStatus");
+const QString CmdChangePassword = QStringLiteral("Users.ChangePassword");
+const QString CmdChangeSignature = QStringLiteral("Users.ChangeSignature");
+const QString CmdChangeUserInfo = QStringLiteral("Users.ChangeUserInfo");
+const QString CmdGetPwdProtection = QStringLiteral("Users.GetPwdProtection");
+const QString CmdSetPwdProtection = QStringLiteral("Users.SetPwdProtection");
+const QString CmdValidatePwdProtection = QStringLiteral("Users.ValidatePwdProtection");
+const QString CmdUpdateUserJoinSetting = QStringLiteral("Users.UpdateUserJoinSetting");
+
+const QString NodeErrorCode = QStringLiteral("errorcode");
+const QString NodeLinkDepartId = QStringLiteral("linkdepartid");
+const QString NodeLoginStatus = QStringLiteral("loginstatus");
+const QString NodeOldPassword = QStringLiteral("oldpassword");
+const QString NodeNewPassword = QStringLiteral("newpassword");
+const QString NodeNickName = QStringLiteral("nickname");
+const QString NodeSignature = QStringLiteral("signature");
+const QString NodeActualName = QStringLiteral("actualname");
+const QString NodeSex = QStringLiteral("sex");
+const QString NodeTelephone = QStringLiteral("telephone");
+const QString NodeMobile = QStringLiteral("mobile");
+const QString NodeFax = QStringLiteral("fax");
+const QString NodeEmail = QStringLiteral("email");
+const QString NodeRoomNumber = QStringLiteral("roomnumber");
+const QString NodeCarNumber = QStringLiteral("carnumber");
+const QString NodeJobTitle = QStringLiteral("jobtitle");
+const QString NodeJobNumber = QStringLiteral("jobnumber");
+const QString NodeQuestion[3] = {QStringLiteral("question1"), QStringLiteral("question2"),
+                                 QStringLiteral("question3")};
+const QString NodeAnswer[3] = {QStringLiteral("answer1"), QStringLiteral("answer2"),
+                               QStringLiteral("answer3")};
+const QString NodeOnlyFindMeById = QStringLiteral("onlyfindmebyid");
+const QString NodeJoinSetting = QStringLiteral("joinsetting");
+const QString NodeJoinQuestion = QStringLiteral("joinquestion");
+const QString NodeJoinAnswer = QStringLiteral("joinanswer");
+
+// Lengths the server keeps.
+constexpr int ShortText = 20;
+constexpr int LongText = 50;
+constexpr int SignatureText = 120;
+
+// Topics.
+const QString TopicChangeLoginStatus = QStringLiteral("Client:OnChangeLoginStatus");
+const QString TopicChangeLinkDepart = QStringLiteral("Client:OnChangeLinkDepart");
+const QString TopicChangePassword = QStringLiteral("Client:OnChangePassword");
+const QString TopicChangeSignature = QStringLiteral("Client:OnChangeSignature");
+const QString TopicChangeUserInfo = QStringLiteral("Client:OnChangeUserInfo");
+const QString TopicGetPwdProtection = QStringLiteral("Client:OnGetPwdProtection");
+const QString TopicSetPwdProtection = QStringLiteral("Client:OnSetPwdProtection");
+const QString TopicValidatePwdProtection = QStringLiteral("Client:OnValidatePwdProtection");
+
+// The own folders under the user root.
+const QString UserRootSubDirectories[] = {
+    QStringLiteral("Received Files/"), QStringLiteral("ChatFiles/"), QStringLiteral("ShareFiles/")};
+
+// The "userdata_*" nodes of the login answer.
+const QString UserData = QStringLiteral("userdata_");
+
+constexpr quint8 StatusOffline = 0;
+constexpr quint8 CodeNoProtection = 5;
+
+void Fire(const QString &topic, qint64 data = 0)
+{
+    BindingEventManager().Fire(0, topic, IntToEventData(data), 0);
+}
+
+// The engine while a user is logged in, else null: requests are sent only
+// then.
+TVelotalkClient *LoggedInClient()
+{
+    TVelotalkClient *client = VelotalkClient();
+    return client && client->Logined() ? client : nullptr;
+}
+
+// Sends a request built by fill, only while logged in.
+template <class F> void SendRequest(const QString &name, F &&fill)
+{
+    TVelotalkClient *client = LoggedInClient();
+    if (!client)
+        return;
+    TBTDOC20 doc;
+    doc.SetName(name);
+    fill(*doc.TopNode());
+    client->SendMainCmdData(doc);
+}
+
+QString Cut(const QString &text, int length)
+{
+    return LimitStrLength(text.trimmed(), length);
+}
+
+quint8 SexOf(qint64 value)
+{
+    return value >= 1 && value <= 3 ? quint8(value) : 0;
+}
+
+TDateTime LocalTimeOf(const TBTDOC20 &doc, const QString &node)
+{
+    const TDateTime utc = doc.ReadDateTime(node, 0);
+    return utc == 0 ? 0 : UTCToLocal(utc);
+}
+
+bool Succeeded(const TBTDOC20 &doc)
+{
+    return doc.ReadInt32(NodeErrorCode, -1) == 0;
+}
+
+} // namespace
 
 QString TCurrentUser::DefaultUserRoot(qint32 userId)
 {
-    return Guarded({CorePackage, "VTCore_VelotalkClient", "TCurrentUser.DefaultUserRoot"},
+    return Guarded(Site("TCurrentUser.DefaultUserRoot"),
                    [&] { return GetAppRoot() + QStringLiteral("Users/%1/").arg(userId); });
+}
+
+bool TCurrentUser::InitWhenLoginSuccess(const TBTDOC20 &doc)
+{
+    return Guarded(Site("TCurrentUser.InitWhenLoginSuccess"), [&] {
+        const auto text = [&](const char *name) {
+            return doc.ReadString(UserData + QLatin1String(name));
+        };
+        const auto number = [&](const char *name, qint64 fallback = 0) {
+            return doc.ReadInt64(UserData + QLatin1String(name), fallback);
+        };
+        const bool hasUserId = doc.FindNodeByPath(UserData + QLatin1String("userid")) != nullptr;
+        UserId = qint32(number("userid"));
+        UserName = text("username");
+        UserType = qint32(number("usertype"));
+        CanFound = number("canfound") == 1;
+        NickName = text("nickname");
+        Signature = text("signature");
+        ActualName = text("actualname");
+        Sex = SexOf(number("sex"));
+        Telephone = text("telephone");
+        Mobile = text("mobile");
+        Fax = text("fax");
+        Email = text("email");
+        RoomNumber = text("roomnumber");
+        CarNumber = text("carnumber");
+        DepartId = qint32(number("departid"));
+        DepartName = text("departname");
+        JobTitle = text("jobtitle");
+        JobNumber = text("jobnumber");
+        FaceFile = text("facefile");
+        PhotoFile = text("photofile");
+        LoginStatus = quint8(number("loginstatus"));
+        LoginTimes = qint32(number("logintimes"));
+        LastLoginTime = LocalTimeOf(doc, UserData + QLatin1String("lastlogintime"));
+        ClientIpAddr = text("clientipaddr");
+        ClientLocation = text("clientlocation");
+        LastClientIpAddr = text("lastclientipaddr");
+        LastClientLocation = text("lastclientlocation");
+        MobileLoginStatus = quint8(number("mobileloginstatus"));
+        Token = text("token");
+        OnlyFindMeById = number("onlyfindmebyid") == 1;
+        JoinSetting = quint8(number("joinsetting", 2));
+        JoinQuestion = text("joinquestion");
+        JoinAnswer = text("joinanswer");
+        ModifyTime = LocalTimeOf(doc, UserData + QLatin1String("modifytime"));
+        CreateTime = LocalTimeOf(doc, UserData + QLatin1String("createtime"));
+        if (!hasUserId || UserId == 0) {
+            UserRoot.clear();
+            return false;
+        }
+        UserRoot = DefaultUserRoot(UserId);
+        return !UserRoot.isEmpty();
+    });
+}
+
+bool TCurrentUser::CreateUserRootSubDirectories() const
+{
+    return Guarded(Site("TCurrentUser.CreateUserRootSubDirectories"), [&] {
+        if (UserRoot.isEmpty())
+            return false;
+        bool all = true;
+        for (const QString &folder : UserRootSubDirectories)
+            all = QDir().mkpath(UserRoot + folder) && all;
+        return all;
+    });
 }
 
 QString TCurrentUser::GetUserRoot() const
 {
-    return Guarded({CorePackage, "VTCore_VelotalkClient", "TCurrentUser.GetUserRoot"},
-                   [&] { return UserRoot; });
+    return Guarded(Site("TCurrentUser.GetUserRoot"), [&] { return UserRoot; });
+}
+
+QString TCurrentUser::GetLocalFaceFile() const
+{
+    return Guarded(Site("TCurrentUser.GetLocalFaceFile"), [&] {
+        return FaceFile.isEmpty()
+                   ? QString()
+                   : SafeJoinPath(GetAppRoot() + QStringLiteral("Temp/Faces/"), FaceFile);
+    });
+}
+
+QString TCurrentUser::GetLocalPhotoFile() const
+{
+    return Guarded(Site("TCurrentUser.GetLocalPhotoFile"), [&] {
+        return PhotoFile.isEmpty()
+                   ? QString()
+                   : SafeJoinPath(GetAppRoot() + QStringLiteral("Temp/Photos/"), PhotoFile);
+    });
+}
+
+QString TCurrentUser::GetShowName(bool withUserName) const
+{
+    return Guarded(Site("TCurrentUser.GetShowName"), [&] {
+        QString name = ActualName.isEmpty() ? NickName : ActualName;
+        if (withUserName)
+            name += u'(' + UserName + u')';
+        return name;
+    });
+}
+
+void TCurrentUser::ChangeLoginStatus(quint8 status)
+{
+    Guarded(Site("TCurrentUser.ChangeLoginStatus"), [&] {
+        TVelotalkClient *client = VelotalkClient();
+        if (!client)
+            return;
+        if (status == StatusOffline) {
+            LoginStatus = StatusOffline;
+            Fire(TopicChangeLoginStatus);
+            client->Logout();
+            return;
+        }
+        if (!client->Logined()) {
+            client->LoginParams().LoginStatus = status;
+            client->Login();
+            return;
+        }
+        LoginStatus = status;
+        Fire(TopicChangeLoginStatus);
+        SendRequest(CmdChangeLoginStatus,
+                    [&](TBTNode20 &top) { top.AddInt16(NodeLoginStatus, status); });
+    });
+}
+
+void TCurrentUser::ChangeLinkDepart(qint32 departId)
+{
+    Guarded(Site("TCurrentUser.ChangeLinkDepart"), [&] {
+        SendRequest(CmdChangeLinkDepart,
+                    [&](TBTNode20 &top) { top.AddInt32(NodeLinkDepartId, departId); });
+    });
+}
+
+void TCurrentUser::ChangePassword(const QString &oldPassword, const QString &newPassword,
+                                  const QString &newPasswordClear)
+{
+    Guarded(Site("TCurrentUser.ChangePassword"), [&] {
+        if (!LoggedInClient())
+            return;
+        NewPassword = newPasswordClear;
+        SendRequest(CmdChangePassword, [&](TBTNode20 &top) {
+            top.AddWideString(NodeOldPassword, oldPassword);
+            top.AddWideString(NodeNewPassword, newPassword);
+        });
+    });
+}
+
+void TCurrentUser::ChangeSignature(const QString &signature)
+{
+    Guarded(Site("TCurrentUser.ChangeSignature"), [&] {
+        SendRequest(CmdChangeSignature, [&](TBTNode20 &top) {
+            top.AddWideString(NodeSignature, Cut(signature, SignatureText));
+        });
+    });
+}
+
+void TCurrentUser::ChangeUserInfo(const TUserInfoChangeItems &items)
+{
+    Guarded(Site("TCurrentUser.ChangeUserInfo"), [&] {
+        SendRequest(CmdChangeUserInfo, [&](TBTNode20 &top) {
+            top.AddWideString(NodeNickName, Cut(items.NickName, ShortText));
+            top.AddWideString(NodeSignature, Cut(items.Signature, SignatureText));
+            top.AddWideString(NodeActualName, Cut(items.ActualName, ShortText));
+            top.AddInt16(NodeSex, items.Sex);
+            top.AddWideString(NodeTelephone, Cut(items.Telephone, ShortText));
+            top.AddWideString(NodeMobile, Cut(items.Mobile, ShortText));
+            top.AddWideString(NodeFax, Cut(items.Fax, ShortText));
+            top.AddWideString(NodeEmail, Cut(items.Email, LongText));
+            top.AddWideString(NodeRoomNumber, Cut(items.RoomNumber, LongText));
+            top.AddWideString(NodeCarNumber, Cut(items.CarNumber, LongText));
+            top.AddWideString(NodeJobTitle, Cut(items.JobTitle, ShortText));
+            top.AddWideString(NodeJobNumber, Cut(items.JobNumber, ShortText));
+        });
+    });
+}
+
+void TCurrentUser::GetPwdProtection()
+{
+    Guarded(Site("TCurrentUser.GetPwdProtection"),
+            [&] { SendRequest(CmdGetPwdProtection, [](TBTNode20 &) {}); });
+}
+
+void TCurrentUser::SetPwdProtection(const QString &question1, const QString &answer1,
+                                    const QString &question2, const QString &answer2,
+                                    const QString &question3, const QString &answer3)
+{
+    Guarded(Site("TCurrentUser.SetPwdProtection"), [&] {
+        SendRequest(CmdSetPwdProtection, [&](TBTNode20 &top) {
+            top.AddWideString(NodeQuestion[0], question1);
+            top.AddWideString(NodeAnswer[0], answer1);
+            top.AddWideString(NodeQuestion[1], question2);
+            top.AddWideString(NodeAnswer[1], answer2);
+            top.AddWideString(NodeQuestion[2], question3);
+            top.AddWideString(NodeAnswer[2], answer3);
+        });
+    });
+}
+
+void TCurrentUser::ValidatePwdProtection(const QString &answer1, const QString &answer2,
+                                         const QString &answer3)
+{
+    Guarded(Site("TCurrentUser.ValidatePwdProtection"), [&] {
+        SendRequest(CmdValidatePwdProtection, [&](TBTNode20 &top) {
+            top.AddWideString(NodeAnswer[0], answer1);
+            top.AddWideString(NodeAnswer[1], answer2);
+            top.AddWideString(NodeAnswer[2], answer3);
+        });
+    });
+}
+
+void TCurrentUser::UpdateJoinSetting(bool onlyFindMeById, quint8 joinSetting,
+                                     const QString &joinQuestion, const QString &joinAnswer)
+{
+    Guarded(Site("TCurrentUser.UpdateJoinSetting"), [&] {
+        SendRequest(CmdUpdateUserJoinSetting, [&](TBTNode20 &top) {
+            top.AddInt16(NodeOnlyFindMeById, onlyFindMeById ? 1 : 0);
+            top.AddInt16(NodeJoinSetting, joinSetting);
+            top.AddWideString(NodeJoinQuestion, Cut(joinQuestion, LongText));
+            top.AddWideString(NodeJoinAnswer, Cut(joinAnswer, LongText));
+        });
+    });
+}
+
+void TCurrentUser::ResetLoginStatus()
+{
+    Guarded(Site("TCurrentUser.ResetLoginStatus"), [&] {
+        LoginStatus = StatusOffline;
+        MobileLoginStatus = StatusOffline;
+    });
+}
+
+void TCurrentUser::OnChangeLinkDepartAck(const TBTDOC20 &doc)
+{
+    if (!Succeeded(doc))
+        return;
+    LinkDepartId = doc.ReadInt32(NodeLinkDepartId);
+    Fire(TopicChangeLinkDepart, LinkDepartId);
+}
+
+void TCurrentUser::OnChangePasswordAck(const TBTDOC20 &doc)
+{
+    const qint32 code = doc.ReadInt32(NodeErrorCode, -1);
+    // The clear password is needed for this answer only.
+    const QString newPassword = std::exchange(NewPassword, QString());
+    TVelotalkClient *client = VelotalkClient();
+    if (code == 0 && client) {
+        TLocalUserManager &localUsers = client->LocalUserManager();
+        if (const TLocalUserPtr user = localUsers.FindLocalUser(UserId)) {
+            user->Password = newPassword;
+            localUsers.SaveLocalUsers();
+        }
+    }
+    Fire(TopicChangePassword, code);
+}
+
+void TCurrentUser::OnChangeSignatureAck(const TBTDOC20 &doc)
+{
+    if (!Succeeded(doc))
+        return;
+    Signature = doc.ReadString(NodeSignature);
+    Fire(TopicChangeSignature);
+}
+
+void TCurrentUser::OnChangeUserInfoAck(const TBTDOC20 &doc)
+{
+    if (!Succeeded(doc))
+        return;
+    NickName = doc.ReadString(NodeNickName);
+    Signature = doc.ReadString(NodeSignature);
+    ActualName = doc.ReadString(NodeActualName);
+    Sex = SexOf(doc.ReadInt64(NodeSex));
+    Telephone = doc.ReadString(NodeTelephone);
+    Mobile = doc.ReadString(NodeMobile);
+    Fax = doc.ReadString(NodeFax);
+    Email = doc.ReadString(NodeEmail);
+    RoomNumber = doc.ReadString(NodeRoomNumber);
+    CarNumber = doc.ReadString(NodeCarNumber);
+    JobTitle = doc.ReadString(NodeJobTitle);
+    JobNumber = doc.ReadString(NodeJobNumber);
+    Fire(TopicChangeUserInfo);
+    if (TVelotalkClient *client = VelotalkClient()) {
+        TLocalUserManager &localUsers = client->LocalUserManager();
+        if (const TLocalUserPtr user = localUsers.FindLocalUser(UserId)) {
+            user->NickName = NickName;
+            user->ActualName = ActualName;
+            localUsers.SaveLocalUsers();
+        }
+    }
+}
+
+void TCurrentUser::OnGetPwdProtectionAck(const TBTDOC20 &doc)
+{
+    const qint32 code = doc.ReadInt32(NodeErrorCode, -1);
+    if (code == 0) {
+        PwdQuestion1 = doc.ReadString(NodeQuestion[0]);
+        PwdQuestion2 = doc.ReadString(NodeQuestion[1]);
+        PwdQuestion3 = doc.ReadString(NodeQuestion[2]);
+        HasPwdProtection = true;
+    } else if (code == CodeNoProtection) {
+        HasPwdProtection = false;
+        PwdQuestion1.clear();
+        PwdQuestion2.clear();
+        PwdQuestion3.clear();
+    }
+    Fire(TopicGetPwdProtection);
+}
+
+void TCurrentUser::OnSetPwdProtectionAck(const TBTDOC20 &doc)
+{
+    if (Succeeded(doc))
+        Fire(TopicSetPwdProtection);
+}
+
+void TCurrentUser::OnValidatePwdProtectionAck(const TBTDOC20 &doc)
+{
+    Fire(TopicValidatePwdProtection, Succeeded(doc) ? 0 : 1);
+}
+
+void TCurrentUser::OnUpdateUserJoinSettingAck(const TBTDOC20 &doc)
+{
+    if (!Succeeded(doc))
+        return;
+    OnlyFindMeById = doc.ReadInt64(NodeOnlyFindMeById) == 1;
+    JoinSetting = quint8(doc.ReadInt64(NodeJoinSetting));
+    JoinQuestion = doc.ReadString(NodeJoinQuestion);
+    JoinAnswer = doc.ReadString(NodeJoinAnswer);
+}
+
+// ------------------------------------------------- the dispatcher's handlers
+
+void TNotifyFromServer::OnChangeUserInfoAckExecute(TBindingEvent *sender)
+{
+    Client().CurrentUser().OnChangeUserInfoAck(Document(sender));
+}
+
+void TNotifyFromServer::OnChangeSignatureAckExecute(TBindingEvent *sender)
+{
+    Client().CurrentUser().OnChangeSignatureAck(Document(sender));
+}
+
+void TNotifyFromServer::OnUpdateUserJoinSettingAckExecute(TBindingEvent *sender)
+{
+    Client().CurrentUser().OnUpdateUserJoinSettingAck(Document(sender));
+}
+
+void TNotifyFromServer::OnGetPwdProtectionAckExecute(TBindingEvent *sender)
+{
+    Client().CurrentUser().OnGetPwdProtectionAck(Document(sender));
+}
+
+void TNotifyFromServer::OnSetPwdProtectionAckExecute(TBindingEvent *sender)
+{
+    Client().CurrentUser().OnSetPwdProtectionAck(Document(sender));
+}
+
+void TNotifyFromServer::OnValidatePwdProtectionAckExecute(TBindingEvent *sender)
+{
+    Client().CurrentUser().OnValidatePwdProtectionAck(Document(sender));
+}
+
+void TNotifyFromServer::OnChangePasswordAckExecute(TBindingEvent *sender)
+{
+    Client().CurrentUser().OnChangePasswordAck(Document(sender));
+}
+
+void TNotifyFromServer::OnChangeLinkDepartAckExecute(TBindingEvent *sender)
+{
+    Client().CurrentUser().OnChangeLinkDepartAck(Document(sender));
 }

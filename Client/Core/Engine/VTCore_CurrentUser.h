@@ -1,10 +1,29 @@
 #pragma once
-// The logged-in user's own profile and folder. Filled at every login
-// success; values stay after logout.
+// The logged-in user's own profile and folder, and the requests that change
+// the own account. Filled at every login success; values stay after logout
+// (except the statuses, which logout resets). Main thread.
 
 #include "DateTime.h"
 
 #include <QString>
+
+class TBTDOC20;
+
+// The editable profile handed to ChangeUserInfo; every field is sent.
+struct TUserInfoChangeItems {
+    QString NickName;
+    QString Signature;
+    QString ActualName;
+    qint16 Sex = 0;
+    QString Telephone;
+    QString Mobile;
+    QString Fax;
+    QString Email;
+    QString RoomNumber;
+    QString CarNumber;
+    QString JobTitle;
+    QString JobNumber;
+};
 
 class TCurrentUser
 {
@@ -12,7 +31,54 @@ public:
     // The folder of a user's own files: <AppRoot>Users/<id>/.
     static QString DefaultUserRoot(qint32 userId);
 
+    // Reads the "userdata_*" nodes of the login answer one by one (a missing
+    // one gives its default) and sets UserRoot. False when the answer names
+    // no user, so that the login cannot go on.
+    bool InitWhenLoginSuccess(const TBTDOC20 &doc);
+    // "Received Files/", "ChatFiles/" and "ShareFiles/" under UserRoot;
+    // false when one is missing afterwards.
+    bool CreateUserRootSubDirectories() const;
     QString GetUserRoot() const;
+    // The cached own face and photo ("Temp/Faces/" and "Temp/Photos/" under
+    // the installation root); empty when the name is empty or not a plain
+    // file name.
+    QString GetLocalFaceFile() const;
+    QString GetLocalPhotoFile() const;
+    // ActualName, else NickName; with withUserName followed by "(UserName)".
+    QString GetShowName(bool withUserName) const;
+    // The multi-send window may send SMS to typed numbers.
+    bool CanSendSMSToMobile() const { return true; }
+
+    // Status 0 logs out; another status changes it while logged in, and
+    // logs in with it while logged out.
+    void ChangeLoginStatus(quint8 status);
+    void ChangeLinkDepart(qint32 departId);
+    // oldPassword and newPassword as the dialog passes them (40-digit SHA-1);
+    // newPasswordClear is held until the answer arrives.
+    void ChangePassword(const QString &oldPassword, const QString &newPassword,
+                        const QString &newPasswordClear);
+    void ChangeSignature(const QString &signature);
+    void ChangeUserInfo(const TUserInfoChangeItems &items);
+    void GetPwdProtection();
+    void SetPwdProtection(const QString &question1, const QString &answer1,
+                          const QString &question2, const QString &answer2,
+                          const QString &question3, const QString &answer3);
+    void ValidatePwdProtection(const QString &answer1, const QString &answer2,
+                               const QString &answer3);
+    void UpdateJoinSetting(bool onlyFindMeById, quint8 joinSetting, const QString &joinQuestion,
+                           const QString &joinAnswer);
+    // Both statuses := 0 (logout).
+    void ResetLoginStatus();
+
+    // The answers of the requests above (the dispatcher's handlers).
+    void OnChangeLinkDepartAck(const TBTDOC20 &doc);
+    void OnChangePasswordAck(const TBTDOC20 &doc);
+    void OnChangeSignatureAck(const TBTDOC20 &doc);
+    void OnChangeUserInfoAck(const TBTDOC20 &doc);
+    void OnGetPwdProtectionAck(const TBTDOC20 &doc);
+    void OnSetPwdProtectionAck(const TBTDOC20 &doc);
+    void OnValidatePwdProtectionAck(const TBTDOC20 &doc);
+    void OnUpdateUserJoinSettingAck(const TBTDOC20 &doc);
 
     qint32 UserId = 0;
     QString UserName; // login name as the server gives it
@@ -57,5 +123,5 @@ public:
     QString PwdQuestion1;
     QString PwdQuestion2;
     QString PwdQuestion3;
-    QString NewPassword; // in clear while a password change is pending
+    QString NewPassword; // in clear while a password change is pending; never logged
 };

@@ -59,12 +59,29 @@ protected:
     // before the failing step stays done.
     virtual void Dispatch(const TServerCommandRoute &route, TBindingEvent *sender);
 
+public:
+    // ---- Handlers. Each event's code declares its handlers here and binds
+    // them in the table (which needs them public); their bodies live with
+    // that code. Only Dispatch calls them.
+
+    // Login and logout (VTCore_Login.cpp).
+    void OnCreateSafeSessionAckExecute(TBindingEvent *sender);
+    void OnLoginAckExecute(TBindingEvent *sender);
+    void OnLogoutAckExecute(TBindingEvent *sender);
+    void OnServer_ForceOfflineExecute(TBindingEvent *sender);
+    // The current user's requests (VTCore_CurrentUser.cpp).
+    void OnChangeUserInfoAckExecute(TBindingEvent *sender);
+    void OnChangeSignatureAckExecute(TBindingEvent *sender);
+    void OnUpdateUserJoinSettingAckExecute(TBindingEvent *sender);
+    void OnGetPwdProtectionAckExecute(TBindingEvent *sender);
+    void OnSetPwdProtectionAckExecute(TBindingEvent *sender);
+    void OnValidatePwdProtectionAckExecute(TBindingEvent *sender);
+    void OnChangePasswordAckExecute(TBindingEvent *sender);
+    void OnChangeLinkDepartAckExecute(TBindingEvent *sender);
+
 private:
     void InstallBindingEvents();
     void UnInstallBindingEvents() noexcept;
-
-    // ---- Handlers. Each event's code declares its handlers here and binds
-    // them in the table; their bodies live with that code.
 
     TVelotalkClient *const FClient;
     // One per row, in the table's order.

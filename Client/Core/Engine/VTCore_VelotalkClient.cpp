@@ -7,6 +7,7 @@
 #include "VTCore_CurrentUser.h"
 #include "VTCore_HiddenWindow.h"
 #include "VTCore_LocalUsers.h"
+#include "VTCore_Login.h"
 #include "VTCore_LoginParams.h"
 #include "VTCore_MainCmdFrames.h"
 #include "VTCore_NotifyFromServer.h"
@@ -100,6 +101,7 @@ TVelotalkClient::TVelotalkClient()
     FLocalUserManager = std::make_unique<TLocalUserManager>(*FLoginParams, *FCurrentUser);
     FLocalUserManager->LoadLocalUsers();
     FSystemConfig = std::make_unique<TSystemConfig>(*FCurrentUser, *FLocalUserManager);
+    FLoginSession = std::make_unique<TLoginSession>(*this);
 
     // The managers are created here, in the order of the members list.
 }
@@ -111,6 +113,7 @@ TVelotalkClient::~TVelotalkClient()
         ResetSessionCounters();
         // First, so that no handler runs on a half-freed engine.
         FNotifyFromServer.reset();
+        FLoginSession.reset();
         // The managers are freed here, in their creation order: before the
         // options and data holders, which they may still read on their way out.
         FSystemConfig.reset();
@@ -126,19 +129,23 @@ TVelotalkClient::~TVelotalkClient()
     });
 }
 
+void TVelotalkClient::Login()
+{
+    Guarded(Site("TVelotalkClient.Login"), [this] { FLoginSession->Login(); });
+}
+
 void TVelotalkClient::Logout()
 {
     Guarded(Site("TVelotalkClient.Logout"), [this] {
-        FHandle->KillTimer(DelayDownTimerId);
-        FHandle->KillTimer(LoginStatusAutoChangeTimerId);
-        SubCmdsCancelled = true;
-        ResetSessionCounters();
-        if (!Logined())
-            return;
-        FMainCmdClient->Disconnect();
-        SetLogined(false);
-        SetLogining(false);
+        if (FLoginSession)
+            FLoginSession->Logout();
     });
+}
+
+void TVelotalkClient::AfterLoginSuccess()
+{
+    Guarded(Site("TVelotalkClient.AfterLoginSuccess"),
+            [this] { FLoginSession->AfterLoginSuccess(); });
 }
 
 void TVelotalkClient::ResetSessionCounters()

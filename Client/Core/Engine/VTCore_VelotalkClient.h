@@ -20,6 +20,7 @@ class TCurrentUser;
 class THiddenWindow;
 class TLocalUserManager;
 class TLoginParams;
+class TLoginSession;
 class TNotifyFromServer;
 class TServerInfo;
 class TSystemConfig;
@@ -57,6 +58,8 @@ public:
     TCurrentUser &CurrentUser() const { return *FCurrentUser; }
     TLocalUserManager &LocalUserManager() const { return *FLocalUserManager; }
     TSystemConfig &SystemConfig() const { return *FSystemConfig; }
+    // The session road: login thread, login answers, logout.
+    TLoginSession &LoginSession() const { return *FLoginSession; }
 
     // ---- Session state. Read from any thread; the login road sets it.
     bool Logined() const { return FLogined.load(std::memory_order_acquire); }
@@ -64,11 +67,15 @@ public:
     void SetLogined(bool value) { FLogined.store(value, std::memory_order_release); }
     void SetLogining(bool value) { FLogining.store(value, std::memory_order_release); }
 
-    // Ends the session: stops the timers, cancels block transfers and, when a
-    // user is logged in, closes the main connection and leaves the logged-in
-    // state. The login road extends it with the logout exchange and the
-    // managers' logout hooks.
+    // Starts a login with LoginParams on a thread of its own; nothing while
+    // logged in or logging in. Main thread.
+    void Login();
+    // Ends the session: stops the timers and the login, cancels block
+    // transfers and, when a user is logged in, tells the server, closes the
+    // main connection and leaves the logged-in state. Main thread.
     virtual void Logout();
+    // The first requests and the timers after a login; main thread.
+    void AfterLoginSuccess();
 
     // Hooks of the login road. ResetSessionCounters runs at every login and
     // logout (Logout calls it itself): a back-up push that was lost must not
@@ -152,6 +159,7 @@ private:
     std::unique_ptr<TCurrentUser> FCurrentUser;
     std::unique_ptr<TLocalUserManager> FLocalUserManager;
     std::unique_ptr<TSystemConfig> FSystemConfig;
+    std::unique_ptr<TLoginSession> FLoginSession;
     // The feature managers follow, created in this order and visited in the
     // same order at logout and destruction; each is added here, in its place,
     // together with its construction and release lines:

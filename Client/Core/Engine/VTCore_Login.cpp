@@ -1,0 +1,597 @@
+#include "VTCore_Login.h"
+
+#include "BTDOC20.h"
+#include "CodePage.h"
+#include "SHA1.h"
+#include "VTBugReport.h"
+#include "VTCore_BindingEvents.h"
+#include "VTCore_Common.h"
+#include "VTCore_CurrentUser.h"
+#include "VTCore_EventData.h"
+#include "VTCore_HiddenWindow.h"
+#include "VTCore_LocalUsers.h"
+#include "VTCore_LoginParams.h"
+#include "VTCore_LoginStatusAutoChange.h"
+#include "VTCore_NotifyFromServer.h"
+#include "VTCore_ServerInfo.h"
+#include "VTCore_SubCmdObjects.h"
+#include "VTCore_SystemConfig.h"
+#include "VTCore_TCP.h"
+#include "VTCore_VelotalkClient.h"
+#include "VTMainThread.h"
+#include "VTUI_Services.h"
+
+#include <QFileInfo>
+
+namespace
+{
+
+TErrorSite Site(const char *method, const char *position = "")
+{
+    return {CorePackage, VTCore_VelotalkClientUnit, method, position};
+}
+
+// Requests.
+const QString CmdCreateSafeSession = QStringLiteral("Users.CreateSafeSession");
+const QString CmdLogin = QStringLiteral("Users.Login");
+const QString CmdActiveLogined = QStringLiteral("Users.ActiveLogined");
+const QString CmdLogout = QStringLiteral("Users.Logout");
+
+const QString NodeClientPublicKey = QStringLiteral("clientpublickey");
+const QString NodeServerPublicKey = QStringLiteral("serverpublickey");
+const QString NodeSessionKey = QStringLiteral("sessionkey");
+const QString NodeErrorCode = QStringLiteral("errorcode");
+// Spelled as the server expects it.
+const QString NodeSupportsServerVersion = QStringLiteral("SuportsServerVersion");
+const QString NodeLoginName = QStringLiteral("LoginName");
+const QString NodePassword = QStringLiteral("Password");
+const QString NodeLoginStatus = QStringLiteral("LoginStatus");
+const QString NodeDescription = QStringLiteral("description");
+
+// Topics.
+const QString TopicLoging = QStringLiteral("Client:OnLoging");
+const QString TopicConnectError = QStringLiteral("Client:OnConnectError");
+const QString TopicLoginTimeOut = QStringLiteral("Client:OnLoginTimeOut");
+const QString TopicLoginError = QStringLiteral("Client:OnLoginError");
+const QString TopicLoginSuccess = QStringLiteral("Client:OnLoginSuccess");
+const QString TopicBeforeLogout = QStringLiteral("Client:OnBeforeLogout");
+const QString TopicAfterLogout = QStringLiteral("Client:OnAfterLogout");
+
+const QString UserThemeFileName = QStringLiteral("UserTheme.xml");
+
+// The client's own error code for a failed safe session or an unusable
+// login answer.
+constexpr qint32 ErrorUnknown = 1;
+// Probe times from here on count as no answer.
+constexpr int ProbeTimeLimit = 999999;
+
+using Clock = std::chrono::steady_clock;
+
+} // namespace
+
+// ---------------------------------------------------------------- thread
+
+TLoginThread::~TLoginThread()
+{
+    Stop();
+}
+
+void TLoginThread::Execute()
+{
+    Guarded(Site("TLoginThread.Execute"), [this] { FSession.LoginByThread(*this); });
+}
+
+// --------------------------------------------------------------- session
+
+TLoginSession::TLoginSession(TVelotalkClient &client)
+    : FClient(client), FAutoChange(std::make_unique<TLoginStatusAutoChange>())
+{
+}
+
+TLoginSession::~TLoginSession()
+{
+    Guarded(Site("TLoginSession.Destroy"), [this] {
+        StopLoginThread();
+        for (const std::unique_ptr<TLoginThread> &thread : FRetiredThreads)
+            thread->WaitFor();
+        FRetiredThreads.clear();
+    });
+}
+
+void TLoginSession::Fire(const QString &topic, qint64 data)
+{
+    BindingEventManager().Fire(0, topic, IntToEventData(data), 0);
+}
+
+void TLoginSession::Login()
+{
+    Guarded(Site("TVelotalkClient.Login"), [this] {
+        if (FClient.Logined() || FClient.Logining())
+            return;
+        // The previous login thread clears Logining before its last steps
+        // (its final topic, AfterLoginSuccess) and may still be in them, even
+        // inside the very handler that calls Login: it is set aside, never
+        // waited for here, and a new one always starts.
+        RetireLoginThread();
+        FClient.SetLogining(true);
+        SubCmdsCancelled = false;
+        FClient.ResetSessionCounters();
+        FClient.SetForceOfflineDescription(QString());
+        // The delayed-download queue is emptied here and the face and photo
+        // download threads start here, once they exist.
+        FLoginThread = std::make_unique<TLoginThread>(*this);
+        try {
+            FLoginThread->Start();
+        } catch (...) {
+            FLoginThread.reset();
+            FClient.SetLogining(false);
+            throw;
+        }
+    });
+}
+
+void TLoginSession::RetireLoginThread()
+{
+    if (FLoginThread)
+        FRetiredThreads.push_back(std::move(FLoginThread));
+    ReapRetiredThreads();
+}
+
+void TLoginSession::ReapRetiredThreads()
+{
+    // Those that have ended are joined; the others are past every change of
+    // the session's state and only return from their last fire.
+    std::erase_if(FRetiredThreads, [](const std::unique_ptr<TLoginThread> &thread) {
+        if (!thread->Finished())
+            return false;
+        thread->WaitFor();
+        return true;
+    });
+}
+
+void TLoginSession::WakeLoginThread()
+{
+    {
+        std::lock_guard guard(FWaitLock);
+    }
+    FWaitWake.notify_all();
+}
+
+TLoginSession::TWaitResult TLoginSession::WaitForAnswer(TLoginThread &thread,
+                                                        const std::function<bool()> &done,
+                                                        std::chrono::milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    std::unique_lock lock(FWaitLock);
+    for (;;) {
+        if (thread.Terminated())
+            return TWaitResult::Stopped;
+        if (done())
+            return TWaitResult::Done;
+        if (FWaitWake.wait_until(lock, deadline) == std::cv_status::timeout) {
+            if (thread.Terminated())
+                return TWaitResult::Stopped;
+            return done() ? TWaitResult::Done : TWaitResult::TimedOut;
+        }
+    }
+}
+
+void TLoginSession::EndStopped()
+{
+    FClient.MainCmdClient().Disconnect();
+    FClient.SetLogining(false);
+}
+
+void TLoginSession::ResetAnswerFlags()
+{
+    std::lock_guard guard(FWaitLock);
+    FLoginAckReceived = false;
+    FLoginErrorCode = 0;
+    FLoginAnswerUnusable = false;
+    FSafeSessionAckReceived = false;
+    FServerPublicKeyReceived = false;
+    FSessionKeyReceived = false;
+}
+
+void TLoginSession::LoginByThread(TLoginThread &thread)
+{
+    const bool ended = Guarded(Site("TVelotalkClient.LoginByThread"), [&] {
+        RunLoginRoad(thread);
+        return true;
+    });
+    // A failure of the road itself still ends the login, with its one topic.
+    if (!ended && !thread.Terminated()) {
+        FClient.SetLogining(false);
+        Fire(TopicLoginError, ErrorUnknown);
+    }
+}
+
+void TLoginSession::RunLoginRoad(TLoginThread &thread)
+{
+    ResetAnswerFlags();
+
+    Fire(TopicLoging, int(TLoginStage::Started));
+    SelectBestNetwork([&] { return thread.Terminated(); });
+    Fire(TopicLoging, int(TLoginStage::Connecting));
+
+    bool failed = false;
+    if (!ConnectMainCmdClient(thread, failed)) {
+        EndStopped();
+        if (failed)
+            Fire(TopicConnectError);
+        return;
+    }
+
+    Fire(TopicLoging, int(TLoginStage::SafeSession));
+    // A late answer of an earlier attempt must not count for this one.
+    ResetAnswerFlags();
+    SendCreateSafeSession();
+    switch (WaitForAnswer(
+        thread, [this] { return SafeSessionAckReceived(); }, Settings.SafeSessionTimeout)) {
+    case TWaitResult::Stopped:
+        EndStopped();
+        return;
+    case TWaitResult::TimedOut:
+        FClient.SetLogining(false);
+        Fire(TopicLoginTimeOut);
+        return;
+    case TWaitResult::Done:
+        break;
+    }
+    if (!ServerPublicKeyReceived() || !SessionKeyReceived()) {
+        FClient.SetLogining(false);
+        Fire(TopicLoginError, ErrorUnknown);
+        return;
+    }
+
+    Fire(TopicLoging, int(TLoginStage::LoggingIn));
+    FClient.ServerInfo().PrepareParamsToCalculateServerTime();
+    SendLogin();
+    switch (WaitForAnswer(
+        thread, [this] { return LoginAckReceived(); }, Settings.LoginAckTimeout)) {
+    case TWaitResult::Stopped:
+        EndStopped();
+        return;
+    case TWaitResult::TimedOut:
+        FClient.SetLogining(false);
+        Fire(TopicLoginTimeOut);
+        return;
+    case TWaitResult::Done:
+        break;
+    }
+
+    FClient.SetLogining(false);
+    if (!FClient.Logined()) {
+        // An answer without a user leaves nothing to continue with; the
+        // handler has returned, so the connection can go now.
+        if (FLoginAnswerUnusable)
+            FClient.MainCmdClient().Disconnect();
+        Fire(TopicLoginError, LoginErrorCode());
+        return;
+    }
+    Fire(TopicLoginSuccess);
+    // A logout that waits for this thread runs the hand-off itself; it
+    // has stopped the session by then, and nothing must start again.
+    RunOnMainThread([this, &thread] {
+        if (!thread.Terminated() && FClient.Logined())
+            AfterLoginSuccess();
+    });
+}
+
+bool TLoginSession::ConnectMainCmdClient(TLoginThread &thread, bool &failed)
+{
+    failed = false;
+    TTCPClient &connection = FClient.MainCmdClient();
+    connection.Disconnect();
+    const TNetworkItem network = FClient.SystemConfig().NetworkOptions.CurrentNetwork();
+    connection.SetThinMode(false);
+    connection.SetUseComInThread(true);
+    connection.SetServerAddress(CodePage::ToAnsi(network.Address));
+    connection.SetServerPort(network.Port);
+    connection.SetLocalPort(network.LocalPort);
+
+    const auto start = Clock::now();
+    const int attemptMs = int(Settings.ConnectAttempt.count());
+    connection.Connect(attemptMs);
+    while (!connection.Connected()) {
+        if (thread.Terminated())
+            return false;
+        connection.Disconnect();
+        {
+            std::unique_lock lock(FWaitLock);
+            FWaitWake.wait_for(lock, Settings.ConnectRetryPause,
+                               [&] { return thread.Terminated(); });
+        }
+        if (thread.Terminated())
+            return false;
+        if (Clock::now() - start >= Settings.ConnectTotal) {
+            failed = true;
+            return false;
+        }
+        connection.Connect(attemptMs);
+    }
+    return !thread.Terminated();
+}
+
+void TLoginSession::SendCreateSafeSession()
+{
+    TBTDOC20 doc;
+    doc.SetName(CmdCreateSafeSession);
+    doc.TopNode()->AddAnsiString(NodeClientPublicKey, Settings.ClientPublicKey);
+    FClient.SendMainCmdData(doc);
+}
+
+void TLoginSession::SendLogin()
+{
+    // The server takes the password as the upper-case SHA-1 of its ANSI
+    // bytes. This document is never logged.
+    const TLoginParams &params = FClient.LoginParams();
+    TBTDOC20 doc;
+    doc.SetName(CmdLogin);
+    TBTNode20 *top = doc.TopNode();
+    top->AddWideString(NodeSupportsServerVersion, SupportedServerVersion);
+    top->AddWideString(NodeLoginName, params.LoginName);
+    top->AddWideString(NodePassword, SHA1Print(SHA1String(params.Password)));
+    top->AddInt32(NodeLoginStatus, params.LoginStatus);
+    FClient.SendMainCmdData(doc);
+}
+
+int TLoginSession::ChooseBestNetwork(const QList<TNetworkItem> &items)
+{
+    if (items.isEmpty())
+        return -1;
+    int best = -1;
+    for (int i = 0; i < items.size(); ++i) {
+        const int time = items[i].ProbeTime;
+        if (time == -1 || time >= ProbeTimeLimit)
+            continue;
+        if (best < 0 || time < items[best].ProbeTime)
+            best = i;
+    }
+    return best < 0 ? 0 : best;
+}
+
+void TLoginSession::SelectBestNetwork(const std::function<bool()> &stopRequested)
+{
+    Guarded(Site("TVelotalkClient.SelectBestNetwork"), [&] {
+        if (FClient.Logined())
+            return;
+        TNetworkOptions &networks = FClient.SystemConfig().NetworkOptions;
+        QList<TNetworkItem> items = networks.Items();
+        if (items.isEmpty()) {
+            items.append(TNetworkOptions::DefaultItem());
+            networks.SetItems(items);
+        }
+        if (items.size() > 1) {
+            items =
+                networks.ProbeItems(FClient.ServerInfo().P2PService, stopRequested, Settings.Probe);
+            if (stopRequested && stopRequested())
+                return;
+        }
+        const int chosen = ChooseBestNetwork(items);
+        if (chosen >= 0)
+            networks.SetCurrentNetwork(items[chosen]);
+    });
+}
+
+void TLoginSession::OnCreateSafeSessionAck(const TBTDOC20 &doc)
+{
+    // An answer without its code sets nothing, and the login then ends by
+    // its time-out.
+    if (!doc.FindNodeByPath(NodeErrorCode))
+        return;
+    const qint32 code = doc.ReadInt32(NodeErrorCode);
+    bool publicKey = false;
+    bool sessionKey = false;
+    if (code == 0) {
+        publicKey = !doc.ReadString(NodeServerPublicKey).isEmpty();
+        sessionKey = !doc.ReadString(NodeSessionKey).isEmpty();
+    }
+    {
+        std::lock_guard guard(FWaitLock);
+        FServerPublicKeyReceived = publicKey;
+        FSessionKeyReceived = sessionKey;
+        FSafeSessionAckReceived = true;
+    }
+    FWaitWake.notify_all();
+}
+
+void TLoginSession::OnLoginAck(const TBTDOC20 &doc)
+{
+    // An answer without its code counts as none: the login times out.
+    if (!doc.FindNodeByPath(NodeErrorCode))
+        return;
+    // Whatever happens below, the login thread learns that the answer came.
+    struct TAckSignal {
+        TLoginSession &Session;
+        ~TAckSignal()
+        {
+            {
+                std::lock_guard guard(Session.FWaitLock);
+                Session.FLoginAckReceived = true;
+            }
+            Session.FWaitWake.notify_all();
+        }
+    } signal{*this};
+
+    FLoginErrorCode = doc.ReadInt32(NodeErrorCode);
+    if (LoginErrorCode() != 0)
+        return;
+    FClient.ServerInfo().InitWhenLoginSuccess(doc);
+    // Without a user there is no user folder, database or configuration:
+    // the login fails instead of going on half done.
+    if (!FClient.CurrentUser().InitWhenLoginSuccess(doc)) {
+        FLoginErrorCode = ErrorUnknown;
+        FLoginAnswerUnusable = true;
+        return;
+    }
+    // Logged in before the rest, so that the managers can send while they
+    // initialise.
+    FClient.SetLogined(true);
+    FClient.SetLogining(false);
+    FClient.OnLoginSucceededFor(FClient.CurrentUser().UserId);
+    InitWhenLoginSuccess(doc);
+}
+
+void TLoginSession::InitWhenLoginSuccess(const TBTDOC20 &doc)
+{
+    // The server information and the current user are read first by the
+    // answer's handler; each later step runs in its own guard, so that one
+    // failure does not leave the others undone.
+    Guarded(Site("TVelotalkClient.InitWhenLoginSuccess", "LocalUsers"),
+            [&] { FClient.LocalUserManager().InitWhenLoginSuccess(doc); });
+    Guarded(Site("TVelotalkClient.InitWhenLoginSuccess", "UserRoot"),
+            [&] { FClient.CurrentUser().CreateUserRootSubDirectories(); });
+    Guarded(Site("TVelotalkClient.InitWhenLoginSuccess", "Theme"), [&] {
+        IUiServices &ui = UiServices();
+        ui.SetUserThemeFile(FClient.CurrentUser().GetUserRoot() + UserThemeFileName);
+        if (QFileInfo::exists(ui.UserThemeFile()))
+            ui.LoadCurrentTheme();
+        else
+            ui.SaveCurrentTheme();
+    });
+    // The history database (SetDBFileName with the user root's
+    // "USERDB.FDB", OpenDatabase) is opened here once it exists.
+    Guarded(Site("TVelotalkClient.InitWhenLoginSuccess", "SystemConfig"), [&] {
+        TSystemConfig &config = FClient.SystemConfig();
+        config.LoadData();
+        config.InitWhenLoginSuccess();
+        config.GeneralOptions.AutoLogin = FClient.LoginParams().AutoLogin;
+        config.SaveData();
+    });
+    // The managers follow here, each in its own guard, in this order:
+    // departments, contacts, address list, groups, rooms, web visitors, web
+    // applications, recent items, message box, file transfer, agent items,
+    // to-do items, chat, audio/video chat, remote desktop, user database,
+    // search, SMS numbers.
+}
+
+void TLoginSession::AfterLoginSuccess()
+{
+    Guarded(Site("TVelotalkClient.AfterLoginSuccess"), [this] {
+        SendActiveLogined();
+        // Then, as they come: the own face and photo when not cached, the
+        // web-application icons, the three offline-message requests, the
+        // offline files and the system messages.
+        if (FClient.SystemConfig().LoginStatusOptions.AutoLoginStatus)
+            OpenLoginStatusAutoChangeTimer();
+        // Timer 2 (delayed downloads) starts here once it exists.
+    });
+}
+
+void TLoginSession::SendActiveLogined()
+{
+    Guarded(Site("TVelotalkClient.SendActiveLogined"), [this] {
+        if (!FClient.Logined())
+            return;
+        TBTDOC20 doc;
+        doc.SetName(CmdActiveLogined);
+        FClient.SendMainCmdData(doc);
+    });
+}
+
+void TLoginSession::StopLoginThread()
+{
+    ReapRetiredThreads();
+    if (!FLoginThread)
+        return;
+    FLoginThread->Terminate();
+    WakeLoginThread();
+    // Runs the thread's pending hand-offs (topics, AfterLoginSuccess) while
+    // waiting, so a thread blocked in one can finish.
+    FLoginThread->WaitFor();
+    FLoginThread.reset();
+}
+
+void TLoginSession::Logout()
+{
+    Guarded(Site("TVelotalkClient.Logout"), [this] {
+        THiddenWindow &window = FClient.Handle();
+        window.KillTimer(TVelotalkClient::DelayDownTimerId);
+        window.KillTimer(TVelotalkClient::LoginStatusAutoChangeTimerId);
+        SubCmdsCancelled = true;
+        // The face and photo download threads are stopped here once they
+        // exist.
+        StopLoginThread();
+        FClient.ResetSessionCounters();
+        if (!FClient.Logined()) {
+            // The login thread is gone: nobody is logging in any more.
+            FClient.SetLogining(false);
+            return;
+        }
+        Fire(TopicBeforeLogout);
+        FClient.CurrentUser().ResetLoginStatus();
+        // The managers' UpdateDataWhenLogout run here, in their creation
+        // order, each in its own guard.
+        TTCPClient &connection = FClient.MainCmdClient();
+        if (connection.Connected() && !connection.SocketError()) {
+            FLogoutAckReceived = false;
+            TBTDOC20 doc;
+            doc.SetName(CmdLogout);
+            FClient.SendMainCmdData(doc);
+            MainThreadWaitUntil([this] { return LogoutAckReceived(); }, Settings.LogoutAckTimeout);
+        }
+        connection.Disconnect();
+        // The history database is closed here once it exists.
+        Fire(TopicAfterLogout);
+        FClient.SetLogined(false);
+        FClient.SetLogining(false);
+    });
+}
+
+void TLoginSession::OnLogoutAck()
+{
+    FLogoutAckReceived = true;
+    WakeMainThreadWaiter();
+}
+
+void TLoginSession::OpenLoginStatusAutoChangeTimer()
+{
+    Guarded(Site("TVelotalkClient.OpenLoginStatusAutoChangeTimer"), [this] {
+        THiddenWindow &window = FClient.Handle();
+        if (!FClient.Logined() || window.TimerActive(TVelotalkClient::LoginStatusAutoChangeTimerId))
+            return;
+        window.SetTimer(TVelotalkClient::LoginStatusAutoChangeTimerId,
+                        TVelotalkClient::TimerInterval, [this] { OnLoginStatusAutoChangeTimer(); });
+    });
+}
+
+void TLoginSession::CloseLoginStatusAutoChangeTimer()
+{
+    Guarded(Site("TVelotalkClient.CloseLoginStatusAutoChangeTimer"),
+            [this] { FClient.Handle().KillTimer(TVelotalkClient::LoginStatusAutoChangeTimerId); });
+}
+
+void TLoginSession::OnLoginStatusAutoChangeTimer()
+{
+    Guarded(Site("TVelotalkClient.OnLoginStatusAutoChangeTimer"), [this] {
+        TCurrentUser &user = FClient.CurrentUser();
+        FAutoChange->Tick(FClient.SystemConfig().LoginStatusOptions, user.LoginStatus,
+                          [&user](quint8 status) { user.ChangeLoginStatus(status); });
+    });
+}
+
+// ------------------------------------------------- the dispatcher's handlers
+
+void TNotifyFromServer::OnCreateSafeSessionAckExecute(TBindingEvent *sender)
+{
+    Client().LoginSession().OnCreateSafeSessionAck(Document(sender));
+}
+
+void TNotifyFromServer::OnLoginAckExecute(TBindingEvent *sender)
+{
+    Client().LoginSession().OnLoginAck(Document(sender));
+}
+
+void TNotifyFromServer::OnLogoutAckExecute(TBindingEvent *)
+{
+    Client().LoginSession().OnLogoutAck();
+}
+
+void TNotifyFromServer::OnServer_ForceOfflineExecute(TBindingEvent *sender)
+{
+    // The logout is posted: it must not run inside this handler, whose
+    // document and fire it would tear down.
+    Client().SetForceOfflineDescription(Document(sender).ReadString(NodeDescription));
+    Client().Handle().PostMessage(TVelotalkClient::WM_FORCEOFFLINE);
+}

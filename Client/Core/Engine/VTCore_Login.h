@@ -1,0 +1,165 @@
+#pragma once
+// The session road of the engine: choosing a server entry, connecting the
+// main connection, the two-step login ("Users.CreateSafeSession", then
+// "Users.Login") on a thread of its own, the initialisation of the engine
+// from the login answer, the requests right after login, and the logout that
+// undoes it all. The engine owns one TLoginSession and forwards its Login,
+// Logout and AfterLoginSuccess to it.
+//
+// The login thread waits for the answers on a condition that their handlers
+// signal, with the road's deadlines on the steady clock; Logout wakes it.
+// Main-thread waits (for the login thread, for the logout answer) run
+// pending bus hand-offs only, never other events.
+
+#include "VTCore_NetworkOptions.h"
+#include "VTThread.h"
+
+#include <QList>
+#include <QString>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class TBTDOC20;
+class TLoginSession;
+class TLoginStatusAutoChange;
+class TVelotalkClient;
+
+// Limits and texts of the road. The time limits keep the system's values;
+// tests shorten them.
+struct TLoginSettings {
+    std::chrono::milliseconds ConnectAttempt{15000};      // one Connect call
+    std::chrono::milliseconds ConnectRetryPause{1000};    // between two attempts
+    std::chrono::milliseconds ConnectTotal{180000};       // all attempts together
+    std::chrono::milliseconds SafeSessionTimeout{300000}; // "Users.CreateSafeSession[ACK]"
+    std::chrono::milliseconds LoginAckTimeout{180000};    // "Users.Login[ACK]"
+    std::chrono::milliseconds LogoutAckTimeout{2000};     // "Users.Logout[ACK]"
+    TProbeSettings Probe;                                 // probing several server entries
+    // The "clientpublickey" of the safe session; the server expects this text.
+    QString ClientPublicKey = QStringLiteral("Wq5hTzLc9NbY");
+};
+
+// Data of "Client:OnLoging".
+enum class TLoginStage : int {
+    Started = 0,     // the login thread runs
+    Connecting = 1,  // the server entry is chosen
+    SafeSession = 2, // connected; "Users.CreateSafeSession" goes out
+    LoggingIn = 3,   // the safe session is accepted; "Users.Login" goes out
+};
+
+// Runs LoginByThread; a stop request (Terminate) ends the road silently.
+class TLoginThread final : public TThread
+{
+public:
+    explicit TLoginThread(TLoginSession &session) : FSession(session) {}
+    ~TLoginThread() override;
+
+protected:
+    void Execute() override;
+
+private:
+    TLoginSession &FSession;
+};
+
+class TLoginSession
+{
+public:
+    explicit TLoginSession(TVelotalkClient &client);
+    // Stops a running login thread (the engine logs out before).
+    ~TLoginSession();
+    TLoginSession(const TLoginSession &) = delete;
+    TLoginSession &operator=(const TLoginSession &) = delete;
+
+    // Set on the main thread while no login runs.
+    TLoginSettings Settings;
+
+    // Main thread. Starts a login with the engine's login parameters;
+    // nothing while logged in or logging in.
+    void Login();
+    // The body of the login thread.
+    void LoginByThread(TLoginThread &thread);
+    // Chooses the server entry (the engine's NetworkOptions.CurrentNetwork);
+    // nothing while logged in. stopRequested is asked between two probes.
+    void SelectBestNetwork(const std::function<bool()> &stopRequested = {});
+    // The entry a login takes from probed entries: the lowest ProbeTime that
+    // is not -1 and below 999,999, the earlier on equal times, else the
+    // first; -1 for an empty list.
+    static int ChooseBestNetwork(const QList<TNetworkItem> &items);
+    // Main thread, from the login answer's handler: fills the engine's data
+    // holders, folders, theme, configuration and managers. Every step runs
+    // in its own guard.
+    void InitWhenLoginSuccess(const TBTDOC20 &doc);
+    // Main thread: the first requests and the timers after login.
+    void AfterLoginSuccess();
+    void SendActiveLogined();
+    // Main thread: ends the session (see the steps in the source).
+    void Logout();
+
+    // ---- Timer 1: the automatic status change after idle time or under a
+    // full-screen program (only while logged in).
+    void OpenLoginStatusAutoChangeTimer();
+    void CloseLoginStatusAutoChangeTimer();
+    void OnLoginStatusAutoChangeTimer();
+    TLoginStatusAutoChange &LoginStatusAutoChange() const { return *FAutoChange; }
+
+    // ---- The answers (main thread, from the dispatcher).
+    void OnCreateSafeSessionAck(const TBTDOC20 &doc);
+    void OnLoginAck(const TBTDOC20 &doc);
+    void OnLogoutAck();
+
+    // ---- The road's flags, written by the handlers and read by the thread.
+    bool SafeSessionAckReceived() const { return FSafeSessionAckReceived.load(); }
+    bool ServerPublicKeyReceived() const { return FServerPublicKeyReceived.load(); }
+    bool SessionKeyReceived() const { return FSessionKeyReceived.load(); }
+    bool LoginAckReceived() const { return FLoginAckReceived.load(); }
+    qint32 LoginErrorCode() const { return FLoginErrorCode.load(); }
+    bool LogoutAckReceived() const { return FLogoutAckReceived.load(); }
+    // A login thread exists (running or not yet joined).
+    bool HasLoginThread() const { return FLoginThread != nullptr; }
+
+private:
+    enum class TWaitResult { Done, TimedOut, Stopped };
+
+    void RunLoginRoad(TLoginThread &thread);
+    void ResetAnswerFlags();
+    // Login thread: waits until done() or a stop request, at most timeout.
+    TWaitResult WaitForAnswer(TLoginThread &thread, const std::function<bool()> &done,
+                              std::chrono::milliseconds timeout);
+    // Wakes the login thread's waits (an answer arrived or a stop request).
+    void WakeLoginThread();
+    // Connects the main connection to the chosen entry; false when stopped
+    // or out of time (failed tells which).
+    bool ConnectMainCmdClient(TLoginThread &thread, bool &failed);
+    void SendCreateSafeSession();
+    void SendLogin();
+    // Main thread: stops and joins the login thread, running its hand-offs.
+    void StopLoginThread();
+    // Sets the current login thread aside (Login) and joins the set-aside
+    // ones that have ended.
+    void RetireLoginThread();
+    void ReapRetiredThreads();
+    // Ends the road without a topic (a stop request).
+    void EndStopped();
+    void Fire(const QString &topic, qint64 data = 0);
+
+    TVelotalkClient &FClient;
+    std::unique_ptr<TLoginStatusAutoChange> FAutoChange;
+    std::unique_ptr<TLoginThread> FLoginThread;
+    std::vector<std::unique_ptr<TLoginThread>> FRetiredThreads;
+
+    std::mutex FWaitLock;
+    std::condition_variable FWaitWake;
+
+    std::atomic<bool> FSafeSessionAckReceived{false};
+    std::atomic<bool> FServerPublicKeyReceived{false};
+    std::atomic<bool> FSessionKeyReceived{false};
+    std::atomic<bool> FLoginAckReceived{false};
+    std::atomic<qint32> FLoginErrorCode{0};
+    // The answer succeeded but named no user: the thread drops the connection.
+    std::atomic<bool> FLoginAnswerUnusable{false};
+    std::atomic<bool> FLogoutAckReceived{false};
+};

@@ -1,0 +1,158 @@
+#pragma once
+// Engine tests that need a logged-in session: a temporary installation root,
+// the loopback test peer with the login script, an engine pointed at it with
+// short limits, a main-thread pump and a log of the "Client:On..." topics.
+
+#include "PeerLogin.h"
+#include "VTCore_BindingEvents.h"
+#include "VTCore_EventData.h"
+#include "VTCore_Login.h"
+#include "VTCore_LoginParams.h"
+#include "VTCore_SystemConfig.h"
+#include "VTCore_VelotalkClient.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+namespace LoginFixture
+{
+
+using namespace std::chrono_literals;
+inline constexpr auto Patience = 10s;
+
+// Runs the main thread's event loop (hand-offs, posted messages, timers)
+// until pred holds.
+inline bool PumpUntil(const std::function<bool()> &pred,
+                      std::chrono::milliseconds timeout = Patience)
+{
+    const QDeadlineTimer deadline(timeout);
+    while (!pred()) {
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(2, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+// Topics "Client:On<name>", logged as "<name>" or, for those given with
+// data, "<name> <Data>".
+class TTopicLog
+{
+public:
+    TTopicLog(std::initializer_list<const char *> names,
+              std::initializer_list<const char *> withData = {})
+    {
+        for (const char *name : names) {
+            bool data = false;
+            for (const char *d : withData)
+                data = data || QLatin1String(d) == QLatin1String(name);
+            FEvents.push_back(std::make_unique<TBindingEvent>(
+                QStringLiteral("Client:On") + QLatin1String(name),
+                [this, name, data](TBindingEvent *sender) {
+                    QString entry = QLatin1String(name);
+                    if (data)
+                        entry += u' ' + QString::number(EventDataToInt(sender->Data));
+                    FEntries.append(entry);
+                    if (OnTopic)
+                        OnTopic(entry);
+                },
+                true));
+        }
+    }
+    const QStringList &Entries() const { return FEntries; }
+    bool Has(const QString &entry) const { return FEntries.contains(entry); }
+    void Clear() { FEntries.clear(); }
+
+    std::function<void(const QString &entry)> OnTopic;
+
+private:
+    std::vector<std::unique_ptr<TBindingEvent>> FEvents;
+    QStringList FEntries;
+};
+
+class TLoginFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Root.isValid());
+        qputenv("VT_APP_ROOT", Root.path().toUtf8());
+        ASSERT_TRUE(Server.Start());
+        Client = std::make_unique<TVelotalkClient>();
+        PointAt(Server.Port());
+        TLoginParams &params = Client->LoginParams();
+        params.LoginName = QStringLiteral("li01");
+        params.Password = QStringLiteral("secret");
+        params.LoginStatus = 1;
+        // Failures must show within a test's patience.
+        TLoginSettings &settings = Session().Settings;
+        settings.ConnectAttempt = 2s;
+        settings.ConnectRetryPause = 20ms;
+        settings.ConnectTotal = 300ms;
+        settings.SafeSessionTimeout = 400ms;
+        settings.LoginAckTimeout = 400ms;
+    }
+    void TearDown() override
+    {
+        Client.reset();
+        Server.Stop();
+        qunsetenv("VT_APP_ROOT");
+    }
+
+    TLoginSession &Session() { return Client->LoginSession(); }
+
+    // The only server entry: the test peer (or nobody) on loopback.
+    void PointAt(int port)
+    {
+        TNetworkItem item;
+        item.NetworkName = QStringLiteral("peer");
+        item.SetAddress(QStringLiteral("127.0.0.1"));
+        item.Port = port;
+        // Written too: every login reads the list again from its file.
+        Client->SystemConfig().NetworkOptions.SetItems({item});
+        Client->SystemConfig().NetworkOptions.SaveData();
+    }
+
+    // Logs in through script; true once the login succeeded and the first
+    // request after it has reached the peer.
+    bool LogIn(const TestPeer::TLoginScript &script = {})
+    {
+        TestPeer::InstallLoginScript(Server, script);
+        bool succeeded = false;
+        TBindingEvent success(
+            QStringLiteral("Client:OnLoginSuccess"), [&](TBindingEvent *) { succeeded = true; },
+            true);
+        Client->Login();
+        return PumpUntil([&] {
+            return succeeded &&
+                   TestPeer::ReceivedNames(Server).contains(QStringLiteral("Users.ActiveLogined"));
+        });
+    }
+
+    // The last document of that name the peer received.
+    std::shared_ptr<TBTDOC20> Received(const QString &name)
+    {
+        std::shared_ptr<TBTDOC20> found;
+        for (const auto &doc : TestPeer::ReceivedDocuments(Server))
+            if (doc->Name() == name)
+                found = doc;
+        return found;
+    }
+
+    QTemporaryDir Root;
+    TestPeer::TTestPeerServer Server;
+    std::unique_ptr<TVelotalkClient> Client;
+};
+
+} // namespace LoginFixture
