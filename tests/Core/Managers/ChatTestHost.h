@@ -1,0 +1,348 @@
+#pragma once
+// A host for the chat manager, the message box and the message events in
+// tests: it records every command sent, every history row, recent item and
+// extra number, and owns real contact, group and room managers (which send
+// through the same recording). The user's folder is a temporary folder.
+
+#include "BTDOC20.h"
+#include "VTCore_BindingEvents.h"
+#include "VTCore_Chat.h"
+#include "VTCore_ChatHost.h"
+#include "VTCore_Contacts.h"
+#include "VTCore_EngineServices.h"
+#include "VTCore_Groups.h"
+#include "VTCore_MsgBox.h"
+#include "VTCore_Rooms.h"
+#include "VTCore_SystemConfig.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace ChatTest
+{
+
+// One row written to the history.
+struct THistoryRow {
+    QString Table; // "message", "group", "room", "sms", with "backup." in front for the cache
+    QString MsgId;
+    int MsgType = 0;
+    int MsgLevel = 0;
+    QString Content;
+    QString Font;
+    qint32 SenderId = 0;
+    QString SenderNickName;
+    QString SenderActualName;
+    qint32 ReceiverId = 0; // or the group or room id, or the SMS user
+    QString Mobile;
+    qint32 Flag = 0;
+    qint32 Status = 0;
+    TDateTime SendTime = 0;
+};
+
+class TRecordingHistory : public IChatHistory
+{
+public:
+    std::vector<THistoryRow> Rows;
+
+    bool AddMessage(const QString &msgId, quint8 msgType, quint8 msgLevel, const QString &content,
+                    const QString &font, qint32 senderUserId, const QString &senderNickName,
+                    const QString &senderActualName, qint32 receiverUserId, const QString &,
+                    const QString &, TDateTime sendTime) override
+    {
+        Rows.push_back({QStringLiteral("message"),
+                        msgId,
+                        msgType,
+                        msgLevel,
+                        content,
+                        font,
+                        senderUserId,
+                        senderNickName,
+                        senderActualName,
+                        receiverUserId,
+                        {},
+                        0,
+                        0,
+                        sendTime});
+        return true;
+    }
+    bool AddBackupMessage(const QString &msgId, quint8 msgType, quint8 msgLevel,
+                          const QString &content, const QString &font, qint32 senderUserId,
+                          const QString &senderNickName, const QString &senderActualName,
+                          qint32 receiverUserId, const QString &, const QString &,
+                          TDateTime sendTime) override
+    {
+        Rows.push_back({QStringLiteral("backup.message"),
+                        msgId,
+                        msgType,
+                        msgLevel,
+                        content,
+                        font,
+                        senderUserId,
+                        senderNickName,
+                        senderActualName,
+                        receiverUserId,
+                        {},
+                        0,
+                        0,
+                        sendTime});
+        return true;
+    }
+    bool AddGroupRoomMessage(int kind, bool backup, const QString &msgId, qint32 ownerId,
+                             qint32 msgLevel, const QString &content, const QString &font,
+                             qint32 senderUserId, const QString &senderNickName,
+                             const QString &senderActualName, TDateTime sendTime) override
+    {
+        const QString table = (backup ? QStringLiteral("backup.") : QString()) +
+                              (kind == 1 ? QStringLiteral("group") : QStringLiteral("room"));
+        Rows.push_back({table,
+                        msgId,
+                        0,
+                        msgLevel,
+                        content,
+                        font,
+                        senderUserId,
+                        senderNickName,
+                        senderActualName,
+                        ownerId,
+                        {},
+                        0,
+                        0,
+                        sendTime});
+        return true;
+    }
+    bool AddSMSMsg(bool backup, const QString &msgId, qint32 flag, qint32 userId,
+                   const QString &mobile, const QString &content, qint32 status,
+                   TDateTime sendTime) override
+    {
+        Rows.push_back({backup ? QStringLiteral("backup.sms") : QStringLiteral("sms"),
+                        msgId,
+                        0,
+                        0,
+                        content,
+                        {},
+                        0,
+                        {},
+                        {},
+                        userId,
+                        mobile,
+                        flag,
+                        status,
+                        sendTime});
+        return true;
+    }
+};
+
+class TChatTestHost : public IChatHost, public IEngineServices
+{
+public:
+    TChatTestHost()
+    {
+        UserRootPath = Folder.path() + u'/';
+        Contacts = std::make_unique<TContactManager>(*this);
+        Groups = std::make_unique<TGroupManager>(*this);
+        Rooms = std::make_unique<TRoomManager>(*this);
+        Sound = std::make_unique<TSoundOptions>(3600 * 1000);
+    }
+    ~TChatTestHost() override
+    {
+        // Their threads and topics end before the neighbours go.
+        Chat.reset();
+        MsgBox.reset();
+    }
+
+    // Builds the chat manager and the message box on this host.
+    void MakeManagers(const TChatSettings &settings = {})
+    {
+        Chat = std::make_unique<TChatManager>(*this, settings);
+        MsgBox = std::make_unique<TMsgBoxManager>(*this);
+    }
+
+    // ---- Session.
+    bool Logined() const override { return IsLogined; }
+    void SendMainCmdData(const TBTDOC20 &document) override
+    {
+        auto copy = std::make_shared<TBTDOC20>();
+        copy->Assign(document);
+        Sent.push_back(copy);
+    }
+    qint32 CurrentUserId() const override { return UserId; }
+    quint8 CurrentUserLoginStatus() const override { return LoginStatus; }
+    QString UserRoot() const override { return UserRootPath; }
+    TDateTime CurrentServerTime() const override { return ServerTime; }
+    bool BlackListedBy(qint32 userId) const override { return BlackListedByIds.contains(userId); }
+    void DelayDown(qint32, bool, const QString &, const QString &) override {}
+
+    // ---- Neighbours.
+    TChatManager *ChatManager() override { return Chat.get(); }
+    TMsgBoxManager *MsgBoxManager() override { return MsgBox.get(); }
+    TContactManager *ContactManager() override { return Contacts.get(); }
+    TGroupManager *GroupManager() override { return Groups.get(); }
+    TRoomManager *RoomManager() override { return Rooms.get(); }
+    IChatHistory *History() override { return &HistoryRows; }
+    TSoundOptions *SoundOptions() override { return Sound.get(); }
+    const TChatOptions &ChatOptions() const override { return Options; }
+    void AddRecentContact(qint32 userId) override
+    {
+        Recent.append(QStringLiteral("1:%1").arg(userId));
+    }
+    void AddRecentGroup(qint32 groupId) override
+    {
+        Recent.append(QStringLiteral("2:%1").arg(groupId));
+    }
+    void AddRecentRoom(qint32 roomId) override
+    {
+        Recent.append(QStringLiteral("3:%1").arg(roomId));
+    }
+    void AddEXMobile(const QString &mobile) override { ExMobiles.append(mobile); }
+    qint32 &BackupCount(TBackupCounter counter) override { return Counters[size_t(counter)]; }
+
+    // ---- Fixture helpers.
+    // Groups 0 (default) and 1 (strangers), and a contact in group 0.
+    void AddContactGroups()
+    {
+        Contacts->PutContactGroup(0, [](TContactGroup &) {});
+        Contacts->PutContactGroup(1, [](TContactGroup &) {});
+    }
+    TContactPtr AddContact(qint32 userId, const QString &nickName, qint32 noMessage = 0)
+    {
+        return Contacts
+            ->PutContact(userId, 0,
+                         [&](TContact &c) {
+                             c.UserId = userId;
+                             c.NickName = nickName;
+                             c.NoMessage = noMessage;
+                         })
+            .first;
+    }
+    TGroupPtr AddGroup(qint32 groupId, const QString &name, quint8 hint, qint64 lastReadSid = 0,
+                       qint64 lastRecvSid = 0)
+    {
+        return Groups
+            ->PutRecord(groupId,
+                        [&](TGroup &g) {
+                            g.GroupName = name;
+                            g.MyMsgHintSetting = hint;
+                            g.MyLastReadMsgSid = lastReadSid;
+                            g.MyLastRecvMsgSid = lastRecvSid;
+                        })
+            .first;
+    }
+    TRoomPtr AddRoom(qint32 roomId, const QString &name, quint8 hint, qint64 lastReadSid = 0,
+                     qint64 lastRecvSid = 0)
+    {
+        return Rooms
+            ->PutRecord(roomId,
+                        [&](TRoom &r) {
+                            r.RoomName = name;
+                            r.MyMsgHintSetting = hint;
+                            r.MyLastReadMsgSid = lastReadSid;
+                            r.MyLastRecvMsgSid = lastRecvSid;
+                        })
+            .first;
+    }
+    // The documents sent with that name.
+    std::vector<std::shared_ptr<TBTDOC20>> SentNamed(const QString &name) const
+    {
+        std::vector<std::shared_ptr<TBTDOC20>> found;
+        for (const auto &doc : Sent)
+            if (doc->Name() == name)
+                found.push_back(doc);
+        return found;
+    }
+    QStringList SentNames() const
+    {
+        QStringList names;
+        for (const auto &doc : Sent)
+            names.append(doc->Name());
+        return names;
+    }
+
+    QTemporaryDir Folder;
+    QString UserRootPath;
+    bool IsLogined = true;
+    qint32 UserId = 10001;
+    quint8 LoginStatus = 1;
+    TDateTime ServerTime = 45000.5; // 2023-03-16 12:00
+    QSet<qint32> BlackListedByIds;
+    std::vector<std::shared_ptr<TBTDOC20>> Sent;
+    TRecordingHistory HistoryRows;
+    QStringList Recent;
+    QStringList ExMobiles;
+    std::array<qint32, 4> Counters{};
+    TChatOptions Options;
+    std::unique_ptr<TSoundOptions> Sound;
+    std::unique_ptr<TContactManager> Contacts;
+    std::unique_ptr<TGroupManager> Groups;
+    std::unique_ptr<TRoomManager> Rooms;
+    std::unique_ptr<TChatManager> Chat;
+    std::unique_ptr<TMsgBoxManager> MsgBox;
+};
+
+// Records the fires of topics: name, Data as a number, Value. An answer can
+// be given for a query topic.
+class TTopicRecorder
+{
+public:
+    struct THit {
+        QString Topic;
+        qint64 Data;
+        qint64 Value;
+        friend bool operator==(const THit &, const THit &) = default;
+    };
+
+    explicit TTopicRecorder(const QStringList &topics)
+    {
+        for (const QString &topic : topics)
+            Listen(topic);
+    }
+    void Listen(const QString &topic, int answer = 0,
+                std::function<void(TBindingEvent *)> also = {})
+    {
+        FEvents.push_back(std::make_unique<TBindingEvent>(
+            topic,
+            [this, topic, answer, also](TBindingEvent *sender) {
+                Hits.push_back(
+                    {topic, qint64(reinterpret_cast<intptr_t>(sender->Data)), sender->Value});
+                if (also)
+                    also(sender);
+                sender->Result = answer;
+            },
+            true));
+    }
+    QStringList Topics() const
+    {
+        QStringList topics;
+        for (const THit &hit : Hits)
+            topics.append(hit.Topic);
+        return topics;
+    }
+
+    std::vector<THit> Hits;
+
+private:
+    std::vector<std::unique_ptr<TBindingEvent>> FEvents;
+};
+
+// Runs the event loop until pred holds or the time-out passes.
+inline bool WaitUntil(const std::function<bool()> &pred, int timeoutMs = 5000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    // Bounds each blocking wait for events.
+    QTimer tick;
+    tick.start(20);
+    while (!pred()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+} // namespace ChatTest
