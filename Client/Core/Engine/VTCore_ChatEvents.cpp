@@ -1,0 +1,599 @@
+#include "VTCore_ChatEvents.h"
+
+#include "BTDOC20.h"
+#include "VTBugReport.h"
+#include "VTCore_BindingEvents.h"
+#include "VTCore_Chat.h"
+#include "VTCore_ChatHost.h"
+#include "VTCore_ChatMarkup.h"
+#include "VTCore_CommonTime.h"
+#include "VTCore_Contacts.h"
+#include "VTCore_Groups.h"
+#include "VTCore_MsgBox.h"
+#include "VTCore_MsgId.h"
+#include "VTCore_Rooms.h"
+#include "VTCore_SystemConfig.h"
+#include "VTException.h"
+
+#include <optional>
+
+namespace
+{
+
+// The handlers are the dispatcher's, and report under its unit.
+TErrorSite Site(const char *method)
+{
+    return {CorePackage, "VTCore_VelotalkClient", method};
+}
+
+const QString TopicQueryChatForm = QStringLiteral("Client:OnQueryChatForm_");
+const QString TopicDeliverChatMsg = QStringLiteral("Client:OnDeliverChatMsg_");
+const QString TopicStartBlinkUserFace = QStringLiteral("Client:OnStartBlinkUserFace");
+const QString TopicMobileReceivedMsgReport = QStringLiteral("Client:OnMobileReceivedMsgReport");
+const QString TopicQuerySMSChatForm = QStringLiteral("Client:OnQuerySMSChatForm_");
+const QString TopicDeliverSMSChatMsg = QStringLiteral("Client:OnDeliverSMSChatMsg_");
+const QString TopicReceivedShakeWindow = QStringLiteral("Client:OnReceivedShakeWindow");
+const QString TopicReceivedWritingStatus = QStringLiteral("Client:OnReceivedWritingStatus");
+
+// The font text of received SMS.
+const QString SMSFontString = QStringLiteral("\"Tahoma\", 9, [], [000000]");
+
+int Fire(const QString &topic, qint64 data = 0, qint64 value = 0)
+{
+    return BindingEventManager().Fire(0, topic,
+                                      reinterpret_cast<void *>(static_cast<intptr_t>(data)), value);
+}
+
+// The nodes of a push. A missing mandatory node ends the handler with a
+// report; what it did before stays done.
+class TPush
+{
+public:
+    explicit TPush(const TBTDOC20 &doc) : FDoc(doc) {}
+
+    qint32 Int32(const QString &name) const { return qint32(Int64(name)); }
+    qint64 Int64(const QString &name) const
+    {
+        Required(name, IsInteger);
+        return FDoc.ReadInt64(name);
+    }
+    // Message types and levels travel as Int16; their low byte counts.
+    quint8 Byte(const QString &name) const { return quint8(Int64(name) & 0xFF); }
+    bool Bool(const QString &name) const { return Int64(name) != 0; }
+    QString Text(const QString &name) const
+    {
+        Required(name, [](TBTNodeType20 t) { return t >= nt20_AnsiChar && t <= nt20_WideString; });
+        return FDoc.ReadString(name);
+    }
+    // Sent as UTC, used as local time.
+    TDateTime Time(const QString &name) const
+    {
+        Required(name, [](TBTNodeType20 t) { return t == nt20_DateTime || t == nt20_TimeStamp; });
+        return UTCToLocal(FDoc.ReadDateTime(name));
+    }
+    qint64 OptionalInt64(const QString &name) const { return FDoc.ReadInt64(name, 0); }
+
+private:
+    static bool IsInteger(TBTNodeType20 t)
+    {
+        return (t >= nt20_Int8 && t <= nt20_UInt32) || (t >= nt20_Bool8 && t <= nt20_Bool32);
+    }
+    template <class TypeTest> void Required(const QString &name, TypeTest &&typeTest) const
+    {
+        const TBTNode20 *node = FDoc.FindNodeByPath(name);
+        if (!node || !typeTest(node->NodeType()))
+            throw Exception(QStringLiteral("%1 without a readable \"%2\"").arg(FDoc.Name(), name));
+    }
+
+    const TBTDOC20 &FDoc;
+};
+
+// The fields every conversation message carries.
+struct TMessageFields {
+    explicit TMessageFields(const TPush &push)
+        : MsgId(push.Text("msgid")), MsgLevel(push.Byte("msglevel")), Content(push.Text("content")),
+          FontString(push.Text("fontstring")), SenderId(push.Int32("sender_userid")),
+          SenderNickName(push.Text("sender_nickname")),
+          SenderActualName(push.Text("sender_actualname")), SendTime(push.Time("sendtime"))
+    {
+    }
+    QString MsgId;
+    quint8 MsgLevel;
+    QString Content;
+    QString FontString;
+    qint32 SenderId;
+    QString SenderNickName;
+    QString SenderActualName;
+    TDateTime SendTime;
+};
+
+void Fill(TMsgBoxConversationItem &item, const TMessageFields &m, const QString &objectsText)
+{
+    item.MsgId = m.MsgId;
+    item.MsgLevel = m.MsgLevel;
+    item.Content = m.Content;
+    item.FontString = m.FontString;
+    item.ObjectsText = objectsText;
+    item.SenderId = m.SenderId;
+    item.SenderNickName = m.SenderNickName;
+    item.SenderActualName = m.SenderActualName;
+    item.SendTime = m.SendTime;
+}
+
+// What a group or room message needs of its record, copied under the lock.
+struct TRecordInfo {
+    QString Name;
+    qint64 LastReadSid = 0;
+    quint8 MsgHintSetting = 0;
+};
+
+// Runs visit on the record under its manager's lock; false when there is no
+// such record (or manager).
+template <class Manager, class Visit> bool WithRecord(Manager *manager, qint32 id, Visit &&visit)
+{
+    if (!manager)
+        return false;
+    manager->Lock();
+    struct TUnlock {
+        Manager *M;
+        ~TUnlock() { M->UnLock(); }
+    } unlock{manager};
+    const auto record = manager->FindRecord(id, false);
+    if (!record)
+        return false;
+    visit(*record);
+    return true;
+}
+
+template <class Visit> bool WithRecord(IChatHost &host, quint8 kind, qint32 id, Visit &&visit)
+{
+    return kind == 1 ? WithRecord(host.GroupManager(), id, visit)
+                     : WithRecord(host.RoomManager(), id, visit);
+}
+
+} // namespace
+
+// The differences between the group and the room side.
+struct TChatEvents::TSide {
+    quint8 Kind; // message-box kind, history kind and object kind alike
+    const char *ReceivedMethod;
+    const char *MobileReportMethod;
+    const char *BackupMethod;
+    QString IdNode;
+    QString TopicQuery;
+    QString TopicDeliver;
+    QString TopicOpen;
+    QString TopicStartBlink;
+    QString TopicUpdateUnReadMsgNum;
+    QString TopicMobileReport;
+    TBackupCounter Counter;
+};
+
+namespace
+{
+
+const auto &Sides()
+{
+    using TSide = TChatEvents::TSide;
+    static const TSide group{1,
+                             "TNotifyFromServer.OnServer_ReceivedGroupMessageExecute",
+                             "TNotifyFromServer.OnServer_MobileReceivedGroupMessageReportExecute",
+                             "TNotifyFromServer.OnServer_ReceivedGroupBackupMsgExecute",
+                             QStringLiteral("groupid"),
+                             QStringLiteral("Client:OnQueryGroupChatForm_"),
+                             QStringLiteral("Client:OnDeliverGroupChatMsg_"),
+                             QStringLiteral("Client:OnOpenGroupChatForm"),
+                             QStringLiteral("Client:OnStartBlinkGroup"),
+                             QStringLiteral("Client:OnUpdateGroupUnReadMsgNum"),
+                             QStringLiteral("Client:OnMobileReceivedGroupMsgReport"),
+                             TBackupCounter::GroupMessage};
+    static const TSide room{2,
+                            "TNotifyFromServer.OnServer_ReceivedRoomMessageExecute",
+                            "TNotifyFromServer.OnServer_MobileReceivedRoomMessageReportExecute",
+                            "TNotifyFromServer.OnServer_ReceivedRoomBackupMsgExecute",
+                            QStringLiteral("roomid"),
+                            QStringLiteral("Client:OnQueryRoomChatForm_"),
+                            QStringLiteral("Client:OnDeliverRoomChatMsg_"),
+                            QStringLiteral("Client:OnOpenRoomChatForm"),
+                            QStringLiteral("Client:OnStartBlinkRoom"),
+                            QStringLiteral("Client:OnUpdateRoomUnReadMsgNum"),
+                            QStringLiteral("Client:OnMobileReceivedRoomMsgReport"),
+                            TBackupCounter::RoomMessage};
+    static const std::pair<const TSide &, const TSide &> sides{group, room};
+    return sides;
+}
+
+// Raises a batch counter; it returns to 0 at the batch's last push.
+void CountBackup(IChatHost &host, TBackupCounter counter, qint32 recordCount)
+{
+    qint32 &count = host.BackupCount(counter);
+    ++count;
+    if (count == recordCount)
+        count = 0;
+}
+
+} // namespace
+
+QString TChatEvents::ChatFilesFolder() const
+{
+    const QString root = FHost.UserRoot();
+    return root.isEmpty() ? QString() : root + QStringLiteral("ChatFiles/");
+}
+
+// ---- One-to-one -------------------------------------------------------------------
+
+void TChatEvents::OnServer_ReceivedMessageExecute(const TBTDOC20 &doc)
+{
+    Guarded(Site("TNotifyFromServer.OnServer_ReceivedMessageExecute"), [&] {
+        const TPush push(doc);
+        const TMessageFields m(push);
+        const quint8 msgType = push.Byte("msgtype");
+        const qint64 mobileMsgAck = push.OptionalInt64("mobile_msgack");
+        TChatManager *chat = FHost.ChatManager();
+        if (chat)
+            chat->ReportMessage(m.SenderId, m.MsgId, 1, m.SendTime);
+
+        TContactPtr contact;
+        if (TContactManager *contacts = FHost.ContactManager()) {
+            contacts->StrangerNeeded(m.SenderId, QString(), m.SenderNickName, m.SenderActualName,
+                                     true);
+            contact = contacts->FindContact(QString::number(m.SenderId), true);
+        }
+        const bool stored = msgType != 1 && msgType != 3;
+        IChatHistory *history = FHost.History();
+        if (stored && history)
+            // A sender who could not be made a contact still gets his message
+            // kept: the receipt has told him it arrived.
+            history->AddMessage(m.MsgId, msgType, m.MsgLevel, m.Content, m.FontString, m.SenderId,
+                                contact ? contact->GetShowName(false) : m.SenderNickName,
+                                m.SenderActualName, FHost.CurrentUserId(), QString(), QString(),
+                                m.SendTime);
+        if (!contact || contact->NoMessage == 1)
+            return;
+        FHost.AddRecentContact(m.SenderId);
+
+        auto item = std::make_shared<TMsgBoxItem_ChatMsg>();
+        Fill(*item, m, ChatMarkup::GetSuperObjectsFromContent(m.Content, ChatFilesFolder()));
+        item->MsgType = msgType;
+        const QString id = QString::number(m.SenderId);
+        TMsgBoxManager *box = FHost.MsgBoxManager();
+        if (Fire(TopicQueryChatForm + id) != 0) {
+            if (box)
+                box->AddHandOverItem(item);
+            Fire(TopicDeliverChatMsg + id);
+        } else if (box) {
+            box->DoBeforeChange();
+            item->ReadFlag = mobileMsgAck == 2;
+            box->AddMsgBoxItem(item, !item->ReadFlag);
+            box->DoAfterChange();
+            if (!item->ReadFlag)
+                Fire(TopicStartBlinkUserFace, m.SenderId);
+        }
+
+        if (msgType != 1 && chat) {
+            const TChatOptions &options = FHost.ChatOptions();
+            const quint8 status = FHost.CurrentUserLoginStatus();
+            const QString *reply = status == 2 && options.LeaveRelay   ? &options.LeaveText
+                                   : status == 3 && options.BusyRelay  ? &options.BusyText
+                                   : status == 4 && options.QuietRelay ? &options.QuietText
+                                                                       : nullptr;
+            if (reply)
+                chat->SendMessage(m.SenderId, NewMsgId(), 1, 0, *reply, options.FontString,
+                                  QString(), FHost.CurrentServerTime());
+        }
+        if (!item->ReadFlag)
+            if (TSoundOptions *sound = FHost.SoundOptions())
+                sound->PlaySound_Message();
+    });
+}
+
+void TChatEvents::OnServer_ReceivedMessageReportExecute(const TBTDOC20 &doc)
+{
+    Guarded(Site("TNotifyFromServer.OnServer_ReceivedMessageReportExecute"), [&] {
+        const TPush push(doc);
+        const qint32 userId = push.Int32("userid");
+        const QString msgId = push.Text("msgid");
+        if (TChatManager *chat = FHost.ChatManager())
+            chat->DeleteStoredMessage(userId, msgId);
+    });
+}
+
+void TChatEvents::OnServer_MobileReceivedMessageReportExecute(const TBTDOC20 &doc)
+{
+    Guarded(Site("TNotifyFromServer.OnServer_MobileReceivedMessageReportExecute"), [&] {
+        const qint32 peer = TPush(doc).Int32("userid");
+        if (Fire(TopicQueryChatForm + QString::number(peer)) != 0)
+            Fire(TopicMobileReceivedMsgReport, peer);
+        else if (TMsgBoxManager *box = FHost.MsgBoxManager())
+            box->IgnoreChatMsgs(peer);
+    });
+}
+
+// ---- Groups and rooms --------------------------------------------------------
+
+void TChatEvents::ReceivedGroupRoomMessage(const TSide &side, const TBTDOC20 &doc)
+{
+    Guarded(Site(side.ReceivedMethod), [&] {
+        const TPush push(doc);
+        const qint64 sid = push.OptionalInt64("sid");
+        const qint32 id = push.Int32(side.IdNode);
+        const TMessageFields m(push);
+        TChatManager *chat = FHost.ChatManager();
+        if (chat) {
+            if (side.Kind == 1)
+                chat->ReportGroupMessage(m.SenderId, id, m.MsgId, 1);
+            else
+                chat->ReportRoomMessage(m.SenderId, id, m.MsgId, 1);
+        }
+        TRecordInfo info;
+        const bool held = WithRecord(FHost, side.Kind, id, [&](auto &record) {
+            info = {record.RecordName(), record.MyLastReadMsgSid, record.MyMsgHintSetting};
+        });
+        if (!held)
+            return;
+        if (IChatHistory *history = FHost.History())
+            history->AddGroupRoomMessage(side.Kind, false, m.MsgId, id, m.MsgLevel, m.Content,
+                                         m.FontString, m.SenderId, m.SenderNickName,
+                                         m.SenderActualName, m.SendTime);
+        if (side.Kind == 1)
+            FHost.AddRecentGroup(id);
+        else
+            FHost.AddRecentRoom(id);
+
+        const bool isNew = sid == 0 || sid > info.LastReadSid;
+        std::shared_ptr<TMsgBoxConversationItem> item;
+        if (side.Kind == 1) {
+            auto group = std::make_shared<TMsgBoxItem_GroupChatMsg>();
+            group->GroupId = id;
+            group->GroupName = info.Name;
+            item = group;
+        } else {
+            auto room = std::make_shared<TMsgBoxItem_RoomChatMsg>();
+            room->RoomId = id;
+            room->RoomName = info.Name;
+            item = room;
+        }
+        Fill(*item, m, ChatMarkup::GetSuperObjectsFromContent(m.Content, ChatFilesFolder()));
+        const quint8 hint = info.MsgHintSetting;
+        item->NotifyFlag = hint != 2;
+
+        TMsgBoxManager *box = FHost.MsgBoxManager();
+        const QString idText = QString::number(id);
+        auto handOver = [&] {
+            if (box)
+                box->AddHandOverItem(item);
+        };
+        if (hint == 0) {
+            handOver();
+            if (Fire(side.TopicQuery + idText) != 0)
+                Fire(side.TopicDeliver + idText);
+            else if (isNew)
+                Fire(side.TopicOpen, id);
+            else
+                item->ReadFlag = true;
+        } else if (hint == 1 || hint == 2) {
+            if (Fire(side.TopicQuery + idText) != 0) {
+                handOver();
+                Fire(side.TopicDeliver + idText);
+            } else if (box) {
+                box->DoBeforeChange();
+                item->ReadFlag = !isNew;
+                box->AddMsgBoxItem(item, isNew);
+                box->DoAfterChange();
+                if (isNew) {
+                    WithRecord(FHost, side.Kind, id,
+                               [](auto &record) { record.UnReadMsgNum += 1; });
+                    Fire(hint == 1 ? side.TopicStartBlink : side.TopicUpdateUnReadMsgNum, id);
+                }
+            }
+        } else {
+            return;
+        }
+        if (hint != 2 && !item->ReadFlag)
+            if (TSoundOptions *sound = FHost.SoundOptions()) {
+                if (side.Kind == 1)
+                    sound->PlaySound_GroupMessage();
+                else
+                    sound->PlaySound_RoomMessage();
+            }
+    });
+}
+
+void TChatEvents::MobileReceivedGroupRoomMessageReport(const TSide &side, const TBTDOC20 &doc)
+{
+    Guarded(Site(side.MobileReportMethod), [&] {
+        const qint32 id = TPush(doc).Int32(side.IdNode);
+        if (Fire(side.TopicQuery + QString::number(id)) != 0) {
+            Fire(side.TopicMobileReport, id);
+            return;
+        }
+        if (TMsgBoxManager *box = FHost.MsgBoxManager()) {
+            if (side.Kind == 1)
+                box->IgnoreGroupChatMsgs(id);
+            else
+                box->IgnoreRoomChatMsgs(id);
+        }
+        WithRecord(FHost, side.Kind, id, [](auto &record) { record.ResetUnReadMsgNum(0); });
+    });
+}
+
+void TChatEvents::OnServer_ReceivedGroupMessageExecute(const TBTDOC20 &doc)
+{
+    ReceivedGroupRoomMessage(Sides().first, doc);
+}
+
+void TChatEvents::OnServer_MobileReceivedGroupMessageReportExecute(const TBTDOC20 &doc)
+{
+    MobileReceivedGroupRoomMessageReport(Sides().first, doc);
+}
+
+void TChatEvents::OnServer_ReceivedRoomMessageExecute(const TBTDOC20 &doc)
+{
+    ReceivedGroupRoomMessage(Sides().second, doc);
+}
+
+void TChatEvents::OnServer_MobileReceivedRoomMessageReportExecute(const TBTDOC20 &doc)
+{
+    MobileReceivedGroupRoomMessageReport(Sides().second, doc);
+}
+
+// ---- SMS ----------------------------------------------------------------------------
+
+void TChatEvents::OnServer_ReceivedSMSExecute(const TBTDOC20 &doc)
+{
+    Guarded(Site("TNotifyFromServer.OnServer_ReceivedSMSExecute"), [&] {
+        const TPush push(doc);
+        const QString msgId = push.Text("msgid");
+        const QString mobile = push.Text("mobile");
+        const QString content = push.Text("content");
+        const qint32 senderId = push.Int32("sender_userid");
+        const QString nickName = push.Text("sender_nickname");
+        const QString actualName = push.Text("sender_actualname");
+        const TDateTime sendTime = push.Time("sendtime");
+
+        TContactPtr contact;
+        if (TContactManager *contacts = FHost.ContactManager(); contacts && senderId >= 1)
+            contact = contacts->FindContact(QString::number(senderId), true);
+        if (IChatHistory *history = FHost.History())
+            history->AddSMSMsg(false, msgId, 1, senderId, mobile, content, 0, sendTime);
+        if (contact && contact->NoMessage == 1)
+            return;
+        if (senderId == 0)
+            FHost.AddEXMobile(mobile);
+
+        auto item = std::make_shared<TMsgBoxItem_SMSChatMsg>();
+        item->MsgId = msgId;
+        item->Mobile = mobile;
+        item->Content = content;
+        item->FontString = SMSFontString;
+        item->ObjectsText = ChatMarkup::GetSuperObjectsFromContent(content, ChatFilesFolder());
+        item->SenderId = senderId;
+        item->SenderNickName = nickName;
+        item->SenderActualName = actualName;
+        item->SendTime = sendTime;
+        const QString id = QString::number(senderId);
+        TMsgBoxManager *box = FHost.MsgBoxManager();
+        if (Fire(TopicQuerySMSChatForm + id) != 0) {
+            if (box)
+                box->AddHandOverItem(item);
+            Fire(TopicDeliverSMSChatMsg + id);
+        } else if (box) {
+            box->DoBeforeChange();
+            box->AddMsgBoxItem(item, true);
+            box->DoAfterChange();
+        }
+        if (TSoundOptions *sound = FHost.SoundOptions())
+            sound->PlaySound_Message();
+    });
+}
+
+// ---- Server history ------------------------------------------------------------
+
+void TChatEvents::OnServer_ReceivedBackupMsgExecute(const TBTDOC20 &doc)
+{
+    Guarded(Site("TNotifyFromServer.OnServer_ReceivedBackupMsgExecute"), [&] {
+        const TPush push(doc);
+        const qint32 recordCount = push.Int32("recordcount");
+        const TMessageFields m(push);
+        const quint8 msgType = push.Byte("msgtype");
+        const qint32 receiverId = push.Int32("receiver_userid");
+        const qint32 self = FHost.CurrentUserId();
+        if (m.SenderId == self || receiverId == self)
+            if (IChatHistory *history = FHost.History())
+                history->AddBackupMessage(m.MsgId, msgType == 4 ? 4 : 0, m.MsgLevel != 0 ? 1 : 0,
+                                          m.Content, m.FontString, m.SenderId, m.SenderNickName,
+                                          m.SenderActualName, receiverId, QString(), QString(),
+                                          m.SendTime);
+        CountBackup(FHost, TBackupCounter::Message, recordCount);
+    });
+}
+
+void TChatEvents::ReceivedGroupRoomBackupMsg(const TSide &side, const TBTDOC20 &doc)
+{
+    Guarded(Site(side.BackupMethod), [&] {
+        const TPush push(doc);
+        const qint32 recordCount = push.Int32("recordcount");
+        const qint32 id = push.Int32(side.IdNode);
+        const TMessageFields m(push);
+        if (IChatHistory *history = FHost.History())
+            history->AddGroupRoomMessage(side.Kind, true, m.MsgId, id, m.MsgLevel != 0 ? 1 : 0,
+                                         m.Content, m.FontString, m.SenderId, m.SenderNickName,
+                                         m.SenderActualName, m.SendTime);
+        CountBackup(FHost, side.Counter, recordCount);
+    });
+}
+
+void TChatEvents::OnServer_ReceivedGroupBackupMsgExecute(const TBTDOC20 &doc)
+{
+    ReceivedGroupRoomBackupMsg(Sides().first, doc);
+}
+
+void TChatEvents::OnServer_ReceivedRoomBackupMsgExecute(const TBTDOC20 &doc)
+{
+    ReceivedGroupRoomBackupMsg(Sides().second, doc);
+}
+
+void TChatEvents::OnServer_ReceivedBackupSMSExecute(const TBTDOC20 &doc)
+{
+    Guarded(Site("TNotifyFromServer.OnServer_ReceivedBackupSMSExecute"), [&] {
+        const TPush push(doc);
+        const qint32 recordCount = push.Int32("recordcount");
+        const QString msgId = push.Text("msgid");
+        const qint32 flag = push.Int32("flag");
+        const QString mobile = push.Text("mobile");
+        const QString content = push.Text("content");
+        const qint32 userId = push.Int32("userid");
+        const qint32 status = push.Int32("status");
+        const TDateTime sendTime = push.Time("sendtime");
+        if (IChatHistory *history = FHost.History())
+            history->AddSMSMsg(true, msgId, flag, userId, mobile, content, status, sendTime);
+        CountBackup(FHost, TBackupCounter::SMS, recordCount);
+    });
+}
+
+// ---- Presence and objects ----------------------------------------------------
+
+void TChatEvents::OnServer_ReceivedShakeWindowExecute(const TBTDOC20 &doc)
+{
+    Guarded(Site("TNotifyFromServer.OnServer_ReceivedShakeWindowExecute"), [&] {
+        if (!FHost.ChatOptions().EnableShakeWindow)
+            return;
+        const TPush push(doc);
+        const qint32 senderId = push.Int32("sender_userid");
+        const QString nickName = push.Text("sender_nickname");
+        const QString actualName = push.Text("sender_actualname");
+        TContactManager *contacts = FHost.ContactManager();
+        if (!contacts)
+            return;
+        contacts->StrangerNeeded(senderId, QString(), nickName, actualName, true);
+        const TContactPtr contact = contacts->FindContact(QString::number(senderId), true);
+        if (!contact || contact->NoMessage == 1)
+            return;
+        FHost.AddRecentContact(senderId);
+        if (TSoundOptions *sound = FHost.SoundOptions())
+            sound->PlaySound_ShakeWindow();
+        Fire(TopicReceivedShakeWindow, senderId);
+    });
+}
+
+void TChatEvents::OnServer_ReceivedWritingStatusExecute(const TBTDOC20 &doc)
+{
+    Guarded(Site("TNotifyFromServer.OnServer_ReceivedWritingStatusExecute"), [&] {
+        const TPush push(doc);
+        const qint32 senderId = push.Int32("sender_userid");
+        const bool writing = push.Bool("writing");
+        Fire(TopicReceivedWritingStatus, senderId, writing ? 1 : 0);
+    });
+}
+
+void TChatEvents::OnServer_CanDownloadSuperObjectExecute(const TBTDOC20 &doc)
+{
+    Guarded(Site("TNotifyFromServer.OnServer_CanDownloadSuperObjectExecute"), [&] {
+        const TPush push(doc);
+        const qint32 from = push.Int32("from");
+        const QString msgId = push.Text("msgid");
+        const QString code = push.Text("superobjectcode");
+        if (TChatManager *chat = FHost.ChatManager())
+            chat->AddSuperObjectDownloadItem(0, from, msgId, code);
+    });
+}
