@@ -1,0 +1,253 @@
+#include "VTCore_AgentItems.h"
+
+#include "BTDOC20.h"
+#include "VTBugReport.h"
+#include "VTCore_BindingEvents.h"
+#include "VTCore_ItemListServices.h"
+#include "VTCore_ToDoLists.h"
+
+namespace
+{
+
+TErrorSite Site(const char *method)
+{
+    return {CorePackage, VTCore_AgentItemsUnit, method};
+}
+
+} // namespace
+
+// ---- TExpiredAgentItemCheckThread -------------------------------------------
+
+TExpiredAgentItemCheckThread::TExpiredAgentItemCheckThread(TAgentItemManager &manager,
+                                                           std::chrono::milliseconds interval)
+    : FManager(manager), FInterval(interval)
+{
+}
+
+TExpiredAgentItemCheckThread::~TExpiredAgentItemCheckThread()
+{
+    Terminate();
+    SetCheckEvent();
+    Stop();
+}
+
+// A failing pass is reported and the next one runs as usual: one bad pass
+// must not leave ended agencies delivering another user's to-dos.
+void TExpiredAgentItemCheckThread::Execute()
+{
+    while (!Terminated()) {
+        FCheckEvent.WaitFor(FInterval);
+        FCheckEvent.ResetEvent();
+        if (Terminated())
+            break;
+        Guarded(Site("TExpiredAgentItemCheckThread.Execute"),
+                [&] { FManager.CheckExpiredItems(); });
+    }
+}
+
+// ---- TAgentItemManager -------------------------------------------------------
+
+TAgentItemManager::TAgentItemManager(IItemListServices &services, TToDoItemManager *toDoItems)
+    : FServices(services), FToDoItems(toDoItems),
+      FRemoveAgentItemAck(std::make_unique<TBindingEvent>(
+          QString::fromLatin1(RemoveAgentItemAck),
+          [this](TBindingEvent *sender) { OnRemoveAgentItemAckExecute(sender); }, true))
+{
+}
+
+TAgentItemManager::~TAgentItemManager()
+{
+    FRemoveAgentItemAck.reset();
+    StopCheckThread();
+}
+
+TAgentItemPtr TAgentItemManager::FindItem(qint64 sid, bool useLock)
+{
+    return Guarded(Site("TAgentItemManager.FindItem"), [&]() -> TAgentItemPtr {
+        std::unique_lock lock(FLock, std::defer_lock);
+        if (useLock)
+            lock.lock();
+        for (const TAgentItemPtr &item : FItems) {
+            if (item->SId == sid)
+                return item;
+        }
+        return nullptr;
+    });
+}
+
+TAgentItemPtr TAgentItemManager::FindItemByUserId(qint32 userId, bool useLock)
+{
+    return Guarded(Site("TAgentItemManager.FindItemByUserId"), [&]() -> TAgentItemPtr {
+        std::unique_lock lock(FLock, std::defer_lock);
+        if (useLock)
+            lock.lock();
+        for (const TAgentItemPtr &item : FItems) {
+            if (item->UserId == userId)
+                return item;
+        }
+        return nullptr;
+    });
+}
+
+void TAgentItemManager::ClearLoginedData()
+{
+    Guarded(Site("TAgentItemManager.ClearLoginedData"), [&] {
+        std::lock_guard lock(FLock);
+        FItems.Clear();
+    });
+}
+
+void TAgentItemManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
+{
+    Guarded(Site("TAgentItemManager.InitWhenLoginSuccess"), [&] {
+        ClearLoginedData();
+        const TBTNode20 *rows = doc.FindNodeByPath(QStringLiteral("agentitems"));
+        if (!rows)
+            return;
+        std::lock_guard lock(FLock);
+        for (const TBTNode20 *row : rows->ChildNodes()) {
+            auto item = std::make_shared<TAgentItem>();
+            item->SId = ItemRows::Int64(*row, "sid");
+            item->UserId = ItemRows::Int32(*row, "userid");
+            item->BeginTime = ItemRows::LocalTime(*row, "begintime");
+            item->EndTime = ItemRows::LocalTime(*row, "endtime");
+            FItems.Add(std::move(item));
+        }
+        StartCheckThread();
+    });
+}
+
+void TAgentItemManager::UpdateDataWhenLogout()
+{
+    Guarded(Site("TAgentItemManager.UpdateDataWhenLogout"), [&] { StopCheckThread(); });
+}
+
+bool TAgentItemManager::CheckThreadRunning() const
+{
+    std::lock_guard lock(FThreadLock);
+    return FExpiryCheckThread != nullptr;
+}
+
+void TAgentItemManager::StartCheckThread()
+{
+    std::lock_guard lock(FThreadLock);
+    if (FExpiryCheckThread)
+        return;
+    FExpiryCheckThread = std::make_unique<TExpiredAgentItemCheckThread>(*this, FCheckInterval);
+    FExpiryCheckThread->Start();
+}
+
+// The thread holds the list lock for a whole pass, so stopping it never
+// takes that lock: a pass may be waiting for the main thread right now.
+void TAgentItemManager::StopCheckThread()
+{
+    std::unique_ptr<TExpiredAgentItemCheckThread> thread;
+    {
+        std::lock_guard lock(FThreadLock);
+        thread = std::move(FExpiryCheckThread);
+    }
+    if (!thread)
+        return;
+    thread->Terminate();
+    thread->SetCheckEvent();
+    thread->WaitFor();
+}
+
+// Agencies that arrive by push are checked too, also in a session whose
+// login answer had none.
+void TAgentItemManager::AddAgentItem(qint32 userId, qint64 sid, TDateTime beginTime,
+                                     TDateTime endTime)
+{
+    Guarded(Site("TAgentItemManager.AddAgentItem"), [&] {
+        if (!FServices.Logined())
+            return;
+        std::lock_guard lock(FLock);
+        if (!FindItem(sid, false))
+            FItems.Add(std::make_shared<TAgentItem>(TAgentItem{sid, userId, beginTime, endTime}));
+        StartCheckThread();
+    });
+}
+
+void TAgentItemManager::ModifyAgentItem(qint64 sid, TDateTime beginTime, TDateTime endTime)
+{
+    Guarded(Site("TAgentItemManager.ModifyAgentItem"), [&] {
+        if (!FServices.Logined())
+            return;
+        std::lock_guard lock(FLock);
+        if (const TAgentItemPtr item = FindItem(sid, false)) {
+            item->BeginTime = beginTime;
+            item->EndTime = endTime;
+        }
+    });
+}
+
+void TAgentItemManager::RemoveListed(const TAgentItemPtr &item)
+{
+    if (FToDoItems)
+        FToDoItems->RemoveAgentToDoItem(item->UserId);
+    FItems.Remove(item.get());
+}
+
+void TAgentItemManager::RemoveItem(qint64 sid)
+{
+    Guarded(Site("TAgentItemManager.RemoveItem"), [&] {
+        if (!FServices.Logined())
+            return;
+        std::lock_guard lock(FLock);
+        if (const TAgentItemPtr item = FindItem(sid, false))
+            RemoveListed(item);
+    });
+}
+
+void TAgentItemManager::RemoveItemByUserId(qint32 userId)
+{
+    Guarded(Site("TAgentItemManager.RemoveItemByUserId"), [&] {
+        if (!FServices.Logined())
+            return;
+        std::lock_guard lock(FLock);
+        if (const TAgentItemPtr item = FindItemByUserId(userId, false))
+            RemoveListed(item);
+    });
+}
+
+void TAgentItemManager::RemoveAgentItem(qint64 sid)
+{
+    Guarded(Site("TAgentItemManager.RemoveAgentItem"), [&] {
+        if (!FServices.Logined())
+            return;
+        TBTDOC20 doc;
+        doc.SetName(QString::fromLatin1(RemoveAgentItemCommand));
+        doc.TopNode()->AddInt64(QStringLiteral("sid"), sid);
+        FServices.SendMainCmdData(doc);
+    });
+}
+
+// The item stays until the answer, so the request repeats every pass until
+// then. A server clock that failed (0) ends nothing.
+void TAgentItemManager::CheckExpiredItems()
+{
+    const TDateTime now = FServices.GetCurrentServerTime();
+    if (now == 0)
+        return;
+    std::lock_guard lock(FLock);
+    for (const TAgentItemPtr &item : FItems) {
+        if (now < item->BeginTime || now > item->EndTime)
+            RemoveAgentItem(item->SId);
+    }
+}
+
+// A 64-bit "sid" is taken whole; a narrower one is sign-extended from its
+// low 32 bits.
+void TAgentItemManager::OnRemoveAgentItemAckExecute(TBindingEvent *sender)
+{
+    Guarded(Site("TAgentItemManager.OnRemoveAgentItemAckExecute"), [&] {
+        const auto *doc = static_cast<const TBTDOC20 *>(sender->Data);
+        if (!doc || doc->ReadInt32(QStringLiteral("errorcode"), -1) != 0)
+            return;
+        const TBTNode20 *node = doc->FindNodeByPath(QStringLiteral("sid"));
+        if (!node)
+            return;
+        const qint64 value = doc->ReadInt64(QStringLiteral("sid"));
+        RemoveItem(node->NodeType() == nt20_Int64 ? value : qint64(qint32(value)));
+    });
+}

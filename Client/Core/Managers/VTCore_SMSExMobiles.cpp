@@ -1,0 +1,72 @@
+#include "VTCore_SMSExMobiles.h"
+
+#include "BTDOC20.h"
+#include "VTBugReport.h"
+#include "VTCore_ItemListServices.h"
+
+namespace
+{
+
+TErrorSite Site(const char *method)
+{
+    return {CorePackage, VTCore_SMSExMobilesUnit, method};
+}
+
+bool SameMobile(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+TSMSExMobileManager::TSMSExMobileManager(IItemListServices &services) : FServices(services) {}
+
+TSMSExMobilePtr TSMSExMobileManager::FindItem(const QString &mobile, bool useLock)
+{
+    return Guarded(Site("TSMSExMobileManager.FindItem"), [&]() -> TSMSExMobilePtr {
+        std::unique_lock lock(FLock, std::defer_lock);
+        if (useLock)
+            lock.lock();
+        for (const TSMSExMobilePtr &item : FItems) {
+            if (SameMobile(item->Mobile, mobile))
+                return item;
+        }
+        return nullptr;
+    });
+}
+
+void TSMSExMobileManager::AddEXMobile(const QString &mobile)
+{
+    Guarded(Site("TSMSExMobileManager.AddEXMobile"), [&] {
+        {
+            std::lock_guard lock(FLock);
+            const TSMSExMobilePtr first = FItems.GetItem(0);
+            if (first && SameMobile(first->Mobile, mobile))
+                return;
+        }
+        if (!FServices.Logined())
+            return;
+        TBTDOC20 doc;
+        doc.SetName(QString::fromLatin1(AddExMobileCommand));
+        doc.TopNode()->AddWideString(QStringLiteral("mobile"), mobile);
+        FServices.SendMainCmdData(doc);
+    });
+}
+
+void TSMSExMobileManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
+{
+    Guarded(Site("TSMSExMobileManager.InitWhenLoginSuccess"), [&] {
+        std::lock_guard lock(FLock);
+        FItems.Clear();
+        const TBTNode20 *rows = doc.FindNodeByPath(QStringLiteral("smsexmobiles"));
+        if (!rows)
+            return;
+        for (const TBTNode20 *row : rows->ChildNodes()) {
+            auto item = std::make_shared<TSMSExMobile>();
+            item->SId = ItemRows::Int64(*row, "sid");
+            item->Mobile = ItemRows::String(*row, "mobile");
+            item->CreateTime = ItemRows::LocalTime(*row, "createtime");
+            FItems.Add(std::move(item));
+        }
+    });
+}

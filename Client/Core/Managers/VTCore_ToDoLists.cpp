@@ -1,0 +1,161 @@
+#include "VTCore_ToDoLists.h"
+
+#include "BTDOC20.h"
+#include "VTBugReport.h"
+#include "VTCore_BindingEvents.h"
+#include "VTCore_ItemListServices.h"
+
+#include <cstdint>
+
+namespace
+{
+
+TErrorSite Site(const char *method)
+{
+    return {CorePackage, VTCore_ToDoListsUnit, method};
+}
+
+// Topics pass a sid as its low 32 bits.
+void *SIdData(qint64 sid)
+{
+    return reinterpret_cast<void *>(static_cast<intptr_t>(static_cast<qint32>(sid)));
+}
+
+void Fire(const char *topic, void *data)
+{
+    BindingEventManager().Fire(0, QString::fromLatin1(topic), data, 0);
+}
+
+} // namespace
+
+TToDoItemManager::TToDoItemManager(IItemListServices &services) : FServices(services) {}
+
+TToDoItemPtr TToDoItemManager::FindItemBySID(qint64 sid, bool useLock)
+{
+    return Guarded(Site("TToDoItemManager.FindItemBySID"), [&]() -> TToDoItemPtr {
+        std::unique_lock lock(FLock, std::defer_lock);
+        if (useLock)
+            lock.lock();
+        for (const TToDoItemPtr &item : FItems) {
+            if (item->SId == sid)
+                return item;
+        }
+        return nullptr;
+    });
+}
+
+void TToDoItemManager::GetSIdsByUserId(qint32 userId, QStringList &sids)
+{
+    Guarded(Site("TToDoItemManager.GetSIdsByUserId"), [&] {
+        std::lock_guard lock(FLock);
+        for (const TToDoItemPtr &item : FItems) {
+            const QString sid = QString::number(item->SId);
+            if (item->UserId == userId && !sids.contains(sid))
+                sids << sid;
+        }
+    });
+}
+
+void TToDoItemManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
+{
+    Guarded(Site("TToDoItemManager.InitWhenLoginSuccess"), [&] {
+        std::lock_guard lock(FLock);
+        FItems.Clear();
+        const TBTNode20 *rows = doc.FindNodeByPath(QStringLiteral("todolists"));
+        if (!rows)
+            return;
+        for (const TBTNode20 *row : rows->ChildNodes()) {
+            auto item = std::make_shared<TToDoItem>();
+            item->SId = ItemRows::Int64(*row, "sid");
+            item->MsgId = ItemRows::String(*row, "msgid");
+            item->Category = ItemRows::String(*row, "category");
+            item->Title = ItemRows::String(*row, "title");
+            item->Content = ItemRows::String(*row, "content");
+            item->Link = ItemRows::String(*row, "link");
+            item->SenderUserId = ItemRows::Int32(*row, "sender_userid");
+            item->UserId = ItemRows::Int32(*row, "userid");
+            item->SendTime = ItemRows::LocalTime(*row, "sendtime");
+            FItems.Add(std::move(item));
+        }
+    });
+}
+
+void TToDoItemManager::AddItem(const QString &msgId, const QString &category, qint64 sid,
+                               const QString &title, const QString &content, const QString &link,
+                               qint32 senderUserId, qint32 userId, TDateTime sendTime)
+{
+    Guarded(Site("TToDoItemManager.AddItem"), [&] {
+        if (!FServices.Logined())
+            return;
+        {
+            std::lock_guard lock(FLock);
+            if (FindItemBySID(sid, false))
+                return;
+            FItems.Add(std::make_shared<TToDoItem>(TToDoItem{
+                sid, msgId, category, title, content, link, senderUserId, userId, sendTime}));
+        }
+        Fire(OnAddToDoItem, SIdData(sid));
+        Fire(OnRefreshToDoItem, nullptr);
+    });
+}
+
+void TToDoItemManager::RemoveItem(qint64 sid)
+{
+    Guarded(Site("TToDoItemManager.RemoveItem"), [&] {
+        if (!FServices.Logined())
+            return;
+        {
+            std::lock_guard lock(FLock);
+            const TToDoItemPtr item = FindItemBySID(sid, false);
+            if (!item)
+                return;
+            FItems.Remove(item.get());
+        }
+        Fire(OnRemoveToDoItem, SIdData(sid));
+        Fire(OnRefreshToDoItem, nullptr);
+    });
+}
+
+void TToDoItemManager::SendRemoveSysMsg(qint64 sid)
+{
+    TBTDOC20 doc;
+    doc.SetName(QString::fromLatin1(RemoveSysMsgCommand));
+    doc.TopNode()->AddInt64(QStringLiteral("sid"), sid);
+    FServices.SendMainCmdData(doc);
+}
+
+void TToDoItemManager::RemoveToDoItem(qint64 sid)
+{
+    Guarded(Site("TToDoItemManager.RemoveToDoItem"), [&] {
+        if (FServices.Logined() && FindItemBySID(sid))
+            SendRemoveSysMsg(sid);
+    });
+}
+
+void TToDoItemManager::RemoveAllToDoItems()
+{
+    Guarded(Site("TToDoItemManager.RemoveAllToDoItems"), [&] {
+        if (!FServices.Logined())
+            return;
+        std::lock_guard lock(FLock);
+        for (const TToDoItemPtr &item : FItems)
+            SendRemoveSysMsg(item->SId);
+    });
+}
+
+// The sids are read back as 64-bit numbers: a sid above 32 bits is removed
+// like any other.
+void TToDoItemManager::RemoveAgentToDoItem(qint32 userId)
+{
+    Guarded(Site("TToDoItemManager.RemoveAgentToDoItem"), [&] {
+        if (!FServices.Logined())
+            return;
+        QStringList sids;
+        GetSIdsByUserId(userId, sids);
+        for (const QString &text : sids) {
+            const qint64 sid = text.toLongLong(); // 0 when not a number
+            RemoveItem(sid);
+            Fire(OnRemoveSysMsg, SIdData(sid));
+        }
+    });
+}
