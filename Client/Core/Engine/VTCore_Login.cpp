@@ -182,6 +182,21 @@ void TLoginSession::EndStopped()
     FClient.SetLogining(false);
 }
 
+void TLoginSession::Await(TAwaiting answer)
+{
+    std::lock_guard guard(FWaitLock);
+    FAwaiting = answer;
+}
+
+bool TLoginSession::TakeAwaited(TAwaiting answer)
+{
+    std::lock_guard guard(FWaitLock);
+    if (FAwaiting != answer)
+        return false;
+    FAwaiting = TAwaiting::Nothing;
+    return true;
+}
+
 void TLoginSession::ResetAnswerFlags()
 {
     std::lock_guard guard(FWaitLock);
@@ -225,9 +240,12 @@ void TLoginSession::RunLoginRoad(TLoginThread &thread)
     Fire(TopicLoging, int(TLoginStage::SafeSession));
     // A late answer of an earlier attempt must not count for this one.
     ResetAnswerFlags();
+    Await(TAwaiting::SafeSession);
     SendCreateSafeSession();
-    switch (WaitForAnswer(
-        thread, [this] { return SafeSessionAckReceived(); }, Settings.SafeSessionTimeout)) {
+    const TWaitResult safeSession = WaitForAnswer(
+        thread, [this] { return SafeSessionAckReceived(); }, Settings.SafeSessionTimeout);
+    Await(TAwaiting::Nothing);
+    switch (safeSession) {
     case TWaitResult::Stopped:
         EndStopped();
         return;
@@ -246,9 +264,12 @@ void TLoginSession::RunLoginRoad(TLoginThread &thread)
 
     Fire(TopicLoging, int(TLoginStage::LoggingIn));
     FClient.ServerInfo().PrepareParamsToCalculateServerTime();
+    Await(TAwaiting::Login);
     SendLogin();
-    switch (WaitForAnswer(
-        thread, [this] { return LoginAckReceived(); }, Settings.LoginAckTimeout)) {
+    const TWaitResult login = WaitForAnswer(
+        thread, [this] { return LoginAckReceived(); }, Settings.LoginAckTimeout);
+    Await(TAwaiting::Nothing);
+    switch (login) {
     case TWaitResult::Stopped:
         EndStopped();
         return;
@@ -377,8 +398,9 @@ void TLoginSession::SelectBestNetwork(const std::function<bool()> &stopRequested
 void TLoginSession::OnCreateSafeSessionAck(const TBTDOC20 &doc)
 {
     // An answer without its code sets nothing, and the login then ends by
-    // its time-out.
-    if (!doc.FindNodeByPath(NodeErrorCode))
+    // its time-out. One that no login waits for (a late or a stray one) is
+    // ignored.
+    if (!doc.FindNodeByPath(NodeErrorCode) || !TakeAwaited(TAwaiting::SafeSession))
         return;
     const qint32 code = doc.ReadInt32(NodeErrorCode);
     bool publicKey = false;
@@ -398,8 +420,9 @@ void TLoginSession::OnCreateSafeSessionAck(const TBTDOC20 &doc)
 
 void TLoginSession::OnLoginAck(const TBTDOC20 &doc)
 {
-    // An answer without its code counts as none: the login times out.
-    if (!doc.FindNodeByPath(NodeErrorCode))
+    // An answer without its code counts as none: the login times out. Only
+    // the login that waits for it takes it: a stray answer logs nobody in.
+    if (!doc.FindNodeByPath(NodeErrorCode) || !TakeAwaited(TAwaiting::Login))
         return;
     // Whatever happens below, the login thread learns that the answer came.
     struct TAckSignal {

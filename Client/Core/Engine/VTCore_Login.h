@@ -123,9 +123,14 @@ public:
 
 private:
     enum class TWaitResult { Done, TimedOut, Stopped };
+    // The answer the login thread waits for now.
+    enum class TAwaiting { Nothing, SafeSession, Login };
 
     void RunLoginRoad(TLoginThread &thread);
     void ResetAnswerFlags();
+    void Await(TAwaiting answer);
+    // True (and nothing awaited any more) when answer was the awaited one.
+    bool TakeAwaited(TAwaiting answer);
     // Login thread: waits until done() or a stop request, at most timeout.
     TWaitResult WaitForAnswer(TLoginThread &thread, const std::function<bool()> &done,
                               std::chrono::milliseconds timeout);
@@ -154,6 +159,7 @@ private:
     std::mutex FWaitLock;
     std::condition_variable FWaitWake;
 
+    TAwaiting FAwaiting = TAwaiting::Nothing; // under FWaitLock
     std::atomic<bool> FSafeSessionAckReceived{false};
     std::atomic<bool> FServerPublicKeyReceived{false};
     std::atomic<bool> FSessionKeyReceived{false};

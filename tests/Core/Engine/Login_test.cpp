@@ -208,6 +208,30 @@ TEST_F(LoginTest, AnAnswerWithoutUserFailsOnceAndDisconnects)
     EXPECT_FALSE(QFileInfo::exists(GetAppRoot() + QStringLiteral("Users/0")));
 }
 
+TEST_F(LoginTest, AStrayLoginAnswerLogsNobodyIn)
+{
+    // A refused login leaves the connection up; a later answer that no
+    // login waits for changes nothing.
+    TLoginScript refused;
+    refused.Answer.ErrorCode(9);
+    ASSERT_TRUE(FailLogin(refused));
+    ASSERT_TRUE(Server.Send(TLoginAnswerBuilder().Message()));
+    TBTDOC20 safe;
+    safe.SetName(QStringLiteral("Users.CreateSafeSession[ACK]"));
+    safe.TopNode()->AddInt32(QStringLiteral("errorcode"), 0);
+    ASSERT_TRUE(Server.SendDocument(safe));
+    bool seen = false;
+    TBindingEvent marker(
+        QStringLiteral("Test:Marker"), [&](TBindingEvent *) { seen = true; }, true);
+    TBTDOC20 last;
+    last.SetName(QStringLiteral("Test:Marker"));
+    ASSERT_TRUE(Server.SendDocument(last)); // arrives after the two answers
+    ASSERT_TRUE(PumpUntil([&] { return seen; }));
+    EXPECT_FALSE(Client->Logined());
+    EXPECT_FALSE(Client->Logining());
+    EXPECT_EQ(Client->CurrentUser().UserId, 0);
+}
+
 TEST_F(LoginTest, AMissingProfileNodeStillInitialisesEverything)
 {
     TLoginScript script;
