@@ -404,19 +404,27 @@ bool TUSERDBManager::DeleteRows(TTableId id, const QString &where, const QVarian
     return true;
 }
 
-std::optional<qint64> TUSERDBManager::Scalar(const QString &sql, const QVariantList &args)
+std::vector<std::optional<qint64>> TUSERDBManager::Column(const QString &sql,
+                                                          const QVariantList &args)
 {
     QSqlQuery query(Database());
     query.setForwardOnly(true);
     Prepare(query, sql, args);
     Exec(query);
-    if (!query.next()) {
-        if (query.lastError().isValid())
-            Fail(query.lastError());
-        return std::nullopt;
+    std::vector<std::optional<qint64>> values;
+    while (query.next()) {
+        const QVariant value = query.value(0);
+        values.push_back(value.isNull() ? std::nullopt : std::optional<qint64>(value.toLongLong()));
     }
-    const QVariant value = query.value(0);
-    return value.isNull() ? std::nullopt : std::optional<qint64>(value.toLongLong());
+    if (query.lastError().isValid())
+        Fail(query.lastError());
+    return values;
+}
+
+std::optional<qint64> TUSERDBManager::Scalar(const QString &sql, const QVariantList &args)
+{
+    const auto values = Column(sql, args);
+    return values.empty() ? std::nullopt : values.front();
 }
 
 qint64 TUSERDBManager::CountRows(TTableId id, const TSelection &selection)
@@ -483,20 +491,28 @@ int TUSERDBManager::ReadPage(const char *method, TTableId id, const TSelection &
         QVariantList args = selection.Args;
         qint64 offset = 0; // rows before the walk's start
         if (first - 1 > rows - last) {
-            const std::optional<qint64> start =
-                Scalar(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY SENDTIME DESC ROWS %4 TO %4")
+            const qint64 fromEnd = rows - first + 1; // the first row's place from the end
+            const auto times =
+                Column(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY SENDTIME DESC ROWS %4 TO %5")
                            .arg(MillisecondsSql(QStringLiteral("SENDTIME")), table.Name, where)
-                           .arg(rows - first + 1),
+                           .arg(fromEnd)
+                           .arg(fromEnd + 1),
                        args);
-            if (start) {
+            if (!times.empty() && times[0]) {
                 // 1 ms earlier: safe against rounding of sub-millisecond times.
+                const qint64 bound = *times[0] - 1;
                 where = WhereSql(selection.Where,
                                  QStringLiteral("SENDTIME >= ") + FromMillisecondsSql());
-                args << *start - 1;
-                const qint64 fromStart =
-                    Scalar(QStringLiteral("SELECT count(*) FROM ") + table.Name + where, args)
-                        .value_or(0);
-                offset = std::clamp<qint64>(rows - fromStart, 0, first - 1);
+                args << bound;
+                // Only when the next older row is not older than the bound
+                // (equal times) is the number of rows from it unknown.
+                const bool exact = times.size() < 2 || (times[1] && *times[1] < bound);
+                const qint64 fromBound =
+                    exact
+                        ? fromEnd
+                        : Scalar(QStringLiteral("SELECT count(*) FROM ") + table.Name + where, args)
+                              .value_or(0);
+                offset = std::clamp<qint64>(rows - fromBound, 0, first - 1);
             }
         }
         QSqlQuery query(Database());

@@ -179,6 +179,8 @@ private:
     void CreateMissingIndexes();
     bool InsertRow(TTableId table, QVariantList values, const QStringList &countKeys);
     bool DeleteRows(TTableId table, const QString &where, const QVariantList &args);
+    // The first column of every row (null as empty).
+    std::vector<std::optional<qint64>> Column(const QString &sql, const QVariantList &args);
     // The first column of the first row; empty for no row or null.
     std::optional<qint64> Scalar(const QString &sql, const QVariantList &args);
     qint64 CountRows(TTableId table, const TSelection &selection);

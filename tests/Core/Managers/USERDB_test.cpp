@@ -7,6 +7,7 @@
 #include "DebugOutput.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -42,6 +43,20 @@ QString Id(int n)
 class USERDBTest : public ::testing::Test
 {
 protected:
+    // Making a database file takes most of a test's time: tests start from a
+    // copy of one made for the whole suite.
+    static void SetUpTestSuite()
+    {
+        Template = new QTemporaryDir;
+        TUSERDBManager manager;
+        manager.InitWhenLoginSuccess(Template->path() + u'/');
+    }
+    static void TearDownTestSuite()
+    {
+        delete Template;
+        Template = nullptr;
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(FDir.isValid());
@@ -58,8 +73,12 @@ protected:
     {
         return Root(user) + QStringLiteral("USERDB.FDB");
     }
-    void Open(const QString &user = QStringLiteral("1001"))
+    // fresh: the manager makes the file.
+    void Open(const QString &user = QStringLiteral("1001"), bool fresh = false)
     {
+        if (!fresh && !QFileInfo::exists(File(user))) {
+            ASSERT_TRUE(QFile::copy(Template->path() + QStringLiteral("/USERDB.FDB"), File(user)));
+        }
         DB.InitWhenLoginSuccess(Root(user));
         ASSERT_TRUE(DB.Connected());
     }
@@ -81,13 +100,13 @@ protected:
         }
         QSqlDatabase::removeDatabase(name);
     }
-    QStringList IndexNames()
+    QStringList IndexNames(const QString &path)
     {
         QStringList names;
         const QString name = QStringLiteral("indexes");
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
-            db.setDatabaseName(File());
+            db.setDatabaseName(path);
             EXPECT_TRUE(db.open());
             QSqlQuery query(db);
             query.exec(QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE "
@@ -115,6 +134,7 @@ protected:
         return rows;
     }
 
+    static inline QTemporaryDir *Template = nullptr;
     QTemporaryDir FDir;
     TUSERDBManager DB;
 };
@@ -132,28 +152,30 @@ QStringList Sorted(QStringList list)
 
 TEST_F(USERDBTest, FirstOpenCreatesFileTablesAndIndexes_MissingOnesComeBack)
 {
-    EXPECT_TRUE(QFileInfo::exists(File()));
+    const QString user = QStringLiteral("1002");
+    Open(user, true);
+    EXPECT_TRUE(QFileInfo::exists(File(user)));
     EXPECT_TRUE(DB.TableNames().isEmpty()); // none before the first open made them
     DB.CloseDatabase();
     EXPECT_FALSE(DB.Connected());
-    const QStringList indexes = IndexNames();
+    const QStringList indexes = IndexNames(File(user));
     EXPECT_TRUE(indexes.contains("IX_MESSAGES_TIMED"));
     EXPECT_TRUE(indexes.contains("IX_SYSMSGS_CAT"));
 
-    OnFile(File(), {"DROP TABLE ROOMMESSAGES", "DROP INDEX IX_MESSAGES_PAIR"});
-    Open();
+    OnFile(File(user), {"DROP TABLE ROOMMESSAGES", "DROP INDEX IX_MESSAGES_PAIR"});
+    Open(user, true);
     QStringList expected = AllTables;
     expected.removeAll("ROOMMESSAGES");
     EXPECT_EQ(Sorted(DB.TableNames()), Sorted(expected));
     EXPECT_TRUE(DB.AddRoomMessage(Id(1), 7, 0, "hi", "f", 1, "n", "a", Time(1)));
     DB.CloseDatabase();
-    EXPECT_EQ(Sorted(IndexNames()), Sorted(indexes));
+    EXPECT_EQ(Sorted(IndexNames(File(user))), Sorted(indexes));
 
-    // A second user on the same instance gets a file of its own.
-    Open(QStringLiteral("1002"));
-    EXPECT_TRUE(QFileInfo::exists(File("1002")));
+    // Another user on the same instance gets a file of its own, complete.
+    Open(QStringLiteral("1003"), true);
+    EXPECT_TRUE(QFileInfo::exists(File("1003")));
     DB.UpdateDataWhenLogout();
-    Open(QStringLiteral("1002"));
+    Open(QStringLiteral("1003"), true);
     EXPECT_EQ(Sorted(DB.TableNames()), Sorted(AllTables));
 }
 
@@ -205,22 +227,26 @@ TEST_F(USERDBTest, PagesFollowSendTimeFromEitherEnd)
 }
 
 // Messages within one second: pages read from either end still split the
-// history without overlap, in one order.
+// history in one order, without overlap or gap, whether a page starts inside
+// a run of equal times or right after one.
 TEST_F(USERDBTest, PagesOfEqualSendTimesNeitherOverlapNorSkip)
 {
     constexpr int Rows = 10;
     for (int i = 0; i < Rows; ++i)
-        ASSERT_TRUE(AddChat(i, 1, 2, Time(1)));
-    int pageCount = 0;
-    QStringList ids;
-    for (int page = 1; page <= 4; ++page) {
-        for (const auto &row : Page(3, page, pageCount))
-            ids << row.MSGID;
-    }
+        ASSERT_TRUE(AddChat(i, 1, 2, Time(i < 5 ? 1 : 2)));
     QStringList expected;
     for (int i = 0; i < Rows; ++i)
         expected << Id(i);
-    EXPECT_EQ(ids.join(u' ').toStdString(), expected.join(u' ').toStdString());
+    for (int size : {3, 5}) {
+        int pageCount = 0;
+        QStringList ids;
+        for (int page = 1; page <= (Rows + size - 1) / size; ++page) {
+            for (const auto &row : Page(size, page, pageCount))
+                ids << row.MSGID;
+        }
+        EXPECT_EQ(ids.join(u' ').toStdString(), expected.join(u' ').toStdString())
+            << "page size " << size;
+    }
 }
 
 TEST_F(USERDBTest, CachedCountsFollowInsertsAndDeletes)
