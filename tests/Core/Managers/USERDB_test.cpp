@@ -482,6 +482,21 @@ TEST_F(USERDBTest, GroupRoomAndBackupTablesKeepTheirOwnRows)
     DB.GetRoomMessages(5, 10, 1, room, pageCount);
     EXPECT_TRUE(room.empty());
     EXPECT_EQ(DB.GetGroupBackupMsgMaxSendTime(5), Time(2)); // backups have no clear
+
+    // The one-to-one and SMS caches read back like their live twins.
+    ASSERT_TRUE(DB.AddBackupMessage(Id(3), 4, 1, "b", "f", 2, "n", "a", 1, "rn", "ra", Time(5)));
+    ASSERT_TRUE(DB.AddBackupSMSMsg(Id(3), 1, 0, "139", "s", 3, Time(6)));
+    std::vector<TDB_BackupMessage> backup;
+    DB.GetBackupMessages(1, 2, 10, 0, backup, pageCount);
+    ASSERT_EQ(backup.size(), 1u);
+    EXPECT_EQ(backup[0].MSGTYPE, 4);
+    EXPECT_EQ(backup[0].CONTENT, "b");
+    EXPECT_EQ(backup[0].RECEIVER_ACTUALNAME, "ra");
+    std::vector<TDB_BackupSMSMsg> sms;
+    DB.GetBackupSMSMsgs(0, "139", 10, 0, sms, pageCount);
+    ASSERT_EQ(sms.size(), 1u);
+    EXPECT_EQ(sms[0].STATUS, 3);
+    EXPECT_EQ(sms[0].SENDTIME, Time(6));
 }
 
 } // namespace
