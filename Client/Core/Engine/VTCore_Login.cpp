@@ -67,6 +67,35 @@ constexpr int ProbeTimeLimit = 999999;
 
 using Clock = std::chrono::steady_clock;
 
+using P = TSessionPart;
+
+// Positions in the error report.
+constexpr const char *PartNames[size_t(P::Count)] = {
+    "TDepartmentManager", "TContactManager",     "TAddressListManager", "TGroupManager",
+    "TRoomManager",       "TWebVisitorManager",  "TWebAppManager",      "TRecentItemManager",
+    "TChatManager",       "TAVChatManager",      "TFileTransManager",   "TRemoteDesktopManager",
+    "TMsgBoxManager",     "TUSERDBManager",      "TSearchManager",      "TAgentItemManager",
+    "TToDoItemManager",   "TSMSExMobileManager", "FaceTransfers"};
+
+// The orders of the road. Creation order (logout): the enumeration's.
+const std::initializer_list<TSessionPart> CreationOrder{
+    P::DepartmentManager, P::ContactManager,    P::AddressListManager, P::GroupManager,
+    P::RoomManager,       P::WebVisitorManager, P::WebAppManager,      P::RecentItemManager,
+    P::ChatManager,       P::AVChatManager,     P::FileTransManager,   P::RemoteDesktopManager,
+    P::MsgBoxManager,     P::USERDBManager,     P::SearchManager,      P::AgentItemManager,
+    P::ToDoItemManager,   P::SMSExMobileManager};
+// Login order of the managers' initialisation.
+const std::initializer_list<TSessionPart> LoginOrder{
+    P::DepartmentManager, P::ContactManager,    P::AddressListManager,   P::GroupManager,
+    P::RoomManager,       P::WebVisitorManager, P::WebAppManager,        P::RecentItemManager,
+    P::MsgBoxManager,     P::FileTransManager,  P::AgentItemManager,     P::ToDoItemManager,
+    P::ChatManager,       P::AVChatManager,     P::RemoteDesktopManager, P::USERDBManager,
+    P::SearchManager,     P::SMSExMobileManager};
+// The requests after login: own face and photo, web-application icons,
+// offline messages, offline files, system messages.
+const std::initializer_list<TSessionPart> AfterLoginOrder{
+    P::FaceTransfers, P::WebAppManager, P::ChatManager, P::FileTransManager, P::MsgBoxManager};
+
 } // namespace
 
 // ---------------------------------------------------------------- thread
@@ -98,6 +127,26 @@ TLoginSession::~TLoginSession()
     });
 }
 
+void TLoginSession::SetSessionHooks(TSessionPart part, TSessionHooks hooks)
+{
+    Guarded(Site("TVelotalkClient.SetSessionHooks"), [&] {
+        if (part >= P::DepartmentManager && part < P::Count)
+            FHooks[size_t(part)] = std::move(hooks);
+    });
+}
+
+template <class Hook, class... Args>
+void TLoginSession::RunHooks(std::initializer_list<TSessionPart> order, Hook TSessionHooks::*hook,
+                             const char *step, Args &&...args)
+{
+    for (const TSessionPart part : order) {
+        // A copy: a hook may install hooks anew.
+        const Hook call = FHooks[size_t(part)].*hook;
+        if (call)
+            Guarded(Site(step, PartNames[size_t(part)]), [&] { call(args...); });
+    }
+}
+
 void TLoginSession::Fire(const QString &topic, qint64 data)
 {
     BindingEventManager().Fire(0, topic, IntToEventData(data), 0);
@@ -117,8 +166,7 @@ void TLoginSession::Login()
         SubCmdsCancelled = false;
         FClient.ResetSessionCounters();
         FClient.SetForceOfflineDescription(QString());
-        // The delayed-download queue is emptied here and the face and photo
-        // download threads start here, once they exist.
+        RunHooks({P::FaceTransfers}, &TSessionHooks::OnLogin, "TVelotalkClient.Login");
         FLoginThread = std::make_unique<TLoginThread>(*this);
         try {
             FLoginThread->Start();
@@ -473,8 +521,8 @@ void TLoginSession::InitWhenLoginSuccess(const TBTDOC20 &doc)
         else
             ui.SaveCurrentTheme();
     });
-    // The history database (SetDBFileName with the user root's
-    // "USERDB.FDB", OpenDatabase) is opened here once it exists.
+    RunHooks({P::USERDBManager}, &TSessionHooks::OpenDatabase,
+             "TVelotalkClient.InitWhenLoginSuccess", FClient.CurrentUser().GetUserRoot());
     Guarded(Site("TVelotalkClient.InitWhenLoginSuccess", "SystemConfig"), [&] {
         TSystemConfig &config = FClient.SystemConfig();
         config.LoadData();
@@ -482,23 +530,21 @@ void TLoginSession::InitWhenLoginSuccess(const TBTDOC20 &doc)
         config.GeneralOptions.AutoLogin = FClient.LoginParams().AutoLogin;
         config.SaveData();
     });
-    // The managers follow here, each in its own guard, in this order:
-    // departments, contacts, address list, groups, rooms, web visitors, web
-    // applications, recent items, message box, file transfer, agent items,
-    // to-do items, chat, audio/video chat, remote desktop, user database,
-    // search, SMS numbers.
+    RunHooks(LoginOrder, &TSessionHooks::InitWhenLoginSuccess,
+             "TVelotalkClient.InitWhenLoginSuccess", doc);
 }
 
 void TLoginSession::AfterLoginSuccess()
 {
     Guarded(Site("TVelotalkClient.AfterLoginSuccess"), [this] {
         SendActiveLogined();
-        // Then, as they come: the own face and photo when not cached, the
-        // web-application icons, the three offline-message requests, the
-        // offline files and the system messages.
+        RunHooks(AfterLoginOrder, &TSessionHooks::AfterLoginSuccess,
+                 "TVelotalkClient.AfterLoginSuccess");
         if (FClient.SystemConfig().LoginStatusOptions.AutoLoginStatus)
             OpenLoginStatusAutoChangeTimer();
-        // Timer 2 (delayed downloads) starts here once it exists.
+        // Timer 2 (delayed downloads).
+        RunHooks({P::FaceTransfers}, &TSessionHooks::OpenTimers,
+                 "TVelotalkClient.AfterLoginSuccess");
     });
 }
 
@@ -533,8 +579,7 @@ void TLoginSession::Logout()
         window.KillTimer(TVelotalkClient::DelayDownTimerId);
         window.KillTimer(TVelotalkClient::LoginStatusAutoChangeTimerId);
         SubCmdsCancelled = true;
-        // The face and photo download threads are stopped here once they
-        // exist.
+        RunHooks({P::FaceTransfers}, &TSessionHooks::StopThreads, "TVelotalkClient.Logout");
         StopLoginThread();
         FClient.ResetSessionCounters();
         if (!FClient.Logined()) {
@@ -544,8 +589,7 @@ void TLoginSession::Logout()
         }
         Fire(TopicBeforeLogout);
         FClient.CurrentUser().ResetLoginStatus();
-        // The managers' UpdateDataWhenLogout run here, in their creation
-        // order, each in its own guard.
+        RunHooks(CreationOrder, &TSessionHooks::UpdateDataWhenLogout, "TVelotalkClient.Logout");
         TTCPClient &connection = FClient.MainCmdClient();
         if (connection.Connected() && !connection.SocketError()) {
             FLogoutAckReceived = false;
@@ -555,7 +599,7 @@ void TLoginSession::Logout()
             MainThreadWaitUntil([this] { return LogoutAckReceived(); }, Settings.LogoutAckTimeout);
         }
         connection.Disconnect();
-        // The history database is closed here once it exists.
+        RunHooks({P::USERDBManager}, &TSessionHooks::CloseDatabase, "TVelotalkClient.Logout");
         Fire(TopicAfterLogout);
         FClient.SetLogined(false);
         FClient.SetLogining(false);

@@ -16,10 +16,12 @@
 
 #include <QList>
 #include <QString>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -49,6 +51,55 @@ enum class TLoginStage : int {
     Connecting = 1,  // the server entry is chosen
     SafeSession = 2, // connected; "Users.CreateSafeSession" goes out
     LoggingIn = 3,   // the safe session is accepted; "Users.Login" goes out
+};
+
+// The parts of the engine that take part in the road: the managers, in their
+// creation order, and the engine's face and photo transfers.
+enum class TSessionPart : int {
+    DepartmentManager,
+    ContactManager,
+    AddressListManager,
+    GroupManager,
+    RoomManager,
+    WebVisitorManager,
+    WebAppManager,
+    RecentItemManager,
+    ChatManager,
+    AVChatManager,
+    FileTransManager,
+    RemoteDesktopManager,
+    MsgBoxManager,
+    USERDBManager,
+    SearchManager,
+    AgentItemManager,
+    ToDoItemManager,
+    SMSExMobileManager,
+    FaceTransfers,
+    Count
+};
+
+// What one part does at each step of the road; any may be empty. The road
+// calls them in its own orders, whatever the order of registration, each in
+// a guard of its own. All run on the main thread.
+struct TSessionHooks {
+    // A login starts (the delayed downloads are dropped, download threads
+    // start).
+    std::function<void()> OnLogin;
+    // Initialisation step 6: the history database of the user root.
+    std::function<void(const QString &userRoot)> OpenDatabase;
+    // Initialisation step 8, in the login order of the managers.
+    std::function<void(const TBTDOC20 &doc)> InitWhenLoginSuccess;
+    // The requests after login: own face and photo, web-application icons,
+    // offline messages, offline files, system messages, in that order.
+    std::function<void()> AfterLoginSuccess;
+    // The timers of the part start (after every request).
+    std::function<void()> OpenTimers;
+    // Logout: the part's threads stop before the login thread does.
+    std::function<void()> StopThreads;
+    // Logout of a logged-in user, in the managers' creation order.
+    std::function<void()> UpdateDataWhenLogout;
+    // Logout, after the main connection is closed.
+    std::function<void()> CloseDatabase;
 };
 
 // Runs LoginByThread; a stop request (Terminate) ends the road silently.
@@ -98,6 +149,10 @@ public:
     void SendActiveLogined();
     // Main thread: ends the session (see the steps in the source).
     void Logout();
+
+    // The engine installs each part's hooks when it builds the part (and
+    // empty ones before it frees it).
+    void SetSessionHooks(TSessionPart part, TSessionHooks hooks);
 
     // ---- Timer 1: the automatic status change after idle time or under a
     // full-screen program (only while logged in).
@@ -150,9 +205,14 @@ private:
     // Ends the road without a topic (a stop request).
     void EndStopped();
     void Fire(const QString &topic, qint64 data = 0);
+    // Runs the hook of each part in order that has one, each in its own guard.
+    template <class Hook, class... Args>
+    void RunHooks(std::initializer_list<TSessionPart> order, Hook TSessionHooks::*hook,
+                  const char *step, Args &&...args);
 
     TVelotalkClient &FClient;
     std::unique_ptr<TLoginStatusAutoChange> FAutoChange;
+    std::array<TSessionHooks, size_t(TSessionPart::Count)> FHooks;
     std::unique_ptr<TLoginThread> FLoginThread;
     std::vector<std::unique_ptr<TLoginThread>> FRetiredThreads;
 

@@ -326,6 +326,60 @@ TEST_F(LoginTest, ALoginFromTheFailureHandlerStarts)
     Topics.OnTopic = nullptr;
 }
 
+TEST_F(LoginTest, PartsRunInTheRoadsOrders)
+{
+    QStringList log;
+    const char *names[] = {"Dep", "Con", "Adr", "Grp", "Rom", "Vis", "App", "Rec", "Cht", "AV",
+                           "Fil", "RD",  "Box", "DB",  "Sea", "Agt", "ToD", "SMS", "Face"};
+    for (int i = 0; i < int(TSessionPart::Count); ++i) {
+        const QString name = QLatin1String(names[i]);
+        const auto note = [&log, name](const char *step) {
+            return [&log, name, step] { log << QLatin1String(step) + u' ' + name; };
+        };
+        TSessionHooks hooks;
+        hooks.OnLogin = note("start");
+        hooks.OpenDatabase = [&log, name](const QString &root) {
+            log << QStringLiteral("open ") + name + (root.endsWith(u"Users/10001/") ? "" : "?");
+        };
+        hooks.InitWhenLoginSuccess = [&log, name](const TBTDOC20 &doc) {
+            log << QStringLiteral("init ") + name +
+                       (doc.Name() == QStringLiteral("Users.Login[ACK]") ? "" : "?");
+        };
+        hooks.AfterLoginSuccess = note("after");
+        hooks.OpenTimers = note("timers");
+        hooks.StopThreads = note("stop");
+        hooks.UpdateDataWhenLogout = note("logout");
+        hooks.CloseDatabase = note("close");
+        if (i == 3) // one that throws stops nobody else
+            hooks.InitWhenLoginSuccess = [](const TBTDOC20 &) { throw std::runtime_error("x"); };
+        Session().SetSessionHooks(TSessionPart(i), std::move(hooks));
+    }
+    ASSERT_TRUE(LogIn());
+    const QStringList login = log;
+    log.clear();
+    Client->Logout();
+    const QStringList logout = log;
+
+    const auto each = [](const char *step, const QStringList &parts) {
+        QStringList out;
+        for (const QString &part : parts)
+            out << QLatin1String(step) + u' ' + part;
+        return out;
+    };
+    QStringList expected{"start Face", "open DB"};
+    expected << each("init", {"Dep", "Con", "Adr", "Rom", "Vis", "App", "Rec", "Box", "Fil", "Agt",
+                              "ToD", "Cht", "AV", "RD", "DB", "Sea", "SMS"});
+    expected << each("after", {"Face", "App", "Cht", "Fil", "Box"}) << "timers Face";
+    EXPECT_EQ(login, expected);
+    expected = QStringList{"stop Face"};
+    expected << each("logout", {"Dep", "Con", "Adr", "Grp", "Rom", "Vis", "App", "Rec", "Cht", "AV",
+                                "Fil", "RD", "Box", "DB", "Sea", "Agt", "ToD", "SMS"})
+             << "close DB";
+    EXPECT_EQ(logout, expected);
+    for (int i = 0; i < int(TSessionPart::Count); ++i)
+        Session().SetSessionHooks(TSessionPart(i), {});
+}
+
 TEST(SelectBestNetwork, TakesTheFastestAnsweredEntry)
 {
     struct Case {
