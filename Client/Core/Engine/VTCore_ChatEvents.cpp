@@ -11,8 +11,10 @@
 #include "VTCore_Groups.h"
 #include "VTCore_MsgBox.h"
 #include "VTCore_MsgId.h"
+#include "VTCore_NotifyFromServer.h"
 #include "VTCore_Rooms.h"
 #include "VTCore_SystemConfig.h"
+#include "VTCore_VelotalkClient.h"
 #include "VTException.h"
 
 #include <optional>
@@ -597,3 +599,30 @@ void TChatEvents::OnServer_CanDownloadSuperObjectExecute(const TBTDOC20 &doc)
             chat->AddSuperObjectDownloadItem(0, from, msgId, code);
     });
 }
+
+// ---- The dispatcher's rows --------------------------------------------------
+
+// Each row's handler hands the push to the chat events on the engine's host.
+#define VT_CHAT_EVENT_HANDLER(Name)                                                                \
+    void TNotifyFromServer::Name(TBindingEvent *sender)                                            \
+    {                                                                                              \
+        TChatEvents(Client().ChatHost()).Name(Document(sender));                                   \
+    }
+
+VT_CHAT_EVENT_HANDLER(OnServer_ReceivedMessageExecute)
+VT_CHAT_EVENT_HANDLER(OnServer_ReceivedMessageReportExecute)
+VT_CHAT_EVENT_HANDLER(OnServer_MobileReceivedMessageReportExecute)
+VT_CHAT_EVENT_HANDLER(OnServer_ReceivedGroupMessageExecute)
+VT_CHAT_EVENT_HANDLER(OnServer_MobileReceivedGroupMessageReportExecute)
+VT_CHAT_EVENT_HANDLER(OnServer_ReceivedRoomMessageExecute)
+VT_CHAT_EVENT_HANDLER(OnServer_MobileReceivedRoomMessageReportExecute)
+VT_CHAT_EVENT_HANDLER(OnServer_ReceivedSMSExecute)
+VT_CHAT_EVENT_HANDLER(OnServer_ReceivedBackupMsgExecute)
+VT_CHAT_EVENT_HANDLER(OnServer_ReceivedGroupBackupMsgExecute)
+VT_CHAT_EVENT_HANDLER(OnServer_ReceivedRoomBackupMsgExecute)
+VT_CHAT_EVENT_HANDLER(OnServer_ReceivedBackupSMSExecute)
+VT_CHAT_EVENT_HANDLER(OnServer_ReceivedShakeWindowExecute)
+VT_CHAT_EVENT_HANDLER(OnServer_ReceivedWritingStatusExecute)
+VT_CHAT_EVENT_HANDLER(OnServer_CanDownloadSuperObjectExecute)
+
+#undef VT_CHAT_EVENT_HANDLER

@@ -78,6 +78,22 @@ public:
     void OnValidatePwdProtectionAckExecute(TBindingEvent *sender);
     void OnChangePasswordAckExecute(TBindingEvent *sender);
     void OnChangeLinkDepartAckExecute(TBindingEvent *sender);
+    // Chat and SMS messages (VTCore_ChatEvents.cpp).
+    void OnServer_ReceivedMessageExecute(TBindingEvent *sender);
+    void OnServer_ReceivedMessageReportExecute(TBindingEvent *sender);
+    void OnServer_MobileReceivedMessageReportExecute(TBindingEvent *sender);
+    void OnServer_CanDownloadSuperObjectExecute(TBindingEvent *sender);
+    void OnServer_ReceivedShakeWindowExecute(TBindingEvent *sender);
+    void OnServer_ReceivedWritingStatusExecute(TBindingEvent *sender);
+    void OnServer_ReceivedGroupMessageExecute(TBindingEvent *sender);
+    void OnServer_MobileReceivedGroupMessageReportExecute(TBindingEvent *sender);
+    void OnServer_ReceivedRoomMessageExecute(TBindingEvent *sender);
+    void OnServer_MobileReceivedRoomMessageReportExecute(TBindingEvent *sender);
+    void OnServer_ReceivedSMSExecute(TBindingEvent *sender);
+    void OnServer_ReceivedBackupMsgExecute(TBindingEvent *sender);
+    void OnServer_ReceivedGroupBackupMsgExecute(TBindingEvent *sender);
+    void OnServer_ReceivedRoomBackupMsgExecute(TBindingEvent *sender);
+    void OnServer_ReceivedBackupSMSExecute(TBindingEvent *sender);
 
 private:
     void InstallBindingEvents();

@@ -3,13 +3,16 @@
 #include "BTDOC20.h"
 #include "VTBugReport.h"
 #include "VTCore_BindingEvents.h"
+#include "VTCore_Chat.h"
 #include "VTCore_Common.h"
 #include "VTCore_CurrentUser.h"
+#include "VTCore_EngineChatHost.h"
 #include "VTCore_HiddenWindow.h"
 #include "VTCore_LocalUsers.h"
 #include "VTCore_Login.h"
 #include "VTCore_LoginParams.h"
 #include "VTCore_MainCmdFrames.h"
+#include "VTCore_MsgBox.h"
 #include "VTCore_NotifyFromServer.h"
 #include "VTCore_ServerInfo.h"
 #include "VTCore_SubCmdObjects.h"
@@ -104,6 +107,9 @@ TVelotalkClient::TVelotalkClient()
     FLoginSession = std::make_unique<TLoginSession>(*this);
 
     // The managers are created here, in the order of the members list.
+    FChatHost = std::make_unique<TEngineChatHost>(*this);
+    FChatManager = std::make_unique<TChatManager>(*FChatHost);
+    FMsgBoxManager = std::make_unique<TMsgBoxManager>(*FChatHost);
 }
 
 TVelotalkClient::~TVelotalkClient()
@@ -116,6 +122,9 @@ TVelotalkClient::~TVelotalkClient()
         FLoginSession.reset();
         // The managers are freed here, in their creation order: before the
         // options and data holders, which they may still read on their way out.
+        FChatManager.reset();
+        FMsgBoxManager.reset();
+        FChatHost.reset();
         FSystemConfig.reset();
         FLocalUserManager.reset();
         FCurrentUser.reset();
@@ -127,6 +136,11 @@ TVelotalkClient::~TVelotalkClient()
         FMainCmdClient.reset();
         FHandle.reset();
     });
+}
+
+IChatHost &TVelotalkClient::ChatHost() const
+{
+    return *FChatHost;
 }
 
 void TVelotalkClient::Login()

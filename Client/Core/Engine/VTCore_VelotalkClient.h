@@ -15,12 +15,16 @@
 #include <atomic>
 #include <memory>
 
+class IChatHost;
 class TBTDOC20;
+class TChatManager;
 class TCurrentUser;
+class TEngineChatHost;
 class THiddenWindow;
 class TLocalUserManager;
 class TLoginParams;
 class TLoginSession;
+class TMsgBoxManager;
 class TNotifyFromServer;
 class TServerInfo;
 class TSystemConfig;
@@ -60,6 +64,13 @@ public:
     TSystemConfig &SystemConfig() const { return *FSystemConfig; }
     // The session road: login thread, login answers, logout.
     TLoginSession &LoginSession() const { return *FLoginSession; }
+
+    // ---- Managers; null before they are built and after they are freed.
+    TChatManager *ChatManager() const { return FChatManager.get(); }
+    TMsgBoxManager *MsgBoxManager() const { return FMsgBoxManager.get(); }
+    // What the chat manager, the message box and the message events use of
+    // the engine.
+    IChatHost &ChatHost() const;
 
     // ---- Session state. Read from any thread; the login road sets it.
     bool Logined() const { return FLogined.load(std::memory_order_acquire); }
@@ -169,6 +180,10 @@ private:
     //   TRemoteDesktopManager, TMsgBoxManager, TUSERDBManager,
     //   TSearchManager, TAgentItemManager, TToDoItemManager,
     //   TSMSExMobileManager.
+    // The host the chat manager and the message box share comes first.
+    std::unique_ptr<TEngineChatHost> FChatHost;
+    std::unique_ptr<TChatManager> FChatManager;
+    std::unique_ptr<TMsgBoxManager> FMsgBoxManager;
 };
 
 // The process's engine; null before it is built and after it is freed.
