@@ -292,8 +292,8 @@ TEST_F(VelotalkClientTest, PostedTeardownsRunFromTheEventLoopThenTellTheWindows)
         };
 
         TBindingEvent onPush(QStringLiteral("Server:ForceOffline"), [&](TBindingEvent *) {
-            Client->Handle().PostMessage(TVelotalkClient::WM_FORCEOFFLINE);
-            // Even a handler that waits on the main thread never sees it run.
+            // The dispatcher's own route has posted the teardown by now;
+            // even a handler that waits on the main thread never sees it run.
             MainThreadWaitUntil([] { return false; }, 20ms);
             log.append(QStringLiteral("handler ") + state());
         });
