@@ -110,6 +110,24 @@ TVelotalkClient::TVelotalkClient()
     FChatHost = std::make_unique<TEngineChatHost>(*this);
     FChatManager = std::make_unique<TChatManager>(*FChatHost);
     FMsgBoxManager = std::make_unique<TMsgBoxManager>(*FChatHost);
+    TSessionHooks chatHooks;
+    chatHooks.InitWhenLoginSuccess = [this](const TBTDOC20 &) {
+        FChatManager->InitWhenLoginSuccess();
+    };
+    chatHooks.AfterLoginSuccess = [this] {
+        FChatManager->GetOfflineMessages();
+        FChatManager->GetAllGroupOfflineMessages();
+        FChatManager->GetAllRoomOfflineMessages();
+    };
+    chatHooks.UpdateDataWhenLogout = [this] { FChatManager->UpdateDataWhenLogout(); };
+    FLoginSession->SetSessionHooks(TSessionPart::ChatManager, std::move(chatHooks));
+    TSessionHooks msgBoxHooks;
+    msgBoxHooks.InitWhenLoginSuccess = [this](const TBTDOC20 &doc) {
+        FMsgBoxManager->InitWhenLoginSuccess(doc);
+    };
+    msgBoxHooks.AfterLoginSuccess = [this] { FMsgBoxManager->GetUserSysMsgs(); };
+    msgBoxHooks.UpdateDataWhenLogout = [this] { FMsgBoxManager->UpdateDataWhenLogout(); };
+    FLoginSession->SetSessionHooks(TSessionPart::MsgBoxManager, std::move(msgBoxHooks));
 }
 
 TVelotalkClient::~TVelotalkClient()
