@@ -1,7 +1,6 @@
 #include "VTCore_USERDB.h"
 
 #include "AES.h"
-#include "DebugOutput.h"
 #include "VTBugReport.h"
 #include "VTCore_FirebirdEmbedded.h"
 #include "VTException.h"
