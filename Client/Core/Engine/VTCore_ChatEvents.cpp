@@ -8,6 +8,7 @@
 #include "VTCore_ChatMarkup.h"
 #include "VTCore_CommonTime.h"
 #include "VTCore_Contacts.h"
+#include "VTCore_EngineChatHost.h"
 #include "VTCore_Groups.h"
 #include "VTCore_MsgBox.h"
 #include "VTCore_MsgId.h"

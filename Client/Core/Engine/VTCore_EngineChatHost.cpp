@@ -1,6 +1,8 @@
 #include "VTCore_EngineChatHost.h"
 
 #include "VTCore_CurrentUser.h"
+#include "VTCore_RecentItems.h"
+#include "VTCore_SMSExMobiles.h"
 #include "VTCore_ServerInfo.h"
 #include "VTCore_SystemConfig.h"
 #include "VTCore_VelotalkClient.h"
@@ -52,22 +54,22 @@ TMsgBoxManager *TEngineChatHost::MsgBoxManager()
 
 TContactManager *TEngineChatHost::ContactManager()
 {
-    return nullptr;
+    return FNeighbours.Contacts;
 }
 
 TGroupManager *TEngineChatHost::GroupManager()
 {
-    return nullptr;
+    return FNeighbours.Groups;
 }
 
 TRoomManager *TEngineChatHost::RoomManager()
 {
-    return nullptr;
+    return FNeighbours.Rooms;
 }
 
 IChatHistory *TEngineChatHost::History()
 {
-    return nullptr;
+    return FNeighbours.History;
 }
 
 TSoundOptions *TEngineChatHost::SoundOptions()
@@ -80,13 +82,29 @@ const TChatOptions &TEngineChatHost::ChatOptions() const
     return FClient.SystemConfig().ChatOptions;
 }
 
-void TEngineChatHost::AddRecentContact(qint32) {}
+void TEngineChatHost::AddRecentContact(qint32 userId)
+{
+    if (FNeighbours.RecentItems)
+        FNeighbours.RecentItems->AddContact(userId);
+}
 
-void TEngineChatHost::AddRecentGroup(qint32) {}
+void TEngineChatHost::AddRecentGroup(qint32 groupId)
+{
+    if (FNeighbours.RecentItems)
+        FNeighbours.RecentItems->AddGroup(groupId);
+}
 
-void TEngineChatHost::AddRecentRoom(qint32) {}
+void TEngineChatHost::AddRecentRoom(qint32 roomId)
+{
+    if (FNeighbours.RecentItems)
+        FNeighbours.RecentItems->AddRoom(roomId);
+}
 
-void TEngineChatHost::AddEXMobile(const QString &) {}
+void TEngineChatHost::AddEXMobile(const QString &mobile)
+{
+    if (FNeighbours.SMSExMobiles)
+        FNeighbours.SMSExMobiles->AddEXMobile(mobile);
+}
 
 qint32 &TEngineChatHost::BackupCount(TBackupCounter counter)
 {

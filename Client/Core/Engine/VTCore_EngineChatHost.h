@@ -1,17 +1,34 @@
 #pragma once
 // The engine as the host of the chat manager, the message box and the
 // message events (IChatHost): the session, the current user, the server
-// clock, the options and the managers the engine owns. A manager the engine
-// does not own (yet) is reported as missing, and its step is left out.
+// clock, the options, and the managers beside the chat: whoever builds those
+// (the engine, or a test that builds its own) installs them with
+// SetNeighbours. A missing one leaves its step out.
 
 #include "VTCore_ChatHost.h"
 
+class TRecentItemManager;
+class TSMSExMobileManager;
 class TVelotalkClient;
+
+struct TChatNeighbours {
+    TContactManager *Contacts = nullptr;
+    TGroupManager *Groups = nullptr;
+    TRoomManager *Rooms = nullptr;
+    TRecentItemManager *RecentItems = nullptr;
+    TSMSExMobileManager *SMSExMobiles = nullptr;
+    IChatHistory *History = nullptr;
+};
 
 class TEngineChatHost final : public IChatHost
 {
 public:
     explicit TEngineChatHost(TVelotalkClient &client) : FClient(client) {}
+
+    // Main thread; the neighbours outlive their installation (install empty
+    // ones before freeing them).
+    void SetNeighbours(const TChatNeighbours &neighbours) { FNeighbours = neighbours; }
+    const TChatNeighbours &Neighbours() const { return FNeighbours; }
 
     bool Logined() const override;
     void SendMainCmdData(const TBTDOC20 &document) override;
@@ -39,4 +56,5 @@ public:
 
 private:
     TVelotalkClient &FClient;
+    TChatNeighbours FNeighbours;
 };

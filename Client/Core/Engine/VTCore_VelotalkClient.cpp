@@ -156,7 +156,7 @@ TVelotalkClient::~TVelotalkClient()
     });
 }
 
-IChatHost &TVelotalkClient::ChatHost() const
+TEngineChatHost &TVelotalkClient::ChatHost() const
 {
     return *FChatHost;
 }

@@ -15,7 +15,6 @@
 #include <atomic>
 #include <memory>
 
-class IChatHost;
 class TBTDOC20;
 class TChatManager;
 class TCurrentUser;
@@ -69,8 +68,8 @@ public:
     TChatManager *ChatManager() const { return FChatManager.get(); }
     TMsgBoxManager *MsgBoxManager() const { return FMsgBoxManager.get(); }
     // What the chat manager, the message box and the message events use of
-    // the engine.
-    IChatHost &ChatHost() const;
+    // the engine and of the managers beside them.
+    TEngineChatHost &ChatHost() const;
 
     // ---- Session state. Read from any thread; the login road sets it.
     bool Logined() const { return FLogined.load(std::memory_order_acquire); }
