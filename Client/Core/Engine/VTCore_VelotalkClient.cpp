@@ -105,6 +105,12 @@ TVelotalkClient::TVelotalkClient()
     FLocalUserManager->LoadLocalUsers();
     FSystemConfig = std::make_unique<TSystemConfig>(*FCurrentUser, *FLocalUserManager);
     FLoginSession = std::make_unique<TLoginSession>(*this);
+    // Block transfers go to the chosen server entry, at the port the login
+    // answer names.
+    SetSubCmdEndpointSource([this] {
+        const TNetworkItem item = FSystemConfig->NetworkOptions.CurrentNetwork();
+        return TSubCmdEndpoint{item.Address.toLatin1(), FServerInfo->SubCmd, item.LocalPort};
+    });
 
     // The managers are created here, in the order of the members list.
     FChatHost = std::make_unique<TEngineChatHost>(*this);
@@ -134,6 +140,7 @@ TVelotalkClient::~TVelotalkClient()
 {
     Guarded(Site("TVelotalkClient.Destroy"), [this] {
         TVelotalkClient::Logout();
+        SetSubCmdEndpointSource({});
         ResetSessionCounters();
         // First, so that no handler runs on a half-freed engine.
         FNotifyFromServer.reset();
