@@ -4,7 +4,6 @@
 #include "VTBugReport.h"
 #include "VTCore_EngineServices.h"
 #include "VTCore_LoginAnswerRows.h"
-#include "VTCore_OtherUserFace.h"
 #include "VTCore_RosterCommon.h"
 #include "VTException.h"
 
@@ -424,6 +423,7 @@ void TContactManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
         const TBTNode20 *groups = doc.Nodes().FindNodeByName(ContactGroupsNode);
         if (!groups)
             throw Exception(QStringLiteral("the answer has no contact groups"));
+        const TPictureCaches caches;
         TLoginAnswerRow groupRow;
         TLoginAnswerRow contactRow;
         for (const TBTNode20 *groupNode : groups->ChildNodes()) {
@@ -453,11 +453,7 @@ void TContactManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
                 contact->RemindMeWhenLogin = contactRow.Int16("$6");
                 contact->NoMessage = contactRow.Int16("$7");
                 contact->ContactGroup = group;
-                if (contact->FaceFileLoss())
-                    FServices.DelayDown(contact->UserId, false, contact->FaceFile, QString());
-                if (contact->PhotoFileLoss())
-                    FServices.DelayDown(contact->UserId, false, QString(), contact->PhotoFile);
-                RebuildFaceImage(*contact);
+                PrepareNewUserRecord(*contact, caches, FServices);
                 group->Contacts.Add(std::move(contact));
             }
         }

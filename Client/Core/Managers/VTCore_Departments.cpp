@@ -180,11 +180,16 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
         userRows.reserve(size_t(users->ChildCount()));
         {
             const qint32 ownId = FServices.CurrentUserId();
+            TTextPool pool;
+            for (const TDepartNodePtr &department : created)
+                pool.Share(department->DepartName);
             TLoginAnswerRow row;
             for (const TBTNode20 *child : users->ChildNodes()) {
                 row.Reset(*child);
                 auto node = std::make_shared<TDepartNode>();
                 ReadUserColumns(row, *node, DepartUserColumnShift);
+                pool.Share(node->TOtherUser::DepartName);
+                pool.Share(node->JobTitle);
                 node->NodeType = TDepartNode::UserNode;
                 if (node->UserId == ownId)
                     node->LoginStatus = FServices.CurrentUserLoginStatus();
@@ -198,6 +203,7 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
         std::unordered_map<qint64, std::vector<int>> byDepartment;
         for (int i = 0; i < int(userRows.size()); ++i)
             byDepartment[userRows[size_t(i)].DepartId].push_back(i);
+        const TPictureCaches caches;
         for (const TDepartNodePtr &department : created) {
             const auto bucket = byDepartment.find(department->DepartId);
             if (bucket == byDepartment.end())
@@ -206,8 +212,7 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
                                          bucket->second.size());
             for (const int index : bucket->second) {
                 TDepartNodePtr &node = userRows[size_t(index)].Node;
-                QueueMissingFiles(*node);
-                RebuildFaceImage(*node);
+                PrepareNewUserRecord(*node, caches, FServices);
                 department->SubNodes.Add(std::move(node));
             }
             byDepartment.erase(bucket);

@@ -2,6 +2,79 @@
 
 #include "VTCore_BindingEvents.h"
 #include "VTCore_Common.h"
+#include "VTCore_EngineServices.h"
+#include "VTCore_OtherUserFace.h"
+
+#include <QDirIterator>
+
+namespace
+{
+
+QSet<QString> ListFolder(const QString &folder)
+{
+    QSet<QString> names;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        names.insert(it.fileName());
+    }
+    return names;
+}
+
+// The rule of SafeJoinPath (a plain name: not blank, not "." or "..", no
+// '/', '\\' or NUL), checked without building the path.
+bool IsPlainFileName(QStringView name)
+{
+    if (name.trimmed().isEmpty() || name == u"." || name == u"..")
+        return false;
+    for (const QChar c : name)
+        if (c == u'/' || c == u'\\' || c == u'\0')
+            return false;
+    return true;
+}
+
+// 1: listed, 0: usable but missing, -1: no usable name (never missing).
+int CacheState(const QSet<QString> &names, const QString &name)
+{
+    if (name.isEmpty() || !IsPlainFileName(name))
+        return -1;
+    return names.contains(name) ? 1 : 0;
+}
+
+} // namespace
+
+TPictureCaches::TPictureCaches()
+    : FFaces(ListFolder(GetAppRoot() + QStringLiteral("Temp/Faces/"))),
+      FPhotos(ListFolder(GetAppRoot() + QStringLiteral("Temp/Photos/")))
+{
+}
+
+bool TPictureCaches::FaceFileLoss(const TOtherUser &user) const
+{
+    return CacheState(FFaces, user.FaceFile) == 0;
+}
+
+bool TPictureCaches::PhotoFileLoss(const TOtherUser &user) const
+{
+    return CacheState(FPhotos, user.PhotoFile) == 0;
+}
+
+bool TPictureCaches::FaceFileCached(const TOtherUser &user) const
+{
+    return CacheState(FFaces, user.FaceFile) == 1;
+}
+
+void PrepareNewUserRecord(TOtherUser &user, const TPictureCaches &caches, IEngineServices &services)
+{
+    const int face = CacheState(caches.FFaces, user.FaceFile);
+    if (face == 0)
+        services.DelayDown(user.UserId, false, user.FaceFile, QString());
+    if (caches.PhotoFileLoss(user))
+        services.DelayDown(user.UserId, false, QString(), user.PhotoFile);
+    // Without a cached copy the rebuild would find nothing to load.
+    if (face == 1)
+        RebuildFaceImage(user);
+}
 
 QString TrimText(const QString &text)
 {

@@ -4,6 +4,7 @@
 
 #include "VTCore_OtherUser.h"
 
+#include <QSet>
 #include <QString>
 #include <cstdint>
 
@@ -39,6 +40,55 @@ private:
     qint32 FId = 0;
     bool FIsId = false;
 };
+
+// The names in the face and photo caches ("Temp/Faces/", "Temp/Photos/"
+// under the installation root) at one moment. A login checks tens of
+// thousands of users: one listing of each folder replaces a file-system query
+// per user and picture. The rules are those of TOtherUser::FaceFileLoss and
+// PhotoFileLoss: an empty or unusable name is never missing.
+class IEngineServices;
+
+class TPictureCaches
+{
+public:
+    TPictureCaches();
+    bool FaceFileLoss(const TOtherUser &user) const;
+    bool PhotoFileLoss(const TOtherUser &user) const;
+    // The user has a usable face file whose cached copy exists.
+    bool FaceFileCached(const TOtherUser &user) const;
+
+private:
+    friend void PrepareNewUserRecord(TOtherUser &, const TPictureCaches &, IEngineServices &);
+    QSet<QString> FFaces;
+    QSet<QString> FPhotos;
+};
+
+// Shares one copy of texts that many records repeat (department names, job
+// titles): a large organisation's login keeps tens of thousands of them.
+class TTextPool
+{
+public:
+    void Share(QString &text)
+    {
+        if (text.isEmpty())
+            return;
+        const auto found = FTexts.constFind(text);
+        if (found != FTexts.cend())
+            text = *found;
+        else
+            FTexts.insert(text);
+    }
+
+private:
+    QSet<QString> FTexts;
+};
+
+// Queues what a freshly read record lacks (face and photo, each as its own
+// delayed download without a profile request) and builds its face when the
+// cached copy exists; a record without a cached face keeps the default face
+// without building anything.
+void PrepareNewUserRecord(TOtherUser &user, const TPictureCaches &caches,
+                          IEngineServices &services);
 
 // Texts sent to the server are trimmed of blanks and control characters at
 // both ends (only characters up to U+0020: a full-width blank is text) and

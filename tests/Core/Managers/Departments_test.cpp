@@ -6,6 +6,10 @@
 
 #include "DebugOutput.h"
 #include "VTCore_Departments.h"
+#include "VTCore_OtherUserFace.h"
+
+#include <QBuffer>
+#include <QImage>
 
 using namespace TestPeer;
 
@@ -123,15 +127,26 @@ TEST_F(DepartmentsTest, UserRowsKeepEveryColumnAndTheOwnRowTakesTheCurrentStatus
 
 TEST_F(DepartmentsTest, MissingFilesAreQueuedOncePerUserAndCachedOnesAreNot)
 {
-    WriteBytes(QStringLiteral("Temp/Faces/cached.png"), "x");
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    WriteBytes(QStringLiteral("Temp/Faces/cached.png"), png);
+    WriteBytes(QStringLiteral("Temp/Photos/c2.jpg"), "x");
     TRosterUser a = RosterUser(21, 1);
     a.FaceFile = QStringLiteral("a.png");
     a.PhotoFile = QStringLiteral("a.jpg");
     TRosterUser b = RosterUser(22, 1);
     b.FaceFile = QStringLiteral("cached.png");
+    b.PhotoFile = QStringLiteral("c2.jpg");
     TRosterUser c = RosterUser(23, 1);
     c.PhotoFile = QStringLiteral("c.jpg");
-    Load({Dept(1, 0)}, {a, b, c});
+    TRosterUser unusable = RosterUser(24, 1); // names that never become paths
+    unusable.FaceFile = QStringLiteral("../escape.png");
+    unusable.PhotoFile = QStringLiteral("  ");
+    Load({Dept(1, 0)}, {a, b, c, unusable});
 
     const auto items = Engine.Delayed.Items();
     ASSERT_EQ(items.size(), 2u);
@@ -141,6 +156,9 @@ TEST_F(DepartmentsTest, MissingFilesAreQueuedOncePerUserAndCachedOnesAreNot)
     EXPECT_FALSE(items[0].GetUserInfo);
     EXPECT_EQ(items[1].UserId, 23);
     EXPECT_EQ(items[1].FaceFile, QString());
+    // A cached face is decoded at once; the others keep the default face.
+    EXPECT_TRUE(FaceImageBuilt(*Manager.FindDepartUser(QStringLiteral("22"))));
+    EXPECT_FALSE(FaceImageBuilt(*Manager.FindDepartUser(QStringLiteral("21"))));
 }
 
 TEST_F(DepartmentsTest, MissingOrBadSectionsLeaveWhatThePartSays)
