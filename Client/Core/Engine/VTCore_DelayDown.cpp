@@ -60,12 +60,16 @@ void TDelayDownItemList::Clear()
 
 int TDelayDownItemList::Count() const
 {
-    std::lock_guard guard(FLock);
-    return int(FItems.size());
+    return Guarded(Site("TVelotalkClient.DelayDownItemList.Count"), [&] {
+        std::lock_guard guard(FLock);
+        return int(FItems.size());
+    });
 }
 
 std::vector<TDelayDownItem> TDelayDownItemList::Items() const
 {
-    std::lock_guard guard(FLock);
-    return {FItems.begin(), FItems.end()};
+    return Guarded(Site("TVelotalkClient.DelayDownItemList.Items"), [&] {
+        std::lock_guard guard(FLock);
+        return std::vector<TDelayDownItem>(FItems.begin(), FItems.end());
+    });
 }
