@@ -1,0 +1,354 @@
+// The chat road through the loopback test peer: pushes of a user the peer
+// plays reach a logged-in client (receipt, stranger, history, window or
+// message box, automatic reply, SMS); and a message with a picture goes from
+// one client to another that runs in a process of its own, is confirmed,
+// stored on both sides, read, and its picture arrives byte for byte.
+#include "ChatRoadClient.h"
+#include "VTCore_CommonTime.h"
+#include "VTCore_FirebirdEmbedded.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string_view>
+
+using namespace ChatRoad;
+using namespace std::chrono_literals;
+
+// The embedded database engine keeps blocks and threads of its own until the
+// process ends (none of ours): its thread-local storage is not scanned and
+// its blocks are suppressed, as for the other programs that load it. The
+// suppressions lie in the tests folder, two levels above this file.
+namespace
+{
+constexpr std::string_view ThisFile = __FILE__;
+constexpr std::string_view TestsFolder =
+    ThisFile.substr(0, ThisFile.size() - std::string_view("Core/Engine/ChatRoad_test.cpp").size());
+constexpr auto LsanOptions = [] {
+    constexpr std::string_view head = "use_tls=0:suppressions=";
+    constexpr std::string_view tail = "lsan_firebird.supp";
+    std::array<char, head.size() + TestsFolder.size() + tail.size() + 1> text{};
+    size_t n = 0;
+    for (std::string_view part : {head, TestsFolder, tail})
+        for (char c : part)
+            text[n++] = c;
+    return text;
+}();
+} // namespace
+
+extern "C" __attribute__((no_sanitize("address", "undefined"))) const char *__lsan_default_options()
+{
+    return LsanOptions.data();
+}
+
+namespace
+{
+
+class FirebirdEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override { FirebirdEmbedded::Shutdown(); }
+};
+const auto *const Registered = ::testing::AddGlobalTestEnvironment(new FirebirdEnvironment);
+
+constexpr auto Patience = 20s;
+
+const TRoadUser Alice{10001, "alice", "Alice", QStringLiteral(u"爱丽丝")};
+const TRoadUser Bob{20002, "bob", "Bob", QStringLiteral(u"鲍勃")};
+
+TDateTime NowUtc()
+{
+    return LocalToUTC(DateTime::Now());
+}
+
+// One-to-one rows of the client's history with the peer.
+std::vector<TDB_Message> HistoryWith(TChatRoadClient &client, qint32 peer)
+{
+    std::vector<TDB_Message> rows;
+    int pages = 0;
+    client.UserDB->GetMessages(client.UserId(), peer, 100, 0, rows, pages);
+    return rows;
+}
+
+// Requests the router saw from a user, by name.
+QList<std::shared_ptr<TBTDOC20>> From(const TestPeer::TPeerChatRouter &router, qint32 userId,
+                                      const QString &name)
+{
+    QList<std::shared_ptr<TBTDOC20>> found;
+    for (const TestPeer::TPeerChatRequest &request : router.Requests(name))
+        if (request.From == userId)
+            found.append(request.Document);
+    return found;
+}
+
+// The test peer with one main server per user, the block server and the
+// router between them.
+struct TPeer {
+    TPeer()
+    {
+        EXPECT_TRUE(Block.Start());
+        Objects.Install(Block);
+        Router.AttachObjects(Objects);
+    }
+    TestPeer::TTestBlockServer Block;
+    TestPeer::TPeerChatObjects Objects;
+    TestPeer::TPeerChatRouter Router;
+};
+
+// ---- The other client (a process of its own) -----------------------------------
+
+// Plays Bob: logs in, keeps a chat window with the sender open (answers its
+// query topic with 1), takes every delivered message from the hand-over list
+// and reports it read, and waits for the expected objects. Writes what
+// happened to standard output, one line each.
+void RunReceiver()
+{
+    const int port = qEnvironmentVariableIntValue("VT_CHAT_ROAD_PORT");
+    const int expected = qEnvironmentVariableIntValue("VT_CHAT_ROAD_MESSAGES");
+    const int objects = qEnvironmentVariableIntValue("VT_CHAT_ROAD_OBJECTS");
+    auto say = [](const QString &line) {
+        std::fprintf(stdout, "%s\n", qPrintable(line));
+        std::fflush(stdout);
+    };
+    TChatRoadClient client;
+    ASSERT_TRUE(client.Login(port, Bob.UserName, Patience));
+    say(QStringLiteral("logged-in"));
+
+    const QString sender = QString::number(Alice.UserId);
+    int delivered = 0, downloaded = 0;
+    TBindingEvent query(
+        "Client:OnQueryChatForm_" + sender, [](TBindingEvent *e) { e->Result = 1; }, true);
+    TBindingEvent deliver(
+        "Client:OnDeliverChatMsg_" + sender,
+        [&](TBindingEvent *) {
+            for (const TMsgBoxItemPtr &item :
+                 client.MsgBox().TakeHandOverItems(mbkChatMsg, sender)) {
+                const auto &message = static_cast<const TMsgBoxItem_ChatMsg &>(*item);
+                client.Chat().ReportMessage(Alice.UserId, message.MsgId, 2, message.SendTime);
+                say("delivered " + message.MsgId);
+                ++delivered;
+            }
+        },
+        true);
+    TBindingEvent download(
+        QStringLiteral("Client:OnSuperObjectDownload"),
+        [&](TBindingEvent *e) {
+            say("downloaded " + static_cast<TSuperObjectDownloadItem *>(e->Data)->LocalFile);
+            ++downloaded;
+        },
+        true);
+    ASSERT_TRUE(
+        PumpUntil([&] { return delivered >= expected && downloaded >= objects; }, Patience));
+    say(QStringLiteral("history %1").arg(HistoryWith(client, Alice.UserId).size()));
+    // The receipts must leave before the connection closes.
+    PumpUntil([] { return false; }, 100ms);
+}
+
+} // namespace
+
+TEST(ChatRoadPeer, Receiver)
+{
+    if (qgetenv("VT_CHAT_ROAD_ROLE") != "receiver")
+        GTEST_SKIP() << "the other client of the ChatRoad tests";
+    RunReceiver();
+}
+
+// ---- The peer plays the other user ---------------------------------------------
+
+TEST(ChatRoad, PushesOfAnotherUserAreReceiptedStoredAndShown)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    qputenv("VT_APP_ROOT", root.path().toUtf8());
+    TPeer peer;
+    TestPeer::TTestPeerServer server;
+    ASSERT_TRUE(server.Start());
+    TestPeer::TPeerRosterService roster(RosterWith({}), Alice.UserId); // Bob is nobody's contact
+    ServeUser(server, roster, peer.Router, Alice, peer.Block.Port());
+    {
+        TChatRoadClient client;
+        ASSERT_TRUE(client.Login(server.Port(), Alice.UserName, Patience));
+        const QString bob = QString::number(Bob.UserId);
+        int window = 1;
+        QStringList topics;
+        TBindingEvent query(
+            "Client:OnQueryChatForm_" + bob, [&](TBindingEvent *e) { e->Result = window; }, true);
+        TBindingEvent deliverTopic(
+            "Client:OnDeliverChatMsg_" + bob, [&](TBindingEvent *) { topics.append("deliver"); },
+            true);
+        TBindingEvent blinkTopic(
+            QStringLiteral("Client:OnStartBlinkUserFace"),
+            [&](TBindingEvent *e) {
+                topics.append(QStringLiteral("blink %1").arg(qintptr(e->Data)));
+            },
+            true);
+        auto receive = [&](const QString &id) {
+            EXPECT_TRUE(server.Send(TestPeer::TPeerChatRouter::MakeReceivedMessage(
+                Bob.ChatUser(), id, 0, "hello " + id, NowUtc())));
+            return PumpUntil(
+                [&] {
+                    for (const auto &r : From(peer.Router, Alice.UserId, "Chat.ReportMessage"))
+                        if (r->ReadString("msgid") == id)
+                            return true;
+                    return false;
+                },
+                Patience);
+        };
+
+        // An open window: receipt 1, the stranger added, stored, handed over.
+        ASSERT_TRUE(receive("m1"));
+        const auto receipt = From(peer.Router, Alice.UserId, "Chat.ReportMessage").last();
+        EXPECT_EQ(receipt->ReadInt32("userid"), Bob.UserId);
+        EXPECT_EQ(receipt->ReadInt32("msgack"), 1);
+        EXPECT_TRUE(TestPeer::ReceivedNames(server).contains("Contacts.AddContact"));
+        EXPECT_TRUE(client.Contacts->FindContact(bob, true));
+        ASSERT_TRUE(PumpUntil([&] { return topics.contains("deliver"); }, Patience));
+        EXPECT_EQ(client.MsgBox().TakeHandOverItems(mbkChatMsg, bob).size(), 1u);
+        const auto rows = HistoryWith(client, Bob.UserId);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].MSGID, "m1");
+        EXPECT_EQ(rows[0].CONTENT, "hello m1");
+        EXPECT_EQ(rows[0].SENDER_USERID, Bob.UserId);
+        // Until its answer is handled, every message asks for the recent item.
+        EXPECT_TRUE(TestPeer::ReceivedNames(server).contains("RecentItems.AddRecentItem"));
+
+        // No window: an unread message-box item and the blink.
+        window = 0;
+        ASSERT_TRUE(receive("m2"));
+        ASSERT_TRUE(PumpUntil([&] { return topics.contains("blink 20002"); }, Patience));
+        ASSERT_EQ(client.MsgBox().UnReadList().size(), 1u);
+        EXPECT_FALSE(client.MsgBox().UnReadList()[0]->ReadFlag);
+
+        // Busy with the busy reply on: one automatic reply of type 1.
+        client.Engine->CurrentUser().LoginStatus = 3;
+        client.Engine->SystemConfig().ChatOptions.BusyRelay = true;
+        ASSERT_TRUE(receive("m3"));
+        ASSERT_TRUE(PumpUntil(
+            [&] { return !From(peer.Router, Alice.UserId, "Chat.SendMessage").isEmpty(); },
+            Patience));
+        const auto reply = From(peer.Router, Alice.UserId, "Chat.SendMessage")[0];
+        EXPECT_EQ(reply->ReadInt32("userid"), Bob.UserId);
+        EXPECT_EQ(reply->ReadInt32("msgtype"), 1);
+        EXPECT_EQ(reply->ReadString("content"), client.Engine->SystemConfig().ChatOptions.BusyText);
+        EXPECT_EQ(HistoryWith(client, Bob.UserId).size(), 3u); // the reply is not stored
+
+        // SMS both ways.
+        client.Chat().SendSMS(0, client.Chat().GetNewMsgId(), "13800000000", "to a number",
+                              DateTime::Now());
+        ASSERT_TRUE(PumpUntil(
+            [&] { return !From(peer.Router, Alice.UserId, "Chat.SendSMS").isEmpty(); }, Patience));
+        EXPECT_TRUE(server.Send(TestPeer::TPeerChatRouter::MakeReceivedSMS(
+            {0, "", ""}, "s2", "13900000000", "from a number", NowUtc())));
+        ASSERT_TRUE(PumpUntil([&] { return client.MsgBox().UnReadList().size() == 3; }, Patience));
+        EXPECT_EQ(client.MsgBox().UnReadList()[0]->Kind, mbkSMSChatMsg);
+        std::vector<TDB_SMSMsg> sms;
+        int pages = 0;
+        client.UserDB->GetSMSMsgs(0, "13800000000", 10, 0, sms, pages);
+        client.UserDB->GetSMSMsgs(0, "13900000000", 10, 0, sms, pages);
+        ASSERT_EQ(sms.size(), 2u);
+        EXPECT_EQ(sms[0].CONTENT, "to a number");
+        EXPECT_EQ(sms[1].CONTENT, "from a number");
+    }
+    qunsetenv("VT_APP_ROOT");
+}
+
+// ---- Two clients ---------------------------------------------------------------
+
+TEST(ChatRoad, AMessageWithAPictureGoesToAnotherClientAndIsConfirmedStoredAndRead)
+{
+    QTemporaryDir rootA, rootB;
+    ASSERT_TRUE(rootA.isValid() && rootB.isValid());
+    TPeer peer;
+    TestPeer::TTestPeerServer serverA, serverB;
+    ASSERT_TRUE(serverA.Start() && serverB.Start());
+    TestPeer::TPeerRosterService rosterA(RosterWith({Bob}), Alice.UserId);
+    TestPeer::TPeerRosterService rosterB(RosterWith({}), Bob.UserId);
+    ServeUser(serverA, rosterA, peer.Router, Alice, peer.Block.Port());
+    ServeUser(serverB, rosterB, peer.Router, Bob, peer.Block.Port());
+
+    // Bob in a process of his own.
+    QProcess bob;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VT_APP_ROOT", rootB.path());
+    env.insert("VT_CHAT_ROAD_ROLE", "receiver");
+    env.insert("VT_CHAT_ROAD_PORT", QString::number(serverB.Port()));
+    env.insert("VT_CHAT_ROAD_MESSAGES", "1");
+    env.insert("VT_CHAT_ROAD_OBJECTS", "1");
+    bob.setProcessEnvironment(env);
+    bob.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    bob.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=ChatRoadPeer.Receiver")});
+    ASSERT_TRUE(bob.waitForStarted());
+    QByteArray bobSaid;
+    auto bobSays = [&](const QByteArray &line) {
+        bobSaid += bob.readAllStandardOutput();
+        return bobSaid.contains(line);
+    };
+    ASSERT_TRUE(PumpUntil([&] { return bobSays("logged-in\n"); }, Patience));
+
+    qputenv("VT_APP_ROOT", rootA.path().toUtf8());
+    {
+        TChatRoadClient alice;
+        ASSERT_TRUE(alice.Login(serverA.Port(), Alice.UserName, Patience));
+
+        // A picture of random bytes, inserted in the input box.
+        const QString picture = rootA.filePath("holiday.png");
+        QByteArray bytes(200000, Qt::Uninitialized);
+        for (char &c : bytes)
+            c = char(QRandomGenerator::global()->bounded(256));
+        {
+            QFile f(picture);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        const QString code = alice.Chat().GetSuperObjectCode(picture);
+        ASSERT_FALSE(code.isEmpty());
+        const QString msgId = alice.Chat().GetNewMsgId();
+        alice.Chat().SendMessage(Bob.UserId, msgId, 0, 0, "look " + code,
+                                 alice.Engine->SystemConfig().ChatOptions.FontString,
+                                 code + "|" + picture, DateTime::Now());
+
+        // Confirmed: the receipt removes the stored copy.
+        ASSERT_TRUE(PumpUntil([&] { return alice.Chat().StoredMessageCount() == 0; }, Patience));
+        // Read: Bob's window reported msgack 2 and the peer routed it.
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                const auto reports = From(peer.Router, Bob.UserId, "Chat.ReportMessage");
+                return reports.size() == 2 && reports[1]->ReadInt32("msgack") == 2;
+            },
+            Patience));
+        EXPECT_EQ(From(peer.Router, Bob.UserId, "Chat.ReportMessage")[0]->ReadInt32("msgack"), 1);
+        ASSERT_TRUE(PumpUntil([&] { return bob.state() == QProcess::NotRunning; }, Patience));
+        bobSays({});
+        EXPECT_EQ(bob.exitCode(), 0) << bobSaid.toStdString();
+        EXPECT_TRUE(bobSaid.contains("delivered " + msgId.toLatin1())) << bobSaid.toStdString();
+        EXPECT_TRUE(bobSaid.contains("history 1\n")) << bobSaid.toStdString();
+
+        // The picture, byte for byte, in Bob's "ChatFiles/".
+        const QString bobFile = rootB.path() + "/Users/" + QString::number(Bob.UserId) +
+                                "/ChatFiles/" + alice.Chat().GetFileNameFromSuperObjectCode(code);
+        EXPECT_TRUE(bobSaid.contains("downloaded " + bobFile.toUtf8())) << bobSaid.toStdString();
+        QFile received(bobFile);
+        ASSERT_TRUE(received.open(QIODevice::ReadOnly)) << bobFile.toStdString();
+        EXPECT_EQ(received.readAll(), bytes);
+
+        // Alice's side of the history.
+        const auto rows = HistoryWith(alice, Bob.UserId);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].MSGID, msgId);
+        EXPECT_EQ(rows[0].SENDER_USERID, Alice.UserId);
+        EXPECT_EQ(rows[0].RECEIVER_USERID, Bob.UserId);
+    }
+    if (bob.state() != QProcess::NotRunning) {
+        bob.kill();
+        bob.waitForFinished();
+    }
+    qunsetenv("VT_APP_ROOT");
+}
