@@ -232,10 +232,13 @@ void TChatManager::SendSMS(qint32 userId, const QString &msgId, const QString &m
 int TChatManager::QueueUploads(quint8 kind, qint32 targetId, const QString &msgId,
                                const QString &content, const QString &objectLines)
 {
+    const QString trimmed = objectLines.trimmed();
+    if (trimmed.isEmpty())
+        return 0;
+    static const QRegularExpression LineBreak(QStringLiteral("\r\n|\r|\n"));
     const QString folder = ChatFilesFolder();
     int queued = 0;
-    const QStringList lines =
-        objectLines.trimmed().split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    const QStringList lines = trimmed.split(LineBreak);
     for (const QString &line : lines) {
         const qsizetype bar = line.indexOf(u'|');
         const QString code = bar < 0 ? line : line.left(bar);

@@ -1,0 +1,246 @@
+// Text messages from one client to another through the loopback test peer,
+// each client in a process of its own with its own installation root and
+// history database: this process plays the peer and the sender, a second
+// copy of it (started with --chat-road-receiver) the receiver.
+//
+// Throughput: 10,000 messages sent as fast as the sender's main thread can,
+// timed from the first SendMessage until every message is received and
+// stored on both sides and every receipt is back; reported as messages per
+// second, with the median time from SendMessage to the receiver's deliver
+// topic under that load. Latency: messages sent one at a time, each after
+// the previous one's receipt; the median of the same interval without load.
+//
+// Until the recent-item answers are handled, every message also sends
+// "RecentItems.AddRecentItem" on both sides (the peer answers it).
+#include "../tests/Core/Engine/ChatRoadClient.h"
+#include "VTCore_FirebirdEmbedded.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+using namespace ChatRoad;
+using namespace std::chrono_literals;
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+constexpr auto Patience = 300s;
+
+const TRoadUser Alice{10001, "alice", "Alice", "Alice A."};
+const TRoadUser Bob{20002, "bob", "Bob", "Bob B."};
+
+qint64 NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+        .count();
+}
+
+double Median(std::vector<qint64> values)
+{
+    if (values.empty())
+        return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return double(values[values.size() / 2]);
+}
+
+// ---- The receiver (a process of its own) -----------------------------------------
+
+// Logs in as Bob, keeps a window with Alice open and counts the delivered
+// messages; each content ends with its sending time (steady clock, shared by
+// the processes of one machine). Prints "done <count> <median ns> <rows>"
+// once the expected number has arrived.
+int RunReceiver()
+{
+    const int port = qEnvironmentVariableIntValue("VT_CHAT_ROAD_PORT");
+    const int expected = qEnvironmentVariableIntValue("VT_CHAT_ROAD_MESSAGES");
+    int result = 1;
+    {
+        TChatRoadClient client;
+        if (!client.Login(port, Bob.UserName, 30s)) {
+            std::fprintf(stderr, "receiver: no login\n");
+            return 1;
+        }
+        std::printf("logged-in\n");
+        std::fflush(stdout);
+        const QString sender = QString::number(Alice.UserId);
+        std::vector<qint64> latencies;
+        latencies.reserve(size_t(expected));
+        TBindingEvent query(
+            "Client:OnQueryChatForm_" + sender, [](TBindingEvent *e) { e->Result = 1; }, true);
+        TBindingEvent deliver(
+            "Client:OnDeliverChatMsg_" + sender,
+            [&](TBindingEvent *) {
+                const qint64 now = NowNs();
+                for (const TMsgBoxItemPtr &item :
+                     client.MsgBox().TakeHandOverItems(mbkChatMsg, sender)) {
+                    const auto &message = static_cast<const TMsgBoxItem_ChatMsg &>(*item);
+                    latencies.push_back(now - message.Content.section(u' ', -1).toLongLong());
+                }
+            },
+            true);
+        if (PumpUntil([&] { return int(latencies.size()) >= expected; }, Patience)) {
+            std::vector<TDB_Message> rows;
+            int pages = 0;
+            client.UserDB->GetMessages(client.UserId(), Alice.UserId, 1, 1, rows, pages);
+            std::printf("done %zu %.0f %d\n", latencies.size(), Median(latencies), pages);
+            std::fflush(stdout);
+            result = 0;
+        }
+        // The last receipts leave before the connection closes.
+        PumpUntil([] { return false; }, 200ms);
+    }
+    FirebirdEmbedded::Shutdown();
+    return result;
+}
+
+// ---- The peer and the sender -------------------------------------------------------
+
+struct TRoadRun {
+    double Seconds = 0;
+    double MedianLatencyMs = 0;
+    bool Ok = false;
+    QString Error;
+};
+
+// Sends count messages from Alice to Bob; paced: each after the previous
+// one's receipt.
+TRoadRun RunRoad(int count, bool paced)
+{
+    TRoadRun run;
+    QTemporaryDir rootA, rootB;
+    TestPeer::TTestBlockServer block;
+    TestPeer::TPeerChatObjects objects;
+    TestPeer::TPeerChatRouter router;
+    TestPeer::TTestPeerServer serverA, serverB;
+    if (!block.Start() || !serverA.Start() || !serverB.Start()) {
+        run.Error = "the test peer cannot listen";
+        return run;
+    }
+    objects.Install(block);
+    TestPeer::TPeerRosterService rosterA(RosterWith({Bob}), Alice.UserId);
+    TestPeer::TPeerRosterService rosterB(RosterWith({Alice}), Bob.UserId);
+    ServeUser(serverA, rosterA, router, Alice, block.Port());
+    ServeUser(serverB, rosterB, router, Bob, block.Port());
+
+    QProcess receiver;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VT_APP_ROOT", rootB.path());
+    env.insert("VT_CHAT_ROAD_PORT", QString::number(serverB.Port()));
+    env.insert("VT_CHAT_ROAD_MESSAGES", QString::number(count));
+    receiver.setProcessEnvironment(env);
+    receiver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    receiver.start(QCoreApplication::applicationFilePath(), {"--chat-road-receiver"});
+    QByteArray said;
+    auto saidLine = [&](const QByteArray &prefix) {
+        said += receiver.readAllStandardOutput();
+        return said.contains(prefix);
+    };
+    if (!PumpUntil(
+            [&] { return saidLine("logged-in\n") || receiver.state() == QProcess::NotRunning; },
+            60s) ||
+        !said.contains("logged-in\n")) {
+        run.Error = "the receiver did not log in";
+        return run;
+    }
+
+    qputenv("VT_APP_ROOT", rootA.path().toUtf8());
+    {
+        TChatRoadClient alice;
+        if (!alice.Login(serverA.Port(), Alice.UserName, 30s)) {
+            run.Error = "the sender did not log in";
+            return run;
+        }
+        TChatManager &chat = alice.Chat();
+        const QString font = alice.Engine->SystemConfig().ChatOptions.FontString;
+        const auto start = Clock::now();
+        for (int i = 0; i < count; ++i) {
+            chat.SendMessage(
+                Bob.UserId, chat.GetNewMsgId(), 0, 0,
+                QStringLiteral("message %1 of the road, sent at %2").arg(i).arg(NowNs()), font,
+                QString(), DateTime::Now());
+            if (paced)
+                PumpUntil([&] { return chat.StoredMessageCount() == 0; }, 10s);
+            else
+                QCoreApplication::processEvents();
+        }
+        const bool arrived =
+            PumpUntil([&] { return saidLine("done ") || receiver.state() == QProcess::NotRunning; },
+                      Patience);
+        const bool confirmed = PumpUntil([&] { return chat.StoredMessageCount() == 0; }, Patience);
+        run.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
+
+        std::vector<TDB_Message> rows;
+        int sentRows = 0;
+        alice.UserDB->GetMessages(alice.UserId(), Bob.UserId, 1, 1, rows, sentRows);
+        const QList<QByteArray> done =
+            said.mid(said.indexOf("done ")).trimmed().split(' '); // done n median rows
+        if (!arrived || !confirmed || done.size() < 4) {
+            run.Error = "the road did not complete";
+        } else if (done[1].toInt() != count || done[3].toInt() != count || sentRows != count) {
+            run.Error = QStringLiteral("received %1, stored %2 and %3 of %4")
+                            .arg(QString::fromLatin1(done[1]), QString::fromLatin1(done[3]))
+                            .arg(sentRows)
+                            .arg(count);
+        } else {
+            run.MedianLatencyMs = done[2].toDouble() / 1e6;
+            run.Ok = true;
+        }
+    }
+    qunsetenv("VT_APP_ROOT");
+    PumpUntil([&] { return receiver.state() == QProcess::NotRunning; }, 30s);
+    return run;
+}
+
+void Report(benchmark::State &state, const TRoadRun &run, int count)
+{
+    if (!run.Ok) {
+        state.SkipWithError(run.Error.toStdString().c_str());
+        return;
+    }
+    state.SetIterationTime(run.Seconds);
+    state.counters["messages_per_s"] = count / run.Seconds;
+    state.counters["median_latency_ms"] = run.MedianLatencyMs;
+}
+
+void ChatRoadThroughput(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    for (auto _ : state)
+        Report(state, RunRoad(count, false), count);
+}
+
+void ChatRoadLatency(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    for (auto _ : state)
+        Report(state, RunRoad(count, true), count);
+}
+
+} // namespace
+
+BENCHMARK(ChatRoadThroughput)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ChatRoadLatency)->Arg(300)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--chat-road-receiver") == 0)
+        return RunReceiver();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    FirebirdEmbedded::Shutdown();
+    return 0;
+}
