@@ -5,8 +5,13 @@
 #include "VTCore_BindingEvents.h"
 #include "VTCore_Chat.h"
 #include "VTCore_Common.h"
+#include "VTCore_Contacts.h"
 #include "VTCore_CurrentUser.h"
+#include "VTCore_DelayDown.h"
+#include "VTCore_Departments.h"
 #include "VTCore_EngineChatHost.h"
+#include "VTCore_EngineRosterServices.h"
+#include "VTCore_Groups.h"
 #include "VTCore_HiddenWindow.h"
 #include "VTCore_LocalUsers.h"
 #include "VTCore_Login.h"
@@ -14,6 +19,8 @@
 #include "VTCore_MainCmdFrames.h"
 #include "VTCore_MsgBox.h"
 #include "VTCore_NotifyFromServer.h"
+#include "VTCore_RecentItems.h"
+#include "VTCore_Rooms.h"
 #include "VTCore_ServerInfo.h"
 #include "VTCore_SubCmdObjects.h"
 #include "VTCore_SystemConfig.h"
@@ -92,6 +99,7 @@ TVelotalkClient::TVelotalkClient()
     FMainCmdClient->SetOnDisconnect([this](TTCPClient &) { OnMainCmdDisconnect(); });
 
     CreateAppRootSubDirectories();
+    FDelayDownItemList = std::make_unique<TDelayDownItemList>();
     ResetSessionCounters();
 
     // Before anything that could make the server talk: the login answers
@@ -113,7 +121,40 @@ TVelotalkClient::TVelotalkClient()
     });
 
     // The managers are created here, in the order of the members list.
+    FRosterServices = std::make_unique<TEngineRosterServices>(*this);
+    FDepartmentManager = std::make_unique<TDepartmentManager>(*FRosterServices);
+    FContactManager = std::make_unique<TContactManager>(*FRosterServices);
+    FGroupManager = std::make_unique<TGroupManager>(*FRosterServices);
+    FRoomManager = std::make_unique<TRoomManager>(*FRosterServices);
+    FRecentItemManager = std::make_unique<TRecentItemManager>(*FRosterServices, *FContactManager,
+                                                              *FGroupManager, *FRoomManager);
+    const auto rosterHooks = [this](auto *manager) {
+        TSessionHooks hooks;
+        hooks.InitWhenLoginSuccess = [manager](const TBTDOC20 &doc) {
+            manager->InitWhenLoginSuccess(doc);
+        };
+        hooks.UpdateDataWhenLogout = [manager] { manager->UpdateDataWhenLogout(); };
+        return hooks;
+    };
+    FLoginSession->SetSessionHooks(TSessionPart::DepartmentManager,
+                                   rosterHooks(FDepartmentManager.get()));
+    FLoginSession->SetSessionHooks(TSessionPart::ContactManager,
+                                   rosterHooks(FContactManager.get()));
+    FLoginSession->SetSessionHooks(TSessionPart::GroupManager, rosterHooks(FGroupManager.get()));
+    FLoginSession->SetSessionHooks(TSessionPart::RoomManager, rosterHooks(FRoomManager.get()));
+    FLoginSession->SetSessionHooks(TSessionPart::RecentItemManager,
+                                   rosterHooks(FRecentItemManager.get()));
+    // The face transfers extend this hook with their threads.
+    TSessionHooks faceHooks;
+    faceHooks.OnLogin = [this] { ClearDelayDownItemList(); };
+    FLoginSession->SetSessionHooks(TSessionPart::FaceTransfers, std::move(faceHooks));
     FChatHost = std::make_unique<TEngineChatHost>(*this);
+    TChatNeighbours neighbours = FChatHost->Neighbours();
+    neighbours.Contacts = FContactManager.get();
+    neighbours.Groups = FGroupManager.get();
+    neighbours.Rooms = FRoomManager.get();
+    neighbours.RecentItems = FRecentItemManager.get();
+    FChatHost->SetNeighbours(neighbours);
     FChatManager = std::make_unique<TChatManager>(*FChatHost);
     FMsgBoxManager = std::make_unique<TMsgBoxManager>(*FChatHost);
     TSessionHooks chatHooks;
@@ -147,6 +188,18 @@ TVelotalkClient::~TVelotalkClient()
         FLoginSession.reset();
         // The managers are freed here, in their creation order: before the
         // options and data holders, which they may still read on their way out.
+        TChatNeighbours neighbours = FChatHost->Neighbours();
+        neighbours.Contacts = nullptr;
+        neighbours.Groups = nullptr;
+        neighbours.Rooms = nullptr;
+        neighbours.RecentItems = nullptr;
+        FChatHost->SetNeighbours(neighbours);
+        FDepartmentManager.reset();
+        FContactManager.reset();
+        FGroupManager.reset();
+        FRoomManager.reset();
+        FRecentItemManager.reset();
+        FRosterServices.reset();
         FChatManager.reset();
         FMsgBoxManager.reset();
         FChatHost.reset();
@@ -159,8 +212,23 @@ TVelotalkClient::~TVelotalkClient()
         DelayStartChatList.clear();
         // Its threads may still post to the hidden window until it is gone.
         FMainCmdClient.reset();
+        ClearDelayDownItemList();
+        FDelayDownItemList.reset();
         FHandle.reset();
     });
+}
+
+void TVelotalkClient::DelayDown(qint32 userId, bool getUserInfo, const QString &faceFile,
+                                const QString &photoFile)
+{
+    Guarded(Site("TVelotalkClient.DelayDown"),
+            [&] { FDelayDownItemList->DelayDown(userId, getUserInfo, faceFile, photoFile); });
+}
+
+void TVelotalkClient::ClearDelayDownItemList()
+{
+    Guarded(Site("TVelotalkClient.ClearDelayDownItemList"),
+            [this] { FDelayDownItemList->Clear(); });
 }
 
 TEngineChatHost &TVelotalkClient::ChatHost() const

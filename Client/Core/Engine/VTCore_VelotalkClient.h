@@ -17,14 +17,21 @@
 
 class TBTDOC20;
 class TChatManager;
+class TContactManager;
 class TCurrentUser;
+class TDelayDownItemList;
+class TDepartmentManager;
 class TEngineChatHost;
+class TEngineRosterServices;
+class TGroupManager;
 class THiddenWindow;
 class TLocalUserManager;
 class TLoginParams;
 class TLoginSession;
 class TMsgBoxManager;
 class TNotifyFromServer;
+class TRecentItemManager;
+class TRoomManager;
 class TServerInfo;
 class TSystemConfig;
 class TTCPClient;
@@ -65,6 +72,11 @@ public:
     TLoginSession &LoginSession() const { return *FLoginSession; }
 
     // ---- Managers; null before they are built and after they are freed.
+    TDepartmentManager *DepartmentManager() const { return FDepartmentManager.get(); }
+    TContactManager *ContactManager() const { return FContactManager.get(); }
+    TGroupManager *GroupManager() const { return FGroupManager.get(); }
+    TRoomManager *RoomManager() const { return FRoomManager.get(); }
+    TRecentItemManager *RecentItemManager() const { return FRecentItemManager.get(); }
     TChatManager *ChatManager() const { return FChatManager.get(); }
     TMsgBoxManager *MsgBoxManager() const { return FMsgBoxManager.get(); }
     // What the chat manager, the message box and the message events use of
@@ -100,6 +112,13 @@ public:
     // keeps the document. compress wraps it in the zlib "encryptdata"
     // document; no caller does.
     void SendMainCmdData(const TBTDOC20 &document, bool compress = false);
+
+    // ---- Delayed downloads (timer 2 drains them): one queued item per user;
+    // a user queued again merges into its item. Emptied at each login.
+    void DelayDown(qint32 userId, bool getUserInfo, const QString &faceFile,
+                   const QString &photoFile);
+    void ClearDelayDownItemList();
+    TDelayDownItemList &DelayDownItemList() const { return *FDelayDownItemList; }
 
     // ---- Requests; each sends nothing unless logged in.
     // "Users.GetUserInfo" for a decimal user id or a login name.
@@ -158,11 +177,11 @@ private:
     // The user of the last successful login (0 before the first).
     qint32 FLastSessionUserId = 0;
 
-    // Built in this order by the constructor. The delayed-download list,
-    // built right after the folders are made, is added with the face and
-    // photo transfers.
+    // Built in this order by the constructor (the delayed-download list right
+    // after the folders are made).
     std::unique_ptr<THiddenWindow> FHandle;
     std::unique_ptr<TTCPClient> FMainCmdClient;
+    std::unique_ptr<TDelayDownItemList> FDelayDownItemList;
     std::unique_ptr<TNotifyFromServer> FNotifyFromServer;
     std::unique_ptr<TLoginParams> FLoginParams;
     std::unique_ptr<TServerInfo> FServerInfo;
@@ -179,6 +198,13 @@ private:
     //   TRemoteDesktopManager, TMsgBoxManager, TUSERDBManager,
     //   TSearchManager, TAgentItemManager, TToDoItemManager,
     //   TSMSExMobileManager.
+    // What the roster managers use of the engine comes first.
+    std::unique_ptr<TEngineRosterServices> FRosterServices;
+    std::unique_ptr<TDepartmentManager> FDepartmentManager;
+    std::unique_ptr<TContactManager> FContactManager;
+    std::unique_ptr<TGroupManager> FGroupManager;
+    std::unique_ptr<TRoomManager> FRoomManager;
+    std::unique_ptr<TRecentItemManager> FRecentItemManager;
     // The host the chat manager and the message box share comes first.
     std::unique_ptr<TEngineChatHost> FChatHost;
     std::unique_ptr<TChatManager> FChatManager;
