@@ -26,29 +26,23 @@ constexpr TColumnDef MessageColumns[] = {
     {"SENDTIME", TimeStamp},
 };
 
-constexpr TColumnDef GroupColumns[] = {
-    {"MSGID", Ascii, 50},
-    {"GROUPID", Integer},
-    {"MSGLEVEL", SmallInt},
-    {"CONTENT", Cipher, 8192},
-    {"FONT", Label, 50},
-    {"SENDER_USERID", Integer},
-    {"SENDER_NICKNAME", Label, 20},
-    {"SENDER_ACTUALNAME", Label, 20},
-    {"SENDTIME", TimeStamp},
-};
-
-constexpr TColumnDef RoomColumns[] = {
-    {"MSGID", Ascii, 50},
-    {"ROOMID", Integer},
-    {"MSGLEVEL", SmallInt},
-    {"CONTENT", Cipher, 8192},
-    {"FONT", Label, 50},
-    {"SENDER_USERID", Integer},
-    {"SENDER_NICKNAME", Label, 20},
-    {"SENDER_ACTUALNAME", Label, 20},
-    {"SENDTIME", TimeStamp},
-};
+// A group or a room message: the two differ only in the column naming the chat.
+constexpr std::array<TColumnDef, 9> ChatColumns(const char *chatIdColumn)
+{
+    return {{
+        {"MSGID", Ascii, 50},
+        {chatIdColumn, Integer},
+        {"MSGLEVEL", SmallInt},
+        {"CONTENT", Cipher, 8192},
+        {"FONT", Label, 50},
+        {"SENDER_USERID", Integer},
+        {"SENDER_NICKNAME", Label, 20},
+        {"SENDER_ACTUALNAME", Label, 20},
+        {"SENDTIME", TimeStamp},
+    }};
+}
+constexpr auto GroupColumns = ChatColumns("GROUPID");
+constexpr auto RoomColumns = ChatColumns("ROOMID");
 
 // MOBILE is a key of the selections: kept whole, so an over-long number is
 // refused rather than stored as another number.
