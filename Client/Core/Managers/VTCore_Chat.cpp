@@ -74,6 +74,23 @@ bool IsWrittenToHistory(quint8 msgType)
     return msgType != 1 && msgType != 3;
 }
 
+// The nodes of a request for one chat's stored messages: those sent since
+// sendTime, or those after the last one read.
+std::function<void(TBTNode20 &)> SinceFill(const QString &idNode, qint32 id, TDateTime sendTime)
+{
+    return [&idNode, id, sendTime](TBTNode20 &top) {
+        top.AddInt32(idNode, id);
+        top.AddDateTime(NodeSendTime, LocalToUTC(sendTime));
+    };
+}
+std::function<void(TBTNode20 &)> AfterSidFill(const QString &idNode, qint32 id, qint64 lastSid)
+{
+    return [&idNode, id, lastSid](TBTNode20 &top) {
+        top.AddInt32(idNode, id);
+        top.AddInt64(NodeLastReadSid, lastSid);
+    };
+}
+
 bool SameFile(const QString &a, const QString &b)
 {
     const QString ca = QFileInfo(a).canonicalFilePath();
@@ -110,6 +127,12 @@ void TChatManager::Send(QStringView command, const std::function<void(TBTNode20 
     doc.SetName(command.toString());
     fill(*doc.TopNode());
     FHost.SendMainCmdData(doc);
+}
+
+void TChatManager::GuardedSend(const char *method, QStringView command,
+                               const std::function<void(TBTNode20 &)> &fill)
+{
+    Guarded(Site(method), [&] { Send(command, fill); });
 }
 
 QString TChatManager::ChatFilesFolder() const
@@ -279,39 +302,33 @@ int TChatManager::QueueUploads(quint8 kind, qint32 targetId, const QString &msgI
 void TChatManager::ReportMessage(qint32 userId, const QString &msgId, qint16 msgAck,
                                  TDateTime sendTime)
 {
-    Guarded(Site("TChatManager.ReportMessage"), [&] {
-        Send(CmdReportMessage, [&](TBTNode20 &top) {
-            top.AddInt32(NodeUserId, userId);
-            top.AddAnsiString(NodeMsgId, msgId);
-            top.AddInt16(NodeMsgAck, msgAck);
-            top.AddDateTime(NodeSendTime, LocalToUTC(sendTime));
-        });
+    GuardedSend("TChatManager.ReportMessage", CmdReportMessage, [&](TBTNode20 &top) {
+        top.AddInt32(NodeUserId, userId);
+        top.AddAnsiString(NodeMsgId, msgId);
+        top.AddInt16(NodeMsgAck, msgAck);
+        top.AddDateTime(NodeSendTime, LocalToUTC(sendTime));
     });
 }
 
 void TChatManager::ReportGroupMessage(qint32 userId, qint32 groupId, const QString &msgId,
                                       qint16 msgAck)
 {
-    Guarded(Site("TChatManager.ReportGroupMessage"), [&] {
-        Send(CmdReportGroupMessage, [&](TBTNode20 &top) {
-            top.AddInt32(NodeUserId, userId);
-            top.AddInt32(NodeGroupId, groupId);
-            top.AddAnsiString(NodeMsgId, msgId);
-            top.AddInt16(NodeMsgAck, msgAck);
-        });
+    GuardedSend("TChatManager.ReportGroupMessage", CmdReportGroupMessage, [&](TBTNode20 &top) {
+        top.AddInt32(NodeUserId, userId);
+        top.AddInt32(NodeGroupId, groupId);
+        top.AddAnsiString(NodeMsgId, msgId);
+        top.AddInt16(NodeMsgAck, msgAck);
     });
 }
 
 void TChatManager::ReportRoomMessage(qint32 userId, qint32 roomId, const QString &msgId,
                                      qint16 msgAck)
 {
-    Guarded(Site("TChatManager.ReportRoomMessage"), [&] {
-        Send(CmdReportRoomMessage, [&](TBTNode20 &top) {
-            top.AddInt32(NodeUserId, userId);
-            top.AddInt32(NodeRoomId, roomId);
-            top.AddAnsiString(NodeMsgId, msgId);
-            top.AddInt16(NodeMsgAck, msgAck);
-        });
+    GuardedSend("TChatManager.ReportRoomMessage", CmdReportRoomMessage, [&](TBTNode20 &top) {
+        top.AddInt32(NodeUserId, userId);
+        top.AddInt32(NodeRoomId, roomId);
+        top.AddAnsiString(NodeMsgId, msgId);
+        top.AddInt16(NodeMsgAck, msgAck);
     });
 }
 
@@ -319,28 +336,19 @@ void TChatManager::ReportRoomMessage(qint32 userId, qint32 roomId, const QString
 
 void TChatManager::GetOfflineMessages()
 {
-    Guarded(Site("TChatManager.GetOfflineMessages"),
-            [&] { Send(CmdGetOfflineMessages, [](TBTNode20 &) {}); });
+    GuardedSend("TChatManager.GetOfflineMessages", CmdGetOfflineMessages, [](TBTNode20 &) {});
 }
 
 void TChatManager::GetGroupOfflineMessages(qint32 groupId, qint64 lastSid)
 {
-    Guarded(Site("TChatManager.GetGroupOfflineMessages"), [&] {
-        Send(CmdGetGroupOfflineMessages, [&](TBTNode20 &top) {
-            top.AddInt32(NodeGroupId, groupId);
-            top.AddInt64(NodeLastReadSid, lastSid);
-        });
-    });
+    GuardedSend("TChatManager.GetGroupOfflineMessages", CmdGetGroupOfflineMessages,
+                AfterSidFill(NodeGroupId, groupId, lastSid));
 }
 
 void TChatManager::GetRoomOfflineMessages(qint32 roomId, qint64 lastSid)
 {
-    Guarded(Site("TChatManager.GetRoomOfflineMessages"), [&] {
-        Send(CmdGetRoomOfflineMessages, [&](TBTNode20 &top) {
-            top.AddInt32(NodeRoomId, roomId);
-            top.AddInt64(NodeLastReadSid, lastSid);
-        });
-    });
+    GuardedSend("TChatManager.GetRoomOfflineMessages", CmdGetRoomOfflineMessages,
+                AfterSidFill(NodeRoomId, roomId, lastSid));
 }
 
 namespace
@@ -383,42 +391,28 @@ void TChatManager::GetAllRoomOfflineMessages()
 
 void TChatManager::GetBackupMessages(qint32 userId, TDateTime sendTime)
 {
-    Guarded(Site("TChatManager.GetBackupMessages"), [&] {
-        Send(CmdGetBackupMessages, [&](TBTNode20 &top) {
-            top.AddInt32(NodeUserId, userId);
-            top.AddDateTime(NodeSendTime, LocalToUTC(sendTime));
-        });
-    });
+    GuardedSend("TChatManager.GetBackupMessages", CmdGetBackupMessages,
+                SinceFill(NodeUserId, userId, sendTime));
 }
 
 void TChatManager::GetGroupBackupMessages(qint32 groupId, TDateTime sendTime)
 {
-    Guarded(Site("TChatManager.GetGroupBackupMessages"), [&] {
-        Send(CmdGetGroupBackupMessages, [&](TBTNode20 &top) {
-            top.AddInt32(NodeGroupId, groupId);
-            top.AddDateTime(NodeSendTime, LocalToUTC(sendTime));
-        });
-    });
+    GuardedSend("TChatManager.GetGroupBackupMessages", CmdGetGroupBackupMessages,
+                SinceFill(NodeGroupId, groupId, sendTime));
 }
 
 void TChatManager::GetRoomBackupMessages(qint32 roomId, TDateTime sendTime)
 {
-    Guarded(Site("TChatManager.GetRoomBackupMessages"), [&] {
-        Send(CmdGetRoomBackupMessages, [&](TBTNode20 &top) {
-            top.AddInt32(NodeRoomId, roomId);
-            top.AddDateTime(NodeSendTime, LocalToUTC(sendTime));
-        });
-    });
+    GuardedSend("TChatManager.GetRoomBackupMessages", CmdGetRoomBackupMessages,
+                SinceFill(NodeRoomId, roomId, sendTime));
 }
 
 void TChatManager::GetBackupSMS(qint32 userId, const QString &mobile, TDateTime sendTime)
 {
-    Guarded(Site("TChatManager.GetBackupSMS"), [&] {
-        Send(CmdGetBackupSMS, [&](TBTNode20 &top) {
-            top.AddInt32(NodeUserId, userId);
-            top.AddWideString(NodeMobile, mobile);
-            top.AddDateTime(NodeSendTime, LocalToUTC(sendTime));
-        });
+    GuardedSend("TChatManager.GetBackupSMS", CmdGetBackupSMS, [&](TBTNode20 &top) {
+        top.AddInt32(NodeUserId, userId);
+        top.AddWideString(NodeMobile, mobile);
+        top.AddDateTime(NodeSendTime, LocalToUTC(sendTime));
     });
 }
 
@@ -426,11 +420,9 @@ void TChatManager::GetBackupSMS(qint32 userId, const QString &mobile, TDateTime 
 
 void TChatManager::SendWritingStatus(qint32 userId, bool writing)
 {
-    Guarded(Site("TChatManager.SendWritingStatus"), [&] {
-        Send(CmdSendWritingStatus, [&](TBTNode20 &top) {
-            top.AddInt32(NodeUserId, userId);
-            top.AddBool32(NodeWriting, writing);
-        });
+    GuardedSend("TChatManager.SendWritingStatus", CmdSendWritingStatus, [&](TBTNode20 &top) {
+        top.AddInt32(NodeUserId, userId);
+        top.AddBool32(NodeWriting, writing);
     });
 }
 

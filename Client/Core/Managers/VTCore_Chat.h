@@ -119,6 +119,9 @@ private:
     // Builds a command whose nodes fill adds and sends it, only while logged
     // in.
     void Send(QStringView command, const std::function<void(TBTNode20 &)> &fill);
+    // The same as method, whose failure is reported rather than raised.
+    void GuardedSend(const char *method, QStringView command,
+                     const std::function<void(TBTNode20 &)> &fill);
     // Queues the objects of objectLines that occur in content; the number
     // queued.
     int QueueUploads(quint8 kind, qint32 targetId, const QString &msgId, const QString &content,
