@@ -11,6 +11,7 @@
 #include "VTCore_RosterCommon.h"
 
 #include <QStringList>
+#include <deque>
 
 namespace GroupRoomDetail
 {
@@ -28,6 +29,81 @@ template <class Traits> TErrorSite Site(const char *method)
 inline QString Text(QStringView view)
 {
     return view.toString();
+}
+
+// Both sides name everything after their word ("Group", "Room") in one
+// pattern, so one builder makes either table. It is built once per side and
+// never freed, so that its names last as long as literals would.
+inline const TGroupRoomNames &MakeNames(const char *unit, const QString &word)
+{
+    struct TStore {
+        std::deque<QString> Texts;
+        std::deque<QByteArray> Methods;
+        TGroupRoomNames Names{};
+    };
+    auto *store = new TStore;
+    const auto text = [store](const QString &s) -> QStringView {
+        return store->Texts.emplace_back(s);
+    };
+    const auto method = [store](const QString &s) -> const char * {
+        return store->Methods.emplace_back(s.toLatin1()).constData();
+    };
+    // "Add" + word + "Member": a request and the method sending it share it.
+    const auto verb = [&word](const char *before, const char *after = "") -> QString {
+        return QLatin1String(before) + word + QLatin1String(after);
+    };
+    const QString lower = word.toLower();
+    const QString command = word + QLatin1String("s.");
+    const QString topic = QStringLiteral("Client:On");
+    const QString manager = u'T' + word + QLatin1String("Manager.");
+    const QString record = u'T' + word + u'.';
+    const QString add = verb("Add"), modify = verb("Modify"), remove = verb("Remove"),
+                  exit = verb("Exit"), changeOwner = verb("Change", "Owner"),
+                  getMembers = verb("Get", "Members"), addMember = verb("Add", "Member"),
+                  removeMember = verb("Remove", "Member"), setManager = verb("Set", "Manager"),
+                  modifyMember = verb("Modify", "Member");
+    store->Names = {
+        .Unit = unit,
+        .ListNode = text(lower + u's'),
+        .IdNode = text(lower + QLatin1String("id")),
+        .NameNode = text(lower + QLatin1String("name")),
+        .CmdAdd = text(command + add),
+        .CmdModify = text(command + modify),
+        .CmdRemove = text(command + remove),
+        .CmdExit = text(command + exit),
+        .CmdChangeOwner = text(command + changeOwner),
+        .CmdGetMembers = text(command + getMembers),
+        .CmdAddMember = text(command + addMember),
+        .CmdRemoveMember = text(command + removeMember),
+        .CmdSetManager = text(command + setManager),
+        .CmdModifyMember = text(command + modifyMember),
+        .TopicModifyMember = text(topic + modifyMember),
+        .TopicUnReadMsgNum = text(topic + verb("Update", "UnReadMsgNum")),
+        .FindRecord = method(manager + verb("Find")),
+        .FindMember = method(manager + QLatin1String("FindMember")),
+        .FindMemberByMobile = method(manager + QLatin1String("FindMemberByMobile")),
+        .InitWhenLoginSuccess = method(manager + QLatin1String("InitWhenLoginSuccess")),
+        .UpdateDataWhenLogout = method(manager + QLatin1String("UpdateDataWhenLogout")),
+        .ClearLoginedData = method(manager + QLatin1String("ClearLoginedData")),
+        .Add = method(manager + add),
+        .Modify = method(manager + modify),
+        .Remove = method(manager + remove),
+        .Exit = method(manager + exit),
+        .ChangeOwner = method(manager + changeOwner),
+        .GetMembers = method(manager + getMembers),
+        .AddMember = method(manager + addMember),
+        .RemoveMember = method(manager + removeMember),
+        .SetManager = method(manager + setManager),
+        .ModifyMember = method(manager + modifyMember),
+        .PutRecord = method(manager + verb("Put")),
+        .TakeOutRecord = method(manager + verb("TakeOut")),
+        .PutMember = method(manager + verb("Put", "Member")),
+        .TakeOutMember = method(manager + verb("TakeOut", "Member")),
+        .RecordFindMember = method(record + QLatin1String("FindMember")),
+        .RecordFindMemberByMobile = method(record + QLatin1String("FindMemberByMobile")),
+        .RecordResetUnReadMsgNum = method(record + QLatin1String("ResetUnReadMsgNum")),
+    };
+    return store->Names;
 }
 
 } // namespace GroupRoomDetail
