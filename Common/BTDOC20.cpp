@@ -15,14 +15,20 @@
 namespace
 {
 
+// s without the leading and trailing characters that drop matches.
+template <class F> QStringView TrimWhere(QStringView s, F drop)
+{
+    while (!s.isEmpty() && drop(s.front()))
+        s = s.sliced(1);
+    while (!s.isEmpty() && drop(s.back()))
+        s.chop(1);
+    return s;
+}
+
 // Delphi's Trim: blanks and control characters.
 QStringView TrimBlanks(QStringView s)
 {
-    while (!s.isEmpty() && s.front().unicode() <= 0x20)
-        s = s.sliced(1);
-    while (!s.isEmpty() && s.back().unicode() <= 0x20)
-        s.chop(1);
-    return s;
+    return TrimWhere(s, [](QChar c) { return c.unicode() <= 0x20; });
 }
 
 quint32 CheckedValueSize(qint64 size)
@@ -30,6 +36,15 @@ quint32 CheckedValueSize(qint64 size)
     if (size < 0 || size > std::numeric_limits<quint32>::max())
         throw Exception(QStringLiteral("ivalid btdoc20 data size"));
     return static_cast<quint32>(size);
+}
+
+// A node cannot move below itself: raises when ANode is ATarget or one of
+// its ancestors.
+void CheckNotAbove(const TBTNode20 *ANode, const TBTNode20 *ATarget)
+{
+    for (const TBTNode20 *p = ATarget; p; p = p->ParentNode())
+        if (p == ANode)
+            throw Exception(QStringLiteral("a node can not move below itself"));
 }
 
 } // namespace
@@ -234,9 +249,7 @@ void TBTNode20::SetParentNode(TBTNode20 *AParentNode)
         throw Exception(QStringLiteral("ParentNode can not be set to nil: use Detach"));
     if (!FParentNode)
         throw Exception(QStringLiteral("a node without parent is added by its owner"));
-    for (const TBTNode20 *p = AParentNode; p; p = p->FParentNode)
-        if (p == this)
-            throw Exception(QStringLiteral("a node can not move below itself"));
+    CheckNotAbove(this, AParentNode);
     AParentNode->ReserveChild();
     AParentNode->AppendChild(Detach());
 }
@@ -269,11 +282,7 @@ static TBTNode20 *SearchPath(const TBTNode20 *ANode, QStringView APath)
 
 TBTNode20 *TBTNode20::FindNodeByPath(const QString &ANodePath) const
 {
-    QStringView path = TrimBlanks(ANodePath);
-    while (!path.isEmpty() && path.front() == u'\\')
-        path = path.sliced(1);
-    while (!path.isEmpty() && path.back() == u'\\')
-        path.chop(1);
+    const QStringView path = TrimWhere(TrimBlanks(ANodePath), [](QChar c) { return c == u'\\'; });
     return path.isEmpty() ? nullptr : SearchPath(this, path);
 }
 
@@ -495,9 +504,7 @@ int TBTNodeList20::Add(std::unique_ptr<TBTNode20> &&ANode)
 {
     if (!ANode)
         throw Exception(QStringLiteral("ANode can not nil"));
-    for (const TBTNode20 *p = FOwnerNode; p; p = p->FParentNode)
-        if (p == ANode.get())
-            throw Exception(QStringLiteral("a node can not move below itself"));
+    CheckNotAbove(ANode.get(), FOwnerNode);
     FOwnerNode->AppendChild(std::move(ANode));
     return Count() - 1;
 }
