@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <utility>
+
 namespace
 {
 
@@ -74,6 +76,40 @@ void ReadGifFrames(const QString &fileName, TOtherUserFace &face)
     face.FaceAnimated = true;
 }
 
+bool IsGifName(const QString &fileName)
+{
+    return QFileInfo(fileName).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0;
+}
+
+// The file a rebuild named: every frame of a GIF, else the toolkit's picture.
+// A file that is gone or does not decode leaves the default face in place.
+void LoadFace(TOtherUserFace &face)
+{
+    // Taken first: a file that fails is not tried again before a rebuild.
+    const QString fileName = std::exchange(face.PendingFile, QString());
+    if (!QFileInfo::exists(fileName))
+        return;
+    if (IsGifName(fileName))
+        ReadGifFrames(fileName, face);
+    if (face.Frames.isEmpty()) {
+        const QImage image = UiServices().CreateBitmap(fileName);
+        if (image.isNull())
+            return;
+        face.Frames = {image};
+    }
+    face.FaceImageBuilt = true;
+}
+
+// The user's face with a pending rebuild decoded; null before any rebuild or
+// icon. Hold FaceImageLock.
+TOtherUserFace *Decoded(const TOtherUser &user)
+{
+    TOtherUserFace *face = user.Face.get();
+    if (face && !face->PendingFile.isEmpty())
+        Guarded(Site("TOtherUser.RebuildFaceImage"), [&] { LoadFace(*face); });
+    return face;
+}
+
 } // namespace
 
 std::recursive_mutex &FaceImageLock()
@@ -91,23 +127,13 @@ void SetFaceTickSource(std::function<quint32()> source)
 void RebuildFaceImage(TOtherUser &user)
 {
     Guarded(Site("TOtherUser.RebuildFaceImage"), [&] {
+        QString fileName = user.GetLocalFaceFile();
         std::lock_guard guard(FaceImageLock());
         TOtherUserFace &face = FaceOf(user);
         face = TOtherUserFace();
-        const QString fileName = user.GetLocalFaceFile();
-        if (fileName.isEmpty() || !QFileInfo::exists(fileName))
-            return;
-        if (QFileInfo(fileName).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0)
-            ReadGifFrames(fileName, face);
-        if (face.Frames.isEmpty()) {
-            // A file that does not decode leaves the default face in place.
-            const QImage image = UiServices().CreateBitmap(fileName);
-            if (image.isNull())
-                return;
-            face.Frames = {image};
-        }
+        face.PendingFile = std::move(fileName);
+        // The animation's clock starts at the rebuild, not at the decode.
         face.LastFrameTick = FaceTick();
-        face.FaceImageBuilt = true;
     });
 }
 
@@ -144,7 +170,7 @@ QImage GetFaceImage(const TOtherUser &user)
 {
     return Guarded(Site("TOtherUser.GetFaceImage"), [&] {
         std::lock_guard guard(FaceImageLock());
-        const TOtherUserFace *face = user.Face.get();
+        const TOtherUserFace *face = Decoded(user);
         if (!face || !face->FaceImageBuilt || face->Frames.isEmpty())
             return QImage();
         const int index = face->FrameIndex;
@@ -156,7 +182,8 @@ bool FaceImageBuilt(const TOtherUser &user)
 {
     return Guarded(Site("TOtherUser.FaceImageBuilt"), [&] {
         std::lock_guard guard(FaceImageLock());
-        return user.Face && user.Face->FaceImageBuilt;
+        const TOtherUserFace *face = Decoded(user);
+        return face && face->FaceImageBuilt;
     });
 }
 
@@ -165,6 +192,10 @@ bool NextFaceImageFrame(TOtherUser &user)
     return Guarded(Site("TOtherUser.NextFaceImageFrame"), [&] {
         std::lock_guard guard(FaceImageLock());
         TOtherUserFace &face = FaceOf(user);
+        // Only a GIF animates: the timers leave other pending faces undecoded.
+        if (!face.PendingFile.isEmpty() && !IsGifName(face.PendingFile))
+            return false;
+        Decoded(user);
         if (!face.FaceImageBuilt || !face.FaceAnimated || face.FrameCount <= 0)
             return false;
         const quint32 now = FaceTick();
@@ -184,6 +215,7 @@ void ResetFaceImageFrame(TOtherUser &user)
 {
     Guarded(Site("TOtherUser.ResetFaceImageFrame"), [&] {
         std::lock_guard guard(FaceImageLock());
+        // A face still pending starts at frame 0 when decoded.
         TOtherUserFace &face = FaceOf(user);
         if (face.FaceImageBuilt && face.FaceAnimated && face.FrameIndex != 0)
             face.FrameIndex = 0;

@@ -6,6 +6,10 @@
 // Rebuilds run on download threads as well as on the main thread, so every
 // operation holds FaceImageLock, and pictures leave only as QImage copies:
 // a rebuild never frees a picture someone is drawing.
+//
+// A rebuild only notes which file to load: a login rebuilds every user's
+// face, most of which are never drawn. The picture is decoded on its first
+// use and kept until the next rebuild.
 
 #include "VTCore_OtherUser.h"
 
@@ -29,6 +33,9 @@ public:
     quint32 FrameElapsed = 0; // ms spent on the frame shown now
     quint32 LastFrameTick = 0;
     QImage FaceIcon; // made on first use, dropped by a rebuild
+    // Set by a rebuild: the cached face file as it was named then, decoded
+    // (and cleared) on first use.
+    QString PendingFile;
 };
 
 // The process-wide lock of every face.
@@ -39,8 +46,9 @@ std::recursive_mutex &FaceImageLock();
 void SetFaceTickSource(std::function<quint32()> source);
 
 // Drops the old picture and, when the user has a usable face file whose
-// cached copy exists and decodes, loads it (every frame of a GIF). Called
-// whenever FaceFile changes or a face download completes; any thread.
+// cached copy exists and decodes, loads it (every frame of a GIF) on first
+// use. Called whenever FaceFile changes or a face download completes; any
+// thread.
 void RebuildFaceImage(TOtherUser &user);
 
 // The icon kept for the user, made at this size when there is none yet;
@@ -51,7 +59,8 @@ QImage GetFaceIcon(TOtherUser &user, int width, int height);
 // neither 0 (offline) nor 5 (hidden). Null for an empty size.
 QImage CreateFaceIcon(const TOtherUser &user, int width, int height);
 
-// The frame to draw now; null when the face is not built.
+// The frame to draw now; null when the face is not built. These and the
+// animation steps decode a face a rebuild left pending.
 QImage GetFaceImage(const TOtherUser &user);
 bool FaceImageBuilt(const TOtherUser &user);
 

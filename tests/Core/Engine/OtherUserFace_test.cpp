@@ -1,6 +1,6 @@
-// Faces of other users: decoding the cached file (every frame of a GIF),
-// the animation's timing on an injected clock, the default faces, the kept
-// icon, and rebuilds on a worker while the main thread draws.
+// Faces of other users: decoding the cached file (every frame of a GIF) on
+// first use only, the animation's timing on an injected clock, the default
+// faces, the kept icon, and rebuilds on a worker while the main thread draws.
 #include "AppRootFixture.h"
 #include "VTCore_OtherUserFace.h"
 #include "VTUI_Services.h"
@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -49,6 +50,23 @@ QImage Scaled(const QImage &image, int w, int h)
     return image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_ARGB32);
 }
+
+// The plain services, counting the pictures loaded; installed while alive.
+class CountingUiServices : public TPlainUiServices
+{
+public:
+    CountingUiServices() : FPrevious(SetUiServices(this)) {}
+    ~CountingUiServices() override { SetUiServices(FPrevious); }
+    QImage CreateBitmap(const QString &fileName) const override
+    {
+        ++Loads;
+        return TPlainUiServices::CreateBitmap(fileName);
+    }
+    mutable std::atomic<int> Loads{0};
+
+private:
+    IUiServices *FPrevious;
+};
 
 class OtherUserFaceTest : public AppRootFixture
 {
@@ -192,6 +210,38 @@ TEST_F(OtherUserFaceTest, TheFirstIconIsKeptUntilARebuild)
     User.FaceFile.clear();
     RebuildFaceImage(User);
     EXPECT_EQ(GetFaceIcon(User, 16, 16), Scaled(UiServices().DefaultFace(false, true), 16, 16));
+}
+
+TEST_F(OtherUserFaceTest, ARebuildDecodesOnFirstUseOnly)
+{
+    CountingUiServices counting;
+    PlaceFace(QStringLiteral("face.png"), MakePng(qRgb(10, 200, 30)));
+    RebuildFaceImage(User);
+    RebuildFaceImage(User);
+    EXPECT_EQ(counting.Loads, 0);
+
+    // Threads meeting the pending face at once decode it once, all alike.
+    QImage seen[4];
+    {
+        std::vector<std::jthread> drawers;
+        for (QImage &image : seen)
+            drawers.emplace_back([&image, this] { image = GetFaceImage(User); });
+    }
+    EXPECT_EQ(counting.Loads, 1);
+    const QImage direct = counting.TPlainUiServices::CreateBitmap(Root() + "Temp/Faces/face.png");
+    ASSERT_FALSE(direct.isNull());
+    for (const QImage &image : seen)
+        EXPECT_EQ(image, direct);
+    EXPECT_TRUE(FaceImageBuilt(User));
+    EXPECT_EQ(GetFaceIcon(User, 8, 8), Scaled(direct, 8, 8));
+    EXPECT_EQ(counting.Loads, 1);
+
+    // The next rebuild loads the file again, still only when asked.
+    PlaceFace(QStringLiteral("face.png"), MakePng(qRgb(1, 2, 250)));
+    RebuildFaceImage(User);
+    EXPECT_EQ(counting.Loads, 1);
+    EXPECT_EQ(GetFaceIcon(User, 8, 8).pixel(4, 4), qRgb(1, 2, 250));
+    EXPECT_EQ(counting.Loads, 2);
 }
 
 TEST_F(OtherUserFaceTest, RebuildsOnAWorkerNeverPullAPictureFromUnderADrawer)
