@@ -314,8 +314,16 @@ void TLoginSession::RunLoginRoad(TLoginThread &thread)
     FClient.ServerInfo().PrepareParamsToCalculateServerTime();
     Await(TAwaiting::Login);
     SendLogin();
-    const TWaitResult login = WaitForAnswer(
-        thread, [this] { return LoginAckReceived(); }, Settings.LoginAckTimeout);
+    // The limit is the answer's: the initialisation it starts on the main
+    // thread (a first login creates the history database) may take longer,
+    // and its handler always signals when it returns. The handler takes the
+    // awaited answer under the wait's lock, so a taken answer has arrived.
+    TWaitResult login = WaitForAnswer(
+        thread, [this] { return LoginAckReceived() || FAwaiting != TAwaiting::Login; },
+        Settings.LoginAckTimeout);
+    if (login == TWaitResult::Done)
+        login = WaitForAnswer(
+            thread, [this] { return LoginAckReceived(); }, std::chrono::hours(24));
     Await(TAwaiting::Nothing);
     switch (login) {
     case TWaitResult::Stopped:

@@ -2,8 +2,10 @@
 
 #include "BTDOC20.h"
 #include "VTBugReport.h"
+#include "VTCore_AgentItems.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_Chat.h"
+#include "VTCore_ChatHistory.h"
 #include "VTCore_Common.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_CurrentUser.h"
@@ -11,8 +13,10 @@
 #include "VTCore_Departments.h"
 #include "VTCore_EngineChatHost.h"
 #include "VTCore_EngineRosterServices.h"
+#include "VTCore_FirebirdEmbedded.h"
 #include "VTCore_Groups.h"
 #include "VTCore_HiddenWindow.h"
+#include "VTCore_ItemListServices.h"
 #include "VTCore_LocalUsers.h"
 #include "VTCore_Login.h"
 #include "VTCore_LoginParams.h"
@@ -21,15 +25,20 @@
 #include "VTCore_NotifyFromServer.h"
 #include "VTCore_RecentItems.h"
 #include "VTCore_Rooms.h"
+#include "VTCore_SMSExMobiles.h"
 #include "VTCore_ServerInfo.h"
 #include "VTCore_SubCmdObjects.h"
 #include "VTCore_SystemConfig.h"
 #include "VTCore_TCP.h"
+#include "VTCore_ToDoLists.h"
+#include "VTCore_USERDB.h"
 #include "VTException.h"
 
 #include <QDir>
 #include <array>
+#include <cstdlib>
 #include <limits>
+#include <mutex>
 
 namespace
 {
@@ -69,6 +78,16 @@ constexpr std::array<const char *, 15> AppRootSubDirectories{
 };
 
 std::atomic<TVelotalkClient *> TheClient{nullptr};
+
+// The embedded database engine serves the whole process and cannot start
+// again once shut down, so its threads end at process exit, after the last
+// engine has closed its file. Registered after the first open: it then runs
+// before the library's own exit-time teardown.
+void ShutdownDatabaseEngineAtExit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { std::atexit([] { FirebirdEmbedded::Shutdown(); }); });
+}
 
 } // namespace
 
@@ -128,7 +147,8 @@ TVelotalkClient::TVelotalkClient()
     FRoomManager = std::make_unique<TRoomManager>(*FRosterServices);
     FRecentItemManager = std::make_unique<TRecentItemManager>(*FRosterServices, *FContactManager,
                                                               *FGroupManager, *FRoomManager);
-    const auto rosterHooks = [this](auto *manager) {
+    // Managers whose login hook reads the login answer.
+    const auto documentHooks = [](auto *manager) {
         TSessionHooks hooks;
         hooks.InitWhenLoginSuccess = [manager](const TBTDOC20 &doc) {
             manager->InitWhenLoginSuccess(doc);
@@ -137,24 +157,18 @@ TVelotalkClient::TVelotalkClient()
         return hooks;
     };
     FLoginSession->SetSessionHooks(TSessionPart::DepartmentManager,
-                                   rosterHooks(FDepartmentManager.get()));
+                                   documentHooks(FDepartmentManager.get()));
     FLoginSession->SetSessionHooks(TSessionPart::ContactManager,
-                                   rosterHooks(FContactManager.get()));
-    FLoginSession->SetSessionHooks(TSessionPart::GroupManager, rosterHooks(FGroupManager.get()));
-    FLoginSession->SetSessionHooks(TSessionPart::RoomManager, rosterHooks(FRoomManager.get()));
+                                   documentHooks(FContactManager.get()));
+    FLoginSession->SetSessionHooks(TSessionPart::GroupManager, documentHooks(FGroupManager.get()));
+    FLoginSession->SetSessionHooks(TSessionPart::RoomManager, documentHooks(FRoomManager.get()));
     FLoginSession->SetSessionHooks(TSessionPart::RecentItemManager,
-                                   rosterHooks(FRecentItemManager.get()));
+                                   documentHooks(FRecentItemManager.get()));
     // The face transfers extend this hook with their threads.
     TSessionHooks faceHooks;
     faceHooks.OnLogin = [this] { ClearDelayDownItemList(); };
     FLoginSession->SetSessionHooks(TSessionPart::FaceTransfers, std::move(faceHooks));
     FChatHost = std::make_unique<TEngineChatHost>(*this);
-    TChatNeighbours neighbours = FChatHost->Neighbours();
-    neighbours.Contacts = FContactManager.get();
-    neighbours.Groups = FGroupManager.get();
-    neighbours.Rooms = FRoomManager.get();
-    neighbours.RecentItems = FRecentItemManager.get();
-    FChatHost->SetNeighbours(neighbours);
     FChatManager = std::make_unique<TChatManager>(*FChatHost);
     FMsgBoxManager = std::make_unique<TMsgBoxManager>(*FChatHost);
     TSessionHooks chatHooks;
@@ -175,6 +189,30 @@ TVelotalkClient::TVelotalkClient()
     msgBoxHooks.AfterLoginSuccess = [this] { FMsgBoxManager->GetUserSysMsgs(); };
     msgBoxHooks.UpdateDataWhenLogout = [this] { FMsgBoxManager->UpdateDataWhenLogout(); };
     FLoginSession->SetSessionHooks(TSessionPart::MsgBoxManager, std::move(msgBoxHooks));
+    FUSERDBManager = std::make_unique<TUSERDBManager>();
+    FUSERDBHistory = std::make_unique<TUSERDBChatHistory>(*FUSERDBManager);
+    // The file of the user root opens with the login's initialisation and
+    // closes only after the main connection: messages that arrive until then
+    // are still stored.
+    TSessionHooks databaseHooks;
+    databaseHooks.OpenDatabase = [this](const QString &userRoot) {
+        FUSERDBManager->InitWhenLoginSuccess(userRoot);
+        ShutdownDatabaseEngineAtExit();
+    };
+    databaseHooks.CloseDatabase = [this] { FUSERDBManager->UpdateDataWhenLogout(); };
+    FLoginSession->SetSessionHooks(TSessionPart::USERDBManager, std::move(databaseHooks));
+    IItemListServices &itemListServices = EngineItemListServices();
+    FAgentItemManager = std::make_unique<TAgentItemManager>(itemListServices);
+    FToDoItemManager = std::make_unique<TToDoItemManager>(itemListServices);
+    FAgentItemManager->SetToDoItemManager(FToDoItemManager.get());
+    FSMSExMobileManager = std::make_unique<TSMSExMobileManager>(itemListServices);
+    FLoginSession->SetSessionHooks(TSessionPart::AgentItemManager,
+                                   documentHooks(FAgentItemManager.get()));
+    FLoginSession->SetSessionHooks(TSessionPart::ToDoItemManager,
+                                   documentHooks(FToDoItemManager.get()));
+    FLoginSession->SetSessionHooks(TSessionPart::SMSExMobileManager,
+                                   documentHooks(FSMSExMobileManager.get()));
+    SetChatNeighbours(true);
 }
 
 TVelotalkClient::~TVelotalkClient()
@@ -188,12 +226,7 @@ TVelotalkClient::~TVelotalkClient()
         FLoginSession.reset();
         // The managers are freed here, in their creation order: before the
         // options and data holders, which they may still read on their way out.
-        TChatNeighbours neighbours = FChatHost->Neighbours();
-        neighbours.Contacts = nullptr;
-        neighbours.Groups = nullptr;
-        neighbours.Rooms = nullptr;
-        neighbours.RecentItems = nullptr;
-        FChatHost->SetNeighbours(neighbours);
+        SetChatNeighbours(false);
         FDepartmentManager.reset();
         FContactManager.reset();
         FGroupManager.reset();
@@ -202,6 +235,12 @@ TVelotalkClient::~TVelotalkClient()
         FRosterServices.reset();
         FChatManager.reset();
         FMsgBoxManager.reset();
+        FUSERDBHistory.reset();
+        FUSERDBManager.reset();
+        // The agent manager reaches the to-do items until it is gone.
+        FAgentItemManager.reset();
+        FToDoItemManager.reset();
+        FSMSExMobileManager.reset();
         FChatHost.reset();
         FSystemConfig.reset();
         FLocalUserManager.reset();
@@ -234,6 +273,20 @@ void TVelotalkClient::ClearDelayDownItemList()
 TEngineChatHost &TVelotalkClient::ChatHost() const
 {
     return *FChatHost;
+}
+
+void TVelotalkClient::SetChatNeighbours(bool present)
+{
+    TChatNeighbours neighbours;
+    if (present) {
+        neighbours.Contacts = FContactManager.get();
+        neighbours.Groups = FGroupManager.get();
+        neighbours.Rooms = FRoomManager.get();
+        neighbours.RecentItems = FRecentItemManager.get();
+        neighbours.SMSExMobiles = FSMSExMobileManager.get();
+        neighbours.History = FUSERDBHistory.get();
+    }
+    FChatHost->SetNeighbours(neighbours);
 }
 
 void TVelotalkClient::Login()

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <memory>
 
+class TAgentItemManager;
 class TBTDOC20;
 class TChatManager;
 class TContactManager;
@@ -32,9 +33,13 @@ class TMsgBoxManager;
 class TNotifyFromServer;
 class TRecentItemManager;
 class TRoomManager;
+class TSMSExMobileManager;
 class TServerInfo;
 class TSystemConfig;
 class TTCPClient;
+class TToDoItemManager;
+class TUSERDBChatHistory;
+class TUSERDBManager;
 struct TTCPRecvData;
 
 inline constexpr const char *VTCore_VelotalkClientUnit = "VTCore_VelotalkClient";
@@ -79,6 +84,11 @@ public:
     TRecentItemManager *RecentItemManager() const { return FRecentItemManager.get(); }
     TChatManager *ChatManager() const { return FChatManager.get(); }
     TMsgBoxManager *MsgBoxManager() const { return FMsgBoxManager.get(); }
+    // The history database; open from login to logout.
+    TUSERDBManager *USERDBManager() const { return FUSERDBManager.get(); }
+    TAgentItemManager *AgentItemManager() const { return FAgentItemManager.get(); }
+    TToDoItemManager *ToDoItemManager() const { return FToDoItemManager.get(); }
+    TSMSExMobileManager *SMSExMobileManager() const { return FSMSExMobileManager.get(); }
     // What the chat manager, the message box and the message events use of
     // the engine and of the managers beside them.
     TEngineChatHost &ChatHost() const;
@@ -167,6 +177,9 @@ private:
     void OnMainCmdRecvData(const TTCPClient &sender, const TTCPRecvData &data);
     void OnMainCmdDisconnect();
     void TeardownAndTell(const QString &topic);
+    // Installs the managers beside the chat in the chat host, or (present
+    // false) none, before they are freed.
+    void SetChatNeighbours(bool present);
 
     // Before the parts: the slot is released only after they are all gone.
     TInstance FInstance{this};
@@ -209,6 +222,12 @@ private:
     std::unique_ptr<TEngineChatHost> FChatHost;
     std::unique_ptr<TChatManager> FChatManager;
     std::unique_ptr<TMsgBoxManager> FMsgBoxManager;
+    // The chat's history writes go to the database through the adapter.
+    std::unique_ptr<TUSERDBManager> FUSERDBManager;
+    std::unique_ptr<TUSERDBChatHistory> FUSERDBHistory;
+    std::unique_ptr<TAgentItemManager> FAgentItemManager;
+    std::unique_ptr<TToDoItemManager> FToDoItemManager;
+    std::unique_ptr<TSMSExMobileManager> FSMSExMobileManager;
 };
 
 // The process's engine; null before it is built and after it is freed.
