@@ -1,0 +1,23 @@
+#include "DesktopAccess.h"
+
+#include <mutex>
+
+namespace
+{
+std::mutex GLock;
+std::shared_ptr<TDesktopAccess> GAccess;
+} // namespace
+
+TDesktopAccess::~TDesktopAccess() = default;
+
+std::shared_ptr<TDesktopAccess> DesktopAccess()
+{
+    std::lock_guard guard(GLock);
+    return GAccess;
+}
+
+void SetDesktopAccess(std::shared_ptr<TDesktopAccess> access)
+{
+    std::lock_guard guard(GLock);
+    GAccess = std::move(access);
+}
