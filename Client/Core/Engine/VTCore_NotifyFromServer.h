@@ -94,6 +94,24 @@ public:
     void OnServer_ReceivedGroupBackupMsgExecute(TBindingEvent *sender);
     void OnServer_ReceivedRoomBackupMsgExecute(TBindingEvent *sender);
     void OnServer_ReceivedBackupSMSExecute(TBindingEvent *sender);
+    // Contacts, searches, recent items and join requests (VTCore_ContactEvents.cpp).
+    void OnAddContactAckExecute(TBindingEvent *sender);
+    void OnAddContactGroupAckExecute(TBindingEvent *sender);
+    void OnChangeContactGroupNameAckExecute(TBindingEvent *sender);
+    void OnChangeContactGroupSettingAckExecute(TBindingEvent *sender);
+    void OnChangeContactRemarkNameAckExecute(TBindingEvent *sender);
+    void OnChangeContactSettingAckExecute(TBindingEvent *sender);
+    void OnMoveContactAckExecute(TBindingEvent *sender);
+    void OnMoveToBlackListAckExecute(TBindingEvent *sender);
+    void OnRemoveContactAckExecute(TBindingEvent *sender);
+    void OnRemoveContactGroupAckExecute(TBindingEvent *sender);
+    void OnServer_MoveToBlackList(TBindingEvent *sender);
+    void OnServer_ReceivedJoinRequestExecute(TBindingEvent *sender);
+    void OnServer_ReceivedJoinResponseExecute(TBindingEvent *sender);
+    void OnSearchUsersAckExecute(TBindingEvent *sender);
+    void OnSearchGroupsAckExecute(TBindingEvent *sender);
+    void OnAddRecentItemAckExecute(TBindingEvent *sender);
+    void OnRemoveRecentItemAckExecute(TBindingEvent *sender);
 
 private:
     void InstallBindingEvents();

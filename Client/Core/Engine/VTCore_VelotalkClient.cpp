@@ -26,6 +26,7 @@
 #include "VTCore_RecentItems.h"
 #include "VTCore_Rooms.h"
 #include "VTCore_SMSExMobiles.h"
+#include "VTCore_Search.h"
 #include "VTCore_ServerInfo.h"
 #include "VTCore_SubCmdObjects.h"
 #include "VTCore_SystemConfig.h"
@@ -201,6 +202,8 @@ TVelotalkClient::TVelotalkClient()
     };
     databaseHooks.CloseDatabase = [this] { FUSERDBManager->UpdateDataWhenLogout(); };
     FLoginSession->SetSessionHooks(TSessionPart::USERDBManager, std::move(databaseHooks));
+    FSearchManager = std::make_unique<TSearchManager>(*FRosterServices);
+    FLoginSession->SetSessionHooks(TSessionPart::SearchManager, documentHooks(FSearchManager.get()));
     IItemListServices &itemListServices = EngineItemListServices();
     FAgentItemManager = std::make_unique<TAgentItemManager>(itemListServices);
     FToDoItemManager = std::make_unique<TToDoItemManager>(itemListServices);
@@ -237,6 +240,7 @@ TVelotalkClient::~TVelotalkClient()
         FMsgBoxManager.reset();
         FUSERDBHistory.reset();
         FUSERDBManager.reset();
+        FSearchManager.reset();
         // The agent manager reaches the to-do items until it is gone.
         FAgentItemManager.reset();
         FToDoItemManager.reset();

@@ -34,6 +34,7 @@ class TNotifyFromServer;
 class TRecentItemManager;
 class TRoomManager;
 class TSMSExMobileManager;
+class TSearchManager;
 class TServerInfo;
 class TSystemConfig;
 class TTCPClient;
@@ -86,6 +87,7 @@ public:
     TMsgBoxManager *MsgBoxManager() const { return FMsgBoxManager.get(); }
     // The history database; open from login to logout.
     TUSERDBManager *USERDBManager() const { return FUSERDBManager.get(); }
+    TSearchManager *SearchManager() const { return FSearchManager.get(); }
     TAgentItemManager *AgentItemManager() const { return FAgentItemManager.get(); }
     TToDoItemManager *ToDoItemManager() const { return FToDoItemManager.get(); }
     TSMSExMobileManager *SMSExMobileManager() const { return FSMSExMobileManager.get(); }
@@ -225,6 +227,7 @@ private:
     // The chat's history writes go to the database through the adapter.
     std::unique_ptr<TUSERDBManager> FUSERDBManager;
     std::unique_ptr<TUSERDBChatHistory> FUSERDBHistory;
+    std::unique_ptr<TSearchManager> FSearchManager;
     std::unique_ptr<TAgentItemManager> FAgentItemManager;
     std::unique_ptr<TToDoItemManager> FToDoItemManager;
     std::unique_ptr<TSMSExMobileManager> FSMSExMobileManager;
