@@ -99,6 +99,7 @@ private:
     friend class TWorkThread;
 
     void WorkByThread(const TWorkThread &thread);
+    int Band() const { return BandHeight > 0 ? BandHeight : 1; }
     // Each step runs on the main thread; false when it could not be run.
     bool OnMain(const char *method, const std::function<void()> &step);
     bool ScreenSizeChanged();

@@ -2,6 +2,7 @@
 
 #include "VTCore_P2PRDClient.h"
 
+#include "DebugOutput.h"
 #include "VTBugReport.h"
 #include "VTException.h"
 #include "VTMainThread.h"
@@ -86,6 +87,10 @@ bool TP2PRDRequester::OnMain(const char *method, const std::function<void()> &st
 
 void TP2PRDRequester::WorkByThread(const TWorkThread &thread)
 {
+    if (!FDesktop) {
+        DebugOutput::WriteLine(QStringLiteral("TP2PRDRequester: no desktop to share"));
+        return;
+    }
     if (!OnMain("TP2PRDRequester.SendScreen", [&] {
             CaptureScreenTwice();
             SendScreen();
@@ -116,7 +121,7 @@ void TP2PRDRequester::WorkByThread(const TWorkThread &thread)
                     more = FBandTop < FScreenHeight;
                     if (more) {
                         ScanScreen(thread);
-                        FBandTop += BandHeight;
+                        FBandTop += Band();
                     }
                 }))
                 return;
@@ -169,7 +174,7 @@ void TP2PRDRequester::SendScreen()
 void TP2PRDRequester::ScanScreen(const TWorkThread &thread)
 {
     const int width = FCurrentScreen.width();
-    const int end = std::min(FBandTop + BandHeight, FCurrentScreen.height());
+    const int end = std::min(FBandTop + Band(), FCurrentScreen.height());
     if (FPreviousScreen.size() != FCurrentScreen.size() || width <= 0)
         return;
     int left = -1, right = 0, top = -1, bottom = 0;
