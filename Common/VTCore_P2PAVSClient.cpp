@@ -182,6 +182,18 @@ TP2PAVSClient::~TP2PAVSClient()
     Disconnect();
 }
 
+void TP2PAVSClient::SetDropFilter(std::function<bool(P2P::Bytes datagram)> filter)
+{
+    std::lock_guard guard(FDropLock);
+    FDropFilter = std::move(filter);
+}
+
+bool TP2PAVSClient::Dropped(P2P::Bytes datagram)
+{
+    std::lock_guard guard(FDropLock);
+    return FDropFilter && FDropFilter(datagram);
+}
+
 template <typename Channel, typename Handle>
 void TP2PAVSClient::Dispatch(P2P::Bytes datagram, Handle &&handle)
 {
@@ -199,7 +211,7 @@ void TP2PAVSClient::ProcP2PMsgItem(P2P::Bytes datagram, const sockaddr_in &from)
     const uint16_t type = P2P::TypeOf(datagram);
     if (type != P2PAV::AudioFrame && type != P2PAV::VideoChunk && type != P2PAV::VideoAck)
         return;
-    if (DropFilter && DropFilter(datagram))
+    if (Dropped(datagram))
         return;
     switch (type) {
     case P2PAV::AudioFrame:
@@ -244,7 +256,9 @@ void TP2PAudioSender::Start()
         std::lock_guard guard(FStartLock);
         if (Active())
             return;
-        StartThread(FSendThread, [this](const TThread &t) { SendQueued(t); });
+        StartThread(FSendThread, [this](const TThread &t) {
+            Guarded(Site("TP2PAudioSendThread.Execute"), [&] { SendQueued(t); });
+        });
         FActive = true;
     });
 }
@@ -332,11 +346,13 @@ void TP2PAudioReceiver::Start()
             return;
         FReportCounter = 0;
         StartThread(FReplayThread, [this](const TThread &t) {
-            uint32_t lastSequenceNo = 0; // a new thread plays from the start
-            while (!t.Terminated()) {
-                FWake.WaitForever();
-                ReplayStored(t, lastSequenceNo);
-            }
+            Guarded(Site("TP2PAudioReplayThread.Execute"), [&] {
+                uint32_t lastSequenceNo = 0; // a new thread plays from the start
+                while (!t.Terminated()) {
+                    FWake.WaitForever();
+                    ReplayStored(t, lastSequenceNo);
+                }
+            });
         });
         FActive = true;
     });
@@ -436,12 +452,14 @@ void TP2PVideoSender::Start()
         if (Active())
             return;
         StartThread(FSendThread, [this](const TThread &t) {
-            while (!t.Terminated()) {
-                FWake.WaitFor(FSendPoll);
-                if (t.Terminated())
-                    return;
-                SendRound();
-            }
+            Guarded(Site("TP2PVideoSendThread.Execute"), [&] {
+                while (!t.Terminated()) {
+                    FWake.WaitFor(FSendPoll);
+                    if (t.Terminated())
+                        return;
+                    SendRound();
+                }
+            });
         });
         FActive = true;
     });

@@ -85,14 +85,19 @@ class TP2PAVSClient : public TP2PClient
 public:
     ~TP2PAVSClient() override;
 
-    // Test hook (a lossy path): a channel datagram for which this returns
-    // true is dropped on arrival. Set before Connect.
-    std::function<bool(P2P::Bytes datagram)> DropFilter;
+    // Test hook (a lossy path): an audio or video datagram for which the
+    // filter returns true is dropped on arrival. It runs on the receive thread.
+    void SetDropFilter(std::function<bool(P2P::Bytes datagram)> filter);
 
 protected:
     void ProcP2PMsgItem(P2P::Bytes datagram, const sockaddr_in &from) override;
 
 private:
+    bool Dropped(P2P::Bytes datagram);
+
+    std::mutex FDropLock;
+    std::function<bool(P2P::Bytes datagram)> FDropFilter;
+
     template <typename Channel, typename Handle>
     void Dispatch(P2P::Bytes datagram, Handle &&handle);
 };

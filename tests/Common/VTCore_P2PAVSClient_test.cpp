@@ -125,13 +125,13 @@ protected:
             {uint8_t(VideoIn.ChannelId()), frame, frameLength, index, m, type}, Data(data));
     }
 
+    TRecorder Audio, Video; // outlive the receivers that feed them
     TestP2PServer Server;
     TP2PAVSClient A, B;
     TP2PAudioSender AudioOut;
     TP2PVideoSender VideoOut;
     TP2PAudioReceiver AudioIn;
     TP2PVideoReceiver VideoIn;
-    TRecorder Audio, Video;
 };
 
 } // namespace
@@ -176,12 +176,12 @@ TEST_F(AVChannels, AudioAndVideoFramesArriveIntactAndInOrder)
 TEST_F(AVChannels, LostChunkIsSentOnceMore)
 {
     std::atomic<int> dropped{0};
-    B.DropFilter = [&](P2P::Bytes d) {
+    B.SetDropFilter([&](P2P::Bytes d) {
         // The first copy of chunk 2 of frame 1 is lost.
         return P2P::TypeOf(d) == P2PAV::VideoChunk && d.size() >= 19 &&
                P2P::ReadU32(d.data() + 11) == 1 && P2P::ReadU16(d.data() + 17) == 2 &&
                dropped++ == 0;
-    };
+    });
     const QByteArray frame = Pattern(3500, 9);
     VideoOut.Input(frame.constData(), int(frame.size()), 1);
     ASSERT_TRUE(Video.Wait(1));
@@ -192,10 +192,10 @@ TEST_F(AVChannels, LostChunkIsSentOnceMore)
 
 TEST_F(AVChannels, ChunkLostTwiceIsGivenUpAndAKeyFrameSkipsAhead)
 {
-    B.DropFilter = [](P2P::Bytes d) {
+    B.SetDropFilter([](P2P::Bytes d) {
         return P2P::TypeOf(d) == P2PAV::VideoChunk && d.size() >= 19 &&
                P2P::ReadU32(d.data() + 11) == 1 && P2P::ReadU16(d.data() + 17) == 2;
-    };
+    });
     const QByteArray lost = Pattern(2500, 1), held = Pattern(900, 2), key = Pattern(1500, 3);
     VideoOut.Input(lost.constData(), int(lost.size()), 1);
     ASSERT_TRUE(WaitFor([&] { return VideoOut.GivenUp() == 1; }));
@@ -302,5 +302,44 @@ TEST(AVReceivers, LateAudioIsSkippedAndTheVideoStoreIsCapped)
     EXPECT_EQ(video.MaxFrameNo(), 0xFFFFFFFFu);
     // The replay thread stays responsive and stops promptly.
     video.Stop();
+    EXPECT_EQ(video.StoredChunks(), 0u);
+}
+
+TEST(AVReceivers, ReportEvery201stAudioFrameAndAcknowledgeChunksEvenWhenInactive)
+{
+    TestP2PServer server; // not direct: everything the client queues reaches the server
+    ASSERT_TRUE(server.Start());
+    TP2PAVSClient client;
+    ASSERT_TRUE(Register(client, "127.0.0.2", server));
+    TP2PAudioReceiver audio;
+    TP2PVideoReceiver video;
+    audio.SetP2PClient(&client);
+    video.SetP2PClient(&client);
+    audio.SetRemoteChannelId(0x37);
+    video.SetRemoteChannelId(0x38);
+    audio.Start();
+    for (uint32_t n = 1; n <= 402; ++n)
+        audio.HandleFrame(P2P::BytesOf(
+            P2PAV::BuildAudioFrame({}, uint8_t(audio.ChannelId()), n, Data(Pattern(3, 0)), 3)));
+    ASSERT_TRUE(
+        server.WaitUntil([&] { return OfType(server, P2PAV::AudioReport).size() >= 2; }, 3s));
+    QList<uint32_t> reported;
+    for (const auto &r : OfType(server, P2PAV::AudioReport)) {
+        ASSERT_EQ(r.Data.size(), 15);
+        EXPECT_EQ(uint8_t(r.Data[10]), 0x37);
+        reported.append(P2P::ReadU32(Data(r.Data) + 11));
+    }
+    EXPECT_EQ(reported, (QList<uint32_t>{201, 402}));
+
+    const QByteArray data = Pattern(10, 0);
+    video.HandleChunk(P2P::BytesOf(
+        P2PAV::BuildVideoChunk({}, {uint8_t(video.ChannelId()), 9, 10, 1, 10, 1}, Data(data))));
+    ASSERT_TRUE(server.WaitUntil([&] { return !OfType(server, P2PAV::VideoAck).isEmpty(); }, 3s));
+    P2PAV::TVideoAck ack;
+    ASSERT_TRUE(
+        P2PAV::ParseVideoAck(P2P::BytesOf(OfType(server, P2PAV::VideoAck).first().Data), ack));
+    EXPECT_EQ(ack.ChannelId, 0x38);
+    EXPECT_EQ(ack.FrameNo, 9u);
+    EXPECT_EQ(ack.Index, 1);
     EXPECT_EQ(video.StoredChunks(), 0u);
 }
