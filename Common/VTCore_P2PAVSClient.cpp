@@ -384,6 +384,8 @@ void TP2PAudioReceiver::HandleFrame(P2P::Bytes datagram)
             return;
         {
             std::lock_guard guard(FListLock);
+            if (!Active())
+                return; // stopped meanwhile: Stop clears the list under this lock
             const auto numberOf = [](const QByteArray &a) {
                 return P2P::ReadU32(Bytes(a) + NumberAt);
             };
@@ -655,6 +657,8 @@ void TP2PVideoReceiver::HandleChunk(P2P::Bytes datagram)
             return;
         {
             std::lock_guard guard(FListLock);
+            if (!Active())
+                return; // stopped meanwhile: Stop clears the list under this lock
             for (const TChunk &stored : FReplayList) {
                 if (stored.Head.FrameNo != head.FrameNo)
                     continue;
