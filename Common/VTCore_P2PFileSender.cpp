@@ -1,0 +1,289 @@
+#include "VTCore_P2PFileSender.h"
+
+#include "DebugOutput.h"
+#include "VTBugReport.h"
+#include "VTException.h"
+#include "VTThread.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+
+constexpr const char *Unit = "VTCore_P2PFileClient";
+constexpr uint32_t EventWindowMs = 600;
+
+TErrorSite Site(const char *method)
+{
+    return {CorePackage, Unit, method};
+}
+
+} // namespace
+
+// A round at least every poll interval, and at once when an acknowledgement
+// frees room.
+class TP2PFileSender::TSendThread : public TThread
+{
+public:
+    explicit TSendThread(TP2PFileSender &sender) : FSender(sender) {}
+    ~TSendThread() override { Stop(); }
+
+protected:
+    void Execute() override
+    {
+        while (!Terminated()) {
+            FSender.FWake.WaitFor(FSender.Options.Poll);
+            if (Terminated())
+                return;
+            FSender.SendRound();
+        }
+    }
+
+private:
+    TP2PFileSender &FSender;
+};
+
+TP2PFileSender::TP2PFileSender() : FSendRate(std::make_unique<TP2PRate>()) {}
+
+TP2PFileSender::~TP2PFileSender()
+{
+    Stop();
+    SetP2PClient(nullptr);
+}
+
+bool TP2PFileSender::AssignFile(const QString &fileName)
+{
+    return Guarded(Site("TP2PFileSender.AssignFile"), [&] {
+        std::lock_guard startGuard(FStartLock);
+        const QString name = fileName.trimmed();
+        if (Active() || name.isEmpty() || !QFileInfo(name).isFile())
+            return false;
+        std::lock_guard guard(FLock);
+        FStream.close();
+        ClearCache(); // blocks of a previous file must never be sent for this one
+        FFileAssigned = false;
+        FStream.setFileName(name);
+        if (!FStream.open(QIODevice::ReadOnly)) {
+            DebugOutput::WriteLine(
+                QStringLiteral("TP2PFileSender.AssignFile 打开文件错误=%1").arg(name));
+            return false;
+        }
+        FFileName = name;
+        FFileSize = FStream.size();
+        FBlockCount = P2PFile::BlockCount(FFileSize);
+        FNextPiece = 1;
+        FSentBytes = 0;
+        FFileAssigned = true;
+        DebugOutput::WriteLine(QStringLiteral("TP2PFileSender.AssignFile AFileName=%1").arg(name));
+        return true;
+    });
+}
+
+void TP2PFileSender::SetStartPieceId(int64_t pieceId)
+{
+    Guarded(Site("TP2PFileSender.SetStartPieceId"), [&] {
+        const int64_t piece = std::clamp<int64_t>(pieceId, 1, P2PFile::PieceCount(FileSize()) + 1);
+        FNextPiece = piece;
+        FSentBytes = (piece - 1) * P2PFile::PieceSize;
+    });
+}
+
+void TP2PFileSender::Start()
+{
+    Guarded(Site("TP2PFileSender.Start"), [&] {
+        std::lock_guard guard(FStartLock);
+        if (Active())
+            return;
+        FSendRate = std::make_unique<TP2PRate>();
+        FEventBegun = false;
+        if (!FSendThread) {
+            FSendThread = std::make_unique<TSendThread>(*this);
+            FSendThread->Start();
+        }
+        FActive = true;
+    });
+}
+
+void TP2PFileSender::Stop()
+{
+    Guarded(Site("TP2PFileSender.Stop"), [&] {
+        std::lock_guard startGuard(FStartLock);
+        if (!Active())
+            return;
+        FActive = false;
+        if (FSendThread) {
+            FSendThread->Terminate();
+            FWake.SetEvent();
+            FSendThread->WaitFor();
+            FSendThread.reset();
+        }
+        {
+            std::lock_guard itemsGuard(FItemsLock);
+            FItems.clear();
+        }
+        ClearCache();
+        std::lock_guard guard(FLock);
+        FStream.close();
+        FFileName.clear();
+        FFileSize = 0;
+        FBlockCount = 0;
+        FNextPiece = 1;
+        FSentBytes = 0;
+        FSendRate = std::make_unique<TP2PRate>();
+        FFileAssigned = false;
+    });
+}
+
+void TP2PFileSender::GetArrivedPieceReport(int64_t pieceId)
+{
+    Guarded(Site("TP2PFileSender.GetArrivedPieceReport"), [&] {
+        if (!Active())
+            return;
+        {
+            std::lock_guard guard(FItemsLock);
+            const auto it = std::lower_bound(
+                FItems.begin(), FItems.end(), pieceId,
+                [](const TP2PFileSendedPieceItem &item, int64_t id) { return item.PieceId < id; });
+            if (it == FItems.end() || it->PieceId != pieceId)
+                return;
+            FItems.erase(it);
+        }
+        FWake.SetEvent();
+    });
+}
+
+TP2PFileBlockPtr TP2PFileSender::ReadFileBlock(int64_t firstBlock, int64_t lastBlock)
+{
+    return Guarded(Site("TP2PFileSender.ReadFileBlock"), [&]() -> TP2PFileBlockPtr {
+        std::lock_guard guard(FLock);
+        const int64_t size = FFileSize;
+        if (firstBlock < 1 || lastBlock < firstBlock || firstBlock > P2PFile::BlockCount(size))
+            return nullptr;
+        const int64_t offset = (firstBlock - 1) * P2PFile::BlockSize;
+        const int64_t blocks = std::min(lastBlock, P2PFile::BlockCount(size)) - firstBlock + 1;
+        const int64_t length = std::min(blocks * P2PFile::BlockSize, size - offset);
+        if (FStream.pos() != offset && !FStream.seek(offset))
+            throw Exception(QStringLiteral("cannot position %1 at %2").arg(FFileName).arg(offset));
+        const QByteArray bytes = FStream.read(length);
+        if (bytes.size() != length)
+            throw Exception(QStringLiteral("cannot read %1 bytes of %2 at %3")
+                                .arg(length)
+                                .arg(FFileName)
+                                .arg(offset));
+        const auto *data = reinterpret_cast<const uint8_t *>(bytes.constData());
+        TP2PFileBlockPtr first;
+        for (int64_t at = 0, block = firstBlock; at < length; at += P2PFile::BlockSize, ++block) {
+            auto record =
+                Input(data + at, uint32_t(std::min(P2PFile::BlockSize, length - at)), block);
+            if (!first)
+                first = record;
+        }
+        return first;
+    });
+}
+
+bool TP2PFileSender::ReadPieceData(TP2PFileSendedPieceItem &item)
+{
+    const int64_t length = P2PFile::PieceLength(FileSize(), item.PieceId);
+    if (length == 0)
+        return false;
+    const int64_t block = (item.PieceId - 1) / P2PFile::PiecesPerBlock + 1;
+    TP2PFileBlockPtr record = FindBlock(block);
+    if (!record)
+        record = ReadFileBlock(block, block);
+    const int64_t offset = ((item.PieceId - 1) % P2PFile::PiecesPerBlock) * P2PFile::PieceSize;
+    // A piece is never sent without the bytes it stands for.
+    if (!record || record->Data.size() < offset + length)
+        return false;
+    std::memcpy(item.PieceData.data(), record->Data.constData() + offset, size_t(length));
+    item.PieceLength = uint16_t(length);
+    return true;
+}
+
+void TP2PFileSender::SendPieceData(TP2PFileSendedPieceItem &item)
+{
+    const P2P::TEndpoint destination = WithClient(
+        [](TP2PClient *c) { return c ? P2P::EndpointOf(c->PeerAddr()) : P2P::TEndpoint{}; });
+    const QByteArray datagram =
+        P2PFile::BuildPiece(destination, uint8_t(RemoteChannelId() & 0xFF), item.PieceId,
+                            item.PieceData.data(), item.PieceLength);
+    WithClient([&](TP2PClient *c) {
+        if (c)
+            c->QueueDatagram(P2P::BytesOf(datagram));
+    });
+}
+
+void TP2PFileSender::SendRound()
+{
+    const int64_t total = P2PFile::PieceCount(FileSize());
+    uint32_t firstSent = 0;
+    {
+        std::lock_guard guard(FItemsLock);
+        while (FNextPiece <= total && FItems.size() < size_t(std::max(1, Options.ReadyPieces))) {
+            TP2PFileSendedPieceItem item;
+            item.PieceId = FNextPiece;
+            if (!ReadPieceData(item))
+                break; // reported; tried again next round
+            FItems.push_back(item);
+            ++FNextPiece;
+        }
+        const uint32_t now = GetTickCount();
+        const size_t inFlight = std::min(FItems.size(), size_t(std::max(1, Options.InFlight)));
+        for (size_t i = 0; i < inFlight; ++i) {
+            TP2PFileSendedPieceItem &item = FItems[i];
+            if (item.SendCount != 0) {
+                if (uint32_t(now - item.LastSendTick) < uint32_t(Options.ResendInterval.count()))
+                    continue;
+                ++FResends;
+            } else {
+                firstSent += item.PieceLength;
+            }
+            SendPieceData(item);
+            item.LastSendTick = now;
+            ++item.SendCount;
+        }
+    }
+    if (firstSent)
+        UpdateRate(firstSent);
+}
+
+void TP2PFileSender::UpdateRate(uint32_t count)
+{
+    FSentBytes += count;
+    FSendRate->Update(count);
+    const uint32_t now = GetTickCount();
+    if (!FEventBegun) {
+        FEventBegun = true;
+        FEventTick = now;
+        return;
+    }
+    if (uint32_t(now - FEventTick) < EventWindowMs)
+        return;
+    FEventTick = now;
+    if (OnSendFileData) {
+        try {
+            OnSendFileData(this, FSendRate->Value(), FileSize(), SentBytes());
+        } catch (...) {
+        }
+    }
+}
+
+QString TP2PFileSender::FileName() const
+{
+    std::lock_guard guard(FLock);
+    return FFileName;
+}
+
+double TP2PFileSender::SendRate() const
+{
+    return FSendRate->Value();
+}
+
+size_t TP2PFileSender::PendingPieces() const
+{
+    std::lock_guard guard(FItemsLock);
+    return FItems.size();
+}
