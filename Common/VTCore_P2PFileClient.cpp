@@ -4,6 +4,7 @@
 #include "VTBugReport.h"
 #include "VTCore_P2PFileReceiver.h"
 #include "VTCore_P2PFileSender.h"
+#include "VTEvent.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,6 +20,7 @@ TErrorSite Site(const char *method)
 }
 
 constexpr size_t NumberAt = 11;
+constexpr uint32_t EventWindowMs = 600;
 
 int64_t ReadI64(const uint8_t *p)
 {
@@ -196,6 +198,38 @@ void TP2PFileClient::ProcFileDataAckMsg(P2P::Bytes datagram)
         }
         sender->GetArrivedPieceReport(ack.Number);
     });
+}
+
+TP2PFileRate::TP2PFileRate() : FRate(std::make_unique<TP2PRate>()) {}
+
+bool TP2PFileRate::Update(uint32_t count, double &rate)
+{
+    std::lock_guard guard(FLock);
+    FRate->Update(count);
+    const uint32_t now = GetTickCount();
+    if (!FBegun) {
+        FBegun = true;
+        FEventTick = now;
+        return false;
+    }
+    if (uint32_t(now - FEventTick) < EventWindowMs)
+        return false;
+    FEventTick = now;
+    rate = FRate->Value();
+    return true;
+}
+
+double TP2PFileRate::Value() const
+{
+    std::lock_guard guard(FLock);
+    return FRate->Value();
+}
+
+void TP2PFileRate::Reset()
+{
+    std::lock_guard guard(FLock);
+    FRate = std::make_unique<TP2PRate>();
+    FBegun = false;
 }
 
 uint32_t TP2PFileChannel::CachedBytes() const

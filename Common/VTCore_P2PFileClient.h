@@ -6,6 +6,7 @@
 #include "VTCore_P2PBase.h"
 #include "VTCore_P2PChannel.h"
 #include "VTCore_P2PDatagrams.h"
+#include "VTCore_P2PReplayData.h"
 
 #include <QByteArray>
 
@@ -88,6 +89,24 @@ private:
     void ProcFileDataAckMsg(P2P::Bytes datagram);
 
     std::atomic<long long> FDroppedFile{0};
+};
+
+// A rate meter that can be restarted and that says when a progress event is
+// due: at most once per 600 ms window.
+class TP2PFileRate
+{
+public:
+    TP2PFileRate();
+    // Adds count; true when an event is due now, with the rate in rate.
+    bool Update(uint32_t count, double &rate);
+    double Value() const;
+    void Reset();
+
+private:
+    mutable std::mutex FLock;
+    std::unique_ptr<TP2PRate> FRate;
+    uint32_t FEventTick = 0;
+    bool FBegun = false;
 };
 
 // One cached block of the file: its number and a copy of its bytes.

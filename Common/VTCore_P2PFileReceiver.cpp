@@ -15,7 +15,6 @@ namespace
 {
 
 constexpr const char *Unit = "VTCore_P2PFileClient";
-constexpr uint32_t EventWindowMs = 600;
 constexpr qint64 InfoHeadSize = 24;
 // Received files are never executable, whatever the umask or an old data file.
 constexpr QFile::Permissions FilePermissions =
@@ -78,7 +77,7 @@ QString TP2PFileReceiver::InfoFileName(const QString &targetFile)
     return targetFile + QStringLiteral(".info.tmp");
 }
 
-TP2PFileReceiver::TP2PFileReceiver() : FRecvRate(std::make_unique<TP2PRate>()) {}
+TP2PFileReceiver::TP2PFileReceiver() = default;
 
 TP2PFileReceiver::~TP2PFileReceiver()
 {
@@ -107,6 +106,11 @@ bool TP2PFileReceiver::AssignFile(const QString &targetFile, int64_t fileSize)
             throw Exception(QStringLiteral("目标文件已存在，无法删除"));
 
         const QString dataName = DataFileName(target);
+        const QString infoName = InfoFileName(target);
+        // A link in place of a resume file would send the bytes elsewhere.
+        for (const QString &name : {dataName, infoName})
+            if (QFileInfo(name).isSymLink() && !QFile::remove(name))
+                throw Exception(QStringLiteral("cannot remove the link %1").arg(name));
         const bool dataExisted = QFileInfo::exists(dataName);
         FDataStream.setFileName(dataName);
         if (!FDataStream.open(QIODevice::ReadWrite))
@@ -118,7 +122,6 @@ bool TP2PFileReceiver::AssignFile(const QString &targetFile, int64_t fileSize)
 
         // Recorded progress counts only when the bytes it stands for are
         // still there.
-        const QString infoName = InfoFileName(target);
         if (!dataExisted || !QFileInfo::exists(infoName) || !ReadRecvFileInfo(infoName, fileSize)) {
             QFile::remove(infoName);
             BuildRecvFileInfo(infoName, fileSize);
@@ -198,9 +201,8 @@ void TP2PFileReceiver::Start()
         std::lock_guard guard(FStartLock);
         if (Active())
             return;
+        FRecvRate.Reset();
         FActive = true;
-        FRecvRate = std::make_unique<TP2PRate>();
-        FEventBegun = false;
         if (!FReplayThread) {
             FReplayThread = std::make_unique<TReplayThread>(*this);
             FReplayThread->Start();
@@ -299,21 +301,13 @@ bool TP2PFileReceiver::StoreArrivedPiece(P2P::Bytes datagram, int64_t pieceId, u
 void TP2PFileReceiver::UpdateRate(uint32_t count)
 {
     FRecvTotal += count;
-    FRecvRate->Update(count);
-    const uint32_t now = GetTickCount();
-    if (!FEventBegun) {
-        FEventBegun = true;
-        FEventTick = now;
+    double rate = 0;
+    if (!FRecvRate.Update(count, rate) || !OnRecvFileData)
         return;
-    }
-    if (uint32_t(now - FEventTick) < EventWindowMs)
-        return;
-    FEventTick = now;
-    if (OnRecvFileData) {
-        try {
-            OnRecvFileData(this, FRecvRate->Value(), GetFileSize(), RecvTotal());
-        } catch (...) {
-        }
+    try {
+        OnRecvFileData(this, rate, GetFileSize(), RecvTotal());
+    } catch (...) {
+        // a handler's fault must not stop the transfer
     }
 }
 
@@ -437,7 +431,7 @@ QString TP2PFileReceiver::TargetFile() const
 
 double TP2PFileReceiver::RecvRate() const
 {
-    return FRecvRate->Value();
+    return FRecvRate.Value();
 }
 
 size_t TP2PFileReceiver::StoredPieces() const

@@ -103,8 +103,6 @@ private:
     std::map<int64_t, QByteArray> FPieces; // piece number -> the 1024-byte datagram
     int64_t FFirstPending = 1;             // first piece of the block being joined
 
-    std::unique_ptr<TP2PRate> FRecvRate;
+    TP2PFileRate FRecvRate;
     std::atomic<int64_t> FRecvTotal{0};
-    uint32_t FEventTick = 0;
-    bool FEventBegun = false;
 };

@@ -14,7 +14,6 @@ namespace
 {
 
 constexpr const char *Unit = "VTCore_P2PFileClient";
-constexpr uint32_t EventWindowMs = 600;
 
 TErrorSite Site(const char *method)
 {
@@ -46,7 +45,7 @@ private:
     TP2PFileSender &FSender;
 };
 
-TP2PFileSender::TP2PFileSender() : FSendRate(std::make_unique<TP2PRate>()) {}
+TP2PFileSender::TP2PFileSender() = default;
 
 TP2PFileSender::~TP2PFileSender()
 {
@@ -76,6 +75,7 @@ bool TP2PFileSender::AssignFile(const QString &fileName)
         FBlockCount = P2PFile::BlockCount(FFileSize);
         FNextPiece = 1;
         FSentBytes = 0;
+        FReadFailed = false;
         FFileAssigned = true;
         DebugOutput::WriteLine(QStringLiteral("TP2PFileSender.AssignFile AFileName=%1").arg(name));
         return true;
@@ -97,8 +97,7 @@ void TP2PFileSender::Start()
         std::lock_guard guard(FStartLock);
         if (Active())
             return;
-        FSendRate = std::make_unique<TP2PRate>();
-        FEventBegun = false;
+        FSendRate.Reset();
         if (!FSendThread) {
             FSendThread = std::make_unique<TSendThread>(*this);
             FSendThread->Start();
@@ -132,7 +131,7 @@ void TP2PFileSender::Stop()
         FBlockCount = 0;
         FNextPiece = 1;
         FSentBytes = 0;
-        FSendRate = std::make_unique<TP2PRate>();
+        FSendRate.Reset();
         FFileAssigned = false;
     });
 }
@@ -222,11 +221,16 @@ void TP2PFileSender::SendRound()
     uint32_t firstSent = 0;
     {
         std::lock_guard guard(FItemsLock);
-        while (FNextPiece <= total && FItems.size() < size_t(std::max(1, Options.ReadyPieces))) {
+        while (!FReadFailed && FNextPiece <= total &&
+               FItems.size() < size_t(std::max(1, Options.ReadyPieces))) {
             TP2PFileSendedPieceItem item;
             item.PieceId = FNextPiece;
-            if (!ReadPieceData(item))
-                break; // reported; tried again next round
+            if (!ReadPieceData(item)) {
+                // Reported once; the pieces before it still go out, nothing
+                // after it is sent without its bytes.
+                FReadFailed = true;
+                break;
+            }
             FItems.push_back(item);
             ++FNextPiece;
         }
@@ -253,21 +257,13 @@ void TP2PFileSender::SendRound()
 void TP2PFileSender::UpdateRate(uint32_t count)
 {
     FSentBytes += count;
-    FSendRate->Update(count);
-    const uint32_t now = GetTickCount();
-    if (!FEventBegun) {
-        FEventBegun = true;
-        FEventTick = now;
+    double rate = 0;
+    if (!FSendRate.Update(count, rate) || !OnSendFileData)
         return;
-    }
-    if (uint32_t(now - FEventTick) < EventWindowMs)
-        return;
-    FEventTick = now;
-    if (OnSendFileData) {
-        try {
-            OnSendFileData(this, FSendRate->Value(), FileSize(), SentBytes());
-        } catch (...) {
-        }
+    try {
+        OnSendFileData(this, rate, FileSize(), SentBytes());
+    } catch (...) {
+        // a handler's fault must not stop the transfer
     }
 }
 
@@ -279,11 +275,17 @@ QString TP2PFileSender::FileName() const
 
 double TP2PFileSender::SendRate() const
 {
-    return FSendRate->Value();
+    return FSendRate.Value();
 }
 
 size_t TP2PFileSender::PendingPieces() const
 {
     std::lock_guard guard(FItemsLock);
     return FItems.size();
+}
+
+bool TP2PFileSender::ReadFailed() const
+{
+    std::lock_guard guard(FItemsLock);
+    return FReadFailed;
 }

@@ -67,6 +67,8 @@ public:
     int64_t SentBytes() const { return FSentBytes.load(); }
     double SendRate() const;
     long long Resends() const { return FResends.load(); }
+    // A block could not be read; nothing beyond it is sent until AssignFile.
+    bool ReadFailed() const;
     size_t PendingPieces() const;
 
 private:
@@ -87,9 +89,8 @@ private:
     std::atomic<int64_t> FNextPiece{1};
     std::atomic<int64_t> FSentBytes{0};
     std::atomic<long long> FResends{0};
-    std::unique_ptr<TP2PRate> FSendRate;
-    uint32_t FEventTick = 0;
-    bool FEventBegun = false;
+    bool FReadFailed = false; // under FItemsLock
+    TP2PFileRate FSendRate;
 
     std::unique_ptr<TThread> FSendThread;
     TEvent FWake{false};
