@@ -479,3 +479,22 @@ TEST(P2PFileSender, KeepsReadyWindowAndResendsUntilAcknowledged)
     sender.SetStartPieceId(193);
     EXPECT_EQ(sender.SentBytes(), 192 * PieceSize);
 }
+
+TEST(P2PFileSender, BytesThatCannotBeReadAreNeverSent)
+{
+    TestP2PServer server;
+    ASSERT_TRUE(server.Start());
+    TP2PFileClient client;
+    ASSERT_TRUE(Register(client, "127.0.0.2", server));
+    TP2PFileSender sender;
+    sender.SetP2PClient(&client);
+    QTemporaryDir dir;
+    const QString name = dir.filePath("shrinks.bin");
+    ASSERT_TRUE(WriteFile(name, Pattern(2 * BlockSize, 8)));
+    ASSERT_TRUE(sender.AssignFile(name));
+    ASSERT_TRUE(QFile::resize(name, 100)); // cut short after the size was taken
+    sender.Start();
+    ASSERT_TRUE(WaitUntil([&] { return sender.ReadFailed(); }));
+    EXPECT_EQ(sender.PendingPieces(), 0u);
+    EXPECT_TRUE(OfType(server, P2PFile::PieceType).isEmpty());
+}
