@@ -375,6 +375,13 @@ TEST(P2PFileReceiver, UntrustworthyResumeStateRestartsFromZero)
     }
     EXPECT_FALSE(r.Receiver.AssignFile(r.Target(), 0));
     EXPECT_FALSE(r.Receiver.AssignFile("  ", 10));
+    // An old target is replaced; one that cannot be deleted fails the call.
+    ASSERT_TRUE(WriteFile(r.Target(), "old"));
+    ASSERT_TRUE(r.Receiver.AssignFile(r.Target(), size));
+    EXPECT_FALSE(QFileInfo::exists(r.Target()));
+    const QString busy = r.Dir.filePath("busy");
+    ASSERT_TRUE(QDir().mkpath(busy + "/inside"));
+    EXPECT_FALSE(r.Receiver.AssignFile(busy, size));
 }
 
 TEST(P2PFileReceiver, AcknowledgesOnlyPiecesThatFitTheFile)
