@@ -1,0 +1,118 @@
+// The search manager: the request documents exactly as given, nothing sent
+// while logged out, and the result lists that only a new page replaces.
+#include "RosterTestSupport.h"
+#include "VTCore_Groups.h"
+#include "VTCore_Search.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// A node of a request as "name:type=value", in document order.
+QStringList Nodes(const TBTDOC20 &doc)
+{
+    QStringList nodes;
+    for (int i = 0; i < doc.TopNode()->ChildCount(); ++i) {
+        const TBTNode20 *node = doc.TopNode()->ChildNodes()[i];
+        const bool text = node->NodeType() == nt20_WideString;
+        nodes.append(QStringLiteral("%1:%2=%3")
+                         .arg(node->NodeName(), text ? "W" : QString::number(int(node->NodeType())),
+                              text ? doc.ReadString(node->NodeName())
+                                   : QString::number(doc.ReadInt64(node->NodeName()))));
+    }
+    return nodes;
+}
+
+QString Int16(const char *name, qint64 v)
+{
+    return QStringLiteral("%1:%2=%3").arg(name).arg(int(nt20_Int16)).arg(v);
+}
+QString Int32(const char *name, qint64 v)
+{
+    return QStringLiteral("%1:%2=%3").arg(name).arg(int(nt20_Int32)).arg(v);
+}
+QString Wide(const char *name, const QString &v)
+{
+    return QStringLiteral("%1:W=%2").arg(name, v);
+}
+
+} // namespace
+
+TEST(Search, RequestDocuments)
+{
+    TFakeEngine engine;
+    TSearchManager search(engine);
+    struct TCase {
+        std::function<void()> Call;
+        QString Name;
+        QStringList Nodes;
+    };
+    const TCase cases[] = {
+        {[&] { search.SearchUsers(-1, "", "", "", "", "", -1, -1, -1, -1, -1, -1, -1, 15, 0); },
+         "Search.SearchUsers",
+         {Int32("param_userid", -1), Wide("param_username", ""), Wide("param_nickname", ""),
+          Wide("param_actualname", ""), Wide("param_departname", ""), Wide("param_jobnumber", ""),
+          Int16("param_country", -1), Int16("param_province", -1), Int16("param_city", -1),
+          Int16("param_area", -1), Int16("param_sex", -1), Int16("param_age", -1),
+          Int16("param_online", -1), Int32("pagesize", 15), Int32("pageindex", 0)}},
+        {[&] { search.SearchGroups(2, -1, "Team", 15, 3); },
+         "Search.SearchGroups",
+         {Int32("searchtype", 2), Int32("param_groupid", -1), Wide("param_groupname", "Team"),
+          Int32("pagesize", 15), Int32("pageindex", 3)}},
+        {[&] { search.GetUserJoinSetting(7); }, "Search.GetUserJoinSetting", {Int32("userid", 7)}},
+        {[&] { search.ValidateUserJoinQuestion(7, 3, "Q?", "A"); },
+         "Search.ValidateUserJoinQuestion",
+         {Int32("userid", 7), Int16("joinsetting", 3), Wide("joinquestion", "Q?"),
+          Wide("joinanswer", "A")}},
+        {[&] { search.SendJoinRequest(7, "hi"); },
+         "Search.SendJoinRequest",
+         {Int32("userid", 7), Wide("content", "hi")}},
+        {[&] { search.SendJoinResponse(7, "ok", 1); },
+         "Search.SendJoinResponse",
+         {Int32("userid", 7), Wide("content", "ok"), Int16("agree", 1)}},
+        {[&] { search.SendJoinGroupRequest(40, "let me in"); },
+         "Search.SendJoinGroupRequest",
+         {Int32("groupid", 40), Wide("content", "let me in")}},
+        {[&] { search.SendJoinGroupResponse(40, 7, "no", 2); },
+         "Search.SendJoinGroupResponse",
+         {Int32("groupid", 40), Int32("userid", 7), Wide("content", "no"), Int16("agree", 2)}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        engine.Sent.clear();
+        c.Call();
+        ASSERT_EQ(engine.Sent.size(), 1u);
+        EXPECT_EQ(engine.Last().Name(), c.Name);
+        EXPECT_EQ(Nodes(engine.Last()), c.Nodes);
+        // Logged out: nothing at all.
+        engine.LoginedFlag = false;
+        engine.Sent.clear();
+        c.Call();
+        EXPECT_TRUE(engine.Sent.empty());
+        engine.LoginedFlag = true;
+    }
+}
+
+TEST(Search, ResultListsOutliveTheSession)
+{
+    TFakeEngine engine;
+    TSearchManager search(engine);
+    auto user = std::make_shared<TContact>();
+    user->UserId = 11;
+    auto group = std::make_shared<TGroup>();
+    group->GroupId = 40;
+    EXPECT_TRUE(search.ReplaceUserResults({user}).empty());
+    EXPECT_TRUE(search.ReplaceGroupResults({group}).empty());
+    search.UpdateDataWhenLogout();
+    search.InitWhenLoginSuccess(TBTDOC20());
+    EXPECT_EQ(search.FindUserResult(11), user);
+    EXPECT_EQ(search.FindGroupResult(40), group);
+    EXPECT_FALSE(search.FindUserResult(40));
+    const auto previous = search.ReplaceUserResults({});
+    ASSERT_EQ(previous.size(), 1u);
+    EXPECT_EQ(previous[0], user);
+    search.ClearGroupsResultList();
+    EXPECT_EQ(search.GroupResults().Count(), 0);
+    EXPECT_EQ(search.UserResults().Count(), 0);
+}
