@@ -1,5 +1,7 @@
 // The search manager: the request documents exactly as given, nothing sent
 // while logged out, and the result lists that only a new page replaces.
+#include "../Engine/LoginFixture.h"
+#include "PeerSearch.h"
 #include "RosterTestSupport.h"
 #include "VTCore_Groups.h"
 #include "VTCore_Search.h"
@@ -115,4 +117,68 @@ TEST(Search, ResultListsOutliveTheSession)
     search.ClearGroupsResultList();
     EXPECT_EQ(search.GroupResults().Count(), 0);
     EXPECT_EQ(search.UserResults().Count(), 0);
+}
+
+namespace
+{
+
+TestPeer::TSearchModel Model()
+{
+    TestPeer::TSearchModel model;
+    for (qint32 id = 20; id < 40; ++id)
+        model.Users.append(RosterUser(id, 1, id % 2));
+    TestPeer::TRosterGroup group;
+    group.Id = 70;
+    group.Name = QStringLiteral("Team");
+    group.OwnerId = 21;
+    model.Groups.append(group);
+    return model;
+}
+
+class SearchPeerTest : public LoginFixture::TLoginFixture
+{
+protected:
+    TSearchManager &Search() { return *Client->SearchManager(); }
+    void SearchOnline(qint32 pageIndex)
+    {
+        Search().SearchUsers(-1, "user", "", "", "", "", -1, -1, -1, -1, -1, -1, 1, 3, pageIndex);
+    }
+    LoginFixture::TTopicLog Topics{{"SearchUsers_Result", "SearchGroups_Result"},
+                                   {"SearchUsers_Result", "SearchGroups_Result"}};
+};
+
+} // namespace
+
+TEST_F(SearchPeerTest, SearchesThroughThePeerKeepResultsAcrossSessions)
+{
+    TestPeer::InstallSearchScript(Server, Model());
+    // Logged out: the request never leaves.
+    SearchOnline(0);
+    ASSERT_TRUE(LogIn());
+    EXPECT_FALSE(TestPeer::ReceivedNames(Server).contains("Search.SearchUsers"));
+
+    SearchOnline(1);
+    ASSERT_TRUE(LoginFixture::PumpUntil([&] { return Topics.Entries().size() == 1; }));
+    EXPECT_EQ(Received("Search.SearchUsers")->ReadInt64("param_online"), 1);
+    // Online users (odd ids), second page of three.
+    ASSERT_EQ(Search().UserResults().Count(), 3);
+    EXPECT_EQ(Search().UserResults().Items(0)->UserId, 27);
+    EXPECT_EQ(Search().UserResults().Items(0)->LoginStatus, 1);
+
+    Search().SearchGroups(1, 70, "", 15, 0);
+    ASSERT_TRUE(LoginFixture::PumpUntil([&] { return Topics.Entries().size() == 2; }));
+    ASSERT_TRUE(Search().FindGroupResult(70));
+    EXPECT_EQ(Search().FindGroupResult(70)->OwnerId, 21);
+
+    // A refused search is announced with its code and keeps the last page.
+    TestPeer::TSearchModel refused = Model();
+    refused.ErrorCode = 7;
+    TestPeer::InstallSearchScript(Server, refused);
+    SearchOnline(0);
+    ASSERT_TRUE(LoginFixture::PumpUntil([&] { return Topics.Entries().size() == 3; }));
+    EXPECT_EQ(Topics.Entries(), QStringList({"SearchUsers_Result 0", "SearchGroups_Result 0",
+                                             "SearchUsers_Result 7"}));
+    Client->Logout();
+    EXPECT_TRUE(Search().FindUserResult(27));
+    EXPECT_TRUE(Search().FindGroupResult(70));
 }
