@@ -1,0 +1,373 @@
+#include "VTCore_WebVisitors.h"
+
+#include "BTDOC20.h"
+#include "VTBugReport.h"
+#include "VTCore_BindingEvents.h"
+#include "VTCore_CommonTime.h"
+#include "VTCore_EngineServices.h"
+#include "VTCore_LoginAnswerRows.h"
+#include "VTCore_RosterCommon.h"
+#include "VTException.h"
+
+#include <algorithm>
+
+namespace
+{
+
+TErrorSite Site(const char *method)
+{
+    return {CorePackage, VTCore_WebVisitorsUnit, method};
+}
+
+const QString NodeVisitorId = QStringLiteral("visitorid");
+const QString NodeRemarkName = QStringLiteral("remarkname");
+const QString NodeRemarkText = QStringLiteral("remarktext");
+const QString NodeMessages = QStringLiteral("messages");
+const QString NodeSessions = QStringLiteral("webvisitorsessions");
+
+const QString CmdChangeRemarkName = QStringLiteral("WebVisitors.ChangeWebVisitorRemarkName");
+const QString CmdChangeRemarkText = QStringLiteral("WebVisitors.ChangeWebVisitorRemarkText");
+const QString CmdGetRecentMessages = QStringLiteral("WebVisitors.GetRecentWebVisitorMessages");
+const QString CmdGetMessages = QStringLiteral("WebVisitors.GetWebVisitorMessages");
+const QString CmdMessageToVisitor = QStringLiteral("WebVisitors.MessageToWebVisitor");
+const QString CmdRemoveVisitor = QStringLiteral("WebVisitors.RemoveWebVisitor");
+
+const QString TopicClearSessions = QStringLiteral("Client:OnClearWebVisitorSessions");
+const QString TopicBeginSession = QStringLiteral("Client:OnBeginWebVisitorSession");
+const QString TopicEndSession = QStringLiteral("Client:OnEndWebVisitorSession");
+const QString TopicMessageFrom = QStringLiteral("Client:OnMessageFormWebVisitor");
+const QString TopicRecentMessage = QStringLiteral("Client:OnGetRecentWebVisitorMessage");
+const QString TopicAfterRecentMessages =
+    QStringLiteral("Client:OnAfterGetRecentWebVisitorMessages");
+const QString TopicPageMessage = QStringLiteral("Client:OnGetWebVisitorMessage");
+const QString TopicAfterPageMessages = QStringLiteral("Client:OnAfterGetWebVisitorMessages");
+const QString TopicRemarkName = QStringLiteral("Client:OnChangeWebVisitorRemarkName");
+const QString TopicRemarkText = QStringLiteral("Client:OnChangeWebVisitorRemarkText");
+const QString TopicRemoveVisitor = QStringLiteral("Client:OnRemoveWebVisitor");
+
+// Topics whose Data is a record: the record's address, valid during the fire.
+void FireObjectTopic(const QString &topic, void *data, qint64 value)
+{
+    BindingEventManager().Fire(0, topic, data, value);
+}
+
+// An answer is applied only when its "errorcode" is there and 0.
+bool Accepted(const TLoginAnswerRow &row)
+{
+    return row.Int32("errorcode") == 0;
+}
+
+// Every entry of the answer's "messages", read before any is handed on.
+std::vector<TWebVisitorMessage> ReadMessages(const TLoginAnswerRow &answer)
+{
+    const TBTNode20 &messages = answer.Column("messages");
+    std::vector<TWebVisitorMessage> result;
+    result.reserve(size_t(messages.ChildCount()));
+    TLoginAnswerRow row;
+    for (const TBTNode20 *entry : messages.ChildNodes()) {
+        row.Reset(*entry);
+        result.push_back(TWebVisitorMessage::Read(row));
+    }
+    return result;
+}
+
+} // namespace
+
+// ---- Records -----------------------------------------------------------------------
+
+TWebVisitor TWebVisitor::Read(const TLoginAnswerRow &row)
+{
+    TWebVisitor v;
+    v.VisitorId = row.Int32("visitorid");
+    v.SrcUrl = row.Text("srcurl");
+    v.ClientIPAddr = row.Text("clientipaddr");
+    v.ClientLocation = row.Text("clientlocation");
+    v.ClientOS = row.Text("clientos");
+    v.WebBrowser = row.Text("webbrowser");
+    v.RemarkName = row.Text("remarkname");
+    v.RemarkText = row.Text("remarktext");
+    v.Flag = row.Int16("flag");
+    v.IsActive = row.Int16("isactive");
+    v.LoginTimes = row.Int32("logintimes");
+    v.LastLoginTime = UTCToLocal(row.DateTime("lastlogintime"));
+    v.SendMsgCount = row.Int32("sendmsgs");
+    v.RecvMsgCount = row.Int32("recvmsgs");
+    v.LeftMsgCount = row.Int32("leavemsgs");
+    v.CreateTime = UTCToLocal(row.DateTime("createtime"));
+    return v;
+}
+
+TWebVisitorMessage TWebVisitorMessage::Read(const TLoginAnswerRow &row)
+{
+    TWebVisitorMessage m;
+    m.VisitorId = row.Int32("visitorid");
+    m.SenderIsVisitor = row.Int16("senderisvisitor");
+    m.Content = row.Text("content");
+    m.CreateTime = UTCToLocal(row.DateTime("createtime"));
+    return m;
+}
+
+bool TWebVisitorList::Remove(const TWebVisitor *visitor)
+{
+    const auto it =
+        std::find_if(FItems.begin(), FItems.end(),
+                     [visitor](const TWebVisitorPtr &held) { return held.get() == visitor; });
+    if (it == FItems.end())
+        return false;
+    FItems.erase(it);
+    return true;
+}
+
+QString GetWebVisitorShowName(const TWebVisitor &visitor)
+{
+    return Guarded(Site("GetWebVisitorShowName"), [&] {
+        // One-pass substitution: a remark name holding "%1" stays as typed.
+        if (!visitor.RemarkName.isEmpty())
+            return QStringLiteral("访客%1(%2)")
+                .arg(QString::number(visitor.VisitorId), visitor.RemarkName);
+        return QStringLiteral("访客%1").arg(visitor.VisitorId);
+    });
+}
+
+// ---- Manager ---------------------------------------------------------------------
+
+TWebVisitorManager::TWebVisitorManager(IEngineServices &services) : FServices(services) {}
+
+TWebVisitorPtr TWebVisitorManager::FindWebVisitor(qint32 visitorId) const
+{
+    return Guarded(Site("TWebVisitorManager.FindWebVisitor"), [&]() -> TWebVisitorPtr {
+        for (const TWebVisitorPtr &visitor : FWebVisitors)
+            if (visitor->VisitorId == visitorId)
+                return visitor;
+        return nullptr;
+    });
+}
+
+TWebVisitorPtr TWebVisitorManager::RequestTarget(qint32 visitorId) const
+{
+    return FServices.Logined() ? FindWebVisitor(visitorId) : nullptr;
+}
+
+void TWebVisitorManager::SendRemark(qint32 visitorId, const QString &command, const QString &node,
+                                    const QString &text)
+{
+    if (!RequestTarget(visitorId))
+        return;
+    TBTDOC20 doc;
+    doc.SetName(command);
+    doc.TopNode()->AddInt32(NodeVisitorId, visitorId);
+    doc.TopNode()->AddWideString(node, text);
+    FServices.SendMainCmdData(doc);
+}
+
+void TWebVisitorManager::ChangeWebVisitorRemarkName(qint32 visitorId, const QString &remarkName)
+{
+    Guarded(Site("TWebVisitorManager.ChangeWebVisitorRemarkName"), [&] {
+        SendRemark(visitorId, CmdChangeRemarkName, NodeRemarkName,
+                   CutText(remarkName, MaxRemarkNameLength));
+    });
+}
+
+void TWebVisitorManager::ChangeWebVisitorRemarkText(qint32 visitorId, const QString &remarkText)
+{
+    Guarded(Site("TWebVisitorManager.ChangeWebVisitorRemarkText"), [&] {
+        SendRemark(visitorId, CmdChangeRemarkText, NodeRemarkText,
+                   CutText(remarkText, MaxRemarkTextLength));
+    });
+}
+
+void TWebVisitorManager::GetRecentWebVisitorMessage(qint32 visitorId)
+{
+    Guarded(Site("TWebVisitorManager.GetRecentWebVisitorMessage"), [&] {
+        if (!RequestTarget(visitorId))
+            return;
+        TBTDOC20 doc;
+        doc.SetName(CmdGetRecentMessages);
+        doc.TopNode()->AddInt32(NodeVisitorId, visitorId);
+        FServices.SendMainCmdData(doc);
+    });
+}
+
+void TWebVisitorManager::GetWebVisitorMessages(qint32 visitorId, qint32 pageSize, qint32 pageIndex)
+{
+    Guarded(Site("TWebVisitorManager.GetWebVisitorMessages"), [&] {
+        if (!RequestTarget(visitorId))
+            return;
+        TBTDOC20 doc;
+        doc.SetName(CmdGetMessages);
+        doc.TopNode()->AddInt32(NodeVisitorId, visitorId);
+        doc.TopNode()->AddInt32(QStringLiteral("pagesize"), pageSize);
+        doc.TopNode()->AddInt32(QStringLiteral("pageindex"), pageIndex);
+        FServices.SendMainCmdData(doc);
+    });
+}
+
+void TWebVisitorManager::MessageToWebVisitor(qint32 visitorId, const QString &content,
+                                             TDateTime createTime)
+{
+    Guarded(Site("TWebVisitorManager.MessageToWebVisitor"), [&] {
+        const TWebVisitorPtr visitor = RequestTarget(visitorId);
+        if (!visitor)
+            return;
+        ++visitor->RecvMsgCount;
+        TBTDOC20 doc;
+        doc.SetName(CmdMessageToVisitor);
+        doc.TopNode()->AddInt32(NodeVisitorId, visitorId);
+        doc.TopNode()->AddWideString(QStringLiteral("content"), content);
+        doc.TopNode()->AddDateTime(QStringLiteral("createtime"), LocalToUTC(createTime));
+        FServices.SendMainCmdData(doc);
+    });
+}
+
+void TWebVisitorManager::RemoveWebVisitor(qint32 visitorId)
+{
+    Guarded(Site("TWebVisitorManager.RemoveWebVisitor"), [&] {
+        const TWebVisitorPtr visitor = RequestTarget(visitorId);
+        if (!visitor || visitor->IsActive == 1)
+            return;
+        TBTDOC20 doc;
+        doc.SetName(CmdRemoveVisitor);
+        doc.TopNode()->AddInt32(NodeVisitorId, visitorId);
+        FServices.SendMainCmdData(doc);
+    });
+}
+
+void TWebVisitorManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
+{
+    Guarded(Site("TWebVisitorManager.InitWhenLoginSuccess"), [&] {
+        FireClientTopic(TopicClearSessions, 0, 0);
+        FWebVisitors.Clear();
+        const TBTNode20 *sessions = doc.Nodes().FindNodeByName(NodeSessions);
+        if (!sessions)
+            return;
+        // An incomplete entry ends the loading; the entries before it stay,
+        // the incomplete one is not listed.
+        TLoginAnswerRow row;
+        for (const TBTNode20 *entry : sessions->ChildNodes()) {
+            row.Reset(*entry);
+            FWebVisitors.Add(std::make_shared<TWebVisitor>(TWebVisitor::Read(row)));
+        }
+    });
+}
+
+void TWebVisitorManager::UpdateDataWhenLogout() {}
+
+void TWebVisitorManager::HandleBeginWebVisitorSession(const TBTDOC20 &doc)
+{
+    Guarded(Site("TWebVisitorManager.HandleBeginWebVisitorSession"), [&] {
+        const TWebVisitor pushed = TWebVisitor::Read(TLoginAnswerRow(*doc.TopNode()));
+        TWebVisitorPtr visitor = FindWebVisitor(pushed.VisitorId);
+        if (visitor) {
+            *visitor = pushed; // in place: the list position and the record stay
+        } else {
+            visitor = std::make_shared<TWebVisitor>(pushed);
+            FWebVisitors.InsertFirst(visitor);
+        }
+        FireObjectTopic(TopicBeginSession, visitor.get(), 0);
+    });
+}
+
+void TWebVisitorManager::HandleEndWebVisitorSession(const TBTDOC20 &doc)
+{
+    Guarded(Site("TWebVisitorManager.HandleEndWebVisitorSession"), [&] {
+        const TLoginAnswerRow row(*doc.TopNode());
+        const TWebVisitorPtr visitor = FindWebVisitor(row.Int32("visitorid"));
+        if (!visitor)
+            return;
+        visitor->IsActive = 0;
+        FireObjectTopic(TopicEndSession, visitor.get(), 0);
+    });
+}
+
+void TWebVisitorManager::HandleMessageFromWebVisitor(const TBTDOC20 &doc)
+{
+    Guarded(Site("TWebVisitorManager.HandleMessageFromWebVisitor"), [&] {
+        const TLoginAnswerRow row(*doc.TopNode());
+        const TWebVisitorPtr visitor = FindWebVisitor(row.Int32("visitorid"));
+        if (!visitor)
+            return;
+        TWebVisitorMessage message = TWebVisitorMessage::Read(row);
+        ++visitor->SendMsgCount;
+        if (FPlayMessageSound)
+            FPlayMessageSound();
+        FireObjectTopic(TopicMessageFrom, &message, 0);
+        FireObjectTopic(TopicBeginSession, visitor.get(), 0);
+    });
+}
+
+void TWebVisitorManager::HandleGetRecentWebVisitorMessages(const TBTDOC20 &doc)
+{
+    Guarded(Site("TWebVisitorManager.HandleGetRecentWebVisitorMessages"), [&] {
+        const TLoginAnswerRow answer(*doc.TopNode());
+        if (!Accepted(answer))
+            return;
+        std::vector<TWebVisitorMessage> messages = ReadMessages(answer);
+        for (TWebVisitorMessage &message : messages)
+            FireObjectTopic(TopicRecentMessage, &message, 0);
+        FireClientTopic(TopicAfterRecentMessages, messages.empty() ? 0 : messages.back().VisitorId,
+                        0);
+    });
+}
+
+void TWebVisitorManager::HandleGetWebVisitorMessages(const TBTDOC20 &doc)
+{
+    Guarded(Site("TWebVisitorManager.HandleGetWebVisitorMessages"), [&] {
+        const TLoginAnswerRow answer(*doc.TopNode());
+        if (!Accepted(answer))
+            return;
+        const qint32 maxPageIndex = answer.Int32("maxpageindex");
+        std::vector<TWebVisitorMessage> messages = ReadMessages(answer);
+        for (TWebVisitorMessage &message : messages)
+            FireObjectTopic(TopicPageMessage, &message, maxPageIndex);
+        FireClientTopic(TopicAfterPageMessages, messages.empty() ? 0 : messages.back().VisitorId,
+                        qint64(messages.size()));
+    });
+}
+
+void TWebVisitorManager::HandleChangeWebVisitorRemarkName(const TBTDOC20 &doc)
+{
+    Guarded(Site("TWebVisitorManager.HandleChangeWebVisitorRemarkName"), [&] {
+        const TLoginAnswerRow answer(*doc.TopNode());
+        if (!Accepted(answer))
+            return;
+        const qint32 visitorId = answer.Int32("visitorid");
+        const QString remarkName = answer.Text("remarkname");
+        const TWebVisitorPtr visitor = FindWebVisitor(visitorId);
+        if (!visitor)
+            return;
+        visitor->RemarkName = remarkName;
+        FireClientTopic(TopicRemarkName, visitorId, 0);
+    });
+}
+
+void TWebVisitorManager::HandleChangeWebVisitorRemarkText(const TBTDOC20 &doc)
+{
+    Guarded(Site("TWebVisitorManager.HandleChangeWebVisitorRemarkText"), [&] {
+        const TLoginAnswerRow answer(*doc.TopNode());
+        if (!Accepted(answer))
+            return;
+        const qint32 visitorId = answer.Int32("visitorid");
+        const QString remarkText = answer.Text("remarktext");
+        const TWebVisitorPtr visitor = FindWebVisitor(visitorId);
+        if (!visitor)
+            return;
+        visitor->RemarkText = remarkText;
+        FireClientTopic(TopicRemarkText, visitorId, 0);
+    });
+}
+
+void TWebVisitorManager::HandleRemoveWebVisitor(const TBTDOC20 &doc)
+{
+    Guarded(Site("TWebVisitorManager.HandleRemoveWebVisitor"), [&] {
+        const TLoginAnswerRow answer(*doc.TopNode());
+        if (!Accepted(answer))
+            return;
+        const TWebVisitorPtr visitor = FindWebVisitor(answer.Int32("visitorid"));
+        if (!visitor)
+            return;
+        // The shared pointer keeps the record alive through the fire even if
+        // a handler starts another login that empties the list.
+        FireObjectTopic(TopicRemoveVisitor, visitor.get(), 0);
+        FWebVisitors.Remove(visitor.get());
+    });
+}
