@@ -3,7 +3,9 @@
 // lists they change, the topics they fire (after the change, or before it
 // for removals) and the requests they send on.
 #include "../Managers/ChatTestHost.h"
+#include "LoginFixture.h"
 #include "VTCore_ContactEvents.h"
+#include "VTCore_MsgBox.h"
 #include "VTCore_MsgBoxItems.h"
 #include "VTCore_RecentItems.h"
 #include "VTCore_Search.h"
@@ -427,4 +429,35 @@ TEST_F(ContactEventsTest, JoinAndBlackListPushes)
     Events.OnServer_MoveToBlackList(*Doc(
         "Server:MoveToBlackList", [](TBTNode20 &) {}, 0, false));
     EXPECT_EQ(BlackListedBy, QStringList{"30"});
+}
+
+namespace
+{
+
+class ContactEventsEngineTest : public LoginFixture::TLoginFixture
+{
+};
+
+} // namespace
+
+// The engine's dispatcher hands the pushes to these handlers: a join request
+// answered by the peer with a black-list push and a join request of its own.
+TEST_F(ContactEventsEngineTest, DispatcherRowsReachTheHandlers)
+{
+    ASSERT_TRUE(LogIn());
+    TBTDOC20 blackList;
+    blackList.SetName("Server:MoveToBlackList");
+    blackList.TopNode()->AddInt32("userid", 44);
+    TBTDOC20 request;
+    request.SetName("Server:ReceivedJoinRequest");
+    request.TopNode()->AddWideString("content", "add me");
+    request.TopNode()->AddInt32("sender", 44);
+    Server.Script().Answer("Search.SendJoinRequest",
+                           {TestPeer::MakeMessage(blackList), TestPeer::MakeMessage(request)});
+    Client->SearchManager()->SendJoinRequest(44, "hello");
+    ASSERT_TRUE(
+        LoginFixture::PumpUntil([&] { return !Client->MsgBoxManager()->UnReadList().empty(); }));
+    EXPECT_EQ(Client->BlackListedByUserIds, QStringList{"44"});
+    EXPECT_EQ(Client->MsgBoxManager()->UnReadList().front()->Kind, mbkJoinRequest);
+    EXPECT_EQ(Received("Search.SendJoinRequest")->ReadString("content"), "hello");
 }
