@@ -203,7 +203,8 @@ TVelotalkClient::TVelotalkClient()
     databaseHooks.CloseDatabase = [this] { FUSERDBManager->UpdateDataWhenLogout(); };
     FLoginSession->SetSessionHooks(TSessionPart::USERDBManager, std::move(databaseHooks));
     FSearchManager = std::make_unique<TSearchManager>(*FRosterServices);
-    FLoginSession->SetSessionHooks(TSessionPart::SearchManager, documentHooks(FSearchManager.get()));
+    FLoginSession->SetSessionHooks(TSessionPart::SearchManager,
+                                   documentHooks(FSearchManager.get()));
     IItemListServices &itemListServices = EngineItemListServices();
     FAgentItemManager = std::make_unique<TAgentItemManager>(itemListServices);
     FToDoItemManager = std::make_unique<TToDoItemManager>(itemListServices);
