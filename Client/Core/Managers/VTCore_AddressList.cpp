@@ -34,6 +34,11 @@ const QString TopicRefreshStatus = QStringLiteral("Client:OnRefreshAddrLstStatus
 
 constexpr int MaxCategoryNameLength = 50;
 constexpr int MaxActualNameLength = 20;
+// Categories nest at most this deep: the tree is walked and freed
+// recursively, and a hostile answer must not exhaust the stack. Deeper rows
+// are dropped at login as orphans are; a deeper confirmed category is placed
+// at the top level.
+constexpr int MaxCategoryLevels = 100;
 
 // The card's texts after "actualname" and "sex", in document order, with the
 // lengths the requests cut them to.
@@ -103,16 +108,18 @@ TAddrLstNode_Category *AsCategory(const TAddrLstNodePtr &node)
 struct TFound {
     TAddrLstNodePtr Node;
     TAddrLstNodeList *Owner = nullptr;
+    int Level = 0; // categories above the node
 };
 
 // Pre-order: a node, then its sub-tree, then its next sibling.
-template <class Match> TFound FindNode(const TAddrLstNodeList &list, const Match &match)
+template <class Match>
+TFound FindNode(const TAddrLstNodeList &list, const Match &match, int level = 0)
 {
     for (const TAddrLstNodePtr &node : list) {
         if (match(*node))
-            return {node, const_cast<TAddrLstNodeList *>(&list)};
+            return {node, const_cast<TAddrLstNodeList *>(&list), level};
         if (const TAddrLstNode_Category *category = AsCategory(node))
-            if (TFound found = FindNode(category->SubNodes, match); found.Node)
+            if (TFound found = FindNode(category->SubNodes, match, level + 1); found.Node)
                 return found;
     }
     return {};
@@ -451,25 +458,33 @@ void TAddressListManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
         }
 
         // Level by level from the top: the rows under each key, in answer
-        // order; rows whose parent is never built stay behind.
-        std::deque<std::pair<qint32, TAddrLstNodeList *>> keys{{0, &FAddrLstNodes}};
-        while (!keys.empty() && !rows.empty()) {
-            const auto [key, list] = keys.front();
+        // order; rows whose parent is never built stay behind. Each row is
+        // taken by the first category of its parent's id to be reached.
+        QHash<qint32, std::vector<size_t>> byParent;
+        for (size_t i = 0; i < rows.size(); ++i)
+            byParent[rows[i].ParentCategoryId].push_back(i);
+        struct TKey {
+            qint32 CategoryId;
+            TAddrLstNodeList *List;
+            int Level;
+        };
+        std::deque<TKey> keys{{0, &FAddrLstNodes, 0}};
+        while (!keys.empty() && !byParent.isEmpty()) {
+            const TKey key = keys.front();
             keys.pop_front();
-            std::vector<TTempAddrLstNode> remaining;
-            for (TTempAddrLstNode &temp : rows) {
-                if (temp.ParentCategoryId != key) {
-                    remaining.push_back(std::move(temp));
-                    continue;
-                }
+            const auto children = byParent.constFind(key.CategoryId);
+            if (children == byParent.cend())
+                continue;
+            for (const size_t i : *children) {
                 auto category = std::make_shared<TAddrLstNode_Category>();
-                category->NodeId = temp.CategoryId;
-                category->CategoryName = std::move(temp.CategoryName);
-                category->ParentCategoryId = temp.ParentCategoryId;
-                list->Add(category);
-                keys.emplace_back(category->NodeId, &category->SubNodes);
+                category->NodeId = rows[i].CategoryId;
+                category->CategoryName = std::move(rows[i].CategoryName);
+                category->ParentCategoryId = rows[i].ParentCategoryId;
+                key.List->Add(category);
+                if (key.Level + 1 < MaxCategoryLevels)
+                    keys.push_back({category->NodeId, &category->SubNodes, key.Level + 1});
             }
-            rows = std::move(remaining);
+            byParent.erase(children);
         }
 
         const TBTNode20 *itemRows = doc.Nodes().FindNodeByName(ItemsNode);
@@ -519,7 +534,14 @@ void TAddressListManager::OnAddAddrLstCategoryAckExecute(const TBTDOC20 &doc)
         category->ParentCategoryId = answer.Int32("parentcategoryid");
         {
             std::lock_guard guard(FLock);
-            ListOfCategory(category->ParentCategoryId).Add(category);
+            const TFound parent =
+                category->ParentCategoryId != 0
+                    ? FindNode(FAddrLstNodes, IsCategory(category->ParentCategoryId))
+                    : TFound{};
+            if (parent.Node && parent.Level + 1 < MaxCategoryLevels)
+                static_cast<TAddrLstNode_Category &>(*parent.Node).SubNodes.Add(category);
+            else
+                FAddrLstNodes.Add(category);
         }
         FireNode(TopicAddCategory, category.get(), 0);
     });

@@ -418,6 +418,33 @@ TEST_F(AddressListTest, MoveAndRemoveAnswers)
     EXPECT_EQ(Shape(Manager.AddrLstNodes()), "I12 I10 I14 C0:1[I13]");
 }
 
+TEST_F(AddressListTest, NestingDeeperThanAHundredLevelsIsCut)
+{
+    // A chain 1 > 2 > ... > 120: the first hundred levels are built, the
+    // rest dropped like orphans, their cards going to the top level.
+    const auto doc = MakeAnswer([](TBTNode20 &top) {
+        TBTNode20 *categories = top.AddDirectory("addresslist_categorys");
+        for (qint32 id = 1; id <= 120; ++id)
+            AddCategoryRow(*categories, id, "c", id - 1);
+        TBTNode20 *items = top.AddDirectory("addresslist_items");
+        AddItemRow(*items, {1000, 100});
+        AddItemRow(*items, {1001, 101});
+    });
+    Manager.InitWhenLoginSuccess(*doc);
+    EXPECT_TRUE(Manager.FindCategory(100));
+    EXPECT_FALSE(Manager.FindCategory(101));
+    EXPECT_EQ(Manager.FindCategory(1)->ItemCount, 1);
+    ASSERT_EQ(Manager.AddrLstNodes().GetCount(), 2);
+    EXPECT_EQ(Manager.AddrLstNodes().GetItem(1)->NodeId, 1001);
+
+    Answer("AddressList.AddAddrLstCategory[ACK]", [](TBTNode20 &top) {
+        top.AddInt32("categoryid", 200);
+        top.AddWideString("categoryname", "deep");
+        top.AddInt32("parentcategoryid", 100);
+    });
+    EXPECT_EQ(Manager.AddrLstNodes().GetItem(2)->NodeId, 200);
+}
+
 TEST_F(AddressListTest, LookupsByNameAndMobileSkipTheEditedCard)
 {
     LoadStandard();
