@@ -13,17 +13,21 @@ TErrorSite Site(const char *method)
     return {CorePackage, VTCore_SearchUnit, method};
 }
 
-// Frees every entry of a result list; a failure while freeing one is ignored.
+// Frees every entry of a result list, each outside the list's lock (a
+// record's destructor may take locks).
 template <class List> void ClearList(const char *method, List &list)
 {
     Guarded(Site(method), [&] {
-        std::lock_guard guard(list);
-        while (list.Count() > 0) {
-            try {
+        for (;;) {
+            typename List::TItem first;
+            {
+                std::lock_guard guard(list);
+                if (list.Count() == 0)
+                    return;
+                first = list.Items(0);
                 list.Delete(0);
-            } catch (...) {
-                // the entry is gone from the list whatever its destructor did
             }
+            first.reset();
         }
     });
 }
