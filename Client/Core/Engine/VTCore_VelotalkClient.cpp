@@ -2,6 +2,7 @@
 
 #include "BTDOC20.h"
 #include "VTBugReport.h"
+#include "VTCore_AddressList.h"
 #include "VTCore_AgentItems.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_Chat.h"
@@ -33,6 +34,7 @@
 #include "VTCore_TCP.h"
 #include "VTCore_ToDoLists.h"
 #include "VTCore_USERDB.h"
+#include "VTCore_WebVisitors.h"
 #include "VTException.h"
 
 #include <QDir>
@@ -144,8 +146,12 @@ TVelotalkClient::TVelotalkClient()
     FRosterServices = std::make_unique<TEngineRosterServices>(*this);
     FDepartmentManager = std::make_unique<TDepartmentManager>(*FRosterServices);
     FContactManager = std::make_unique<TContactManager>(*FRosterServices);
+    FAddressListManager = std::make_unique<TAddressListManager>(*FRosterServices);
     FGroupManager = std::make_unique<TGroupManager>(*FRosterServices);
     FRoomManager = std::make_unique<TRoomManager>(*FRosterServices);
+    FWebVisitorManager = std::make_unique<TWebVisitorManager>(*FRosterServices);
+    FWebVisitorManager->SetMessageSound(
+        [this] { FSystemConfig->SoundOptions.PlaySound_WebVisitorMessage(); });
     FRecentItemManager = std::make_unique<TRecentItemManager>(*FRosterServices, *FContactManager,
                                                               *FGroupManager, *FRoomManager);
     // Managers whose login hook reads the login answer.
@@ -161,8 +167,12 @@ TVelotalkClient::TVelotalkClient()
                                    documentHooks(FDepartmentManager.get()));
     FLoginSession->SetSessionHooks(TSessionPart::ContactManager,
                                    documentHooks(FContactManager.get()));
+    FLoginSession->SetSessionHooks(TSessionPart::AddressListManager,
+                                   documentHooks(FAddressListManager.get()));
     FLoginSession->SetSessionHooks(TSessionPart::GroupManager, documentHooks(FGroupManager.get()));
     FLoginSession->SetSessionHooks(TSessionPart::RoomManager, documentHooks(FRoomManager.get()));
+    FLoginSession->SetSessionHooks(TSessionPart::WebVisitorManager,
+                                   documentHooks(FWebVisitorManager.get()));
     FLoginSession->SetSessionHooks(TSessionPart::RecentItemManager,
                                    documentHooks(FRecentItemManager.get()));
     // The face transfers extend this hook with their threads.
@@ -233,8 +243,10 @@ TVelotalkClient::~TVelotalkClient()
         SetChatNeighbours(false);
         FDepartmentManager.reset();
         FContactManager.reset();
+        FAddressListManager.reset();
         FGroupManager.reset();
         FRoomManager.reset();
+        FWebVisitorManager.reset();
         FRecentItemManager.reset();
         FRosterServices.reset();
         FChatManager.reset();

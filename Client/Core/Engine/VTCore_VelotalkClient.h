@@ -15,6 +15,7 @@
 #include <atomic>
 #include <memory>
 
+class TAddressListManager;
 class TAgentItemManager;
 class TBTDOC20;
 class TChatManager;
@@ -41,6 +42,7 @@ class TTCPClient;
 class TToDoItemManager;
 class TUSERDBChatHistory;
 class TUSERDBManager;
+class TWebVisitorManager;
 struct TTCPRecvData;
 
 inline constexpr const char *VTCore_VelotalkClientUnit = "VTCore_VelotalkClient";
@@ -80,8 +82,10 @@ public:
     // ---- Managers; null before they are built and after they are freed.
     TDepartmentManager *DepartmentManager() const { return FDepartmentManager.get(); }
     TContactManager *ContactManager() const { return FContactManager.get(); }
+    TAddressListManager *AddressListManager() const { return FAddressListManager.get(); }
     TGroupManager *GroupManager() const { return FGroupManager.get(); }
     TRoomManager *RoomManager() const { return FRoomManager.get(); }
+    TWebVisitorManager *WebVisitorManager() const { return FWebVisitorManager.get(); }
     TRecentItemManager *RecentItemManager() const { return FRecentItemManager.get(); }
     TChatManager *ChatManager() const { return FChatManager.get(); }
     TMsgBoxManager *MsgBoxManager() const { return FMsgBoxManager.get(); }
@@ -217,8 +221,10 @@ private:
     std::unique_ptr<TEngineRosterServices> FRosterServices;
     std::unique_ptr<TDepartmentManager> FDepartmentManager;
     std::unique_ptr<TContactManager> FContactManager;
+    std::unique_ptr<TAddressListManager> FAddressListManager;
     std::unique_ptr<TGroupManager> FGroupManager;
     std::unique_ptr<TRoomManager> FRoomManager;
+    std::unique_ptr<TWebVisitorManager> FWebVisitorManager;
     std::unique_ptr<TRecentItemManager> FRecentItemManager;
     // The host the chat manager and the message box share comes first.
     std::unique_ptr<TEngineChatHost> FChatHost;
