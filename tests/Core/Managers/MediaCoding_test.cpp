@@ -1,9 +1,11 @@
 // Call media coding over speex, speexdsp and xvidcore: round trips stay close
 // to their input, and hostile coded input is rejected without harm.
 
+#include "VTCore_AVChatBitmap.h"
 #include "VTCore_AVChatVideo.h"
 #include "VTCore_AVChatVoice.h"
 
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -261,4 +263,77 @@ TEST(MediaCodingVideo, NoEncoderShortPictureAndHostileFrames)
     }
     EXPECT_FALSE(coder.DecodeFrame(nullptr, 10, out));
     EXPECT_FALSE(coder.DecodeFrame(key.constData(), 0, out));
+}
+
+namespace
+{
+
+TVideoMediaType MediaType(TVideoFormatType type, int blockSize, int offset, int width, int height,
+                          int bitCount)
+{
+    TVideoMediaType m;
+    m.FormatType = type;
+    m.Format = QByteArray(blockSize, '\0');
+    auto *p = reinterpret_cast<uchar *>(m.Format.data()) + offset;
+    qToLittleEndian<qint32>(40, p);
+    qToLittleEndian<qint32>(width, p + 4);
+    qToLittleEndian<qint32>(height, p + 8);
+    qToLittleEndian<quint16>(1, p + 12);
+    qToLittleEndian<quint16>(quint16(bitCount), p + 14);
+    return m;
+}
+
+} // namespace
+
+TEST(MediaCodingBitmap, SmoothingChangesOnlyInnerPixels)
+{
+    QImage image(3, 3, QImage::Format_BGR888);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) {
+            uchar *px = image.scanLine(y) + x * 3;
+            px[0] = uchar(10 * (y * 3 + x));
+            px[1] = (x == 1 && y == 1) ? 160 : 0;
+            px[2] = 255;
+        }
+    const QImage before = image.copy();
+    SmoothBitmap(image);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+            if (x != 1 || y != 1) {
+                EXPECT_EQ(image.pixel(x, y), before.pixel(x, y)) << x << "," << y;
+            }
+    const uchar *centre = image.constScanLine(1) + 3;
+    EXPECT_EQ(centre[0], (0 + 2 * 10 + 20 + 2 * 30 + 4 * 40 + 2 * 50 + 60 + 2 * 70 + 80) / 16);
+    EXPECT_EQ(centre[1], 4 * 160 / 16);
+    EXPECT_EQ(centre[2], 255);
+}
+
+TEST(MediaCodingBitmap, DescriptionsAndSizesDecideTheBitmap)
+{
+    const auto info = MediaType(TVideoFormatType::VideoInfo, 88, 48, 8, 4, 24);
+    const auto info2 = MediaType(TVideoFormatType::VideoInfo2, 112, 72, 8, -4, 24);
+    const auto mpeg = MediaType(TVideoFormatType::MPEGVideo, 88, 48, 8, 4, 24);
+    EXPECT_EQ(VideoGeometryOf(mpeg).ImageSize, 24 * 4);
+    EXPECT_THROW(VideoGeometryOf(MediaType(TVideoFormatType::VideoInfo2, 80, 48, 8, 4, 24)),
+                 std::exception); // block too short for its header
+
+    std::vector<uchar> data(24 * 4);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = uchar(i / 24 * 50); // one shade per stored row
+    QImage bitmap;
+    EXPECT_FALSE(GetBitmap(bitmap, data.data(), int(data.size()), mpeg));
+    EXPECT_FALSE(GetBitmap(bitmap, data.data(), 0, info));
+    EXPECT_FALSE(GetBitmap(bitmap, data.data(), int(data.size()),
+                           MediaType(TVideoFormatType::VideoInfo, 88, 48, 8, 4, 32)));
+
+    ASSERT_TRUE(GetBitmap(bitmap, data.data(), int(data.size()), info));
+    EXPECT_EQ(bitmap.size(), QSize(8, 4));
+    EXPECT_EQ(bitmap.constScanLine(0)[0], 150); // bottom-up: the last stored row on top
+    ASSERT_TRUE(GetBitmap(bitmap, data.data(), int(data.size()), info2));
+    EXPECT_EQ(bitmap.constScanLine(0)[0], 0); // top-down
+    // More data than the picture holds is not read past one picture; less is
+    // copied as far as it goes (ASan checks both).
+    std::vector<uchar> big(10000, 7);
+    EXPECT_TRUE(GetBitmap(bitmap, big.data(), int(big.size()), info));
+    EXPECT_TRUE(GetBitmap(bitmap, data.data(), 30, info));
 }
