@@ -62,12 +62,12 @@ TDateTime FromQDateTime(const QDateTime &value)
     return Join(BaseDate().daysTo(value.date()), value.time().msecsSinceStartOfDay());
 }
 
-QDateTime ToQDateTime(TDateTime value, Qt::TimeSpec spec)
+QDateTime ToQDateTime(TDateTime value, Qt::TimeSpec zone)
 {
     const auto parts = Split(value);
     if (!parts)
         return {};
-    return QDateTime(parts->Date, QTime::fromMSecsSinceStartOfDay(parts->MSecs), spec);
+    return QDateTime(parts->Date, QTime::fromMSecsSinceStartOfDay(parts->MSecs), zone);
 }
 
 TTimeStamp ToTimeStamp(TDateTime value)
@@ -91,12 +91,12 @@ TTimeStamp TimeStampFromQDateTime(const QDateTime &value)
             static_cast<qint32>(DateDelta + BaseDate().daysTo(value.date()))};
 }
 
-QDateTime TimeStampToQDateTime(const TTimeStamp &value, Qt::TimeSpec spec)
+QDateTime TimeStampToQDateTime(const TTimeStamp &value, Qt::TimeSpec zone)
 {
     if (value.Date < 1 || value.Time < 0 || value.Time >= MSecsPerDay)
         return {};
     const QDate date = BaseDate().addDays(static_cast<qint64>(value.Date) - DateDelta);
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(value.Time), spec);
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(value.Time), zone);
 }
 
 } // namespace DateTime

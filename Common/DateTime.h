@@ -7,7 +7,7 @@
 // - TTimeStamp: milliseconds since midnight and a day number on which
 //   0001-01-01 is day 1 (proleptic Gregorian calendar).
 // Neither carries a zone: a conversion reads and writes the wall-clock date
-// and time of the QDateTime in its own time spec.
+// and time of the QDateTime in its own time zone setting.
 
 #include <QDateTime>
 #include <QtGlobal>
@@ -34,7 +34,7 @@ TDateTime Now();
 // Invalid QDateTime gives 0.
 TDateTime FromQDateTime(const QDateTime &value);
 // NaN, infinities and values outside the years 1..9999 give an invalid QDateTime.
-QDateTime ToQDateTime(TDateTime value, Qt::TimeSpec spec = Qt::LocalTime);
+QDateTime ToQDateTime(TDateTime value, Qt::TimeSpec zone = Qt::LocalTime);
 
 // Milliseconds are rounded to the nearest; a time rounding up to midnight
 // moves to the next day.
@@ -44,6 +44,6 @@ TDateTime FromTimeStamp(const TTimeStamp &value);
 // Invalid QDateTime gives {0, 0}.
 TTimeStamp TimeStampFromQDateTime(const QDateTime &value);
 // A day number below 1 or a time outside one day gives an invalid QDateTime.
-QDateTime TimeStampToQDateTime(const TTimeStamp &value, Qt::TimeSpec spec = Qt::LocalTime);
+QDateTime TimeStampToQDateTime(const TTimeStamp &value, Qt::TimeSpec zone = Qt::LocalTime);
 
 } // namespace DateTime

@@ -15,7 +15,7 @@ const QStringList CardTextNodes{"mobile",      "email",         "email2",      "
                                 "homeaddress", "hometelephone", "homezipcode", "personalhomepage",
                                 "description"};
 
-struct TRowSpec {
+struct TRowValues {
     qint32 ItemId;
     qint32 CategoryId;
     qint16 Sex = 1;
@@ -26,17 +26,18 @@ struct TRowSpec {
 
 // The card nodes of one row or answer; texts other than name and mobile are
 // "<node><item id>".
-void AddCard(TBTNode20 &row, const TRowSpec &spec)
+void AddCard(TBTNode20 &row, const TRowValues &values)
 {
     auto text = [&](const QString &node, const QString &value) {
-        if (node != spec.Omit)
+        if (node != values.Omit)
             row.AddWideString(node, value);
     };
-    text("actualname", spec.Name.isNull() ? QStringLiteral("Name%1").arg(spec.ItemId) : spec.Name);
-    if (spec.Omit != "sex")
-        row.AddInt16("sex", spec.Sex);
+    text("actualname",
+         values.Name.isNull() ? QStringLiteral("Name%1").arg(values.ItemId) : values.Name);
+    if (values.Omit != "sex")
+        row.AddInt16("sex", values.Sex);
     for (const QString &node : CardTextNodes)
-        text(node, node == "mobile" ? spec.Mobile : node + QString::number(spec.ItemId));
+        text(node, node == "mobile" ? values.Mobile : node + QString::number(values.ItemId));
 }
 
 void AddCategoryRow(TBTNode20 &dir, qint32 id, const QString &name, qint32 parent,
@@ -49,12 +50,12 @@ void AddCategoryRow(TBTNode20 &dir, qint32 id, const QString &name, qint32 paren
     row->AddInt32("parentcategoryid", parent);
 }
 
-void AddItemRow(TBTNode20 &dir, const TRowSpec &spec)
+void AddItemRow(TBTNode20 &dir, const TRowValues &values)
 {
     TBTNode20 *row = dir.AddDirectory("row");
-    row->AddInt32("itemid", spec.ItemId);
-    row->AddInt32("categoryid", spec.CategoryId);
-    AddCard(*row, spec);
+    row->AddInt32("itemid", values.ItemId);
+    row->AddInt32("categoryid", values.CategoryId);
+    AddCard(*row, values);
 }
 
 // "C<id>[...]" for a category with its sub-nodes, "I<id>" for a card.

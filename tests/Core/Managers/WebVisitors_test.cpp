@@ -15,25 +15,25 @@ namespace
 
 constexpr TDateTime Utc = 46000.25;
 
-struct TVisitorSpec {
+struct TVisitorValues {
     qint32 Id;
     qint16 IsActive = 1;
     QString RemarkName;
 };
 
 // Every node of one session entry, in the server's order.
-void AddVisitorNodes(TBTNode20 &node, const TVisitorSpec &spec)
+void AddVisitorNodes(TBTNode20 &node, const TVisitorValues &values)
 {
-    node.AddInt32(QStringLiteral("visitorid"), spec.Id);
-    node.AddWideString(QStringLiteral("srcurl"), QStringLiteral("http://site/%1").arg(spec.Id));
+    node.AddInt32(QStringLiteral("visitorid"), values.Id);
+    node.AddWideString(QStringLiteral("srcurl"), QStringLiteral("http://site/%1").arg(values.Id));
     node.AddWideString(QStringLiteral("clientipaddr"), QStringLiteral("127.0.0.9"));
     node.AddWideString(QStringLiteral("clientlocation"), QStringLiteral("loc"));
     node.AddWideString(QStringLiteral("clientos"), QStringLiteral("os"));
     node.AddWideString(QStringLiteral("webbrowser"), QStringLiteral("browser"));
-    node.AddWideString(QStringLiteral("remarkname"), spec.RemarkName);
+    node.AddWideString(QStringLiteral("remarkname"), values.RemarkName);
     node.AddWideString(QStringLiteral("remarktext"), QStringLiteral("note"));
     node.AddInt16(QStringLiteral("flag"), 7);
-    node.AddInt16(QStringLiteral("isactive"), spec.IsActive);
+    node.AddInt16(QStringLiteral("isactive"), values.IsActive);
     node.AddInt32(QStringLiteral("logintimes"), 3);
     node.AddDateTime(QStringLiteral("lastlogintime"), Utc);
     node.AddInt32(QStringLiteral("sendmsgs"), 4);
@@ -106,12 +106,12 @@ private:
 class WebVisitorsTest : public ::testing::Test
 {
 protected:
-    void Login(const QList<TVisitorSpec> &specs)
+    void Login(const QList<TVisitorValues> &visitors)
     {
         const auto doc = MakeAnswer([&](TBTNode20 &top) {
             TBTNode20 *sessions = top.AddDirectory(QStringLiteral("webvisitorsessions"));
-            for (const TVisitorSpec &spec : specs)
-                AddVisitorNodes(*sessions->AddDirectory(QStringLiteral("s")), spec);
+            for (const TVisitorValues &values : visitors)
+                AddVisitorNodes(*sessions->AddDirectory(QStringLiteral("s")), values);
         });
         Visitors.InitWhenLoginSuccess(*doc);
     }
