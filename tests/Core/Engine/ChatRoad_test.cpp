@@ -13,40 +13,12 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <string_view>
 
 using namespace ChatRoad;
 using namespace std::chrono_literals;
-
-// The embedded database engine keeps blocks and threads of its own until the
-// process ends (none of ours): its thread-local storage is not scanned and
-// its blocks are suppressed, as for the other programs that load it. The
-// suppressions lie in the tests folder, two levels above this file.
-namespace
-{
-constexpr std::string_view ThisFile = __FILE__;
-constexpr std::string_view TestsFolder =
-    ThisFile.substr(0, ThisFile.size() - std::string_view("Core/Engine/ChatRoad_test.cpp").size());
-constexpr auto LsanOptions = [] {
-    constexpr std::string_view head = "use_tls=0:suppressions=";
-    constexpr std::string_view tail = "lsan_firebird.supp";
-    std::array<char, head.size() + TestsFolder.size() + tail.size() + 1> text{};
-    size_t n = 0;
-    for (std::string_view part : {head, TestsFolder, tail})
-        for (char c : part)
-            text[n++] = c;
-    return text;
-}();
-} // namespace
-
-extern "C" __attribute__((no_sanitize("address", "undefined"))) const char *__lsan_default_options()
-{
-    return LsanOptions.data();
-}
 
 namespace
 {
