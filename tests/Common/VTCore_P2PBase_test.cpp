@@ -330,6 +330,66 @@ TEST(P2PClient, ProbesAreAnsweredOnlyToTheirRealSender)
     EXPECT_TRUE(OfType(victim, P2P::ProbeAnswer).isEmpty());
 }
 
+TEST(P2PClient, ProbeAnswersCountOnlyFromTheProbedPeerWhileItsRoundRuns)
+{
+    TestP2PServer server;
+    ASSERT_TRUE(server.Start());
+    TestP2PServer peer;
+    ASSERT_TRUE(peer.Start("127.0.0.3"));
+    peer.SetPassive(true);
+    TestP2PServer stranger;
+    ASSERT_TRUE(stranger.Start("127.0.0.4"));
+    stranger.SetPassive(true);
+    TCountingClient client;
+    ASSERT_TRUE(Register(client, "127.0.0.2", server));
+    ASSERT_TRUE(client.WaitHandled(5, 10s)); // the five register answers
+    client.SetRemoteIP("127.0.0.3");
+    client.SetRemotePort(peer.Port());
+    const sockaddr_in to = ClientAddr(client, "127.0.0.2");
+    const auto answers = [&](const sockaddr_in &answerer) {
+        const P2P::TEndpoint source = P2P::EndpointOf(answerer);
+        const P2P::TEndpoint target = P2P::EndpointOf(to);
+        return std::pair{P2P::BuildProbe({P2P::ProbeAnswer, source, target}),
+                         P2P::BuildProbe({P2P::ConfirmAnswer, source, target})};
+    };
+    const auto [peerAnswer, peerConfirmAnswer] = answers(peer.Address());
+    const auto [strangerAnswer, strangerConfirmAnswer] = answers(stranger.Address());
+    const auto unchanged = [&] {
+        return !client.BackwardOK() && !client.ForwardOK() && !client.Direct();
+    };
+
+    // No round runs: even the peer's answers change nothing.
+    int handled = client.Handled();
+    peer.SendTo(peerAnswer, to);
+    peer.SendTo(peerConfirmAnswer, to);
+    ASSERT_TRUE(client.WaitHandled(handled + 2, 10s));
+    EXPECT_TRUE(unchanged());
+
+    std::jthread probing([&] { client.P2PConnect("127.0.0.2", client.LocalPort(), 30000); });
+    ASSERT_TRUE(peer.WaitUntil([&] { return !OfType(peer, P2P::Probe).isEmpty(); }, 10s));
+    // During the round: a third socket naming itself, and the server
+    // forwarding answers that name the third socket, change nothing.
+    handled = client.Handled();
+    stranger.SendTo(strangerAnswer, to);
+    stranger.SendTo(strangerConfirmAnswer, to);
+    server.SendTo(strangerAnswer, to);
+    server.SendTo(strangerConfirmAnswer, to);
+    ASSERT_TRUE(client.WaitHandled(handled + 4, 10s));
+    EXPECT_TRUE(unchanged());
+    EXPECT_TRUE(OfType(stranger, P2P::ProbeConfirm).isEmpty());
+
+    // The probed peer's answers end the round on the direct path.
+    peer.SendTo(peerAnswer, to);
+    ASSERT_TRUE(peer.WaitUntil([&] { return !OfType(peer, P2P::ProbeConfirm).isEmpty(); }, 10s));
+    EXPECT_TRUE(client.BackwardOK());
+    EXPECT_FALSE(client.Direct());
+    peer.SendTo(peerConfirmAnswer, to);
+    probing.join();
+    EXPECT_TRUE(client.ForwardOK());
+    EXPECT_TRUE(client.Direct());
+    EXPECT_TRUE(OfType(stranger, P2P::ProbeConfirm).isEmpty());
+}
+
 namespace
 {
 
