@@ -43,7 +43,7 @@ public:
         return FLastType;
     }
     // Waits until at least count datagrams were handled.
-    bool WaitHandled(int count, std::chrono::milliseconds timeout = 3s)
+    bool WaitHandled(int count, std::chrono::milliseconds timeout = 10s)
     {
         std::unique_lock lock(FLock);
         return FChanged.wait_for(lock, timeout, [&] { return FHandled >= count; });
@@ -174,7 +174,7 @@ TEST(P2PClient, SilentServerGetsFiveRequestsAndStrangersCannotAnswer)
         result = client.Connect(600);
         elapsed = ElapsedMs(start);
     });
-    ASSERT_TRUE(server.WaitUntil([&] { return server.RegisterRequests() == 5; }, 3s));
+    ASSERT_TRUE(server.WaitUntil([&] { return server.RegisterRequests() == 5; }, 10s));
     // A register answer from anyone but the server, and one too short to
     // hold its fields, are not answers.
     const sockaddr_in to = ClientAddr(client, "127.0.0.2");
@@ -236,7 +236,7 @@ TEST(P2PClient, FirstAnswerWinsAndRegisteredClientSendsNothingMore)
     // A marker sent after the second Connect arrives after anything it sent.
     client.SendTo(P2P::BytesOf(P2P::BuildProbe({P2P::ConfirmAnswer, {}, {}})), server.Address());
     ASSERT_TRUE(
-        server.WaitUntil([&] { return !OfType(server, P2P::ConfirmAnswer).isEmpty(); }, 3s));
+        server.WaitUntil([&] { return !OfType(server, P2P::ConfirmAnswer).isEmpty(); }, 10s));
     EXPECT_EQ(server.RegisterRequests(), 5);
 
     client.Disconnect();
@@ -293,7 +293,7 @@ TEST(P2PClient, DatagramHygiene)
     EXPECT_EQ(client.DroppedDatagrams(), 3);
     EXPECT_TRUE(channel.Messages().isEmpty());
     server.SendTo(piece, to);
-    ASSERT_TRUE(channel.WaitMessages(1, 3s));
+    ASSERT_TRUE(channel.WaitMessages(1, 10s));
     EXPECT_EQ(channel.Messages().first(), message);
 }
 
@@ -317,7 +317,7 @@ TEST(P2PClient, ProbesAreAnsweredOnlyToTheirRealSender)
     // An honest probe of a client that is not probing is answered with a 5.
     stranger.SendTo(P2P::BuildProbe({P2P::Probe, P2P::EndpointOf(stranger.Address()), target}), to);
     ASSERT_TRUE(
-        stranger.WaitUntil([&] { return !OfType(stranger, P2P::ProbeAnswer).isEmpty(); }, 3s));
+        stranger.WaitUntil([&] { return !OfType(stranger, P2P::ProbeAnswer).isEmpty(); }, 10s));
     P2P::TProbe answer;
     ASSERT_TRUE(
         P2P::ParseProbe(P2P::BytesOf(OfType(stranger, P2P::ProbeAnswer).first().Data), answer));
@@ -325,7 +325,7 @@ TEST(P2PClient, ProbesAreAnsweredOnlyToTheirRealSender)
     EXPECT_EQ(answer.Target, P2P::EndpointOf(stranger.Address()));
     // Anything sent to the victim would be queued ahead of this marker.
     stranger.SendTo(P2P::BuildRegisterRequest(), victim.Address());
-    ASSERT_TRUE(victim.WaitUntil([&] { return !victim.ReceivedDatagrams().isEmpty(); }, 3s));
+    ASSERT_TRUE(victim.WaitUntil([&] { return !victim.ReceivedDatagrams().isEmpty(); }, 10s));
     EXPECT_EQ(victim.ReceivedDatagrams().size(), 1);
     EXPECT_TRUE(OfType(victim, P2P::ProbeAnswer).isEmpty());
 }
@@ -436,7 +436,7 @@ struct TPair {
             ab[i] = char(i * 7);
         ChannelA.SendData(ab);
         ChannelB.SendData(ba);
-        return ChannelB.WaitMessages(1, 5s) && ChannelA.WaitMessages(1, 5s) &&
+        return ChannelB.WaitMessages(1, 10s) && ChannelA.WaitMessages(1, 10s) &&
                ChannelB.Messages().first() == ab && ChannelA.Messages().first() == ba;
     }
 

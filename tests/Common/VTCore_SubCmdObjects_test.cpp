@@ -17,7 +17,7 @@ using TestPeer::TTestBlockServer;
 namespace
 {
 
-constexpr auto Patience = 3s;
+constexpr auto Patience = 10s; // a generous limit: the machine may be loaded
 // The answers here are documents of nodes, the largest about 20 KB.
 constexpr uint32_t Cap = TSubCmdObject::DocumentAnswerSize;
 

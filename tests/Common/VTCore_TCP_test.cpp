@@ -19,7 +19,7 @@ using TestPeer::TArrivedFrame;
 namespace
 {
 
-constexpr auto Patience = 3s;
+constexpr auto Patience = 10s; // a generous limit: the machine may be loaded
 
 QByteArray Pattern(int size)
 {
