@@ -5,6 +5,8 @@
 #include "VTCore_P2PNoLossChannel.h"
 #include "VTThread.h"
 
+#include <QScopeGuard>
+
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <sys/socket.h>
@@ -326,8 +328,7 @@ void TP2PClient::P2PConnect(const QString &ip, int port, int timeoutMs)
         P2P::ParseDotted(ip, probe.Source.Addr);
         probe.Source.Port = P2P::PortToNet(ClampPort(port));
         probe.Target = P2P::EndpointOf(PeerAddr());
-        const QByteArray datagram = P2P::BuildProbe(probe);
-        ProbeLoop(datagram, datagram, timeoutMs, true);
+        ProbeLoop(probe, probe, timeoutMs, true);
     });
 }
 
@@ -348,30 +349,55 @@ void TP2PClient::P2PConnectLAN(const QString &localIP, int localPort, const QStr
         toRelay.Target = {};
         P2P::ParseDotted(relayIP, toRelay.Target.Addr);
         toRelay.Target.Port = P2P::PortToNet(ClampPort(relayPort));
-        ProbeLoop(P2P::BuildProbe(toPeer), P2P::BuildProbe(toRelay), timeoutMs, false);
+        ProbeLoop(toPeer, toRelay, timeoutMs, false);
     });
 }
 
 // One round: a probe to the peer, one to the server (before or after the
 // pause), then the check. The pause ends early once both answers are in.
-void TP2PClient::ProbeLoop(const QByteArray &toPeer, const QByteArray &toServer, int timeoutMs,
+// The round's endpoints are known to the receive thread from before the
+// first probe until the round ends, however it ends.
+void TP2PClient::ProbeLoop(const P2P::TProbe &toPeer, const P2P::TProbe &toServer, int timeoutMs,
                            bool serverAfterPause)
 {
+    const QByteArray peerProbe = P2P::BuildProbe(toPeer);
+    const QByteArray serverProbe = P2P::BuildProbe(toServer);
+    {
+        std::lock_guard guard(FFieldLock);
+        FProbeRound = {true, toPeer.Target, toServer.Target};
+    }
+    const auto endRound = qScopeGuard([this] {
+        std::lock_guard guard(FFieldLock);
+        FProbeRound = {};
+    });
     const auto interval = std::max(Options.ProbeInterval, std::chrono::milliseconds(1));
     const auto bothWays = [this] { return FForwardOK.load() && FBackwardOK.load(); };
     for (long long n = timeoutMs; n > 0; n -= interval.count()) {
-        SendTo(P2P::BytesOf(toPeer), PeerAddr());
+        SendTo(P2P::BytesOf(peerProbe), PeerAddr());
         if (!serverAfterPause)
-            SendTo(P2P::BytesOf(toServer), ServerAddr());
+            SendTo(P2P::BytesOf(serverProbe), ServerAddr());
         WaitState(bothWays, interval);
         if (serverAfterPause)
-            SendTo(P2P::BytesOf(toServer), ServerAddr());
+            SendTo(P2P::BytesOf(serverProbe), ServerAddr());
         if (bothWays()) {
             FDirect = true;
             NotifyState();
             break;
         }
     }
+}
+
+// A stranger's answer would put the session on a path that leads nowhere:
+// only the probed endpoints answer, straight or through the server, and only
+// while the round asks.
+bool TP2PClient::AnswersProbeRound(const P2P::TProbe &answer, const sockaddr_in &from) const
+{
+    std::lock_guard guard(FFieldLock);
+    if (!FProbeRound.Running)
+        return false;
+    const P2P::TEndpoint answerer =
+        P2P::SameEndpoint(from, FServerAddr) ? answer.Source : P2P::EndpointOf(from);
+    return answerer == FProbeRound.Peer || answerer == FProbeRound.ThroughServer;
 }
 
 void TP2PClient::QueueDatagram(P2P::Bytes datagram)
@@ -518,6 +544,9 @@ void TP2PClient::ProcProbe(P2P::Bytes datagram, const sockaddr_in &from)
     // only when that is its real sender, or the server forwarded it, so that
     // no stranger can make this client send to a third host.
     if (!P2P::SameEndpoint(from, ServerAddr()) && !(probe.Source == P2P::EndpointOf(from)))
+        return;
+    const bool answer = probe.Type == P2P::ProbeAnswer || probe.Type == P2P::ConfirmAnswer;
+    if (answer && !AnswersProbeRound(probe, from))
         return;
     P2P::TProbe reply{P2P::Probe, probe.Target, probe.Source};
     switch (probe.Type) {

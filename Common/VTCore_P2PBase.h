@@ -137,7 +137,9 @@ private:
     void ProcRegisterAnswer(P2P::Bytes datagram, const sockaddr_in &from);
     void ProcProbe(P2P::Bytes datagram, const sockaddr_in &from);
     void ProcReliable(P2P::Bytes datagram);
-    void ProbeLoop(const QByteArray &toPeer, const QByteArray &toServer, int timeoutMs,
+    // True when an answer (type 5 or 7) belongs to the running probe round.
+    bool AnswersProbeRound(const P2P::TProbe &answer, const sockaddr_in &from) const;
+    void ProbeLoop(const P2P::TProbe &toPeer, const P2P::TProbe &toServer, int timeoutMs,
                    bool serverAfterPause);
     void ResetFlags();
     void NotifyState();
@@ -160,6 +162,13 @@ private:
     int FReflexivePort = 0;
     QString FRemoteIP;
     int FRemotePort = 0;
+    // The endpoints a running probe round asks: the peer straight, and the
+    // one the server forwards to. Answers count only from these.
+    struct TProbeRound {
+        bool Running = false;
+        P2P::TEndpoint Peer;
+        P2P::TEndpoint ThroughServer;
+    } FProbeRound;
 
     std::atomic<bool> FReceiveFailed{false};
     std::atomic<bool> FBackwardOK{false};

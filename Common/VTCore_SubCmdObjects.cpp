@@ -1,6 +1,7 @@
 #include "VTCore_SubCmdObjects.h"
 
 #include "VTBugReport.h"
+#include "VTException.h"
 #include "ZlibStream.h"
 
 #include <algorithm>
@@ -35,6 +36,8 @@ void PauseUnlessCancelled(std::chrono::milliseconds interval)
     gWaitWake.wait_for(lock, interval, [] { return bool(SubCmdsCancelled); });
 }
 
+const QString CancelledReason = QStringLiteral("block transfers cancelled");
+
 constexpr TErrorSite Site(const char *method)
 {
     return {CorePackage, VTCore_SubCmdObjectsUnit, method};
@@ -68,21 +71,25 @@ TSubCmdsCancelledFlag &TSubCmdsCancelledFlag::operator=(bool value)
     return *this;
 }
 
-TSubCmdObject::TSubCmdObject() : TSubCmdObject(CurrentSubCmdEndpoint()) {}
+TSubCmdObject::TSubCmdObject(uint32_t maxAnswerSize)
+    : TSubCmdObject(CurrentSubCmdEndpoint(), maxAnswerSize)
+{
+}
 
-TSubCmdObject::TSubCmdObject(const TSubCmdEndpoint &endpoint)
+TSubCmdObject::TSubCmdObject(const TSubCmdEndpoint &endpoint, uint32_t maxAnswerSize)
     : FClient(std::make_unique<TTCPClient>()), FRequestDoc(std::make_unique<TBTDOC20>()),
-      FAnswerDoc(std::make_unique<TBTDOC20>())
+      FMaxAnswerSize(maxAnswerSize), FAnswerDoc(std::make_unique<TBTDOC20>())
 {
     FClient->SetOnRecvData(
         [this](TTCPClient &sender, const TTCPRecvData &data) { OnRecvData(sender, data); });
     FClient->SetOnDisconnect([](TTCPClient &) {});
+    FClient->SetOnRecvFailed([this](TTCPClient &, const QString &reason) { OnRecvFailed(reason); });
     FClient->SetThinMode(true);
     FClient->SetUseComInThread(false);
     FClient->SetServerAddress(endpoint.ServerAddress);
     FClient->SetLocalPort(endpoint.LocalPort);
     FClient->SetServerPort(endpoint.ServerPort);
-    FClient->SetMaxDataLen(DefaultMaxAnswerSize);
+    FClient->SetMaxDataLen(maxAnswerSize);
 }
 
 TSubCmdObject::~TSubCmdObject()
@@ -127,12 +134,18 @@ bool TSubCmdObject::Connected() const
 bool TSubCmdObject::Execute(bool connect, int timeoutMs)
 {
     return Guarded(Site("TSubCmdObject.Execute"), [&] {
+        const auto fail = [this](const QString &reason) {
+            std::lock_guard lock(FLock);
+            FFailureReason = reason;
+            return false;
+        };
         if (SubCmdsCancelled)
-            return false;
+            return fail(CancelledReason);
         if (connect ? !Connect(timeoutMs) : !Connected())
-            return false;
+            return fail(SubCmdsCancelled ? CancelledReason : QStringLiteral("not connected"));
         BeginRequest(SentByExecute);
         SendData(*FRequestDoc, 0, 0);
+        RefuseOnBrokenConnection();
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
         if (WaitForAnswer(deadline))
@@ -141,6 +154,10 @@ bool TSubCmdObject::Execute(bool connect, int timeoutMs)
             std::lock_guard lock(FLock);
             if (Answered())
                 return true; // came in just now
+            if (!Refused())
+                FFailureReason = SubCmdsCancelled
+                                     ? CancelledReason
+                                     : QStringLiteral("no answer within %1 ms").arg(timeoutMs);
             FRequestState = Idle;
         }
         FClient->Disconnect();
@@ -155,6 +172,7 @@ void TSubCmdObject::SendRequest()
             return;
         BeginRequest(SentByRequest);
         SendData(*FRequestDoc, 0, 0);
+        RefuseOnBrokenConnection();
     });
 }
 
@@ -166,6 +184,12 @@ void TSubCmdObject::SendData(const TBTDOC20 &document, uint32_t compressed, uint
             throw Exception(QStringLiteral("document too large for one frame"));
         FClient->SendData(bytes.constData(), uint32_t(bytes.size()), compressed, reserved);
     });
+}
+
+QString TSubCmdObject::FailureReason() const
+{
+    std::lock_guard lock(FLock);
+    return FFailureReason;
 }
 
 TBTDOC20 &TSubCmdObject::AnswerDoc()
@@ -196,6 +220,8 @@ void TSubCmdObject::BeginRequest(uint8_t state)
         std::lock_guard lock(FLock);
         former.swap(FFormerAnswers);
         FAnswered.store(false, std::memory_order_release);
+        FRefused.store(false, std::memory_order_release);
+        FFailureReason.clear();
         FRequestState = state;
     }
 }
@@ -203,32 +229,49 @@ void TSubCmdObject::BeginRequest(uint8_t state)
 bool TSubCmdObject::WaitForAnswer(std::chrono::steady_clock::time_point deadline) const
 {
     std::unique_lock lock(gWaitLock);
-    gWaitWake.wait_until(lock, deadline, [this] { return Answered() || SubCmdsCancelled; });
+    gWaitWake.wait_until(lock, deadline,
+                         [this] { return Answered() || Refused() || SubCmdsCancelled; });
     return Answered();
+}
+
+std::unique_ptr<TBTDOC20> TSubCmdObject::DecodeAnswer(const TTCPRecvData &data,
+                                                      uint32_t maxAnswerSize)
+{
+    auto answer = std::make_unique<TBTDOC20>();
+    if (data.Compressed == 0) {
+        if (data.DataLen > maxAnswerSize)
+            throw Exception(QStringLiteral("answer of %1 bytes exceeds %2 bytes")
+                                .arg(data.DataLen)
+                                .arg(maxAnswerSize));
+        answer->Load(data.Data, data.DataLen);
+    } else if (data.Compressed == 1) {
+        answer->LoadFromBytes(ZlibStream::Inflate(data.Data, data.DataLen, maxAnswerSize));
+    } else {
+        throw Exception(QStringLiteral("answer in unknown form %1").arg(data.Compressed));
+    }
+    return answer;
 }
 
 void TSubCmdObject::OnRecvData(TTCPClient &, const TTCPRecvData &data)
 {
     // Decoded into a document of its own: the one the owner holds is only
     // replaced, under the lock, by the answer to an outstanding request.
-    auto answer = std::make_unique<TBTDOC20>();
-    const bool loaded = Guarded(
-        Site("TSubCmdObject.OnRecvData"),
-        [&] {
-            if (data.Compressed == 0) {
-                answer->Load(data.Data, data.DataLen);
-            } else if (data.Compressed == 1) {
-                const QByteArray plain = ZlibStream::Inflate(
-                    data.Data, data.DataLen, FMaxAnswerSize.load(std::memory_order_relaxed));
-                answer->LoadFromBytes(plain);
-            } else {
-                return false;
-            }
-            return true;
-        },
-        false);
-    if (!loaded)
+    std::unique_ptr<TBTDOC20> answer;
+    QString refusal;
+    try {
+        answer = DecodeAnswer(data, FMaxAnswerSize.load(std::memory_order_relaxed));
+    } catch (const Exception &e) {
+        refusal = e.Message();
+    } catch (const std::exception &e) {
+        refusal = QString::fromUtf8(e.what());
+    }
+    if (!answer) {
+        TVTBugReport::ReportError(refusal, QString::fromLatin1(CorePackage),
+                                  QString::fromLatin1(VTCore_SubCmdObjectsUnit),
+                                  QStringLiteral("TSubCmdObject.OnRecvData"));
+        Refuse(QStringLiteral("answer refused: ") + refusal);
         return;
+    }
     {
         std::lock_guard lock(FLock);
         if (FRequestState == Idle)
@@ -239,4 +282,31 @@ void TSubCmdObject::OnRecvData(TTCPClient &, const TTCPRecvData &data)
         FAnswered.store(true, std::memory_order_release);
     }
     WakeWaiters();
+}
+
+void TSubCmdObject::OnRecvFailed(const QString &reason)
+{
+    Refuse(QStringLiteral("connection ended before the answer: ") + reason);
+}
+
+// A connection that broke before the request went out (or while it did)
+// has no receive thread left to bring an answer.
+void TSubCmdObject::RefuseOnBrokenConnection()
+{
+    if (FClient->SocketError())
+        Refuse(QStringLiteral("connection broken"));
+}
+
+bool TSubCmdObject::Refuse(const QString &reason)
+{
+    {
+        std::lock_guard lock(FLock);
+        if (FRequestState == Idle)
+            return false;
+        FRequestState = Idle;
+        FFailureReason = reason;
+        FRefused.store(true, std::memory_order_release);
+    }
+    WakeWaiters();
+    return true;
 }

@@ -9,6 +9,8 @@
 #include "VTCore_TCP.h"
 
 #include <QByteArray>
+#include <QString>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -52,13 +54,24 @@ extern TSubCmdsCancelledFlag SubCmdsCancelled;
 class TSubCmdObject
 {
 public:
-    // One chat file travels in one answer; the inflated answer has the same cap.
-    static constexpr uint32_t DefaultMaxAnswerSize = 512u * 1024 * 1024;
+    // The largest answer each kind of exchange can expect, before and after
+    // inflating. Every owner passes its kind's, so that a hostile answer is
+    // refused at that size, not at the largest any exchange may see.
+    // Nodes only (an error code, a few ids and texts): an upload's
+    // acknowledgement.
+    static constexpr uint32_t DocumentAnswerSize = 64 * 1024;
+    // The largest chat picture or file moved in one answer.
+    static constexpr uint32_t LargestObjectSize = 512u * 1024 * 1024;
+    // The answer that carries one object of at most objectSize bytes: the
+    // object as one zlib stream (incompressible bytes grow by a little)
+    // among its nodes, the whole maybe compressed once more.
+    static constexpr uint32_t ObjectAnswerSize(qsizetype objectSize);
+
     static constexpr std::chrono::milliseconds DefaultConnectRetry{100};
 
     // Endpoint from CurrentSubCmdEndpoint().
-    TSubCmdObject();
-    explicit TSubCmdObject(const TSubCmdEndpoint &endpoint);
+    explicit TSubCmdObject(uint32_t maxAnswerSize);
+    TSubCmdObject(const TSubCmdEndpoint &endpoint, uint32_t maxAnswerSize);
     ~TSubCmdObject();
     TSubCmdObject(const TSubCmdObject &) = delete;
     TSubCmdObject &operator=(const TSubCmdObject &) = delete;
@@ -68,16 +81,24 @@ public:
     void Disconnect();
     bool Connected() const;
 
-    // Sends RequestDoc and waits up to timeoutMs milliseconds for its answer.
+    // Sends RequestDoc and waits up to timeoutMs milliseconds for its answer;
+    // a refused answer or the end of the connection ends the wait at once.
     // Without an answer the connection is dropped, so that a late answer
     // cannot pass for the next request's.
     bool Execute(bool connect, int timeoutMs);
-    // Sends RequestDoc without waiting; the owner watches Answered.
+    // Sends RequestDoc without waiting; the owner watches Answered and
+    // Refused.
     void SendRequest();
     // Sends a document as one data frame.
     void SendData(const TBTDOC20 &document, uint32_t compressed, uint32_t reserved);
 
     bool Answered() const { return FAnswered.load(std::memory_order_acquire); }
+    // The outstanding request got no answer and will get none: its answer
+    // was refused or the connection ended first. Cleared by the next request.
+    bool Refused() const { return FRefused.load(std::memory_order_acquire); }
+    // Why the last request got no answer (refused, connection ended, time-out
+    // or cancellation); empty while it is awaited and once it is answered.
+    QString FailureReason() const;
     TBTDOC20 &RequestDoc() { return *FRequestDoc; }
     // The last answer. It stays valid until the owner's next SendRequest,
     // Execute or the object's end; an answer nobody asked for never
@@ -89,26 +110,45 @@ public:
     void SetMaxAnswerSize(uint32_t bytes);
     void SetConnectRetryInterval(std::chrono::milliseconds interval);
 
+    // The document of an answer frame, inflating at most maxAnswerSize
+    // bytes; raises Exception for a frame that holds no acceptable answer.
+    static std::unique_ptr<TBTDOC20> DecodeAnswer(const TTCPRecvData &data, uint32_t maxAnswerSize);
+
 private:
     enum : uint8_t { Idle = 0, SentByRequest = 1, SentByExecute = 2 };
 
     void OnRecvData(TTCPClient &sender, const TTCPRecvData &data);
+    void OnRecvFailed(const QString &reason);
     void BeginRequest(uint8_t state);
-    // True when the answer came; false on cancellation or at the deadline.
+    // Ends the outstanding request without an answer; false when none was.
+    bool Refuse(const QString &reason);
+    void RefuseOnBrokenConnection();
+    // True when the answer came; false when it was refused, on cancellation
+    // or at the deadline.
     bool WaitForAnswer(std::chrono::steady_clock::time_point deadline) const;
 
     std::unique_ptr<TTCPClient> FClient;
     std::unique_ptr<TBTDOC20> FRequestDoc;
-    std::atomic<uint32_t> FMaxAnswerSize{DefaultMaxAnswerSize};
+    std::atomic<uint32_t> FMaxAnswerSize;
     std::chrono::milliseconds FConnectRetry = DefaultConnectRetry;
 
-    // Guards the answer and the request state between the owner's thread and
-    // the connection's receive thread.
+    // Guards the answer, the request state and the failure reason between
+    // the owner's thread and the connection's receive thread.
     mutable std::mutex FLock;
     std::unique_ptr<TBTDOC20> FAnswerDoc;
     // Earlier answers, kept until the owner's next request so that a
     // reference it still holds stays valid.
     std::vector<std::unique_ptr<TBTDOC20>> FFormerAnswers;
     uint8_t FRequestState = Idle;
+    QString FFailureReason;
     std::atomic<bool> FAnswered{false};
+    std::atomic<bool> FRefused{false};
 };
+
+constexpr uint32_t TSubCmdObject::ObjectAnswerSize(qsizetype objectSize)
+{
+    // zlib's bound of one stream of n bytes.
+    const auto bound = [](qsizetype n) { return n + (n >> 12) + (n >> 14) + (n >> 25) + 13; };
+    const qsizetype size = bound(bound(std::max<qsizetype>(objectSize, 0)) + DocumentAnswerSize);
+    return uint32_t(std::min<qsizetype>(size, UINT32_MAX));
+}

@@ -119,6 +119,12 @@ void TTCPClient::SetOnDisconnect(TDisconnectEvent handler)
         FOnDisconnect = std::move(handler);
 }
 
+void TTCPClient::SetOnRecvFailed(TRecvFailedEvent handler)
+{
+    if (CanWrite())
+        FOnRecvFailed = std::move(handler);
+}
+
 void TTCPClient::SetMaxDataLen(uint32_t value)
 {
     if (CanWrite())
@@ -466,6 +472,14 @@ void TTCPClient::DoDisconnectEvent()
     Guarded({CorePackage, VTCore_TCPUnit, "TTCPClient.DoDisconnectEvent"}, [this] {
         if (FOnDisconnect)
             FOnDisconnect(*this);
+    });
+}
+
+void TTCPClient::DoRecvFailedEvent(const QString &reason)
+{
+    Guarded({CorePackage, VTCore_TCPUnit, "TTCPClient.DoRecvFailedEvent"}, [&] {
+        if (FOnRecvFailed)
+            FOnRecvFailed(*this, reason);
     });
 }
 

@@ -9,6 +9,7 @@
 #include "VTEvent.h"
 
 #include <QByteArray>
+#include <QString>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -57,6 +58,7 @@ class TTCPClient
 public:
     using TRecvDataEvent = std::function<void(TTCPClient &sender, const TTCPRecvData &data)>;
     using TDisconnectEvent = std::function<void(TTCPClient &sender)>;
+    using TRecvFailedEvent = std::function<void(TTCPClient &sender, const QString &reason)>;
 
     // The largest body accepted from the server. One login answer of a large
     // organisation is about 75 MB; anything above the cap breaks the
@@ -99,6 +101,10 @@ public:
     void SetUseComInThread(bool value);
     void SetOnRecvData(TRecvDataEvent handler);
     void SetOnDisconnect(TDisconnectEvent handler);
+    // Raised on the receive thread, with the line it wrote, when receiving
+    // ends on a refused frame or a broken connection (never on Disconnect).
+    // In thin mode nothing else tells an owner waiting for an answer.
+    void SetOnRecvFailed(TRecvFailedEvent handler);
 
     // Limits and intervals (same rule as the settings above).
     uint32_t MaxDataLen() const { return FMaxDataLen; }
@@ -141,6 +147,7 @@ private:
     void DeliverRecvData(TInFrame &&frame);
     void DoRecvDataEvent(const TInFrame &frame);
     void DoDisconnectEvent();
+    void DoRecvFailedEvent(const QString &reason);
     void SetSocketError();
     bool GetNextDataIn(TInFrame &frame);
     bool GetNextDataOut(QByteArray &frame);
@@ -161,6 +168,7 @@ private:
     uint32_t FMaxDataLen = DefaultMaxDataLen;
     TRecvDataEvent FOnRecvData;
     TDisconnectEvent FOnDisconnect;
+    TRecvFailedEvent FOnRecvFailed;
 
     // The resolved address and the name it was resolved from: a cached
     // address is reused only for the same name.

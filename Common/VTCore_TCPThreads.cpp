@@ -4,6 +4,7 @@
 #include "VTBugReport.h"
 #include "VTCore_SocketErrors.h"
 
+#include <algorithm>
 #include <new>
 
 bool TTCPThread::IsCurrentThread() const
@@ -17,6 +18,25 @@ void TTCPThread::Execute()
     Work();
 }
 
+bool ReadGrowingBody(QByteArray &body, qsizetype length,
+                     const std::function<bool(char *data, qsizetype size)> &readExact)
+{
+    body.clear();
+    qsizetype got = 0;
+    while (got < length) {
+        const qsizetype size =
+            std::min(length, got == 0 ? FirstBodyBlock : std::max(got, FirstBodyBlock) * 2);
+        // Exactly what is asked: a growing block would round up to the next
+        // power of two.
+        body.reserve(size);
+        body.resize(size);
+        if (!readExact(body.data() + got, size - got))
+            return false;
+        got = size;
+    }
+    return true;
+}
+
 void TTCPRecvThread::Work()
 {
     Guarded({CorePackage, VTCore_TCPUnit, "TTCPRecvThread.Execute"}, [this] {
@@ -24,29 +44,31 @@ void TTCPRecvThread::Work()
         for (;;) {
             int error = 0;
             auto result = FClient.ReadExact(*this, head, TTCPDataHeader::Size, error);
+            // The line written when the frame is refused before its socket fails.
+            QString refusal;
             TTCPClient::TInFrame frame;
             if (result == TTCPClient::TReadResult::Done) {
                 frame.Header = TTCPDataHeader::Decode(head);
                 const uint32_t len = frame.Header.DataLen;
                 if (len > FClient.FMaxDataLen) {
-                    DebugOutput::WriteLine(
-                        QStringLiteral("TCP recv error:DataLen = %1 above the limit of %2")
-                            .arg(len)
-                            .arg(FClient.FMaxDataLen));
+                    refusal = QStringLiteral("TCP recv error:DataLen = %1 above the limit of %2")
+                                  .arg(len)
+                                  .arg(FClient.FMaxDataLen);
                     result = TTCPClient::TReadResult::Failed;
-                    error = -1;
                 } else if (len > 0) {
                     try {
-                        frame.Body = QByteArray(static_cast<qsizetype>(len), Qt::Uninitialized);
-                        result = FClient.ReadExact(*this, frame.Body.data(), len, error);
+                        ReadGrowingBody(frame.Body, len, [&](char *data, qsizetype size) {
+                            result = FClient.ReadExact(*this, data, size, error);
+                            return result == TTCPClient::TReadResult::Done;
+                        });
                     } catch (const std::bad_alloc &) {
-                        DebugOutput::WriteLine(
-                            QStringLiteral("TCP recv error:no memory for DataLen = %1").arg(len));
+                        refusal =
+                            QStringLiteral("TCP recv error:no memory for DataLen = %1").arg(len);
                         result = TTCPClient::TReadResult::Failed;
-                        error = -1;
                     }
                 }
             }
+            QString line;
             switch (result) {
             case TTCPClient::TReadResult::Done:
                 FClient.DeliverRecvData(std::move(frame));
@@ -54,13 +76,15 @@ void TTCPRecvThread::Work()
             case TTCPClient::TReadResult::Stopped:
                 return;
             case TTCPClient::TReadResult::Closed:
-                DebugOutput::WriteLine(QStringLiteral("TCP recv error:ret = 0)"));
+                line = QStringLiteral("TCP recv error:ret = 0)");
                 break;
             case TTCPClient::TReadResult::Failed:
-                if (error >= 0)
-                    DebugOutput::WriteLine(SocketErrors::ErrorLine("recv", error));
+                line = refusal.isEmpty() ? SocketErrors::ErrorLine("recv", error) : refusal;
                 break;
             }
+            DebugOutput::WriteLine(line);
+            // The reason is out before anyone can see the break.
+            FClient.DoRecvFailedEvent(line);
             if (FClient.Connected())
                 FClient.SetSocketError();
             return;

@@ -6,8 +6,21 @@
 #include "VTCore_TCP.h"
 #include "VTThread.h"
 
+#include <QByteArray>
+
 #include <atomic>
+#include <functional>
 #include <thread>
+
+// The body buffer of a frame grows as its bytes arrive, from this size on by
+// doubling: a header alone never costs more, whatever length it claims.
+inline constexpr qsizetype FirstBodyBlock = 64 * 1024;
+
+// Reads a body of length bytes into body through readExact, which fills the
+// whole span it is given or fails. False as soon as a read fails; body then
+// holds no more than twice what arrived (at least FirstBodyBlock).
+bool ReadGrowingBody(QByteArray &body, qsizetype length,
+                     const std::function<bool(char *data, qsizetype size)> &readExact);
 
 class TTCPThread : public TThread
 {

@@ -43,7 +43,7 @@ public:
         return FLastType;
     }
     // Waits until at least count datagrams were handled.
-    bool WaitHandled(int count, std::chrono::milliseconds timeout = 3s)
+    bool WaitHandled(int count, std::chrono::milliseconds timeout = 10s)
     {
         std::unique_lock lock(FLock);
         return FChanged.wait_for(lock, timeout, [&] { return FHandled >= count; });
@@ -174,7 +174,7 @@ TEST(P2PClient, SilentServerGetsFiveRequestsAndStrangersCannotAnswer)
         result = client.Connect(600);
         elapsed = ElapsedMs(start);
     });
-    ASSERT_TRUE(server.WaitUntil([&] { return server.RegisterRequests() == 5; }, 3s));
+    ASSERT_TRUE(server.WaitUntil([&] { return server.RegisterRequests() == 5; }, 10s));
     // A register answer from anyone but the server, and one too short to
     // hold its fields, are not answers.
     const sockaddr_in to = ClientAddr(client, "127.0.0.2");
@@ -236,7 +236,7 @@ TEST(P2PClient, FirstAnswerWinsAndRegisteredClientSendsNothingMore)
     // A marker sent after the second Connect arrives after anything it sent.
     client.SendTo(P2P::BytesOf(P2P::BuildProbe({P2P::ConfirmAnswer, {}, {}})), server.Address());
     ASSERT_TRUE(
-        server.WaitUntil([&] { return !OfType(server, P2P::ConfirmAnswer).isEmpty(); }, 3s));
+        server.WaitUntil([&] { return !OfType(server, P2P::ConfirmAnswer).isEmpty(); }, 10s));
     EXPECT_EQ(server.RegisterRequests(), 5);
 
     client.Disconnect();
@@ -293,7 +293,7 @@ TEST(P2PClient, DatagramHygiene)
     EXPECT_EQ(client.DroppedDatagrams(), 3);
     EXPECT_TRUE(channel.Messages().isEmpty());
     server.SendTo(piece, to);
-    ASSERT_TRUE(channel.WaitMessages(1, 3s));
+    ASSERT_TRUE(channel.WaitMessages(1, 10s));
     EXPECT_EQ(channel.Messages().first(), message);
 }
 
@@ -317,7 +317,7 @@ TEST(P2PClient, ProbesAreAnsweredOnlyToTheirRealSender)
     // An honest probe of a client that is not probing is answered with a 5.
     stranger.SendTo(P2P::BuildProbe({P2P::Probe, P2P::EndpointOf(stranger.Address()), target}), to);
     ASSERT_TRUE(
-        stranger.WaitUntil([&] { return !OfType(stranger, P2P::ProbeAnswer).isEmpty(); }, 3s));
+        stranger.WaitUntil([&] { return !OfType(stranger, P2P::ProbeAnswer).isEmpty(); }, 10s));
     P2P::TProbe answer;
     ASSERT_TRUE(
         P2P::ParseProbe(P2P::BytesOf(OfType(stranger, P2P::ProbeAnswer).first().Data), answer));
@@ -325,9 +325,69 @@ TEST(P2PClient, ProbesAreAnsweredOnlyToTheirRealSender)
     EXPECT_EQ(answer.Target, P2P::EndpointOf(stranger.Address()));
     // Anything sent to the victim would be queued ahead of this marker.
     stranger.SendTo(P2P::BuildRegisterRequest(), victim.Address());
-    ASSERT_TRUE(victim.WaitUntil([&] { return !victim.ReceivedDatagrams().isEmpty(); }, 3s));
+    ASSERT_TRUE(victim.WaitUntil([&] { return !victim.ReceivedDatagrams().isEmpty(); }, 10s));
     EXPECT_EQ(victim.ReceivedDatagrams().size(), 1);
     EXPECT_TRUE(OfType(victim, P2P::ProbeAnswer).isEmpty());
+}
+
+TEST(P2PClient, ProbeAnswersCountOnlyFromTheProbedPeerWhileItsRoundRuns)
+{
+    TestP2PServer server;
+    ASSERT_TRUE(server.Start());
+    TestP2PServer peer;
+    ASSERT_TRUE(peer.Start("127.0.0.3"));
+    peer.SetPassive(true);
+    TestP2PServer stranger;
+    ASSERT_TRUE(stranger.Start("127.0.0.4"));
+    stranger.SetPassive(true);
+    TCountingClient client;
+    ASSERT_TRUE(Register(client, "127.0.0.2", server));
+    ASSERT_TRUE(client.WaitHandled(5, 10s)); // the five register answers
+    client.SetRemoteIP("127.0.0.3");
+    client.SetRemotePort(peer.Port());
+    const sockaddr_in to = ClientAddr(client, "127.0.0.2");
+    const auto answers = [&](const sockaddr_in &answerer) {
+        const P2P::TEndpoint source = P2P::EndpointOf(answerer);
+        const P2P::TEndpoint target = P2P::EndpointOf(to);
+        return std::pair{P2P::BuildProbe({P2P::ProbeAnswer, source, target}),
+                         P2P::BuildProbe({P2P::ConfirmAnswer, source, target})};
+    };
+    const auto [peerAnswer, peerConfirmAnswer] = answers(peer.Address());
+    const auto [strangerAnswer, strangerConfirmAnswer] = answers(stranger.Address());
+    const auto unchanged = [&] {
+        return !client.BackwardOK() && !client.ForwardOK() && !client.Direct();
+    };
+
+    // No round runs: even the peer's answers change nothing.
+    int handled = client.Handled();
+    peer.SendTo(peerAnswer, to);
+    peer.SendTo(peerConfirmAnswer, to);
+    ASSERT_TRUE(client.WaitHandled(handled + 2, 10s));
+    EXPECT_TRUE(unchanged());
+
+    std::jthread probing([&] { client.P2PConnect("127.0.0.2", client.LocalPort(), 30000); });
+    ASSERT_TRUE(peer.WaitUntil([&] { return !OfType(peer, P2P::Probe).isEmpty(); }, 10s));
+    // During the round: a third socket naming itself, and the server
+    // forwarding answers that name the third socket, change nothing.
+    handled = client.Handled();
+    stranger.SendTo(strangerAnswer, to);
+    stranger.SendTo(strangerConfirmAnswer, to);
+    server.SendTo(strangerAnswer, to);
+    server.SendTo(strangerConfirmAnswer, to);
+    ASSERT_TRUE(client.WaitHandled(handled + 4, 10s));
+    EXPECT_TRUE(unchanged());
+    EXPECT_TRUE(OfType(stranger, P2P::ProbeConfirm).isEmpty());
+
+    // The probed peer's answers end the round on the direct path.
+    peer.SendTo(peerAnswer, to);
+    ASSERT_TRUE(peer.WaitUntil([&] { return !OfType(peer, P2P::ProbeConfirm).isEmpty(); }, 10s));
+    EXPECT_TRUE(client.BackwardOK());
+    EXPECT_FALSE(client.Direct());
+    peer.SendTo(peerConfirmAnswer, to);
+    probing.join();
+    EXPECT_TRUE(client.ForwardOK());
+    EXPECT_TRUE(client.Direct());
+    EXPECT_TRUE(OfType(stranger, P2P::ProbeConfirm).isEmpty());
 }
 
 namespace
@@ -376,7 +436,7 @@ struct TPair {
             ab[i] = char(i * 7);
         ChannelA.SendData(ab);
         ChannelB.SendData(ba);
-        return ChannelB.WaitMessages(1, 5s) && ChannelA.WaitMessages(1, 5s) &&
+        return ChannelB.WaitMessages(1, 10s) && ChannelA.WaitMessages(1, 10s) &&
                ChannelB.Messages().first() == ab && ChannelA.Messages().first() == ba;
     }
 

@@ -17,7 +17,9 @@ using TestPeer::TTestBlockServer;
 namespace
 {
 
-constexpr auto Patience = 3s;
+constexpr auto Patience = 10s; // a generous limit: the machine may be loaded
+// The answers here are documents of nodes, the largest about 20 KB.
+constexpr uint32_t Cap = TSubCmdObject::DocumentAnswerSize;
 
 TBlockReply Silence()
 {
@@ -76,7 +78,7 @@ TEST_F(SubCmdObjectTest, PlainAndCompressedAnswersGiveEqualDocuments)
             reply.Compressed = compressed;
             return reply;
         });
-        TSubCmdObject object(Endpoint());
+        TSubCmdObject object(Endpoint(), Cap);
         Ask(object, 5);
         ASSERT_TRUE(object.Execute(true, 3500));
         EXPECT_TRUE(object.Answered());
@@ -94,7 +96,7 @@ TEST_F(SubCmdObjectTest, PlainAndCompressedAnswersGiveEqualDocuments)
 TEST_F(SubCmdObjectTest, SilentServerTimesOutAndTheConnectionIsDropped)
 {
     Server.SetResponder([](const TBTDOC20 &) { return Silence(); });
-    TSubCmdObject object(Endpoint());
+    TSubCmdObject object(Endpoint(), Cap);
     Ask(object, 1);
     const auto start = Clock::now();
     EXPECT_FALSE(object.Execute(true, 150));
@@ -102,13 +104,15 @@ TEST_F(SubCmdObjectTest, SilentServerTimesOutAndTheConnectionIsDropped)
     EXPECT_GE(elapsed, 150ms);
     EXPECT_LT(elapsed, 2s);
     EXPECT_FALSE(object.Answered());
+    EXPECT_FALSE(object.Refused());
+    EXPECT_EQ(object.FailureReason(), "no answer within 150 ms");
     EXPECT_FALSE(object.Connected());
     EXPECT_TRUE(object.AnswerDoc().Name().isEmpty());
 }
 
 TEST_F(SubCmdObjectTest, TwoRequestsInARowEachGetTheirOwnAnswer)
 {
-    TSubCmdObject object(Endpoint());
+    TSubCmdObject object(Endpoint(), Cap);
     Ask(object, 1);
     ASSERT_TRUE(object.Execute(true, 3500));
     EXPECT_EQ(AnswerId(object), 1);
@@ -133,7 +137,7 @@ TEST_F(SubCmdObjectTest, LateAnswerAfterATimeOutCannotPassForTheNext)
             reply.Delay = 400ms;
         return reply;
     });
-    TSubCmdObject object(Endpoint());
+    TSubCmdObject object(Endpoint(), Cap);
     Ask(object, 1);
     EXPECT_FALSE(object.Execute(true, 100));
     Ask(object, 2);
@@ -152,7 +156,7 @@ TEST_F(SubCmdObjectTest, UnsolicitedAnswerNeverChangesTheAnswerHeld)
         reply.CloseAfter = true;
         return reply;
     });
-    TSubCmdObject object(Endpoint());
+    TSubCmdObject object(Endpoint(), Cap);
     Ask(object, 1);
     ASSERT_TRUE(object.Execute(true, 3500));
     const TBTDOC20 *held = &object.AnswerDoc();
@@ -168,8 +172,8 @@ TEST_F(SubCmdObjectTest, UnsolicitedAnswerNeverChangesTheAnswerHeld)
 TEST_F(SubCmdObjectTest, CancellationRefusesAndWakesWaitsAtOnce)
 {
     Server.SetResponder([](const TBTDOC20 &) { return Silence(); });
-    TSubCmdObject waiting(Endpoint());
-    TSubCmdObject idle(Endpoint());
+    TSubCmdObject waiting(Endpoint(), Cap);
+    TSubCmdObject idle(Endpoint(), Cap);
     ASSERT_TRUE(idle.Connect(3500));
     Ask(waiting, 1);
     auto result = std::async(std::launch::async, [&] { return waiting.Execute(true, 10000); });
@@ -181,7 +185,7 @@ TEST_F(SubCmdObjectTest, CancellationRefusesAndWakesWaitsAtOnce)
     EXPECT_LT(Clock::now() - cancelled, 1s);
 
     // While set, nothing connects or goes out.
-    TSubCmdObject fresh(Endpoint());
+    TSubCmdObject fresh(Endpoint(), Cap);
     EXPECT_FALSE(fresh.Connect(3500));
     EXPECT_FALSE(fresh.Execute(true, 3500));
     Ask(idle, 2);
@@ -203,7 +207,7 @@ TEST_F(SubCmdObjectTest, ConnectRetriesUntilItsTimeOutUnlessCancelled)
 {
     TSubCmdEndpoint nowhere = Endpoint();
     Server.Stop(); // the port now refuses
-    TSubCmdObject object(nowhere);
+    TSubCmdObject object(nowhere, Cap);
     object.SetConnectRetryInterval(10ms);
     auto start = Clock::now();
     EXPECT_FALSE(object.Connect(120));
@@ -218,24 +222,103 @@ TEST_F(SubCmdObjectTest, ConnectRetriesUntilItsTimeOutUnlessCancelled)
     EXPECT_LT(Clock::now() - start, 1s);
 }
 
-TEST_F(SubCmdObjectTest, InflateBombIsRefusedAndReported)
+// A refused answer, or a connection that ends first, ends the wait at once
+// with its reason; the request's long time-out never runs out.
+TEST_F(SubCmdObjectTest, RefusedAnswerEndsTheWaitAtOnceWithItsReason)
 {
-    Server.SetResponder([](const TBTDOC20 &) {
-        TBlockReply reply;
-        reply.Document = QByteArray(8 * 1024 * 1024, '\0'); // a few KB once compressed
-        reply.Compressed = true;
-        return reply;
-    });
-    TSubCmdObject object(Endpoint());
-    object.SetMaxAnswerSize(1024 * 1024);
-    ASSERT_TRUE(object.Connect(3500));
-    Ask(object, 1);
-    object.SendRequest();
-    ASSERT_TRUE(MainThreadWaitUntil(
-        [&] { return Capture.Contains(QStringLiteral("[methodname]:TSubCmdObject.OnRecvData")); },
-        Patience));
-    EXPECT_TRUE(Capture.Contains(QStringLiteral("exceeds 1048576 bytes")));
-    EXPECT_FALSE(object.Answered());
+    TBlockReply bomb; // 8 MB of zeros: a few KB once compressed
+    bomb.Document = QByteArray(8 * 1024 * 1024, '\0');
+    bomb.Compressed = true;
+    TBlockReply oversized; // a frame one byte above the cap
+    oversized.Document = QByteArray(int(Cap) + 1, 'x');
+    TBlockReply garbage;
+    garbage.Document = "not a document";
+    TBlockReply hangUp = Silence();
+    hangUp.CloseAfter = true;
+    const struct {
+        const char *What;
+        TBlockReply Reply;
+        QString Reason;
+        bool Reported; // through the error report of OnRecvData
+    } cases[] = {
+        {"inflate bomb", bomb, "answer refused: zlib data exceeds 65536 bytes", true},
+        {"frame above the cap", oversized,
+         "connection ended before the answer: TCP recv error:DataLen = 65537 above the limit of "
+         "65536",
+         false},
+        {"not a document", garbage, "answer refused: ", true},
+        {"connection closed unanswered", hangUp,
+         "connection ended before the answer: TCP recv error:ret = 0)", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        Capture.Clear();
+        Server.SetResponder([&](const TBTDOC20 &) { return c.Reply; });
+        TSubCmdObject object(Endpoint(), Cap);
+        Ask(object, 1);
+        const auto start = Clock::now();
+        EXPECT_FALSE(object.Execute(true, 60000));
+        EXPECT_LT(Clock::now() - start, 20s);
+        EXPECT_TRUE(object.Refused());
+        EXPECT_FALSE(object.Answered());
+        EXPECT_TRUE(object.FailureReason().startsWith(c.Reason))
+            << object.FailureReason().toStdString();
+        EXPECT_EQ(Capture.Contains(QStringLiteral("[methodname]:TSubCmdObject.OnRecvData")),
+                  c.Reported);
+        EXPECT_FALSE(object.Connected());
+    }
+    // The next request starts clean.
+    Server.SetResponder(
+        [](const TBTDOC20 &request) { return TTestBlockServer::Acknowledge(request); });
+    TSubCmdObject object(Endpoint(), Cap);
+    Ask(object, 2);
+    ASSERT_TRUE(object.Execute(true, 60000));
+    EXPECT_FALSE(object.Refused());
+    EXPECT_EQ(object.FailureReason(), "");
+}
+
+TEST(SubCmdObject, AnswerCapsPerKind)
+{
+    constexpr uint32_t Largest = TSubCmdObject::LargestObjectSize;
+    // An object answer holds the object compressed, even when it does not
+    // shrink, with its nodes; a document answer is far below any of them.
+    EXPECT_GE(TSubCmdObject::ObjectAnswerSize(0), TSubCmdObject::DocumentAnswerSize);
+    EXPECT_GE(TSubCmdObject::ObjectAnswerSize(50000), 50000u + TSubCmdObject::DocumentAnswerSize);
+    EXPECT_LT(TSubCmdObject::ObjectAnswerSize(50000), 50000u * 3);
+    EXPECT_GT(TSubCmdObject::ObjectAnswerSize(Largest), Largest);
+    EXPECT_LT(TSubCmdObject::ObjectAnswerSize(Largest), Largest / 100 * 101);
+    EXPECT_EQ(TSubCmdObject::ObjectAnswerSize(qsizetype(1) << 40), UINT32_MAX);
+    EXPECT_LE(TSubCmdObject::DocumentAnswerSize * 1000u, Largest);
+
+    // A stored block of incompressible bytes is the worst case of zlib.
+    QByteArray noise(300000, Qt::Uninitialized);
+    quint32 x = 1;
+    for (char &c : noise)
+        c = char((x = x * 1103515245u + 12345u) >> 24);
+    EXPECT_LE(ZlibStream::Deflate(noise, ZlibStream::BestLevel).size(),
+              qsizetype(TSubCmdObject::ObjectAnswerSize(noise.size())));
+}
+
+TEST(SubCmdObject, DecodeAnswerInflatesNoFurtherThanTheCap)
+{
+    TBTDOC20 document;
+    document.SetName(QStringLiteral("Chat.UploadSuperObject[ACK]"));
+    document.TopNode()->AddInt32(QStringLiteral("errorcode"), 0);
+    const QByteArray plain = document.SaveToBytes();
+    const QByteArray packed = ZlibStream::Deflate(plain);
+    const auto frame = [](const QByteArray &body, uint32_t compressed) {
+        TTCPRecvData data;
+        data.DataLen = uint32_t(body.size());
+        data.Data = body.constData();
+        data.Compressed = compressed;
+        return data;
+    };
+    const uint32_t exact = uint32_t(plain.size());
+    EXPECT_EQ(TSubCmdObject::DecodeAnswer(frame(plain, 0), exact)->SaveToBytes(), plain);
+    EXPECT_EQ(TSubCmdObject::DecodeAnswer(frame(packed, 1), exact)->SaveToBytes(), plain);
+    EXPECT_THROW(TSubCmdObject::DecodeAnswer(frame(plain, 0), exact - 1), Exception);
+    EXPECT_THROW(TSubCmdObject::DecodeAnswer(frame(packed, 1), exact - 1), Exception);
+    EXPECT_THROW(TSubCmdObject::DecodeAnswer(frame(plain, 2), exact), Exception);
 }
 
 TEST(ZlibStream, InflatesUpToItsCapAndRefusesBadStreams)

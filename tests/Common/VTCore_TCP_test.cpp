@@ -2,9 +2,11 @@
 #include "DebugOutput.h"
 #include "TestPeerServer.h"
 #include "VTCore_TCP.h"
+#include "VTCore_TCPThreads.h"
 #include "VTMainThread.h"
 #include "ZlibStream.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -17,7 +19,7 @@ using TestPeer::TArrivedFrame;
 namespace
 {
 
-constexpr auto Patience = 3s;
+constexpr auto Patience = 10s; // a generous limit: the machine may be loaded
 
 QByteArray Pattern(int size)
 {
@@ -268,6 +270,70 @@ TEST_F(TCPClientTest, OversizedDataLenBreaksTheConnection)
         client.Disconnect();
         EXPECT_EQ(recorder.Frames().size(), c.AcceptedLen > 0 ? 1u : 0u);
     }
+}
+
+// The body buffer grows with what arrives: a header's claim alone costs one
+// first block, whatever length it claims.
+TEST(TCPFrameReader, BodyBufferGrowsAsBytesArrive)
+{
+    constexpr qsizetype Claim = 256 * 1024 * 1024;
+    const struct {
+        const char *What;
+        qsizetype Length;
+        qsizetype Arrives; // then the connection ends
+    } cases[] = {
+        {"one byte", 1, 1},
+        {"one block", FirstBodyBlock, FirstBodyBlock},
+        {"one byte past a block", FirstBodyBlock + 1, FirstBodyBlock + 1},
+        {"several blocks", 300001, 300001},
+        {"256 MiB claimed, nothing arrives", Claim, 0},
+        {"256 MiB claimed, 200 KB arrive", Claim, 200000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        QByteArray body;
+        qsizetype arrived = 0;
+        qsizetype overdrawn = 0; // the most allocated beyond what the rule allows
+        const bool whole = ReadGrowingBody(body, c.Length, [&](char *data, qsizetype size) {
+            const qsizetype allowed = std::max(FirstBodyBlock, 2 * arrived);
+            overdrawn = std::max(overdrawn, body.capacity() - allowed);
+            const qsizetype n = std::min(size, c.Arrives - arrived);
+            for (qsizetype i = 0; i < n; ++i)
+                data[i] = char((arrived + i) * 7 + 3);
+            arrived += n;
+            return n == size;
+        });
+        EXPECT_EQ(whole, c.Arrives == c.Length);
+        EXPECT_EQ(arrived, c.Arrives);
+        EXPECT_LE(overdrawn, 0);
+        if (whole) {
+            EXPECT_EQ(body, Pattern(int(c.Length)));
+        }
+    }
+}
+
+TEST_F(TCPClientTest, LongBodyArrivesWholeAndACutBodyEndsReceivingWithItsReason)
+{
+    QStringList failures;
+    std::mutex lock;
+    Client.SetOnRecvFailed([&](TTCPClient &, const QString &reason) {
+        std::lock_guard guard(lock);
+        failures.append(reason);
+    });
+    Client.SetManageTick(10ms);
+    ASSERT_TRUE(ConnectAndWait(1));
+    const QByteArray body = Pattern(300001);
+    ASSERT_TRUE(Server.SendFrame(0, body));
+    ASSERT_TRUE(Recorder.WaitFrames(1));
+    EXPECT_EQ(Recorder.Frames()[0].Body, body);
+
+    // A claim at the cap, a few bytes of it, and the end of the connection.
+    ASSERT_TRUE(Server.SendRaw(Header(0, 2, TTCPClient::DefaultMaxDataLen) + Pattern(1000)));
+    Server.DropClient();
+    ASSERT_TRUE(Recorder.WaitDisconnect());
+    EXPECT_EQ(Recorder.Frames().size(), 1u);
+    std::lock_guard guard(lock);
+    EXPECT_EQ(failures, QStringList{QStringLiteral("TCP recv error:ret = 0)")});
 }
 
 TEST_F(TCPClientTest, SettersRefusedWhileConnectedAndPortsClamped)

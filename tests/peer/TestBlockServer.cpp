@@ -80,8 +80,11 @@ void TTestBlockServer::Serve(TPeerConnection &connection)
         }
         Notify();
         const TBlockReply reply = responder(request);
-        if (!reply.Answer)
+        if (!reply.Answer) {
+            if (reply.CloseAfter)
+                return;
             continue;
+        }
         if (reply.Delay.count() > 0 && !Pause(reply.Delay))
             return;
         const bool more = SendReply(connection, reply);

@@ -19,7 +19,7 @@ struct TBlockReply {
     bool Compressed = false; // send Document as one zlib stream, Compressed 1
     std::chrono::milliseconds Delay{0};
     QList<QByteArray> After; // plain frames sent after the answer
-    bool CloseAfter = false;
+    bool CloseAfter = false; // also without an answer
 };
 
 class TTestBlockServer : public TPeerListener

@@ -75,9 +75,12 @@ QString GetSuperObjectsFromContent(const QString &content, const QString &folder
     for (const TObjectTags &tags : ObjectTags) {
         QStringView rest(content);
         for (;;) {
+            // Pairs: each opening tag with the first closing tag after it, so a
+            // stray closing tag before it cannot hide the object.
             const qsizetype open = rest.indexOf(tags.Open);
-            const qsizetype close = rest.indexOf(tags.Close);
-            if (open < 0 || close < open + tags.Open.size())
+            const qsizetype close =
+                open < 0 ? -1 : rest.indexOf(tags.Close, open + tags.Open.size());
+            if (close < 0)
                 break;
             const qsizetype end = close + tags.Close.size();
             const QString element = rest.mid(open, end - open).toString();

@@ -47,8 +47,8 @@ QString GetSuperObjectCode(const QString &fileName, const QString &md5Text);
 QString GetSuperObjectCode(const QString &fileName);
 
 // One line per object of the content ("code|path", each ended by a line
-// break), kinds in tag order, each kind scanned from its first opening tag
-// to its first closing tag after it, and on behind that. The path is the
+// break), kinds in tag order, each kind scanned by pairs: an opening tag
+// with the first closing tag after it, and on behind that. The path is the
 // object's name in folder; an element whose name is not a plain file name
 // gives no line (reported).
 QString GetSuperObjectsFromContent(const QString &content, const QString &folder);

@@ -163,7 +163,7 @@ void TSuperObjectUploadThread::Transfer(TSuperObjectUploadItem &item)
     const QByteArray compressed = ZlibStream::Deflate(file.readAll(), ZlibStream::BestLevel);
     file.close();
 
-    TSubCmdObject request;
+    TSubCmdObject request(TSubCmdObject::DocumentAnswerSize);
     FillRequest(request.RequestDoc(), item, compressed);
     // The answer is awaited so that the server has the object before the
     // next one starts; its content says nothing more.
@@ -204,8 +204,7 @@ void TSuperObjectDownloadThread::Transfer(TSuperObjectDownloadItem &item)
 {
     if (item.LocalFile.isEmpty())
         throw Exception(QStringLiteral("no local file for %1").arg(item.Code));
-    TSubCmdObject request;
-    request.SetMaxAnswerSize(uint32_t(std::min<qsizetype>(FSettings.MaxObjectSize, UINT32_MAX)));
+    TSubCmdObject request(TSubCmdObject::ObjectAnswerSize(FSettings.MaxObjectSize));
     FillRequest(request.RequestDoc(), item);
     Exchange(request, item);
 

@@ -23,7 +23,7 @@ struct TSuperObjectTransferSettings {
     // Connecting and waiting for the answer, each (ms).
     int TimeoutMs = 120000;
     // The largest object moved either way, before and after inflating.
-    qsizetype MaxObjectSize = TSubCmdObject::DefaultMaxAnswerSize;
+    qsizetype MaxObjectSize = TSubCmdObject::LargestObjectSize;
 };
 
 // Object kinds: the conversation the object belongs to.

@@ -62,22 +62,35 @@ TEST(ChatMarkup, CodeOfAFileCarriesTheUpperCaseMD5OfItsBytes)
 
 TEST(ChatMarkup, ObjectsOfAContentAsLines)
 {
-    EXPECT_EQ(GetSuperObjectsFromContent(
-                  "x[Msg_Image]a-1.png[/Msg_Image]y[Msg_File]b-2.doc[/Msg_File]", "/F/"),
-              "[Msg_Image]a-1.png[/Msg_Image]|/F/a-1.png\n"
-              "[Msg_File]b-2.doc[/Msg_File]|/F/b-2.doc\n");
-    // Kinds in tag order, each scanned to its end.
-    EXPECT_EQ(GetSuperObjectsFromContent("[Msg_ShareFile]s[/Msg_ShareFile][Msg_Image]a[/Msg_Image]"
-                                         "[Msg_FileTrans]t[/Msg_FileTrans][Msg_Image]b[/Msg_Image]",
-                                         "/F/"),
-              "[Msg_Image]a[/Msg_Image]|/F/a\n[Msg_Image]b[/Msg_Image]|/F/b\n"
-              "[Msg_FileTrans]t[/Msg_FileTrans]|/F/t\n[Msg_ShareFile]s[/Msg_ShareFile]|/F/s\n");
-    // A closing tag before the first opening one ends that kind at once.
-    EXPECT_EQ(GetSuperObjectsFromContent(
-                  "[/Msg_Image][Msg_Image]a.png[/Msg_Image][Msg_File]b.doc[/Msg_File]", "/F/"),
-              "[Msg_File]b.doc[/Msg_File]|/F/b.doc\n");
-    EXPECT_EQ(GetSuperObjectsFromContent("plain text", "/F/"), "");
-    EXPECT_EQ(GetSuperObjectsFromContent("[Msg_Image]unclosed", "/F/"), "");
+    struct {
+        const char *Why;
+        QString Content;
+        QString Expected;
+    } const cases[] = {
+        {"one of each kind", "x[Msg_Image]a-1.png[/Msg_Image]y[Msg_File]b-2.doc[/Msg_File]",
+         "[Msg_Image]a-1.png[/Msg_Image]|/F/a-1.png\n[Msg_File]b-2.doc[/Msg_File]|/F/b-2.doc\n"},
+        {"kinds in tag order, each scanned to its end",
+         "[Msg_ShareFile]s[/Msg_ShareFile][Msg_Image]a[/Msg_Image]"
+         "[Msg_FileTrans]t[/Msg_FileTrans][Msg_Image]b[/Msg_Image]",
+         "[Msg_Image]a[/Msg_Image]|/F/a\n[Msg_Image]b[/Msg_Image]|/F/b\n"
+         "[Msg_FileTrans]t[/Msg_FileTrans]|/F/t\n[Msg_ShareFile]s[/Msg_ShareFile]|/F/s\n"},
+        {"a stray closing tag before the pair hides nothing",
+         "see [/Msg_Image] then [Msg_Image]a.png[/Msg_Image]",
+         "[Msg_Image]a.png[/Msg_Image]|/F/a.png\n"},
+        {"stray closing tags between pairs",
+         "[/Msg_File][Msg_File]b.doc[/Msg_File][/Msg_File][/Msg_File][Msg_File]c.txt[/Msg_File]",
+         "[Msg_File]b.doc[/Msg_File]|/F/b.doc\n[Msg_File]c.txt[/Msg_File]|/F/c.txt\n"},
+        {"an empty name gives no line", "[Msg_Image][/Msg_Image]", ""},
+        {"plain text", "plain text", ""},
+        {"unclosed", "[Msg_Image]unclosed", ""},
+        {"unclosed after a pair", "[Msg_Image]a[/Msg_Image][Msg_Image]b",
+         "[Msg_Image]a[/Msg_Image]|/F/a\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Why);
+        DebugOutput::Capture capture;
+        EXPECT_EQ(GetSuperObjectsFromContent(c.Content, "/F/"), c.Expected);
+    }
 }
 
 TEST(ChatMarkup, NamesThatWouldLeaveTheFolderGiveNoLineAndAReport)
