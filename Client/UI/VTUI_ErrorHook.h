@@ -54,11 +54,17 @@ void UIGuarded(const TUISite &site, Body &&body)
     }
 }
 
-// A guarded handler for connect(): the returned callable runs handler with
-// the signal's arguments inside UIGuarded.
+// A guarded handler for connect(): the returned callable runs handler inside
+// UIGuarded, with the signal's arguments when it takes them all, else with
+// none (as for a timer's timeout).
 template <typename Handler> auto UIGuard(const TUISite &site, Handler handler)
 {
     return [site, handler = std::move(handler)](auto &&...args) mutable {
-        UIGuarded(site, [&] { handler(std::forward<decltype(args)>(args)...); });
+        UIGuarded(site, [&] {
+            if constexpr (std::is_invocable_v<Handler &, decltype(args)...>)
+                handler(std::forward<decltype(args)>(args)...);
+            else
+                handler();
+        });
     };
 }

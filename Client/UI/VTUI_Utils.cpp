@@ -27,7 +27,10 @@ FontSpec FontSpec::FromQFont(const QFont &font, TColor color)
 
 static QFont StyledFont(const FontSpec &spec)
 {
-    QFont font(spec.Family);
+    // One family, commas and all (the family text of QFont's constructor is a
+    // list).
+    QFont font;
+    font.setFamilies({spec.Family});
     font.setBold(spec.Bold);
     font.setItalic(spec.Italic);
     font.setUnderline(spec.Underline);
