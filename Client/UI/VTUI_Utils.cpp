@@ -14,27 +14,27 @@ constexpr int MaxFontSize = 4096;
 
 FontSpec FontSpec::FromQFont(const QFont &font, TColor color)
 {
-    FontSpec spec;
-    spec.Family = font.family();
-    spec.Size = font.pointSize() > 0 ? font.pointSize() : font.pixelSize();
-    spec.Bold = font.bold();
-    spec.Italic = font.italic();
-    spec.Underline = font.underline();
-    spec.Strikeout = font.strikeOut();
-    spec.Color = color;
-    return spec;
+    FontSpec fontSpec;
+    fontSpec.Family = font.family();
+    fontSpec.Size = font.pointSize() > 0 ? font.pointSize() : font.pixelSize();
+    fontSpec.Bold = font.bold();
+    fontSpec.Italic = font.italic();
+    fontSpec.Underline = font.underline();
+    fontSpec.Strikeout = font.strikeOut();
+    fontSpec.Color = color;
+    return fontSpec;
 }
 
-static QFont StyledFont(const FontSpec &spec)
+static QFont StyledFont(const FontSpec &fontSpec)
 {
     // One family, commas and all (the family text of QFont's constructor is a
     // list).
     QFont font;
-    font.setFamilies({spec.Family});
-    font.setBold(spec.Bold);
-    font.setItalic(spec.Italic);
-    font.setUnderline(spec.Underline);
-    font.setStrikeOut(spec.Strikeout);
+    font.setFamilies({fontSpec.Family});
+    font.setBold(fontSpec.Bold);
+    font.setItalic(fontSpec.Italic);
+    font.setUnderline(fontSpec.Underline);
+    font.setStrikeOut(fontSpec.Strikeout);
     return font;
 }
 

@@ -11,15 +11,15 @@ namespace
 
 FontSpec Spec(const QString &family, int size, const QString &styles, TColor color)
 {
-    FontSpec spec;
-    spec.Family = family;
-    spec.Size = size;
-    spec.Bold = styles.contains('B');
-    spec.Italic = styles.contains('I');
-    spec.Underline = styles.contains('U');
-    spec.Strikeout = styles.contains('S');
-    spec.Color = color;
-    return spec;
+    FontSpec fontSpec;
+    fontSpec.Family = family;
+    fontSpec.Size = size;
+    fontSpec.Bold = styles.contains('B');
+    fontSpec.Italic = styles.contains('I');
+    fontSpec.Underline = styles.contains('U');
+    fontSpec.Strikeout = styles.contains('S');
+    fontSpec.Color = color;
+    return fontSpec;
 }
 
 } // namespace
@@ -83,10 +83,10 @@ TEST(FontText, ReaderFollowsTheGrammar)
 
 TEST(FontText, SizeIsPointsForControlsAndPixelsForSkinText)
 {
-    const FontSpec spec = Spec("Tahoma", 9, "BS", clBlack);
-    EXPECT_EQ(spec.ToPointFont().pointSize(), 9);
-    EXPECT_EQ(spec.ToPixelFont().pixelSize(), 9);
-    EXPECT_TRUE(spec.ToPixelFont().bold());
-    EXPECT_TRUE(spec.ToPointFont().strikeOut());
-    EXPECT_EQ(FontSpec::FromQFont(spec.ToPointFont(), clBlack), spec);
+    const FontSpec fontSpec = Spec("Tahoma", 9, "BS", clBlack);
+    EXPECT_EQ(fontSpec.ToPointFont().pointSize(), 9);
+    EXPECT_EQ(fontSpec.ToPixelFont().pixelSize(), 9);
+    EXPECT_TRUE(fontSpec.ToPixelFont().bold());
+    EXPECT_TRUE(fontSpec.ToPointFont().strikeOut());
+    EXPECT_EQ(FontSpec::FromQFont(fontSpec.ToPointFont(), clBlack), fontSpec);
 }
