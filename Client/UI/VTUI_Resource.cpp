@@ -379,13 +379,11 @@ bool TResourceManager::ExtractNode(const QString &name, const QString &fileName)
 
 QIcon TResourceManager::GetSystemIcon(const QString &path)
 {
-    return UIGuarded(
-        Site("TResourceManager.GetSystemIcon"),
-        [&] {
-            const QIcon icon = ExistingPathIcon(path);
-            return icon.isNull() ? TypeIcon(SafeIconSuffix(path)) : icon;
-        },
-        FileTypeIcon(QString()));
+    const QIcon icon = UIGuarded(Site("TResourceManager.GetSystemIcon"), [&] {
+        const QIcon existing = ExistingPathIcon(path);
+        return existing.isNull() ? TypeIcon(SafeIconSuffix(path)) : existing;
+    });
+    return icon.isNull() ? FileTypeIcon(QString()) : icon;
 }
 
 QIcon TResourceManager::TypeIcon(const QString &safeSuffix)

@@ -9,6 +9,9 @@
 namespace
 {
 
+// The size file views draw; a theme hands out its nearest picture.
+constexpr QSize SystemIconSize(32, 32);
+
 QImage IconImage(const QIcon &icon)
 {
     const QList<QSize> sizes = icon.availableSizes();
@@ -65,7 +68,10 @@ QImage TToolkitUiServices::GetSystemIcon(const QString &pathOrName) const
 {
     if (!OnMainThread())
         return TPlainUiServices::GetSystemIcon(pathOrName);
-    const QImage icon = IconImage(FResources.GetSystemIcon(pathOrName));
+    const QImage icon = FResources.GetSystemIcon(pathOrName)
+                            .pixmap(SystemIconSize)
+                            .toImage()
+                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     return icon.isNull() ? TPlainUiServices::GetSystemIcon(pathOrName) : icon;
 }
 
