@@ -78,8 +78,13 @@ QString FontToString(const QFont &font, bool withColor, quint32 color)
                        .arg(qRound(font.pointSizeF()))
                        .arg(styles.join(u'|'));
     if (withColor)
-        text += QStringLiteral(", [%1]").arg(color & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();
+        text += QStringLiteral(", [%1]").arg(color, 6, 16, QLatin1Char('0')).toUpper();
     return text;
+}
+
+QImage GenericSystemIcon(bool folder)
+{
+    return GenericIcon(folder ? qRgb(240, 200, 80) : qRgb(255, 255, 255));
 }
 
 QString ChooseUIFontName(const QStringList &preferred, const QStringList &installed)
@@ -113,8 +118,8 @@ TPlainUiServices::TPlainUiServices() : FUIFontName(QStringLiteral("Tahoma"))
     for (int i = 0; i < 3; ++i)
         FTrayIcons[i] =
             LoadResource(QStringLiteral("TrayIcon/%1.png").arg(QLatin1String(trays[i])));
-    FFileIcon = GenericIcon(qRgb(255, 255, 255));
-    FFolderIcon = GenericIcon(qRgb(240, 200, 80));
+    FFileIcon = GenericSystemIcon(false);
+    FFolderIcon = GenericSystemIcon(true);
 }
 
 void TPlainUiServices::Init(const QStringList &preferredFonts)

@@ -14,8 +14,12 @@
 
 // "\"Face\", 9, [Bold|Italic|Underline|Strikeout]" and, with withColor,
 // ", [BBGGRR]": color is a Windows colour value (0x00BBGGRR), so its blue
-// component comes first.
+// component comes first; a system colour (0xFF0000nn) keeps all 8 digits.
 QString FontToString(const QFont &font, bool withColor, quint32 color = 0);
+
+// The plain 16 x 16 page (or folder) glyph that stands for a file icon when
+// nothing better is known.
+QImage GenericSystemIcon(bool folder);
 
 // The first preferred name that is installed (case ignored), else "Tahoma".
 QString ChooseUIFontName(const QStringList &preferred, const QStringList &installed);

@@ -1,0 +1,62 @@
+#include "VTUI_AnimatedImage.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <algorithm>
+
+bool AnimatedImage::LoadFromData(const QByteArray &data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return Load(reader);
+}
+
+bool AnimatedImage::LoadFromFile(const QString &fileName)
+{
+    QImageReader reader(fileName);
+    return Load(reader);
+}
+
+bool AnimatedImage::Load(QImageReader &reader)
+{
+    Clear();
+    QImage frame;
+    while (reader.read(&frame)) {
+        FFrames << frame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        FDelays << std::max(reader.nextImageDelay(), MinDelayMs);
+        FLoopMs += FDelays.last();
+        if (!reader.supportsAnimation() || !reader.canRead())
+            break;
+    }
+    return !IsEmpty();
+}
+
+void AnimatedImage::Clear()
+{
+    FFrames.clear();
+    FDelays.clear();
+    FLoopMs = 0;
+    Rewind();
+}
+
+void AnimatedImage::Rewind()
+{
+    FIndex = 0;
+    FSpentMs = 0;
+}
+
+bool AnimatedImage::Advance(qint64 elapsedMs)
+{
+    if (!IsAnimated() || elapsedMs <= 0)
+        return false;
+    const int before = FIndex;
+    // Whole loops change nothing; skipping them keeps a long pause cheap.
+    FSpentMs = (FSpentMs + elapsedMs) % FLoopMs;
+    while (FSpentMs >= FDelays.at(FIndex)) {
+        FSpentMs -= FDelays.at(FIndex);
+        FIndex = (FIndex + 1) % FrameCount();
+    }
+    return FIndex != before;
+}
