@@ -349,21 +349,22 @@ void TUSERDBManager::OpenDatabase()
             throw Exception(QStringLiteral("no database file name"));
         FirebirdEmbedded::PrepareEnvironment();
         const bool placed = !QFileInfo::exists(FDBFileName);
-        if (placed && !PlaceNewFile(true)) {
-            FOpenFailed = false; // no client library: closed, as without a history
-            return;
+        if (placed) {
+            if (!StageNewFile(true)) {
+                FOpenFailed = false; // no client library: closed, as without a history
+                return;
+            }
+            USERDBFile::Publish(USERDBFile::TemporaryName(FDBFileName), FDBFileName);
         }
         try {
             Connect();
             MakeSchema();
         } catch (const Exception &e) {
             DropConnection();
-            if (!SetAsideUnusable(e.Message()))
-                throw;
             // A file copied from the template just now points at the
-            // template itself: make this one directly.
-            if (!PlaceNewFile(!placed))
-                return;
+            // template itself: its replacement is made directly.
+            if (!ReplaceUnusable(e.Message(), !placed))
+                throw;
             Connect();
             MakeSchema();
         }
@@ -442,8 +443,9 @@ QString TUSERDBManager::TemplateFile()
     return folder + QStringLiteral("USERDB-") + SchemaTag() + QStringLiteral(".FDB");
 }
 
-bool TUSERDBManager::PlaceNewFile(bool fromTemplate)
+bool TUSERDBManager::StageNewFile(bool fromTemplate)
 {
+    const QString staged = USERDBFile::TemporaryName(FDBFileName);
     USERDBFile::RemoveStaleTemporaries(FDBFileName);
     if (fromTemplate) {
         // Made once per installation; the copy is what every new user pays.
@@ -456,22 +458,23 @@ bool TUSERDBManager::PlaceNewFile(bool fromTemplate)
                     if (!QDir().mkpath(QFileInfo(templateFile).absolutePath()))
                         throw Exception(
                             QStringLiteral("cannot create the folder of %1").arg(templateFile));
-                    if (!BuildComplete(templateFile))
+                    const QString temporary = USERDBFile::TemporaryName(templateFile);
+                    if (!MakeEmpty(temporary))
                         return false;
+                    USERDBFile::Publish(temporary, templateFile);
                 }
-                USERDBFile::CopyInto(templateFile, FDBFileName);
+                USERDBFile::Copy(templateFile, staged);
                 return true;
             },
             false);
         if (copied)
             return true;
     }
-    return BuildComplete(FDBFileName);
+    return MakeEmpty(staged);
 }
 
-bool TUSERDBManager::BuildComplete(const QString &path)
+bool TUSERDBManager::MakeEmpty(const QString &temporary)
 {
-    const QString temporary = USERDBFile::TemporaryName(path);
     QFile::remove(temporary);
     if (FirebirdEmbedded::CreateDatabase(QString(), temporary, USERDBSettings.UserName,
                                          USERDBSettings.Password, QString(), QString()) ==
@@ -486,18 +489,27 @@ bool TUSERDBManager::BuildComplete(const QString &path)
         QFile::remove(temporary);
         throw;
     }
-    USERDBFile::Publish(temporary, path);
     return true;
 }
 
-bool TUSERDBManager::SetAsideUnusable(const QString &error)
+bool TUSERDBManager::ReplaceUnusable(const QString &error, bool fromTemplate)
 {
     // A file another engine holds, or one with any table of ours, may be a
     // whole history: it stays where it is.
     if (!FTableNames.isEmpty() || !QFileInfo(FDBFileName).isFile() ||
         FirebirdEmbedded::FileInUse(FDBFileName) || HoldsUserTable(FDBFileName))
         return false;
+    if (!StageNewFile(fromTemplate))
+        return false;
+    // The old file moves only once this engine has opened its replacement:
+    // a fault of the engine or its environment must not look like a bad file.
+    const QString staged = USERDBFile::TemporaryName(FDBFileName);
+    if (!HoldsUserTable(staged)) {
+        QFile::remove(staged);
+        return false;
+    }
     const QString aside = USERDBFile::SetAside(FDBFileName, QDateTime::currentDateTime());
+    USERDBFile::Publish(staged, FDBFileName);
     TVTBugReport::ReportError(
         QStringLiteral("the history file could not be opened (%1) and holds no table: set aside "
                        "as %2, a new one is made")

@@ -190,14 +190,17 @@ private:
     void Connect();
     // Creates the missing tables and indexes of the connected file.
     void MakeSchema();
-    // Makes FDBFileName, complete, from the template or directly; false when
-    // the client library is missing.
-    bool PlaceNewFile(bool fromTemplate);
-    // Makes a complete empty database at path through a temporary name.
-    static bool BuildComplete(const QString &path);
-    // Sets aside a file that failed to open with error, when nothing in it is
-    // ours; reports and returns true then.
-    bool SetAsideUnusable(const QString &error);
+    // Makes a complete new file at the temporary name of FDBFileName, a copy
+    // of the template or made directly; false when the client library is
+    // missing.
+    bool StageNewFile(bool fromTemplate);
+    // Makes a complete empty database at temporary (removed on failure);
+    // false when the client library is missing.
+    static bool MakeEmpty(const QString &temporary);
+    // A file that failed to open with error and holds nothing of ours is set
+    // aside under a dated name and replaced by a new one (reported); false
+    // when it stays as it is.
+    bool ReplaceUnusable(const QString &error, bool fromTemplate);
     bool InsertRow(TTableId table, QVariantList values, const QStringList &countKeys);
     bool DeleteRows(TTableId table, const QString &where, const QVariantList &args);
     // The first column of every row (null as empty).

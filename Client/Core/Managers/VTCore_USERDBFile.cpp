@@ -87,15 +87,13 @@ void Publish(const QString &temporary, const QString &target)
     SyncFolder(QFileInfo(target).absolutePath());
 }
 
-void CopyInto(const QString &source, const QString &target)
+void Copy(const QString &source, const QString &temporary)
 {
-    const QString temporary = TemporaryName(target);
     QFile::remove(temporary);
     QFile file(source);
     if (!file.copy(temporary))
         throw Exception(
             QStringLiteral("cannot copy %1 to %2: %3").arg(source, temporary, file.errorString()));
-    Publish(temporary, target);
 }
 
 QString SetAsideName(const QString &path, const QDateTime &now)

@@ -23,9 +23,9 @@ void RemoveStaleTemporaries(const QString &target);
 // failure (temporary is then removed).
 void Publish(const QString &temporary, const QString &target);
 
-// Copies source to target through a temporary file and Publish. Raises
+// Copies source to temporary (replacing a leftover of that name). Raises
 // Exception on failure.
-void CopyInto(const QString &source, const QString &target);
+void Copy(const QString &source, const QString &temporary);
 
 // The dated name path is set aside under: "USERDB.FDB" at 2024-03-01
 // 10:00:05 gives "USERDB.20240301-100005.FDB" ("-2", "-3", ... added while
