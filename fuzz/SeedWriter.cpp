@@ -1,0 +1,201 @@
+// Writes the seed corpora of the fuzz targets (all but the command document,
+// whose seeds are kept by hand): a few well-formed inputs of each kind, made
+// with the system's own encoders, so that a run starts past the length and
+// checksum checks. Usage: fuzz_seed_writer <corpus folder>
+#include "BTDOC20.h"
+#include "VTCore_MainCmdFrames.h"
+#include "VTCore_P2PAVSClient.h"
+#include "VTCore_P2PDatagrams.h"
+#include "VTCore_P2PFileClient.h"
+#include "VTCore_P2PRDClient.h"
+#include "ZlibStream.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+namespace
+{
+
+QString gRoot;
+
+void Write(const char *target, const char *name, const QByteArray &bytes)
+{
+    const QString folder = gRoot + u'/' + QString::fromLatin1(target);
+    QDir().mkpath(folder);
+    QFile file(folder + u'/' + QString::fromLatin1(name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        std::fprintf(stderr, "cannot write %s/%s\n", target, name);
+}
+
+// Records as the targets cut them: a little-endian 16-bit length each.
+QByteArray Records(std::initializer_list<QByteArray> records, QByteArray head = {})
+{
+    for (const QByteArray &r : records) {
+        head.append(char(r.size() & 0xFF));
+        head.append(char(r.size() >> 8));
+        head.append(r);
+    }
+    return head;
+}
+
+QByteArray Le(int64_t value, int bytes)
+{
+    QByteArray out;
+    for (int i = 0; i < bytes; ++i)
+        out.append(char((value >> (8 * i)) & 0xFF));
+    return out;
+}
+
+void MainCmdFrameSeeds()
+{
+    TBTDOC20 doc;
+    doc.TopNode()->AddWideString(QStringLiteral("content"),
+                                 QStringLiteral("你好 [Msg_Image]a.png[/Msg_Image]"));
+    doc.TopNode()
+        ->AddDirectory(QStringLiteral("rows"))
+        ->AddAnsiString(QStringLiteral("name"), QStringLiteral("x"));
+    Write("MainCmdFrame", "plain.bin", '\0' + MainCmdFrames::EncodeBody(doc, false));
+    const QByteArray wrapped = MainCmdFrames::EncodeBody(doc, true);
+    Write("MainCmdFrame", "wrapped.bin", '\1' + wrapped);
+    Write("MainCmdFrame", "wrapped_cut.bin", '\1' + wrapped.left(wrapped.size() - 9));
+    Write("MainCmdFrame", "other_flag.bin", '\2' + MainCmdFrames::EncodeBody(doc, false));
+    TBTDOC20 bomb;
+    bomb.TopNode()->AddBinary(QStringLiteral("encryptdata"),
+                              ZlibStream::Deflate(QByteArray(4 << 20, 'A')));
+    Write("MainCmdFrame", "inflate_bomb.bin", '\1' + bomb.SaveToBytes());
+}
+
+void ChatMarkupSeeds()
+{
+    const char *texts[][2] = {
+        {"image.txt",
+         "look [Msg_Image]photo-0123456789ABCDEF0123456789ABCDEF.png[/Msg_Image] here"},
+        {"stray_close.txt", "see [/Msg_Image] then [Msg_Image]a.png[/Msg_Image]"},
+        {"every_kind.txt", "[Msg_File]r.pdf[/Msg_File][Msg_FileTrans]t.zip[/Msg_FileTrans]"
+                           "[Msg_ShareFile]s.doc[/Msg_ShareFile][Msg_Image]b.gif[/Msg_Image]"},
+        {"escape.txt", "[Msg_Image]../../etc/passwd[/Msg_Image][Msg_File]/abs.txt[/Msg_File]"
+                       "[Msg_Image]..[/Msg_Image][Msg_Image]c:x.png[/Msg_Image]"},
+        {"unclosed.txt", "[Msg_Image]a.png [Msg_Image][/Msg_File]"},
+    };
+    for (const auto &text : texts)
+        Write("ChatMarkup", text[0], QByteArray(text[1]));
+}
+
+void ResumeInfoSeeds()
+{
+    // Head: file size, bytes received (whole blocks), block count; then the
+    // map of finished blocks.
+    const int64_t size = 3 * P2PFile::BlockSize + 17;
+    const int64_t blocks = P2PFile::BlockCount(size);
+    auto info = [&](int64_t received, int doneBlocks) {
+        QByteArray map((blocks + 7) / 8, '\0');
+        for (int b = 1; b <= doneBlocks; ++b) {
+            const P2PFile::TBlockBit bit = P2PFile::BlockBit(b);
+            map[qsizetype(bit.Byte)] = char(uint8_t(map[qsizetype(bit.Byte)]) | bit.Mask);
+        }
+        return Le(size, 8) + Le(received, 8) + Le(blocks, 8) + map;
+    };
+    Write("ResumeInfo", "fresh.bin", info(0, 0));
+    Write("ResumeInfo", "two_blocks.bin", info(2 * P2PFile::BlockSize, 2));
+    Write("ResumeInfo", "map_disagrees.bin", info(P2PFile::BlockSize, 2));
+    Write("ResumeInfo", "past_end.bin", info(4 * P2PFile::BlockSize, 4));
+}
+
+void RDViewerSeeds()
+{
+    QImage screen(64, 48, QImage::Format_RGB32);
+    screen.fill(Qt::darkCyan);
+    QImage block(16, 16, QImage::Format_RGB32);
+    block.fill(Qt::yellow);
+    const QByteArray info = char(P2PRD::CmdScreenInfo) + Le(64, 2) + Le(48, 2) +
+                            P2PRD::EncodeJpeg(screen, P2PRD::JpegQuality);
+    auto blockAt = [&](int left, int top) {
+        return char(P2PRD::CmdBlockData) + Le(left, 4) + Le(top, 4) + Le(left + 16, 4) +
+               Le(top + 16, 4) + P2PRD::EncodeJpeg(block, P2PRD::JpegQuality);
+    };
+    Write("RDViewer", "screen_and_blocks.bin", Records({info, blockAt(0, 0), blockAt(48, 32)}));
+    Write("RDViewer", "block_outside.bin", Records({info, blockAt(56, 40)}));
+    Write("RDViewer", "block_first.bin", Records({blockAt(0, 0), info}));
+}
+
+void P2PDatagramSeeds()
+{
+    // The first byte picks the client (0..3 unregistered: plain, file, call,
+    // remote desktop; 4..7 the same registered) and the sender (byte / 8 % 3:
+    // server, peer, stranger). Channel ids follow the order in which the
+    // target attaches its channels: 1 reliable; 2 file receiver, 3 file
+    // sender; 4, 5 audio and video receivers, 6, 7 audio and video senders;
+    // 8 sharing, 9 reliable; 10..18 the same for the registered clients.
+    const P2P::TEndpoint to{0x0100007F, 0};
+    const uint8_t bytes[1200] = {1, 2, 3};
+    auto seed = [](const char *name, int rig, int sender, std::initializer_list<QByteArray> d) {
+        Write("P2PDatagram", name, Records(d, QByteArray(1, char(rig + 8 * sender))));
+    };
+    for (const int registered : {0, 1}) {
+        const int base = registered ? 4 : 0, id = registered ? 9 : 0;
+        const QByteArray tag = registered ? "_registered" : "";
+        auto name = [&](const char *what) { return (QByteArray(what) + tag + ".bin"); };
+
+        P2P::TProbe probe{P2P::Probe, to, to};
+        QByteArray probes[4];
+        for (int t = 0; t < 4; ++t) {
+            probe.Type = uint16_t(P2P::Probe + t);
+            probes[t] = P2P::BuildProbe(probe);
+        }
+        seed(name("probes_from_server"), base, 0, {probes[0], probes[1], probes[2], probes[3]});
+        seed(name("probes_from_stranger"), base, 2, {probes[0], probes[1], probes[3]});
+        seed(name("register_answer"), base, 0, {P2P::BuildRegisterAnswer({to, 1})});
+
+        P2P::TPieceHead head{to, uint8_t(id + 1), 1, 1500, 1, uint16_t(P2P::MaxPieceData)};
+        const QByteArray first = P2P::BuildPiece(head, bytes);
+        head.PieceNumber = 2;
+        head.PieceLength = 1500 - uint16_t(P2P::MaxPieceData);
+        seed(name("reliable_message"), base, 1,
+             {first, P2P::BuildPiece(head, bytes), P2P::BuildAck({to, uint32_t(id + 1), 1, 1})});
+
+        seed(name("file_pieces"), base + 1, 1,
+             {P2PFile::BuildPiece(to, uint8_t(id + 2), 1, bytes, 999),
+              P2PFile::BuildPiece(to, uint8_t(id + 2), 2, bytes, 999),
+              P2PFile::BuildAck({to, uint8_t(id + 3), 1})});
+
+        P2PAV::TVideoChunk chunk{uint8_t(id + 5), 1, 1100, 1, uint16_t(P2PAV::MaxChunkData),
+                                 P2PAV::KeyFrame};
+        const QByteArray chunk1 = P2PAV::BuildVideoChunk(to, chunk, bytes);
+        chunk.Index = 2;
+        chunk.Length = 1100 - uint16_t(P2PAV::MaxChunkData);
+        seed(name("call"), base + 2, 1,
+             {P2PAV::BuildAudioFrame(to, uint8_t(id + 4), 1, bytes, 38),
+              P2PAV::BuildAudioReport(to, uint8_t(id + 6), 1), chunk1,
+              P2PAV::BuildVideoChunk(to, chunk, bytes),
+              P2PAV::BuildVideoAck(to, {uint8_t(id + 7), 1, 1})});
+
+        TRemoteDesktopInputRecord input{};
+        input.Message = TRemoteDesktopInputRecord::MouseMove;
+        seed(name("remote_input"), base + 3, 0,
+             {P2PRD::BuildInputDatagram(to, uint32_t(id + 8), input)});
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    gRoot = QString::fromLocal8Bit(argv[1]);
+    MainCmdFrameSeeds();
+    ChatMarkupSeeds();
+    ResumeInfoSeeds();
+    RDViewerSeeds();
+    P2PDatagramSeeds();
+    return 0;
+}
