@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QStringEncoder>
 
 #include <cstdio>
 #include <cstring>
@@ -182,6 +183,39 @@ void P2PDatagramSeeds()
     }
 }
 
+// Option files: the first byte picks the file (0 server list, 1 devices,
+// 2 remembered logins, 3 the user's Config.xml). The program writes them as
+// UTF-16LE with a byte-order mark; a hand-edited one may be UTF-8.
+void OptionsXmlSeeds()
+{
+    auto utf16 = [](const QString &xml) {
+        QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+        return QByteArray(
+            encoder.encode(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>") + xml));
+    };
+    Write("OptionsXml", "network.xml",
+          '\0' + utf16(QStringLiteral("<Network><Item><NetworkName>Office</NetworkName><Address>"
+                                      "10.0.0.1</Address><Port>5801</Port><LocalPort>0</LocalPort>"
+                                      "</Item><item><Port>abc</Port></item></Network>")));
+    Write("OptionsXml", "multimedia.xml",
+          '\1' + utf16(QStringLiteral("<Multimedia><VideoQuality>2</VideoQuality><MicDeviceID> 4 "
+                                      "</MicDeviceID></Multimedia>")));
+    Write("OptionsXml", "local_users.xml",
+          '\2' +
+              utf16(QStringLiteral("<LocalUsers><Item><LoginName>li</LoginName><Password>00FF"
+                                   "</Password><LoginStatus>1</LoginStatus><RememberPWD>True"
+                                   "</RememberPWD><AutoLogin>False</AutoLogin><UserId>1</UserId>"
+                                   "<UserRoot>%AppRoot%Users/1/</UserRoot></Item></LocalUsers>")));
+    Write("OptionsXml", "config.xml",
+          '\3' +
+              utf16(QStringLiteral("<Config><ChatOptions><BusyText> busy </BusyText></ChatOptions>"
+                                   "<SoundOptions><Message>%approot%Sound/Ding.wav</Message>"
+                                   "</SoundOptions><FileTransOptions><SavePath> </SavePath>"
+                                   "</FileTransOptions><QuickReplyList/></Config>")));
+    Write("OptionsXml", "config_utf8_cut.xml",
+          QByteArray("\3<?xml version=\"1.0\"?><Config><GeneralOptions><AutoRun>True</AutoRun>"));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -197,5 +231,6 @@ int main(int argc, char **argv)
     ResumeInfoSeeds();
     RDViewerSeeds();
     P2PDatagramSeeds();
+    OptionsXmlSeeds();
     return 0;
 }
