@@ -216,6 +216,21 @@ void OptionsXmlSeeds()
           QByteArray("\3<?xml version=\"1.0\"?><Config><GeneralOptions><AutoRun>True</AutoRun>"));
 }
 
+// Block-transfer answers: the first byte is the compressed flag (bit 7 makes
+// the frame a keep-alive), the rest the body.
+void BlockAnswerSeeds()
+{
+    TBTDOC20 doc;
+    doc.TopNode()->AddBinary(QStringLiteral("data"), QByteArray(300, '\x5A'));
+    doc.TopNode()->AddAnsiString(QStringLiteral("filename"), QStringLiteral("a-0123.png"));
+    const QByteArray plain = doc.SaveToBytes();
+    Write("BlockAnswer", "plain.bin", '\0' + plain);
+    Write("BlockAnswer", "zlib.bin", '\1' + ZlibStream::Deflate(plain));
+    Write("BlockAnswer", "zlib_cut.bin", '\1' + ZlibStream::Deflate(plain).left(40));
+    Write("BlockAnswer", "inflate_bomb.bin", '\1' + ZlibStream::Deflate(QByteArray(4 << 20, '\0')));
+    Write("BlockAnswer", "keep_alive.bin", '\x80' + plain);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -232,5 +247,6 @@ int main(int argc, char **argv)
     RDViewerSeeds();
     P2PDatagramSeeds();
     OptionsXmlSeeds();
+    BlockAnswerSeeds();
     return 0;
 }
