@@ -3,6 +3,8 @@
 // with the system's own encoders, so that a run starts past the length and
 // checksum checks. Usage: fuzz_seed_writer <corpus folder>
 #include "BTDOC20.h"
+#include "PeerLogin.h"
+#include "PeerRoster.h"
 #include "VTCore_MainCmdFrames.h"
 #include "VTCore_P2PAVSClient.h"
 #include "VTCore_P2PDatagrams.h"
@@ -11,10 +13,12 @@
 #include "ZlibStream.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QStringEncoder>
+#include <QTimeZone>
 
 #include <cstdio>
 #include <cstring>
@@ -231,6 +235,34 @@ void BlockAnswerSeeds()
     Write("BlockAnswer", "keep_alive.bin", '\x80' + plain);
 }
 
+// Login answers as the test peer writes them: a small roster, the same
+// without the user, and a refused login.
+void LoginAnswerSeeds()
+{
+    TestPeer::TRosterShape shape;
+    shape.Departments = 3;
+    shape.DepartmentUsers = 6;
+    shape.ContactGroups = 3;
+    shape.Contacts = 3;
+    shape.Groups = 2;
+    shape.MembersPerGroup = 2;
+    shape.Rooms = 1;
+    shape.RecentItems = 3;
+    const TestPeer::TPeerRoster roster = TestPeer::MakeRoster(shape);
+    // A fixed server clock keeps the seeds the same from one writing to the next.
+    const QDateTime at(QDate(2024, 3, 1), QTime(8, 0), QTimeZone::utc());
+    TestPeer::TLoginAnswerBuilder answer;
+    answer.ServerTime(at);
+    answer.AddSection([&](TBTNode20 &top) { TestPeer::AppendRosterNodes(top, roster); });
+    Write("LoginAnswer", "roster.bin", answer.Build()->SaveToBytes());
+    TestPeer::TLoginAnswerBuilder plain;
+    plain.ServerTime(at);
+    Write("LoginAnswer", "no_lists.bin", plain.Build()->SaveToBytes());
+    TestPeer::TLoginAnswerBuilder refused;
+    refused.ErrorCode(2).ServerTime(at);
+    Write("LoginAnswer", "refused.bin", refused.Build()->SaveToBytes());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -248,5 +280,6 @@ int main(int argc, char **argv)
     P2PDatagramSeeds();
     OptionsXmlSeeds();
     BlockAnswerSeeds();
+    LoginAnswerSeeds();
     return 0;
 }
