@@ -3,9 +3,12 @@
 // with the system's own encoders, so that a run starts past the length and
 // checksum checks. Usage: fuzz_seed_writer <corpus folder>
 #include "BTDOC20.h"
+#include "PeerChat.h"
+#include "PeerFrames.h"
 #include "PeerLogin.h"
 #include "PeerRoster.h"
 #include "VTCore_MainCmdFrames.h"
+#include "VTCore_NotifyFromServer.h"
 #include "VTCore_P2PAVSClient.h"
 #include "VTCore_P2PDatagrams.h"
 #include "VTCore_P2PFileClient.h"
@@ -263,6 +266,43 @@ void LoginAnswerSeeds()
     Write("LoginAnswer", "refused.bin", refused.Build()->SaveToBytes());
 }
 
+// Server documents: two bytes pick the route, the rest is the document.
+void DispatcherSeeds()
+{
+    const auto &routes = TNotifyFromServer::Routes();
+    auto seed = [&](const char *file, QStringView name, const QByteArray &document) {
+        for (size_t i = 0; i < routes.size(); ++i)
+            if (routes[i].Name == name)
+                Write("Dispatcher", file, Le(qint64(i), 2) + document);
+    };
+    const TestPeer::TPeerChatUser sender{10002, QStringLiteral("Han"), QStringLiteral(u"韩梅梅")};
+    const TDateTime sent = 45000.5;
+    seed("received_message.bin", u"Server:ReceivedMessage",
+         TestPeer::TPeerChatRouter::MakeReceivedMessage(
+             sender, QStringLiteral("M1"), 0,
+             QStringLiteral("hi [Msg_Image]a-0123456789ABCDEF0123456789ABCDEF.png[/Msg_Image]"),
+             sent)
+             .Document);
+    seed("received_sms.bin", u"Server:ReceivedSMS",
+         TestPeer::TPeerChatRouter::MakeReceivedSMS(sender, QStringLiteral("S1"),
+                                                    QStringLiteral("13800000000"),
+                                                    QStringLiteral("sms"), sent)
+             .Document);
+    for (const char16_t *name : {u"Contacts.AddContact[ACK]", u"Groups.GetGroupMembers[ACK]",
+                                 u"Search.SearchUsers[ACK]"}) {
+        const QString text = QString::fromUtf16(name);
+        const QString file = text.section(u'[', 0, 0).replace(u'.', u'_') + QStringLiteral(".bin");
+        seed(file.toLatin1().constData(), text, TestPeer::MakeAck(text).Document);
+    }
+    TBTDOC20 empty;
+    for (const char16_t *name :
+         {u"Server:OtherUserLogin", u"Server:ReceivedSysMsg", u"Server:ModifyGroup"}) {
+        const QString text = QString::fromUtf16(name);
+        const QString file = text.mid(7) + QStringLiteral(".bin");
+        seed(file.toLatin1().constData(), text, empty.SaveToBytes());
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -281,5 +321,6 @@ int main(int argc, char **argv)
     OptionsXmlSeeds();
     BlockAnswerSeeds();
     LoginAnswerSeeds();
+    DispatcherSeeds();
     return 0;
 }
