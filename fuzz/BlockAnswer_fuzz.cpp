@@ -1,14 +1,16 @@
 // Feeds arbitrary frames as block-transfer answers through a real connection
 // on loopback: the first byte picks the frame's compressed flag (0 plain,
-// 1 zlib, others refused) and kind, the rest is the body. A numbered answer
-// of our own follows each frame: when the exchange takes it, the frame was
-// refused and the connection is in step; when it takes the frame, ours is
-// still on its way and the next input starts on a new connection.
+// 1 zlib, others refused) and kind, the rest is the body. Numbered answers
+// of our own follow until the connection is in step again.
 #include "BTDOC20.h"
 #include "FuzzSupport.h"
 #include "SocketTcp.h"
 #include "VTCore_SubCmdObjects.h"
 #include "VTCore_TCP.h"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdint>
@@ -41,61 +43,66 @@ public:
 
     void Run(const uint8_t *data, size_t size)
     {
+        if (!FObject->Connected())
+            Reconnect();
         TTCPDataHeader head;
         head.Kind = (data[0] & 0x80) ? TTCPDataHeader::KindKeepAlive : TTCPDataHeader::KindData;
         head.Compressed = data[0] & 0x7F;
         head.Compressed = head.Compressed < 4 ? head.Compressed % 3 : head.Compressed;
         head.DataLen = uint32_t(size - 1);
-        if (!Ask())
-            return;
-        Write(head, data + 1);
-        Settle();
+        QByteArray frames = Frame(head, data + 1);
+        // Our own numbered answers after the frame until the exchange takes
+        // the latest: every frame before it has then been handled. One that
+        // arrives after its exchange was answered is dropped or answers the
+        // next exchange, so this ends within a few rounds.
+        for (int round = 0; round < 8; ++round) {
+            const int number = ++FMarker;
+            if (!Exchange(frames + Marker(number)))
+                return Reconnect();
+            if (FObject->AnswerDoc().ReadInt32(QStringLiteral("marker")) == number)
+                return;
+            frames.clear();
+        }
+        Reconnect();
     }
 
 private:
-    // Sends a request and reads it on the server's side.
-    bool Ask()
+    QByteArray Marker(int number)
     {
-        if (!FObject->Connected())
-            Reconnect();
-        FObject->SendRequest();
-        char head[TTCPDataHeader::Size];
-        if (!FServer.RecvAll(head, sizeof head)) {
-            Reconnect();
-            return false;
-        }
-        QByteArray body(TTCPDataHeader::Decode(head).DataLen, '\0');
-        if (!FServer.RecvAll(body.data(), size_t(body.size())))
-            Fail("the request was cut short");
-        return true;
+        TBTDOC20 marker;
+        marker.TopNode()->AddInt32(QStringLiteral("marker"), number);
+        const QByteArray body = marker.SaveToBytes();
+        TTCPDataHeader head;
+        head.DataLen = uint32_t(body.size());
+        return Frame(head, reinterpret_cast<const uint8_t *>(body.constData()));
     }
 
-    void Write(TTCPDataHeader head, const uint8_t *body)
+    // One request and what the server's side sends once it has read it.
+    bool Exchange(const QByteArray &frames)
+    {
+        std::thread server([&] {
+            // The request's head and body leave in two sends; acknowledging
+            // at once keeps Nagle's algorithm from holding the body back.
+            const int on = 1;
+            setsockopt(FServer.Handle(), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+            char request[TTCPDataHeader::Size];
+            if (!FServer.RecvAll(request, sizeof request))
+                return;
+            QByteArray rest(TTCPDataHeader::Decode(request).DataLen, '\0');
+            if (FServer.RecvAll(rest.data(), size_t(rest.size())))
+                FServer.SendAll(frames.constData(), size_t(frames.size()));
+        });
+        const bool answered = FObject->Execute(false, 10000);
+        server.join();
+        return answered;
+    }
+
+    QByteArray Frame(TTCPDataHeader head, const uint8_t *body)
     {
         head.SeqNo = ++FSeqNo;
         QByteArray bytes = head.ToBytes();
         bytes.append(reinterpret_cast<const char *>(body), qsizetype(head.DataLen));
-        FServer.SendAll(bytes.constData(), size_t(bytes.size()));
-    }
-
-    void Settle()
-    {
-        const int number = ++FMarker;
-        TBTDOC20 answer;
-        answer.TopNode()->AddInt32(QStringLiteral("marker"), number);
-        const QByteArray body = answer.SaveToBytes();
-        TTCPDataHeader head;
-        head.DataLen = uint32_t(body.size());
-        Write(head, reinterpret_cast<const uint8_t *>(body.constData()));
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (!FObject->Answered() && FObject->Connected() &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-        if (FObject->Connected() && !FObject->Answered())
-            Fail("our own answer was not taken");
-        if (!FObject->Connected() ||
-            FObject->AnswerDoc().ReadInt32(QStringLiteral("marker")) != number)
-            Reconnect();
+        return bytes;
     }
 
     void Reconnect()
