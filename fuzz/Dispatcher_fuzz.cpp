@@ -121,7 +121,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     FuzzSupport::Quiet();
     FuzzSupport::EnsureApp();
-    static Session *session = new Session; // lives to the end: the engine's threads may still run
+    static Session *session = nullptr;
+    if (!session) {
+        session = new Session;
+        // Logged out and gone at exit, before the statics its start made: the
+        // engine's threads end and nothing of theirs is left behind.
+        std::atexit([] { delete session; });
+    }
 
     const auto &routes = TNotifyFromServer::Routes();
     const TServerCommandRoute &route = routes[(data[0] | data[1] << 8) % routes.size()];
