@@ -57,8 +57,10 @@ template <class JoinItem> auto OfJoin(qint32 ownerId, qint32 senderId)
             return false;
         if constexpr (requires { join->GroupId; })
             return join->GroupId == ownerId;
-        else
+        else {
+            (void)ownerId; // a join without a group matches any owner
             return true;
+        }
     };
 }
 
