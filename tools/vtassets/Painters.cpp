@@ -107,13 +107,29 @@ QColor StateLine(const QString &state, const Palette &pal)
 }
 
 // A rounded button face stretched by the nine-grid drawing (8-pixel corners).
-QImage Face(QSize size, const QString &state, bool flat, const Palette &pal)
+QImage Face(QSize size, const QString &state, bool flat, bool strong, const Palette &pal)
 {
     QImage img = Canvas(size);
     Pen p(&img);
     const QRectF r = Inset(size, 0.5);
     if (flat && state == u"normal")
         return img; // a tool button shows nothing until hovered
+    if (strong && state != u"disabled") {
+        // The second button style: filled with the theme colour, for the main action.
+        QColor fill = pal.accent;
+        if (state == u"hover" || state == u"hovernormal")
+            fill = pal.accent.lighter(115);
+        else if (state == u"down")
+            fill = pal.accentDark;
+        QLinearGradient g(0, 0, 0, size.height());
+        g.setColorAt(0, fill.lighter(108));
+        g.setColorAt(1, fill.darker(108));
+        p.setBrush(g);
+        p.setPen(QPen(state == u"focused" ? pal.accentDark.darker(130) : pal.accentDark,
+                      state == u"focused" ? 1.5 : 1.0));
+        p.drawRoundedRect(r, 3, 3);
+        return img;
+    }
     QLinearGradient g(0, 0, 0, size.height());
     const QColor fill = StateFill(state, pal);
     g.setColorAt(0, state == u"down" ? fill.darker(104) : fill.lighter(104));
@@ -321,7 +337,7 @@ QImage Painters::DrawStill(const QString &kind, const QString &arg, const QStrin
             Triangle(p, all, QStringLiteral("down"), c);
         }
     } else if (kind == u"frame") {
-        return Face(size, arg, mods.contains(u"flat"), pal);
+        return Face(size, arg, mods.contains(u"flat"), mods.contains(u"strong"), pal);
     } else if (kind == u"badge") {
         Pen p(&img);
         QPolygonF star;

@@ -192,7 +192,7 @@ QImage HillsBackground()
         QPainterPath hill;
         hill.moveTo(0, 300);
         for (int x = 0; x <= 1920; x += 20) {
-            const double y = 170 + 40 * l + 30 * std::sin(x / (260.0 - 50 * l) + l * 1.7) +
+            const double y = 70 + 38 * l + 28 * std::sin(x / (260.0 - 50 * l) + l * 1.7) +
                              12 * std::sin(x / 73.0 + l);
             hill.lineTo(x, y);
         }
