@@ -109,10 +109,9 @@ private:
     {
         FObject.reset();
         FServer.Close();
-        FObject = std::make_unique<TSubCmdObject>(
-            TSubCmdEndpoint{"127.0.0.1", int(FListener.LocalPort()), 0});
         // Small enough that an inflate bomb is refused at once.
-        FObject->SetMaxAnswerSize(1 << 20);
+        FObject = std::make_unique<TSubCmdObject>(
+            TSubCmdEndpoint{"127.0.0.1", int(FListener.LocalPort()), 0}, 1u << 20);
         if (!FObject->Connect(5000))
             Fail("cannot connect on loopback");
         FServer = FListener.Accept();
