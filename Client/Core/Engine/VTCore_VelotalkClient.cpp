@@ -15,13 +15,13 @@
 #include "VTCore_EngineChatHost.h"
 #include "VTCore_EngineRosterServices.h"
 #include "VTCore_FirebirdEmbedded.h"
+#include "VTCore_FrameBody.h"
 #include "VTCore_Groups.h"
 #include "VTCore_HiddenWindow.h"
 #include "VTCore_ItemListServices.h"
 #include "VTCore_LocalUsers.h"
 #include "VTCore_Login.h"
 #include "VTCore_LoginParams.h"
-#include "VTCore_MainCmdFrames.h"
 #include "VTCore_MsgBox.h"
 #include "VTCore_NotifyFromServer.h"
 #include "VTCore_RecentItems.h"
@@ -349,11 +349,11 @@ void TVelotalkClient::OnLoginSucceededFor(qint32 userId)
 void TVelotalkClient::SendMainCmdData(const TBTDOC20 &document, bool compress)
 {
     Guarded(Site("TVelotalkClient.SendMainCmdData"), [&] {
-        const QByteArray body = MainCmdFrames::EncodeBody(document, compress);
+        const QByteArray body = EncodeFrameBody(document, compress);
         if (body.size() > qsizetype(std::numeric_limits<uint32_t>::max()))
             throw Exception(QStringLiteral("command document too large for one frame"));
         FMainCmdClient->SendData(body.constData(), uint32_t(body.size()),
-                                 compress ? MainCmdFrames::Wrapped : MainCmdFrames::Plain, 0);
+                                 compress ? FrameBodyWrapped : FrameBodyPlain, 0);
     });
 }
 
@@ -362,8 +362,8 @@ void TVelotalkClient::OnMainCmdRecvData(const TTCPClient &sender, const TTCPRecv
     // On the connection's process thread. Touches no engine state, so that a
     // frame still being delivered while the engine is torn down is harmless.
     Guarded(Site("TVelotalkClient.OnMainCmdRecvData"), [&] {
-        const std::unique_ptr<TBTDOC20> document = MainCmdFrames::DecodeBody(
-            data.Data, data.DataLen, data.Compressed, sender.MaxDataLen());
+        const std::unique_ptr<TBTDOC20> document =
+            DecodeFrameBody(data.Data, data.DataLen, data.Compressed, sender.MaxDataLen());
         // The handlers run (on the main thread) before Fire returns; the
         // document lives only that long.
         BindingEventManager().Fire(0, document->Name(), document.get(), data.SeqNo);

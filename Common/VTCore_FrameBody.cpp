@@ -1,11 +1,8 @@
-#include "VTCore_MainCmdFrames.h"
+#include "VTCore_FrameBody.h"
 
 #include "BTDOC20.h"
 #include "VTException.h"
 #include "ZlibStream.h"
-
-namespace MainCmdFrames
-{
 
 namespace
 {
@@ -14,7 +11,7 @@ const QString EncryptDataNode = QStringLiteral("encryptdata");
 
 // Reads the header first, so that a body that is no document fails before
 // anything is built from it.
-std::unique_ptr<TBTDOC20> LoadDocument(const char *data, qint64 size)
+std::unique_ptr<TBTDOC20> LoadDocument(const char *data, qsizetype size)
 {
     if (!data || size <= 0)
         throw Exception(QStringLiteral("empty command document"));
@@ -28,7 +25,7 @@ std::unique_ptr<TBTDOC20> LoadDocument(const char *data, qint64 size)
 
 } // namespace
 
-QByteArray EncodeBody(const TBTDOC20 &document, bool wrap)
+QByteArray EncodeFrameBody(const TBTDOC20 &document, bool wrap)
 {
     const QByteArray bytes = document.SaveToBytes();
     if (!wrap)
@@ -39,12 +36,12 @@ QByteArray EncodeBody(const TBTDOC20 &document, bool wrap)
     return wrapper.SaveToBytes();
 }
 
-std::unique_ptr<TBTDOC20> DecodeBody(const char *data, qint64 size, uint32_t compressed,
-                                     qint64 maxInflated)
+std::unique_ptr<TBTDOC20> DecodeFrameBody(const char *data, qsizetype size, uint32_t compressed,
+                                          qsizetype maxInflated)
 {
-    if (compressed == Plain)
+    if (compressed == FrameBodyPlain)
         return LoadDocument(data, size);
-    if (compressed != Wrapped)
+    if (compressed != FrameBodyWrapped)
         throw Exception(QStringLiteral("unknown compressed flag %1").arg(compressed));
 
     const std::unique_ptr<TBTDOC20> wrapper = LoadDocument(data, size);
@@ -55,5 +52,3 @@ std::unique_ptr<TBTDOC20> DecodeBody(const char *data, qint64 size, uint32_t com
         ZlibStream::Inflate(static_cast<const TBTNode20_Binary *>(node)->Data(), maxInflated);
     return LoadDocument(inner.constData(), inner.size());
 }
-
-} // namespace MainCmdFrames
