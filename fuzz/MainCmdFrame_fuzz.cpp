@@ -3,7 +3,7 @@
 // wrapper, anything else refused), the rest is the body. A body that decodes
 // must give a document that saves and loads again.
 #include "BTDOC20.h"
-#include "VTCore_MainCmdFrames.h"
+#include "VTCore_FrameBody.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -14,12 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1)
         return 0;
     // Small enough that an inflate bomb is refused within one run.
-    constexpr qint64 MaxInflated = 1 << 20;
+    constexpr qsizetype MaxInflated = 1 << 20;
     const uint32_t compressed = data[0] % 3;
     std::unique_ptr<TBTDOC20> doc;
     try {
-        doc = MainCmdFrames::DecodeBody(reinterpret_cast<const char *>(data + 1), qint64(size - 1),
-                                        compressed, MaxInflated);
+        doc = DecodeFrameBody(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1),
+                              compressed, MaxInflated);
     } catch (const Exception &) {
         return 0;
     }

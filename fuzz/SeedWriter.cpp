@@ -7,7 +7,7 @@
 #include "PeerFrames.h"
 #include "PeerLogin.h"
 #include "PeerRoster.h"
-#include "VTCore_MainCmdFrames.h"
+#include "VTCore_FrameBody.h"
 #include "VTCore_NotifyFromServer.h"
 #include "VTCore_P2PAVSClient.h"
 #include "VTCore_P2PDatagrams.h"
@@ -68,11 +68,11 @@ void MainCmdFrameSeeds()
     doc.TopNode()
         ->AddDirectory(QStringLiteral("rows"))
         ->AddAnsiString(QStringLiteral("name"), QStringLiteral("x"));
-    Write("MainCmdFrame", "plain.bin", '\0' + MainCmdFrames::EncodeBody(doc, false));
-    const QByteArray wrapped = MainCmdFrames::EncodeBody(doc, true);
+    Write("MainCmdFrame", "plain.bin", '\0' + EncodeFrameBody(doc, false));
+    const QByteArray wrapped = EncodeFrameBody(doc, true);
     Write("MainCmdFrame", "wrapped.bin", '\1' + wrapped);
     Write("MainCmdFrame", "wrapped_cut.bin", '\1' + wrapped.left(wrapped.size() - 9));
-    Write("MainCmdFrame", "other_flag.bin", '\2' + MainCmdFrames::EncodeBody(doc, false));
+    Write("MainCmdFrame", "other_flag.bin", '\2' + EncodeFrameBody(doc, false));
     TBTDOC20 bomb;
     bomb.TopNode()->AddBinary(QStringLiteral("encryptdata"),
                               ZlibStream::Deflate(QByteArray(4 << 20, 'A')));
