@@ -160,13 +160,21 @@ void TContactManager::ChangeContactGroupName(qint32 contactGroupId, const QStrin
 namespace
 {
 
-void AddSettings(TBTNode20 &top, qint16 hideWhenOnline, qint16 onlineWhenHide,
-                 qint16 remindMeWhenLogin, qint16 noMessage)
+// The settings of a contact and of a contact group travel alike, under the
+// id node of each.
+void RequestSettings(ISession &session, const char *method, const QString &command,
+                     const QString &idNode, qint32 id, qint16 hideWhenOnline, qint16 onlineWhenHide,
+                     qint16 remindMeWhenLogin, qint16 noMessage)
 {
-    top.AddInt16(QStringLiteral("hidewhenonline"), hideWhenOnline);
-    top.AddInt16(QStringLiteral("onlinewhenhide"), onlineWhenHide);
-    top.AddInt16(QStringLiteral("remindmewhenlogin"), remindMeWhenLogin);
-    top.AddInt16(QStringLiteral("nomessage"), noMessage);
+    Guarded(Site(method), [&] {
+        session.Request(command, [&](TBTNode20 &top) {
+            top.AddInt32(idNode, id);
+            top.AddInt16(QStringLiteral("hidewhenonline"), hideWhenOnline);
+            top.AddInt16(QStringLiteral("onlinewhenhide"), onlineWhenHide);
+            top.AddInt16(QStringLiteral("remindmewhenlogin"), remindMeWhenLogin);
+            top.AddInt16(QStringLiteral("nomessage"), noMessage);
+        });
+    });
 }
 
 } // namespace
@@ -175,12 +183,10 @@ void TContactManager::ChangeContactGroupSetting(qint32 contactGroupId, qint16 hi
                                                 qint16 onlineWhenHide, qint16 remindMeWhenLogin,
                                                 qint16 noMessage)
 {
-    Guarded(Site("TContactManager.ChangeContactGroupSetting"), [&] {
-        FSession.Request(QStringLiteral("Contacts.ChangeContactGroupSetting"), [&](TBTNode20 &top) {
-            top.AddInt32(QStringLiteral("contactgroupid"), contactGroupId);
-            AddSettings(top, hideWhenOnline, onlineWhenHide, remindMeWhenLogin, noMessage);
-        });
-    });
+    RequestSettings(FSession, "TContactManager.ChangeContactGroupSetting",
+                    QStringLiteral("Contacts.ChangeContactGroupSetting"),
+                    QStringLiteral("contactgroupid"), contactGroupId, hideWhenOnline,
+                    onlineWhenHide, remindMeWhenLogin, noMessage);
 }
 
 void TContactManager::ChangeContactRemarkName(qint32 contactId, const QString &remarkName)
@@ -198,12 +204,9 @@ void TContactManager::ChangeContactSetting(qint32 contactId, qint16 hideWhenOnli
                                            qint16 onlineWhenHide, qint16 remindMeWhenLogin,
                                            qint16 noMessage)
 {
-    Guarded(Site("TContactManager.ChangeContactSetting"), [&] {
-        FSession.Request(QStringLiteral("Contacts.ChangeContactSetting"), [&](TBTNode20 &top) {
-            top.AddInt32(QStringLiteral("contactid"), contactId);
-            AddSettings(top, hideWhenOnline, onlineWhenHide, remindMeWhenLogin, noMessage);
-        });
-    });
+    RequestSettings(FSession, "TContactManager.ChangeContactSetting",
+                    QStringLiteral("Contacts.ChangeContactSetting"), QStringLiteral("contactid"),
+                    contactId, hideWhenOnline, onlineWhenHide, remindMeWhenLogin, noMessage);
 }
 
 void TContactManager::MoveContact(qint32 contactId, qint32 contactGroupId)
