@@ -1,6 +1,7 @@
 // The framed connection against the loopback test peer.
 #include "DebugOutput.h"
 #include "TestPeerServer.h"
+#include "TestWait.h"
 #include "VTCore_TCP.h"
 #include "VTMainThread.h"
 #include "ZlibStream.h"
@@ -17,7 +18,7 @@ using TestPeer::TArrivedFrame;
 namespace
 {
 
-constexpr auto Patience = 3s;
+using TestWait::Patience;
 
 QByteArray Pattern(int size)
 {
@@ -332,7 +333,7 @@ TEST(TTCPClient, ConnectGivesUpAtItsTimeOut)
     EXPECT_FALSE(client.Connect(200));
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_GE(elapsed, 190ms);
-    EXPECT_LT(elapsed, 2s);
+    EXPECT_LT(elapsed, Patience);
 }
 
 TEST_F(TCPClientTest, ThinModeSendsOnTheCallerAndReportsAClosedSocket)

@@ -5,6 +5,7 @@
 // through the same recording). The user's folder is a temporary folder.
 
 #include "BTDOC20.h"
+#include "TestWait.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_Chat.h"
 #include "VTCore_ChatHost.h"
@@ -16,10 +17,8 @@
 #include "VTCore_SystemConfig.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <array>
 #include <functional>
 #include <memory>
@@ -330,19 +329,6 @@ private:
     std::vector<std::unique_ptr<TBindingEvent>> FEvents;
 };
 
-// Runs the event loop until pred holds or the time-out passes.
-inline bool WaitUntil(const std::function<bool()> &pred, int timeoutMs = 5000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    // Bounds each blocking wait for events.
-    QTimer tick;
-    tick.start(20);
-    while (!pred()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
+using TestWait::WaitUntil;
 
 } // namespace ChatTest
