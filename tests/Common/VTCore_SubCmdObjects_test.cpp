@@ -79,7 +79,7 @@ TEST_F(SubCmdObjectTest, PlainAndCompressedAnswersGiveEqualDocuments)
         });
         TSubCmdObject object(Endpoint());
         Ask(object, 5);
-        ASSERT_TRUE(object.Execute(true, 3500));
+        ASSERT_TRUE(object.Execute(true, int(Patience.count())));
         EXPECT_TRUE(object.Answered());
         EXPECT_EQ(object.AnswerDoc().Name(), QStringLiteral("Chat.DownloadSuperObject[ACK]"));
         received[compressed] = object.AnswerDoc().SaveToBytes();
@@ -111,11 +111,11 @@ TEST_F(SubCmdObjectTest, TwoRequestsInARowEachGetTheirOwnAnswer)
 {
     TSubCmdObject object(Endpoint());
     Ask(object, 1);
-    ASSERT_TRUE(object.Execute(true, 3500));
+    ASSERT_TRUE(object.Execute(true, int(Patience.count())));
     EXPECT_EQ(AnswerId(object), 1);
 
     Ask(object, 2);
-    ASSERT_TRUE(object.Execute(true, 3500));
+    ASSERT_TRUE(object.Execute(true, int(Patience.count())));
     EXPECT_EQ(AnswerId(object), 2);
 
     // The owner's own wait: SendRequest clears Answered, the answer sets it.
@@ -155,7 +155,7 @@ TEST_F(SubCmdObjectTest, UnsolicitedAnswerNeverChangesTheAnswerHeld)
     });
     TSubCmdObject object(Endpoint());
     Ask(object, 1);
-    ASSERT_TRUE(object.Execute(true, 3500));
+    ASSERT_TRUE(object.Execute(true, int(Patience.count())));
     const TBTDOC20 *held = &object.AnswerDoc();
     const QByteArray before = held->SaveToBytes();
     // The receive thread is past the unsolicited frame once it has seen the
@@ -233,7 +233,7 @@ TEST_F(SubCmdObjectTest, InflateBombIsRefusedAndReported)
     });
     TSubCmdObject object(Endpoint());
     object.SetMaxAnswerSize(1024 * 1024);
-    ASSERT_TRUE(object.Connect(3500));
+    ASSERT_TRUE(object.Connect(int(Patience.count())));
     Ask(object, 1);
     object.SendRequest();
     ASSERT_TRUE(MainThreadWaitUntil(

@@ -38,7 +38,7 @@ protected:
         const uint16_t port = Block.Port();
         SetSubCmdEndpointSource([port] { return TSubCmdEndpoint{"127.0.0.1", port, 0}; });
         TChatSettings settings;
-        settings.Transfers.TimeoutMs = 2000;
+        settings.Transfers.TimeoutMs = int(TestWait::Patience.count());
         Sender.UserId = Alice;
         Receiver.UserId = Bob;
         Sender.MakeManagers(settings);
@@ -105,7 +105,9 @@ TEST_F(ChatObjectsTest, ATransferWithoutAnswerTimesOutAndTheNextStillMoves)
     TChatTestHost quick;
     quick.UserId = Alice;
     TChatSettings settings;
-    settings.Transfers.TimeoutMs = 300;
+    // The silent transfer waits this out; the answered one must beat it,
+    // however loaded the machine, so it is far above a loopback transfer.
+    settings.Transfers.TimeoutMs = 5000;
     quick.MakeManagers(settings);
     QString path1, path2;
     const QString code1 = MakePicture("one.png", 1000, path1);
@@ -131,7 +133,7 @@ TEST_F(ChatObjectsTest, ADownloadBeyondTheCapOrWithoutObjectWritesNothing)
     TChatTestHost capped;
     capped.UserId = Bob;
     TChatSettings settings;
-    settings.Transfers.TimeoutMs = 2000;
+    settings.Transfers.TimeoutMs = int(TestWait::Patience.count());
     settings.Transfers.MaxObjectSize = 50000;
     capped.MakeManagers(settings);
     TTopicRecorder topics({"Client:OnSuperObjectDownload"});
