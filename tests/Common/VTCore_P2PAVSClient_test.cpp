@@ -93,7 +93,9 @@ protected:
         };
         VideoIn.OnRecvVideoData = [this](TP2PVideoReceiver *, const uint8_t *b, int n,
                                          uint8_t type) { Video.Add(b, n, type); };
-        VideoOut.SetResendInterval(50ms);
+        // Far above an acknowledgement's trip on a loaded machine, or chunks
+        // that did arrive are sent again and given up.
+        VideoOut.SetResendInterval(1s);
         AudioIn.Start();
         VideoIn.Start();
         AudioOut.Start();
@@ -177,7 +179,8 @@ TEST_F(AVChannels, LostChunkIsSentOnceMore)
     VideoOut.Input(frame.constData(), int(frame.size()), 1);
     ASSERT_TRUE(Video.Wait(1));
     EXPECT_EQ(Video.Frames().first(), frame);
-    EXPECT_GE(VideoOut.Resends(), 1);
+    // Counted once the copy has gone, which may be after it arrived.
+    EXPECT_TRUE(WaitUntil([&] { return VideoOut.Resends() >= 1; }));
     EXPECT_TRUE(WaitUntil([&] { return VideoOut.PendingChunks() == 0; }));
 }
 
