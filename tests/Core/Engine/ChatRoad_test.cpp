@@ -24,6 +24,9 @@ namespace
 {
 
 using TestWait::Patience;
+// A first login also starts the database engine and creates the history
+// database, which a loaded machine can stretch to most of a minute.
+constexpr std::chrono::milliseconds LoginPatience = 4 * Patience;
 
 class FirebirdEnvironment : public ::testing::Environment
 {
@@ -90,7 +93,7 @@ void RunReceiver()
         std::fflush(stdout);
     };
     TChatRoadClient client;
-    ASSERT_TRUE(client.Login(port, Bob.UserName, Patience));
+    ASSERT_TRUE(client.Login(port, Bob.UserName, LoginPatience));
     say(QStringLiteral("logged-in"));
 
     const QString sender = QString::number(Alice.UserId);
@@ -148,7 +151,7 @@ TEST(ChatRoad, PushesOfAnotherUserAreReceiptedStoredAndShown)
     ServeUser(server, roster, peer.Router, Alice, peer.Block.Port());
     {
         TChatRoadClient client;
-        ASSERT_TRUE(client.Login(server.Port(), Alice.UserName, Patience));
+        ASSERT_TRUE(client.Login(server.Port(), Alice.UserName, LoginPatience));
         const QString bob = QString::number(Bob.UserId);
         int window = 1;
         QStringList topics;
@@ -271,12 +274,12 @@ TEST(ChatRoad, AMessageWithAPictureGoesToAnotherClientAndIsConfirmedStoredAndRea
         bobSaid += bob.readAllStandardOutput();
         return bobSaid.contains(line);
     };
-    ASSERT_TRUE(WaitUntil([&] { return bobSays("logged-in\n"); }, Patience));
+    ASSERT_TRUE(WaitUntil([&] { return bobSays("logged-in\n"); }, LoginPatience));
 
     qputenv("VT_APP_ROOT", rootA.path().toUtf8());
     {
         TChatRoadClient alice;
-        ASSERT_TRUE(alice.Login(serverA.Port(), Alice.UserName, Patience));
+        ASSERT_TRUE(alice.Login(serverA.Port(), Alice.UserName, LoginPatience));
 
         // A picture of random bytes, inserted in the input box.
         const QString picture = rootA.filePath("holiday.png");

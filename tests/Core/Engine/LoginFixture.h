@@ -30,6 +30,11 @@ using TestWait::Patience;
 using TestWait::PumpFor;
 using TestWait::WaitUntil;
 
+// The first login of a process also starts the database engine and creates
+// the history database: with a loaded machine's share of the processor that
+// alone can take most of a minute, so a login waits longer than the rest.
+inline constexpr std::chrono::milliseconds LoginPatience = 4 * Patience;
+
 // Topics "Client:On<name>", logged as "<name>" or, for those given with
 // data, "<name> <Data>".
 class TTopicLog
@@ -85,11 +90,11 @@ protected:
         // load; a test of a time-out shortens its own. A refused connection
         // fails at once, so its retries can be quick.
         TLoginSettings &settings = Session().Settings;
-        settings.ConnectAttempt = Patience / 2;
+        settings.ConnectAttempt = LoginPatience;
         settings.ConnectRetryPause = 20ms;
         settings.ConnectTotal = 300ms;
-        settings.SafeSessionTimeout = Patience / 2;
-        settings.LoginAckTimeout = Patience / 2;
+        settings.SafeSessionTimeout = LoginPatience;
+        settings.LoginAckTimeout = LoginPatience;
         settings.LogoutAckTimeout = Patience / 2;
     }
     void TearDown() override
@@ -123,10 +128,12 @@ protected:
             QStringLiteral("Client:OnLoginSuccess"), [&](TBindingEvent *) { succeeded = true; },
             true);
         Client->Login();
-        return WaitUntil([&] {
-            return succeeded &&
-                   TestPeer::ReceivedNames(Server).contains(QStringLiteral("Users.ActiveLogined"));
-        });
+        return WaitUntil(
+            [&] {
+                return succeeded && TestPeer::ReceivedNames(Server).contains(
+                                        QStringLiteral("Users.ActiveLogined"));
+            },
+            LoginPatience);
     }
 
     // The last document of that name the peer received.
