@@ -4,8 +4,10 @@
 
 #include "BTDOC20.h"
 #include "PackageFixture.h"
+#include "VTMainThread.h"
 #include "VTUI_SkinEvents.h"
 #include "VTUI_SkinManager.h"
+#include "VTUI_UiServices.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,9 +15,11 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -424,4 +428,31 @@ TEST_F(SkinManagerTest, ChangeBackgroundCopiesUnderAFreeName)
     // A file that does not exist changes nothing.
     Skins.ChangeSkinBackground(FDir.filePath("none.png"), false);
     EXPECT_EQ(listener.Events.size(), 3);
+}
+
+TEST_F(SkinManagerTest, ToolkitServicesHandTheThemeToTheSkinManager)
+{
+    WriteStandardSkin();
+    ASSERT_TRUE(Skins.Init());
+    TResourceManager resources;
+    TToolkitUiServices services(resources, Skins);
+    services.Install();
+    EXPECT_EQ(UiServices().UIFontName(), UIFontName);
+    const QString userFile = FDir.filePath("Other/UserTheme.xml");
+    UiServices().SetUserThemeFile(userFile);
+    EXPECT_EQ(Skins.UserThemeFile, userFile);
+    Skins.ChangeSkinTheme("Third"); // saved for the user
+    Skins.ChangeToDefaultTheme();
+
+    // The engine asks from its own thread; the manager works on this one.
+    std::atomic<bool> done = false;
+    bool loaded = false;
+    std::thread engine([&] {
+        loaded = UiServices().LoadCurrentTheme();
+        done = true;
+    });
+    EXPECT_TRUE(MainThreadWaitUntil([&] { return done.load(); }, std::chrono::seconds(10)));
+    engine.join();
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(Skins.CurrentTheme.ThemeName, "Third");
 }
