@@ -583,8 +583,8 @@ void TLoginSession::Logout()
 {
     Guarded(Site("TVelotalkClient.Logout"), [this] {
         THiddenWindow &window = FClient.Handle();
-        window.KillTimer(TVelotalkClient::DelayDownTimerId);
-        window.KillTimer(TVelotalkClient::LoginStatusAutoChangeTimerId);
+        window.DelayDownTimer.Stop();
+        window.LoginStatusAutoChangeTimer.Stop();
         SubCmdsCancelled = true;
         RunHooks({P::FaceTransfers}, &TSessionHooks::StopThreads, "TVelotalkClient.Logout");
         StopLoginThread();
@@ -622,18 +622,17 @@ void TLoginSession::OnLogoutAck(const TBTDOC20 &)
 void TLoginSession::OpenLoginStatusAutoChangeTimer()
 {
     Guarded(Site("TVelotalkClient.OpenLoginStatusAutoChangeTimer"), [this] {
-        THiddenWindow &window = FClient.Handle();
-        if (!FClient.Logined() || window.TimerActive(TVelotalkClient::LoginStatusAutoChangeTimerId))
+        TEngineTimer &timer = FClient.Handle().LoginStatusAutoChangeTimer;
+        if (!FClient.Logined() || timer.Active())
             return;
-        window.SetTimer(TVelotalkClient::LoginStatusAutoChangeTimerId,
-                        TVelotalkClient::TimerInterval, [this] { OnLoginStatusAutoChangeTimer(); });
+        timer.Start(TVelotalkClient::TimerInterval, [this] { OnLoginStatusAutoChangeTimer(); });
     });
 }
 
 void TLoginSession::CloseLoginStatusAutoChangeTimer()
 {
     Guarded(Site("TVelotalkClient.CloseLoginStatusAutoChangeTimer"),
-            [this] { FClient.Handle().KillTimer(TVelotalkClient::LoginStatusAutoChangeTimerId); });
+            [this] { FClient.Handle().LoginStatusAutoChangeTimer.Stop(); });
 }
 
 void TLoginSession::OnLoginStatusAutoChangeTimer()
@@ -648,7 +647,7 @@ void TLoginSession::OnLoginStatusAutoChangeTimer()
 void TLoginSession::OnServer_ForceOffline(const TBTDOC20 &doc)
 {
     FClient.SetForceOfflineDescription(doc.ReadString(NodeDescription));
-    FClient.Handle().PostMessage(TVelotalkClient::WM_FORCEOFFLINE);
+    FClient.Handle().Post(TEngineEvent::ForceOffline);
 }
 
 // ------------------------------------------------------------ the route table

@@ -383,13 +383,13 @@ TEST_F(VelotalkClientTest, SessionHooksResetTheCountersAndForgetAnotherUsersBlac
     for (bool logined : {false, true}) {
         setCounters();
         Client->SetLogined(logined);
-        for (int id :
-             {TVelotalkClient::LoginStatusAutoChangeTimerId, TVelotalkClient::DelayDownTimerId})
-            Client->Handle().SetTimer(id, TVelotalkClient::TimerInterval, [] {});
+        THiddenWindow &window = Client->Handle();
+        for (TEngineTimer *timer : {&window.LoginStatusAutoChangeTimer, &window.DelayDownTimer})
+            timer->Start(TVelotalkClient::TimerInterval, [] {});
         Client->Logout();
         EXPECT_TRUE(countersZero()) << logined;
-        EXPECT_FALSE(Client->Handle().TimerActive(TVelotalkClient::LoginStatusAutoChangeTimerId));
-        EXPECT_FALSE(Client->Handle().TimerActive(TVelotalkClient::DelayDownTimerId));
+        EXPECT_FALSE(window.LoginStatusAutoChangeTimer.Active());
+        EXPECT_FALSE(window.DelayDownTimer.Active());
         EXPECT_FALSE(Client->Logined());
     }
 
@@ -414,38 +414,40 @@ TEST_F(VelotalkClientTest, OneEnginePerProcess)
     EXPECT_EQ(VelotalkClient(), nullptr);
 }
 
-TEST(HiddenWindow, MessagesAndTicksRunFromTheEventLoopAndFailuresStayThere)
+TEST(HiddenWindow, EventsAndTicksRunFromTheEventLoopAndFailuresStayThere)
 {
+    using E = TEngineEvent;
     DebugOutput::Capture capture;
-    QList<int> messages;
+    QList<E> events;
     bool onMain = true;
-    THiddenWindow window([&](int message) {
+    THiddenWindow window([&](E event) {
         onMain = onMain && IsMainThread();
-        messages.append(message);
-        if (message == 2)
+        events.append(event);
+        if (events.size() == 2)
             throw Exception(QStringLiteral("boom"));
     });
 
-    window.PostMessage(1);
-    EXPECT_TRUE(messages.isEmpty()); // queued, not run by the poster
+    window.Post(E::ForceOffline);
+    EXPECT_TRUE(events.isEmpty()); // queued, not run by the poster
     std::thread([&] {
-        window.PostMessage(2);
-        window.PostMessage(3);
+        window.Post(E::MainCmdDisconnect);
+        window.Post(E::ForceOffline);
     }).join();
-    ASSERT_TRUE(PumpUntil([&] { return messages.size() == 3; }));
-    EXPECT_EQ(messages, (QList<int>{1, 2, 3}));
+    ASSERT_TRUE(PumpUntil([&] { return events.size() == 3; }));
+    EXPECT_EQ(events, (QList<E>{E::ForceOffline, E::MainCmdDisconnect, E::ForceOffline}));
     EXPECT_TRUE(onMain);
     EXPECT_EQ(capture.Lines(), QStringList{QStringLiteral("OnApplicationException=boom")});
 
     // A tick that fails keeps ticking; a tick may stop its own timer.
     int ticks = 0;
-    window.SetTimer(5, 1, [&] {
+    TEngineTimer timer;
+    timer.Start(1, [&] {
         if (++ticks == 3)
-            window.KillTimer(5);
+            timer.Stop();
         throw Exception(QStringLiteral("tick"));
     });
-    EXPECT_TRUE(window.TimerActive(5));
-    ASSERT_TRUE(PumpUntil([&] { return !window.TimerActive(5); }));
+    EXPECT_TRUE(timer.Active());
+    ASSERT_TRUE(PumpUntil([&] { return !timer.Active(); }));
     EXPECT_EQ(ticks, 3);
     EXPECT_EQ(capture.Lines().count(QStringLiteral("OnApplicationException=tick")), 3);
 }
