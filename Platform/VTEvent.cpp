@@ -65,6 +65,13 @@ bool TEvent::WaitForever()
     return TakeSignal();
 }
 
+int64_t SteadyMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 uint32_t GetTickCount()
 {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
