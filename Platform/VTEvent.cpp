@@ -71,10 +71,3 @@ int64_t SteadyMilliseconds()
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
-
-uint32_t GetTickCount()
-{
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
-    return static_cast<uint32_t>(static_cast<uint64_t>(ms.count()));
-}

@@ -47,11 +47,11 @@ TEST(Event, WaitForHonoursItsTimeOut)
     EXPECT_FALSE(event.WaitFor(-5ms));
 }
 
-TEST(Event, TickCountFollowsTheSteadyClock)
+TEST(Event, MillisecondsFollowTheSteadyClock)
 {
-    const uint32_t first = GetTickCount();
+    const int64_t first = SteadyMilliseconds();
     std::this_thread::sleep_for(20ms);
-    const uint32_t elapsed = GetTickCount() - first; // unsigned: survives a wrap
-    EXPECT_GE(elapsed, 20u);
-    EXPECT_LT(elapsed, 10000u);
+    const int64_t elapsed = SteadyMilliseconds() - first;
+    EXPECT_GE(elapsed, 20);
+    EXPECT_LT(elapsed, 10000);
 }

@@ -4,11 +4,13 @@
 #include "BTDOC20.h"
 #include "DebugOutput.h"
 #include "TestPeerServer.h"
+#include "VTCore_AddressList.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_Common.h"
 #include "VTCore_HiddenWindow.h"
 #include "VTCore_TCP.h"
 #include "VTCore_VelotalkClient.h"
+#include "VTCore_WebVisitors.h"
 #include "VTException.h"
 #include "VTMainThread.h"
 #include "ZlibStream.h"
@@ -403,6 +405,43 @@ TEST_F(VelotalkClientTest, SessionHooksResetTheCountersAndForgetAnotherUsersBlac
         Client->OnLoginSucceededFor(step.UserId);
         EXPECT_EQ(Client->BlackListedByUserIds.isEmpty(), !step.Kept) << step.UserId;
     }
+}
+
+// The rows of the managers' own route tables reach the engine's managers
+// through the dispatcher, whatever the case of the name.
+TEST_F(VelotalkClientTest, AddressListAndWebVisitorCommandsReachTheEnginesManagers)
+{
+    TBTDOC20 answer;
+    answer.SetName(QStringLiteral("AddressList.AddAddrLstCategory[ACK]"));
+    answer.TopNode()->AddInt32(QStringLiteral("errorcode"), 0);
+    answer.TopNode()->AddInt32(QStringLiteral("categoryid"), 6);
+    answer.TopNode()->AddWideString(QStringLiteral("categoryname"), QStringLiteral("Club"));
+    answer.TopNode()->AddInt32(QStringLiteral("parentcategoryid"), 0);
+    answer.TopNode()->AddInt32(QStringLiteral("ordervalue"), 1);
+    BindingEventManager().Fire(0, QStringLiteral("addresslist.addaddrlstcategory[ack]"), &answer,
+                               3);
+    const TAddrLstCategoryPtr club = Client->AddressListManager()->FindCategory(6);
+    ASSERT_TRUE(club);
+    EXPECT_EQ(club->CategoryName, u"Club");
+
+    TBTDOC20 push;
+    push.SetName(QStringLiteral("Server:BeginWebVisitorSession"));
+    TBTNode20 &top = *push.TopNode();
+    top.AddInt32(QStringLiteral("visitorid"), 9);
+    for (const char *text : {"srcurl", "clientipaddr", "clientlocation", "clientos", "webbrowser",
+                             "remarkname", "remarktext"})
+        top.AddWideString(QLatin1String(text), QLatin1String(text));
+    top.AddInt16(QStringLiteral("flag"), 0);
+    top.AddInt16(QStringLiteral("isactive"), 1);
+    top.AddInt32(QStringLiteral("logintimes"), 1);
+    top.AddDateTime(QStringLiteral("lastlogintime"), 45000);
+    for (const char *count : {"sendmsgs", "recvmsgs", "leavemsgs"})
+        top.AddInt32(QLatin1String(count), 0);
+    top.AddDateTime(QStringLiteral("createtime"), 45000);
+    BindingEventManager().Fire(0, push.Name(), &push, 4);
+    const TWebVisitorPtr visitor = Client->WebVisitorManager()->FindWebVisitor(9);
+    ASSERT_TRUE(visitor);
+    EXPECT_EQ(visitor->SrcUrl, u"srcurl");
 }
 
 TEST_F(VelotalkClientTest, OneEnginePerProcess)
