@@ -8,13 +8,11 @@
 #include "VTCore_ChatMarkup.h"
 #include "VTCore_CommonTime.h"
 #include "VTCore_Contacts.h"
-#include "VTCore_EngineChatHost.h"
 #include "VTCore_Groups.h"
 #include "VTCore_MsgBox.h"
 #include "VTCore_MsgId.h"
 #include "VTCore_Rooms.h"
 #include "VTCore_SystemConfig.h"
-#include "VTCore_VelotalkClient.h"
 #include "VTException.h"
 
 #include <optional>

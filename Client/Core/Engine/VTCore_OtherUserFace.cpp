@@ -30,7 +30,7 @@ std::function<qint64()> TickSource;
 
 qint64 FaceTick()
 {
-    std::function<quint32()> source;
+    std::function<qint64()> source;
     {
         std::lock_guard guard(TickSourceLock);
         source = TickSource;
