@@ -4,6 +4,7 @@
 // one client to another that runs in a process of its own, is confirmed,
 // stored on both sides, read, and its picture arrives byte for byte.
 #include "ChatRoadClient.h"
+#include "LoginFixture.h"
 #include "VTCore_CommonTime.h"
 #include "VTCore_FirebirdEmbedded.h"
 
@@ -144,6 +145,7 @@ TEST(ChatRoad, PushesOfAnotherUserAreReceiptedStoredAndShown)
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     qputenv("VT_APP_ROOT", root.path().toUtf8());
+    LoginFixture::ShareDatabaseTemplate();
     TPeer peer;
     TestPeer::TTestPeerServer server;
     ASSERT_TRUE(server.Start());
@@ -277,6 +279,7 @@ TEST(ChatRoad, AMessageWithAPictureGoesToAnotherClientAndIsConfirmedStoredAndRea
     ASSERT_TRUE(WaitUntil([&] { return bobSays("logged-in\n"); }, LoginPatience));
 
     qputenv("VT_APP_ROOT", rootA.path().toUtf8());
+    LoginFixture::ShareDatabaseTemplate();
     {
         TChatRoadClient alice;
         ASSERT_TRUE(alice.Login(serverA.Port(), Alice.UserName, LoginPatience));

@@ -11,6 +11,7 @@
 #include "VTCore_Login.h"
 #include "VTCore_LoginParams.h"
 #include "VTCore_SystemConfig.h"
+#include "VTCore_USERDB.h"
 #include "VTCore_VelotalkClient.h"
 
 #include <QTemporaryDir>
@@ -71,6 +72,16 @@ private:
     QStringList FEntries;
 };
 
+// One empty history database per test program, copied into each test's
+// fresh installation root: building it (seconds of disk flushes on a loaded
+// machine) once per test would dominate the suite's time.
+inline void ShareDatabaseTemplate()
+{
+    static QTemporaryDir folder;
+    if (folder.isValid())
+        USERDBSettings.TemplateFolder = folder.path() + u'/';
+}
+
 class TLoginFixture : public ::testing::Test
 {
 protected:
@@ -78,6 +89,7 @@ protected:
     {
         ASSERT_TRUE(Root.isValid());
         qputenv("VT_APP_ROOT", Root.path().toUtf8());
+        ShareDatabaseTemplate();
         ASSERT_TRUE(Server.Start());
         Client = std::make_unique<TVelotalkClient>();
         PointAt(Server.Port());
