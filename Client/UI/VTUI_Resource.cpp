@@ -24,7 +24,9 @@
 #endif
 
 QString ResourceFileKey = DefaultResourceFileKey();
-std::array<QString, 3> PreferredFontNames;
+// The desktop's usual Chinese faces, then the one this system's setup installs.
+std::array<QString, 3> PreferredFontNames = {QStringLiteral("微软雅黑"), QStringLiteral("宋体"),
+                                             QStringLiteral("Noto Sans CJK SC")};
 
 QString DefaultResourceFileKey()
 {

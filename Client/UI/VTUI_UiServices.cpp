@@ -1,6 +1,8 @@
 #include "VTUI_UiServices.h"
 
+#include "VTMainThread.h"
 #include "VTUI_Resource.h"
+#include "VTUI_SkinManager.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -29,7 +31,13 @@ bool OnMainThread()
 
 } // namespace
 
-TToolkitUiServices::TToolkitUiServices(TResourceManager &resources) : FResources(resources)
+TToolkitUiServices::TToolkitUiServices(TResourceManager &resources)
+    : TToolkitUiServices(resources, SkinManager())
+{
+}
+
+TToolkitUiServices::TToolkitUiServices(TResourceManager &resources, TSkinManager &skins)
+    : FResources(resources), FSkins(skins)
 {
     const int faces[] = {0, 1, 6, 7}; // the small faces of the package
     for (size_t i = 0; i < FFaces.size(); ++i)
@@ -79,4 +87,34 @@ QImage TToolkitUiServices::CreateBitmap(const QString &fileName) const
 {
     QFile file(fileName);
     return ::CreateBitmap(file);
+}
+
+QString TToolkitUiServices::UIFontName() const
+{
+    // Chosen once at start, before the engine runs.
+    return ::UIFontName;
+}
+
+QString TToolkitUiServices::UserThemeFile() const
+{
+    QString fileName;
+    RunOnMainThread([&] { fileName = FSkins.UserThemeFile; });
+    return fileName;
+}
+
+void TToolkitUiServices::SetUserThemeFile(const QString &fileName)
+{
+    RunOnMainThread([&] { FSkins.UserThemeFile = fileName; });
+}
+
+void TToolkitUiServices::SaveCurrentTheme()
+{
+    RunOnMainThread([&] { FSkins.SaveCurrentTheme(); });
+}
+
+bool TToolkitUiServices::LoadCurrentTheme()
+{
+    bool loaded = false;
+    RunOnMainThread([&] { loaded = FSkins.LoadCurrentTheme(); });
+    return loaded;
 }

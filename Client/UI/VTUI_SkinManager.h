@@ -1,0 +1,177 @@
+#pragma once
+// Unit VTUI_Forms, the skin manager: the theme list of the skin folder
+// ("Themes.xml"), the user's chosen theme ("UserTheme.xml"), the style file
+// of the current theme (pictures and numbers by backslash path), and the
+// four screen-sized backgrounds every skinned window copies from. A change
+// of theme, colour or background is saved, the backgrounds are rebuilt and
+// every registered window gets one skin event (VTUI_SkinEvents.h).
+// Main thread only.
+
+#include "VTUI_Color.h"
+#include "VTUI_Resource.h"
+
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QRecursiveMutex>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class QIODevice;
+class QWidget;
+class TSkinManager;
+
+// ---- Interface font and colours, read by every skinned form and control.
+extern QString UIFontName; // "Tahoma" until the manager picks an installed one
+extern int UIFontSize;     // 12
+inline constexpr TColor UIFontColor = clBlack;
+inline constexpr TColor UILinkColor = 0xC07100;
+inline constexpr TColor UIGrayColor = 0x7F7F7F;
+
+// Held around the open, find and close procedures of every window registry
+// (re-entrant: an open may find first).
+QRecursiveMutex &FormListLock();
+
+// One theme as "Themes.xml" and "UserTheme.xml" list it.
+class TThemeItem
+{
+public:
+    explicit TThemeItem(const TSkinManager *owner = nullptr) : FOwner(owner) {}
+
+    bool IsDefault = false;
+    QString ThemeName;
+    QString PreviewImage; // file name under "Preview/"
+    QString Style;        // file name under "Style/"
+    TColor Color = clBlack;
+    QString Background_Image;  // file name under "Background/"; empty: plain colour
+    QString Background_Repeat; // "Repeat" (any case) tiles the picture
+
+    // Copies the six theme fields (never IsDefault).
+    void AssignTheme(const TThemeItem &source);
+    bool IsRepeat() const;
+
+    // Paths under the owner's skin folder; empty when the stored name is not
+    // a plain file name (the user's file is not trusted to name paths).
+    QString GetStyleFileName() const;
+    QString GetPreviewImageFileName() const;
+    QString GetBackgroundFileName() const;
+
+    // Draws the source background at size: the colour, the picture tiled or
+    // placed once with its right and bottom edges faded (a placed picture
+    // makes Color its average colour).
+    void BuildBackground(QImage &bitmap, const QSize &size);
+
+private:
+    QString SkinFile(const QString &folder, const QString &name) const;
+
+    const TSkinManager *FOwner;
+};
+
+// A window that hears of skin changes.
+struct TSkinListenerItem {
+    QPointer<QWidget> Handle;
+    int ThemeMessage;      // WM_SKINCHANGETHEME
+    int ColorMessage;      // WM_SKINCHANGECOLOR
+    int BackgroundMessage; // WM_SKINCHANGEBACKGROUND
+};
+
+// The style file of a theme: a plain command document of pictures (Binary
+// nodes of PNG bytes) and numbers (Int32 nodes).
+class TSkinStyleFile
+{
+public:
+    // Loads the document; pictures of an earlier file are forgotten. False
+    // (reported) when the file cannot be read.
+    bool LoadFile(const QString &fileName);
+    const QString &FileName() const { return FFileName; }
+    bool Loaded() const { return FLoaded; }
+
+    // The picture of a node, decoded once per file; null when missing.
+    TBitmapPtr GetStyleImageByName(const QString &name);
+    qint32 GetStyleInt32ByName(const QString &name, qint32 defaultValue) const;
+    // Writes the node's bytes into stream; false when the node is missing.
+    bool GetStyleStreamByName(const QString &name, QIODevice &stream) const;
+
+private:
+    TResourceFile FDocument;
+    QString FFileName;
+    bool FLoaded = false;
+};
+
+class TSkinManager
+{
+public:
+    TSkinManager();
+    ~TSkinManager(); // deletes the temporary background files
+    TSkinManager(const TSkinManager &) = delete;
+    TSkinManager &operator=(const TSkinManager &) = delete;
+
+    // The skin folder; a trailing separator is added.
+    void SetSkinDir(const QString &dir);
+    // The size of the backgrounds; the primary screen's until set.
+    void SetScreenSize(const QSize &size);
+    QSize ScreenSize() const;
+
+    // Picks the interface font, reads the theme list and applies the
+    // default theme; false when there is no theme (the program cannot run).
+    bool Init();
+    bool LoadThemeList();
+    // Applies the user's theme file, or the default theme without one.
+    bool LoadCurrentTheme();
+    // Writes the current theme to UserThemeFile (nothing while it is blank).
+    void SaveCurrentTheme();
+    // The first theme marked default, else the first theme; nullptr if none.
+    TThemeItem *FindDefaultTheme();
+
+    // The four changes: each rebuilds the backgrounds and sends its event
+    // to every listener (all but the default-theme change save first).
+    void ChangeSkinTheme(const QString &themeName);
+    void ChangeToDefaultTheme();
+    void ChangeSkinColor(TColor color);
+    void ChangeSkinBackground(const QString &fileName, bool repeat);
+
+    // Adds widget unless it listens already; true when added.
+    bool RegisterSkinListener(QWidget *widget);
+    void UnRegisterSkinListener(QWidget *widget);
+
+    TBitmapPtr GetStyleImageByName(const QString &name);
+    qint32 GetStyleInt32ByName(const QString &name, qint32 defaultValue);
+
+    void BuildAllBackgrounds();
+    void BuildSrcBackground();
+    void BuildNormalBackground();
+    void BuildMainBackground();
+    void BuildSubBackground();
+
+    QString SkinDir; // with a trailing separator
+    QList<TSkinListenerItem> Listeners;
+    std::vector<std::unique_ptr<TThemeItem>> Themes; // as listed
+    TThemeItem CurrentTheme;
+    QString UserThemeFile;
+    TSkinStyleFile StyleFile;
+    QImage SrcBackground;
+    QImage NormalBackground;
+    QImage MainBackground;
+    QImage SubBackground;
+    QString SrcBackgroundFile;
+    QString NormalBackgroundFile;
+    QString MainBackgroundFile;
+    QString SubBackgroundFile;
+    TColor MainTextColor = clBlack;
+    TColor SubTextColor = clBlack;
+    QStringList InstalledFonts;
+
+private:
+    void LoadStyle();
+    void SendSkinMessage(int message);
+    // Saves bitmap as a new temporary BMP, deleting the one before.
+    void SaveTempBitmap(const QImage &bitmap, QString &fileName);
+
+    QSize FScreenSize;
+};
+
+// The one skin manager of the program.
+TSkinManager &SkinManager();
