@@ -674,6 +674,10 @@ void TVTBaseSkinForm::changeEvent(QEvent *event)
         case QEvent::FontChange:
             Repaint();
             break;
+        case QEvent::WindowTitleChange:
+        case QEvent::WindowIconChange:
+            InvalidateBuffer(FCaptionRect.ToQRect());
+            break;
         default:
             break;
         }

@@ -51,6 +51,19 @@ inline QImage BorderPicture()
     return image;
 }
 
+// A frame picture that is clear inside its 2-pixel outline, as real skins
+// are, so that the title band shows.
+inline QImage ThinBorder(QColor color = QColor(20, 20, 20))
+{
+    QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (x < 2 || y < 2 || x >= 38 || y >= 38)
+                image.setPixelColor(x, y, color);
+    return image;
+}
+
 inline TStyleContent FixtureStyle(const QImage &border = BorderPicture())
 {
     using SkinFixture::Solid;
