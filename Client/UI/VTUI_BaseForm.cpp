@@ -623,7 +623,10 @@ void TVTBaseSkinForm::resizeEvent(QResizeEvent *event)
 void TVTBaseSkinForm::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
-    UIGuarded(Site("TVTBaseSkinForm.WMWindowPosChanged"), [&] { FitShadow(); });
+    UIGuarded(Site("TVTBaseSkinForm.WMWindowPosChanged"), [&] {
+        FitShadow();
+        UpdateSizeLimits(); // the window may have gone to another screen
+    });
 }
 
 void TVTBaseSkinForm::showEvent(QShowEvent *event)
