@@ -318,7 +318,7 @@ void TP2PFileReceiver::ReplayLoop(const TThread &thread)
     int64_t first = received / P2PFile::PieceSize + 1;
     int64_t last = std::min(first + P2PFile::PiecesPerBlock - 1, total);
     int64_t block = received / P2PFile::BlockSize + 1;
-    std::vector<uint8_t> buffer(size_t(P2PFile::BlockSize));
+    std::vector<uint8_t> buffer(static_cast<size_t>(P2PFile::BlockSize));
     while (!thread.Terminated()) {
         if (block > FBlockCount || FWriteFailed)
             FWake.WaitForever();

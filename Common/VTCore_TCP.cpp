@@ -149,6 +149,18 @@ void TTCPClient::SetKeepAlive(bool value)
         FKeepAlive = value;
 }
 
+void TTCPClient::SetRecvQueueBudget(qsizetype bytes)
+{
+    if (CanWrite())
+        FRecvQueueBudget = std::max<qsizetype>(bytes, 1);
+}
+
+qsizetype TTCPClient::QueuedRecvBytes() const
+{
+    std::lock_guard lock(FInLock);
+    return FDataInBytes;
+}
+
 QByteArray TTCPClient::ResolvedAddress() const
 {
     std::lock_guard lock(FResolveLock);
@@ -278,6 +290,7 @@ void TTCPClient::InternalDisconnect()
     for (auto *thread : {FRecvThread.get(), FProcessThread.get(), FSendThread.get()})
         if (thread)
             thread->Terminate();
+    WakeRecvWaiter();
     FProcessEvent.SetEvent();
     FSendEvent.SetEvent();
     // A blocked recv or send returns once the socket is shut down; the
@@ -322,8 +335,12 @@ void TTCPClient::ReapRetiredThreads()
 
 void TTCPClient::ClearDataInList()
 {
-    std::lock_guard lock(FInLock);
-    FDataIn.clear();
+    {
+        std::lock_guard lock(FInLock);
+        FDataIn.clear();
+        FDataInBytes = 0;
+    }
+    FInRoom.notify_all();
 }
 
 void TTCPClient::ClearDataOutList()
@@ -427,6 +444,35 @@ TTCPClient::TReadResult TTCPClient::ReadExact(const TTCPThread &reader, char *da
     return TReadResult::Done;
 }
 
+qsizetype TTCPClient::QueuedCost(const TInFrame &frame)
+{
+    return frame.Body.size() + qsizetype(sizeof(TInFrame));
+}
+
+bool TTCPClient::WaitRecvRoom(const TTCPThread &reader)
+{
+    std::unique_lock lock(FInLock);
+    const auto room = [&] { return FDataInBytes < FRecvQueueBudget || reader.Terminated(); };
+    if (!room()) {
+        const qsizetype queued = FDataInBytes;
+        lock.unlock();
+        DebugOutput::WriteLine(QStringLiteral("TCP recv waits: %1 bytes queued").arg(queued));
+        lock.lock();
+        FInRoom.wait(lock, room);
+    }
+    return !reader.Terminated();
+}
+
+void TTCPClient::WakeRecvWaiter()
+{
+    // Taking the lock orders the stop request before the waiter's next
+    // check, so the wake cannot fall between its check and its wait.
+    {
+        std::lock_guard lock(FInLock);
+    }
+    FInRoom.notify_all();
+}
+
 void TTCPClient::DeliverRecvData(TInFrame &&frame)
 {
     if (frame.Header.Kind != TTCPDataHeader::KindData)
@@ -437,6 +483,7 @@ void TTCPClient::DeliverRecvData(TInFrame &&frame)
     }
     {
         std::lock_guard lock(FInLock);
+        FDataInBytes += QueuedCost(frame);
         FDataIn.push_back(std::move(frame));
     }
     FProcessEvent.SetEvent();
@@ -444,11 +491,18 @@ void TTCPClient::DeliverRecvData(TInFrame &&frame)
 
 bool TTCPClient::GetNextDataIn(TInFrame &frame)
 {
-    std::lock_guard lock(FInLock);
-    if (FDataIn.empty())
-        return false;
-    frame = std::move(FDataIn.front());
-    FDataIn.pop_front();
+    bool room = false;
+    {
+        std::lock_guard lock(FInLock);
+        if (FDataIn.empty())
+            return false;
+        frame = std::move(FDataIn.front());
+        FDataIn.pop_front();
+        FDataInBytes -= QueuedCost(frame);
+        room = FDataInBytes < FRecvQueueBudget;
+    }
+    if (room)
+        FInRoom.notify_all();
     return true;
 }
 

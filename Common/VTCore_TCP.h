@@ -3,7 +3,9 @@
 // messaging server. Every frame is a 17-byte header and a body. In normal mode
 // four worker threads receive, deliver, send and supervise (keep-alive and
 // break detection); in thin mode (block transfers) only the receive thread
-// runs and SendData sends on the caller's thread.
+// runs and SendData sends on the caller's thread. The queue between receiving
+// and delivering is bounded in bytes: while delivery is behind, the receive
+// thread reads nothing more and the server's sending stalls on the socket.
 
 #include "SocketTcp.h"
 #include "VTEvent.h"
@@ -12,6 +14,7 @@
 #include <QString>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -64,6 +67,12 @@ public:
     // organisation is about 75 MB; anything above the cap breaks the
     // connection instead of being allocated.
     static constexpr uint32_t DefaultMaxDataLen = 256u * 1024 * 1024;
+    // Bytes of received frames waiting for delivery at which the receive
+    // thread stops reading. Tens of thousands of ordinary pushes fit, so only
+    // a stalled consumer meets it; a frame larger than this still passes
+    // alone. The memory held is at most this plus one frame queued, one
+    // being delivered and one being read.
+    static constexpr qsizetype DefaultRecvQueueBudget = 64 * 1024 * 1024;
     static constexpr int SendChunk = 1400; // largest piece of one send or recv call
     static constexpr int DefaultBufSize = 0x7FFF;
     static constexpr std::chrono::milliseconds DefaultManageTick{1000};
@@ -115,6 +124,12 @@ public:
     void SetKeepAliveInterval(int ticks);
     bool KeepAlive() const { return FKeepAlive; }
     void SetKeepAlive(bool value);
+    qsizetype RecvQueueBudget() const { return FRecvQueueBudget; }
+    void SetRecvQueueBudget(qsizetype bytes);
+
+    // Bytes of received frames waiting for delivery, each counted with its
+    // bookkeeping so that empty frames count too.
+    qsizetype QueuedRecvBytes() const;
 
     // The dotted address of the last successful resolution.
     QByteArray ResolvedAddress() const;
@@ -144,6 +159,9 @@ private:
     void ResolveHostAddress();
     bool SendBuffer(const char *data, qsizetype size);
     TReadResult ReadExact(const TTCPThread &reader, char *data, qsizetype size, int &error);
+    static qsizetype QueuedCost(const TInFrame &frame);
+    bool WaitRecvRoom(const TTCPThread &reader);
+    void WakeRecvWaiter();
     void DeliverRecvData(TInFrame &&frame);
     void DoRecvDataEvent(const TInFrame &frame);
     void DoDisconnectEvent();
@@ -166,6 +184,7 @@ private:
     int FKeepAliveInterval = DefaultKeepAliveInterval;
     std::chrono::milliseconds FManageTick = DefaultManageTick;
     uint32_t FMaxDataLen = DefaultMaxDataLen;
+    qsizetype FRecvQueueBudget = DefaultRecvQueueBudget;
     TRecvDataEvent FOnRecvData;
     TDisconnectEvent FOnDisconnect;
     TRecvFailedEvent FOnRecvFailed;
@@ -185,8 +204,10 @@ private:
     std::atomic<bool> FSocketError{false};
     std::atomic<uint32_t> FSeqNo{0};
 
-    std::mutex FInLock;
+    mutable std::mutex FInLock;
     std::deque<TInFrame> FDataIn;
+    qsizetype FDataInBytes = 0;      // the QueuedCost of FDataIn
+    std::condition_variable FInRoom; // FDataInBytes fell below the budget, or a stop
     std::mutex FOutLock;
     std::deque<QByteArray> FDataOut; // whole frames: header and body
 

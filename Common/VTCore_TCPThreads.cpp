@@ -42,6 +42,9 @@ void TTCPRecvThread::Work()
     Guarded({CorePackage, VTCore_TCPUnit, "TTCPRecvThread.Execute"}, [this] {
         char head[TTCPDataHeader::Size];
         for (;;) {
+            // While delivery is behind, the next frame stays in the socket.
+            if (!FClient.WaitRecvRoom(*this))
+                return;
             int error = 0;
             auto result = FClient.ReadExact(*this, head, TTCPDataHeader::Size, error);
             // The line written when the frame is refused before its socket fails.

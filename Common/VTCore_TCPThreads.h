@@ -41,7 +41,8 @@ private:
     std::atomic<std::thread::id> FThreadId{};
 };
 
-// Reads header and body of every frame and hands each to DeliverRecvData.
+// Reads header and body of every frame and hands each to DeliverRecvData;
+// waits before the next header while the incoming queue holds its budget.
 class TTCPRecvThread final : public TTCPThread
 {
 public:

@@ -2,11 +2,16 @@
 // peer (one server entry, so no probing): connect, safe session, login answer
 // with its initialisation on the main thread. Each iteration logs out again
 // untimed; the median of the repetitions is the figure to quote.
+// Three cases: a later login of the same user; the first login of a user on
+// an installation that has logged in before (the user's history file removed
+// before each login, untimed); and the first login of a new installation
+// (the history template removed too).
 #include "PeerLogin.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_Login.h"
 #include "VTCore_LoginParams.h"
 #include "VTCore_SystemConfig.h"
+#include "VTCore_USERDB.h"
 #include "VTCore_VelotalkClient.h"
 
 #include <benchmark/benchmark.h>
@@ -14,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -35,8 +41,11 @@ bool PumpUntil(const std::function<bool()> &pred)
     return true;
 }
 
+enum TLoginCase { lcLater, lcNewUser, lcNewInstallation };
+
 void LoginToSuccess(benchmark::State &state)
 {
+    const auto loginCase = static_cast<TLoginCase>(state.range(0));
     QTemporaryDir root;
     qputenv("VT_APP_ROOT", root.path().toUtf8());
     TestPeer::TTestPeerServer server;
@@ -58,7 +67,25 @@ void LoginToSuccess(benchmark::State &state)
     bool succeeded = false;
     TBindingEvent success(
         QStringLiteral("Client:OnLoginSuccess"), [&](TBindingEvent *) { succeeded = true; }, true);
+    QString userFile;
+    // The installation's first login, untimed, unless it is the case measured.
+    if (loginCase != lcNewInstallation) {
+        client->Login();
+        if (!PumpUntil([&] { return succeeded; })) {
+            state.SkipWithError("no login success");
+            client.reset();
+            qunsetenv("VT_APP_ROOT");
+            return;
+        }
+        userFile = client->USERDBManager()->DBFileName();
+        client->Logout();
+    }
     for (auto _ : state) {
+        // Untimed: the time is the manual one below.
+        if (!userFile.isEmpty() && loginCase != lcLater)
+            QFile::remove(userFile);
+        if (loginCase == lcNewInstallation)
+            QFile::remove(TUSERDBManager::TemplateFile());
         succeeded = false;
         const auto start = Clock::now();
         client->Login();
@@ -67,6 +94,7 @@ void LoginToSuccess(benchmark::State &state)
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        userFile = client->USERDBManager()->DBFileName();
         client->Logout();
     }
     client.reset();
@@ -76,9 +104,20 @@ void LoginToSuccess(benchmark::State &state)
 } // namespace
 
 BENCHMARK(LoginToSuccess)
+    ->ArgName("case")
+    ->Arg(lcLater)
+    ->Arg(lcNewUser)
     ->UseManualTime()
     ->Iterations(20)
     ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(LoginToSuccess)
+    ->ArgName("case")
+    ->Arg(lcNewInstallation)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 

@@ -24,11 +24,12 @@
 #include "VTCore_Contacts.h"
 #include "VTCore_DelayDown.h"
 #include "VTCore_Departments.h"
-#include "VTCore_EngineServices.h"
 #include "VTCore_Groups.h"
 #include "VTCore_LoginAnswerRows.h"
 #include "VTCore_RecentItems.h"
 #include "VTCore_Rooms.h"
+#include "VTCore_Session.h"
+#include "VTCore_SessionRoles.h"
 #include "VTCore_TCP.h"
 
 #include <benchmark/benchmark.h>
@@ -99,18 +100,20 @@ int RunPeer()
 
 // ---- The client side -------------------------------------------------------------------
 
-class TBenchEngine : public IEngineServices
+class TBenchEngine : public ISession, public IDelayDown
 {
 public:
     explicit TBenchEngine(TTCPClient &client) : FClient(client) {}
     bool Logined() const override { return true; }
-    void SendMainCmdData(const TBTDOC20 &document) override
+    void SendRequest(const TBTDOC20 &document) override
     {
         const QByteArray body = document.SaveToBytes();
         FClient.SendData(body.constData(), uint32_t(body.size()));
     }
     qint32 CurrentUserId() const override { return BenchShape().OwnUserId; }
     quint8 CurrentUserLoginStatus() const override { return 1; }
+    TDateTime CurrentServerTime() const override { return DateTime::Now(); }
+    QString UserRoot() const override { return {}; }
     void DelayDown(qint32 userId, bool getUserInfo, const QString &faceFile,
                    const QString &photoFile) override
     {
@@ -170,7 +173,7 @@ public:
     {
         TBTDOC20 doc;
         doc.SetName(name);
-        Engine.SendMainCmdData(doc);
+        Engine.SendRequest(doc);
     }
 
     TTCPClient Client;
@@ -183,8 +186,8 @@ private:
 };
 
 struct TManagers {
-    explicit TManagers(IEngineServices &engine)
-        : Departments(engine), Contacts(engine), Groups(engine), Rooms(engine),
+    explicit TManagers(TBenchEngine &engine)
+        : Departments(engine, engine), Contacts(engine, engine), Groups(engine), Rooms(engine),
           Recents(engine, Contacts, Groups, Rooms)
     {
     }

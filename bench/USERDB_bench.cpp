@@ -116,8 +116,10 @@ struct TFixture {
 
     TFixture()
     {
-        // Firebird: the manager makes the file and its schema; the rows are
-        // loaded over a connection of our own while it is closed.
+        // Firebird: the manager makes the file and its schema (its template
+        // kept in the run's own folder); the rows are loaded over a
+        // connection of our own while it is closed.
+        USERDBSettings.TemplateFolder = Dir.path() + QStringLiteral("/template/");
         Firebird.InitWhenLoginSuccess(Dir.path() + u'/');
         Firebird.CloseDatabase();
         {

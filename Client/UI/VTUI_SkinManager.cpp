@@ -1,5 +1,6 @@
 #include "VTUI_SkinManager.h"
 
+#include "DebugOutput.h"
 #include "VTCore_CommonFiles.h"
 #include "VTCore_OptionsXml.h"
 #include "VTException.h"
@@ -9,7 +10,6 @@
 #include "VTUI_SkinHelper.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDir>
 #include <QDomNamedNodeMap>
 #include <QFile>
@@ -515,7 +515,7 @@ TBitmapPtr TSkinManager::GetStyleImageByName(const QString &name)
     try {
         return StyleFile.GetStyleImageByName(name);
     } catch (...) {
-        qDebug().noquote() << QStringLiteral("TSkinManager.GetStyleImageByName=") + name;
+        DebugOutput::WriteLine(QStringLiteral("TSkinManager.GetStyleImageByName=") + name);
         ReportUIException(Site("TSkinManager.GetStyleImageByName"));
         return nullptr;
     }

@@ -486,4 +486,217 @@ TEST_F(TCPClientTest, DisconnectWhileAHandlerWaitsForTheMainThread)
     EXPECT_TRUE(handedOff);
 }
 
+// A consumer that has fallen behind: every delivery hands off to the main
+// thread, which runs it only while the test waits there. It records what it
+// is given and the most bytes it ever saw waiting behind it.
+class TSlowConsumer
+{
+public:
+    explicit TSlowConsumer(TTCPClient &client) : FClient(client)
+    {
+        client.SetOnRecvData([this](TTCPClient &, const TTCPRecvData &d) {
+            {
+                std::lock_guard lock(FLock);
+                FBodies.append(QByteArray(d.Data, d.Data ? qsizetype(d.DataLen) : 0));
+                FMostQueued = std::max(FMostQueued, FClient.QueuedRecvBytes());
+            }
+            FChanged.notify_all();
+            RunOnMainThread([] {});
+        });
+        client.SetOnDisconnect([this](TTCPClient &) {
+            std::lock_guard lock(FLock);
+            ++FDisconnects;
+        });
+        // Lines still reach the capture of the test.
+        FPrevious = DebugOutput::SetSink([this](const QString &line) {
+            if (line.startsWith(u"TCP recv waits")) {
+                {
+                    std::lock_guard lock(FLock);
+                    ++FWaits;
+                    FMostQueued = std::max(FMostQueued, FClient.QueuedRecvBytes());
+                }
+                FChanged.notify_all();
+            }
+            if (FPrevious)
+                FPrevious(line);
+        });
+    }
+    ~TSlowConsumer()
+    {
+        // No delivery may reach this object once it is gone.
+        FClient.Disconnect();
+        DebugOutput::SetSink(FPrevious);
+    }
+
+    // Waits, without running the main thread's hand-offs, until the first
+    // delivery is under way and at least the budget is queued behind it:
+    // the receiver then reads nothing more.
+    bool WaitBehind()
+    {
+        std::unique_lock lock(FLock);
+        return FChanged.wait_for(lock, Patience, [&] {
+            return !FBodies.isEmpty() && FClient.QueuedRecvBytes() >= FClient.RecvQueueBudget();
+        });
+    }
+    // Lets the main thread catch up until count bodies have arrived.
+    bool CatchUp(int count)
+    {
+        return MainThreadWaitUntil([&] { return Bodies().size() >= count; }, Patience);
+    }
+    QList<QByteArray> Bodies()
+    {
+        std::lock_guard lock(FLock);
+        return FBodies;
+    }
+    qsizetype MostQueued()
+    {
+        std::lock_guard lock(FLock);
+        return FMostQueued;
+    }
+    int Waits()
+    {
+        std::lock_guard lock(FLock);
+        return FWaits;
+    }
+    int Disconnects()
+    {
+        std::lock_guard lock(FLock);
+        return FDisconnects;
+    }
+
+private:
+    TTCPClient &FClient;
+    std::mutex FLock;
+    std::condition_variable FChanged;
+    QList<QByteArray> FBodies;
+    qsizetype FMostQueued = 0;
+    int FWaits = 0;
+    int FDisconnects = 0;
+    DebugOutput::Sink FPrevious;
+};
+
+// The queue's bookkeeping per frame, at most.
+constexpr qsizetype Bookkeeping = 256;
+
+QByteArray NumberedBody(int i, int size)
+{
+    QByteArray body = Pattern(size);
+    body[0] = char(i);
+    return body;
+}
+
+// The server sends count numbered frames from its own thread, since its
+// sends stall while the client reads nothing; a broken connection ends them.
+class TFloodingServer
+{
+public:
+    bool Start(TTCPClient &client)
+    {
+        if (!Server.Start())
+            return false;
+        client.SetServerAddress("127.0.0.1");
+        client.SetServerPort(Server.Port());
+        client.SetKeepAlive(false);
+        return client.Connect(15000) && Server.WaitForConnections(1, Patience);
+    }
+    void Flood(int count, int size)
+    {
+        FSender = std::thread([this, count, size] {
+            for (int i = 0; i < count; ++i)
+                if (!Server.SendFrame(0, NumberedBody(i, size)))
+                    return;
+        });
+    }
+    void Join()
+    {
+        if (FSender.joinable())
+            FSender.join();
+    }
+
+    TestPeer::TTestPeerServer Server;
+
+private:
+    std::thread FSender;
+};
+
+// The client is declared after the server, so it disconnects first and
+// ends the sender's stalled sends before the server goes.
+struct TFloodedClient {
+    TFloodingServer Flood;
+    TTCPClient Client;
+    ~TFloodedClient()
+    {
+        Client.Disconnect();
+        Flood.Join();
+    }
+};
+
+TEST(TCPRecvQueue, ASlowConsumerMakesTheReceiverWaitWithinItsBudget)
+{
+    const struct {
+        const char *What;
+        qsizetype Budget;
+        int Size;
+        int Count;
+    } cases[] = {
+        {"many frames within the budget", 64 * 1024, 10000, 30},
+        {"frames above the budget pass one at a time", 4096, 20000, 6},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        DebugOutput::Capture capture;
+        TFloodedClient side;
+        side.Client.SetRecvQueueBudget(c.Budget);
+        TSlowConsumer consumer(side.Client);
+        ASSERT_TRUE(side.Flood.Start(side.Client));
+        side.Flood.Flood(c.Count, c.Size);
+
+        ASSERT_TRUE(consumer.WaitBehind());
+        const qsizetype oneFrame = c.Size + Bookkeeping;
+        EXPECT_EQ(consumer.Bodies().size(), 1);
+        EXPECT_LE(side.Client.QueuedRecvBytes(), c.Budget + oneFrame);
+        EXPECT_GE(consumer.Waits(), 1);
+
+        ASSERT_TRUE(consumer.CatchUp(c.Count));
+        const QList<QByteArray> bodies = consumer.Bodies();
+        ASSERT_EQ(bodies.size(), c.Count);
+        for (int i = 0; i < c.Count; ++i)
+            EXPECT_EQ(bodies[i], NumberedBody(i, c.Size)) << i;
+        EXPECT_LE(consumer.MostQueued(), c.Budget + oneFrame);
+        EXPECT_EQ(side.Client.QueuedRecvBytes(), 0);
+        EXPECT_FALSE(capture.Contains(QStringLiteral("TCP recv error")));
+    }
+}
+
+TEST(TCPRecvQueue, DisconnectWhileTheReceiverWaitsEndsCleanly)
+{
+    DebugOutput::Capture capture;
+    TFloodedClient side;
+    side.Client.SetRecvQueueBudget(4096);
+    side.Client.SetManageTick(10ms);
+    TSlowConsumer consumer(side.Client);
+    ASSERT_TRUE(side.Flood.Start(side.Client));
+    constexpr int Count = 20;
+    side.Flood.Flood(Count, 10000);
+    ASSERT_TRUE(consumer.WaitBehind());
+
+    // Runs the pending hand-off while it joins; a receiver left waiting
+    // would hang here.
+    side.Client.Disconnect();
+    EXPECT_FALSE(side.Client.Connected());
+    EXPECT_EQ(side.Client.QueuedRecvBytes(), 0);
+    EXPECT_LT(consumer.Bodies().size(), Count);
+    EXPECT_EQ(consumer.Disconnects(), 0);
+    EXPECT_FALSE(capture.Contains(QStringLiteral("TCP recv error")));
+    side.Flood.Join();
+
+    // The next connection starts with an empty queue and reads at once.
+    const auto before = consumer.Bodies().size();
+    ASSERT_TRUE(side.Client.Connect(15000));
+    ASSERT_TRUE(side.Flood.Server.WaitForConnections(2, Patience));
+    ASSERT_TRUE(side.Flood.Server.SendFrame(0, "again"));
+    ASSERT_TRUE(consumer.CatchUp(before + 1));
+    EXPECT_EQ(consumer.Bodies().last(), QByteArray("again"));
+}
+
 } // namespace

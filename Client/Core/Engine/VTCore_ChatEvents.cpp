@@ -4,16 +4,17 @@
 #include "VTBugReport.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_Chat.h"
-#include "VTCore_ChatHost.h"
 #include "VTCore_ChatMarkup.h"
 #include "VTCore_CommonTime.h"
 #include "VTCore_Contacts.h"
-#include "VTCore_EngineChatHost.h"
 #include "VTCore_Groups.h"
 #include "VTCore_MsgBox.h"
 #include "VTCore_MsgId.h"
 #include "VTCore_NotifyFromServer.h"
 #include "VTCore_Rooms.h"
+#include "VTCore_Session.h"
+#include "VTCore_SessionRoles.h"
+#include "VTCore_SessionState.h"
 #include "VTCore_SystemConfig.h"
 #include "VTCore_VelotalkClient.h"
 #include "VTException.h"
@@ -148,10 +149,11 @@ template <class Manager, class Visit> bool WithRecord(Manager *manager, qint32 i
     return true;
 }
 
-template <class Visit> bool WithRecord(IChatHost &host, quint8 kind, qint32 id, Visit &&visit)
+template <class Visit>
+bool WithRecord(const TChatEventHost &host, quint8 kind, qint32 id, Visit &&visit)
 {
-    return kind == 1 ? WithRecord(host.GroupManager(), id, visit)
-                     : WithRecord(host.RoomManager(), id, visit);
+    return kind == 1 ? WithRecord(host.Neighbours.Groups, id, visit)
+                     : WithRecord(host.Neighbours.Rooms, id, visit);
 }
 
 } // namespace
@@ -206,20 +208,11 @@ const auto &Sides()
     return sides;
 }
 
-// Raises a batch counter; it returns to 0 at the batch's last push.
-void CountBackup(IChatHost &host, TBackupCounter counter, qint32 recordCount)
-{
-    qint32 &count = host.BackupCount(counter);
-    ++count;
-    if (count == recordCount)
-        count = 0;
-}
-
 } // namespace
 
 QString TChatEvents::ChatFilesFolder() const
 {
-    const QString root = FHost.UserRoot();
+    const QString root = FHost.Session.UserRoot();
     return root.isEmpty() ? QString() : root + QStringLiteral("ChatFiles/");
 }
 
@@ -232,34 +225,34 @@ void TChatEvents::OnServer_ReceivedMessageExecute(const TBTDOC20 &doc)
         const TMessageFields m(push);
         const quint8 msgType = push.Byte("msgtype");
         const qint64 mobileMsgAck = push.OptionalInt64("mobile_msgack");
-        TChatManager *chat = FHost.ChatManager();
+        TChatManager *chat = FHost.Neighbours.Chat;
         if (chat)
             chat->ReportMessage(m.SenderId, m.MsgId, 1, m.SendTime);
 
         TContactPtr contact;
-        if (TContactManager *contacts = FHost.ContactManager()) {
+        if (TContactManager *contacts = FHost.Neighbours.Contacts) {
             contacts->StrangerNeeded(m.SenderId, QString(), m.SenderNickName, m.SenderActualName,
                                      true);
             contact = contacts->FindContact(QString::number(m.SenderId), true);
         }
         const bool stored = msgType != 1 && msgType != 3;
-        IChatHistory *history = FHost.History();
+        IChatHistory *history = FHost.Neighbours.History;
         if (stored && history)
             // A sender who could not be made a contact still gets his message
             // kept: the receipt has told him it arrived.
             history->AddMessage(m.MsgId, msgType, m.MsgLevel, m.Content, m.FontString, m.SenderId,
                                 contact ? contact->GetShowName(false) : m.SenderNickName,
-                                m.SenderActualName, FHost.CurrentUserId(), QString(), QString(),
-                                m.SendTime);
+                                m.SenderActualName, FHost.Session.CurrentUserId(), QString(),
+                                QString(), m.SendTime);
         if (!contact || contact->NoMessage == 1)
             return;
-        FHost.AddRecentContact(m.SenderId);
+        FHost.Neighbours.AddRecentContact(m.SenderId);
 
         auto item = std::make_shared<TMsgBoxItem_ChatMsg>();
         Fill(*item, m, ChatMarkup::GetSuperObjectsFromContent(m.Content, ChatFilesFolder()));
         item->MsgType = msgType;
         const QString id = QString::number(m.SenderId);
-        TMsgBoxManager *box = FHost.MsgBoxManager();
+        TMsgBoxManager *box = FHost.Neighbours.MsgBox;
         if (Fire(TopicQueryChatForm + id) != 0) {
             if (box)
                 box->AddHandOverItem(item);
@@ -274,18 +267,18 @@ void TChatEvents::OnServer_ReceivedMessageExecute(const TBTDOC20 &doc)
         }
 
         if (msgType != 1 && chat) {
-            const TChatOptions &options = FHost.ChatOptions();
-            const quint8 status = FHost.CurrentUserLoginStatus();
+            const TChatOptions &options = FHost.Options;
+            const quint8 status = FHost.Session.CurrentUserLoginStatus();
             const QString *reply = status == 2 && options.LeaveRelay   ? &options.LeaveText
                                    : status == 3 && options.BusyRelay  ? &options.BusyText
                                    : status == 4 && options.QuietRelay ? &options.QuietText
                                                                        : nullptr;
             if (reply)
                 chat->SendMessage(m.SenderId, NewMsgId(), 1, 0, *reply, options.FontString,
-                                  QString(), FHost.CurrentServerTime());
+                                  QString(), FHost.Session.CurrentServerTime());
         }
         if (!item->ReadFlag)
-            if (TSoundOptions *sound = FHost.SoundOptions())
+            if (TSoundOptions *sound = FHost.Neighbours.Sound)
                 sound->PlaySound_Message();
     });
 }
@@ -296,7 +289,7 @@ void TChatEvents::OnServer_ReceivedMessageReportExecute(const TBTDOC20 &doc)
         const TPush push(doc);
         const qint32 userId = push.Int32("userid");
         const QString msgId = push.Text("msgid");
-        if (TChatManager *chat = FHost.ChatManager())
+        if (TChatManager *chat = FHost.Neighbours.Chat)
             chat->DeleteStoredMessage(userId, msgId);
     });
 }
@@ -307,7 +300,7 @@ void TChatEvents::OnServer_MobileReceivedMessageReportExecute(const TBTDOC20 &do
         const qint32 peer = TPush(doc).Int32("userid");
         if (Fire(TopicQueryChatForm + QString::number(peer)) != 0)
             Fire(TopicMobileReceivedMsgReport, peer);
-        else if (TMsgBoxManager *box = FHost.MsgBoxManager())
+        else if (TMsgBoxManager *box = FHost.Neighbours.MsgBox)
             box->IgnoreChatMsgs(peer);
     });
 }
@@ -321,7 +314,7 @@ void TChatEvents::ReceivedGroupRoomMessage(const TSide &side, const TBTDOC20 &do
         const qint64 sid = push.OptionalInt64("sid");
         const qint32 id = push.Int32(side.IdNode);
         const TMessageFields m(push);
-        TChatManager *chat = FHost.ChatManager();
+        TChatManager *chat = FHost.Neighbours.Chat;
         if (chat) {
             if (side.Kind == 1)
                 chat->ReportGroupMessage(m.SenderId, id, m.MsgId, 1);
@@ -334,14 +327,14 @@ void TChatEvents::ReceivedGroupRoomMessage(const TSide &side, const TBTDOC20 &do
         });
         if (!held)
             return;
-        if (IChatHistory *history = FHost.History())
+        if (IChatHistory *history = FHost.Neighbours.History)
             history->AddGroupRoomMessage(side.Kind, false, m.MsgId, id, m.MsgLevel, m.Content,
                                          m.FontString, m.SenderId, m.SenderNickName,
                                          m.SenderActualName, m.SendTime);
         if (side.Kind == 1)
-            FHost.AddRecentGroup(id);
+            FHost.Neighbours.AddRecentGroup(id);
         else
-            FHost.AddRecentRoom(id);
+            FHost.Neighbours.AddRecentRoom(id);
 
         const bool isNew = sid == 0 || sid > info.LastReadSid;
         std::shared_ptr<TMsgBoxConversationItem> item;
@@ -360,7 +353,7 @@ void TChatEvents::ReceivedGroupRoomMessage(const TSide &side, const TBTDOC20 &do
         const quint8 hint = info.MsgHintSetting;
         item->NotifyFlag = hint != 2;
 
-        TMsgBoxManager *box = FHost.MsgBoxManager();
+        TMsgBoxManager *box = FHost.Neighbours.MsgBox;
         const QString idText = QString::number(id);
         auto handOver = [&] {
             if (box)
@@ -393,7 +386,7 @@ void TChatEvents::ReceivedGroupRoomMessage(const TSide &side, const TBTDOC20 &do
             return;
         }
         if (hint != 2 && !item->ReadFlag)
-            if (TSoundOptions *sound = FHost.SoundOptions()) {
+            if (TSoundOptions *sound = FHost.Neighbours.Sound) {
                 if (side.Kind == 1)
                     sound->PlaySound_GroupMessage();
                 else
@@ -410,7 +403,7 @@ void TChatEvents::MobileReceivedGroupRoomMessageReport(const TSide &side, const 
             Fire(side.TopicMobileReport, id);
             return;
         }
-        if (TMsgBoxManager *box = FHost.MsgBoxManager()) {
+        if (TMsgBoxManager *box = FHost.Neighbours.MsgBox) {
             if (side.Kind == 1)
                 box->IgnoreGroupChatMsgs(id);
             else
@@ -455,14 +448,14 @@ void TChatEvents::OnServer_ReceivedSMSExecute(const TBTDOC20 &doc)
         const TDateTime sendTime = push.Time("sendtime");
 
         TContactPtr contact;
-        if (TContactManager *contacts = FHost.ContactManager(); contacts && senderId >= 1)
+        if (TContactManager *contacts = FHost.Neighbours.Contacts; contacts && senderId >= 1)
             contact = contacts->FindContact(QString::number(senderId), true);
-        if (IChatHistory *history = FHost.History())
+        if (IChatHistory *history = FHost.Neighbours.History)
             history->AddSMSMsg(false, msgId, 1, senderId, mobile, content, 0, sendTime);
         if (contact && contact->NoMessage == 1)
             return;
         if (senderId == 0)
-            FHost.AddEXMobile(mobile);
+            FHost.Neighbours.AddEXMobile(mobile);
 
         auto item = std::make_shared<TMsgBoxItem_SMSChatMsg>();
         item->MsgId = msgId;
@@ -475,7 +468,7 @@ void TChatEvents::OnServer_ReceivedSMSExecute(const TBTDOC20 &doc)
         item->SenderActualName = actualName;
         item->SendTime = sendTime;
         const QString id = QString::number(senderId);
-        TMsgBoxManager *box = FHost.MsgBoxManager();
+        TMsgBoxManager *box = FHost.Neighbours.MsgBox;
         if (Fire(TopicQuerySMSChatForm + id) != 0) {
             if (box)
                 box->AddHandOverItem(item);
@@ -485,7 +478,7 @@ void TChatEvents::OnServer_ReceivedSMSExecute(const TBTDOC20 &doc)
             box->AddMsgBoxItem(item, true);
             box->DoAfterChange();
         }
-        if (TSoundOptions *sound = FHost.SoundOptions())
+        if (TSoundOptions *sound = FHost.Neighbours.Sound)
             sound->PlaySound_Message();
     });
 }
@@ -500,14 +493,14 @@ void TChatEvents::OnServer_ReceivedBackupMsgExecute(const TBTDOC20 &doc)
         const TMessageFields m(push);
         const quint8 msgType = push.Byte("msgtype");
         const qint32 receiverId = push.Int32("receiver_userid");
-        const qint32 self = FHost.CurrentUserId();
+        const qint32 self = FHost.Session.CurrentUserId();
         if (m.SenderId == self || receiverId == self)
-            if (IChatHistory *history = FHost.History())
+            if (IChatHistory *history = FHost.Neighbours.History)
                 history->AddBackupMessage(m.MsgId, msgType == 4 ? 4 : 0, m.MsgLevel != 0 ? 1 : 0,
                                           m.Content, m.FontString, m.SenderId, m.SenderNickName,
                                           m.SenderActualName, receiverId, QString(), QString(),
                                           m.SendTime);
-        CountBackup(FHost, TBackupCounter::Message, recordCount);
+        FHost.State.CountBackup(TBackupCounter::Message, recordCount);
     });
 }
 
@@ -518,11 +511,11 @@ void TChatEvents::ReceivedGroupRoomBackupMsg(const TSide &side, const TBTDOC20 &
         const qint32 recordCount = push.Int32("recordcount");
         const qint32 id = push.Int32(side.IdNode);
         const TMessageFields m(push);
-        if (IChatHistory *history = FHost.History())
+        if (IChatHistory *history = FHost.Neighbours.History)
             history->AddGroupRoomMessage(side.Kind, true, m.MsgId, id, m.MsgLevel != 0 ? 1 : 0,
                                          m.Content, m.FontString, m.SenderId, m.SenderNickName,
                                          m.SenderActualName, m.SendTime);
-        CountBackup(FHost, side.Counter, recordCount);
+        FHost.State.CountBackup(side.Counter, recordCount);
     });
 }
 
@@ -548,9 +541,9 @@ void TChatEvents::OnServer_ReceivedBackupSMSExecute(const TBTDOC20 &doc)
         const qint32 userId = push.Int32("userid");
         const qint32 status = push.Int32("status");
         const TDateTime sendTime = push.Time("sendtime");
-        if (IChatHistory *history = FHost.History())
+        if (IChatHistory *history = FHost.Neighbours.History)
             history->AddSMSMsg(true, msgId, flag, userId, mobile, content, status, sendTime);
-        CountBackup(FHost, TBackupCounter::SMS, recordCount);
+        FHost.State.CountBackup(TBackupCounter::SMS, recordCount);
     });
 }
 
@@ -559,21 +552,21 @@ void TChatEvents::OnServer_ReceivedBackupSMSExecute(const TBTDOC20 &doc)
 void TChatEvents::OnServer_ReceivedShakeWindowExecute(const TBTDOC20 &doc)
 {
     Guarded(Site("TNotifyFromServer.OnServer_ReceivedShakeWindowExecute"), [&] {
-        if (!FHost.ChatOptions().EnableShakeWindow)
+        if (!FHost.Options.EnableShakeWindow)
             return;
         const TPush push(doc);
         const qint32 senderId = push.Int32("sender_userid");
         const QString nickName = push.Text("sender_nickname");
         const QString actualName = push.Text("sender_actualname");
-        TContactManager *contacts = FHost.ContactManager();
+        TContactManager *contacts = FHost.Neighbours.Contacts;
         if (!contacts)
             return;
         contacts->StrangerNeeded(senderId, QString(), nickName, actualName, true);
         const TContactPtr contact = contacts->FindContact(QString::number(senderId), true);
         if (!contact || contact->NoMessage == 1)
             return;
-        FHost.AddRecentContact(senderId);
-        if (TSoundOptions *sound = FHost.SoundOptions())
+        FHost.Neighbours.AddRecentContact(senderId);
+        if (TSoundOptions *sound = FHost.Neighbours.Sound)
             sound->PlaySound_ShakeWindow();
         Fire(TopicReceivedShakeWindow, senderId);
     });
@@ -596,7 +589,7 @@ void TChatEvents::OnServer_CanDownloadSuperObjectExecute(const TBTDOC20 &doc)
         const qint32 from = push.Int32("from");
         const QString msgId = push.Text("msgid");
         const QString code = push.Text("superobjectcode");
-        if (TChatManager *chat = FHost.ChatManager())
+        if (TChatManager *chat = FHost.Neighbours.Chat)
             chat->AddSuperObjectDownloadItem(0, from, msgId, code);
     });
 }

@@ -13,13 +13,25 @@
 
 #include <QString>
 
-class IChatHost;
+class ISession;
 class TBTDOC20;
+class TSessionState;
+struct TChatNeighbours;
+struct TChatOptions;
+
+// What the chat events work on: the session, the managers beside the chat,
+// the chat options and the engine's session state (the back-up counters).
+struct TChatEventHost {
+    ISession &Session;
+    const TChatNeighbours &Neighbours;
+    const TChatOptions &Options;
+    TSessionState &State;
+};
 
 class TChatEvents
 {
 public:
-    explicit TChatEvents(IChatHost &host) : FHost(host) {}
+    explicit TChatEvents(const TChatEventHost &host) : FHost(host) {}
 
     void OnServer_ReceivedMessageExecute(const TBTDOC20 &doc);
     void OnServer_ReceivedMessageReportExecute(const TBTDOC20 &doc);
@@ -46,5 +58,5 @@ private:
     void ReceivedGroupRoomBackupMsg(const TSide &side, const TBTDOC20 &doc);
     QString ChatFilesFolder() const;
 
-    IChatHost &FHost;
+    TChatEventHost FHost;
 };

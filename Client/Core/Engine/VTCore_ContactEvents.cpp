@@ -13,6 +13,7 @@
 #include "VTCore_RecentItems.h"
 #include "VTCore_RosterCommon.h"
 #include "VTCore_Search.h"
+#include "VTCore_SessionState.h"
 #include "VTCore_VelotalkClient.h"
 #include "VTException.h"
 
@@ -322,8 +323,7 @@ void TContactEvents::OnServer_MoveToBlackList(const TBTDOC20 &doc)
     Run("TNotifyFromServer.OnServer_MoveToBlackList", [&] {
         const TLoginAnswerRow row(Top(doc));
         const QString userId = QString::number(row.Int32("userid"));
-        if (!FT.BlackListedByUserIds.contains(userId))
-            FT.BlackListedByUserIds.append(userId);
+        FT.State.AddBlackListedBy(userId);
     });
 }
 
@@ -470,7 +470,7 @@ TContactEvents EngineContactEvents(TVelotalkClient &client)
 {
     return TContactEvents({Required(client.ContactManager()), Required(client.RecentItemManager()),
                            Required(client.SearchManager()), Required(client.MsgBoxManager()),
-                           client.BlackListedByUserIds});
+                           client.SessionState()});
 }
 
 } // namespace

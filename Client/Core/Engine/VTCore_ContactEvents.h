@@ -16,6 +16,7 @@ class TContactManager;
 class TMsgBoxManager;
 class TRecentItemManager;
 class TSearchManager;
+class TSessionState;
 
 // The managers the handlers change; the black list is the engine's.
 struct TContactEventTargets {
@@ -23,7 +24,7 @@ struct TContactEventTargets {
     TRecentItemManager &RecentItems;
     TSearchManager &Search;
     TMsgBoxManager &MsgBox;
-    QStringList &BlackListedByUserIds;
+    TSessionState &State;
 };
 
 class TContactEvents

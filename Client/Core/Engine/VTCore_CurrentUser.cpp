@@ -8,6 +8,7 @@
 #include "VTCore_LocalUsers.h"
 #include "VTCore_LoginParams.h"
 #include "VTCore_NotifyFromServer.h"
+#include "VTCore_Session.h"
 #include "VTCore_VelotalkClient.h"
 
 #include <QDir>
@@ -85,26 +86,6 @@ constexpr quint8 CodeNoProtection = 5;
 void Fire(const QString &topic, qint64 data = 0)
 {
     BindingEventManager().Fire(0, topic, IntToEventData(data), 0);
-}
-
-// The engine while a user is logged in, else null: requests are sent only
-// then.
-TVelotalkClient *LoggedInClient()
-{
-    TVelotalkClient *client = VelotalkClient();
-    return client && client->Logined() ? client : nullptr;
-}
-
-// Sends a request built by fill, only while logged in.
-template <class F> void SendRequest(const QString &name, F &&fill)
-{
-    TVelotalkClient *client = LoggedInClient();
-    if (!client)
-        return;
-    TBTDOC20 doc;
-    doc.SetName(name);
-    fill(*doc.TopNode());
-    client->SendMainCmdData(doc);
 }
 
 QString Cut(const QString &text, int length)
@@ -235,35 +216,44 @@ QString TCurrentUser::GetShowName(bool withUserName) const
     });
 }
 
+bool TCurrentUser::Logined() const
+{
+    return FOwner && FOwner->Session().Logined();
+}
+
+void TCurrentUser::Request(QStringView name, const std::function<void(TBTNode20 &)> &fill)
+{
+    if (FOwner)
+        FOwner->Session().Request(name, fill);
+}
+
 void TCurrentUser::ChangeLoginStatus(quint8 status)
 {
     Guarded(Site("TCurrentUser.ChangeLoginStatus"), [&] {
-        TVelotalkClient *client = VelotalkClient();
-        if (!client)
+        if (!FOwner)
             return;
         if (status == StatusOffline) {
             LoginStatus = StatusOffline;
             Fire(TopicChangeLoginStatus);
-            client->Logout();
+            FOwner->Logout();
             return;
         }
-        if (!client->Logined()) {
-            client->LoginParams().LoginStatus = status;
-            client->Login();
+        if (!Logined()) {
+            FOwner->LoginWithStatus(status);
             return;
         }
         LoginStatus = status;
         Fire(TopicChangeLoginStatus);
-        SendRequest(CmdChangeLoginStatus,
-                    [&](TBTNode20 &top) { top.AddInt16(NodeLoginStatus, status); });
+        Request(CmdChangeLoginStatus,
+                [&](TBTNode20 &top) { top.AddInt16(NodeLoginStatus, status); });
     });
 }
 
 void TCurrentUser::ChangeLinkDepart(qint32 departId)
 {
     Guarded(Site("TCurrentUser.ChangeLinkDepart"), [&] {
-        SendRequest(CmdChangeLinkDepart,
-                    [&](TBTNode20 &top) { top.AddInt32(NodeLinkDepartId, departId); });
+        Request(CmdChangeLinkDepart,
+                [&](TBTNode20 &top) { top.AddInt32(NodeLinkDepartId, departId); });
     });
 }
 
@@ -271,10 +261,10 @@ void TCurrentUser::ChangePassword(const QString &oldPassword, const QString &new
                                   const QString &newPasswordClear)
 {
     Guarded(Site("TCurrentUser.ChangePassword"), [&] {
-        if (!LoggedInClient())
+        if (!Logined())
             return;
         NewPassword = newPasswordClear;
-        SendRequest(CmdChangePassword, [&](TBTNode20 &top) {
+        Request(CmdChangePassword, [&](TBTNode20 &top) {
             top.AddWideString(NodeOldPassword, oldPassword);
             top.AddWideString(NodeNewPassword, newPassword);
         });
@@ -284,7 +274,7 @@ void TCurrentUser::ChangePassword(const QString &oldPassword, const QString &new
 void TCurrentUser::ChangeSignature(const QString &signature)
 {
     Guarded(Site("TCurrentUser.ChangeSignature"), [&] {
-        SendRequest(CmdChangeSignature, [&](TBTNode20 &top) {
+        Request(CmdChangeSignature, [&](TBTNode20 &top) {
             top.AddWideString(NodeSignature, Cut(signature, SignatureText));
         });
     });
@@ -293,7 +283,7 @@ void TCurrentUser::ChangeSignature(const QString &signature)
 void TCurrentUser::ChangeUserInfo(const TUserInfoChangeItems &items)
 {
     Guarded(Site("TCurrentUser.ChangeUserInfo"), [&] {
-        SendRequest(CmdChangeUserInfo, [&](TBTNode20 &top) {
+        Request(CmdChangeUserInfo, [&](TBTNode20 &top) {
             top.AddWideString(NodeNickName, Cut(items.NickName, ShortText));
             top.AddWideString(NodeSignature, Cut(items.Signature, SignatureText));
             top.AddWideString(NodeActualName, Cut(items.ActualName, ShortText));
@@ -313,7 +303,7 @@ void TCurrentUser::ChangeUserInfo(const TUserInfoChangeItems &items)
 void TCurrentUser::GetPwdProtection()
 {
     Guarded(Site("TCurrentUser.GetPwdProtection"),
-            [&] { SendRequest(CmdGetPwdProtection, [](TBTNode20 &) {}); });
+            [&] { Request(CmdGetPwdProtection, [](TBTNode20 &) {}); });
 }
 
 void TCurrentUser::SetPwdProtection(const QString &question1, const QString &answer1,
@@ -321,7 +311,7 @@ void TCurrentUser::SetPwdProtection(const QString &question1, const QString &ans
                                     const QString &question3, const QString &answer3)
 {
     Guarded(Site("TCurrentUser.SetPwdProtection"), [&] {
-        SendRequest(CmdSetPwdProtection, [&](TBTNode20 &top) {
+        Request(CmdSetPwdProtection, [&](TBTNode20 &top) {
             top.AddWideString(NodeQuestion[0], question1);
             top.AddWideString(NodeAnswer[0], answer1);
             top.AddWideString(NodeQuestion[1], question2);
@@ -336,7 +326,7 @@ void TCurrentUser::ValidatePwdProtection(const QString &answer1, const QString &
                                          const QString &answer3)
 {
     Guarded(Site("TCurrentUser.ValidatePwdProtection"), [&] {
-        SendRequest(CmdValidatePwdProtection, [&](TBTNode20 &top) {
+        Request(CmdValidatePwdProtection, [&](TBTNode20 &top) {
             top.AddWideString(NodeAnswer[0], answer1);
             top.AddWideString(NodeAnswer[1], answer2);
             top.AddWideString(NodeAnswer[2], answer3);
@@ -348,7 +338,7 @@ void TCurrentUser::UpdateJoinSetting(bool onlyFindMeById, quint8 joinSetting,
                                      const QString &joinQuestion, const QString &joinAnswer)
 {
     Guarded(Site("TCurrentUser.UpdateJoinSetting"), [&] {
-        SendRequest(CmdUpdateUserJoinSetting, [&](TBTNode20 &top) {
+        Request(CmdUpdateUserJoinSetting, [&](TBTNode20 &top) {
             top.AddInt16(NodeOnlyFindMeById, onlyFindMeById ? 1 : 0);
             top.AddInt16(NodeJoinSetting, joinSetting);
             top.AddWideString(NodeJoinQuestion, Cut(joinQuestion, LongText));
@@ -378,9 +368,8 @@ void TCurrentUser::OnChangePasswordAck(const TBTDOC20 &doc)
     const qint32 code = doc.ReadInt32(NodeErrorCode, -1);
     // The clear password is needed for this answer only.
     const QString newPassword = std::exchange(NewPassword, QString());
-    TVelotalkClient *client = VelotalkClient();
-    if (code == 0 && client) {
-        TLocalUserManager &localUsers = client->LocalUserManager();
+    if (code == 0 && FOwner) {
+        TLocalUserManager &localUsers = FOwner->LocalUserManager();
         if (const TLocalUserPtr user = localUsers.FindLocalUser(UserId)) {
             user->Password = newPassword;
             localUsers.SaveLocalUsers();
@@ -414,8 +403,8 @@ void TCurrentUser::OnChangeUserInfoAck(const TBTDOC20 &doc)
     JobTitle = doc.ReadString(NodeJobTitle);
     JobNumber = doc.ReadString(NodeJobNumber);
     Fire(TopicChangeUserInfo);
-    if (TVelotalkClient *client = VelotalkClient()) {
-        TLocalUserManager &localUsers = client->LocalUserManager();
+    if (FOwner) {
+        TLocalUserManager &localUsers = FOwner->LocalUserManager();
         if (const TLocalUserPtr user = localUsers.FindLocalUser(UserId)) {
             user->NickName = NickName;
             user->ActualName = ActualName;

@@ -6,8 +6,27 @@
 #include "DateTime.h"
 
 #include <QString>
+#include <QStringView>
+#include <functional>
 
+class ISession;
 class TBTDOC20;
+class TBTNode20;
+class TLocalUserManager;
+
+// What the current user asks of its owner (the engine): the session its
+// requests go through, the login and logout a status change starts, and the
+// remembered users its answers update.
+class ICurrentUserOwner
+{
+public:
+    virtual ~ICurrentUserOwner() = default;
+    virtual ISession &Session() = 0;
+    // Logs in with that status (the user was offline).
+    virtual void LoginWithStatus(quint8 status) = 0;
+    virtual void Logout() = 0;
+    virtual TLocalUserManager &LocalUserManager() const = 0;
+};
 
 // The editable profile handed to ChangeUserInfo; every field is sent.
 struct TUserInfoChangeItems {
@@ -28,6 +47,9 @@ struct TUserInfoChangeItems {
 class TCurrentUser
 {
 public:
+    // Without an owner (a test's profile) nothing is sent.
+    explicit TCurrentUser(ICurrentUserOwner *owner = nullptr) : FOwner(owner) {}
+
     // The folder of a user's own files: <AppRoot>Users/<id>/.
     static QString DefaultUserRoot(qint32 userId);
 
@@ -124,4 +146,11 @@ public:
     QString PwdQuestion2;
     QString PwdQuestion3;
     QString NewPassword; // in clear while a password change is pending; never logged
+
+private:
+    bool Logined() const;
+    // Sends the request while logged in (ISession::Request).
+    void Request(QStringView name, const std::function<void(TBTNode20 &)> &fill);
+
+    ICurrentUserOwner *FOwner;
 };

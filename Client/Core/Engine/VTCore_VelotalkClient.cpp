@@ -6,22 +6,20 @@
 #include "VTCore_AgentItems.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_Chat.h"
+#include "VTCore_ChatEvents.h"
 #include "VTCore_ChatHistory.h"
 #include "VTCore_Common.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_CurrentUser.h"
 #include "VTCore_DelayDown.h"
 #include "VTCore_Departments.h"
-#include "VTCore_EngineChatHost.h"
-#include "VTCore_EngineRosterServices.h"
 #include "VTCore_FirebirdEmbedded.h"
+#include "VTCore_FrameBody.h"
 #include "VTCore_Groups.h"
 #include "VTCore_HiddenWindow.h"
-#include "VTCore_ItemListServices.h"
 #include "VTCore_LocalUsers.h"
 #include "VTCore_Login.h"
 #include "VTCore_LoginParams.h"
-#include "VTCore_MainCmdFrames.h"
 #include "VTCore_MsgBox.h"
 #include "VTCore_NotifyFromServer.h"
 #include "VTCore_RecentItems.h"
@@ -130,7 +128,7 @@ TVelotalkClient::TVelotalkClient()
 
     FLoginParams = std::make_unique<TLoginParams>();
     FServerInfo = std::make_unique<TServerInfo>();
-    FCurrentUser = std::make_unique<TCurrentUser>();
+    FCurrentUser = std::make_unique<TCurrentUser>(this);
     FLocalUserManager = std::make_unique<TLocalUserManager>(*FLoginParams, *FCurrentUser);
     FLocalUserManager->LoadLocalUsers();
     FSystemConfig = std::make_unique<TSystemConfig>(*FCurrentUser, *FLocalUserManager);
@@ -143,16 +141,15 @@ TVelotalkClient::TVelotalkClient()
     });
 
     // The managers are created here, in the order of the members list.
-    FRosterServices = std::make_unique<TEngineRosterServices>(*this);
-    FDepartmentManager = std::make_unique<TDepartmentManager>(*FRosterServices);
-    FContactManager = std::make_unique<TContactManager>(*FRosterServices);
-    FAddressListManager = std::make_unique<TAddressListManager>(*FRosterServices);
-    FGroupManager = std::make_unique<TGroupManager>(*FRosterServices);
-    FRoomManager = std::make_unique<TRoomManager>(*FRosterServices);
-    FWebVisitorManager = std::make_unique<TWebVisitorManager>(*FRosterServices);
+    FDepartmentManager = std::make_unique<TDepartmentManager>(FSession, FSession);
+    FContactManager = std::make_unique<TContactManager>(FSession, FSession);
+    FAddressListManager = std::make_unique<TAddressListManager>(FSession);
+    FGroupManager = std::make_unique<TGroupManager>(FSession);
+    FRoomManager = std::make_unique<TRoomManager>(FSession);
+    FWebVisitorManager = std::make_unique<TWebVisitorManager>(FSession);
     FWebVisitorManager->SetMessageSound(
         [this] { FSystemConfig->SoundOptions.PlaySound_WebVisitorMessage(); });
-    FRecentItemManager = std::make_unique<TRecentItemManager>(*FRosterServices, *FContactManager,
+    FRecentItemManager = std::make_unique<TRecentItemManager>(FSession, *FContactManager,
                                                               *FGroupManager, *FRoomManager);
     // Managers whose login hook reads the login answer.
     const auto documentHooks = [](auto *manager) {
@@ -179,9 +176,8 @@ TVelotalkClient::TVelotalkClient()
     TSessionHooks faceHooks;
     faceHooks.OnLogin = [this] { ClearDelayDownItemList(); };
     FLoginSession->SetSessionHooks(TSessionPart::FaceTransfers, std::move(faceHooks));
-    FChatHost = std::make_unique<TEngineChatHost>(*this);
-    FChatManager = std::make_unique<TChatManager>(*FChatHost);
-    FMsgBoxManager = std::make_unique<TMsgBoxManager>(*FChatHost);
+    FChatManager = std::make_unique<TChatManager>(FSession, FChatNeighbours);
+    FMsgBoxManager = std::make_unique<TMsgBoxManager>(FSession, FChatNeighbours);
     TSessionHooks chatHooks;
     chatHooks.InitWhenLoginSuccess = [this](const TBTDOC20 &) {
         FChatManager->InitWhenLoginSuccess();
@@ -212,21 +208,20 @@ TVelotalkClient::TVelotalkClient()
     };
     databaseHooks.CloseDatabase = [this] { FUSERDBManager->UpdateDataWhenLogout(); };
     FLoginSession->SetSessionHooks(TSessionPart::USERDBManager, std::move(databaseHooks));
-    FSearchManager = std::make_unique<TSearchManager>(*FRosterServices);
+    FSearchManager = std::make_unique<TSearchManager>(FSession);
     FLoginSession->SetSessionHooks(TSessionPart::SearchManager,
                                    documentHooks(FSearchManager.get()));
-    IItemListServices &itemListServices = EngineItemListServices();
-    FAgentItemManager = std::make_unique<TAgentItemManager>(itemListServices);
-    FToDoItemManager = std::make_unique<TToDoItemManager>(itemListServices);
+    FAgentItemManager = std::make_unique<TAgentItemManager>(FSession);
+    FToDoItemManager = std::make_unique<TToDoItemManager>(FSession);
     FAgentItemManager->SetToDoItemManager(FToDoItemManager.get());
-    FSMSExMobileManager = std::make_unique<TSMSExMobileManager>(itemListServices);
+    FSMSExMobileManager = std::make_unique<TSMSExMobileManager>(FSession);
     FLoginSession->SetSessionHooks(TSessionPart::AgentItemManager,
                                    documentHooks(FAgentItemManager.get()));
     FLoginSession->SetSessionHooks(TSessionPart::ToDoItemManager,
                                    documentHooks(FToDoItemManager.get()));
     FLoginSession->SetSessionHooks(TSessionPart::SMSExMobileManager,
                                    documentHooks(FSMSExMobileManager.get()));
-    SetChatNeighbours(true);
+    InstallChatNeighbours(true);
 }
 
 TVelotalkClient::~TVelotalkClient()
@@ -240,7 +235,7 @@ TVelotalkClient::~TVelotalkClient()
         FLoginSession.reset();
         // The managers are freed here, in their creation order: before the
         // options and data holders, which they may still read on their way out.
-        SetChatNeighbours(false);
+        InstallChatNeighbours(false);
         FDepartmentManager.reset();
         FContactManager.reset();
         FAddressListManager.reset();
@@ -248,7 +243,6 @@ TVelotalkClient::~TVelotalkClient()
         FRoomManager.reset();
         FWebVisitorManager.reset();
         FRecentItemManager.reset();
-        FRosterServices.reset();
         FChatManager.reset();
         FMsgBoxManager.reset();
         FUSERDBHistory.reset();
@@ -258,14 +252,13 @@ TVelotalkClient::~TVelotalkClient()
         FAgentItemManager.reset();
         FToDoItemManager.reset();
         FSMSExMobileManager.reset();
-        FChatHost.reset();
         FSystemConfig.reset();
         FLocalUserManager.reset();
         FCurrentUser.reset();
         FServerInfo.reset();
         FLoginParams.reset();
-        BlackListedByUserIds.clear();
-        DelayStartChatList.clear();
+        FSessionState.ClearBlackListedBy();
+        FSessionState.SetDelayStartChatList({});
         // Its threads may still post to the hidden window until it is gone.
         FMainCmdClient.reset();
         ClearDelayDownItemList();
@@ -287,28 +280,40 @@ void TVelotalkClient::ClearDelayDownItemList()
             [this] { FDelayDownItemList->Clear(); });
 }
 
-TEngineChatHost &TVelotalkClient::ChatHost() const
+TChatEventHost TVelotalkClient::ChatHost()
 {
-    return *FChatHost;
+    return {FSession, FChatNeighbours, FSystemConfig->ChatOptions, FSessionState};
 }
 
-void TVelotalkClient::SetChatNeighbours(bool present)
+void TVelotalkClient::InstallChatNeighbours(bool present)
 {
     TChatNeighbours neighbours;
     if (present) {
+        neighbours.Chat = FChatManager.get();
+        neighbours.MsgBox = FMsgBoxManager.get();
         neighbours.Contacts = FContactManager.get();
         neighbours.Groups = FGroupManager.get();
         neighbours.Rooms = FRoomManager.get();
-        neighbours.RecentItems = FRecentItemManager.get();
-        neighbours.SMSExMobiles = FSMSExMobileManager.get();
         neighbours.History = FUSERDBHistory.get();
+        neighbours.Recent = FRecentItemManager.get();
+        neighbours.Mobiles = FSMSExMobileManager.get();
+        neighbours.BlackList = &FSessionState;
+        neighbours.Sound = &FSystemConfig->SoundOptions;
     }
-    FChatHost->SetNeighbours(neighbours);
+    FChatNeighbours = neighbours;
 }
 
 void TVelotalkClient::Login()
 {
     Guarded(Site("TVelotalkClient.Login"), [this] { FLoginSession->Login(); });
+}
+
+void TVelotalkClient::LoginWithStatus(quint8 status)
+{
+    Guarded(Site("TVelotalkClient.LoginWithStatus"), [&] {
+        FLoginParams->LoginStatus = status;
+        FLoginSession->Login();
+    });
 }
 
 void TVelotalkClient::Logout()
@@ -327,12 +332,8 @@ void TVelotalkClient::AfterLoginSuccess()
 
 void TVelotalkClient::ResetSessionCounters()
 {
-    Guarded(Site("TVelotalkClient.ResetSessionCounters"), [this] {
-        BackupMsgCount = 0;
-        GroupBackupMsgCount = 0;
-        RoomBackupMsgCount = 0;
-        BackupSMSCount = 0;
-    });
+    Guarded(Site("TVelotalkClient.ResetSessionCounters"),
+            [this] { FSessionState.ResetBackupCounts(); });
 }
 
 void TVelotalkClient::OnLoginSucceededFor(qint32 userId)
@@ -341,7 +342,7 @@ void TVelotalkClient::OnLoginSucceededFor(qint32 userId)
         // The same user keeps the list across reconnections: the server may
         // not push the black-listing again.
         if (userId != FLastSessionUserId)
-            BlackListedByUserIds.clear();
+            FSessionState.ClearBlackListedBy();
         FLastSessionUserId = userId;
     });
 }
@@ -349,11 +350,11 @@ void TVelotalkClient::OnLoginSucceededFor(qint32 userId)
 void TVelotalkClient::SendMainCmdData(const TBTDOC20 &document, bool compress)
 {
     Guarded(Site("TVelotalkClient.SendMainCmdData"), [&] {
-        const QByteArray body = MainCmdFrames::EncodeBody(document, compress);
+        const QByteArray body = EncodeFrameBody(document, compress);
         if (body.size() > qsizetype(std::numeric_limits<uint32_t>::max()))
             throw Exception(QStringLiteral("command document too large for one frame"));
         FMainCmdClient->SendData(body.constData(), uint32_t(body.size()),
-                                 compress ? MainCmdFrames::Wrapped : MainCmdFrames::Plain, 0);
+                                 compress ? FrameBodyWrapped : FrameBodyPlain, 0);
     });
 }
 
@@ -362,8 +363,8 @@ void TVelotalkClient::OnMainCmdRecvData(const TTCPClient &sender, const TTCPRecv
     // On the connection's process thread. Touches no engine state, so that a
     // frame still being delivered while the engine is torn down is harmless.
     Guarded(Site("TVelotalkClient.OnMainCmdRecvData"), [&] {
-        const std::unique_ptr<TBTDOC20> document = MainCmdFrames::DecodeBody(
-            data.Data, data.DataLen, data.Compressed, sender.MaxDataLen());
+        const std::unique_ptr<TBTDOC20> document =
+            DecodeFrameBody(data.Data, data.DataLen, data.Compressed, sender.MaxDataLen());
         // The handlers run (on the main thread) before Fire returns; the
         // document lives only that long.
         BindingEventManager().Fire(0, document->Name(), document.get(), data.SeqNo);

@@ -6,9 +6,16 @@
 // request leaves through SendMainCmdData; every frame the server sends is
 // fired on the bus under its document's name.
 //
-// One engine exists per process (the bus, the block-transfer cancel flag and
-// the managers' way back through VelotalkClient() are process-wide). Create,
-// use and destroy it on the main thread unless a method says otherwise.
+// One engine exists per process (the bus and the block-transfer cancel flag
+// are process-wide). The managers see it only through Session() and the
+// roles it hands them; nothing outside the engine calls VelotalkClient().
+// Create, use and destroy it on the main thread unless a method says
+// otherwise.
+
+#include "VTCore_CurrentUser.h"
+#include "VTCore_EngineSession.h"
+#include "VTCore_SessionRoles.h"
+#include "VTCore_SessionState.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,12 +26,10 @@ class TAddressListManager;
 class TAgentItemManager;
 class TBTDOC20;
 class TChatManager;
+struct TChatEventHost;
 class TContactManager;
-class TCurrentUser;
 class TDelayDownItemList;
 class TDepartmentManager;
-class TEngineChatHost;
-class TEngineRosterServices;
 class TGroupManager;
 class THiddenWindow;
 class TLocalUserManager;
@@ -47,7 +52,7 @@ struct TTCPRecvData;
 
 inline constexpr const char *VTCore_VelotalkClientUnit = "VTCore_VelotalkClient";
 
-class TVelotalkClient
+class TVelotalkClient : public ICurrentUserOwner
 {
 public:
     // Messages of the hidden window (the first private message number, 1024,
@@ -63,7 +68,7 @@ public:
     // engine already exists in this process.
     TVelotalkClient();
     // Logs out, then frees everything.
-    virtual ~TVelotalkClient();
+    ~TVelotalkClient() override;
     TVelotalkClient(const TVelotalkClient &) = delete;
     TVelotalkClient &operator=(const TVelotalkClient &) = delete;
 
@@ -74,7 +79,7 @@ public:
     TLoginParams &LoginParams() const { return *FLoginParams; }
     TServerInfo &ServerInfo() const { return *FServerInfo; }
     TCurrentUser &CurrentUser() const { return *FCurrentUser; }
-    TLocalUserManager &LocalUserManager() const { return *FLocalUserManager; }
+    TLocalUserManager &LocalUserManager() const override { return *FLocalUserManager; }
     TSystemConfig &SystemConfig() const { return *FSystemConfig; }
     // The session road: login thread, login answers, logout.
     TLoginSession &LoginSession() const { return *FLoginSession; }
@@ -95,9 +100,16 @@ public:
     TAgentItemManager *AgentItemManager() const { return FAgentItemManager.get(); }
     TToDoItemManager *ToDoItemManager() const { return FToDoItemManager.get(); }
     TSMSExMobileManager *SMSExMobileManager() const { return FSMSExMobileManager.get(); }
-    // What the chat manager, the message box and the message events use of
-    // the engine and of the managers beside them.
-    TEngineChatHost &ChatHost() const;
+    // The engine as the managers see it.
+    TEngineSession &Session() override { return FSession; }
+    // What the message events work on.
+    TChatEventHost ChatHost();
+    // The managers beside the chat, as the chat manager, the message box and
+    // the message events see them. The engine installs its own; a test that
+    // builds its own managers installs those (and empty ones before freeing
+    // them). Main thread.
+    const TChatNeighbours &ChatNeighbours() const { return FChatNeighbours; }
+    void SetChatNeighbours(const TChatNeighbours &neighbours) { FChatNeighbours = neighbours; }
 
     // ---- Session state. Read from any thread; the login road sets it.
     bool Logined() const { return FLogined.load(std::memory_order_acquire); }
@@ -108,10 +120,12 @@ public:
     // Starts a login with LoginParams on a thread of its own; nothing while
     // logged in or logging in. Main thread.
     void Login();
+    // Login with LoginParams' status set to status first.
+    void LoginWithStatus(quint8 status) override;
     // Ends the session: stops the timers and the login, cancels block
     // transfers and, when a user is logged in, tells the server, closes the
     // main connection and leaves the logged-in state. Main thread.
-    virtual void Logout();
+    void Logout() override;
     // The first requests and the timers after a login; main thread.
     void AfterLoginSuccess();
 
@@ -152,18 +166,9 @@ public:
     static bool CreateAppRootSubDirectories();
 
     // ---- Engine state used by the event handlers and the windows (main
-    // thread only).
-    // Decimal ids of users who have put the current user on their black list;
-    // nothing is sent to them.
-    QStringList BlackListedByUserIds;
-    // User keys (id or name) whose chat window opens once the user is known.
-    QStringList DelayStartChatList;
-    // Progress of the server's history back-up pushes; history is asked for
-    // only while the matching counter is 0.
-    qint32 BackupMsgCount = 0;
-    qint32 GroupBackupMsgCount = 0;
-    qint32 RoomBackupMsgCount = 0;
-    qint32 BackupSMSCount = 0;
+    // thread only): the black list, the delayed chats, the back-up counters.
+    TSessionState &SessionState() { return FSessionState; }
+    const TSessionState &SessionState() const { return FSessionState; }
 
 protected:
     // Messages posted to the hidden window.
@@ -183,12 +188,17 @@ private:
     void OnMainCmdRecvData(const TTCPClient &sender, const TTCPRecvData &data);
     void OnMainCmdDisconnect();
     void TeardownAndTell(const QString &topic);
-    // Installs the managers beside the chat in the chat host, or (present
-    // false) none, before they are freed.
-    void SetChatNeighbours(bool present);
+    // Installs the engine's managers beside the chat, or (present false)
+    // none, before they are freed.
+    void InstallChatNeighbours(bool present);
 
     // Before the parts: the slot is released only after they are all gone.
     TInstance FInstance{this};
+    // What the managers see of the engine and of one another; they outlive
+    // every manager.
+    TEngineSession FSession{*this};
+    TSessionState FSessionState;
+    TChatNeighbours FChatNeighbours;
 
     std::atomic<bool> FLogined{false};
     std::atomic<bool> FLogining{false};
@@ -217,8 +227,6 @@ private:
     //   TRemoteDesktopManager, TMsgBoxManager, TUSERDBManager,
     //   TSearchManager, TAgentItemManager, TToDoItemManager,
     //   TSMSExMobileManager.
-    // What the roster managers use of the engine comes first.
-    std::unique_ptr<TEngineRosterServices> FRosterServices;
     std::unique_ptr<TDepartmentManager> FDepartmentManager;
     std::unique_ptr<TContactManager> FContactManager;
     std::unique_ptr<TAddressListManager> FAddressListManager;
@@ -226,8 +234,6 @@ private:
     std::unique_ptr<TRoomManager> FRoomManager;
     std::unique_ptr<TWebVisitorManager> FWebVisitorManager;
     std::unique_ptr<TRecentItemManager> FRecentItemManager;
-    // The host the chat manager and the message box share comes first.
-    std::unique_ptr<TEngineChatHost> FChatHost;
     std::unique_ptr<TChatManager> FChatManager;
     std::unique_ptr<TMsgBoxManager> FMsgBoxManager;
     // The chat's history writes go to the database through the adapter.

@@ -3,9 +3,9 @@
 #include "BTDOC20.h"
 #include "VTBugReport.h"
 #include "VTCore_BindingEvents.h"
-#include "VTCore_EngineServices.h"
 #include "VTCore_LoginAnswerRows.h"
 #include "VTCore_RosterCommon.h"
+#include "VTCore_Session.h"
 
 #include <QHash>
 #include <algorithm>
@@ -221,7 +221,7 @@ void TAddrLstNode_Category::GetAllItems(TAddrLstNodeList &items) const
 
 // ---- Manager ---------------------------------------------------------------------
 
-TAddressListManager::TAddressListManager(IEngineServices &services) : FServices(services)
+TAddressListManager::TAddressListManager(ISession &session) : FSession(session)
 {
     InstallBindingEvents();
 }
@@ -254,76 +254,56 @@ void TAddressListManager::UnInstallBindingEvents() noexcept
     FBindingEvents.clear();
 }
 
-void TAddressListManager::Send(const TBTDOC20 &doc)
-{
-    FServices.SendMainCmdData(doc);
-}
-
 // ---- Requests --------------------------------------------------------------------
 
 void TAddressListManager::AddAddrLstCategory(const QString &categoryName, qint32 parentCategoryId)
 {
     Guarded(Site("TAddressListManager.AddAddrLstCategory"), [&] {
-        if (!FServices.Logined())
-            return;
-        TBTDOC20 doc;
-        doc.SetName(QStringLiteral("AddressList.AddAddrLstCategory"));
-        doc.TopNode()->AddWideString(QStringLiteral("categoryname"),
-                                     CutText(categoryName, MaxCategoryNameLength));
-        doc.TopNode()->AddInt32(QStringLiteral("parentcategoryid"), parentCategoryId);
-        Send(doc);
+        FSession.Request(QStringLiteral("AddressList.AddAddrLstCategory"), [&](TBTNode20 &top) {
+            top.AddWideString(QStringLiteral("categoryname"),
+                              CutText(categoryName, MaxCategoryNameLength));
+            top.AddInt32(QStringLiteral("parentcategoryid"), parentCategoryId);
+        });
     });
 }
 
 void TAddressListManager::ModifyAddrLstCategory(qint32 categoryId, const QString &categoryName)
 {
     Guarded(Site("TAddressListManager.ModifyAddrLstCategory"), [&] {
-        if (!FServices.Logined())
-            return;
-        TBTDOC20 doc;
-        doc.SetName(QStringLiteral("AddressList.ModifyAddrLstCategory"));
-        doc.TopNode()->AddInt32(QStringLiteral("categoryid"), categoryId);
-        doc.TopNode()->AddWideString(QStringLiteral("categoryname"),
-                                     CutText(categoryName, MaxCategoryNameLength));
-        Send(doc);
+        FSession.Request(QStringLiteral("AddressList.ModifyAddrLstCategory"), [&](TBTNode20 &top) {
+            top.AddInt32(QStringLiteral("categoryid"), categoryId);
+            top.AddWideString(QStringLiteral("categoryname"),
+                              CutText(categoryName, MaxCategoryNameLength));
+        });
     });
 }
 
 void TAddressListManager::RemoveAddrLstCategory(qint32 categoryId)
 {
     Guarded(Site("TAddressListManager.RemoveAddrLstCategory"), [&] {
-        if (!FServices.Logined())
-            return;
-        TBTDOC20 doc;
-        doc.SetName(QStringLiteral("AddressList.RemoveAddrLstCategory"));
-        doc.TopNode()->AddInt32(QStringLiteral("categoryid"), categoryId);
-        Send(doc);
+        FSession.Request(QStringLiteral("AddressList.RemoveAddrLstCategory"), [&](TBTNode20 &top) {
+            top.AddInt32(QStringLiteral("categoryid"), categoryId);
+        });
     });
 }
 
 void TAddressListManager::AddAddrLstItem(qint32 categoryId, const TAddrLstCard &card)
 {
     Guarded(Site("TAddressListManager.AddAddrLstItem"), [&] {
-        if (!FServices.Logined())
-            return;
-        TBTDOC20 doc;
-        doc.SetName(QStringLiteral("AddressList.AddAddrLstItem"));
-        doc.TopNode()->AddInt32(QStringLiteral("categoryid"), categoryId);
-        AddCardNodes(*doc.TopNode(), card);
-        Send(doc);
+        FSession.Request(QStringLiteral("AddressList.AddAddrLstItem"), [&](TBTNode20 &top) {
+            top.AddInt32(QStringLiteral("categoryid"), categoryId);
+            AddCardNodes(top, card);
+        });
     });
 }
 
 void TAddressListManager::ModifyAddrLstItem(qint32 itemId, const TAddrLstCard &card)
 {
     Guarded(Site("TAddressListManager.ModifyAddrLstItem"), [&] {
-        if (!FServices.Logined())
-            return;
-        TBTDOC20 doc;
-        doc.SetName(QStringLiteral("AddressList.ModifyAddrLstItem"));
-        doc.TopNode()->AddInt32(QStringLiteral("itemid"), itemId);
-        AddCardNodes(*doc.TopNode(), card);
-        Send(doc);
+        FSession.Request(QStringLiteral("AddressList.ModifyAddrLstItem"), [&](TBTNode20 &top) {
+            top.AddInt32(QStringLiteral("itemid"), itemId);
+            AddCardNodes(top, card);
+        });
     });
 }
 
@@ -331,26 +311,20 @@ void TAddressListManager::ChangeAddrLstItemCategory(qint32 itemId, qint32 oldCat
                                                     qint32 newCategoryId)
 {
     Guarded(Site("TAddressListManager.ChangeAddrLstItemCategory"), [&] {
-        if (!FServices.Logined())
-            return;
-        TBTDOC20 doc;
-        doc.SetName(QStringLiteral("AddressList.ChangeAddrLstItemCategory"));
-        doc.TopNode()->AddInt32(QStringLiteral("itemid"), itemId);
-        doc.TopNode()->AddInt32(QStringLiteral("old_categoryid"), oldCategoryId);
-        doc.TopNode()->AddInt32(QStringLiteral("new_categoryid"), newCategoryId);
-        Send(doc);
+        FSession.Request(QStringLiteral("AddressList.ChangeAddrLstItemCategory"),
+                         [&](TBTNode20 &top) {
+                             top.AddInt32(QStringLiteral("itemid"), itemId);
+                             top.AddInt32(QStringLiteral("old_categoryid"), oldCategoryId);
+                             top.AddInt32(QStringLiteral("new_categoryid"), newCategoryId);
+                         });
     });
 }
 
 void TAddressListManager::RemoveAddrLstItem(qint32 itemId)
 {
     Guarded(Site("TAddressListManager.RemoveAddrLstItem"), [&] {
-        if (!FServices.Logined())
-            return;
-        TBTDOC20 doc;
-        doc.SetName(QStringLiteral("AddressList.RemoveAddrLstItem"));
-        doc.TopNode()->AddInt32(QStringLiteral("itemid"), itemId);
-        Send(doc);
+        FSession.Request(QStringLiteral("AddressList.RemoveAddrLstItem"),
+                         [&](TBTNode20 &top) { top.AddInt32(QStringLiteral("itemid"), itemId); });
     });
 }
 

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <vector>
 
-class IEngineServices;
+class ISession;
 class TBindingEvent;
 class TBTDOC20;
 class TAddrLstNode;
@@ -110,7 +110,7 @@ class TAddressListManager
 {
 public:
     // Subscribes to the answers at once; they are kept until destruction.
-    explicit TAddressListManager(IEngineServices &services);
+    explicit TAddressListManager(ISession &session);
     ~TAddressListManager();
     TAddressListManager(const TAddressListManager &) = delete;
     TAddressListManager &operator=(const TAddressListManager &) = delete;
@@ -165,9 +165,8 @@ private:
                                    QString TAddrLstCard::*field);
     // The category's sub-nodes, or the top level when there is no such category.
     TAddrLstNodeList &ListOfCategory(qint32 categoryId);
-    void Send(const TBTDOC20 &doc);
 
-    IEngineServices &FServices;
+    ISession &FSession;
     TAddrLstNodeList FAddrLstNodes;
     std::recursive_mutex FLock;
     std::vector<std::unique_ptr<TBindingEvent>> FBindingEvents;

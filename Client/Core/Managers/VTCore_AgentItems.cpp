@@ -3,7 +3,7 @@
 #include "BTDOC20.h"
 #include "VTBugReport.h"
 #include "VTCore_BindingEvents.h"
-#include "VTCore_ItemListServices.h"
+#include "VTCore_Session.h"
 #include "VTCore_ToDoLists.h"
 
 namespace
@@ -47,8 +47,8 @@ void TExpiredAgentItemCheckThread::Execute()
 
 // ---- TAgentItemManager -------------------------------------------------------
 
-TAgentItemManager::TAgentItemManager(IItemListServices &services, TToDoItemManager *toDoItems)
-    : FServices(services), FToDoItems(toDoItems),
+TAgentItemManager::TAgentItemManager(ISession &session, TToDoItemManager *toDoItems)
+    : FSession(session), FToDoItems(toDoItems),
       FRemoveAgentItemAck(std::make_unique<TBindingEvent>(
           QString::fromLatin1(RemoveAgentItemAck),
           [this](TBindingEvent *sender) { OnRemoveAgentItemAckExecute(sender); }, true))
@@ -159,7 +159,7 @@ void TAgentItemManager::AddAgentItem(qint32 userId, qint64 sid, TDateTime beginT
                                      TDateTime endTime)
 {
     Guarded(Site("TAgentItemManager.AddAgentItem"), [&] {
-        if (!FServices.Logined())
+        if (!FSession.Logined())
             return;
         std::lock_guard lock(FLock);
         if (!FindItem(sid, false))
@@ -171,7 +171,7 @@ void TAgentItemManager::AddAgentItem(qint32 userId, qint64 sid, TDateTime beginT
 void TAgentItemManager::ModifyAgentItem(qint64 sid, TDateTime beginTime, TDateTime endTime)
 {
     Guarded(Site("TAgentItemManager.ModifyAgentItem"), [&] {
-        if (!FServices.Logined())
+        if (!FSession.Logined())
             return;
         std::lock_guard lock(FLock);
         if (const TAgentItemPtr item = FindItem(sid, false)) {
@@ -191,7 +191,7 @@ void TAgentItemManager::RemoveListed(const TAgentItemPtr &item)
 void TAgentItemManager::RemoveItem(qint64 sid)
 {
     Guarded(Site("TAgentItemManager.RemoveItem"), [&] {
-        if (!FServices.Logined())
+        if (!FSession.Logined())
             return;
         std::lock_guard lock(FLock);
         if (const TAgentItemPtr item = FindItem(sid, false))
@@ -202,7 +202,7 @@ void TAgentItemManager::RemoveItem(qint64 sid)
 void TAgentItemManager::RemoveItemByUserId(qint32 userId)
 {
     Guarded(Site("TAgentItemManager.RemoveItemByUserId"), [&] {
-        if (!FServices.Logined())
+        if (!FSession.Logined())
             return;
         std::lock_guard lock(FLock);
         if (const TAgentItemPtr item = FindItemByUserId(userId, false))
@@ -213,12 +213,8 @@ void TAgentItemManager::RemoveItemByUserId(qint32 userId)
 void TAgentItemManager::RemoveAgentItem(qint64 sid)
 {
     Guarded(Site("TAgentItemManager.RemoveAgentItem"), [&] {
-        if (!FServices.Logined())
-            return;
-        TBTDOC20 doc;
-        doc.SetName(QString::fromLatin1(RemoveAgentItemCommand));
-        doc.TopNode()->AddInt64(QStringLiteral("sid"), sid);
-        FServices.SendMainCmdData(doc);
+        FSession.Request(QString::fromLatin1(RemoveAgentItemCommand),
+                         [&](TBTNode20 &top) { top.AddInt64(QStringLiteral("sid"), sid); });
     });
 }
 
@@ -226,7 +222,7 @@ void TAgentItemManager::RemoveAgentItem(qint64 sid)
 // then. A server clock that failed (0) ends nothing.
 void TAgentItemManager::CheckExpiredItems()
 {
-    const TDateTime now = FServices.GetCurrentServerTime();
+    const TDateTime now = FSession.CurrentServerTime();
     if (now == 0)
         return;
     std::lock_guard lock(FLock);

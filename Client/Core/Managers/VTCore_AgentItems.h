@@ -17,7 +17,7 @@
 #include <memory>
 #include <mutex>
 
-class IItemListServices;
+class ISession;
 class TAgentItemManager;
 class TBindingEvent;
 class TBTDOC20;
@@ -62,7 +62,7 @@ public:
 
     // Subscribes to the answer of "Agent.RemoveUserAgentItem" (main thread).
     // toDoItems may be set later (the engine makes it after this manager).
-    explicit TAgentItemManager(IItemListServices &services, TToDoItemManager *toDoItems = nullptr);
+    explicit TAgentItemManager(ISession &session, TToDoItemManager *toDoItems = nullptr);
     // Stops the check thread.
     ~TAgentItemManager();
     TAgentItemManager(const TAgentItemManager &) = delete;
@@ -109,7 +109,7 @@ private:
     void StartCheckThread();
     void StopCheckThread();
 
-    IItemListServices &FServices;
+    ISession &FSession;
     TToDoItemManager *FToDoItems;
     std::chrono::milliseconds FCheckInterval = DefaultCheckInterval;
     mutable std::recursive_mutex FLock;

@@ -3,13 +3,14 @@
 #include "BTDOC20.h"
 #include "VTBugReport.h"
 #include "VTCore_BindingEvents.h"
-#include "VTCore_ChatHost.h"
 #include "VTCore_ChatMarkup.h"
 #include "VTCore_CommonTime.h"
 #include "VTCore_Groups.h"
 #include "VTCore_MsgId.h"
 #include "VTCore_Rooms.h"
-#include "VTCore_SystemConfig.h"
+#include "VTCore_Session.h"
+#include "VTCore_SessionRoles.h"
+#include "VTCore_SoundQueue.h"
 #include "VTException.h"
 
 #include <QDir>
@@ -99,8 +100,10 @@ bool SameFile(const QString &a, const QString &b)
 
 } // namespace
 
-TChatManager::TChatManager(IChatHost &host, const TChatSettings &settings)
-    : FHost(host), FSettings(settings), FLossTimer(std::make_unique<QTimer>()),
+TChatManager::TChatManager(ISession &session, const TChatNeighbours &neighbours,
+                           const TChatSettings &settings)
+    : FSession(session), FNeighbours(neighbours), FSettings(settings),
+      FLossTimer(std::make_unique<QTimer>()),
       FUploadThread(std::make_unique<TSuperObjectUploadThread>(settings.Transfers)),
       FDownloadThread(std::make_unique<TSuperObjectDownloadThread>(settings.Transfers))
 {
@@ -119,25 +122,15 @@ TChatManager::~TChatManager()
     });
 }
 
-void TChatManager::Send(QStringView command, const std::function<void(TBTNode20 &)> &fill)
-{
-    if (!FHost.Logined())
-        return;
-    TBTDOC20 doc;
-    doc.SetName(command.toString());
-    fill(*doc.TopNode());
-    FHost.SendMainCmdData(doc);
-}
-
 void TChatManager::GuardedSend(const char *method, QStringView command,
                                const std::function<void(TBTNode20 &)> &fill)
 {
-    Guarded(Site(method), [&] { Send(command, fill); });
+    Guarded(Site(method), [&] { FSession.Request(command, fill); });
 }
 
 QString TChatManager::ChatFilesFolder() const
 {
-    const QString root = FHost.UserRoot();
+    const QString root = FSession.UserRoot();
     return root.isEmpty() ? QString() : root + ChatFilesDir;
 }
 
@@ -148,9 +141,9 @@ void TChatManager::SendMessage(qint32 userId, const QString &msgId, quint8 msgTy
                                const QString &objectLines, TDateTime sendTime)
 {
     Guarded(Site("TChatManager.SendMessage"), [&] {
-        if (!FHost.Logined() || FHost.BlackListedBy(userId))
+        if (!FSession.Logined() || FNeighbours.BlackListedBy(userId))
             return;
-        FHost.AddRecentContact(userId);
+        FNeighbours.AddRecentContact(userId);
         if (IsKeptForLoss(msgType)) {
             auto copy = std::make_unique<TStoredMessage>();
             copy->UserId = userId;
@@ -164,7 +157,7 @@ void TChatManager::SendMessage(qint32 userId, const QString &msgId, quint8 msgTy
             FStoredMessages.Add(std::move(copy));
         }
         QueueUploads(SuperObjectChat, userId, msgId, content, objectLines);
-        Send(CmdSendMessage, [&](TBTNode20 &top) {
+        FSession.Request(CmdSendMessage, [&](TBTNode20 &top) {
             top.AddInt32(NodeUserId, userId);
             top.AddAnsiString(NodeMsgId, msgId);
             top.AddInt16(NodeMsgType, msgType);
@@ -176,10 +169,10 @@ void TChatManager::SendMessage(qint32 userId, const QString &msgId, quint8 msgTy
         if (!objectLines.trimmed().isEmpty())
             FUploadThread->SetUploadEvent();
         if (IsWrittenToHistory(msgType))
-            if (IChatHistory *history = FHost.History())
+            if (IChatHistory *history = FNeighbours.History)
                 history->AddMessage(msgId, msgType, msgLevel, content, fontString,
-                                    FHost.CurrentUserId(), QString(), QString(), userId, QString(),
-                                    QString(), FHost.CurrentServerTime());
+                                    FSession.CurrentUserId(), QString(), QString(), userId,
+                                    QString(), QString(), FSession.CurrentServerTime());
     });
 }
 
@@ -188,15 +181,15 @@ void TChatManager::SendGroupRoomMessage(quint8 kind, qint32 id, const QString &m
                                         const QString &fontString, const QString &objectLines,
                                         TDateTime sendTime)
 {
-    if (!FHost.Logined())
+    if (!FSession.Logined())
         return;
     const bool group = kind == SuperObjectGroup;
     if (group)
-        FHost.AddRecentGroup(id);
+        FNeighbours.AddRecentGroup(id);
     else
-        FHost.AddRecentRoom(id);
+        FNeighbours.AddRecentRoom(id);
     QueueUploads(kind, id, msgId, content, objectLines);
-    Send(group ? CmdSendGroupMessage : CmdSendRoomMessage, [&](TBTNode20 &top) {
+    FSession.Request(group ? CmdSendGroupMessage : CmdSendRoomMessage, [&](TBTNode20 &top) {
         top.AddInt32(group ? NodeGroupId : NodeRoomId, id);
         top.AddAnsiString(NodeMsgId, msgId);
         top.AddInt16(NodeMsgLevel, msgLevel);
@@ -206,10 +199,10 @@ void TChatManager::SendGroupRoomMessage(quint8 kind, qint32 id, const QString &m
     });
     if (!objectLines.trimmed().isEmpty())
         FUploadThread->SetUploadEvent();
-    if (IChatHistory *history = FHost.History())
+    if (IChatHistory *history = FNeighbours.History)
         history->AddGroupRoomMessage(kind, false, msgId, id, msgLevel, content, fontString,
-                                     FHost.CurrentUserId(), QString(), QString(),
-                                     FHost.CurrentServerTime());
+                                     FSession.CurrentUserId(), QString(), QString(),
+                                     FSession.CurrentServerTime());
 }
 
 void TChatManager::SendGroupMessage(qint32 groupId, const QString &msgId, quint8 msgLevel,
@@ -236,18 +229,18 @@ void TChatManager::SendSMS(qint32 userId, const QString &msgId, const QString &m
                            const QString &content, TDateTime sendTime)
 {
     Guarded(Site("TChatManager.SendSMS"), [&] {
-        if (!FHost.Logined())
+        if (!FSession.Logined())
             return;
         if (userId == 0)
-            FHost.AddEXMobile(mobile);
-        Send(CmdSendSMS, [&](TBTNode20 &top) {
+            FNeighbours.AddEXMobile(mobile);
+        FSession.Request(CmdSendSMS, [&](TBTNode20 &top) {
             top.AddInt32(NodeUserId, userId);
             top.AddAnsiString(NodeMsgId, msgId);
             top.AddWideString(NodeMobile, mobile);
             top.AddWideString(NodeContent, content);
             top.AddDateTime(NodeSendTime, LocalToUTC(sendTime));
         });
-        if (IChatHistory *history = FHost.History())
+        if (IChatHistory *history = FNeighbours.History)
             history->AddSMSMsg(false, msgId, 0, userId, mobile, content, 0, sendTime);
     });
 }
@@ -290,7 +283,7 @@ int TChatManager::QueueUploads(quint8 kind, qint32 targetId, const QString &msgI
         item->MsgId = msgId;
         item->Code = code;
         item->LocalFile = copy;
-        item->SenderId = FHost.CurrentUserId();
+        item->SenderId = FSession.CurrentUserId();
         FUploadThread->Add(std::move(item));
         ++queued;
     }
@@ -376,7 +369,7 @@ template <class Manager> std::vector<std::pair<qint32, qint64>> OfflineMarks(Man
 void TChatManager::GetAllGroupOfflineMessages()
 {
     Guarded(Site("TChatManager.GetAllGroupOfflineMessages"), [&] {
-        for (const auto &[id, sid] : OfflineMarks(FHost.GroupManager()))
+        for (const auto &[id, sid] : OfflineMarks(FNeighbours.Groups))
             GetGroupOfflineMessages(id, sid);
     });
 }
@@ -384,7 +377,7 @@ void TChatManager::GetAllGroupOfflineMessages()
 void TChatManager::GetAllRoomOfflineMessages()
 {
     Guarded(Site("TChatManager.GetAllRoomOfflineMessages"), [&] {
-        for (const auto &[id, sid] : OfflineMarks(FHost.RoomManager()))
+        for (const auto &[id, sid] : OfflineMarks(FNeighbours.Rooms))
             GetRoomOfflineMessages(id, sid);
     });
 }
@@ -429,11 +422,11 @@ void TChatManager::SendWritingStatus(qint32 userId, bool writing)
 void TChatManager::ShakeWindow(qint32 userId)
 {
     Guarded(Site("TChatManager.ShakeWindow"), [&] {
-        if (!FHost.Logined() || FHost.BlackListedBy(userId))
+        if (!FSession.Logined() || FNeighbours.BlackListedBy(userId))
             return;
-        FHost.AddRecentContact(userId);
-        Send(CmdShakeWindow, [&](TBTNode20 &top) { top.AddInt32(NodeUserId, userId); });
-        if (TSoundOptions *sound = FHost.SoundOptions())
+        FNeighbours.AddRecentContact(userId);
+        FSession.Request(CmdShakeWindow, [&](TBTNode20 &top) { top.AddInt32(NodeUserId, userId); });
+        if (TSoundOptions *sound = FNeighbours.Sound)
             sound->PlaySound_ShakeWindow();
     });
 }
@@ -500,7 +493,7 @@ void TChatManager::AddSuperObjectDownloadItem(quint8 kind, qint32 ownerId, const
         item->MsgId = msgId;
         item->Code = code;
         item->LocalFile = localFile;
-        item->ReceiverId = FHost.CurrentUserId();
+        item->ReceiverId = FSession.CurrentUserId();
         FDownloadThread->Add(std::move(item));
         FDownloadThread->SetDownloadEvent();
     });

@@ -19,7 +19,8 @@
 #include <functional>
 #include <memory>
 
-class IChatHost;
+class ISession;
+struct TChatNeighbours;
 class QTimer;
 class TBTNode20;
 
@@ -44,7 +45,8 @@ class TChatManager
 {
 public:
     // Starts both worker threads; the loss timer waits for the login hook.
-    explicit TChatManager(IChatHost &host, const TChatSettings &settings = {});
+    TChatManager(ISession &session, const TChatNeighbours &neighbours,
+                 const TChatSettings &settings = {});
     // Stops the timer, then the upload and the download thread.
     ~TChatManager();
     TChatManager(const TChatManager &) = delete;
@@ -116,10 +118,8 @@ public:
     TSuperObjectDownloadThread &DownloadThread() { return *FDownloadThread; }
 
 private:
-    // Builds a command whose nodes fill adds and sends it, only while logged
-    // in.
-    void Send(QStringView command, const std::function<void(TBTNode20 &)> &fill);
-    // The same as method, whose failure is reported rather than raised.
+    // Sends a command whose nodes fill adds (ISession::Request) as method,
+    // whose failure is reported rather than raised.
     void GuardedSend(const char *method, QStringView command,
                      const std::function<void(TBTNode20 &)> &fill);
     // Queues the objects of objectLines that occur in content; the number
@@ -130,7 +130,8 @@ private:
                               const QString &content, const QString &fontString,
                               const QString &objectLines, TDateTime sendTime);
 
-    IChatHost &FHost;
+    ISession &FSession;
+    const TChatNeighbours &FNeighbours;
     const TChatSettings FSettings;
     TMsgIndexCounter FMsgIndex;
     TStoredMessageList FStoredMessages;

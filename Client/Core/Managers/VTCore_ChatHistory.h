@@ -2,7 +2,7 @@
 // The conversations' history writes (IChatHistory) on the local history
 // database.
 
-#include "VTCore_ChatHost.h"
+#include "VTCore_SessionRoles.h"
 
 class TUSERDBManager;
 

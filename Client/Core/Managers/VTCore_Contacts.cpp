@@ -2,9 +2,10 @@
 
 #include "BTDOC20.h"
 #include "VTBugReport.h"
-#include "VTCore_EngineServices.h"
 #include "VTCore_LoginAnswerRows.h"
 #include "VTCore_RosterCommon.h"
+#include "VTCore_Session.h"
+#include "VTCore_SessionRoles.h"
 #include "VTException.h"
 
 #include <algorithm>
@@ -114,69 +115,66 @@ void TContactGroup::UpdateOnlineCount()
 
 // ---- TContactManager -----------------------------------------------------------
 
-TContactManager::TContactManager(IEngineServices &services) : FServices(services) {}
+TContactManager::TContactManager(ISession &session, IDelayDown &delayDown)
+    : FSession(session), FDelayDown(delayDown)
+{
+}
 
 TContactManager::~TContactManager()
 {
     ClearLoginedData(true);
 }
 
-void TContactManager::Send(const TBTDOC20 &doc)
-{
-    FServices.SendMainCmdData(doc);
-}
-
 void TContactManager::AddContact(qint32 contactGroupId, qint32 contactId, const QString &remarkName)
 {
     Guarded(Site("TContactManager.AddContact"), [&] {
-        if (!FServices.Logined())
-            return;
-        TBTDOC20 doc;
-        doc.SetName(QStringLiteral("Contacts.AddContact"));
-        doc.TopNode()->AddInt32(QStringLiteral("contactgroupid"), contactGroupId);
-        doc.TopNode()->AddInt32(QStringLiteral("contactid"), contactId);
-        doc.TopNode()->AddWideString(QStringLiteral("remarkname"), remarkName);
-        Send(doc);
+        FSession.Request(QStringLiteral("Contacts.AddContact"), [&](TBTNode20 &top) {
+            top.AddInt32(QStringLiteral("contactgroupid"), contactGroupId);
+            top.AddInt32(QStringLiteral("contactid"), contactId);
+            top.AddWideString(QStringLiteral("remarkname"), remarkName);
+        });
     });
 }
 
 void TContactManager::AddContactGroup(const QString &name)
 {
     Guarded(Site("TContactManager.AddContactGroup"), [&] {
-        if (!FServices.Logined())
-            return;
-        TBTDOC20 doc;
-        doc.SetName(QStringLiteral("Contacts.AddContactGroup"));
-        doc.TopNode()->AddWideString(QStringLiteral("contactgroupname"),
-                                     CutText(name, MaxGroupNameLength));
-        Send(doc);
+        FSession.Request(QStringLiteral("Contacts.AddContactGroup"), [&](TBTNode20 &top) {
+            top.AddWideString(QStringLiteral("contactgroupname"),
+                              CutText(name, MaxGroupNameLength));
+        });
     });
 }
 
 void TContactManager::ChangeContactGroupName(qint32 contactGroupId, const QString &name)
 {
     Guarded(Site("TContactManager.ChangeContactGroupName"), [&] {
-        if (!FServices.Logined())
-            return;
-        TBTDOC20 doc;
-        doc.SetName(QStringLiteral("Contacts.ChangeContactGroupName"));
-        doc.TopNode()->AddInt32(QStringLiteral("contactgroupid"), contactGroupId);
-        doc.TopNode()->AddWideString(QStringLiteral("contactgroupname"),
-                                     CutText(name, MaxGroupNameLength));
-        Send(doc);
+        FSession.Request(QStringLiteral("Contacts.ChangeContactGroupName"), [&](TBTNode20 &top) {
+            top.AddInt32(QStringLiteral("contactgroupid"), contactGroupId);
+            top.AddWideString(QStringLiteral("contactgroupname"),
+                              CutText(name, MaxGroupNameLength));
+        });
     });
 }
 
 namespace
 {
 
-void AddSettings(TBTNode20 &top, qint16 hideWhenOnline, qint16 onlineWhenHide,
-                 qint16 remindMeWhenLogin, qint16 noMessage)
+// The settings of a contact and of a contact group travel alike, under the
+// id node of each.
+void RequestSettings(ISession &session, const char *method, const QString &command,
+                     const QString &idNode, qint32 id, qint16 hideWhenOnline, qint16 onlineWhenHide,
+                     qint16 remindMeWhenLogin, qint16 noMessage)
 {
-    top.AddInt16(QStringLiteral("hidewhenonline"), hideWhenOnline);
-    top.AddInt16(QStringLiteral("onlinewhenhide"), onlineWhenHide);
-    top.AddInt16(QStringLiteral("remindmewhenlogin"), remindMeWhenLogin);
-    top.AddInt16(QStringLiteral("nomessage"), noMessage);
+    Guarded(Site(method), [&] {
+        session.Request(command, [&](TBTNode20 &top) {
+            top.AddInt32(idNode, id);
+            top.AddInt16(QStringLiteral("hidewhenonline"), hideWhenOnline);
+            top.AddInt16(QStringLiteral("onlinewhenhide"), onlineWhenHide);
+            top.AddInt16(QStringLiteral("remindmewhenlogin"), remindMeWhenLogin);
+            top.AddInt16(QStringLiteral("nomessage"), noMessage);
+        });
+    });
 }
 
 } // namespace
@@ -185,28 +183,20 @@ void TContactManager::ChangeContactGroupSetting(qint32 contactGroupId, qint16 hi
                                                 qint16 onlineWhenHide, qint16 remindMeWhenLogin,
                                                 qint16 noMessage)
 {
-    Guarded(Site("TContactManager.ChangeContactGroupSetting"), [&] {
-        if (!FServices.Logined())
-            return;
-        TBTDOC20 doc;
-        doc.SetName(QStringLiteral("Contacts.ChangeContactGroupSetting"));
-        doc.TopNode()->AddInt32(QStringLiteral("contactgroupid"), contactGroupId);
-        AddSettings(*doc.TopNode(), hideWhenOnline, onlineWhenHide, remindMeWhenLogin, noMessage);
-        Send(doc);
-    });
+    RequestSettings(FSession, "TContactManager.ChangeContactGroupSetting",
+                    QStringLiteral("Contacts.ChangeContactGroupSetting"),
+                    QStringLiteral("contactgroupid"), contactGroupId, hideWhenOnline,
+                    onlineWhenHide, remindMeWhenLogin, noMessage);
 }
 
 void TContactManager::ChangeContactRemarkName(qint32 contactId, const QString &remarkName)
 {
     Guarded(Site("TContactManager.ChangeContactRemarkName"), [&] {
-        if (!FServices.Logined())
-            return;
-        TBTDOC20 doc;
-        doc.SetName(QStringLiteral("Contacts.ChangeContactRemarkName"));
-        doc.TopNode()->AddInt32(QStringLiteral("contactid"), contactId);
-        doc.TopNode()->AddWideString(QStringLiteral("remarkname"),
-                                     CutText(remarkName, MaxRemarkNameLength));
-        Send(doc);
+        FSession.Request(QStringLiteral("Contacts.ChangeContactRemarkName"), [&](TBTNode20 &top) {
+            top.AddInt32(QStringLiteral("contactid"), contactId);
+            top.AddWideString(QStringLiteral("remarkname"),
+                              CutText(remarkName, MaxRemarkNameLength));
+        });
     });
 }
 
@@ -214,64 +204,46 @@ void TContactManager::ChangeContactSetting(qint32 contactId, qint16 hideWhenOnli
                                            qint16 onlineWhenHide, qint16 remindMeWhenLogin,
                                            qint16 noMessage)
 {
-    Guarded(Site("TContactManager.ChangeContactSetting"), [&] {
-        if (!FServices.Logined())
-            return;
-        TBTDOC20 doc;
-        doc.SetName(QStringLiteral("Contacts.ChangeContactSetting"));
-        doc.TopNode()->AddInt32(QStringLiteral("contactid"), contactId);
-        AddSettings(*doc.TopNode(), hideWhenOnline, onlineWhenHide, remindMeWhenLogin, noMessage);
-        Send(doc);
-    });
+    RequestSettings(FSession, "TContactManager.ChangeContactSetting",
+                    QStringLiteral("Contacts.ChangeContactSetting"), QStringLiteral("contactid"),
+                    contactId, hideWhenOnline, onlineWhenHide, remindMeWhenLogin, noMessage);
 }
 
 void TContactManager::MoveContact(qint32 contactId, qint32 contactGroupId)
 {
     Guarded(Site("TContactManager.MoveContact"), [&] {
-        if (!FServices.Logined())
-            return;
-        TBTDOC20 doc;
-        doc.SetName(QStringLiteral("Contacts.MoveContact"));
-        doc.TopNode()->AddInt32(QStringLiteral("contactid"), contactId);
-        doc.TopNode()->AddInt32(QStringLiteral("contactgroupid"), contactGroupId);
-        Send(doc);
+        FSession.Request(QStringLiteral("Contacts.MoveContact"), [&](TBTNode20 &top) {
+            top.AddInt32(QStringLiteral("contactid"), contactId);
+            top.AddInt32(QStringLiteral("contactgroupid"), contactGroupId);
+        });
     });
 }
 
 void TContactManager::MoveToBlackList(qint32 contactId)
 {
     Guarded(Site("TContactManager.MoveToBlackList"), [&] {
-        if (!FServices.Logined())
-            return;
-        TBTDOC20 doc;
-        doc.SetName(QStringLiteral("Contacts.MoveToBlackList"));
-        doc.TopNode()->AddInt32(QStringLiteral("contactid"), contactId);
-        Send(doc);
+        FSession.Request(QStringLiteral("Contacts.MoveToBlackList"), [&](TBTNode20 &top) {
+            top.AddInt32(QStringLiteral("contactid"), contactId);
+        });
     });
 }
 
 void TContactManager::RemoveContact(qint32 contactId, bool removeOtherSide)
 {
     Guarded(Site("TContactManager.RemoveContact"), [&] {
-        if (!FServices.Logined())
-            return;
-        TBTDOC20 doc;
-        doc.SetName(QStringLiteral("Contacts.RemoveContact"));
-        doc.TopNode()->AddInt32(QStringLiteral("contactid"), contactId);
-        doc.TopNode()->AddInt16(QStringLiteral("removeotherside"), removeOtherSide ? 1 : 0);
-        Send(doc);
+        FSession.Request(QStringLiteral("Contacts.RemoveContact"), [&](TBTNode20 &top) {
+            top.AddInt32(QStringLiteral("contactid"), contactId);
+            top.AddInt16(QStringLiteral("removeotherside"), removeOtherSide ? 1 : 0);
+        });
     });
 }
 
 void TContactManager::RemoveContactGroup(qint32 contactGroupId)
 {
     Guarded(Site("TContactManager.RemoveContactGroup"), [&] {
-        if (!FServices.Logined())
-            return;
-        TBTDOC20 doc;
-        doc.SetName(QStringLiteral("Contacts.RemoveContactGroup"));
-        doc.TopNode()->AddInt32(QStringLiteral("contactgroupid"), contactGroupId);
-        Send(doc);
+        FSession.Request(QStringLiteral("Contacts.RemoveContactGroup"), [&](TBTNode20 &top) {
+            top.AddInt32(QStringLiteral("contactgroupid"), contactGroupId);
+        });
     });
 }
 
@@ -453,7 +425,7 @@ void TContactManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
                 contact->RemindMeWhenLogin = contactRow.Int16("$6");
                 contact->NoMessage = contactRow.Int16("$7");
                 contact->ContactGroup = group;
-                PrepareNewUserRecord(*contact, caches, FServices);
+                PrepareNewUserRecord(*contact, caches, FDelayDown);
                 group->Contacts.Add(std::move(contact));
             }
         }

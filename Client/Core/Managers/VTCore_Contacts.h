@@ -18,7 +18,8 @@
 #include <mutex>
 #include <vector>
 
-class IEngineServices;
+class IDelayDown;
+class ISession;
 class TBTDOC20;
 class TContact;
 class TContactGroup;
@@ -114,7 +115,7 @@ private:
 class TContactManager
 {
 public:
-    explicit TContactManager(IEngineServices &services);
+    TContactManager(ISession &session, IDelayDown &delayDown);
     ~TContactManager();
     TContactManager(const TContactManager &) = delete;
     TContactManager &operator=(const TContactManager &) = delete;
@@ -188,9 +189,9 @@ private:
     TContactPtr FindContactUnlocked(const QString &text, TContactGroupPtr *group) const;
     void SetShortcut(qint32 contactGroupId, const TContactGroupPtr &group);
     TContactGroupPtr FindGroupUnlocked(qint32 contactGroupId) const;
-    void Send(const TBTDOC20 &doc);
 
-    IEngineServices &FServices;
+    ISession &FSession;
+    IDelayDown &FDelayDown;
     TContactGroupList FContactGroups;
     std::recursive_mutex FLock;
     // The shortcuts are read without the manager's lock; this small lock

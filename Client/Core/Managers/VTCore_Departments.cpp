@@ -2,10 +2,11 @@
 
 #include "BTDOC20.h"
 #include "VTBugReport.h"
-#include "VTCore_EngineServices.h"
 #include "VTCore_LoginAnswerRows.h"
 #include "VTCore_OtherUserFace.h"
 #include "VTCore_RosterCommon.h"
+#include "VTCore_Session.h"
+#include "VTCore_SessionRoles.h"
 
 #include <unordered_map>
 
@@ -90,7 +91,10 @@ QString TDepartNode::GetShowName(bool withUserName) const
 
 // ---- TDepartmentManager --------------------------------------------------------
 
-TDepartmentManager::TDepartmentManager(IEngineServices &services) : FServices(services) {}
+TDepartmentManager::TDepartmentManager(ISession &session, IDelayDown &delayDown)
+    : FSession(session), FDelayDown(delayDown)
+{
+}
 
 TDepartmentManager::~TDepartmentManager()
 {
@@ -179,7 +183,7 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
         std::vector<TDepartUserItem> userRows;
         userRows.reserve(size_t(users->ChildCount()));
         {
-            const qint32 ownId = FServices.CurrentUserId();
+            const qint32 ownId = FSession.CurrentUserId();
             TTextPool pool;
             for (const TDepartNodePtr &department : created)
                 pool.Share(department->DepartName);
@@ -192,7 +196,7 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
                 pool.Share(node->JobTitle);
                 node->NodeType = TDepartNode::UserNode;
                 if (node->UserId == ownId)
-                    node->LoginStatus = FServices.CurrentUserLoginStatus();
+                    node->LoginStatus = FSession.CurrentUserLoginStatus();
                 // The 32-bit column is sign-extended to meet 64-bit department ids.
                 userRows.push_back({qint64(node->TOtherUser::DepartId), std::move(node)});
             }
@@ -212,7 +216,7 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
                                          bucket->second.size());
             for (const int index : bucket->second) {
                 TDepartNodePtr &node = userRows[size_t(index)].Node;
-                PrepareNewUserRecord(*node, caches, FServices);
+                PrepareNewUserRecord(*node, caches, FDelayDown);
                 department->SubNodes.Add(std::move(node));
             }
             byDepartment.erase(bucket);
@@ -224,9 +228,9 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
 void TDepartmentManager::QueueMissingFiles(const TDepartNode &node)
 {
     if (node.FaceFileLoss())
-        FServices.DelayDown(node.UserId, false, node.FaceFile, QString());
+        FDelayDown.DelayDown(node.UserId, false, node.FaceFile, QString());
     if (node.PhotoFileLoss())
-        FServices.DelayDown(node.UserId, false, QString(), node.PhotoFile);
+        FDelayDown.DelayDown(node.UserId, false, QString(), node.PhotoFile);
 }
 
 void TDepartmentManager::UpdateDataWhenLogout()

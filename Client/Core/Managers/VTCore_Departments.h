@@ -15,7 +15,8 @@
 #include <mutex>
 #include <vector>
 
-class IEngineServices;
+class IDelayDown;
+class ISession;
 class TBTDOC20;
 class TDepartNode;
 
@@ -73,7 +74,7 @@ public:
 class TDepartmentManager
 {
 public:
-    explicit TDepartmentManager(IEngineServices &services);
+    TDepartmentManager(ISession &session, IDelayDown &delayDown);
     ~TDepartmentManager();
     TDepartmentManager(const TDepartmentManager &) = delete;
     TDepartmentManager &operator=(const TDepartmentManager &) = delete;
@@ -121,7 +122,8 @@ private:
     template <class F> void ForEachUser(qint32 userId, F &&visit) const;
     void QueueMissingFiles(const TDepartNode &node);
 
-    IEngineServices &FServices;
+    ISession &FSession;
+    IDelayDown &FDelayDown;
     TDepartNodeList FDepartNodes;
     std::recursive_mutex FLock;
 };

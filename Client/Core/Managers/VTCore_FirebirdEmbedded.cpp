@@ -6,9 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <cerrno>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <ibase.h>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,7 +68,8 @@ const TClientApi &ClientApi()
     return api;
 }
 
-// Raises the Part's "DB Error" text when the status vector holds an error.
+// Raises the "DB Error" exception, with the engine's messages and SQL code,
+// when the status vector holds an error.
 void CheckStatus(const TClientApi &api, const ISC_STATUS *status)
 {
     if (!(status[0] == 1 && status[1] != 0))
@@ -161,6 +165,16 @@ TCreateResult CreateDatabase(const QString &host, const QString &path, const QSt
     api.DetachDatabase(status, &database);
     CheckStatus(api, status);
     return TCreateResult::Created;
+}
+
+bool FileInUse(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd); // releases the probe's own lock, if it took one
+    return held;
 }
 
 void Shutdown()

@@ -31,6 +31,11 @@ TCreateResult CreateDatabase(const QString &host, const QString &path, const QSt
                              const QString &password, const QString &pageSize,
                              const QString &charSet);
 
+// True while an engine (of this or another process) holds path open: the
+// engine keeps an exclusive lock on every database file it has attached, so
+// a failed open of such a file says nothing about its contents.
+bool FileInUse(const QString &path);
+
 // Ends the engine's threads before the process exits (a no-op when the
 // library was never loaded). Close every connection first.
 void Shutdown();

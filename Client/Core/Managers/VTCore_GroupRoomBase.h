@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-class IEngineServices;
+class ISession;
 class TBTDOC20;
 class TBTNode20;
 
@@ -178,7 +178,7 @@ public:
     using TMemberPtr = std::shared_ptr<TMember>;
     using TRecordList = TSharedList<TRecord>;
 
-    explicit TGroupRoomManager(IEngineServices &services);
+    explicit TGroupRoomManager(ISession &session);
     virtual ~TGroupRoomManager();
     TGroupRoomManager(const TGroupRoomManager &) = delete;
     TGroupRoomManager &operator=(const TGroupRoomManager &) = delete;
@@ -238,9 +238,8 @@ private:
     template <class Check, class Build>
     void RequestFor(const char *method, qint32 id, QStringView command, Check &&check,
                     Build &&build);
-    void Send(QStringView command, const std::function<void(TBTNode20 &)> &build);
 
-    IEngineServices &FServices;
+    ISession &FSession;
     TRecordList FRecords;
     std::recursive_mutex FLock;
 };

@@ -5,10 +5,10 @@
 #include "BTDOC20.h"
 #include "VTBugReport.h"
 #include "VTCore_CommonTime.h"
-#include "VTCore_EngineServices.h"
 #include "VTCore_GroupRoomBase.h"
 #include "VTCore_LoginAnswerRows.h"
 #include "VTCore_RosterCommon.h"
+#include "VTCore_Session.h"
 
 #include <QStringList>
 #include <deque>
@@ -158,7 +158,7 @@ template <class Traits> void TGroupRoomRecord<Traits>::ResetUnReadMsgNum(qint32 
 // ---- TGroupRoomManager -----------------------------------------------------------
 
 template <class Traits>
-TGroupRoomManager<Traits>::TGroupRoomManager(IEngineServices &services) : FServices(services)
+TGroupRoomManager<Traits>::TGroupRoomManager(ISession &session) : FSession(session)
 {
 }
 
@@ -268,22 +268,12 @@ template <class Traits> void TGroupRoomManager<Traits>::ClearLoginedData()
 }
 
 template <class Traits>
-void TGroupRoomManager<Traits>::Send(QStringView command,
-                                     const std::function<void(TBTNode20 &)> &build)
-{
-    TBTDOC20 doc;
-    doc.SetName(command.toString());
-    build(*doc.TopNode());
-    FServices.SendMainCmdData(doc);
-}
-
-template <class Traits>
 template <class Check, class Build>
 void TGroupRoomManager<Traits>::RequestFor(const char *method, qint32 id, QStringView command,
                                            Check &&check, Build &&build)
 {
     Guarded(GroupRoomDetail::Site<Traits>(method), [&] {
-        if (!FServices.Logined())
+        if (!FSession.Logined())
             return;
         {
             std::lock_guard guard(FLock);
@@ -291,7 +281,7 @@ void TGroupRoomManager<Traits>::RequestFor(const char *method, qint32 id, QStrin
             if (!record || !check(*record))
                 return;
         }
-        Send(command, [&](TBTNode20 &top) {
+        FSession.Request(command, [&](TBTNode20 &top) {
             top.AddInt32(GroupRoomDetail::Text(Traits::Names().IdNode), id);
             build(top);
         });
@@ -305,9 +295,9 @@ void TGroupRoomManager<Traits>::AddRecord(const QString &name, const QString &in
 {
     using namespace GroupRoomDetail;
     Guarded(Site<Traits>(Traits::Names().Add), [&] {
-        if (!FServices.Logined())
+        if (!FSession.Logined())
             return;
-        Send(Traits::Names().CmdAdd, [&](TBTNode20 &top) {
+        FSession.Request(Traits::Names().CmdAdd, [&](TBTNode20 &top) {
             top.AddWideString(Text(Traits::Names().NameNode), CutText(name, MaxNameLength));
             top.AddWideString(QStringLiteral("introduction"),
                               CutText(introduction, MaxIntroductionLength));
@@ -337,7 +327,7 @@ void TGroupRoomManager<Traits>::ModifyRecord(qint32 id, const QString &name,
 
 template <class Traits> void TGroupRoomManager<Traits>::RemoveRecord(qint32 id)
 {
-    const qint32 ownId = FServices.CurrentUserId();
+    const qint32 ownId = FSession.CurrentUserId();
     RequestFor(
         Traits::Names().Remove, id, Traits::Names().CmdRemove,
         [ownId](const TRecord &record) { return record.OwnerId == ownId; }, [](TBTNode20 &) {});
@@ -352,7 +342,7 @@ template <class Traits> void TGroupRoomManager<Traits>::ExitRecord(qint32 id)
 
 template <class Traits> void TGroupRoomManager<Traits>::ChangeOwner(qint32 id, qint32 newOwnerId)
 {
-    const qint32 ownId = FServices.CurrentUserId();
+    const qint32 ownId = FSession.CurrentUserId();
     RequestFor(
         Traits::Names().ChangeOwner, id, Traits::Names().CmdChangeOwner,
         [ownId](const TRecord &record) { return record.OwnerId == ownId; },
@@ -411,7 +401,7 @@ void TGroupRoomManager<Traits>::ModifyMember(qint32 id, qint32 memberId, qint16 
 {
     using namespace GroupRoomDetail;
     Guarded(Site<Traits>(Traits::Names().ModifyMember), [&] {
-        if (!FServices.Logined())
+        if (!FSession.Logined())
             return;
         {
             std::lock_guard guard(FLock);
@@ -429,7 +419,7 @@ void TGroupRoomManager<Traits>::ModifyMember(qint32 id, qint32 memberId, qint16 
             record->MyCardRemark = cardRemark;
         }
         FireClientTopic(Text(Traits::Names().TopicModifyMember), id, 0);
-        Send(Traits::Names().CmdModifyMember, [&](TBTNode20 &top) {
+        FSession.Request(Traits::Names().CmdModifyMember, [&](TBTNode20 &top) {
             top.AddInt32(Text(Traits::Names().IdNode), id);
             top.AddInt32(QStringLiteral("memberid"), memberId);
             top.AddInt16(QStringLiteral("msghintsetting"), msgHintSetting);

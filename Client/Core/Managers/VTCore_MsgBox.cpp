@@ -3,8 +3,9 @@
 #include "BTDOC20.h"
 #include "VTBugReport.h"
 #include "VTCore_BindingEvents.h"
-#include "VTCore_ChatHost.h"
 #include "VTCore_Contacts.h"
+#include "VTCore_Session.h"
+#include "VTCore_SessionRoles.h"
 
 #include <QSet>
 #include <algorithm>
@@ -57,8 +58,10 @@ template <class JoinItem> auto OfJoin(qint32 ownerId, qint32 senderId)
             return false;
         if constexpr (requires { join->GroupId; })
             return join->GroupId == ownerId;
-        else
+        else {
+            (void)ownerId; // a join without a group matches any owner
             return true;
+        }
     };
 }
 
@@ -97,7 +100,10 @@ const std::vector<TPendingList> &PendingLists()
 
 } // namespace
 
-TMsgBoxManager::TMsgBoxManager(IChatHost &host) : FHost(host) {}
+TMsgBoxManager::TMsgBoxManager(ISession &session, const TChatNeighbours &neighbours)
+    : FSession(session), FNeighbours(neighbours)
+{
+}
 
 // ---- Lists --------------------------------------------------------------------
 
@@ -374,7 +380,7 @@ void TMsgBoxManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
 {
     Guarded(Site("TMsgBoxManager.InitWhenLoginSuccess"), [&] {
         // Another user's messages and requests must not be shown to this one.
-        const qint32 userId = FHost.CurrentUserId();
+        const qint32 userId = FSession.CurrentUserId();
         if (userId != FSessionUserId) {
             const bool held =
                 !FHandOverList.empty() || !FUnReadList.empty() || !FDisplayItems.empty();
@@ -383,7 +389,7 @@ void TMsgBoxManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
                     "TMsgBoxManager.InitWhenLoginSuccess", [&] { ClearAll(); }, TopicStopAllBlink);
             FSessionUserId = userId;
         }
-        TContactManager *contacts = FHost.ContactManager();
+        TContactManager *contacts = FNeighbours.Contacts;
         for (const TPendingList &list : PendingLists()) {
             const TBTNode20 *node = doc.FindNodeByPath(list.Node);
             if (!node)
@@ -407,16 +413,10 @@ void TMsgBoxManager::UpdateDataWhenLogout()
 
 void TMsgBoxManager::GetUserSysMsgs()
 {
-    Guarded(Site("TMsgBoxManager.GetUserSysMsgs"), [&] {
-        if (!FHost.Logined())
-            return;
-        TBTDOC20 doc;
-        doc.SetName(CmdGetUserSysMsgs);
-        FHost.SendMainCmdData(doc);
-    });
+    Guarded(Site("TMsgBoxManager.GetUserSysMsgs"), [&] { FSession.Request(CmdGetUserSysMsgs); });
 }
 
 QImage TMsgBoxManager::GetItemIcon(const TMsgBoxItem &item)
 {
-    return Guarded(Site("TMsgBoxManager.GetItemIcon"), [&] { return item.GetIcon(FHost); });
+    return Guarded(Site("TMsgBoxManager.GetItemIcon"), [&] { return item.GetIcon(FNeighbours); });
 }

@@ -19,7 +19,8 @@
 #include <functional>
 #include <vector>
 
-class IChatHost;
+class ISession;
+struct TChatNeighbours;
 class TBTDOC20;
 
 inline constexpr const char *VTCore_MsgBoxUnit = "VTCore_MsgBox";
@@ -30,7 +31,7 @@ public:
     using TItemList = std::vector<TMsgBoxItemPtr>;
     using TDisplayList = std::vector<TMsgBoxDisplayItemPtr>;
 
-    explicit TMsgBoxManager(IChatHost &host);
+    TMsgBoxManager(ISession &session, const TChatNeighbours &neighbours);
     TMsgBoxManager(const TMsgBoxManager &) = delete;
     TMsgBoxManager &operator=(const TMsgBoxManager &) = delete;
 
@@ -108,7 +109,8 @@ private:
     // False when an equal request is already held.
     bool AddPendingItem(const std::shared_ptr<TMsgBoxJoinItem> &item);
 
-    IChatHost &FHost;
+    ISession &FSession;
+    const TChatNeighbours &FNeighbours;
     TItemList FHandOverList;
     TItemList FUnReadList;
     TDisplayList FDisplayItems;

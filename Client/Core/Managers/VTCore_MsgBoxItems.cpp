@@ -1,8 +1,8 @@
 #include "VTCore_MsgBoxItems.h"
 
-#include "VTCore_ChatHost.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_OtherUserFace.h"
+#include "VTCore_SessionRoles.h"
 #include "VTUI_Services.h"
 
 namespace
@@ -11,9 +11,9 @@ namespace
 constexpr int FaceIconSize = 20;
 
 // The sender's face when the sender is a contact, else the system icon.
-QImage FaceOrSystemIcon(IChatHost &host, qint32 senderId)
+QImage FaceOrSystemIcon(const TChatNeighbours &neighbours, qint32 senderId)
 {
-    if (TContactManager *contacts = host.ContactManager(); contacts && senderId != 0)
+    if (TContactManager *contacts = neighbours.Contacts; contacts && senderId != 0)
         if (const TContactPtr contact = contacts->FindContact(QString::number(senderId), true))
             return GetFaceIcon(*contact, FaceIconSize, FaceIconSize);
     return UiServices().TrayIcon(TTrayIconKind::SystemMessage);
@@ -21,29 +21,29 @@ QImage FaceOrSystemIcon(IChatHost &host, qint32 senderId)
 
 } // namespace
 
-QImage TMsgBoxItem::GetIcon(IChatHost &) const
+QImage TMsgBoxItem::GetIcon(const TChatNeighbours &) const
 {
     return UiServices().TrayIcon(TTrayIconKind::SystemMessage);
 }
 
-QImage TMsgBoxItem_ChatMsg::GetIcon(IChatHost &host) const
+QImage TMsgBoxItem_ChatMsg::GetIcon(const TChatNeighbours &neighbours) const
 {
-    return FaceOrSystemIcon(host, SenderId);
+    return FaceOrSystemIcon(neighbours, SenderId);
 }
 
-QImage TMsgBoxItem_GroupChatMsg::GetIcon(IChatHost &) const
+QImage TMsgBoxItem_GroupChatMsg::GetIcon(const TChatNeighbours &) const
 {
     return UiServices().TrayIcon(TTrayIconKind::GroupMessage);
 }
 
-QImage TMsgBoxItem_RoomChatMsg::GetIcon(IChatHost &) const
+QImage TMsgBoxItem_RoomChatMsg::GetIcon(const TChatNeighbours &) const
 {
     return UiServices().TrayIcon(TTrayIconKind::RoomMessage);
 }
 
-QImage TMsgBoxItem_SMSChatMsg::GetIcon(IChatHost &host) const
+QImage TMsgBoxItem_SMSChatMsg::GetIcon(const TChatNeighbours &neighbours) const
 {
-    return FaceOrSystemIcon(host, SenderId);
+    return FaceOrSystemIcon(neighbours, SenderId);
 }
 
 QString TMsgBoxItem_SMSChatMsg::Caption() const

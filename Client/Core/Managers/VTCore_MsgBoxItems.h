@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-class IChatHost;
+struct TChatNeighbours;
 
 // The kinds, in the order of their classes below.
 enum TMsgBoxItemKind : quint8 {
@@ -38,7 +38,7 @@ public:
 
     // The icon shown beside the item: the system-message icon unless the
     // kind says otherwise; the host finds the sender's face.
-    virtual QImage GetIcon(IChatHost &host) const;
+    virtual QImage GetIcon(const TChatNeighbours &neighbours) const;
     // What groups and counts the item within its kind: the sender, the group
     // or room, or (SMS from a bare number) the mobile number. Empty for a
     // system message, which has none.
@@ -74,7 +74,7 @@ class TMsgBoxItem_ChatMsg final : public TMsgBoxConversationItem
 {
 public:
     TMsgBoxItem_ChatMsg() : TMsgBoxConversationItem(mbkChatMsg) {}
-    QImage GetIcon(IChatHost &host) const override;
+    QImage GetIcon(const TChatNeighbours &neighbours) const override;
     QString Identity() const override { return QString::number(SenderId); }
     QString Caption() const override { return SenderNickName; }
 
@@ -85,7 +85,7 @@ class TMsgBoxItem_GroupChatMsg final : public TMsgBoxConversationItem
 {
 public:
     TMsgBoxItem_GroupChatMsg() : TMsgBoxConversationItem(mbkGroupChatMsg) {}
-    QImage GetIcon(IChatHost &host) const override;
+    QImage GetIcon(const TChatNeighbours &neighbours) const override;
     QString Identity() const override { return QString::number(GroupId); }
     QString Caption() const override { return GroupName; }
 
@@ -97,7 +97,7 @@ class TMsgBoxItem_RoomChatMsg final : public TMsgBoxConversationItem
 {
 public:
     TMsgBoxItem_RoomChatMsg() : TMsgBoxConversationItem(mbkRoomChatMsg) {}
-    QImage GetIcon(IChatHost &host) const override;
+    QImage GetIcon(const TChatNeighbours &neighbours) const override;
     QString Identity() const override { return QString::number(RoomId); }
     QString Caption() const override { return RoomName; }
 
@@ -109,7 +109,7 @@ class TMsgBoxItem_SMSChatMsg final : public TMsgBoxConversationItem
 {
 public:
     TMsgBoxItem_SMSChatMsg() : TMsgBoxConversationItem(mbkSMSChatMsg) {}
-    QImage GetIcon(IChatHost &host) const override;
+    QImage GetIcon(const TChatNeighbours &neighbours) const override;
     QString Identity() const override { return SenderId != 0 ? QString::number(SenderId) : Mobile; }
     QString Caption() const override;
 

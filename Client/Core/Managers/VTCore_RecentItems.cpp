@@ -4,11 +4,11 @@
 #include "VTBugReport.h"
 #include "VTCore_CommonTime.h"
 #include "VTCore_Contacts.h"
-#include "VTCore_EngineServices.h"
 #include "VTCore_Groups.h"
 #include "VTCore_LoginAnswerRows.h"
 #include "VTCore_Rooms.h"
 #include "VTCore_RosterCommon.h"
+#include "VTCore_Session.h"
 
 #include <algorithm>
 #include <limits>
@@ -71,9 +71,9 @@ int TRecentItemList::Remove(const TRecentItem *item)
 
 // ---- TRecentItemManager ----------------------------------------------------------
 
-TRecentItemManager::TRecentItemManager(IEngineServices &services, TContactManager &contacts,
+TRecentItemManager::TRecentItemManager(ISession &session, TContactManager &contacts,
                                        TGroupManager &groups, TRoomManager &rooms)
-    : FServices(services), FContacts(contacts), FGroups(groups), FRooms(rooms)
+    : FSession(session), FContacts(contacts), FGroups(groups), FRooms(rooms)
 {
 }
 
@@ -129,7 +129,7 @@ qint64 TRecentItemManager::ItemNumber(const QString &itemValue)
 void TRecentItemManager::RequestAdd(const char *method, quint8 itemType, qint32 id)
 {
     Guarded(Site(method), [&] {
-        if (!FServices.Logined())
+        if (!FSession.Logined())
             return;
         const QString value = QString::number(id);
         {
@@ -138,11 +138,10 @@ void TRecentItemManager::RequestAdd(const char *method, quint8 itemType, qint32 
             if (item && FRecentItems.IndexOf(item.get()) == 0)
                 return;
         }
-        TBTDOC20 doc;
-        doc.SetName(CmdAddRecentItem);
-        doc.TopNode()->AddInt16(QStringLiteral("itemtype"), itemType);
-        doc.TopNode()->AddWideString(QStringLiteral("itemvalue"), value);
-        FServices.SendMainCmdData(doc);
+        FSession.Request(CmdAddRecentItem, [&](TBTNode20 &top) {
+            top.AddInt16(QStringLiteral("itemtype"), itemType);
+            top.AddWideString(QStringLiteral("itemvalue"), value);
+        });
     });
 }
 
@@ -163,16 +162,14 @@ void TRecentItemManager::AddRoom(qint32 roomId)
 
 void TRecentItemManager::SendRemove(qint64 sid)
 {
-    TBTDOC20 doc;
-    doc.SetName(CmdRemoveRecentItem);
-    doc.TopNode()->AddInt64(QStringLiteral("sid"), sid);
-    FServices.SendMainCmdData(doc);
+    FSession.Request(CmdRemoveRecentItem,
+                     [&](TBTNode20 &top) { top.AddInt64(QStringLiteral("sid"), sid); });
 }
 
 void TRecentItemManager::RemoveItem(quint8 itemType, const QString &itemValue)
 {
     Guarded(Site("TRecentItemManager.RemoveItem"), [&] {
-        if (!FServices.Logined())
+        if (!FSession.Logined())
             return;
         qint64 sid = 0;
         {
@@ -190,7 +187,7 @@ void TRecentItemManager::RemoveItem(quint8 itemType, const QString &itemValue)
 void TRecentItemManager::RemoveAllItems()
 {
     Guarded(Site("TRecentItemManager.RemoveAllItems"), [&] {
-        if (!FServices.Logined())
+        if (!FSession.Logined())
             return;
         // The walk runs over a copy, so the topics are fired without the lock.
         std::vector<TRecentItemPtr> items;

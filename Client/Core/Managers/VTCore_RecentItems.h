@@ -12,13 +12,14 @@
 // room manager's lock is taken, never the other way round.
 
 #include "DateTime.h"
+#include "VTCore_SessionRoles.h"
 
 #include <QString>
 #include <memory>
 #include <mutex>
 #include <vector>
 
-class IEngineServices;
+class ISession;
 class TBTDOC20;
 class TContact;
 class TContactManager;
@@ -68,12 +69,12 @@ private:
     std::vector<TRecentItemPtr> FItems;
 };
 
-class TRecentItemManager
+class TRecentItemManager final : public IRecentList
 {
 public:
-    TRecentItemManager(IEngineServices &services, TContactManager &contacts, TGroupManager &groups,
+    TRecentItemManager(ISession &session, TContactManager &contacts, TGroupManager &groups,
                        TRoomManager &rooms);
-    ~TRecentItemManager();
+    ~TRecentItemManager() override;
     TRecentItemManager(const TRecentItemManager &) = delete;
     TRecentItemManager &operator=(const TRecentItemManager &) = delete;
 
@@ -87,6 +88,10 @@ public:
     void AddContact(qint32 userId);
     void AddGroup(qint32 groupId);
     void AddRoom(qint32 roomId);
+    // The same as the recent-item list of the chat (IRecentList).
+    void AddRecentContact(qint32 userId) override { AddContact(userId); }
+    void AddRecentGroup(qint32 groupId) override { AddGroup(groupId); }
+    void AddRecentRoom(qint32 roomId) override { AddRoom(roomId); }
     // Fires "Client:OnRemoveRecentItem" and asks for the removal; the entry
     // stays until the answer.
     void RemoveItem(quint8 itemType, const QString &itemValue);
@@ -127,7 +132,7 @@ private:
     bool TargetKnown(quint8 itemType, qint64 number);
     TRecentItemPtr FindItemUnlocked(quint8 itemType, const QString &itemValue) const;
 
-    IEngineServices &FServices;
+    ISession &FSession;
     TContactManager &FContacts;
     TGroupManager &FGroups;
     TRoomManager &FRooms;

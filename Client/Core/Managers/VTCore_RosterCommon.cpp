@@ -2,8 +2,8 @@
 
 #include "VTCore_BindingEvents.h"
 #include "VTCore_Common.h"
-#include "VTCore_EngineServices.h"
 #include "VTCore_OtherUserFace.h"
+#include "VTCore_SessionRoles.h"
 
 #include <QDirIterator>
 
@@ -64,13 +64,13 @@ bool TPictureCaches::FaceFileCached(const TOtherUser &user) const
     return CacheState(FFaces, user.FaceFile) == 1;
 }
 
-void PrepareNewUserRecord(TOtherUser &user, const TPictureCaches &caches, IEngineServices &services)
+void PrepareNewUserRecord(TOtherUser &user, const TPictureCaches &caches, IDelayDown &delayDown)
 {
     const int face = CacheState(caches.FFaces, user.FaceFile);
     if (face == 0)
-        services.DelayDown(user.UserId, false, user.FaceFile, QString());
+        delayDown.DelayDown(user.UserId, false, user.FaceFile, QString());
     if (caches.PhotoFileLoss(user))
-        services.DelayDown(user.UserId, false, QString(), user.PhotoFile);
+        delayDown.DelayDown(user.UserId, false, QString(), user.PhotoFile);
     // Without a cached copy the rebuild would find nothing to load.
     if (face == 1)
         RebuildFaceImage(user);

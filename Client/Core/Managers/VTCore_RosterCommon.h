@@ -46,7 +46,7 @@ private:
 // thousands of users: one listing of each folder replaces a file-system query
 // per user and picture. The rules are those of TOtherUser::FaceFileLoss and
 // PhotoFileLoss: an empty or unusable name is never missing.
-class IEngineServices;
+class IDelayDown;
 
 class TPictureCaches
 {
@@ -58,7 +58,7 @@ public:
     bool FaceFileCached(const TOtherUser &user) const;
 
 private:
-    friend void PrepareNewUserRecord(TOtherUser &, const TPictureCaches &, IEngineServices &);
+    friend void PrepareNewUserRecord(TOtherUser &, const TPictureCaches &, IDelayDown &);
     QSet<QString> FFaces;
     QSet<QString> FPhotos;
 };
@@ -87,8 +87,7 @@ private:
 // delayed download without a profile request) and builds its face when the
 // cached copy exists; a record without a cached face keeps the default face
 // without building anything.
-void PrepareNewUserRecord(TOtherUser &user, const TPictureCaches &caches,
-                          IEngineServices &services);
+void PrepareNewUserRecord(TOtherUser &user, const TPictureCaches &caches, IDelayDown &delayDown);
 
 // Texts sent to the server are trimmed of blanks and control characters at
 // both ends (only characters up to U+0020: a full-width blank is text) and

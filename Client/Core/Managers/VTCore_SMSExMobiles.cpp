@@ -2,7 +2,7 @@
 
 #include "BTDOC20.h"
 #include "VTBugReport.h"
-#include "VTCore_ItemListServices.h"
+#include "VTCore_Session.h"
 
 namespace
 {
@@ -19,7 +19,7 @@ bool SameMobile(const QString &a, const QString &b)
 
 } // namespace
 
-TSMSExMobileManager::TSMSExMobileManager(IItemListServices &services) : FServices(services) {}
+TSMSExMobileManager::TSMSExMobileManager(ISession &session) : FSession(session) {}
 
 TSMSExMobilePtr TSMSExMobileManager::FindItem(const QString &mobile, bool useLock)
 {
@@ -44,12 +44,9 @@ void TSMSExMobileManager::AddEXMobile(const QString &mobile)
             if (first && SameMobile(first->Mobile, mobile))
                 return;
         }
-        if (!FServices.Logined())
-            return;
-        TBTDOC20 doc;
-        doc.SetName(QString::fromLatin1(AddExMobileCommand));
-        doc.TopNode()->AddWideString(QStringLiteral("mobile"), mobile);
-        FServices.SendMainCmdData(doc);
+        FSession.Request(QString::fromLatin1(AddExMobileCommand), [&](TBTNode20 &top) {
+            top.AddWideString(QStringLiteral("mobile"), mobile);
+        });
     });
 }
 

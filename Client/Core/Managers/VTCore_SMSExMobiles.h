@@ -6,11 +6,12 @@
 
 #include "DateTime.h"
 #include "VTCore_ItemLists.h"
+#include "VTCore_SessionRoles.h"
 
 #include <QString>
 #include <mutex>
 
-class IItemListServices;
+class ISession;
 class TBTDOC20;
 
 inline constexpr const char *VTCore_SMSExMobilesUnit = "VTCore_SMSExMobiles";
@@ -23,12 +24,12 @@ struct TSMSExMobile {
 using TSMSExMobilePtr = std::shared_ptr<TSMSExMobile>;
 using TSMSExMobileList = TItemList<TSMSExMobile>;
 
-class TSMSExMobileManager
+class TSMSExMobileManager final : public IExtraMobiles
 {
 public:
     static constexpr const char *AddExMobileCommand = "SMS.AddExMobile";
 
-    explicit TSMSExMobileManager(IItemListServices &services);
+    explicit TSMSExMobileManager(ISession &session);
     TSMSExMobileManager(const TSMSExMobileManager &) = delete;
     TSMSExMobileManager &operator=(const TSMSExMobileManager &) = delete;
 
@@ -41,14 +42,14 @@ public:
     TSMSExMobilePtr FindItem(const QString &mobile, bool useLock = true);
     // Asks the server to put mobile first, unless it already is; sends
     // nothing while logged out. The list changes with the answer.
-    void AddEXMobile(const QString &mobile);
+    void AddEXMobile(const QString &mobile) override;
 
     // Replaces the list by the answer's "smsexmobiles".
     void InitWhenLoginSuccess(const TBTDOC20 &doc);
     void UpdateDataWhenLogout() {}
 
 private:
-    IItemListServices &FServices;
+    ISession &FSession;
     std::recursive_mutex FLock;
     TSMSExMobileList FItems;
 };

@@ -2,8 +2,8 @@
 
 #include "BTDOC20.h"
 #include "VTBugReport.h"
-#include "VTCore_EngineServices.h"
 #include "VTCore_Groups.h"
+#include "VTCore_Session.h"
 
 namespace
 {
@@ -45,7 +45,7 @@ std::vector<Item> ReplaceList(List &list, std::vector<Item> results)
 
 } // namespace
 
-TSearchManager::TSearchManager(IEngineServices &services) : FServices(services) {}
+TSearchManager::TSearchManager(ISession &session) : FSession(session) {}
 
 TSearchManager::~TSearchManager()
 {
@@ -53,18 +53,11 @@ TSearchManager::~TSearchManager()
     ClearGroupsResultList();
 }
 
-// Builds and sends one request while logged in; any failure is reported
-// under the method's name.
+// Sends one request while logged in (ISession::Request); any failure is
+// reported under the method's name.
 #define VT_SEARCH_REQUEST(Method, Command, Body)                                                   \
-    Guarded(Site("TSearchManager." Method), [&] {                                                  \
-        if (!FServices.Logined())                                                                  \
-            return;                                                                                \
-        TBTDOC20 doc;                                                                              \
-        doc.SetName(QStringLiteral(Command));                                                      \
-        TBTNode20 &top = *doc.TopNode();                                                           \
-        Body;                                                                                      \
-        FServices.SendMainCmdData(doc);                                                            \
-    })
+    Guarded(Site("TSearchManager." Method),                                                        \
+            [&] { FSession.Request(QStringLiteral(Command), [&](TBTNode20 & top) Body); })
 
 void TSearchManager::SearchUsers(qint32 userId, const QString &userName, const QString &nickName,
                                  const QString &actualName, const QString &departName,

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-class IEngineServices;
+class ISession;
 class TBTDOC20;
 class TGroup;
 
@@ -43,7 +43,7 @@ public:
     using TUserResultList = TThreadObjectList<TContact>;
     using TGroupResultList = TThreadObjectList<TGroup>;
 
-    explicit TSearchManager(IEngineServices &services);
+    explicit TSearchManager(ISession &session);
     ~TSearchManager();
     TSearchManager(const TSearchManager &) = delete;
     TSearchManager &operator=(const TSearchManager &) = delete;
@@ -86,7 +86,7 @@ public:
     void UpdateDataWhenLogout() {}
 
 private:
-    IEngineServices &FServices;
+    ISession &FSession;
     TUserResultList FUserResults;
     TGroupResultList FGroupResults;
 };

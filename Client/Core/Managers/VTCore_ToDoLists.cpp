@@ -3,7 +3,7 @@
 #include "BTDOC20.h"
 #include "VTBugReport.h"
 #include "VTCore_BindingEvents.h"
-#include "VTCore_ItemListServices.h"
+#include "VTCore_Session.h"
 
 #include <cstdint>
 
@@ -28,7 +28,7 @@ void Fire(const char *topic, void *data)
 
 } // namespace
 
-TToDoItemManager::TToDoItemManager(IItemListServices &services) : FServices(services) {}
+TToDoItemManager::TToDoItemManager(ISession &session) : FSession(session) {}
 
 TToDoItemPtr TToDoItemManager::FindItemBySID(qint64 sid, bool useLock)
 {
@@ -85,7 +85,7 @@ void TToDoItemManager::AddItem(const QString &msgId, const QString &category, qi
                                qint32 senderUserId, qint32 userId, TDateTime sendTime)
 {
     Guarded(Site("TToDoItemManager.AddItem"), [&] {
-        if (!FServices.Logined())
+        if (!FSession.Logined())
             return;
         {
             std::lock_guard lock(FLock);
@@ -102,7 +102,7 @@ void TToDoItemManager::AddItem(const QString &msgId, const QString &category, qi
 void TToDoItemManager::RemoveItem(qint64 sid)
 {
     Guarded(Site("TToDoItemManager.RemoveItem"), [&] {
-        if (!FServices.Logined())
+        if (!FSession.Logined())
             return;
         {
             std::lock_guard lock(FLock);
@@ -118,16 +118,14 @@ void TToDoItemManager::RemoveItem(qint64 sid)
 
 void TToDoItemManager::SendRemoveSysMsg(qint64 sid)
 {
-    TBTDOC20 doc;
-    doc.SetName(QString::fromLatin1(RemoveSysMsgCommand));
-    doc.TopNode()->AddInt64(QStringLiteral("sid"), sid);
-    FServices.SendMainCmdData(doc);
+    FSession.Request(QString::fromLatin1(RemoveSysMsgCommand),
+                     [&](TBTNode20 &top) { top.AddInt64(QStringLiteral("sid"), sid); });
 }
 
 void TToDoItemManager::RemoveToDoItem(qint64 sid)
 {
     Guarded(Site("TToDoItemManager.RemoveToDoItem"), [&] {
-        if (FServices.Logined() && FindItemBySID(sid))
+        if (FSession.Logined() && FindItemBySID(sid))
             SendRemoveSysMsg(sid);
     });
 }
@@ -135,7 +133,7 @@ void TToDoItemManager::RemoveToDoItem(qint64 sid)
 void TToDoItemManager::RemoveAllToDoItems()
 {
     Guarded(Site("TToDoItemManager.RemoveAllToDoItems"), [&] {
-        if (!FServices.Logined())
+        if (!FSession.Logined())
             return;
         std::lock_guard lock(FLock);
         for (const TToDoItemPtr &item : FItems)
@@ -148,7 +146,7 @@ void TToDoItemManager::RemoveAllToDoItems()
 void TToDoItemManager::RemoveAgentToDoItem(qint32 userId)
 {
     Guarded(Site("TToDoItemManager.RemoveAgentToDoItem"), [&] {
-        if (!FServices.Logined())
+        if (!FSession.Logined())
             return;
         QStringList sids;
         GetSIdsByUserId(userId, sids);

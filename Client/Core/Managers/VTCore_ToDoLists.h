@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <mutex>
 
-class IItemListServices;
+class ISession;
 class TBTDOC20;
 
 inline constexpr const char *VTCore_ToDoListsUnit = "VTCore_ToDoLists";
@@ -41,7 +41,7 @@ public:
     // Data null; Value 0.
     static constexpr const char *OnRefreshToDoItem = "Client:OnRefreshToDoItem";
 
-    explicit TToDoItemManager(IItemListServices &services);
+    explicit TToDoItemManager(ISession &session);
     TToDoItemManager(const TToDoItemManager &) = delete;
     TToDoItemManager &operator=(const TToDoItemManager &) = delete;
 
@@ -79,7 +79,7 @@ public:
 private:
     void SendRemoveSysMsg(qint64 sid);
 
-    IItemListServices &FServices;
+    ISession &FSession;
     std::recursive_mutex FLock;
     TToDoItemList FItems;
 };

@@ -2,9 +2,14 @@
 
 #include "AES.h"
 #include "VTBugReport.h"
+#include "VTCore_Common.h"
 #include "VTCore_FirebirdEmbedded.h"
+#include "VTCore_USERDBFile.h"
 #include "VTException.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlError>
@@ -25,9 +30,9 @@ TUSERDBSettings USERDBSettings;
 namespace
 {
 
-TErrorSite Site(const char *method)
+TErrorSite Site(const char *method, const char *position = "")
 {
-    return {CorePackage, VTCore_USERDBUnit, method};
+    return {CorePackage, VTCore_USERDBUnit, method, position};
 }
 
 [[noreturn]] void Fail(const QSqlError &error)
@@ -172,6 +177,117 @@ QString WhereSql(const QString &selection, const QString &extra = QString())
 
 std::atomic<int> NextConnectionNumber{0};
 
+QString NewConnectionName()
+{
+    return QStringLiteral("USERDB#%1").arg(NextConnectionNumber.fetch_add(1) + 1);
+}
+
+// A connection of its own to a file other than the manager's, opened at
+// construction (raising Exception on failure) and removed with the object.
+struct TScopedConnection {
+    explicit TScopedConnection(const QString &path, const QString &options = QString())
+        : Name(NewConnectionName()),
+          Database(QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), Name))
+    {
+        Database.setDatabaseName(path);
+        Database.setUserName(USERDBSettings.UserName);
+        Database.setPassword(USERDBSettings.Password);
+        Database.setConnectOptions(options);
+        if (!Database.open())
+            Fail(Database.lastError());
+    }
+    ~TScopedConnection()
+    {
+        Database.close();
+        Database = QSqlDatabase();
+        QSqlDatabase::removeDatabase(Name);
+    }
+    TScopedConnection(const TScopedConnection &) = delete;
+    TScopedConnection &operator=(const TScopedConnection &) = delete;
+
+    QString Name;
+    QSqlDatabase Database;
+};
+
+QStringList UserTableNames(QSqlDatabase &db)
+{
+    QStringList names;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    Prepare(query, QStringLiteral("SELECT RDB$RELATION_NAME AS TABLE_NAME FROM RDB$RELATIONS "
+                                  "WHERE RDB$SYSTEM_FLAG = 0 AND RDB$VIEW_SOURCE IS NULL"));
+    Exec(query);
+    while (query.next() && !query.value(0).isNull())
+        names << query.value(0).toString().trimmed();
+    return names;
+}
+
+// Whether any table of ours can be found in a file the normal open refused:
+// read without a character set, which a half-made file may lack.
+bool HoldsUserTable(const QString &path)
+{
+    try {
+        TScopedConnection connection(path, QStringLiteral("ISC_DPB_LC_CTYPE=NONE"));
+        return !UserTableNames(connection.Database).isEmpty();
+    } catch (...) {
+        return false;
+    }
+}
+
+void CreateTableOn(QSqlDatabase &db, const TTableDef &table)
+{
+    QSqlQuery query(db);
+    Prepare(query, CreateTableSql(table));
+    Exec(query);
+    Prepare(query, PrimaryKeySql(table));
+    Exec(query);
+}
+
+// Files made without the indexes stay valid: they get them at the next open.
+// strict: a failure raises; otherwise each is reported and the others made.
+void CreateMissingIndexesOn(QSqlDatabase &db, bool strict)
+{
+    QSet<QString> present;
+    {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        Prepare(query, QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES "
+                                      "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+        Exec(query);
+        while (query.next())
+            present.insert(query.value(0).toString().trimmed().toUpper());
+    }
+    for (const TTableDef &table : Tables()) {
+        for (const TIndexDef &index : table.Indexes) {
+            if (present.contains(IndexName(table, index)))
+                continue;
+            const auto create = [&] {
+                QSqlQuery query(db);
+                Prepare(query, CreateIndexSql(table, index));
+                Exec(query);
+            };
+            if (strict)
+                create();
+            else
+                Guarded(Site("TUSERDBManager.OpenDatabase"), create);
+        }
+    }
+}
+
+// Names the schema a template file holds: a build that changes the schema
+// makes a template of its own instead of copying an older one.
+QString SchemaTag()
+{
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    for (const TTableDef &table : Tables()) {
+        hash.addData(CreateTableSql(table).toUtf8());
+        hash.addData(PrimaryKeySql(table).toUtf8());
+        for (const TIndexDef &index : table.Indexes)
+            hash.addData(CreateIndexSql(table, index).toUtf8());
+    }
+    return QString::fromLatin1(hash.result().toHex().left(12));
+}
+
 } // namespace
 
 TUSERDBManager::TUSERDBManager() = default;
@@ -225,29 +341,34 @@ void TUSERDBManager::OpenDatabase()
         // An open connection is another session's file: drop it before
         // anything can fail, so no later write reaches it.
         DropConnection();
+        // Until this open completes, a failure is the one report: the calls
+        // that follow return their defaults quietly.
+        FOpenFailed = true;
+        FTableNames.clear();
         if (FDBFileName.isEmpty())
             throw Exception(QStringLiteral("no database file name"));
         FirebirdEmbedded::PrepareEnvironment();
-        if (!QFileInfo::exists(FDBFileName) &&
-            FirebirdEmbedded::CreateDatabase(QString(), FDBFileName, USERDBSettings.UserName,
-                                             USERDBSettings.Password, QString(), QString()) ==
-                FirebirdEmbedded::TCreateResult::LibraryMissing)
-            return;
-
-        FConnectionName = QStringLiteral("USERDB#%1").arg(NextConnectionNumber.fetch_add(1) + 1);
-        FDatabase = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), FConnectionName);
-        if (!FDatabase.isValid())
-            throw Exception(QStringLiteral("the Firebird driver (QIBASE) is not available"));
-        FDatabase.setDatabaseName(FDBFileName);
-        FDatabase.setUserName(USERDBSettings.UserName);
-        FDatabase.setPassword(USERDBSettings.Password);
-        if (!FDatabase.open())
-            Fail(FDatabase.lastError());
-
-        LoadTableNames();
-        for (const TTableDef &table : Tables())
-            CreateTable(table);
-        CreateMissingIndexes();
+        const bool placed = !QFileInfo::exists(FDBFileName);
+        if (placed) {
+            if (!StageNewFile(true)) {
+                FOpenFailed = false; // no client library: closed, as without a history
+                return;
+            }
+            USERDBFile::Publish(USERDBFile::TemporaryName(FDBFileName), FDBFileName);
+        }
+        try {
+            Connect();
+            MakeSchema();
+        } catch (const Exception &e) {
+            DropConnection();
+            // A file copied from the template just now points at the
+            // template itself: its replacement is made directly.
+            if (!ReplaceUnusable(e.Message(), !placed))
+                throw;
+            Connect();
+            MakeSchema();
+        }
+        FOpenFailed = false;
     });
 }
 
@@ -255,6 +376,7 @@ void TUSERDBManager::CloseDatabase()
 {
     Guarded(Site("TUSERDBManager.CloseDatabase"), [&] {
         std::lock_guard lock(FLock);
+        FOpenFailed = false;
         DropConnection();
     });
 }
@@ -278,57 +400,123 @@ QSqlDatabase &TUSERDBManager::Database()
     return FDatabase;
 }
 
-void TUSERDBManager::LoadTableNames()
+void TUSERDBManager::Connect()
 {
-    FTableNames.clear();
-    QSqlQuery query(Database());
-    query.setForwardOnly(true);
-    Prepare(query, QStringLiteral("SELECT RDB$RELATION_NAME AS TABLE_NAME FROM RDB$RELATIONS "
-                                  "WHERE RDB$SYSTEM_FLAG = 0 AND RDB$VIEW_SOURCE IS NULL"));
-    Exec(query);
-    while (query.next() && !query.value(0).isNull())
-        FTableNames << query.value(0).toString().trimmed();
+    FConnectionName = NewConnectionName();
+    FDatabase = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), FConnectionName);
+    if (!FDatabase.isValid())
+        throw Exception(QStringLiteral("the Firebird driver (QIBASE) is not available"));
+    FDatabase.setDatabaseName(FDBFileName);
+    FDatabase.setUserName(USERDBSettings.UserName);
+    FDatabase.setPassword(USERDBSettings.Password);
+    if (!FDatabase.open())
+        Fail(FDatabase.lastError());
 }
 
-void TUSERDBManager::CreateTable(const TTableDef &table)
+void TUSERDBManager::MakeSchema()
 {
-    const QString method = QStringLiteral("TUSERDBManager.CreateTable_") + table.Name;
-    const QByteArray methodText = method.toLatin1();
-    Guarded(Site(methodText.constData()), [&] {
-        if (FTableNames.contains(QString::fromLatin1(table.Name), Qt::CaseInsensitive))
-            return;
-        QSqlQuery query(Database());
-        Prepare(query, CreateTableSql(table));
-        Exec(query);
-        Prepare(query, PrimaryKeySql(table));
-        Exec(query);
-    });
-}
-
-// Files made without the indexes stay valid: they get them at the next open.
-void TUSERDBManager::CreateMissingIndexes()
-{
-    QSet<QString> present;
-    {
-        QSqlQuery query(Database());
-        query.setForwardOnly(true);
-        Prepare(query, QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES "
-                                      "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
-        Exec(query);
-        while (query.next())
-            present.insert(query.value(0).toString().trimmed().toUpper());
-    }
+    FTableNames = UserTableNames(Database());
+    // A file without a single table of ours holds no history: it must take
+    // the whole schema or count as unusable.
+    const bool fresh = FTableNames.isEmpty();
     for (const TTableDef &table : Tables()) {
-        for (const TIndexDef &index : table.Indexes) {
-            if (present.contains(IndexName(table, index)))
-                continue;
-            Guarded(Site("TUSERDBManager.OpenDatabase"), [&] {
-                QSqlQuery query(Database());
-                Prepare(query, CreateIndexSql(table, index));
-                Exec(query);
-            });
+        if (FTableNames.contains(QString::fromLatin1(table.Name), Qt::CaseInsensitive))
+            continue;
+        if (fresh) {
+            CreateTableOn(Database(), table);
+            continue;
         }
+        const QByteArray method =
+            (QStringLiteral("TUSERDBManager.CreateTable_") + table.Name).toLatin1();
+        Guarded(Site(method.constData()), [&] { CreateTableOn(Database(), table); });
     }
+    CreateMissingIndexesOn(Database(), false);
+}
+
+QString TUSERDBManager::TemplateFile()
+{
+    QString folder = USERDBSettings.TemplateFolder;
+    if (folder.isEmpty())
+        folder = GetAppRoot() + QStringLiteral("Temp/");
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder + QStringLiteral("USERDB-") + SchemaTag() + QStringLiteral(".FDB");
+}
+
+bool TUSERDBManager::StageNewFile(bool fromTemplate)
+{
+    const QString staged = USERDBFile::TemporaryName(FDBFileName);
+    USERDBFile::RemoveStaleTemporaries(FDBFileName);
+    if (fromTemplate) {
+        // Made once per installation; the copy is what every new user pays.
+        const QString templateFile = TemplateFile();
+        const bool copied = Guarded(
+            Site("TUSERDBManager.OpenDatabase", "template"),
+            [&] {
+                if (!QFileInfo(templateFile).isFile()) {
+                    USERDBFile::RemoveStaleTemporaries(templateFile);
+                    if (!QDir().mkpath(QFileInfo(templateFile).absolutePath()))
+                        throw Exception(
+                            QStringLiteral("cannot create the folder of %1").arg(templateFile));
+                    const QString temporary = USERDBFile::TemporaryName(templateFile);
+                    if (!MakeEmpty(temporary))
+                        return false;
+                    USERDBFile::Publish(temporary, templateFile);
+                }
+                USERDBFile::Copy(templateFile, staged);
+                return true;
+            },
+            false);
+        if (copied)
+            return true;
+    }
+    return MakeEmpty(staged);
+}
+
+bool TUSERDBManager::MakeEmpty(const QString &temporary)
+{
+    QFile::remove(temporary);
+    if (FirebirdEmbedded::CreateDatabase(QString(), temporary, USERDBSettings.UserName,
+                                         USERDBSettings.Password, QString(), QString()) ==
+        FirebirdEmbedded::TCreateResult::LibraryMissing)
+        return false;
+    try {
+        TScopedConnection connection(temporary);
+        for (const TTableDef &table : Tables())
+            CreateTableOn(connection.Database, table);
+        CreateMissingIndexesOn(connection.Database, true);
+    } catch (...) {
+        QFile::remove(temporary);
+        throw;
+    }
+    return true;
+}
+
+bool TUSERDBManager::ReplaceUnusable(const QString &error, bool fromTemplate)
+{
+    // A file another engine holds, or one with any table of ours, may be a
+    // whole history: it stays where it is.
+    if (!FTableNames.isEmpty() || !QFileInfo(FDBFileName).isFile() ||
+        FirebirdEmbedded::FileInUse(FDBFileName) || HoldsUserTable(FDBFileName))
+        return false;
+    if (!StageNewFile(fromTemplate))
+        return false;
+    // The old file moves only once this engine has opened its replacement:
+    // a fault of the engine or its environment must not look like a bad file.
+    const QString staged = USERDBFile::TemporaryName(FDBFileName);
+    if (!HoldsUserTable(staged)) {
+        QFile::remove(staged);
+        return false;
+    }
+    const QString aside = USERDBFile::SetAside(FDBFileName, QDateTime::currentDateTime());
+    USERDBFile::Publish(staged, FDBFileName);
+    TVTBugReport::ReportError(
+        QStringLiteral("the history file could not be opened (%1) and holds no table: set aside "
+                       "as %2, a new one is made")
+            .arg(error, aside),
+        QString::fromLatin1(CorePackage), QString::fromLatin1(VTCore_USERDBUnit),
+        QStringLiteral("TUSERDBManager.OpenDatabase"));
+    return true;
 }
 
 // ---- Selections ------------------------------------------------------------
@@ -454,6 +642,8 @@ template <class Body, class R> R TUSERDBManager::Locked(const char *method, Body
         Site(method),
         [&] {
             std::lock_guard lock(FLock);
+            if (FOpenFailed)
+                return fallback; // reported once, by the open
             return body();
         },
         fallback);

@@ -38,6 +38,9 @@ struct TUSERDBSettings {
     QString UserName = QStringLiteral("SYSDBA");
     QString Password = QStringLiteral("pinecrest");
     QString ContentKeyText = QStringLiteral("A71D5E08B4E6");
+    // Where the empty database that new users' files are copied from is kept;
+    // empty: the installation root's "Temp/".
+    QString TemplateFolder;
 };
 extern TUSERDBSettings USERDBSettings;
 
@@ -63,14 +66,23 @@ public:
     void SetDBFileName(const QString &path);
     QString DBFileName() const;
     // Creates the file when missing, connects (dropping any open connection
-    // first) and creates the missing tables and indexes. A missing client
-    // library leaves the database closed without a report.
+    // first) and creates the missing tables and indexes. A new file is a copy
+    // of the installation's template (made once, see TemplateFile), placed
+    // under a temporary name and renamed into place complete, so a kill never
+    // leaves a half-made file. A file that fails to open and holds no table
+    // of ours is set aside under a dated name (reported) and made anew. A
+    // history that cannot be opened is reported once: the calls that follow
+    // return their defaults without a report until the next open or close.
+    // A missing client library leaves the database closed without a report.
     void OpenDatabase();
     // Disconnects; errors are ignored.
     void CloseDatabase();
     bool Connected() const;
     // The user tables found at the last open, before missing ones were made.
     QStringList TableNames() const;
+    // The empty database new files are copied from (its name carries a tag
+    // of the schema).
+    static QString TemplateFile();
 
     // ---- Writes. True when the row was stored (false, reported, for a
     // duplicate key, a value the column refuses or a closed database).
@@ -174,9 +186,21 @@ private:
     // Call with FLock held.
     QSqlDatabase &Database();
     void DropConnection() noexcept;
-    void LoadTableNames();
-    void CreateTable(const USERDBSchema::TTableDef &table);
-    void CreateMissingIndexes();
+    // Connects to FDBFileName; raises on failure.
+    void Connect();
+    // Creates the missing tables and indexes of the connected file.
+    void MakeSchema();
+    // Makes a complete new file at the temporary name of FDBFileName, a copy
+    // of the template or made directly; false when the client library is
+    // missing.
+    bool StageNewFile(bool fromTemplate);
+    // Makes a complete empty database at temporary (removed on failure);
+    // false when the client library is missing.
+    static bool MakeEmpty(const QString &temporary);
+    // A file that failed to open with error and holds nothing of ours is set
+    // aside under a dated name and replaced by a new one (reported); false
+    // when it stays as it is.
+    bool ReplaceUnusable(const QString &error, bool fromTemplate);
     bool InsertRow(TTableId table, QVariantList values, const QStringList &countKeys);
     bool DeleteRows(TTableId table, const QString &where, const QVariantList &args);
     // The first column of every row (null as empty).
@@ -200,6 +224,7 @@ private:
     QSqlDatabase FDatabase;
     mutable std::recursive_mutex FLock;
     QStringList FTableNames;
+    bool FOpenFailed = false; // the last open failed and was reported
     // Per table: selection count key -> rows, valid while the file is open.
     std::array<QHash<QString, qint64>, USERDBSchema::TableCount> FCounts;
 };

@@ -4,9 +4,9 @@
 #include "VTBugReport.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_CommonTime.h"
-#include "VTCore_EngineServices.h"
 #include "VTCore_LoginAnswerRows.h"
 #include "VTCore_RosterCommon.h"
+#include "VTCore_Session.h"
 #include "VTException.h"
 
 #include <algorithm>
@@ -131,7 +131,7 @@ QString GetWebVisitorShowName(const TWebVisitor &visitor)
 
 // ---- Manager ---------------------------------------------------------------------
 
-TWebVisitorManager::TWebVisitorManager(IEngineServices &services) : FServices(services) {}
+TWebVisitorManager::TWebVisitorManager(ISession &session) : FSession(session) {}
 
 TWebVisitorPtr TWebVisitorManager::FindWebVisitor(qint32 visitorId) const
 {
@@ -145,7 +145,7 @@ TWebVisitorPtr TWebVisitorManager::FindWebVisitor(qint32 visitorId) const
 
 TWebVisitorPtr TWebVisitorManager::RequestTarget(qint32 visitorId) const
 {
-    return FServices.Logined() ? FindWebVisitor(visitorId) : nullptr;
+    return FSession.Logined() ? FindWebVisitor(visitorId) : nullptr;
 }
 
 void TWebVisitorManager::SendRemark(qint32 visitorId, const QString &command, const QString &node,
@@ -153,11 +153,10 @@ void TWebVisitorManager::SendRemark(qint32 visitorId, const QString &command, co
 {
     if (!RequestTarget(visitorId))
         return;
-    TBTDOC20 doc;
-    doc.SetName(command);
-    doc.TopNode()->AddInt32(NodeVisitorId, visitorId);
-    doc.TopNode()->AddWideString(node, text);
-    FServices.SendMainCmdData(doc);
+    FSession.Request(command, [&](TBTNode20 &top) {
+        top.AddInt32(NodeVisitorId, visitorId);
+        top.AddWideString(node, text);
+    });
 }
 
 void TWebVisitorManager::ChangeWebVisitorRemarkName(qint32 visitorId, const QString &remarkName)
@@ -181,10 +180,8 @@ void TWebVisitorManager::GetRecentWebVisitorMessage(qint32 visitorId)
     Guarded(Site("TWebVisitorManager.GetRecentWebVisitorMessage"), [&] {
         if (!RequestTarget(visitorId))
             return;
-        TBTDOC20 doc;
-        doc.SetName(CmdGetRecentMessages);
-        doc.TopNode()->AddInt32(NodeVisitorId, visitorId);
-        FServices.SendMainCmdData(doc);
+        FSession.Request(CmdGetRecentMessages,
+                         [&](TBTNode20 &top) { top.AddInt32(NodeVisitorId, visitorId); });
     });
 }
 
@@ -193,12 +190,11 @@ void TWebVisitorManager::GetWebVisitorMessages(qint32 visitorId, qint32 pageSize
     Guarded(Site("TWebVisitorManager.GetWebVisitorMessages"), [&] {
         if (!RequestTarget(visitorId))
             return;
-        TBTDOC20 doc;
-        doc.SetName(CmdGetMessages);
-        doc.TopNode()->AddInt32(NodeVisitorId, visitorId);
-        doc.TopNode()->AddInt32(QStringLiteral("pagesize"), pageSize);
-        doc.TopNode()->AddInt32(QStringLiteral("pageindex"), pageIndex);
-        FServices.SendMainCmdData(doc);
+        FSession.Request(CmdGetMessages, [&](TBTNode20 &top) {
+            top.AddInt32(NodeVisitorId, visitorId);
+            top.AddInt32(QStringLiteral("pagesize"), pageSize);
+            top.AddInt32(QStringLiteral("pageindex"), pageIndex);
+        });
     });
 }
 
@@ -210,12 +206,11 @@ void TWebVisitorManager::MessageToWebVisitor(qint32 visitorId, const QString &co
         if (!visitor)
             return;
         ++visitor->RecvMsgCount;
-        TBTDOC20 doc;
-        doc.SetName(CmdMessageToVisitor);
-        doc.TopNode()->AddInt32(NodeVisitorId, visitorId);
-        doc.TopNode()->AddWideString(QStringLiteral("content"), content);
-        doc.TopNode()->AddDateTime(QStringLiteral("createtime"), LocalToUTC(createTime));
-        FServices.SendMainCmdData(doc);
+        FSession.Request(CmdMessageToVisitor, [&](TBTNode20 &top) {
+            top.AddInt32(NodeVisitorId, visitorId);
+            top.AddWideString(QStringLiteral("content"), content);
+            top.AddDateTime(QStringLiteral("createtime"), LocalToUTC(createTime));
+        });
     });
 }
 
@@ -225,10 +220,8 @@ void TWebVisitorManager::RemoveWebVisitor(qint32 visitorId)
         const TWebVisitorPtr visitor = RequestTarget(visitorId);
         if (!visitor || visitor->IsActive == 1)
             return;
-        TBTDOC20 doc;
-        doc.SetName(CmdRemoveVisitor);
-        doc.TopNode()->AddInt32(NodeVisitorId, visitorId);
-        FServices.SendMainCmdData(doc);
+        FSession.Request(CmdRemoveVisitor,
+                         [&](TBTNode20 &top) { top.AddInt32(NodeVisitorId, visitorId); });
     });
 }
 

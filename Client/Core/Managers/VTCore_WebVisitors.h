@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-class IEngineServices;
+class ISession;
 class TBTDOC20;
 class TBTNode20;
 class TLoginAnswerRow;
@@ -93,7 +93,7 @@ public:
     static constexpr int MaxRemarkNameLength = 20;
     static constexpr int MaxRemarkTextLength = 1024;
 
-    explicit TWebVisitorManager(IEngineServices &services);
+    explicit TWebVisitorManager(ISession &session);
     TWebVisitorManager(const TWebVisitorManager &) = delete;
     TWebVisitorManager &operator=(const TWebVisitorManager &) = delete;
 
@@ -135,7 +135,7 @@ private:
     void SendRemark(qint32 visitorId, const QString &command, const QString &node,
                     const QString &text);
 
-    IEngineServices &FServices;
+    ISession &FSession;
     TWebVisitorList FWebVisitors;
     std::function<void()> FPlayMessageSound;
 };

@@ -18,6 +18,12 @@ using TestPeer::TPeerChatUser;
 namespace
 {
 
+// The message events on a test host.
+TChatEventHost EventHost(TChatTestHost &host)
+{
+    return {host, host.Neighbours, host.Options, host.State};
+}
+
 constexpr qint32 Ann = 5;      // a contact
 constexpr qint32 Quiet = 6;    // a contact with "nomessage" 1
 constexpr qint32 Stranger = 7; // no contact yet
@@ -84,7 +90,7 @@ protected:
     }
 
     TChatTestHost Host;
-    TChatEvents Events{Host};
+    TChatEvents Events{EventHost(Host)};
 };
 
 } // namespace
@@ -128,7 +134,8 @@ TEST_F(ChatEventsTest, ReceivedMessageTable)
         const QString id = QString::number(c.Sender);
         TTopicRecorder topics({"Client:OnDeliverChatMsg_" + id, "Client:OnStartBlinkUserFace"});
         topics.Listen("Client:OnQueryChatForm_" + id, c.Window ? 1 : 0);
-        TChatEvents(host).OnServer_ReceivedMessageExecute(*Message(c.Sender, c.Type, c.MobileAck));
+        TChatEvents(EventHost(host))
+            .OnServer_ReceivedMessageExecute(*Message(c.Sender, c.Type, c.MobileAck));
 
         // The receipt always.
         const auto receipts = host.SentNamed("Chat.ReportMessage");
@@ -192,7 +199,7 @@ TEST_F(ChatEventsTest, AMessageWhoseSenderCannotBeAContactIsStillKept)
     host.MakeManagers();
     host.Contacts->PutContactGroup(0, [](TContactGroup &) {});
     DebugOutput::Capture capture;
-    TChatEvents(host).OnServer_ReceivedMessageExecute(*Message(Stranger, 0));
+    TChatEvents(EventHost(host)).OnServer_ReceivedMessageExecute(*Message(Stranger, 0));
     EXPECT_EQ(host.SentNamed("Chat.ReportMessage").size(), 1u);
     ASSERT_EQ(host.HistoryRows.Rows.size(), 1u);
     EXPECT_EQ(host.HistoryRows.Rows[0].SenderNickName, "Nick");
@@ -268,8 +275,10 @@ TEST_F(ChatEventsTest, GroupMessageByHintSidAndWindow)
                                "Client:OnStartBlinkGroup", "Client:OnUpdateGroupUnReadMsgNum"});
         topics.Listen("Client:OnQueryGroupChatForm_7", c.Window ? 1 : 0);
         // Above and below the last read sid, compared as 64-bit numbers.
-        TChatEvents(host).OnServer_ReceivedGroupMessageExecute(*GroupMessage(
-            "Server:ReceivedGroupMessage", "groupid", 7, c.New ? 0x100000001LL : 0x0FFFFFFFFLL));
+        TChatEvents(EventHost(host))
+            .OnServer_ReceivedGroupMessageExecute(
+                *GroupMessage("Server:ReceivedGroupMessage", "groupid", 7,
+                              c.New ? 0x100000001LL : 0x0FFFFFFFFLL));
 
         ASSERT_EQ(host.SentNamed("GroupChat.ReportGroupMessage").size(), 1u);
         ASSERT_EQ(host.HistoryRows.Rows.size(), 1u);
@@ -379,17 +388,17 @@ TEST_F(ChatEventsTest, BackupBatchesCountToTheirRecordCount)
         top.AddDateTime("sendtime", SendTimeUtc);
         return doc;
     };
-    qint32 &count = Host.BackupCount(TBackupCounter::Message);
+    const auto count = [&] { return Host.State.BackupCount(TBackupCounter::Message); };
     Events.OnServer_ReceivedBackupMsgExecute(*backup(Host.UserId, Ann, 4, 7));
-    EXPECT_EQ(count, 1);
+    EXPECT_EQ(count(), 1);
     Events.OnServer_ReceivedBackupMsgExecute(*backup(Ann, Quiet, 0, 0)); // not ours
-    EXPECT_EQ(count, 2);
+    EXPECT_EQ(count(), 2);
     auto broken = backup(Ann, Host.UserId, 2, 0);
     broken->Nodes().Remove(broken->FindNodeByPath("content"));
     Events.OnServer_ReceivedBackupMsgExecute(*broken); // reported, not counted
-    EXPECT_EQ(count, 2);
+    EXPECT_EQ(count(), 2);
     Events.OnServer_ReceivedBackupMsgExecute(*backup(Ann, Host.UserId, 2, 0));
-    EXPECT_EQ(count, 0);
+    EXPECT_EQ(count(), 0);
     const auto &rows = Host.HistoryRows.Rows;
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].Table, "backup.message");
@@ -402,7 +411,7 @@ TEST_F(ChatEventsTest, BackupBatchesCountToTheirRecordCount)
     group->TopNode()->AddInt32("recordcount", 1);
     Events.OnServer_ReceivedGroupBackupMsgExecute(*group);
     EXPECT_EQ(Host.HistoryRows.Rows.back().Table, "backup.group");
-    EXPECT_EQ(Host.BackupCount(TBackupCounter::GroupMessage), 0);
+    EXPECT_EQ(Host.State.BackupCount(TBackupCounter::GroupMessage), 0);
     auto sms = std::make_unique<TBTDOC20>();
     sms->SetName("Server:ReceivedBackupSMS");
     for (const char *n : {"recordcount", "flag", "userid", "status"})
@@ -411,7 +420,7 @@ TEST_F(ChatEventsTest, BackupBatchesCountToTheirRecordCount)
         sms->TopNode()->AddWideString(n, "x");
     sms->TopNode()->AddDateTime("sendtime", SendTimeUtc);
     Events.OnServer_ReceivedBackupSMSExecute(*sms);
-    EXPECT_EQ(Host.BackupCount(TBackupCounter::SMS), 1);
+    EXPECT_EQ(Host.State.BackupCount(TBackupCounter::SMS), 1);
     EXPECT_EQ(Host.HistoryRows.Rows.back().Table, "backup.sms");
 }
 

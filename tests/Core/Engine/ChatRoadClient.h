@@ -14,8 +14,6 @@
 #include "VTCore_ChatHistory.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_CurrentUser.h"
-#include "VTCore_EngineChatHost.h"
-#include "VTCore_EngineServices.h"
 #include "VTCore_Groups.h"
 #include "VTCore_Login.h"
 #include "VTCore_LoginParams.h"
@@ -106,21 +104,28 @@ inline void ServeUser(TestPeer::TTestPeerServer &server, TestPeer::TPeerRosterSe
     router.AddUser(server, user.ChatUser());
 }
 
-class TChatRoadClient : public IEngineServices
+class TChatRoadClient : public IDelayDown
 {
 public:
     // The installation root comes from VT_APP_ROOT, set by the caller.
     TChatRoadClient()
     {
         Engine = std::make_unique<TVelotalkClient>();
-        Contacts = std::make_unique<TContactManager>(*this);
-        Groups = std::make_unique<TGroupManager>(*this);
-        Rooms = std::make_unique<TRoomManager>(*this);
-        RecentItems = std::make_unique<TRecentItemManager>(*this, *Contacts, *Groups, *Rooms);
+        TEngineSession &engine = Engine->Session();
+        Contacts = std::make_unique<TContactManager>(engine, *this);
+        Groups = std::make_unique<TGroupManager>(engine);
+        Rooms = std::make_unique<TRoomManager>(engine);
+        RecentItems = std::make_unique<TRecentItemManager>(engine, *Contacts, *Groups, *Rooms);
         UserDB = std::make_unique<TUSERDBManager>();
         History = std::make_unique<TUSERDBChatHistory>(*UserDB);
-        Engine->ChatHost().SetNeighbours(
-            {Contacts.get(), Groups.get(), Rooms.get(), RecentItems.get(), nullptr, History.get()});
+        TChatNeighbours neighbours = Engine->ChatNeighbours();
+        neighbours.Contacts = Contacts.get();
+        neighbours.Groups = Groups.get();
+        neighbours.Rooms = Rooms.get();
+        neighbours.Recent = RecentItems.get();
+        neighbours.Mobiles = nullptr;
+        neighbours.History = History.get();
+        Engine->SetChatNeighbours(neighbours);
         TLoginSession &session = Engine->LoginSession();
         session.SetSessionHooks(
             TSessionPart::ContactManager,
@@ -144,7 +149,7 @@ public:
     ~TChatRoadClient() override
     {
         Engine->Logout();
-        Engine->ChatHost().SetNeighbours({});
+        Engine->SetChatNeighbours({});
         for (const TSessionPart part :
              {TSessionPart::ContactManager, TSessionPart::GroupManager, TSessionPart::RoomManager,
               TSessionPart::RecentItemManager, TSessionPart::USERDBManager})
@@ -178,11 +183,7 @@ public:
     TMsgBoxManager &MsgBox() const { return *Engine->MsgBoxManager(); }
     qint32 UserId() const { return Engine->CurrentUser().UserId; }
 
-    // ---- IEngineServices over the engine.
-    bool Logined() const override { return Engine->Logined(); }
-    void SendMainCmdData(const TBTDOC20 &document) override { Engine->SendMainCmdData(document); }
-    qint32 CurrentUserId() const override { return Engine->CurrentUser().UserId; }
-    quint8 CurrentUserLoginStatus() const override { return Engine->CurrentUser().LoginStatus; }
+    // The test's own contacts download no pictures.
     void DelayDown(qint32, bool, const QString &, const QString &) override {}
 
     std::unique_ptr<TVelotalkClient> Engine;

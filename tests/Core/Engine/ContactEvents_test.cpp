@@ -104,8 +104,7 @@ protected:
     const bool ManagersMade = (Host.MakeManagers(), true);
     TRecentItemManager Recent{Host, *Host.Contacts, *Host.Groups, *Host.Rooms};
     TSearchManager Search{Host};
-    QStringList BlackListedBy;
-    TContactEvents Events{{*Host.Contacts, Recent, Search, *Host.MsgBox, BlackListedBy}};
+    TContactEvents Events{{*Host.Contacts, Recent, Search, *Host.MsgBox, Host.State}};
     TTopicRecorder Topics{ContactTopics};
 };
 
@@ -428,7 +427,7 @@ TEST_F(ContactEventsTest, JoinAndBlackListPushes)
     Events.OnServer_MoveToBlackList(*blackList(30));
     Events.OnServer_MoveToBlackList(*Doc(
         "Server:MoveToBlackList", [](TBTNode20 &) {}, 0, false));
-    EXPECT_EQ(BlackListedBy, QStringList{"30"});
+    EXPECT_EQ(Host.State.BlackListedByUserIds(), QStringList{"30"});
 }
 
 namespace
@@ -457,7 +456,7 @@ TEST_F(ContactEventsEngineTest, DispatcherRowsReachTheHandlers)
     Client->SearchManager()->SendJoinRequest(44, "hello");
     ASSERT_TRUE(
         LoginFixture::PumpUntil([&] { return !Client->MsgBoxManager()->UnReadList().empty(); }));
-    EXPECT_EQ(Client->BlackListedByUserIds, QStringList{"44"});
+    EXPECT_EQ(Client->SessionState().BlackListedByUserIds(), QStringList{"44"});
     EXPECT_EQ(Client->MsgBoxManager()->UnReadList().front()->Kind, mbkJoinRequest);
     EXPECT_EQ(Received("Search.SendJoinRequest")->ReadString("content"), "hello");
 }

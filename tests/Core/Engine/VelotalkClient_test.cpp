@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -366,15 +367,16 @@ TEST_F(VelotalkClientTest, TheInstallationRootGetsItsFoldersAndAFailedOneSparesT
 
 TEST_F(VelotalkClientTest, SessionHooksResetTheCountersAndForgetAnotherUsersBlackListing)
 {
+    constexpr TBackupCounter counters[] = {TBackupCounter::Message, TBackupCounter::GroupMessage,
+                                           TBackupCounter::RoomMessage, TBackupCounter::SMS};
+    TSessionState &state = Client->SessionState();
     auto setCounters = [&] {
-        Client->BackupMsgCount = 1;
-        Client->GroupBackupMsgCount = 2;
-        Client->RoomBackupMsgCount = 3;
-        Client->BackupSMSCount = 4;
+        for (qint32 value = 1; TBackupCounter counter : counters)
+            state.SetBackupCount(counter, value++);
     };
     auto countersZero = [&] {
-        return Client->BackupMsgCount == 0 && Client->GroupBackupMsgCount == 0 &&
-               Client->RoomBackupMsgCount == 0 && Client->BackupSMSCount == 0;
+        return std::ranges::all_of(counters,
+                                   [&](TBackupCounter c) { return state.BackupCount(c) == 0; });
     };
     setCounters();
     Client->ResetSessionCounters();
@@ -399,9 +401,10 @@ TEST_F(VelotalkClientTest, SessionHooksResetTheCountersAndForgetAnotherUsersBlac
     };
     // The first login, a reconnection of the same user, then another user.
     for (const TStep &step : {TStep{7, false}, TStep{7, true}, TStep{8, false}}) {
-        Client->BlackListedByUserIds = QStringList{QStringLiteral("99")};
+        state.ClearBlackListedBy();
+        state.AddBlackListedBy(QStringLiteral("99"));
         Client->OnLoginSucceededFor(step.UserId);
-        EXPECT_EQ(Client->BlackListedByUserIds.isEmpty(), !step.Kept) << step.UserId;
+        EXPECT_EQ(state.BlackListedByUserIds().isEmpty(), !step.Kept) << step.UserId;
     }
 }
 

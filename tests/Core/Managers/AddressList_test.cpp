@@ -256,7 +256,7 @@ TEST_F(AddressListTest, RequestsCarryTheirNodesInOrderTrimmedAndCut)
     EXPECT_EQ(sent[5]->TopNode()->ReadInt32("old_categoryid"), 3);
     EXPECT_EQ(NodeNames(*sent[6]), QStringList({"itemid"}));
 
-    Engine.LoginedFlag = false;
+    Engine.IsLogined = false;
     Manager.AddAddrLstCategory("x", 0);
     Manager.ModifyAddrLstCategory(1, "x");
     Manager.RemoveAddrLstCategory(1);

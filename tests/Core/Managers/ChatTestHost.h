@@ -5,14 +5,15 @@
 // through the same recording). The user's folder is a temporary folder.
 
 #include "BTDOC20.h"
+#include "RecordingSession.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_Chat.h"
-#include "VTCore_ChatHost.h"
 #include "VTCore_Contacts.h"
-#include "VTCore_EngineServices.h"
 #include "VTCore_Groups.h"
 #include "VTCore_MsgBox.h"
 #include "VTCore_Rooms.h"
+#include "VTCore_SessionRoles.h"
+#include "VTCore_SessionState.h"
 #include "VTCore_SystemConfig.h"
 
 #include <QCoreApplication>
@@ -139,20 +140,33 @@ public:
     }
 };
 
-class TChatTestHost : public IChatHost, public IEngineServices
+class TChatTestHost : public TRecordingSession,
+                      public IRecentList,
+                      public IExtraMobiles,
+                      public IBlackList
 {
 public:
     TChatTestHost()
     {
         UserRootPath = Folder.path() + u'/';
-        Contacts = std::make_unique<TContactManager>(*this);
+        Contacts = std::make_unique<TContactManager>(*this, *this);
         Groups = std::make_unique<TGroupManager>(*this);
         Rooms = std::make_unique<TRoomManager>(*this);
         Sound = std::make_unique<TSoundOptions>(3600 * 1000);
+        Neighbours.Contacts = Contacts.get();
+        Neighbours.Groups = Groups.get();
+        Neighbours.Rooms = Rooms.get();
+        Neighbours.History = &HistoryRows;
+        Neighbours.Recent = this;
+        Neighbours.Mobiles = this;
+        Neighbours.BlackList = this;
+        Neighbours.Sound = Sound.get();
     }
     ~TChatTestHost() override
     {
         // Their threads and topics end before the neighbours go.
+        Neighbours.Chat = nullptr;
+        Neighbours.MsgBox = nullptr;
         Chat.reset();
         MsgBox.reset();
     }
@@ -160,34 +174,14 @@ public:
     // Builds the chat manager and the message box on this host.
     void MakeManagers(const TChatSettings &settings = {})
     {
-        Chat = std::make_unique<TChatManager>(*this, settings);
-        MsgBox = std::make_unique<TMsgBoxManager>(*this);
+        Chat = std::make_unique<TChatManager>(*this, Neighbours, settings);
+        MsgBox = std::make_unique<TMsgBoxManager>(*this, Neighbours);
+        Neighbours.Chat = Chat.get();
+        Neighbours.MsgBox = MsgBox.get();
     }
 
-    // ---- Session.
-    bool Logined() const override { return IsLogined; }
-    void SendMainCmdData(const TBTDOC20 &document) override
-    {
-        auto copy = std::make_shared<TBTDOC20>();
-        copy->Assign(document);
-        Sent.push_back(copy);
-    }
-    qint32 CurrentUserId() const override { return UserId; }
-    quint8 CurrentUserLoginStatus() const override { return LoginStatus; }
-    QString UserRoot() const override { return UserRootPath; }
-    TDateTime CurrentServerTime() const override { return ServerTime; }
+    // ---- Roles.
     bool BlackListedBy(qint32 userId) const override { return BlackListedByIds.contains(userId); }
-    void DelayDown(qint32, bool, const QString &, const QString &) override {}
-
-    // ---- Neighbours.
-    TChatManager *ChatManager() override { return Chat.get(); }
-    TMsgBoxManager *MsgBoxManager() override { return MsgBox.get(); }
-    TContactManager *ContactManager() override { return Contacts.get(); }
-    TGroupManager *GroupManager() override { return Groups.get(); }
-    TRoomManager *RoomManager() override { return Rooms.get(); }
-    IChatHistory *History() override { return &HistoryRows; }
-    TSoundOptions *SoundOptions() override { return Sound.get(); }
-    const TChatOptions &ChatOptions() const override { return Options; }
     void AddRecentContact(qint32 userId) override
     {
         Recent.append(QStringLiteral("1:%1").arg(userId));
@@ -201,7 +195,6 @@ public:
         Recent.append(QStringLiteral("3:%1").arg(roomId));
     }
     void AddEXMobile(const QString &mobile) override { ExMobiles.append(mobile); }
-    qint32 &BackupCount(TBackupCounter counter) override { return Counters[size_t(counter)]; }
 
     // ---- Fixture helpers.
     // Groups 0 (default) and 1 (strangers), and a contact in group 0.
@@ -247,42 +240,22 @@ public:
                         })
             .first;
     }
-    // The documents sent with that name.
-    std::vector<std::shared_ptr<TBTDOC20>> SentNamed(const QString &name) const
-    {
-        std::vector<std::shared_ptr<TBTDOC20>> found;
-        for (const auto &doc : Sent)
-            if (doc->Name() == name)
-                found.push_back(doc);
-        return found;
-    }
-    QStringList SentNames() const
-    {
-        QStringList names;
-        for (const auto &doc : Sent)
-            names.append(doc->Name());
-        return names;
-    }
-
     QTemporaryDir Folder;
-    QString UserRootPath;
-    bool IsLogined = true;
-    qint32 UserId = 10001;
-    quint8 LoginStatus = 1;
-    TDateTime ServerTime = 45000.5; // 2023-03-16 12:00
     QSet<qint32> BlackListedByIds;
-    std::vector<std::shared_ptr<TBTDOC20>> Sent;
     TRecordingHistory HistoryRows;
     QStringList Recent;
     QStringList ExMobiles;
-    std::array<qint32, 4> Counters{};
     TChatOptions Options;
+    // The engine's state the message events count in.
+    TSessionState State;
     std::unique_ptr<TSoundOptions> Sound;
     std::unique_ptr<TContactManager> Contacts;
     std::unique_ptr<TGroupManager> Groups;
     std::unique_ptr<TRoomManager> Rooms;
     std::unique_ptr<TChatManager> Chat;
     std::unique_ptr<TMsgBoxManager> MsgBox;
+    // What the chat manager, the message box and the message events see.
+    TChatNeighbours Neighbours;
 };
 
 // Records the fires of topics: name, Data as a number, Value. An answer can

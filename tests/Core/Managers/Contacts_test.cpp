@@ -52,7 +52,7 @@ protected:
     }
 
     TFakeEngine Engine;
-    TContactManager Manager{Engine};
+    TContactManager Manager{Engine, Engine};
 };
 
 TEST_F(ContactsTest, LoginAnswerFillsGroupsShortcutsAndCounts)
@@ -238,10 +238,10 @@ TEST_F(ContactsTest, RequestsCarryTheirNodesTrimmedAndCut)
         return text;
     };
     for (const TCase &c : cases) {
-        Engine.LoginedFlag = false;
+        Engine.IsLogined = false;
         c.Call();
         EXPECT_TRUE(Engine.Sent.empty()) << c.Expected.toStdString();
-        Engine.LoginedFlag = true;
+        Engine.IsLogined = true;
         c.Call();
         ASSERT_EQ(Engine.Sent.size(), 1u);
         EXPECT_EQ(render(Engine.Last()), c.Expected);

@@ -50,7 +50,7 @@ protected:
     }
 
     TFakeEngine Engine;
-    TDepartmentManager Manager{Engine};
+    TDepartmentManager Manager{Engine, Engine};
 };
 
 TEST_F(DepartmentsTest, TreeIsBuiltLevelByLevelAndOrphansAreDropped)
@@ -106,7 +106,7 @@ TEST_F(DepartmentsTest, UserRowsKeepEveryColumnAndTheOwnRowTakesTheCurrentStatus
 
     const TDepartNodePtr own = Manager.FindDepartUser(QStringLiteral("li01"));
     ASSERT_TRUE(own);
-    EXPECT_EQ(own->LoginStatus, Engine.OwnLoginStatus);
+    EXPECT_EQ(own->LoginStatus, Engine.LoginStatus);
     EXPECT_EQ(own->UserType, 2);
     EXPECT_EQ(own->Signature, QStringLiteral("sig"));
     EXPECT_EQ(own->Sex, 0);

@@ -187,11 +187,11 @@ TYPED_TEST(GroupsRoomsTest, RequestsRespectTheHeldRights)
         }
         EXPECT_EQ(sentFor, QLatin1String(r.SentFor));
         // Nothing at all while logged out.
-        this->Engine.LoginedFlag = false;
+        this->Engine.IsLogined = false;
         this->Engine.Sent.clear();
         r.Call(this->Mgr, 1);
         EXPECT_TRUE(this->Engine.Sent.empty());
-        this->Engine.LoginedFlag = true;
+        this->Engine.IsLogined = true;
     }
 }
 

@@ -1,8 +1,8 @@
 // The SMS-number, to-do and agent managers over a fake engine that records
 // the requests and serves a settable server clock.
 #include "VTCore_AgentItems.h"
-#include "VTCore_ItemListServices.h"
 #include "VTCore_SMSExMobiles.h"
+#include "VTCore_Session.h"
 #include "VTCore_ToDoLists.h"
 
 #include "BTDOC20.h"
@@ -29,11 +29,15 @@ struct TSent {
     QString Mobile;
 };
 
-class FakeServices : public IItemListServices
+// The agent thread sends too, so this session records under a lock.
+class FakeServices : public ISession
 {
 public:
     bool Logined() const override { return LoggedIn; }
-    void SendMainCmdData(const TBTDOC20 &doc) override
+    qint32 CurrentUserId() const override { return 10001; }
+    quint8 CurrentUserLoginStatus() const override { return 1; }
+    QString UserRoot() const override { return {}; }
+    void SendRequest(const TBTDOC20 &doc) override
     {
         if (OnSend)
             OnSend();
@@ -43,7 +47,7 @@ public:
         }
         WakeMainThreadWaiter();
     }
-    TDateTime GetCurrentServerTime() const override { return Now; }
+    TDateTime CurrentServerTime() const override { return Now; }
 
     std::vector<TSent> Sent() const
     {

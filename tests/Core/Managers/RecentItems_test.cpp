@@ -59,7 +59,7 @@ protected:
     }
 
     TFakeEngine Engine;
-    TContactManager Contacts{Engine};
+    TContactManager Contacts{Engine, Engine};
     TGroupManager Groups{Engine};
     TRoomManager Rooms{Engine};
     TRecentItemManager Recents{Engine, Contacts, Groups, Rooms};
@@ -108,7 +108,7 @@ TEST_F(RecentItemsTest, AddRequestsAreSparedForTheFirstEntry)
     // The list itself waits for the answers.
     EXPECT_EQ(Entries(), (QStringList{"1:12", "1:11", "2:21"}));
 
-    Engine.LoginedFlag = false;
+    Engine.IsLogined = false;
     Engine.Sent.clear();
     Recents.AddContact(11);
     EXPECT_TRUE(Engine.Sent.empty());
@@ -139,7 +139,7 @@ TEST_F(RecentItemsTest, RemovalsFireAndAskButTheEntriesStayUntilTheAnswer)
     EXPECT_EQ(Engine.Sent[1]->ReadInt64(QStringLiteral("sid")), 2);
     EXPECT_EQ(Entries().size(), 2);
 
-    Engine.LoginedFlag = false;
+    Engine.IsLogined = false;
     topics.Fired.clear();
     Recents.RemoveItem(1, QStringLiteral("12"));
     Recents.RemoveAllItems();

@@ -25,9 +25,9 @@ class TWireEngine : public TFakeEngine
 {
 public:
     explicit TWireEngine(TTCPClient &client) : FClient(client) {}
-    void SendMainCmdData(const TBTDOC20 &document) override
+    void SendRequest(const TBTDOC20 &document) override
     {
-        TFakeEngine::SendMainCmdData(document);
+        TFakeEngine::SendRequest(document);
         const QByteArray body = document.SaveToBytes();
         FClient.SendData(body.constData(), uint32_t(body.size()));
     }
@@ -92,8 +92,8 @@ protected:
     TTestPeerServer Server;
     TTCPClient Client;
     TWireEngine Engine{Client};
-    TDepartmentManager Departments{Engine};
-    TContactManager Contacts{Engine};
+    TDepartmentManager Departments{Engine, Engine};
+    TContactManager Contacts{Engine, Engine};
     TGroupManager Groups{Engine};
     TRoomManager Rooms{Engine};
     TRecentItemManager Recents{Engine, Contacts, Groups, Rooms};
@@ -108,7 +108,7 @@ TEST_F(RosterPeerTest, LoginAnswerFillsEveryManagerAndRequestsAreAnswered)
 {
     TBTDOC20 login;
     login.SetName(QStringLiteral("Users.Login"));
-    Engine.SendMainCmdData(login);
+    Engine.SendRequest(login);
     const auto answer = Next();
     ASSERT_TRUE(answer);
     ASSERT_EQ(answer->Name(), QStringLiteral("Users.Login[ACK]"));

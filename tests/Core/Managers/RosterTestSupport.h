@@ -7,46 +7,19 @@
 
 #include "BTDOC20.h"
 #include "PeerRoster.h"
+#include "RecordingSession.h"
 #include "VTCore_BindingEvents.h"
-#include "VTCore_DelayDown.h"
-#include "VTCore_EngineServices.h"
 
 #include <QStringList>
 #include <memory>
 #include <vector>
 
-class TFakeEngine : public IEngineServices
+// The roster managers' session: the recording fake, with the own user online
+// (status 3).
+class TFakeEngine : public TRecordingSession
 {
 public:
-    bool Logined() const override { return LoginedFlag; }
-    void SendMainCmdData(const TBTDOC20 &document) override
-    {
-        auto copy = std::make_unique<TBTDOC20>();
-        copy->Assign(document);
-        Sent.push_back(std::move(copy));
-    }
-    qint32 CurrentUserId() const override { return OwnUserId; }
-    quint8 CurrentUserLoginStatus() const override { return OwnLoginStatus; }
-    void DelayDown(qint32 userId, bool getUserInfo, const QString &faceFile,
-                   const QString &photoFile) override
-    {
-        Delayed.DelayDown(userId, getUserInfo, faceFile, photoFile);
-    }
-
-    QStringList SentNames() const
-    {
-        QStringList names;
-        for (const auto &doc : Sent)
-            names.append(doc->Name());
-        return names;
-    }
-    const TBTDOC20 &Last() const { return *Sent.back(); }
-
-    bool LoginedFlag = true;
-    qint32 OwnUserId = 10001;
-    quint8 OwnLoginStatus = 3;
-    std::vector<std::unique_ptr<TBTDOC20>> Sent;
-    TDelayDownItemList Delayed;
+    TFakeEngine() { LoginStatus = 3; }
 };
 
 // Records every fire of the given topics, in order, as "topic data value".

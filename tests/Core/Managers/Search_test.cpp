@@ -88,11 +88,11 @@ TEST(Search, RequestDocuments)
         EXPECT_EQ(engine.Last().Name(), c.Name);
         EXPECT_EQ(Nodes(engine.Last()), c.Nodes);
         // Logged out: nothing at all.
-        engine.LoginedFlag = false;
+        engine.IsLogined = false;
         engine.Sent.clear();
         c.Call();
         EXPECT_TRUE(engine.Sent.empty());
-        engine.LoginedFlag = true;
+        engine.IsLogined = true;
     }
 }
 

@@ -48,6 +48,7 @@ protected:
     static void SetUpTestSuite()
     {
         Template = new QTemporaryDir;
+        USERDBSettings.TemplateFolder = Template->path() + QStringLiteral("/template/");
         TUSERDBManager manager;
         manager.InitWhenLoginSuccess(Template->path() + u'/');
     }
@@ -55,6 +56,7 @@ protected:
     {
         delete Template;
         Template = nullptr;
+        USERDBSettings.TemplateFolder.clear();
     }
 
     void SetUp() override
@@ -155,7 +157,8 @@ TEST_F(USERDBTest, FirstOpenCreatesFileTablesAndIndexes_MissingOnesComeBack)
     const QString user = QStringLiteral("1002");
     Open(user, true);
     EXPECT_TRUE(QFileInfo::exists(File(user)));
-    EXPECT_TRUE(DB.TableNames().isEmpty()); // none before the first open made them
+    // The file arrives complete: every table was there before it was opened.
+    EXPECT_EQ(Sorted(DB.TableNames()), Sorted(AllTables));
     DB.CloseDatabase();
     EXPECT_FALSE(DB.Connected());
     const QStringList indexes = IndexNames(File(user));

@@ -237,7 +237,7 @@ TEST_F(WebVisitorsTest, NothingIsSentLoggedOutOrForAnUnknownVisitor)
     };
     for (const auto &request : requests)
         request(99);
-    Engine.LoginedFlag = false;
+    Engine.IsLogined = false;
     for (const auto &request : requests)
         request(5);
     EXPECT_TRUE(Engine.Sent.empty());

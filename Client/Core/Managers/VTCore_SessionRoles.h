@@ -1,0 +1,122 @@
+#pragma once
+// The small roles a manager may need of its neighbours beyond the session
+// (ISession): the history, the recent-item list, the extra SMS numbers, the
+// black list and the delayed downloads. Each is declared here and
+// implemented by whoever owns it (the engine, another manager, or a test's
+// fake). Main thread unless a member says otherwise.
+
+#include "DateTime.h"
+
+#include <QString>
+#include <QtGlobal>
+
+class TChatManager;
+class TContactManager;
+class TGroupManager;
+class TMsgBoxManager;
+class TRoomManager;
+class TSoundOptions;
+
+// The history writes of the conversations (the local history database).
+// Each gives true when the row was stored.
+class IChatHistory
+{
+public:
+    virtual ~IChatHistory() = default;
+
+    virtual bool AddMessage(const QString &msgId, quint8 msgType, quint8 msgLevel,
+                            const QString &content, const QString &font, qint32 senderUserId,
+                            const QString &senderNickName, const QString &senderActualName,
+                            qint32 receiverUserId, const QString &receiverNickName,
+                            const QString &receiverActualName, TDateTime sendTime) = 0;
+    virtual bool AddBackupMessage(const QString &msgId, quint8 msgType, quint8 msgLevel,
+                                  const QString &content, const QString &font, qint32 senderUserId,
+                                  const QString &senderNickName, const QString &senderActualName,
+                                  qint32 receiverUserId, const QString &receiverNickName,
+                                  const QString &receiverActualName, TDateTime sendTime) = 0;
+    // kind 1 group, 2 room; ownerId is the group or room id.
+    virtual bool AddGroupRoomMessage(int kind, bool backup, const QString &msgId, qint32 ownerId,
+                                     qint32 msgLevel, const QString &content, const QString &font,
+                                     qint32 senderUserId, const QString &senderNickName,
+                                     const QString &senderActualName, TDateTime sendTime) = 0;
+    virtual bool AddSMSMsg(bool backup, const QString &msgId, qint32 flag, qint32 userId,
+                           const QString &mobile, const QString &content, qint32 status,
+                           TDateTime sendTime) = 0;
+};
+
+// The recent-item list: a contact, a group or a room moves to the top.
+class IRecentList
+{
+public:
+    virtual ~IRecentList() = default;
+    virtual void AddRecentContact(qint32 userId) = 0;
+    virtual void AddRecentGroup(qint32 groupId) = 0;
+    virtual void AddRecentRoom(qint32 roomId) = 0;
+};
+
+// Registers a bare mobile number as an extra SMS number.
+class IExtraMobiles
+{
+public:
+    virtual ~IExtraMobiles() = default;
+    virtual void AddEXMobile(const QString &mobile) = 0;
+};
+
+// Who has put the current user on his black list; nothing is sent to them.
+class IBlackList
+{
+public:
+    virtual ~IBlackList() = default;
+    virtual bool BlackListedBy(qint32 userId) const = 0;
+};
+
+// Queues a profile request and/or picture downloads for one user (one queued
+// item per user; later calls merge into it).
+class IDelayDown
+{
+public:
+    virtual ~IDelayDown() = default;
+    virtual void DelayDown(qint32 userId, bool getUserInfo, const QString &faceFile,
+                           const QString &photoFile) = 0;
+};
+
+// The neighbours of the chat manager, the message box and the message events.
+// The owner (the engine, or a test) fills it as the managers come and go;
+// every one may be missing (null), in which case its step is left out.
+struct TChatNeighbours {
+    TChatManager *Chat = nullptr;
+    TMsgBoxManager *MsgBox = nullptr;
+    TContactManager *Contacts = nullptr;
+    TGroupManager *Groups = nullptr;
+    TRoomManager *Rooms = nullptr;
+    IChatHistory *History = nullptr;
+    IRecentList *Recent = nullptr;
+    IExtraMobiles *Mobiles = nullptr;
+    const IBlackList *BlackList = nullptr;
+    TSoundOptions *Sound = nullptr;
+
+    void AddRecentContact(qint32 userId) const
+    {
+        if (Recent)
+            Recent->AddRecentContact(userId);
+    }
+    void AddRecentGroup(qint32 groupId) const
+    {
+        if (Recent)
+            Recent->AddRecentGroup(groupId);
+    }
+    void AddRecentRoom(qint32 roomId) const
+    {
+        if (Recent)
+            Recent->AddRecentRoom(roomId);
+    }
+    void AddEXMobile(const QString &mobile) const
+    {
+        if (Mobiles)
+            Mobiles->AddEXMobile(mobile);
+    }
+    bool BlackListedBy(qint32 userId) const
+    {
+        return BlackList && BlackList->BlackListedBy(userId);
+    }
+};
