@@ -86,7 +86,7 @@ int RunReceiver()
                 }
             },
             true);
-        if (PumpUntil([&] { return int(latencies.size()) >= expected; }, Patience)) {
+        if (WaitUntil([&] { return int(latencies.size()) >= expected; }, Patience)) {
             std::vector<TDB_Message> rows;
             int pages = 0;
             client.UserDB->GetMessages(client.UserId(), Alice.UserId, 1, 1, rows, pages);
@@ -95,7 +95,7 @@ int RunReceiver()
             result = 0;
         }
         // The last receipts leave before the connection closes.
-        PumpUntil([] { return false; }, 200ms);
+        WaitUntil([] { return false; }, 200ms);
     }
     FirebirdEmbedded::Shutdown();
     return result;
@@ -143,7 +143,7 @@ TRoadRun RunRoad(int count, bool paced)
         said += receiver.readAllStandardOutput();
         return said.contains(prefix);
     };
-    if (!PumpUntil(
+    if (!WaitUntil(
             [&] { return saidLine("logged-in\n") || receiver.state() == QProcess::NotRunning; },
             60s) ||
         !said.contains("logged-in\n")) {
@@ -167,14 +167,14 @@ TRoadRun RunRoad(int count, bool paced)
                 QStringLiteral("message %1 of the road, sent at %2").arg(i).arg(NowNs()), font,
                 QString(), DateTime::Now());
             if (paced)
-                PumpUntil([&] { return chat.StoredMessageCount() == 0; }, 10s);
+                WaitUntil([&] { return chat.StoredMessageCount() == 0; }, 10s);
             else
                 QCoreApplication::processEvents();
         }
         const bool arrived =
-            PumpUntil([&] { return saidLine("done ") || receiver.state() == QProcess::NotRunning; },
+            WaitUntil([&] { return saidLine("done ") || receiver.state() == QProcess::NotRunning; },
                       Patience);
-        const bool confirmed = PumpUntil([&] { return chat.StoredMessageCount() == 0; }, Patience);
+        const bool confirmed = WaitUntil([&] { return chat.StoredMessageCount() == 0; }, Patience);
         run.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
 
         std::vector<TDB_Message> rows;
@@ -195,7 +195,7 @@ TRoadRun RunRoad(int count, bool paced)
         }
     }
     qunsetenv("VT_APP_ROOT");
-    PumpUntil([&] { return receiver.state() == QProcess::NotRunning; }, 30s);
+    WaitUntil([&] { return receiver.state() == QProcess::NotRunning; }, 30s);
     return run;
 }
 

@@ -9,7 +9,6 @@
 #include "VTCore_AgentItems.h"
 #include "VTCore_CurrentUser.h"
 #include "VTCore_Departments.h"
-#include "VTCore_ItemListServices.h"
 #include "VTCore_LocalUsers.h"
 #include "VTCore_LoginParams.h"
 #include "VTCore_RecentItems.h"
@@ -21,19 +20,6 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
-
-namespace
-{
-
-class ItemListServices : public IItemListServices
-{
-public:
-    bool Logined() const override { return true; }
-    void SendMainCmdData(const TBTDOC20 &) override {}
-    TDateTime GetCurrentServerTime() const override { return 45000.5; }
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -60,15 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     localUsers.InitWhenLoginSuccess(doc);
 
     ChatTest::TChatTestHost host;
-    host.MsgBox = std::make_unique<TMsgBoxManager>(host);
-    ItemListServices itemServices;
-    TDepartmentManager departments(host);
+    host.MsgBox = std::make_unique<TMsgBoxManager>(host, host.Neighbours);
+    TDepartmentManager departments(host, host);
     TAddressListManager addressList(host);
     TWebVisitorManager webVisitors(host);
     TRecentItemManager recentItems(host, *host.Contacts, *host.Groups, *host.Rooms);
-    TToDoItemManager toDoItems(itemServices);
-    TAgentItemManager agentItems(itemServices, &toDoItems);
-    TSMSExMobileManager exMobiles(itemServices);
+    TToDoItemManager toDoItems(host);
+    TAgentItemManager agentItems(host, &toDoItems);
+    TSMSExMobileManager exMobiles(host);
 
     departments.InitWhenLoginSuccess(doc);
     host.Contacts->InitWhenLoginSuccess(doc);

@@ -1,10 +1,12 @@
 // Shutdown is process-wide and one-way, so it has a test program of its own.
+#include "TestWait.h"
 #include "VTCore_BindingEvents.h"
 #include "VTThread.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -36,10 +38,13 @@ TEST(BindingEventsShutdown, WorkerFiresReturnZeroAtOnceOnceShutdownBegins)
 
     // A fire already waiting in the queue is released without running.
     TFireThread queued(QStringLiteral("Client:OnLate"));
-    // Not through the wait helper: that would run the queued call.
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (PendingMainThreadCalls() == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
+    // Waited for on another thread: on the main thread the wait would run
+    // the queued call.
+    const bool queuedUp =
+        std::async(std::launch::async, [] {
+            return TestWait::WaitUntil([] { return PendingMainThreadCalls() > 0; });
+        }).get();
+    ASSERT_TRUE(queuedUp);
     ASSERT_EQ(PendingMainThreadCalls(), 1u);
     BeginShutdown();
     EXPECT_TRUE(ShutdownBegun());

@@ -1,3 +1,4 @@
+#include "TestWait.h"
 #include "VTCore_BindingEvents.h"
 #include "VTThread.h"
 
@@ -47,7 +48,7 @@ bool WaitAll(const std::vector<std::unique_ptr<TFnThread>> &threads)
                     return false;
             return true;
         },
-        10s);
+        TestWait::Patience);
 }
 
 TEST(BindingEvents, MatchesNamesWithoutCaseInCreationOrderAndReturnsLastResult)
@@ -193,10 +194,7 @@ TEST(BindingEvents, WorkerFireReturnsAfterTheHandlerRanOnTheMainThreadWithItsArg
     result = -1;
     doneWhenReturned = false;
     TFnThread worker(body);
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!worker.Finished() && std::chrono::steady_clock::now() < deadline)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    ASSERT_TRUE(worker.Finished());
+    ASSERT_TRUE(TestWait::WaitUntil([&] { return worker.Finished(); }));
     EXPECT_EQ(result.load(), 3);
     EXPECT_TRUE(doneWhenReturned.load());
 }
@@ -247,7 +245,7 @@ TEST(BindingEvents, ConcurrentFiresEachSeeTheirOwnArgumentsAndNeverOverlap)
                     return false;
             return true;
         },
-        20s));
+        TestWait::Patience));
     EXPECT_EQ(overlaps.load(), 0);
     EXPECT_EQ(mismatches.load(), 0);
     EXPECT_EQ(offMain.load(), 0);
@@ -294,7 +292,7 @@ TEST(BindingEvents, MainThreadCanStopAWorkerThatIsFiringAUserInterfaceTopic)
 
     // Joined straight from the main thread.
     auto worker = std::make_unique<TFnThread>(firing);
-    ASSERT_TRUE(MainThreadWaitUntil([&] { return handled > 0; }, 10s));
+    ASSERT_TRUE(MainThreadWaitUntil([&] { return handled > 0; }, TestWait::Patience));
     worker->Stop();
     EXPECT_TRUE(worker->Finished());
 
@@ -325,7 +323,7 @@ TEST(BindingEvents, WaitHelperTimesOutAndWakesOnRequest)
         flag = true;
         WakeMainThreadWaiter();
     });
-    EXPECT_TRUE(MainThreadWaitUntil([&] { return flag.load(); }, 10s));
+    EXPECT_TRUE(MainThreadWaitUntil([&] { return flag.load(); }, TestWait::Patience));
 }
 
 } // namespace

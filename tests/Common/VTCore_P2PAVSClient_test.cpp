@@ -1,5 +1,6 @@
 #include "P2PTestKit.h"
 #include "TestP2PServer.h"
+#include "TestWait.h"
 #include "VTCore_P2PAVSClient.h"
 #include "VTCore_P2PDatagrams.h"
 
@@ -12,6 +13,8 @@
 
 using namespace P2PTest;
 using namespace std::chrono_literals;
+using TestWait::Patience;
+using TestWait::WaitUntil;
 
 namespace
 {
@@ -40,7 +43,7 @@ public:
         FTypes.append(type);
         FChanged.notify_all();
     }
-    bool Wait(int count, std::chrono::milliseconds timeout = 5s)
+    bool Wait(int count, std::chrono::milliseconds timeout = Patience)
     {
         std::unique_lock lock(FLock);
         return FChanged.wait_for(lock, timeout, [&] { return FFrames.size() >= count; });
@@ -62,18 +65,6 @@ private:
     QList<QByteArray> FFrames;
     QList<uint8_t> FTypes;
 };
-
-// Generic wait on a condition polled by the caller's thread.
-template <typename Pred> bool WaitFor(Pred pred, std::chrono::milliseconds timeout = 5s)
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
 
 // Client A sends audio and video straight to client B.
 class AVChannels : public ::testing::Test
@@ -102,7 +93,9 @@ protected:
         };
         VideoIn.OnRecvVideoData = [this](TP2PVideoReceiver *, const uint8_t *b, int n,
                                          uint8_t type) { Video.Add(b, n, type); };
-        VideoOut.SetResendInterval(50ms);
+        // Far above an acknowledgement's trip on a loaded machine, or chunks
+        // that did arrive are sent again and given up.
+        VideoOut.SetResendInterval(1s);
         AudioIn.Start();
         VideoIn.Start();
         AudioOut.Start();
@@ -163,7 +156,7 @@ TEST_F(AVChannels, AudioAndVideoFramesArriveIntactAndInOrder)
     EXPECT_EQ(Video.Frames(), frames);
     EXPECT_EQ(Video.Types(), types);
     // Every chunk was acknowledged.
-    EXPECT_TRUE(WaitFor([&] { return VideoOut.PendingChunks() == 0; }));
+    EXPECT_TRUE(WaitUntil([&] { return VideoOut.PendingChunks() == 0; }));
     EXPECT_EQ(VideoOut.GivenUp(), 0);
 
     // A restarted sender numbers from 1 again.
@@ -186,8 +179,9 @@ TEST_F(AVChannels, LostChunkIsSentOnceMore)
     VideoOut.Input(frame.constData(), int(frame.size()), 1);
     ASSERT_TRUE(Video.Wait(1));
     EXPECT_EQ(Video.Frames().first(), frame);
-    EXPECT_GE(VideoOut.Resends(), 1);
-    EXPECT_TRUE(WaitFor([&] { return VideoOut.PendingChunks() == 0; }));
+    // Counted once the copy has gone, which may be after it arrived.
+    EXPECT_TRUE(WaitUntil([&] { return VideoOut.Resends() >= 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return VideoOut.PendingChunks() == 0; }));
 }
 
 TEST_F(AVChannels, ChunkLostTwiceIsGivenUpAndAKeyFrameSkipsAhead)
@@ -198,17 +192,17 @@ TEST_F(AVChannels, ChunkLostTwiceIsGivenUpAndAKeyFrameSkipsAhead)
     });
     const QByteArray lost = Pattern(2500, 1), held = Pattern(900, 2), key = Pattern(1500, 3);
     VideoOut.Input(lost.constData(), int(lost.size()), 1);
-    ASSERT_TRUE(WaitFor([&] { return VideoOut.GivenUp() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return VideoOut.GivenUp() == 1; }));
     EXPECT_EQ(VideoOut.PendingChunks(), 0u);
     // Frame 2 waits behind the frame that never completed ...
     VideoOut.Input(held.constData(), int(held.size()), 2);
-    ASSERT_TRUE(WaitFor([&] { return VideoIn.MaxFrameNo() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return VideoIn.MaxFrameNo() == 2; }));
     // ... until a complete key frame, which drops everything older.
     VideoOut.Input(key.constData(), int(key.size()), 1);
     ASSERT_TRUE(Video.Wait(1));
     EXPECT_EQ(Video.Frames(), QList<QByteArray>{key});
     EXPECT_EQ(VideoIn.LastFrameNo(), 3u);
-    EXPECT_TRUE(WaitFor([&] { return VideoIn.StoredChunks() == 0; }));
+    EXPECT_TRUE(WaitUntil([&] { return VideoIn.StoredChunks() == 0; }));
 }
 
 TEST_F(AVChannels, MalformedDatagramsAreDropped)
@@ -263,7 +257,7 @@ TEST_F(AVChannels, MalformedDatagramsAreDropped)
     ASSERT_TRUE(stranger.Start("127.0.0.4"));
     stranger.SetPassive(true);
     stranger.SendTo(audio(10), Addr("127.0.0.3", B.LocalPort()));
-    ASSERT_TRUE(WaitFor([&] { return B.DroppedDatagrams() - droppedBefore == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return B.DroppedDatagrams() - droppedBefore == 2; }));
     EXPECT_EQ(Audio.Frames().size(), 1);
 }
 
@@ -322,7 +316,7 @@ TEST(AVReceivers, ReportEvery201stAudioFrameAndAcknowledgeChunksEvenWhenInactive
         audio.HandleFrame(P2P::BytesOf(
             P2PAV::BuildAudioFrame({}, uint8_t(audio.ChannelId()), n, Data(Pattern(3, 0)), 3)));
     ASSERT_TRUE(
-        server.WaitUntil([&] { return OfType(server, P2PAV::AudioReport).size() >= 2; }, 3s));
+        server.WaitUntil([&] { return OfType(server, P2PAV::AudioReport).size() >= 2; }, Patience));
     QList<uint32_t> reported;
     for (const auto &r : OfType(server, P2PAV::AudioReport)) {
         ASSERT_EQ(r.Data.size(), 15);
@@ -334,7 +328,8 @@ TEST(AVReceivers, ReportEvery201stAudioFrameAndAcknowledgeChunksEvenWhenInactive
     const QByteArray data = Pattern(10, 0);
     video.HandleChunk(P2P::BytesOf(
         P2PAV::BuildVideoChunk({}, {uint8_t(video.ChannelId()), 9, 10, 1, 10, 1}, Data(data))));
-    ASSERT_TRUE(server.WaitUntil([&] { return !OfType(server, P2PAV::VideoAck).isEmpty(); }, 3s));
+    ASSERT_TRUE(
+        server.WaitUntil([&] { return !OfType(server, P2PAV::VideoAck).isEmpty(); }, Patience));
     P2PAV::TVideoAck ack;
     ASSERT_TRUE(
         P2PAV::ParseVideoAck(P2P::BytesOf(OfType(server, P2PAV::VideoAck).first().Data), ack));

@@ -1,5 +1,6 @@
 #include "P2PTestKit.h"
 #include "TestP2PServer.h"
+#include "TestWait.h"
 #include "VTCore_P2PFileClient.h"
 #include "VTCore_P2PFileReceiver.h"
 #include "VTCore_P2PFileSender.h"
@@ -19,6 +20,8 @@
 
 using namespace P2PTest;
 using namespace std::chrono_literals;
+using TestWait::Patience;
+using TestWait::WaitUntil;
 
 namespace
 {
@@ -44,17 +47,6 @@ QByteArray ReadFile(const QString &name)
 {
     QFile f(name);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool WaitUntil(const std::function<bool()> &pred, std::chrono::milliseconds timeout = 10s)
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
 }
 
 uint32_t Crc(const QByteArray &d, int at)
@@ -130,7 +122,7 @@ struct TTransfer {
         Sender.SetStartPieceId(Receiver.GetReceivedBytes() / PieceSize + 1);
         Receiver.Start();
         Sender.Start();
-        return WaitUntil([&] { return Completions.load() > 0; }, 20s);
+        return WaitUntil([&] { return Completions.load() > 0; });
     }
 
     bool Delivered(const QByteArray &file) const
@@ -308,7 +300,7 @@ TEST(P2PFileTransfer, ResumesAfterInterruptionFromRecordedBlocks)
             first.Send(Piece(id, n, file));
             if (++sent % 16 == 0) {
                 const auto acked = [&] { return first.Acks().size() >= sent; };
-                ASSERT_TRUE(first.Server.WaitUntil(acked, 5s));
+                ASSERT_TRUE(first.Server.WaitUntil(acked, Patience));
             }
         }
         first.Send(Piece(id, 250, file));
@@ -419,11 +411,11 @@ TEST(P2PFileReceiver, AcknowledgesOnlyPiecesThatFitTheFile)
 
     r.Send(Piece(id, 1, file));
     r.Send(Piece(id, 1, file)); // duplicate: acknowledged again, kept once
-    ASSERT_TRUE(r.Server.WaitUntil([&] { return r.Acks().size() >= 2; }, 5s));
+    ASSERT_TRUE(r.Server.WaitUntil([&] { return r.Acks().size() >= 2; }, Patience));
     EXPECT_EQ(r.Receiver.StoredPieces(), 1u);
     r.Send(Piece(id, 2, file));
     ASSERT_TRUE(WaitUntil([&] { return completions.load() == 1; }));
-    ASSERT_TRUE(r.Server.WaitUntil([&] { return r.Acks().size() >= 3; }, 5s));
+    ASSERT_TRUE(r.Server.WaitUntil([&] { return r.Acks().size() >= 3; }, Patience));
     EXPECT_EQ(r.Acks(), (std::multiset<int64_t>{1, 1, 2}));
     EXPECT_EQ(r.Client.DroppedFileDatagrams(), 5);
     EXPECT_EQ(ReadFile(r.Target()), file);
@@ -450,8 +442,8 @@ TEST(P2PFileSender, KeepsReadyWindowAndResendsUntilAcknowledged)
     ASSERT_TRUE(sender.AssignFile("  " + name + " "));
     EXPECT_EQ(sender.BlockCount(), 10);
     sender.Start();
-    ASSERT_TRUE(
-        server.WaitUntil([&] { return OfType(server, P2PFile::PieceType).size() >= 3 * 8; }, 5s));
+    ASSERT_TRUE(server.WaitUntil([&] { return OfType(server, P2PFile::PieceType).size() >= 3 * 8; },
+                                 Patience));
     EXPECT_EQ(sender.PendingPieces(), 513u);
     std::set<int64_t> numbers;
     for (const auto &r : OfType(server, P2PFile::PieceType)) {
@@ -476,7 +468,7 @@ TEST(P2PFileSender, KeepsReadyWindowAndResendsUntilAcknowledged)
                     return true;
             return false;
         },
-        5s));
+        Patience));
     EXPECT_EQ(sender.PendingPieces(), 513u);
     EXPECT_EQ(client.DroppedFileDatagrams(), 1);
 

@@ -1,5 +1,6 @@
 #include "P2PTestKit.h"
 #include "TestP2PServer.h"
+#include "TestWait.h"
 #include "VTCore_P2PBase.h"
 #include "VTCore_P2PDatagrams.h"
 #include "VTCore_P2PNoLossChannel.h"
@@ -17,6 +18,7 @@
 
 using namespace P2PTest;
 using namespace std::chrono_literals;
+using TestWait::Patience;
 
 namespace
 {
@@ -83,7 +85,7 @@ protected:
 
     bool WaitAcks(size_t count)
     {
-        return Server.WaitUntil([&] { return Acks().size() >= count; }, 3s);
+        return Server.WaitUntil([&] { return Acks().size() >= count; }, Patience);
     }
 
     TestP2PServer Server;
@@ -165,7 +167,7 @@ TEST_F(NoLossChannel, SplitsMessagesIntoPiecesOf1001Bytes)
             }
             return seen.size() >= 5;
         },
-        3s));
+        Patience));
     ASSERT_EQ(seen.size(), 5u);
     const std::map<std::pair<uint32_t, uint16_t>, int> sizes = {
         {{1, 1}, 1024}, {{2, 1}, 1024}, {{2, 2}, 24}, {{3, 1}, 1024}, {{3, 2}, 1024}};
@@ -202,8 +204,8 @@ TEST_F(NoLossChannel, InactiveOrEmptySendsNothingAndRestartNumbersFromOne)
 TEST_F(NoLossChannel, OnlyTheWindowIsSentAndResentEvery50Ms)
 {
     Channel.SendData(Pattern(40 * 1001, 3)); // 40 pieces
-    ASSERT_TRUE(
-        Server.WaitUntil([&] { return OfType(Server, P2P::ReliablePiece).size() >= 3 * 32; }, 3s));
+    ASSERT_TRUE(Server.WaitUntil(
+        [&] { return OfType(Server, P2P::ReliablePiece).size() >= 3 * 32; }, Patience));
     std::map<uint16_t, std::vector<std::chrono::steady_clock::time_point>> sends;
     for (const auto &r : OfType(Server, P2P::ReliablePiece)) {
         P2P::TPieceHead head;
@@ -232,7 +234,7 @@ TEST_F(NoLossChannel, OnlyTheWindowIsSentAndResentEvery50Ms)
             }
             return false;
         },
-        3s));
+        Patience));
     EXPECT_EQ(Channel.QueuedPieces(), 39u);
 }
 
@@ -244,11 +246,11 @@ TEST_F(NoLossChannel, ShuffledAndDuplicatedPiecesDeliverOnceInOrder)
     std::mt19937 random(42);
     std::shuffle(pieces.begin(), pieces.end(), random);
     Feed(pieces);
-    ASSERT_TRUE(Channel.WaitMessages(1, 3s));
+    ASSERT_TRUE(Channel.WaitMessages(1, Patience));
     EXPECT_EQ(Channel.Messages().first(), message);
     const QByteArray next = Pattern(30, 1);
     Feed(PiecesOf(next, 2, uint8_t(Channel.ChannelId())));
-    ASSERT_TRUE(Channel.WaitMessages(2, 3s));
+    ASSERT_TRUE(Channel.WaitMessages(2, Patience));
     EXPECT_EQ(Channel.Messages().last(), next);
 
     // Every piece is acknowledged, duplicates too; a piece of a delivered
@@ -274,10 +276,10 @@ TEST_F(NoLossChannel, LaterMessagesWaitForEarlierOnes)
     EXPECT_TRUE(Channel.Messages().isEmpty());
     EXPECT_EQ(Channel.LastDelivered(), 0u);
     Feed(p1.mid(2)); // message 1 completes: 1 then 2, nothing more
-    ASSERT_TRUE(Channel.WaitMessages(2, 3s));
+    ASSERT_TRUE(Channel.WaitMessages(2, Patience));
     EXPECT_EQ(Channel.Messages(), (QList<QByteArray>{m1, m2}));
     Feed(PiecesOf(m3, 3, id).mid(0, 1));
-    ASSERT_TRUE(Channel.WaitMessages(3, 3s));
+    ASSERT_TRUE(Channel.WaitMessages(3, Patience));
     EXPECT_EQ(Channel.Messages().last(), m3);
 }
 
@@ -305,7 +307,7 @@ TEST_F(NoLossChannel, MalformedPiecesAreDroppedUnacknowledged)
     Feed({conflicting[1], longPiece, pieceZero, hugeTotal, good[0].left(20)});
     EXPECT_EQ(Channel.RefusedPieces(), 5);
     Feed(good.mid(1));
-    ASSERT_TRUE(Channel.WaitMessages(1, 3s));
+    ASSERT_TRUE(Channel.WaitMessages(1, Patience));
     EXPECT_EQ(Channel.Messages().first(), message);
     ASSERT_TRUE(WaitAcks(3));
     EXPECT_EQ(Acks(), (std::multiset<std::pair<uint32_t, uint16_t>>{{1, 1}, {1, 2}, {1, 3}}));
@@ -319,7 +321,7 @@ TEST_F(NoLossChannel, PiecesOfLaterMessagesAreCapped)
         Feed(PiecesOf(Pattern(4, n), uint32_t(n), id));
     EXPECT_EQ(Channel.RefusedPieces(), 10);
     Feed(PiecesOf(Pattern(4, 1), 1, id));
-    ASSERT_TRUE(Channel.WaitMessages(held + 1, 10s));
+    ASSERT_TRUE(Channel.WaitMessages(held + 1, Patience));
     EXPECT_EQ(Channel.Messages().size(), held + 1);
     EXPECT_EQ(Channel.Messages().last(), Pattern(4, held + 1));
 }
@@ -328,7 +330,7 @@ TEST_F(NoLossChannel, SyncDeliverRunsOnTheMainThread)
 {
     Channel.SetSyncDeliver(true);
     Feed(PiecesOf(Pattern(100, 1), 1, uint8_t(Channel.ChannelId())));
-    ASSERT_TRUE(MainThreadWaitUntil([&] { return !Channel.Messages().isEmpty(); }, 3000ms));
+    ASSERT_TRUE(MainThreadWaitUntil([&] { return !Channel.Messages().isEmpty(); }, Patience));
     EXPECT_EQ(Channel.LastThread(), std::this_thread::get_id());
     // A delivery pending on the main thread does not block Stop on it.
     Feed(PiecesOf(Pattern(100, 2), 2, uint8_t(Channel.ChannelId())));

@@ -1,6 +1,7 @@
 #include "DesktopAccess.h"
 #include "P2PTestKit.h"
 #include "TestP2PServer.h"
+#include "TestWait.h"
 #include "VTCore_P2PRDClient.h"
 #include "VTMainThread.h"
 
@@ -13,6 +14,7 @@
 
 using namespace P2PTest;
 using namespace std::chrono_literals;
+using TestWait::Patience;
 
 namespace
 {
@@ -182,12 +184,12 @@ protected:
 
     bool WaitMessages(int count)
     {
-        return MainThreadWaitUntil([&] { return Viewer.Messages.size() >= count; }, 5000ms);
+        return MainThreadWaitUntil([&] { return Viewer.Messages.size() >= count; }, Patience);
     }
     bool WaitCaptures(int more)
     {
         const int target = Desktop->Captures() + more;
-        return MainThreadWaitUntil([&] { return Desktop->Captures() >= target; }, 5000ms);
+        return MainThreadWaitUntil([&] { return Desktop->Captures() >= target; }, Patience);
     }
 
     std::shared_ptr<FakeDesktop> Desktop = std::make_shared<FakeDesktop>(Tiles(160, 100, 0));
@@ -273,7 +275,7 @@ TEST_F(RemoteDesktop, InputIsReplayedOnlyFromThePeerAndForTheRequester)
         P2P::EndpointOf(Shared.PeerAddr()), uint32_t(Requester.ChannelId()), {R::KeyDown, 0x51});
     const long long dropped = Shared.DroppedDatagrams();
     stranger.SendTo(forged, Addr("127.0.0.2", Shared.LocalPort()));
-    ASSERT_TRUE(MainThreadWaitUntil([&] { return Shared.DroppedDatagrams() > dropped; }, 3000ms));
+    ASSERT_TRUE(MainThreadWaitUntil([&] { return Shared.DroppedDatagrams() > dropped; }, Patience));
     Viewer.SetRemoteChannelId(Requester.ChannelId() + 1000);
     Viewer.SendControlMessage({R::KeyDown, 0x52});
     Viewer.SetRemoteChannelId(Requester.ChannelId());
@@ -293,7 +295,7 @@ TEST_F(RemoteDesktop, InputIsReplayedOnlyFromThePeerAndForTheRequester)
     const QStringList expected = {"key 65 down",   "key 65 up",   "move 65535,65535",
                                   "button 0 down", "button 0 up", "button 1 down",
                                   "button 1 up"};
-    ASSERT_TRUE(MainThreadWaitUntil([&] { return Desktop->Events().size() >= 7; }, 3000ms));
+    ASSERT_TRUE(MainThreadWaitUntil([&] { return Desktop->Events().size() >= 7; }, Patience));
     EXPECT_EQ(Desktop->Events(), expected);
     EXPECT_EQ(Requester.LastInput().Message, uint32_t(R::RightUp));
 

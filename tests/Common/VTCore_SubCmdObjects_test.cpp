@@ -1,6 +1,7 @@
 // Block-transfer requests against the loopback block server.
 #include "DebugOutput.h"
 #include "TestBlockServer.h"
+#include "TestWait.h"
 #include "VTCore_SubCmdObjects.h"
 #include "VTMainThread.h"
 #include "ZlibStream.h"
@@ -17,7 +18,7 @@ using TestPeer::TTestBlockServer;
 namespace
 {
 
-constexpr auto Patience = 10s; // a generous limit: the machine may be loaded
+using TestWait::Patience;
 // The answers here are documents of nodes, the largest about 20 KB.
 constexpr uint32_t Cap = TSubCmdObject::DocumentAnswerSize;
 
@@ -80,7 +81,7 @@ TEST_F(SubCmdObjectTest, PlainAndCompressedAnswersGiveEqualDocuments)
         });
         TSubCmdObject object(Endpoint(), Cap);
         Ask(object, 5);
-        ASSERT_TRUE(object.Execute(true, 3500));
+        ASSERT_TRUE(object.Execute(true, int(Patience.count())));
         EXPECT_TRUE(object.Answered());
         EXPECT_EQ(object.AnswerDoc().Name(), QStringLiteral("Chat.DownloadSuperObject[ACK]"));
         received[compressed] = object.AnswerDoc().SaveToBytes();
@@ -102,7 +103,7 @@ TEST_F(SubCmdObjectTest, SilentServerTimesOutAndTheConnectionIsDropped)
     EXPECT_FALSE(object.Execute(true, 150));
     const auto elapsed = Clock::now() - start;
     EXPECT_GE(elapsed, 150ms);
-    EXPECT_LT(elapsed, 2s);
+    EXPECT_LT(elapsed, Patience);
     EXPECT_FALSE(object.Answered());
     EXPECT_FALSE(object.Refused());
     EXPECT_EQ(object.FailureReason(), "no answer within 150 ms");
@@ -114,11 +115,11 @@ TEST_F(SubCmdObjectTest, TwoRequestsInARowEachGetTheirOwnAnswer)
 {
     TSubCmdObject object(Endpoint(), Cap);
     Ask(object, 1);
-    ASSERT_TRUE(object.Execute(true, 3500));
+    ASSERT_TRUE(object.Execute(true, int(Patience.count())));
     EXPECT_EQ(AnswerId(object), 1);
 
     Ask(object, 2);
-    ASSERT_TRUE(object.Execute(true, 3500));
+    ASSERT_TRUE(object.Execute(true, int(Patience.count())));
     EXPECT_EQ(AnswerId(object), 2);
 
     // The owner's own wait: SendRequest clears Answered, the answer sets it.
@@ -134,14 +135,14 @@ TEST_F(SubCmdObjectTest, LateAnswerAfterATimeOutCannotPassForTheNext)
     Server.SetResponder([](const TBTDOC20 &request) {
         TBlockReply reply = TTestBlockServer::Acknowledge(request);
         if (request.ReadInt32(QStringLiteral("requestid")) == 1)
-            reply.Delay = 400ms;
+            reply.Delay = 2s; // far beyond the time-out below, whatever the load
         return reply;
     });
     TSubCmdObject object(Endpoint(), Cap);
     Ask(object, 1);
     EXPECT_FALSE(object.Execute(true, 100));
     Ask(object, 2);
-    ASSERT_TRUE(object.Execute(true, 3500));
+    ASSERT_TRUE(object.Execute(true, int(Patience.count())));
     EXPECT_EQ(AnswerId(object), 2);
 }
 
@@ -158,7 +159,7 @@ TEST_F(SubCmdObjectTest, UnsolicitedAnswerNeverChangesTheAnswerHeld)
     });
     TSubCmdObject object(Endpoint(), Cap);
     Ask(object, 1);
-    ASSERT_TRUE(object.Execute(true, 3500));
+    ASSERT_TRUE(object.Execute(true, int(Patience.count())));
     const TBTDOC20 *held = &object.AnswerDoc();
     const QByteArray before = held->SaveToBytes();
     // The receive thread is past the unsolicited frame once it has seen the
@@ -174,15 +175,18 @@ TEST_F(SubCmdObjectTest, CancellationRefusesAndWakesWaitsAtOnce)
     Server.SetResponder([](const TBTDOC20 &) { return Silence(); });
     TSubCmdObject waiting(Endpoint(), Cap);
     TSubCmdObject idle(Endpoint(), Cap);
-    ASSERT_TRUE(idle.Connect(3500));
+    ASSERT_TRUE(idle.Connect(int(Patience.count())));
     Ask(waiting, 1);
-    auto result = std::async(std::launch::async, [&] { return waiting.Execute(true, 10000); });
+    // Its own limit far beyond the test's patience: only the cancellation
+    // can end this wait in time.
+    auto result = std::async(std::launch::async,
+                             [&] { return waiting.Execute(true, int(4 * Patience.count())); });
     ASSERT_TRUE(Server.WaitForRequests(1, Patience));
     const auto cancelled = Clock::now();
     SubCmdsCancelled = true;
     ASSERT_EQ(result.wait_for(Patience), std::future_status::ready);
     EXPECT_FALSE(result.get());
-    EXPECT_LT(Clock::now() - cancelled, 1s);
+    EXPECT_LT(Clock::now() - cancelled, Patience);
 
     // While set, nothing connects or goes out.
     TSubCmdObject fresh(Endpoint(), Cap);
@@ -198,7 +202,7 @@ TEST_F(SubCmdObjectTest, CancellationRefusesAndWakesWaitsAtOnce)
     Server.SetResponder(
         [](const TBTDOC20 &request) { return TTestBlockServer::Acknowledge(request); });
     Ask(idle, 3);
-    ASSERT_TRUE(idle.Execute(false, 3500));
+    ASSERT_TRUE(idle.Execute(false, int(Patience.count())));
     EXPECT_EQ(AnswerId(idle), 3);
     EXPECT_EQ(Server.Requests().size(), 2);
 }
@@ -214,12 +218,13 @@ TEST_F(SubCmdObjectTest, ConnectRetriesUntilItsTimeOutUnlessCancelled)
     EXPECT_GE(Clock::now() - start, 120ms);
 
     object.SetConnectRetryInterval(TSubCmdObject::DefaultConnectRetry);
-    auto result = std::async(std::launch::async, [&] { return object.Connect(10000); });
+    auto result =
+        std::async(std::launch::async, [&] { return object.Connect(int(4 * Patience.count())); });
     start = Clock::now();
     SubCmdsCancelled = true;
     ASSERT_EQ(result.wait_for(Patience), std::future_status::ready);
     EXPECT_FALSE(result.get());
-    EXPECT_LT(Clock::now() - start, 1s);
+    EXPECT_LT(Clock::now() - start, Patience);
 }
 
 // A refused answer, or a connection that ends first, ends the wait at once

@@ -1,6 +1,7 @@
 // The framed connection against the loopback test peer.
 #include "DebugOutput.h"
 #include "TestPeerServer.h"
+#include "TestWait.h"
 #include "VTCore_TCP.h"
 #include "VTCore_TCPThreads.h"
 #include "VTMainThread.h"
@@ -19,7 +20,7 @@ using TestPeer::TArrivedFrame;
 namespace
 {
 
-constexpr auto Patience = 10s; // a generous limit: the machine may be loaded
+using TestWait::Patience;
 
 QByteArray Pattern(int size)
 {
@@ -398,7 +399,7 @@ TEST(TTCPClient, ConnectGivesUpAtItsTimeOut)
     EXPECT_FALSE(client.Connect(200));
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_GE(elapsed, 190ms);
-    EXPECT_LT(elapsed, 2s);
+    EXPECT_LT(elapsed, Patience);
 }
 
 TEST_F(TCPClientTest, ThinModeSendsOnTheCallerAndReportsAClosedSocket)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -49,9 +50,14 @@ TEST(Event, WaitForHonoursItsTimeOut)
 
 TEST(Event, TickCountFollowsTheSteadyClock)
 {
+    // Bounded by the steady clock read around it, not by a fixed figure: a
+    // loaded machine may stretch the wait at will.
+    const auto before = std::chrono::steady_clock::now();
     const uint32_t first = GetTickCount();
-    std::this_thread::sleep_for(20ms);
+    TEvent().WaitFor(20ms);                          // time passes, nothing sets the event
     const uint32_t elapsed = GetTickCount() - first; // unsigned: survives a wrap
+    const auto span = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - before);
     EXPECT_GE(elapsed, 20u);
-    EXPECT_LT(elapsed, 10000u);
+    EXPECT_LE(elapsed, uint32_t(span.count()) + 1);
 }

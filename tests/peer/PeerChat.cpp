@@ -242,8 +242,9 @@ bool TPeerChatRouter::Send(qint32 userId, const TPeerMessage &message)
 
 QList<TPeerChatRequest> TPeerChatRouter::Requests() const
 {
+    // Storage of its own: a shared copy would race with the next append.
     std::lock_guard lock(FLock);
-    return FRequests;
+    return QList<TPeerChatRequest>(FRequests.cbegin(), FRequests.cend());
 }
 
 QList<TPeerChatRequest> TPeerChatRouter::Requests(const QString &name) const

@@ -200,7 +200,8 @@ TPeerMessage MakeForceOffline(const QString &description)
 QList<std::shared_ptr<TBTDOC20>> ReceivedDocuments(const TTestPeerServer &server)
 {
     QList<std::shared_ptr<TBTDOC20>> documents;
-    for (const TArrivedFrame &frame : server.Frames()) {
+    const QList<TArrivedFrame> frames = server.Frames();
+    for (const TArrivedFrame &frame : frames) {
         if (frame.Header.Kind != TTCPDataHeader::KindData)
             continue;
         if (std::unique_ptr<TBTDOC20> doc = DecodeFrame(TPeerFrame{frame.Header, frame.Body}))
@@ -212,7 +213,8 @@ QList<std::shared_ptr<TBTDOC20>> ReceivedDocuments(const TTestPeerServer &server
 QStringList ReceivedNames(const TTestPeerServer &server)
 {
     QStringList names;
-    for (const TArrivedFrame &frame : server.Frames())
+    const QList<TArrivedFrame> frames = server.Frames();
+    for (const TArrivedFrame &frame : frames)
         if (frame.Header.Kind == TTCPDataHeader::KindData && !frame.Name.isEmpty())
             names.append(frame.Name);
     return names;

@@ -39,8 +39,9 @@ void TTestBlockServer::SetGreeting(const QByteArray &document)
 
 QStringList TTestBlockServer::Requests() const
 {
+    // Storage of its own: a shared copy would race with the next append.
     std::lock_guard lock(FLock);
-    return FRequests;
+    return QStringList(FRequests.cbegin(), FRequests.cend());
 }
 
 bool TTestBlockServer::WaitForRequests(int count, std::chrono::milliseconds timeout) const

@@ -33,8 +33,11 @@ void TTestPeerServer::Serve(TPeerConnection &connection)
 
 QList<TArrivedFrame> TTestPeerServer::Frames() const
 {
+    // A copy with storage of its own, made under the lock: a shared copy
+    // would let the reader's detach and the connection thread's next append
+    // touch the same block with nothing ordering them.
     std::lock_guard lock(FLock);
-    return FFrames;
+    return QList<TArrivedFrame>(FFrames.cbegin(), FFrames.cend());
 }
 
 int TTestPeerServer::FrameCount() const

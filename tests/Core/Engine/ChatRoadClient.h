@@ -23,10 +23,9 @@
 #include "VTCore_SystemConfig.h"
 #include "VTCore_USERDB.h"
 #include "VTCore_VelotalkClient.h"
+// By path: benchmarks include this header too.
+#include "../../support/TestWait.h"
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -34,20 +33,7 @@
 namespace ChatRoad
 {
 
-// Runs the main thread's event loop (hand-offs, timers, posted messages)
-// until pred holds or the time-out passes.
-inline bool PumpUntil(const std::function<bool()> &pred, std::chrono::milliseconds timeout)
-{
-    const QDeadlineTimer deadline(timeout);
-    while (!pred()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(1, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+using TestWait::WaitUntil;
 
 // A user of the road, as the peer and the client know him.
 struct TRoadUser {
@@ -176,7 +162,7 @@ public:
             QStringLiteral("Client:OnLoginSuccess"), [&](TBindingEvent *) { succeeded = true; },
             true);
         Engine->Login();
-        return PumpUntil([&] { return succeeded && Engine->Logined(); }, timeout);
+        return WaitUntil([&] { return succeeded && Engine->Logined(); }, timeout);
     }
 
     TChatManager &Chat() const { return *Engine->ChatManager(); }

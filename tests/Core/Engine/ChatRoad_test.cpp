@@ -23,14 +23,17 @@ using namespace std::chrono_literals;
 namespace
 {
 
+using TestWait::Patience;
+// A first login also starts the database engine and creates the history
+// database, which a loaded machine can stretch to most of a minute.
+constexpr std::chrono::milliseconds LoginPatience = 4 * Patience;
+
 class FirebirdEnvironment : public ::testing::Environment
 {
 public:
     void TearDown() override { FirebirdEmbedded::Shutdown(); }
 };
 const auto *const Registered = ::testing::AddGlobalTestEnvironment(new FirebirdEnvironment);
-
-constexpr auto Patience = 20s;
 
 const TRoadUser Alice{10001, "alice", "Alice", QStringLiteral(u"爱丽丝")};
 const TRoadUser Bob{20002, "bob", "Bob", QStringLiteral(u"鲍勃")};
@@ -90,7 +93,7 @@ void RunReceiver()
         std::fflush(stdout);
     };
     TChatRoadClient client;
-    ASSERT_TRUE(client.Login(port, Bob.UserName, Patience));
+    ASSERT_TRUE(client.Login(port, Bob.UserName, LoginPatience));
     say(QStringLiteral("logged-in"));
 
     const QString sender = QString::number(Alice.UserId);
@@ -117,10 +120,12 @@ void RunReceiver()
         },
         true);
     ASSERT_TRUE(
-        PumpUntil([&] { return delivered >= expected && downloaded >= objects; }, Patience));
+        WaitUntil([&] { return delivered >= expected && downloaded >= objects; }, Patience));
     say(QStringLiteral("history %1").arg(HistoryWith(client, Alice.UserId).size()));
-    // The receipts must leave before the connection closes.
-    PumpUntil([] { return false; }, 100ms);
+    // The receipts must leave before the connection closes: the test says
+    // when the peer has routed them, by creating this file.
+    const QString done = qEnvironmentVariable("VT_CHAT_ROAD_DONE");
+    EXPECT_TRUE(WaitUntil([&] { return QFile::exists(done); }));
 }
 
 } // namespace
@@ -146,7 +151,7 @@ TEST(ChatRoad, PushesOfAnotherUserAreReceiptedStoredAndShown)
     ServeUser(server, roster, peer.Router, Alice, peer.Block.Port());
     {
         TChatRoadClient client;
-        ASSERT_TRUE(client.Login(server.Port(), Alice.UserName, Patience));
+        ASSERT_TRUE(client.Login(server.Port(), Alice.UserName, LoginPatience));
         const QString bob = QString::number(Bob.UserId);
         int window = 1;
         QStringList topics;
@@ -164,7 +169,7 @@ TEST(ChatRoad, PushesOfAnotherUserAreReceiptedStoredAndShown)
         auto receive = [&](const QString &id) {
             EXPECT_TRUE(server.Send(TestPeer::TPeerChatRouter::MakeReceivedMessage(
                 Bob.ChatUser(), id, 0, "hello " + id, NowUtc())));
-            return PumpUntil(
+            return WaitUntil(
                 [&] {
                     for (const auto &r : From(peer.Router, Alice.UserId, "Chat.ReportMessage"))
                         if (r->ReadString("msgid") == id)
@@ -179,9 +184,13 @@ TEST(ChatRoad, PushesOfAnotherUserAreReceiptedStoredAndShown)
         const auto receipt = From(peer.Router, Alice.UserId, "Chat.ReportMessage").last();
         EXPECT_EQ(receipt->ReadInt32("userid"), Bob.UserId);
         EXPECT_EQ(receipt->ReadInt32("msgack"), 1);
-        EXPECT_TRUE(TestPeer::ReceivedNames(server).contains("Contacts.AddContact"));
+        // Requests that leave after the receipt are waited for in turn.
+        const auto requested = [&](const char *name) {
+            return WaitUntil([&] { return TestPeer::ReceivedNames(server).contains(name); });
+        };
+        EXPECT_TRUE(requested("Contacts.AddContact"));
         EXPECT_TRUE(client.Contacts->FindContact(bob, true));
-        ASSERT_TRUE(PumpUntil([&] { return topics.contains("deliver"); }, Patience));
+        ASSERT_TRUE(WaitUntil([&] { return topics.contains("deliver"); }, Patience));
         EXPECT_EQ(client.MsgBox().TakeHandOverItems(mbkChatMsg, bob).size(), 1u);
         const auto rows = HistoryWith(client, Bob.UserId);
         ASSERT_EQ(rows.size(), 1u);
@@ -189,12 +198,12 @@ TEST(ChatRoad, PushesOfAnotherUserAreReceiptedStoredAndShown)
         EXPECT_EQ(rows[0].CONTENT, "hello m1");
         EXPECT_EQ(rows[0].SENDER_USERID, Bob.UserId);
         // Until its answer is handled, every message asks for the recent item.
-        EXPECT_TRUE(TestPeer::ReceivedNames(server).contains("RecentItems.AddRecentItem"));
+        EXPECT_TRUE(requested("RecentItems.AddRecentItem"));
 
         // No window: an unread message-box item and the blink.
         window = 0;
         ASSERT_TRUE(receive("m2"));
-        ASSERT_TRUE(PumpUntil([&] { return topics.contains("blink 20002"); }, Patience));
+        ASSERT_TRUE(WaitUntil([&] { return topics.contains("blink 20002"); }, Patience));
         ASSERT_EQ(client.MsgBox().UnReadList().size(), 1u);
         EXPECT_FALSE(client.MsgBox().UnReadList()[0]->ReadFlag);
 
@@ -202,7 +211,7 @@ TEST(ChatRoad, PushesOfAnotherUserAreReceiptedStoredAndShown)
         client.Engine->CurrentUser().LoginStatus = 3;
         client.Engine->SystemConfig().ChatOptions.BusyRelay = true;
         ASSERT_TRUE(receive("m3"));
-        ASSERT_TRUE(PumpUntil(
+        ASSERT_TRUE(WaitUntil(
             [&] { return !From(peer.Router, Alice.UserId, "Chat.SendMessage").isEmpty(); },
             Patience));
         const auto reply = From(peer.Router, Alice.UserId, "Chat.SendMessage")[0];
@@ -214,11 +223,11 @@ TEST(ChatRoad, PushesOfAnotherUserAreReceiptedStoredAndShown)
         // SMS both ways.
         client.Chat().SendSMS(0, client.Chat().GetNewMsgId(), "13800000000", "to a number",
                               DateTime::Now());
-        ASSERT_TRUE(PumpUntil(
+        ASSERT_TRUE(WaitUntil(
             [&] { return !From(peer.Router, Alice.UserId, "Chat.SendSMS").isEmpty(); }, Patience));
         EXPECT_TRUE(server.Send(TestPeer::TPeerChatRouter::MakeReceivedSMS(
             {0, "", ""}, "s2", "13900000000", "from a number", NowUtc())));
-        ASSERT_TRUE(PumpUntil([&] { return client.MsgBox().UnReadList().size() == 3; }, Patience));
+        ASSERT_TRUE(WaitUntil([&] { return client.MsgBox().UnReadList().size() == 3; }, Patience));
         EXPECT_EQ(client.MsgBox().UnReadList()[0]->Kind, mbkSMSChatMsg);
         std::vector<TDB_SMSMsg> sms;
         int pages = 0;
@@ -253,6 +262,8 @@ TEST(ChatRoad, AMessageWithAPictureGoesToAnotherClientAndIsConfirmedStoredAndRea
     env.insert("VT_CHAT_ROAD_PORT", QString::number(serverB.Port()));
     env.insert("VT_CHAT_ROAD_MESSAGES", "1");
     env.insert("VT_CHAT_ROAD_OBJECTS", "1");
+    const QString bobMayGo = rootB.filePath("done");
+    env.insert("VT_CHAT_ROAD_DONE", bobMayGo);
     bob.setProcessEnvironment(env);
     bob.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     bob.start(QCoreApplication::applicationFilePath(),
@@ -263,12 +274,12 @@ TEST(ChatRoad, AMessageWithAPictureGoesToAnotherClientAndIsConfirmedStoredAndRea
         bobSaid += bob.readAllStandardOutput();
         return bobSaid.contains(line);
     };
-    ASSERT_TRUE(PumpUntil([&] { return bobSays("logged-in\n"); }, Patience));
+    ASSERT_TRUE(WaitUntil([&] { return bobSays("logged-in\n"); }, LoginPatience));
 
     qputenv("VT_APP_ROOT", rootA.path().toUtf8());
     {
         TChatRoadClient alice;
-        ASSERT_TRUE(alice.Login(serverA.Port(), Alice.UserName, Patience));
+        ASSERT_TRUE(alice.Login(serverA.Port(), Alice.UserName, LoginPatience));
 
         // A picture of random bytes, inserted in the input box.
         const QString picture = rootA.filePath("holiday.png");
@@ -288,16 +299,17 @@ TEST(ChatRoad, AMessageWithAPictureGoesToAnotherClientAndIsConfirmedStoredAndRea
                                  code + "|" + picture, DateTime::Now());
 
         // Confirmed: the receipt removes the stored copy.
-        ASSERT_TRUE(PumpUntil([&] { return alice.Chat().StoredMessageCount() == 0; }, Patience));
+        ASSERT_TRUE(WaitUntil([&] { return alice.Chat().StoredMessageCount() == 0; }, Patience));
         // Read: Bob's window reported msgack 2 and the peer routed it.
-        ASSERT_TRUE(PumpUntil(
+        ASSERT_TRUE(WaitUntil(
             [&] {
                 const auto reports = From(peer.Router, Bob.UserId, "Chat.ReportMessage");
                 return reports.size() == 2 && reports[1]->ReadInt32("msgack") == 2;
             },
             Patience));
         EXPECT_EQ(From(peer.Router, Bob.UserId, "Chat.ReportMessage")[0]->ReadInt32("msgack"), 1);
-        ASSERT_TRUE(PumpUntil([&] { return bob.state() == QProcess::NotRunning; }, Patience));
+        ASSERT_TRUE(QFile(bobMayGo).open(QIODevice::WriteOnly));
+        ASSERT_TRUE(WaitUntil([&] { return bob.state() == QProcess::NotRunning; }, Patience));
         bobSays({});
         EXPECT_EQ(bob.exitCode(), 0) << bobSaid.toStdString();
         EXPECT_TRUE(bobSaid.contains("delivered " + msgId.toLatin1())) << bobSaid.toStdString();

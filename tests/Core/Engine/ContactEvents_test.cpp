@@ -455,7 +455,7 @@ TEST_F(ContactEventsEngineTest, DispatcherRowsReachTheHandlers)
                            {TestPeer::MakeMessage(blackList), TestPeer::MakeMessage(request)});
     Client->SearchManager()->SendJoinRequest(44, "hello");
     ASSERT_TRUE(
-        LoginFixture::PumpUntil([&] { return !Client->MsgBoxManager()->UnReadList().empty(); }));
+        LoginFixture::WaitUntil([&] { return !Client->MsgBoxManager()->UnReadList().empty(); }));
     EXPECT_EQ(Client->SessionState().BlackListedByUserIds(), QStringList{"44"});
     EXPECT_EQ(Client->MsgBoxManager()->UnReadList().front()->Kind, mbkJoinRequest);
     EXPECT_EQ(Received("Search.SendJoinRequest")->ReadString("content"), "hello");

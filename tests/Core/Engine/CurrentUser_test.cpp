@@ -32,7 +32,7 @@ protected:
     // Waits for the request's arrival at the peer.
     std::shared_ptr<TBTDOC20> WaitFor(const QString &name)
     {
-        PumpUntil([&] { return Received(name) != nullptr; });
+        WaitUntil([&] { return Received(name) != nullptr; });
         return Received(name);
     }
 
@@ -74,7 +74,7 @@ TEST_F(CurrentUserTest, ProfileIsCutAndTheAnswerCopiedBack)
     items.Email = QString(60, u'e');
     items.Sex = 2;
     User().ChangeUserInfo(items);
-    ASSERT_TRUE(PumpUntil([&] { return Topics.Has(QStringLiteral("ChangeUserInfo")); }));
+    ASSERT_TRUE(WaitUntil([&] { return Topics.Has(QStringLiteral("ChangeUserInfo")); }));
     const auto sent = Received(QStringLiteral("Users.ChangeUserInfo"));
     EXPECT_EQ(sent->ReadString(QStringLiteral("nickname")), QString(20, u'n'));
     EXPECT_EQ(sent->ReadString(QStringLiteral("email")), QString(50, u'e'));
@@ -100,13 +100,13 @@ TEST_F(CurrentUserTest, PasswordProtectionAnswers)
         doc->TopNode()->AddInt32(QStringLiteral("errorcode"), 5);
         return doc;
     }());
-    ASSERT_TRUE(PumpUntil([&] { return Topics.Has(QStringLiteral("GetPwdProtection")); }));
+    ASSERT_TRUE(WaitUntil([&] { return Topics.Has(QStringLiteral("GetPwdProtection")); }));
     EXPECT_FALSE(User().HasPwdProtection);
     EXPECT_TRUE(User().PwdQuestion1.isEmpty());
 
     Server.Send(Ack(QStringLiteral("Users.ValidatePwdProtection[ACK]"),
                     [](TBTNode20 &top) { top.AddInt32(QStringLiteral("errorcode"), 3); }));
-    ASSERT_TRUE(PumpUntil([&] { return Topics.Has(QStringLiteral("ValidatePwdProtection 1")); }));
+    ASSERT_TRUE(WaitUntil([&] { return Topics.Has(QStringLiteral("ValidatePwdProtection 1")); }));
 }
 
 TEST_F(CurrentUserTest, APasswordChangeUpdatesTheRememberedLoginOnce)
@@ -116,7 +116,7 @@ TEST_F(CurrentUserTest, APasswordChangeUpdatesTheRememberedLoginOnce)
     ASSERT_TRUE(LogIn());
     User().ChangePassword(QStringLiteral("OLDHASH"), QStringLiteral("NEWHASH"),
                           QStringLiteral("new secret"));
-    ASSERT_TRUE(PumpUntil([&] { return Topics.Has(QStringLiteral("ChangePassword 0")); }));
+    ASSERT_TRUE(WaitUntil([&] { return Topics.Has(QStringLiteral("ChangePassword 0")); }));
     const auto sent = Received(QStringLiteral("Users.ChangePassword"));
     EXPECT_EQ(sent->ReadString(QStringLiteral("oldpassword")), QStringLiteral("OLDHASH"));
     EXPECT_EQ(sent->ReadString(QStringLiteral("newpassword")), QStringLiteral("NEWHASH"));
@@ -144,7 +144,7 @@ TEST_F(CurrentUserTest, StatusZeroLogsOutAndAnotherLogsIn)
     User().ChangeLoginStatus(4);
     EXPECT_EQ(Client->LoginParams().LoginStatus, 4);
     EXPECT_TRUE(Client->Logining());
-    ASSERT_TRUE(PumpUntil([&] { return Topics.Has(QStringLiteral("LoginSuccess")); }));
+    ASSERT_TRUE(WaitUntil([&] { return Topics.Has(QStringLiteral("LoginSuccess")); }));
     EXPECT_EQ(Received(QStringLiteral("Users.Login"))->ReadInt32(QStringLiteral("LoginStatus")), 4);
     EXPECT_FALSE(Topics.Has(QStringLiteral("ChangeLoginStatus")));
 }

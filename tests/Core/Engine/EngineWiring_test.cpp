@@ -106,7 +106,7 @@ TEST_F(EngineWiringTest, ItemListsComeFromTheLoginAnswerAndTheChatReachesTheNumb
     const QString msgId = NewMsgId();
     Client->ChatManager()->SendSMS(0, msgId, QStringLiteral("13900000002"), QStringLiteral("hi"),
                                    DateTime::Now());
-    ASSERT_TRUE(PumpUntil([&] { return Received(QStringLiteral("SMS.AddExMobile")) != nullptr; }));
+    ASSERT_TRUE(WaitUntil([&] { return Received(QStringLiteral("SMS.AddExMobile")) != nullptr; }));
     EXPECT_EQ(Received(QStringLiteral("SMS.AddExMobile"))->ReadString(QStringLiteral("mobile")),
               QStringLiteral("13900000002"));
     std::vector<TDB_SMSMsg> rows;

@@ -1,9 +1,11 @@
 #pragma once
 // Engine tests that need a logged-in session: a temporary installation root,
 // the loopback test peer with the login script, an engine pointed at it with
-// short limits, a main-thread pump and a log of the "Client:On..." topics.
+// quick retries, and a log of the "Client:On..." topics. Tests wait through
+// TestWait; a test of a time-out shortens that limit itself.
 
 #include "PeerLogin.h"
+#include "TestWait.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_EventData.h"
 #include "VTCore_Login.h"
@@ -11,10 +13,7 @@
 #include "VTCore_SystemConfig.h"
 #include "VTCore_VelotalkClient.h"
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -27,23 +26,14 @@ namespace LoginFixture
 {
 
 using namespace std::chrono_literals;
-inline constexpr auto Patience = 10s;
+using TestWait::Patience;
+using TestWait::PumpFor;
+using TestWait::WaitUntil;
 
-// Runs the main thread's event loop (hand-offs, posted messages, timers)
-// until pred holds.
-inline bool PumpUntil(const std::function<bool()> &pred,
-                      std::chrono::milliseconds timeout = Patience)
-{
-    const QDeadlineTimer deadline(timeout);
-    while (!pred()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(2, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+// The first login of a process also starts the database engine and creates
+// the history database: with a loaded machine's share of the processor that
+// alone can take most of a minute, so a login waits longer than the rest.
+inline constexpr std::chrono::milliseconds LoginPatience = 4 * Patience;
 
 // Topics "Client:On<name>", logged as "<name>" or, for those given with
 // data, "<name> <Data>".
@@ -95,13 +85,17 @@ protected:
         params.LoginName = QStringLiteral("li01");
         params.Password = QStringLiteral("secret");
         params.LoginStatus = 1;
-        // Failures must show within a test's patience.
+        // Answers may be slow on a loaded machine (the first login creates
+        // the history database), so the answer limits stay far above any
+        // load; a test of a time-out shortens its own. A refused connection
+        // fails at once, so its retries can be quick.
         TLoginSettings &settings = Session().Settings;
-        settings.ConnectAttempt = 2s;
+        settings.ConnectAttempt = LoginPatience;
         settings.ConnectRetryPause = 20ms;
         settings.ConnectTotal = 300ms;
-        settings.SafeSessionTimeout = 400ms;
-        settings.LoginAckTimeout = 400ms;
+        settings.SafeSessionTimeout = LoginPatience;
+        settings.LoginAckTimeout = LoginPatience;
+        settings.LogoutAckTimeout = Patience / 2;
     }
     void TearDown() override
     {
@@ -134,10 +128,12 @@ protected:
             QStringLiteral("Client:OnLoginSuccess"), [&](TBindingEvent *) { succeeded = true; },
             true);
         Client->Login();
-        return PumpUntil([&] {
-            return succeeded &&
-                   TestPeer::ReceivedNames(Server).contains(QStringLiteral("Users.ActiveLogined"));
-        });
+        return WaitUntil(
+            [&] {
+                return succeeded && TestPeer::ReceivedNames(Server).contains(
+                                        QStringLiteral("Users.ActiveLogined"));
+            },
+            LoginPatience);
     }
 
     // The last document of that name the peer received.

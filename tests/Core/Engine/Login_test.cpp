@@ -38,7 +38,7 @@ protected:
     {
         InstallLoginScript(Server, script);
         Client->Login();
-        return PumpUntil([&] { return Failures() > 0 && !Client->Logining(); });
+        return WaitUntil([&] { return Failures() > 0 && !Client->Logining(); });
     }
     // The road's failure topics so far.
     int Failures() const
@@ -70,7 +70,7 @@ TEST_F(LoginTest, LogsInAndOutOverLoopback)
     // What went to the server, in order: the requests after login that exist
     // now follow the two login steps, "Users.ActiveLogined" first and the
     // system messages last (no groups or rooms: no group or room requests).
-    ASSERT_TRUE(PumpUntil(
+    ASSERT_TRUE(WaitUntil(
         [&] { return ReceivedNames(Server).contains(QStringLiteral("SysMsg.GetUserSysMsgs")); }));
     EXPECT_EQ(ReceivedNames(Server),
               QStringList({"Users.CreateSafeSession", "Users.Login", "Users.ActiveLogined",
@@ -132,31 +132,41 @@ TEST_F(LoginTest, LogsInAndOutOverLoopback)
 
 TEST_F(LoginTest, FailuresEndWithOneTopicEach)
 {
+    // A time-out case shortens only the limit of the answer the peer never
+    // sends: no load makes a silent peer answer, and every answer it does
+    // send keeps the fixture's generous limit.
     struct Case {
         const char *Name;
-        std::function<void(TLoginScript &)> Script;
+        std::function<void(TLoginScript &, TLoginSettings &)> Script;
         bool NoListener;
         QStringList Expected;
     };
     const Case cases[] = {
         {"no listener", {}, true, {"Loging 0", "Loging 1", "ConnectError"}},
         {"no safe-session answer",
-         [](TLoginScript &s) { s.SafeSession = TLoginScript::Silent; },
+         [](TLoginScript &s, TLoginSettings &limits) {
+             s.SafeSession = TLoginScript::Silent;
+             limits.SafeSessionTimeout = 400ms;
+         },
          false,
          {"Loging 0", "Loging 1", "Loging 2", "LoginTimeOut"}},
         {"empty session key",
-         [](TLoginScript &s) { s.SafeSession = TLoginScript::EmptySessionKey; },
+         [](TLoginScript &s, TLoginSettings &) { s.SafeSession = TLoginScript::EmptySessionKey; },
          false,
          {"Loging 0", "Loging 1", "Loging 2", "LoginError 1"}},
         {"no login answer",
-         [](TLoginScript &s) { s.AnswerLogin = false; },
+         [](TLoginScript &s, TLoginSettings &limits) {
+             s.AnswerLogin = false;
+             limits.LoginAckTimeout = 400ms;
+         },
          false,
          {"Loging 0", "Loging 1", "Loging 2", "Loging 3", "LoginTimeOut"}},
         {"wrong password",
-         [](TLoginScript &s) { s.Answer.ErrorCode(9); },
+         [](TLoginScript &s, TLoginSettings &) { s.Answer.ErrorCode(9); },
          false,
          {"Loging 0", "Loging 1", "Loging 2", "Loging 3", "LoginError 9"}},
     };
+    const TLoginSettings generous = Session().Settings;
     // A port nobody listens on.
     int closedPort = 0;
     {
@@ -170,11 +180,12 @@ TEST_F(LoginTest, FailuresEndWithOneTopicEach)
         Topics.Clear();
         PointAt(c.NoListener ? closedPort : Server.Port());
         TLoginScript script;
+        Session().Settings = generous;
         if (c.Script)
-            c.Script(script);
+            c.Script(script, Session().Settings);
         ASSERT_TRUE(FailLogin(script));
         // Nothing more comes after the failure.
-        PumpUntil([] { return false; }, 50ms);
+        PumpFor(50ms);
         EXPECT_EQ(Topics.Entries(), c.Expected);
         EXPECT_EQ(Failures(), 1);
         EXPECT_FALSE(Client->Logined());
@@ -202,7 +213,7 @@ TEST_F(LoginTest, AnAnswerWithoutUserFailsOnceAndDisconnects)
     TLoginScript script;
     script.Answer.Without(QStringLiteral("userdata_userid"));
     ASSERT_TRUE(FailLogin(script));
-    PumpUntil([] { return false; }, 50ms);
+    PumpFor(50ms);
     EXPECT_EQ(Topics.Entries().last(), QStringLiteral("LoginError 1"));
     EXPECT_EQ(Failures(), 1);
     EXPECT_FALSE(Topics.Has(QStringLiteral("LoginSuccess")));
@@ -230,7 +241,7 @@ TEST_F(LoginTest, AStrayLoginAnswerLogsNobodyIn)
     TBTDOC20 last;
     last.SetName(QStringLiteral("Test:Marker"));
     ASSERT_TRUE(Server.SendDocument(last)); // arrives after the two answers
-    ASSERT_TRUE(PumpUntil([&] { return seen; }));
+    ASSERT_TRUE(WaitUntil([&] { return seen; }));
     EXPECT_FALSE(Client->Logined());
     EXPECT_FALSE(Client->Logining());
     EXPECT_EQ(Client->CurrentUser().UserId, 0);
@@ -264,7 +275,7 @@ TEST_F(LoginTest, ForcedOfflineTearsDownAfterTheHandler)
         [&](TBindingEvent *) { loggedInDuringHandler = Client->Logined(); }, true);
     Topics.Clear();
     ASSERT_TRUE(Server.Send(MakeForceOffline(QStringLiteral(u"您的帐号在另一处登录"))));
-    ASSERT_TRUE(PumpUntil([&] { return Topics.Has(QStringLiteral("ForceOffline")); }));
+    ASSERT_TRUE(WaitUntil([&] { return Topics.Has(QStringLiteral("ForceOffline")); }));
     EXPECT_TRUE(loggedInDuringHandler);
     EXPECT_EQ(Topics.Entries(), QStringList({"BeforeLogout", "AfterLogout", "ForceOffline"}));
     EXPECT_EQ(Client->GetForceOfflineDescription(), QStringLiteral(u"您的帐号在另一处登录"));
@@ -279,13 +290,12 @@ TEST_F(LoginTest, ForcedOfflineTearsDownAfterTheHandler)
 
 TEST_F(LoginTest, ALostConnectionLogsOutWithoutTheLogoutExchange)
 {
-    Session().Settings.LogoutAckTimeout = 5s; // a wait would show
+    // Far beyond the wait below: waiting for a logout answer would show.
+    Session().Settings.LogoutAckTimeout = 10 * Patience;
     ASSERT_TRUE(LogIn());
     Topics.Clear();
-    const QDeadlineTimer started(Patience);
     Server.DropClient();
-    ASSERT_TRUE(PumpUntil([&] { return Topics.Has(QStringLiteral("MainCmdDisconnect")); }));
-    EXPECT_LT(Patience.count() - started.remainingTime(), 2000);
+    ASSERT_TRUE(WaitUntil([&] { return Topics.Has(QStringLiteral("MainCmdDisconnect")); }));
     EXPECT_EQ(Topics.Entries(), QStringList({"BeforeLogout", "AfterLogout", "MainCmdDisconnect"}));
     EXPECT_FALSE(ReceivedNames(Server).contains(QStringLiteral("Users.Logout")));
     EXPECT_FALSE(Client->Logined());
@@ -298,7 +308,7 @@ TEST_F(LoginTest, LogoutDuringALoginEndsItSilently)
     script.SafeSession = TLoginScript::Silent;
     InstallLoginScript(Server, script);
     Client->Login();
-    ASSERT_TRUE(PumpUntil(
+    ASSERT_TRUE(WaitUntil(
         [&] { return ReceivedNames(Server).contains(QStringLiteral("Users.CreateSafeSession")); }));
     Client->Login(); // still logging in: nothing new starts
     Client->Logout();
@@ -324,7 +334,7 @@ TEST_F(LoginTest, ALoginFromTheFailureHandlerStarts)
         }
     };
     Client->Login();
-    ASSERT_TRUE(PumpUntil([&] { return Topics.Has(QStringLiteral("LoginSuccess")); }))
+    ASSERT_TRUE(WaitUntil([&] { return Topics.Has(QStringLiteral("LoginSuccess")); }))
         << Topics.Entries().join(u',').toStdString();
     EXPECT_TRUE(Client->Logined());
     Topics.OnTopic = nullptr;

@@ -1,5 +1,6 @@
 // The dispatcher's table of server commands and its registration on the bus.
 #include "BTDOC20.h"
+#include "TestWait.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_NotifyFromServer.h"
 #include "VTMainThread.h"
@@ -129,9 +130,7 @@ TEST(NotifyFromServer, EveryCommandReachesItsRowWhateverItsCaseUntilTheDispatche
         Fire(QStringLiteral("users.login[ack]"));
         done = true;
     });
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!done && std::chrono::steady_clock::now() < deadline)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_TRUE(TestWait::WaitUntil([&] { return done.load(); }));
     worker.join();
     ASSERT_EQ(hits.size(), 1);
     EXPECT_EQ(hits[0].Route, u"Users.Login[ACK]");

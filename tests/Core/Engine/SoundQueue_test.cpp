@@ -3,11 +3,8 @@
 
 #include "AppRootFixture.h"
 #include "SoundPlayer.h"
+#include "TestWait.h"
 #include "VTCore_SoundQueue.h"
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 
 class SoundQueueTest : public AppRootFixture
 {
@@ -23,15 +20,6 @@ protected:
     {
         SoundPlayer::SetPlayer(FPrevious);
         AppRootFixture::TearDown();
-    }
-
-    // Runs the main thread's events until pred holds or time runs out.
-    static bool WaitFor(const std::function<bool()> &pred, int timeoutMs = 5000)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!pred() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        return pred();
     }
 
     QStringList FPlayed;
@@ -85,7 +73,7 @@ TEST_F(SoundQueueTest, TimerPlaysQueuedRequests)
     sound.PlaySound_RoomMessage();
     sound.PlaySound_WebVisitorMessage();
     sound.PlaySound_GroupMessage();
-    ASSERT_TRUE(WaitFor([&] { return sound.SoundRequests().isEmpty(); }));
+    ASSERT_TRUE(TestWait::WaitUntil([&] { return sound.SoundRequests().isEmpty(); }));
     EXPECT_EQ(FPlayed, QStringList(3, Root() + "Sound/Message.wav"));
     EXPECT_EQ(TSoundOptions::PlayInterval, 500);
 }

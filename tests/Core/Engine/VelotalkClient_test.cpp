@@ -4,6 +4,7 @@
 #include "BTDOC20.h"
 #include "DebugOutput.h"
 #include "TestPeerServer.h"
+#include "TestWait.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_Common.h"
 #include "VTCore_HiddenWindow.h"
@@ -14,12 +15,9 @@
 #include "ZlibStream.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,21 +30,9 @@ using TestPeer::TArrivedFrame;
 namespace
 {
 
-constexpr auto Patience = 5s;
-
-// Runs the main thread's event loop until pred holds.
-bool PumpUntil(const std::function<bool()> &pred, std::chrono::milliseconds timeout = Patience)
-{
-    const QDeadlineTimer deadline(timeout);
-    while (!pred()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+using TestWait::Patience;
+using TestWait::PumpFor;
+using TestWait::WaitUntil;
 
 TBTDOC20 &Doc(TBindingEvent *sender)
 {
@@ -95,7 +81,7 @@ protected:
         connection.SetServerPort(Server.Port());
         connection.SetMaxDataLen(maxDataLen);
         const int before = Server.ConnectionCount();
-        ASSERT_TRUE(connection.Connect(5000));
+        ASSERT_TRUE(connection.Connect(int(Patience.count())));
         ASSERT_TRUE(Server.WaitForConnections(before + 1, Patience));
     }
 
@@ -182,7 +168,7 @@ TEST_F(VelotalkClientTest, EachReceivedFrameIsFiredOnceOrDroppedOnceAndTheNextSt
         Capture.Clear();
         ASSERT_TRUE(Server.SendFrame(TTCPDataHeader::KindData, c.Body, c.Compressed));
         ASSERT_TRUE(Server.SendFrame(TTCPDataHeader::KindData, marker, 0));
-        ASSERT_TRUE(PumpUntil([&] { return markers.size() == i + 1; }));
+        ASSERT_TRUE(WaitUntil([&] { return markers.size() == i + 1; }));
 
         EXPECT_EQ(Reports("TVelotalkClient.OnMainCmdRecvData"), c.Outcome == Dropped ? 1 : 0);
         ASSERT_EQ(rows.size(), c.Outcome == Fired ? 1 : 0);
@@ -313,9 +299,9 @@ TEST_F(VelotalkClientTest, PostedTeardownsRunFromTheEventLoopThenTellTheWindows)
             ASSERT_TRUE(Server.SendDocument(push));
         } else
             Server.DropClient();
-        ASSERT_TRUE(PumpUntil([&] { return log.size() >= (c.FromHandler ? 2 : 1); }));
+        ASSERT_TRUE(WaitUntil([&] { return log.size() >= (c.FromHandler ? 2 : 1); }));
         // Nothing more is coming.
-        PumpUntil([] { return false; }, 50ms);
+        PumpFor(50ms);
 
         QStringList expected;
         if (c.FromHandler)
@@ -435,7 +421,7 @@ TEST(HiddenWindow, MessagesAndTicksRunFromTheEventLoopAndFailuresStayThere)
         window.PostMessage(2);
         window.PostMessage(3);
     }).join();
-    ASSERT_TRUE(PumpUntil([&] { return messages.size() == 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return messages.size() == 3; }));
     EXPECT_EQ(messages, (QList<int>{1, 2, 3}));
     EXPECT_TRUE(onMain);
     EXPECT_EQ(capture.Lines(), QStringList{QStringLiteral("OnApplicationException=boom")});
@@ -448,7 +434,7 @@ TEST(HiddenWindow, MessagesAndTicksRunFromTheEventLoopAndFailuresStayThere)
         throw Exception(QStringLiteral("tick"));
     });
     EXPECT_TRUE(window.TimerActive(5));
-    ASSERT_TRUE(PumpUntil([&] { return !window.TimerActive(5); }));
+    ASSERT_TRUE(WaitUntil([&] { return !window.TimerActive(5); }));
     EXPECT_EQ(ticks, 3);
     EXPECT_EQ(capture.Lines().count(QStringLiteral("OnApplicationException=tick")), 3);
 }

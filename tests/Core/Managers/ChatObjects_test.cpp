@@ -38,7 +38,7 @@ protected:
         const uint16_t port = Block.Port();
         SetSubCmdEndpointSource([port] { return TSubCmdEndpoint{"127.0.0.1", port, 0}; });
         TChatSettings settings;
-        settings.Transfers.TimeoutMs = 2000;
+        settings.Transfers.TimeoutMs = int(TestWait::Patience.count());
         Sender.UserId = Alice;
         Receiver.UserId = Bob;
         Sender.MakeManagers(settings);
@@ -78,7 +78,7 @@ TEST_F(ChatObjectsTest, APictureSentByOneSideIsDownloadedByTheOtherByteForByte)
             compressedAnswer ? QStringLiteral("b.png") : QStringLiteral("a.png"), 300000, path);
         const QString msgId = Sender.Chat->GetNewMsgId();
         Sender.Chat->SendMessage(Bob, msgId, 0, 0, "look " + code, "", code + "|" + path, 45000);
-        ASSERT_TRUE(Sender.Chat->UploadThread().WaitIdle(5s));
+        ASSERT_TRUE(Sender.Chat->UploadThread().WaitIdle(TestWait::Patience));
         ASSERT_FALSE(Objects.Object(0, Bob, msgId, code).isEmpty());
         // Stored as the zlib stream the sender made.
         EXPECT_EQ(ZlibStream::Inflate(Objects.Object(0, Bob, msgId, code), 1 << 20), ReadAll(path));
@@ -105,7 +105,9 @@ TEST_F(ChatObjectsTest, ATransferWithoutAnswerTimesOutAndTheNextStillMoves)
     TChatTestHost quick;
     quick.UserId = Alice;
     TChatSettings settings;
-    settings.Transfers.TimeoutMs = 300;
+    // The silent transfer waits this out; the answered one must beat it,
+    // however loaded the machine, so it is far above a loopback transfer.
+    settings.Transfers.TimeoutMs = 5000;
     quick.MakeManagers(settings);
     QString path1, path2;
     const QString code1 = MakePicture("one.png", 1000, path1);
@@ -114,7 +116,7 @@ TEST_F(ChatObjectsTest, ATransferWithoutAnswerTimesOutAndTheNextStillMoves)
     DebugOutput::Capture capture;
     quick.Chat->SendMessage(Bob, "m1", 0, 0, code1 + code2, "",
                             code1 + "|" + path1 + "\n" + code2 + "|" + path2, 45000);
-    ASSERT_TRUE(quick.Chat->UploadThread().WaitIdle(5s));
+    ASSERT_TRUE(quick.Chat->UploadThread().WaitIdle(TestWait::Patience));
     EXPECT_TRUE(Objects.Object(0, Bob, "m1", code1).isEmpty());
     EXPECT_FALSE(Objects.Object(0, Bob, "m1", code2).isEmpty());
     EXPECT_TRUE(capture.Contains("TSuperObjectUploadThread.Execute"));
@@ -126,19 +128,19 @@ TEST_F(ChatObjectsTest, ADownloadBeyondTheCapOrWithoutObjectWritesNothing)
     // Small on the wire, beyond the cap once inflated.
     const QString code = MakePicture("big.png", 100000, path, false);
     Sender.Chat->SendMessage(Bob, "m1", 0, 0, code, "", code + "|" + path, 45000);
-    ASSERT_TRUE(Sender.Chat->UploadThread().WaitIdle(5s));
+    ASSERT_TRUE(Sender.Chat->UploadThread().WaitIdle(TestWait::Patience));
 
     TChatTestHost capped;
     capped.UserId = Bob;
     TChatSettings settings;
-    settings.Transfers.TimeoutMs = 2000;
+    settings.Transfers.TimeoutMs = int(TestWait::Patience.count());
     settings.Transfers.MaxObjectSize = 50000;
     capped.MakeManagers(settings);
     TTopicRecorder topics({"Client:OnSuperObjectDownload"});
     DebugOutput::Capture capture;
     capped.Chat->AddSuperObjectDownloadItem(0, Alice, "m1", code);
     capped.Chat->AddSuperObjectDownloadItem(0, Alice, "unknown", code);
-    ASSERT_TRUE(capped.Chat->DownloadThread().WaitIdle(5s));
+    ASSERT_TRUE(capped.Chat->DownloadThread().WaitIdle(TestWait::Patience));
     EXPECT_TRUE(capture.Contains("TSuperObjectDownloadThread.Execute"));
     EXPECT_TRUE(topics.Hits.empty());
     // Neither the object's name nor a temporary file remains.

@@ -6,6 +6,7 @@
 
 #include "BTDOC20.h"
 #include "RecordingSession.h"
+#include "TestWait.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_Chat.h"
 #include "VTCore_Contacts.h"
@@ -17,10 +18,8 @@
 #include "VTCore_SystemConfig.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <array>
 #include <functional>
 #include <memory>
@@ -303,19 +302,6 @@ private:
     std::vector<std::unique_ptr<TBindingEvent>> FEvents;
 };
 
-// Runs the event loop until pred holds or the time-out passes.
-inline bool WaitUntil(const std::function<bool()> &pred, int timeoutMs = 5000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    // Bounds each blocking wait for events.
-    QTimer tick;
-    tick.start(20);
-    while (!pred()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
+using TestWait::WaitUntil;
 
 } // namespace ChatTest

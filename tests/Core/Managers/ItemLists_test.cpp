@@ -7,6 +7,7 @@
 
 #include "BTDOC20.h"
 #include "DebugOutput.h"
+#include "TestWait.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_CommonTime.h"
 #include "VTMainThread.h"
@@ -271,7 +272,8 @@ protected:
     bool WaitForRequests(qint64 sid, int count)
     {
         return MainThreadWaitUntil(
-            [&] { return Services.CountSent("Agent.RemoveUserAgentItem", sid) >= count; }, 5s);
+            [&] { return Services.CountSent("Agent.RemoveUserAgentItem", sid) >= count; },
+            TestWait::Patience);
     }
     void Ack(int errorcode, qint64 sid, bool wide = true)
     {
@@ -367,7 +369,7 @@ TEST_F(AgentItemsTest, LogoutStopsTheCheckWhileItsSendWaitsForTheMainThread)
     const TDateTime now = Services.Now;
     Agents.AddAgentItem(42, 5, now + 1, now + 2);
     // A plain wait: the worker's hand-off stays pending meanwhile.
-    ASSERT_EQ(entered.get_future().wait_for(5s), std::future_status::ready);
+    ASSERT_EQ(entered.get_future().wait_for(TestWait::Patience), std::future_status::ready);
     Agents.UpdateDataWhenLogout();
     EXPECT_FALSE(Agents.CheckThreadRunning());
     EXPECT_GE(handed.load(), 1);

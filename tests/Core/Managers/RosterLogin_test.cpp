@@ -78,7 +78,7 @@ TEST_F(RosterLoginTest, LoginFillsTheRosterManagersAndLogoutKeepsThem)
     const qint32 groupId = Roster.Groups[0].Id;
     Client->GroupManager()->GetGroupMembers(groupId);
     ASSERT_TRUE(
-        PumpUntil([&] { return bool(Received(QStringLiteral("Groups.GetGroupMembers"))); }));
+        WaitUntil([&] { return bool(Received(QStringLiteral("Groups.GetGroupMembers"))); }));
     EXPECT_EQ(
         Received(QStringLiteral("Groups.GetGroupMembers"))->ReadInt32(QStringLiteral("groupid")),
         groupId);

@@ -158,7 +158,7 @@ TEST_F(SearchPeerTest, SearchesThroughThePeerKeepResultsAcrossSessions)
     EXPECT_FALSE(TestPeer::ReceivedNames(Server).contains("Search.SearchUsers"));
 
     SearchOnline(1);
-    ASSERT_TRUE(LoginFixture::PumpUntil([&] { return Topics.Entries().size() == 1; }));
+    ASSERT_TRUE(LoginFixture::WaitUntil([&] { return Topics.Entries().size() == 1; }));
     EXPECT_EQ(Received("Search.SearchUsers")->ReadInt64("param_online"), 1);
     // Online users (odd ids), second page of three.
     ASSERT_EQ(Search().UserResults().Count(), 3);
@@ -166,7 +166,7 @@ TEST_F(SearchPeerTest, SearchesThroughThePeerKeepResultsAcrossSessions)
     EXPECT_EQ(Search().UserResults().Items(0)->LoginStatus, 1);
 
     Search().SearchGroups(1, 70, "", 15, 0);
-    ASSERT_TRUE(LoginFixture::PumpUntil([&] { return Topics.Entries().size() == 2; }));
+    ASSERT_TRUE(LoginFixture::WaitUntil([&] { return Topics.Entries().size() == 2; }));
     ASSERT_TRUE(Search().FindGroupResult(70));
     EXPECT_EQ(Search().FindGroupResult(70)->OwnerId, 21);
 
@@ -175,7 +175,7 @@ TEST_F(SearchPeerTest, SearchesThroughThePeerKeepResultsAcrossSessions)
     refused.ErrorCode = 7;
     TestPeer::InstallSearchScript(Server, refused);
     SearchOnline(0);
-    ASSERT_TRUE(LoginFixture::PumpUntil([&] { return Topics.Entries().size() == 3; }));
+    ASSERT_TRUE(LoginFixture::WaitUntil([&] { return Topics.Entries().size() == 3; }));
     EXPECT_EQ(Topics.Entries(), QStringList({"SearchUsers_Result 0", "SearchGroups_Result 0",
                                              "SearchUsers_Result 7"}));
     Client->Logout();

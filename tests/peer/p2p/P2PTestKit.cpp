@@ -84,8 +84,9 @@ bool TRecordingChannel::WaitMessages(int count, std::chrono::milliseconds timeou
 
 QList<QByteArray> TRecordingChannel::Messages() const
 {
+    // Storage of its own: a shared copy would race with the next append.
     std::lock_guard guard(FLock);
-    return FMessages;
+    return QList<QByteArray>(FMessages.cbegin(), FMessages.cend());
 }
 
 std::thread::id TRecordingChannel::LastThread() const

@@ -54,8 +54,9 @@ void TestP2PServer::Stop()
 
 QList<TestP2PServer::Received> TestP2PServer::ReceivedDatagrams() const
 {
+    // Storage of its own: a shared copy would race with the next append.
     std::lock_guard guard(FLock);
-    return FReceived;
+    return QList<Received>(FReceived.cbegin(), FReceived.cend());
 }
 
 void TestP2PServer::ClearReceived()
