@@ -1,7 +1,8 @@
-// gallery_forms [--out <folder>] [--screen]
+// gallery_forms [--out <folder>] [--skin <folder>] [--screen]
 //
-// Renders every kind of skinned form, in every theme of a skin of its own,
-// to PNG pictures in <folder> (build/gallery/forms by default): normal, tool,
+// Renders every kind of skinned form, in every theme of a skin of its own
+// (or of the skin folder given), to PNG pictures in <folder>
+// (build/gallery/forms by default): normal, tool,
 // hint, login, main and chat forms, and the system buttons hovered and held.
 // Offscreen (the default platform here) the forms are rendered directly;
 // with --screen (under Xvfb with the xcb platform) they are shown on a
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +27,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -385,26 +388,32 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QString out = QStringLiteral("build/gallery/forms");
+    QString skinFolder;
     bool onScreen = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == "--out" && i + 1 < args.size())
             out = args[++i];
+        else if (args[i] == "--skin" && i + 1 < args.size())
+            skinFolder = args[++i];
         else if (args[i] == "--screen")
             onScreen = true;
         else {
-            std::fprintf(stderr, "usage: gallery_forms [--out <folder>] [--screen]\n");
+            std::fprintf(stderr,
+                         "usage: gallery_forms [--out <folder>] [--skin <folder>] [--screen]\n");
             return 2;
         }
     }
     QApplication::setWindowIcon(AppIcon());
     QTemporaryDir skinDir;
-    if (!skinDir.isValid() || !WriteSkin(skinDir.path()) || !QDir().mkpath(out)) {
-        std::fprintf(stderr, "gallery_forms: cannot prepare the skin or %s\n", qPrintable(out));
+    if (skinFolder.isEmpty() && (!skinDir.isValid() || !WriteSkin(skinDir.path())))
+        return std::fprintf(stderr, "gallery_forms: cannot write the skin\n"), 1;
+    if (!QDir().mkpath(out)) {
+        std::fprintf(stderr, "gallery_forms: cannot make %s\n", qPrintable(out));
         return 1;
     }
     TSkinManager &skin = SkinManager();
-    skin.SetSkinDir(skinDir.path());
+    skin.SetSkinDir(skinFolder.isEmpty() ? skinDir.path() : skinFolder);
     if (!skin.Init()) {
         std::fprintf(stderr, "gallery_forms: the skin did not load\n");
         return 1;
@@ -424,12 +433,23 @@ int main(int argc, char **argv)
 
     const QString suffix = onScreen ? QStringLiteral("-screen") : QString();
     int failures = 0;
-    for (const TThemeSpec &theme : Themes) {
-        skin.ChangeSkinTheme(QString::fromLatin1(theme.Name));
+    // File names from the preview picture's name (the theme names may be
+    // Chinese), else the theme name, as letters and digits.
+    QList<QPair<QString, QString>> themes; // theme name, file stem
+    for (const auto &theme : skin.Themes) {
+        QString stem = QFileInfo(theme->PreviewImage).completeBaseName().toLower();
+        if (stem.isEmpty())
+            stem = theme->ThemeName.toLower();
+        stem.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("_"));
+        if (QString(stem).remove(u'_').isEmpty())
+            stem = QStringLiteral("theme%1").arg(themes.size() + 1);
+        themes.append({theme->ThemeName, stem});
+    }
+    for (const auto &[theme, stem] : themes) {
+        skin.ChangeSkinTheme(theme);
         for (const TScene &scene : Scenes) {
             const QString file = QDir(out).filePath(
-                QStringLiteral("%1-%2%3.png")
-                    .arg(QLatin1String(theme.Name), QLatin1String(scene.Name), suffix));
+                QStringLiteral("%1-%2%3.png").arg(stem, QLatin1String(scene.Name), suffix));
             if (Render(scene, file, onScreen))
                 std::printf("%s\n", qPrintable(file));
             else
