@@ -51,8 +51,7 @@ protected:
         SkinTest::SetUp();
         SkinManager().NormalBackground = Gradient(400, 300);
         form.resize(300, 200);
-        form.show();
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(ShowExposed(form));
     }
     TVTNormalForm form;
 };

@@ -5,12 +5,14 @@
 
 #include "PackageFixture.h"
 #include "SkinFixture.h"
+#include "TestWait.h"
 #include "VTUI_SkinManager.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace FormTest
@@ -108,6 +110,14 @@ protected:
 
     QTemporaryDir FDir;
 };
+
+// Shows a window and waits until it is on the (offscreen) screen, so that
+// repaints reach it.
+inline bool ShowExposed(QWidget &w)
+{
+    w.show();
+    return TestWait::WaitUntil([&] { return w.windowHandle() && w.windowHandle()->isExposed(); });
+}
 
 inline void SendMouse(QWidget &w, QEvent::Type type, QPoint pos, Qt::MouseButton button,
                       Qt::MouseButtons buttons, QPoint global)

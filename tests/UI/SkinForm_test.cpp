@@ -337,8 +337,7 @@ TEST_F(BaseFormTest, ThemeEventReloadsPicturesAndRepaintsChildren)
 {
     CountingControl child(&form);
     child.setGeometry(50, 50, 40, 20);
-    form.show();
-    QCoreApplication::processEvents(); // the window is exposed, and painted
+    ASSERT_TRUE(ShowExposed(form));
 
     ASSERT_EQ(form.Loads, 1);
     UseStyle(FixtureStyle(SkinFixture::Solid(40, 40, Qt::blue)));
