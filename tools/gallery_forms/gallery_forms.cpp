@@ -17,6 +17,7 @@
 #include "VTUI_SkinManager.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -101,16 +102,15 @@ QImage SysBtnPicture(Glyph glyph, int width, int state)
     QImage image = Clear(width, 18);
     QPainter p(&image);
     if (state > 0) {
-        const bool close = glyph == Glyph::Close;
-        QColor fill = close ? QColor(232, 17, 35) : QColor(255, 255, 255);
-        fill.setAlpha(close ? (state == 1 ? 220 : 255) : (state == 1 ? 70 : 40));
-        if (state == 2 && close)
-            fill = fill.darker(130);
+        // Hover lightens, down darkens; the close button turns red.
+        QColor fill;
+        if (glyph == Glyph::Close)
+            fill = state == 1 ? QColor(232, 17, 35, 220) : QColor(160, 10, 25);
+        else
+            fill = state == 1 ? QColor(255, 255, 255, 70) : QColor(0, 0, 0, 90);
         QPainterPath path;
         path.addRoundedRect(QRectF(0, -4, width, 22), 3, 3);
         p.fillPath(path, fill);
-        if (state == 2 && !close)
-            p.fillPath(path, QColor(0, 0, 0, 50));
     }
     DrawGlyph(p, glyph, QRectF(0, 0, width, 18));
     return image;
@@ -356,16 +356,24 @@ void WaitFor(const std::function<bool()> &done, int limitMs)
 
 bool Render(const TScene &scene, const QString &file, bool onScreen)
 {
+    // On screen the real pointer must agree with the events sent here, or
+    // the server's own (pointer elsewhere, no button) undo them.
+    const QPoint away(1000, 740);
+    if (onScreen)
+        QCursor::setPos(away);
     std::unique_ptr<TVTBaseSkinForm> form = scene.Make();
     form->move(40, 40);
     form->show();
     WaitFor([&] { return form->AlphaShowDone(); }, 2000);
     if (scene.Pointer.x() >= 0) {
+        if (onScreen) {
+            QCursor::setPos(form->mapToGlobal(scene.Pointer));
+            WaitFor([&] { return form->HotSysBtn() != sbNone; }, 1000);
+        }
         Mouse(*form, QEvent::MouseMove, scene.Pointer, Qt::NoButton);
         if (scene.Held)
             Mouse(*form, QEvent::MouseButtonPress, scene.Pointer, Qt::LeftButton);
     }
-    QCoreApplication::processEvents();
     QImage picture;
     if (onScreen) {
         form->repaint();
