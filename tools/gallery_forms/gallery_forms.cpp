@@ -190,12 +190,12 @@ QIcon AppIcon()
     return QIcon(QPixmap::fromImage(image));
 }
 
-struct TThemeSpec {
+struct TGalleryTheme {
     const char *Name;
     const char *Color; // "#" and the colour as blue, green, red
     const char *Picture;
 };
-const TThemeSpec Themes[] = {
+const TGalleryTheme Themes[] = {
     {"blue", "#C07830", ""},
     {"rose", "#7050C0", ""},
     {"picture", "#5A6E46", "Pattern.png"},
@@ -208,7 +208,7 @@ bool WriteSkin(const QString &dir)
     SkinFixture::WriteStyleFile(dir + "/Style/Gallery.dat", StyleContent());
     PatternPicture().save(dir + "/Background/Pattern.png");
     QString xml = QStringLiteral("<?xml version=\"1.0\"?>\n<Themes>\n");
-    for (const TThemeSpec &t : Themes)
+    for (const TGalleryTheme &t : Themes)
         xml += QStringLiteral("<Item IsDefault=\"%1\"><ThemeName>%2</ThemeName>"
                               "<PreviewImage/><Style>Gallery.dat</Style><Color>%3</Color>"
                               "<Background_Image>%4</Background_Image>"
