@@ -532,7 +532,7 @@ size_t TP2PVideoSender::PendingChunks() const
 void TP2PVideoSender::SendRound()
 {
     std::lock_guard guard(FListLock);
-    const uint32_t now = GetTickCount();
+    const int64_t now = SteadyMilliseconds();
     const auto send = [&](TP2PVideoSendingItem &item) {
         item.LastSendTick = now;
         ++item.SendCount;
@@ -548,7 +548,7 @@ void TP2PVideoSender::SendRound()
         TP2PVideoSendingItem &item = FSendingList[i];
         if (item.SendCount == 0) {
             send(item);
-        } else if (uint32_t(now - item.LastSendTick) >= uint32_t(FResendInterval.count())) {
+        } else if (now - item.LastSendTick >= FResendInterval.count()) {
             if (item.SendCount > 1) {
                 // Sent twice without acknowledgement: given up. The next item
                 // moves into this position and is looked at in this pass.

@@ -176,7 +176,7 @@ struct TP2PVideoSendingItem {
     QByteArray Data;
     uint32_t FrameNo = 0;
     uint16_t Index = 0;
-    uint32_t LastSendTick = 0;
+    int64_t LastSendTick = 0;
     uint32_t SendCount = 0;
 };
 

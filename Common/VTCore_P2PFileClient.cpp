@@ -206,13 +206,13 @@ bool TP2PFileRate::Update(uint32_t count, double &rate)
 {
     std::lock_guard guard(FLock);
     FRate->Update(count);
-    const uint32_t now = GetTickCount();
+    const int64_t now = SteadyMilliseconds();
     if (!FBegun) {
         FBegun = true;
         FEventTick = now;
         return false;
     }
-    if (uint32_t(now - FEventTick) < EventWindowMs)
+    if (now - FEventTick < EventWindowMs)
         return false;
     FEventTick = now;
     rate = FRate->Value();

@@ -105,7 +105,7 @@ public:
 private:
     mutable std::mutex FLock;
     std::unique_ptr<TP2PRate> FRate;
-    uint32_t FEventTick = 0;
+    int64_t FEventTick = 0;
     bool FBegun = false;
 };
 

@@ -234,12 +234,12 @@ void TP2PFileSender::SendRound()
             FItems.push_back(item);
             ++FNextPiece;
         }
-        const uint32_t now = GetTickCount();
+        const int64_t now = SteadyMilliseconds();
         const size_t inFlight = std::min(FItems.size(), size_t(std::max(1, Options.InFlight)));
         for (size_t i = 0; i < inFlight; ++i) {
             TP2PFileSendedPieceItem &item = FItems[i];
             if (item.SendCount != 0) {
-                if (uint32_t(now - item.LastSendTick) < uint32_t(Options.ResendInterval.count()))
+                if (now - item.LastSendTick < Options.ResendInterval.count())
                     continue;
                 ++FResends;
             } else {

@@ -26,7 +26,7 @@ struct TP2PFileSendedPieceItem {
     int64_t PieceId = 0;
     uint16_t PieceLength = 0;
     std::array<uint8_t, P2PFile::PieceSize> PieceData{};
-    uint32_t LastSendTick = 0;
+    int64_t LastSendTick = 0;
     uint32_t SendCount = 0;
 };
 

@@ -195,11 +195,11 @@ void TP2PNoLossChannel::SendRound()
     const P2P::TEndpoint destination = WithClient(
         [](TP2PClient *c) { return c ? P2P::EndpointOf(c->PeerAddr()) : P2P::TEndpoint{}; });
     std::lock_guard guard(FItemsLock);
-    const uint32_t now = GetTickCount();
+    const int64_t now = SteadyMilliseconds();
     const size_t inFlight = std::min(FItems.size(), size_t(Window));
     for (size_t i = 0; i < inFlight; ++i) {
         TP2PSendingItem &item = FItems[i];
-        if (item.SendCount != 0 && uint32_t(now - item.LastSendTick) < ResendInterval.count())
+        if (item.SendCount != 0 && now - item.LastSendTick < ResendInterval.count())
             continue;
         if (item.SendCount != 0)
             ++FResends;

@@ -25,7 +25,7 @@ class TThread;
 // One queued piece: the whole type-1008 datagram and its send history.
 struct TP2PSendingItem {
     QByteArray Data;
-    uint32_t LastSendTick = 0;
+    int64_t LastSendTick = 0;
     uint32_t SendCount = 0;
 };
 

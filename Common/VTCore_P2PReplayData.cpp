@@ -83,10 +83,10 @@ void TP2PReplayDataList::Clear()
 
 void TP2PRate::Update(uint64_t count)
 {
-    Update(count, GetTickCount());
+    Update(count, SteadyMilliseconds());
 }
 
-void TP2PRate::Update(uint64_t count, uint32_t nowTick)
+void TP2PRate::Update(uint64_t count, int64_t nowTick)
 {
     std::lock_guard guard(FLock);
     if (!FBegun) {
@@ -97,7 +97,7 @@ void TP2PRate::Update(uint64_t count, uint32_t nowTick)
         return;
     }
     FWindowBytes += count;
-    if (uint32_t(nowTick - FWindowStart) < WindowMs)
+    if (nowTick - FWindowStart < WindowMs)
         return;
     for (int i = SampleCount - 1; i > 0; --i)
         FSamples[i] = FSamples[i - 1];

@@ -66,7 +66,7 @@ class TP2PRate
 {
 public:
     void Update(uint64_t count);
-    void Update(uint64_t count, uint32_t nowTick);
+    void Update(uint64_t count, int64_t nowTick);
     double Value() const;
 
 private:
@@ -77,6 +77,6 @@ private:
     double FValue = 0;
     double FSamples[SampleCount] = {};
     uint64_t FWindowBytes = 0;
-    uint32_t FWindowStart = 0;
+    int64_t FWindowStart = 0;
     bool FBegun = false;
 };

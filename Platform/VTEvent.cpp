@@ -65,9 +65,9 @@ bool TEvent::WaitForever()
     return TakeSignal();
 }
 
-uint32_t GetTickCount()
+int64_t SteadyMilliseconds()
 {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
-    return static_cast<uint32_t>(static_cast<uint64_t>(ms.count()));
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }

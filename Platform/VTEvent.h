@@ -33,5 +33,5 @@ private:
     bool FSignalled;
 };
 
-// Milliseconds of the steady clock, wrapping at 2^32 like the original's.
-uint32_t GetTickCount();
+// Milliseconds of the monotonic clock, 64 bits wide: differences never wrap.
+int64_t SteadyMilliseconds();

@@ -48,16 +48,16 @@ TEST(Event, WaitForHonoursItsTimeOut)
     EXPECT_FALSE(event.WaitFor(-5ms));
 }
 
-TEST(Event, TickCountFollowsTheSteadyClock)
+TEST(Event, MillisecondsFollowTheSteadyClock)
 {
     // Bounded by the steady clock read around it, not by a fixed figure: a
     // loaded machine may stretch the wait at will.
     const auto before = std::chrono::steady_clock::now();
-    const uint32_t first = GetTickCount();
-    TEvent().WaitFor(20ms);                          // time passes, nothing sets the event
-    const uint32_t elapsed = GetTickCount() - first; // unsigned: survives a wrap
+    const int64_t first = SteadyMilliseconds();
+    TEvent().WaitFor(20ms); // time passes, nothing sets the event
+    const int64_t elapsed = SteadyMilliseconds() - first;
     const auto span = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - before);
-    EXPECT_GE(elapsed, 20u);
-    EXPECT_LE(elapsed, uint32_t(span.count()) + 1);
+    EXPECT_GE(elapsed, 20);
+    EXPECT_LE(elapsed, span.count() + 1);
 }

@@ -10,13 +10,11 @@
 #include "VTCore_Groups.h"
 #include "VTCore_MsgBox.h"
 #include "VTCore_MsgId.h"
-#include "VTCore_NotifyFromServer.h"
 #include "VTCore_Rooms.h"
 #include "VTCore_Session.h"
 #include "VTCore_SessionRoles.h"
 #include "VTCore_SessionState.h"
 #include "VTCore_SystemConfig.h"
-#include "VTCore_VelotalkClient.h"
 #include "VTException.h"
 
 #include <optional>
@@ -594,29 +592,34 @@ void TChatEvents::OnServer_CanDownloadSuperObjectExecute(const TBTDOC20 &doc)
     });
 }
 
-// ---- The dispatcher's rows --------------------------------------------------
+// ---- The route table -------------------------------------------------------
 
-// Each row's handler hands the push to the chat events on the engine's host.
-#define VT_CHAT_EVENT_HANDLER(Name)                                                                \
-    void TNotifyFromServer::Name(TBindingEvent *sender)                                            \
-    {                                                                                              \
-        TChatEvents(Client().ChatHost()).Name(Document(sender));                                   \
-    }
+namespace
+{
 
-VT_CHAT_EVENT_HANDLER(OnServer_ReceivedMessageExecute)
-VT_CHAT_EVENT_HANDLER(OnServer_ReceivedMessageReportExecute)
-VT_CHAT_EVENT_HANDLER(OnServer_MobileReceivedMessageReportExecute)
-VT_CHAT_EVENT_HANDLER(OnServer_ReceivedGroupMessageExecute)
-VT_CHAT_EVENT_HANDLER(OnServer_MobileReceivedGroupMessageReportExecute)
-VT_CHAT_EVENT_HANDLER(OnServer_ReceivedRoomMessageExecute)
-VT_CHAT_EVENT_HANDLER(OnServer_MobileReceivedRoomMessageReportExecute)
-VT_CHAT_EVENT_HANDLER(OnServer_ReceivedSMSExecute)
-VT_CHAT_EVENT_HANDLER(OnServer_ReceivedBackupMsgExecute)
-VT_CHAT_EVENT_HANDLER(OnServer_ReceivedGroupBackupMsgExecute)
-VT_CHAT_EVENT_HANDLER(OnServer_ReceivedRoomBackupMsgExecute)
-VT_CHAT_EVENT_HANDLER(OnServer_ReceivedBackupSMSExecute)
-VT_CHAT_EVENT_HANDLER(OnServer_ReceivedShakeWindowExecute)
-VT_CHAT_EVENT_HANDLER(OnServer_ReceivedWritingStatusExecute)
-VT_CHAT_EVENT_HANDLER(OnServer_CanDownloadSuperObjectExecute)
+// clang-format off
+const TServerRoute<TChatEvents> RouteRows[]{
+    {u"Server:ReceivedMessage", "TNotifyFromServer.OnServer_ReceivedMessageExecute", &TChatEvents::OnServer_ReceivedMessageExecute},
+    {u"Server:ReceivedMessageReport", "TNotifyFromServer.OnServer_ReceivedMessageReportExecute", &TChatEvents::OnServer_ReceivedMessageReportExecute},
+    {u"Server:MobileReceivedMessageReport", "TNotifyFromServer.OnServer_MobileReceivedMessageReportExecute", &TChatEvents::OnServer_MobileReceivedMessageReportExecute},
+    {u"Server:CanDownloadSuperObject", "TNotifyFromServer.OnServer_CanDownloadSuperObjectExecute", &TChatEvents::OnServer_CanDownloadSuperObjectExecute},
+    {u"Server:ReceivedShakeWindow", "TNotifyFromServer.OnServer_ReceivedShakeWindowExecute", &TChatEvents::OnServer_ReceivedShakeWindowExecute},
+    {u"Server:ReceivedWritingStatus", "TNotifyFromServer.OnServer_ReceivedWritingStatusExecute", &TChatEvents::OnServer_ReceivedWritingStatusExecute},
+    {u"Server:ReceivedGroupMessage", "TNotifyFromServer.OnServer_ReceivedGroupMessageExecute", &TChatEvents::OnServer_ReceivedGroupMessageExecute},
+    {u"Server:MobileReceivedGroupMessageReport", "TNotifyFromServer.OnServer_MobileReceivedGroupMessageReportExecute", &TChatEvents::OnServer_MobileReceivedGroupMessageReportExecute},
+    {u"Server:ReceivedRoomMessage", "TNotifyFromServer.OnServer_ReceivedRoomMessageExecute", &TChatEvents::OnServer_ReceivedRoomMessageExecute},
+    {u"Server:MobileReceivedRoomMessageReport", "TNotifyFromServer.OnServer_MobileReceivedRoomMessageReportExecute", &TChatEvents::OnServer_MobileReceivedRoomMessageReportExecute},
+    {u"Server:ReceivedSMS", "TNotifyFromServer.OnServer_ReceivedSMSExecute", &TChatEvents::OnServer_ReceivedSMSExecute},
+    {u"Server:ReceivedBackupMsg", "TNotifyFromServer.OnServer_ReceivedBackupMsgExecute", &TChatEvents::OnServer_ReceivedBackupMsgExecute},
+    {u"Server:ReceivedGroupBackupMsg", "TNotifyFromServer.OnServer_ReceivedGroupBackupMsgExecute", &TChatEvents::OnServer_ReceivedGroupBackupMsgExecute},
+    {u"Server:ReceivedRoomBackupMsg", "TNotifyFromServer.OnServer_ReceivedRoomBackupMsgExecute", &TChatEvents::OnServer_ReceivedRoomBackupMsgExecute},
+    {u"Server:ReceivedBackupSMS", "TNotifyFromServer.OnServer_ReceivedBackupSMSExecute", &TChatEvents::OnServer_ReceivedBackupSMSExecute},
+};
+// clang-format on
 
-#undef VT_CHAT_EVENT_HANDLER
+} // namespace
+
+TServerRoutes<TChatEvents> TChatEvents::Routes()
+{
+    return RouteRows;
+}

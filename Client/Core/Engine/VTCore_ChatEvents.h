@@ -8,8 +8,10 @@
 // to an open window or to the message box, and fires the topics by which
 // the windows blink, sound and count.
 //
-// The dispatcher's handlers (TNotifyFromServer::OnServer_...Execute) call
-// these with the push's document. Main thread.
+// The dispatcher reaches these through the route table with the push's
+// document. Main thread.
+
+#include "VTCore_ServerRoutes.h"
 
 #include <QString>
 
@@ -32,6 +34,8 @@ class TChatEvents
 {
 public:
     explicit TChatEvents(const TChatEventHost &host) : FHost(host) {}
+
+    static TServerRoutes<TChatEvents> Routes();
 
     void OnServer_ReceivedMessageExecute(const TBTDOC20 &doc);
     void OnServer_ReceivedMessageReportExecute(const TBTDOC20 &doc);

@@ -8,7 +8,6 @@
 #include "VTCore_LoginAnswerRows.h"
 #include "VTCore_MsgBox.h"
 #include "VTCore_MsgBoxItems.h"
-#include "VTCore_NotifyFromServer.h"
 #include "VTCore_OtherUserFace.h"
 #include "VTCore_RecentItems.h"
 #include "VTCore_RosterCommon.h"
@@ -454,50 +453,36 @@ void TContactEvents::OnRemoveRecentItemAckExecute(const TBTDOC20 &doc)
     });
 }
 
-// ---- The dispatcher's rows --------------------------------------------------
+// ---- The route table -------------------------------------------------------
 
 namespace
 {
 
-template <class Manager> Manager &Required(Manager *manager)
-{
-    if (!manager)
-        throw Exception(QStringLiteral("the engine's managers are gone"));
-    return *manager;
-}
-
-TContactEvents EngineContactEvents(TVelotalkClient &client)
-{
-    return TContactEvents({Required(client.ContactManager()), Required(client.RecentItemManager()),
-                           Required(client.SearchManager()), Required(client.MsgBoxManager()),
-                           client.SessionState()});
-}
+// clang-format off
+const TServerRoute<TContactEvents> RouteRows[]{
+    {u"Search.SearchUsers[ACK]", "TNotifyFromServer.OnSearchUsersAckExecute", &TContactEvents::OnSearchUsersAckExecute},
+    {u"Search.SearchGroups[ACK]", "TNotifyFromServer.OnSearchGroupsAckExecute", &TContactEvents::OnSearchGroupsAckExecute},
+    {u"Server:ReceivedJoinRequest", "TNotifyFromServer.OnServer_ReceivedJoinRequestExecute", &TContactEvents::OnServer_ReceivedJoinRequestExecute},
+    {u"Server:ReceivedJoinResponse", "TNotifyFromServer.OnServer_ReceivedJoinResponseExecute", &TContactEvents::OnServer_ReceivedJoinResponseExecute},
+    {u"Contacts.AddContactGroup[ACK]", "TNotifyFromServer.OnAddContactGroupAckExecute", &TContactEvents::OnAddContactGroupAckExecute},
+    {u"Contacts.RemoveContactGroup[ACK]", "TNotifyFromServer.OnRemoveContactGroupAckExecute", &TContactEvents::OnRemoveContactGroupAckExecute},
+    {u"Contacts.ChangeContactGroupName[ACK]", "TNotifyFromServer.OnChangeContactGroupNameAckExecute", &TContactEvents::OnChangeContactGroupNameAckExecute},
+    {u"Contacts.ChangeContactGroupSetting[ACK]", "TNotifyFromServer.OnChangeContactGroupSettingAckExecute", &TContactEvents::OnChangeContactGroupSettingAckExecute},
+    {u"Contacts.AddContact[ACK]", "TNotifyFromServer.OnAddContactAckExecute", &TContactEvents::OnAddContactAckExecute},
+    {u"Contacts.RemoveContact[ACK]", "TNotifyFromServer.OnRemoveContactAckExecute", &TContactEvents::OnRemoveContactAckExecute},
+    {u"Contacts.ChangeContactRemarkName[ACK]", "TNotifyFromServer.OnChangeContactRemarkNameAckExecute", &TContactEvents::OnChangeContactRemarkNameAckExecute},
+    {u"Contacts.MoveContact[ACK]", "TNotifyFromServer.OnMoveContactAckExecute", &TContactEvents::OnMoveContactAckExecute},
+    {u"Contacts.MoveToBlackList[ACK]", "TNotifyFromServer.OnMoveToBlackListAckExecute", &TContactEvents::OnMoveToBlackListAckExecute},
+    {u"Contacts.ChangeContactSetting[ACK]", "TNotifyFromServer.OnChangeContactSettingAckExecute", &TContactEvents::OnChangeContactSettingAckExecute},
+    {u"Server:MoveToBlackList", "TNotifyFromServer.OnServer_MoveToBlackList", &TContactEvents::OnServer_MoveToBlackList},
+    {u"RecentItems.AddRecentItem[ACK]", "TNotifyFromServer.OnAddRecentItemAckExecute", &TContactEvents::OnAddRecentItemAckExecute},
+    {u"RecentItems.RemoveRecentItem[ACK]", "TNotifyFromServer.OnRemoveRecentItemAckExecute", &TContactEvents::OnRemoveRecentItemAckExecute},
+};
+// clang-format on
 
 } // namespace
 
-// Each row's handler hands the answer to the contact events on the engine.
-#define VT_CONTACT_EVENT_HANDLER(Name)                                                             \
-    void TNotifyFromServer::Name(TBindingEvent *sender)                                            \
-    {                                                                                              \
-        EngineContactEvents(Client()).Name(Document(sender));                                      \
-    }
-
-VT_CONTACT_EVENT_HANDLER(OnAddContactAckExecute)
-VT_CONTACT_EVENT_HANDLER(OnAddContactGroupAckExecute)
-VT_CONTACT_EVENT_HANDLER(OnChangeContactGroupNameAckExecute)
-VT_CONTACT_EVENT_HANDLER(OnChangeContactGroupSettingAckExecute)
-VT_CONTACT_EVENT_HANDLER(OnChangeContactRemarkNameAckExecute)
-VT_CONTACT_EVENT_HANDLER(OnChangeContactSettingAckExecute)
-VT_CONTACT_EVENT_HANDLER(OnMoveContactAckExecute)
-VT_CONTACT_EVENT_HANDLER(OnMoveToBlackListAckExecute)
-VT_CONTACT_EVENT_HANDLER(OnRemoveContactAckExecute)
-VT_CONTACT_EVENT_HANDLER(OnRemoveContactGroupAckExecute)
-VT_CONTACT_EVENT_HANDLER(OnServer_MoveToBlackList)
-VT_CONTACT_EVENT_HANDLER(OnServer_ReceivedJoinRequestExecute)
-VT_CONTACT_EVENT_HANDLER(OnServer_ReceivedJoinResponseExecute)
-VT_CONTACT_EVENT_HANDLER(OnSearchUsersAckExecute)
-VT_CONTACT_EVENT_HANDLER(OnSearchGroupsAckExecute)
-VT_CONTACT_EVENT_HANDLER(OnAddRecentItemAckExecute)
-VT_CONTACT_EVENT_HANDLER(OnRemoveRecentItemAckExecute)
-
-#undef VT_CONTACT_EVENT_HANDLER
+TServerRoutes<TContactEvents> TContactEvents::Routes()
+{
+    return RouteRows;
+}

@@ -9,6 +9,8 @@
 // Nothing received is trusted: a missing or unreadable node ends the handler
 // with a report, ids are read at any integer width. Main thread.
 
+#include "VTCore_ServerRoutes.h"
+
 #include <QStringList>
 
 class TBTDOC20;
@@ -31,6 +33,8 @@ class TContactEvents
 {
 public:
     explicit TContactEvents(const TContactEventTargets &targets) : FT(targets) {}
+
+    static TServerRoutes<TContactEvents> Routes();
 
     void OnAddContactAckExecute(const TBTDOC20 &doc);
     void OnAddContactGroupAckExecute(const TBTDOC20 &doc);

@@ -7,7 +7,6 @@
 #include "VTCore_EventData.h"
 #include "VTCore_LocalUsers.h"
 #include "VTCore_LoginParams.h"
-#include "VTCore_NotifyFromServer.h"
 #include "VTCore_Session.h"
 #include "VTCore_VelotalkClient.h"
 
@@ -451,44 +450,27 @@ void TCurrentUser::OnUpdateUserJoinSettingAck(const TBTDOC20 &doc)
     JoinAnswer = doc.ReadString(NodeJoinAnswer);
 }
 
-// ------------------------------------------------- the dispatcher's handlers
+// ------------------------------------------------------------ the route table
 
-void TNotifyFromServer::OnChangeUserInfoAckExecute(TBindingEvent *sender)
+namespace
 {
-    Client().CurrentUser().OnChangeUserInfoAck(Document(sender));
-}
 
-void TNotifyFromServer::OnChangeSignatureAckExecute(TBindingEvent *sender)
-{
-    Client().CurrentUser().OnChangeSignatureAck(Document(sender));
-}
+// clang-format off
+const TServerRoute<TCurrentUser> RouteRows[]{
+    {u"Users.ChangeUserInfo[ACK]", "TNotifyFromServer.OnChangeUserInfoAckExecute", &TCurrentUser::OnChangeUserInfoAck},
+    {u"Users.ChangeSignature[ACK]", "TNotifyFromServer.OnChangeSignatureAckExecute", &TCurrentUser::OnChangeSignatureAck},
+    {u"Users.UpdateUserJoinSetting[ACK]", "TNotifyFromServer.OnUpdateUserJoinSettingAckExecute", &TCurrentUser::OnUpdateUserJoinSettingAck},
+    {u"Users.GetPwdProtection[ACK]", "TNotifyFromServer.OnGetPwdProtectionAckExecute", &TCurrentUser::OnGetPwdProtectionAck},
+    {u"Users.SetPwdProtection[ACK]", "TNotifyFromServer.OnSetPwdProtectionAckExecute", &TCurrentUser::OnSetPwdProtectionAck},
+    {u"Users.ValidatePwdProtection[ACK]", "TNotifyFromServer.OnValidatePwdProtectionAckExecute", &TCurrentUser::OnValidatePwdProtectionAck},
+    {u"Users.ChangePassword[ACK]", "TNotifyFromServer.OnChangePasswordAckExecute", &TCurrentUser::OnChangePasswordAck},
+    {u"Users.ChangeLinkDepart[ACK]", "TNotifyFromServer.OnChangeLinkDepartAckExecute", &TCurrentUser::OnChangeLinkDepartAck},
+};
+// clang-format on
 
-void TNotifyFromServer::OnUpdateUserJoinSettingAckExecute(TBindingEvent *sender)
-{
-    Client().CurrentUser().OnUpdateUserJoinSettingAck(Document(sender));
-}
+} // namespace
 
-void TNotifyFromServer::OnGetPwdProtectionAckExecute(TBindingEvent *sender)
+TServerRoutes<TCurrentUser> TCurrentUser::Routes()
 {
-    Client().CurrentUser().OnGetPwdProtectionAck(Document(sender));
-}
-
-void TNotifyFromServer::OnSetPwdProtectionAckExecute(TBindingEvent *sender)
-{
-    Client().CurrentUser().OnSetPwdProtectionAck(Document(sender));
-}
-
-void TNotifyFromServer::OnValidatePwdProtectionAckExecute(TBindingEvent *sender)
-{
-    Client().CurrentUser().OnValidatePwdProtectionAck(Document(sender));
-}
-
-void TNotifyFromServer::OnChangePasswordAckExecute(TBindingEvent *sender)
-{
-    Client().CurrentUser().OnChangePasswordAck(Document(sender));
-}
-
-void TNotifyFromServer::OnChangeLinkDepartAckExecute(TBindingEvent *sender)
-{
-    Client().CurrentUser().OnChangeLinkDepartAck(Document(sender));
+    return RouteRows;
 }

@@ -4,6 +4,7 @@
 // (except the statuses, which logout resets). Main thread.
 
 #include "DateTime.h"
+#include "VTCore_ServerRoutes.h"
 
 #include <QString>
 #include <QStringView>
@@ -92,7 +93,8 @@ public:
     // Both statuses := 0 (logout).
     void ResetLoginStatus();
 
-    // The answers of the requests above (the dispatcher's handlers).
+    // The answers of the requests above (reached through the route table).
+    static TServerRoutes<TCurrentUser> Routes();
     void OnChangeLinkDepartAck(const TBTDOC20 &doc);
     void OnChangePasswordAck(const TBTDOC20 &doc);
     void OnChangeSignatureAck(const TBTDOC20 &doc);

@@ -5,18 +5,17 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QTimer>
 
 namespace
 {
 
-const QEvent::Type MessageEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type PostedEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-class TMessageEvent final : public QEvent
+class TPostedEvent final : public QEvent
 {
 public:
-    explicit TMessageEvent(int message) : QEvent(MessageEventType), Message(message) {}
-    const int Message;
+    explicit TPostedEvent(TEngineEvent event) : QEvent(PostedEventType), Event(event) {}
+    const TEngineEvent Event;
 };
 
 // Runs body; an exception is reported as one that reached the event loop.
@@ -50,63 +49,46 @@ void ReportApplicationException() noexcept
     }
 }
 
-THiddenWindow::THiddenWindow(TWndProc wndProc) : FWndProc(std::move(wndProc)) {}
+TEngineTimer::TEngineTimer()
+{
+    QObject::connect(&FTimer, &QTimer::timeout, [this] { Tick(); });
+}
+
+void TEngineTimer::Start(int intervalMs, TTickProc onTick)
+{
+    FOnTick = std::move(onTick);
+    FTimer.start(intervalMs);
+}
+
+void TEngineTimer::Tick()
+{
+    // A copy: the tick may start its timer again with another procedure.
+    const TTickProc onTick = FOnTick;
+    RunReported([&] {
+        if (onTick)
+            onTick();
+    });
+}
+
+THiddenWindow::THiddenWindow(TEventProc eventProc) : FEventProc(std::move(eventProc)) {}
 
 THiddenWindow::~THiddenWindow() = default;
 
-void THiddenWindow::PostMessage(int message)
+void THiddenWindow::Post(TEngineEvent event)
 {
     // Qt takes the event and drops it unseen if the window goes first.
-    QCoreApplication::postEvent(this, new TMessageEvent(message));
+    QCoreApplication::postEvent(this, new TPostedEvent(event));
 }
 
 void THiddenWindow::customEvent(QEvent *event)
 {
-    if (event->type() != MessageEventType) {
+    if (event->type() != PostedEventType) {
         QObject::customEvent(event);
         return;
     }
-    const int message = static_cast<TMessageEvent *>(event)->Message;
+    const TEngineEvent posted = static_cast<TPostedEvent *>(event)->Event;
     RunReported([&] {
-        if (FWndProc)
-            FWndProc(message);
-    });
-}
-
-void THiddenWindow::SetTimer(int id, int intervalMs, TTimerProc onTick)
-{
-    TTimer &timer = FTimers[id];
-    if (!timer.Timer) {
-        timer.Timer = std::make_unique<QTimer>();
-        QObject::connect(timer.Timer.get(), &QTimer::timeout, this, [this, id] { Tick(id); });
-    }
-    timer.OnTick = std::move(onTick);
-    timer.Timer->start(intervalMs);
-}
-
-void THiddenWindow::KillTimer(int id)
-{
-    // Stopped, not destroyed: a tick may be killing its own timer.
-    const auto it = FTimers.find(id);
-    if (it != FTimers.end())
-        it->second.Timer->stop();
-}
-
-bool THiddenWindow::TimerActive(int id) const
-{
-    const auto it = FTimers.find(id);
-    return it != FTimers.end() && it->second.Timer->isActive();
-}
-
-void THiddenWindow::Tick(int id)
-{
-    const auto it = FTimers.find(id);
-    if (it == FTimers.end())
-        return;
-    // A copy: the tick may set its timer again with another procedure.
-    const TTimerProc onTick = it->second.OnTick;
-    RunReported([&] {
-        if (onTick)
-            onTick();
+        if (FEventProc)
+            FEventProc(posted);
     });
 }

@@ -12,7 +12,6 @@
 #include "VTCore_LocalUsers.h"
 #include "VTCore_LoginParams.h"
 #include "VTCore_LoginStatusAutoChange.h"
-#include "VTCore_NotifyFromServer.h"
 #include "VTCore_ServerInfo.h"
 #include "VTCore_SubCmdObjects.h"
 #include "VTCore_SystemConfig.h"
@@ -584,8 +583,8 @@ void TLoginSession::Logout()
 {
     Guarded(Site("TVelotalkClient.Logout"), [this] {
         THiddenWindow &window = FClient.Handle();
-        window.KillTimer(TVelotalkClient::DelayDownTimerId);
-        window.KillTimer(TVelotalkClient::LoginStatusAutoChangeTimerId);
+        window.DelayDownTimer.Stop();
+        window.LoginStatusAutoChangeTimer.Stop();
         SubCmdsCancelled = true;
         RunHooks({P::FaceTransfers}, &TSessionHooks::StopThreads, "TVelotalkClient.Logout");
         StopLoginThread();
@@ -614,7 +613,7 @@ void TLoginSession::Logout()
     });
 }
 
-void TLoginSession::OnLogoutAck()
+void TLoginSession::OnLogoutAck(const TBTDOC20 &)
 {
     FLogoutAckReceived = true;
     WakeMainThreadWaiter();
@@ -623,18 +622,17 @@ void TLoginSession::OnLogoutAck()
 void TLoginSession::OpenLoginStatusAutoChangeTimer()
 {
     Guarded(Site("TVelotalkClient.OpenLoginStatusAutoChangeTimer"), [this] {
-        THiddenWindow &window = FClient.Handle();
-        if (!FClient.Logined() || window.TimerActive(TVelotalkClient::LoginStatusAutoChangeTimerId))
+        TEngineTimer &timer = FClient.Handle().LoginStatusAutoChangeTimer;
+        if (!FClient.Logined() || timer.Active())
             return;
-        window.SetTimer(TVelotalkClient::LoginStatusAutoChangeTimerId,
-                        TVelotalkClient::TimerInterval, [this] { OnLoginStatusAutoChangeTimer(); });
+        timer.Start(TVelotalkClient::TimerInterval, [this] { OnLoginStatusAutoChangeTimer(); });
     });
 }
 
 void TLoginSession::CloseLoginStatusAutoChangeTimer()
 {
     Guarded(Site("TVelotalkClient.CloseLoginStatusAutoChangeTimer"),
-            [this] { FClient.Handle().KillTimer(TVelotalkClient::LoginStatusAutoChangeTimerId); });
+            [this] { FClient.Handle().LoginStatusAutoChangeTimer.Stop(); });
 }
 
 void TLoginSession::OnLoginStatusAutoChangeTimer()
@@ -646,27 +644,29 @@ void TLoginSession::OnLoginStatusAutoChangeTimer()
     });
 }
 
-// ------------------------------------------------- the dispatcher's handlers
-
-void TNotifyFromServer::OnCreateSafeSessionAckExecute(TBindingEvent *sender)
+void TLoginSession::OnServer_ForceOffline(const TBTDOC20 &doc)
 {
-    Client().LoginSession().OnCreateSafeSessionAck(Document(sender));
+    FClient.SetForceOfflineDescription(doc.ReadString(NodeDescription));
+    FClient.Handle().Post(TEngineEvent::ForceOffline);
 }
 
-void TNotifyFromServer::OnLoginAckExecute(TBindingEvent *sender)
-{
-    Client().LoginSession().OnLoginAck(Document(sender));
-}
+// ------------------------------------------------------------ the route table
 
-void TNotifyFromServer::OnLogoutAckExecute(TBindingEvent *)
+namespace
 {
-    Client().LoginSession().OnLogoutAck();
-}
 
-void TNotifyFromServer::OnServer_ForceOfflineExecute(TBindingEvent *sender)
+// clang-format off
+const TServerRoute<TLoginSession> RouteRows[]{
+    {u"Users.CreateSafeSession[ACK]", "TNotifyFromServer.OnCreateSafeSessionAckExecute", &TLoginSession::OnCreateSafeSessionAck},
+    {u"Users.Login[ACK]", "TNotifyFromServer.OnLoginAckExecute", &TLoginSession::OnLoginAck},
+    {u"Users.Logout[ACK]", "TNotifyFromServer.OnLogoutAckExecute", &TLoginSession::OnLogoutAck},
+    {u"Server:ForceOffline", "TNotifyFromServer.OnServer_ForceOfflineExecute", &TLoginSession::OnServer_ForceOffline},
+};
+// clang-format on
+
+} // namespace
+
+TServerRoutes<TLoginSession> TLoginSession::Routes()
 {
-    // The logout is posted: it must not run inside this handler, whose
-    // document and fire it would tear down.
-    Client().SetForceOfflineDescription(Document(sender).ReadString(NodeDescription));
-    Client().Handle().PostMessage(TVelotalkClient::WM_FORCEOFFLINE);
+    return RouteRows;
 }

@@ -12,6 +12,7 @@
 // pending bus hand-offs only, never other events.
 
 #include "VTCore_NetworkOptions.h"
+#include "VTCore_ServerRoutes.h"
 #include "VTThread.h"
 
 #include <QList>
@@ -161,10 +162,15 @@ public:
     void OnLoginStatusAutoChangeTimer();
     TLoginStatusAutoChange &LoginStatusAutoChange() const { return *FAutoChange; }
 
-    // ---- The answers (main thread, from the dispatcher).
+    // ---- The answers and the forced logout (main thread, reached through
+    // the route table).
+    static TServerRoutes<TLoginSession> Routes();
     void OnCreateSafeSessionAck(const TBTDOC20 &doc);
     void OnLoginAck(const TBTDOC20 &doc);
-    void OnLogoutAck();
+    void OnLogoutAck(const TBTDOC20 &doc);
+    // Keeps the server's reason and posts the logout: it must not run inside
+    // this handler, whose document and fire it would tear down.
+    void OnServer_ForceOffline(const TBTDOC20 &doc);
 
     // ---- The road's flags, written by the handlers and read by the thread.
     bool SafeSessionAckReceived() const { return FSafeSessionAckReceived.load(); }

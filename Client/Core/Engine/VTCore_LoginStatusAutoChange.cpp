@@ -1,7 +1,7 @@
 #include "VTCore_LoginStatusAutoChange.h"
 
+#include "SystemActivity.h"
 #include "VTBugReport.h"
-#include "VTCore_SystemActivity.h"
 #include "VTCore_SystemConfig.h"
 #include "VTCore_VelotalkClient.h"
 
@@ -51,7 +51,7 @@ void TLoginStatusAutoChange::Tick(const TLoginStatusOptions &options, quint8 sta
 {
     Guarded(Site("TVelotalkClient.OnLoginStatusAutoChangeTimer"), [&] {
         if (!FActivity)
-            FActivity = CreateX11SystemActivity();
+            return;
         const std::optional<quint32> idleMs = FActivity->IdleMilliseconds();
         if (!idleMs)
             return;

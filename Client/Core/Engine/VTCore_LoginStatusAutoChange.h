@@ -22,7 +22,9 @@ class TLoginStatusAutoChange
 public:
     using TChangeStatus = std::function<void(quint8 status)>;
 
-    // Without an activity source the X11 backend is made on first use.
+    // The desktop's probe (platform_ui's X11 one) is handed in by the program
+    // above the engine; without one every tick finds the idle time unknown
+    // and does nothing.
     explicit TLoginStatusAutoChange(std::shared_ptr<ISystemActivity> activity = {});
     ~TLoginStatusAutoChange();
 

@@ -50,14 +50,14 @@ void TNetworkItem::SetAddress(const QString &address)
 void TNetworkItem::Probe(int p2pServicePort, const TProbeSettings &settings)
 {
     Guarded(Site("TNetworkItem.Probe"), [&] {
-        const quint32 start = GetTickCount();
+        const qint64 start = SteadyMilliseconds();
         TP2PClient client;
         client.Options.BindAddress = settings.BindAddress;
         client.SetServerAddress(Address);
         client.SetServerPort(p2pServicePort);
         // Unanswered or unresolvable: the last measured time stays.
         if (client.Connect(settings.TimeoutMs))
-            ProbeTime = static_cast<int>(GetTickCount() - start);
+            ProbeTime = static_cast<int>(SteadyMilliseconds() - start);
         client.Disconnect();
     });
 }

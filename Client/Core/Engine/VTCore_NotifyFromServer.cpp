@@ -2,6 +2,13 @@
 
 #include "BTDOC20.h"
 #include "VTBugReport.h"
+#include "VTCore_AddressList.h"
+#include "VTCore_ChatEvents.h"
+#include "VTCore_ContactEvents.h"
+#include "VTCore_CurrentUser.h"
+#include "VTCore_Login.h"
+#include "VTCore_VelotalkClient.h"
+#include "VTCore_WebVisitors.h"
 #include "VTException.h"
 
 namespace
@@ -10,137 +17,300 @@ namespace
 // The dispatcher shares the engine's unit in the error report.
 constexpr const char *Unit = "VTCore_VelotalkClient";
 
-// Every server command name the dispatcher handles, in registration order.
-// Binding a row means naming its handler member in the third column.
-// clang-format off
-const TNotifyFromServer::TRouteTable RouteTable{{
-    {u"Users.CreateSafeSession[ACK]", "TNotifyFromServer.OnCreateSafeSessionAckExecute", &TNotifyFromServer::OnCreateSafeSessionAckExecute},
-    {u"Users.Register[ACK]", "TNotifyFromServer.OnRegisterAckExecute", nullptr},
-    {u"Users.Login[ACK]", "TNotifyFromServer.OnLoginAckExecute", &TNotifyFromServer::OnLoginAckExecute},
-    {u"Users.Logout[ACK]", "TNotifyFromServer.OnLogoutAckExecute", &TNotifyFromServer::OnLogoutAckExecute},
-    {u"Server:ForceOffline", "TNotifyFromServer.OnServer_ForceOfflineExecute", &TNotifyFromServer::OnServer_ForceOfflineExecute},
-    {u"Users.GetUserInfo[ACK]", "TNotifyFromServer.OnGetUserInfoAckExecute", nullptr},
-    {u"Users.ChangeUserInfo[ACK]", "TNotifyFromServer.OnChangeUserInfoAckExecute", &TNotifyFromServer::OnChangeUserInfoAckExecute},
-    {u"Users.ChangeSignature[ACK]", "TNotifyFromServer.OnChangeSignatureAckExecute", &TNotifyFromServer::OnChangeSignatureAckExecute},
-    {u"Users.ChangeLoginStatus[ACK]", "TNotifyFromServer.OnChangeLoginStatusAckExecute", nullptr},
-    {u"Users.UpdateUserJoinSetting[ACK]", "TNotifyFromServer.OnUpdateUserJoinSettingAckExecute", &TNotifyFromServer::OnUpdateUserJoinSettingAckExecute},
-    {u"Users.GetPwdProtection[ACK]", "TNotifyFromServer.OnGetPwdProtectionAckExecute", &TNotifyFromServer::OnGetPwdProtectionAckExecute},
-    {u"Users.SetPwdProtection[ACK]", "TNotifyFromServer.OnSetPwdProtectionAckExecute", &TNotifyFromServer::OnSetPwdProtectionAckExecute},
-    {u"Users.ValidatePwdProtection[ACK]", "TNotifyFromServer.OnValidatePwdProtectionAckExecute", &TNotifyFromServer::OnValidatePwdProtectionAckExecute},
-    {u"Users.ChangePassword[ACK]", "TNotifyFromServer.OnChangePasswordAckExecute", &TNotifyFromServer::OnChangePasswordAckExecute},
-    {u"Users.UpdateSMSLimit[ACK]", "TNotifyFromServer.OnUpdateSMSLimitAckExecute", nullptr},
-    {u"Users.ChangeLinkDepart[ACK]", "TNotifyFromServer.OnChangeLinkDepartAckExecute", &TNotifyFromServer::OnChangeLinkDepartAckExecute},
-    {u"Search.SearchUsers[ACK]", "TNotifyFromServer.OnSearchUsersAckExecute", &TNotifyFromServer::OnSearchUsersAckExecute},
-    {u"Search.SearchGroups[ACK]", "TNotifyFromServer.OnSearchGroupsAckExecute", &TNotifyFromServer::OnSearchGroupsAckExecute},
-    {u"Search.GetUserJoinSetting[ACK]", "TNotifyFromServer.OnGetUserJoinSettingAckExecute", nullptr},
-    {u"Search.ValidateUserJoinQuestion[ACK]", "TNotifyFromServer.OnValidateUserJoinQuestionAckExecute", nullptr},
-    {u"Server:ReceivedJoinRequest", "TNotifyFromServer.OnServer_ReceivedJoinRequestExecute", &TNotifyFromServer::OnServer_ReceivedJoinRequestExecute},
-    {u"Server:ReceivedJoinResponse", "TNotifyFromServer.OnServer_ReceivedJoinResponseExecute", &TNotifyFromServer::OnServer_ReceivedJoinResponseExecute},
-    {u"Server:ReceivedJoinGroupRequest", "TNotifyFromServer.OnServer_ReceivedJoinGroupRequestExecute", nullptr},
-    {u"Server:ReceivedJoinGroupResponse", "TNotifyFromServer.OnServer_ReceivedJoinGroupResponseExecute", nullptr},
-    {u"Server:ReceivedJoinGroupSucceed", "TNotifyFromServer.OnServer_ReceivedJoinGroupSucceedExecute", nullptr},
-    {u"Server:OtherUserLogin", "TNotifyFromServer.OnServer_OtherUserLoginExecute", nullptr},
-    {u"Server:OtherUserLogout", "TNotifyFromServer.OnServer_OtherUserLogoutExecute", nullptr},
-    {u"Server:OtherUserMobileLogin", "TNotifyFromServer.OnServer_OtherUserMobileLoginExecute", nullptr},
-    {u"Server:OtherUserMobileLogout", "TNotifyFromServer.OnServer_OtherUserMobileLogoutExecute", nullptr},
-    {u"Server:OtherUserLoginStatusChanged", "TNotifyFromServer.OnServer_OtherUserLoginStatusChangedExecute", nullptr},
-    {u"Server:OtherUserInfoChanged", "TNotifyFromServer.OnServer_OtherUserInfoChangedExecute", nullptr},
-    {u"Server:OtherUserSignatureChanged", "TNotifyFromServer.OnServer_OtherUserSignatureChangedExecute", nullptr},
-    {u"Server:OtherUserFaceChanged", "TNotifyFromServer.OnServer_OtherUserFaceChangedExecute", nullptr},
-    {u"Server:OtherUserPhotoChanged", "TNotifyFromServer.OnServer_OtherUserPhotoChangedExecute", nullptr},
-    {u"Contacts.AddContactGroup[ACK]", "TNotifyFromServer.OnAddContactGroupAckExecute", &TNotifyFromServer::OnAddContactGroupAckExecute},
-    {u"Contacts.RemoveContactGroup[ACK]", "TNotifyFromServer.OnRemoveContactGroupAckExecute", &TNotifyFromServer::OnRemoveContactGroupAckExecute},
-    {u"Contacts.ChangeContactGroupName[ACK]", "TNotifyFromServer.OnChangeContactGroupNameAckExecute", &TNotifyFromServer::OnChangeContactGroupNameAckExecute},
-    {u"Contacts.ChangeContactGroupSetting[ACK]", "TNotifyFromServer.OnChangeContactGroupSettingAckExecute", &TNotifyFromServer::OnChangeContactGroupSettingAckExecute},
-    {u"Contacts.AddContact[ACK]", "TNotifyFromServer.OnAddContactAckExecute", &TNotifyFromServer::OnAddContactAckExecute},
-    {u"Contacts.RemoveContact[ACK]", "TNotifyFromServer.OnRemoveContactAckExecute", &TNotifyFromServer::OnRemoveContactAckExecute},
-    {u"Contacts.ChangeContactRemarkName[ACK]", "TNotifyFromServer.OnChangeContactRemarkNameAckExecute", &TNotifyFromServer::OnChangeContactRemarkNameAckExecute},
-    {u"Contacts.MoveContact[ACK]", "TNotifyFromServer.OnMoveContactAckExecute", &TNotifyFromServer::OnMoveContactAckExecute},
-    {u"Contacts.MoveToBlackList[ACK]", "TNotifyFromServer.OnMoveToBlackListAckExecute", &TNotifyFromServer::OnMoveToBlackListAckExecute},
-    {u"Contacts.ChangeContactSetting[ACK]", "TNotifyFromServer.OnChangeContactSettingAckExecute", &TNotifyFromServer::OnChangeContactSettingAckExecute},
-    {u"Server:MoveToBlackList", "TNotifyFromServer.OnServer_MoveToBlackList", &TNotifyFromServer::OnServer_MoveToBlackList},
-    {u"Groups.AddGroup[ACK]", "TNotifyFromServer.OnAddGroupAckExecute", nullptr},
-    {u"Groups.ModifyGroup[ACK]", "TNotifyFromServer.OnModifyGroupAckExecute", nullptr},
-    {u"Groups.RemoveGroup[ACK]", "TNotifyFromServer.OnRemoveGroupAckExecute", nullptr},
-    {u"Groups.ExitGroup[ACK]", "TNotifyFromServer.OnExitGroupAckExecute", nullptr},
-    {u"Groups.ChangeGroupOwner[ACK]", "TNotifyFromServer.OnChangeGroupOwnerAckExecute", nullptr},
-    {u"Groups.GetGroupMembers[ACK]", "TNotifyFromServer.OnGetGroupMembersAckExecute", nullptr},
-    {u"Groups.AddGroupMember[ACK]", "TNotifyFromServer.OnAddGroupMemberAckExecute", nullptr},
-    {u"Groups.ModifyGroupMember[ACK]", "TNotifyFromServer.OnModifyGroupMemberAckExecute", nullptr},
-    {u"Groups.RemoveGroupMember[ACK]", "TNotifyFromServer.OnRemoveGroupMemberAckExecute", nullptr},
-    {u"Groups.SetGroupManager[ACK]", "TNotifyFromServer.OnSetGroupManagerAckExecute", nullptr},
-    {u"Server:ModifyGroup", "TNotifyFromServer.OnServer_ModifyGroupExecute", nullptr},
-    {u"Server:RemoveGroup", "TNotifyFromServer.OnServer_RemoveGroupExecute", nullptr},
-    {u"Server:AddGroupMember", "TNotifyFromServer.OnServer_AddGroupMemberExecute", nullptr},
-    {u"Server:ModifyGroupMember", "TNotifyFromServer.OnServer_ModifyGroupMemberExecute", nullptr},
-    {u"Server:RemoveGroupMember", "TNotifyFromServer.OnServer_RemoveGroupMemberExecute", nullptr},
-    {u"Server:ChangeGroupOwner", "TNotifyFromServer.OnServer_ChangeGroupOwnerExecute", nullptr},
-    {u"Server:SetGroupManager", "TNotifyFromServer.OnServer_SetGroupManagerExecute", nullptr},
-    {u"Server:RemoveGroupShareFileComplete", "TNotifyFromServer.OnServer_RemoveGroupShareFileCompleteExecute", nullptr},
-    {u"Rooms.AddRoom[ACK]", "TNotifyFromServer.OnAddRoomAckExecute", nullptr},
-    {u"Rooms.ModifyRoom[ACK]", "TNotifyFromServer.OnModifyRoomAckExecute", nullptr},
-    {u"Rooms.RemoveRoom[ACK]", "TNotifyFromServer.OnRemoveRoomAckExecute", nullptr},
-    {u"Rooms.ExitRoom[ACK]", "TNotifyFromServer.OnExitRoomAckExecute", nullptr},
-    {u"Rooms.ChangeRoomOwner[ACK]", "TNotifyFromServer.OnChangeRoomOwnerAckExecute", nullptr},
-    {u"Rooms.GetRoomMembers[ACK]", "TNotifyFromServer.OnGetRoomMembersAckExecute", nullptr},
-    {u"Rooms.AddRoomMember[ACK]", "TNotifyFromServer.OnAddRoomMemberAckExecute", nullptr},
-    {u"Rooms.ModifyRoomMember[ACK]", "TNotifyFromServer.OnModifyRoomMemberAckExecute", nullptr},
-    {u"Rooms.RemoveRoomMember[ACK]", "TNotifyFromServer.OnRemoveRoomMemberAckExecute", nullptr},
-    {u"Rooms.SetRoomManager[ACK]", "TNotifyFromServer.OnSetRoomManagerAckExecute", nullptr},
-    {u"Server:ModifyRoom", "TNotifyFromServer.OnServer_ModifyRoomExecute", nullptr},
-    {u"Server:RemoveRoom", "TNotifyFromServer.OnServer_RemoveRoomExecute", nullptr},
-    {u"Server:AddRoomMember", "TNotifyFromServer.OnServer_AddRoomMemberExecute", nullptr},
-    {u"Server:ModifyRoomMember", "TNotifyFromServer.OnServer_ModifyRoomMemberExecute", nullptr},
-    {u"Server:RemoveRoomMember", "TNotifyFromServer.OnServer_RemoveRoomMemberExecute", nullptr},
-    {u"Server:ChangeRoomOwner", "TNotifyFromServer.OnServer_ChangeRoomOwnerExecute", nullptr},
-    {u"Server:SetRoomManager", "TNotifyFromServer.OnServer_SetRoomManagerExecute", nullptr},
-    {u"Server:RemoveRoomShareFileComplete", "TNotifyFromServer.OnServer_RemoveRoomShareFileCompleteExecute", nullptr},
-    {u"Server:BeginWebVisitorSession", "TNotifyFromServer.OnServer_BeginWebVisitorSessionExecute", nullptr},
-    {u"Server:EndWebVisitorSession", "TNotifyFromServer.OnServer_EndWebVisitorSessionExecute", nullptr},
-    {u"Server:MessageFromWebVisitor", "TNotifyFromServer.OnServer_MessageFromWebVisitorExecute", nullptr},
-    {u"WebVisitors.GetRecentWebVisitorMessages[ACK]", "TNotifyFromServer.OnGetRecentWebVisitorMessagesAckExecute", nullptr},
-    {u"WebVisitors.GetWebVisitorMessages[ACK]", "TNotifyFromServer.OnGetWebVisitorMessagesAckExecute", nullptr},
-    {u"WebVisitors.ChangeWebVisitorRemarkName[ACK]", "TNotifyFromServer.OnChangeWebVisitorRemarkNameAckExecute", nullptr},
-    {u"WebVisitors.ChangeWebVisitorRemarkText[ACK]", "TNotifyFromServer.OnChangeWebVisitorRemarkTextAckExecute", nullptr},
-    {u"WebVisitors.RemoveWebVisitor[ACK]", "TNotifyFromServer.OnRemoveWebVisitorAckExecute", nullptr},
-    {u"RecentItems.AddRecentItem[ACK]", "TNotifyFromServer.OnAddRecentItemAckExecute", &TNotifyFromServer::OnAddRecentItemAckExecute},
-    {u"RecentItems.RemoveRecentItem[ACK]", "TNotifyFromServer.OnRemoveRecentItemAckExecute", &TNotifyFromServer::OnRemoveRecentItemAckExecute},
-    {u"SMS.AddExMobile[ACK]", "TNotifyFromServer.OnAddExMobileAckExecute", nullptr},
-    {u"Server:ReceivedMessage", "TNotifyFromServer.OnServer_ReceivedMessageExecute", &TNotifyFromServer::OnServer_ReceivedMessageExecute},
-    {u"Server:ReceivedMessageReport", "TNotifyFromServer.OnServer_ReceivedMessageReportExecute", &TNotifyFromServer::OnServer_ReceivedMessageReportExecute},
-    {u"Server:MobileReceivedMessageReport", "TNotifyFromServer.OnServer_MobileReceivedMessageReportExecute", &TNotifyFromServer::OnServer_MobileReceivedMessageReportExecute},
-    {u"Server:CanDownloadSuperObject", "TNotifyFromServer.OnServer_CanDownloadSuperObjectExecute", &TNotifyFromServer::OnServer_CanDownloadSuperObjectExecute},
-    {u"Server:ReceivedShakeWindow", "TNotifyFromServer.OnServer_ReceivedShakeWindowExecute", &TNotifyFromServer::OnServer_ReceivedShakeWindowExecute},
-    {u"Server:ReceivedWritingStatus", "TNotifyFromServer.OnServer_ReceivedWritingStatusExecute", &TNotifyFromServer::OnServer_ReceivedWritingStatusExecute},
-    {u"Server:ReceivedGroupMessage", "TNotifyFromServer.OnServer_ReceivedGroupMessageExecute", &TNotifyFromServer::OnServer_ReceivedGroupMessageExecute},
-    {u"Server:MobileReceivedGroupMessageReport", "TNotifyFromServer.OnServer_MobileReceivedGroupMessageReportExecute", &TNotifyFromServer::OnServer_MobileReceivedGroupMessageReportExecute},
-    {u"Server:CanDownloadGroupSuperObject", "TNotifyFromServer.OnServer_CanDownloadGroupSuperObjectExecute", nullptr},
-    {u"Server:ReceivedRoomMessage", "TNotifyFromServer.OnServer_ReceivedRoomMessageExecute", &TNotifyFromServer::OnServer_ReceivedRoomMessageExecute},
-    {u"Server:MobileReceivedRoomMessageReport", "TNotifyFromServer.OnServer_MobileReceivedRoomMessageReportExecute", &TNotifyFromServer::OnServer_MobileReceivedRoomMessageReportExecute},
-    {u"Server:CanDownloadRoomSuperObject", "TNotifyFromServer.OnServer_CanDownloadRoomSuperObjectExecute", nullptr},
-    {u"Server:ReceivedSMS", "TNotifyFromServer.OnServer_ReceivedSMSExecute", &TNotifyFromServer::OnServer_ReceivedSMSExecute},
-    {u"Server:ReceivedBackupMsg", "TNotifyFromServer.OnServer_ReceivedBackupMsgExecute", &TNotifyFromServer::OnServer_ReceivedBackupMsgExecute},
-    {u"Server:ReceivedGroupBackupMsg", "TNotifyFromServer.OnServer_ReceivedGroupBackupMsgExecute", &TNotifyFromServer::OnServer_ReceivedGroupBackupMsgExecute},
-    {u"Server:ReceivedRoomBackupMsg", "TNotifyFromServer.OnServer_ReceivedRoomBackupMsgExecute", &TNotifyFromServer::OnServer_ReceivedRoomBackupMsgExecute},
-    {u"Server:ReceivedBackupSMS", "TNotifyFromServer.OnServer_ReceivedBackupSMSExecute", &TNotifyFromServer::OnServer_ReceivedBackupSMSExecute},
-    {u"GroupShareFiles.GetGroupShareFiles[ACK]", "TNotifyFromServer.OnGetGroupShareFilesAckExecute", nullptr},
-    {u"GroupShareFiles.RemoveGroupShareFile[ACK]", "TNotifyFromServer.OnRemoveGroupShareFileAckExecute", nullptr},
-    {u"RoomShareFiles.GetRoomShareFiles[ACK]", "TNotifyFromServer.OnGetRoomShareFilesAckExecute", nullptr},
-    {u"RoomShareFiles.RemoveRoomShareFile[ACK]", "TNotifyFromServer.OnRemoveRoomShareFileAckExecute", nullptr},
-    {u"Server:ReceivedSysMsg", "TNotifyFromServer.OnServer_ReceivedSysMsgExecute", nullptr},
-    {u"Server:RemoveSysMsg", "TNotifyFromServer.OnServer_RemoveSysMsgExecute", nullptr},
-    {u"Server:SetUserAgent", "TNotifyFromServer.OnServer_SetUserAgentExecute", nullptr},
-    {u"Server:RemoveUserAgent", "TNotifyFromServer.OnServer_RemoveUserAgentExecute", nullptr},
-    {u"Agent.GetAgencyItems[ACK]", "TNotifyFromServer.OnGetAgencyItemsAckExecute", nullptr},
-    {u"SysMsg.RemoveSysMsg[ACK]", "TNotifyFromServer.OnRemoveSysMsgAckExecute", nullptr},
+// Every server command name the dispatcher subscribes, in registration order.
+constexpr std::array<QStringView, 126> CommandNames{
+    u"Users.CreateSafeSession[ACK]",
+    u"Users.Register[ACK]",
+    u"Users.Login[ACK]",
+    u"Users.Logout[ACK]",
+    u"Server:ForceOffline",
+    u"Users.GetUserInfo[ACK]",
+    u"Users.ChangeUserInfo[ACK]",
+    u"Users.ChangeSignature[ACK]",
+    u"Users.ChangeLoginStatus[ACK]",
+    u"Users.UpdateUserJoinSetting[ACK]",
+    u"Users.GetPwdProtection[ACK]",
+    u"Users.SetPwdProtection[ACK]",
+    u"Users.ValidatePwdProtection[ACK]",
+    u"Users.ChangePassword[ACK]",
+    u"Users.UpdateSMSLimit[ACK]",
+    u"Users.ChangeLinkDepart[ACK]",
+    u"Search.SearchUsers[ACK]",
+    u"Search.SearchGroups[ACK]",
+    u"Search.GetUserJoinSetting[ACK]",
+    u"Search.ValidateUserJoinQuestion[ACK]",
+    u"Server:ReceivedJoinRequest",
+    u"Server:ReceivedJoinResponse",
+    u"Server:ReceivedJoinGroupRequest",
+    u"Server:ReceivedJoinGroupResponse",
+    u"Server:ReceivedJoinGroupSucceed",
+    u"Server:OtherUserLogin",
+    u"Server:OtherUserLogout",
+    u"Server:OtherUserMobileLogin",
+    u"Server:OtherUserMobileLogout",
+    u"Server:OtherUserLoginStatusChanged",
+    u"Server:OtherUserInfoChanged",
+    u"Server:OtherUserSignatureChanged",
+    u"Server:OtherUserFaceChanged",
+    u"Server:OtherUserPhotoChanged",
+    u"Contacts.AddContactGroup[ACK]",
+    u"Contacts.RemoveContactGroup[ACK]",
+    u"Contacts.ChangeContactGroupName[ACK]",
+    u"Contacts.ChangeContactGroupSetting[ACK]",
+    u"Contacts.AddContact[ACK]",
+    u"Contacts.RemoveContact[ACK]",
+    u"Contacts.ChangeContactRemarkName[ACK]",
+    u"Contacts.MoveContact[ACK]",
+    u"Contacts.MoveToBlackList[ACK]",
+    u"Contacts.ChangeContactSetting[ACK]",
+    u"Server:MoveToBlackList",
+    u"Groups.AddGroup[ACK]",
+    u"Groups.ModifyGroup[ACK]",
+    u"Groups.RemoveGroup[ACK]",
+    u"Groups.ExitGroup[ACK]",
+    u"Groups.ChangeGroupOwner[ACK]",
+    u"Groups.GetGroupMembers[ACK]",
+    u"Groups.AddGroupMember[ACK]",
+    u"Groups.ModifyGroupMember[ACK]",
+    u"Groups.RemoveGroupMember[ACK]",
+    u"Groups.SetGroupManager[ACK]",
+    u"Server:ModifyGroup",
+    u"Server:RemoveGroup",
+    u"Server:AddGroupMember",
+    u"Server:ModifyGroupMember",
+    u"Server:RemoveGroupMember",
+    u"Server:ChangeGroupOwner",
+    u"Server:SetGroupManager",
+    u"Server:RemoveGroupShareFileComplete",
+    u"Rooms.AddRoom[ACK]",
+    u"Rooms.ModifyRoom[ACK]",
+    u"Rooms.RemoveRoom[ACK]",
+    u"Rooms.ExitRoom[ACK]",
+    u"Rooms.ChangeRoomOwner[ACK]",
+    u"Rooms.GetRoomMembers[ACK]",
+    u"Rooms.AddRoomMember[ACK]",
+    u"Rooms.ModifyRoomMember[ACK]",
+    u"Rooms.RemoveRoomMember[ACK]",
+    u"Rooms.SetRoomManager[ACK]",
+    u"Server:ModifyRoom",
+    u"Server:RemoveRoom",
+    u"Server:AddRoomMember",
+    u"Server:ModifyRoomMember",
+    u"Server:RemoveRoomMember",
+    u"Server:ChangeRoomOwner",
+    u"Server:SetRoomManager",
+    u"Server:RemoveRoomShareFileComplete",
+    u"Server:BeginWebVisitorSession",
+    u"Server:EndWebVisitorSession",
+    u"Server:MessageFromWebVisitor",
+    u"WebVisitors.GetRecentWebVisitorMessages[ACK]",
+    u"WebVisitors.GetWebVisitorMessages[ACK]",
+    u"WebVisitors.ChangeWebVisitorRemarkName[ACK]",
+    u"WebVisitors.ChangeWebVisitorRemarkText[ACK]",
+    u"WebVisitors.RemoveWebVisitor[ACK]",
+    u"AddressList.AddAddrLstCategory[ACK]",
+    u"AddressList.AddAddrLstItem[ACK]",
+    u"AddressList.ModifyAddrLstCategory[ACK]",
+    u"AddressList.ModifyAddrLstItem[ACK]",
+    u"AddressList.RemoveAddrLstCategory[ACK]",
+    u"AddressList.RemoveAddrLstItem[ACK]",
+    u"AddressList.ChangeAddrLstItemCategory[ACK]",
+    u"RecentItems.AddRecentItem[ACK]",
+    u"RecentItems.RemoveRecentItem[ACK]",
+    u"SMS.AddExMobile[ACK]",
+    u"Server:ReceivedMessage",
+    u"Server:ReceivedMessageReport",
+    u"Server:MobileReceivedMessageReport",
+    u"Server:CanDownloadSuperObject",
+    u"Server:ReceivedShakeWindow",
+    u"Server:ReceivedWritingStatus",
+    u"Server:ReceivedGroupMessage",
+    u"Server:MobileReceivedGroupMessageReport",
+    u"Server:CanDownloadGroupSuperObject",
+    u"Server:ReceivedRoomMessage",
+    u"Server:MobileReceivedRoomMessageReport",
+    u"Server:CanDownloadRoomSuperObject",
+    u"Server:ReceivedSMS",
+    u"Server:ReceivedBackupMsg",
+    u"Server:ReceivedGroupBackupMsg",
+    u"Server:ReceivedRoomBackupMsg",
+    u"Server:ReceivedBackupSMS",
+    u"GroupShareFiles.GetGroupShareFiles[ACK]",
+    u"GroupShareFiles.RemoveGroupShareFile[ACK]",
+    u"RoomShareFiles.GetRoomShareFiles[ACK]",
+    u"RoomShareFiles.RemoveRoomShareFile[ACK]",
+    u"Server:ReceivedSysMsg",
+    u"Server:RemoveSysMsg",
+    u"Server:SetUserAgent",
+    u"Server:RemoveUserAgent",
+    u"Agent.GetAgencyItems[ACK]",
+    u"SysMsg.RemoveSysMsg[ACK]",
+};
+
+constexpr std::array<QStringView, 1> NotBuilt1{
+    u"Users.Register[ACK]",
+};
+constexpr std::array<QStringView, 3> NotBuilt2{
+    u"Users.GetUserInfo[ACK]",
+    u"Users.ChangeLoginStatus[ACK]",
+    u"Users.UpdateSMSLimit[ACK]",
+};
+constexpr std::array<QStringView, 2> NotBuilt3{
+    u"Search.GetUserJoinSetting[ACK]",
+    u"Search.ValidateUserJoinQuestion[ACK]",
+};
+constexpr std::array<QStringView, 3> NotBuilt4{
+    u"Server:ReceivedJoinGroupRequest",
+    u"Server:ReceivedJoinGroupResponse",
+    u"Server:ReceivedJoinGroupSucceed",
+};
+constexpr std::array<QStringView, 9> NotBuilt5{
+    u"Server:OtherUserLogin",
+    u"Server:OtherUserLogout",
+    u"Server:OtherUserMobileLogin",
+    u"Server:OtherUserMobileLogout",
+    u"Server:OtherUserLoginStatusChanged",
+    u"Server:OtherUserInfoChanged",
+    u"Server:OtherUserSignatureChanged",
+    u"Server:OtherUserFaceChanged",
+    u"Server:OtherUserPhotoChanged",
+};
+constexpr std::array<QStringView, 17> NotBuilt6{
+    u"Groups.AddGroup[ACK]",
+    u"Groups.ModifyGroup[ACK]",
+    u"Groups.RemoveGroup[ACK]",
+    u"Groups.ExitGroup[ACK]",
+    u"Groups.ChangeGroupOwner[ACK]",
+    u"Groups.GetGroupMembers[ACK]",
+    u"Groups.AddGroupMember[ACK]",
+    u"Groups.ModifyGroupMember[ACK]",
+    u"Groups.RemoveGroupMember[ACK]",
+    u"Groups.SetGroupManager[ACK]",
+    u"Server:ModifyGroup",
+    u"Server:RemoveGroup",
+    u"Server:AddGroupMember",
+    u"Server:ModifyGroupMember",
+    u"Server:RemoveGroupMember",
+    u"Server:ChangeGroupOwner",
+    u"Server:SetGroupManager",
+};
+constexpr std::array<QStringView, 17> NotBuilt7{
+    u"Rooms.AddRoom[ACK]",        u"Rooms.ModifyRoom[ACK]",       u"Rooms.RemoveRoom[ACK]",
+    u"Rooms.ExitRoom[ACK]",       u"Rooms.ChangeRoomOwner[ACK]",  u"Rooms.GetRoomMembers[ACK]",
+    u"Rooms.AddRoomMember[ACK]",  u"Rooms.ModifyRoomMember[ACK]", u"Rooms.RemoveRoomMember[ACK]",
+    u"Rooms.SetRoomManager[ACK]", u"Server:ModifyRoom",           u"Server:RemoveRoom",
+    u"Server:AddRoomMember",      u"Server:ModifyRoomMember",     u"Server:RemoveRoomMember",
+    u"Server:ChangeRoomOwner",    u"Server:SetRoomManager",
+};
+constexpr std::array<QStringView, 1> NotBuilt8{
+    u"SMS.AddExMobile[ACK]",
+};
+constexpr std::array<QStringView, 2> NotBuilt9{
+    u"Server:CanDownloadGroupSuperObject",
+    u"Server:CanDownloadRoomSuperObject",
+};
+constexpr std::array<QStringView, 6> NotBuilt10{
+    u"GroupShareFiles.GetGroupShareFiles[ACK]", u"GroupShareFiles.RemoveGroupShareFile[ACK]",
+    u"Server:RemoveGroupShareFileComplete",     u"RoomShareFiles.GetRoomShareFiles[ACK]",
+    u"RoomShareFiles.RemoveRoomShareFile[ACK]", u"Server:RemoveRoomShareFileComplete",
+};
+constexpr std::array<QStringView, 3> NotBuilt11{
+    u"Server:ReceivedSysMsg",
+    u"Server:RemoveSysMsg",
+    u"SysMsg.RemoveSysMsg[ACK]",
+};
+constexpr std::array<QStringView, 3> NotBuilt12{
+    u"Server:SetUserAgent",
+    u"Server:RemoveUserAgent",
+    u"Agent.GetAgencyItems[ACK]",
+};
+
+// What no route table handles yet, in the README's words.
+const std::array<TNotBuiltYet, 12> NotBuiltYetList{{
+    {"signing up for a new account", NotBuilt1},
+    {"your own details, status and SMS allowance", NotBuilt2},
+    {"adding a contact who asks a question first", NotBuilt3},
+    {"requests to join a group", NotBuilt4},
+    {"other users signing in or out and changing their status, details, signature, face or photo",
+     NotBuilt5},
+    {"managing groups and their members", NotBuilt6},
+    {"managing discussion rooms and their members", NotBuilt7},
+    {"outside mobile numbers for text messages", NotBuilt8},
+    {"pictures and files in group and room messages", NotBuilt9},
+    {"files shared in groups and rooms", NotBuilt10},
+    {"system messages", NotBuilt11},
+    {"letting another user act for you", NotBuilt12},
 }};
-// clang-format on
+
+template <class Manager> Manager &Required(Manager *manager)
+{
+    if (!manager)
+        throw Exception(QStringLiteral("the engine's managers are gone"));
+    return *manager;
+}
+
+// Adds the rows of one area's table; resolve finds the area's object on the
+// engine when a command arrives (a reference, or a value made for the fire).
+template <class Target, class Resolve>
+void Collect(std::vector<TServerCommandRoute> &rows, TServerRoutes<Target> routes, Resolve resolve)
+{
+    for (const TServerRoute<Target> &route : routes)
+        rows.push_back(
+            {route.Name, route.HandlerName,
+             [handler = route.Handler, resolve](TVelotalkClient &client, const TBTDOC20 &doc) {
+                 auto &&target = resolve(client);
+                 (target.*handler)(doc);
+             }});
+}
+
+std::vector<TServerCommandRoute> CollectRoutes()
+{
+    std::vector<TServerCommandRoute> rows;
+    Collect(rows, TLoginSession::Routes(),
+            [](TVelotalkClient &client) -> TLoginSession & { return client.LoginSession(); });
+    Collect(rows, TCurrentUser::Routes(),
+            [](TVelotalkClient &client) -> TCurrentUser & { return client.CurrentUser(); });
+    Collect(rows, TChatEvents::Routes(),
+            [](TVelotalkClient &client) { return TChatEvents(client.ChatHost()); });
+    Collect(rows, TContactEvents::Routes(), [](TVelotalkClient &client) {
+        return TContactEvents({Required(client.ContactManager()),
+                               Required(client.RecentItemManager()),
+                               Required(client.SearchManager()), Required(client.MsgBoxManager()),
+                               client.SessionState()});
+    });
+    Collect(
+        rows, TAddressListManager::Routes(),
+        [](TVelotalkClient & client) -> auto & { return Required(client.AddressListManager()); });
+    Collect(
+        rows, TWebVisitorManager::Routes(),
+        [](TVelotalkClient & client) -> auto & { return Required(client.WebVisitorManager()); });
+    return rows;
+}
 
 } // namespace
 
-const TNotifyFromServer::TRouteTable &TNotifyFromServer::Routes()
+std::span<const QStringView> TNotifyFromServer::Commands()
 {
-    return RouteTable;
+    return CommandNames;
+}
+
+const std::vector<TServerCommandRoute> &TNotifyFromServer::Routes()
+{
+    static const std::vector<TServerCommandRoute> rows = CollectRoutes();
+    return rows;
+}
+
+std::span<const TNotBuiltYet> TNotifyFromServer::NotBuiltYet()
+{
+    return NotBuiltYetList;
+}
+
+const TServerCommandRoute *TNotifyFromServer::FindRoute(QStringView name)
+{
+    for (const TServerCommandRoute &route : Routes())
+        if (route.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return &route;
+    return nullptr;
 }
 
 TNotifyFromServer::TNotifyFromServer(TVelotalkClient *client) : FClient(client)
@@ -167,22 +337,25 @@ const TBTDOC20 &TNotifyFromServer::Document(const TBindingEvent *sender)
     return *static_cast<const TBTDOC20 *>(sender->Data);
 }
 
-void TNotifyFromServer::Dispatch(const TServerCommandRoute &route, TBindingEvent *sender)
+void TNotifyFromServer::Dispatch(QStringView, const TServerCommandRoute *route,
+                                 TBindingEvent *sender)
 {
-    if (!route.Handler)
+    if (!route)
         return;
-    Guarded({CorePackage, Unit, route.HandlerName}, [&] { (this->*route.Handler)(sender); });
+    Guarded({CorePackage, Unit, route->HandlerName},
+            [&] { route->Handler(Client(), Document(sender)); });
 }
 
 void TNotifyFromServer::InstallBindingEvents()
 {
-    for (int i = 0; i < CommandCount; ++i) {
-        const TServerCommandRoute &route = RouteTable[i];
+    for (QStringView command : CommandNames) {
+        const TServerCommandRoute *route = FindRoute(command);
         // Handler and thread flag are set before the name: a worker may fire
         // the command as soon as the name is registered.
-        FBindingEvents[i] = std::make_unique<TBindingEvent>(
-            route.Name.toString(),
-            [this, &route](TBindingEvent *sender) { Dispatch(route, sender); }, true);
+        FBindingEvents.push_back(std::make_unique<TBindingEvent>(
+            command.toString(),
+            [this, command, route](TBindingEvent *sender) { Dispatch(command, route, sender); },
+            true));
     }
 }
 

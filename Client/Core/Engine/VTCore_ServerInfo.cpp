@@ -38,9 +38,9 @@ TServerInfo::TServerInfo(TTickSource tickSource) : FTickSource(std::move(tickSou
     ServerTime = DateTime::Now();
 }
 
-quint32 TServerInfo::Tick() const
+qint64 TServerInfo::Tick() const
 {
-    return FTickSource ? FTickSource() : GetTickCount();
+    return FTickSource ? FTickSource() : SteadyMilliseconds();
 }
 
 void TServerInfo::InitWhenLoginSuccess(const TBTDOC20 &doc)
@@ -50,7 +50,7 @@ void TServerInfo::InitWhenLoginSuccess(const TBTDOC20 &doc)
         const TDateTime utc = doc.ReadDateTime(NodeServerTime, NAN);
         if (std::isfinite(utc))
             serverTime = UTCToLocal(utc);
-        quint32 baseTick = 0;
+        qint64 baseTick = 0;
         {
             std::lock_guard guard(FClockLock);
             baseTick = BaseTick;
@@ -77,7 +77,7 @@ void TServerInfo::PrepareParamsToCalculateServerTime()
     });
 }
 
-void TServerInfo::SetServerTime(quint32 baseTick, TDateTime serverTime)
+void TServerInfo::SetServerTime(qint64 baseTick, TDateTime serverTime)
 {
     Guarded(Site("TServerInfo.SetServerTime"), [&] {
         std::lock_guard guard(FClockLock);
@@ -89,10 +89,9 @@ void TServerInfo::SetServerTime(quint32 baseTick, TDateTime serverTime)
 TDateTime TServerInfo::GetCurrentServerTime() const
 {
     return Guarded(Site("TServerInfo.GetCurrentServerTime"), [&] {
-        const quint32 now = Tick();
+        const qint64 now = Tick();
         std::lock_guard guard(FClockLock);
-        // Unsigned: a wrap of the tick counter since the base does not matter.
-        const quint32 elapsed = now - BaseTick;
+        const qint64 elapsed = now - BaseTick;
         return ServerTime + double(elapsed) / MSecsPerDay;
     });
 }

@@ -14,10 +14,10 @@ class TBTDOC20;
 class TServerInfo
 {
 public:
-    using TTickSource = std::function<quint32()>;
+    using TTickSource = std::function<qint64()>;
 
     // The clock base is the moment of creation until a login sets it.
-    // tickSource stands for the system's millisecond tick (GetTickCount);
+    // tickSource stands for the system's millisecond tick (steady, in milliseconds);
     // tests hand in a clock of their own.
     explicit TServerInfo(TTickSource tickSource = {});
 
@@ -28,14 +28,14 @@ public:
     // BaseTick := the tick now; the login thread calls it right before it
     // sends "Users.Login", whose answer's server time belongs to this moment.
     void PrepareParamsToCalculateServerTime();
-    void SetServerTime(quint32 baseTick, TDateTime serverTime);
+    void SetServerTime(qint64 baseTick, TDateTime serverTime);
     // The server's present time (local); any thread. 0 after an error.
     TDateTime GetCurrentServerTime() const;
     // "HH:MM" for a time on the server's present day, "昨天" for the day
     // before, "YYYY-MM-DD" otherwise.
     QString GetOffsetTimeStr(TDateTime dateTime) const;
 
-    quint32 BaseTick = 0;     // tick count when "Users.Login" was sent
+    qint64 BaseTick = 0;      // tick count when "Users.Login" was sent
     TDateTime ServerTime = 0; // local server time at BaseTick
     qint32 SubCmd = 5802;     // TCP port of block transfers
     qint32 P2PService = 5803; // UDP port of the peer-to-peer service
@@ -48,7 +48,7 @@ public:
     QString ChatFilter_KeyWords; // banned words checked before sending
 
 private:
-    quint32 Tick() const;
+    qint64 Tick() const;
 
     TTickSource FTickSource;
     // BaseTick and ServerTime are read by worker threads through the clock.

@@ -111,7 +111,7 @@ TVelotalkClient::TInstance::~TInstance()
 
 TVelotalkClient::TVelotalkClient()
 {
-    FHandle = std::make_unique<THiddenWindow>([this](int message) { WndProc(message); });
+    FHandle = std::make_unique<THiddenWindow>([this](TEngineEvent event) { OnPostedEvent(event); });
 
     FMainCmdClient = std::make_unique<TTCPClient>();
     FMainCmdClient->SetOnRecvData(
@@ -375,19 +375,17 @@ void TVelotalkClient::OnMainCmdDisconnect()
 {
     // On a thread of the connection: the teardown waits for the event loop.
     Guarded(Site("TVelotalkClient.OnMainCmdDisconnect"),
-            [this] { FHandle->PostMessage(WM_MAINCMDDISCONNECT); });
+            [this] { FHandle->Post(TEngineEvent::MainCmdDisconnect); });
 }
 
-void TVelotalkClient::WndProc(int message)
+void TVelotalkClient::OnPostedEvent(TEngineEvent event)
 {
-    switch (message) {
-    case WM_FORCEOFFLINE:
+    switch (event) {
+    case TEngineEvent::ForceOffline:
         TeardownAndTell(TopicForceOffline);
         break;
-    case WM_MAINCMDDISCONNECT:
+    case TEngineEvent::MainCmdDisconnect:
         TeardownAndTell(TopicMainCmdDisconnect);
-        break;
-    default:
         break;
     }
 }

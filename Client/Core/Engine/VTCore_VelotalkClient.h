@@ -32,6 +32,7 @@ class TDelayDownItemList;
 class TDepartmentManager;
 class TGroupManager;
 class THiddenWindow;
+enum class TEngineEvent;
 class TLocalUserManager;
 class TLoginParams;
 class TLoginSession;
@@ -55,13 +56,7 @@ inline constexpr const char *VTCore_VelotalkClientUnit = "VTCore_VelotalkClient"
 class TVelotalkClient : public ICurrentUserOwner
 {
 public:
-    // Messages of the hidden window (the first private message number, 1024,
-    // plus 101 and 102).
-    static constexpr int WM_FORCEOFFLINE = 1125;
-    static constexpr int WM_MAINCMDDISCONNECT = 1126;
-    // Timers of the hidden window, both 1000 ms, from login to logout.
-    static constexpr int LoginStatusAutoChangeTimerId = 1; // idle and full-screen status
-    static constexpr int DelayDownTimerId = 2;             // one delayed download per tick
+    // The interval of the hidden window's timers.
     static constexpr int TimerInterval = 1000;
 
     // Builds everything in order (see the members below). Raises when an
@@ -171,8 +166,8 @@ public:
     const TSessionState &SessionState() const { return FSessionState; }
 
 protected:
-    // Messages posted to the hidden window.
-    void WndProc(int message);
+    // Events posted to the hidden window.
+    void OnPostedEvent(TEngineEvent event);
 
 private:
     // Claims the process's one engine slot for its whole life.

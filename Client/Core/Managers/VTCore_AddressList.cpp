@@ -173,23 +173,17 @@ template <class F> struct TScopeExit {
 };
 template <class F> TScopeExit(F) -> TScopeExit<F>;
 
-using TAckHandler = void (TAddressListManager::*)(const TBTDOC20 &);
-struct TAckRoute {
-    const char16_t *Name;
-    TAckHandler Handler;
+// clang-format off
+const TServerRoute<TAddressListManager> AckRoutes[]{
+    {u"AddressList.AddAddrLstCategory[ACK]", "TNotifyFromServer.OnAddAddrLstCategoryAckExecute", &TAddressListManager::OnAddAddrLstCategoryAckExecute},
+    {u"AddressList.AddAddrLstItem[ACK]", "TNotifyFromServer.OnAddAddrLstItemAckExecute", &TAddressListManager::OnAddAddrLstItemAckExecute},
+    {u"AddressList.ModifyAddrLstCategory[ACK]", "TNotifyFromServer.OnModifyAddrLstCategoryAckExecute", &TAddressListManager::OnModifyAddrLstCategoryAckExecute},
+    {u"AddressList.ModifyAddrLstItem[ACK]", "TNotifyFromServer.OnModifyAddrLstItemAckExecute", &TAddressListManager::OnModifyAddrLstItemAckExecute},
+    {u"AddressList.RemoveAddrLstCategory[ACK]", "TNotifyFromServer.OnRemoveAddrLstCategoryAckExecute", &TAddressListManager::OnRemoveAddrLstCategoryAckExecute},
+    {u"AddressList.RemoveAddrLstItem[ACK]", "TNotifyFromServer.OnRemoveAddrLstItemAckExecute", &TAddressListManager::OnRemoveAddrLstItemAckExecute},
+    {u"AddressList.ChangeAddrLstItemCategory[ACK]", "TNotifyFromServer.OnChangeAddrLstItemCategoryAckExecute", &TAddressListManager::OnChangeAddrLstItemCategoryAckExecute},
 };
-const std::array<TAckRoute, 7> AckRoutes{{
-    {u"AddressList.AddAddrLstCategory[ACK]", &TAddressListManager::OnAddAddrLstCategoryAckExecute},
-    {u"AddressList.AddAddrLstItem[ACK]", &TAddressListManager::OnAddAddrLstItemAckExecute},
-    {u"AddressList.ModifyAddrLstCategory[ACK]",
-     &TAddressListManager::OnModifyAddrLstCategoryAckExecute},
-    {u"AddressList.ModifyAddrLstItem[ACK]", &TAddressListManager::OnModifyAddrLstItemAckExecute},
-    {u"AddressList.RemoveAddrLstCategory[ACK]",
-     &TAddressListManager::OnRemoveAddrLstCategoryAckExecute},
-    {u"AddressList.RemoveAddrLstItem[ACK]", &TAddressListManager::OnRemoveAddrLstItemAckExecute},
-    {u"AddressList.ChangeAddrLstItemCategory[ACK]",
-     &TAddressListManager::OnChangeAddrLstItemCategoryAckExecute},
-}};
+// clang-format on
 
 } // namespace
 
@@ -221,37 +215,16 @@ void TAddrLstNode_Category::GetAllItems(TAddrLstNodeList &items) const
 
 // ---- Manager ---------------------------------------------------------------------
 
-TAddressListManager::TAddressListManager(ISession &session) : FSession(session)
-{
-    InstallBindingEvents();
-}
+TAddressListManager::TAddressListManager(ISession &session) : FSession(session) {}
 
 TAddressListManager::~TAddressListManager()
 {
-    UnInstallBindingEvents();
     ClearLoginedData();
 }
 
-void TAddressListManager::InstallBindingEvents()
+TServerRoutes<TAddressListManager> TAddressListManager::Routes()
 {
-    Guarded(Site("TAddressListManager.InstallBindingEvents"), [&] {
-        UnInstallBindingEvents();
-        for (const TAckRoute &route : AckRoutes) {
-            const TAckHandler handler = route.Handler;
-            FBindingEvents.push_back(std::make_unique<TBindingEvent>(
-                QString::fromUtf16(route.Name),
-                [this, handler](TBindingEvent *sender) {
-                    if (sender && sender->Data)
-                        (this->*handler)(*static_cast<const TBTDOC20 *>(sender->Data));
-                },
-                true));
-        }
-    });
-}
-
-void TAddressListManager::UnInstallBindingEvents() noexcept
-{
-    FBindingEvents.clear();
+    return AckRoutes;
 }
 
 // ---- Requests --------------------------------------------------------------------

@@ -2,11 +2,13 @@
 // Unit VTCore_AddressList: the current user's personal address book kept on
 // the server, a tree of categories holding cards. The manager fills the tree
 // from the login answer, sends the "AddressList." requests and applies the
-// server's confirmations itself (it subscribes to their answers when it is
-// created), announcing every change with a "Client:On" topic.
+// server's confirmations, which reach it through its route table, announcing
+// every change with a "Client:On" topic.
 //
 // Nodes are shared: a node taken out of the tree stays valid for whoever
 // still holds it.
+
+#include "VTCore_ServerRoutes.h"
 
 #include <QString>
 #include <memory>
@@ -14,7 +16,6 @@
 #include <vector>
 
 class ISession;
-class TBindingEvent;
 class TBTDOC20;
 class TAddrLstNode;
 class TAddrLstNode_Category;
@@ -109,7 +110,6 @@ public:
 class TAddressListManager
 {
 public:
-    // Subscribes to the answers at once; they are kept until destruction.
     explicit TAddressListManager(ISession &session);
     ~TAddressListManager();
     TAddressListManager(const TAddressListManager &) = delete;
@@ -146,10 +146,8 @@ public:
     // The tree stays until the next login.
     void UpdateDataWhenLogout();
 
-    void InstallBindingEvents();
-    void UnInstallBindingEvents() noexcept;
-
-    // ---- Answer handlers (run by the subscriptions on the main thread).
+    // ---- Answer handlers (run by the dispatcher on the main thread).
+    static TServerRoutes<TAddressListManager> Routes();
     void OnAddAddrLstCategoryAckExecute(const TBTDOC20 &doc);
     void OnAddAddrLstItemAckExecute(const TBTDOC20 &doc);
     void OnModifyAddrLstCategoryAckExecute(const TBTDOC20 &doc);
@@ -169,5 +167,4 @@ private:
     ISession &FSession;
     TAddrLstNodeList FAddrLstNodes;
     std::recursive_mutex FLock;
-    std::vector<std::unique_ptr<TBindingEvent>> FBindingEvents;
 };

@@ -101,6 +101,14 @@ QString GetSuperObjectsFromContent(const QString &content, const QString &folder
 
 QString GetFileNameFromSuperObjectCode(const QString &code)
 {
+    // The kind whose tags enclose the whole code wins: a name may itself hold
+    // another kind's opening tag, and taking that kind would garble the name
+    // the object is stored and fetched under.
+    for (const TObjectTags &tags : ObjectTags) {
+        if (code.size() > tags.Open.size() + tags.Close.size() && code.startsWith(tags.Open) &&
+            code.endsWith(tags.Close))
+            return code.mid(tags.Open.size(), code.size() - tags.Open.size() - tags.Close.size());
+    }
     for (const TObjectTags &tags : ObjectTags) {
         if (!code.contains(tags.Open))
             continue;

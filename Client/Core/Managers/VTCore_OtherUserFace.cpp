@@ -26,16 +26,16 @@ constexpr quint8 StatusOffline = 0;
 constexpr quint8 StatusHide = 5;
 
 std::mutex TickSourceLock;
-std::function<quint32()> TickSource;
+std::function<qint64()> TickSource;
 
-quint32 FaceTick()
+qint64 FaceTick()
 {
-    std::function<quint32()> source;
+    std::function<qint64()> source;
     {
         std::lock_guard guard(TickSourceLock);
         source = TickSource;
     }
-    return source ? source() : GetTickCount();
+    return source ? source() : SteadyMilliseconds();
 }
 
 TOtherUserFace &FaceOf(TOtherUser &user)
@@ -118,7 +118,7 @@ std::recursive_mutex &FaceImageLock()
     return lock;
 }
 
-void SetFaceTickSource(std::function<quint32()> source)
+void SetFaceTickSource(std::function<qint64()> source)
 {
     std::lock_guard guard(TickSourceLock);
     TickSource = std::move(source);
@@ -198,7 +198,7 @@ bool NextFaceImageFrame(TOtherUser &user)
         Decoded(user);
         if (!face.FaceImageBuilt || !face.FaceAnimated || face.FrameCount <= 0)
             return false;
-        const quint32 now = FaceTick();
+        const qint64 now = FaceTick();
         face.FrameElapsed += now - face.LastFrameTick;
         face.LastFrameTick = now;
         // The delays were read with the frames, so the index stays in range.

@@ -30,8 +30,8 @@ public:
     QList<quint32> FrameDelays; // per frame, in GIF units of 10 ms, at least 10
     int FrameCount = 0;
     int FrameIndex = 0;
-    quint32 FrameElapsed = 0; // ms spent on the frame shown now
-    quint32 LastFrameTick = 0;
+    qint64 FrameElapsed = 0; // ms spent on the frame shown now
+    qint64 LastFrameTick = 0;
     QImage FaceIcon; // made on first use, dropped by a rebuild
     // Set by a rebuild: the cached face file as it was named then, decoded
     // (and cleared) on first use.
@@ -41,9 +41,9 @@ public:
 // The process-wide lock of every face.
 std::recursive_mutex &FaceImageLock();
 
-// The millisecond tick the animation runs on (GetTickCount); tests install a
+// The millisecond tick the animation runs on (steady, in milliseconds); tests install a
 // clock of their own, an empty function restores the real one.
-void SetFaceTickSource(std::function<quint32()> source);
+void SetFaceTickSource(std::function<qint64()> source);
 
 // Drops the old picture and, when the user has a usable face file whose
 // cached copy exists and decodes, loads it (every frame of a GIF) on first

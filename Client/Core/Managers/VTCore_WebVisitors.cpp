@@ -45,6 +45,19 @@ const QString TopicRemarkName = QStringLiteral("Client:OnChangeWebVisitorRemarkN
 const QString TopicRemarkText = QStringLiteral("Client:OnChangeWebVisitorRemarkText");
 const QString TopicRemoveVisitor = QStringLiteral("Client:OnRemoveWebVisitor");
 
+// clang-format off
+const TServerRoute<TWebVisitorManager> RouteRows[]{
+    {u"Server:BeginWebVisitorSession", "TNotifyFromServer.OnServer_BeginWebVisitorSessionExecute", &TWebVisitorManager::HandleBeginWebVisitorSession},
+    {u"Server:EndWebVisitorSession", "TNotifyFromServer.OnServer_EndWebVisitorSessionExecute", &TWebVisitorManager::HandleEndWebVisitorSession},
+    {u"Server:MessageFromWebVisitor", "TNotifyFromServer.OnServer_MessageFromWebVisitorExecute", &TWebVisitorManager::HandleMessageFromWebVisitor},
+    {u"WebVisitors.GetRecentWebVisitorMessages[ACK]", "TNotifyFromServer.OnGetRecentWebVisitorMessagesAckExecute", &TWebVisitorManager::HandleGetRecentWebVisitorMessages},
+    {u"WebVisitors.GetWebVisitorMessages[ACK]", "TNotifyFromServer.OnGetWebVisitorMessagesAckExecute", &TWebVisitorManager::HandleGetWebVisitorMessages},
+    {u"WebVisitors.ChangeWebVisitorRemarkName[ACK]", "TNotifyFromServer.OnChangeWebVisitorRemarkNameAckExecute", &TWebVisitorManager::HandleChangeWebVisitorRemarkName},
+    {u"WebVisitors.ChangeWebVisitorRemarkText[ACK]", "TNotifyFromServer.OnChangeWebVisitorRemarkTextAckExecute", &TWebVisitorManager::HandleChangeWebVisitorRemarkText},
+    {u"WebVisitors.RemoveWebVisitor[ACK]", "TNotifyFromServer.OnRemoveWebVisitorAckExecute", &TWebVisitorManager::HandleRemoveWebVisitor},
+};
+// clang-format on
+
 // Topics whose Data is a record: the record's address, valid during the fire.
 void FireObjectTopic(const QString &topic, void *data, qint64 value)
 {
@@ -244,6 +257,11 @@ void TWebVisitorManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
 }
 
 void TWebVisitorManager::UpdateDataWhenLogout() {}
+
+TServerRoutes<TWebVisitorManager> TWebVisitorManager::Routes()
+{
+    return RouteRows;
+}
 
 void TWebVisitorManager::HandleBeginWebVisitorSession(const TBTDOC20 &doc)
 {

@@ -3,14 +3,15 @@
 // visitors. The server announces each session and relays its messages; the
 // manager keeps the session list, sends the user's answers, asks for history
 // pages and names, notes or removes sessions. The list changes when the
-// server's answers and pushes arrive (the Handle... methods, called by the
-// dispatcher with the command document).
+// server's answers and pushes arrive (the Handle... methods, which the
+// dispatcher reaches through the route table with the command document).
 //
 // Main thread only: the windows walk the list directly, so there is no lock.
 // Every document is read completely before anything changes: a push or an
 // answer lacking a field is reported and leaves the list as it was.
 
 #include "DateTime.h"
+#include "VTCore_ServerRoutes.h"
 
 #include <QString>
 #include <functional>
@@ -120,6 +121,7 @@ public:
     void UpdateDataWhenLogout();
 
     // ---- Server pushes and answers.
+    static TServerRoutes<TWebVisitorManager> Routes();
     void HandleBeginWebVisitorSession(const TBTDOC20 &doc);
     void HandleEndWebVisitorSession(const TBTDOC20 &doc);
     void HandleMessageFromWebVisitor(const TBTDOC20 &doc);

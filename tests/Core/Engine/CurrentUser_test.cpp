@@ -1,10 +1,10 @@
 // The current user's requests and answers against the test peer, the status
 // change that logs in and out, and timer 1 sending the status its rules pick.
 #include "LoginFixture.h"
+#include "SystemActivity.h"
 #include "VTCore_CurrentUser.h"
 #include "VTCore_LocalUsers.h"
 #include "VTCore_LoginStatusAutoChange.h"
-#include "VTCore_SystemActivity.h"
 
 using namespace LoginFixture;
 using namespace TestPeer;

@@ -1,7 +1,7 @@
 // Timer 1's status rules on a fake desktop: the idle rule, the full-screen
 // rule, and both interleaved, as a table of ticks.
+#include "SystemActivity.h"
 #include "VTCore_LoginStatusAutoChange.h"
-#include "VTCore_SystemActivity.h"
 #include "VTCore_SystemConfig.h"
 
 #include <gtest/gtest.h>

@@ -106,7 +106,7 @@ TEST_F(LoginTest, LogsInAndOutOverLoopback)
     EXPECT_TRUE(QFileInfo::exists(user.UserRoot + QStringLiteral("Config.xml")));
     EXPECT_TRUE(QFileInfo::exists(user.UserRoot + QStringLiteral("UserTheme.xml")));
     ASSERT_TRUE(Client->LocalUserManager().FindLocalUser(10001));
-    EXPECT_TRUE(Client->Handle().TimerActive(TVelotalkClient::LoginStatusAutoChangeTimerId));
+    EXPECT_TRUE(Client->Handle().LoginStatusAutoChangeTimer.Active());
 
     // A second Login while logged in does nothing.
     Client->Login();
@@ -121,7 +121,7 @@ TEST_F(LoginTest, LogsInAndOutOverLoopback)
     EXPECT_TRUE(SubCmdsCancelled);
     EXPECT_EQ(ReceivedNames(Server).last(), QStringLiteral("Users.Logout"));
     EXPECT_TRUE(Server.WaitForClosed(0, Patience));
-    EXPECT_FALSE(Client->Handle().TimerActive(TVelotalkClient::LoginStatusAutoChangeTimerId));
+    EXPECT_FALSE(Client->Handle().LoginStatusAutoChangeTimer.Active());
     EXPECT_EQ(user.LoginStatus, 0);
 
     // Logged out already: nothing is fired.

@@ -1,4 +1,5 @@
-// The dispatcher's table of server commands and its registration on the bus.
+// The dispatcher's list of server commands, the route tables it collects,
+// and its registration on the bus.
 #include "BTDOC20.h"
 #include "TestWait.h"
 #include "VTCore_BindingEvents.h"
@@ -6,6 +7,8 @@
 #include "VTMainThread.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -31,10 +34,11 @@ public:
     explicit TRecordingDispatcher(QList<THit> &hits) : TNotifyFromServer(nullptr), FHits(hits) {}
 
 protected:
-    void Dispatch(const TServerCommandRoute &route, TBindingEvent *sender) override
+    void Dispatch(QStringView command, const TServerCommandRoute *route,
+                  TBindingEvent *sender) override
     {
-        FHits.append({route.Name.toString(), IsMainThread(), sender->Data, sender->Value});
-        TNotifyFromServer::Dispatch(route, sender);
+        FHits.append({command.toString(), IsMainThread(), sender->Data, sender->Value});
+        TNotifyFromServer::Dispatch(command, route, sender);
     }
 
 private:
@@ -48,37 +52,45 @@ int Fire(const QString &name, void *data = nullptr, int64_t value = 0)
 
 } // namespace
 
-TEST(NotifyFromServer, TableHoldsEachCommandOnceWithAHandlerNamedAfterIt)
+TEST(NotifyFromServer, ListHoldsEachCommandOnceAndEveryRouteIsNamedAfterItsCommand)
 {
-    const auto &routes = TNotifyFromServer::Routes();
     QSet<QString> folded;
     int answers = 0, pushes = 0;
-    for (const TServerCommandRoute &route : routes) {
-        const QString name = route.Name.toString();
-        const QString handler = QString::fromLatin1(route.HandlerName);
+    for (QStringView command : TNotifyFromServer::Commands()) {
+        const QString name = command.toString();
         SCOPED_TRACE(name.toStdString());
         EXPECT_FALSE(folded.contains(name.toCaseFolded()));
         folded.insert(name.toCaseFolded());
-        ASSERT_TRUE(handler.startsWith(u"TNotifyFromServer.On"));
-        const QString action = name.section(u'.', 1);
-        if (name.endsWith(u"[ACK]")) {
+        if (name.endsWith(u"[ACK]"))
             ++answers;
-            // "Module.Action[ACK]" -> OnActionAckExecute.
-            EXPECT_EQ(handler, QStringLiteral("TNotifyFromServer.On") + action.chopped(5) +
-                                   QStringLiteral("AckExecute"));
-        } else {
-            ASSERT_TRUE(name.startsWith(u"Server:"));
+        else if (name.startsWith(u"Server:"))
             ++pushes;
-            const QString event = name.mid(7);
+    }
+    EXPECT_EQ(answers, 70);
+    EXPECT_EQ(pushes, 56);
+
+    QSet<QString> routed;
+    for (const TServerCommandRoute &route : TNotifyFromServer::Routes()) {
+        const QString name = route.Name.toString();
+        const QString handler = QString::fromLatin1(route.HandlerName);
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(route.Handler);
+        // Only names of the list, each routed once.
+        EXPECT_TRUE(folded.contains(name.toCaseFolded()));
+        EXPECT_FALSE(routed.contains(name.toCaseFolded()));
+        routed.insert(name.toCaseFolded());
+        if (name.endsWith(u"[ACK]")) {
+            // "Module.Action[ACK]" -> OnActionAckExecute.
+            EXPECT_EQ(handler, QStringLiteral("TNotifyFromServer.On") +
+                                   name.section(u'.', 1).chopped(5) + QStringLiteral("AckExecute"));
+        } else {
             // The one push handler without the Execute suffix.
+            const QString event = name.mid(7);
             const QString prefix = QStringLiteral("TNotifyFromServer.OnServer_") + event;
-            const QString expected =
-                event == u"MoveToBlackList" ? prefix : prefix + QStringLiteral("Execute");
-            EXPECT_EQ(handler, expected);
+            EXPECT_EQ(handler,
+                      event == u"MoveToBlackList" ? prefix : prefix + QStringLiteral("Execute"));
         }
     }
-    EXPECT_EQ(answers, 63);
-    EXPECT_EQ(pushes, 56);
 
     // The managers' own commands go past the dispatcher.
     const std::vector<std::pair<std::vector<QStringView>, size_t>> managers{
@@ -87,7 +99,6 @@ TEST(NotifyFromServer, TableHoldsEachCommandOnceWithAHandlerNamedAfterIt)
         {{ManagerCommands::FileTrans.begin(), ManagerCommands::FileTrans.end()}, 11},
         {{ManagerCommands::AVChat.begin(), ManagerCommands::AVChat.end()}, 9},
         {{ManagerCommands::WebApp.begin(), ManagerCommands::WebApp.end()}, 1},
-        {{ManagerCommands::AddressList.begin(), ManagerCommands::AddressList.end()}, 7},
     };
     for (const auto &[names, count] : managers) {
         EXPECT_EQ(names.size(), count);
@@ -99,16 +110,47 @@ TEST(NotifyFromServer, TableHoldsEachCommandOnceWithAHandlerNamedAfterIt)
     }
 }
 
+TEST(NotifyFromServer, EveryCommandHasAHandlerOrStandsOnTheNotBuiltYetListAsTheReadmeSays)
+{
+    QSet<QString> notBuilt;
+    QStringList what;
+    for (const TNotBuiltYet &group : TNotifyFromServer::NotBuiltYet()) {
+        what << QString::fromUtf8(group.What);
+        EXPECT_FALSE(group.Commands.empty()) << group.What;
+        for (QStringView name : group.Commands) {
+            EXPECT_FALSE(notBuilt.contains(name.toString())) << name.toString().toStdString();
+            notBuilt.insert(name.toString());
+        }
+    }
+    for (QStringView command : TNotifyFromServer::Commands()) {
+        const QString name = command.toString();
+        const bool handled = TNotifyFromServer::FindRoute(command) != nullptr;
+        EXPECT_NE(handled, notBuilt.contains(name)) << name.toStdString();
+        notBuilt.remove(name);
+    }
+    EXPECT_TRUE(notBuilt.isEmpty()) << "not-built-yet names missing from the list: "
+                                    << notBuilt.values().join(u' ').toStdString();
+
+    // The README says the same, in these words.
+    QFile readme(qEnvironmentVariable("VT_TEST_DATA") + QStringLiteral("/../README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly)) << readme.fileName().toStdString();
+    const QString text = QString::fromUtf8(readme.readAll()).simplified();
+    const QString sentence =
+        QStringLiteral("Not built yet: the client's handling of what the server says about ") +
+        what.join(QStringLiteral("; ")) + u'.';
+    EXPECT_TRUE(text.contains(sentence)) << "README lacks: " << sentence.toStdString();
+}
+
 TEST(NotifyFromServer, EveryCommandReachesItsRowWhateverItsCaseUntilTheDispatcherGoes)
 {
     QList<TRecordingDispatcher::THit> hits;
     auto dispatcher = std::make_unique<TRecordingDispatcher>(hits);
     TBTDOC20 document;
 
-    // Each name of the table, as the server might case it.
-    const auto &routes = TNotifyFromServer::Routes();
-    for (const TServerCommandRoute &route : routes) {
-        const QString name = route.Name.toString();
+    // Each name of the list, as the server might case it.
+    const auto commands = TNotifyFromServer::Commands();
+    for (QStringView command : commands) {
+        const QString name = command.toString();
         for (const QString &cased : {name, name.toLower(), name.toUpper()}) {
             hits.clear();
             Fire(cased, &document, 77);
@@ -139,7 +181,7 @@ TEST(NotifyFromServer, EveryCommandReachesItsRowWhateverItsCaseUntilTheDispatche
     // Gone with the dispatcher.
     dispatcher.reset();
     hits.clear();
-    for (const TServerCommandRoute &route : routes)
-        Fire(route.Name.toString());
+    for (QStringView command : commands)
+        Fire(command.toString());
     EXPECT_TRUE(hits.isEmpty());
 }

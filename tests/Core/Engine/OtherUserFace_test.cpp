@@ -88,13 +88,13 @@ protected:
         WriteBytes(QStringLiteral("Temp/Faces/") + name, bytes);
     }
     // Advances the clock to ms and steps the animation once.
-    bool StepAt(quint32 ms)
+    bool StepAt(qint64 ms)
     {
         Tick = ms;
         return NextFaceImageFrame(User);
     }
 
-    std::atomic<quint32> Tick{1000};
+    std::atomic<qint64> Tick{1000};
     TOtherUser User;
 };
 
@@ -124,13 +124,13 @@ TEST_F(OtherUserFaceTest, GifFramesRunForTheirDelaysTimesSeven)
     EXPECT_EQ(User.Face->FrameIndex, 0);
 }
 
-TEST_F(OtherUserFaceTest, TheClockMayWrapBetweenSteps)
+TEST_F(OtherUserFaceTest, TheClockRunsPastThe32BitRange)
 {
-    Tick = 0xFFFFFFF0u;
+    Tick = 0xFFFFFFF0LL;
     PlaceFace(QStringLiteral("anim.gif"), MakeGif({10, 10}));
     RebuildFaceImage(User);
-    EXPECT_FALSE(StepAt(0xFFFFFFF0u + 60));
-    EXPECT_TRUE(StepAt(0xFFFFFFF0u + 70)); // past the wrap
+    EXPECT_FALSE(StepAt(0xFFFFFFF0LL + 60));
+    EXPECT_TRUE(StepAt(0xFFFFFFF0LL + 70)); // where a 32-bit tick wraps
 }
 
 TEST_F(OtherUserFaceTest, StillPicturesAreNotAnimated)

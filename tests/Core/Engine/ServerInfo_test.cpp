@@ -1,6 +1,6 @@
 // The server information of the login answer and the server clock: optional
-// nodes keep their values, the clock runs on an injected tick across its
-// 32-bit wrap, and dates read as today, yesterday or a date by server day.
+// nodes keep their values, the clock runs on an injected 64-bit tick past
+// the 32-bit range, and dates read as today, yesterday or a date by server day.
 #include "BTDOC20.h"
 #include "VTCore_Common.h"
 #include "VTCore_ServerInfo.h"
@@ -44,30 +44,30 @@ TEST(ServerInfo, MissingNodesKeepTheirValues)
 
 TEST(ServerInfo, ClockStartsAtTheServerTimeOfTheLoginRequest)
 {
-    std::atomic<quint32> tick{5000};
+    std::atomic<qint64> tick{5000};
     TServerInfo info([&] { return tick.load(); });
     info.PrepareParamsToCalculateServerTime(); // "Users.Login" goes out at 5000
     tick = 8000;                               // the answer arrives 3 s later
     const TDateTime utc = 45000.5;
     info.InitWhenLoginSuccess(
         *Answer([&](TBTNode20 &dir) { dir.AddDateTime(QStringLiteral("ServerTime"), utc); }));
-    EXPECT_EQ(info.BaseTick, 5000u);
+    EXPECT_EQ(info.BaseTick, 5000);
     EXPECT_DOUBLE_EQ(info.ServerTime, UTCToLocal(utc));
     EXPECT_NEAR(info.GetCurrentServerTime(), UTCToLocal(utc) + 3000 / MsPerDay, 1e-9);
 }
 
-TEST(ServerInfo, ClockCrossesTheTickWrap)
+TEST(ServerInfo, ClockRunsPastThe32BitRange)
 {
-    std::atomic<quint32> tick{0xFFFFF000u};
+    std::atomic<qint64> tick{0xFFFFF000LL};
     TServerInfo info([&] { return tick.load(); });
-    info.SetServerTime(0xFFFFF000u, 40000.0);
-    tick = 0x00001000u; // 0x2000 ms later, past the wrap
+    info.SetServerTime(0xFFFFF000LL, 40000.0);
+    tick = 0x100001000LL; // 0x2000 ms later, where a 32-bit tick wraps
     EXPECT_NEAR(info.GetCurrentServerTime(), 40000.0 + 0x2000 / MsPerDay, 1e-9);
 }
 
 TEST(ServerInfo, OffsetTextByServerDay)
 {
-    std::atomic<quint32> tick{0};
+    std::atomic<qint64> tick{0};
     TServerInfo info([&] { return tick.load(); });
     const TDateTime now = 45000 + 10.0 / 24; // 10:00 on the server's day
     info.SetServerTime(0, now);

@@ -5,11 +5,13 @@
 #include "DebugOutput.h"
 #include "TestPeerServer.h"
 #include "TestWait.h"
+#include "VTCore_AddressList.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_Common.h"
 #include "VTCore_HiddenWindow.h"
 #include "VTCore_TCP.h"
 #include "VTCore_VelotalkClient.h"
+#include "VTCore_WebVisitors.h"
 #include "VTException.h"
 #include "VTMainThread.h"
 #include "ZlibStream.h"
@@ -371,13 +373,13 @@ TEST_F(VelotalkClientTest, SessionHooksResetTheCountersAndForgetAnotherUsersBlac
     for (bool logined : {false, true}) {
         setCounters();
         Client->SetLogined(logined);
-        for (int id :
-             {TVelotalkClient::LoginStatusAutoChangeTimerId, TVelotalkClient::DelayDownTimerId})
-            Client->Handle().SetTimer(id, TVelotalkClient::TimerInterval, [] {});
+        THiddenWindow &window = Client->Handle();
+        for (TEngineTimer *timer : {&window.LoginStatusAutoChangeTimer, &window.DelayDownTimer})
+            timer->Start(TVelotalkClient::TimerInterval, [] {});
         Client->Logout();
         EXPECT_TRUE(countersZero()) << logined;
-        EXPECT_FALSE(Client->Handle().TimerActive(TVelotalkClient::LoginStatusAutoChangeTimerId));
-        EXPECT_FALSE(Client->Handle().TimerActive(TVelotalkClient::DelayDownTimerId));
+        EXPECT_FALSE(window.LoginStatusAutoChangeTimer.Active());
+        EXPECT_FALSE(window.DelayDownTimer.Active());
         EXPECT_FALSE(Client->Logined());
     }
 
@@ -394,6 +396,43 @@ TEST_F(VelotalkClientTest, SessionHooksResetTheCountersAndForgetAnotherUsersBlac
     }
 }
 
+// The rows of the managers' own route tables reach the engine's managers
+// through the dispatcher, whatever the case of the name.
+TEST_F(VelotalkClientTest, AddressListAndWebVisitorCommandsReachTheEnginesManagers)
+{
+    TBTDOC20 answer;
+    answer.SetName(QStringLiteral("AddressList.AddAddrLstCategory[ACK]"));
+    answer.TopNode()->AddInt32(QStringLiteral("errorcode"), 0);
+    answer.TopNode()->AddInt32(QStringLiteral("categoryid"), 6);
+    answer.TopNode()->AddWideString(QStringLiteral("categoryname"), QStringLiteral("Club"));
+    answer.TopNode()->AddInt32(QStringLiteral("parentcategoryid"), 0);
+    answer.TopNode()->AddInt32(QStringLiteral("ordervalue"), 1);
+    BindingEventManager().Fire(0, QStringLiteral("addresslist.addaddrlstcategory[ack]"), &answer,
+                               3);
+    const TAddrLstCategoryPtr club = Client->AddressListManager()->FindCategory(6);
+    ASSERT_TRUE(club);
+    EXPECT_EQ(club->CategoryName, u"Club");
+
+    TBTDOC20 push;
+    push.SetName(QStringLiteral("Server:BeginWebVisitorSession"));
+    TBTNode20 &top = *push.TopNode();
+    top.AddInt32(QStringLiteral("visitorid"), 9);
+    for (const char *text : {"srcurl", "clientipaddr", "clientlocation", "clientos", "webbrowser",
+                             "remarkname", "remarktext"})
+        top.AddWideString(QLatin1String(text), QLatin1String(text));
+    top.AddInt16(QStringLiteral("flag"), 0);
+    top.AddInt16(QStringLiteral("isactive"), 1);
+    top.AddInt32(QStringLiteral("logintimes"), 1);
+    top.AddDateTime(QStringLiteral("lastlogintime"), 45000);
+    for (const char *count : {"sendmsgs", "recvmsgs", "leavemsgs"})
+        top.AddInt32(QLatin1String(count), 0);
+    top.AddDateTime(QStringLiteral("createtime"), 45000);
+    BindingEventManager().Fire(0, push.Name(), &push, 4);
+    const TWebVisitorPtr visitor = Client->WebVisitorManager()->FindWebVisitor(9);
+    ASSERT_TRUE(visitor);
+    EXPECT_EQ(visitor->SrcUrl, u"srcurl");
+}
+
 TEST_F(VelotalkClientTest, OneEnginePerProcess)
 {
     EXPECT_EQ(VelotalkClient(), Client.get());
@@ -403,38 +442,40 @@ TEST_F(VelotalkClientTest, OneEnginePerProcess)
     EXPECT_EQ(VelotalkClient(), nullptr);
 }
 
-TEST(HiddenWindow, MessagesAndTicksRunFromTheEventLoopAndFailuresStayThere)
+TEST(HiddenWindow, EventsAndTicksRunFromTheEventLoopAndFailuresStayThere)
 {
+    using E = TEngineEvent;
     DebugOutput::Capture capture;
-    QList<int> messages;
+    QList<E> events;
     bool onMain = true;
-    THiddenWindow window([&](int message) {
+    THiddenWindow window([&](E event) {
         onMain = onMain && IsMainThread();
-        messages.append(message);
-        if (message == 2)
+        events.append(event);
+        if (events.size() == 2)
             throw Exception(QStringLiteral("boom"));
     });
 
-    window.PostMessage(1);
-    EXPECT_TRUE(messages.isEmpty()); // queued, not run by the poster
+    window.Post(E::ForceOffline);
+    EXPECT_TRUE(events.isEmpty()); // queued, not run by the poster
     std::thread([&] {
-        window.PostMessage(2);
-        window.PostMessage(3);
+        window.Post(E::MainCmdDisconnect);
+        window.Post(E::ForceOffline);
     }).join();
-    ASSERT_TRUE(WaitUntil([&] { return messages.size() == 3; }));
-    EXPECT_EQ(messages, (QList<int>{1, 2, 3}));
+    ASSERT_TRUE(WaitUntil([&] { return events.size() == 3; }));
+    EXPECT_EQ(events, (QList<E>{E::ForceOffline, E::MainCmdDisconnect, E::ForceOffline}));
     EXPECT_TRUE(onMain);
     EXPECT_EQ(capture.Lines(), QStringList{QStringLiteral("OnApplicationException=boom")});
 
     // A tick that fails keeps ticking; a tick may stop its own timer.
     int ticks = 0;
-    window.SetTimer(5, 1, [&] {
+    TEngineTimer timer;
+    timer.Start(1, [&] {
         if (++ticks == 3)
-            window.KillTimer(5);
+            timer.Stop();
         throw Exception(QStringLiteral("tick"));
     });
-    EXPECT_TRUE(window.TimerActive(5));
-    ASSERT_TRUE(WaitUntil([&] { return !window.TimerActive(5); }));
+    EXPECT_TRUE(timer.Active());
+    ASSERT_TRUE(WaitUntil([&] { return !timer.Active(); }));
     EXPECT_EQ(ticks, 3);
     EXPECT_EQ(capture.Lines().count(QStringLiteral("OnApplicationException=tick")), 3);
 }

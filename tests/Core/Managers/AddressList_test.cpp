@@ -118,15 +118,17 @@ protected:
         Manager.InitWhenLoginSuccess(*doc);
     }
 
-    // A confirmation with "errorcode" first, fired on the bus as the
-    // dispatcher does.
+    // A confirmation with "errorcode" first, handed to its row of the
+    // manager's route table as the dispatcher does.
     template <class Write> void Answer(const QString &name, Write &&write, qint32 errorCode = 0)
     {
         TBTDOC20 doc;
         doc.SetName(name);
         doc.TopNode()->AddInt32("errorcode", errorCode);
         write(*doc.TopNode());
-        BindingEventManager().Fire(0, name, &doc, 0);
+        const auto *route = FindServerRoute(TAddressListManager::Routes(), name);
+        ASSERT_TRUE(route) << name.toStdString();
+        (Manager.*route->Handler)(doc);
     }
 
     TFakeEngine Engine;

@@ -119,6 +119,9 @@ TEST(ChatMarkup, FileNameOfACode)
     EXPECT_EQ(GetFileNameFromSuperObjectCode("[Msg_ShareFile]d.zip[/Msg_ShareFile]"), "d.zip");
     EXPECT_EQ(GetFileNameFromSuperObjectCode("no tags"), "");
     EXPECT_EQ(GetFileNameFromSuperObjectCode("[Msg_Image]"), "");
+    // A name holding another kind's opening tag keeps its enclosing kind.
+    EXPECT_EQ(GetFileNameFromSuperObjectCode("[Msg_ShareFile]s][Msg_Image]b.doc[/Msg_ShareFile]"),
+              "s][Msg_Image]b.doc");
 }
 
 TEST(ChatMarkup, ExtensionTests)

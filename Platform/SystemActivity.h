@@ -2,13 +2,11 @@
 // What the automatic status change asks the desktop: how long the user has
 // not touched keyboard or mouse, whether the screen saver runs, and which
 // window is in front. One interface, so that tests hand in a fake; the real
-// backend talks to the X server (MIT-SCREEN-SAVER for the idle time and the
-// screen saver, EWMH for the active window). Without a display every answer
-// is "unknown", and the caller then does nothing.
+// backend (platform_ui's X11 probe) talks to the X server. Whatever cannot be
+// answered is "unknown", and the caller then does nothing.
 
 #include <QRect>
 #include <QSize>
-#include <memory>
 #include <optional>
 
 struct TForegroundWindow {
@@ -34,8 +32,3 @@ public:
     // The primary screen's size; empty when unknown.
     virtual QSize PrimaryScreenSize() = 0;
 };
-
-// The X11 backend for the display named by DISPLAY (or displayName). The X
-// libraries are bound when it is made; without them, or without a display,
-// every answer is "unknown".
-std::unique_ptr<ISystemActivity> CreateX11SystemActivity(const QByteArray &displayName = {});

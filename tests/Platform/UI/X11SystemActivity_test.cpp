@@ -2,7 +2,7 @@
 // Xvfb server: idle time and screen saver, the active window as a window
 // manager announces it, and the desktop window. Without a display every
 // answer is "unknown".
-#include "VTCore_SystemActivity.h"
+#include "X11SystemActivity.h"
 
 #include <QProcess>
 #include <QStandardPaths>

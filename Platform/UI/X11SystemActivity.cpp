@@ -1,4 +1,4 @@
-#include "VTCore_SystemActivity.h"
+#include "X11SystemActivity.h"
 
 #include "VTBugReport.h"
 
