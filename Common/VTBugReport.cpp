@@ -17,20 +17,24 @@ void TVTBugReport::ReportError(const QString &error, const QString &moduleName,
     }
 }
 
-void TVTBugReport::ReportCurrentException(const char *moduleName, const char *unitName,
-                                          const char *methodName,
-                                          const QString &position) noexcept
+QString TVTBugReport::CurrentExceptionMessage() noexcept
 {
-    QString message;
     try {
-        throw;
-    } catch (const Exception &e) {
-        message = e.Message();
-    } catch (const std::exception &e) {
-        message = QString::fromUtf8(e.what());
+        try {
+            throw;
+        } catch (const Exception &e) {
+            return e.Message();
+        } catch (const std::exception &e) {
+            return QString::fromUtf8(e.what());
+        }
     } catch (...) {
-        message = QStringLiteral("unknown exception");
     }
-    ReportError(message, QString::fromUtf8(moduleName), QString::fromUtf8(unitName),
-                QString::fromUtf8(methodName), position);
+    return QStringLiteral("unknown exception");
+}
+
+void TVTBugReport::ReportCurrentException(const char *moduleName, const char *unitName,
+                                          const char *methodName, const QString &position) noexcept
+{
+    ReportError(CurrentExceptionMessage(), QString::fromUtf8(moduleName),
+                QString::fromUtf8(unitName), QString::fromUtf8(methodName), position);
 }

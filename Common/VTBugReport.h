@@ -22,6 +22,8 @@ public:
                             const QString &position = QString()) noexcept;
 
     // Reports the exception currently being handled (call inside a catch).
+    // The message of the exception being handled; call only inside a catch.
+    static QString CurrentExceptionMessage() noexcept;
     static void ReportCurrentException(const char *moduleName, const char *unitName,
                                        const char *methodName,
                                        const QString &position = QString()) noexcept;
@@ -38,8 +40,7 @@ struct TErrorSite {
 
 // Runs body(); on any exception reports it at site and returns fallback.
 template <typename Body, typename R = std::invoke_result_t<Body>>
-    requires(!std::is_void_v<R>)
-R Guarded(const TErrorSite &site, Body &&body, R fallback = R{})
+requires(!std::is_void_v<R>) R Guarded(const TErrorSite &site, Body &&body, R fallback = R{})
 {
     try {
         return std::forward<Body>(body)();
@@ -51,7 +52,7 @@ R Guarded(const TErrorSite &site, Body &&body, R fallback = R{})
 }
 
 template <typename Body>
-    requires std::is_void_v<std::invoke_result_t<Body>>
+requires std::is_void_v<std::invoke_result_t<Body>>
 void Guarded(const TErrorSite &site, Body &&body)
 {
     try {

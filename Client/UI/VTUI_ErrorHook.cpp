@@ -14,16 +14,7 @@ void DefaultUIErrorHook(const QString &message, const QString &package, const QS
 void ReportUIException(const TUISite &site) noexcept
 {
     try {
-        QString message;
-        try {
-            throw;
-        } catch (const Exception &e) {
-            message = e.Message();
-        } catch (const std::exception &e) {
-            message = QString::fromUtf8(e.what());
-        } catch (...) {
-            message = QStringLiteral("unknown exception");
-        }
+        const QString message = TVTBugReport::CurrentExceptionMessage();
         if (TUIErrorHook hook = UIErrorHook.load())
             hook(message, QString::fromUtf8(UIPackage), QString::fromUtf8(site.Unit),
                  QString::fromUtf8(site.Extra), QString::fromUtf8(site.Method));

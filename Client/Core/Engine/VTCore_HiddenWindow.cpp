@@ -1,6 +1,7 @@
 #include "VTCore_HiddenWindow.h"
 
 #include "DebugOutput.h"
+#include "VTBugReport.h"
 #include "VTException.h"
 
 #include <QCoreApplication>
@@ -33,16 +34,7 @@ template <class F> void RunReported(F &&body) noexcept
 void ReportApplicationException() noexcept
 {
     try {
-        QString message;
-        try {
-            throw;
-        } catch (const Exception &e) {
-            message = e.Message();
-        } catch (const std::exception &e) {
-            message = QString::fromUtf8(e.what());
-        } catch (...) {
-            message = QStringLiteral("unknown exception");
-        }
+        const QString message = TVTBugReport::CurrentExceptionMessage();
         DebugOutput::WriteLine(QStringLiteral("OnApplicationException=") + message);
     } catch (...) {
         // The report must never raise.
