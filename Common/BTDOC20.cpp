@@ -355,8 +355,11 @@ template <class T> auto DataOf(const TBTNode20 *node)
     return static_cast<const T *>(node)->Data();
 }
 
-std::optional<qint64> IntegerOf(const TBTNode20 *node)
+} // namespace
+
+std::optional<qint64> BTIntegerOf(const TBTNode20 &ANode)
 {
+    const TBTNode20 *node = &ANode;
     switch (node->NodeType()) {
     case nt20_Int8:
         return DataOf<TBTNode20_Int8>(node);
@@ -383,6 +386,9 @@ std::optional<qint64> IntegerOf(const TBTNode20 *node)
     }
 }
 
+namespace
+{
+
 std::optional<double> RealOf(const TBTNode20 *node)
 {
     switch (node->NodeType()) {
@@ -397,7 +403,7 @@ std::optional<double> RealOf(const TBTNode20 *node)
     case nt20_Currency:
         return static_cast<double>(DataOf<TBTNode20_Currency>(node)) / 10000.0;
     default:
-        if (const auto i = IntegerOf(node))
+        if (const auto i = BTIntegerOf(*node))
             return static_cast<double>(*i);
         return std::nullopt;
     }
@@ -405,10 +411,44 @@ std::optional<double> RealOf(const TBTNode20 *node)
 
 } // namespace
 
+std::optional<TDateTime> BTDateTimeOf(const TBTNode20 &ANode)
+{
+    if (ANode.NodeType() == nt20_DateTime)
+        return DataOf<TBTNode20_DateTime>(&ANode);
+    if (ANode.NodeType() == nt20_TimeStamp)
+        return DateTime::FromTimeStamp(DataOf<TBTNode20_TimeStamp>(&ANode));
+    return std::nullopt;
+}
+
+std::optional<QString> BTTextOf(const TBTNode20 &ANode)
+{
+    switch (ANode.NodeType()) {
+    case nt20_WideString:
+        return DataOf<TBTNode20_WideString>(&ANode);
+    case nt20_AnsiString:
+        return DataOf<TBTNode20_AnsiString>(&ANode);
+    case nt20_WideChar:
+        return QString(QChar(DataOf<TBTNode20_WideChar>(&ANode)));
+    case nt20_AnsiChar: {
+        const char c = DataOf<TBTNode20_AnsiChar>(&ANode);
+        return CodePage::FromAnsi(&c, 1);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<QByteArray> BTBytesOf(const TBTNode20 &ANode)
+{
+    if (ANode.NodeType() == nt20_Binary)
+        return DataOf<TBTNode20_Binary>(&ANode);
+    return std::nullopt;
+}
+
 qint64 TBTNode20::ReadInt64(const QString &ANodePath, qint64 ADefault) const
 {
     const TBTNode20 *node = FindNodeByPath(ANodePath);
-    return node ? IntegerOf(node).value_or(ADefault) : ADefault;
+    return node ? BTIntegerOf(*node).value_or(ADefault) : ADefault;
 }
 
 qint32 TBTNode20::ReadInt32(const QString &ANodePath, qint32 ADefault) const
@@ -421,7 +461,7 @@ bool TBTNode20::ReadBool(const QString &ANodePath, bool ADefault) const
     const TBTNode20 *node = FindNodeByPath(ANodePath);
     if (!node)
         return ADefault;
-    const auto i = IntegerOf(node);
+    const auto i = BTIntegerOf(*node);
     return i ? *i != 0 : ADefault;
 }
 
@@ -434,40 +474,19 @@ double TBTNode20::ReadDouble(const QString &ANodePath, double ADefault) const
 TDateTime TBTNode20::ReadDateTime(const QString &ANodePath, TDateTime ADefault) const
 {
     const TBTNode20 *node = FindNodeByPath(ANodePath);
-    if (!node)
-        return ADefault;
-    if (node->NodeType() == nt20_DateTime)
-        return DataOf<TBTNode20_DateTime>(node);
-    if (node->NodeType() == nt20_TimeStamp)
-        return DateTime::FromTimeStamp(DataOf<TBTNode20_TimeStamp>(node));
-    return ADefault;
+    return node ? BTDateTimeOf(*node).value_or(ADefault) : ADefault;
 }
 
 QString TBTNode20::ReadString(const QString &ANodePath, const QString &ADefault) const
 {
     const TBTNode20 *node = FindNodeByPath(ANodePath);
-    if (!node)
-        return ADefault;
-    switch (node->NodeType()) {
-    case nt20_WideString:
-        return DataOf<TBTNode20_WideString>(node);
-    case nt20_AnsiString:
-        return DataOf<TBTNode20_AnsiString>(node);
-    case nt20_WideChar:
-        return QString(QChar(DataOf<TBTNode20_WideChar>(node)));
-    case nt20_AnsiChar: {
-        const char c = DataOf<TBTNode20_AnsiChar>(node);
-        return CodePage::FromAnsi(&c, 1);
-    }
-    default:
-        return ADefault;
-    }
+    return node ? BTTextOf(*node).value_or(ADefault) : ADefault;
 }
 
 QByteArray TBTNode20::ReadBytes(const QString &ANodePath, const QByteArray &ADefault) const
 {
     const TBTNode20 *node = FindNodeByPath(ANodePath);
-    return node && node->NodeType() == nt20_Binary ? DataOf<TBTNode20_Binary>(node) : ADefault;
+    return node ? BTBytesOf(*node).value_or(ADefault) : ADefault;
 }
 
 // ---- TBTNodeList20 ----------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -318,6 +319,16 @@ private:
         quint8 *Heap;
     } FValue;
 };
+
+// The value of one node when its type carries such a value, else nothing.
+// Integers: any integer or boolean node (booleans read as 0 or 1).
+std::optional<qint64> BTIntegerOf(const TBTNode20 &ANode);
+// Wide and ANSI strings and characters.
+std::optional<QString> BTTextOf(const TBTNode20 &ANode);
+// Date-time and time-stamp nodes.
+std::optional<TDateTime> BTDateTimeOf(const TBTNode20 &ANode);
+// Binary nodes.
+std::optional<QByteArray> BTBytesOf(const TBTNode20 &ANode);
 
 // ---- Node classes ---------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include "VTCore_ChatMarkup.h"
 #include "VTCore_CommonTime.h"
 #include "VTCore_Contacts.h"
+#include "VTCore_DocReader.h"
 #include "VTCore_Groups.h"
 #include "VTCore_MsgBox.h"
 #include "VTCore_MsgId.h"
@@ -46,56 +47,22 @@ int Fire(const QString &topic, qint64 data = 0, qint64 value = 0)
                                       reinterpret_cast<void *>(static_cast<intptr_t>(data)), value);
 }
 
-// The nodes of a push. A missing mandatory node ends the handler with a
+// The nodes of a push. A missing required node ends the handler with a
 // report; what it did before stays done.
-class TPush
+class TPush : public TDocReader
 {
 public:
-    explicit TPush(const TBTDOC20 &doc) : FDoc(doc) {}
-
-    qint32 Int32(const QString &name) const { return qint32(Int64(name)); }
-    qint64 Int64(const QString &name) const
-    {
-        Required(name, IsInteger);
-        return FDoc.ReadInt64(name);
-    }
-    // Message types and levels travel as Int16; their low byte counts.
-    quint8 Byte(const QString &name) const { return quint8(Int64(name) & 0xFF); }
-    bool Bool(const QString &name) const { return Int64(name) != 0; }
-    QString Text(const QString &name) const
-    {
-        Required(name, [](TBTNodeType20 t) { return t >= nt20_AnsiChar && t <= nt20_WideString; });
-        return FDoc.ReadString(name);
-    }
+    explicit TPush(const TBTDOC20 &doc) : TDocReader(doc) {}
     // Sent as UTC, used as local time.
-    TDateTime Time(const QString &name) const
-    {
-        Required(name, [](TBTNodeType20 t) { return t == nt20_DateTime || t == nt20_TimeStamp; });
-        return UTCToLocal(FDoc.ReadDateTime(name));
-    }
-    qint64 OptionalInt64(const QString &name) const { return FDoc.ReadInt64(name, 0); }
-
-private:
-    static bool IsInteger(TBTNodeType20 t)
-    {
-        return (t >= nt20_Int8 && t <= nt20_UInt32) || (t >= nt20_Bool8 && t <= nt20_Bool32);
-    }
-    template <class TypeTest> void Required(const QString &name, TypeTest &&typeTest) const
-    {
-        const TBTNode20 *node = FDoc.FindNodeByPath(name);
-        if (!node || !typeTest(node->NodeType()))
-            throw Exception(QStringLiteral("%1 without a readable \"%2\"").arg(FDoc.Name(), name));
-    }
-
-    const TBTDOC20 &FDoc;
+    TDateTime Time(const QString &name) const { return UTCToLocal(DateTime(name)); }
 };
 
 // The fields every conversation message carries.
 struct TMessageFields {
     explicit TMessageFields(const TPush &push)
-        : MsgId(push.Text("msgid")), MsgLevel(push.Byte("msglevel")), Content(push.Text("content")),
-          FontString(push.Text("fontstring")), SenderId(push.Int32("sender_userid")),
-          SenderNickName(push.Text("sender_nickname")),
+        : MsgId(push.Text("msgid")), MsgLevel(push.LowByte("msglevel")),
+          Content(push.Text("content")), FontString(push.Text("fontstring")),
+          SenderId(push.Int32("sender_userid")), SenderNickName(push.Text("sender_nickname")),
           SenderActualName(push.Text("sender_actualname")), SendTime(push.Time("sendtime"))
     {
     }
@@ -221,8 +188,8 @@ void TChatEvents::OnServer_ReceivedMessageExecute(const TBTDOC20 &doc)
     Guarded(Site("TNotifyFromServer.OnServer_ReceivedMessageExecute"), [&] {
         const TPush push(doc);
         const TMessageFields m(push);
-        const quint8 msgType = push.Byte("msgtype");
-        const qint64 mobileMsgAck = push.OptionalInt64("mobile_msgack");
+        const quint8 msgType = push.LowByte("msgtype");
+        const qint64 mobileMsgAck = push.Int64("mobile_msgack", 0);
         TChatManager *chat = FHost.Neighbours.Chat;
         if (chat)
             chat->ReportMessage(m.SenderId, m.MsgId, 1, m.SendTime);
@@ -309,7 +276,7 @@ void TChatEvents::ReceivedGroupRoomMessage(const TSide &side, const TBTDOC20 &do
 {
     Guarded(Site(side.ReceivedMethod), [&] {
         const TPush push(doc);
-        const qint64 sid = push.OptionalInt64("sid");
+        const qint64 sid = push.Int64("sid", 0);
         const qint32 id = push.Int32(side.IdNode);
         const TMessageFields m(push);
         TChatManager *chat = FHost.Neighbours.Chat;
@@ -489,7 +456,7 @@ void TChatEvents::OnServer_ReceivedBackupMsgExecute(const TBTDOC20 &doc)
         const TPush push(doc);
         const qint32 recordCount = push.Int32("recordcount");
         const TMessageFields m(push);
-        const quint8 msgType = push.Byte("msgtype");
+        const quint8 msgType = push.LowByte("msgtype");
         const qint32 receiverId = push.Int32("receiver_userid");
         const qint32 self = FHost.Session.CurrentUserId();
         if (m.SenderId == self || receiverId == self)

@@ -4,6 +4,7 @@
 #include "VTBugReport.h"
 #include "VTCore_CommonTime.h"
 #include "VTCore_Contacts.h"
+#include "VTCore_DocReader.h"
 #include "VTCore_Groups.h"
 #include "VTCore_LoginAnswerRows.h"
 #include "VTCore_MsgBox.h"
@@ -71,10 +72,8 @@ bool Failed(const TLoginAnswerRow &row)
 // its field as it was.
 void ReadUserNodes(const TLoginAnswerRow &row, TOtherUser &user)
 {
-    if (row.Find("username"))
-        user.UserName = row.Text("username");
-    if (row.Find("usertype"))
-        user.UserType = row.Int16("usertype");
+    user.UserName = row.Text("username", user.UserName);
+    user.UserType = row.Int16("usertype", user.UserType);
     ReadPresentProfileNodes(row, user);
 }
 
@@ -114,24 +113,12 @@ TContactGroupPtr HeldGroup(const TContactManager &contacts, qint32 contactGroupI
     return nullptr;
 }
 
-// The children of a list node of an answer; raises when it is missing.
-std::vector<const TBTNode20 *> ListRows(const TBTDOC20 &doc, const QString &name)
-{
-    const TBTNode20 *list = doc.FindNodeByPath(name);
-    if (!list)
-        throw Exception(QStringLiteral("%1 without \"%2\"").arg(doc.Name(), name));
-    std::vector<const TBTNode20 *> rows;
-    for (int i = 0; i < list->ChildCount(); ++i)
-        rows.push_back(list->ChildNodes()[i]);
-    return rows;
-}
-
 } // namespace
 
 void TContactEvents::OnAddContactAckExecute(const TBTDOC20 &doc)
 {
     Run("TNotifyFromServer.OnAddContactAckExecute", [&] {
-        const TLoginAnswerRow row(Top(doc));
+        const TLoginAnswerRow row(Top(doc), doc.Name());
         if (Failed(row))
             return;
         const qint32 contactId = row.Int32("contactid");
@@ -164,7 +151,7 @@ void TContactEvents::OnAddContactAckExecute(const TBTDOC20 &doc)
 void TContactEvents::OnAddContactGroupAckExecute(const TBTDOC20 &doc)
 {
     Run("TNotifyFromServer.OnAddContactGroupAckExecute", [&] {
-        const TLoginAnswerRow row(Top(doc));
+        const TLoginAnswerRow row(Top(doc), doc.Name());
         if (Failed(row))
             return;
         const qint32 groupId = row.Int32("contactgroupid");
@@ -185,7 +172,7 @@ void TContactEvents::OnAddContactGroupAckExecute(const TBTDOC20 &doc)
 void TContactEvents::OnChangeContactGroupNameAckExecute(const TBTDOC20 &doc)
 {
     Run("TNotifyFromServer.OnChangeContactGroupNameAckExecute", [&] {
-        const TLoginAnswerRow row(Top(doc));
+        const TLoginAnswerRow row(Top(doc), doc.Name());
         if (Failed(row))
             return;
         const qint32 groupId = row.Int32("contactgroupid");
@@ -202,7 +189,7 @@ void TContactEvents::OnChangeContactGroupNameAckExecute(const TBTDOC20 &doc)
 void TContactEvents::OnChangeContactGroupSettingAckExecute(const TBTDOC20 &doc)
 {
     Run("TNotifyFromServer.OnChangeContactGroupSettingAckExecute", [&] {
-        const TLoginAnswerRow row(Top(doc));
+        const TLoginAnswerRow row(Top(doc), doc.Name());
         if (Failed(row))
             return;
         const qint32 groupId = row.Int32("contactgroupid");
@@ -229,7 +216,7 @@ void TContactEvents::OnChangeContactGroupSettingAckExecute(const TBTDOC20 &doc)
 void TContactEvents::OnChangeContactRemarkNameAckExecute(const TBTDOC20 &doc)
 {
     Run("TNotifyFromServer.OnChangeContactRemarkNameAckExecute", [&] {
-        const TLoginAnswerRow row(Top(doc));
+        const TLoginAnswerRow row(Top(doc), doc.Name());
         if (Failed(row))
             return;
         const qint32 contactId = row.Int32("contactid");
@@ -246,7 +233,7 @@ void TContactEvents::OnChangeContactRemarkNameAckExecute(const TBTDOC20 &doc)
 void TContactEvents::OnChangeContactSettingAckExecute(const TBTDOC20 &doc)
 {
     Run("TNotifyFromServer.OnChangeContactSettingAckExecute", [&] {
-        const TLoginAnswerRow row(Top(doc));
+        const TLoginAnswerRow row(Top(doc), doc.Name());
         if (Failed(row))
             return;
         const qint32 contactId = row.Int32("contactid");
@@ -263,7 +250,7 @@ void TContactEvents::OnChangeContactSettingAckExecute(const TBTDOC20 &doc)
 void TContactEvents::OnMoveContactAckExecute(const TBTDOC20 &doc)
 {
     Run("TNotifyFromServer.OnMoveContactAckExecute", [&] {
-        const TLoginAnswerRow row(Top(doc));
+        const TLoginAnswerRow row(Top(doc), doc.Name());
         if (Failed(row))
             return;
         const qint32 contactId = row.Int32("contactid");
@@ -276,7 +263,7 @@ void TContactEvents::OnMoveContactAckExecute(const TBTDOC20 &doc)
 void TContactEvents::OnMoveToBlackListAckExecute(const TBTDOC20 &doc)
 {
     Run("TNotifyFromServer.OnMoveToBlackListAckExecute", [&] {
-        const TLoginAnswerRow row(Top(doc));
+        const TLoginAnswerRow row(Top(doc), doc.Name());
         if (Failed(row))
             return;
         const qint32 contactId = row.Int32("contactid");
@@ -289,7 +276,7 @@ void TContactEvents::OnMoveToBlackListAckExecute(const TBTDOC20 &doc)
 void TContactEvents::OnRemoveContactAckExecute(const TBTDOC20 &doc)
 {
     Run("TNotifyFromServer.OnRemoveContactAckExecute", [&] {
-        const TLoginAnswerRow row(Top(doc));
+        const TLoginAnswerRow row(Top(doc), doc.Name());
         if (Failed(row))
             return;
         const qint32 contactId = row.Int32("contactid");
@@ -303,7 +290,7 @@ void TContactEvents::OnRemoveContactAckExecute(const TBTDOC20 &doc)
 void TContactEvents::OnRemoveContactGroupAckExecute(const TBTDOC20 &doc)
 {
     Run("TNotifyFromServer.OnRemoveContactGroupAckExecute", [&] {
-        const TLoginAnswerRow row(Top(doc));
+        const TLoginAnswerRow row(Top(doc), doc.Name());
         if (Failed(row))
             return;
         const qint32 groupId = row.Int32("contactgroupid");
@@ -320,7 +307,7 @@ void TContactEvents::OnRemoveContactGroupAckExecute(const TBTDOC20 &doc)
 void TContactEvents::OnServer_MoveToBlackList(const TBTDOC20 &doc)
 {
     Run("TNotifyFromServer.OnServer_MoveToBlackList", [&] {
-        const TLoginAnswerRow row(Top(doc));
+        const TLoginAnswerRow row(Top(doc), doc.Name());
         const QString userId = QString::number(row.Int32("userid"));
         FT.State.AddBlackListedBy(userId);
     });
@@ -329,7 +316,7 @@ void TContactEvents::OnServer_MoveToBlackList(const TBTDOC20 &doc)
 void TContactEvents::OnServer_ReceivedJoinRequestExecute(const TBTDOC20 &doc)
 {
     Run("TNotifyFromServer.OnServer_ReceivedJoinRequestExecute", [&] {
-        const TLoginAnswerRow row(Top(doc));
+        const TLoginAnswerRow row(Top(doc), doc.Name());
         auto item = std::make_shared<TMsgBoxItem_JoinRequest>();
         item->Content = row.Text("content");
         item->SenderId = row.Int32("sender");
@@ -342,7 +329,7 @@ void TContactEvents::OnServer_ReceivedJoinRequestExecute(const TBTDOC20 &doc)
 void TContactEvents::OnServer_ReceivedJoinResponseExecute(const TBTDOC20 &doc)
 {
     Run("TNotifyFromServer.OnServer_ReceivedJoinResponseExecute", [&] {
-        const TLoginAnswerRow row(Top(doc));
+        const TLoginAnswerRow row(Top(doc), doc.Name());
         auto item = std::make_shared<TMsgBoxItem_JoinResponse>();
         item->Content = row.Text("content");
         item->Agree = row.Int16("agree") == 1;
@@ -358,14 +345,14 @@ void TContactEvents::OnServer_ReceivedJoinResponseExecute(const TBTDOC20 &doc)
 void TContactEvents::OnSearchUsersAckExecute(const TBTDOC20 &doc)
 {
     Run("TNotifyFromServer.OnSearchUsersAckExecute", [&] {
-        const TLoginAnswerRow row(Top(doc));
+        const TLoginAnswerRow row(Top(doc), doc.Name());
         const qint32 errorCode = row.Int32("errorcode");
         // The previous page stays alive until the topic's handlers are done.
         std::vector<TContactPtr> previous;
         if (errorCode == 0) {
             std::vector<TContactPtr> results;
             TLoginAnswerRow user;
-            for (const TBTNode20 *node : ListRows(doc, QStringLiteral("users"))) {
+            for (const TBTNode20 *node : TDocReader(doc).Rows(QStringLiteral("users"))) {
                 user.Reset(*node);
                 auto contact = std::make_shared<TContact>();
                 contact->UserId = user.Int32("userid");
@@ -385,13 +372,13 @@ void TContactEvents::OnSearchUsersAckExecute(const TBTDOC20 &doc)
 void TContactEvents::OnSearchGroupsAckExecute(const TBTDOC20 &doc)
 {
     Run("TNotifyFromServer.OnSearchGroupsAckExecute", [&] {
-        const TLoginAnswerRow row(Top(doc));
+        const TLoginAnswerRow row(Top(doc), doc.Name());
         const qint32 errorCode = row.Int32("errorcode");
         std::vector<TGroupPtr> previous;
         if (errorCode == 0) {
             std::vector<TGroupPtr> results;
             TLoginAnswerRow found;
-            for (const TBTNode20 *node : ListRows(doc, QStringLiteral("groups"))) {
+            for (const TBTNode20 *node : TDocReader(doc).Rows(QStringLiteral("groups"))) {
                 found.Reset(*node);
                 auto group = std::make_shared<TGroup>();
                 group->GroupId = found.Int32("groupid");
@@ -414,7 +401,7 @@ void TContactEvents::OnSearchGroupsAckExecute(const TBTDOC20 &doc)
 void TContactEvents::OnAddRecentItemAckExecute(const TBTDOC20 &doc)
 {
     Run("TNotifyFromServer.OnAddRecentItemAckExecute", [&] {
-        const TLoginAnswerRow row(Top(doc));
+        const TLoginAnswerRow row(Top(doc), doc.Name());
         if (Failed(row))
             return;
         const qint64 sid = row.Int64("sid");
@@ -433,7 +420,7 @@ void TContactEvents::OnAddRecentItemAckExecute(const TBTDOC20 &doc)
 void TContactEvents::OnRemoveRecentItemAckExecute(const TBTDOC20 &doc)
 {
     Run("TNotifyFromServer.OnRemoveRecentItemAckExecute", [&] {
-        const TLoginAnswerRow row(Top(doc));
+        const TLoginAnswerRow row(Top(doc), doc.Name());
         if (Failed(row))
             return;
         const qint64 sid = row.Int64("sid");

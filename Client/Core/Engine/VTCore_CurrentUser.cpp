@@ -4,6 +4,7 @@
 #include "VTBugReport.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_Common.h"
+#include "VTCore_DocReader.h"
 #include "VTCore_EventData.h"
 #include "VTCore_LocalUsers.h"
 #include "VTCore_LoginParams.h"
@@ -97,15 +98,21 @@ quint8 SexOf(qint64 value)
     return value >= 1 && value <= 3 ? quint8(value) : 0;
 }
 
-TDateTime LocalTimeOf(const TBTDOC20 &doc, const QString &node)
+TDateTime LocalTimeOf(const TDocReader &doc, const QString &node)
 {
-    const TDateTime utc = doc.ReadDateTime(node, 0);
+    const TDateTime utc = doc.DateTime(node, 0);
     return utc == 0 ? 0 : UTCToLocal(utc);
+}
+
+// A missing code reads as a failure.
+qint32 ErrorCodeOf(const TBTDOC20 &doc)
+{
+    return TDocReader(doc).Int32(NodeErrorCode, -1);
 }
 
 bool Succeeded(const TBTDOC20 &doc)
 {
-    return doc.ReadInt32(NodeErrorCode, -1) == 0;
+    return ErrorCodeOf(doc) == 0;
 }
 
 } // namespace
@@ -119,13 +126,15 @@ QString TCurrentUser::DefaultUserRoot(qint32 userId)
 bool TCurrentUser::InitWhenLoginSuccess(const TBTDOC20 &doc)
 {
     return Guarded(Site("TCurrentUser.InitWhenLoginSuccess"), [&] {
+        // A missing profile node reads as empty or 0.
+        const TDocReader answer(doc);
         const auto text = [&](const char *name) {
-            return doc.ReadString(UserData + QLatin1String(name));
+            return answer.Text(UserData + QLatin1String(name), QString());
         };
         const auto number = [&](const char *name, qint64 fallback = 0) {
-            return doc.ReadInt64(UserData + QLatin1String(name), fallback);
+            return answer.Int64(UserData + QLatin1String(name), fallback);
         };
-        const bool hasUserId = doc.FindNodeByPath(UserData + QLatin1String("userid")) != nullptr;
+        const bool hasUserId = answer.Has(UserData + QLatin1String("userid"));
         UserId = qint32(number("userid"));
         UserName = text("username");
         UserType = qint32(number("usertype"));
@@ -148,7 +157,7 @@ bool TCurrentUser::InitWhenLoginSuccess(const TBTDOC20 &doc)
         PhotoFile = text("photofile");
         LoginStatus = quint8(number("loginstatus"));
         LoginTimes = qint32(number("logintimes"));
-        LastLoginTime = LocalTimeOf(doc, UserData + QLatin1String("lastlogintime"));
+        LastLoginTime = LocalTimeOf(answer, UserData + QLatin1String("lastlogintime"));
         ClientIpAddr = text("clientipaddr");
         ClientLocation = text("clientlocation");
         LastClientIpAddr = text("lastclientipaddr");
@@ -159,8 +168,8 @@ bool TCurrentUser::InitWhenLoginSuccess(const TBTDOC20 &doc)
         JoinSetting = quint8(number("joinsetting", 2));
         JoinQuestion = text("joinquestion");
         JoinAnswer = text("joinanswer");
-        ModifyTime = LocalTimeOf(doc, UserData + QLatin1String("modifytime"));
-        CreateTime = LocalTimeOf(doc, UserData + QLatin1String("createtime"));
+        ModifyTime = LocalTimeOf(answer, UserData + QLatin1String("modifytime"));
+        CreateTime = LocalTimeOf(answer, UserData + QLatin1String("createtime"));
         if (!hasUserId || UserId == 0) {
             UserRoot.clear();
             return false;
@@ -358,13 +367,13 @@ void TCurrentUser::OnChangeLinkDepartAck(const TBTDOC20 &doc)
 {
     if (!Succeeded(doc))
         return;
-    LinkDepartId = doc.ReadInt32(NodeLinkDepartId);
+    LinkDepartId = TDocReader(doc).Int32(NodeLinkDepartId, 0);
     Fire(TopicChangeLinkDepart, LinkDepartId);
 }
 
 void TCurrentUser::OnChangePasswordAck(const TBTDOC20 &doc)
 {
-    const qint32 code = doc.ReadInt32(NodeErrorCode, -1);
+    const qint32 code = ErrorCodeOf(doc);
     // The clear password is needed for this answer only.
     const QString newPassword = std::exchange(NewPassword, QString());
     if (code == 0 && FOwner) {
@@ -381,7 +390,7 @@ void TCurrentUser::OnChangeSignatureAck(const TBTDOC20 &doc)
 {
     if (!Succeeded(doc))
         return;
-    Signature = doc.ReadString(NodeSignature);
+    Signature = TDocReader(doc).Text(NodeSignature, QString());
     Fire(TopicChangeSignature);
 }
 
@@ -389,18 +398,19 @@ void TCurrentUser::OnChangeUserInfoAck(const TBTDOC20 &doc)
 {
     if (!Succeeded(doc))
         return;
-    NickName = doc.ReadString(NodeNickName);
-    Signature = doc.ReadString(NodeSignature);
-    ActualName = doc.ReadString(NodeActualName);
-    Sex = SexOf(doc.ReadInt64(NodeSex));
-    Telephone = doc.ReadString(NodeTelephone);
-    Mobile = doc.ReadString(NodeMobile);
-    Fax = doc.ReadString(NodeFax);
-    Email = doc.ReadString(NodeEmail);
-    RoomNumber = doc.ReadString(NodeRoomNumber);
-    CarNumber = doc.ReadString(NodeCarNumber);
-    JobTitle = doc.ReadString(NodeJobTitle);
-    JobNumber = doc.ReadString(NodeJobNumber);
+    const TDocReader answer(doc);
+    NickName = answer.Text(NodeNickName, QString());
+    Signature = answer.Text(NodeSignature, QString());
+    ActualName = answer.Text(NodeActualName, QString());
+    Sex = SexOf(answer.Int64(NodeSex, 0));
+    Telephone = answer.Text(NodeTelephone, QString());
+    Mobile = answer.Text(NodeMobile, QString());
+    Fax = answer.Text(NodeFax, QString());
+    Email = answer.Text(NodeEmail, QString());
+    RoomNumber = answer.Text(NodeRoomNumber, QString());
+    CarNumber = answer.Text(NodeCarNumber, QString());
+    JobTitle = answer.Text(NodeJobTitle, QString());
+    JobNumber = answer.Text(NodeJobNumber, QString());
     Fire(TopicChangeUserInfo);
     if (FOwner) {
         TLocalUserManager &localUsers = FOwner->LocalUserManager();
@@ -414,11 +424,12 @@ void TCurrentUser::OnChangeUserInfoAck(const TBTDOC20 &doc)
 
 void TCurrentUser::OnGetPwdProtectionAck(const TBTDOC20 &doc)
 {
-    const qint32 code = doc.ReadInt32(NodeErrorCode, -1);
+    const qint32 code = ErrorCodeOf(doc);
     if (code == 0) {
-        PwdQuestion1 = doc.ReadString(NodeQuestion[0]);
-        PwdQuestion2 = doc.ReadString(NodeQuestion[1]);
-        PwdQuestion3 = doc.ReadString(NodeQuestion[2]);
+        const TDocReader answer(doc);
+        PwdQuestion1 = answer.Text(NodeQuestion[0], QString());
+        PwdQuestion2 = answer.Text(NodeQuestion[1], QString());
+        PwdQuestion3 = answer.Text(NodeQuestion[2], QString());
         HasPwdProtection = true;
     } else if (code == CodeNoProtection) {
         HasPwdProtection = false;
@@ -444,10 +455,11 @@ void TCurrentUser::OnUpdateUserJoinSettingAck(const TBTDOC20 &doc)
 {
     if (!Succeeded(doc))
         return;
-    OnlyFindMeById = doc.ReadInt64(NodeOnlyFindMeById) == 1;
-    JoinSetting = quint8(doc.ReadInt64(NodeJoinSetting));
-    JoinQuestion = doc.ReadString(NodeJoinQuestion);
-    JoinAnswer = doc.ReadString(NodeJoinAnswer);
+    const TDocReader answer(doc);
+    OnlyFindMeById = answer.Int64(NodeOnlyFindMeById, 0) == 1;
+    JoinSetting = answer.LowByte(NodeJoinSetting, 0);
+    JoinQuestion = answer.Text(NodeJoinQuestion, QString());
+    JoinAnswer = answer.Text(NodeJoinAnswer, QString());
 }
 
 // ------------------------------------------------------------ the route table

@@ -5,6 +5,7 @@
 #include "VTBugReport.h"
 #include "VTCore_Common.h"
 #include "VTCore_CurrentUser.h"
+#include "VTCore_DocReader.h"
 #include "VTCore_LoginParams.h"
 #include "VTCore_OptionsXml.h"
 #include "VTException.h"
@@ -182,14 +183,13 @@ void TLocalUserManager::InternalClearLocalUsers()
 void TLocalUserManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
 {
     Guarded(Site("TLocalUserManager.InitWhenLoginSuccess"), [&] {
-        if (!doc.FindNodeByPath(QStringLiteral("userdata_userid")))
-            throw Exception(QStringLiteral("The login answer lacks \"userdata_userid\""));
+        const TDocReader fields(doc);
         TLoginUserData answer;
-        answer.UserId = doc.ReadInt32(QStringLiteral("userdata_userid"));
-        answer.UserName = doc.ReadString(QStringLiteral("userdata_username"));
-        answer.NickName = doc.ReadString(QStringLiteral("userdata_nickname"));
-        answer.ActualName = doc.ReadString(QStringLiteral("userdata_actualname"));
-        answer.FaceFile = doc.ReadString(QStringLiteral("userdata_facefile"));
+        answer.UserId = fields.Int32(QStringLiteral("userdata_userid"));
+        answer.UserName = fields.Text(QStringLiteral("userdata_username"), QString());
+        answer.NickName = fields.Text(QStringLiteral("userdata_nickname"), QString());
+        answer.ActualName = fields.Text(QStringLiteral("userdata_actualname"), QString());
+        answer.FaceFile = fields.Text(QStringLiteral("userdata_facefile"), QString());
         InitWhenLoginSuccess(answer);
     });
 }

@@ -7,6 +7,7 @@
 #include "VTCore_BindingEvents.h"
 #include "VTCore_Common.h"
 #include "VTCore_CurrentUser.h"
+#include "VTCore_DocReader.h"
 #include "VTCore_EventData.h"
 #include "VTCore_HiddenWindow.h"
 #include "VTCore_LocalUsers.h"
@@ -455,14 +456,15 @@ void TLoginSession::OnCreateSafeSessionAck(const TBTDOC20 &doc)
     // An answer without its code sets nothing, and the login then ends by
     // its time-out. One that no login waits for (a late or a stray one) is
     // ignored.
-    if (!doc.FindNodeByPath(NodeErrorCode) || !TakeAwaited(TAwaiting::SafeSession))
+    const TDocReader answer(doc);
+    if (!answer.Has(NodeErrorCode) || !TakeAwaited(TAwaiting::SafeSession))
         return;
-    const qint32 code = doc.ReadInt32(NodeErrorCode);
+    const qint32 code = answer.Int32(NodeErrorCode);
     bool publicKey = false;
     bool sessionKey = false;
     if (code == 0) {
-        publicKey = !doc.ReadString(NodeServerPublicKey).isEmpty();
-        sessionKey = !doc.ReadString(NodeSessionKey).isEmpty();
+        publicKey = !answer.Text(NodeServerPublicKey, QString()).isEmpty();
+        sessionKey = !answer.Text(NodeSessionKey, QString()).isEmpty();
     }
     {
         std::lock_guard guard(FWaitLock);
@@ -477,7 +479,8 @@ void TLoginSession::OnLoginAck(const TBTDOC20 &doc)
 {
     // An answer without its code counts as none: the login times out. Only
     // the login that waits for it takes it: a stray answer logs nobody in.
-    if (!doc.FindNodeByPath(NodeErrorCode) || !TakeAwaited(TAwaiting::Login))
+    const TDocReader answer(doc);
+    if (!answer.Has(NodeErrorCode) || !TakeAwaited(TAwaiting::Login))
         return;
     // Whatever happens below, the login thread learns that the answer came.
     struct TAckSignal {
@@ -492,7 +495,9 @@ void TLoginSession::OnLoginAck(const TBTDOC20 &doc)
         }
     } signal{*this};
 
-    FLoginErrorCode = doc.ReadInt32(NodeErrorCode);
+    // A code of an unfitting type fails the login rather than reading as 0.
+    FLoginErrorCode = ErrorUnknown;
+    FLoginErrorCode = answer.Int32(NodeErrorCode);
     if (LoginErrorCode() != 0)
         return;
     FClient.ServerInfo().InitWhenLoginSuccess(doc);
@@ -646,7 +651,7 @@ void TLoginSession::OnLoginStatusAutoChangeTimer()
 
 void TLoginSession::OnServer_ForceOffline(const TBTDOC20 &doc)
 {
-    FClient.SetForceOfflineDescription(doc.ReadString(NodeDescription));
+    FClient.SetForceOfflineDescription(TDocReader(doc).Text(NodeDescription, QString()));
     FClient.Handle().Post(TEngineEvent::ForceOffline);
 }
 

@@ -3,6 +3,7 @@
 #include "BTDOC20.h"
 #include "VTBugReport.h"
 #include "VTCore_Common.h"
+#include "VTCore_DocReader.h"
 #include "VTEvent.h"
 
 #include <cmath>
@@ -47,7 +48,8 @@ void TServerInfo::InitWhenLoginSuccess(const TBTDOC20 &doc)
 {
     Guarded(Site("TServerInfo.InitWhenLoginSuccess"), [&] {
         TDateTime serverTime = DateTime::Now();
-        const TDateTime utc = doc.ReadDateTime(NodeServerTime, NAN);
+        const TDocReader answer(doc);
+        const TDateTime utc = answer.DateTime(NodeServerTime, NAN);
         if (std::isfinite(utc))
             serverTime = UTCToLocal(utc);
         qint64 baseTick = 0;
@@ -57,15 +59,15 @@ void TServerInfo::InitWhenLoginSuccess(const TBTDOC20 &doc)
         }
         SetServerTime(baseTick, serverTime);
 
-        SubCmd = doc.ReadInt32(NodeSubCmd, SubCmd);
-        P2PService = doc.ReadInt32(NodeP2PService, P2PService);
-        Http_Port = doc.ReadInt32(NodeHttpPort, Http_Port);
-        ExpDay_OfflineFiles = doc.ReadInt32(NodeExpDayOfflineFiles, ExpDay_OfflineFiles);
-        SSO_Type = doc.ReadInt32(NodeSSOType, SSO_Type);
-        Cas_LoginUrl = doc.ReadString(NodeCasLoginUrl, Cas_LoginUrl);
-        Cas_AddCookieUrl = doc.ReadString(NodeCasAddCookieUrl, Cas_AddCookieUrl);
-        SimpleAuth_LoginUrl = doc.ReadString(NodeSimpleAuthLoginUrl, SimpleAuth_LoginUrl);
-        ChatFilter_KeyWords = doc.ReadString(NodeChatFilterKeyWords, ChatFilter_KeyWords);
+        SubCmd = answer.Int32(NodeSubCmd, SubCmd);
+        P2PService = answer.Int32(NodeP2PService, P2PService);
+        Http_Port = answer.Int32(NodeHttpPort, Http_Port);
+        ExpDay_OfflineFiles = answer.Int32(NodeExpDayOfflineFiles, ExpDay_OfflineFiles);
+        SSO_Type = answer.Int32(NodeSSOType, SSO_Type);
+        Cas_LoginUrl = answer.Text(NodeCasLoginUrl, Cas_LoginUrl);
+        Cas_AddCookieUrl = answer.Text(NodeCasAddCookieUrl, Cas_AddCookieUrl);
+        SimpleAuth_LoginUrl = answer.Text(NodeSimpleAuthLoginUrl, SimpleAuth_LoginUrl);
+        ChatFilter_KeyWords = answer.Text(NodeChatFilterKeyWords, ChatFilter_KeyWords);
     });
 }
 

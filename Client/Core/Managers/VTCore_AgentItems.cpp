@@ -3,6 +3,8 @@
 #include "BTDOC20.h"
 #include "VTBugReport.h"
 #include "VTCore_BindingEvents.h"
+#include "VTCore_CommonTime.h"
+#include "VTCore_DocReader.h"
 #include "VTCore_Session.h"
 #include "VTCore_ToDoLists.h"
 
@@ -106,11 +108,12 @@ void TAgentItemManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
             return;
         std::lock_guard lock(FLock);
         for (const TBTNode20 *row : rows->ChildNodes()) {
+            const TDocReader fields(*row, doc.Name());
             auto item = std::make_shared<TAgentItem>();
-            item->SId = ItemRows::Int64(*row, "sid");
-            item->UserId = ItemRows::Int32(*row, "userid");
-            item->BeginTime = ItemRows::LocalTime(*row, "begintime");
-            item->EndTime = ItemRows::LocalTime(*row, "endtime");
+            item->SId = fields.Int64(QStringLiteral("sid"));
+            item->UserId = fields.Int32(QStringLiteral("userid"));
+            item->BeginTime = UTCToLocal(fields.DateTime(QStringLiteral("begintime")));
+            item->EndTime = UTCToLocal(fields.DateTime(QStringLiteral("endtime")));
             FItems.Add(std::move(item));
         }
         StartCheckThread();
@@ -238,12 +241,15 @@ void TAgentItemManager::OnRemoveAgentItemAckExecute(TBindingEvent *sender)
 {
     Guarded(Site("TAgentItemManager.OnRemoveAgentItemAckExecute"), [&] {
         const auto *doc = static_cast<const TBTDOC20 *>(sender->Data);
-        if (!doc || doc->ReadInt32(QStringLiteral("errorcode"), -1) != 0)
+        if (!doc)
             return;
-        const TBTNode20 *node = doc->FindNodeByPath(QStringLiteral("sid"));
+        const TDocReader answer(*doc);
+        if (answer.Int32(QStringLiteral("errorcode"), -1) != 0)
+            return;
+        const TBTNode20 *node = answer.Find(QStringLiteral("sid"));
         if (!node)
             return;
-        const qint64 value = doc->ReadInt64(QStringLiteral("sid"));
+        const qint64 value = answer.Int64(QStringLiteral("sid"));
         RemoveItem(node->NodeType() == nt20_Int64 ? value : qint64(qint32(value)));
     });
 }

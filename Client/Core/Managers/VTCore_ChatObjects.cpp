@@ -3,6 +3,7 @@
 #include "BTDOC20.h"
 #include "VTBugReport.h"
 #include "VTCore_BindingEvents.h"
+#include "VTCore_DocReader.h"
 #include "VTException.h"
 #include "ZlibStream.h"
 
@@ -208,7 +209,7 @@ void TSuperObjectDownloadThread::Transfer(TSuperObjectDownloadItem &item)
     FillRequest(request.RequestDoc(), item);
     Exchange(request, item);
 
-    const QByteArray compressed = request.AnswerDoc().ReadBytes(NodeData);
+    const QByteArray compressed = TDocReader(request.AnswerDoc()).Bytes(NodeData, QByteArray());
     if (compressed.isEmpty())
         return; // the server has no such object
     const QByteArray bytes = ZlibStream::Inflate(compressed, FSettings.MaxObjectSize);

@@ -1,11 +1,7 @@
 #pragma once
-// The thin owning lists of the SMS-number, to-do and agent managers, and the
-// readers of their login-answer rows. A list is guarded by its manager's
-// lock; items are shared so that a reader holding one outlives its removal.
-
-#include "BTDOC20.h"
-#include "VTCore_CommonTime.h"
-#include "VTException.h"
+// The thin owning lists of the SMS-number, to-do and agent managers. A list
+// is guarded by its manager's lock; items are shared so that a reader holding
+// one outlives its removal.
 
 #include <algorithm>
 #include <memory>
@@ -63,40 +59,3 @@ public:
 private:
     std::vector<TItemPtr> FItems;
 };
-
-// A login-answer row lacking one of its nodes ends the loading: each reader
-// raises for a missing node.
-namespace ItemRows
-{
-
-inline const TBTNode20 &Node(const TBTNode20 &row, const char *name)
-{
-    const TBTNode20 *node = row.FindNodeByPath(QString::fromLatin1(name));
-    if (!node)
-        throw Exception(QStringLiteral("node \"%1\" missing").arg(QString::fromLatin1(name)));
-    return *node;
-}
-// Any integer node; a 32-bit one is sign-extended.
-inline qint64 Int64(const TBTNode20 &row, const char *name)
-{
-    Node(row, name);
-    return row.ReadInt64(QString::fromLatin1(name));
-}
-inline qint32 Int32(const TBTNode20 &row, const char *name)
-{
-    Node(row, name);
-    return row.ReadInt32(QString::fromLatin1(name));
-}
-inline QString String(const TBTNode20 &row, const char *name)
-{
-    Node(row, name);
-    return row.ReadString(QString::fromLatin1(name));
-}
-// Documents carry UTC.
-inline TDateTime LocalTime(const TBTNode20 &row, const char *name)
-{
-    Node(row, name);
-    return UTCToLocal(row.ReadDateTime(QString::fromLatin1(name)));
-}
-
-} // namespace ItemRows

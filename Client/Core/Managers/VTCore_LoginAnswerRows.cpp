@@ -4,54 +4,6 @@
 #include "VTCore_OtherUser.h"
 #include "VTException.h"
 
-namespace
-{
-
-template <class T> auto DataOf(const TBTNode20 &node)
-{
-    return static_cast<const T &>(node).Data();
-}
-
-bool IntegerOf(const TBTNode20 &node, qint64 &value)
-{
-    switch (node.NodeType()) {
-    case nt20_Int8:
-        value = DataOf<TBTNode20_Int8>(node);
-        return true;
-    case nt20_Int16:
-        value = DataOf<TBTNode20_Int16>(node);
-        return true;
-    case nt20_Int32:
-        value = DataOf<TBTNode20_Int32>(node);
-        return true;
-    case nt20_Int64:
-        value = DataOf<TBTNode20_Int64>(node);
-        return true;
-    case nt20_UInt8:
-        value = DataOf<TBTNode20_UInt8>(node);
-        return true;
-    case nt20_UInt16:
-        value = DataOf<TBTNode20_UInt16>(node);
-        return true;
-    case nt20_UInt32:
-        value = DataOf<TBTNode20_UInt32>(node);
-        return true;
-    case nt20_Bool8:
-        value = DataOf<TBTNode20_Bool8>(node) ? 1 : 0;
-        return true;
-    case nt20_Bool16:
-        value = DataOf<TBTNode20_Bool16>(node) ? 1 : 0;
-        return true;
-    case nt20_Bool32:
-        value = DataOf<TBTNode20_Bool32>(node) ? 1 : 0;
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 int TRowKey::ParseSlot(QStringView name)
 {
     // Compact keys are at most "$NN.M"; anything longer is a plain name.
@@ -67,8 +19,11 @@ int TRowKey::ParseSlot(QStringView name)
     return ParseSlot(static_cast<const char *>(text));
 }
 
-void TLoginAnswerRow::Reset(const TBTNode20 &row)
+void TLoginAnswerRow::Reset(const TBTNode20 &row, const QString &command)
 {
+    FCommand = !command.isEmpty() ? command
+               : row.ParentNode() ? QStringLiteral("%1 row").arg(row.ParentNode()->NodeName())
+                                  : QStringLiteral("row");
     for (const int slot : FUsed)
         FSlots[size_t(slot)] = nullptr;
     FUsed.clear();
@@ -96,53 +51,8 @@ const TBTNode20 &TLoginAnswerRow::Column(const TRowKey &key) const
 {
     const TBTNode20 *node = Find(key);
     if (!node)
-        Missing(key);
+        Fail(key);
     return *node;
-}
-
-qint64 TLoginAnswerRow::Int64(const TRowKey &key) const
-{
-    qint64 value = 0;
-    if (!IntegerOf(Column(key), value))
-        WrongKind(key);
-    return value;
-}
-
-QString TLoginAnswerRow::Text(const TRowKey &key) const
-{
-    const TBTNode20 &node = Column(key);
-    switch (node.NodeType()) {
-    case nt20_WideString:
-        return DataOf<TBTNode20_WideString>(node);
-    case nt20_AnsiString:
-        return DataOf<TBTNode20_AnsiString>(node);
-    default:
-        WrongKind(key);
-    }
-}
-
-TDateTime TLoginAnswerRow::DateTime(const TRowKey &key) const
-{
-    const TBTNode20 &node = Column(key);
-    switch (node.NodeType()) {
-    case nt20_DateTime:
-        return DataOf<TBTNode20_DateTime>(node);
-    case nt20_TimeStamp:
-        return DateTime::FromTimeStamp(DataOf<TBTNode20_TimeStamp>(node));
-    default:
-        WrongKind(key);
-    }
-}
-
-void TLoginAnswerRow::Missing(const TRowKey &key)
-{
-    throw Exception(QStringLiteral("row lacks column \"%1\"").arg(QLatin1String(key.Text())));
-}
-
-void TLoginAnswerRow::WrongKind(const TRowKey &key)
-{
-    throw Exception(
-        QStringLiteral("column \"%1\" has an unfitting type").arg(QLatin1String(key.Text())));
 }
 
 quint8 NormalizeSex(qint64 value)
@@ -178,14 +88,11 @@ void ReadUserColumns(const TLoginAnswerRow &row, TOtherUser &user, int columnShi
 
 void ReadPresentProfileNodes(const TLoginAnswerRow &row, TOtherUser &user)
 {
-    const auto text = [&row](const char *name, QString &field) {
-        if (row.Find(name))
-            field = row.Text(name);
-    };
+    const auto text = [&row](const char *name, QString &field) { field = row.Text(name, field); };
     text("nickname", user.NickName);
     text("signature", user.Signature);
     text("actualname", user.ActualName);
-    if (row.Find("sex"))
+    if (row.Has("sex"))
         user.Sex = NormalizeSex(row.Int16("sex"));
     text("telephone", user.Telephone);
     text("mobile", user.Mobile);
@@ -193,15 +100,12 @@ void ReadPresentProfileNodes(const TLoginAnswerRow &row, TOtherUser &user)
     text("email", user.Email);
     text("roomnumber", user.RoomNumber);
     text("carnumber", user.CarNumber);
-    if (row.Find("departid"))
-        user.DepartId = row.Int32("departid");
+    user.DepartId = row.Int32("departid", user.DepartId);
     text("departname", user.DepartName);
     text("jobtitle", user.JobTitle);
     text("jobnumber", user.JobNumber);
     text("facefile", user.FaceFile);
     text("photofile", user.PhotoFile);
-    if (row.Find("loginstatus"))
-        user.LoginStatus = row.LowByte("loginstatus");
-    if (row.Find("mobileloginstatus"))
-        user.MobileLoginStatus = row.LowByte("mobileloginstatus");
+    user.LoginStatus = row.LowByte("loginstatus", user.LoginStatus);
+    user.MobileLoginStatus = row.LowByte("mobileloginstatus", user.MobileLoginStatus);
 }

@@ -6,14 +6,13 @@
 // column number, optionally a full stop and one digit for a column placed
 // beside a related one ("$12.5"). Other lists use plain names ("itemtype").
 //
-// Every column a reader asks for must be there and carry a value of a fitting
-// kind; otherwise the accessor raises Exception naming the column, which ends
-// the reading of that list (each manager decides what it keeps). The integer
-// accessors take any integer node, whatever its width, and keep the low bits
-// their result has room for: the server does not always send the width the
-// list describes.
+// The accessors are the document reader's (VTCore_DocReader): a required
+// column that is missing or of an unfitting kind raises Exception naming the
+// list and the column, which ends the reading of that list (each manager
+// decides what it keeps).
 
 #include "DateTime.h"
+#include "VTCore_DocReader.h"
 
 #include <QString>
 #include <QStringView>
@@ -75,38 +74,33 @@ private:
     int FSlot;
 };
 
-class TLoginAnswerRow
+class TLoginAnswerRow : public TFieldReader<TLoginAnswerRow, TRowKey>
 {
 public:
     TLoginAnswerRow() = default;
-    explicit TLoginAnswerRow(const TBTNode20 &row) { Reset(row); }
+    // command names the answer in reports; by default the row's list.
+    explicit TLoginAnswerRow(const TBTNode20 &row, const QString &command = QString())
+    {
+        Reset(row, command);
+    }
     TLoginAnswerRow(const TLoginAnswerRow &) = delete;
     TLoginAnswerRow &operator=(const TLoginAnswerRow &) = delete;
 
     // Starts reading another row; one reader serves a whole list. Among
     // columns of the same name the last one counts.
-    void Reset(const TBTNode20 &row);
+    void Reset(const TBTNode20 &row, const QString &command = QString());
 
     // The column, or null when the row has none of that name.
     const TBTNode20 *Find(const TRowKey &key) const;
     // The same, raising when it is missing.
     const TBTNode20 &Column(const TRowKey &key) const;
 
-    qint64 Int64(const TRowKey &key) const;
-    qint32 Int32(const TRowKey &key) const { return static_cast<qint32>(Int64(key)); }
-    qint16 Int16(const TRowKey &key) const { return static_cast<qint16>(Int64(key)); }
-    // The low byte of the value.
-    quint8 LowByte(const TRowKey &key) const { return static_cast<quint8>(Int64(key)); }
-    // Wide or ANSI text.
-    QString Text(const TRowKey &key) const;
-    // A date-time (or time-stamp) node, as stored.
-    TDateTime DateTime(const TRowKey &key) const;
+    const QString &Command() const { return FCommand; }
+    static QString FieldName(const TRowKey &key) { return QString::fromLatin1(key.Text()); }
 
 private:
-    [[noreturn]] static void Missing(const TRowKey &key);
-    [[noreturn]] static void WrongKind(const TRowKey &key);
-
     const TBTNode20 *FRow = nullptr;
+    QString FCommand;
     std::array<const TBTNode20 *, TRowKey::SlotCount> FSlots{};
     std::vector<int> FUsed; // slots set for the current row
 };

@@ -4,6 +4,7 @@
 #include "VTBugReport.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_Contacts.h"
+#include "VTCore_DocReader.h"
 #include "VTCore_Session.h"
 #include "VTCore_SessionRoles.h"
 
@@ -68,20 +69,21 @@ template <class JoinItem> auto OfJoin(qint32 ownerId, qint32 senderId)
 // The pending lists of the login answer, in reading order.
 struct TPendingList {
     QString Node;
-    std::function<std::shared_ptr<TMsgBoxJoinItem>(const TBTNode20 &row)> Make;
+    std::function<std::shared_ptr<TMsgBoxJoinItem>(const TDocReader &row)> Make;
 };
 
-template <class Item> std::shared_ptr<Item> MakeJoin(const TBTNode20 &row)
+// A missing node of a pending row reads as empty or 0.
+template <class Item> std::shared_ptr<Item> MakeJoin(const TDocReader &row)
 {
     auto item = std::make_shared<Item>();
-    item->Content = row.ReadString(QStringLiteral("content"));
-    item->SenderId = row.ReadInt32(QStringLiteral("sender"));
+    item->Content = row.Text(QStringLiteral("content"), QString());
+    item->SenderId = row.Int32(QStringLiteral("sender"), 0);
     if constexpr (requires { item->Agree; })
-        item->Agree = row.ReadInt32(QStringLiteral("agree")) == 1;
+        item->Agree = row.Int32(QStringLiteral("agree"), 0) == 1;
     if constexpr (requires { item->GroupId; })
-        item->GroupId = row.ReadInt32(QStringLiteral("groupid"));
+        item->GroupId = row.Int32(QStringLiteral("groupid"), 0);
     if constexpr (requires { item->RoomId; })
-        item->RoomId = row.ReadInt32(QStringLiteral("roomid"));
+        item->RoomId = row.Int32(QStringLiteral("roomid"), 0);
     return item;
 }
 
@@ -395,7 +397,8 @@ void TMsgBoxManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
             if (!node)
                 continue;
             for (const TBTNode20 *row : node->ChildNodes()) {
-                const std::shared_ptr<TMsgBoxJoinItem> item = list.Make(*row);
+                const std::shared_ptr<TMsgBoxJoinItem> item =
+                    list.Make(TDocReader(*row, doc.Name()));
                 if (!AddPendingItem(item))
                     continue;
                 const auto *answer = dynamic_cast<const TMsgBoxItem_JoinResponse *>(item.get());

@@ -2,6 +2,8 @@
 
 #include "BTDOC20.h"
 #include "VTBugReport.h"
+#include "VTCore_CommonTime.h"
+#include "VTCore_DocReader.h"
 #include "VTCore_Session.h"
 
 namespace
@@ -59,10 +61,11 @@ void TSMSExMobileManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
         if (!rows)
             return;
         for (const TBTNode20 *row : rows->ChildNodes()) {
+            const TDocReader fields(*row, doc.Name());
             auto item = std::make_shared<TSMSExMobile>();
-            item->SId = ItemRows::Int64(*row, "sid");
-            item->Mobile = ItemRows::String(*row, "mobile");
-            item->CreateTime = ItemRows::LocalTime(*row, "createtime");
+            item->SId = fields.Int64(QStringLiteral("sid"));
+            item->Mobile = fields.Text(QStringLiteral("mobile"));
+            item->CreateTime = UTCToLocal(fields.DateTime(QStringLiteral("createtime")));
             FItems.Add(std::move(item));
         }
     });

@@ -3,6 +3,8 @@
 #include "BTDOC20.h"
 #include "VTBugReport.h"
 #include "VTCore_BindingEvents.h"
+#include "VTCore_CommonTime.h"
+#include "VTCore_DocReader.h"
 #include "VTCore_Session.h"
 
 #include <cstdint>
@@ -65,16 +67,17 @@ void TToDoItemManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
         if (!rows)
             return;
         for (const TBTNode20 *row : rows->ChildNodes()) {
+            const TDocReader fields(*row, doc.Name());
             auto item = std::make_shared<TToDoItem>();
-            item->SId = ItemRows::Int64(*row, "sid");
-            item->MsgId = ItemRows::String(*row, "msgid");
-            item->Category = ItemRows::String(*row, "category");
-            item->Title = ItemRows::String(*row, "title");
-            item->Content = ItemRows::String(*row, "content");
-            item->Link = ItemRows::String(*row, "link");
-            item->SenderUserId = ItemRows::Int32(*row, "sender_userid");
-            item->UserId = ItemRows::Int32(*row, "userid");
-            item->SendTime = ItemRows::LocalTime(*row, "sendtime");
+            item->SId = fields.Int64(QStringLiteral("sid"));
+            item->MsgId = fields.Text(QStringLiteral("msgid"));
+            item->Category = fields.Text(QStringLiteral("category"));
+            item->Title = fields.Text(QStringLiteral("title"));
+            item->Content = fields.Text(QStringLiteral("content"));
+            item->Link = fields.Text(QStringLiteral("link"));
+            item->SenderUserId = fields.Int32(QStringLiteral("sender_userid"));
+            item->UserId = fields.Int32(QStringLiteral("userid"));
+            item->SendTime = UTCToLocal(fields.DateTime(QStringLiteral("sendtime")));
             FItems.Add(std::move(item));
         }
     });

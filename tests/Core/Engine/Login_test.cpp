@@ -223,6 +223,23 @@ TEST_F(LoginTest, AnAnswerWithoutUserFailsOnceAndDisconnects)
     EXPECT_FALSE(QFileInfo::exists(GetAppRoot() + QStringLiteral("Users/0")));
 }
 
+TEST_F(LoginTest, AnErrorCodeOfAnUnfittingTypeFailsTheLogin)
+{
+    // Read as 0, such a code would log in on an answer that never said so.
+    std::unique_ptr<TBTDOC20> answer = TLoginAnswerBuilder().Build();
+    TBTNode20 &top = *answer->TopNode();
+    top.ChildNodes().Remove(top.FindNodeByPath(QStringLiteral("errorcode")));
+    top.AddWideString(QStringLiteral("errorcode"), QStringLiteral("0"));
+    InstallLoginScript(Server, TLoginScript());
+    Server.Script().Answer(QStringLiteral("Users.Login"), {MakeMessage(*answer)});
+    Client->Login();
+    ASSERT_TRUE(WaitUntil([&] { return Failures() > 0 && !Client->Logining(); }));
+    EXPECT_EQ(Topics.Entries().last(), QStringLiteral("LoginError 1"));
+    EXPECT_EQ(Failures(), 1);
+    EXPECT_FALSE(Client->Logined());
+    EXPECT_EQ(Client->CurrentUser().UserId, 0);
+}
+
 TEST_F(LoginTest, AStrayLoginAnswerLogsNobodyIn)
 {
     // A refused login leaves the connection up; a later answer that no
