@@ -349,8 +349,11 @@ void TZoneList::SortListEx(const TZoneCompare &compare, int first, int last)
     });
 }
 
-// Middle pivot, swaps across the pivot, recursion into the left part and a
-// loop over the right part; the order of equal zones is not kept.
+// Middle pivot, swaps across the pivot; the order of equal zones is not
+// kept. The scans stop at the range's ends even for a compare that
+// contradicts itself, and the smaller part is sorted first (recursion) and
+// the larger one in the loop, so a long list cannot run out of stack; the
+// parts are disjoint, so that order does not change the result.
 void TZoneList::QuickSort(const TZoneCompare &compare, int first, int last)
 {
     while (first < last) {
@@ -358,9 +361,9 @@ void TZoneList::QuickSort(const TZoneCompare &compare, int first, int last)
         int right = last;
         TZone *pivot = FList[size_t((first + last) / 2)].get();
         do {
-            while (compare(FList[size_t(left)].get(), pivot) < 0)
+            while (left < last && compare(FList[size_t(left)].get(), pivot) < 0)
                 ++left;
-            while (compare(FList[size_t(right)].get(), pivot) > 0)
+            while (right > first && compare(FList[size_t(right)].get(), pivot) > 0)
                 --right;
             if (left <= right) {
                 if (left != right)
@@ -369,8 +372,14 @@ void TZoneList::QuickSort(const TZoneCompare &compare, int first, int last)
                 --right;
             }
         } while (left <= right);
-        if (first < right)
-            QuickSort(compare, first, right);
-        first = left;
+        if (right - first < last - left) {
+            if (first < right)
+                QuickSort(compare, first, right);
+            first = left;
+        } else {
+            if (left < last)
+                QuickSort(compare, left, last);
+            last = right;
+        }
     }
 }

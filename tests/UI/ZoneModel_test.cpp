@@ -205,6 +205,18 @@ TEST_F(ZoneModel, RangedSortsKeepOutsideRowsAndReportBadRanges)
     EXPECT_EQ(Names(Root), "97531");
     Root.SortEx([](TZone *x, TZone *y) { return x->ZoneName().compare(y->ZoneName()); }, 1, 4);
     EXPECT_EQ(Names(Root), "91357");
+    // A long list comes out in order; a compare that contradicts itself
+    // neither overruns the list nor loses a zone.
+    Root.Clear();
+    for (int i = 0; i < 2000; ++i)
+        AddZone(Root, QString::number((i * 7919) % 2003).rightJustified(4, '0'));
+    Root.SortList(byName);
+    for (int i = 1; i < Root.GetCount(); ++i)
+        ASSERT_LE(Root.GetItems(i - 1)->ZoneName(), Root.GetItems(i)->ZoneName());
+    for (int answer : {-1, 1}) {
+        Root.SortList([answer](TZone *, TZone *) { return answer; });
+        EXPECT_EQ(Root.GetCount(), 2000);
+    }
     TZoneList one(&Page, nullptr);
     AddZone(one, "x");
     Reported.clear();
