@@ -51,91 +51,50 @@ class TRecordingHistory : public IChatHistory
 public:
     std::vector<THistoryRow> Rows;
 
-    bool AddMessage(const QString &msgId, quint8 msgType, quint8 msgLevel, const QString &content,
-                    const QString &font, qint32 senderUserId, const QString &senderNickName,
-                    const QString &senderActualName, qint32 receiverUserId, const QString &,
-                    const QString &, TDateTime sendTime) override
+    bool AddMessage(THistoryCopy copy, const TDB_Message &row) override
     {
-        Rows.push_back({QStringLiteral("message"),
-                        msgId,
-                        msgType,
-                        msgLevel,
-                        content,
-                        font,
-                        senderUserId,
-                        senderNickName,
-                        senderActualName,
-                        receiverUserId,
-                        {},
-                        0,
-                        0,
-                        sendTime});
+        THistoryRow &r = Add(copy, QStringLiteral("message"), row);
+        r.MsgType = row.MSGTYPE;
+        r.MsgLevel = row.MSGLEVEL;
+        r.Font = row.FONT;
+        r.SenderId = row.SENDER_USERID;
+        r.SenderNickName = row.SENDER_NICKNAME;
+        r.SenderActualName = row.SENDER_ACTUALNAME;
+        r.ReceiverId = row.RECEIVER_USERID;
         return true;
     }
-    bool AddBackupMessage(const QString &msgId, quint8 msgType, quint8 msgLevel,
-                          const QString &content, const QString &font, qint32 senderUserId,
-                          const QString &senderNickName, const QString &senderActualName,
-                          qint32 receiverUserId, const QString &, const QString &,
-                          TDateTime sendTime) override
+    bool AddGroupRoomMessage(quint8 kind, THistoryCopy copy, const TDB_ChatMessage &row) override
     {
-        Rows.push_back({QStringLiteral("backup.message"),
-                        msgId,
-                        msgType,
-                        msgLevel,
-                        content,
-                        font,
-                        senderUserId,
-                        senderNickName,
-                        senderActualName,
-                        receiverUserId,
-                        {},
-                        0,
-                        0,
-                        sendTime});
+        THistoryRow &r =
+            Add(copy, kind == 1 ? QStringLiteral("group") : QStringLiteral("room"), row);
+        r.MsgLevel = row.MSGLEVEL;
+        r.Font = row.FONT;
+        r.SenderId = row.SENDER_USERID;
+        r.SenderNickName = row.SENDER_NICKNAME;
+        r.SenderActualName = row.SENDER_ACTUALNAME;
+        r.ReceiverId = row.CHATID;
         return true;
     }
-    bool AddGroupRoomMessage(int kind, bool backup, const QString &msgId, qint32 ownerId,
-                             qint32 msgLevel, const QString &content, const QString &font,
-                             qint32 senderUserId, const QString &senderNickName,
-                             const QString &senderActualName, TDateTime sendTime) override
+    bool AddSMSMsg(THistoryCopy copy, const TDB_SMSMsg &row) override
     {
-        const QString table = (backup ? QStringLiteral("backup.") : QString()) +
-                              (kind == 1 ? QStringLiteral("group") : QStringLiteral("room"));
-        Rows.push_back({table,
-                        msgId,
-                        0,
-                        msgLevel,
-                        content,
-                        font,
-                        senderUserId,
-                        senderNickName,
-                        senderActualName,
-                        ownerId,
-                        {},
-                        0,
-                        0,
-                        sendTime});
+        THistoryRow &r = Add(copy, QStringLiteral("sms"), row);
+        r.ReceiverId = row.USERID;
+        r.Mobile = row.MOBILE;
+        r.Flag = row.FLAG;
+        r.Status = row.STATUS;
         return true;
     }
-    bool AddSMSMsg(bool backup, const QString &msgId, qint32 flag, qint32 userId,
-                   const QString &mobile, const QString &content, qint32 status,
-                   TDateTime sendTime) override
+
+private:
+    // A new row with the fields every table has.
+    template <class Row> THistoryRow &Add(THistoryCopy copy, const QString &table, const Row &row)
     {
-        Rows.push_back({backup ? QStringLiteral("backup.sms") : QStringLiteral("sms"),
-                        msgId,
-                        0,
-                        0,
-                        content,
-                        {},
-                        0,
-                        {},
-                        {},
-                        userId,
-                        mobile,
-                        flag,
-                        status,
-                        sendTime});
-        return true;
+        THistoryRow &r = Rows.emplace_back();
+        r.Table = (copy == THistoryCopy::Backup ? QStringLiteral("backup.") : QString()) + table;
+        r.MsgId = row.MSGID;
+        r.Content = row.CONTENT;
+        r.SendTime = row.SENDTIME;
+        return r;
     }
 };
 

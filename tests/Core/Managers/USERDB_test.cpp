@@ -35,6 +35,12 @@ TDateTime Time(int minute, int second = 0)
     return DateTime::FromQDateTime(At(minute, second));
 }
 
+constexpr auto Live = THistoryCopy::Live;
+constexpr auto Backup = THistoryCopy::Backup;
+// The chat kinds of AddGroupRoomMessage.
+constexpr quint8 Group = 1;
+constexpr quint8 Room = 2;
+
 QString Id(int n)
 {
     return QStringLiteral("%1").arg(n, 32, 16, QLatin1Char('0'));
@@ -124,9 +130,18 @@ protected:
     bool AddChat(int n, qint32 from, qint32 to, TDateTime when,
                  const QString &content = QStringLiteral("text"))
     {
-        return DB.AddMessage(Id(n), 0, 0, content, QStringLiteral("font"), from,
-                             QStringLiteral("nick"), QStringLiteral("actual"), to,
-                             QStringLiteral("rnick"), QStringLiteral("ractual"), when);
+        return DB.AddMessage(Live, {.MSGID = Id(n),
+                                    .MSGTYPE = 0,
+                                    .MSGLEVEL = 0,
+                                    .CONTENT = content,
+                                    .FONT = "font",
+                                    .SENDER_USERID = from,
+                                    .SENDER_NICKNAME = "nick",
+                                    .SENDER_ACTUALNAME = "actual",
+                                    .RECEIVER_USERID = to,
+                                    .RECEIVER_NICKNAME = "rnick",
+                                    .RECEIVER_ACTUALNAME = "ractual",
+                                    .SENDTIME = when});
     }
     std::vector<TDB_Message> Page(int pageSize, int pageIndex, int &pageCount, qint32 a = 1,
                                   qint32 b = 2)
@@ -170,7 +185,16 @@ TEST_F(USERDBTest, FirstOpenCreatesFileTablesAndIndexes_MissingOnesComeBack)
     QStringList expected = AllTables;
     expected.removeAll("ROOMMESSAGES");
     EXPECT_EQ(Sorted(DB.TableNames()), Sorted(expected));
-    EXPECT_TRUE(DB.AddRoomMessage(Id(1), 7, 0, "hi", "f", 1, "n", "a", Time(1)));
+    EXPECT_TRUE(DB.AddGroupRoomMessage(Room, Live,
+                                       {.MSGID = Id(1),
+                                        .CHATID = 7,
+                                        .MSGLEVEL = 0,
+                                        .CONTENT = "hi",
+                                        .FONT = "f",
+                                        .SENDER_USERID = 1,
+                                        .SENDER_NICKNAME = "n",
+                                        .SENDER_ACTUALNAME = "a",
+                                        .SENDTIME = Time(1)}));
     DB.CloseDatabase();
     EXPECT_EQ(Sorted(IndexNames(File(user))), Sorted(indexes));
 
@@ -292,8 +316,18 @@ TEST_F(USERDBTest, RoundTripKeepsTextsAndEnciphersContent)
     const QString content =
         QStringLiteral("it's a 'quoted' text: with colons :name and ? marks; 中文");
     const QString longContent(2047, QChar(u'长')); // 4096 cipher bytes, the column's size
-    ASSERT_TRUE(DB.AddMessage(Id(1), 1, 2, content, "\"Tahoma\", 9, []", 1, "O'Brien", "名字", 2,
-                              "r", "ra", Time(1, 59)));
+    ASSERT_TRUE(DB.AddMessage(Live, {.MSGID = Id(1),
+                                     .MSGTYPE = 1,
+                                     .MSGLEVEL = 2,
+                                     .CONTENT = content,
+                                     .FONT = "\"Tahoma\", 9, []",
+                                     .SENDER_USERID = 1,
+                                     .SENDER_NICKNAME = "O'Brien",
+                                     .SENDER_ACTUALNAME = "名字",
+                                     .RECEIVER_USERID = 2,
+                                     .RECEIVER_NICKNAME = "r",
+                                     .RECEIVER_ACTUALNAME = "ra",
+                                     .SENDTIME = Time(1, 59)}));
     ASSERT_TRUE(AddChat(2, 1, 2, Time(2), longContent));
     EXPECT_FALSE(AddChat(3, 1, 2, Time(3), longContent + u'x')); // one block more
     ASSERT_TRUE(AddChat(4, 1, 2, Time(4), QString()));
@@ -332,10 +366,27 @@ TEST_F(USERDBTest, RoundTripKeepsTextsAndEnciphersContent)
 TEST_F(USERDBTest, SendTimesKeepWholeSeconds)
 {
     const TDateTime withMs = Time(3, 7) + 0.4 / 86400.0;
-    ASSERT_TRUE(DB.AddBackupMessage(Id(1), 0, 0, "x", "", 1, "", "", 2, "", "", withMs));
+    ASSERT_TRUE(DB.AddMessage(Backup, {.MSGID = Id(1),
+                                       .MSGTYPE = 0,
+                                       .MSGLEVEL = 0,
+                                       .CONTENT = "x",
+                                       .FONT = "",
+                                       .SENDER_USERID = 1,
+                                       .SENDER_NICKNAME = "",
+                                       .SENDER_ACTUALNAME = "",
+                                       .RECEIVER_USERID = 2,
+                                       .RECEIVER_NICKNAME = "",
+                                       .RECEIVER_ACTUALNAME = "",
+                                       .SENDTIME = withMs}));
     EXPECT_EQ(DB.GetBackupMsgMaxSendTime(2, 1), Time(3, 7));
     const TDateTime early = DateTime::FromQDateTime(QDateTime(QDate(1890, 5, 6), QTime(7, 8, 9)));
-    ASSERT_TRUE(DB.AddBackupSMSMsg(Id(2), 0, 0, "1390000", "x", 0, early));
+    ASSERT_TRUE(DB.AddSMSMsg(Backup, {.MSGID = Id(2),
+                                      .FLAG = 0,
+                                      .USERID = 0,
+                                      .MOBILE = "1390000",
+                                      .CONTENT = "x",
+                                      .STATUS = 0,
+                                      .SENDTIME = early}));
     EXPECT_EQ(DB.GetBackupSMSMaxSendTime(0, "1390000"), early);
 }
 
@@ -345,10 +396,37 @@ TEST_F(USERDBTest, LongLabelsAreCutToTheirColumns)
     // An emoji straddling the cut is left out whole.
     const QString emojiName = QString(19, u'a') + QString::fromUtf8("😀") + u'b';
     const QString font60 = QString(60, u'f');
-    ASSERT_TRUE(DB.AddMessage(Id(1), 0, 0, "x", font60, 1, name25, emojiName, 2, name25,
-                              QString(20, u'z'), Time(1)));
-    ASSERT_TRUE(DB.AddGroupMessage(Id(2), 5, 0, "x", font60, 1, name25, name25, Time(1)));
-    ASSERT_TRUE(DB.AddSysMsg(1, 1, 3, QString(51, u'c'), QString(70, u't'), "x", "l", 9, Time(1)));
+    ASSERT_TRUE(DB.AddMessage(Live, {.MSGID = Id(1),
+                                     .MSGTYPE = 0,
+                                     .MSGLEVEL = 0,
+                                     .CONTENT = "x",
+                                     .FONT = font60,
+                                     .SENDER_USERID = 1,
+                                     .SENDER_NICKNAME = name25,
+                                     .SENDER_ACTUALNAME = emojiName,
+                                     .RECEIVER_USERID = 2,
+                                     .RECEIVER_NICKNAME = name25,
+                                     .RECEIVER_ACTUALNAME = QString(20, u'z'),
+                                     .SENDTIME = Time(1)}));
+    ASSERT_TRUE(DB.AddGroupRoomMessage(Group, Live,
+                                       {.MSGID = Id(2),
+                                        .CHATID = 5,
+                                        .MSGLEVEL = 0,
+                                        .CONTENT = "x",
+                                        .FONT = font60,
+                                        .SENDER_USERID = 1,
+                                        .SENDER_NICKNAME = name25,
+                                        .SENDER_ACTUALNAME = name25,
+                                        .SENDTIME = Time(1)}));
+    ASSERT_TRUE(DB.AddSysMsg({.SID = 1,
+                              .MSGTYPE = 1,
+                              .CATEGORYID = 3,
+                              .CATEGORY = QString(51, u'c'),
+                              .TITLE = QString(70, u't'),
+                              .CONTENT = "x",
+                              .LINK = "l",
+                              .SENDER = 9,
+                              .SENDTIME = Time(1)}));
 
     int pageCount = 0;
     const auto rows = Page(10, 1, pageCount);
@@ -368,16 +446,52 @@ TEST_F(USERDBTest, LongLabelsAreCutToTheirColumns)
     EXPECT_EQ(sys[0].TITLE, QString(50, u't'));
 
     // Keys and addresses are never cut: an over-long number is refused.
-    EXPECT_FALSE(DB.AddSMSMsg(Id(3), 0, 0, QString(21, u'1'), "x", 0, Time(1)));
+    EXPECT_FALSE(DB.AddSMSMsg(Live, {.MSGID = Id(3),
+                                     .FLAG = 0,
+                                     .USERID = 0,
+                                     .MOBILE = QString(21, u'1'),
+                                     .CONTENT = "x",
+                                     .STATUS = 0,
+                                     .SENDTIME = Time(1)}));
 }
 
 TEST_F(USERDBTest, SMSSelections)
 {
-    ASSERT_TRUE(DB.AddSMSMsg(Id(1), 1, 7, "13900000001", "a", 2, Time(1)));
-    ASSERT_TRUE(DB.AddSMSMsg(Id(2), 0, 0, "13900000002", "b", 0, Time(2)));
-    ASSERT_TRUE(DB.AddSMSMsg(Id(3), 0, 0, " 13900000003 ", "c", 0, Time(3)));
-    ASSERT_TRUE(DB.AddSMSMsg(Id(4), 0, 0, "13900000003", "d", 0, Time(4)));
-    ASSERT_TRUE(DB.AddSMSMsg(Id(5), 0, 7, "13900000002", "e", 0, Time(5)));
+    ASSERT_TRUE(DB.AddSMSMsg(Live, {.MSGID = Id(1),
+                                    .FLAG = 1,
+                                    .USERID = 7,
+                                    .MOBILE = "13900000001",
+                                    .CONTENT = "a",
+                                    .STATUS = 2,
+                                    .SENDTIME = Time(1)}));
+    ASSERT_TRUE(DB.AddSMSMsg(Live, {.MSGID = Id(2),
+                                    .FLAG = 0,
+                                    .USERID = 0,
+                                    .MOBILE = "13900000002",
+                                    .CONTENT = "b",
+                                    .STATUS = 0,
+                                    .SENDTIME = Time(2)}));
+    ASSERT_TRUE(DB.AddSMSMsg(Live, {.MSGID = Id(3),
+                                    .FLAG = 0,
+                                    .USERID = 0,
+                                    .MOBILE = " 13900000003 ",
+                                    .CONTENT = "c",
+                                    .STATUS = 0,
+                                    .SENDTIME = Time(3)}));
+    ASSERT_TRUE(DB.AddSMSMsg(Live, {.MSGID = Id(4),
+                                    .FLAG = 0,
+                                    .USERID = 0,
+                                    .MOBILE = "13900000003",
+                                    .CONTENT = "d",
+                                    .STATUS = 0,
+                                    .SENDTIME = Time(4)}));
+    ASSERT_TRUE(DB.AddSMSMsg(Live, {.MSGID = Id(5),
+                                    .FLAG = 0,
+                                    .USERID = 7,
+                                    .MOBILE = "13900000002",
+                                    .CONTENT = "e",
+                                    .STATUS = 0,
+                                    .SENDTIME = Time(5)}));
 
     auto ids = [&](qint32 userId, const QString &mobile) {
         std::vector<TDB_SMSMsg> rows;
@@ -408,9 +522,27 @@ TEST_F(USERDBTest, SMSSelections)
     EXPECT_TRUE(ids(7, "").isEmpty());
 
     EXPECT_EQ(DB.GetBackupSMSMaxSendTime(0, ""), 0);
-    ASSERT_TRUE(DB.AddBackupSMSMsg(Id(6), 0, 0, "139", "x", 0, Time(6)));
-    ASSERT_TRUE(DB.AddBackupSMSMsg(Id(7), 0, 0, "139", "x", 0, Time(8)));
-    ASSERT_TRUE(DB.AddBackupSMSMsg(Id(8), 0, 5, "139", "x", 0, Time(9)));
+    ASSERT_TRUE(DB.AddSMSMsg(Backup, {.MSGID = Id(6),
+                                      .FLAG = 0,
+                                      .USERID = 0,
+                                      .MOBILE = "139",
+                                      .CONTENT = "x",
+                                      .STATUS = 0,
+                                      .SENDTIME = Time(6)}));
+    ASSERT_TRUE(DB.AddSMSMsg(Backup, {.MSGID = Id(7),
+                                      .FLAG = 0,
+                                      .USERID = 0,
+                                      .MOBILE = "139",
+                                      .CONTENT = "x",
+                                      .STATUS = 0,
+                                      .SENDTIME = Time(8)}));
+    ASSERT_TRUE(DB.AddSMSMsg(Backup, {.MSGID = Id(8),
+                                      .FLAG = 0,
+                                      .USERID = 5,
+                                      .MOBILE = "139",
+                                      .CONTENT = "x",
+                                      .STATUS = 0,
+                                      .SENDTIME = Time(9)}));
     EXPECT_EQ(DB.GetBackupSMSMaxSendTime(0, "139"), Time(8));
     EXPECT_EQ(DB.GetBackupSMSMaxSendTime(5, ""), Time(9));
     EXPECT_EQ(DB.GetBackupSMSMaxSendTime(0, "140"), 0);
@@ -419,11 +551,42 @@ TEST_F(USERDBTest, SMSSelections)
 TEST_F(USERDBTest, SystemMessagesByCategory)
 {
     const qint64 bigSid = 0x123456789ALL;
-    ASSERT_TRUE(
-        DB.AddSysMsg(bigSid, 1, 3, "cat", "title", "body", "http://x/?a=1&b='2'", 9, Time(2)));
-    ASSERT_TRUE(DB.AddSysMsg(2, 0, 3, "cat", "t2", "", "", 9, Time(1)));
-    ASSERT_TRUE(DB.AddSysMsg(3, 0, 4, "other", "t3", "", "", 9, Time(3)));
-    EXPECT_FALSE(DB.AddSysMsg(3, 0, 4, "dup", "t3", "", "", 9, Time(3)));
+    ASSERT_TRUE(DB.AddSysMsg({.SID = bigSid,
+                              .MSGTYPE = 1,
+                              .CATEGORYID = 3,
+                              .CATEGORY = "cat",
+                              .TITLE = "title",
+                              .CONTENT = "body",
+                              .LINK = "http://x/?a=1&b='2'",
+                              .SENDER = 9,
+                              .SENDTIME = Time(2)}));
+    ASSERT_TRUE(DB.AddSysMsg({.SID = 2,
+                              .MSGTYPE = 0,
+                              .CATEGORYID = 3,
+                              .CATEGORY = "cat",
+                              .TITLE = "t2",
+                              .CONTENT = "",
+                              .LINK = "",
+                              .SENDER = 9,
+                              .SENDTIME = Time(1)}));
+    ASSERT_TRUE(DB.AddSysMsg({.SID = 3,
+                              .MSGTYPE = 0,
+                              .CATEGORYID = 4,
+                              .CATEGORY = "other",
+                              .TITLE = "t3",
+                              .CONTENT = "",
+                              .LINK = "",
+                              .SENDER = 9,
+                              .SENDTIME = Time(3)}));
+    EXPECT_FALSE(DB.AddSysMsg({.SID = 3,
+                               .MSGTYPE = 0,
+                               .CATEGORYID = 4,
+                               .CATEGORY = "dup",
+                               .TITLE = "t3",
+                               .CONTENT = "",
+                               .LINK = "",
+                               .SENDER = 9,
+                               .SENDTIME = Time(3)}));
 
     std::vector<TDB_SysMsg> rows;
     int pageCount = 0;
@@ -449,20 +612,88 @@ TEST_F(USERDBTest, SystemMessagesByCategory)
     EXPECT_EQ(pageCount, 1);
 }
 
+TEST_F(USERDBTest, AFailedInsertIsReportedUnderItsTablesNameAndAnUnknownChatKindStoresNothing)
+{
+    TDB_ChatMessage row;
+    row.MSGID = Id(1);
+    row.CHATID = 5;
+    row.SENDTIME = Time(1);
+    ASSERT_TRUE(DB.AddGroupRoomMessage(Group, Backup, row));
+    DebugOutput::Capture capture;
+    EXPECT_FALSE(DB.AddGroupRoomMessage(Group, Backup, row)); // the key is taken
+    EXPECT_TRUE(capture.Contains("TUSERDBManager.AddGroupBackupMessage"));
+    EXPECT_TRUE(DB.AddGroupRoomMessage(Room, Backup, row)); // a table of its own
+    EXPECT_FALSE(DB.AddGroupRoomMessage(0, Live, row));
+    EXPECT_TRUE(capture.Contains("TUSERDBManager.AddGroupRoomMessage"));
+
+    int pageCount = 0;
+    std::vector<TDB_GroupMessage> group;
+    DB.GetGroupMessages(5, 10, 0, group, pageCount);
+    std::vector<TDB_RoomMessage> room;
+    DB.GetRoomMessages(5, 10, 0, room, pageCount);
+    EXPECT_TRUE(group.empty());
+    EXPECT_TRUE(room.empty());
+}
+
 TEST_F(USERDBTest, GroupRoomAndBackupTablesKeepTheirOwnRows)
 {
-    ASSERT_TRUE(DB.AddGroupMessage(Id(1), 5, 1, "g", "f", 1, "n", "a", Time(1)));
-    ASSERT_TRUE(DB.AddGroupBackupMessage(Id(1), 5, 1, "gb", "f", 1, "n", "a", Time(2)));
-    ASSERT_TRUE(DB.AddGroupBackupMessage(Id(2), 6, 1, "gb", "f", 1, "n", "a", Time(7)));
-    ASSERT_TRUE(DB.AddRoomMessage(Id(1), 5, 0, "r", "f", 1, "n", "a", Time(3)));
-    ASSERT_TRUE(DB.AddRoomBackupMessage(Id(1), 5, 0, "rb", "f", 1, "n", "a", Time(4)));
+    ASSERT_TRUE(DB.AddGroupRoomMessage(Group, Live,
+                                       {.MSGID = Id(1),
+                                        .CHATID = 5,
+                                        .MSGLEVEL = 1,
+                                        .CONTENT = "g",
+                                        .FONT = "f",
+                                        .SENDER_USERID = 1,
+                                        .SENDER_NICKNAME = "n",
+                                        .SENDER_ACTUALNAME = "a",
+                                        .SENDTIME = Time(1)}));
+    ASSERT_TRUE(DB.AddGroupRoomMessage(Group, Backup,
+                                       {.MSGID = Id(1),
+                                        .CHATID = 5,
+                                        .MSGLEVEL = 1,
+                                        .CONTENT = "gb",
+                                        .FONT = "f",
+                                        .SENDER_USERID = 1,
+                                        .SENDER_NICKNAME = "n",
+                                        .SENDER_ACTUALNAME = "a",
+                                        .SENDTIME = Time(2)}));
+    ASSERT_TRUE(DB.AddGroupRoomMessage(Group, Backup,
+                                       {.MSGID = Id(2),
+                                        .CHATID = 6,
+                                        .MSGLEVEL = 1,
+                                        .CONTENT = "gb",
+                                        .FONT = "f",
+                                        .SENDER_USERID = 1,
+                                        .SENDER_NICKNAME = "n",
+                                        .SENDER_ACTUALNAME = "a",
+                                        .SENDTIME = Time(7)}));
+    ASSERT_TRUE(DB.AddGroupRoomMessage(Room, Live,
+                                       {.MSGID = Id(1),
+                                        .CHATID = 5,
+                                        .MSGLEVEL = 0,
+                                        .CONTENT = "r",
+                                        .FONT = "f",
+                                        .SENDER_USERID = 1,
+                                        .SENDER_NICKNAME = "n",
+                                        .SENDER_ACTUALNAME = "a",
+                                        .SENDTIME = Time(3)}));
+    ASSERT_TRUE(DB.AddGroupRoomMessage(Room, Backup,
+                                       {.MSGID = Id(1),
+                                        .CHATID = 5,
+                                        .MSGLEVEL = 0,
+                                        .CONTENT = "rb",
+                                        .FONT = "f",
+                                        .SENDER_USERID = 1,
+                                        .SENDER_NICKNAME = "n",
+                                        .SENDER_ACTUALNAME = "a",
+                                        .SENDTIME = Time(4)}));
 
     int pageCount = 0;
     std::vector<TDB_GroupMessage> group;
     DB.GetGroupMessages(5, 10, 1, group, pageCount);
     ASSERT_EQ(group.size(), 1u);
     EXPECT_EQ(group[0].CONTENT, "g");
-    EXPECT_EQ(group[0].GROUPID, 5);
+    EXPECT_EQ(group[0].CHATID, 5);
     EXPECT_EQ(group[0].MSGLEVEL, 1);
     std::vector<TDB_GroupBackupMessage> groupBackup;
     DB.GetGroupBackupMessages(5, 10, 1, groupBackup, pageCount);
@@ -471,7 +702,7 @@ TEST_F(USERDBTest, GroupRoomAndBackupTablesKeepTheirOwnRows)
     std::vector<TDB_RoomBackupMessage> roomBackup;
     DB.GetRoomBackupMessages(5, 10, 1, roomBackup, pageCount);
     ASSERT_EQ(roomBackup.size(), 1u);
-    EXPECT_EQ(roomBackup[0].ROOMID, 5);
+    EXPECT_EQ(roomBackup[0].CHATID, 5);
     EXPECT_EQ(DB.GetGroupBackupMsgMaxSendTime(5), Time(2));
     EXPECT_EQ(DB.GetRoomBackupMsgMaxSendTime(5), Time(4));
     EXPECT_EQ(DB.GetRoomBackupMsgMaxSendTime(6), 0);
@@ -487,8 +718,25 @@ TEST_F(USERDBTest, GroupRoomAndBackupTablesKeepTheirOwnRows)
     EXPECT_EQ(DB.GetGroupBackupMsgMaxSendTime(5), Time(2)); // backups have no clear
 
     // The one-to-one and SMS caches read back like their live twins.
-    ASSERT_TRUE(DB.AddBackupMessage(Id(3), 4, 1, "b", "f", 2, "n", "a", 1, "rn", "ra", Time(5)));
-    ASSERT_TRUE(DB.AddBackupSMSMsg(Id(3), 1, 0, "139", "s", 3, Time(6)));
+    ASSERT_TRUE(DB.AddMessage(Backup, {.MSGID = Id(3),
+                                       .MSGTYPE = 4,
+                                       .MSGLEVEL = 1,
+                                       .CONTENT = "b",
+                                       .FONT = "f",
+                                       .SENDER_USERID = 2,
+                                       .SENDER_NICKNAME = "n",
+                                       .SENDER_ACTUALNAME = "a",
+                                       .RECEIVER_USERID = 1,
+                                       .RECEIVER_NICKNAME = "rn",
+                                       .RECEIVER_ACTUALNAME = "ra",
+                                       .SENDTIME = Time(5)}));
+    ASSERT_TRUE(DB.AddSMSMsg(Backup, {.MSGID = Id(3),
+                                      .FLAG = 1,
+                                      .USERID = 0,
+                                      .MOBILE = "139",
+                                      .CONTENT = "s",
+                                      .STATUS = 3,
+                                      .SENDTIME = Time(6)}));
     std::vector<TDB_BackupMessage> backup;
     DB.GetBackupMessages(1, 2, 10, 0, backup, pageCount);
     ASSERT_EQ(backup.size(), 1u);
