@@ -122,6 +122,20 @@ void Fill(TMsgBoxConversationItem &item, const TMessageFields &m, const QString 
     item.SendTime = m.SendTime;
 }
 
+// The history row of a group or room message.
+TDB_ChatMessage ChatRow(const TMessageFields &m, qint32 chatId)
+{
+    return {.MSGID = m.MsgId,
+            .CHATID = chatId,
+            .MSGLEVEL = m.MsgLevel,
+            .CONTENT = m.Content,
+            .FONT = m.FontString,
+            .SENDER_USERID = m.SenderId,
+            .SENDER_NICKNAME = m.SenderNickName,
+            .SENDER_ACTUALNAME = m.SenderActualName,
+            .SENDTIME = m.SendTime};
+}
+
 // What a group or room message needs of its record, copied under the lock.
 struct TRecordInfo {
     QString Name;
@@ -249,8 +263,6 @@ void TChatEvents::OnServer_ReceivedMessageExecute(const TBTDOC20 &doc)
                  .SENDER_NICKNAME = contact ? contact->GetShowName(false) : m.SenderNickName,
                  .SENDER_ACTUALNAME = m.SenderActualName,
                  .RECEIVER_USERID = FHost.Session.CurrentUserId(),
-                 .RECEIVER_NICKNAME = {},
-                 .RECEIVER_ACTUALNAME = {},
                  .SENDTIME = m.SendTime});
         if (!contact || contact->NoMessage == 1)
             return;
@@ -336,16 +348,7 @@ void TChatEvents::ReceivedGroupRoomMessage(const TSide &side, const TBTDOC20 &do
         if (!held)
             return;
         if (IChatHistory *history = FHost.Neighbours.History)
-            history->AddGroupRoomMessage(side.Kind, THistoryCopy::Live,
-                                         {.MSGID = m.MsgId,
-                                          .CHATID = id,
-                                          .MSGLEVEL = m.MsgLevel,
-                                          .CONTENT = m.Content,
-                                          .FONT = m.FontString,
-                                          .SENDER_USERID = m.SenderId,
-                                          .SENDER_NICKNAME = m.SenderNickName,
-                                          .SENDER_ACTUALNAME = m.SenderActualName,
-                                          .SENDTIME = m.SendTime});
+            history->AddGroupRoomMessage(side.Kind, THistoryCopy::Live, ChatRow(m, id));
         if (side.Kind == 1)
             FHost.Neighbours.AddRecentGroup(id);
         else
@@ -527,8 +530,6 @@ void TChatEvents::OnServer_ReceivedBackupMsgExecute(const TBTDOC20 &doc)
                                      .SENDER_NICKNAME = m.SenderNickName,
                                      .SENDER_ACTUALNAME = m.SenderActualName,
                                      .RECEIVER_USERID = receiverId,
-                                     .RECEIVER_NICKNAME = {},
-                                     .RECEIVER_ACTUALNAME = {},
                                      .SENDTIME = m.SendTime});
         FHost.State.CountBackup(TBackupCounter::Message, recordCount);
     });
@@ -541,17 +542,11 @@ void TChatEvents::ReceivedGroupRoomBackupMsg(const TSide &side, const TBTDOC20 &
         const qint32 recordCount = push.Int32("recordcount");
         const qint32 id = push.Int32(side.IdNode);
         const TMessageFields m(push);
-        if (IChatHistory *history = FHost.Neighbours.History)
-            history->AddGroupRoomMessage(side.Kind, THistoryCopy::Backup,
-                                         {.MSGID = m.MsgId,
-                                          .CHATID = id,
-                                          .MSGLEVEL = m.MsgLevel != 0 ? 1 : 0,
-                                          .CONTENT = m.Content,
-                                          .FONT = m.FontString,
-                                          .SENDER_USERID = m.SenderId,
-                                          .SENDER_NICKNAME = m.SenderNickName,
-                                          .SENDER_ACTUALNAME = m.SenderActualName,
-                                          .SENDTIME = m.SendTime});
+        if (IChatHistory *history = FHost.Neighbours.History) {
+            TDB_ChatMessage row = ChatRow(m, id);
+            row.MSGLEVEL = m.MsgLevel != 0 ? 1 : 0;
+            history->AddGroupRoomMessage(side.Kind, THistoryCopy::Backup, row);
+        }
         FHost.State.CountBackup(side.Counter, recordCount);
     });
 }

@@ -176,11 +176,7 @@ void TChatManager::SendMessage(qint32 userId, const QString &msgId, quint8 msgTy
                                                          .CONTENT = content,
                                                          .FONT = fontString,
                                                          .SENDER_USERID = FSession.CurrentUserId(),
-                                                         .SENDER_NICKNAME = {},
-                                                         .SENDER_ACTUALNAME = {},
                                                          .RECEIVER_USERID = userId,
-                                                         .RECEIVER_NICKNAME = {},
-                                                         .RECEIVER_ACTUALNAME = {},
                                                          .SENDTIME = FSession.CurrentServerTime()});
     });
 }
@@ -216,8 +212,6 @@ void TChatManager::SendGroupRoomMessage(quint8 kind, qint32 id, const QString &m
                                       .CONTENT = content,
                                       .FONT = fontString,
                                       .SENDER_USERID = FSession.CurrentUserId(),
-                                      .SENDER_NICKNAME = {},
-                                      .SENDER_ACTUALNAME = {},
                                       .SENDTIME = FSession.CurrentServerTime()});
 }
 

@@ -28,22 +28,12 @@
 namespace ChatTest
 {
 
-// One row written to the history.
+// One row written to the history, as it was written.
 struct THistoryRow {
-    QString Table; // "message", "group", "room", "sms", with "backup." in front for the cache
-    QString MsgId;
-    int MsgType = 0;
-    int MsgLevel = 0;
-    QString Content;
-    QString Font;
-    qint32 SenderId = 0;
-    QString SenderNickName;
-    QString SenderActualName;
-    qint32 ReceiverId = 0; // or the group or room id, or the SMS user
-    QString Mobile;
-    qint32 Flag = 0;
-    qint32 Status = 0;
-    TDateTime SendTime = 0;
+    QString Table;       // "message", "group", "room", "sms", with "backup." in front for the cache
+    TDB_Message Message; // "message"
+    TDB_ChatMessage Chat; // "group", "room"
+    TDB_SMSMsg SMS;       // "sms"
 };
 
 class TRecordingHistory : public IChatHistory
@@ -53,48 +43,25 @@ public:
 
     bool AddMessage(THistoryCopy copy, const TDB_Message &row) override
     {
-        THistoryRow &r = Add(copy, QStringLiteral("message"), row);
-        r.MsgType = row.MSGTYPE;
-        r.MsgLevel = row.MSGLEVEL;
-        r.Font = row.FONT;
-        r.SenderId = row.SENDER_USERID;
-        r.SenderNickName = row.SENDER_NICKNAME;
-        r.SenderActualName = row.SENDER_ACTUALNAME;
-        r.ReceiverId = row.RECEIVER_USERID;
+        Rows.push_back({.Table = Name(copy, "message"), .Message = row});
         return true;
     }
     bool AddGroupRoomMessage(quint8 kind, THistoryCopy copy, const TDB_ChatMessage &row) override
     {
-        THistoryRow &r =
-            Add(copy, kind == 1 ? QStringLiteral("group") : QStringLiteral("room"), row);
-        r.MsgLevel = row.MSGLEVEL;
-        r.Font = row.FONT;
-        r.SenderId = row.SENDER_USERID;
-        r.SenderNickName = row.SENDER_NICKNAME;
-        r.SenderActualName = row.SENDER_ACTUALNAME;
-        r.ReceiverId = row.CHATID;
+        Rows.push_back({.Table = Name(copy, kind == 1 ? "group" : "room"), .Chat = row});
         return true;
     }
     bool AddSMSMsg(THistoryCopy copy, const TDB_SMSMsg &row) override
     {
-        THistoryRow &r = Add(copy, QStringLiteral("sms"), row);
-        r.ReceiverId = row.USERID;
-        r.Mobile = row.MOBILE;
-        r.Flag = row.FLAG;
-        r.Status = row.STATUS;
+        Rows.push_back({.Table = Name(copy, "sms"), .SMS = row});
         return true;
     }
 
 private:
-    // A new row with the fields every table has.
-    template <class Row> THistoryRow &Add(THistoryCopy copy, const QString &table, const Row &row)
+    static QString Name(THistoryCopy copy, const char *table)
     {
-        THistoryRow &r = Rows.emplace_back();
-        r.Table = (copy == THistoryCopy::Backup ? QStringLiteral("backup.") : QString()) + table;
-        r.MsgId = row.MSGID;
-        r.Content = row.CONTENT;
-        r.SendTime = row.SENDTIME;
-        return r;
+        return (copy == THistoryCopy::Backup ? QStringLiteral("backup.") : QString()) +
+               QString::fromLatin1(table);
     }
 };
 

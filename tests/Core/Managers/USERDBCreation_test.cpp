@@ -48,16 +48,9 @@ bool StoresAndReads(TUSERDBManager &db, int n)
 {
     const QString id = QStringLiteral("%1").arg(n, 32, 16, QLatin1Char('0'));
     if (!db.AddMessage(THistoryCopy::Live, {.MSGID = id,
-                                            .MSGTYPE = 0,
-                                            .MSGLEVEL = 0,
                                             .CONTENT = QStringLiteral("text"),
-                                            .FONT = QStringLiteral("font"),
                                             .SENDER_USERID = 1,
-                                            .SENDER_NICKNAME = QStringLiteral("nick"),
-                                            .SENDER_ACTUALNAME = QStringLiteral("actual"),
                                             .RECEIVER_USERID = 2,
-                                            .RECEIVER_NICKNAME = QStringLiteral("rnick"),
-                                            .RECEIVER_ACTUALNAME = QStringLiteral("ractual"),
                                             .SENDTIME = Now()}))
         return false;
     std::vector<TDB_Message> rows;

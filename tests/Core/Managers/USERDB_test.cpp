@@ -35,15 +35,72 @@ TDateTime Time(int minute, int second = 0)
     return DateTime::FromQDateTime(At(minute, second));
 }
 
+QString Id(int n)
+{
+    return QStringLiteral("%1").arg(n, 32, 16, QLatin1Char('0'));
+}
+
 constexpr auto Live = THistoryCopy::Live;
 constexpr auto Backup = THistoryCopy::Backup;
 // The chat kinds of AddGroupRoomMessage.
 constexpr quint8 Group = 1;
 constexpr quint8 Room = 2;
 
-QString Id(int n)
+// Rows with every field set; a test changes the fields it looks at.
+TDB_Message MessageRow(int n, qint32 from, qint32 to, TDateTime when,
+                       const QString &content = QStringLiteral("text"))
 {
-    return QStringLiteral("%1").arg(n, 32, 16, QLatin1Char('0'));
+    return {.MSGID = Id(n),
+            .MSGTYPE = 0,
+            .MSGLEVEL = 0,
+            .CONTENT = content,
+            .FONT = "font",
+            .SENDER_USERID = from,
+            .SENDER_NICKNAME = "nick",
+            .SENDER_ACTUALNAME = "actual",
+            .RECEIVER_USERID = to,
+            .RECEIVER_NICKNAME = "rnick",
+            .RECEIVER_ACTUALNAME = "ractual",
+            .SENDTIME = when};
+}
+
+TDB_ChatMessage ChatRow(int n, qint32 chatId, TDateTime when,
+                        const QString &content = QStringLiteral("text"))
+{
+    return {.MSGID = Id(n),
+            .CHATID = chatId,
+            .MSGLEVEL = 0,
+            .CONTENT = content,
+            .FONT = "f",
+            .SENDER_USERID = 1,
+            .SENDER_NICKNAME = "n",
+            .SENDER_ACTUALNAME = "a",
+            .SENDTIME = when};
+}
+
+TDB_SMSMsg SMSRow(int n, qint32 userId, const QString &mobile, TDateTime when)
+{
+    return {.MSGID = Id(n),
+            .FLAG = 0,
+            .USERID = userId,
+            .MOBILE = mobile,
+            .CONTENT = "x",
+            .STATUS = 0,
+            .SENDTIME = when};
+}
+
+TDB_SysMsg SysRow(qint64 sid, qint32 categoryId, TDateTime when)
+{
+    return {.SID = sid,
+            .MSGTYPE = 0,
+            .CATEGORYID = categoryId,
+            .CATEGORY = "cat",
+            .TITLE = "t",
+            .CONTENT = "",
+            .LINK = "",
+            .READED = 1, // written as 0 all the same
+            .SENDER = 9,
+            .SENDTIME = when};
 }
 
 class USERDBTest : public ::testing::Test
@@ -130,18 +187,7 @@ protected:
     bool AddChat(int n, qint32 from, qint32 to, TDateTime when,
                  const QString &content = QStringLiteral("text"))
     {
-        return DB.AddMessage(Live, {.MSGID = Id(n),
-                                    .MSGTYPE = 0,
-                                    .MSGLEVEL = 0,
-                                    .CONTENT = content,
-                                    .FONT = "font",
-                                    .SENDER_USERID = from,
-                                    .SENDER_NICKNAME = "nick",
-                                    .SENDER_ACTUALNAME = "actual",
-                                    .RECEIVER_USERID = to,
-                                    .RECEIVER_NICKNAME = "rnick",
-                                    .RECEIVER_ACTUALNAME = "ractual",
-                                    .SENDTIME = when});
+        return DB.AddMessage(Live, MessageRow(n, from, to, when, content));
     }
     std::vector<TDB_Message> Page(int pageSize, int pageIndex, int &pageCount, qint32 a = 1,
                                   qint32 b = 2)
@@ -185,16 +231,7 @@ TEST_F(USERDBTest, FirstOpenCreatesFileTablesAndIndexes_MissingOnesComeBack)
     QStringList expected = AllTables;
     expected.removeAll("ROOMMESSAGES");
     EXPECT_EQ(Sorted(DB.TableNames()), Sorted(expected));
-    EXPECT_TRUE(DB.AddGroupRoomMessage(Room, Live,
-                                       {.MSGID = Id(1),
-                                        .CHATID = 7,
-                                        .MSGLEVEL = 0,
-                                        .CONTENT = "hi",
-                                        .FONT = "f",
-                                        .SENDER_USERID = 1,
-                                        .SENDER_NICKNAME = "n",
-                                        .SENDER_ACTUALNAME = "a",
-                                        .SENDTIME = Time(1)}));
+    EXPECT_TRUE(DB.AddGroupRoomMessage(Room, Live, ChatRow(1, 7, Time(1))));
     DB.CloseDatabase();
     EXPECT_EQ(Sorted(IndexNames(File(user))), Sorted(indexes));
 
@@ -316,18 +353,13 @@ TEST_F(USERDBTest, RoundTripKeepsTextsAndEnciphersContent)
     const QString content =
         QStringLiteral("it's a 'quoted' text: with colons :name and ? marks; 中文");
     const QString longContent(2047, QChar(u'长')); // 4096 cipher bytes, the column's size
-    ASSERT_TRUE(DB.AddMessage(Live, {.MSGID = Id(1),
-                                     .MSGTYPE = 1,
-                                     .MSGLEVEL = 2,
-                                     .CONTENT = content,
-                                     .FONT = "\"Tahoma\", 9, []",
-                                     .SENDER_USERID = 1,
-                                     .SENDER_NICKNAME = "O'Brien",
-                                     .SENDER_ACTUALNAME = "名字",
-                                     .RECEIVER_USERID = 2,
-                                     .RECEIVER_NICKNAME = "r",
-                                     .RECEIVER_ACTUALNAME = "ra",
-                                     .SENDTIME = Time(1, 59)}));
+    TDB_Message first = MessageRow(1, 1, 2, Time(1, 59), content);
+    first.MSGTYPE = 1;
+    first.MSGLEVEL = 2;
+    first.FONT = "\"Tahoma\", 9, []";
+    first.SENDER_NICKNAME = "O'Brien";
+    first.SENDER_ACTUALNAME = "名字";
+    ASSERT_TRUE(DB.AddMessage(Live, first));
     ASSERT_TRUE(AddChat(2, 1, 2, Time(2), longContent));
     EXPECT_FALSE(AddChat(3, 1, 2, Time(3), longContent + u'x')); // one block more
     ASSERT_TRUE(AddChat(4, 1, 2, Time(4), QString()));
@@ -366,27 +398,10 @@ TEST_F(USERDBTest, RoundTripKeepsTextsAndEnciphersContent)
 TEST_F(USERDBTest, SendTimesKeepWholeSeconds)
 {
     const TDateTime withMs = Time(3, 7) + 0.4 / 86400.0;
-    ASSERT_TRUE(DB.AddMessage(Backup, {.MSGID = Id(1),
-                                       .MSGTYPE = 0,
-                                       .MSGLEVEL = 0,
-                                       .CONTENT = "x",
-                                       .FONT = "",
-                                       .SENDER_USERID = 1,
-                                       .SENDER_NICKNAME = "",
-                                       .SENDER_ACTUALNAME = "",
-                                       .RECEIVER_USERID = 2,
-                                       .RECEIVER_NICKNAME = "",
-                                       .RECEIVER_ACTUALNAME = "",
-                                       .SENDTIME = withMs}));
+    ASSERT_TRUE(DB.AddMessage(Backup, MessageRow(1, 1, 2, withMs)));
     EXPECT_EQ(DB.GetBackupMsgMaxSendTime(2, 1), Time(3, 7));
     const TDateTime early = DateTime::FromQDateTime(QDateTime(QDate(1890, 5, 6), QTime(7, 8, 9)));
-    ASSERT_TRUE(DB.AddSMSMsg(Backup, {.MSGID = Id(2),
-                                      .FLAG = 0,
-                                      .USERID = 0,
-                                      .MOBILE = "1390000",
-                                      .CONTENT = "x",
-                                      .STATUS = 0,
-                                      .SENDTIME = early}));
+    ASSERT_TRUE(DB.AddSMSMsg(Backup, SMSRow(2, 0, "1390000", early)));
     EXPECT_EQ(DB.GetBackupSMSMaxSendTime(0, "1390000"), early);
 }
 
@@ -396,37 +411,20 @@ TEST_F(USERDBTest, LongLabelsAreCutToTheirColumns)
     // An emoji straddling the cut is left out whole.
     const QString emojiName = QString(19, u'a') + QString::fromUtf8("😀") + u'b';
     const QString font60 = QString(60, u'f');
-    ASSERT_TRUE(DB.AddMessage(Live, {.MSGID = Id(1),
-                                     .MSGTYPE = 0,
-                                     .MSGLEVEL = 0,
-                                     .CONTENT = "x",
-                                     .FONT = font60,
-                                     .SENDER_USERID = 1,
-                                     .SENDER_NICKNAME = name25,
-                                     .SENDER_ACTUALNAME = emojiName,
-                                     .RECEIVER_USERID = 2,
-                                     .RECEIVER_NICKNAME = name25,
-                                     .RECEIVER_ACTUALNAME = QString(20, u'z'),
-                                     .SENDTIME = Time(1)}));
-    ASSERT_TRUE(DB.AddGroupRoomMessage(Group, Live,
-                                       {.MSGID = Id(2),
-                                        .CHATID = 5,
-                                        .MSGLEVEL = 0,
-                                        .CONTENT = "x",
-                                        .FONT = font60,
-                                        .SENDER_USERID = 1,
-                                        .SENDER_NICKNAME = name25,
-                                        .SENDER_ACTUALNAME = name25,
-                                        .SENDTIME = Time(1)}));
-    ASSERT_TRUE(DB.AddSysMsg({.SID = 1,
-                              .MSGTYPE = 1,
-                              .CATEGORYID = 3,
-                              .CATEGORY = QString(51, u'c'),
-                              .TITLE = QString(70, u't'),
-                              .CONTENT = "x",
-                              .LINK = "l",
-                              .SENDER = 9,
-                              .SENDTIME = Time(1)}));
+    TDB_Message message = MessageRow(1, 1, 2, Time(1));
+    message.FONT = font60;
+    message.SENDER_NICKNAME = message.RECEIVER_NICKNAME = name25;
+    message.SENDER_ACTUALNAME = emojiName;
+    message.RECEIVER_ACTUALNAME = QString(20, u'z');
+    ASSERT_TRUE(DB.AddMessage(Live, message));
+    TDB_ChatMessage chat = ChatRow(2, 5, Time(1));
+    chat.FONT = font60;
+    chat.SENDER_NICKNAME = chat.SENDER_ACTUALNAME = name25;
+    ASSERT_TRUE(DB.AddGroupRoomMessage(Group, Live, chat));
+    TDB_SysMsg system = SysRow(1, 3, Time(1));
+    system.CATEGORY = QString(51, u'c');
+    system.TITLE = QString(70, u't');
+    ASSERT_TRUE(DB.AddSysMsg(system));
 
     int pageCount = 0;
     const auto rows = Page(10, 1, pageCount);
@@ -446,52 +444,26 @@ TEST_F(USERDBTest, LongLabelsAreCutToTheirColumns)
     EXPECT_EQ(sys[0].TITLE, QString(50, u't'));
 
     // Keys and addresses are never cut: an over-long number is refused.
-    EXPECT_FALSE(DB.AddSMSMsg(Live, {.MSGID = Id(3),
-                                     .FLAG = 0,
-                                     .USERID = 0,
-                                     .MOBILE = QString(21, u'1'),
-                                     .CONTENT = "x",
-                                     .STATUS = 0,
-                                     .SENDTIME = Time(1)}));
+    EXPECT_FALSE(DB.AddSMSMsg(Live, SMSRow(3, 0, QString(21, u'1'), Time(1))));
 }
 
 TEST_F(USERDBTest, SMSSelections)
 {
-    ASSERT_TRUE(DB.AddSMSMsg(Live, {.MSGID = Id(1),
-                                    .FLAG = 1,
-                                    .USERID = 7,
-                                    .MOBILE = "13900000001",
-                                    .CONTENT = "a",
-                                    .STATUS = 2,
-                                    .SENDTIME = Time(1)}));
-    ASSERT_TRUE(DB.AddSMSMsg(Live, {.MSGID = Id(2),
-                                    .FLAG = 0,
-                                    .USERID = 0,
-                                    .MOBILE = "13900000002",
-                                    .CONTENT = "b",
-                                    .STATUS = 0,
-                                    .SENDTIME = Time(2)}));
-    ASSERT_TRUE(DB.AddSMSMsg(Live, {.MSGID = Id(3),
-                                    .FLAG = 0,
-                                    .USERID = 0,
-                                    .MOBILE = " 13900000003 ",
-                                    .CONTENT = "c",
-                                    .STATUS = 0,
-                                    .SENDTIME = Time(3)}));
-    ASSERT_TRUE(DB.AddSMSMsg(Live, {.MSGID = Id(4),
-                                    .FLAG = 0,
-                                    .USERID = 0,
-                                    .MOBILE = "13900000003",
-                                    .CONTENT = "d",
-                                    .STATUS = 0,
-                                    .SENDTIME = Time(4)}));
-    ASSERT_TRUE(DB.AddSMSMsg(Live, {.MSGID = Id(5),
-                                    .FLAG = 0,
-                                    .USERID = 7,
-                                    .MOBILE = "13900000002",
-                                    .CONTENT = "e",
-                                    .STATUS = 0,
-                                    .SENDTIME = Time(5)}));
+    TDB_SMSMsg first = SMSRow(1, 7, "13900000001", Time(1));
+    first.FLAG = 1;
+    first.CONTENT = "a";
+    first.STATUS = 2;
+    ASSERT_TRUE(DB.AddSMSMsg(Live, first));
+    struct {
+        int N;
+        qint32 UserId;
+        const char *Mobile;
+    } const others[] = {{2, 0, "13900000002"},
+                        {3, 0, " 13900000003 "},
+                        {4, 0, "13900000003"},
+                        {5, 7, "13900000002"}};
+    for (const auto &o : others)
+        ASSERT_TRUE(DB.AddSMSMsg(Live, SMSRow(o.N, o.UserId, o.Mobile, Time(o.N))));
 
     auto ids = [&](qint32 userId, const QString &mobile) {
         std::vector<TDB_SMSMsg> rows;
@@ -522,27 +494,9 @@ TEST_F(USERDBTest, SMSSelections)
     EXPECT_TRUE(ids(7, "").isEmpty());
 
     EXPECT_EQ(DB.GetBackupSMSMaxSendTime(0, ""), 0);
-    ASSERT_TRUE(DB.AddSMSMsg(Backup, {.MSGID = Id(6),
-                                      .FLAG = 0,
-                                      .USERID = 0,
-                                      .MOBILE = "139",
-                                      .CONTENT = "x",
-                                      .STATUS = 0,
-                                      .SENDTIME = Time(6)}));
-    ASSERT_TRUE(DB.AddSMSMsg(Backup, {.MSGID = Id(7),
-                                      .FLAG = 0,
-                                      .USERID = 0,
-                                      .MOBILE = "139",
-                                      .CONTENT = "x",
-                                      .STATUS = 0,
-                                      .SENDTIME = Time(8)}));
-    ASSERT_TRUE(DB.AddSMSMsg(Backup, {.MSGID = Id(8),
-                                      .FLAG = 0,
-                                      .USERID = 5,
-                                      .MOBILE = "139",
-                                      .CONTENT = "x",
-                                      .STATUS = 0,
-                                      .SENDTIME = Time(9)}));
+    ASSERT_TRUE(DB.AddSMSMsg(Backup, SMSRow(6, 0, "139", Time(6))));
+    ASSERT_TRUE(DB.AddSMSMsg(Backup, SMSRow(7, 0, "139", Time(8))));
+    ASSERT_TRUE(DB.AddSMSMsg(Backup, SMSRow(8, 5, "139", Time(9))));
     EXPECT_EQ(DB.GetBackupSMSMaxSendTime(0, "139"), Time(8));
     EXPECT_EQ(DB.GetBackupSMSMaxSendTime(5, ""), Time(9));
     EXPECT_EQ(DB.GetBackupSMSMaxSendTime(0, "140"), 0);
@@ -551,42 +505,14 @@ TEST_F(USERDBTest, SMSSelections)
 TEST_F(USERDBTest, SystemMessagesByCategory)
 {
     const qint64 bigSid = 0x123456789ALL;
-    ASSERT_TRUE(DB.AddSysMsg({.SID = bigSid,
-                              .MSGTYPE = 1,
-                              .CATEGORYID = 3,
-                              .CATEGORY = "cat",
-                              .TITLE = "title",
-                              .CONTENT = "body",
-                              .LINK = "http://x/?a=1&b='2'",
-                              .SENDER = 9,
-                              .SENDTIME = Time(2)}));
-    ASSERT_TRUE(DB.AddSysMsg({.SID = 2,
-                              .MSGTYPE = 0,
-                              .CATEGORYID = 3,
-                              .CATEGORY = "cat",
-                              .TITLE = "t2",
-                              .CONTENT = "",
-                              .LINK = "",
-                              .SENDER = 9,
-                              .SENDTIME = Time(1)}));
-    ASSERT_TRUE(DB.AddSysMsg({.SID = 3,
-                              .MSGTYPE = 0,
-                              .CATEGORYID = 4,
-                              .CATEGORY = "other",
-                              .TITLE = "t3",
-                              .CONTENT = "",
-                              .LINK = "",
-                              .SENDER = 9,
-                              .SENDTIME = Time(3)}));
-    EXPECT_FALSE(DB.AddSysMsg({.SID = 3,
-                               .MSGTYPE = 0,
-                               .CATEGORYID = 4,
-                               .CATEGORY = "dup",
-                               .TITLE = "t3",
-                               .CONTENT = "",
-                               .LINK = "",
-                               .SENDER = 9,
-                               .SENDTIME = Time(3)}));
+    TDB_SysMsg big = SysRow(bigSid, 3, Time(2));
+    big.MSGTYPE = 1;
+    big.CONTENT = "body";
+    big.LINK = "http://x/?a=1&b='2'";
+    ASSERT_TRUE(DB.AddSysMsg(big));
+    ASSERT_TRUE(DB.AddSysMsg(SysRow(2, 3, Time(1))));
+    ASSERT_TRUE(DB.AddSysMsg(SysRow(3, 4, Time(3))));
+    EXPECT_FALSE(DB.AddSysMsg(SysRow(3, 4, Time(3))));
 
     std::vector<TDB_SysMsg> rows;
     int pageCount = 0;
@@ -614,10 +540,7 @@ TEST_F(USERDBTest, SystemMessagesByCategory)
 
 TEST_F(USERDBTest, AFailedInsertIsReportedUnderItsTablesNameAndAnUnknownChatKindStoresNothing)
 {
-    TDB_ChatMessage row;
-    row.MSGID = Id(1);
-    row.CHATID = 5;
-    row.SENDTIME = Time(1);
+    const TDB_ChatMessage row = ChatRow(1, 5, Time(1));
     ASSERT_TRUE(DB.AddGroupRoomMessage(Group, Backup, row));
     DebugOutput::Capture capture;
     EXPECT_FALSE(DB.AddGroupRoomMessage(Group, Backup, row)); // the key is taken
@@ -637,56 +560,13 @@ TEST_F(USERDBTest, AFailedInsertIsReportedUnderItsTablesNameAndAnUnknownChatKind
 
 TEST_F(USERDBTest, GroupRoomAndBackupTablesKeepTheirOwnRows)
 {
-    ASSERT_TRUE(DB.AddGroupRoomMessage(Group, Live,
-                                       {.MSGID = Id(1),
-                                        .CHATID = 5,
-                                        .MSGLEVEL = 1,
-                                        .CONTENT = "g",
-                                        .FONT = "f",
-                                        .SENDER_USERID = 1,
-                                        .SENDER_NICKNAME = "n",
-                                        .SENDER_ACTUALNAME = "a",
-                                        .SENDTIME = Time(1)}));
-    ASSERT_TRUE(DB.AddGroupRoomMessage(Group, Backup,
-                                       {.MSGID = Id(1),
-                                        .CHATID = 5,
-                                        .MSGLEVEL = 1,
-                                        .CONTENT = "gb",
-                                        .FONT = "f",
-                                        .SENDER_USERID = 1,
-                                        .SENDER_NICKNAME = "n",
-                                        .SENDER_ACTUALNAME = "a",
-                                        .SENDTIME = Time(2)}));
-    ASSERT_TRUE(DB.AddGroupRoomMessage(Group, Backup,
-                                       {.MSGID = Id(2),
-                                        .CHATID = 6,
-                                        .MSGLEVEL = 1,
-                                        .CONTENT = "gb",
-                                        .FONT = "f",
-                                        .SENDER_USERID = 1,
-                                        .SENDER_NICKNAME = "n",
-                                        .SENDER_ACTUALNAME = "a",
-                                        .SENDTIME = Time(7)}));
-    ASSERT_TRUE(DB.AddGroupRoomMessage(Room, Live,
-                                       {.MSGID = Id(1),
-                                        .CHATID = 5,
-                                        .MSGLEVEL = 0,
-                                        .CONTENT = "r",
-                                        .FONT = "f",
-                                        .SENDER_USERID = 1,
-                                        .SENDER_NICKNAME = "n",
-                                        .SENDER_ACTUALNAME = "a",
-                                        .SENDTIME = Time(3)}));
-    ASSERT_TRUE(DB.AddGroupRoomMessage(Room, Backup,
-                                       {.MSGID = Id(1),
-                                        .CHATID = 5,
-                                        .MSGLEVEL = 0,
-                                        .CONTENT = "rb",
-                                        .FONT = "f",
-                                        .SENDER_USERID = 1,
-                                        .SENDER_NICKNAME = "n",
-                                        .SENDER_ACTUALNAME = "a",
-                                        .SENDTIME = Time(4)}));
+    TDB_ChatMessage group1 = ChatRow(1, 5, Time(1), "g");
+    group1.MSGLEVEL = 1;
+    ASSERT_TRUE(DB.AddGroupRoomMessage(Group, Live, group1));
+    ASSERT_TRUE(DB.AddGroupRoomMessage(Group, Backup, ChatRow(1, 5, Time(2), "gb")));
+    ASSERT_TRUE(DB.AddGroupRoomMessage(Group, Backup, ChatRow(2, 6, Time(7), "gb")));
+    ASSERT_TRUE(DB.AddGroupRoomMessage(Room, Live, ChatRow(1, 5, Time(3), "r")));
+    ASSERT_TRUE(DB.AddGroupRoomMessage(Room, Backup, ChatRow(1, 5, Time(4), "rb")));
 
     int pageCount = 0;
     std::vector<TDB_GroupMessage> group;
@@ -718,25 +598,13 @@ TEST_F(USERDBTest, GroupRoomAndBackupTablesKeepTheirOwnRows)
     EXPECT_EQ(DB.GetGroupBackupMsgMaxSendTime(5), Time(2)); // backups have no clear
 
     // The one-to-one and SMS caches read back like their live twins.
-    ASSERT_TRUE(DB.AddMessage(Backup, {.MSGID = Id(3),
-                                       .MSGTYPE = 4,
-                                       .MSGLEVEL = 1,
-                                       .CONTENT = "b",
-                                       .FONT = "f",
-                                       .SENDER_USERID = 2,
-                                       .SENDER_NICKNAME = "n",
-                                       .SENDER_ACTUALNAME = "a",
-                                       .RECEIVER_USERID = 1,
-                                       .RECEIVER_NICKNAME = "rn",
-                                       .RECEIVER_ACTUALNAME = "ra",
-                                       .SENDTIME = Time(5)}));
-    ASSERT_TRUE(DB.AddSMSMsg(Backup, {.MSGID = Id(3),
-                                      .FLAG = 1,
-                                      .USERID = 0,
-                                      .MOBILE = "139",
-                                      .CONTENT = "s",
-                                      .STATUS = 3,
-                                      .SENDTIME = Time(6)}));
+    TDB_Message backupRow = MessageRow(3, 2, 1, Time(5), "b");
+    backupRow.MSGTYPE = 4;
+    backupRow.RECEIVER_ACTUALNAME = "ra";
+    ASSERT_TRUE(DB.AddMessage(Backup, backupRow));
+    TDB_SMSMsg smsRow = SMSRow(3, 0, "139", Time(6));
+    smsRow.STATUS = 3;
+    ASSERT_TRUE(DB.AddSMSMsg(Backup, smsRow));
     std::vector<TDB_BackupMessage> backup;
     DB.GetBackupMessages(1, 2, 10, 0, backup, pageCount);
     ASSERT_EQ(backup.size(), 1u);
