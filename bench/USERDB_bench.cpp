@@ -273,9 +273,17 @@ void BM_FirebirdInsert(benchmark::State &state)
     for (auto _ : state) {
         const int n = f.NextId++;
         const auto start = Clock::now();
-        const bool ok = f.Firebird.AddMessage(MsgId(n), 0, 0, Content(n), "\"Tahoma\", 9, []", Me,
-                                              "nick", "actual", Peer, "rnick", "ractual",
-                                              DateTime::FromQDateTime(SendTime(n)));
+        const bool ok = f.Firebird.AddMessage(THistoryCopy::Live,
+                                              {.MSGID = MsgId(n),
+                                               .CONTENT = Content(n),
+                                               .FONT = "\"Tahoma\", 9, []",
+                                               .SENDER_USERID = Me,
+                                               .SENDER_NICKNAME = "nick",
+                                               .SENDER_ACTUALNAME = "actual",
+                                               .RECEIVER_USERID = Peer,
+                                               .RECEIVER_NICKNAME = "rnick",
+                                               .RECEIVER_ACTUALNAME = "ractual",
+                                               .SENDTIME = DateTime::FromQDateTime(SendTime(n))});
         ms.push_back(Seconds(start) * 1e3);
         if (!ok)
             state.SkipWithError("insert failed");

@@ -89,6 +89,20 @@ void Fill(TMsgBoxConversationItem &item, const TMessageFields &m, const QString 
     item.SendTime = m.SendTime;
 }
 
+// The history row of a group or room message.
+TDB_ChatMessage ChatRow(const TMessageFields &m, qint32 chatId)
+{
+    return {.MSGID = m.MsgId,
+            .CHATID = chatId,
+            .MSGLEVEL = m.MsgLevel,
+            .CONTENT = m.Content,
+            .FONT = m.FontString,
+            .SENDER_USERID = m.SenderId,
+            .SENDER_NICKNAME = m.SenderNickName,
+            .SENDER_ACTUALNAME = m.SenderActualName,
+            .SENDTIME = m.SendTime};
+}
+
 // What a group or room message needs of its record, copied under the lock.
 struct TRecordInfo {
     QString Name;
@@ -205,10 +219,18 @@ void TChatEvents::OnServer_ReceivedMessageExecute(const TBTDOC20 &doc)
         if (stored && history)
             // A sender who could not be made a contact still gets his message
             // kept: the receipt has told him it arrived.
-            history->AddMessage(m.MsgId, msgType, m.MsgLevel, m.Content, m.FontString, m.SenderId,
-                                contact ? contact->GetShowName(false) : m.SenderNickName,
-                                m.SenderActualName, FHost.Session.CurrentUserId(), QString(),
-                                QString(), m.SendTime);
+            history->AddMessage(
+                THistoryCopy::Live,
+                {.MSGID = m.MsgId,
+                 .MSGTYPE = msgType,
+                 .MSGLEVEL = m.MsgLevel,
+                 .CONTENT = m.Content,
+                 .FONT = m.FontString,
+                 .SENDER_USERID = m.SenderId,
+                 .SENDER_NICKNAME = contact ? contact->GetShowName(false) : m.SenderNickName,
+                 .SENDER_ACTUALNAME = m.SenderActualName,
+                 .RECEIVER_USERID = FHost.Session.CurrentUserId(),
+                 .SENDTIME = m.SendTime});
         if (!contact || contact->NoMessage == 1)
             return;
         FHost.Neighbours.AddRecentContact(m.SenderId);
@@ -293,9 +315,7 @@ void TChatEvents::ReceivedGroupRoomMessage(const TSide &side, const TBTDOC20 &do
         if (!held)
             return;
         if (IChatHistory *history = FHost.Neighbours.History)
-            history->AddGroupRoomMessage(side.Kind, false, m.MsgId, id, m.MsgLevel, m.Content,
-                                         m.FontString, m.SenderId, m.SenderNickName,
-                                         m.SenderActualName, m.SendTime);
+            history->AddGroupRoomMessage(side.Kind, THistoryCopy::Live, ChatRow(m, id));
         if (side.Kind == 1)
             FHost.Neighbours.AddRecentGroup(id);
         else
@@ -416,7 +436,13 @@ void TChatEvents::OnServer_ReceivedSMSExecute(const TBTDOC20 &doc)
         if (TContactManager *contacts = FHost.Neighbours.Contacts; contacts && senderId >= 1)
             contact = contacts->FindContact(QString::number(senderId), true);
         if (IChatHistory *history = FHost.Neighbours.History)
-            history->AddSMSMsg(false, msgId, 1, senderId, mobile, content, 0, sendTime);
+            history->AddSMSMsg(THistoryCopy::Live, {.MSGID = msgId,
+                                                    .FLAG = 1,
+                                                    .USERID = senderId,
+                                                    .MOBILE = mobile,
+                                                    .CONTENT = content,
+                                                    .STATUS = 0,
+                                                    .SENDTIME = sendTime});
         if (contact && contact->NoMessage == 1)
             return;
         if (senderId == 0)
@@ -461,10 +487,17 @@ void TChatEvents::OnServer_ReceivedBackupMsgExecute(const TBTDOC20 &doc)
         const qint32 self = FHost.Session.CurrentUserId();
         if (m.SenderId == self || receiverId == self)
             if (IChatHistory *history = FHost.Neighbours.History)
-                history->AddBackupMessage(m.MsgId, msgType == 4 ? 4 : 0, m.MsgLevel != 0 ? 1 : 0,
-                                          m.Content, m.FontString, m.SenderId, m.SenderNickName,
-                                          m.SenderActualName, receiverId, QString(), QString(),
-                                          m.SendTime);
+                history->AddMessage(THistoryCopy::Backup,
+                                    {.MSGID = m.MsgId,
+                                     .MSGTYPE = quint8(msgType == 4 ? 4 : 0),
+                                     .MSGLEVEL = quint8(m.MsgLevel != 0 ? 1 : 0),
+                                     .CONTENT = m.Content,
+                                     .FONT = m.FontString,
+                                     .SENDER_USERID = m.SenderId,
+                                     .SENDER_NICKNAME = m.SenderNickName,
+                                     .SENDER_ACTUALNAME = m.SenderActualName,
+                                     .RECEIVER_USERID = receiverId,
+                                     .SENDTIME = m.SendTime});
         FHost.State.CountBackup(TBackupCounter::Message, recordCount);
     });
 }
@@ -476,10 +509,11 @@ void TChatEvents::ReceivedGroupRoomBackupMsg(const TSide &side, const TBTDOC20 &
         const qint32 recordCount = push.Int32("recordcount");
         const qint32 id = push.Int32(side.IdNode);
         const TMessageFields m(push);
-        if (IChatHistory *history = FHost.Neighbours.History)
-            history->AddGroupRoomMessage(side.Kind, true, m.MsgId, id, m.MsgLevel != 0 ? 1 : 0,
-                                         m.Content, m.FontString, m.SenderId, m.SenderNickName,
-                                         m.SenderActualName, m.SendTime);
+        if (IChatHistory *history = FHost.Neighbours.History) {
+            TDB_ChatMessage row = ChatRow(m, id);
+            row.MSGLEVEL = m.MsgLevel != 0 ? 1 : 0;
+            history->AddGroupRoomMessage(side.Kind, THistoryCopy::Backup, row);
+        }
         FHost.State.CountBackup(side.Counter, recordCount);
     });
 }
@@ -507,7 +541,13 @@ void TChatEvents::OnServer_ReceivedBackupSMSExecute(const TBTDOC20 &doc)
         const qint32 status = push.Int32("status");
         const TDateTime sendTime = push.Time("sendtime");
         if (IChatHistory *history = FHost.Neighbours.History)
-            history->AddSMSMsg(true, msgId, flag, userId, mobile, content, status, sendTime);
+            history->AddSMSMsg(THistoryCopy::Backup, {.MSGID = msgId,
+                                                      .FLAG = flag,
+                                                      .USERID = userId,
+                                                      .MOBILE = mobile,
+                                                      .CONTENT = content,
+                                                      .STATUS = status,
+                                                      .SENDTIME = sendTime});
         FHost.State.CountBackup(TBackupCounter::SMS, recordCount);
     });
 }

@@ -7,7 +7,6 @@
 #include "VTCore_BindingEvents.h"
 #include "VTCore_Chat.h"
 #include "VTCore_ChatEvents.h"
-#include "VTCore_ChatHistory.h"
 #include "VTCore_Common.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_CurrentUser.h"
@@ -197,7 +196,6 @@ TVelotalkClient::TVelotalkClient()
     msgBoxHooks.UpdateDataWhenLogout = [this] { FMsgBoxManager->UpdateDataWhenLogout(); };
     FLoginSession->SetSessionHooks(TSessionPart::MsgBoxManager, std::move(msgBoxHooks));
     FUSERDBManager = std::make_unique<TUSERDBManager>();
-    FUSERDBHistory = std::make_unique<TUSERDBChatHistory>(*FUSERDBManager);
     // The file of the user root opens with the login's initialisation and
     // closes only after the main connection: messages that arrive until then
     // are still stored.
@@ -245,7 +243,6 @@ TVelotalkClient::~TVelotalkClient()
         FRecentItemManager.reset();
         FChatManager.reset();
         FMsgBoxManager.reset();
-        FUSERDBHistory.reset();
         FUSERDBManager.reset();
         FSearchManager.reset();
         // The agent manager reaches the to-do items until it is gone.
@@ -294,7 +291,7 @@ void TVelotalkClient::InstallChatNeighbours(bool present)
         neighbours.Contacts = FContactManager.get();
         neighbours.Groups = FGroupManager.get();
         neighbours.Rooms = FRoomManager.get();
-        neighbours.History = FUSERDBHistory.get();
+        neighbours.History = FUSERDBManager.get();
         neighbours.Recent = FRecentItemManager.get();
         neighbours.Mobiles = FSMSExMobileManager.get();
         neighbours.BlackList = &FSessionState;

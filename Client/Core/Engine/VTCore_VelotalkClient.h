@@ -46,7 +46,6 @@ class TServerInfo;
 class TSystemConfig;
 class TTCPClient;
 class TToDoItemManager;
-class TUSERDBChatHistory;
 class TUSERDBManager;
 class TWebVisitorManager;
 struct TTCPRecvData;
@@ -231,9 +230,8 @@ private:
     std::unique_ptr<TRecentItemManager> FRecentItemManager;
     std::unique_ptr<TChatManager> FChatManager;
     std::unique_ptr<TMsgBoxManager> FMsgBoxManager;
-    // The chat's history writes go to the database through the adapter.
+    // Also the chat's history (IChatHistory).
     std::unique_ptr<TUSERDBManager> FUSERDBManager;
-    std::unique_ptr<TUSERDBChatHistory> FUSERDBHistory;
     std::unique_ptr<TSearchManager> FSearchManager;
     std::unique_ptr<TAgentItemManager> FAgentItemManager;
     std::unique_ptr<TToDoItemManager> FToDoItemManager;

@@ -170,9 +170,14 @@ void TChatManager::SendMessage(qint32 userId, const QString &msgId, quint8 msgTy
             FUploadThread->SetUploadEvent();
         if (IsWrittenToHistory(msgType))
             if (IChatHistory *history = FNeighbours.History)
-                history->AddMessage(msgId, msgType, msgLevel, content, fontString,
-                                    FSession.CurrentUserId(), QString(), QString(), userId,
-                                    QString(), QString(), FSession.CurrentServerTime());
+                history->AddMessage(THistoryCopy::Live, {.MSGID = msgId,
+                                                         .MSGTYPE = msgType,
+                                                         .MSGLEVEL = msgLevel,
+                                                         .CONTENT = content,
+                                                         .FONT = fontString,
+                                                         .SENDER_USERID = FSession.CurrentUserId(),
+                                                         .RECEIVER_USERID = userId,
+                                                         .SENDTIME = FSession.CurrentServerTime()});
     });
 }
 
@@ -200,9 +205,14 @@ void TChatManager::SendGroupRoomMessage(quint8 kind, qint32 id, const QString &m
     if (!objectLines.trimmed().isEmpty())
         FUploadThread->SetUploadEvent();
     if (IChatHistory *history = FNeighbours.History)
-        history->AddGroupRoomMessage(kind, false, msgId, id, msgLevel, content, fontString,
-                                     FSession.CurrentUserId(), QString(), QString(),
-                                     FSession.CurrentServerTime());
+        history->AddGroupRoomMessage(kind, THistoryCopy::Live,
+                                     {.MSGID = msgId,
+                                      .CHATID = id,
+                                      .MSGLEVEL = msgLevel,
+                                      .CONTENT = content,
+                                      .FONT = fontString,
+                                      .SENDER_USERID = FSession.CurrentUserId(),
+                                      .SENDTIME = FSession.CurrentServerTime()});
 }
 
 void TChatManager::SendGroupMessage(qint32 groupId, const QString &msgId, quint8 msgLevel,
@@ -241,7 +251,13 @@ void TChatManager::SendSMS(qint32 userId, const QString &msgId, const QString &m
             top.AddDateTime(NodeSendTime, LocalToUTC(sendTime));
         });
         if (IChatHistory *history = FNeighbours.History)
-            history->AddSMSMsg(false, msgId, 0, userId, mobile, content, 0, sendTime);
+            history->AddSMSMsg(THistoryCopy::Live, {.MSGID = msgId,
+                                                    .FLAG = 0,
+                                                    .USERID = userId,
+                                                    .MOBILE = mobile,
+                                                    .CONTENT = content,
+                                                    .STATUS = 0,
+                                                    .SENDTIME = sendTime});
     });
 }
 

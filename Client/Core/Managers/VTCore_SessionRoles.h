@@ -5,7 +5,7 @@
 // implemented by whoever owns it (the engine, another manager, or a test's
 // fake). Main thread unless a member says otherwise.
 
-#include "DateTime.h"
+#include "VTCore_USERDBRows.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -17,31 +17,19 @@ class TMsgBoxManager;
 class TRoomManager;
 class TSoundOptions;
 
-// The history writes of the conversations (the local history database).
-// Each gives true when the row was stored.
+// The history writes of the conversations (the local history database), one
+// per table kind; copy picks the live table or its backup twin. Each gives
+// true when the row was stored.
 class IChatHistory
 {
 public:
     virtual ~IChatHistory() = default;
 
-    virtual bool AddMessage(const QString &msgId, quint8 msgType, quint8 msgLevel,
-                            const QString &content, const QString &font, qint32 senderUserId,
-                            const QString &senderNickName, const QString &senderActualName,
-                            qint32 receiverUserId, const QString &receiverNickName,
-                            const QString &receiverActualName, TDateTime sendTime) = 0;
-    virtual bool AddBackupMessage(const QString &msgId, quint8 msgType, quint8 msgLevel,
-                                  const QString &content, const QString &font, qint32 senderUserId,
-                                  const QString &senderNickName, const QString &senderActualName,
-                                  qint32 receiverUserId, const QString &receiverNickName,
-                                  const QString &receiverActualName, TDateTime sendTime) = 0;
-    // kind 1 group, 2 room; ownerId is the group or room id.
-    virtual bool AddGroupRoomMessage(int kind, bool backup, const QString &msgId, qint32 ownerId,
-                                     qint32 msgLevel, const QString &content, const QString &font,
-                                     qint32 senderUserId, const QString &senderNickName,
-                                     const QString &senderActualName, TDateTime sendTime) = 0;
-    virtual bool AddSMSMsg(bool backup, const QString &msgId, qint32 flag, qint32 userId,
-                           const QString &mobile, const QString &content, qint32 status,
-                           TDateTime sendTime) = 0;
+    virtual bool AddMessage(THistoryCopy copy, const TDB_Message &row) = 0;
+    // kind 1 group, 2 room; row.CHATID is the group or room id.
+    virtual bool AddGroupRoomMessage(quint8 kind, THistoryCopy copy,
+                                     const TDB_ChatMessage &row) = 0;
+    virtual bool AddSMSMsg(THistoryCopy copy, const TDB_SMSMsg &row) = 0;
 };
 
 // The recent-item list: a contact, a group or a room moves to the top.

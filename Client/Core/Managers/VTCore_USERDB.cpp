@@ -97,22 +97,73 @@ QString Fitting(const TColumnDef &column, const QString &text)
     return text;
 }
 
-// The value a column is written with.
-QVariant ColumnValue(const TColumnDef &column, const QVariant &value)
+[[noreturn]] void WrongField(const TColumnDef &column)
+{
+    throw Exception(QStringLiteral("the row's field does not fit column %1")
+                        .arg(QString::fromLatin1(column.Name)));
+}
+
+// The values a column is written with, one per kind of field.
+QVariant ColumnValue(const TColumnDef &column, const QString &field)
 {
     switch (column.Type) {
     case TColumnType::Ascii:
     case TColumnType::Text:
-        return Fitting(column, value.toString());
+        return Fitting(column, field);
     case TColumnType::Label:
-        return CutToLength(value.toString(), column.Length);
+        return CutToLength(field, column.Length);
     case TColumnType::Cipher:
-        return Fitting(column, EncryptString(value.toString(), USERDBSettings.ContentKeyText));
-    case TColumnType::TimeStamp:
-        return WholeSecondsTime(value.toDouble());
+        return Fitting(column, EncryptString(field, USERDBSettings.ContentKeyText));
     default:
-        return value;
+        WrongField(column);
     }
+}
+
+QVariant ColumnValue(const TColumnDef &column, TDateTime field)
+{
+    if (column.Type != TColumnType::TimeStamp)
+        WrongField(column);
+    return WholeSecondsTime(field);
+}
+
+template <class T>
+requires std::is_integral_v<T> QVariant ColumnValue(const TColumnDef &column, T field)
+{
+    switch (column.Type) {
+    case TColumnType::SmallInt:
+        return int(qint16(field));
+    case TColumnType::Integer:
+        return int(qint32(field));
+    case TColumnType::BigInt:
+        return qlonglong(field);
+    default:
+        WrongField(column);
+    }
+}
+
+// The table's columns in order, matched to the row's fields in order.
+template <class Row, class Visit>
+void ForEachColumn(const TTableDef &table, Row &row, Visit &&visit)
+{
+    constexpr auto fields = std::remove_const_t<Row>::Columns();
+    constexpr size_t count = std::tuple_size_v<decltype(fields)>;
+    if (table.Columns.size() != count)
+        throw Exception(QStringLiteral("row shape does not match table %1").arg(table.Name));
+    [&]<size_t... I>(std::index_sequence<I...>)
+    {
+        (visit(row.*std::get<I>(fields), table.Columns[I], int(I)), ...);
+    }
+    (std::make_index_sequence<count>{});
+}
+
+template <class Row> QVariantList RowValues(const TTableDef &table, const Row &row)
+{
+    QVariantList values;
+    values.reserve(qsizetype(table.Columns.size()));
+    ForEachColumn(table, row, [&](const auto &field, const TColumnDef &column, int) {
+        values << ColumnValue(column, field);
+    });
+    return values;
 }
 
 void AssignColumn(QString &field, const QVariant &value, const TColumnDef &column)
@@ -136,17 +187,25 @@ void AssignColumn(T &field, const QVariant &value, const TColumnDef &)
 
 template <class Row> Row ReadRow(const QSqlQuery &query, const TTableDef &table)
 {
-    constexpr auto columns = Row::Columns();
-    constexpr size_t count = std::tuple_size_v<decltype(columns)>;
-    if (table.Columns.size() != count)
-        throw Exception(QStringLiteral("row shape does not match table %1").arg(table.Name));
     Row row;
-    [&]<size_t... I>(std::index_sequence<I...>)
-    {
-        (AssignColumn(row.*std::get<I>(columns), query.value(int(I)), table.Columns[I]), ...);
-    }
-    (std::make_index_sequence<count>{});
+    ForEachColumn(table, row, [&](auto &field, const TColumnDef &column, int i) {
+        AssignColumn(field, query.value(i), column);
+    });
     return row;
+}
+
+// The name each table's insert is reported under, in the order of TTableId.
+constexpr std::array<const char *, TableCount> InsertMethods = {
+    "TUSERDBManager.AddMessage",      "TUSERDBManager.AddBackupMessage",
+    "TUSERDBManager.AddGroupMessage", "TUSERDBManager.AddGroupBackupMessage",
+    "TUSERDBManager.AddRoomMessage",  "TUSERDBManager.AddRoomBackupMessage",
+    "TUSERDBManager.AddSMSMsg",       "TUSERDBManager.AddBackupSMSMsg",
+    "TUSERDBManager.AddSysMsg",
+};
+
+TTableId Twin(THistoryCopy copy, TTableId live, TTableId backup)
+{
+    return copy == THistoryCopy::Backup ? backup : live;
 }
 
 QString CountKeyOf(const char *kind, qint64 id)
@@ -565,20 +624,21 @@ TUSERDBManager::TSelection TUSERDBManager::SysSelection(qint32 categoryId)
 
 // ---- Statements ------------------------------------------------------------
 
-bool TUSERDBManager::InsertRow(TTableId id, QVariantList values, const QStringList &countKeys)
+template <class Row>
+bool TUSERDBManager::InsertRow(TTableId id, const Row &row, const QStringList &countKeys)
 {
-    const TTableDef &table = Table(id);
-    for (size_t i = 0; i < table.Columns.size(); ++i)
-        values[int(i)] = ColumnValue(table.Columns[i], values[int(i)]);
-    QSqlQuery query(Database());
-    Prepare(query, InsertSql(table), values);
-    Exec(query);
-    QHash<QString, qint64> &counts = FCounts[id];
-    for (const QString &key : countKeys) {
-        if (auto it = counts.find(key); it != counts.end())
-            ++*it;
-    }
-    return true;
+    return Locked(InsertMethods[id], [&] {
+        const TTableDef &table = Table(id);
+        QSqlQuery query(Database());
+        Prepare(query, InsertSql(table), RowValues(table, row));
+        Exec(query);
+        QHash<QString, qint64> &counts = FCounts[id];
+        for (const QString &key : countKeys) {
+            if (auto it = counts.find(key); it != counts.end())
+                ++*it;
+        }
+        return true;
+    });
 }
 
 bool TUSERDBManager::DeleteRows(TTableId id, const QString &where, const QVariantList &args)
@@ -727,122 +787,34 @@ int TUSERDBManager::ReadPage(const char *method, TTableId id, const TSelection &
 
 // ---- Writes ----------------------------------------------------------------
 
-bool TUSERDBManager::AddMessage(const QString &msgId, quint8 msgType, quint8 msgLevel,
-                                const QString &content, const QString &font, qint32 senderUserId,
-                                const QString &senderNickName, const QString &senderActualName,
-                                qint32 receiverUserId, const QString &receiverNickName,
-                                const QString &receiverActualName, TDateTime sendTime)
+bool TUSERDBManager::AddMessage(THistoryCopy copy, const TDB_Message &row)
 {
-    return Locked("TUSERDBManager.AddMessage", [&] {
-        return InsertRow(tbMessages,
-                         {msgId, msgType, msgLevel, content, font, senderUserId, senderNickName,
-                          senderActualName, receiverUserId, receiverNickName, receiverActualName,
-                          sendTime},
-                         PairKeys(senderUserId, receiverUserId));
-    });
+    return InsertRow(Twin(copy, tbMessages, tbBackupMessages), row,
+                     PairKeys(row.SENDER_USERID, row.RECEIVER_USERID));
 }
 
-bool TUSERDBManager::AddBackupMessage(const QString &msgId, quint8 msgType, quint8 msgLevel,
-                                      const QString &content, const QString &font,
-                                      qint32 senderUserId, const QString &senderNickName,
-                                      const QString &senderActualName, qint32 receiverUserId,
-                                      const QString &receiverNickName,
-                                      const QString &receiverActualName, TDateTime sendTime)
+bool TUSERDBManager::AddGroupRoomMessage(quint8 kind, THistoryCopy copy, const TDB_ChatMessage &row)
 {
-    return Locked("TUSERDBManager.AddBackupMessage", [&] {
-        return InsertRow(tbBackupMessages,
-                         {msgId, msgType, msgLevel, content, font, senderUserId, senderNickName,
-                          senderActualName, receiverUserId, receiverNickName, receiverActualName,
-                          sendTime},
-                         PairKeys(senderUserId, receiverUserId));
-    });
+    const QStringList keys{CountKeyOf("i", row.CHATID)};
+    if (kind == 1)
+        return InsertRow(Twin(copy, tbGroupMessages, tbGroupBackupMessages), row, keys);
+    if (kind == 2)
+        return InsertRow(Twin(copy, tbRoomMessages, tbRoomBackupMessages), row, keys);
+    return Guarded(
+        Site("TUSERDBManager.AddGroupRoomMessage"),
+        [&]() -> bool { throw Exception(QStringLiteral("no chat kind %1").arg(kind)); }, false);
 }
 
-bool TUSERDBManager::AddGroupMessage(const QString &msgId, qint32 groupId, qint32 msgLevel,
-                                     const QString &content, const QString &font,
-                                     qint32 senderUserId, const QString &senderNickName,
-                                     const QString &senderActualName, TDateTime sendTime)
+bool TUSERDBManager::AddSMSMsg(THistoryCopy copy, const TDB_SMSMsg &row)
 {
-    return Locked("TUSERDBManager.AddGroupMessage", [&] {
-        return InsertRow(tbGroupMessages,
-                         {msgId, groupId, msgLevel, content, font, senderUserId, senderNickName,
-                          senderActualName, sendTime},
-                         {CountKeyOf("i", groupId)});
-    });
+    return InsertRow(Twin(copy, tbSMSMsgs, tbBackupSMSMsgs), row, SMSKeys(row.USERID, row.MOBILE));
 }
 
-bool TUSERDBManager::AddGroupBackupMessage(const QString &msgId, qint32 groupId, qint32 msgLevel,
-                                           const QString &content, const QString &font,
-                                           qint32 senderUserId, const QString &senderNickName,
-                                           const QString &senderActualName, TDateTime sendTime)
+bool TUSERDBManager::AddSysMsg(const TDB_SysMsg &row)
 {
-    return Locked("TUSERDBManager.AddGroupBackupMessage", [&] {
-        return InsertRow(tbGroupBackupMessages,
-                         {msgId, groupId, msgLevel, content, font, senderUserId, senderNickName,
-                          senderActualName, sendTime},
-                         {CountKeyOf("i", groupId)});
-    });
-}
-
-bool TUSERDBManager::AddRoomMessage(const QString &msgId, qint32 roomId, qint32 msgLevel,
-                                    const QString &content, const QString &font,
-                                    qint32 senderUserId, const QString &senderNickName,
-                                    const QString &senderActualName, TDateTime sendTime)
-{
-    return Locked("TUSERDBManager.AddRoomMessage", [&] {
-        return InsertRow(tbRoomMessages,
-                         {msgId, roomId, msgLevel, content, font, senderUserId, senderNickName,
-                          senderActualName, sendTime},
-                         {CountKeyOf("i", roomId)});
-    });
-}
-
-bool TUSERDBManager::AddRoomBackupMessage(const QString &msgId, qint32 roomId, qint32 msgLevel,
-                                          const QString &content, const QString &font,
-                                          qint32 senderUserId, const QString &senderNickName,
-                                          const QString &senderActualName, TDateTime sendTime)
-{
-    return Locked("TUSERDBManager.AddRoomBackupMessage", [&] {
-        return InsertRow(tbRoomBackupMessages,
-                         {msgId, roomId, msgLevel, content, font, senderUserId, senderNickName,
-                          senderActualName, sendTime},
-                         {CountKeyOf("i", roomId)});
-    });
-}
-
-bool TUSERDBManager::AddSMSMsg(const QString &msgId, qint32 flag, qint32 userId,
-                               const QString &mobile, const QString &content, qint32 status,
-                               TDateTime sendTime)
-{
-    return Locked("TUSERDBManager.AddSMSMsg", [&] {
-        return InsertRow(tbSMSMsgs,
-                         {msgId, qint16(flag), userId, mobile, content, qint16(status), sendTime},
-                         SMSKeys(userId, mobile));
-    });
-}
-
-bool TUSERDBManager::AddBackupSMSMsg(const QString &msgId, qint32 flag, qint32 userId,
-                                     const QString &mobile, const QString &content, qint32 status,
-                                     TDateTime sendTime)
-{
-    return Locked("TUSERDBManager.AddBackupSMSMsg", [&] {
-        return InsertRow(tbBackupSMSMsgs,
-                         {msgId, qint16(flag), userId, mobile, content, qint16(status), sendTime},
-                         SMSKeys(userId, mobile));
-    });
-}
-
-bool TUSERDBManager::AddSysMsg(qint64 sid, qint32 msgType, qint32 categoryId,
-                               const QString &category, const QString &title,
-                               const QString &content, const QString &link, qint32 sender,
-                               TDateTime sendTime)
-{
-    return Locked("TUSERDBManager.AddSysMsg", [&] {
-        return InsertRow(
-            tbSysMsgs,
-            {sid, qint16(msgType), categoryId, category, title, content, link, 0, sender, sendTime},
-            {CountKeyOf("c", categoryId), QStringLiteral("*")});
-    });
+    TDB_SysMsg unread = row;
+    unread.READED = 0;
+    return InsertRow(tbSysMsgs, unread, {CountKeyOf("c", row.CATEGORYID), QStringLiteral("*")});
 }
 
 // ---- Pages -----------------------------------------------------------------

@@ -12,6 +12,7 @@
 // of each selection it has counted.
 
 #include "DateTime.h"
+#include "VTCore_SessionRoles.h"
 #include "VTCore_USERDBRows.h"
 #include "VTCore_USERDBSchema.h"
 
@@ -44,14 +45,14 @@ struct TUSERDBSettings {
 };
 extern TUSERDBSettings USERDBSettings;
 
-class TUSERDBManager
+class TUSERDBManager final : public IChatHistory
 {
 public:
     static constexpr const char *DatabaseFileName = "USERDB.FDB";
 
     TUSERDBManager();
     // Closes the database.
-    ~TUSERDBManager();
+    ~TUSERDBManager() override;
     TUSERDBManager(const TUSERDBManager &) = delete;
     TUSERDBManager &operator=(const TUSERDBManager &) = delete;
 
@@ -84,44 +85,21 @@ public:
     // of the schema).
     static QString TemplateFile();
 
-    // ---- Writes. True when the row was stored (false, reported, for a
-    // duplicate key, a value the column refuses or a closed database).
-    // Informational texts (names, font, category, title) are cut to their
-    // columns; CONTENT is stored enciphered; times keep whole seconds.
-    bool AddMessage(const QString &msgId, quint8 msgType, quint8 msgLevel, const QString &content,
-                    const QString &font, qint32 senderUserId, const QString &senderNickName,
-                    const QString &senderActualName, qint32 receiverUserId,
-                    const QString &receiverNickName, const QString &receiverActualName,
-                    TDateTime sendTime);
-    bool AddBackupMessage(const QString &msgId, quint8 msgType, quint8 msgLevel,
-                          const QString &content, const QString &font, qint32 senderUserId,
-                          const QString &senderNickName, const QString &senderActualName,
-                          qint32 receiverUserId, const QString &receiverNickName,
-                          const QString &receiverActualName, TDateTime sendTime);
-    bool AddGroupMessage(const QString &msgId, qint32 groupId, qint32 msgLevel,
-                         const QString &content, const QString &font, qint32 senderUserId,
-                         const QString &senderNickName, const QString &senderActualName,
-                         TDateTime sendTime);
-    bool AddGroupBackupMessage(const QString &msgId, qint32 groupId, qint32 msgLevel,
-                               const QString &content, const QString &font, qint32 senderUserId,
-                               const QString &senderNickName, const QString &senderActualName,
-                               TDateTime sendTime);
-    bool AddRoomMessage(const QString &msgId, qint32 roomId, qint32 msgLevel,
-                        const QString &content, const QString &font, qint32 senderUserId,
-                        const QString &senderNickName, const QString &senderActualName,
-                        TDateTime sendTime);
-    bool AddRoomBackupMessage(const QString &msgId, qint32 roomId, qint32 msgLevel,
-                              const QString &content, const QString &font, qint32 senderUserId,
-                              const QString &senderNickName, const QString &senderActualName,
-                              TDateTime sendTime);
-    bool AddSMSMsg(const QString &msgId, qint32 flag, qint32 userId, const QString &mobile,
-                   const QString &content, qint32 status, TDateTime sendTime);
-    bool AddBackupSMSMsg(const QString &msgId, qint32 flag, qint32 userId, const QString &mobile,
-                         const QString &content, qint32 status, TDateTime sendTime);
+    // ---- Writes, one per table kind (IChatHistory: copy picks the live
+    // table or its backup twin). True when the row was stored (false,
+    // reported, for a duplicate key, a value the column refuses or a closed
+    // database); a failure is reported under the name of the table's own
+    // insert ("TUSERDBManager.AddGroupBackupMessage", ...). Informational
+    // texts (names, font, category, title) are cut to their columns; CONTENT
+    // is stored enciphered; times keep whole seconds; a SMALLINT column takes
+    // the low 16 bits of its field.
+    bool AddMessage(THistoryCopy copy, const TDB_Message &row) override;
+    // kind 1 group, 2 room (any other is reported); row.CHATID is the group
+    // or room id.
+    bool AddGroupRoomMessage(quint8 kind, THistoryCopy copy, const TDB_ChatMessage &row) override;
+    bool AddSMSMsg(THistoryCopy copy, const TDB_SMSMsg &row) override;
     // READED is written as 0.
-    bool AddSysMsg(qint64 sid, qint32 msgType, qint32 categoryId, const QString &category,
-                   const QString &title, const QString &content, const QString &link, qint32 sender,
-                   TDateTime sendTime);
+    bool AddSysMsg(const TDB_SysMsg &row);
 
     // ---- Pages, in ascending send time. pageCount = max(1, ceil(rows /
     // pageSize)); a pageIndex of 0 or below reads the last (newest) page, one
@@ -201,7 +179,10 @@ private:
     // aside under a dated name and replaced by a new one (reported); false
     // when it stays as it is.
     bool ReplaceUnusable(const QString &error, bool fromTemplate);
-    bool InsertRow(TTableId table, QVariantList values, const QStringList &countKeys);
+    // Inserts row into table under the table's insert name; the row joins
+    // the selections of countKeys.
+    template <class Row>
+    bool InsertRow(TTableId table, const Row &row, const QStringList &countKeys);
     bool DeleteRows(TTableId table, const QString &where, const QVariantList &args);
     // The first column of every row (null as empty).
     std::vector<std::optional<qint64>> Column(const QString &sql, const QVariantList &args);

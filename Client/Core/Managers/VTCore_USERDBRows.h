@@ -1,13 +1,18 @@
 #pragma once
-// The rows of the history tables as the page reads hand them out: one field
-// per column, named after the column and in column order. Columns() lists
-// the fields in that order for the generic row reader; a backup row has the
-// fields of its live twin.
+// The rows of the history tables, as the writes take them and the page reads
+// hand them out: one field per column, named after the column and in column
+// order. Columns() lists the fields in that order for the generic row writer
+// and reader; a backup row has the fields of its live twin. Callers fill rows
+// with designated initialisers, so no two values can change places unseen.
 
 #include "DateTime.h"
 
 #include <QString>
 #include <tuple>
+
+// Which twin of a table a row goes to: the client's own record (live) or the
+// cache of the server's history (backup).
+enum class THistoryCopy { Live, Backup };
 
 struct TDB_Message {
     QString MSGID;
@@ -43,9 +48,11 @@ struct TDB_Message {
 struct TDB_BackupMessage : TDB_Message {
 };
 
-struct TDB_GroupMessage {
+// A group or a room message: the two tables differ only in the name of the
+// column that holds the chat's id (GROUPID, ROOMID), which CHATID stands for.
+struct TDB_ChatMessage {
     QString MSGID;
-    qint32 GROUPID = 0;
+    qint32 CHATID = 0;
     qint32 MSGLEVEL = 0;
     QString CONTENT;
     QString FONT;
@@ -56,33 +63,17 @@ struct TDB_GroupMessage {
 
     static constexpr auto Columns()
     {
-        using R = TDB_GroupMessage;
+        using R = TDB_ChatMessage;
         return std::tuple{
-            &R::MSGID,         &R::GROUPID,         &R::MSGLEVEL,          &R::CONTENT, &R::FONT,
+            &R::MSGID,         &R::CHATID,          &R::MSGLEVEL,          &R::CONTENT, &R::FONT,
             &R::SENDER_USERID, &R::SENDER_NICKNAME, &R::SENDER_ACTUALNAME, &R::SENDTIME};
     }
+};
+struct TDB_GroupMessage : TDB_ChatMessage {
 };
 struct TDB_GroupBackupMessage : TDB_GroupMessage {
 };
-
-struct TDB_RoomMessage {
-    QString MSGID;
-    qint32 ROOMID = 0;
-    qint32 MSGLEVEL = 0;
-    QString CONTENT;
-    QString FONT;
-    qint32 SENDER_USERID = 0;
-    QString SENDER_NICKNAME;
-    QString SENDER_ACTUALNAME;
-    TDateTime SENDTIME = 0;
-
-    static constexpr auto Columns()
-    {
-        using R = TDB_RoomMessage;
-        return std::tuple{
-            &R::MSGID,         &R::ROOMID,          &R::MSGLEVEL,          &R::CONTENT, &R::FONT,
-            &R::SENDER_USERID, &R::SENDER_NICKNAME, &R::SENDER_ACTUALNAME, &R::SENDTIME};
-    }
+struct TDB_RoomMessage : TDB_ChatMessage {
 };
 struct TDB_RoomBackupMessage : TDB_RoomMessage {
 };

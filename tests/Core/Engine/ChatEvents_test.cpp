@@ -147,10 +147,10 @@ TEST_F(ChatEventsTest, ReceivedMessageTable)
         ASSERT_EQ(host.HistoryRows.Rows.size(), c.Stored ? 1u : 0u);
         if (c.Stored) {
             const THistoryRow &row = host.HistoryRows.Rows[0];
-            EXPECT_EQ(row.SenderId, c.Sender);
-            EXPECT_EQ(row.ReceiverId, host.UserId);
-            EXPECT_EQ(row.SenderActualName, "Actual");
-            EXPECT_NEAR(row.SendTime, UTCToLocal(SendTimeUtc), 1e-9);
+            EXPECT_EQ(row.Message.SENDER_USERID, c.Sender);
+            EXPECT_EQ(row.Message.RECEIVER_USERID, host.UserId);
+            EXPECT_EQ(row.Message.SENDER_ACTUALNAME, "Actual");
+            EXPECT_NEAR(row.Message.SENDTIME, UTCToLocal(SendTimeUtc), 1e-9);
         }
         const bool handedOver = !host.MsgBox->HandOverList().empty();
         const bool boxed = !host.MsgBox->UnReadList().empty();
@@ -202,7 +202,7 @@ TEST_F(ChatEventsTest, AMessageWhoseSenderCannotBeAContactIsStillKept)
     TChatEvents(EventHost(host)).OnServer_ReceivedMessageExecute(*Message(Stranger, 0));
     EXPECT_EQ(host.SentNamed("Chat.ReportMessage").size(), 1u);
     ASSERT_EQ(host.HistoryRows.Rows.size(), 1u);
-    EXPECT_EQ(host.HistoryRows.Rows[0].SenderNickName, "Nick");
+    EXPECT_EQ(host.HistoryRows.Rows[0].Message.SENDER_NICKNAME, "Nick");
     EXPECT_TRUE(host.MsgBox->UnReadList().empty());
 }
 
@@ -283,6 +283,8 @@ TEST_F(ChatEventsTest, GroupMessageByHintSidAndWindow)
         ASSERT_EQ(host.SentNamed("GroupChat.ReportGroupMessage").size(), 1u);
         ASSERT_EQ(host.HistoryRows.Rows.size(), 1u);
         EXPECT_EQ(host.HistoryRows.Rows[0].Table, "group");
+        EXPECT_EQ(host.HistoryRows.Rows[0].Chat.CHATID, 7);
+        EXPECT_EQ(host.HistoryRows.Rows[0].Chat.SENDER_NICKNAME, "Nick");
         EXPECT_EQ(host.Recent, QStringList{"2:7"});
         QStringList expected{"Client:OnQueryGroupChatForm_7"};
         expected += c.Topics;
@@ -342,9 +344,9 @@ TEST_F(ChatEventsTest, SMSFromABareNumberAndFromAUser)
     ASSERT_EQ(Host.HistoryRows.Rows.size(), 1u);
     const THistoryRow &row = Host.HistoryRows.Rows[0];
     EXPECT_EQ(row.Table, "sms");
-    EXPECT_EQ(row.ReceiverId, 0);
-    EXPECT_EQ(row.Flag, 1);
-    EXPECT_EQ(row.Mobile, "13800000000");
+    EXPECT_EQ(row.SMS.USERID, 0);
+    EXPECT_EQ(row.SMS.FLAG, 1);
+    EXPECT_EQ(row.SMS.MOBILE, "13800000000");
     EXPECT_EQ(Host.ExMobiles, QStringList{"13800000000"});
     EXPECT_EQ(topics.Topics(), QStringList{"Client:OnQuerySMSChatForm_0"});
     const auto &item = static_cast<TMsgBoxItem_SMSChatMsg &>(*Host.MsgBox->UnReadList().at(0));
@@ -402,9 +404,9 @@ TEST_F(ChatEventsTest, BackupBatchesCountToTheirRecordCount)
     const auto &rows = Host.HistoryRows.Rows;
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].Table, "backup.message");
-    EXPECT_EQ(rows[0].MsgType, 4);
-    EXPECT_EQ(rows[0].MsgLevel, 1);
-    EXPECT_EQ(rows[1].MsgType, 0);
+    EXPECT_EQ(rows[0].Message.MSGTYPE, 4);
+    EXPECT_EQ(rows[0].Message.MSGLEVEL, 1);
+    EXPECT_EQ(rows[1].Message.MSGTYPE, 0);
 
     // The group twin and the SMS batch count on their own counters.
     auto group = GroupMessage("Server:ReceivedGroupBackupMsg", "groupid", 7, 0);

@@ -11,7 +11,6 @@
 #include "PeerRoster.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_Chat.h"
-#include "VTCore_ChatHistory.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_CurrentUser.h"
 #include "VTCore_Groups.h"
@@ -103,14 +102,13 @@ public:
         Rooms = std::make_unique<TRoomManager>(engine);
         RecentItems = std::make_unique<TRecentItemManager>(engine, *Contacts, *Groups, *Rooms);
         UserDB = std::make_unique<TUSERDBManager>();
-        History = std::make_unique<TUSERDBChatHistory>(*UserDB);
         TChatNeighbours neighbours = Engine->ChatNeighbours();
         neighbours.Contacts = Contacts.get();
         neighbours.Groups = Groups.get();
         neighbours.Rooms = Rooms.get();
         neighbours.Recent = RecentItems.get();
         neighbours.Mobiles = nullptr;
-        neighbours.History = History.get();
+        neighbours.History = UserDB.get();
         Engine->SetChatNeighbours(neighbours);
         TLoginSession &session = Engine->LoginSession();
         session.SetSessionHooks(
@@ -178,7 +176,6 @@ public:
     std::unique_ptr<TRoomManager> Rooms;
     std::unique_ptr<TRecentItemManager> RecentItems;
     std::unique_ptr<TUSERDBManager> UserDB;
-    std::unique_ptr<TUSERDBChatHistory> History;
 
 private:
     static TSessionHooks InitHooks(std::function<void(const TBTDOC20 &)> init)

@@ -28,22 +28,12 @@
 namespace ChatTest
 {
 
-// One row written to the history.
+// One row written to the history, as it was written.
 struct THistoryRow {
-    QString Table; // "message", "group", "room", "sms", with "backup." in front for the cache
-    QString MsgId;
-    int MsgType = 0;
-    int MsgLevel = 0;
-    QString Content;
-    QString Font;
-    qint32 SenderId = 0;
-    QString SenderNickName;
-    QString SenderActualName;
-    qint32 ReceiverId = 0; // or the group or room id, or the SMS user
-    QString Mobile;
-    qint32 Flag = 0;
-    qint32 Status = 0;
-    TDateTime SendTime = 0;
+    QString Table;       // "message", "group", "room", "sms", with "backup." in front for the cache
+    TDB_Message Message; // "message"
+    TDB_ChatMessage Chat; // "group", "room"
+    TDB_SMSMsg SMS;       // "sms"
 };
 
 class TRecordingHistory : public IChatHistory
@@ -51,91 +41,27 @@ class TRecordingHistory : public IChatHistory
 public:
     std::vector<THistoryRow> Rows;
 
-    bool AddMessage(const QString &msgId, quint8 msgType, quint8 msgLevel, const QString &content,
-                    const QString &font, qint32 senderUserId, const QString &senderNickName,
-                    const QString &senderActualName, qint32 receiverUserId, const QString &,
-                    const QString &, TDateTime sendTime) override
+    bool AddMessage(THistoryCopy copy, const TDB_Message &row) override
     {
-        Rows.push_back({QStringLiteral("message"),
-                        msgId,
-                        msgType,
-                        msgLevel,
-                        content,
-                        font,
-                        senderUserId,
-                        senderNickName,
-                        senderActualName,
-                        receiverUserId,
-                        {},
-                        0,
-                        0,
-                        sendTime});
+        Rows.push_back({.Table = Name(copy, "message"), .Message = row});
         return true;
     }
-    bool AddBackupMessage(const QString &msgId, quint8 msgType, quint8 msgLevel,
-                          const QString &content, const QString &font, qint32 senderUserId,
-                          const QString &senderNickName, const QString &senderActualName,
-                          qint32 receiverUserId, const QString &, const QString &,
-                          TDateTime sendTime) override
+    bool AddGroupRoomMessage(quint8 kind, THistoryCopy copy, const TDB_ChatMessage &row) override
     {
-        Rows.push_back({QStringLiteral("backup.message"),
-                        msgId,
-                        msgType,
-                        msgLevel,
-                        content,
-                        font,
-                        senderUserId,
-                        senderNickName,
-                        senderActualName,
-                        receiverUserId,
-                        {},
-                        0,
-                        0,
-                        sendTime});
+        Rows.push_back({.Table = Name(copy, kind == 1 ? "group" : "room"), .Chat = row});
         return true;
     }
-    bool AddGroupRoomMessage(int kind, bool backup, const QString &msgId, qint32 ownerId,
-                             qint32 msgLevel, const QString &content, const QString &font,
-                             qint32 senderUserId, const QString &senderNickName,
-                             const QString &senderActualName, TDateTime sendTime) override
+    bool AddSMSMsg(THistoryCopy copy, const TDB_SMSMsg &row) override
     {
-        const QString table = (backup ? QStringLiteral("backup.") : QString()) +
-                              (kind == 1 ? QStringLiteral("group") : QStringLiteral("room"));
-        Rows.push_back({table,
-                        msgId,
-                        0,
-                        msgLevel,
-                        content,
-                        font,
-                        senderUserId,
-                        senderNickName,
-                        senderActualName,
-                        ownerId,
-                        {},
-                        0,
-                        0,
-                        sendTime});
+        Rows.push_back({.Table = Name(copy, "sms"), .SMS = row});
         return true;
     }
-    bool AddSMSMsg(bool backup, const QString &msgId, qint32 flag, qint32 userId,
-                   const QString &mobile, const QString &content, qint32 status,
-                   TDateTime sendTime) override
+
+private:
+    static QString Name(THistoryCopy copy, const char *table)
     {
-        Rows.push_back({backup ? QStringLiteral("backup.sms") : QStringLiteral("sms"),
-                        msgId,
-                        0,
-                        0,
-                        content,
-                        {},
-                        0,
-                        {},
-                        {},
-                        userId,
-                        mobile,
-                        flag,
-                        status,
-                        sendTime});
-        return true;
+        return (copy == THistoryCopy::Backup ? QStringLiteral("backup.") : QString()) +
+               QString::fromLatin1(table);
     }
 };
 

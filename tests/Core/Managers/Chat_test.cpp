@@ -94,13 +94,13 @@ TEST_F(ChatManagerTest, SendMessageByTypeSendsKeepsAndWrites)
         if (c.Written) {
             const THistoryRow &row = Host.HistoryRows.Rows[0];
             EXPECT_EQ(row.Table, "message");
-            EXPECT_EQ(row.MsgId, id);
-            EXPECT_EQ(row.MsgType, c.Type);
-            EXPECT_EQ(row.SenderId, Host.UserId);
-            EXPECT_EQ(row.ReceiverId, Peer);
-            EXPECT_EQ(row.SenderNickName, "");
+            EXPECT_EQ(row.Message.MSGID, id);
+            EXPECT_EQ(row.Message.MSGTYPE, c.Type);
+            EXPECT_EQ(row.Message.SENDER_USERID, Host.UserId);
+            EXPECT_EQ(row.Message.RECEIVER_USERID, Peer);
+            EXPECT_EQ(row.Message.SENDER_NICKNAME, "");
             // The server's time, not the window's.
-            EXPECT_DOUBLE_EQ(row.SendTime, Host.ServerTime);
+            EXPECT_DOUBLE_EQ(row.Message.SENDTIME, Host.ServerTime);
         }
     }
     EXPECT_EQ(Host.Recent, QStringList(4, QStringLiteral("1:20002")));
@@ -153,16 +153,16 @@ TEST_F(ChatManagerTest, GroupRoomAndSMSMessages)
     const auto &rows = Host.HistoryRows.Rows;
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].Table, "group");
-    EXPECT_EQ(rows[0].ReceiverId, 7);
-    EXPECT_EQ(rows[0].SenderId, Host.UserId);
-    EXPECT_DOUBLE_EQ(rows[0].SendTime, Host.ServerTime);
+    EXPECT_EQ(rows[0].Chat.CHATID, 7);
+    EXPECT_EQ(rows[0].Chat.SENDER_USERID, Host.UserId);
+    EXPECT_DOUBLE_EQ(rows[0].Chat.SENDTIME, Host.ServerTime);
     EXPECT_EQ(rows[1].Table, "room");
     EXPECT_EQ(rows[2].Table, "sms");
-    EXPECT_EQ(rows[2].Flag, 0);
-    EXPECT_EQ(rows[2].Status, 0);
-    EXPECT_EQ(rows[2].Mobile, "13800000000");
-    EXPECT_DOUBLE_EQ(rows[2].SendTime, SendTime); // SMS keep the window's time
-    EXPECT_EQ(rows[3].ReceiverId, Peer);
+    EXPECT_EQ(rows[2].SMS.FLAG, 0);
+    EXPECT_EQ(rows[2].SMS.STATUS, 0);
+    EXPECT_EQ(rows[2].SMS.MOBILE, "13800000000");
+    EXPECT_DOUBLE_EQ(rows[2].SMS.SENDTIME, SendTime); // SMS keep the window's time
+    EXPECT_EQ(rows[3].SMS.USERID, Peer);
 }
 
 TEST_F(ChatManagerTest, ReportsRequestsAndPresenceDocuments)

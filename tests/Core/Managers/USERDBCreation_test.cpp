@@ -47,9 +47,11 @@ TDateTime Now()
 bool StoresAndReads(TUSERDBManager &db, int n)
 {
     const QString id = QStringLiteral("%1").arg(n, 32, 16, QLatin1Char('0'));
-    if (!db.AddMessage(id, 0, 0, QStringLiteral("text"), QStringLiteral("font"), 1,
-                       QStringLiteral("nick"), QStringLiteral("actual"), 2, QStringLiteral("rnick"),
-                       QStringLiteral("ractual"), Now()))
+    if (!db.AddMessage(THistoryCopy::Live, {.MSGID = id,
+                                            .CONTENT = QStringLiteral("text"),
+                                            .SENDER_USERID = 1,
+                                            .RECEIVER_USERID = 2,
+                                            .SENDTIME = Now()}))
         return false;
     std::vector<TDB_Message> rows;
     int pageCount = 0;

@@ -40,6 +40,69 @@ QString Id(int n)
     return QStringLiteral("%1").arg(n, 32, 16, QLatin1Char('0'));
 }
 
+constexpr auto Live = THistoryCopy::Live;
+constexpr auto Backup = THistoryCopy::Backup;
+// The chat kinds of AddGroupRoomMessage.
+constexpr quint8 Group = 1;
+constexpr quint8 Room = 2;
+
+// Rows with every field set; a test changes the fields it looks at.
+TDB_Message MessageRow(int n, qint32 from, qint32 to, TDateTime when,
+                       const QString &content = QStringLiteral("text"))
+{
+    return {.MSGID = Id(n),
+            .MSGTYPE = 0,
+            .MSGLEVEL = 0,
+            .CONTENT = content,
+            .FONT = "font",
+            .SENDER_USERID = from,
+            .SENDER_NICKNAME = "nick",
+            .SENDER_ACTUALNAME = "actual",
+            .RECEIVER_USERID = to,
+            .RECEIVER_NICKNAME = "rnick",
+            .RECEIVER_ACTUALNAME = "ractual",
+            .SENDTIME = when};
+}
+
+TDB_ChatMessage ChatRow(int n, qint32 chatId, TDateTime when,
+                        const QString &content = QStringLiteral("text"))
+{
+    return {.MSGID = Id(n),
+            .CHATID = chatId,
+            .MSGLEVEL = 0,
+            .CONTENT = content,
+            .FONT = "f",
+            .SENDER_USERID = 1,
+            .SENDER_NICKNAME = "n",
+            .SENDER_ACTUALNAME = "a",
+            .SENDTIME = when};
+}
+
+TDB_SMSMsg SMSRow(int n, qint32 userId, const QString &mobile, TDateTime when)
+{
+    return {.MSGID = Id(n),
+            .FLAG = 0,
+            .USERID = userId,
+            .MOBILE = mobile,
+            .CONTENT = "x",
+            .STATUS = 0,
+            .SENDTIME = when};
+}
+
+TDB_SysMsg SysRow(qint64 sid, qint32 categoryId, TDateTime when)
+{
+    return {.SID = sid,
+            .MSGTYPE = 0,
+            .CATEGORYID = categoryId,
+            .CATEGORY = "cat",
+            .TITLE = "t",
+            .CONTENT = "",
+            .LINK = "",
+            .READED = 1, // written as 0 all the same
+            .SENDER = 9,
+            .SENDTIME = when};
+}
+
 class USERDBTest : public ::testing::Test
 {
 protected:
@@ -124,9 +187,7 @@ protected:
     bool AddChat(int n, qint32 from, qint32 to, TDateTime when,
                  const QString &content = QStringLiteral("text"))
     {
-        return DB.AddMessage(Id(n), 0, 0, content, QStringLiteral("font"), from,
-                             QStringLiteral("nick"), QStringLiteral("actual"), to,
-                             QStringLiteral("rnick"), QStringLiteral("ractual"), when);
+        return DB.AddMessage(Live, MessageRow(n, from, to, when, content));
     }
     std::vector<TDB_Message> Page(int pageSize, int pageIndex, int &pageCount, qint32 a = 1,
                                   qint32 b = 2)
@@ -170,7 +231,7 @@ TEST_F(USERDBTest, FirstOpenCreatesFileTablesAndIndexes_MissingOnesComeBack)
     QStringList expected = AllTables;
     expected.removeAll("ROOMMESSAGES");
     EXPECT_EQ(Sorted(DB.TableNames()), Sorted(expected));
-    EXPECT_TRUE(DB.AddRoomMessage(Id(1), 7, 0, "hi", "f", 1, "n", "a", Time(1)));
+    EXPECT_TRUE(DB.AddGroupRoomMessage(Room, Live, ChatRow(1, 7, Time(1))));
     DB.CloseDatabase();
     EXPECT_EQ(Sorted(IndexNames(File(user))), Sorted(indexes));
 
@@ -292,8 +353,13 @@ TEST_F(USERDBTest, RoundTripKeepsTextsAndEnciphersContent)
     const QString content =
         QStringLiteral("it's a 'quoted' text: with colons :name and ? marks; 中文");
     const QString longContent(2047, QChar(u'长')); // 4096 cipher bytes, the column's size
-    ASSERT_TRUE(DB.AddMessage(Id(1), 1, 2, content, "\"Tahoma\", 9, []", 1, "O'Brien", "名字", 2,
-                              "r", "ra", Time(1, 59)));
+    TDB_Message first = MessageRow(1, 1, 2, Time(1, 59), content);
+    first.MSGTYPE = 1;
+    first.MSGLEVEL = 2;
+    first.FONT = "\"Tahoma\", 9, []";
+    first.SENDER_NICKNAME = "O'Brien";
+    first.SENDER_ACTUALNAME = "名字";
+    ASSERT_TRUE(DB.AddMessage(Live, first));
     ASSERT_TRUE(AddChat(2, 1, 2, Time(2), longContent));
     EXPECT_FALSE(AddChat(3, 1, 2, Time(3), longContent + u'x')); // one block more
     ASSERT_TRUE(AddChat(4, 1, 2, Time(4), QString()));
@@ -332,10 +398,10 @@ TEST_F(USERDBTest, RoundTripKeepsTextsAndEnciphersContent)
 TEST_F(USERDBTest, SendTimesKeepWholeSeconds)
 {
     const TDateTime withMs = Time(3, 7) + 0.4 / 86400.0;
-    ASSERT_TRUE(DB.AddBackupMessage(Id(1), 0, 0, "x", "", 1, "", "", 2, "", "", withMs));
+    ASSERT_TRUE(DB.AddMessage(Backup, MessageRow(1, 1, 2, withMs)));
     EXPECT_EQ(DB.GetBackupMsgMaxSendTime(2, 1), Time(3, 7));
     const TDateTime early = DateTime::FromQDateTime(QDateTime(QDate(1890, 5, 6), QTime(7, 8, 9)));
-    ASSERT_TRUE(DB.AddBackupSMSMsg(Id(2), 0, 0, "1390000", "x", 0, early));
+    ASSERT_TRUE(DB.AddSMSMsg(Backup, SMSRow(2, 0, "1390000", early)));
     EXPECT_EQ(DB.GetBackupSMSMaxSendTime(0, "1390000"), early);
 }
 
@@ -345,10 +411,20 @@ TEST_F(USERDBTest, LongLabelsAreCutToTheirColumns)
     // An emoji straddling the cut is left out whole.
     const QString emojiName = QString(19, u'a') + QString::fromUtf8("😀") + u'b';
     const QString font60 = QString(60, u'f');
-    ASSERT_TRUE(DB.AddMessage(Id(1), 0, 0, "x", font60, 1, name25, emojiName, 2, name25,
-                              QString(20, u'z'), Time(1)));
-    ASSERT_TRUE(DB.AddGroupMessage(Id(2), 5, 0, "x", font60, 1, name25, name25, Time(1)));
-    ASSERT_TRUE(DB.AddSysMsg(1, 1, 3, QString(51, u'c'), QString(70, u't'), "x", "l", 9, Time(1)));
+    TDB_Message message = MessageRow(1, 1, 2, Time(1));
+    message.FONT = font60;
+    message.SENDER_NICKNAME = message.RECEIVER_NICKNAME = name25;
+    message.SENDER_ACTUALNAME = emojiName;
+    message.RECEIVER_ACTUALNAME = QString(20, u'z');
+    ASSERT_TRUE(DB.AddMessage(Live, message));
+    TDB_ChatMessage chat = ChatRow(2, 5, Time(1));
+    chat.FONT = font60;
+    chat.SENDER_NICKNAME = chat.SENDER_ACTUALNAME = name25;
+    ASSERT_TRUE(DB.AddGroupRoomMessage(Group, Live, chat));
+    TDB_SysMsg system = SysRow(1, 3, Time(1));
+    system.CATEGORY = QString(51, u'c');
+    system.TITLE = QString(70, u't');
+    ASSERT_TRUE(DB.AddSysMsg(system));
 
     int pageCount = 0;
     const auto rows = Page(10, 1, pageCount);
@@ -368,16 +444,26 @@ TEST_F(USERDBTest, LongLabelsAreCutToTheirColumns)
     EXPECT_EQ(sys[0].TITLE, QString(50, u't'));
 
     // Keys and addresses are never cut: an over-long number is refused.
-    EXPECT_FALSE(DB.AddSMSMsg(Id(3), 0, 0, QString(21, u'1'), "x", 0, Time(1)));
+    EXPECT_FALSE(DB.AddSMSMsg(Live, SMSRow(3, 0, QString(21, u'1'), Time(1))));
 }
 
 TEST_F(USERDBTest, SMSSelections)
 {
-    ASSERT_TRUE(DB.AddSMSMsg(Id(1), 1, 7, "13900000001", "a", 2, Time(1)));
-    ASSERT_TRUE(DB.AddSMSMsg(Id(2), 0, 0, "13900000002", "b", 0, Time(2)));
-    ASSERT_TRUE(DB.AddSMSMsg(Id(3), 0, 0, " 13900000003 ", "c", 0, Time(3)));
-    ASSERT_TRUE(DB.AddSMSMsg(Id(4), 0, 0, "13900000003", "d", 0, Time(4)));
-    ASSERT_TRUE(DB.AddSMSMsg(Id(5), 0, 7, "13900000002", "e", 0, Time(5)));
+    TDB_SMSMsg first = SMSRow(1, 7, "13900000001", Time(1));
+    first.FLAG = 1;
+    first.CONTENT = "a";
+    first.STATUS = 2;
+    ASSERT_TRUE(DB.AddSMSMsg(Live, first));
+    struct {
+        int N;
+        qint32 UserId;
+        const char *Mobile;
+    } const others[] = {{2, 0, "13900000002"},
+                        {3, 0, " 13900000003 "},
+                        {4, 0, "13900000003"},
+                        {5, 7, "13900000002"}};
+    for (const auto &o : others)
+        ASSERT_TRUE(DB.AddSMSMsg(Live, SMSRow(o.N, o.UserId, o.Mobile, Time(o.N))));
 
     auto ids = [&](qint32 userId, const QString &mobile) {
         std::vector<TDB_SMSMsg> rows;
@@ -408,9 +494,9 @@ TEST_F(USERDBTest, SMSSelections)
     EXPECT_TRUE(ids(7, "").isEmpty());
 
     EXPECT_EQ(DB.GetBackupSMSMaxSendTime(0, ""), 0);
-    ASSERT_TRUE(DB.AddBackupSMSMsg(Id(6), 0, 0, "139", "x", 0, Time(6)));
-    ASSERT_TRUE(DB.AddBackupSMSMsg(Id(7), 0, 0, "139", "x", 0, Time(8)));
-    ASSERT_TRUE(DB.AddBackupSMSMsg(Id(8), 0, 5, "139", "x", 0, Time(9)));
+    ASSERT_TRUE(DB.AddSMSMsg(Backup, SMSRow(6, 0, "139", Time(6))));
+    ASSERT_TRUE(DB.AddSMSMsg(Backup, SMSRow(7, 0, "139", Time(8))));
+    ASSERT_TRUE(DB.AddSMSMsg(Backup, SMSRow(8, 5, "139", Time(9))));
     EXPECT_EQ(DB.GetBackupSMSMaxSendTime(0, "139"), Time(8));
     EXPECT_EQ(DB.GetBackupSMSMaxSendTime(5, ""), Time(9));
     EXPECT_EQ(DB.GetBackupSMSMaxSendTime(0, "140"), 0);
@@ -419,11 +505,14 @@ TEST_F(USERDBTest, SMSSelections)
 TEST_F(USERDBTest, SystemMessagesByCategory)
 {
     const qint64 bigSid = 0x123456789ALL;
-    ASSERT_TRUE(
-        DB.AddSysMsg(bigSid, 1, 3, "cat", "title", "body", "http://x/?a=1&b='2'", 9, Time(2)));
-    ASSERT_TRUE(DB.AddSysMsg(2, 0, 3, "cat", "t2", "", "", 9, Time(1)));
-    ASSERT_TRUE(DB.AddSysMsg(3, 0, 4, "other", "t3", "", "", 9, Time(3)));
-    EXPECT_FALSE(DB.AddSysMsg(3, 0, 4, "dup", "t3", "", "", 9, Time(3)));
+    TDB_SysMsg big = SysRow(bigSid, 3, Time(2));
+    big.MSGTYPE = 1;
+    big.CONTENT = "body";
+    big.LINK = "http://x/?a=1&b='2'";
+    ASSERT_TRUE(DB.AddSysMsg(big));
+    ASSERT_TRUE(DB.AddSysMsg(SysRow(2, 3, Time(1))));
+    ASSERT_TRUE(DB.AddSysMsg(SysRow(3, 4, Time(3))));
+    EXPECT_FALSE(DB.AddSysMsg(SysRow(3, 4, Time(3))));
 
     std::vector<TDB_SysMsg> rows;
     int pageCount = 0;
@@ -449,20 +538,42 @@ TEST_F(USERDBTest, SystemMessagesByCategory)
     EXPECT_EQ(pageCount, 1);
 }
 
+TEST_F(USERDBTest, AFailedInsertIsReportedUnderItsTablesNameAndAnUnknownChatKindStoresNothing)
+{
+    const TDB_ChatMessage row = ChatRow(1, 5, Time(1));
+    ASSERT_TRUE(DB.AddGroupRoomMessage(Group, Backup, row));
+    DebugOutput::Capture capture;
+    EXPECT_FALSE(DB.AddGroupRoomMessage(Group, Backup, row)); // the key is taken
+    EXPECT_TRUE(capture.Contains("TUSERDBManager.AddGroupBackupMessage"));
+    EXPECT_TRUE(DB.AddGroupRoomMessage(Room, Backup, row)); // a table of its own
+    EXPECT_FALSE(DB.AddGroupRoomMessage(0, Live, row));
+    EXPECT_TRUE(capture.Contains("TUSERDBManager.AddGroupRoomMessage"));
+
+    int pageCount = 0;
+    std::vector<TDB_GroupMessage> group;
+    DB.GetGroupMessages(5, 10, 0, group, pageCount);
+    std::vector<TDB_RoomMessage> room;
+    DB.GetRoomMessages(5, 10, 0, room, pageCount);
+    EXPECT_TRUE(group.empty());
+    EXPECT_TRUE(room.empty());
+}
+
 TEST_F(USERDBTest, GroupRoomAndBackupTablesKeepTheirOwnRows)
 {
-    ASSERT_TRUE(DB.AddGroupMessage(Id(1), 5, 1, "g", "f", 1, "n", "a", Time(1)));
-    ASSERT_TRUE(DB.AddGroupBackupMessage(Id(1), 5, 1, "gb", "f", 1, "n", "a", Time(2)));
-    ASSERT_TRUE(DB.AddGroupBackupMessage(Id(2), 6, 1, "gb", "f", 1, "n", "a", Time(7)));
-    ASSERT_TRUE(DB.AddRoomMessage(Id(1), 5, 0, "r", "f", 1, "n", "a", Time(3)));
-    ASSERT_TRUE(DB.AddRoomBackupMessage(Id(1), 5, 0, "rb", "f", 1, "n", "a", Time(4)));
+    TDB_ChatMessage group1 = ChatRow(1, 5, Time(1), "g");
+    group1.MSGLEVEL = 1;
+    ASSERT_TRUE(DB.AddGroupRoomMessage(Group, Live, group1));
+    ASSERT_TRUE(DB.AddGroupRoomMessage(Group, Backup, ChatRow(1, 5, Time(2), "gb")));
+    ASSERT_TRUE(DB.AddGroupRoomMessage(Group, Backup, ChatRow(2, 6, Time(7), "gb")));
+    ASSERT_TRUE(DB.AddGroupRoomMessage(Room, Live, ChatRow(1, 5, Time(3), "r")));
+    ASSERT_TRUE(DB.AddGroupRoomMessage(Room, Backup, ChatRow(1, 5, Time(4), "rb")));
 
     int pageCount = 0;
     std::vector<TDB_GroupMessage> group;
     DB.GetGroupMessages(5, 10, 1, group, pageCount);
     ASSERT_EQ(group.size(), 1u);
     EXPECT_EQ(group[0].CONTENT, "g");
-    EXPECT_EQ(group[0].GROUPID, 5);
+    EXPECT_EQ(group[0].CHATID, 5);
     EXPECT_EQ(group[0].MSGLEVEL, 1);
     std::vector<TDB_GroupBackupMessage> groupBackup;
     DB.GetGroupBackupMessages(5, 10, 1, groupBackup, pageCount);
@@ -471,7 +582,7 @@ TEST_F(USERDBTest, GroupRoomAndBackupTablesKeepTheirOwnRows)
     std::vector<TDB_RoomBackupMessage> roomBackup;
     DB.GetRoomBackupMessages(5, 10, 1, roomBackup, pageCount);
     ASSERT_EQ(roomBackup.size(), 1u);
-    EXPECT_EQ(roomBackup[0].ROOMID, 5);
+    EXPECT_EQ(roomBackup[0].CHATID, 5);
     EXPECT_EQ(DB.GetGroupBackupMsgMaxSendTime(5), Time(2));
     EXPECT_EQ(DB.GetRoomBackupMsgMaxSendTime(5), Time(4));
     EXPECT_EQ(DB.GetRoomBackupMsgMaxSendTime(6), 0);
@@ -487,8 +598,13 @@ TEST_F(USERDBTest, GroupRoomAndBackupTablesKeepTheirOwnRows)
     EXPECT_EQ(DB.GetGroupBackupMsgMaxSendTime(5), Time(2)); // backups have no clear
 
     // The one-to-one and SMS caches read back like their live twins.
-    ASSERT_TRUE(DB.AddBackupMessage(Id(3), 4, 1, "b", "f", 2, "n", "a", 1, "rn", "ra", Time(5)));
-    ASSERT_TRUE(DB.AddBackupSMSMsg(Id(3), 1, 0, "139", "s", 3, Time(6)));
+    TDB_Message backupRow = MessageRow(3, 2, 1, Time(5), "b");
+    backupRow.MSGTYPE = 4;
+    backupRow.RECEIVER_ACTUALNAME = "ra";
+    ASSERT_TRUE(DB.AddMessage(Backup, backupRow));
+    TDB_SMSMsg smsRow = SMSRow(3, 0, "139", Time(6));
+    smsRow.STATUS = 3;
+    ASSERT_TRUE(DB.AddSMSMsg(Backup, smsRow));
     std::vector<TDB_BackupMessage> backup;
     DB.GetBackupMessages(1, 2, 10, 0, backup, pageCount);
     ASSERT_EQ(backup.size(), 1u);
