@@ -546,8 +546,10 @@ public:
     }
     QList<QByteArray> Bodies()
     {
+        // Storage of its own: a shared copy's release would race the
+        // receiver's next append.
         std::lock_guard lock(FLock);
-        return FBodies;
+        return QList<QByteArray>(FBodies.cbegin(), FBodies.cend());
     }
     qsizetype MostQueued()
     {
