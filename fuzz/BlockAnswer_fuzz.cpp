@@ -127,6 +127,8 @@ private:
     int FMarker = 0;
 };
 
+Rig *gRig = nullptr;
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -134,7 +136,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1)
         return 0;
     FuzzSupport::Quiet();
-    static Rig *rig = new Rig; // lives to the end: its connection's threads may still run at exit
-    rig->Run(data, size);
+    if (!gRig) {
+        gRig = new Rig;
+        // Torn down before the globals it uses (registered after they were
+        // made), so its connection's threads end before the wait condition.
+        std::atexit([] {
+            delete gRig;
+            gRig = nullptr;
+        });
+    }
+    gRig->Run(data, size);
     return 0;
 }
