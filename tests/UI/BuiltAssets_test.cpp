@@ -1,0 +1,80 @@
+// What the build generated (tools/vtassets packed by vtpack into the build
+// tree's AppRoot/) opened the way the program opens it: the package with the
+// default key by the resource manager, the skins by the skin manager.
+
+#include "../Core/Engine/AppRootFixture.h"
+#include "VTUI_Resource.h"
+#include "VTUI_SkinManager.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace
+{
+
+const QString BuiltRoot = QStringLiteral(VT_APPROOT) + u'/';
+
+} // namespace
+
+// The package is copied into a root of the test's own: Init extracts files
+// beside it.
+class BuiltAssets : public AppRootFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppRootFixture::SetUp();
+        ASSERT_TRUE(QDir().mkpath(Root() + QStringLiteral("Bin")));
+        ASSERT_TRUE(QFile::copy(BuiltRoot + QStringLiteral("Bin/Resource.dat"),
+                                Root() + QStringLiteral("Bin/Resource.dat")));
+    }
+};
+
+TEST_F(BuiltAssets, PackageOpensWithTheDefaultKeyAndServesItsPictures)
+{
+    ResourceFileKey = DefaultResourceFileKey();
+    TResourceManager manager;
+    ASSERT_TRUE(manager.Init());
+
+    for (const QIcon &icon : manager.TrayIcons)
+        EXPECT_FALSE(icon.isNull());
+    for (const auto &image : manager.StatusImages)
+        ASSERT_NE(image, nullptr);
+    for (const auto &face : manager.DefaultFaces)
+        ASSERT_NE(face, nullptr);
+    EXPECT_EQ(manager.DefaultFaces[0]->format(), QImage::Format_ARGB32_Premultiplied);
+
+    // Every emotion has its name and its extracted, animated picture.
+    ASSERT_EQ(manager.Emotions.size(), 79u);
+    for (const TEmotionItem &emotion : manager.Emotions) {
+        EXPECT_TRUE(emotion.Code.startsWith(u"[EM]")) << emotion.Code.toStdString();
+        EXPECT_NE(emotion.Name, emotion.Code);
+        EXPECT_TRUE(QFile::exists(emotion.FileName)) << emotion.FileName.toStdString();
+        EXPECT_NE(emotion.Image, nullptr);
+    }
+}
+
+TEST_F(BuiltAssets, WrongKeyRefusesThePackage)
+{
+    ResourceFileKey = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
+    EXPECT_FALSE(TResourceManager().Init());
+    ResourceFileKey = DefaultResourceFileKey();
+}
+
+TEST_F(BuiltAssets, SkinsLoadEveryThemeWithItsStyle)
+{
+    TSkinManager skins;
+    skins.SetSkinDir(BuiltRoot + QStringLiteral("Skins"));
+    skins.SetScreenSize(QSize(640, 400));
+    ASSERT_TRUE(skins.Init());
+    ASSERT_EQ(skins.Themes.size(), 3u);
+    EXPECT_EQ(skins.CurrentTheme.ThemeName, skins.FindDefaultTheme()->ThemeName);
+    for (const auto &theme : skins.Themes) {
+        skins.ChangeSkinTheme(theme->ThemeName);
+        EXPECT_EQ(skins.CurrentTheme.ThemeName, theme->ThemeName);
+        EXPECT_EQ(skins.MainBackground.size(), QSize(640, 400));
+        EXPECT_NE(skins.GetStyleImageByName(QStringLiteral("SkinForm\\Border\\Border.png")),
+                  nullptr)
+            << theme->ThemeName.toStdString();
+    }
+}
