@@ -1,6 +1,7 @@
 #include "DebugOutput.h"
 #include "P2PTestKit.h"
 #include "TestP2PServer.h"
+#include "TestWait.h"
 #include "VTCore_P2PBase.h"
 #include "VTCore_P2PDatagrams.h"
 #include "VTCore_P2PNoLossChannel.h"
@@ -21,6 +22,7 @@
 
 using namespace P2PTest;
 using namespace std::chrono_literals;
+using TestWait::Patience;
 
 namespace
 {
@@ -43,7 +45,7 @@ public:
         return FLastType;
     }
     // Waits until at least count datagrams were handled.
-    bool WaitHandled(int count, std::chrono::milliseconds timeout = 10s)
+    bool WaitHandled(int count, std::chrono::milliseconds timeout = Patience)
     {
         std::unique_lock lock(FLock);
         return FChanged.wait_for(lock, timeout, [&] { return FHandled >= count; });
@@ -174,7 +176,7 @@ TEST(P2PClient, SilentServerGetsFiveRequestsAndStrangersCannotAnswer)
         result = client.Connect(600);
         elapsed = ElapsedMs(start);
     });
-    ASSERT_TRUE(server.WaitUntil([&] { return server.RegisterRequests() == 5; }, 10s));
+    ASSERT_TRUE(server.WaitUntil([&] { return server.RegisterRequests() == 5; }, Patience));
     // A register answer from anyone but the server, and one too short to
     // hold its fields, are not answers.
     const sockaddr_in to = ClientAddr(client, "127.0.0.2");
@@ -236,7 +238,7 @@ TEST(P2PClient, FirstAnswerWinsAndRegisteredClientSendsNothingMore)
     // A marker sent after the second Connect arrives after anything it sent.
     client.SendTo(P2P::BytesOf(P2P::BuildProbe({P2P::ConfirmAnswer, {}, {}})), server.Address());
     ASSERT_TRUE(
-        server.WaitUntil([&] { return !OfType(server, P2P::ConfirmAnswer).isEmpty(); }, 10s));
+        server.WaitUntil([&] { return !OfType(server, P2P::ConfirmAnswer).isEmpty(); }, Patience));
     EXPECT_EQ(server.RegisterRequests(), 5);
 
     client.Disconnect();
@@ -293,7 +295,7 @@ TEST(P2PClient, DatagramHygiene)
     EXPECT_EQ(client.DroppedDatagrams(), 3);
     EXPECT_TRUE(channel.Messages().isEmpty());
     server.SendTo(piece, to);
-    ASSERT_TRUE(channel.WaitMessages(1, 10s));
+    ASSERT_TRUE(channel.WaitMessages(1, Patience));
     EXPECT_EQ(channel.Messages().first(), message);
 }
 
@@ -316,8 +318,8 @@ TEST(P2PClient, ProbesAreAnsweredOnlyToTheirRealSender)
     stranger.SendTo(P2P::BuildProbe({P2P::Probe, P2P::EndpointOf(victim.Address()), target}), to);
     // An honest probe of a client that is not probing is answered with a 5.
     stranger.SendTo(P2P::BuildProbe({P2P::Probe, P2P::EndpointOf(stranger.Address()), target}), to);
-    ASSERT_TRUE(
-        stranger.WaitUntil([&] { return !OfType(stranger, P2P::ProbeAnswer).isEmpty(); }, 10s));
+    ASSERT_TRUE(stranger.WaitUntil([&] { return !OfType(stranger, P2P::ProbeAnswer).isEmpty(); },
+                                   Patience));
     P2P::TProbe answer;
     ASSERT_TRUE(
         P2P::ParseProbe(P2P::BytesOf(OfType(stranger, P2P::ProbeAnswer).first().Data), answer));
@@ -325,7 +327,7 @@ TEST(P2PClient, ProbesAreAnsweredOnlyToTheirRealSender)
     EXPECT_EQ(answer.Target, P2P::EndpointOf(stranger.Address()));
     // Anything sent to the victim would be queued ahead of this marker.
     stranger.SendTo(P2P::BuildRegisterRequest(), victim.Address());
-    ASSERT_TRUE(victim.WaitUntil([&] { return !victim.ReceivedDatagrams().isEmpty(); }, 10s));
+    ASSERT_TRUE(victim.WaitUntil([&] { return !victim.ReceivedDatagrams().isEmpty(); }, Patience));
     EXPECT_EQ(victim.ReceivedDatagrams().size(), 1);
     EXPECT_TRUE(OfType(victim, P2P::ProbeAnswer).isEmpty());
 }
@@ -342,7 +344,7 @@ TEST(P2PClient, ProbeAnswersCountOnlyFromTheProbedPeerWhileItsRoundRuns)
     stranger.SetPassive(true);
     TCountingClient client;
     ASSERT_TRUE(Register(client, "127.0.0.2", server));
-    ASSERT_TRUE(client.WaitHandled(5, 10s)); // the five register answers
+    ASSERT_TRUE(client.WaitHandled(5, Patience)); // the five register answers
     client.SetRemoteIP("127.0.0.3");
     client.SetRemotePort(peer.Port());
     const sockaddr_in to = ClientAddr(client, "127.0.0.2");
@@ -362,11 +364,11 @@ TEST(P2PClient, ProbeAnswersCountOnlyFromTheProbedPeerWhileItsRoundRuns)
     int handled = client.Handled();
     peer.SendTo(peerAnswer, to);
     peer.SendTo(peerConfirmAnswer, to);
-    ASSERT_TRUE(client.WaitHandled(handled + 2, 10s));
+    ASSERT_TRUE(client.WaitHandled(handled + 2, Patience));
     EXPECT_TRUE(unchanged());
 
     std::jthread probing([&] { client.P2PConnect("127.0.0.2", client.LocalPort(), 30000); });
-    ASSERT_TRUE(peer.WaitUntil([&] { return !OfType(peer, P2P::Probe).isEmpty(); }, 10s));
+    ASSERT_TRUE(peer.WaitUntil([&] { return !OfType(peer, P2P::Probe).isEmpty(); }, Patience));
     // During the round: a third socket naming itself, and the server
     // forwarding answers that name the third socket, change nothing.
     handled = client.Handled();
@@ -374,13 +376,14 @@ TEST(P2PClient, ProbeAnswersCountOnlyFromTheProbedPeerWhileItsRoundRuns)
     stranger.SendTo(strangerConfirmAnswer, to);
     server.SendTo(strangerAnswer, to);
     server.SendTo(strangerConfirmAnswer, to);
-    ASSERT_TRUE(client.WaitHandled(handled + 4, 10s));
+    ASSERT_TRUE(client.WaitHandled(handled + 4, Patience));
     EXPECT_TRUE(unchanged());
     EXPECT_TRUE(OfType(stranger, P2P::ProbeConfirm).isEmpty());
 
     // The probed peer's answers end the round on the direct path.
     peer.SendTo(peerAnswer, to);
-    ASSERT_TRUE(peer.WaitUntil([&] { return !OfType(peer, P2P::ProbeConfirm).isEmpty(); }, 10s));
+    ASSERT_TRUE(
+        peer.WaitUntil([&] { return !OfType(peer, P2P::ProbeConfirm).isEmpty(); }, Patience));
     EXPECT_TRUE(client.BackwardOK());
     EXPECT_FALSE(client.Direct());
     peer.SendTo(peerConfirmAnswer, to);
@@ -436,7 +439,7 @@ struct TPair {
             ab[i] = char(i * 7);
         ChannelA.SendData(ab);
         ChannelB.SendData(ba);
-        return ChannelB.WaitMessages(1, 10s) && ChannelA.WaitMessages(1, 10s) &&
+        return ChannelB.WaitMessages(1, Patience) && ChannelA.WaitMessages(1, Patience) &&
                ChannelB.Messages().first() == ab && ChannelA.Messages().first() == ba;
     }
 
