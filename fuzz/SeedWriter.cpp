@@ -167,7 +167,7 @@ void P2PDatagramSeeds()
         seed(name("reliable_message"), base, 1,
              {first, P2P::BuildPiece(head, bytes), P2P::BuildAck({to, uint32_t(id + 1), 1, 1})});
 
-        seed(name("file_pieces"), base + 1, 1,
+        seed(name("file_data"), base + 1, 1,
              {P2PFile::BuildPiece(to, uint8_t(id + 2), 1, bytes, 999),
               P2PFile::BuildPiece(to, uint8_t(id + 2), 2, bytes, 999),
               P2PFile::BuildAck({to, uint8_t(id + 3), 1})});
