@@ -19,7 +19,7 @@
 #include "VTException.h"
 
 #include <array>
-#include <deque>
+#include <type_traits>
 #include <vector>
 
 namespace
