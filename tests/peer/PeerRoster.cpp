@@ -77,22 +77,6 @@ void AddProfileNodes(TBTNode20 &top, const TRosterUser &u)
     top.AddUInt8(QStringLiteral("mobileloginstatus"), quint8(u.MobileLoginStatus));
 }
 
-void AddMemberNodes(TBTNode20 &top, const TRosterMember &m)
-{
-    top.AddInt32(QStringLiteral("memberid"), m.User.UserId);
-    top.AddInt16(QStringLiteral("ismanager"), m.IsManager);
-    top.AddUInt8(QStringLiteral("msghintsetting"), quint8(m.MsgHintSetting));
-    top.AddInt16(QStringLiteral("modifycardbymng"), m.ModifyCardByMng);
-    top.AddInt64(QStringLiteral("lastrecvmsgsid"), m.LastRecvMsgSid);
-    top.AddWideString(QStringLiteral("card_name"), m.CardName);
-    top.AddUInt8(QStringLiteral("card_sex"), quint8(m.CardSex));
-    top.AddWideString(QStringLiteral("card_number"), m.CardNumber);
-    top.AddWideString(QStringLiteral("card_email"), m.CardEmail);
-    top.AddWideString(QStringLiteral("card_remark"), m.CardRemark);
-    top.AddDateTime(QStringLiteral("jointime"), m.JoinTime);
-    AddProfileNodes(top, m.User);
-}
-
 // ---- Generator helpers --------------------------------------------------------------
 
 // A small deterministic generator, so every run builds the same roster.
@@ -142,17 +126,6 @@ TRosterUser MakeUser(qint32 id, const TRosterDepartment &department, TRandom &ra
     return u;
 }
 
-TRosterMember MakeMember(const TRosterUser &user, bool manager)
-{
-    TRosterMember m;
-    m.User = user;
-    m.IsManager = manager ? 1 : 0;
-    m.CardName = user.ActualName;
-    m.CardSex = user.Sex;
-    m.JoinTime = 45100.25;
-    return m;
-}
-
 TRosterGroup MakeGroup(qint32 id, const QString &name, qint32 ownId, qint32 ownerId,
                        const QList<TRosterUser> &users, int firstUser, int members)
 {
@@ -180,6 +153,33 @@ TRosterGroup MakeGroup(qint32 id, const QString &name, qint32 ownId, qint32 owne
 }
 
 } // namespace
+
+void AddMemberNodes(TBTNode20 &top, const TRosterMember &m)
+{
+    top.AddInt32(QStringLiteral("memberid"), m.User.UserId);
+    top.AddInt16(QStringLiteral("ismanager"), m.IsManager);
+    top.AddUInt8(QStringLiteral("msghintsetting"), quint8(m.MsgHintSetting));
+    top.AddInt16(QStringLiteral("modifycardbymng"), m.ModifyCardByMng);
+    top.AddInt64(QStringLiteral("lastrecvmsgsid"), m.LastRecvMsgSid);
+    top.AddWideString(QStringLiteral("card_name"), m.CardName);
+    top.AddUInt8(QStringLiteral("card_sex"), quint8(m.CardSex));
+    top.AddWideString(QStringLiteral("card_number"), m.CardNumber);
+    top.AddWideString(QStringLiteral("card_email"), m.CardEmail);
+    top.AddWideString(QStringLiteral("card_remark"), m.CardRemark);
+    top.AddDateTime(QStringLiteral("jointime"), m.JoinTime);
+    AddProfileNodes(top, m.User);
+}
+
+TRosterMember MakeMember(const TRosterUser &user, bool manager)
+{
+    TRosterMember m;
+    m.User = user;
+    m.IsManager = manager ? 1 : 0;
+    m.CardName = user.ActualName;
+    m.CardSex = user.Sex;
+    m.JoinTime = 45100.25;
+    return m;
+}
 
 // ---- Login answer lists ----------------------------------------------------------------
 

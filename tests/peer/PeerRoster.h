@@ -136,6 +136,13 @@ void AddRecentItemRows(TBTNode20 &top, const QList<TRosterRecentItem> &items);
 // "rooms", "items"); usable as a section of the login answer.
 void AppendRosterNodes(TBTNode20 &top, const TPeerRoster &roster);
 
+// The member entry of the group and room answers and pushes: "memberid",
+// the membership and the profile as named nodes.
+void AddMemberNodes(TBTNode20 &top, const TRosterMember &m);
+// A member as a server lists a user it adds (card name and sex from the
+// profile).
+TRosterMember MakeMember(const TRosterUser &user, bool manager);
+
 // ---- Generated rosters.
 
 struct TRosterShape {

@@ -113,8 +113,44 @@ TPeerMessage MakeSearchGroupsAnswer(const TSearchModel &model, const TBTDOC20 &r
     return MakeMessage(doc);
 }
 
+TPeerMessage MakeJoinSettingAnswer(const TSearchModel &model, const TBTDOC20 &request)
+{
+    TBTDOC20 doc;
+    BeginAnswer(doc, QStringLiteral("Search.GetUserJoinSetting[ACK]"), model.ErrorCode);
+    if (model.ErrorCode != 0)
+        return MakeMessage(doc);
+    const qint32 userId = request.ReadInt32(QStringLiteral("userid"));
+    const TJoinSetting setting = model.JoinSettings.value(userId);
+    doc.TopNode()->AddInt32(QStringLiteral("userid"), userId);
+    doc.TopNode()->AddInt16(QStringLiteral("joinsetting"), setting.Setting);
+    doc.TopNode()->AddWideString(QStringLiteral("joinquestion"), setting.Question);
+    return MakeMessage(doc);
+}
+
+TPeerMessage MakeValidateJoinAnswer(const TSearchModel &model, const TBTDOC20 &request)
+{
+    TBTDOC20 doc;
+    BeginAnswer(doc, QStringLiteral("Search.ValidateUserJoinQuestion[ACK]"), model.ErrorCode);
+    if (model.ErrorCode != 0)
+        return MakeMessage(doc);
+    const qint32 userId = request.ReadInt32(QStringLiteral("userid"));
+    const TJoinSetting setting = model.JoinSettings.value(userId);
+    const bool right = setting.Answer == request.ReadString(QStringLiteral("joinanswer"));
+    doc.TopNode()->AddInt32(QStringLiteral("userid"), userId);
+    doc.TopNode()->AddInt32(QStringLiteral("validateresult"), right ? 1 : 0);
+    return MakeMessage(doc);
+}
+
 void InstallSearchScript(TTestPeerServer &server, const TSearchModel &model)
 {
+    server.Script().On(QStringLiteral("Search.GetUserJoinSetting"),
+                       [model](const TBTDOC20 &request) {
+                           return QList<TPeerMessage>{MakeJoinSettingAnswer(model, request)};
+                       });
+    server.Script().On(QStringLiteral("Search.ValidateUserJoinQuestion"),
+                       [model](const TBTDOC20 &request) {
+                           return QList<TPeerMessage>{MakeValidateJoinAnswer(model, request)};
+                       });
     server.Script().On(QStringLiteral("Search.SearchUsers"), [model](const TBTDOC20 &request) {
         return QList<TPeerMessage>{MakeSearchUsersAnswer(model, request)};
     });

@@ -2,11 +2,13 @@
 
 #include "BTDOC20.h"
 #include "VTBugReport.h"
+#include "VTCore_BindingEvents.h"
 #include "VTCore_CommonTime.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_DocReader.h"
 #include "VTCore_Groups.h"
 #include "VTCore_LoginAnswerRows.h"
+#include "VTCore_ManagerLock.h"
 #include "VTCore_MsgBox.h"
 #include "VTCore_MsgBoxItems.h"
 #include "VTCore_OtherUserFace.h"
@@ -41,21 +43,10 @@ const QString TopicRemoveContact = QStringLiteral("Client:OnRemoveContact");
 const QString TopicRemoveContactGroup = QStringLiteral("Client:OnRemoveContactGroup");
 const QString TopicSearchUsersResult = QStringLiteral("Client:OnSearchUsers_Result");
 const QString TopicSearchGroupsResult = QStringLiteral("Client:OnSearchGroups_Result");
+const QString TopicGetUserJoinSetting = QStringLiteral("Client:OnGetUserJoinSetting");
+const QString TopicValidateUserJoinQuestion = QStringLiteral("Client:OnValidateUserJoinQuestion");
 const QString TopicAddRecentItem = QStringLiteral("Client:OnAddRecentItem");
 const QString TopicRemoveRecentItem = QStringLiteral("Client:OnRemoveRecentItem");
-
-// Holds a manager's lock for a scope.
-template <class Manager> class TManagerLock
-{
-public:
-    explicit TManagerLock(Manager &manager) : FManager(manager) { FManager.Lock(); }
-    ~TManagerLock() { FManager.UnLock(); }
-    TManagerLock(const TManagerLock &) = delete;
-    TManagerLock &operator=(const TManagerLock &) = delete;
-
-private:
-    Manager &FManager;
-};
 
 // The columns of a document are the children of its top node.
 const TBTNode20 &Top(const TBTDOC20 &doc)
@@ -122,7 +113,11 @@ void TContactEvents::OnAddContactAckExecute(const TBTDOC20 &doc)
         if (Failed(row))
             return;
         const qint32 contactId = row.Int32("contactid");
-        const qint32 contactGroupId = row.Int32("contactgroupid");
+        qint32 contactGroupId = row.Int32("contactgroupid");
+        // A group the client does not hold would lose the new contact: it
+        // goes to the default group instead.
+        if (!FT.Contacts.GetContactGroup(contactGroupId, true))
+            contactGroupId = TContactGroup::DefaultGroupId;
         const TContactSettings settings(row);
         const QString remarkName = row.Text("remarkname");
         const auto fill = [&](TContact &contact) {
@@ -398,6 +393,33 @@ void TContactEvents::OnSearchGroupsAckExecute(const TBTDOC20 &doc)
     });
 }
 
+void TContactEvents::OnGetUserJoinSettingAckExecute(const TBTDOC20 &doc)
+{
+    Run("TNotifyFromServer.OnGetUserJoinSettingAckExecute", [&] {
+        const TLoginAnswerRow row(Top(doc), doc.Name());
+        if (Failed(row))
+            return;
+        // The windows read it while the topic runs; it goes afterwards.
+        TUserJoinSettingData data;
+        data.UserId = row.Int32("userid");
+        data.JoinSetting = row.LowByte("joinsetting");
+        data.JoinQuestionText = row.Text("joinquestion");
+        BindingEventManager().Fire(0, TopicGetUserJoinSetting, &data, 0);
+    });
+}
+
+void TContactEvents::OnValidateUserJoinQuestionAckExecute(const TBTDOC20 &doc)
+{
+    Run("TNotifyFromServer.OnValidateUserJoinQuestionAckExecute", [&] {
+        const TLoginAnswerRow row(Top(doc), doc.Name());
+        if (Failed(row))
+            return;
+        const qint32 userId = row.Int32("userid");
+        const qint32 result = row.Int32("validateresult");
+        FireClientTopic(TopicValidateUserJoinQuestion, userId, result);
+    });
+}
+
 void TContactEvents::OnAddRecentItemAckExecute(const TBTDOC20 &doc)
 {
     Run("TNotifyFromServer.OnAddRecentItemAckExecute", [&] {
@@ -449,6 +471,8 @@ namespace
 const TServerRoute<TContactEvents> RouteRows[]{
     {u"Search.SearchUsers[ACK]", "TNotifyFromServer.OnSearchUsersAckExecute", &TContactEvents::OnSearchUsersAckExecute},
     {u"Search.SearchGroups[ACK]", "TNotifyFromServer.OnSearchGroupsAckExecute", &TContactEvents::OnSearchGroupsAckExecute},
+    {u"Search.GetUserJoinSetting[ACK]", "TNotifyFromServer.OnGetUserJoinSettingAckExecute", &TContactEvents::OnGetUserJoinSettingAckExecute},
+    {u"Search.ValidateUserJoinQuestion[ACK]", "TNotifyFromServer.OnValidateUserJoinQuestionAckExecute", &TContactEvents::OnValidateUserJoinQuestionAckExecute},
     {u"Server:ReceivedJoinRequest", "TNotifyFromServer.OnServer_ReceivedJoinRequestExecute", &TContactEvents::OnServer_ReceivedJoinRequestExecute},
     {u"Server:ReceivedJoinResponse", "TNotifyFromServer.OnServer_ReceivedJoinResponseExecute", &TContactEvents::OnServer_ReceivedJoinResponseExecute},
     {u"Contacts.AddContactGroup[ACK]", "TNotifyFromServer.OnAddContactGroupAckExecute", &TContactEvents::OnAddContactGroupAckExecute},

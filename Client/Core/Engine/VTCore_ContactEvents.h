@@ -1,7 +1,8 @@
 #pragma once
 // What the dispatcher does with the answers to the contact, search and
-// recent-item requests and with the pushes about black lists and contact
-// join requests: each changes the managers' lists through their record
+// recent-item requests (the questions about another user's join setting
+// among them) and with the pushes about black lists and contact join
+// requests: each changes the managers' lists through their record
 // helpers and announces the change with a "Client:On" topic, fired after
 // the managers' locks are released (the removals announce first, so that the
 // windows still find what goes).
@@ -51,6 +52,8 @@ public:
     void OnServer_ReceivedJoinResponseExecute(const TBTDOC20 &doc);
     void OnSearchUsersAckExecute(const TBTDOC20 &doc);
     void OnSearchGroupsAckExecute(const TBTDOC20 &doc);
+    void OnGetUserJoinSettingAckExecute(const TBTDOC20 &doc);
+    void OnValidateUserJoinQuestionAckExecute(const TBTDOC20 &doc);
     void OnAddRecentItemAckExecute(const TBTDOC20 &doc);
     void OnRemoveRecentItemAckExecute(const TBTDOC20 &doc);
 

@@ -6,6 +6,7 @@
 #include "VTCore_ChatEvents.h"
 #include "VTCore_ContactEvents.h"
 #include "VTCore_CurrentUser.h"
+#include "VTCore_GroupEvents.h"
 #include "VTCore_Login.h"
 #include "VTCore_VelotalkClient.h"
 #include "VTCore_WebVisitors.h"
@@ -155,15 +156,6 @@ constexpr std::array<QStringView, 3> NotBuilt2{
     u"Users.ChangeLoginStatus[ACK]",
     u"Users.UpdateSMSLimit[ACK]",
 };
-constexpr std::array<QStringView, 2> NotBuilt3{
-    u"Search.GetUserJoinSetting[ACK]",
-    u"Search.ValidateUserJoinQuestion[ACK]",
-};
-constexpr std::array<QStringView, 3> NotBuilt4{
-    u"Server:ReceivedJoinGroupRequest",
-    u"Server:ReceivedJoinGroupResponse",
-    u"Server:ReceivedJoinGroupSucceed",
-};
 constexpr std::array<QStringView, 9> NotBuilt5{
     u"Server:OtherUserLogin",
     u"Server:OtherUserLogout",
@@ -175,39 +167,8 @@ constexpr std::array<QStringView, 9> NotBuilt5{
     u"Server:OtherUserFaceChanged",
     u"Server:OtherUserPhotoChanged",
 };
-constexpr std::array<QStringView, 17> NotBuilt6{
-    u"Groups.AddGroup[ACK]",
-    u"Groups.ModifyGroup[ACK]",
-    u"Groups.RemoveGroup[ACK]",
-    u"Groups.ExitGroup[ACK]",
-    u"Groups.ChangeGroupOwner[ACK]",
-    u"Groups.GetGroupMembers[ACK]",
-    u"Groups.AddGroupMember[ACK]",
-    u"Groups.ModifyGroupMember[ACK]",
-    u"Groups.RemoveGroupMember[ACK]",
-    u"Groups.SetGroupManager[ACK]",
-    u"Server:ModifyGroup",
-    u"Server:RemoveGroup",
-    u"Server:AddGroupMember",
-    u"Server:ModifyGroupMember",
-    u"Server:RemoveGroupMember",
-    u"Server:ChangeGroupOwner",
-    u"Server:SetGroupManager",
-};
-constexpr std::array<QStringView, 17> NotBuilt7{
-    u"Rooms.AddRoom[ACK]",        u"Rooms.ModifyRoom[ACK]",       u"Rooms.RemoveRoom[ACK]",
-    u"Rooms.ExitRoom[ACK]",       u"Rooms.ChangeRoomOwner[ACK]",  u"Rooms.GetRoomMembers[ACK]",
-    u"Rooms.AddRoomMember[ACK]",  u"Rooms.ModifyRoomMember[ACK]", u"Rooms.RemoveRoomMember[ACK]",
-    u"Rooms.SetRoomManager[ACK]", u"Server:ModifyRoom",           u"Server:RemoveRoom",
-    u"Server:AddRoomMember",      u"Server:ModifyRoomMember",     u"Server:RemoveRoomMember",
-    u"Server:ChangeRoomOwner",    u"Server:SetRoomManager",
-};
 constexpr std::array<QStringView, 1> NotBuilt8{
     u"SMS.AddExMobile[ACK]",
-};
-constexpr std::array<QStringView, 2> NotBuilt9{
-    u"Server:CanDownloadGroupSuperObject",
-    u"Server:CanDownloadRoomSuperObject",
 };
 constexpr std::array<QStringView, 6> NotBuilt10{
     u"GroupShareFiles.GetGroupShareFiles[ACK]", u"GroupShareFiles.RemoveGroupShareFile[ACK]",
@@ -226,17 +187,12 @@ constexpr std::array<QStringView, 3> NotBuilt12{
 };
 
 // What no route table handles yet, in the README's words.
-const std::array<TNotBuiltYet, 12> NotBuiltYetList{{
+const std::array<TNotBuiltYet, 7> NotBuiltYetList{{
     {"signing up for a new account", NotBuilt1},
     {"your own details, status and SMS allowance", NotBuilt2},
-    {"adding a contact who asks a question first", NotBuilt3},
-    {"requests to join a group", NotBuilt4},
     {"other users signing in or out and changing their status, details, signature, face or photo",
      NotBuilt5},
-    {"managing groups and their members", NotBuilt6},
-    {"managing discussion rooms and their members", NotBuilt7},
     {"outside mobile numbers for text messages", NotBuilt8},
-    {"pictures and files in group and room messages", NotBuilt9},
     {"files shared in groups and rooms", NotBuilt10},
     {"system messages", NotBuilt11},
     {"letting another user act for you", NotBuilt12},
@@ -278,6 +234,8 @@ std::vector<TServerCommandRoute> CollectRoutes()
                                Required(client.SearchManager()), Required(client.MsgBoxManager()),
                                client.SessionState()});
     });
+    Collect(rows, TGroupEvents::Routes(), &TGroupEvents::For);
+    Collect(rows, TRoomEvents::Routes(), &TRoomEvents::For);
     Collect(
         rows, TAddressListManager::Routes(),
         [](TVelotalkClient & client) -> auto & { return Required(client.AddressListManager()); });

@@ -32,15 +32,20 @@ template <class List> void ClearList(const char *method, List &list)
     });
 }
 
+// The swap is whole under the list's lock, so a reader on another thread sees
+// either page; the previous entries go back to the caller, to be freed
+// outside the lock.
 template <class List, class Item>
-std::vector<Item> ReplaceList(List &list, std::vector<Item> results)
+std::vector<Item> ReplaceList(const char *method, List &list, std::vector<Item> results)
 {
-    std::lock_guard guard(list);
-    std::vector<Item> previous = list.Snapshot();
-    list.Clear();
-    for (Item &item : results)
-        list.Add(std::move(item));
-    return previous;
+    return Guarded(Site(method), [&] {
+        std::lock_guard guard(list);
+        std::vector<Item> previous = list.Snapshot();
+        list.Clear();
+        for (Item &item : results)
+            list.Add(std::move(item));
+        return previous;
+    });
 }
 
 } // namespace
@@ -178,11 +183,11 @@ void TSearchManager::ClearGroupsResultList()
 
 std::vector<TContactPtr> TSearchManager::ReplaceUserResults(std::vector<TContactPtr> results)
 {
-    return ReplaceList(FUserResults, std::move(results));
+    return ReplaceList("TSearchManager.ReplaceUserResults", FUserResults, std::move(results));
 }
 
 std::vector<std::shared_ptr<TGroup>>
 TSearchManager::ReplaceGroupResults(std::vector<std::shared_ptr<TGroup>> results)
 {
-    return ReplaceList(FGroupResults, std::move(results));
+    return ReplaceList("TSearchManager.ReplaceGroupResults", FGroupResults, std::move(results));
 }

@@ -258,6 +258,16 @@ TEST_F(ContactEventsTest, ContactAnswersTable)
     EXPECT_EQ(ann->Sex, 0); // out-of-range sex becomes "not given"
 }
 
+// A group the client does not hold would lose the contact: it goes to the
+// default group, and the windows are told so.
+TEST_F(ContactEventsTest, AddedContactOfAnUnknownGroupJoinsTheDefaultGroup)
+{
+    Events.OnAddContactAckExecute(*Doc("Contacts.AddContact[ACK]", AddContact(8, 77, "Cy", 1)));
+    EXPECT_EQ(Members(0), QList<qint32>{8});
+    EXPECT_EQ(Group(0)->OnlineCount, 1);
+    EXPECT_EQ(Topics.Hits, (std::vector<TTopicRecorder::THit>{Hit("Client:OnAddContact", 0, 8)}));
+}
+
 TEST_F(ContactEventsTest, RemovalsAnnounceWhileTheRecordIsStillThere)
 {
     Host.AddContact(5, "Ann");

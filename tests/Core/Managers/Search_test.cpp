@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 
@@ -117,6 +120,38 @@ TEST(Search, ResultListsOutliveTheSession)
     search.ClearGroupsResultList();
     EXPECT_EQ(search.GroupResults().Count(), 0);
     EXPECT_EQ(search.UserResults().Count(), 0);
+}
+
+// The face download thread looks results up while the main thread replaces
+// the page: a found record stays whole however the lists change (run under
+// the sanitizers, a use after free or a race shows here).
+TEST(Search, LookupsOnAnotherThreadDuringReplacement)
+{
+    TFakeEngine engine;
+    TSearchManager search(engine);
+    std::atomic<bool> done{false};
+    std::atomic<int> broken{0};
+    std::thread reader([&] {
+        while (!done)
+            if (const TContactPtr user = search.FindUserResult(11)) {
+                broken += user->UserName == QStringLiteral("user11") ? 0 : 1;
+            }
+    });
+    for (int page = 0; page < 2000; ++page) {
+        std::vector<TContactPtr> results;
+        for (qint32 id = 10; id < 13; ++id) {
+            auto user = std::make_shared<TContact>();
+            user->UserId = id;
+            user->UserName = QStringLiteral("user%1").arg(id);
+            results.push_back(std::move(user));
+        }
+        search.ReplaceUserResults(std::move(results));
+        if (page % 2)
+            search.ClearUsersResultList();
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(broken.load(), 0);
 }
 
 namespace
