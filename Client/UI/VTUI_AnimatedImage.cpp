@@ -36,6 +36,9 @@ bool AnimatedImage::LoadFromImage(const QImage &image)
 bool AnimatedImage::Load(QImageReader &reader)
 {
     Clear();
+    // Asked before reading: once the frames are read there is nothing left
+    // to tell the format from.
+    const QByteArray format = reader.format().toLower();
     QImage frame;
     while (reader.read(&frame)) {
         FFrames << frame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -45,7 +48,7 @@ bool AnimatedImage::Load(QImageReader &reader)
             break;
     }
     if (!IsEmpty())
-        FFormat = reader.format().toLower();
+        FFormat = format;
     return !IsEmpty();
 }
 

@@ -488,6 +488,8 @@ TVTDropDownButton::TVTDropDownButton(QWidget *parent) : TVTBaseButton(parent)
 {
     UIGuarded(Site("TVTDropDownButton.Create"), [&] {
         resize(35, 22);
+        // Which part the pointer is over matters before any button is down.
+        setMouseTracking(true);
         TVTDropDownButton::LoadResources();
     });
 }

@@ -65,7 +65,8 @@ protected:
     {
         SkinTest::SetUp();
         UseStyle(ButtonStyle());
-        host.resize(300, 200);
+        // Away from the pointer, so that only the test's events hover.
+        host.setGeometry(400, 300, 300, 200);
         ASSERT_TRUE(ShowExposed(host));
     }
     static void Enter(QWidget &w, QPoint pos)

@@ -136,10 +136,14 @@ TEST_F(ImageBoxTest, FrameInsetActiveFrameAndNoFrame)
     EXPECT_FALSE(box.AnimationRunning());
     QImage face = Face(box);
     EXPECT_PIXEL(face, 0, 0, FrameNormal);
-    EXPECT_PIXEL(face, 3, 40, Qt::white); // inside the frame line, outside the inset
     EXPECT_PIXEL(face, 4, 4, Photo);
     EXPECT_PIXEL(face, 75, 75, Photo);
-    EXPECT_PIXEL(face, 76, 40, Qt::white);
+    // Only the inset gets the white background; the parent shows around it.
+    TVTImageBox empty(&host);
+    face = Face(empty);
+    EXPECT_PIXEL(face, 4, 40, Qt::white);
+    EXPECT_PIXEL(face, 75, 40, Qt::white);
+    EXPECT_NE(Name(face.pixelColor(3, 40)), Name(Qt::white));
     Enter(box);
     EXPECT_PIXEL(Face(box), 0, 0, FrameActive);
     box.SetShowActiveFrame(false);
