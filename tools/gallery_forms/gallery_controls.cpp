@@ -166,10 +166,11 @@ QImage ButtonSheet()
         std::function<TVTBaseButton *(QWidget *)> Make;
         bool DropDown = false;
     };
-    QImage sheet = Sheet(8 + 130 + 8 * 100, 2 * (7 * 44 + 30) + 20);
+    QImage sheet = Sheet(8 + 130 + 8 * 100, 2 * (7 * 48 + 40) + 20);
     QPainter p(&sheet);
     int y = 8;
-    for (const QString style : {QStringLiteral("0"), QStringLiteral("1")}) {
+    for (const char *name : {"0", "1"}) {
+        const QString style = QLatin1String(name);
         const auto styled = [style](TVTBaseButton *b) {
             b->SetStyleName(style);
             return b;
@@ -296,7 +297,7 @@ QImage Grab(QWidget &host)
 
 QImage PicturesSheet()
 {
-    QImage sheet = Sheet(760, 330);
+    QImage sheet = Sheet(760, 340);
     QPainter p(&sheet);
     Label(p, 8, 8, QStringLiteral("TVTImageBox 80 x 80"), Qt::black);
     const struct {
@@ -344,7 +345,8 @@ QImage PicturesSheet()
         x += 120;
     }
 
-    Label(p, 8, 160, QStringLiteral("TVTStartMenu 49 x 49 on the theme colour"), Qt::black);
+    Label(p, 8, 160, QStringLiteral("TVTStartMenu 49 x 49 on the theme colour (shown at 2x)"),
+          Qt::black);
     TResourceManager &resources = ResourceManager();
     const auto picture = [&](const char *name) {
         const TBitmapPtr image =
@@ -381,8 +383,10 @@ QImage PicturesSheet()
         } else if (start.Mode == 2) {
             button->SetHoldActive(true);
         }
-        p.drawImage(QPoint(x, 180), Grab(host));
-        Label(p, x, 250, QLatin1String(start.Name), QColor(120, 120, 120));
+        // Twice the size, to see the lit picture.
+        const QImage face = Grab(host);
+        p.drawImage(QRect(x, 180, face.width() * 2, face.height() * 2), face);
+        Label(p, x, 312, QLatin1String(start.Name), QColor(120, 120, 120));
         x += 160;
     }
     return sheet;
