@@ -340,9 +340,9 @@ void TVTBaseButton::DrawCaption(QPainter &graphics, int x, int y, const QRect &r
         TSkinHelper::DrawRectText(graphics, FCaption, FontSpec::FromQFont(font(), UIFontColor), x,
                                   y, right, bottom);
     } else {
-        const FontSpec spec = FontSpec::FromQFont(font(), DisabledTextColor);
-        TSkinHelper::DrawRectText(graphics, FCaption, spec.Family, spec.Size, DisabledTextColor, 0,
-                                  x, y, right, bottom);
+        const FontSpec fontSpec = FontSpec::FromQFont(font(), DisabledTextColor);
+        TSkinHelper::DrawRectText(graphics, FCaption, fontSpec.Family, fontSpec.Size,
+                                  DisabledTextColor, 0, x, y, right, bottom);
     }
 }
 
