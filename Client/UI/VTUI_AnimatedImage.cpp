@@ -16,12 +16,29 @@ bool AnimatedImage::LoadFromData(const QByteArray &data)
 bool AnimatedImage::LoadFromFile(const QString &fileName)
 {
     QImageReader reader(fileName);
+    // The content decides: a picture whose name lies about its type still
+    // reads, as what it is.
+    reader.setDecideFormatFromContent(true);
     return Load(reader);
+}
+
+bool AnimatedImage::LoadFromImage(const QImage &image)
+{
+    Clear();
+    if (image.isNull())
+        return false;
+    FFrames << image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    FDelays << MinDelayMs;
+    FLoopMs = MinDelayMs;
+    return true;
 }
 
 bool AnimatedImage::Load(QImageReader &reader)
 {
     Clear();
+    // Asked before reading: once the frames are read there is nothing left
+    // to tell the format from.
+    const QByteArray format = reader.format().toLower();
     QImage frame;
     while (reader.read(&frame)) {
         FFrames << frame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -30,6 +47,8 @@ bool AnimatedImage::Load(QImageReader &reader)
         if (!reader.supportsAnimation() || !reader.canRead())
             break;
     }
+    if (!IsEmpty())
+        FFormat = format;
     return !IsEmpty();
 }
 
@@ -37,6 +56,7 @@ void AnimatedImage::Clear()
 {
     FFrames.clear();
     FDelays.clear();
+    FFormat.clear();
     FLoopMs = 0;
     Rewind();
 }

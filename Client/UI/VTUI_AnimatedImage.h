@@ -20,10 +20,15 @@ public:
     // Replaces the content; false (and empty) when no frame could be read.
     bool LoadFromData(const QByteArray &data);
     bool LoadFromFile(const QString &fileName);
+    // One still frame from memory (no format); false for a null image.
+    bool LoadFromImage(const QImage &image);
     void Clear();
 
     bool IsEmpty() const { return FFrames.isEmpty(); }
     bool IsAnimated() const { return FFrames.size() > 1; }
+    // The format the content was read as ("gif", "png", ...), whatever the
+    // file's name says; empty when empty.
+    const QByteArray &Format() const { return FFormat; }
     int FrameCount() const { return static_cast<int>(FFrames.size()); }
     // Frames are 32-bit premultiplied ARGB, each the whole picture.
     const QImage &Frame(int index) const { return FFrames.at(index); }
@@ -43,6 +48,7 @@ private:
 
     QList<QImage> FFrames;
     QList<int> FDelays;
+    QByteArray FFormat;
     qint64 FLoopMs = 0;
     int FIndex = 0;
     qint64 FSpentMs = 0;

@@ -15,6 +15,7 @@
 #include "VTUI_MainForm.h"
 #include "VTUI_SkinHelper.h"
 #include "VTUI_SkinManager.h"
+#include "gallery_controls.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -464,5 +465,8 @@ int main(int argc, char **argv)
                 ++failures;
         }
     }
+    // The controls need the style's pictures: only a real skin has them.
+    if (!skinFolder.isEmpty())
+        failures += RenderControlSheets(out, QFileInfo(skinFolder).absolutePath());
     return failures ? 1 : 0;
 }

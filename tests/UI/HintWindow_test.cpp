@@ -1,0 +1,103 @@
+// The tool-tip window: where it lands on a monitor, when it animates, its
+// size from the text, and the application filter that shows it as plain
+// text.
+
+#include "FormTestSupport.h"
+#include "VTUI_HintWindow.h"
+
+#include <QHelpEvent>
+
+TEST(HintWindow, PlacementOnTheMonitor)
+{
+    const QRect monitor(1000, 0, 800, 600);
+    const struct {
+        QRect Requested;
+        QRect Bounds;
+    } rows[] = {
+        // Inside: only 4 pixels taller.
+        {{1100, 100, 120, 20}, {1100, 100, 120, 24}},
+        // Wider than the monitor: cut to its width, at its left edge.
+        {{1300, 100, 1000, 20}, {1000, 100, 800, 24}},
+        // Past the bottom: moved up; past the right: moved left.
+        {{1100, 590, 120, 20}, {1100, 576, 120, 24}},
+        {{1750, 100, 120, 20}, {1680, 100, 120, 24}},
+        // Left of the monitor: at its left edge; above it: at its top.
+        {{900, 100, 120, 20}, {1000, 100, 120, 24}},
+        {{1100, -50, 120, 20}, {1100, 0, 120, 24}},
+        // Taller than the monitor: cut to its height.
+        {{1100, 100, 120, 900}, {1100, 0, 120, 600}},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(HintWindowBounds(row.Requested, monitor), row.Bounds) << row.Requested.x();
+}
+
+TEST(HintWindow, AnimationRules)
+{
+    using A = THintAnimation;
+    const struct {
+        qint64 Since;
+        int Length;
+        bool Animate, Fade;
+        int CursorY;
+        A Result;
+    } rows[] = {
+        {251, 10, true, true, 0, A::Blend},
+        {251, 10, true, false, 120, A::SlideUp},
+        {251, 10, true, false, 80, A::SlideDown},
+        {250, 10, true, true, 0, A::None},  // not more than 250 ms
+        {251, 100, true, true, 0, A::None}, // 100 characters
+        {251, 99, true, true, 0, A::Blend},
+        {5000, 10, false, true, 0, A::None}, // the desktop does not animate
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(
+            ChooseHintAnimation(row.Since, row.Length, row.Animate, row.Fade, row.CursorY, 100),
+            row.Result)
+            << row.Since << " " << row.Length;
+}
+
+TEST(HintWindow, QuickSecondHintIsNotAnimatedAndTextSizesTheWindow)
+{
+    TVTHintWindow hint;
+    qint64 now = 10000;
+    hint.Clock = [&] { return now; };
+    hint.AnimateTooltips = [] { return true; };
+    hint.FadeTooltips = [] { return true; };
+    hint.ActivateHint(QRect(10, 10, 80, 16), QStringLiteral("first"));
+    EXPECT_EQ(hint.LastAnimation(), THintAnimation::Blend);
+    EXPECT_TRUE(hint.isVisible());
+    EXPECT_FALSE(hint.Activating());
+    EXPECT_EQ(hint.geometry(), QRect(10, 10, 80, 20));
+    now += 200;
+    hint.ActivateHint(QRect(10, 10, 80, 16), QStringLiteral("second"));
+    EXPECT_EQ(hint.LastAnimation(), THintAnimation::None);
+    now += 300;
+    hint.ActivateHint(QRect(10, 10, 80, 16), QString(120, u'x'));
+    EXPECT_EQ(hint.LastAnimation(), THintAnimation::None);
+
+    // A caption set outside a hint sizes the window to the text.
+    hint.SetCaption(QStringLiteral("a somewhat longer hint"));
+    EXPECT_EQ(hint.size(), HintTextSize(hint.Caption(), hint.font()));
+    EXPECT_GT(hint.width(), 6);
+}
+
+TEST(HintWindow, ToolTipRequestsShowOurWindowWithThePlainText)
+{
+    THintController *controller = InstallHintWindow();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(InstallHintWindow(), controller);
+    QWidget widget;
+    const QString peerName = QStringLiteral("<b>Mallory</b>");
+    widget.setToolTip(peerName);
+    widget.resize(100, 40);
+    ASSERT_TRUE(FormTest::ShowExposed(widget));
+    QHelpEvent request(QEvent::ToolTip, QPoint(5, 5), widget.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&widget, &request);
+    TVTHintWindow *hint = controller->HintWindow();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->Caption(), peerName);
+    EXPECT_TRUE(hint->testAttribute(Qt::WA_ShowWithoutActivating));
+    FormTest::Press(widget, QPoint(5, 5));
+    EXPECT_FALSE(hint->isVisible());
+}
