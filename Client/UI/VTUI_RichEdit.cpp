@@ -187,7 +187,12 @@ void TVTRichEdit::keyPressEvent(QKeyEvent *event)
 {
     UIGuarded(Site("TVTRichEdit.CNSysKeyDown"), [&] {
         const bool sysKey = IsSysKey(*event);
-        QTextEdit::keyPressEvent(event);
+        // A letter with Alt is a command to the window, never typed.
+        const QString text = event->text();
+        if (sysKey && !text.isEmpty() && text.front().isPrint())
+            event->ignore();
+        else
+            QTextEdit::keyPressEvent(event);
         if (sysKey && OnHandleSysKeyDown) {
             TSysKeyMessage message{event->key(), event->modifiers(), false};
             OnHandleSysKeyDown(this, message);
@@ -264,7 +269,7 @@ QMimeData *TVTRichEdit::createMimeDataFromSelection() const
                 return GetRichEditClipboardData(*this, selection.selectionStart(),
                                                 selection.selectionEnd());
             },
-            nullptr))
+            static_cast<QMimeData *>(nullptr)))
         return own;
     return QTextEdit::createMimeDataFromSelection();
 }

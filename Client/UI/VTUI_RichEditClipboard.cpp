@@ -315,7 +315,7 @@ QMimeData *GetRichEditClipboardData(const TVTRichEdit &edit, int cpMin, int cpMa
             data->setText(copied.Text);
             return data;
         },
-        nullptr);
+        static_cast<QMimeData *>(nullptr));
 }
 
 bool CanPasteRichEditData(const QMimeData &data)

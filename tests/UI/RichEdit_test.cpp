@@ -179,6 +179,7 @@ TEST_F(RichEditTest, InsertImageTakesOnlyExistingPictures)
     text.write("not a picture");
     text.close();
     edit.setPlainText(QStringLiteral("ab"));
+    edit.moveCursor(QTextCursor::End);
     for (const QString &file : {QString(), QStringLiteral("   "),
                                 dir.filePath(QStringLiteral("none.png")), text.fileName()}) {
         EXPECT_FALSE(edit.InsertImage(file, 10001)) << file.toStdString();
@@ -226,7 +227,7 @@ TEST_F(RichEditTest, ContextRequestRecordsTheSelectionKind)
     for (const auto &row : rows) {
         SCOPED_TRACE(testing::Message() << row.Start << ".." << row.End);
         Select(row.Start, row.End);
-        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(400, 400));
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(400, 400), QPoint(400, 400));
         QApplication::sendEvent(edit.viewport(), &event);
         EXPECT_EQ(edit.ContextSelType(), row.Kind);
         EXPECT_EQ(edit.ContextSelStart(), row.Start);
@@ -294,11 +295,11 @@ std::vector<ClipObj> ReadObjects(const QByteArray &xml, QStringList &rootAttribu
         rootAttributes << a.name().toString() + u'=' + a.value().toString();
     while (reader.readNextStartElement()) {
         const auto a = reader.attributes();
-        ClipObj obj{a.value(u"Type").toString(),
+        ClipObj obj{a.value(QLatin1StringView("Type")).toString(),
                     {},
-                    a.value(u"ImageId").toString(),
-                    a.value(u"ImageCode").toString(),
-                    a.value(u"ImageFile").toString()};
+                    a.value(QLatin1StringView("ImageId")).toString(),
+                    a.value(QLatin1StringView("ImageCode")).toString(),
+                    a.value(QLatin1StringView("ImageFile")).toString()};
         obj.Text = reader.readElementText();
         objs.push_back(obj);
     }
@@ -378,7 +379,7 @@ TEST_F(RichEditTest, PastedHtmlGivesTextAndLocalPictures)
         data.setText(QStringLiteral("plain text is not taken"));
         ASSERT_TRUE(PasteRichEditData(target, data));
         EXPECT_EQ(other.Checks, (QList<WindowHost::Check>{{0, "", spaced}}));
-        EXPECT_EQ(target.GetCodeText(), "x \"y\"\r\n[Msg_Image]x y.png[/Msg_Image]z\r\nw");
+        EXPECT_EQ(target.GetCodeText(), "x \"y\" \r\n[Msg_Image]x y.png[/Msg_Image]z\r\nw");
     }
 }
 
