@@ -1,5 +1,6 @@
 #include "VTUI_RichEditClipboard.h"
 
+#include "VTBugReport.h"
 #include "VTException.h"
 #include "VTUI_ErrorHook.h"
 #include "VTUI_RichEdit.h"
@@ -30,6 +31,14 @@ namespace
 TUISite Site(const char *method)
 {
     return {VTUI_RichEditUnit, method};
+}
+
+// Reports a refusal that does not end the paste (the next kind serves).
+void Report(const char *method, const QString &message)
+{
+    if (TUIErrorHook hook = UIErrorHook.load())
+        hook(message, QString::fromUtf8(UIPackage), QString::fromUtf8(VTUI_RichEditUnit), {},
+             QString::fromUtf8(method));
 }
 
 // Our format from another process is outside input too.
@@ -148,12 +157,18 @@ bool PastePrivate(TVTRichEdit &edit, QTextCursor &cursor, const QByteArray &data
 {
     if (data.isEmpty())
         return true; // an empty block ends the paste
-    if (data.size() > MaxPrivateDataSize)
-        throw Exception(
+    const char *method = "TRichEditOleCallback.QueryAcceptData";
+    if (data.size() > MaxPrivateDataSize) {
+        Report(
+            method,
             QStringLiteral("Rich-edit clipboard data of %1 bytes is too large").arg(data.size()));
+        return false;
+    }
     QXmlStreamReader xml(data);
-    if (!xml.readNextStartElement() || xml.name() != RootElement)
-        throw Exception(QStringLiteral("Rich-edit clipboard data without its root element"));
+    if (!xml.readNextStartElement() || xml.name() != RootElement) {
+        Report(method, QStringLiteral("Rich-edit clipboard data without its root element"));
+        return false;
+    }
     cursor.removeSelectedText();
     QString pending; // characters not yet inserted
     while (xml.readNextStartElement()) {

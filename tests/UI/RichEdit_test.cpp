@@ -357,6 +357,26 @@ TEST_F(RichEditTest, TextWithoutPicturesIsTheControlsOwnCopy)
     ASSERT_TRUE(data);
     EXPECT_FALSE(data->hasFormat(QString::fromLatin1(RichEditClipboardFormat)));
     EXPECT_EQ(data->text(), "ab");
+    // The control's own copy carries lines as HTML, which another input reads.
+    edit.setPlainText(QStringLiteral("ab\n  cd"));
+    edit.selectAll();
+    edit.copy();
+    TVTRichEdit target;
+    target.paste();
+    EXPECT_EQ(target.GetCodeText(), "ab\r\n  cd");
+}
+
+TEST_F(RichEditTest, DamagedOwnDataGivesWayToText)
+{
+    UIReportRecorder reports;
+    auto *data = new QMimeData; // the clipboard's from here on
+    data->setData(QString::fromLatin1(RichEditClipboardFormat), "<other/>");
+    data->setText(QStringLiteral("plain"));
+    QApplication::clipboard()->setMimeData(data);
+    edit.paste();
+    EXPECT_EQ(edit.GetCodeText(), "plain");
+    ASSERT_EQ(UIReportRecorder::Reports().size(), 1);
+    EXPECT_EQ(UIReportRecorder::Reports()[0].Method, "TRichEditOleCallback.QueryAcceptData");
 }
 
 TEST_F(RichEditTest, PastedHtmlGivesTextAndLocalPictures)
