@@ -56,10 +56,10 @@ TVTRichEdit::TVTRichEdit(QWidget *parent) : QTextEdit(parent)
         // Foreign rich text would bring pictures without ids: pastes of
         // anything but our own kinds are plain text.
         setAcceptRichText(false);
-        FontSpec spec;
-        spec.Family = UIFontName;
-        spec.Size = UIFontSize;
-        setFont(spec.ToPointFont());
+        FontSpec font;
+        font.Family = UIFontName;
+        font.Size = UIFontSize;
+        setFont(font.ToPointFont());
         // Transparent over the window: the skin behind shows through.
         setAutoFillBackground(false);
         viewport()->setAutoFillBackground(false);
