@@ -241,6 +241,22 @@ TEST_F(RichEditTest, ContextRequestRecordsTheSelectionKind)
                   row.Object);
     }
     EXPECT_EQ(raised, 5);
+
+    // Nothing selected: the picture under the pointer, on either half of it.
+    edit.resize(300, 100);
+    edit.show(); // the document is laid out at the viewport's width
+    Select(0, 0);
+    QTextCursor at(edit.document());
+    at.setPosition(3);
+    const QRect caret = edit.cursorRect(at); // the left edge of the second picture
+    for (const int dx : {3, 12}) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, caret.bottomLeft() + QPoint(dx, -3),
+                                QPoint());
+        QApplication::sendEvent(edit.viewport(), &event);
+        ASSERT_TRUE(edit.ContextObject()) << dx;
+        EXPECT_EQ(*edit.ContextObject(), (TRichEditImageInfo{10002, 3})) << dx;
+        EXPECT_FALSE(edit.ContentSelected());
+    }
 }
 
 TEST_F(RichEditTest, EveryAltKeyReachesTheHandlerAfterTheControl)
