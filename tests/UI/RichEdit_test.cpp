@@ -259,6 +259,21 @@ TEST_F(RichEditTest, ContextRequestRecordsTheSelectionKind)
     }
 }
 
+TEST_F(RichEditTest, WindowShowsThroughTheInput)
+{
+    QWidget window;
+    window.setAutoFillBackground(true);
+    QPalette colours = window.palette();
+    colours.setColor(QPalette::Window, QColor(200, 30, 40));
+    window.setPalette(colours);
+    window.resize(200, 100);
+    auto *input = new TVTRichEdit(&window);
+    input->setFrameShape(QFrame::NoFrame);
+    input->setGeometry(10, 10, 180, 80);
+    input->setPlainText(QStringLiteral("x"));
+    EXPECT_EQ(window.grab().toImage().pixelColor(150, 70), QColor(200, 30, 40));
+}
+
 TEST_F(RichEditTest, EveryAltKeyReachesTheHandlerAfterTheControl)
 {
     QList<TSysKeyMessage> seen;
