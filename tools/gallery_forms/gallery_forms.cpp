@@ -13,6 +13,7 @@
 #include "VTUI_DesignLayout.h"
 #include "VTUI_FormFamily.h"
 #include "VTUI_MainForm.h"
+#include "VTUI_RichEdit.h"
 #include "VTUI_SkinHelper.h"
 #include "VTUI_SkinManager.h"
 #include "gallery_controls.h"
@@ -333,6 +334,44 @@ std::unique_ptr<TVTBaseSkinForm> ChatForm()
     return form;
 }
 
+// The chat input under the transcript: text, an emotion (the built one
+// when the assets are there) and a picture, with a selection.
+std::unique_ptr<TVTBaseSkinForm> ChatInputForm()
+{
+    static QTemporaryDir files;
+    const QString shot = files.filePath(QStringLiteral("shot.png"));
+    if (!QFileInfo::exists(shot)) {
+        QImage image(72, 44, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(236, 240, 246));
+        QPainter p(&image);
+        p.fillRect(QRect(0, 0, 72, 9), QColor(70, 120, 200));
+        p.setPen(QColor(150, 160, 175));
+        for (int y = 15; y < 40; y += 7)
+            p.drawLine(6, y, 20 + (y * 7) % 40, y);
+        p.setPen(QColor(60, 60, 60));
+        p.drawRect(0, 0, 71, 43);
+        p.end();
+        image.save(shot);
+    }
+    auto form = ChatForm();
+    auto *input = new TVTRichEdit(form.get());
+    placeDesignChild(input, 8, 276, 464, 78);
+    input->insertPlainText(QStringLiteral(u"你好，这是刚才的截图 "));
+    input->InsertImage(QStringLiteral(VT_ASSETS_STAGE "/package/BaseChatForm/Emotions/smile.gif"),
+                       0);
+    input->insertPlainText(QStringLiteral(" "));
+    input->InsertImage(shot, 10001);
+    input->insertPlainText(QStringLiteral(u"\n第二行 second line "));
+    input->InsertImage(QStringLiteral(VT_ASSETS_STAGE "/package/BaseChatForm/Emotions/wink.gif"),
+                       5);
+    QTextCursor selection = input->textCursor();
+    selection.setPosition(3);
+    selection.setPosition(12, QTextCursor::KeepAnchor);
+    input->setTextCursor(selection);
+    input->setFocus();
+    return form;
+}
+
 const TScene Scenes[] = {
     {"normal", NormalForm},
     {"tool", ToolForm},
@@ -340,6 +379,7 @@ const TScene Scenes[] = {
     {"login", LoginForm},
     {"main", MainForm},
     {"chat", ChatForm},
+    {"chat-input", ChatInputForm},
     {"normal-hover-close", NormalForm, {350, 6}},
     {"normal-hover-max", NormalForm, {318, 6}},
     {"normal-down-min", NormalForm, {292, 6}, true},
