@@ -3,6 +3,7 @@
 
 #include "FakeDevice.h"
 #include "Lib_Device.h"
+#include "SystemDevice.h"
 #include "TestWait.h"
 
 #include <gtest/gtest.h>
@@ -211,4 +212,28 @@ TEST(MediaTypeRecord, PeerRecordsThatDisagreeWithTheirBlockAreRefused)
     shortBlock.Format.truncate(87);
     EXPECT_FALSE(ReadBitmapHeader(shortBlock, header));
     EXPECT_FALSE(ReadBitmapHeader(audio, header));
+}
+
+TEST(SystemDevices, WhatCannotOpenFailsAtTheCallAndNothingRuns)
+{
+    // No test machine is known to have devices: only what must fail on any.
+    TSystemDeviceLibrary devices;
+    TDeviceInfo list[MaxDevices];
+    int count = -1;
+    ASSERT_TRUE(devices.GetVideoCaptureDevices(list, MaxDevices, count));
+    EXPECT_GE(count, 0);
+    EXPECT_FALSE(devices.OpenVideoCapture(MaxDevices, 16, 24, 352, 288));
+    EXPECT_FALSE(devices.OpenVideoCapture(0, 16, 24, 352, 100000));
+    EXPECT_FALSE(devices.IsActiveVideoCapture());
+    EXPECT_FALSE(devices.OpenAudioCapture(-1, 1, 16000, 16, 640));
+    EXPECT_FALSE(devices.OpenAudioCapture(0, 1, 16000, 16, 0));
+    EXPECT_FALSE(devices.IsActiveAudioCapture());
+    TMediaType type;
+    EXPECT_FALSE(devices.GetAudioCaptureMediaType(type));
+    const TAudioPlayer player = devices.CreateAudioPlayer();
+    EXPECT_FALSE(devices.OpenAudioPlayer(player, 0, VideoMediaType(16, 16, 24, 16)));
+    const char pcm[640] = {};
+    EXPECT_FALSE(devices.AudioPlayerInput(player, pcm, 640)); // never opened
+    EXPECT_TRUE(devices.DestroyAudioPlayer(player));
+    EXPECT_FALSE(devices.AudioPlayerInput(player, pcm, 640));
 }
