@@ -303,6 +303,12 @@ bool TSystemDeviceLibrary::OpenAudioCapture(int device, int channels, int sample
                              bitsPerSample, 100000);
     if (!pcm)
         return false;
+    // Started here: the thread waits for data before it reads, and a
+    // capture that was never started would never have any.
+    if (snd_pcm_start(pcm) < 0) {
+        snd_pcm_close(pcm);
+        return false;
+    }
     std::lock_guard guard(FAudioLock);
     FCapturePcm = pcm;
     FAudioMediaType = PcmMediaType(channels, samplesPerSec, bitsPerSample);
