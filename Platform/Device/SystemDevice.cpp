@@ -323,8 +323,14 @@ bool TSystemDeviceLibrary::OpenAudioCapture(int device, int channels, int sample
             return microseconds(0);
         const snd_pcm_sframes_t n = snd_pcm_readi(
             pcm, buffer.data() + filled * snd_pcm_uframes_t(blockAlign), frames - filled);
-        if (n < 0)
-            return snd_pcm_recover(pcm, int(n), 1) < 0 ? microseconds(-1) : microseconds(0);
+        if (n < 0) {
+            // An overrun leaves the capture prepared but stopped.
+            if (snd_pcm_recover(pcm, int(n), 1) < 0)
+                return microseconds(-1);
+            snd_pcm_start(pcm);
+            filled = 0;
+            return microseconds(0);
+        }
         filled += snd_pcm_uframes_t(n);
         if (filled < frames)
             return microseconds(0);
