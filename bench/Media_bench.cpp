@@ -3,7 +3,10 @@
 // on), and xvid encode + decode of one 352 x 288 picture of the camera's
 // size at the call's coder settings. The "realtime" column is the fraction
 // of real time spent (seconds of work per second of media; the camera's
-// budget is 1/16 s a picture); "bytes" is the average coded frame.
+// budget is 1/16 s a picture), by the wall clock; CPU time per media
+// second is the CPU column divided by media_s per iteration (on a loaded
+// machine the wall clock overstates the cost). "bytes" is the average coded
+// frame.
 
 #include "FakeDevice.h"
 #include "VTCore_AVChatVideo.h"
@@ -11,7 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -44,15 +49,24 @@ void VideoFrame(benchmark::State &state)
     TAVChatVideoCoder sender, receiver;
     sender.CreateXvidEnc(g);
     receiver.CreateXvidDec(g);
+    // The scene pans two rows a picture under a camera's sensor noise, so
+    // predicted frames differ from their reference as a camera's do.
     const QByteArray still = TFakeDeviceLibrary::Picture(g.Width, g.Height);
-    QByteArray moving = still;
+    std::vector<QByteArray> scenes(32, still);
+    uint32_t noise = 12345;
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        const int shift = int(i * 2) * g.Stride;
+        char *d = scenes[i].data();
+        std::memcpy(d, still.constData() + shift, size_t(g.ImageSize - shift));
+        std::memcpy(d + g.ImageSize - shift, still.constData(), size_t(shift));
+        for (int k = 0; k < g.ImageSize; ++k) {
+            noise = noise * 1664525u + 1013904223u;
+            d[k] = char(std::clamp(int(uint8_t(d[k])) + int(noise >> 30) - 2, 0, 255));
+        }
+    }
     int64_t codedBytes = 0, frame = 0;
     for (auto _ : state) {
-        // The scene pans two rows a picture, so most frames are predicted
-        // from a picture that differs.
-        const int shift = int((frame * 2) % g.Height) * g.Stride;
-        std::memcpy(moving.data(), still.constData() + shift, size_t(g.ImageSize - shift));
-        std::memcpy(moving.data() + g.ImageSize - shift, still.constData(), size_t(shift));
+        const QByteArray &moving = scenes[size_t(frame) % scenes.size()];
         QByteArray coded, picture;
         int type = 0;
         sender.EncodePicture(moving.constData(), int(moving.size()), coded, type);

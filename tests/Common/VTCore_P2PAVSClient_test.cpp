@@ -372,6 +372,38 @@ TEST(AVReceivers, IncompleteFrameHoldsBackUntilAKeyFrameWhichDropsEverythingOlde
     EXPECT_EQ(video.LastFrameNo(), 7u);
 }
 
+TEST(AVReceivers, AudioArrivingTogetherPlaysInSequenceOrder)
+{
+    TRecorder played;
+    std::mutex gateLock;
+    std::condition_variable gateChanged;
+    bool open = false;
+    TP2PAudioReceiver audio;
+    audio.OnRecvAudioData = [&](TP2PAudioReceiver *, const uint8_t *b, int n) {
+        played.Add(b, n);
+        // Frame 1 holds the replay thread until the others have arrived.
+        std::unique_lock lock(gateLock);
+        gateChanged.wait(lock, [&] { return open; });
+    };
+    audio.Start();
+    const auto arrive = [&](uint32_t n) {
+        audio.HandleFrame(P2P::BytesOf(P2PAV::BuildAudioFrame({}, uint8_t(audio.ChannelId()), n,
+                                                              Data(Pattern(5, int(n))), 5)));
+    };
+    arrive(1);
+    ASSERT_TRUE(played.Wait(1));
+    for (const uint32_t n : {4u, 2u, 3u})
+        arrive(n);
+    {
+        std::lock_guard guard(gateLock);
+        open = true;
+    }
+    gateChanged.notify_all();
+    ASSERT_TRUE(played.Wait(4));
+    EXPECT_EQ(played.Frames(),
+              (QList<QByteArray>{Pattern(5, 1), Pattern(5, 2), Pattern(5, 3), Pattern(5, 4)}));
+}
+
 TEST(AVReceivers, WhatTheSendersPutOnTheWire)
 {
     TestP2PServer server; // not direct: everything the client queues reaches the server
