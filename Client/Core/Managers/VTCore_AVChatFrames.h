@@ -11,7 +11,6 @@
 #include <QByteArray>
 #include <QEvent>
 #include <QObject>
-#include <QPointer>
 
 #include <cstdint>
 #include <memory>
@@ -46,16 +45,6 @@ public:
     {
     }
     void *const Record; // a TAudioReplayData or TVideoReplayData of the lists
-};
-
-// Where a session's records go: the window and its four message numbers
-// (0 = the window wants none of that kind).
-struct TAVChatFrameTarget {
-    QPointer<QObject> Window;
-    uint32_t LocalAudioMsg = 0;
-    uint32_t LocalVideoMsg = 0;
-    uint32_t RemoteAudioMsg = 0;
-    uint32_t RemoteVideoMsg = 0;
 };
 
 class TAVChatFrameLists
