@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 
 using TestWait::WaitUntil;
@@ -81,6 +82,18 @@ TEST(FakeDevices, AudioCaptureFeedsEveryRegisteredPairWholeBuffersOfTheTone)
     EXPECT_FALSE(devices.IsActiveAudioCapture());
 
     TCaptured first, second;
+    // A pair that leaves from inside its first call.
+    struct TOnce {
+        TFakeDeviceLibrary *Devices;
+        std::atomic<int> Calls{0};
+        static void Proc(void *user, const uint8_t *, int32_t, int64_t, int64_t)
+        {
+            auto *self = static_cast<TOnce *>(user);
+            ++self->Calls;
+            self->Devices->UnRegisterAudioDataCallProc(&TOnce::Proc, self);
+        }
+    } once{&devices};
+    ASSERT_TRUE(devices.RegisterAudioDataCallProc(&TOnce::Proc, &once));
     ASSERT_TRUE(devices.RegisterAudioDataCallProc(&TCaptured::Proc, &first));
     ASSERT_TRUE(devices.RegisterAudioDataCallProc(&TCaptured::Proc, &second));
     EXPECT_FALSE(devices.RegisterAudioDataCallProc(&TCaptured::Proc, &second)); // once only
@@ -101,6 +114,7 @@ TEST(FakeDevices, AudioCaptureFeedsEveryRegisteredPairWholeBuffersOfTheTone)
     ASSERT_TRUE(WaitUntil([&] { return second.Count() >= going + 3; }));
     EXPECT_EQ(first.Count(), stopped);
     EXPECT_FALSE(devices.UnRegisterAudioDataCallProc(&TCaptured::Proc, &first));
+    EXPECT_EQ(once.Calls, 1);
     devices.CloseAudioCapture();
     EXPECT_FALSE(devices.IsActiveAudioCapture());
     EXPECT_FALSE(devices.CanCloseAudioCapture());
