@@ -499,8 +499,13 @@ void TP2PVideoSender::Input(const void *buffer, int length, uint8_t frameType)
             return;
         // An empty frame would use a number that never completes, holding
         // back the frames after it; a longer one does not fit the length field.
-        if (!buffer || length <= 0 || uint32_t(length) > P2PAV::MaxVideoFrame)
+        if (!buffer || length <= 0)
             return;
+        if (uint32_t(length) > P2PAV::MaxVideoFrame) {
+            TVTBugReport::ReportError(QStringLiteral("frame of %1 bytes dropped").arg(length),
+                                      CorePackage, Unit, QStringLiteral("TP2PVideoSender.Input"));
+            return;
+        }
         const auto *bytes = static_cast<const uint8_t *>(buffer);
         chunk.ChannelId = uint8_t(RemoteChannelId() & 0xFF);
         chunk.FrameLength = uint16_t(length);

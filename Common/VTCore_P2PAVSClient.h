@@ -197,7 +197,7 @@ public:
 
     // Nothing unless registered and active; frames that are empty or longer
     // than 65535 bytes (the length field has 16 bits) are refused without
-    // using a frame number.
+    // using a frame number (the longer ones reported).
     void Input(const void *buffer, int length, uint8_t frameType);
 
     uint32_t FrameNo() const { return FFrameNo.load(); }

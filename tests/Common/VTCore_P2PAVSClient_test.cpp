@@ -1,3 +1,4 @@
+#include "DebugOutput.h"
 #include "P2PTestKit.h"
 #include "TestP2PServer.h"
 #include "TestWait.h"
@@ -146,7 +147,9 @@ TEST_F(AVChannels, AudioAndVideoFramesArriveIntactAndInOrder)
     const QList<uint8_t> types = {1, 2, 2, 2};
     for (int i = 0; i < frames.size(); ++i)
         VideoOut.Input(frames[i].constData(), int(frames[i].size()), types[i]);
+    DebugOutput::Capture reports;
     VideoOut.Input(Pattern(65536, 5).constData(), 65536, 2); // does not fit the length field
+    EXPECT_TRUE(reports.Contains(QStringLiteral("frame of 65536 bytes dropped")));
     VideoOut.Input(nullptr, 0, 2);
     EXPECT_EQ(VideoOut.FrameNo(), 4u);
 
@@ -337,4 +340,126 @@ TEST(AVReceivers, ReportEvery201stAudioFrameAndAcknowledgeChunksEvenWhenInactive
     EXPECT_EQ(ack.FrameNo, 9u);
     EXPECT_EQ(ack.Index, 1);
     EXPECT_EQ(video.StoredChunks(), 0u);
+}
+
+TEST(AVReceivers, IncompleteFrameHoldsBackUntilAKeyFrameWhichDropsEverythingOlder)
+{
+    TRecorder delivered;
+    TP2PVideoReceiver video;
+    video.OnRecvVideoData = [&](TP2PVideoReceiver *, const uint8_t *b, int n, uint8_t type) {
+        delivered.Add(b, n, type);
+    };
+    video.Start();
+    const auto chunk = [&](uint32_t frame, uint16_t frameLength, uint16_t index, uint8_t type) {
+        const uint32_t count = P2PAV::ChunkCount(frameLength);
+        const uint16_t m = uint16_t(index < count ? 1002 : frameLength - (count - 1) * 1002);
+        video.HandleChunk(P2P::BytesOf(P2PAV::BuildVideoChunk(
+            {}, {uint8_t(video.ChannelId()), frame, frameLength, index, m, type},
+            Data(Pattern(m, int(frame))))));
+    };
+    for (uint32_t f = 1; f <= 4; ++f)
+        chunk(f, 10, 1, f == 1 ? 1 : 2);
+    ASSERT_TRUE(delivered.Wait(4));
+    ASSERT_EQ(video.LastFrameNo(), 4u);
+    chunk(5, 1500, 1, 2); // chunk 2 of 2 never comes
+    chunk(6, 20, 1, 2);   // complete, but behind frame 5
+    chunk(7, 30, 1, 1);   // complete key frame
+    ASSERT_TRUE(delivered.Wait(5));
+    EXPECT_TRUE(WaitUntil([&] { return video.StoredChunks() == 0; }));
+    EXPECT_EQ(delivered.Frames().size(), 5);
+    EXPECT_EQ(delivered.Frames().last(), Pattern(30, 7));
+    EXPECT_EQ(delivered.Types().last(), 1);
+    EXPECT_EQ(video.LastFrameNo(), 7u);
+}
+
+TEST(AVReceivers, AudioArrivingTogetherPlaysInSequenceOrder)
+{
+    TRecorder played;
+    std::mutex gateLock;
+    std::condition_variable gateChanged;
+    bool open = false;
+    TP2PAudioReceiver audio;
+    audio.OnRecvAudioData = [&](TP2PAudioReceiver *, const uint8_t *b, int n) {
+        played.Add(b, n);
+        // Frame 1 holds the replay thread until the others have arrived.
+        std::unique_lock lock(gateLock);
+        gateChanged.wait(lock, [&] { return open; });
+    };
+    audio.Start();
+    const auto arrive = [&](uint32_t n) {
+        audio.HandleFrame(P2P::BytesOf(P2PAV::BuildAudioFrame({}, uint8_t(audio.ChannelId()), n,
+                                                              Data(Pattern(5, int(n))), 5)));
+    };
+    arrive(1);
+    ASSERT_TRUE(played.Wait(1));
+    for (const uint32_t n : {4u, 2u, 3u})
+        arrive(n);
+    {
+        std::lock_guard guard(gateLock);
+        open = true;
+    }
+    gateChanged.notify_all();
+    ASSERT_TRUE(played.Wait(4));
+    EXPECT_EQ(played.Frames(),
+              (QList<QByteArray>{Pattern(5, 1), Pattern(5, 2), Pattern(5, 3), Pattern(5, 4)}));
+}
+
+TEST(AVReceivers, WhatTheSendersPutOnTheWire)
+{
+    TestP2PServer server; // not direct: everything the client queues reaches the server
+    ASSERT_TRUE(server.Start());
+    TP2PAVSClient client;
+    ASSERT_TRUE(Register(client, "127.0.0.2", server));
+    TP2PAudioSender audio;
+    TP2PVideoSender video;
+    audio.SetP2PClient(&client);
+    video.SetP2PClient(&client);
+    audio.SetRemoteChannelId(0x41);
+    video.SetRemoteChannelId(0x42);
+    // Nobody acknowledges here: every chunk goes out twice and is given up.
+    constexpr auto resend = 150ms;
+    video.SetResendInterval(resend);
+    audio.Start();
+    video.Start();
+
+    audio.Input(Pattern(1007, 1).constData(), 1007);
+    ASSERT_TRUE(
+        server.WaitUntil([&] { return OfType(server, P2PAV::AudioFrame).size() == 1; }, Patience));
+    const QByteArray sent = OfType(server, P2PAV::AudioFrame).first().Data;
+    EXPECT_EQ(sent.size(), 1024);
+    EXPECT_EQ(uint8_t(sent[10]), 0x41);
+    EXPECT_EQ(P2P::ReadU32(Data(sent) + 11), 1u);
+    EXPECT_EQ(sent.mid(17), Pattern(1007, 1));
+
+    video.Input(Pattern(1002, 2).constData(), 1002, 1);
+    video.Input(Pattern(1003, 3).constData(), 1003, 2);
+    ASSERT_TRUE(WaitUntil([&] { return video.GivenUp() == 3; }));
+    struct TRow {
+        uint32_t Frame;
+        uint16_t Length, Index, Chunk;
+        uint8_t Type;
+    };
+    const TRow expected[] = {{1, 1002, 1, 1002, 1}, {2, 1003, 1, 1002, 2}, {2, 1003, 2, 1, 2}};
+    const auto chunks = OfType(server, P2PAV::VideoChunk);
+    ASSERT_EQ(chunks.size(), 6);
+    for (const TRow &row : expected) {
+        QList<std::chrono::steady_clock::time_point> times;
+        for (const auto &c : chunks) {
+            P2PAV::TVideoChunk head;
+            ASSERT_TRUE(P2PAV::ParseVideoChunk(P2P::BytesOf(c.Data), head));
+            if (head.FrameNo != row.Frame || head.Index != row.Index)
+                continue;
+            EXPECT_EQ(head.ChannelId, 0x42);
+            EXPECT_EQ(head.FrameLength, row.Length);
+            EXPECT_EQ(head.Length, row.Chunk);
+            EXPECT_EQ(head.FrameType, row.Type);
+            times.append(c.At);
+        }
+        ASSERT_EQ(times.size(), 2) << "frame " << row.Frame << " chunk " << row.Index;
+        EXPECT_GE(times[1] - times[0], resend - 50ms); // less the delivery's jitter
+    }
+    // An acknowledgement of a chunk already given up changes nothing.
+    video.DeleteArrivedItem(1, 1);
+    EXPECT_EQ(video.PendingChunks(), 0u);
+    EXPECT_EQ(video.GivenUp(), 3);
 }

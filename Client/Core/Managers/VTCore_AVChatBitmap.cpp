@@ -3,7 +3,6 @@
 #include "VTBugReport.h"
 #include "VTException.h"
 
-#include <QtEndian>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -16,54 +15,28 @@ TErrorSite Site(const char *method)
     return {CorePackage, "VTCore_AVChat", method};
 }
 
-int HeaderOffset(TVideoFormatType type)
-{
-    switch (type) {
-    case TVideoFormatType::VideoInfo:
-    case TVideoFormatType::MPEGVideo:
-        return 48;
-    case TVideoFormatType::VideoInfo2:
-    case TVideoFormatType::MPEG2Video:
-        return 72;
-    default:
-        return -1;
-    }
-}
-
 } // namespace
 
-TBitmapHeader ReadBitmapHeader(const TVideoMediaType &mediaType)
+TVideoGeometry VideoGeometryOf(const TMediaType &mediaType)
 {
-    const int offset = HeaderOffset(mediaType.FormatType);
-    // Size, width, height, planes, bit count: 16 bytes read.
-    if (offset < 0 || mediaType.Format.size() < offset + 16)
-        throw Exception(QStringLiteral("Not a picture format"));
-    const auto *p = reinterpret_cast<const uchar *>(mediaType.Format.constData()) + offset;
     TBitmapHeader h;
-    h.Width = qFromLittleEndian<qint32>(p + 4);
-    h.Height = qFromLittleEndian<qint32>(p + 8);
-    h.BitCount = qFromLittleEndian<quint16>(p + 14);
-    return h;
-}
-
-TVideoGeometry VideoGeometryOf(const TVideoMediaType &mediaType)
-{
-    const TBitmapHeader h = ReadBitmapHeader(mediaType);
+    if (!ReadBitmapHeader(mediaType, h))
+        throw Exception(QStringLiteral("Not a picture format"));
     return MakeVideoGeometry(h.Width, h.Height, h.BitCount);
 }
 
-bool GetBitmap(QImage &bitmap, const void *data, int size, const TVideoMediaType &mediaType)
+bool GetBitmap(QImage &bitmap, const void *data, int size, const TMediaType &mediaType)
 {
     return Guarded(Site("TAVChatManager.GetBitmap"), [&] {
         if (data && size <= 0)
             return false;
-        const bool videoInfo =
-            mediaType.FormatType == TVideoFormatType::VideoInfo && mediaType.Format.size() == 88;
-        const bool videoInfo2 =
-            mediaType.FormatType == TVideoFormatType::VideoInfo2 && mediaType.Format.size() == 112;
-        if (!videoInfo && !videoInfo2)
+        const bool videoInfo = mediaType.FormatType == MediaGuid::FormatVideoInfo &&
+                               mediaType.Format.size() == VideoInfoSize;
+        const bool videoInfo2 = mediaType.FormatType == MediaGuid::FormatVideoInfo2 &&
+                                mediaType.Format.size() == VideoInfo2Size;
+        TBitmapHeader h;
+        if ((!videoInfo && !videoInfo2) || !ReadBitmapHeader(mediaType, h))
             return false;
-        const TBitmapHeader h = ReadBitmapHeader(mediaType);
         const TVideoGeometry g = MakeVideoGeometry(h.Width, h.Height, h.BitCount);
         QImage image(g.Width, g.Height, QImage::Format_BGR888);
         image.fill(Qt::black);

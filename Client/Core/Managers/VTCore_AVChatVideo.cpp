@@ -17,7 +17,9 @@ TErrorSite Site(const char *method)
     return {CorePackage, "VTCore_AVChat", method};
 }
 
-constexpr int MaxSide = 4096;
+// A peer's picture size sets what the decoder allocates and writes.
+constexpr int MaxWidth = 1920;
+constexpr int MaxHeight = 1080;
 // Zero bytes after a copied frame: the bit reader fetches whole words ahead.
 constexpr int ReadPadding = 64;
 
@@ -35,7 +37,7 @@ void GlobalInit()
 TVideoGeometry MakeVideoGeometry(int width, int height, int bitCount)
 {
     const int rows = std::abs(height);
-    if (bitCount != 24 || width <= 0 || width > MaxSide || rows == 0 || rows > MaxSide)
+    if (bitCount != 24 || width <= 0 || width > MaxWidth || rows == 0 || rows > MaxHeight)
         throw Exception(QStringLiteral("Unsupported picture format %1x%2x%3")
                             .arg(width)
                             .arg(height)
@@ -58,6 +60,7 @@ TAVChatVideoCoder::~TAVChatVideoCoder()
 bool TAVChatVideoCoder::CreateXvidEnc(const TVideoGeometry &geometry)
 {
     return Guarded(Site("TAVChatSession.CreateXvidEnc"), [&] {
+        std::lock_guard guard(FEncLock);
         if (FEncHandle)
             return true;
         GlobalInit();
@@ -87,6 +90,7 @@ bool TAVChatVideoCoder::CreateXvidEnc(const TVideoGeometry &geometry)
 void TAVChatVideoCoder::FreeXvidEnc()
 {
     Guarded(Site("TAVChatSession.FreeXvidEnc"), [&] {
+        std::lock_guard guard(FEncLock);
         if (FEncHandle)
             xvid_encore(FEncHandle, XVID_ENC_DESTROY, nullptr, nullptr);
         FEncHandle = nullptr;
@@ -97,39 +101,52 @@ void TAVChatVideoCoder::FreeXvidEnc()
 bool TAVChatVideoCoder::CreateXvidDec(const TVideoGeometry &geometry)
 {
     return Guarded(Site("TAVChatSession.CreateXvidDec"), [&] {
-        if (FDecHandle)
-            return true;
-        GlobalInit();
-        xvid_dec_create_t create{};
-        create.version = XVID_VERSION;
-        // Created without a size: the decoder then reports each stream
-        // header's size, which is checked against ours before any picture
-        // is written into the output buffer.
-        create.width = 0;
-        create.height = 0;
-        if (xvid_decore(nullptr, XVID_DEC_CREATE, &create, nullptr) < 0 || !create.handle)
-            return false;
-        FDecHandle = create.handle;
-        FDecGeometry = geometry;
-        FDecOutput = QByteArray(geometry.ImageSize, '\0');
-        return true;
+        std::lock_guard guard(FDecLock);
+        return CreateDecoder(geometry);
     });
 }
 
 void TAVChatVideoCoder::FreeXvidDec()
 {
     Guarded(Site("TAVChatSession.FreeXvidDec"), [&] {
-        if (FDecHandle)
-            xvid_decore(FDecHandle, XVID_DEC_DESTROY, nullptr, nullptr);
-        FDecHandle = nullptr;
-        FDecOutput.clear();
+        std::lock_guard guard(FDecLock);
+        FreeDecoder();
     });
+}
+
+bool TAVChatVideoCoder::CreateDecoder(const TVideoGeometry &geometry)
+{
+    if (FDecHandle)
+        return true;
+    GlobalInit();
+    xvid_dec_create_t create{};
+    create.version = XVID_VERSION;
+    // Created without a size: the decoder then reports each stream header's
+    // size, which is checked against ours before any picture is written into
+    // the output buffer.
+    create.width = 0;
+    create.height = 0;
+    if (xvid_decore(nullptr, XVID_DEC_CREATE, &create, nullptr) < 0 || !create.handle)
+        return false;
+    FDecHandle = create.handle;
+    FDecGeometry = geometry;
+    FDecOutput = QByteArray(geometry.ImageSize, '\0');
+    return true;
+}
+
+void TAVChatVideoCoder::FreeDecoder()
+{
+    if (FDecHandle)
+        xvid_decore(FDecHandle, XVID_DEC_DESTROY, nullptr, nullptr);
+    FDecHandle = nullptr;
+    FDecOutput.clear();
 }
 
 bool TAVChatVideoCoder::EncodePicture(const void *buffer, int length, QByteArray &coded,
                                       int &frameType)
 {
     return Guarded(Site("TAVChatSession.XvidEncData"), [&] {
+        std::lock_guard guard(FEncLock);
         coded.clear();
         frameType = 0;
         if (!FEncHandle || !buffer || length < FEncGeometry.ImageSize)
@@ -162,6 +179,7 @@ bool TAVChatVideoCoder::EncodePicture(const void *buffer, int length, QByteArray
 bool TAVChatVideoCoder::DecodeFrame(const void *buffer, int length, QByteArray &picture)
 {
     return Guarded(Site("TAVChatSession.XvidDecData"), [&] {
+        std::lock_guard guard(FDecLock);
         picture.clear();
         if (!FDecHandle || !buffer || length <= 0 || length > FDecGeometry.ImageSize * 4 + 65536)
             return false;
@@ -188,8 +206,8 @@ bool TAVChatVideoCoder::DecodeFrame(const void *buffer, int length, QByteArray &
                 if (stats.data.vol.width != FDecGeometry.Width ||
                     stats.data.vol.height != FDecGeometry.Height) {
                     const TVideoGeometry geometry = FDecGeometry;
-                    FreeXvidDec();
-                    CreateXvidDec(geometry);
+                    FreeDecoder();
+                    CreateDecoder(geometry);
                     return false;
                 }
                 continue;

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <functional>
+#include <mutex>
 
 inline constexpr int XvidColorSpaceBGR = 512; // 24-bit BGR, packed rows
 
@@ -21,7 +22,8 @@ struct TVideoGeometry {
 };
 
 // Throws Exception for a format the coders cannot take: anything but a
-// positive 24-bit picture of at most 4096 x 4096 (|height| for bottom-up).
+// 24-bit picture of at most 1920 x 1080 (|height|: a positive height
+// stores rows bottom-up).
 TVideoGeometry MakeVideoGeometry(int width, int height, int bitCount);
 
 struct TAVChatVideoSinks {
@@ -65,6 +67,13 @@ public:
     void OnRecvVideoData(const void *buffer, int length, int frameType);
 
 private:
+    bool CreateDecoder(const TVideoGeometry &geometry); // with FDecLock held
+    void FreeDecoder();
+
+    // A step may free a coder while a device or replay thread uses it: each
+    // direction's coder is used and freed under its own lock.
+    std::mutex FEncLock;
+    std::mutex FDecLock;
     void *FEncHandle = nullptr;
     void *FDecHandle = nullptr;
     TVideoGeometry FEncGeometry;

@@ -46,6 +46,7 @@ TAVChatVoiceCoder::~TAVChatVoiceCoder()
 void TAVChatVoiceCoder::speex_Init()
 {
     Guarded(Site("TAVChatSession.speex_Init"), [&] {
+        std::lock_guard guard(FEncLock);
         if (FPreprocess)
             return;
         FPreprocess = speex_preprocess_state_init(SpeexFrameSamples, SpeexSampleRate);
@@ -61,6 +62,7 @@ void TAVChatVoiceCoder::speex_Init()
 void TAVChatVoiceCoder::speex_UnInit()
 {
     Guarded(Site("TAVChatSession.speex_UnInit"), [&] {
+        std::lock_guard guard(FEncLock);
         if (FPreprocess)
             speex_preprocess_state_destroy(FPreprocess);
         FPreprocess = nullptr;
@@ -70,6 +72,7 @@ void TAVChatVoiceCoder::speex_UnInit()
 void TAVChatVoiceCoder::speex_InitEncoder()
 {
     Guarded(Site("TAVChatSession.speex_InitEncoder"), [&] {
+        std::lock_guard guard(FEncLock);
         if (FEncoder)
             return;
         FEncoder = speex_encoder_init(speex_lib_get_mode(SPEEX_MODEID_WB));
@@ -95,6 +98,7 @@ void TAVChatVoiceCoder::speex_InitEncoder()
 void TAVChatVoiceCoder::speex_UnInitEncoder()
 {
     Guarded(Site("TAVChatSession.speex_UnInitEncoder"), [&] {
+        std::lock_guard guard(FEncLock);
         if (FEncBits) {
             speex_bits_destroy(FEncBits);
             delete FEncBits;
@@ -109,6 +113,7 @@ void TAVChatVoiceCoder::speex_UnInitEncoder()
 void TAVChatVoiceCoder::speex_InitDecoder()
 {
     Guarded(Site("TAVChatSession.speex_InitDecoder"), [&] {
+        std::lock_guard guard(FDecLock);
         if (FDecoder)
             return;
         FDecoder = speex_decoder_init(speex_lib_get_mode(SPEEX_MODEID_WB));
@@ -123,6 +128,7 @@ void TAVChatVoiceCoder::speex_InitDecoder()
 void TAVChatVoiceCoder::speex_UnInitDecoder()
 {
     Guarded(Site("TAVChatSession.speex_UnInitDecoder"), [&] {
+        std::lock_guard guard(FDecLock);
         if (FDecBits) {
             speex_bits_destroy(FDecBits);
             delete FDecBits;
@@ -134,15 +140,18 @@ void TAVChatVoiceCoder::speex_UnInitDecoder()
     });
 }
 
-QByteArray TAVChatVoiceCoder::EncodeFrame(const void *buffer, int length)
+QByteArray TAVChatVoiceCoder::EncodeFrame(const void *buffer, int length, QByteArray *preprocessed)
 {
     return Guarded(Site("TAVChatSession.speex_Encode"), [&] {
+        std::lock_guard guard(FEncLock);
         // A short capture buffer is never read beyond its end.
         FCaptureFrame.fill(0);
         if (buffer && length > 0)
             std::memcpy(FCaptureFrame.data(), buffer, std::min(length, SpeexFrameBytes));
         if (FPreprocess)
             speex_preprocess_run(FPreprocess, FCaptureFrame.data());
+        if (preprocessed)
+            *preprocessed = FrameBytes(FCaptureFrame);
         FEncodedLength = 0;
         if (!FEncoder)
             return QByteArray();
@@ -153,36 +162,42 @@ QByteArray TAVChatVoiceCoder::EncodeFrame(const void *buffer, int length)
     });
 }
 
-bool TAVChatVoiceCoder::DecodeFrame(const void *buffer, int length)
+bool TAVChatVoiceCoder::DecodeFrame(const void *buffer, int length, QByteArray *pcm)
 {
     return Guarded(Site("TAVChatSession.speex_Decode"), [&] {
+        std::lock_guard guard(FDecLock);
         // A frame larger than any coded frame is not one of ours.
         if (!FDecoder || !buffer || length <= 0 || length > SpeexEncodedCapacity)
             return false;
         speex_bits_read_from(FDecBits, static_cast<const char *>(buffer), length);
-        return speex_decode_int(FDecoder, FDecBits, FDecodedFrame.data()) == 0;
+        if (speex_decode_int(FDecoder, FDecBits, FDecodedFrame.data()) != 0)
+            return false;
+        if (pcm)
+            *pcm = FrameBytes(FDecodedFrame);
+        return true;
     });
 }
 
 void TAVChatVoiceCoder::OnAudioDataCallProc(const void *buffer, int length)
 {
     Guarded(Site("AudioDataCallProc"), [&] {
-        const QByteArray coded = EncodeFrame(buffer, length);
+        QByteArray preprocessed;
+        const QByteArray coded = EncodeFrame(buffer, length, &preprocessed);
         if (coded.isEmpty())
             return;
         if (Sinks.AudioSenderInput)
             Sinks.AudioSenderInput(coded);
         if (Sinks.LocalAudioData)
-            Sinks.LocalAudioData(FrameBytes(FCaptureFrame));
+            Sinks.LocalAudioData(preprocessed);
     });
 }
 
 void TAVChatVoiceCoder::OnRecvAudioData(const void *buffer, int length)
 {
     Guarded(Site("TAVChatSession.OnRecvAudioData"), [&] {
-        if (!DecodeFrame(buffer, length))
+        QByteArray pcm;
+        if (!DecodeFrame(buffer, length, &pcm))
             return;
-        const QByteArray pcm = FrameBytes(FDecodedFrame);
         if (Sinks.AudioPlayerInput)
             Sinks.AudioPlayerInput(pcm);
         if (Sinks.RemoteAudioData)

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 
 struct SpeexPreprocessState_;
 struct SpeexBits;
@@ -49,13 +50,11 @@ public:
 
     // Preprocesses the first 320 samples of a capture buffer (a shorter
     // buffer is padded with silence) and encodes them; the coded bytes, empty
-    // without an encoder.
-    QByteArray EncodeFrame(const void *buffer, int length);
-    // Decodes one coded frame into DecodedFrame(); false without a decoder or
-    // when the frame is rejected.
-    bool DecodeFrame(const void *buffer, int length);
-    const TFrame &CaptureFrame() const { return FCaptureFrame; }
-    const TFrame &DecodedFrame() const { return FDecodedFrame; }
+    // without an encoder. preprocessed gets the 640 bytes that were coded.
+    QByteArray EncodeFrame(const void *buffer, int length, QByteArray *preprocessed = nullptr);
+    // Decodes one coded frame into 640 bytes of PCM; false without a decoder
+    // or when the frame is rejected.
+    bool DecodeFrame(const void *buffer, int length, QByteArray *pcm = nullptr);
 
     // Device thread: a captured frame goes to the sender and the local sink.
     void OnAudioDataCallProc(const void *buffer, int length);
@@ -63,6 +62,10 @@ public:
     void OnRecvAudioData(const void *buffer, int length);
 
 private:
+    // A step may free a coder while a device or replay thread uses it: each
+    // direction's state is used and freed under its own lock.
+    std::mutex FEncLock; // preprocessor, encoder, capture frame
+    std::mutex FDecLock; // decoder, decoded frame
     SpeexPreprocessState_ *FPreprocess = nullptr;
     void *FEncoder = nullptr;
     SpeexBits *FEncBits = nullptr;

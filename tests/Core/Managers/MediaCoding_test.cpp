@@ -1,9 +1,13 @@
 // Call media coding over speex, speexdsp and xvidcore: round trips stay close
 // to their input, and hostile coded input is rejected without harm.
 
+#include "TestWait.h"
 #include "VTCore_AVChatBitmap.h"
+#include "VTCore_AVChatFrames.h"
 #include "VTCore_AVChatVideo.h"
 #include "VTCore_AVChatVoice.h"
+
+#include "MediaType.h"
 
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -11,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace
@@ -113,6 +118,12 @@ TEST(MediaCodingVoice, ToneRoundTripStaysCloseAndFramesAreSized)
     const std::vector<int16_t> b(decoded.begin() + 3200, decoded.end());
     EXPECT_GT(Energy(b.data(), int(b.size())), 0.25 * Energy(a.data(), int(a.size())));
     EXPECT_GT(BestCorrelation(a, b, 400), 0.8);
+    // The pitch survives: rising zero crossings of the decoded voice.
+    int rising = 0;
+    for (size_t i = 1; i < b.size(); ++i)
+        rising += b[i - 1] < 0 && b[i] >= 0;
+    const double hz = rising * double(SpeexSampleRate) / double(b.size());
+    EXPECT_NEAR(hz, 440.0, 15.0);
 }
 
 TEST(MediaCodingVoice, NoCoderOrShortBufferMakesNothingUnsafe)
@@ -164,11 +175,15 @@ TEST(MediaCodingVideo, GeometryFollowsTheBitmapRules)
     EXPECT_THROW(MakeVideoGeometry(176, 144, 32), std::exception);
     EXPECT_THROW(MakeVideoGeometry(0, 144, 24), std::exception);
     EXPECT_THROW(MakeVideoGeometry(176, 100000, 24), std::exception);
+    // A peer cannot make the decoder allocate beyond the largest picture.
+    EXPECT_NO_THROW(MakeVideoGeometry(1920, -1080, 24));
+    EXPECT_THROW(MakeVideoGeometry(1921, 288, 24), std::exception);
+    EXPECT_THROW(MakeVideoGeometry(352, 1081, 24), std::exception);
 }
 
 TEST(MediaCodingVideo, KeyFrameRoundTripKeepsThePicture)
 {
-    const auto g = MakeVideoGeometry(176, 144, 24);
+    const auto g = MakeVideoGeometry(352, 288, 24); // the size calls capture
     TAVChatVideoCoder sender, receiver;
     ASSERT_TRUE(sender.CreateXvidEnc(g));
     ASSERT_TRUE(receiver.CreateXvidDec(g));
@@ -202,10 +217,13 @@ TEST(MediaCodingVideo, KeyFrameRoundTripKeepsThePicture)
     EXPECT_GT(firstCoded.size(), 0);
     ASSERT_EQ(decoded.size(), g.ImageSize);
     EXPECT_GT(decodedType, 0);
-    double diff = 0;
-    for (int i = 0; i < g.ImageSize; ++i)
-        diff += std::abs(int((unsigned char)decoded[i]) - int(picture[i]));
-    EXPECT_LT(diff / g.ImageSize, 12.0);
+    double squares = 0;
+    for (int i = 0; i < g.ImageSize; ++i) {
+        const double d = int((unsigned char)decoded[i]) - int(picture[i]);
+        squares += d * d;
+    }
+    const double psnr = 10.0 * std::log10(255.0 * 255.0 / (squares / g.ImageSize));
+    EXPECT_GT(psnr, 30.0);
 
     // A key frame alone also decodes on a fresh decoder.
     TAVChatVideoCoder fresh;
@@ -268,11 +286,12 @@ TEST(MediaCodingVideo, NoEncoderShortPictureAndHostileFrames)
 namespace
 {
 
-TVideoMediaType MediaType(TVideoFormatType type, int blockSize, int offset, int width, int height,
-                          int bitCount)
+TMediaType MediaType(const TGuid &formatType, int blockSize, int offset, int width, int height,
+                     int bitCount)
 {
-    TVideoMediaType m;
-    m.FormatType = type;
+    TMediaType m;
+    m.MajorType = MediaGuid::MediaTypeVideo;
+    m.FormatType = formatType;
     m.Format = QByteArray(blockSize, '\0');
     auto *p = reinterpret_cast<uchar *>(m.Format.data()) + offset;
     qToLittleEndian<qint32>(40, p);
@@ -310,11 +329,11 @@ TEST(MediaCodingBitmap, SmoothingChangesOnlyInnerPixels)
 
 TEST(MediaCodingBitmap, DescriptionsAndSizesDecideTheBitmap)
 {
-    const auto info = MediaType(TVideoFormatType::VideoInfo, 88, 48, 8, 4, 24);
-    const auto info2 = MediaType(TVideoFormatType::VideoInfo2, 112, 72, 8, -4, 24);
-    const auto mpeg = MediaType(TVideoFormatType::MPEGVideo, 88, 48, 8, 4, 24);
+    const auto info = MediaType(MediaGuid::FormatVideoInfo, 88, 48, 8, 4, 24);
+    const auto info2 = MediaType(MediaGuid::FormatVideoInfo2, 112, 72, 8, -4, 24);
+    const auto mpeg = MediaType(MediaGuid::FormatMPEGVideo, 88, 48, 8, 4, 24);
     EXPECT_EQ(VideoGeometryOf(mpeg).ImageSize, 24 * 4);
-    EXPECT_THROW(VideoGeometryOf(MediaType(TVideoFormatType::VideoInfo2, 80, 48, 8, 4, 24)),
+    EXPECT_THROW(VideoGeometryOf(MediaType(MediaGuid::FormatVideoInfo2, 80, 48, 8, 4, 24)),
                  std::exception); // block too short for its header
 
     std::vector<uchar> data(24 * 4);
@@ -324,7 +343,7 @@ TEST(MediaCodingBitmap, DescriptionsAndSizesDecideTheBitmap)
     EXPECT_FALSE(GetBitmap(bitmap, data.data(), int(data.size()), mpeg));
     EXPECT_FALSE(GetBitmap(bitmap, data.data(), 0, info));
     EXPECT_FALSE(GetBitmap(bitmap, data.data(), int(data.size()),
-                           MediaType(TVideoFormatType::VideoInfo, 88, 48, 8, 4, 32)));
+                           MediaType(MediaGuid::FormatVideoInfo, 88, 48, 8, 4, 32)));
 
     ASSERT_TRUE(GetBitmap(bitmap, data.data(), int(data.size()), info));
     EXPECT_EQ(bitmap.size(), QSize(8, 4));
@@ -336,4 +355,57 @@ TEST(MediaCodingBitmap, DescriptionsAndSizesDecideTheBitmap)
     std::vector<uchar> big(10000, 7);
     EXPECT_TRUE(GetBitmap(bitmap, big.data(), int(big.size()), info));
     EXPECT_TRUE(GetBitmap(bitmap, data.data(), 30, info));
+}
+
+namespace
+{
+
+// A chat window: keeps the records it was posted, by message number.
+class TFrameWindow : public QObject
+{
+public:
+    QList<std::pair<int, void *>> Got;
+    bool event(QEvent *e) override
+    {
+        if (e->type() <= QEvent::User)
+            return QObject::event(e);
+        Got.append({int(e->type()), static_cast<TAVChatFrameEvent *>(e)->Record});
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(MediaCodingFrames, RecordsArePostedKeptUntilHandedBackAndNeverMadeForNoMessage)
+{
+    TAVChatFrameLists lists;
+    TFrameWindow window;
+    auto description = std::make_shared<const TMediaType>(VideoMediaType(4, 4, 24, 16));
+    std::thread device([&] {
+        lists.PostAudio(&window, WM_LOCALAUDIODATA, nullptr, QByteArray(640, 'a'));
+        lists.PostVideo(&window, WM_REMOTEVIDEODATA, description, QByteArray(48, 'v'), 1);
+        // A voice call's window asks for no pictures: no record, no event.
+        lists.PostVideo(&window, 0, description, QByteArray(48, 'v'), 0);
+        lists.PostAudio(nullptr, WM_REMOTEAUDIODATA, nullptr, QByteArray(640, 'a'));
+    });
+    device.join();
+    EXPECT_EQ(lists.AudioCount(), 1u);
+    EXPECT_EQ(lists.VideoCount(), 1u);
+    ASSERT_TRUE(TestWait::WaitUntil([&] { return window.Got.size() == 2; }));
+    EXPECT_EQ(window.Got[0].first, 1425);
+    EXPECT_EQ(window.Got[1].first, 1428);
+    auto *picture = static_cast<TVideoReplayData *>(window.Got[1].second);
+    description.reset(); // the call ends: the record keeps its description
+    ASSERT_NE(picture->MediaType, nullptr);
+    EXPECT_EQ(picture->MediaType->Format.size(), 88);
+    EXPECT_EQ(picture->Size, 48);
+    EXPECT_EQ(picture->FrameType, 1);
+
+    lists.DeleteVideoReplayData(window.Got[0].second); // not a picture record: ignored
+    EXPECT_EQ(lists.VideoCount(), 1u);
+    lists.DeleteVideoReplayData(picture);
+    lists.DeleteVideoReplayData(picture); // handed back twice: the second is ignored
+    EXPECT_EQ(lists.VideoCount(), 0u);
+    lists.DeleteAudioReplayData(window.Got[0].second);
+    EXPECT_EQ(lists.AudioCount(), 0u);
 }
