@@ -252,6 +252,28 @@ bool DragHorzThumb(TVTZonePage &page, int x)
     return changed;
 }
 
+bool HitScrollParts(const TRect &bar, const TRect &up, const TRect &thumb, const TRect &down, int x,
+                    int y, bool mouseDown, bool mouseIn, TScrollPartFlags &flags)
+{
+    if (!bar.Contains(x, y))
+        return false;
+    auto set = [&](int which) {
+        flags.UpDown = which == 0 && mouseDown;
+        flags.UpHover = which == 0 && mouseIn;
+        flags.ThumbDown = which == 1 && mouseDown;
+        flags.ThumbHover = which == 1 && mouseIn;
+        flags.DownDown = which == 2 && mouseDown;
+        flags.DownHover = which == 2 && mouseIn;
+    };
+    if (up.Contains(x, y))
+        set(0);
+    else if (thumb.Contains(x, y))
+        set(1);
+    else if (down.Contains(x, y))
+        set(2);
+    return true;
+}
+
 bool ScrollVertBy(TVTZonePage &page, int pixels)
 {
     if (!page.VertBarVisible)

@@ -47,6 +47,19 @@ bool DragVertThumb(TVTZonePage &page, int y);
 void GrabHorzThumb(TVTZonePage &page, int x);
 bool DragHorzThumb(TVTZonePage &page, int x);
 
+// What a pointer at a point does to the three parts of a bar: outside the
+// bar it is not on the bar; on a part, that part takes the pressed and
+// hover flags given and the other two lose theirs; on the bare track the
+// flags stay.
+struct TScrollPartFlags {
+    bool UpDown = false, UpHover = false;
+    bool ThumbDown = false, ThumbHover = false;
+    bool DownDown = false, DownHover = false;
+    void Clear() { *this = {}; }
+};
+bool HitScrollParts(const TRect &bar, const TRect &up, const TRect &thumb, const TRect &down, int x,
+                    int y, bool mouseDown, bool mouseIn, TScrollPartFlags &flags);
+
 // Scrolls by pixels (negative up or left) when the page shows that bar,
 // within 0..max. Answers whether the position changed.
 bool ScrollVertBy(TVTZonePage &page, int pixels);
