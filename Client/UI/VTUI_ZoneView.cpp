@@ -51,6 +51,20 @@ private:
     QPainter &FPainter;
 };
 
+// Marks the view as painting for the length of a paint.
+class TPaintingScope
+{
+public:
+    explicit TPaintingScope(bool &flag) : FFlag(flag), FWas(flag) { FFlag = true; }
+    ~TPaintingScope() { FFlag = FWas; }
+    TPaintingScope(const TPaintingScope &) = delete;
+    TPaintingScope &operator=(const TPaintingScope &) = delete;
+
+private:
+    bool &FFlag;
+    bool FWas;
+};
+
 } // namespace
 
 class TVTZoneView::TLock
@@ -159,13 +173,23 @@ void TVTZoneView::EndUpdate()
 {
     if (--FUpdateCount <= 0) {
         FUpdateCount = 0;
-        repaint();
+        RepaintNow();
     }
 }
 
 void TVTZoneView::Redraw()
 {
     if (FUpdateCount == 0)
+        RepaintNow();
+}
+
+void TVTZoneView::RepaintNow()
+{
+    // A handler that changes a zone while the view paints asks for the
+    // next paint: Qt cannot paint a widget inside its own paint.
+    if (FPainting)
+        update();
+    else
         repaint();
 }
 
@@ -212,6 +236,12 @@ void TVTZoneView::SetBlinkTimerEnable(bool value)
 void TVTZoneView::OnShadeTimerEvent()
 {
     UIGuarded(Site("TVTZoneView.OnShadeTimerEvent"), [&] {
+        // Nothing fades: the timer rests until a zone starts fading (a hidden
+        // view would otherwise tick for ever).
+        if (FActivePage->FadingZones.empty()) {
+            FShadeTimer.stop();
+            return;
+        }
         if (!FActivePage->DisplayBuilt || !isVisible())
             return;
         bool changed;
@@ -452,6 +482,7 @@ void TVTZoneView::EnsureBuilt()
 
 void TVTZoneView::CustomPaint(QPainter &graphics, const QRect &rect)
 {
+    const TPaintingScope painting(FPainting);
     UIGuarded(Site("TVTZoneView.CustomPaint"), [&] {
         if (SkinManager().StyleFile.FileName() != FLoadedStyle)
             LoadResources();
@@ -475,6 +506,7 @@ void TVTZoneView::CustomPaint(QPainter &graphics, const QRect &rect)
 void TVTZoneView::DrawNoneBkgClient(QPainter &graphics, int x, int y, int width, int height, int,
                                     int)
 {
+    const TPaintingScope painting(FPainting);
     UIGuarded(Site("TVTZoneView.DrawNoneBkgClient"), [&] {
         // The geometry stays the view's own (hit tests keep using it); the
         // drawing alone moves by (x, y).

@@ -158,6 +158,7 @@ private:
     TRect AddButtonRectFor(const TRect &head) const;
     bool ThumbDragged() const;
     void ResetHover();
+    void RepaintNow();
     void SetPadding(int &field, int value);
     QFont HeadFont() const;
 
@@ -188,6 +189,7 @@ private:
     std::optional<QPoint> FPointer;
     // The release after a double click is no click.
     bool FSuppressClick = false;
+    bool FPainting = false;
     bool FLeftArmed = false;
     TZoneWheel FWheel;
     // The bar whose thumb is held, from the press to the release.

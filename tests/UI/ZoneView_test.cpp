@@ -173,6 +173,17 @@ TEST_F(ZoneView, PaintDrawsTheVisibleRowsFromThePageThenTheClient)
     EXPECT_EQ(order[9], "P z9 185");
     EXPECT_EQ(order.back(), "client V 200x300");
 
+    // A handler that changes a row while the view paints gets a later
+    // paint, not one inside this paint.
+    int depth = 0, deepest = 0;
+    View.Events.OnDrawZone = [&](TZoneSender, QPainter &, TZone *z, const QRect &) {
+        deepest = std::max(deepest, ++depth);
+        z->SetSelected(!z->Selected());
+        --depth;
+    };
+    Paint();
+    EXPECT_EQ(deepest, 1);
+
     // An empty view paints its client only.
     TVTZoneView empty;
     int zones = 0, clients = 0;
@@ -413,6 +424,12 @@ TEST_F(ZoneView, LeavingARowFadesOrUnhoversAtOnce)
     EXPECT_FALSE(Zone(2)->MouseOver);
     EXPECT_EQ(Zone(2)->Shade, 0);
     EXPECT_FALSE(View.ShadeTimerRunning());
+
+    // A view with nothing fading lets its timer rest, shown or not.
+    TVTZoneView hidden;
+    EXPECT_TRUE(hidden.ShadeTimerRunning());
+    hidden.OnShadeTimerEvent();
+    EXPECT_FALSE(hidden.ShadeTimerRunning());
 }
 
 TEST_F(ZoneView, PaintTimerClosesItselfWhenNobodyAnimates)
