@@ -181,8 +181,10 @@ void BM_ThumbFrame(benchmark::State &state)
     SendMouse(view.View, QEvent::MouseButtonPress, {x, y});
     int direction = 1;
     for (auto _ : state) {
-        if (y >= ViewSize.height() - 40 || y <= 40)
-            direction = -direction;
+        if (y >= ViewSize.height() - 40)
+            direction = -1;
+        else if (y <= 40)
+            direction = 1;
         y += direction;
         SendMouse(view.View, QEvent::MouseMove, {x, y});
         view.View.OnScrollTimerEvent();

@@ -198,8 +198,9 @@ TZoneThumb ZoneThumbGeometry(int barLength, int visible, int content, int positi
     thumb.Size = content > 0 ? int(qint64(visible) * track / content) : ZoneMinThumb;
     thumb.Size = std::max(thumb.Size, ZoneMinThumb);
     thumb.Travel = track - thumb.Size;
-    // A bar shown with nothing to scroll keeps its thumb at the start.
-    thumb.Pos = max > 0 ? int(qint64(thumb.Travel) * position / max) : 0;
+    // A bar shown with nothing to scroll, or a thumb longer than its track,
+    // keeps the thumb at the start.
+    thumb.Pos = max > 0 && thumb.Travel > 0 ? int(qint64(thumb.Travel) * position / max) : 0;
     return thumb;
 }
 

@@ -32,7 +32,7 @@ struct TZoneThumb {
 
 // A thumb on a bar of barLength (arrows included) showing visible of
 // content at position of max: at least ZoneMinThumb long; at the start when
-// max <= 0.
+// max <= 0 or when the thumb fills the track.
 TZoneThumb ZoneThumbGeometry(int barLength, int visible, int content, int position, int max);
 
 // The scroll position a thumb offset stands for (0 without travel).

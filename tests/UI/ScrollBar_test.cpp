@@ -56,11 +56,18 @@ TEST_F(ScrollBar, ThumbGeometry)
         int Max, PageSize, Position;
         int Size, Drawn, Top;
     } rows[] = {
-        {100, 22, 0, 37, 35, 16},                             // (200 - 30) * 22 / 100
-        {100, 0, 0, 22, 20, 16},                              // a new bar: PageSize 0
-        {100, 22, 100, 37, 35, 149},                          // at the end: 16 + travel 133
-        {100, 22, 50, 37, 35, 82},   {0, 22, 10, 22, 20, 16}, // Max 0: at the top, no division
+        // (200 - 30) * 22 / 100, drawn 2 shorter.
+        {100, 22, 0, 37, 35, 16},
+        // A new bar: PageSize 0.
+        {100, 0, 0, 22, 20, 16},
+        // At the end: 16 + travel 133; half way.
+        {100, 22, 100, 37, 35, 149},
+        {100, 22, 50, 37, 35, 82},
+        // Max 0 or less: at the top, no division.
+        {0, 22, 10, 22, 20, 16},
         {-5, 22, 10, 22, 20, 16},
+        // Longer than the track: at the top.
+        {100, 200, 50, 340, 338, 16},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(testing::Message() << r.Max << " " << r.PageSize << " " << r.Position);
