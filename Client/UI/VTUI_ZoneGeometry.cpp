@@ -198,8 +198,9 @@ TZoneThumb ZoneThumbGeometry(int barLength, int visible, int content, int positi
     thumb.Size = content > 0 ? int(qint64(visible) * track / content) : ZoneMinThumb;
     thumb.Size = std::max(thumb.Size, ZoneMinThumb);
     thumb.Travel = track - thumb.Size;
-    // A bar shown with nothing to scroll keeps its thumb at the start.
-    thumb.Pos = max > 0 ? int(qint64(thumb.Travel) * position / max) : 0;
+    // A bar shown with nothing to scroll, or a thumb longer than its track,
+    // keeps the thumb at the start.
+    thumb.Pos = max > 0 && thumb.Travel > 0 ? int(qint64(thumb.Travel) * position / max) : 0;
     return thumb;
 }
 
@@ -250,6 +251,28 @@ bool DragHorzThumb(TVTZonePage &page, int x)
     const bool changed = pos != page.HorzPos;
     page.HorzPos = pos;
     return changed;
+}
+
+bool HitScrollParts(const TRect &bar, const TRect &up, const TRect &thumb, const TRect &down, int x,
+                    int y, bool mouseDown, bool mouseIn, TScrollPartFlags &flags)
+{
+    if (!bar.Contains(x, y))
+        return false;
+    auto set = [&](int which) {
+        flags.UpDown = which == 0 && mouseDown;
+        flags.UpHover = which == 0 && mouseIn;
+        flags.ThumbDown = which == 1 && mouseDown;
+        flags.ThumbHover = which == 1 && mouseIn;
+        flags.DownDown = which == 2 && mouseDown;
+        flags.DownHover = which == 2 && mouseIn;
+    };
+    if (up.Contains(x, y))
+        set(0);
+    else if (thumb.Contains(x, y))
+        set(1);
+    else if (down.Contains(x, y))
+        set(2);
+    return true;
 }
 
 bool ScrollVertBy(TVTZonePage &page, int pixels)

@@ -32,7 +32,7 @@ struct TZoneThumb {
 
 // A thumb on a bar of barLength (arrows included) showing visible of
 // content at position of max: at least ZoneMinThumb long; at the start when
-// max <= 0.
+// max <= 0 or when the thumb fills the track.
 TZoneThumb ZoneThumbGeometry(int barLength, int visible, int content, int position, int max);
 
 // The scroll position a thumb offset stands for (0 without travel).
@@ -46,6 +46,19 @@ void GrabVertThumb(TVTZonePage &page, int y);
 bool DragVertThumb(TVTZonePage &page, int y);
 void GrabHorzThumb(TVTZonePage &page, int x);
 bool DragHorzThumb(TVTZonePage &page, int x);
+
+// What a pointer at a point does to the three parts of a bar: outside the
+// bar it is not on the bar; on a part, that part takes the pressed and
+// hover flags given and the other two lose theirs; on the bare track the
+// flags stay.
+struct TScrollPartFlags {
+    bool UpDown = false, UpHover = false;
+    bool ThumbDown = false, ThumbHover = false;
+    bool DownDown = false, DownHover = false;
+    void Clear() { *this = {}; }
+};
+bool HitScrollParts(const TRect &bar, const TRect &up, const TRect &thumb, const TRect &down, int x,
+                    int y, bool mouseDown, bool mouseIn, TScrollPartFlags &flags);
 
 // Scrolls by pixels (negative up or left) when the page shows that bar,
 // within 0..max. Answers whether the position changed.

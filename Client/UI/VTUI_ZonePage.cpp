@@ -175,7 +175,10 @@ TRect TVTZonePage::AdjustedRect(TZone *zone)
 TZone *TVTZonePage::GetZoneFromPoint(int x, int y)
 {
     return UIGuarded(Site("TVTZoneView.GetZoneFromPoint"), [&]() -> TZone * {
-        for (TZone *zone : std::vector<TZone *>(DisplayList)) {
+        // By index: a handler of OnAdjustZoneRect may free a zone, which
+        // leaves the display list at once.
+        for (size_t i = 0; i < DisplayList.size(); ++i) {
+            TZone *zone = DisplayList[i];
             if (AdjustedRect(zone).Contains(x, y))
                 return zone;
         }

@@ -4,6 +4,7 @@
 // interface through which the model reaches the view that shows it.
 
 #include "VTUI_Zone.h"
+#include "VTUI_ZoneGeometry.h"
 
 #include <QRect>
 #include <functional>
@@ -140,6 +141,8 @@ public:
     int HorzThumbSize = 0, HorzThumbPos = 0, HorzThumbTravel = 0;
     TRect VertBarRect, VertUpRect, VertDownRect, VertThumbRect;
     int VertThumbSize = 0, VertThumbPos = 0, VertThumbTravel = 0;
+    // Pressed and hover state of the arrows and thumbs.
+    TScrollPartFlags HorzParts, VertParts;
     int HorzDragX = 0, HorzDragY = 0, HorzGrabOffset = 0;
     int VertDragX = 0, VertDragY = 0, VertGrabOffset = 0;
     int HorzPos = 0, HorzMin = 0, HorzMax = 0;

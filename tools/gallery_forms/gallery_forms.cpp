@@ -13,9 +13,12 @@
 #include "VTUI_DesignLayout.h"
 #include "VTUI_FormFamily.h"
 #include "VTUI_MainForm.h"
+#include "VTUI_Panels.h"
 #include "VTUI_RichEdit.h"
+#include "VTUI_ScrollBar.h"
 #include "VTUI_SkinHelper.h"
 #include "VTUI_SkinManager.h"
+#include "VTUI_ZoneView.h"
 #include "gallery_controls.h"
 
 #include <QApplication>
@@ -138,6 +141,39 @@ QImage Mask(int height, int ramp, int from, int to)
     return image;
 }
 
+// Scroll-bar pictures: an arrow pointing by angle (0 up), and a thumb with
+// a grip in its middle.
+QImage ArrowPicture(int angle)
+{
+    QImage image = Clear(12, 12);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(6, 6);
+    p.rotate(angle);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(60, 60, 60, 200));
+    p.drawPolygon(QPolygonF({QPointF(-3.5, 2), QPointF(3.5, 2), QPointF(0, -2.5)}));
+    return image;
+}
+
+QImage ThumbPicture(bool vertical)
+{
+    QImage image = Clear(vertical ? 12 : 24, vertical ? 24 : 12);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(0, 0, 0, 90));
+    p.setBrush(QColor(255, 255, 255, 200));
+    p.drawRoundedRect(QRectF(image.rect()).adjusted(1.5, 1.5, -1.5, -1.5), 3, 3);
+    p.setPen(QColor(0, 0, 0, 110));
+    for (int i = -2; i <= 2; i += 2) {
+        if (vertical)
+            p.drawLine(QPointF(4, 12 + i), QPointF(8, 12 + i));
+        else
+            p.drawLine(QPointF(12 + i, 4), QPointF(12 + i, 8));
+    }
+    return image;
+}
+
 TStyleContent StyleContent()
 {
     TStyleContent style;
@@ -162,6 +198,12 @@ TStyleContent StyleContent()
     style.Add(QStringLiteral("SkinForm\\Background\\MainMask.png"), Mask(600, 80, 60, 235));
     style.Add(QStringLiteral("SkinForm\\Background\\SubMask.png"), Mask(40, 40, 0, 255));
     style.Add(QStringLiteral("SkinForm\\Background\\HintMask.png"), Mask(64, 24, 80, 230));
+    style.Add(QLatin1String(VertUpImageName), ArrowPicture(0));
+    style.Add(QLatin1String(VertDownImageName), ArrowPicture(180));
+    style.Add(QLatin1String(VertScrollImageName), ThumbPicture(true));
+    style.Add(QLatin1String(HorzUpImageName), ArrowPicture(270));
+    style.Add(QLatin1String(HorzDownImageName), ArrowPicture(90));
+    style.Add(QLatin1String(HorzScrollImageName), ThumbPicture(false));
     return style;
 }
 
@@ -372,6 +414,113 @@ std::unique_ptr<TVTBaseSkinForm> ChatInputForm()
     return form;
 }
 
+// A contact list as the main window shows it: head tabs with the add
+// button, departments and two-line users (one selected, one under the
+// pointer, one held), wider than the view so both bars show; beside it the
+// stand-alone scroll bar and a panel painted by its owner.
+void DrawGalleryZone(QPainter &g, TZone *zone, const QRect &r)
+{
+    const QColor theme = ColorToQColor(SkinManager().CurrentTheme.Color);
+    auto tint = [&](int alpha) {
+        QColor c = theme;
+        c.setAlpha(alpha);
+        return c;
+    };
+    if (zone->Selected())
+        g.fillRect(r, tint(90));
+    else if (zone->MouseDown)
+        g.fillRect(r, tint(140));
+    else if (zone->MouseOver || zone->Shade > 0)
+        g.fillRect(r, tint(zone->MouseOver ? 45 : 45 * zone->Shade / 10));
+    g.setRenderHint(QPainter::Antialiasing);
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(12);
+    g.setFont(font);
+    if (zone->Level == 0) {
+        g.setPen(Qt::NoPen);
+        g.setBrush(QColor(90, 90, 90));
+        const QPointF c(r.left() + 9, r.center().y() + 0.5);
+        g.drawPolygon(
+            zone->Expanded()
+                ? QPolygonF({c + QPointF(-4, -2), c + QPointF(4, -2), c + QPointF(0, 3)})
+                : QPolygonF({c + QPointF(-2, -4), c + QPointF(-2, 4), c + QPointF(3, 0)}));
+        g.setPen(Qt::black);
+        g.drawText(r.adjusted(18, 0, 0, 0), Qt::AlignVCenter, zone->ZoneName());
+        return;
+    }
+    g.setPen(Qt::NoPen);
+    g.setBrush(QColor::fromHsv((zone->Tag * 47) % 360, 110, 220));
+    g.drawEllipse(QRect(r.left() + 20, r.top() + 5, 34, 34));
+    g.setPen(Qt::black);
+    g.drawText(QRect(r.left() + 62, r.top() + 5, r.width() - 64, 18), Qt::AlignLeft,
+               zone->ZoneName());
+    g.setPen(QColor(0x7F, 0x7F, 0x7F));
+    g.drawText(QRect(r.left() + 62, r.top() + 24, r.width() - 64, 18), Qt::AlignLeft,
+               QStringLiteral(u"今天也要加油"));
+}
+
+std::unique_ptr<TVTBaseSkinForm> ListForm()
+{
+    auto form = std::make_unique<TVTNormalForm>();
+    form->setWindowTitle(QStringLiteral(u"联系人"));
+    form->SetDesignClientSize(420, 330);
+    auto *view = new TVTZoneView(form.get());
+    placeDesignChild(view, 8, 8, 230, 310);
+    view->SetShowHead(true);
+    TVTZonePage *contacts = view->ActivePage();
+    contacts->SetCaption(QStringLiteral(u"组织"));
+    contacts->SetShowAddButton(true);
+    contacts->FullWidth = false;
+    view->Pages().Add()->SetCaption(QStringLiteral(u"群组"));
+    view->Pages().Add()->SetCaption(QStringLiteral(u"最近"));
+    view->Events.OnDrawZone = [](TZoneSender, QPainter &g, TZone *z, const QRect &r) {
+        DrawGalleryZone(g, z, r);
+    };
+    const char16_t *const people[] = {u"张三", u"李四", u"王五", u"赵六", u"陈晨", u"林伟"};
+    view->BeginUpdate();
+    TZoneList *root = view->LockZoneList();
+    int tag = 0;
+    for (const QString &department : {QStringLiteral(u"研发部"), QStringLiteral(u"市场部")}) {
+        TZone *d = root->Add();
+        d->SetZoneName(department);
+        d->SetHeight(24);
+        d->Width = 260;
+        for (const char16_t *name : people) {
+            TZone *user = d->Zones->Add();
+            user->SetZoneName(QString::fromUtf16(name));
+            user->SetHeight(44);
+            user->Width = 260;
+            user->Tag = ++tag;
+        }
+        d->SetExpanded(true);
+    }
+    root->GetItems(0)->Zones->GetItems(1)->SetSelected(true);
+    view->UnLockZoneList();
+    view->EndUpdate();
+    view->grab(); // lay the rows out so the pointer finds them
+    Mouse(*view, QEvent::MouseMove, {60, 28 + 24 + 44 * 2 + 20}, Qt::NoButton);
+    Mouse(*view, QEvent::MouseButtonPress, {60, 28 + 24 + 44 * 4 + 20}, Qt::LeftButton);
+
+    auto *bar = new TVTVertScrollBar(form.get());
+    placeDesignChild(bar, 246, 8, 15, 310);
+    bar->SetPageSize(22);
+    bar->SetPosition(35);
+
+    auto *panel = new TVTPanel(form.get());
+    placeDesignChild(panel, 270, 8, 140, 310);
+    panel->OnCustomPaint = [](QObject *, QPainter &g, const QRect &r) {
+        g.setPen(QColor(0, 0, 0, 90));
+        g.drawRect(r.adjusted(0, 0, -1, -1));
+        QFont font(QStringLiteral("Noto Sans CJK SC"));
+        font.setPixelSize(12);
+        g.setFont(font);
+        g.setPen(Qt::black);
+        g.drawText(r.adjusted(8, 8, -8, -8), Qt::AlignLeft | Qt::TextWordWrap,
+                   QStringLiteral(u"面板：背景来自窗体，内容由主人绘制。"));
+    };
+    return form;
+}
+
 const TScene Scenes[] = {
     {"normal", NormalForm},
     {"tool", ToolForm},
@@ -384,6 +533,7 @@ const TScene Scenes[] = {
     {"normal-hover-max", NormalForm, {318, 6}},
     {"normal-down-min", NormalForm, {292, 6}, true},
     {"login-hover-help", LoginForm, {280 - 100, 6}},
+    {"zoneview", ListForm},
 };
 
 // Pumps events until done() or the limit passes; a tool's wait, not a test's.
