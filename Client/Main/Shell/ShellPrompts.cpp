@@ -15,16 +15,10 @@ const QString NoticeCaption = QStringLiteral(u"提示");
 class TDesktopPrompts : public IShellPrompts
 {
 public:
-    void StartFailure(const QString &text) override
-    {
-        QMessageBox box(QMessageBox::NoIcon, ErrorCaption, text, QMessageBox::Ok);
-        box.exec();
-    }
+    void StartFailure(const QString &text) override { CreateStartFailureBox(text)->exec(); }
     void NotAvailable(const QString &operation) override
     {
-        QMessageBox box(QMessageBox::Information, NoticeCaption, NotAvailableText(operation),
-                        QMessageBox::Ok);
-        box.exec();
+        CreateNotAvailableBox(operation)->exec();
     }
     bool OpenUrl(const QUrl &url) override
     {
@@ -95,6 +89,22 @@ bool IsWebUrl(const QUrl &url)
     const QString scheme = url.scheme().toLower();
     return url.isValid() && !url.host().isEmpty() &&
            (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+std::unique_ptr<QMessageBox> CreateStartFailureBox(const QString &text)
+{
+    auto box =
+        std::make_unique<QMessageBox>(QMessageBox::NoIcon, ErrorCaption, text, QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
+std::unique_ptr<QMessageBox> CreateNotAvailableBox(const QString &operation)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Information, NoticeCaption,
+                                             NotAvailableText(operation), QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
+    return box;
 }
 
 std::unique_ptr<IShellPrompts> CreateDesktopPrompts()

@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <memory>
 
+class QMessageBox;
 class QWidget;
 
 class IShellPrompts
@@ -38,6 +39,11 @@ public:
 QString NotAvailableText(const QString &operation);
 // True for the schemes a page may be opened with (http, https).
 bool IsWebUrl(const QUrl &url);
+
+// The desktop's boxes, as the desktop prompts show them (the gallery
+// renders them too).
+std::unique_ptr<QMessageBox> CreateStartFailureBox(const QString &text);
+std::unique_ptr<QMessageBox> CreateNotAvailableBox(const QString &operation);
 
 std::unique_ptr<IShellPrompts> CreateDesktopPrompts();
 std::unique_ptr<IShellPrompts> CreateConsolePrompts();
