@@ -162,7 +162,7 @@ TEST_F(AppRuntimeTest, UpdaterStartsOnceWithSlashSBeforeTheDeviceLibrary)
     runtime.ExecutableFolder = bin.path();
     ASSERT_EQ(runtime.Start(), 0);
     ASSERT_GE(Recorder.Log.size(), 2);
-    EXPECT_EQ(Recorder.Log[0], QStringLiteral("updater ") + updater + u" /s");
+    EXPECT_EQ(Recorder.Log[0], QStringLiteral("updater ") + updater + QStringLiteral(" /s"));
     EXPECT_EQ(Recorder.Log[1], u"device");
     EXPECT_EQ(Recorder.Log.filter(QStringLiteral("updater")).size(), 1);
 }
@@ -185,10 +185,10 @@ TEST(UpdaterLauncher, StartsOnlyAnExecutableFileByItsAbsolutePath)
     EXPECT_FALSE(launcher.LaunchIfPresent(bin.path(), QStringLiteral("../Update")));
     EXPECT_TRUE(log.isEmpty());
     plain.setPermissions(plain.permissions() | QFileDevice::ExeOwner);
-    // A relative folder still starts the file by its absolute path.
+    // Started by its absolute path.
     EXPECT_TRUE(launcher.LaunchIfPresent(bin.path(), QStringLiteral("Update")));
     EXPECT_EQ(log, QStringList{QStringLiteral("updater ") + bin.filePath(QStringLiteral("Update")) +
-                               u" /s"});
+                               QStringLiteral(" /s")});
 }
 
 TEST_F(AppRuntimeTest, WithoutALoginWindowTheNoticeShowsAndTheProgramEnds)

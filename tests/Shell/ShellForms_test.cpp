@@ -8,6 +8,7 @@
 #include "VTCore_SystemConfig.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QRadioButton>

@@ -99,7 +99,7 @@ int TAppRuntime::Start()
     FDeviceBound = true;
     if (!Check(FHooks.InitResources, ResourceFailureText))
         return 1;
-    if (!Check([&] { return !FHooks.InitSkins || FHooks.InitSkins(GetAppRoot() + u"Skins/"); },
+    if (!Check([&] { return !FHooks.InitSkins || FHooks.InitSkins(GetAppRoot() + QStringLiteral("Skins/")); },
                SkinFailureText))
         return 1;
 
