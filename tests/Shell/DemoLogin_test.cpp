@@ -3,6 +3,7 @@
 // are refused with their codes.
 #include "LoginFixture.h"
 #include "PeerDemo.h"
+#include "VTCore_Departments.h"
 
 namespace
 {

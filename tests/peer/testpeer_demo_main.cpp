@@ -27,11 +27,11 @@ int main(int argc, char **argv)
     // The peer's own threads serve; this one only waits for the end. The
     // signals are blocked before any thread starts, so every thread inherits
     // the mask and only the wait below takes them.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    sigset_t endSignals;
+    sigemptyset(&endSignals);
+    sigaddset(&endSignals, SIGINT);
+    sigaddset(&endSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     int users = 200;
@@ -66,7 +66,7 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     int received = 0;
-    sigwait(&signals, &received);
+    sigwait(&endSignals, &received);
     peer.Stop();
     return 0;
 }
