@@ -70,6 +70,9 @@ TfrmQueryExitApp::TfrmQueryExitApp(TQueryExitAppHost host, QWidget *parent)
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
     setFont(font);
+    // This class's frame and buttons first: the design size and the
+    // children's places depend on them.
+    InitFormParams();
     SetDesignClientSize(384, 136);
 
     chkDontAskMeNextTime = Transparent(new QCheckBox(QStringLiteral(u"下次不再提示"), this));
@@ -89,14 +92,15 @@ TfrmQueryExitApp::TfrmQueryExitApp(TQueryExitAppHost host, QWidget *parent)
     placeDesignChild(btnCancel, 297, 100, 75, 25);
     connect(btnOK, &QAbstractButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QAbstractButton::clicked, this, [this] { btnCancelClick(); });
-    InitFormParams();
     EnableTopMost();
 }
 
 void TfrmQueryExitApp::InitFormParams()
 {
     TVTToolForm::InitFormParams();
+    FBorderStyle = TFormBorderStyle::bsSingle;
     FBorderIcons = {TBorderIcon::biSystemMenu, TBorderIcon::biMinimize};
+    FShowMaxButton = false;
 }
 
 void TfrmQueryExitApp::LoadFromOptions()
