@@ -69,7 +69,9 @@ int main(int argc, char **argv)
         return std::fprintf(stderr, "gallery_shell: the skins did not load\n"), 1;
 
     int failures = 0;
-    const auto file = [&](const QString &name) { return QDir(out).filePath(name + QStringLiteral(".png")); };
+    const auto file = [&](const QString &name) {
+        return QDir(out).filePath(name + QStringLiteral(".png"));
+    };
 
     TGeneralOptions options;
     TQueryExitAppHost host;

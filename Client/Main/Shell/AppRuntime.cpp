@@ -99,8 +99,12 @@ int TAppRuntime::Start()
     FDeviceBound = true;
     if (!Check(FHooks.InitResources, ResourceFailureText))
         return 1;
-    if (!Check([&] { return !FHooks.InitSkins || FHooks.InitSkins(GetAppRoot() + QStringLiteral("Skins/")); },
-               SkinFailureText))
+    if (!Check(
+            [&] {
+                return !FHooks.InitSkins ||
+                       FHooks.InitSkins(GetAppRoot() + QStringLiteral("Skins/"));
+            },
+            SkinFailureText))
         return 1;
 
     return Guarded(

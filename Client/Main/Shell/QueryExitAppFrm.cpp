@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QScreen>
+#include <stdexcept>
 
 namespace
 {
@@ -48,7 +49,10 @@ TQueryExitAppHost ProgramQueryExitAppHost()
 {
     TQueryExitAppHost host;
     host.Options = []() -> TGeneralOptions & {
-        return VelotalkClient()->SystemConfig().GeneralOptions;
+        TVelotalkClient *engine = VelotalkClient();
+        if (!engine)
+            throw std::logic_error("the options are asked for without an engine");
+        return engine->SystemConfig().GeneralOptions;
     };
     host.SaveData = [] {
         if (VelotalkClient())

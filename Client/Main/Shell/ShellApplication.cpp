@@ -8,7 +8,7 @@
 
 namespace
 {
-const QString AppIconFile = QStringLiteral(":/AppIcon/AppIcon.png");
+const QString AppIconFile = QStringLiteral(":/ui/AppIcon/AppIcon.png");
 }
 
 TShellApplication::TShellApplication(int &argc, char **argv) : QApplication(argc, argv)
