@@ -1,0 +1,159 @@
+#include "AppRuntime.h"
+
+#include "AboutFrm.h"
+#include "AppPaths.h"
+#include "DebugOutput.h"
+#include "QueryExitAppFrm.h"
+#include "ShellPrompts.h"
+#include "VTBugReport.h"
+#include "VTCore_Common.h"
+#include "VTCore_Login.h"
+#include "VTCore_LoginStatusAutoChange.h"
+#include "VTCore_VelotalkClient.h"
+#include "VTUI_Resource.h"
+#include "VTUI_SkinManager.h"
+#include "VTUI_UiServices.h"
+#include "X11SystemActivity.h"
+#include "uDialogWizard.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace
+{
+constexpr const char *AppRuntimeUnit = "AppRuntime";
+}
+
+const QString TAppRuntime::DeviceFailureText = QStringLiteral(u"Device.dll加载失败！");
+const QString TAppRuntime::ResourceFailureText = QStringLiteral(u"资源文件初始化失败！");
+const QString TAppRuntime::SkinFailureText = QStringLiteral(u"皮肤文件初始化失败！");
+
+TShellHooks DefaultShellHooks()
+{
+    TShellHooks hooks;
+    // The device layer is built into the program (a null backend where the
+    // machine has no audio or video devices), so it always binds.
+    hooks.InitDevice = [] { return true; };
+    hooks.UnInitDevice = [] {};
+    hooks.InitResources = [] { return ResourceManager().Init(); };
+    hooks.InitSkins = [](const QString &skinDir) {
+        SkinManager().SetSkinDir(skinDir);
+        return SkinManager().Init();
+    };
+    hooks.InstallUiServices = []() -> std::shared_ptr<void> {
+        auto services = std::make_shared<TToolkitUiServices>(ResourceManager(), SkinManager());
+        services->Install();
+        return services;
+    };
+    hooks.CreateEngine = []() -> std::shared_ptr<void> {
+        auto engine = std::make_shared<TVelotalkClient>();
+        engine->LoginSession().LoginStatusAutoChange().SetActivity(CreateX11SystemActivity());
+        return engine;
+    };
+    hooks.FillDialogWizard = [](TDialogWizard &wizard) {
+        wizard.Slots.OpenAboutForm = OpenAboutForm;
+        wizard.Slots.CloseAboutForm = CloseAboutForm;
+    };
+    hooks.OpenLoginForm = [] {
+        ShellPrompts().NotAvailable(QStringLiteral("OpenLoginForm"));
+        // As when the login window is closed while not logged in.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+    };
+    return hooks;
+}
+
+TAppRuntime::TAppRuntime(TShellHooks hooks, TStartupSettings settings, TUpdaterLauncher updater)
+    : ExecutableFolder(QFileInfo(AppPaths::ExecutablePath()).absolutePath()),
+      FHooks(std::move(hooks)), FSettings(std::move(settings)), FUpdater(std::move(updater))
+{
+}
+
+TAppRuntime::~TAppRuntime()
+{
+    Finish();
+}
+
+bool TAppRuntime::Check(const std::function<bool()> &check, const QString &failureText)
+{
+    const bool passed = Guarded(
+        TErrorSite{MainPackage, AppRuntimeUnit, "TAppRuntime.Start"},
+        [&] { return !check || check(); }, false);
+    if (!passed) {
+        DebugOutput::WriteLine(failureText);
+        ShellPrompts().StartFailure(failureText);
+    }
+    return passed;
+}
+
+int TAppRuntime::Start()
+{
+    FSettings.Assign();
+    FUpdater.LaunchIfPresent(ExecutableFolder, FSettings.UpdaterFileName);
+
+    // The checks run before anything of the engine exists; a failed one ends
+    // the program with a failure code (not 0: whoever started it must see
+    // that it did not start).
+    if (!Check(FHooks.InitDevice, DeviceFailureText))
+        return 1;
+    FDeviceBound = true;
+    if (!Check(FHooks.InitResources, ResourceFailureText))
+        return 1;
+    if (!Check(
+            [&] {
+                return !FHooks.InitSkins ||
+                       FHooks.InitSkins(GetAppRoot() + QStringLiteral("Skins/"));
+            },
+            SkinFailureText))
+        return 1;
+
+    return Guarded(
+        TErrorSite{MainPackage, AppRuntimeUnit, "TAppRuntime.Start"},
+        [&] {
+            if (FHooks.InstallUiServices)
+                FUiServices = FHooks.InstallUiServices();
+            if (FHooks.CreateEngine)
+                FEngine = FHooks.CreateEngine();
+            FWizard = std::make_unique<TDialogWizard>();
+            SetDialogWizard(FWizard.get());
+            if (FHooks.FillDialogWizard)
+                FHooks.FillDialogWizard(*FWizard);
+            if (FHooks.CreateDataModule)
+                FDataModule = FHooks.CreateDataModule();
+            if (FHooks.CreateMainForm)
+                FMainForm = FHooks.CreateMainForm();
+            FLoginOpened = true;
+            if (FHooks.OpenLoginForm)
+                FHooks.OpenLoginForm();
+            return 0;
+        },
+        1);
+}
+
+void TAppRuntime::Finish()
+{
+    if (FFinished)
+        return;
+    FFinished = true;
+    const auto step = [](const char *method, const std::function<void()> &body) {
+        Guarded(TErrorSite{MainPackage, AppRuntimeUnit, method}, body);
+    };
+    if (FLoginOpened && FHooks.CloseLoginForm)
+        step("TAppRuntime.Finish", FHooks.CloseLoginForm);
+    // Windows still open are closed while the engine they show still exists.
+    if (FWizard)
+        step("TAppRuntime.Finish", [&] { FWizard->CloseAllForms(); });
+    step("TAppRuntime.Finish", FreeQueryExitAppForm);
+    step("TAppRuntime.Finish", [&] { FMainForm.reset(); });
+    step("TAppRuntime.Finish", [&] { FDataModule.reset(); });
+    step("TAppRuntime.Finish", [&] {
+        SetDialogWizard(nullptr);
+        FWizard.reset();
+    });
+    // The engine logs out in its destructor.
+    step("TAppRuntime.Finish", [&] { FEngine.reset(); });
+    if (FDeviceBound && FHooks.UnInitDevice)
+        step("TAppRuntime.Finish", FHooks.UnInitDevice);
+    FDeviceBound = false;
+    step("TAppRuntime.Finish", [&] { FUiServices.reset(); });
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The program's start and end in one object. Start assigns the start-up
+// settings, starts the updater, runs the three start checks (device library,
+// resource package, skins) and then makes the engine, the dialog facade, the
+// data module and the main window and opens the login window; Finish tears
+// down in the reverse order. No singleton holding Qt types is a static
+// object: all of them go before the application object does.
+//
+// What later work fills (the device binding, the data module, the main and
+// login windows) comes in through hooks, so that the order can be tested
+// against recording fakes.
+
+#include "StartupSettings.h"
+#include "UpdaterLauncher.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class TDialogWizard;
+
+struct TShellHooks {
+    // The device library (InitLibrary_VTDevice / UnInitLibrary_VTDevice).
+    std::function<bool()> InitDevice;
+    std::function<void()> UnInitDevice;
+    // TResourceManager.Init, with ResourceFileKey assigned.
+    std::function<bool()> InitResources;
+    // TSkinManager.SetSkinDir(skinDir) and Init.
+    std::function<bool(const QString &skinDir)> InitSkins;
+    // The toolkit's services to the core, kept until the engine is gone.
+    std::function<std::shared_ptr<void>()> InstallUiServices;
+    // Each makes its object; the runtime frees it by releasing the pointer.
+    std::function<std::shared_ptr<void>()> CreateEngine;
+    // Window units fill their slots of the facade.
+    std::function<void(TDialogWizard &)> FillDialogWizard;
+    std::function<std::shared_ptr<void>()> CreateDataModule;
+    std::function<std::shared_ptr<void>()> CreateMainForm;
+    // OpenLoginForm(0, 0, 0, 0, automatic login allowed) and CloseLoginForm.
+    std::function<void()> OpenLoginForm;
+    std::function<void()> CloseLoginForm;
+};
+
+// The program's own hooks: the built-in device layer, the toolkit's resource
+// and skin managers, the engine (with the desktop's activity probe), and,
+// until the login window exists, an OpenLoginForm that shows the
+// not-available notice and ends the program as closing the login window
+// while not logged in does.
+TShellHooks DefaultShellHooks();
+
+class TAppRuntime
+{
+public:
+    // The failure texts of the three start checks.
+    static const QString DeviceFailureText;
+    static const QString ResourceFailureText;
+    static const QString SkinFailureText;
+
+    TAppRuntime(TShellHooks hooks, TStartupSettings settings,
+                TUpdaterLauncher updater = TUpdaterLauncher());
+    ~TAppRuntime(); // Finish
+    TAppRuntime(const TAppRuntime &) = delete;
+    TAppRuntime &operator=(const TAppRuntime &) = delete;
+
+    // Everything up to the open login window. 0 on success; 1 after a failed
+    // start check, whose box has been shown (ShellPrompts) and nothing of the
+    // engine's exists.
+    int Start();
+    // Tears down what Start made: the login window, every other window
+    // (before the engine goes, so that no window outlives what it shows), the
+    // main window, the data module, the facade, the engine, the device
+    // library. Runs once; later calls do nothing.
+    void Finish();
+
+    bool EngineCreated() const { return bool(FEngine); }
+    TDialogWizard *Wizard() const { return FWizard.get(); }
+
+    // The folder of the executable, where the updater lies.
+    QString ExecutableFolder;
+
+private:
+    bool Check(const std::function<bool()> &check, const QString &failureText);
+
+    TShellHooks FHooks;
+    TStartupSettings FSettings;
+    TUpdaterLauncher FUpdater;
+    bool FDeviceBound = false;
+    bool FLoginOpened = false;
+    bool FFinished = false;
+    std::shared_ptr<void> FUiServices;
+    std::shared_ptr<void> FEngine;
+    std::unique_ptr<TDialogWizard> FWizard;
+    std::shared_ptr<void> FDataModule;
+    std::shared_ptr<void> FMainForm;
+};

@@ -1,0 +1,173 @@
+#include "QueryExitAppFrm.h"
+
+#include "ShellButton.h"
+#include "VTBugReport.h"
+#include "VTCore_SystemConfig.h"
+#include "VTCore_VelotalkClient.h"
+#include "VTUI_DesignLayout.h"
+#include "WindowRegistry.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScreen>
+#include <stdexcept>
+
+namespace
+{
+
+TfrmQueryExitApp *gQueryExitApp = nullptr;
+TQueryExitAppHost gHost;
+
+TErrorSite Site(const char *method)
+{
+    return {MainPackage, QueryExitAppFrmUnit, method};
+}
+
+// Labels and choices draw over the form's skin.
+template <typename W> W *Transparent(W *widget)
+{
+    widget->setAttribute(Qt::WA_TranslucentBackground);
+    widget->setAutoFillBackground(false);
+    return widget;
+}
+
+void CentreOnScreen(QWidget *form)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = form->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        form->move(frame.topLeft());
+    }
+}
+
+} // namespace
+
+TQueryExitAppHost ProgramQueryExitAppHost()
+{
+    TQueryExitAppHost host;
+    host.Options = []() -> TGeneralOptions & {
+        TVelotalkClient *engine = VelotalkClient();
+        if (!engine)
+            throw std::logic_error("the options are asked for without an engine");
+        return engine->SystemConfig().GeneralOptions;
+    };
+    host.SaveData = [] {
+        if (VelotalkClient())
+            VelotalkClient()->SystemConfig().SaveData();
+    };
+    host.ClearLoginData = [](bool) {
+        if (VelotalkClient())
+            VelotalkClient()->Logout();
+    };
+    host.Terminate = [] { QCoreApplication::quit(); };
+    host.HideMainForm = [] {};
+    return host;
+}
+
+TfrmQueryExitApp::TfrmQueryExitApp(TQueryExitAppHost host, QWidget *parent)
+    : TVTToolForm(parent), FHost(std::move(host))
+{
+    setWindowTitle(QStringLiteral(u"退出"));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
+    // This class's frame and buttons first: the design size and the
+    // children's places depend on them.
+    InitFormParams();
+    SetDesignClientSize(384, 136);
+
+    chkDontAskMeNextTime = Transparent(new QCheckBox(QStringLiteral(u"下次不再提示"), this));
+    placeDesignChild(chkDontAskMeNextTime, 17, 103, 112, 17);
+    VTLabel1 = Transparent(new QLabel(QStringLiteral(u"当主面板关闭时:"), this));
+    VTLabel1->setTextFormat(Qt::PlainText);
+    placeDesignChild(VTLabel1, 17, 19, 104, 17);
+    rbtnMinAppWhenCloseMainWnd =
+        Transparent(new QRadioButton(QStringLiteral(u"最小化到系统通知区域，不退出程序"), this));
+    placeDesignChild(rbtnMinAppWhenCloseMainWnd, 64, 45, 249, 17);
+    rbtnExitAppWhenCloseMainWnd = Transparent(new QRadioButton(QStringLiteral(u"退出程序"), this));
+    placeDesignChild(rbtnExitAppWhenCloseMainWnd, 64, 68, 97, 17);
+    rbtnMinAppWhenCloseMainWnd->setChecked(true);
+    btnOK = new TShellButton(QStringLiteral(u"确定"), this);
+    placeDesignChild(btnOK, 214, 100, 75, 25);
+    btnCancel = new TShellButton(QStringLiteral(u"取消"), this);
+    placeDesignChild(btnCancel, 297, 100, 75, 25);
+    connect(btnOK, &QAbstractButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnCancel, &QAbstractButton::clicked, this, [this] { btnCancelClick(); });
+    EnableTopMost();
+}
+
+void TfrmQueryExitApp::InitFormParams()
+{
+    TVTToolForm::InitFormParams();
+    FBorderStyle = TFormBorderStyle::bsSingle;
+    FBorderIcons = {TBorderIcon::biSystemMenu, TBorderIcon::biMinimize};
+    FShowMaxButton = false;
+}
+
+void TfrmQueryExitApp::LoadFromOptions()
+{
+    Guarded(Site("TfrmQueryExitApp.LoadFromOptions"), [&] {
+        const bool exitApp = FHost.Options && FHost.Options().ExitAppWhenCloseMainWnd;
+        rbtnMinAppWhenCloseMainWnd->setChecked(!exitApp);
+        rbtnExitAppWhenCloseMainWnd->setChecked(exitApp);
+    });
+}
+
+void TfrmQueryExitApp::btnOKClick()
+{
+    Guarded(Site("TfrmQueryExitApp.btnOKClick"), [&] {
+        const bool exitApp = rbtnExitAppWhenCloseMainWnd->isChecked();
+        if (FHost.Options) {
+            TGeneralOptions &options = FHost.Options();
+            options.QueryWhenCloseMainWnd = !chkDontAskMeNextTime->isChecked();
+            options.ExitAppWhenCloseMainWnd = exitApp;
+        }
+        if (FHost.SaveData)
+            FHost.SaveData();
+        if (exitApp) {
+            if (FHost.ClearLoginData)
+                FHost.ClearLoginData(true);
+            if (FHost.Terminate)
+                FHost.Terminate();
+            return;
+        }
+        if (FHost.HideMainForm)
+            FHost.HideMainForm();
+        hide();
+    });
+}
+
+void TfrmQueryExitApp::btnCancelClick()
+{
+    Guarded(Site("TfrmQueryExitApp.btnCancelClick"), [&] { hide(); });
+}
+
+void ShowQueryExitAppForm()
+{
+    Guarded(Site("ShowQueryExitAppForm"), [&] {
+        if (!gQueryExitApp) {
+            gQueryExitApp = new TfrmQueryExitApp(gHost.Options ? gHost : ProgramQueryExitAppHost());
+            gQueryExitApp->LoadFromOptions();
+            CentreOnScreen(gQueryExitApp);
+        }
+        BringWindowForward(gQueryExitApp);
+    });
+}
+
+TfrmQueryExitApp *QueryExitAppForm()
+{
+    return gQueryExitApp;
+}
+
+void FreeQueryExitAppForm()
+{
+    Guarded(Site("FreeQueryExitAppForm"), [&] { delete std::exchange(gQueryExitApp, nullptr); });
+}
+
+void SetQueryExitAppHost(const TQueryExitAppHost &host)
+{
+    gHost = host;
+}

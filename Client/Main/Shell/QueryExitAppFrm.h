@@ -1,0 +1,69 @@
+#pragma once
+// Unit QueryExitAppFrm: the question asked when the main window is closed
+// and the options say to ask: only hide the main window in the tray, or end
+// the program, and whether to ask again. Made on first use and afterwards
+// only hidden, until the program ends.
+
+#include "VTUI_FormFamily.h"
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QRadioButton;
+class TShellButton;
+struct TGeneralOptions;
+
+inline constexpr const char *QueryExitAppFrmUnit = "QueryExitAppFrm";
+
+// What the answer acts on; the program's own acts on the engine's options
+// and the main window, a test's records.
+struct TQueryExitAppHost {
+    std::function<TGeneralOptions &()> Options;
+    std::function<void()> SaveData;
+    // ClearLoginData with the tray icon hidden first.
+    std::function<void(bool hideTrayIcon)> ClearLoginData;
+    std::function<void()> Terminate;
+    std::function<void()> HideMainForm;
+};
+
+// The engine's options and save, quit for terminate; the main window's
+// ClearLoginData and HideMainForm once the main window fills them (until
+// then the engine logs out, and hiding does nothing).
+TQueryExitAppHost ProgramQueryExitAppHost();
+
+class TfrmQueryExitApp : public TVTToolForm
+{
+public:
+    explicit TfrmQueryExitApp(TQueryExitAppHost host, QWidget *parent = nullptr);
+
+    // Takes the radio buttons from the options.
+    void LoadFromOptions();
+
+    QCheckBox *chkDontAskMeNextTime;
+    QLabel *VTLabel1;
+    TShellButton *btnOK;
+    TShellButton *btnCancel;
+    QRadioButton *rbtnMinAppWhenCloseMainWnd;
+    QRadioButton *rbtnExitAppWhenCloseMainWnd;
+
+    void btnOKClick();
+    void btnCancelClick();
+
+protected:
+    void InitFormParams() override;
+
+private:
+    TQueryExitAppHost FHost;
+};
+
+// Shows the question (made on first use with the radio buttons from the
+// options), restored and in front.
+void ShowQueryExitAppForm();
+// The question, or null before its first use.
+TfrmQueryExitApp *QueryExitAppForm();
+// Frees the question (the end of the program).
+void FreeQueryExitAppForm();
+// The host the question is made with (a test sets its own); empty: the
+// program's.
+void SetQueryExitAppHost(const TQueryExitAppHost &host);

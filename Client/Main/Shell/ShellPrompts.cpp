@@ -1,0 +1,137 @@
+#include "ShellPrompts.h"
+
+#include "DebugOutput.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace
+{
+
+const QString ErrorCaption = QStringLiteral(u"错误");
+const QString NoticeCaption = QStringLiteral(u"提示");
+
+class TDesktopPrompts : public IShellPrompts
+{
+public:
+    void StartFailure(const QString &text) override { CreateStartFailureBox(text)->exec(); }
+    void NotAvailable(const QString &operation) override
+    {
+        CreateNotAvailableBox(operation)->exec();
+    }
+    bool OpenUrl(const QUrl &url) override
+    {
+        return IsWebUrl(url) && QDesktopServices::openUrl(url);
+    }
+    QString ChooseOpenFile(QWidget *parent, const QString &caption, const QString &filter) override
+    {
+        return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+    }
+    QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &fileName,
+                           const QString &filter) override
+    {
+        return QFileDialog::getSaveFileName(parent, caption, fileName, filter);
+    }
+    QString ChooseFolder(QWidget *parent, const QString &caption) override
+    {
+        return QFileDialog::getExistingDirectory(parent, caption);
+    }
+};
+
+class TConsolePrompts : public IShellPrompts
+{
+public:
+    void StartFailure(const QString &text) override
+    {
+        DebugOutput::WriteLine(QStringLiteral("prompt: ") + ErrorCaption + QStringLiteral(": ") +
+                               text);
+    }
+    void NotAvailable(const QString &operation) override
+    {
+        DebugOutput::WriteLine(QStringLiteral("prompt: ") + NoticeCaption + QStringLiteral(": ") +
+                               NotAvailableText(operation));
+    }
+    bool OpenUrl(const QUrl &url) override
+    {
+        DebugOutput::WriteLine(QStringLiteral("prompt: open ") + url.toDisplayString());
+        return false;
+    }
+    QString ChooseOpenFile(QWidget *, const QString &caption, const QString &) override
+    {
+        DebugOutput::WriteLine(QStringLiteral("prompt: ") + caption);
+        return QString();
+    }
+    QString ChooseSaveFile(QWidget *, const QString &caption, const QString &,
+                           const QString &) override
+    {
+        DebugOutput::WriteLine(QStringLiteral("prompt: ") + caption);
+        return QString();
+    }
+    QString ChooseFolder(QWidget *, const QString &caption) override
+    {
+        DebugOutput::WriteLine(QStringLiteral("prompt: ") + caption);
+        return QString();
+    }
+};
+
+IShellPrompts *gInstalled = nullptr;
+
+} // namespace
+
+QString NotAvailableText(const QString &operation)
+{
+    return QStringLiteral(u"该窗口尚未提供（%1）。").arg(operation);
+}
+
+bool IsWebUrl(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+std::unique_ptr<QMessageBox> CreateStartFailureBox(const QString &text)
+{
+    auto box =
+        std::make_unique<QMessageBox>(QMessageBox::NoIcon, ErrorCaption, text, QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
+std::unique_ptr<QMessageBox> CreateNotAvailableBox(const QString &operation)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Information, NoticeCaption,
+                                             NotAvailableText(operation), QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
+std::unique_ptr<IShellPrompts> CreateDesktopPrompts()
+{
+    return std::make_unique<TDesktopPrompts>();
+}
+
+std::unique_ptr<IShellPrompts> CreateConsolePrompts()
+{
+    return std::make_unique<TConsolePrompts>();
+}
+
+IShellPrompts &ShellPrompts()
+{
+    if (gInstalled)
+        return *gInstalled;
+    // Stateless: plain objects that hold no Qt type may live to the end.
+    static TDesktopPrompts desktop;
+    static TConsolePrompts console;
+    if (qEnvironmentVariableIsSet(HeadlessPromptsVariable))
+        return console;
+    return desktop;
+}
+
+IShellPrompts *SetShellPrompts(IShellPrompts *prompts)
+{
+    IShellPrompts *previous = gInstalled;
+    gInstalled = prompts;
+    return previous;
+}

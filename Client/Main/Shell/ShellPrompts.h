@@ -1,0 +1,58 @@
+#pragma once
+// What the shell asks of the desktop through one seam, so that no test ever
+// blocks in a modal loop: the start-failure box, the notice of a window that
+// is not available yet, the web-page opener and the file and folder
+// choosers. The desktop form shows plain Qt dialogs; the skinned message box
+// replaces the notice once the toolkit has it. The console form (the
+// environment variable VT_HEADLESS_PROMPTS) writes each prompt as one line to
+// the debugger output channel and answers at once.
+
+#include <QString>
+#include <QUrl>
+#include <memory>
+
+class QMessageBox;
+class QWidget;
+
+class IShellPrompts
+{
+public:
+    virtual ~IShellPrompts() = default;
+
+    // The box of a failed start: caption "错误", the text, OK, no icon.
+    virtual void StartFailure(const QString &text) = 0;
+    // Tells the user that a window of the program is not available yet;
+    // operation names what was asked (e.g. "OpenChatForm").
+    virtual void NotAvailable(const QString &operation) = 0;
+    // Opens an http or https page in the desktop's browser; false for any
+    // other scheme or when the desktop cannot open it.
+    virtual bool OpenUrl(const QUrl &url) = 0;
+    // The chosen path, empty when cancelled.
+    virtual QString ChooseOpenFile(QWidget *parent, const QString &caption,
+                                   const QString &filter) = 0;
+    virtual QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &fileName,
+                                   const QString &filter) = 0;
+    virtual QString ChooseFolder(QWidget *parent, const QString &caption) = 0;
+};
+
+// The text of the not-available notice.
+QString NotAvailableText(const QString &operation);
+// True for the schemes a page may be opened with (http, https).
+bool IsWebUrl(const QUrl &url);
+
+// The desktop's boxes, as the desktop prompts show them (the gallery
+// renders them too).
+std::unique_ptr<QMessageBox> CreateStartFailureBox(const QString &text);
+std::unique_ptr<QMessageBox> CreateNotAvailableBox(const QString &operation);
+
+std::unique_ptr<IShellPrompts> CreateDesktopPrompts();
+std::unique_ptr<IShellPrompts> CreateConsolePrompts();
+
+// The prompts in use: the console form when VT_HEADLESS_PROMPTS is set,
+// else the desktop's, until a test (or the program) installs its own.
+IShellPrompts &ShellPrompts();
+// Installs prompts (not owned; nullptr restores the default); returns the
+// previous installation.
+IShellPrompts *SetShellPrompts(IShellPrompts *prompts);
+
+inline constexpr const char *HeadlessPromptsVariable = "VT_HEADLESS_PROMPTS";

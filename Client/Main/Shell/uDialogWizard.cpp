@@ -1,0 +1,158 @@
+#include "uDialogWizard.h"
+
+#include "DebugOutput.h"
+#include "ShellPrompts.h"
+#include "VTBugReport.h"
+
+#include <QWidget>
+
+namespace
+{
+
+TDialogWizard *gDialogWizard = nullptr;
+
+// An operation whose window unit has not filled its slot: an Open shows the
+// notice and writes one line; anything else has no window to act on.
+void Unfilled(const char *operation)
+{
+    const QString name = QLatin1String(operation);
+    if (!name.startsWith(QLatin1String("Open")))
+        return;
+    DebugOutput::WriteLine(
+        QStringLiteral("TDialogWizard.%1: the window is not available yet").arg(name));
+    ShellPrompts().NotAvailable(name);
+}
+
+template <typename R, typename Call>
+R Forward(const char *method, const char *operation, bool filled, Call &&call)
+{
+    const TErrorSite site{MainPackage, uDialogWizardUnit, method};
+    if constexpr (std::is_void_v<R>) {
+        Guarded(site, [&] {
+            if (filled)
+                call();
+            else
+                Unfilled(operation);
+        });
+    } else {
+        return Guarded(site, [&]() -> R {
+            if (filled)
+                return call();
+            Unfilled(operation);
+            return R{};
+        });
+    }
+}
+
+} // namespace
+
+#define VT_DIALOG_WIZARD_FORWARD(name, result, params, args)                                       \
+    result TDialogWizard::name params                                                              \
+    {                                                                                              \
+        return Forward<result>("TDialogWizard." #name, #name, bool(Slots.name),                    \
+                               [&] { return Slots.name args; });                                   \
+    }
+VT_DIALOG_WIZARD_OPERATIONS(VT_DIALOG_WIZARD_FORWARD)
+#undef VT_DIALOG_WIZARD_FORWARD
+
+void TDialogWizard::CloseAllImageViewerFormsStep()
+{
+    Forward<void>("TDialogWizard.CloseAllForms", "CloseAllImageViewerForms",
+                  bool(Slots.CloseAllImageViewerForms), [&] { Slots.CloseAllImageViewerForms(); });
+}
+
+QStringList TDialogWizard::UnfilledOperations() const
+{
+    QStringList names;
+#define VT_DIALOG_WIZARD_UNFILLED(name, result, params, args)                                      \
+    if (!Slots.name)                                                                               \
+        names.append(QStringLiteral(#name));
+    VT_DIALOG_WIZARD_OPERATIONS(VT_DIALOG_WIZARD_UNFILLED)
+#undef VT_DIALOG_WIZARD_UNFILLED
+    if (!Slots.CloseAllImageViewerForms)
+        names.append(QStringLiteral("CloseAllImageViewerForms"));
+    return names;
+}
+
+void IDialogWizard::CloseAllForms()
+{
+    // Notices and hints, single dialogs, group and room dialogs, information
+    // and join windows, conversations, then browser, image, address-list and
+    // multi-send windows. A close that raises must not leave the windows
+    // after it open for whoever logs in next: each step is guarded alone.
+    using TStep = void (IDialogWizard::*)();
+    static constexpr struct {
+        const char *Name;
+        TStep Step;
+    } Steps[] = {
+        {"CloseAboutForm", &IDialogWizard::CloseAboutForm},
+        {"CloseLoginErrorForm", &IDialogWizard::CloseLoginErrorForm},
+        {"CloseAllHintForms", &IDialogWizard::CloseAllHintForms},
+        {"CloseAllGroupHintForms", &IDialogWizard::CloseAllGroupHintForms},
+        {"CloseAllRoomHintForms", &IDialogWizard::CloseAllRoomHintForms},
+        {"CloseAllRemindMeWhenLoginForms", &IDialogWizard::CloseAllRemindMeWhenLoginForms},
+        {"CloseAllFileTransCompletedForms", &IDialogWizard::CloseAllFileTransCompletedForms},
+        {"CloseAllFileTransCancelOrRefuseForms",
+         &IDialogWizard::CloseAllFileTransCancelOrRefuseForms},
+        {"CloseUserProfileForm", &IDialogWizard::CloseUserProfileForm},
+        {"CloseChangePasswordForm", &IDialogWizard::CloseChangePasswordForm},
+        {"CloseChangePwdProtectForm", &IDialogWizard::CloseChangePwdProtectForm},
+        {"CloseChangeFaceForm", &IDialogWizard::CloseChangeFaceForm},
+        {"CloseChangePhotoForm", &IDialogWizard::CloseChangePhotoForm},
+        {"CloseConfigForm", &IDialogWizard::CloseConfigForm},
+        {"CloseDeviceForm", &IDialogWizard::CloseDeviceForm},
+        {"CloseNetworkForm", &IDialogWizard::CloseNetworkForm},
+        {"CloseChangeSkinForm", &IDialogWizard::CloseChangeSkinForm},
+        {"CloseMsgMngForm", &IDialogWizard::CloseMsgMngForm},
+        {"CloseSysMsgMngForm", &IDialogWizard::CloseSysMsgMngForm},
+        {"CloseFileTransMngForm", &IDialogWizard::CloseFileTransMngForm},
+        {"CloseKeepFileTransForm", &IDialogWizard::CloseKeepFileTransForm},
+        {"CloseSearchForm", &IDialogWizard::CloseSearchForm},
+        {"CloseAddGroupForm", &IDialogWizard::CloseAddGroupForm},
+        {"CloseAllGroupMngForms", &IDialogWizard::CloseAllGroupMngForms},
+        {"CloseAllChangeGroupOwnerForms", &IDialogWizard::CloseAllChangeGroupOwnerForms},
+        {"CloseAddRoomForm", &IDialogWizard::CloseAddRoomForm},
+        {"CloseAllRoomMngForms", &IDialogWizard::CloseAllRoomMngForms},
+        {"CloseAllChangeRoomOwnerForms", &IDialogWizard::CloseAllChangeRoomOwnerForms},
+        {"CloseAllViewContactForms", &IDialogWizard::CloseAllViewContactForms},
+        {"CloseAllViewGroupForms", &IDialogWizard::CloseAllViewGroupForms},
+        {"CloseAllViewRoomForms", &IDialogWizard::CloseAllViewRoomForms},
+        {"CloseAllViewWebAppForms", &IDialogWizard::CloseAllViewWebAppForms},
+        {"CloseAllWebAppSettingForms", &IDialogWizard::CloseAllWebAppSettingForms},
+        {"CloseAllModifyWebAppForms", &IDialogWizard::CloseAllModifyWebAppForms},
+        {"CloseAllAddContactForms", &IDialogWizard::CloseAllAddContactForms},
+        {"CloseAllJoinRequestForms", &IDialogWizard::CloseAllJoinRequestForms},
+        {"CloseAllJoinResponseForms", &IDialogWizard::CloseAllJoinResponseForms},
+        {"CloseAllJoinGroupForms", &IDialogWizard::CloseAllJoinGroupForms},
+        {"CloseAllJoinGroupRequestForms", &IDialogWizard::CloseAllJoinGroupRequestForms},
+        {"CloseAllJoinGroupResponseForms", &IDialogWizard::CloseAllJoinGroupResponseForms},
+        {"CloseAllJoinRoomForms", &IDialogWizard::CloseAllJoinRoomForms},
+        {"CloseAllJoinRoomRequestForms", &IDialogWizard::CloseAllJoinRoomRequestForms},
+        {"CloseAllJoinRoomResponseForms", &IDialogWizard::CloseAllJoinRoomResponseForms},
+        {"CloseAllChatForms", &IDialogWizard::CloseAllChatForms},
+        {"CloseAllSMSChatForms", &IDialogWizard::CloseAllSMSChatForms},
+        {"CloseAllSMSGroupChatForms", &IDialogWizard::CloseAllSMSGroupChatForms},
+        {"CloseAllGroupChatForms", &IDialogWizard::CloseAllGroupChatForms},
+        {"CloseAllRoomChatForms", &IDialogWizard::CloseAllRoomChatForms},
+        {"CloseAllWebVisitorChatForms", &IDialogWizard::CloseAllWebVisitorChatForms},
+        {"CloseAllWebAppBrowserForms", &IDialogWizard::CloseAllWebAppBrowserForms},
+        {"CloseAllImageViewerForms", &IDialogWizard::CloseAllImageViewerFormsStep},
+        {"CloseAllViewAddrLstItemForms", &IDialogWizard::CloseAllViewAddrLstItemForms},
+        {"CloseAllMultiSendForms", &IDialogWizard::CloseAllMultiSendForms},
+    };
+    static_assert(std::size(Steps) == 53);
+    for (const auto &step : Steps)
+        Guarded(
+            TErrorSite{MainPackage, uDialogWizardUnit, "TDialogWizard.CloseAllForms", step.Name},
+            [&] { (this->*step.Step)(); });
+}
+
+TDialogWizard *DialogWizard()
+{
+    return gDialogWizard;
+}
+
+void SetDialogWizard(TDialogWizard *wizard)
+{
+    gDialogWizard = wizard;
+}

@@ -1,0 +1,203 @@
+// The program's start and end through the runtime's hooks: the start checks
+// in their order with their texts and exit code, nothing of the engine after
+// a failed check, the updater started before the device library, and the
+// teardown order against recording fakes.
+#include "AppRuntime.h"
+
+#include "RecordingPrompts.h"
+#include "uDialogWizard.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Hooks that log every step; "~name" when an object is freed.
+struct TRecordingHooks {
+    QStringList Log;
+    QString Failing; // "device", "resources" or "skins"
+
+    std::shared_ptr<void> Object(const QString &name)
+    {
+        Log.append(QStringLiteral("create ") + name);
+        return std::shared_ptr<void>(new int(0), [this, name](void *p) {
+            delete static_cast<int *>(p);
+            Log.append(QStringLiteral("~") + name);
+        });
+    }
+
+    TShellHooks Hooks()
+    {
+        TShellHooks h;
+        h.InitDevice = [this] {
+            Log.append(QStringLiteral("device"));
+            return Failing != u"device";
+        };
+        h.UnInitDevice = [this] { Log.append(QStringLiteral("undevice")); };
+        h.InitResources = [this] {
+            Log.append(QStringLiteral("resources"));
+            return Failing != u"resources";
+        };
+        h.InitSkins = [this](const QString &dir) {
+            Log.append(dir.endsWith(u"/Skins/") ? QStringLiteral("skins")
+                                                : QStringLiteral("skins in ") + dir);
+            return Failing != u"skins";
+        };
+        h.InstallUiServices = [this] { return Object(QStringLiteral("services")); };
+        h.CreateEngine = [this] { return Object(QStringLiteral("engine")); };
+        h.FillDialogWizard = [this](TDialogWizard &wizard) {
+            Log.append(QStringLiteral("fill"));
+            wizard.Slots.CloseAboutForm = [this] { Log.append(QStringLiteral("close-about")); };
+            wizard.Slots.CloseAllChatForms = [this] { Log.append(QStringLiteral("close-chats")); };
+        };
+        h.CreateDataModule = [this] { return Object(QStringLiteral("data-module")); };
+        h.CreateMainForm = [this] { return Object(QStringLiteral("main-form")); };
+        h.OpenLoginForm = [this] { Log.append(QStringLiteral("open-login")); };
+        h.CloseLoginForm = [this] { Log.append(QStringLiteral("close-login")); };
+        return h;
+    }
+};
+
+TUpdaterLauncher RecordingUpdater(QStringList &log)
+{
+    return TUpdaterLauncher([&log](const QString &program, const QStringList &args) {
+        log.append(QStringLiteral("updater ") + program + u' ' + args.join(u' '));
+        return true;
+    });
+}
+
+class AppRuntimeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Root.isValid());
+        qputenv("VT_APP_ROOT", Root.path().toUtf8());
+    }
+    void TearDown() override { qunsetenv("VT_APP_ROOT"); }
+
+    QTemporaryDir Root;
+    TRecordingPrompts Prompts;
+    TRecordingHooks Recorder;
+};
+
+TEST_F(AppRuntimeTest, StartChecksRunInOrderAndAFailureEndsBeforeTheEngine)
+{
+    const struct {
+        const char *Failing;
+        const QString Text;
+        QStringList Log;
+    } rows[] = {
+        {"device", TAppRuntime::DeviceFailureText, {"device"}},
+        {"resources", TAppRuntime::ResourceFailureText, {"device", "resources", "undevice"}},
+        {"skins", TAppRuntime::SkinFailureText, {"device", "resources", "skins", "undevice"}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Failing);
+        Recorder.Log.clear();
+        Prompts.Calls.clear();
+        Recorder.Failing = QLatin1String(row.Failing);
+        {
+            TAppRuntime runtime(Recorder.Hooks(), TStartupSettings::Defaults());
+            EXPECT_EQ(runtime.Start(), 1);
+            EXPECT_FALSE(runtime.EngineCreated());
+            EXPECT_EQ(runtime.Wizard(), nullptr);
+            EXPECT_EQ(DialogWizard(), nullptr);
+        }
+        EXPECT_EQ(Recorder.Log, row.Log);
+        EXPECT_EQ(Prompts.Calls, QStringList{QStringLiteral("failure ") + row.Text});
+    }
+    EXPECT_EQ(TAppRuntime::DeviceFailureText, u"Device.dll加载失败！");
+    EXPECT_EQ(TAppRuntime::ResourceFailureText, u"资源文件初始化失败！");
+    EXPECT_EQ(TAppRuntime::SkinFailureText, u"皮肤文件初始化失败！");
+}
+
+TEST_F(AppRuntimeTest, StartsInOrderAndTearsDownWindowsBeforeTheEngine)
+{
+    TAppRuntime runtime(Recorder.Hooks(), TStartupSettings::Defaults());
+    ASSERT_EQ(runtime.Start(), 0);
+    EXPECT_EQ(DialogWizard(), runtime.Wizard());
+    EXPECT_EQ(Recorder.Log,
+              QStringList({"device", "resources", "skins", "create services", "create engine",
+                           "fill", "create data-module", "create main-form", "open-login"}));
+    Recorder.Log.clear();
+    runtime.Finish();
+    EXPECT_EQ(Recorder.Log, QStringList({"close-login", "close-about", "close-chats", "~main-form",
+                                         "~data-module", "~engine", "undevice", "~services"}));
+    EXPECT_EQ(DialogWizard(), nullptr);
+    EXPECT_TRUE(Prompts.Calls.isEmpty());
+    Recorder.Log.clear();
+    runtime.Finish();
+    EXPECT_TRUE(Recorder.Log.isEmpty());
+}
+
+TEST_F(AppRuntimeTest, AStepThatRaisesInTeardownLeavesTheRestToRun)
+{
+    TShellHooks hooks = Recorder.Hooks();
+    hooks.CloseLoginForm = [] { throw std::runtime_error("login window"); };
+    TAppRuntime runtime(std::move(hooks), TStartupSettings::Defaults());
+    ASSERT_EQ(runtime.Start(), 0);
+    Recorder.Log.clear();
+    runtime.Finish();
+    EXPECT_EQ(Recorder.Log, QStringList({"close-about", "close-chats", "~main-form", "~data-module",
+                                         "~engine", "undevice", "~services"}));
+}
+
+TEST_F(AppRuntimeTest, UpdaterStartsOnceWithSlashSBeforeTheDeviceLibrary)
+{
+    QTemporaryDir bin;
+    const QString updater = bin.filePath(QStringLiteral("Update"));
+    {
+        QFile file(updater);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n");
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    }
+    TAppRuntime runtime(Recorder.Hooks(), TStartupSettings::Defaults(),
+                        RecordingUpdater(Recorder.Log));
+    runtime.ExecutableFolder = bin.path();
+    ASSERT_EQ(runtime.Start(), 0);
+    ASSERT_GE(Recorder.Log.size(), 2);
+    EXPECT_EQ(Recorder.Log[0], QStringLiteral("updater ") + updater + QStringLiteral(" /s"));
+    EXPECT_EQ(Recorder.Log[1], u"device");
+    EXPECT_EQ(Recorder.Log.filter(QStringLiteral("updater")).size(), 1);
+}
+
+TEST(UpdaterLauncher, StartsOnlyAnExecutableFileByItsAbsolutePath)
+{
+    QTemporaryDir bin;
+    QStringList log;
+    const TUpdaterLauncher launcher = RecordingUpdater(log);
+    // Absent: nothing.
+    EXPECT_FALSE(launcher.LaunchIfPresent(bin.path(), QStringLiteral("Update")));
+    // Present but not executable, or a folder of that name: nothing.
+    QFile plain(bin.filePath(QStringLiteral("Update")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    EXPECT_FALSE(launcher.LaunchIfPresent(bin.path(), QStringLiteral("Update")));
+    ASSERT_TRUE(QDir(bin.path()).mkdir(QStringLiteral("Folder")));
+    EXPECT_FALSE(launcher.LaunchIfPresent(bin.path(), QStringLiteral("Folder")));
+    // A name that reaches outside the folder: nothing.
+    EXPECT_FALSE(launcher.LaunchIfPresent(bin.path(), QStringLiteral("../Update")));
+    EXPECT_TRUE(log.isEmpty());
+    plain.setPermissions(plain.permissions() | QFileDevice::ExeOwner);
+    // Started by its absolute path.
+    EXPECT_TRUE(launcher.LaunchIfPresent(bin.path(), QStringLiteral("Update")));
+    EXPECT_EQ(log, QStringList{QStringLiteral("updater ") + bin.filePath(QStringLiteral("Update")) +
+                               QStringLiteral(" /s")});
+}
+
+TEST_F(AppRuntimeTest, WithoutALoginWindowTheNoticeShowsAndTheProgramEnds)
+{
+    const TShellHooks hooks = DefaultShellHooks();
+    hooks.OpenLoginForm();
+    EXPECT_EQ(Prompts.Calls, QStringList{QStringLiteral("not-available OpenLoginForm")});
+    // The loop ends by itself, with 0.
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
+} // namespace

@@ -1,0 +1,45 @@
+// The shell's prompts: only web pages open through the URL opener, and the
+// console form writes each prompt as one line and answers at once.
+#include "ShellPrompts.h"
+
+#include "DebugOutput.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(ShellPrompts, OnlyHttpAndHttpsPagesAreWebUrls)
+{
+    const struct {
+        const char *Url;
+        bool Web;
+    } rows[] = {
+        {"http://localhost/register/", true},
+        {"HTTPS://im.example.org/a?b=c", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"mailto:someone@example.org", false},
+        {"http://", false},
+        {"", false},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(IsWebUrl(QUrl(QString::fromLatin1(row.Url))), row.Web) << row.Url;
+}
+
+TEST(ShellPrompts, TheConsoleFormWritesOneLineAndAnswersAtOnce)
+{
+    const auto prompts = CreateConsolePrompts();
+    DebugOutput::Capture capture;
+    prompts->StartFailure(QStringLiteral(u"资源文件初始化失败！"));
+    prompts->NotAvailable(QStringLiteral("OpenLoginForm"));
+    EXPECT_FALSE(prompts->OpenUrl(QUrl(QStringLiteral("http://localhost/"))));
+    EXPECT_TRUE(prompts->ChooseFolder(nullptr, QStringLiteral("pick")).isEmpty());
+    EXPECT_EQ(capture.Lines(), QStringList({QStringLiteral(u"prompt: 错误: 资源文件初始化失败！"),
+                                            QStringLiteral("prompt: ") + QStringLiteral(u"提示: ") +
+                                                NotAvailableText(QStringLiteral("OpenLoginForm")),
+                                            QStringLiteral("prompt: open http://localhost/"),
+                                            QStringLiteral("prompt: pick")}));
+}
+
+} // namespace

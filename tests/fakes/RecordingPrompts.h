@@ -1,0 +1,54 @@
+#pragma once
+// Prompts that record what the shell would have asked, answer at once and
+// stay installed while the object lives.
+
+#include "ShellPrompts.h"
+
+#include <QStringList>
+
+class TRecordingPrompts : public IShellPrompts
+{
+public:
+    TRecordingPrompts() : FPrevious(SetShellPrompts(this)) {}
+    ~TRecordingPrompts() override { SetShellPrompts(FPrevious); }
+    TRecordingPrompts(const TRecordingPrompts &) = delete;
+    TRecordingPrompts &operator=(const TRecordingPrompts &) = delete;
+
+    // "failure <text>", "not-available <operation>", "url <url>", "file
+    // <caption>", "folder <caption>".
+    QStringList Calls;
+    QString FileAnswer;
+
+    void StartFailure(const QString &text) override
+    {
+        Calls.append(QStringLiteral("failure ") + text);
+    }
+    void NotAvailable(const QString &operation) override
+    {
+        Calls.append(QStringLiteral("not-available ") + operation);
+    }
+    bool OpenUrl(const QUrl &url) override
+    {
+        Calls.append(QStringLiteral("url ") + url.toString());
+        return IsWebUrl(url);
+    }
+    QString ChooseOpenFile(QWidget *, const QString &caption, const QString &) override
+    {
+        Calls.append(QStringLiteral("file ") + caption);
+        return FileAnswer;
+    }
+    QString ChooseSaveFile(QWidget *, const QString &caption, const QString &,
+                           const QString &) override
+    {
+        Calls.append(QStringLiteral("file ") + caption);
+        return FileAnswer;
+    }
+    QString ChooseFolder(QWidget *, const QString &caption) override
+    {
+        Calls.append(QStringLiteral("folder ") + caption);
+        return FileAnswer;
+    }
+
+private:
+    IShellPrompts *FPrevious;
+};

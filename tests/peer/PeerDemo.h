@@ -1,0 +1,64 @@
+#pragma once
+// The test peer's demo mode: an organisation of departments, users with
+// Chinese names, contact groups, groups and rooms, with a few accounts that
+// log in with their name (or user id) and the demo password. What a person
+// trying the client sees, and what benchmarks load (--users N).
+
+#include "PeerRoster.h"
+#include "TestBlockServer.h"
+#include "TestPeerServer.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+namespace TestPeer
+{
+
+struct TDemoAccount {
+    qint32 UserId = 0;
+    QString LoginName;
+    QString ActualName;
+};
+
+struct TDemoOrganisation {
+    TPeerRoster Roster;
+    QList<TDemoAccount> Accounts;
+};
+
+// users department users (at least 10) in users / 10 departments (at least
+// 3); the first five users are the demo accounts.
+TDemoOrganisation MakeDemoOrganisation(int users);
+
+class TDemoPeer
+{
+public:
+    // Error codes of a refused login: an unknown account, a wrong password.
+    static constexpr qint32 UnknownAccountCode = 9;
+    static constexpr qint32 WrongPasswordCode = 10;
+
+    TDemoPeer(int users, QString password);
+    ~TDemoPeer();
+    TDemoPeer(const TDemoPeer &) = delete;
+    TDemoPeer &operator=(const TDemoPeer &) = delete;
+
+    // Listens on loopback (ephemeral ports); false when it cannot.
+    bool Start();
+    void Stop();
+    uint16_t Port() const { return FServer.Port(); }
+    uint16_t BlockPort() const { return FBlock.Port(); }
+    const TDemoOrganisation &Organisation() const { return FOrganisation; }
+    const QString &Password() const { return FPassword; }
+    TTestPeerServer &Server() { return FServer; }
+
+private:
+    QList<TPeerMessage> AnswerLogin(const TBTDOC20 &request) const;
+
+    TDemoOrganisation FOrganisation;
+    QString FPassword;
+    TTestPeerServer FServer;
+    TTestBlockServer FBlock;
+    std::unique_ptr<TPeerRosterService> FRosterService;
+};
+
+} // namespace TestPeer
