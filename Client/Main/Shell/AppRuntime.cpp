@@ -3,6 +3,7 @@
 #include "AboutFrm.h"
 #include "AppPaths.h"
 #include "DebugOutput.h"
+#include "Lib_Device.h"
 #include "QueryExitAppFrm.h"
 #include "ShellPrompts.h"
 #include "VTBugReport.h"
@@ -32,10 +33,10 @@ const QString TAppRuntime::SkinFailureText = QStringLiteral(u"皮肤文件初始
 TShellHooks DefaultShellHooks()
 {
     TShellHooks hooks;
-    // The device layer is built into the program (a null backend where the
-    // machine has no audio or video devices), so it always binds.
-    hooks.InitDevice = [] { return true; };
-    hooks.UnInitDevice = [] {};
+    // Devices themselves are opened per call; binding fails only when the
+    // library cannot start (VT_DEVICE=fake picks the test back-end).
+    hooks.InitDevice = [] { return InitLibrary_VTDevice(); };
+    hooks.UnInitDevice = [] { UnInitLibrary_VTDevice(); };
     hooks.InitResources = [] { return ResourceManager().Init(); };
     hooks.InitSkins = [](const QString &skinDir) {
         SkinManager().SetSkinDir(skinDir);
