@@ -338,26 +338,27 @@ TEST(P2PFileReceiver, UntrustworthyResumeStateRestartsFromZero)
     struct Case {
         const char *Name;
         QByteArray Info;
-        bool KeepData;
+        int64_t DataSize; // -1: no data file
         int64_t Expected;
     };
     const Case cases[] = {
-        {"valid", info(size, 2 * BlockSize, 4, 0x60), true, 2 * BlockSize},
-        {"other size", info(size + 1, 2 * BlockSize, 4, 0x60), true, 0},
-        {"past the end", info(size, 1LL << 40, 4, 0x60), true, 0},
-        {"negative", info(size, -BlockSize, 4, 0x60), true, 0},
-        {"not whole blocks", info(size, BlockSize + 5, 4, 0x60), true, 0},
-        {"map disagrees", info(size, 2 * BlockSize, 4, 0x50), true, 0},
-        {"block count", info(size, 2 * BlockSize, 9, 0x60), true, 0},
-        {"truncated", info(size, 2 * BlockSize, 4, 0x60).left(20), true, 0},
-        {"data file gone", info(size, 2 * BlockSize, 4, 0x60), false, 0},
+        {"valid", info(size, 2 * BlockSize, 4, 0x60), size, 2 * BlockSize},
+        {"other size", info(size + 1, 2 * BlockSize, 4, 0x60), size, 0},
+        {"past the end", info(size, 1LL << 40, 4, 0x60), size, 0},
+        {"negative", info(size, -BlockSize, 4, 0x60), size, 0},
+        {"not whole blocks", info(size, BlockSize + 5, 4, 0x60), size, 0},
+        {"map disagrees", info(size, 2 * BlockSize, 4, 0x50), size, 0},
+        {"block count", info(size, 2 * BlockSize, 9, 0x60), size, 0},
+        {"truncated", info(size, 2 * BlockSize, 4, 0x60).left(20), size, 0},
+        {"data file gone", info(size, 2 * BlockSize, 4, 0x60), -1, 0},
+        {"data file cut short", info(size, 2 * BlockSize, 4, 0x60), 100, 0},
     };
     TLoneReceiver r;
     ASSERT_TRUE(r.Setup());
     for (const Case &c : cases) {
         QFile::remove(r.Target() + ".data.tmp");
-        if (c.KeepData) {
-            ASSERT_TRUE(WriteFile(r.Target() + ".data.tmp", QByteArray(100, 'x')));
+        if (c.DataSize >= 0) {
+            ASSERT_TRUE(WriteFile(r.Target() + ".data.tmp", QByteArray(c.DataSize, 'x')));
         }
         ASSERT_TRUE(WriteFile(r.Target() + ".info.tmp", c.Info));
         ASSERT_TRUE(r.Receiver.AssignFile(r.Target(), size)) << c.Name;
@@ -365,15 +366,41 @@ TEST(P2PFileReceiver, UntrustworthyResumeStateRestartsFromZero)
         EXPECT_EQ(QFileInfo(r.Target() + ".data.tmp").size(), size) << c.Name;
         EXPECT_EQ(QFileInfo(r.Target() + ".info.tmp").size(), 25) << c.Name;
     }
-    EXPECT_FALSE(r.Receiver.AssignFile(r.Target(), 0));
-    EXPECT_FALSE(r.Receiver.AssignFile("  ", 10));
-    // An old target is replaced; one that cannot be deleted fails the call.
-    ASSERT_TRUE(WriteFile(r.Target(), "old"));
-    ASSERT_TRUE(r.Receiver.AssignFile(r.Target(), size));
-    EXPECT_FALSE(QFileInfo::exists(r.Target()));
+    // Refused: no size, no name, a relative or climbing path, a folder in
+    // the way, and a target another receiver is writing.
     const QString busy = r.Dir.filePath("busy");
     ASSERT_TRUE(QDir().mkpath(busy + "/inside"));
-    EXPECT_FALSE(r.Receiver.AssignFile(busy, size));
+    TP2PFileReceiver other;
+    ASSERT_TRUE(other.AssignFile(r.Dir.filePath("taken.bin"), 10));
+    for (const auto &[target, fileSize] :
+         std::initializer_list<std::pair<QString, int64_t>>{{r.Target(), 0},
+                                                            {"  ", 10},
+                                                            {"relative/t.bin", 10},
+                                                            {r.Dir.path() + "/busy/../t2.bin", 10},
+                                                            {busy, size},
+                                                            {r.Dir.filePath("taken.bin"), 10}})
+        EXPECT_FALSE(r.Receiver.AssignFile(target, fileSize)) << target.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(r.Dir.filePath("t2.bin.data.tmp")));
+}
+
+TEST(P2PFileReceiver, UsersFileStaysUntilTheNewOneIsComplete)
+{
+    TLoneReceiver r;
+    ASSERT_TRUE(r.Setup());
+    ASSERT_TRUE(WriteFile(r.Target(), "the user's old file"));
+    const QByteArray file = Pattern(1500, 9);
+    ASSERT_TRUE(r.Receiver.AssignFile(r.Target(), file.size()));
+    std::atomic<int> completions{0};
+    r.Receiver.OnComplete = [&](TP2PFileReceiver *) { ++completions; };
+    r.Receiver.Start();
+    const uint8_t id = uint8_t(r.Receiver.ChannelId());
+    r.Send(Piece(id, 2, file));
+    ASSERT_TRUE(r.Server.WaitUntil([&] { return r.Acks().size() >= 1; }, Patience));
+    EXPECT_EQ(ReadFile(r.Target()), "the user's old file");
+    r.Send(Piece(id, 1, file));
+    ASSERT_TRUE(WaitUntil([&] { return completions.load() == 1; }));
+    EXPECT_EQ(ReadFile(r.Target()), file);
+    EXPECT_FALSE(QFileInfo::exists(r.Target() + ".data.tmp"));
 }
 
 TEST(P2PFileReceiver, AcknowledgesOnlyPiecesThatFitTheFile)
