@@ -1,3 +1,4 @@
+#include "ImpairmentProxy.h"
 #include "P2PTestKit.h"
 #include "TestP2PServer.h"
 #include "TestWait.h"
@@ -107,6 +108,20 @@ struct TTransfer {
         Receiver.SetRemoteChannelId(Sender.ChannelId());
         Sender.Options.ResendInterval = 30ms;
         Receiver.OnComplete = [this](TP2PFileReceiver *) { ++Completions; };
+        return true;
+    }
+
+    // Sends the direct path through the proxy's two sides (127.0.0.4 facing
+    // the sender, 127.0.0.5 facing the receiver).
+    bool Through(TImpairmentProxy &proxy, const TImpairmentProxy::TImpairment &impairment)
+    {
+        if (!proxy.Start("127.0.0.4", "127.0.0.5", impairment))
+            return false;
+        proxy.SetClients(Addr("127.0.0.2", A.LocalPort()), Addr("127.0.0.3", B.LocalPort()));
+        A.SetRemoteIP("127.0.0.4");
+        A.SetRemotePort(proxy.PortA());
+        B.SetRemoteIP("127.0.0.5");
+        B.SetRemotePort(proxy.PortB());
         return true;
     }
 
@@ -278,6 +293,27 @@ TEST(P2PFileTransfer, LossyDirectPathStillDeliversIdentical)
     ASSERT_TRUE(t.Run(file));
     EXPECT_TRUE(t.Delivered(file));
     EXPECT_GT(t.Sender.Resends(), 0);
+}
+
+TEST(P2PFileTransfer, ImpairedPathWithLossReorderingAndDuplicatesDeliversIdentical)
+{
+    TTransfer t;
+    ASSERT_TRUE(t.Setup(true));
+    t.Sender.Options.ResendInterval = 100ms; // above the path's round trip
+    TImpairmentProxy proxy;
+    TImpairmentProxy::TImpairment bad;
+    bad.Loss = 0.02;
+    bad.Duplicate = 0.02;
+    bad.Delay = 20ms;
+    bad.Jitter = 5ms;
+    ASSERT_TRUE(t.Through(proxy, bad));
+    const QByteArray file = Pattern(3 * BlockSize + 999, 10);
+    ASSERT_TRUE(t.Run(file));
+    EXPECT_TRUE(t.Delivered(file));
+    EXPECT_EQ(t.Completions.load(), 1);
+    EXPECT_GT(proxy.Dropped(), 0);
+    EXPECT_GT(proxy.Duplicated(), 0);
+    EXPECT_GT(proxy.Reordered(), 0);
 }
 
 TEST(P2PFileTransfer, ResumesAfterInterruptionFromRecordedBlocks)
