@@ -204,6 +204,8 @@ public:
     {
         FOk = Dir.isValid() && Server.Start();
         Server.SetRecording(path == TPath::Relay);
+        // Behind the simulated NAT no probe gets through: only the relay.
+        Server.SetNatMode(path == TPath::Relay);
         A.User = {10001, QStringLiteral("Alice"), QStringLiteral("A. Lee")};
         B.User = {10002, QStringLiteral("Bob"), QStringLiteral("B. Ma")};
         for (auto [end, ip, subnet] :
@@ -218,11 +220,8 @@ public:
             const TIPAddrTableProvider table = path == TPath::LAN
                                                    ? Table({{ip, "255.0.0.0"}})
                                                    : Table({{subnet, "255.255.255.0"}});
-            const bool nat = path == TPath::Relay;
-            t.PrepareClient = [this, ip, table, nat](TP2PClient &client) {
+            t.PrepareClient = [this, ip, table](TP2PClient &client) {
                 Prepare(client, ip, Server, table);
-                if (nat)
-                    BehindNat(client, Server);
             };
             end->Session.OnSend = [this, end](std::shared_ptr<TBTDOC20> doc) { Relay(*end, doc); };
         }
