@@ -24,8 +24,15 @@ TImpairmentProxy::~TImpairmentProxy()
 
 bool TImpairmentProxy::Start(const char *ipA, const char *ipB, const TImpairment &impairment)
 {
-    FImpairment = impairment;
-    FRandom.seed(impairment.Seed);
+    Stop();
+    {
+        std::lock_guard guard(FLock);
+        FImpairment = impairment;
+        FRandom.seed(impairment.Seed);
+        FQueue = {};
+        FLastSentSequence = -1;
+        FStopping = false;
+    }
     const char *ips[2] = {ipA, ipB};
     for (int side = 0; side < 2; ++side) {
         TUdpSocket &s = FSockets[side];

@@ -40,6 +40,7 @@ public:
     TImpairmentProxy &operator=(const TImpairmentProxy &) = delete;
 
     // Binds side A on ipA and side B on ipB (ephemeral ports) and starts.
+    // A proxy may be started again after Stop.
     bool Start(const char *ipA, const char *ipB, const TImpairment &impairment);
     // Where each side's traffic goes: client A's and client B's sockets.
     void SetClients(const sockaddr_in &clientA, const sockaddr_in &clientB);
