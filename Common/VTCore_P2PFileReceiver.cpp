@@ -381,6 +381,12 @@ void TP2PFileReceiver::ReplayLoop(const TThread &thread)
         if (!WriteFileBlockData(buffer.data(), length, block)) {
             // Reported; progress stops here rather than count unwritten bytes.
             FWriteFailed = true;
+            if (OnWriteFailed) {
+                try {
+                    OnWriteFailed(this);
+                } catch (...) {
+                }
+            }
             continue;
         }
         {

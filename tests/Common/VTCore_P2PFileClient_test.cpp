@@ -13,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <set>
 #include <thread>
@@ -485,6 +488,48 @@ TEST(P2PFileReceiver, AcknowledgesOnlyPiecesThatFitTheFile)
     EXPECT_FALSE(Executable(r.Target()));
     EXPECT_FALSE(QFileInfo::exists(r.Target() + ".info.tmp"));
     EXPECT_EQ(completions.load(), 1);
+}
+
+TEST(P2PFileReceiver, BlockThatCannotBeWrittenIsNeverCountedNorCompleted)
+{
+    TLoneReceiver r;
+    ASSERT_TRUE(r.Setup());
+    const QByteArray file = Pattern(3 * BlockSize, 11);
+    ASSERT_TRUE(r.Receiver.AssignFile(r.Target(), file.size()));
+    std::atomic<int> completions{0}, failures{0};
+    r.Receiver.OnComplete = [&](TP2PFileReceiver *) { ++completions; };
+    r.Receiver.OnWriteFailed = [&](TP2PFileReceiver *) { ++failures; };
+    // Writes past the first block fail from now on (EFBIG, as on a full disk).
+    struct TFileSizeLimit {
+        rlimit Old{};
+        explicit TFileSizeLimit(rlim_t limit)
+        {
+            std::signal(SIGXFSZ, SIG_IGN);
+            getrlimit(RLIMIT_FSIZE, &Old);
+            rlimit l = Old;
+            l.rlim_cur = limit;
+            setrlimit(RLIMIT_FSIZE, &l);
+        }
+        ~TFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &Old); }
+    } limit(BlockSize);
+    r.Receiver.Start();
+    const uint8_t id = uint8_t(r.Receiver.ChannelId());
+    for (int64_t n = 1; n <= 3 * P2PFile::PiecesPerBlock; ++n) {
+        r.Send(Piece(id, n, file));
+        if (n % 16 == 0) {
+            ASSERT_TRUE(
+                r.Server.WaitUntil([&] { return int64_t(r.Acks().size()) >= n; }, Patience));
+        }
+    }
+    ASSERT_TRUE(WaitUntil([&] { return failures.load() == 1; }));
+    EXPECT_EQ(r.Receiver.GetReceivedBytes(), BlockSize);
+    EXPECT_EQ(completions.load(), 0);
+    EXPECT_FALSE(QFileInfo::exists(r.Target()));
+    QByteArray info = ReadFile(r.Target() + ".info.tmp");
+    ASSERT_EQ(info.size(), 25);
+    int64_t received = 0;
+    std::memcpy(&received, info.constData() + 8, 8);
+    EXPECT_EQ(received, BlockSize);
 }
 
 TEST(P2PFileSender, KeepsReadyWindowAndResendsUntilAcknowledged)

@@ -222,6 +222,20 @@ void TFileTransManager::PostRefresh(TFileTransSession &session)
         Qt::QueuedConnection);
 }
 
+void TFileTransManager::PostCancel(const QString &sid, const QString &why)
+{
+    QMetaObject::invokeMethod(
+        FContext.get(),
+        [this, sid, why] {
+            Guarded(Site("TFileTransManager.CancelFile"), [&] {
+                std::lock_guard guard(FLock);
+                if (const TFileTransSessionPtr s = FindSessionBySID(sid, false))
+                    CancelWithReport(s, why);
+            });
+        },
+        Qt::QueuedConnection);
+}
+
 TFileTransSessionPtr TFileTransManager::FindSessionBySID(const QString &sid, bool lock) const
 {
     return Guarded(Site("TFileTransManager.FindSessionBySID"), [&]() -> TFileTransSessionPtr {
@@ -644,6 +658,11 @@ void TFileTransManager::WorkByThread_Receiver_OnP2PRequest(TFileTransSession &se
             // One file done: the sender lists the next entries.
             session.FP2PReceiver->OnComplete = [this, s](TP2PFileReceiver *) {
                 Receiver_TransmitFilesResponse(*s, false, 0);
+            };
+            // A block that cannot be written (disk full) ends the session
+            // rather than leave both sides waiting.
+            session.FP2PReceiver->OnWriteFailed = [this, s](TP2PFileReceiver *receiver) {
+                PostCancel(s->SID, QStringLiteral("cannot write %1").arg(receiver->TargetFile()));
             };
             session.FP2PReceiver->SetP2PClient(session.FP2PClient.get());
         }

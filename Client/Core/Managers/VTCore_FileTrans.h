@@ -205,6 +205,8 @@ private:
     void CancelWithReport(const TFileTransSessionPtr &session, const QString &why);
     TFileTransSessionPtr SessionOf(const TBTDOC20 &doc) const;
     void PostRefresh(TFileTransSession &session);
+    // From a channel's thread: the session ends on the main thread.
+    void PostCancel(const QString &sid, const QString &why);
 
     static void ListFiles(const TFileTransSession &session, TFileItems &files, qint64 &total);
     void Sender_P2PRequest(const TFileTransSessionPtr &session);
