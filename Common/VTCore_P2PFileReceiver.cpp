@@ -306,7 +306,7 @@ void TP2PFileReceiver::ReportArrivedPiece(int64_t pieceId)
         if (!c)
             return;
         ack.Destination = P2P::EndpointOf(c->PeerAddr());
-        c->QueueDatagram(P2P::BytesOf(P2PFile::BuildAck(ack)));
+        TP2PFileClient::SendNow(*c, P2P::BytesOf(P2PFile::BuildAck(ack)));
     });
 }
 

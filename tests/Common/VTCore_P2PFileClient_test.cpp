@@ -577,7 +577,7 @@ TEST(P2PFileSender, KeepsReadyWindowAndResendsUntilAcknowledged)
             return false;
         },
         Patience));
-    EXPECT_EQ(sender.PendingPieces(), 513u);
+    EXPECT_TRUE(WaitUntil([&] { return sender.PendingPieces() == 513u; })); // read ahead again
     EXPECT_EQ(client.DroppedFileDatagrams(), 1);
 
     // A resumed start: sent bytes count the pieces before it.

@@ -800,52 +800,56 @@ void TFileTransManager::HandleTransmitFilesRequest(const TBTDOC20 &doc)
 
 QString TFileTransManager::SafeJoinEntry(const QString &folder, const QString &entryName)
 {
-    static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
-    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
-    const QStringList parts = entryName.split(separators);
-    if (parts.isEmpty() || drive.match(parts.first()).hasMatch())
-        return QString();
-    QString path = folder;
-    for (const QString &part : parts) {
-        if (part.isEmpty() || part.trimmed() != part)
+    return Guarded(Site("TFileTransManager.SafeJoinEntry"), [&]() -> QString {
+        static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
+        static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+        const QStringList parts = entryName.split(separators);
+        if (parts.isEmpty() || drive.match(parts.first()).hasMatch())
             return QString();
-        path = SafeJoinPath(path, part);
-        if (path.isEmpty())
-            return QString();
-    }
-    return path;
+        QString path = folder;
+        for (const QString &part : parts) {
+            if (part.isEmpty() || part.trimmed() != part)
+                return QString();
+            path = SafeJoinPath(path, part);
+            if (path.isEmpty())
+                return QString();
+        }
+        return path;
+    });
 }
 
 QString TFileTransManager::CheckExistsTargetPath(const QString &targetPath, bool isDir,
                                                  bool renameExecutable)
 {
-    if (isDir) {
-        const QString folder = WithTrailingSlash(targetPath);
-        QDir().mkpath(folder);
-        return folder;
-    }
-    const QFileInfo info(targetPath);
-    const QString name = info.fileName();
-    const qsizetype dot = name.lastIndexOf(u'.');
-    QString ext = dot >= 0 ? name.mid(dot) : QString();
-    const QString base = dot >= 0 ? name.left(dot) : name;
-    QString alternative;
-    if (renameExecutable && IsExecutableFile(targetPath)) {
-        ext += RenamedSuffix;
-        alternative = targetPath + RenamedSuffix;
-    }
-    const auto taken = [](const QString &p) {
-        const QFileInfo i(p);
-        return i.exists() || i.isSymLink();
-    };
-    if (!taken(targetPath) && (alternative.isEmpty() || !taken(alternative)))
-        return targetPath;
-    const QString folder = WithTrailingSlash(info.path());
-    for (int i = 1;; ++i) {
-        const QString candidate = folder + base + u'(' + QString::number(i) + u')' + ext;
-        if (!taken(candidate))
-            return candidate;
-    }
+    return Guarded(Site("TFileTransManager.CheckExistsTargetPath"), [&]() -> QString {
+        if (isDir) {
+            const QString folder = WithTrailingSlash(targetPath);
+            QDir().mkpath(folder);
+            return folder;
+        }
+        const QFileInfo info(targetPath);
+        const QString name = info.fileName();
+        const qsizetype dot = name.lastIndexOf(u'.');
+        QString ext = dot >= 0 ? name.mid(dot) : QString();
+        const QString base = dot >= 0 ? name.left(dot) : name;
+        QString alternative;
+        if (renameExecutable && IsExecutableFile(targetPath)) {
+            ext += RenamedSuffix;
+            alternative = targetPath + RenamedSuffix;
+        }
+        const auto taken = [](const QString &p) {
+            const QFileInfo i(p);
+            return i.exists() || i.isSymLink();
+        };
+        if (!taken(targetPath) && (alternative.isEmpty() || !taken(alternative)))
+            return targetPath;
+        const QString folder = WithTrailingSlash(info.path());
+        for (int i = 1;; ++i) {
+            const QString candidate = folder + base + u'(' + QString::number(i) + u')' + ext;
+            if (!taken(candidate))
+                return candidate;
+        }
+    });
 }
 
 void TFileTransManager::Receiver_OnTransmitFilesRequest(const TFileTransSessionPtr &session,
