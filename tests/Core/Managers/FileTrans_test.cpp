@@ -551,6 +551,44 @@ TEST(FileTransManager, ResumedFileMovesOnlyItsMissingBlocks)
     EXPECT_EQ(*pair.RelayedPieces().begin(), 129);
 }
 
+TEST(FileTransManager, TransferCancelledMidWayResumesInANewSession)
+{
+    TPair pair(TPath::Relay);
+    ASSERT_TRUE(pair.Ok());
+    pair.A.Manager->Tuning.Sender.InFlight = 1; // slow enough to stop half-way
+    const QByteArray file = Pattern(30 * P2PFile::BlockSize, 3);
+    const QString source = pair.Dir.filePath("long.bin");
+    ASSERT_TRUE(WriteFile(source, file));
+    const QString target = pair.Dir.filePath("in/long.bin");
+    const QString first = pair.Offer(source, target);
+    ASSERT_FALSE(first.isEmpty());
+    const auto held = [&] {
+        pair.B.Manager->Lock();
+        const TFileTransSessionPtr s = pair.B.Manager->FindSessionBySID(first, false);
+        const TP2PFileReceiver *r = s ? s->P2PReceiver() : nullptr;
+        const int64_t bytes = r ? r->GetReceivedBytes() : 0;
+        pair.B.Manager->UnLock();
+        return bytes;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return held() >= 2 * P2PFile::BlockSize; }));
+    pair.B.Manager->CancelFile(first);
+    ASSERT_TRUE(WaitUntil([&] { return pair.A.Only() == nullptr; }));
+    EXPECT_FALSE(QFileInfo::exists(target));
+    ASSERT_TRUE(QFileInfo::exists(target + ".info.tmp"));
+
+    pair.A.Manager->Tuning.Sender.InFlight = 8;
+    pair.Server.ClearReceived();
+    ASSERT_FALSE(pair.Offer(source, target).isEmpty());
+    ASSERT_TRUE(pair.BothComplete());
+    EXPECT_EQ(ReadFile(target), file);
+    const auto responses = pair.B.Session.Sent("FileTrans.TransmitFilesResponse");
+    ASSERT_GE(responses.size(), 3u);
+    const qint64 resumed = responses[responses.size() - 2]->ReadInt64("hasrecvbytes");
+    EXPECT_GE(resumed, 2 * P2PFile::BlockSize);
+    EXPECT_EQ(resumed % P2PFile::BlockSize, 0);
+    EXPECT_EQ(*pair.RelayedPieces().begin(), resumed / P2PFile::PieceSize + 1);
+}
+
 TEST(FileTransManager, RefusedAndCancelledSessionsEndOnBothSides)
 {
     TPair pair;
