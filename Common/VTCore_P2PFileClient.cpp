@@ -150,6 +150,19 @@ TP2PFileClient::~TP2PFileClient()
     Disconnect();
 }
 
+void TP2PFileClient::SendNow(P2P::Bytes datagram)
+{
+    SendTo(datagram, Direct() ? PeerAddr() : ServerAddr());
+}
+
+void TP2PFileClient::SendNow(TP2PClient &client, P2P::Bytes datagram)
+{
+    if (auto *file = dynamic_cast<TP2PFileClient *>(&client))
+        file->SendNow(datagram);
+    else
+        client.QueueDatagram(datagram);
+}
+
 void TP2PFileClient::ProcP2PMsgItem(P2P::Bytes datagram, const sockaddr_in &from)
 {
     // The base has checked Size against the length and that channel data

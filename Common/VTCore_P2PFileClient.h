@@ -77,6 +77,16 @@ class TP2PFileClient : public TP2PClient
 public:
     ~TP2PFileClient() override;
 
+    // Sends a datagram now, on the calling thread, where the send thread
+    // would (the peer when Direct, else the server). The window of 8 pieces
+    // is clocked by acknowledgements, so every thread hop on the way adds to
+    // the round trip that bounds the rate: pieces and acknowledgements skip
+    // the send queue.
+    void SendNow(P2P::Bytes datagram);
+    // The same through whatever client a channel has (queued when it is not
+    // a file client).
+    static void SendNow(TP2PClient &client, P2P::Bytes datagram);
+
     // Datagrams of types 1001/1002 that failed their checks or named no
     // channel of the matching kind.
     long long DroppedFileDatagrams() const { return FDroppedFile.load(); }

@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <sys/file.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -43,6 +46,24 @@ void AppendI64(QByteArray &a, int64_t value)
 int64_t MapSize(int64_t blockCount)
 {
     return (blockCount + 7) / 8;
+}
+
+bool ConfinedTarget(const QString &target)
+{
+    if (!QDir::isAbsolutePath(target) || target.contains(QChar(0)))
+        return false;
+    const QStringList parts = QDir::fromNativeSeparators(target).split(u'/');
+    return !parts.contains(QStringLiteral("..")) && !parts.contains(QStringLiteral("."));
+}
+
+// Nothing there, or a file (or link) in a folder we may write to.
+bool Replaceable(const QFileInfo &info)
+{
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    if (info.isDir() && !info.isSymLink())
+        return false;
+    return QFileInfo(info.absolutePath()).isWritable();
 }
 
 bool BitSet(const QByteArray &map, int64_t block)
@@ -99,10 +120,16 @@ bool TP2PFileReceiver::AssignFile(const QString &targetFile, int64_t fileSize)
         FFileAssigned = false;
         FCompleted = false;
         FWriteFailed = false;
+        // The session confines peer-offered names to their folder; this is
+        // the second line: only an absolute path free of ".." is written to.
+        if (!ConfinedTarget(target))
+            throw Exception(QStringLiteral("refused target %1").arg(target));
         const QFileInfo info(target);
         if (!QDir().mkpath(info.absolutePath()))
             throw Exception(QStringLiteral("cannot create the folder of %1").arg(target));
-        if ((info.exists() || info.isSymLink()) && !QFile::remove(target))
+        // The user's file stays until the new one is complete; it is replaced
+        // then by one rename. Here it only has to be replaceable.
+        if (!Replaceable(info))
             throw Exception(QStringLiteral("目标文件已存在，无法删除"));
 
         const QString dataName = DataFileName(target);
@@ -115,14 +142,21 @@ bool TP2PFileReceiver::AssignFile(const QString &targetFile, int64_t fileSize)
         FDataStream.setFileName(dataName);
         if (!FDataStream.open(QIODevice::ReadWrite))
             throw Exception(QStringLiteral("cannot open %1").arg(dataName));
+        // Two sessions writing one target would interleave their blocks.
+        if (::flock(FDataStream.handle(), LOCK_EX | LOCK_NB) != 0) {
+            FDataStream.close();
+            throw Exception(QStringLiteral("%1 is being received already").arg(target));
+        }
         FDataStream.setPermissions(FilePermissions);
-        if (FDataStream.size() != fileSize && !FDataStream.resize(fileSize))
+        const bool sized = FDataStream.size() == fileSize;
+        if (!sized && !FDataStream.resize(fileSize))
             throw Exception(QStringLiteral("cannot size %1").arg(dataName));
         FDataStream.seek(0);
 
         // Recorded progress counts only when the bytes it stands for are
-        // still there.
-        if (!dataExisted || !QFileInfo::exists(infoName) || !ReadRecvFileInfo(infoName, fileSize)) {
+        // still there: a data file created or resized now holds none of them.
+        if (!dataExisted || !sized || !QFileInfo::exists(infoName) ||
+            !ReadRecvFileInfo(infoName, fileSize)) {
             QFile::remove(infoName);
             BuildRecvFileInfo(infoName, fileSize);
         }
@@ -272,7 +306,7 @@ void TP2PFileReceiver::ReportArrivedPiece(int64_t pieceId)
         if (!c)
             return;
         ack.Destination = P2P::EndpointOf(c->PeerAddr());
-        c->QueueDatagram(P2P::BytesOf(P2PFile::BuildAck(ack)));
+        TP2PFileClient::SendNow(*c, P2P::BytesOf(P2PFile::BuildAck(ack)));
     });
 }
 
@@ -347,6 +381,12 @@ void TP2PFileReceiver::ReplayLoop(const TThread &thread)
         if (!WriteFileBlockData(buffer.data(), length, block)) {
             // Reported; progress stops here rather than count unwritten bytes.
             FWriteFailed = true;
+            if (OnWriteFailed) {
+                try {
+                    OnWriteFailed(this);
+                } catch (...) {
+                }
+            }
             continue;
         }
         {
@@ -408,10 +448,12 @@ void TP2PFileReceiver::DoComplete()
         const QString dataName = FDataStream.fileName();
         const QString infoName = FInfoStream.fileName();
         CloseFiles();
-        QFile::remove(infoName);
-        QFile::remove(FTargetFile);
-        if (!QFile::rename(dataName, FTargetFile))
+        // rename() replaces an existing target atomically: the user's old
+        // file is there until the new one takes its place.
+        if (::rename(QFile::encodeName(dataName).constData(),
+                     QFile::encodeName(FTargetFile).constData()) != 0)
             throw Exception(QStringLiteral("cannot rename %1").arg(dataName));
+        QFile::remove(infoName);
         QFile::setPermissions(FTargetFile, FilePermissions);
     }
     FCompleted = true;

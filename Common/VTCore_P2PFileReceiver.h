@@ -43,10 +43,15 @@ public:
     TP2PFileReceiver();
     ~TP2PFileReceiver() override;
 
+    // Once per file, on the replay thread: a block could not be written, so
+    // the file cannot complete.
+    using TWriteFailedEvent = std::function<void(TP2PFileReceiver *)>;
+
     // Set while inactive.
     TP2PFileReceiverOptions Options;
     TRecvFileDataEvent OnRecvFileData;
     TCompleteEvent OnComplete;
+    TWriteFailedEvent OnWriteFailed;
 
     // targetFile is the full path the file will have; the caller has
     // confined it to its folder.
@@ -65,6 +70,7 @@ public:
     int64_t RecvTotal() const { return FRecvTotal.load(); }
     double RecvRate() const;
     bool Completed() const { return FCompleted.load(); }
+    bool WriteFailed() const { return FWriteFailed.load(); }
     size_t StoredPieces() const;
 
 private:

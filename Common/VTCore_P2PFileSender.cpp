@@ -141,6 +141,8 @@ void TP2PFileSender::GetArrivedPieceReport(int64_t pieceId)
     Guarded(Site("TP2PFileSender.GetArrivedPieceReport"), [&] {
         if (!Active())
             return;
+        uint32_t firstSent = 0;
+        bool low = false;
         {
             std::lock_guard guard(FItemsLock);
             const auto it = std::lower_bound(
@@ -149,8 +151,19 @@ void TP2PFileSender::GetArrivedPieceReport(int64_t pieceId)
             if (it == FItems.end() || it->PieceId != pieceId)
                 return;
             FItems.erase(it);
+            // The piece that moved into the window goes out now, on the
+            // acknowledgement's own thread: waking the send thread for it
+            // would add a thread hop to every round trip.
+            firstSent = SendDue();
+            low = FItems.size() < size_t(std::max(2, Options.ReadyPieces) / 2);
         }
-        FWake.SetEvent();
+        if (firstSent)
+            UpdateRate(firstSent);
+        // The send thread reads ahead again once half the read-ahead is gone
+        // (and on its own every poll): waking it on every acknowledgement
+        // would only make it contend for the pieces' lock.
+        if (low)
+            FWake.SetEvent();
     });
 }
 
@@ -211,7 +224,7 @@ void TP2PFileSender::SendPieceData(TP2PFileSendedPieceItem &item)
                             item.PieceData.data(), item.PieceLength);
     WithClient([&](TP2PClient *c) {
         if (c)
-            c->QueueDatagram(P2P::BytesOf(datagram));
+            TP2PFileClient::SendNow(*c, P2P::BytesOf(datagram));
     });
 }
 
@@ -234,24 +247,31 @@ void TP2PFileSender::SendRound()
             FItems.push_back(item);
             ++FNextPiece;
         }
-        const int64_t now = SteadyMilliseconds();
-        const size_t inFlight = std::min(FItems.size(), size_t(std::max(1, Options.InFlight)));
-        for (size_t i = 0; i < inFlight; ++i) {
-            TP2PFileSendedPieceItem &item = FItems[i];
-            if (item.SendCount != 0) {
-                if (now - item.LastSendTick < Options.ResendInterval.count())
-                    continue;
-                ++FResends;
-            } else {
-                firstSent += item.PieceLength;
-            }
-            SendPieceData(item);
-            item.LastSendTick = now;
-            ++item.SendCount;
-        }
+        firstSent = SendDue();
     }
     if (firstSent)
         UpdateRate(firstSent);
+}
+
+uint32_t TP2PFileSender::SendDue()
+{
+    uint32_t firstSent = 0;
+    const int64_t now = SteadyMilliseconds();
+    const size_t inFlight = std::min(FItems.size(), size_t(std::max(1, Options.InFlight)));
+    for (size_t i = 0; i < inFlight; ++i) {
+        TP2PFileSendedPieceItem &item = FItems[i];
+        if (item.SendCount != 0) {
+            if (now - item.LastSendTick < Options.ResendInterval.count())
+                continue;
+            ++FResends;
+        } else {
+            firstSent += item.PieceLength;
+        }
+        SendPieceData(item);
+        item.LastSendTick = now;
+        ++item.SendCount;
+    }
+    return firstSent;
 }
 
 void TP2PFileSender::UpdateRate(uint32_t count)

@@ -41,7 +41,8 @@ struct TP2PFileSenderOptions {
 class TP2PFileSender : public TP2PFileChannel
 {
 public:
-    // (sender, rate in KB/s, file size, bytes sent), on the send thread.
+    // (sender, rate in KB/s, file size, bytes sent), on the send thread or
+    // the client's receive thread (which sends on each acknowledgement).
     using TSendFileDataEvent = std::function<void(TP2PFileSender *, double, int64_t, int64_t)>;
 
     TP2PFileSender();
@@ -76,6 +77,9 @@ private:
     friend class TSendThread;
 
     void SendRound();
+    // Sends what is due among the first pieces (under FItemsLock); the bytes
+    // of the pieces sent for the first time.
+    uint32_t SendDue();
     bool ReadPieceData(TP2PFileSendedPieceItem &item);
     void SendPieceData(TP2PFileSendedPieceItem &item);
     void UpdateRate(uint32_t count);

@@ -30,6 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!dataFile.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         !infoFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
         std::abort();
+    // A data file of the right size, so that the information is weighed
+    // (one of another size restarts the file without reading it).
+    dataFile.resize(fileSize);
     infoFile.write(reinterpret_cast<const char *>(data), qint64(size));
     infoFile.close();
     dataFile.close();

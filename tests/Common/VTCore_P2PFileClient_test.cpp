@@ -1,3 +1,4 @@
+#include "ImpairmentProxy.h"
 #include "P2PTestKit.h"
 #include "TestP2PServer.h"
 #include "TestWait.h"
@@ -12,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <set>
 #include <thread>
@@ -107,6 +111,20 @@ struct TTransfer {
         Receiver.SetRemoteChannelId(Sender.ChannelId());
         Sender.Options.ResendInterval = 30ms;
         Receiver.OnComplete = [this](TP2PFileReceiver *) { ++Completions; };
+        return true;
+    }
+
+    // Sends the direct path through the proxy's two sides (127.0.0.4 facing
+    // the sender, 127.0.0.5 facing the receiver).
+    bool Through(TImpairmentProxy &proxy, const TImpairmentProxy::TImpairment &impairment)
+    {
+        if (!proxy.Start("127.0.0.4", "127.0.0.5", impairment))
+            return false;
+        proxy.SetClients(Addr("127.0.0.2", A.LocalPort()), Addr("127.0.0.3", B.LocalPort()));
+        A.SetRemoteIP("127.0.0.4");
+        A.SetRemotePort(proxy.PortA());
+        B.SetRemoteIP("127.0.0.5");
+        B.SetRemotePort(proxy.PortB());
         return true;
     }
 
@@ -280,6 +298,27 @@ TEST(P2PFileTransfer, LossyDirectPathStillDeliversIdentical)
     EXPECT_GT(t.Sender.Resends(), 0);
 }
 
+TEST(P2PFileTransfer, ImpairedPathWithLossReorderingAndDuplicatesDeliversIdentical)
+{
+    TTransfer t;
+    ASSERT_TRUE(t.Setup(true));
+    t.Sender.Options.ResendInterval = 100ms; // above the path's round trip
+    TImpairmentProxy proxy;
+    TImpairmentProxy::TImpairment bad;
+    bad.Loss = 0.02;
+    bad.Duplicate = 0.02;
+    bad.Delay = 20ms;
+    bad.Jitter = 5ms;
+    ASSERT_TRUE(t.Through(proxy, bad));
+    const QByteArray file = Pattern(3 * BlockSize + 999, 10);
+    ASSERT_TRUE(t.Run(file));
+    EXPECT_TRUE(t.Delivered(file));
+    EXPECT_EQ(t.Completions.load(), 1);
+    EXPECT_GT(proxy.Dropped(), 0);
+    EXPECT_GT(proxy.Duplicated(), 0);
+    EXPECT_GT(proxy.Reordered(), 0);
+}
+
 TEST(P2PFileTransfer, ResumesAfterInterruptionFromRecordedBlocks)
 {
     const QByteArray file = Pattern(400001, 5); // 7 blocks
@@ -338,26 +377,27 @@ TEST(P2PFileReceiver, UntrustworthyResumeStateRestartsFromZero)
     struct Case {
         const char *Name;
         QByteArray Info;
-        bool KeepData;
+        int64_t DataSize; // -1: no data file
         int64_t Expected;
     };
     const Case cases[] = {
-        {"valid", info(size, 2 * BlockSize, 4, 0x60), true, 2 * BlockSize},
-        {"other size", info(size + 1, 2 * BlockSize, 4, 0x60), true, 0},
-        {"past the end", info(size, 1LL << 40, 4, 0x60), true, 0},
-        {"negative", info(size, -BlockSize, 4, 0x60), true, 0},
-        {"not whole blocks", info(size, BlockSize + 5, 4, 0x60), true, 0},
-        {"map disagrees", info(size, 2 * BlockSize, 4, 0x50), true, 0},
-        {"block count", info(size, 2 * BlockSize, 9, 0x60), true, 0},
-        {"truncated", info(size, 2 * BlockSize, 4, 0x60).left(20), true, 0},
-        {"data file gone", info(size, 2 * BlockSize, 4, 0x60), false, 0},
+        {"valid", info(size, 2 * BlockSize, 4, 0x60), size, 2 * BlockSize},
+        {"other size", info(size + 1, 2 * BlockSize, 4, 0x60), size, 0},
+        {"past the end", info(size, 1LL << 40, 4, 0x60), size, 0},
+        {"negative", info(size, -BlockSize, 4, 0x60), size, 0},
+        {"not whole blocks", info(size, BlockSize + 5, 4, 0x60), size, 0},
+        {"map disagrees", info(size, 2 * BlockSize, 4, 0x50), size, 0},
+        {"block count", info(size, 2 * BlockSize, 9, 0x60), size, 0},
+        {"truncated", info(size, 2 * BlockSize, 4, 0x60).left(20), size, 0},
+        {"data file gone", info(size, 2 * BlockSize, 4, 0x60), -1, 0},
+        {"data file cut short", info(size, 2 * BlockSize, 4, 0x60), 100, 0},
     };
     TLoneReceiver r;
     ASSERT_TRUE(r.Setup());
     for (const Case &c : cases) {
         QFile::remove(r.Target() + ".data.tmp");
-        if (c.KeepData) {
-            ASSERT_TRUE(WriteFile(r.Target() + ".data.tmp", QByteArray(100, 'x')));
+        if (c.DataSize >= 0) {
+            ASSERT_TRUE(WriteFile(r.Target() + ".data.tmp", QByteArray(c.DataSize, 'x')));
         }
         ASSERT_TRUE(WriteFile(r.Target() + ".info.tmp", c.Info));
         ASSERT_TRUE(r.Receiver.AssignFile(r.Target(), size)) << c.Name;
@@ -365,15 +405,41 @@ TEST(P2PFileReceiver, UntrustworthyResumeStateRestartsFromZero)
         EXPECT_EQ(QFileInfo(r.Target() + ".data.tmp").size(), size) << c.Name;
         EXPECT_EQ(QFileInfo(r.Target() + ".info.tmp").size(), 25) << c.Name;
     }
-    EXPECT_FALSE(r.Receiver.AssignFile(r.Target(), 0));
-    EXPECT_FALSE(r.Receiver.AssignFile("  ", 10));
-    // An old target is replaced; one that cannot be deleted fails the call.
-    ASSERT_TRUE(WriteFile(r.Target(), "old"));
-    ASSERT_TRUE(r.Receiver.AssignFile(r.Target(), size));
-    EXPECT_FALSE(QFileInfo::exists(r.Target()));
+    // Refused: no size, no name, a relative or climbing path, a folder in
+    // the way, and a target another receiver is writing.
     const QString busy = r.Dir.filePath("busy");
     ASSERT_TRUE(QDir().mkpath(busy + "/inside"));
-    EXPECT_FALSE(r.Receiver.AssignFile(busy, size));
+    TP2PFileReceiver other;
+    ASSERT_TRUE(other.AssignFile(r.Dir.filePath("taken.bin"), 10));
+    for (const auto &[target, fileSize] :
+         std::initializer_list<std::pair<QString, int64_t>>{{r.Target(), 0},
+                                                            {"  ", 10},
+                                                            {"relative/t.bin", 10},
+                                                            {r.Dir.path() + "/busy/../t2.bin", 10},
+                                                            {busy, size},
+                                                            {r.Dir.filePath("taken.bin"), 10}})
+        EXPECT_FALSE(r.Receiver.AssignFile(target, fileSize)) << target.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(r.Dir.filePath("t2.bin.data.tmp")));
+}
+
+TEST(P2PFileReceiver, UsersFileStaysUntilTheNewOneIsComplete)
+{
+    TLoneReceiver r;
+    ASSERT_TRUE(r.Setup());
+    ASSERT_TRUE(WriteFile(r.Target(), "the user's old file"));
+    const QByteArray file = Pattern(1500, 9);
+    ASSERT_TRUE(r.Receiver.AssignFile(r.Target(), file.size()));
+    std::atomic<int> completions{0};
+    r.Receiver.OnComplete = [&](TP2PFileReceiver *) { ++completions; };
+    r.Receiver.Start();
+    const uint8_t id = uint8_t(r.Receiver.ChannelId());
+    r.Send(Piece(id, 2, file));
+    ASSERT_TRUE(r.Server.WaitUntil([&] { return r.Acks().size() >= 1; }, Patience));
+    EXPECT_EQ(ReadFile(r.Target()), "the user's old file");
+    r.Send(Piece(id, 1, file));
+    ASSERT_TRUE(WaitUntil([&] { return completions.load() == 1; }));
+    EXPECT_EQ(ReadFile(r.Target()), file);
+    EXPECT_FALSE(QFileInfo::exists(r.Target() + ".data.tmp"));
 }
 
 TEST(P2PFileReceiver, AcknowledgesOnlyPiecesThatFitTheFile)
@@ -424,6 +490,48 @@ TEST(P2PFileReceiver, AcknowledgesOnlyPiecesThatFitTheFile)
     EXPECT_EQ(completions.load(), 1);
 }
 
+TEST(P2PFileReceiver, BlockThatCannotBeWrittenIsNeverCountedNorCompleted)
+{
+    TLoneReceiver r;
+    ASSERT_TRUE(r.Setup());
+    const QByteArray file = Pattern(3 * BlockSize, 11);
+    ASSERT_TRUE(r.Receiver.AssignFile(r.Target(), file.size()));
+    std::atomic<int> completions{0}, failures{0};
+    r.Receiver.OnComplete = [&](TP2PFileReceiver *) { ++completions; };
+    r.Receiver.OnWriteFailed = [&](TP2PFileReceiver *) { ++failures; };
+    // Writes past the first block fail from now on (EFBIG, as on a full disk).
+    struct TFileSizeLimit {
+        rlimit Old{};
+        explicit TFileSizeLimit(rlim_t limit)
+        {
+            std::signal(SIGXFSZ, SIG_IGN);
+            getrlimit(RLIMIT_FSIZE, &Old);
+            rlimit l = Old;
+            l.rlim_cur = limit;
+            setrlimit(RLIMIT_FSIZE, &l);
+        }
+        ~TFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &Old); }
+    } limit(BlockSize);
+    r.Receiver.Start();
+    const uint8_t id = uint8_t(r.Receiver.ChannelId());
+    for (int64_t n = 1; n <= 3 * P2PFile::PiecesPerBlock; ++n) {
+        r.Send(Piece(id, n, file));
+        if (n % 16 == 0) {
+            ASSERT_TRUE(
+                r.Server.WaitUntil([&] { return int64_t(r.Acks().size()) >= n; }, Patience));
+        }
+    }
+    ASSERT_TRUE(WaitUntil([&] { return failures.load() == 1; }));
+    EXPECT_EQ(r.Receiver.GetReceivedBytes(), BlockSize);
+    EXPECT_EQ(completions.load(), 0);
+    EXPECT_FALSE(QFileInfo::exists(r.Target()));
+    QByteArray info = ReadFile(r.Target() + ".info.tmp");
+    ASSERT_EQ(info.size(), 25);
+    int64_t received = 0;
+    std::memcpy(&received, info.constData() + 8, 8);
+    EXPECT_EQ(received, BlockSize);
+}
+
 TEST(P2PFileSender, KeepsReadyWindowAndResendsUntilAcknowledged)
 {
     TestP2PServer server;
@@ -469,7 +577,7 @@ TEST(P2PFileSender, KeepsReadyWindowAndResendsUntilAcknowledged)
             return false;
         },
         Patience));
-    EXPECT_EQ(sender.PendingPieces(), 513u);
+    EXPECT_TRUE(WaitUntil([&] { return sender.PendingPieces() == 513u; })); // read ahead again
     EXPECT_EQ(client.DroppedFileDatagrams(), 1);
 
     // A resumed start: sent bytes count the pieces before it.

@@ -12,6 +12,8 @@
 #include "VTCore_CurrentUser.h"
 #include "VTCore_DelayDown.h"
 #include "VTCore_Departments.h"
+#include "VTCore_FileTrans.h"
+#include "VTCore_FileTransHost.h"
 #include "VTCore_FirebirdEmbedded.h"
 #include "VTCore_FrameBody.h"
 #include "VTCore_Groups.h"
@@ -188,6 +190,12 @@ TVelotalkClient::TVelotalkClient()
     };
     chatHooks.UpdateDataWhenLogout = [this] { FChatManager->UpdateDataWhenLogout(); };
     FLoginSession->SetSessionHooks(TSessionPart::ChatManager, std::move(chatHooks));
+    FFileTransHost = std::make_unique<TEngineFileTransHost>(*this);
+    FFileTransManager = std::make_unique<TFileTransManager>(FSession, *FFileTransHost);
+    FFileTransManager->InstallBindingEvents();
+    TSessionHooks fileTransHooks;
+    fileTransHooks.UpdateDataWhenLogout = [this] { FFileTransManager->UpdateDataWhenLogout(); };
+    FLoginSession->SetSessionHooks(TSessionPart::FileTransManager, std::move(fileTransHooks));
     TSessionHooks msgBoxHooks;
     msgBoxHooks.InitWhenLoginSuccess = [this](const TBTDOC20 &doc) {
         FMsgBoxManager->InitWhenLoginSuccess(doc);
@@ -242,6 +250,8 @@ TVelotalkClient::~TVelotalkClient()
         FWebVisitorManager.reset();
         FRecentItemManager.reset();
         FChatManager.reset();
+        FFileTransManager.reset();
+        FFileTransHost.reset();
         FMsgBoxManager.reset();
         FUSERDBManager.reset();
         FSearchManager.reset();

@@ -30,6 +30,8 @@ struct TChatEventHost;
 class TContactManager;
 class TDelayDownItemList;
 class TDepartmentManager;
+class TEngineFileTransHost;
+class TFileTransManager;
 class TGroupManager;
 class THiddenWindow;
 enum class TEngineEvent;
@@ -87,6 +89,7 @@ public:
     TWebVisitorManager *WebVisitorManager() const { return FWebVisitorManager.get(); }
     TRecentItemManager *RecentItemManager() const { return FRecentItemManager.get(); }
     TChatManager *ChatManager() const { return FChatManager.get(); }
+    TFileTransManager *FileTransManager() const { return FFileTransManager.get(); }
     TMsgBoxManager *MsgBoxManager() const { return FMsgBoxManager.get(); }
     // The history database; open from login to logout.
     TUSERDBManager *USERDBManager() const { return FUSERDBManager.get(); }
@@ -229,6 +232,9 @@ private:
     std::unique_ptr<TWebVisitorManager> FWebVisitorManager;
     std::unique_ptr<TRecentItemManager> FRecentItemManager;
     std::unique_ptr<TChatManager> FChatManager;
+    // The host outlives its manager.
+    std::unique_ptr<TEngineFileTransHost> FFileTransHost;
+    std::unique_ptr<TFileTransManager> FFileTransManager;
     std::unique_ptr<TMsgBoxManager> FMsgBoxManager;
     // Also the chat's history (IChatHistory).
     std::unique_ptr<TUSERDBManager> FUSERDBManager;

@@ -110,7 +110,7 @@ void TestP2PServer::Handle(const uint8_t *data, size_t length, const sockaddr_in
         const RegisterMode mode = FMode;
         if (mode == RegisterMode::Silent)
             return;
-        P2P::TRegisterAnswer answer{P2P::EndpointOf(from),
+        P2P::TRegisterAnswer answer{FNat ? MappedEndpoint(from) : P2P::EndpointOf(from),
                                     uint8_t(mode == RegisterMode::AnswerZero ? 0 : 1)};
         SendTo(P2P::BuildRegisterAnswer(answer), from);
         if (mode == RegisterMode::AnswerTwice) {
@@ -137,6 +137,25 @@ void TestP2PServer::Forward(const uint8_t *data, size_t length, const uint8_t *e
     to.sin_family = AF_INET;
     std::memcpy(&to.sin_addr.s_addr, endpoint, 4);
     std::memcpy(&to.sin_port, endpoint + 4, 2);
+    const auto mapped = FMappedToReal.find({to.sin_addr.s_addr, to.sin_port});
+    if (mapped != FMappedToReal.end())
+        to = mapped->second;
     if (IsLoopback(to.sin_addr.s_addr))
         FSocket.SendTo(data, length, to);
+}
+
+P2P::TEndpoint TestP2PServer::MappedEndpoint(const sockaddr_in &client)
+{
+    auto &hole = FHoles[{client.sin_addr.s_addr, client.sin_port}];
+    if (!hole) {
+        hole = std::make_unique<TUdpSocket>();
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr = client.sin_addr;
+        if (hole->Create() != 0 || hole->Bind(at) != 0)
+            return P2P::EndpointOf(client);
+        const sockaddr_in bound = hole->LocalAddress();
+        FMappedToReal[{bound.sin_addr.s_addr, bound.sin_port}] = client;
+    }
+    return P2P::EndpointOf(hole->LocalAddress());
 }

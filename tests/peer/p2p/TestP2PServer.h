@@ -6,6 +6,7 @@
 // (unless recording is off) so that tests can check what clients sent.
 
 #include "UdpSocket.h"
+#include "VTCore_P2PDatagrams.h"
 
 #include <QByteArray>
 #include <QList>
@@ -16,6 +17,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -52,6 +55,12 @@ public:
     // A passive server only records: it answers, forwards and relays nothing
     // (a stranger's socket in tests).
     void SetPassive(bool on) { FPassive = on; }
+    // Simulated NAT: a client registering from now on learns a reflexive
+    // port that is not its own (a socket of the server's on the client's
+    // address, which swallows what reaches it), and the server maps it back
+    // when it forwards probes and relays channel datagrams. Direct probes
+    // therefore fail and the relay carries the data.
+    void SetNatMode(bool on) { FNat = on; }
 
     int RegisterRequests() const { return FRegisterRequests; }
     int ProbesForwarded() const { return FProbesForwarded; }
@@ -70,6 +79,8 @@ private:
     void Run();
     void Handle(const uint8_t *data, size_t length, const sockaddr_in &from);
     void Forward(const uint8_t *data, size_t length, const uint8_t *endpoint);
+    // The reflexive endpoint reported for a client in NAT mode.
+    P2P::TEndpoint MappedEndpoint(const sockaddr_in &client);
 
     TUdpSocket FSocket;
     std::thread FThread;
@@ -78,6 +89,11 @@ private:
     std::atomic<RegisterMode> FMode{RegisterMode::Answer};
     std::atomic<bool> FRecording{true};
     std::atomic<bool> FPassive{false};
+    std::atomic<bool> FNat{false};
+    // NAT mode: the swallowing socket of each client, and which client each
+    // mapped endpoint stands for. Server thread only.
+    std::map<std::pair<uint32_t, uint16_t>, std::unique_ptr<TUdpSocket>> FHoles;
+    std::map<std::pair<uint32_t, uint16_t>, sockaddr_in> FMappedToReal;
     std::atomic<int> FRegisterRequests{0};
     std::atomic<int> FProbesForwarded{0};
     std::atomic<long long> FRelayed{0};

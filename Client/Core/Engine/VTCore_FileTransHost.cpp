@@ -1,0 +1,54 @@
+#include "VTCore_FileTransHost.h"
+
+#include "VTCore_Contacts.h"
+#include "VTCore_Departments.h"
+#include "VTCore_ServerInfo.h"
+#include "VTCore_SystemConfig.h"
+#include "VTCore_VelotalkClient.h"
+
+quint8 TEngineFileTransHost::SafeLevel() const
+{
+    return FClient.SystemConfig().FileTransOptions.SafeLevel;
+}
+
+bool TEngineFileTransHost::RenameExecuteFile() const
+{
+    return FClient.SystemConfig().FileTransOptions.RenameExecuteFile;
+}
+
+QString TEngineFileTransHost::P2PServerHost() const
+{
+    return FClient.SystemConfig().NetworkOptions.CurrentNetwork().Address;
+}
+
+int TEngineFileTransHost::P2PServerPort() const
+{
+    return FClient.ServerInfo().P2PService;
+}
+
+bool TEngineFileTransHost::FindOtherUser(qint32 userId, QString &nickName,
+                                         QString &actualName) const
+{
+    // Contacts first, then the department users: a contact's record wins.
+    const QString key = QString::number(userId);
+    if (TContactManager *contacts = FClient.ContactManager())
+        if (const TContactPtr contact = contacts->FindContact(key, true)) {
+            nickName = contact->NickName;
+            actualName = contact->ActualName;
+            return true;
+        }
+    if (TDepartmentManager *departments = FClient.DepartmentManager())
+        if (const TDepartNodePtr user = departments->FindDepartUser(key)) {
+            nickName = user->NickName;
+            actualName = user->ActualName;
+            return true;
+        }
+    return false;
+}
+
+void TEngineFileTransHost::StrangerNeeded(qint32 userId, const QString &nickName,
+                                          const QString &actualName)
+{
+    if (TContactManager *contacts = FClient.ContactManager())
+        contacts->StrangerNeeded(userId, QString(), nickName, actualName, true);
+}

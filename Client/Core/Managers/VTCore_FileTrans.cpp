@@ -1,0 +1,1029 @@
+#include "VTCore_FileTrans.h"
+
+#include "BTDOC20.h"
+#include "VTBugReport.h"
+#include "VTCore_BindingEvents.h"
+#include "VTCore_Common.h"
+#include "VTCore_MsgId.h"
+#include "VTCore_P2PTraversal.h"
+#include "VTCore_Session.h"
+#include "VTException.h"
+#include "VTThread.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <netinet/in.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace
+{
+
+TErrorSite Site(const char *method)
+{
+    return {CorePackage, VTCore_FileTransUnit, method};
+}
+
+const QString CmdSendFile = QStringLiteral("FileTrans.SendFile");
+const QString CmdPrepareAcceptFile = QStringLiteral("FileTrans.PrepareAcceptFile");
+const QString CmdAcceptFile = QStringLiteral("FileTrans.AcceptFile");
+const QString CmdCancelFile = QStringLiteral("FileTrans.CancelFile");
+const QString CmdP2PRequest = QStringLiteral("FileTrans.FileTransP2PRequest");
+const QString CmdP2PResponse = QStringLiteral("FileTrans.FileTransP2PResponse");
+const QString CmdTransmitFilesRequest = QStringLiteral("FileTrans.TransmitFilesRequest");
+const QString CmdTransmitFilesResponse = QStringLiteral("FileTrans.TransmitFilesResponse");
+const QString CmdSessionComplete = QStringLiteral("FileTrans.FileTransSessionComplete");
+
+const QString NodeReceiverUserId = QStringLiteral("receiver_userid");
+const QString NodeSenderUserId = QStringLiteral("sender_userid");
+const QString NodeSenderNickName = QStringLiteral("sender_nickname");
+const QString NodeSenderActualName = QStringLiteral("sender_actualname");
+const QString NodeUserId = QStringLiteral("userid");
+const QString NodeRemoteUserId = QStringLiteral("remoteuserid");
+const QString NodeSid = QStringLiteral("sid");
+const QString NodeFileName = QStringLiteral("filename");
+const QString NodeIsDir = QStringLiteral("isdir");
+const QString NodeAllFileSize = QStringLiteral("allfilesize");
+const QString NodePrepareAccept = QStringLiteral("prepareaccept");
+const QString NodeAccepted = QStringLiteral("accepted");
+const QString NodeIsOfflineFiles = QStringLiteral("isofflinefiles");
+const QString NodeRefuseBySafeLevel = QStringLiteral("refusebysafelevel");
+const QString NodeServerIp = QStringLiteral("serverip");
+const QString NodeRemoteNetIp = QStringLiteral("remotenetip");
+const QString NodeRemoteNetPort = QStringLiteral("remotenetport");
+const QString NodeRemoteLocalPort = QStringLiteral("remotelocalport");
+const QString NodeRemoteChannelId = QStringLiteral("remotechannelid");
+const QString NodeNetworkDevices = QStringLiteral("networkdevices");
+const QString NodeNetworkDeviceNum = QStringLiteral("networkdevicenum");
+const QString NodeIpAddr = QStringLiteral("ipaddr");
+const QString NodeIpMask = QStringLiteral("ipmask");
+const QString NodeRemoteIp = QStringLiteral("remoteip");
+const QString NodeRemotePort = QStringLiteral("remoteport");
+const QString NodeP2PSuccess = QStringLiteral("p2psuccess");
+const QString NodeFileCount = QStringLiteral("filecount");
+const QString NodeTransmitFiles = QStringLiteral("transmitfiles");
+const QString NodeFileIndex = QStringLiteral("fileindex");
+const QString NodeFileSize = QStringLiteral("filesize");
+const QString NodeNeedTransmit = QStringLiteral("needtransmit");
+const QString NodeHasRecvBytes = QStringLiteral("hasrecvbytes");
+
+const QString RenamedSuffix = QStringLiteral(".重命名");
+
+// Received files are never executable.
+constexpr QFile::Permissions FilePermissions =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+
+QString WithTrailingSlash(const QString &path)
+{
+    return path.endsWith(u'/') ? path : path + u'/';
+}
+
+template <class Thread> void StopThread(std::unique_ptr<Thread> &thread)
+{
+    if (!thread)
+        return;
+    thread->Terminate();
+    thread->WaitFor();
+    thread.reset();
+}
+
+} // namespace
+
+// A one-shot step of a session on a thread of its own.
+class TFileTransStep : public TThread
+{
+public:
+    explicit TFileTransStep(std::function<void(TFileTransStep &)> body) : FBody(std::move(body)) {}
+    ~TFileTransStep() override { Stop(); }
+    // Waits up to span or until told to stop; false once told to stop.
+    bool Pause(std::chrono::milliseconds span) { return SleepFor(span); }
+
+protected:
+    void Execute() override { FBody(*this); }
+
+private:
+    std::function<void(TFileTransStep &)> FBody;
+};
+
+// ---- TFileTransSession ---------------------------------------------------------
+
+TFileTransSession::~TFileTransSession()
+{
+    ClearSession();
+}
+
+bool TFileTransSession::P2PDirect() const
+{
+    return FP2PClient && FP2PClient->Direct();
+}
+
+void TFileTransSession::ClearSession()
+{
+    StopThread(FSenderConnectThread);
+    StopThread(FReceiverConnectThread);
+    if (FP2PSender)
+        FP2PSender->SetActive(false);
+    if (FP2PReceiver)
+        FP2PReceiver->SetActive(false);
+    FP2PSender.reset();
+    FP2PReceiver.reset();
+    FP2PClient.reset();
+    Files.clear();
+}
+
+// ---- TFileTransManager ---------------------------------------------------------
+
+TFileTransManager::TFileTransManager(ISession &session, IFileTransHost &host)
+    : FSession(session), FHost(host), FContext(std::make_unique<QObject>())
+{
+}
+
+TFileTransManager::~TFileTransManager()
+{
+    FBindingEvents.clear();
+    std::vector<TFileTransSessionPtr> sessions;
+    {
+        std::lock_guard guard(FLock);
+        sessions.swap(FSessions);
+    }
+    sessions.clear(); // stops every thread and channel
+    FContext.reset();
+}
+
+TServerRoutes<TFileTransManager> TFileTransManager::Routes()
+{
+    using M = TFileTransManager;
+    static const TServerRoute<M> routes[] = {
+        {u"Server:SendFile", "TFileTransManager.OnServer_SendFileExecute", &M::HandleSendFile},
+        {u"Server:PrepareAcceptFile", "TFileTransManager.OnServer_PrepareAcceptFileExecute",
+         &M::HandlePrepareAcceptFile},
+        {u"Server:AcceptFile", "TFileTransManager.OnServer_AcceptFileExecute",
+         &M::HandleAcceptFile},
+        {u"Server:CancelFile", "TFileTransManager.OnServer_CancelFileExecute",
+         &M::HandleCancelFile},
+        {u"Server:FileTransP2PRequest", "TFileTransManager.OnServer_FileTransP2PRequestExecute",
+         &M::HandleFileTransP2PRequest},
+        {u"Server:FileTransP2PResponse", "TFileTransManager.OnServer_FileTransP2PResponseExecute",
+         &M::HandleFileTransP2PResponse},
+        {u"Server:TransmitFilesRequest", "TFileTransManager.OnServer_TransmitFilesRequestExecute",
+         &M::HandleTransmitFilesRequest},
+        {u"Server:TransmitFilesResponse", "TFileTransManager.OnServer_TransmitFilesResponseExecute",
+         &M::HandleTransmitFilesResponse},
+        {u"Server:FileTransSessionComplete",
+         "TFileTransManager.OnServer_FileTransSessionCompleteExecute",
+         &M::HandleFileTransSessionComplete},
+    };
+    return routes;
+}
+
+void TFileTransManager::InstallBindingEvents()
+{
+    Guarded(Site("TFileTransManager.InstallBindingEvents"), [&] {
+        if (!FBindingEvents.empty())
+            return;
+        for (const TServerRoute<TFileTransManager> &route : Routes())
+            FBindingEvents.push_back(std::make_unique<TBindingEvent>(
+                route.Name.toString(),
+                [this, handle = route.Handler](TBindingEvent *sender) {
+                    if (const auto *doc = static_cast<const TBTDOC20 *>(sender->Data))
+                        (this->*handle)(*doc);
+                },
+                true));
+    });
+}
+
+void TFileTransManager::Fire(const char *topic, TFileTransSession *session)
+{
+    BindingEventManager().Fire(0, QString::fromLatin1(topic), session, 0);
+}
+
+void TFileTransManager::PostRefresh(TFileTransSession &session)
+{
+    if (session.FRefreshPosted.exchange(true))
+        return;
+    const QString sid = session.SID;
+    QMetaObject::invokeMethod(
+        FContext.get(),
+        [this, sid] {
+            Guarded(Site("TFileTransManager.Refresh"), [&] {
+                std::lock_guard guard(FLock);
+                if (const TFileTransSessionPtr s = FindSessionBySID(sid, false)) {
+                    s->FRefreshPosted = false;
+                    Fire(FileTransTopics::RefreshSession, s.get());
+                }
+            });
+        },
+        Qt::QueuedConnection);
+}
+
+void TFileTransManager::PostCancel(const QString &sid, const QString &why)
+{
+    QMetaObject::invokeMethod(
+        FContext.get(),
+        [this, sid, why] {
+            Guarded(Site("TFileTransManager.CancelFile"), [&] {
+                std::lock_guard guard(FLock);
+                if (const TFileTransSessionPtr s = FindSessionBySID(sid, false))
+                    CancelWithReport(s, why);
+            });
+        },
+        Qt::QueuedConnection);
+}
+
+TFileTransSessionPtr TFileTransManager::FindSessionBySID(const QString &sid, bool lock) const
+{
+    return Guarded(Site("TFileTransManager.FindSessionBySID"), [&]() -> TFileTransSessionPtr {
+        std::unique_lock guard(FLock, std::defer_lock);
+        if (lock)
+            guard.lock();
+        for (const TFileTransSessionPtr &s : FSessions)
+            if (s->SID == sid)
+                return s;
+        return nullptr;
+    });
+}
+
+TFileTransSessionPtr TFileTransManager::SessionOf(const TBTDOC20 &doc) const
+{
+    const QString sid = doc.ReadString(NodeSid);
+    return sid.isEmpty() ? nullptr : FindSessionBySID(sid, false);
+}
+
+void TFileTransManager::RemoveSession(const TFileTransSessionPtr &session)
+{
+    std::lock_guard guard(FLock);
+    FSessions.erase(std::remove(FSessions.begin(), FSessions.end(), session), FSessions.end());
+    session->ClearSession();
+}
+
+QString TFileTransManager::FormatFileSize(qint64 bytes)
+{
+    const auto format = [](double value, const char *unit) {
+        return QString::number(value, 'f', 2) + QLatin1String(unit);
+    };
+    if (bytes / (qint64(1) << 30) > 0)
+        return format(double(bytes) / double(qint64(1) << 30), "GB");
+    if (bytes / (qint64(1) << 20) > 0)
+        return format(double(bytes) / double(qint64(1) << 20), "MB");
+    if (bytes / 1024 > 0)
+        return format(double(bytes) / 1024.0, "KB");
+    return QString::number(bytes) + u'B';
+}
+
+// ---- Offering ------------------------------------------------------------------
+
+void TFileTransManager::ListFiles(const TFileTransSession &session, TFileItems &files,
+                                  qint64 &total)
+{
+    files.clear();
+    total = 0;
+    if (session.IsDir) {
+        ListFilesRecursive(session.FileNameOrDir, files, total);
+    } else {
+        total = std::max<qint64>(0, GetFileSize64(session.FileNameOrDir));
+        files.append({session.FileNameOrDir, total, false});
+    }
+}
+
+bool TFileTransManager::SendFile(qint32 userId, const QString &fileName, QString &sid, bool offline)
+{
+    return Guarded(Site("TFileTransManager.SendFile"), [&] {
+        if (!FSession.Logined())
+            return false;
+        QString path = fileName.trimmed();
+        if (path.isEmpty())
+            return false;
+        const bool isDir = QFileInfo(path).isDir();
+        if (isDir)
+            path = WithTrailingSlash(path);
+        QString nickName, actualName;
+        if (!FHost.FindOtherUser(userId, nickName, actualName))
+            return false;
+        auto session = std::make_shared<TFileTransSession>();
+        session->Sender_UserId = FSession.CurrentUserId();
+        session->SenderIsMe = true;
+        session->Receiver_UserId = userId;
+        session->Receiver_NickName = nickName;
+        session->Receiver_ActualName = actualName;
+        session->SID = NewMsgId();
+        session->FileNameOrDir = path;
+        session->IsDir = isDir;
+        session->FileTime =
+            QLocale::system().toString(QDateTime::currentDateTime().date(), QLocale::ShortFormat) +
+            u' ' +
+            QLocale::system().toString(QDateTime::currentDateTime().time(), QLocale::LongFormat);
+        TFileItems files; // listed anew when the transfer starts
+        ListFiles(*session, files, session->AllFileSize);
+        {
+            std::lock_guard guard(FLock);
+            FSessions.insert(FSessions.begin(), session);
+            Fire(FileTransTopics::NewSession, session.get());
+        }
+        sid = session->SID;
+        if (!offline)
+            FSession.Request(CmdSendFile, [&](TBTNode20 &top) {
+                top.AddInt32(NodeReceiverUserId, userId);
+                top.AddAnsiString(NodeSid, session->SID);
+                top.AddWideString(NodeFileName,
+                                  isDir ? ExtractLastPathName(path) : QFileInfo(path).fileName());
+                top.AddBool32(NodeIsDir, isDir);
+                top.AddInt64(NodeAllFileSize, session->AllFileSize);
+            });
+        return true;
+    });
+}
+
+void TFileTransManager::HandleSendFile(const TBTDOC20 &doc)
+{
+    Guarded(Site("TFileTransManager.OnServer_SendFileExecute"), [&] {
+        const qint32 senderId = doc.ReadInt32(NodeSenderUserId);
+        const QString sid = doc.ReadString(NodeSid);
+        const QString fileName = doc.ReadString(NodeFileName);
+        if (!IsMsgIdText(sid) || FindSessionBySID(sid, true))
+            return;
+        const quint8 safeLevel = FHost.SafeLevel();
+        if (safeLevel == 2 || (safeLevel == 1 && IsExecutableFile(fileName))) {
+            // Refused unseen, as the user asked for.
+            FSession.Request(CmdAcceptFile, [&](TBTNode20 &top) {
+                top.AddInt32(NodeSenderUserId, senderId);
+                top.AddAnsiString(NodeSid, sid);
+                top.AddBool32(NodeAccepted, false);
+                top.AddBool32(NodeIsOfflineFiles, false);
+                top.AddBool32(NodeRefuseBySafeLevel, true);
+            });
+            return;
+        }
+        const QString nickName = doc.ReadString(NodeSenderNickName);
+        const QString actualName = doc.ReadString(NodeSenderActualName);
+        FHost.StrangerNeeded(senderId, nickName, actualName);
+        auto session = std::make_shared<TFileTransSession>();
+        session->Sender_UserId = senderId;
+        session->Sender_NickName = nickName;
+        session->Sender_ActualName = actualName;
+        session->Receiver_UserId = FSession.CurrentUserId();
+        session->SID = sid;
+        session->FileNameOrDir = fileName;
+        session->IsDir = doc.ReadBool(NodeIsDir);
+        session->AllFileSize = doc.ReadInt64(NodeAllFileSize);
+        session->FileTime =
+            QLocale::system().toString(QDateTime::currentDateTime().date(), QLocale::ShortFormat) +
+            u' ' +
+            QLocale::system().toString(QDateTime::currentDateTime().time(), QLocale::LongFormat);
+        {
+            std::lock_guard guard(FLock);
+            FSessions.insert(FSessions.begin(), session);
+            Fire(FileTransTopics::NewSession, session.get());
+        }
+        BindingEventManager().Fire(0, QString::fromLatin1(FileTransTopics::ActiveManager), nullptr,
+                                   0);
+    });
+}
+
+void TFileTransManager::PrepareAcceptFile(const QString &sid)
+{
+    Guarded(Site("TFileTransManager.PrepareAcceptFile"), [&] {
+        const TFileTransSessionPtr session = FindSessionBySID(sid, true);
+        if (!session)
+            return;
+        FSession.Request(CmdPrepareAcceptFile, [&](TBTNode20 &top) {
+            top.AddInt32(NodeSenderUserId, session->Sender_UserId);
+            top.AddAnsiString(NodeSid, sid);
+            top.AddBool32(NodePrepareAccept, true);
+        });
+    });
+}
+
+void TFileTransManager::HandlePrepareAcceptFile(const TBTDOC20 &doc)
+{
+    Guarded(Site("TFileTransManager.OnServer_PrepareAcceptFileExecute"), [&] {
+        std::lock_guard guard(FLock);
+        const TFileTransSessionPtr session = SessionOf(doc);
+        if (!session || !session->SenderIsMe)
+            return;
+        session->PrepareAccept = true;
+        Fire(FileTransTopics::RefreshSession, session.get());
+    });
+}
+
+void TFileTransManager::AcceptFile(const QString &sid, bool accept, const QString &targetPath)
+{
+    Guarded(Site("TFileTransManager.AcceptFile"), [&] {
+        if (!FSession.Logined())
+            return;
+        const TFileTransSessionPtr session = FindSessionBySID(sid, true);
+        if (!session || session->SenderIsMe)
+            return;
+        const auto answer = [&](bool accepted) {
+            FSession.Request(CmdAcceptFile, [&](TBTNode20 &top) {
+                top.AddInt32(NodeSenderUserId, session->Sender_UserId);
+                top.AddAnsiString(NodeSid, sid);
+                top.AddBool32(NodeAccepted, accepted);
+                top.AddBool32(NodeIsOfflineFiles, session->IsOfflineFiles);
+                top.AddBool32(NodeRefuseBySafeLevel, false);
+            });
+        };
+        if (!accept) {
+            answer(false);
+            std::lock_guard guard(FLock);
+            Fire(FileTransTopics::RemoveSession, session.get());
+            RemoveSession(session);
+            return;
+        }
+        QString target = targetPath.trimmed();
+        if (session->IsDir && !target.isEmpty()) {
+            target = WithTrailingSlash(target);
+            QDir().mkpath(target);
+        }
+        {
+            std::lock_guard guard(FLock);
+            session->TargetPath = target;
+            session->State = TFileTransSession::Accepted;
+        }
+        answer(true);
+        std::lock_guard guard(FLock);
+        Fire(FileTransTopics::RefreshSession, session.get());
+    });
+}
+
+void TFileTransManager::HandleAcceptFile(const TBTDOC20 &doc)
+{
+    Guarded(Site("TFileTransManager.OnServer_AcceptFileExecute"), [&] {
+        std::lock_guard guard(FLock);
+        const TFileTransSessionPtr session = SessionOf(doc);
+        if (!session || !session->SenderIsMe || session->State != TFileTransSession::Offered)
+            return;
+        if (doc.ReadBool(NodeAccepted)) {
+            session->State = TFileTransSession::Accepted;
+            Sender_P2PRequest(session);
+            Fire(FileTransTopics::RefreshSession, session.get());
+            return;
+        }
+        Fire(FileTransTopics::RemoveSession, session.get());
+        Fire(FileTransTopics::RefuseSession, session.get());
+        RemoveSession(session);
+    });
+}
+
+// ---- Cancelling ----------------------------------------------------------------
+
+void TFileTransManager::CancelFile(const QString &sid)
+{
+    Guarded(Site("TFileTransManager.CancelFile"), [&] {
+        if (!FSession.Logined())
+            return;
+        const TFileTransSessionPtr session = FindSessionBySID(sid, true);
+        if (!session)
+            return;
+        FSession.Request(CmdCancelFile, [&](TBTNode20 &top) {
+            top.AddInt32(NodeUserId,
+                         session->SenderIsMe ? session->Receiver_UserId : session->Sender_UserId);
+            top.AddAnsiString(NodeSid, sid);
+        });
+        std::lock_guard guard(FLock);
+        Fire(FileTransTopics::RemoveSession, session.get());
+        RemoveSession(session);
+    });
+}
+
+void TFileTransManager::CancelWithReport(const TFileTransSessionPtr &session, const QString &why)
+{
+    TVTBugReport::ReportError(why, QString::fromLatin1(CorePackage),
+                              QString::fromLatin1(VTCore_FileTransUnit),
+                              QStringLiteral("TFileTransManager.CancelFile"));
+    FSession.Request(CmdCancelFile, [&](TBTNode20 &top) {
+        top.AddInt32(NodeUserId,
+                     session->SenderIsMe ? session->Receiver_UserId : session->Sender_UserId);
+        top.AddAnsiString(NodeSid, session->SID);
+    });
+    std::lock_guard guard(FLock);
+    Fire(FileTransTopics::RemoveSession, session.get());
+    Fire(FileTransTopics::CancelSession, session.get());
+    RemoveSession(session);
+}
+
+void TFileTransManager::HandleCancelFile(const TBTDOC20 &doc)
+{
+    Guarded(Site("TFileTransManager.OnServer_CancelFileExecute"), [&] {
+        std::lock_guard guard(FLock);
+        const TFileTransSessionPtr session = SessionOf(doc);
+        if (!session)
+            return;
+        Fire(FileTransTopics::RemoveSession, session.get());
+        Fire(FileTransTopics::CancelSession, session.get());
+        RemoveSession(session);
+    });
+}
+
+// ---- Peer-to-peer set-up -------------------------------------------------------
+
+bool TFileTransManager::RegisterClient(TP2PFileClient &client, TFileTransStep &thread)
+{
+    while (!client.Registered() && !thread.Terminated()) {
+        const auto start = std::chrono::steady_clock::now();
+        client.Disconnect();
+        client.SetServerAddress(FHost.P2PServerHost());
+        client.SetServerPort(FHost.P2PServerPort());
+        if (client.Connect(Tuning.RegisterTimeoutMs))
+            break;
+        // A failure that came at once waits out the rest of the try, so a
+        // dead server is asked once per interval, not in a tight loop.
+        const auto rest = std::chrono::milliseconds(Tuning.RegisterTimeoutMs) -
+                          std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now() - start);
+        if (rest.count() > 0)
+            thread.Pause(rest);
+    }
+    return client.Registered() && !thread.Terminated();
+}
+
+void TFileTransManager::Sender_P2PRequest(const TFileTransSessionPtr &session)
+{
+    if (session->FSenderConnectThread)
+        return;
+    TFileTransSession *s = session.get();
+    session->FSenderConnectThread =
+        std::make_unique<TFileTransStep>([this, s](TFileTransStep &thread) {
+            Guarded(Site("TFileTransManager.WorkByThread_Sender_P2PRequest"),
+                    [&] { WorkByThread_Sender_P2PRequest(*s, thread); });
+        });
+    session->FSenderConnectThread->Start();
+}
+
+void TFileTransManager::WorkByThread_Sender_P2PRequest(TFileTransSession &session,
+                                                       TFileTransStep &thread)
+{
+    TFileItems files;
+    qint64 total = 0;
+    ListFiles(session, files, total);
+    {
+        std::lock_guard guard(session.FWorkLock);
+        session.FListed = files;
+        session.FListedSize = total;
+        if (!session.FP2PSender) {
+            session.FP2PClient = std::make_unique<TP2PFileClient>();
+            if (Tuning.PrepareClient)
+                Tuning.PrepareClient(*session.FP2PClient);
+            session.FP2PSender = std::make_unique<TP2PFileSender>();
+            session.FP2PSender->Options = Tuning.Sender;
+            TFileTransSession *s = &session;
+            session.FP2PSender->OnSendFileData = [this, s](TP2PFileSender *, double rate,
+                                                           int64_t size, int64_t done) {
+                s->Percent = size > 0 ? int(std::min<int64_t>(done * 100 / size, 100)) : 0;
+                s->Rate = rate;
+                PostRefresh(*s);
+            };
+            session.FP2PSender->SetP2PClient(session.FP2PClient.get());
+        }
+    }
+    TP2PFileClient &client = *session.FP2PClient;
+    if (!RegisterClient(client, thread))
+        return;
+    const TIPAddrTable table = client.LocalAddressTable();
+    FSession.Request(CmdP2PRequest, [&](TBTNode20 &top) {
+        top.AddInt32(NodeReceiverUserId, session.Receiver_UserId);
+        top.AddAnsiString(NodeSid, session.SID);
+        top.AddAnsiString(NodeServerIp, client.ServerHost());
+        top.AddAnsiString(NodeRemoteNetIp, client.ReflexiveIP());
+        top.AddInt32(NodeRemoteNetPort, client.ReflexivePort());
+        top.AddInt32(NodeRemoteLocalPort, client.LocalPort());
+        top.AddInt32(NodeRemoteChannelId, session.FP2PSender->ChannelId());
+        TBTNode20 *devices = top.AddDirectory(NodeNetworkDevices);
+        qint32 count = 0;
+        for (qsizetype i = table.size() - 1; i >= 0; --i) {
+            const quint32 addr = table[i].Addr;
+            if (addr == 0 || addr == htonl(INADDR_LOOPBACK))
+                continue;
+            TBTNode20 *row = devices->AddDirectory(QString::number(i));
+            row->AddUInt32(NodeIpAddr, addr);
+            row->AddUInt32(NodeIpMask, table[i].Mask);
+            ++count;
+        }
+        top.AddInt32(NodeNetworkDeviceNum, count);
+    });
+}
+
+void TFileTransManager::HandleFileTransP2PRequest(const TBTDOC20 &doc)
+{
+    Guarded(Site("TFileTransManager.OnServer_FileTransP2PRequestExecute"), [&] {
+        std::lock_guard guard(FLock);
+        const TFileTransSessionPtr session = SessionOf(doc);
+        if (!session || session->SenderIsMe || session->State != TFileTransSession::Accepted)
+            return;
+        Receiver_OnP2PRequest(session, doc);
+        Fire(FileTransTopics::RefreshSession, session.get());
+    });
+}
+
+void TFileTransManager::Receiver_OnP2PRequest(const TFileTransSessionPtr &session,
+                                              const TBTDOC20 &doc)
+{
+    if (session->FReceiverConnectThread)
+        return;
+    auto copy = std::make_shared<TBTDOC20>();
+    copy->Assign(doc);
+    TFileTransSession *s = session.get();
+    session->FReceiverConnectThread =
+        std::make_unique<TFileTransStep>([this, s, copy](TFileTransStep &thread) {
+            Guarded(Site("TFileTransManager.WorkByThread_Receiver_OnP2PRequest"),
+                    [&] { WorkByThread_Receiver_OnP2PRequest(*s, *copy, thread); });
+        });
+    session->FReceiverConnectThread->Start();
+}
+
+void TFileTransManager::WorkByThread_Receiver_OnP2PRequest(TFileTransSession &session,
+                                                           const TBTDOC20 &doc,
+                                                           TFileTransStep &thread)
+{
+    {
+        std::lock_guard guard(session.FWorkLock);
+        if (!session.FP2PReceiver) {
+            session.FP2PClient = std::make_unique<TP2PFileClient>();
+            if (Tuning.PrepareClient)
+                Tuning.PrepareClient(*session.FP2PClient);
+            session.FP2PReceiver = std::make_unique<TP2PFileReceiver>();
+            session.FP2PReceiver->Options = Tuning.Receiver;
+            TFileTransSession *s = &session;
+            session.FP2PReceiver->OnRecvFileData = [this, s](TP2PFileReceiver *, double rate,
+                                                             int64_t size, int64_t done) {
+                s->Percent = size > 0 ? int(std::min<int64_t>(done * 100 / size, 100)) : 0;
+                s->Rate = rate;
+                PostRefresh(*s);
+            };
+            // One file done: the sender lists the next entries.
+            session.FP2PReceiver->OnComplete = [this, s](TP2PFileReceiver *) {
+                Receiver_TransmitFilesResponse(*s, false, 0);
+            };
+            // A block that cannot be written (disk full) ends the session
+            // rather than leave both sides waiting.
+            session.FP2PReceiver->OnWriteFailed = [this, s](TP2PFileReceiver *receiver) {
+                PostCancel(s->SID, QStringLiteral("cannot write %1").arg(receiver->TargetFile()));
+            };
+            session.FP2PReceiver->SetP2PClient(session.FP2PClient.get());
+        }
+    }
+    TP2POffer offer;
+    offer.ReflexiveIP = doc.ReadString(NodeRemoteNetIp);
+    offer.ReflexivePort = doc.ReadInt32(NodeRemoteNetPort);
+    offer.LocalPort = doc.ReadInt32(NodeRemoteLocalPort);
+    const int remoteChannelId = doc.ReadInt32(NodeRemoteChannelId);
+    // Offered rows by position; the count is the peer's word, the rows
+    // present are what counts.
+    const qint32 deviceNum = doc.ReadInt32(NodeNetworkDeviceNum);
+    if (const TBTNode20 *devices = doc.FindNodeByPath(NodeNetworkDevices)) {
+        int position = 0;
+        for (const TBTNode20 *row : devices->ChildNodes()) {
+            if (position++ >= deviceNum)
+                break;
+            offer.Interfaces.append(
+                {quint32(row->ReadInt64(NodeIpAddr)), quint32(row->ReadInt64(NodeIpMask))});
+        }
+    }
+    TP2PFileClient &client = *session.FP2PClient;
+    if (!RegisterClient(client, thread))
+        return;
+    session.FP2PReceiver->SetRemoteChannelId(remoteChannelId);
+    const TP2PAnswer answer = AnswerP2POffer(
+        client, offer, [&] { return thread.Terminated(); }, Tuning.LanTimeoutMs,
+        Tuning.InternetTimeoutMs);
+    if (answer.Path == TP2PPath::None || thread.Terminated())
+        return;
+    FSession.Request(CmdP2PResponse, [&](TBTNode20 &top) {
+        top.AddInt32(NodeSenderUserId, session.Sender_UserId);
+        top.AddAnsiString(NodeSid, session.SID);
+        top.AddAnsiString(NodeRemoteIp, answer.IP);
+        top.AddInt32(NodeRemotePort, answer.Port);
+        top.AddInt32(NodeRemoteChannelId, session.FP2PReceiver->ChannelId());
+        top.AddBool32(NodeP2PSuccess, answer.Success);
+    });
+}
+
+void TFileTransManager::HandleFileTransP2PResponse(const TBTDOC20 &doc)
+{
+    Guarded(Site("TFileTransManager.OnServer_FileTransP2PResponseExecute"), [&] {
+        std::lock_guard guard(FLock);
+        const TFileTransSessionPtr session = SessionOf(doc);
+        if (!session || !session->SenderIsMe || session->State != TFileTransSession::Accepted)
+            return;
+        Sender_OnP2PResponse(session, doc);
+        if (FindSessionBySID(session->SID, false))
+            Fire(FileTransTopics::RefreshSession, session.get());
+    });
+}
+
+void TFileTransManager::Sender_OnP2PResponse(const TFileTransSessionPtr &session,
+                                             const TBTDOC20 &doc)
+{
+    // The set-up thread has sent the request, so it has made the channel;
+    // it ends on its own right after.
+    StopThread(session->FSenderConnectThread);
+    if (!session->FP2PSender || !session->FP2PClient)
+        return;
+    session->Files = session->FListed;
+    session->AllFileSize = session->FListedSize;
+    session->AllFileCount = qint32(session->Files.size());
+    session->FP2PSender->SetRemoteChannelId(doc.ReadInt32(NodeRemoteChannelId));
+    AcceptP2PAnswer(*session->FP2PClient, doc.ReadString(NodeRemoteIp),
+                    doc.ReadInt32(NodeRemotePort), doc.ReadBool(NodeP2PSuccess));
+    session->CurrentFileIndex = 0;
+    Sender_TransmitFilesRequest(session);
+}
+
+// ---- Transmitting --------------------------------------------------------------
+
+void TFileTransManager::Sender_TransmitFilesRequest(const TFileTransSessionPtr &session)
+{
+    session->State = TFileTransSession::Transmitting;
+    TBTDOC20 doc;
+    doc.SetName(CmdTransmitFilesRequest);
+    TBTNode20 &top = *doc.TopNode();
+    top.AddInt32(NodeReceiverUserId, session->Receiver_UserId);
+    top.AddAnsiString(NodeSid, session->SID);
+    top.AddInt32(NodeFileCount, qint32(session->Files.size()));
+    TBTNode20 *entries = top.AddDirectory(NodeTransmitFiles);
+    const QString folderName = ExtractLastPathName(session->FileNameOrDir);
+    for (int added = 0;
+         added < MaxEntriesPerRequest && session->CurrentFileIndex < session->Files.size();
+         ++added) {
+        const TFileItem &item = session->Files[session->CurrentFileIndex];
+        ++session->CurrentFileIndex;
+        QString name;
+        if (session->IsDir) {
+            QString below = item.FileName;
+            const qsizetype at = below.indexOf(session->FileNameOrDir, 0, Qt::CaseInsensitive);
+            if (at >= 0)
+                below.remove(at, session->FileNameOrDir.size());
+            name = folderName + u'\\' + QString(below).replace(u'/', u'\\');
+        } else {
+            name = QFileInfo(item.FileName).fileName();
+        }
+        TBTNode20 *entry = entries->AddDirectory(QString::number(session->CurrentFileIndex));
+        entry->AddInt32(NodeFileIndex, session->CurrentFileIndex);
+        entry->AddWideString(NodeFileName, name);
+        entry->AddInt64(NodeFileSize, item.FileSize);
+        entry->AddBool32(NodeIsDir, item.IsDir);
+        if (item.IsDir)
+            continue;
+        // A file gone or unreadable since the offer ends the session: the
+        // receiver would otherwise wait for it for ever, or get it empty.
+        const bool gone = !QFileInfo(item.FileName).isFile();
+        if (!gone && item.FileSize == 0)
+            continue;
+        session->FP2PSender->SetActive(false);
+        if (gone || !session->FP2PSender->AssignFile(item.FileName)) {
+            CancelWithReport(session, QStringLiteral("cannot open %1").arg(item.FileName));
+            return;
+        }
+        break;
+    }
+    FSession.SendRequest(doc);
+}
+
+void TFileTransManager::HandleTransmitFilesRequest(const TBTDOC20 &doc)
+{
+    Guarded(Site("TFileTransManager.OnServer_TransmitFilesRequestExecute"), [&] {
+        std::lock_guard guard(FLock);
+        const TFileTransSessionPtr session = SessionOf(doc);
+        if (!session || session->SenderIsMe || session->State == TFileTransSession::Offered ||
+            session->State == TFileTransSession::Complete)
+            return;
+        Receiver_OnTransmitFilesRequest(session, doc);
+        if (FindSessionBySID(session->SID, false))
+            Fire(FileTransTopics::RefreshSession, session.get());
+    });
+}
+
+QString TFileTransManager::SafeJoinEntry(const QString &folder, const QString &entryName)
+{
+    return Guarded(Site("TFileTransManager.SafeJoinEntry"), [&]() -> QString {
+        static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
+        static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+        const QStringList parts = entryName.split(separators);
+        if (parts.isEmpty() || drive.match(parts.first()).hasMatch())
+            return QString();
+        QString path = folder;
+        for (const QString &part : parts) {
+            if (part.isEmpty() || part.trimmed() != part)
+                return QString();
+            path = SafeJoinPath(path, part);
+            if (path.isEmpty())
+                return QString();
+        }
+        return path;
+    });
+}
+
+QString TFileTransManager::CheckExistsTargetPath(const QString &targetPath, bool isDir,
+                                                 bool renameExecutable)
+{
+    return Guarded(Site("TFileTransManager.CheckExistsTargetPath"), [&]() -> QString {
+        if (isDir) {
+            const QString folder = WithTrailingSlash(targetPath);
+            QDir().mkpath(folder);
+            return folder;
+        }
+        const QFileInfo info(targetPath);
+        const QString name = info.fileName();
+        const qsizetype dot = name.lastIndexOf(u'.');
+        QString ext = dot >= 0 ? name.mid(dot) : QString();
+        const QString base = dot >= 0 ? name.left(dot) : name;
+        QString alternative;
+        if (renameExecutable && IsExecutableFile(targetPath)) {
+            ext += RenamedSuffix;
+            alternative = targetPath + RenamedSuffix;
+        }
+        const auto taken = [](const QString &p) {
+            const QFileInfo i(p);
+            return i.exists() || i.isSymLink();
+        };
+        if (!taken(targetPath) && (alternative.isEmpty() || !taken(alternative)))
+            return targetPath;
+        const QString folder = WithTrailingSlash(info.path());
+        for (int i = 1;; ++i) {
+            const QString candidate = folder + base + u'(' + QString::number(i) + u')' + ext;
+            if (!taken(candidate))
+                return candidate;
+        }
+    });
+}
+
+void TFileTransManager::Receiver_OnTransmitFilesRequest(const TFileTransSessionPtr &session,
+                                                        const TBTDOC20 &doc)
+{
+    session->State = TFileTransSession::Transmitting;
+    session->AllFileCount = doc.ReadInt32(NodeFileCount);
+    bool needTransmit = false;
+    const bool renameExecutable = FHost.RenameExecuteFile();
+    const TBTNode20 *entries = doc.FindNodeByPath(NodeTransmitFiles);
+    if (entries) {
+        for (const TBTNode20 *entry : entries->ChildNodes()) {
+            session->CurrentFileIndex = entry->ReadInt32(NodeFileIndex);
+            const QString entryName = entry->ReadString(NodeFileName);
+            const qint64 fileSize = entry->ReadInt64(NodeFileSize);
+            const bool isDir = entry->ReadBool(NodeIsDir);
+            session->TargetPath =
+                CheckExistsTargetPath(session->TargetPath, session->IsDir, renameExecutable);
+            QString path = session->IsDir ? SafeJoinEntry(session->TargetPath, entryName)
+                                          : session->TargetPath;
+            if (path.isEmpty() || fileSize < 0) {
+                CancelWithReport(session,
+                                 QStringLiteral("refused the offered name %1").arg(entryName));
+                return;
+            }
+            if (renameExecutable && IsExecutableFile(path))
+                path += RenamedSuffix;
+            if (isDir) {
+                QDir().mkpath(path);
+            } else if (fileSize > 0) {
+                if (!session->FP2PReceiver) {
+                    CancelWithReport(session, QStringLiteral("no channel for %1").arg(path));
+                    return;
+                }
+                session->FP2PReceiver->SetActive(false);
+                if (!session->FP2PReceiver->AssignFile(path, fileSize)) {
+                    CancelWithReport(session, QStringLiteral("cannot receive into %1").arg(path));
+                    return;
+                }
+                session->FP2PReceiver->SetActive(true);
+                needTransmit = true;
+                break;
+            } else {
+                QDir().mkpath(QFileInfo(path).absolutePath());
+                QFile empty(path);
+                if (!empty.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                    CancelWithReport(session, QStringLiteral("cannot create %1").arg(path));
+                    return;
+                }
+                empty.setPermissions(FilePermissions);
+            }
+        }
+    }
+    Receiver_TransmitFilesResponse(
+        *session, needTransmit,
+        needTransmit && session->FP2PReceiver ? session->FP2PReceiver->GetReceivedBytes() : 0);
+}
+
+void TFileTransManager::Receiver_TransmitFilesResponse(const TFileTransSession &session,
+                                                       bool needTransmit, qint64 hasRecvBytes)
+{
+    FSession.Request(CmdTransmitFilesResponse, [&](TBTNode20 &top) {
+        top.AddInt32(NodeSenderUserId, session.Sender_UserId);
+        top.AddAnsiString(NodeSid, session.SID);
+        top.AddBool32(NodeNeedTransmit, needTransmit);
+        top.AddInt64(NodeHasRecvBytes, hasRecvBytes);
+    });
+}
+
+void TFileTransManager::HandleTransmitFilesResponse(const TBTDOC20 &doc)
+{
+    Guarded(Site("TFileTransManager.OnServer_TransmitFilesResponseExecute"), [&] {
+        std::lock_guard guard(FLock);
+        const TFileTransSessionPtr session = SessionOf(doc);
+        if (!session || !session->SenderIsMe || session->State != TFileTransSession::Transmitting)
+            return;
+        Sender_OnTransmitFilesResponse(session, doc);
+        if (FindSessionBySID(session->SID, false))
+            Fire(FileTransTopics::RefreshSession, session.get());
+    });
+}
+
+void TFileTransManager::Sender_OnTransmitFilesResponse(const TFileTransSessionPtr &session,
+                                                       const TBTDOC20 &doc)
+{
+    if (doc.ReadBool(NodeNeedTransmit)) {
+        if (!session->FP2PSender || !session->FP2PSender->FileAssigned())
+            return;
+        session->FP2PSender->SetStartPieceId(
+            std::max<qint64>(0, doc.ReadInt64(NodeHasRecvBytes)) / P2PFile::PieceSize + 1);
+        session->FP2PSender->SetActive(true);
+        return;
+    }
+    if (session->CurrentFileIndex < session->Files.size())
+        Sender_TransmitFilesRequest(session);
+    else
+        Sender_TransmitComplete(session);
+}
+
+// ---- Completion ----------------------------------------------------------------
+
+void TFileTransManager::Sender_TransmitComplete(const TFileTransSessionPtr &session)
+{
+    if (session->State == TFileTransSession::Complete)
+        return;
+    session->State = TFileTransSession::Complete;
+    session->Percent = 100;
+    FSession.Request(CmdSessionComplete, [&](TBTNode20 &top) {
+        top.AddInt32(NodeRemoteUserId, session->Receiver_UserId);
+        top.AddAnsiString(NodeSid, session->SID);
+    });
+    Fire(FileTransTopics::CompleteSession, session.get());
+    session->ClearSession();
+}
+
+void TFileTransManager::HandleFileTransSessionComplete(const TBTDOC20 &doc)
+{
+    Guarded(Site("TFileTransManager.OnServer_FileTransSessionCompleteExecute"), [&] {
+        std::lock_guard guard(FLock);
+        const TFileTransSessionPtr session = SessionOf(doc);
+        if (!session || session->SenderIsMe)
+            return;
+        Receiver_TransmitComplete(session);
+    });
+}
+
+void TFileTransManager::Receiver_TransmitComplete(const TFileTransSessionPtr &session)
+{
+    if (session->State == TFileTransSession::Complete)
+        return;
+    session->State = TFileTransSession::Complete;
+    session->Percent = 100;
+    Fire(FileTransTopics::CompleteSession, session.get());
+    session->ClearSession();
+}
+
+void TFileTransManager::RemoveCompletedSession(const QString &sid, bool lock)
+{
+    Guarded(Site("TFileTransManager.RemoveCompletedSession"), [&] {
+        std::unique_lock guard(FLock, std::defer_lock);
+        if (lock)
+            guard.lock();
+        const TFileTransSessionPtr session = FindSessionBySID(sid, false);
+        if (!session || session->State != TFileTransSession::Complete)
+            return;
+        Fire(FileTransTopics::RemoveSession, session.get());
+        RemoveSession(session);
+    });
+}
+
+void TFileTransManager::ClearCompletedSessions(bool lock)
+{
+    Guarded(Site("TFileTransManager.ClearCompletedSessions"), [&] {
+        std::unique_lock guard(FLock, std::defer_lock);
+        if (lock)
+            guard.lock();
+        const std::vector<TFileTransSessionPtr> sessions = FSessions;
+        for (auto it = sessions.rbegin(); it != sessions.rend(); ++it) {
+            if ((*it)->State != TFileTransSession::Complete)
+                continue;
+            Fire(FileTransTopics::RemoveSession, it->get());
+            RemoveSession(*it);
+        }
+    });
+}
+
+void TFileTransManager::UpdateDataWhenLogout()
+{
+    Guarded(Site("TFileTransManager.UpdateDataWhenLogout"), [&] {
+        std::vector<TFileTransSessionPtr> sessions;
+        {
+            std::lock_guard guard(FLock);
+            sessions.swap(FSessions);
+        }
+        sessions.clear();
+    });
+}
