@@ -162,9 +162,13 @@ void Measure(benchmark::State &state, const char *kind,
         const auto start = Clock::now();
         const bool ok = body(f);
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        if (!ok)
+        if (!ok) {
             state.SkipWithError("wrong page");
+            break;
+        }
     }
+    if (ms.empty())
+        return;
     std::sort(ms.begin(), ms.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["max_ms"] = ms.back();
@@ -224,15 +228,15 @@ void RowsCount(benchmark::State &state)
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), "bench-count");
             db.setDatabaseName(f.DB.DBFileName());
-            QSqlQuery query(db);
-            ok = db.open() &&
-                 query.exec(QStringLiteral("SELECT count(*) FROM MESSAGES WHERE "
-                                           "(SENDER_USERID = %1 AND RECEIVER_USERID = %2) OR "
-                                           "(SENDER_USERID = %2 AND RECEIVER_USERID = %1)")
-                                .arg(Me)
-                                .arg(Peer)) &&
-                 query.next() && query.value(0).toInt() > 0;
-            query = QSqlQuery();
+            if (db.open()) {
+                QSqlQuery query(db); // made on the open connection
+                ok = query.exec(QStringLiteral("SELECT count(*) FROM MESSAGES WHERE "
+                                               "(SENDER_USERID = %1 AND RECEIVER_USERID = %2) OR "
+                                               "(SENDER_USERID = %2 AND RECEIVER_USERID = %1)")
+                                    .arg(Me)
+                                    .arg(Peer)) &&
+                     query.next() && query.value(0).toInt() > 0;
+            }
             db.close();
         }
         QSqlDatabase::removeDatabase("bench-count");

@@ -991,13 +991,14 @@ int TUSERDBManager::ReadPage(const char *method, TTableId id, const TSelection &
         std::vector<Row> page;
         page.reserve(size_t(last - first + 1));
         std::vector<std::pair<qint64, qint64>> starts; // places starting their time
-        std::optional<qint64> previous;
+        bool timed = false;                            // the row before had a time
+        qint64 previous = 0;
         for (qint64 place = start; query.next(); ++place) {
             const QVariant time = query.value(timeColumn);
-            const std::optional<qint64> ms =
-                time.isNull() ? std::nullopt : std::optional<qint64>(time.toLongLong());
-            if (previous && ms && *ms - *previous > 1)
-                starts.emplace_back(place, *ms);
+            const qint64 ms = time.toLongLong();
+            if (timed && !time.isNull() && ms - previous > 1)
+                starts.emplace_back(place, ms);
+            timed = !time.isNull();
             previous = ms;
             if (place >= first)
                 page.push_back(ReadRow<Row>(query, table));
