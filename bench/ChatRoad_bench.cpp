@@ -6,9 +6,11 @@
 // Throughput: 10,000 messages sent as fast as the sender's main thread can,
 // timed from the first SendMessage until every message is received and
 // stored on both sides and every receipt is back; reported as messages per
-// second, with the median time from SendMessage to the receiver's deliver
-// topic under that load. Latency: messages sent one at a time, each after
-// the previous one's receipt; the median of the same interval without load.
+// second (beside its limit of 1,000), with the median time from SendMessage
+// to the receiver's deliver topic under that load. Paced: 1,000 messages at
+// 100 a second, the median and 99th percentile of the same interval.
+// Latency: messages sent one at a time, each after the previous one's
+// receipt; the median of the same interval without load.
 //
 // Until the recent-item answers are handled, every message also sends
 // "RecentItems.AddRecentItem" on both sides (the peer answers it).
@@ -43,20 +45,24 @@ qint64 NowNs()
         .count();
 }
 
-double Median(std::vector<qint64> values)
+constexpr double LimitMessagesPerSecond = 1000;
+
+// The value below which share of values lie.
+double Percentile(std::vector<qint64> values, double share)
 {
     if (values.empty())
         return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return double(values[values.size() / 2]);
+    const auto at = values.begin() + std::min(values.size() - 1, size_t(values.size() * share));
+    std::nth_element(values.begin(), at, values.end());
+    return double(*at);
 }
 
 // ---- The receiver (a process of its own) -----------------------------------------
 
 // Logs in as Bob, keeps a window with Alice open and counts the delivered
 // messages; each content ends with its sending time (steady clock, shared by
-// the processes of one machine). Prints "done <count> <median ns> <rows>"
-// once the expected number has arrived.
+// the processes of one machine). Prints "done <count> <median ns> <rows>
+// <p99 ns>" once the expected number has arrived.
 int RunReceiver()
 {
     const int port = qEnvironmentVariableIntValue("VT_CHAT_ROAD_PORT");
@@ -90,7 +96,8 @@ int RunReceiver()
             std::vector<TDB_Message> rows;
             int pages = 0;
             client.UserDB->GetMessages(client.UserId(), Alice.UserId, 1, 1, rows, pages);
-            std::printf("done %zu %.0f %d\n", latencies.size(), Median(latencies), pages);
+            std::printf("done %zu %.0f %d %.0f\n", latencies.size(), Percentile(latencies, 0.5),
+                        pages, Percentile(latencies, 0.99));
             std::fflush(stdout);
             result = 0;
         }
@@ -106,13 +113,16 @@ int RunReceiver()
 struct TRoadRun {
     double Seconds = 0;
     double MedianLatencyMs = 0;
+    double P99LatencyMs = 0;
     bool Ok = false;
     QString Error;
 };
 
-// Sends count messages from Alice to Bob; paced: each after the previous
-// one's receipt.
-TRoadRun RunRoad(int count, bool paced)
+enum class TPace { None, Rate, Receipt };
+
+// Sends count messages from Alice to Bob: as fast as it can, at 100 a
+// second, or each after the previous one's receipt.
+TRoadRun RunRoad(int count, TPace pace)
 {
     TRoadRun run;
     QTemporaryDir rootA, rootB;
@@ -166,8 +176,10 @@ TRoadRun RunRoad(int count, bool paced)
                 Bob.UserId, chat.GetNewMsgId(), 0, 0,
                 QStringLiteral("message %1 of the road, sent at %2").arg(i).arg(NowNs()), font,
                 QString(), DateTime::Now());
-            if (paced)
+            if (pace == TPace::Receipt)
                 WaitUntil([&] { return chat.StoredMessageCount() == 0; }, 10s);
+            else if (pace == TPace::Rate)
+                WaitUntil([&] { return Clock::now() >= start + (i + 1) * 10ms; }, 10s);
             else
                 QCoreApplication::processEvents();
         }
@@ -181,8 +193,8 @@ TRoadRun RunRoad(int count, bool paced)
         int sentRows = 0;
         alice.UserDB->GetMessages(alice.UserId(), Bob.UserId, 1, 1, rows, sentRows);
         const QList<QByteArray> done =
-            said.mid(said.indexOf("done ")).trimmed().split(' '); // done n median rows
-        if (!arrived || !confirmed || done.size() < 4) {
+            said.mid(said.indexOf("done ")).trimmed().split(' '); // done n median rows p99
+        if (!arrived || !confirmed || done.size() < 5) {
             run.Error = "the road did not complete";
         } else if (done[1].toInt() != count || done[3].toInt() != count || sentRows != count) {
             run.Error = QStringLiteral("received %1, stored %2 and %3 of %4")
@@ -191,6 +203,7 @@ TRoadRun RunRoad(int count, bool paced)
                             .arg(count);
         } else {
             run.MedianLatencyMs = done[2].toDouble() / 1e6;
+            run.P99LatencyMs = done[4].toDouble() / 1e6;
             run.Ok = true;
         }
     }
@@ -208,20 +221,29 @@ void Report(benchmark::State &state, const TRoadRun &run, int count)
     state.SetIterationTime(run.Seconds);
     state.counters["messages_per_s"] = count / run.Seconds;
     state.counters["median_latency_ms"] = run.MedianLatencyMs;
+    state.counters["p99_latency_ms"] = run.P99LatencyMs;
 }
 
 void ChatRoadThroughput(benchmark::State &state)
 {
     const int count = int(state.range(0));
     for (auto _ : state)
-        Report(state, RunRoad(count, false), count);
+        Report(state, RunRoad(count, TPace::None), count);
+    state.counters["limit_messages_per_s"] = LimitMessagesPerSecond;
+}
+
+void ChatRoadPaced(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    for (auto _ : state)
+        Report(state, RunRoad(count, TPace::Rate), count);
 }
 
 void ChatRoadLatency(benchmark::State &state)
 {
     const int count = int(state.range(0));
     for (auto _ : state)
-        Report(state, RunRoad(count, true), count);
+        Report(state, RunRoad(count, TPace::Receipt), count);
 }
 
 } // namespace
@@ -231,6 +253,7 @@ BENCHMARK(ChatRoadThroughput)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(ChatRoadPaced)->Arg(1000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChatRoadLatency)->Arg(300)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

@@ -14,6 +14,8 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+#include <QTimer>
 #include <QVariant>
 #include <algorithm>
 #include <atomic>
@@ -234,6 +236,9 @@ QString WhereSql(const QString &selection, const QString &extra = QString())
                            : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
 }
 
+// Remembered places per selection, at most.
+constexpr size_t MaxAnchors = 4096;
+
 std::atomic<int> NextConnectionNumber{0};
 
 QString NewConnectionName()
@@ -333,6 +338,73 @@ void CreateMissingIndexesOn(QSqlDatabase &db, bool strict)
     }
 }
 
+bool Exists(QSqlDatabase &db, const QString &sql, const QVariantList &args = {})
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    Prepare(query, sql, args);
+    Exec(query);
+    return query.next();
+}
+
+void Run(QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery query(db);
+    Prepare(query, sql);
+    Exec(query);
+}
+
+// Gives the file its table of counts and every conversation table its
+// trigger, and fills the counts from the rows where they may be incomplete
+// (new to the file, a trigger just made, or an earlier fill cut short).
+void MakeCountsOn(QSqlDatabase &db)
+{
+    const QString counts = QString::fromLatin1(CountTableName);
+    if (!Exists(db, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"),
+                {counts})) {
+        Run(db, CreateCountTableSql());
+        Run(db, CountPrimaryKeySql());
+    }
+    bool made = false;
+    for (const TTableDef &table : Tables()) {
+        if (!table.CountKey1 ||
+            Exists(db, QStringLiteral("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ?"),
+                   {CountTriggerName(table)}))
+            continue;
+        Run(db, CreateCountTriggerSql(table));
+        made = true;
+    }
+    if (!made && Exists(db, QStringLiteral("SELECT 1 FROM %1 WHERE TABLEID = %2")
+                                .arg(counts)
+                                .arg(CountsFilledMark)))
+        return;
+    if (!db.transaction())
+        Fail(db.lastError());
+    try {
+        Run(db, QStringLiteral("DELETE FROM ") + counts);
+        for (const TTableDef &table : Tables()) {
+            if (table.CountKey1)
+                Run(db, FillCountsSql(table));
+        }
+        Run(db,
+            QStringLiteral("INSERT INTO %1 (TABLEID, KEY1, KEY2, ROWCOUNT) VALUES (%2, 0, 0, 0)")
+                .arg(counts)
+                .arg(CountsFilledMark));
+        if (!db.commit())
+            Fail(db.lastError());
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+}
+
+// Milliseconds since 1899-12-30 of a row's send time as written.
+qint64 MillisecondsOf(TDateTime value)
+{
+    static const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
+    return zero.msecsTo(WholeSecondsTime(value));
+}
+
 // Names the schema a template file holds: a build that changes the schema
 // makes a template of its own instead of copying an older one.
 QString SchemaTag()
@@ -343,13 +415,21 @@ QString SchemaTag()
         hash.addData(PrimaryKeySql(table).toUtf8());
         for (const TIndexDef &index : table.Indexes)
             hash.addData(CreateIndexSql(table, index).toUtf8());
+        if (table.CountKey1)
+            hash.addData(CreateCountTriggerSql(table).toUtf8());
     }
+    hash.addData(CreateCountTableSql().toUtf8());
     return QString::fromLatin1(hash.result().toHex().left(12));
 }
 
 } // namespace
 
-TUSERDBManager::TUSERDBManager() = default;
+TUSERDBManager::TUSERDBManager() : FCommitTimer(std::make_unique<QTimer>())
+{
+    FCommitTimer->setSingleShot(true);
+    FCommitTimer->setInterval(CommitDelayMs);
+    QObject::connect(FCommitTimer.get(), &QTimer::timeout, [this] { CommitPending(); });
+}
 
 TUSERDBManager::~TUSERDBManager()
 {
@@ -440,10 +520,66 @@ void TUSERDBManager::CloseDatabase()
     });
 }
 
-void TUSERDBManager::DropConnection() noexcept
+void TUSERDBManager::CommitPending()
 {
+    Guarded(Site("TUSERDBManager.Commit"), [&] {
+        std::lock_guard lock(FLock);
+        CommitWrites();
+    });
+}
+
+void TUSERDBManager::BeginWrite()
+{
+    if (FWriting)
+        return;
+    if (!Database().transaction())
+        Fail(FDatabase.lastError());
+    FWriting = true;
+    FPendingRows = 0;
+    // The timer belongs to the thread that made the manager.
+    QTimer *timer = FCommitTimer.get();
+    if (QThread::currentThread() == timer->thread())
+        timer->start();
+    else
+        QMetaObject::invokeMethod(
+            timer, [timer] { timer->start(); }, Qt::QueuedConnection);
+}
+
+void TUSERDBManager::CommitWrites()
+{
+    if (!FWriting)
+        return;
+    FWriting = false;
+    FPendingRows = 0;
+    // The driver's own commit forgets a transaction whose commit failed,
+    // which would keep its rows locked (and any writer of them waiting) for
+    // the life of the process. Committed as a statement instead, a refused
+    // commit leaves the transaction with the driver, to be rolled back.
+    QSqlQuery commit(FDatabase);
+    if (commit.exec(QStringLiteral("COMMIT"))) {
+        commit.finish();
+        FDatabase.commit(); // lets the driver forget the ended transaction
+        return;
+    }
+    const QString error = commit.lastError().text();
+    commit = QSqlQuery();
+    FDatabase.rollback();
     for (auto &counts : FCounts)
         counts.clear();
+    for (auto &anchors : FAnchors)
+        anchors.clear();
+    throw Exception(
+        QStringLiteral("commit failed, the writes since the last commit are lost: %1").arg(error));
+}
+
+void TUSERDBManager::DropConnection() noexcept
+{
+    Guarded(Site("TUSERDBManager.Commit"), [&] { CommitWrites(); });
+    for (auto &counts : FCounts)
+        counts.clear();
+    for (auto &anchors : FAnchors)
+        anchors.clear();
+    FCountsStored = false;
     if (FConnectionName.isEmpty())
         return;
     FDatabase.close();
@@ -475,6 +611,7 @@ void TUSERDBManager::Connect()
 void TUSERDBManager::MakeSchema()
 {
     FTableNames = UserTableNames(Database());
+    FTableNames.removeAll(QString::fromLatin1(CountTableName)); // not a history table
     // A file without a single table of ours holds no history: it must take
     // the whole schema or count as unusable.
     const bool fresh = FTableNames.isEmpty();
@@ -490,6 +627,14 @@ void TUSERDBManager::MakeSchema()
         Guarded(Site(method.constData()), [&] { CreateTableOn(Database(), table); });
     }
     CreateMissingIndexesOn(Database(), false);
+    // Without them, counts are made by counting rows.
+    FCountsStored = Guarded(
+        Site("TUSERDBManager.OpenDatabase", "counts"),
+        [&] {
+            MakeCountsOn(Database());
+            return true;
+        },
+        false);
 }
 
 QString TUSERDBManager::TemplateFile()
@@ -544,6 +689,7 @@ bool TUSERDBManager::MakeEmpty(const QString &temporary)
         for (const TTableDef &table : Tables())
             CreateTableOn(connection.Database, table);
         CreateMissingIndexesOn(connection.Database, true);
+        MakeCountsOn(connection.Database);
     } catch (...) {
         QFile::remove(temporary);
         throw;
@@ -582,10 +728,14 @@ bool TUSERDBManager::ReplaceUnusable(const QString &error, bool fromTemplate)
 
 TUSERDBManager::TSelection TUSERDBManager::PairSelection(qint32 userId, qint32 otherUserId)
 {
+    const auto [low, high] = std::minmax(userId, otherUserId);
     return {QStringLiteral("(SENDER_USERID = ? AND RECEIVER_USERID = ?) OR "
                            "(SENDER_USERID = ? AND RECEIVER_USERID = ?)"),
             {userId, otherUserId, otherUserId, userId},
-            PairKeys(userId, otherUserId).constFirst()};
+            PairKeys(userId, otherUserId).constFirst(),
+            true,
+            low,
+            high};
 }
 
 QStringList TUSERDBManager::PairKeys(qint32 senderUserId, qint32 receiverUserId)
@@ -596,7 +746,12 @@ QStringList TUSERDBManager::PairKeys(qint32 senderUserId, qint32 receiverUserId)
 
 TUSERDBManager::TSelection TUSERDBManager::IdSelection(const char *column, qint32 id)
 {
-    return {QString::fromLatin1(column) + QStringLiteral(" = ?"), {id}, CountKeyOf("i", id)};
+    return {QString::fromLatin1(column) + QStringLiteral(" = ?"),
+            {id},
+            CountKeyOf("i", id),
+            true,
+            id,
+            0};
 }
 
 TUSERDBManager::TSelection TUSERDBManager::SMSSelection(qint32 userId, const QString &mobile)
@@ -629,6 +784,7 @@ bool TUSERDBManager::InsertRow(TTableId id, const Row &row, const QStringList &c
 {
     return Locked(InsertMethods[id], [&] {
         const TTableDef &table = Table(id);
+        BeginWrite();
         QSqlQuery query(Database());
         Prepare(query, InsertSql(table), RowValues(table, row));
         Exec(query);
@@ -637,17 +793,32 @@ bool TUSERDBManager::InsertRow(TTableId id, const Row &row, const QStringList &c
             if (auto it = counts.find(key); it != counts.end())
                 ++*it;
         }
+        ForgetAnchorsFrom(id, countKeys, MillisecondsOf(row.SENDTIME));
+        if (++FPendingRows >= CommitRows)
+            CommitWrites();
         return true;
     });
+}
+
+void TUSERDBManager::ForgetAnchorsFrom(TTableId id, const QStringList &countKeys, qint64 timeMs)
+{
+    for (const QString &key : countKeys) {
+        if (auto it = FAnchors[id].find(key); it != FAnchors[id].end())
+            std::erase_if(*it, [&](const auto &anchor) { return anchor.second >= timeMs - 1000; });
+    }
 }
 
 bool TUSERDBManager::DeleteRows(TTableId id, const QString &where, const QVariantList &args)
 {
     // Whatever happens, the counts of this table are no longer known.
     FCounts[id].clear();
+    FAnchors[id].clear();
+    BeginWrite();
     QSqlQuery query(Database());
     Prepare(query, QStringLiteral("DELETE FROM ") + Table(id).Name + WhereSql(where), args);
     Exec(query);
+    // A clear is asked for by the user and rare: it is on disk at once.
+    CommitWrites();
     return true;
 }
 
@@ -680,8 +851,14 @@ qint64 TUSERDBManager::CountRows(TTableId id, const TSelection &selection)
     if (auto it = counts.constFind(selection.CountKey); it != counts.constEnd())
         return *it;
     const qint64 count =
-        Scalar(QStringLiteral("SELECT count(*) FROM ") + Table(id).Name + WhereSql(selection.Where),
-               selection.Args)
+        (FCountsStored && selection.Stored && Table(id).CountKey1
+             ? Scalar(QStringLiteral("SELECT ROWCOUNT FROM %1 WHERE TABLEID = ? AND KEY1 = ? AND "
+                                     "KEY2 = ?")
+                          .arg(QString::fromLatin1(CountTableName)),
+                      {int(id), selection.Key1, selection.Key2})
+             : Scalar(QStringLiteral("SELECT count(*) FROM ") + Table(id).Name +
+                          WhereSql(selection.Where),
+                      selection.Args))
             .value_or(0);
     counts.insert(selection.CountKey, count);
     return count;
@@ -730,55 +907,112 @@ int TUSERDBManager::ReadPage(const char *method, TTableId id, const TSelection &
             return 0;
 
         // Equal send times come in storage order on an ascending walk, which
-        // a descending walk does not reverse. So a page nearer the end is
-        // found from the end (a time no later than its first row's, and how
-        // many rows come from that time on), then read ascending from that
-        // time: as cheap as a page near the start, with exactly the rows of
-        // the plain walk from the start.
+        // a descending walk does not reverse, so every page is read
+        // ascending from a time bound. The walk starts at the known place
+        // nearest the page: the history's ends, or a place remembered from
+        // pages read before. From a place after the page, the page's first
+        // time is found walking back (with how many rows come from that time
+        // on): as cheap as a walk forward, with exactly the rows of the plain
+        // walk from the start.
         const TTableDef &table = Table(id);
-        QString where = WhereSql(selection.Where);
-        QVariantList args = selection.Args;
-        qint64 offset = 0; // rows before the walk's start
-        if (first - 1 > rows - last) {
-            const qint64 fromEnd = rows - first + 1; // the first row's place from the end
+        const QString from = QStringLiteral("SENDTIME >= ") + FromMillisecondsSql();
+        TAnchors &anchors = FAnchors[id][selection.CountKey];
+        qint64 lowPlace = 1, highPlace = rows + 1;
+        std::optional<qint64> lowTime, highTime;
+        if (auto it = anchors.upper_bound(first); it != anchors.begin()) {
+            --it;
+            std::tie(lowPlace, lowTime) = *it;
+        }
+        if (auto it = anchors.upper_bound(last); it != anchors.end() && it->first <= rows)
+            std::tie(highPlace, highTime) = *it;
+
+        qint64 offset = lowPlace - 1; // rows before the walk's start
+        // Times are compared 1 ms early: safe against rounding of
+        // sub-millisecond times.
+        std::optional<qint64> bound;
+        if (lowTime)
+            bound = *lowTime - 1;
+        if (first - lowPlace > highPlace - first) {
+            const qint64 back = highPlace - first; // the first row's place back from there
+            QStringList before;
+            QVariantList args = selection.Args;
+            if (highTime) {
+                before << QStringLiteral("SENDTIME < ") + FromMillisecondsSql();
+                args << *highTime - 1;
+            }
             const auto times =
                 Column(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY SENDTIME DESC ROWS %4 TO %5")
-                           .arg(MillisecondsSql(QStringLiteral("SENDTIME")), table.Name, where)
-                           .arg(fromEnd)
-                           .arg(fromEnd + 1),
+                           .arg(MillisecondsSql(QStringLiteral("SENDTIME")), table.Name,
+                                WhereSql(selection.Where, before.join(QStringLiteral(" AND "))))
+                           .arg(back)
+                           .arg(back + 1),
                        args);
             if (!times.empty() && times[0]) {
-                // 1 ms earlier: safe against rounding of sub-millisecond times.
-                const qint64 bound = *times[0] - 1;
-                where = WhereSql(selection.Where,
-                                 QStringLiteral("SENDTIME >= ") + FromMillisecondsSql());
-                args << bound;
+                bound = *times[0] - 1;
                 // Only when the next older row is not older than the bound
                 // (equal times) is the number of rows from it unknown.
-                const bool exact = times.size() < 2 || (times[1] && *times[1] < bound);
-                const qint64 fromBound =
-                    exact
-                        ? fromEnd
-                        : Scalar(QStringLiteral("SELECT count(*) FROM ") + table.Name + where, args)
-                              .value_or(0);
-                offset = std::clamp<qint64>(rows - fromBound, 0, first - 1);
+                const bool exact = times.size() < 2 || (times[1] && *times[1] < *bound);
+                qint64 fromBound = back;
+                if (exact) {
+                    anchors[first] = *times[0];
+                } else {
+                    before << from;
+                    args << *bound;
+                    fromBound =
+                        Scalar(QStringLiteral("SELECT count(*) FROM ") + table.Name +
+                                   WhereSql(selection.Where, before.join(QStringLiteral(" AND "))),
+                               args)
+                            .value_or(0);
+                }
+                offset = std::clamp<qint64>(highPlace - 1 - fromBound, 0, first - 1);
+            } else {
+                offset = 0;
+                bound.reset();
             }
         }
+
+        // One row before the page, when the walk has it, shows whether the
+        // page's first row starts its time.
+        const qint64 start = std::max(first - 1, offset + 1);
+        QVariantList args = selection.Args;
+        if (bound)
+            args << *bound;
         QSqlQuery query(Database());
         query.setForwardOnly(true);
         Prepare(query,
                 QStringLiteral("SELECT %1 FROM %2%3 ORDER BY SENDTIME ASC ROWS %4 TO %5")
-                    .arg(SelectListSql(table), table.Name, where)
-                    .arg(first - offset)
+                    .arg(SelectListSql(table), table.Name,
+                         WhereSql(selection.Where, bound ? from : QString()))
+                    .arg(start - offset)
                     .arg(last - offset),
                 args);
         Exec(query);
+        const int timeColumn = table.ColumnIndex("SENDTIME");
         std::vector<Row> page;
         page.reserve(size_t(last - first + 1));
-        while (query.next())
-            page.push_back(ReadRow<Row>(query, table));
+        std::vector<std::pair<qint64, qint64>> starts; // places starting their time
+        bool timed = false;                            // the row before had a time
+        qint64 previous = 0;
+        for (qint64 place = start; query.next(); ++place) {
+            const QVariant time = query.value(timeColumn);
+            const qint64 ms = time.toLongLong();
+            if (timed && !time.isNull() && ms - previous > 1)
+                starts.emplace_back(place, ms);
+            timed = !time.isNull();
+            previous = ms;
+            if (place >= first)
+                page.push_back(ReadRow<Row>(query, table));
+        }
         if (query.lastError().isValid())
             Fail(query.lastError());
+        // Two places a page are plenty to walk to its neighbours; a bounded
+        // number of them keeps the memory small.
+        if (anchors.size() > MaxAnchors)
+            anchors.clear();
+        if (!starts.empty()) {
+            anchors.insert(starts.front());
+            anchors.insert(starts.back());
+        }
         collection.insert(collection.end(), std::make_move_iterator(page.begin()),
                           std::make_move_iterator(page.end()));
         return static_cast<int>(page.size());

@@ -10,6 +10,14 @@
 // The manager is the file's only writer while it holds it open (the engine
 // opens a file for one process at a time), which lets it keep the row count
 // of each selection it has counted.
+//
+// Writes are committed in groups: each statement runs at once (a failing one
+// fails in its own call and stores nothing, and reads see every row already
+// added), only the commit waits, for at most CommitDelayMs after the first
+// uncommitted write (a timer of the thread that made the manager) or
+// CommitRows rows. Close, a new open (logout, a user switch) and destruction
+// commit at once, so a clean exit loses nothing; an abnormal exit can lose
+// the writes of that last window.
 
 #include "DateTime.h"
 #include "VTCore_SessionRoles.h"
@@ -22,12 +30,15 @@
 #include <QStringList>
 #include <QVariantList>
 #include <array>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <type_traits>
 #include <vector>
 
 class QSqlQuery;
+class QTimer;
 
 inline constexpr const char *VTCore_USERDBUnit = "VTCore_USERDB";
 
@@ -49,6 +60,8 @@ class TUSERDBManager final : public IChatHistory
 {
 public:
     static constexpr const char *DatabaseFileName = "USERDB.FDB";
+    static constexpr int CommitDelayMs = 10;
+    static constexpr int CommitRows = 50;
 
     TUSERDBManager();
     // Closes the database.
@@ -76,8 +89,13 @@ public:
     // return their defaults without a report until the next open or close.
     // A missing client library leaves the database closed without a report.
     void OpenDatabase();
-    // Disconnects; errors are ignored.
+    // Commits what is pending, then disconnects; a failed commit is
+    // reported, other errors are ignored.
     void CloseDatabase();
+    // Commits the writes not yet committed at once. A failed commit is
+    // reported under "TUSERDBManager.Commit": its writes are lost, the
+    // connection is made anew and later writes go on.
+    void CommitPending();
     bool Connected() const;
     // The user tables found at the last open, before missing ones were made.
     QStringList TableNames() const;
@@ -151,7 +169,16 @@ private:
         QString Where; // empty: every row
         QVariantList Args;
         QString CountKey;
+        // A conversation: its key in the table of stored counts.
+        bool Stored = false;
+        qint32 Key1 = 0;
+        qint32 Key2 = 0;
     };
+    // Places of a selection known from pages read: position -> send time
+    // (ms), each the first row of its time, more than 1 ms after the row
+    // before it. So rows from the position on are exactly those from the
+    // time on.
+    using TAnchors = std::map<qint64, qint64>;
 
     static TSelection PairSelection(qint32 userId, qint32 otherUserId);
     static TSelection IdSelection(const char *column, qint32 id);
@@ -163,7 +190,12 @@ private:
 
     // Call with FLock held.
     QSqlDatabase &Database();
+    // Commits what is pending (a failure reported), then disconnects.
     void DropConnection() noexcept;
+    // Joins the open write transaction, or starts one and arms the commit.
+    void BeginWrite();
+    // Raises on failure, after the connection is made anew.
+    void CommitWrites();
     // Connects to FDBFileName; raises on failure.
     void Connect();
     // Creates the missing tables and indexes of the connected file.
@@ -183,6 +215,8 @@ private:
     // the selections of countKeys.
     template <class Row>
     bool InsertRow(TTableId table, const Row &row, const QStringList &countKeys);
+    // An inserted row at timeMs moves the places after it.
+    void ForgetAnchorsFrom(TTableId table, const QStringList &countKeys, qint64 timeMs);
     bool DeleteRows(TTableId table, const QString &where, const QVariantList &args);
     // The first column of every row (null as empty).
     std::vector<std::optional<qint64>> Column(const QString &sql, const QVariantList &args);
@@ -206,6 +240,11 @@ private:
     mutable std::recursive_mutex FLock;
     QStringList FTableNames;
     bool FOpenFailed = false; // the last open failed and was reported
+    bool FWriting = false;    // a write transaction is open
+    int FPendingRows = 0;     // rows added since it began
+    std::unique_ptr<QTimer> FCommitTimer;
     // Per table: selection count key -> rows, valid while the file is open.
     std::array<QHash<QString, qint64>, USERDBSchema::TableCount> FCounts;
+    std::array<QHash<QString, TAnchors>, USERDBSchema::TableCount> FAnchors;
+    bool FCountsStored = false; // the file keeps the counts of conversations
 };

@@ -87,13 +87,20 @@ constexpr TIndexDef SysIndexes[] = {
     {"TIMED", "SENDTIME", true},
 };
 
+// A one-to-one conversation is its pair of users, in either direction.
+constexpr const char *PairLow = "MINVALUE(%1SENDER_USERID, %1RECEIVER_USERID)";
+constexpr const char *PairHigh = "MAXVALUE(%1SENDER_USERID, %1RECEIVER_USERID)";
+
 const std::array<TTableDef, TableCount> TableDefs = {{
-    {tbMessages, "MESSAGES", MessageColumns, "MSGID", MessageIndexes},
-    {tbBackupMessages, "BACKUPMESSAGES", MessageColumns, "MSGID", MessageIndexes},
-    {tbGroupMessages, "GROUPMESSAGES", GroupColumns, "MSGID", GroupIndexes},
-    {tbGroupBackupMessages, "GROUPBACKUPMESSAGES", GroupColumns, "MSGID", GroupIndexes},
-    {tbRoomMessages, "ROOMMESSAGES", RoomColumns, "MSGID", RoomIndexes},
-    {tbRoomBackupMessages, "ROOMBACKUPMESSAGES", RoomColumns, "MSGID", RoomIndexes},
+    {tbMessages, "MESSAGES", MessageColumns, "MSGID", MessageIndexes, PairLow, PairHigh},
+    {tbBackupMessages, "BACKUPMESSAGES", MessageColumns, "MSGID", MessageIndexes, PairLow,
+     PairHigh},
+    {tbGroupMessages, "GROUPMESSAGES", GroupColumns, "MSGID", GroupIndexes, "%1GROUPID", "0"},
+    {tbGroupBackupMessages, "GROUPBACKUPMESSAGES", GroupColumns, "MSGID", GroupIndexes, "%1GROUPID",
+     "0"},
+    {tbRoomMessages, "ROOMMESSAGES", RoomColumns, "MSGID", RoomIndexes, "%1ROOMID", "0"},
+    {tbRoomBackupMessages, "ROOMBACKUPMESSAGES", RoomColumns, "MSGID", RoomIndexes, "%1ROOMID",
+     "0"},
     {tbSMSMsgs, "SMSMSGS", SMSColumns, "MSGID", SMSIndexes},
     {tbBackupSMSMsgs, "BACKUPSMSMSGS", SMSColumns, "MSGID", SMSIndexes},
     {tbSysMsgs, "SYSMSGS", SysColumns, "SID", SysIndexes},
@@ -206,6 +213,71 @@ QString SelectListSql(const TTableDef &table)
             names << Name(column.Name);
     }
     return names.join(u", ");
+}
+
+QString CreateCountTableSql()
+{
+    return QStringLiteral("CREATE TABLE %1 (TABLEID SMALLINT NOT NULL, KEY1 INTEGER NOT NULL, "
+                          "KEY2 INTEGER NOT NULL, ROWCOUNT BIGINT NOT NULL)")
+        .arg(Name(CountTableName));
+}
+
+QString CountPrimaryKeySql()
+{
+    return QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT PK_%1 PRIMARY KEY (TABLEID, KEY1, KEY2)")
+        .arg(Name(CountTableName));
+}
+
+QString CountTriggerName(const TTableDef &table)
+{
+    return QStringLiteral("TC_") + Name(table.Name);
+}
+
+namespace
+{
+
+// A count key expression of the row named by prefix ("NEW.", "" ...).
+QString KeyOf(const char *expression, const char *prefix)
+{
+    return Name(expression).replace(QStringLiteral("%1"), Name(prefix));
+}
+
+// "TABLEID = n AND KEY1 = ... AND KEY2 = ..." of the row named by prefix.
+QString CountMatch(const TTableDef &table, const char *prefix)
+{
+    return QStringLiteral("TABLEID = %1 AND KEY1 = %2 AND KEY2 = %3")
+        .arg(QString::number(int(table.Id)), KeyOf(table.CountKey1, prefix),
+             KeyOf(table.CountKey2, prefix));
+}
+
+} // namespace
+
+QString CreateCountTriggerSql(const TTableDef &table)
+{
+    const QString counts = Name(CountTableName);
+    return QStringLiteral("CREATE TRIGGER %1 FOR %2 ACTIVE AFTER INSERT OR UPDATE OR DELETE "
+                          "POSITION 0 AS BEGIN "
+                          "IF (NOT INSERTING) THEN "
+                          "UPDATE %3 SET ROWCOUNT = ROWCOUNT - 1 WHERE %4; "
+                          "IF (NOT DELETING) THEN BEGIN "
+                          "UPDATE %3 SET ROWCOUNT = ROWCOUNT + 1 WHERE %5; "
+                          "IF (ROW_COUNT = 0) THEN "
+                          "INSERT INTO %3 (TABLEID, KEY1, KEY2, ROWCOUNT) VALUES (%6, %7, %8, 1); "
+                          "END END")
+        .arg(CountTriggerName(table), Name(table.Name), counts, CountMatch(table, "OLD."),
+             CountMatch(table, "NEW."), QString::number(int(table.Id)),
+             KeyOf(table.CountKey1, "NEW."), KeyOf(table.CountKey2, "NEW."));
+}
+
+QString FillCountsSql(const TTableDef &table)
+{
+    const QString key1 = KeyOf(table.CountKey1, "");
+    const QString key2 = KeyOf(table.CountKey2, "");
+    // Named in a derived table: a constant key would read as a column place.
+    return QStringLiteral("INSERT INTO %1 (TABLEID, KEY1, KEY2, ROWCOUNT) "
+                          "SELECT %2, K1, K2, count(*) FROM "
+                          "(SELECT %3 AS K1, %4 AS K2 FROM %5) GROUP BY K1, K2")
+        .arg(Name(CountTableName), QString::number(int(table.Id)), key1, key2, Name(table.Name));
 }
 
 // Milliseconds since 1899-12-30 (TDateTime zero) as BIGINT, null for null:

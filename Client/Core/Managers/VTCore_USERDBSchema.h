@@ -32,6 +32,7 @@ struct TIndexDef {
     bool Descending = false;
 };
 
+// Stored as the table's number in the table of counts: never renumber.
 enum TTableId {
     tbMessages,
     tbBackupMessages,
@@ -51,6 +52,11 @@ struct TTableDef {
     std::span<const TColumnDef> Columns;
     const char *KeyColumn;
     std::span<const TIndexDef> Indexes;
+    // Conversation tables: the two expressions naming a row's conversation
+    // in the table of counts, "%1" standing for the row ("NEW.", ...);
+    // null: the table's counts are not stored.
+    const char *CountKey1 = nullptr;
+    const char *CountKey2 = nullptr;
 
     int ColumnIndex(const char *name) const; // -1 when absent
 };
@@ -68,6 +74,19 @@ QString InsertSql(const TTableDef &table);
 // Every column in order, for "SELECT <list> FROM <table> ...". Time stamps
 // come as MillisecondsSql, CONTENT as bytes (see InsertSql).
 QString SelectListSql(const TTableDef &table);
+// The number of rows of each conversation, kept by a trigger of each
+// conversation table (so writes of any build count) and filled once from the
+// rows when a file first gets it. A row with TABLEID CountsFilledMark says
+// the fill is complete.
+inline constexpr const char *CountTableName = "HISTORYCOUNTS";
+inline constexpr int CountsFilledMark = -1;
+QString CreateCountTableSql();
+QString CountPrimaryKeySql();
+QString CountTriggerName(const TTableDef &table);
+QString CreateCountTriggerSql(const TTableDef &table);
+// Adds the counts of every conversation of table.
+QString FillCountsSql(const TTableDef &table);
+
 // Milliseconds since 1899-12-30 of a TIMESTAMP expression (null stays null).
 QString MillisecondsSql(const QString &expression);
 // The TIMESTAMP of a bound BIGINT count of such milliseconds.

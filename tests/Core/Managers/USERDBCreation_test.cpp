@@ -89,6 +89,10 @@ QStringList SchemaOf(const QString &path)
                            "RDB$RELATION_CONSTRAINTS WHERE RDB$RELATION_NAME NOT STARTING "
                            "WITH 'RDB$' ORDER BY 1, 2"),
             QStringLiteral("SELECT RDB$CHARACTER_SET_NAME FROM RDB$DATABASE"),
+            QStringLiteral("SELECT RDB$TRIGGER_NAME, RDB$RELATION_NAME, RDB$TRIGGER_TYPE, "
+                           "RDB$TRIGGER_INACTIVE FROM RDB$TRIGGERS "
+                           "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"),
+            QStringLiteral("SELECT * FROM HISTORYCOUNTS ORDER BY 1, 2, 3"),
         };
         for (const QString &sql : queries) {
             QSqlQuery query(db);

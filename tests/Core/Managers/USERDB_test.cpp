@@ -5,6 +5,7 @@
 
 #include "AES.h"
 #include "DebugOutput.h"
+#include "TestWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -182,6 +184,24 @@ protected:
         }
         QSqlDatabase::removeDatabase(name);
         return names;
+    }
+
+    // Rows of table that another connection sees: what is committed.
+    static int CommittedRows(const QString &path, const QString &table = "MESSAGES")
+    {
+        int rows = -1;
+        const QString name = QStringLiteral("committed");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+            db.setDatabaseName(path);
+            EXPECT_TRUE(db.open());
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("SELECT count(*) FROM ") + table) && query.next())
+                rows = query.value(0).toInt();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return rows;
     }
 
     bool AddChat(int n, qint32 from, qint32 to, TDateTime when,
@@ -619,3 +639,239 @@ TEST_F(USERDBTest, GroupRoomAndBackupTablesKeepTheirOwnRows)
 }
 
 } // namespace
+
+// Commits are grouped: what is added is read at once on the manager's own
+// connection, while other connections see it only once the group commits.
+TEST_F(USERDBTest, GroupedWritesAreReadAtOnceAndCommitWithinTheirWindow)
+{
+    ASSERT_TRUE(AddChat(1, 1, 2, Time(1)));
+    ASSERT_TRUE(AddChat(2, 2, 1, Time(2)));
+    int pageCount = 0;
+    EXPECT_EQ(Page(80, 0, pageCount).size(), 2u);
+    EXPECT_EQ(CommittedRows(File()), 0);
+    // The timer of the thread that made the manager commits them.
+    EXPECT_TRUE(TestWait::WaitUntil([&] { return CommittedRows(File()) == 2; }));
+
+    // A full group commits in the call that fills it, without the timer.
+    for (int i = 0; i < TUSERDBManager::CommitRows; ++i)
+        ASSERT_TRUE(AddChat(100 + i, 1, 2, Time(3)));
+    EXPECT_EQ(CommittedRows(File()), 2 + TUSERDBManager::CommitRows);
+}
+
+// Nothing pending is lost when the file is let go of in any of the ways a
+// session ends.
+TEST_F(USERDBTest, PendingWritesAreCommittedWhenTheFileIsLetGo)
+{
+    const std::function<void()> ends[] = {
+        [&] { DB.UpdateDataWhenLogout(); },
+        [&] { DB.CloseDatabase(); },
+        // A user switch opens another user's file on the same manager.
+        [&] { DB.InitWhenLoginSuccess(Root("1009")); },
+    };
+    int n = 0;
+    for (const auto &end : ends) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(AddChat(n, 1, 2, Time(1)));
+        ASSERT_TRUE(DB.AddSysMsg(SysRow(++n, 1, Time(1))));
+        end();
+        DB.CloseDatabase();
+        EXPECT_EQ(CommittedRows(File()), n);
+        EXPECT_EQ(CommittedRows(File(), "SYSMSGS"), n);
+        Open();
+    }
+    {
+        TUSERDBManager other;
+        other.InitWhenLoginSuccess(Root("1010"));
+        ASSERT_TRUE(other.AddMessage(Live, MessageRow(1, 1, 2, Time(1))));
+    }
+    EXPECT_EQ(CommittedRows(File("1010")), 1);
+}
+
+// A failing statement fails alone, in its own call: the rows around it in
+// the same group are stored.
+TEST_F(USERDBTest, AFailingInsertLeavesTheOthersOfItsGroup)
+{
+    ASSERT_TRUE(AddChat(1, 1, 2, Time(1)));
+    DebugOutput::Capture capture;
+    EXPECT_FALSE(AddChat(1, 2, 1, Time(2)));                      // the key is taken
+    EXPECT_FALSE(AddChat(2, 1, 2, Time(3), QString(5000, u'x'))); // too long
+    EXPECT_TRUE(capture.Contains("TUSERDBManager.AddMessage"));
+    ASSERT_TRUE(AddChat(3, 2, 1, Time(4)));
+    DB.CommitPending();
+    EXPECT_EQ(CommittedRows(File()), 2);
+    int pageCount = 0;
+    const auto rows = Page(80, 0, pageCount);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].MSGID, Id(1));
+    EXPECT_EQ(rows[1].MSGID, Id(3));
+}
+
+// A commit the engine refuses (here through a commit trigger of the file's
+// own) is reported; its rows are gone, their keys free again, and the
+// history goes on working.
+TEST_F(USERDBTest, AFailedCommitIsReportedAndLaterWritesGoOn)
+{
+    DB.CloseDatabase();
+    OnFile(File(), {"CREATE EXCEPTION E_REFUSED 'refused'",
+                    "CREATE TRIGGER T_REFUSE ACTIVE ON TRANSACTION COMMIT AS BEGIN "
+                    "IF (EXISTS(SELECT 1 FROM MESSAGES WHERE FONT = 'refuse')) THEN "
+                    "EXCEPTION E_REFUSED; END"});
+    Open();
+    ASSERT_TRUE(AddChat(1, 1, 2, Time(1)));
+    TDB_Message refused = MessageRow(2, 1, 2, Time(2));
+    refused.FONT = "refuse";
+    ASSERT_TRUE(DB.AddMessage(Live, refused)); // the statement itself is fine
+    {
+        DebugOutput::Capture capture;
+        DB.CommitPending();
+        EXPECT_TRUE(capture.Contains("TUSERDBManager.Commit"));
+    }
+    EXPECT_EQ(CommittedRows(File()), 0);
+    int pageCount = 0;
+    EXPECT_TRUE(Page(80, 0, pageCount).empty());
+    ASSERT_TRUE(AddChat(1, 1, 2, Time(1)));
+    DB.CommitPending();
+    EXPECT_EQ(CommittedRows(File()), 1);
+    EXPECT_EQ(Page(80, 0, pageCount).size(), 1u);
+}
+
+// The ids of one page as the plain walk from the start reads it, on a
+// connection of the test's own.
+QStringList PlainPage(const QString &path, const QString &table, const QString &where, int size,
+                      int index)
+{
+    QStringList ids;
+    const QString name = QStringLiteral("plain");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        QSqlQuery query(db);
+        EXPECT_TRUE(query.exec(QStringLiteral("SELECT MSGID FROM %1 WHERE %2 ORDER BY SENDTIME "
+                                              "ROWS %3 TO %4")
+                                   .arg(table, where)
+                                   .arg(size * (index - 1) + 1)
+                                   .arg(size * index)));
+        while (query.next())
+            ids << query.value(0).toString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ids;
+}
+
+// Pages read in any order (back from the end, on from the start, jumps
+// into the middle and to their neighbours, after rows arrive at the end and
+// in the middle) hold exactly the rows of the plain walk from the start,
+// runs of equal send times included.
+TEST_F(USERDBTest, PagesInAnyOrderEqualThePlainWalk)
+{
+    // Both directions of a pair, times in runs of three, stored out of order,
+    // beside another pair; a group beside another group.
+    int n = 0;
+    const auto fill = [&](int rows, int timeBase) {
+        for (int i = 0; i < rows; ++i) {
+            const int k = (i * 37) % rows;
+            ASSERT_TRUE(AddChat(n++, k % 2 ? 1 : 2, k % 2 ? 2 : 1, Time(0, timeBase + k / 3)));
+            ASSERT_TRUE(AddChat(n++, 1, 3, Time(0, timeBase + k / 3)));
+            ASSERT_TRUE(DB.AddGroupRoomMessage(Group, Live, ChatRow(n++, 5, Time(0, k / 3))));
+            ASSERT_TRUE(DB.AddGroupRoomMessage(Group, Live, ChatRow(n++, 6, Time(0, k / 3))));
+        }
+    };
+    const auto pages = [&](auto read, const QString &table, const QString &where) {
+        for (int size : {7, 50}) {
+            int count = 0;
+            read(size, 0, count);
+            std::vector<int> order;
+            for (int i = count; i >= 1; --i)
+                order.push_back(i);
+            for (int i = 1; i <= count; ++i)
+                order.push_back(i);
+            for (int i : {count / 2, count / 2 + 1, count / 2 - 1, 3, count - 2, count + 1})
+                order.push_back(i);
+            for (int index : order) {
+                SCOPED_TRACE(testing::Message() << table.toStdString() << " size " << size
+                                                << " page " << index << " of " << count);
+                int pageCount = 0;
+                EXPECT_EQ(read(size, index, pageCount).join(u' ').toStdString(),
+                          PlainPage(File(), table, where, size, index).join(u' ').toStdString());
+                EXPECT_EQ(pageCount, count);
+            }
+        }
+    };
+    const auto pairPage = [&](int size, int index, int &pageCount) {
+        QStringList ids;
+        for (const auto &row : Page(size, index, pageCount, 2, 1))
+            ids << row.MSGID;
+        return ids;
+    };
+    const auto groupPage = [&](int size, int index, int &pageCount) {
+        std::vector<TDB_GroupMessage> rows;
+        DB.GetGroupMessages(5, size, index, rows, pageCount);
+        QStringList ids;
+        for (const auto &row : rows)
+            ids << row.MSGID;
+        return ids;
+    };
+    const QString pair = QStringLiteral("(SENDER_USERID = 1 AND RECEIVER_USERID = 2) OR "
+                                        "(SENDER_USERID = 2 AND RECEIVER_USERID = 1)");
+    fill(400, 0);
+    DB.CommitPending();
+    pages(pairPage, "MESSAGES", pair);
+    pages(groupPage, "GROUPMESSAGES", "GROUPID = 5");
+    // New rows at the end and older ones in the middle move what follows.
+    fill(60, 100);
+    DB.CommitPending();
+    pages(pairPage, "MESSAGES", pair);
+    pages(groupPage, "GROUPMESSAGES", "GROUPID = 5");
+}
+
+// Files kept the counts of conversations from their first open on, whoever
+// writes them; an older file, or one whose counting was cut short, is counted
+// once at its open.
+TEST_F(USERDBTest, StoredCountsAreMadeOnceAndFollowEveryWriter)
+{
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(AddChat(i, i % 2 ? 1 : 2, i % 2 ? 2 : 1, Time(i)));
+    DB.CloseDatabase();
+    const QString insert =
+        QStringLiteral("INSERT INTO MESSAGES (MSGID, MSGTYPE, MSGLEVEL, CONTENT, FONT, "
+                       "SENDER_USERID, SENDER_NICKNAME, SENDER_ACTUALNAME, RECEIVER_USERID, "
+                       "RECEIVER_NICKNAME, RECEIVER_ACTUALNAME, SENDTIME) VALUES ('%1', 0, 0, "
+                       "'', '', 2, '', '', 1, '', '', TIMESTAMP '2024-03-01 11:00:00')");
+    struct Case {
+        const char *What;
+        QStringList Statements;
+        int Rows;
+    };
+    const Case cases[] = {
+        {"written by a build that knows nothing of counts", {insert.arg("x1")}, 6},
+        {"an older file",
+         {"DROP TRIGGER TC_MESSAGES", "DROP TRIGGER TC_BACKUPMESSAGES",
+          "DROP TRIGGER TC_GROUPMESSAGES", "DROP TRIGGER TC_GROUPBACKUPMESSAGES",
+          "DROP TRIGGER TC_ROOMMESSAGES", "DROP TRIGGER TC_ROOMBACKUPMESSAGES",
+          "DROP TABLE HISTORYCOUNTS", insert.arg("x2")},
+         7},
+        {"counting cut short",
+         {"DELETE FROM HISTORYCOUNTS WHERE TABLEID = -1", "UPDATE HISTORYCOUNTS SET ROWCOUNT = 99",
+          insert.arg("x3")},
+         8},
+        {"a deleted row", {"DELETE FROM MESSAGES WHERE MSGID = 'x1'"}, 7},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        OnFile(File(), c.Statements);
+        Open();
+        int pageCount = 0;
+        EXPECT_EQ(Page(1, 1, pageCount).size(), 1u);
+        EXPECT_EQ(pageCount, c.Rows);
+        ASSERT_TRUE(AddChat(100, 1, 2, Time(50)));
+        Page(1, 1, pageCount);
+        EXPECT_EQ(pageCount, c.Rows + 1);
+        ASSERT_TRUE(DB.ClearMessages(7, 8)); // forgets the cached counts
+        Page(1, 1, pageCount);
+        EXPECT_EQ(pageCount, c.Rows + 1);
+        DB.CloseDatabase();
+        OnFile(File(), {"DELETE FROM MESSAGES WHERE MSGID = '" + Id(100) + "'"});
+    }
+}
