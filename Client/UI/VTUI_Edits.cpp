@@ -19,10 +19,10 @@ TUISite Site(const char *method)
 
 QFont EditFont()
 {
-    FontSpec spec;
-    spec.Family = UIFontName;
-    spec.Size = EditFontPoints;
-    return spec.ToPointFont();
+    FontSpec font;
+    font.Family = UIFontName;
+    font.Size = EditFontPoints;
+    return font.ToPointFont();
 }
 
 // The hint's grey.

@@ -9,6 +9,7 @@
 #include "VTUI_PasswordEdit.h"
 #include "VTUI_SkinManager.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QStyle>
@@ -257,6 +258,10 @@ TEST_F(EditsTest, PasswordEditRefusesBlanksAndKeepsItsTextOffTheClipboard)
     edit.copy();
     EXPECT_EQ(clipboard->text(), QStringLiteral("before"));
     EXPECT_FALSE(edit.displayText().contains(QStringLiteral("ab")));
+    // What assistive tools can read is the mask, not the password.
+    if (QAccessibleInterface *a11y = QAccessible::queryAccessibleInterface(&edit)) {
+        EXPECT_FALSE(a11y->text(QAccessible::Value).contains(QStringLiteral("ab")));
+    }
 
     edit.setText(QString(60, u'x'));
     EXPECT_EQ(edit.Text().size(), 50);

@@ -17,6 +17,7 @@
 #include "VTUI_SkinHelper.h"
 #include "VTUI_SkinManager.h"
 #include "gallery_controls.h"
+#include "gallery_inputs.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -508,5 +509,7 @@ int main(int argc, char **argv)
     // The controls need the style's pictures: only a real skin has them.
     if (!skinFolder.isEmpty())
         failures += RenderControlSheets(out, QFileInfo(skinFolder).absolutePath());
+    if (!skinFolder.isEmpty())
+        failures += RenderInputSheets(out);
     return failures ? 1 : 0;
 }
