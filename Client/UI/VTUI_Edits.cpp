@@ -110,7 +110,8 @@ void TVTEdit::SetInputHint(const QString &value)
         if (FInputHint == value)
             return;
         FInputHint = value;
-        setPlaceholderText(value);
+        if (!hasFocus())
+            setPlaceholderText(value);
         // Owners set a hint on an edit to start it afresh: what it held goes.
         clear();
     });
@@ -181,15 +182,18 @@ void TVTEdit::leaveEvent(QEvent *event)
     update();
 }
 
+// The hint steps aside while the user types into the edit.
 void TVTEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
+    setPlaceholderText(QString());
     update();
 }
 
 void TVTEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
+    setPlaceholderText(FInputHint);
     update();
 }
 

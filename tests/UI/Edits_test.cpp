@@ -113,6 +113,17 @@ TEST_F(EditsTest, SettingAHintReplacesTheTextAndChangesFireOncePerRealChange)
     Type(edit, QStringLiteral("ab"));
     EXPECT_EQ(changes, 4);
     EXPECT_EQ(edit.font().pointSize(), EditFontPoints);
+
+    // The hint shows only while the edit has no focus.
+    edit.clear();
+    FHost.show();
+    QApplication::setActiveWindow(&FHost);
+    edit.setFocus();
+    ASSERT_TRUE(TestWait::WaitUntil([&] { return edit.hasFocus(); }));
+    EXPECT_EQ(edit.placeholderText(), QString());
+    edit.clearFocus();
+    EXPECT_EQ(edit.placeholderText(), Hint);
+    EXPECT_EQ(edit.InputHint(), Hint);
     EXPECT_EQ(edit.height(), EditHeight);
 }
 
