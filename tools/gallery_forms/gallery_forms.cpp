@@ -20,6 +20,7 @@
 #include "VTUI_SkinManager.h"
 #include "VTUI_ZoneView.h"
 #include "gallery_controls.h"
+#include "gallery_inputs.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -658,5 +659,7 @@ int main(int argc, char **argv)
     // The controls need the style's pictures: only a real skin has them.
     if (!skinFolder.isEmpty())
         failures += RenderControlSheets(out, QFileInfo(skinFolder).absolutePath());
+    if (!skinFolder.isEmpty())
+        failures += RenderInputSheets(out);
     return failures ? 1 : 0;
 }

@@ -1,0 +1,26 @@
+#pragma once
+// Hot keys as the option files store them: a 16-bit shortcut word, the
+// virtual key code in the low byte with $2000 for Shift, $4000 for Ctrl and
+// $8000 for Alt. One table maps those key codes to Qt keys, so a saved hot
+// key reads back as the same chord.
+
+#include <QKeyCombination>
+#include <QString>
+#include <QtGlobal>
+
+inline constexpr quint16 scShift = 0x2000;
+inline constexpr quint16 scCtrl = 0x4000;
+inline constexpr quint16 scAlt = 0x8000;
+
+// The Qt key of a virtual key code; Qt::Key_unknown when the table lacks it.
+Qt::Key VirtualKeyToQtKey(int virtualKey);
+// The virtual key code of a Qt key; 0 when the table lacks it.
+int QtKeyToVirtualKey(int qtKey);
+
+// The chord of a shortcut word; an empty combination for 0 or an unknown key.
+QKeyCombination ShortCutToKeyCombination(quint16 shortCut);
+// The shortcut word of a chord; 0 when its key is unknown.
+quint16 KeyCombinationToShortCut(QKeyCombination combination);
+
+// "Ctrl + Alt + Z"; empty for 0.
+QString ShortCutText(quint16 shortCut);
