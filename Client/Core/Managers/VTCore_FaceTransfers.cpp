@@ -103,6 +103,11 @@ void RebuildUserFaceImages(const TFaceCopies &copies, qint32 userId)
 
 QString PictureCachePath(TPictureKind kind, const QString &fileName)
 {
+    // The server names pictures with plain printable names: a control
+    // character marks a name not to be trusted with a path.
+    for (const QChar c : fileName)
+        if (c.category() == QChar::Other_Control)
+            return {};
     return SafeJoinPath(GetAppRoot() + NamesOf(kind).Folder.toString(), fileName);
 }
 

@@ -64,7 +64,7 @@ struct TFaceCopies {
 void RebuildUserFaceImages(const TFaceCopies &copies, qint32 userId);
 
 // The cached file of that server name; empty when it is not a plain file
-// name.
+// name or holds a control character.
 QString PictureCachePath(TPictureKind kind, const QString &fileName);
 // Writes the bytes under a temporary name and renames the file when whole;
 // raises when the name is not plain or the file cannot be written.

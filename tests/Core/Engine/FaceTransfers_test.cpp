@@ -127,7 +127,8 @@ TEST_F(FaceTransfersTest, ThreeFailuresDropTheTaskAndTheThreadGoesOn)
 TEST_F(FaceTransfersTest, HostileNamesAreNeverFetchedNorWritten)
 {
     auto thread = MakeFaceThread();
-    for (const QString name : {"../evil", "..\\..\\evil", "a/b.png", "..", "", "/abs.png"}) {
+    for (const QString name :
+         {"../evil", "..\\..\\evil", "a/b.png", "..", "", "/abs.png", "x\nmore"}) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_TRUE(PictureCachePath(TPictureKind::Face, name).isEmpty());
         thread.AddDownloadTask(30, name);
