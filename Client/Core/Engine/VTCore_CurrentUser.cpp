@@ -10,6 +10,7 @@
 #include "VTCore_LoginParams.h"
 #include "VTCore_Session.h"
 #include "VTCore_VelotalkClient.h"
+#include "VTMainThread.h"
 
 #include <QDir>
 
@@ -361,6 +362,56 @@ void TCurrentUser::ResetLoginStatus()
         LoginStatus = StatusOffline;
         MobileLoginStatus = StatusOffline;
     });
+}
+
+void TCurrentUser::ChangeFaceFile(const QString &path)
+{
+    Guarded(Site("TCurrentUser.ChangeFaceFile"), [&] { ChangePicture(TPictureKind::Face, path); });
+}
+
+void TCurrentUser::ChangePhotoFile(const QString &path)
+{
+    Guarded(Site("TCurrentUser.ChangePhotoFile"),
+            [&] { ChangePicture(TPictureKind::Photo, path); });
+}
+
+void TCurrentUser::FreeChangeFaceFileThread()
+{
+    // The thread's destructor stops it and waits, running its hand-offs.
+    Guarded(Site("TCurrentUser.FreeChangeFaceFileThread"), [&] { FChangeFaceFileThread.reset(); });
+}
+
+void TCurrentUser::FreeChangePhotoFileThread()
+{
+    Guarded(Site("TCurrentUser.FreeChangePhotoFileThread"),
+            [&] { FChangePhotoFileThread.reset(); });
+}
+
+void TCurrentUser::ChangePicture(TPictureKind kind, const QString &path)
+{
+    if (!Logined())
+        return;
+    const bool face = kind == TPictureKind::Face;
+    face ? FreeChangeFaceFileThread() : FreeChangePhotoFileThread();
+    const qint32 userId = UserId;
+    const TFaceCopies copies = FOwner->FaceCopies();
+    auto thread = std::make_unique<TChangePictureThread>(
+        kind, userId, FOwner->PictureTransferSettings(),
+        [this, face, userId, copies](const QString &newName) {
+            if (newName.isEmpty())
+                return;
+            // The fields are the main thread's.
+            RunOnMainThread([&] { (face ? FaceFile : PhotoFile) = newName; });
+            if (face)
+                RebuildUserFaceImages(copies, userId);
+            Fire(face ? QStringLiteral("Client:OnOtherUserFaceChanged")
+                      : QStringLiteral("Client:OnOtherUserPhotoChanged"),
+                 userId);
+        });
+    if (!thread->SetNewFileName(path))
+        return;
+    thread->Start();
+    (face ? FChangeFaceFileThread : FChangePhotoFileThread) = std::move(thread);
 }
 
 void TCurrentUser::OnChangeLinkDepartAck(const TBTDOC20 &doc)

@@ -4,11 +4,13 @@
 // (except the statuses, which logout resets). Main thread.
 
 #include "DateTime.h"
+#include "VTCore_FaceTransfers.h"
 #include "VTCore_ServerRoutes.h"
 
 #include <QString>
 #include <QStringView>
 #include <functional>
+#include <memory>
 
 class ISession;
 class TBTDOC20;
@@ -27,6 +29,10 @@ public:
     virtual void LoginWithStatus(quint8 status) = 0;
     virtual void Logout() = 0;
     virtual TLocalUserManager &LocalUserManager() const = 0;
+    // The copies of users whose faces an own new face rebuilds, and the
+    // time-outs of the picture transfers.
+    virtual TFaceCopies FaceCopies() const { return {}; }
+    virtual TPictureTransferSettings PictureTransferSettings() const { return {}; }
 };
 
 // The editable profile handed to ChangeUserInfo; every field is sent.
@@ -93,6 +99,18 @@ public:
     // Both statuses := 0 (logout).
     void ResetLoginStatus();
 
+    // Uploads a new own face (at most 102,400 bytes) or photo (at most
+    // 307,200 bytes) on a thread of its own, once logged in; a missing or
+    // larger file is ignored. On success the server's new name replaces
+    // FaceFile or PhotoFile (on the main thread), the file is cached under it
+    // and "Client:OnOtherUserFaceChanged" or "...PhotoChanged" is fired with
+    // the own id. A running upload of the same kind is waited for first.
+    void ChangeFaceFile(const QString &path);
+    void ChangePhotoFile(const QString &path);
+    // Waits for a running upload and frees it.
+    void FreeChangeFaceFileThread();
+    void FreeChangePhotoFileThread();
+
     // The answers of the requests above (reached through the route table).
     static TServerRoutes<TCurrentUser> Routes();
     void OnChangeLinkDepartAck(const TBTDOC20 &doc);
@@ -155,4 +173,8 @@ private:
     void Request(QStringView name, const std::function<void(TBTNode20 &)> &fill);
 
     ICurrentUserOwner *FOwner;
+    void ChangePicture(TPictureKind kind, const QString &path);
+    // Declared last: a running upload ends before the fields it sets go.
+    std::unique_ptr<TChangePictureThread> FChangeFaceFileThread;
+    std::unique_ptr<TChangePictureThread> FChangePhotoFileThread;
 };

@@ -8,6 +8,7 @@
 #include "VTCore_CurrentUser.h"
 #include "VTCore_GroupEvents.h"
 #include "VTCore_Login.h"
+#include "VTCore_PresenceEvents.h"
 #include "VTCore_VelotalkClient.h"
 #include "VTCore_WebVisitors.h"
 #include "VTException.h"
@@ -148,24 +149,9 @@ constexpr std::array<QStringView, 126> CommandNames{
     u"SysMsg.RemoveSysMsg[ACK]",
 };
 
-constexpr std::array<QStringView, 1> NotBuilt1{
-    u"Users.Register[ACK]",
-};
-constexpr std::array<QStringView, 3> NotBuilt2{
-    u"Users.GetUserInfo[ACK]",
+constexpr std::array<QStringView, 2> NotBuilt2{
     u"Users.ChangeLoginStatus[ACK]",
     u"Users.UpdateSMSLimit[ACK]",
-};
-constexpr std::array<QStringView, 9> NotBuilt5{
-    u"Server:OtherUserLogin",
-    u"Server:OtherUserLogout",
-    u"Server:OtherUserMobileLogin",
-    u"Server:OtherUserMobileLogout",
-    u"Server:OtherUserLoginStatusChanged",
-    u"Server:OtherUserInfoChanged",
-    u"Server:OtherUserSignatureChanged",
-    u"Server:OtherUserFaceChanged",
-    u"Server:OtherUserPhotoChanged",
 };
 constexpr std::array<QStringView, 1> NotBuilt8{
     u"SMS.AddExMobile[ACK]",
@@ -187,11 +173,8 @@ constexpr std::array<QStringView, 3> NotBuilt12{
 };
 
 // What no route table handles yet, in the README's words.
-const std::array<TNotBuiltYet, 7> NotBuiltYetList{{
-    {"signing up for a new account", NotBuilt1},
-    {"your own details, status and SMS allowance", NotBuilt2},
-    {"other users signing in or out and changing their status, details, signature, face or photo",
-     NotBuilt5},
+const std::array<TNotBuiltYet, 5> NotBuiltYetList{{
+    {"your own status and SMS allowance", NotBuilt2},
     {"outside mobile numbers for text messages", NotBuilt8},
     {"files shared in groups and rooms", NotBuilt10},
     {"system messages", NotBuilt11},
@@ -235,6 +218,7 @@ std::vector<TServerCommandRoute> CollectRoutes()
                                client.SessionState()});
     });
     Collect(rows, TGroupEvents::Routes(), &TGroupEvents::For);
+    Collect(rows, TPresenceEvents::Routes(), &TPresenceEvents::For);
     Collect(rows, TRoomEvents::Routes(), &TRoomEvents::For);
     Collect(
         rows, TAddressListManager::Routes(),

@@ -1,6 +1,7 @@
 #include "VTCore_VelotalkClient.h"
 
 #include "BTDOC20.h"
+#include "DebugOutput.h"
 #include "VTBugReport.h"
 #include "VTCore_AddressList.h"
 #include "VTCore_AgentItems.h"
@@ -23,6 +24,7 @@
 #include "VTCore_LoginParams.h"
 #include "VTCore_MsgBox.h"
 #include "VTCore_NotifyFromServer.h"
+#include "VTCore_OtherUser.h"
 #include "VTCore_RecentItems.h"
 #include "VTCore_Rooms.h"
 #include "VTCore_SMSExMobiles.h"
@@ -37,6 +39,7 @@
 #include "VTException.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <array>
 #include <cstdlib>
 #include <limits>
@@ -175,7 +178,13 @@ TVelotalkClient::TVelotalkClient()
                                    documentHooks(FRecentItemManager.get()));
     // The face transfers extend this hook with their threads.
     TSessionHooks faceHooks;
-    faceHooks.OnLogin = [this] { ClearDelayDownItemList(); };
+    faceHooks.OnLogin = [this] {
+        ClearDelayDownItemList();
+        StartDownloadThreads();
+    };
+    faceHooks.AfterLoginSuccess = [this] { DownloadOwnPictures(); };
+    faceHooks.OpenTimers = [this] { OpenDelayDownTimer(); };
+    faceHooks.StopThreads = [this] { StopDownloadThreads(); };
     FLoginSession->SetSessionHooks(TSessionPart::FaceTransfers, std::move(faceHooks));
     FChatManager = std::make_unique<TChatManager>(FSession, FChatNeighbours);
     FMsgBoxManager = std::make_unique<TMsgBoxManager>(FSession, FChatNeighbours);
@@ -228,12 +237,17 @@ TVelotalkClient::TVelotalkClient()
     FLoginSession->SetSessionHooks(TSessionPart::SMSExMobileManager,
                                    documentHooks(FSMSExMobileManager.get()));
     InstallChatNeighbours(true);
+    SetOtherUserDownloaders(
+        [this](qint32 userId, const QString &fileName) { DownloadFaceFile(userId, fileName); },
+        [this](qint32 userId, const QString &fileName) { DownloadPhotoFile(userId, fileName); });
 }
 
 TVelotalkClient::~TVelotalkClient()
 {
     Guarded(Site("TVelotalkClient.Destroy"), [this] {
         TVelotalkClient::Logout();
+        SetOtherUserDownloaders({}, {});
+        StopDownloadThreads();
         SetSubCmdEndpointSource({});
         ResetSessionCounters();
         // First, so that no handler runs on a half-freed engine.
@@ -285,6 +299,117 @@ void TVelotalkClient::ClearDelayDownItemList()
 {
     Guarded(Site("TVelotalkClient.ClearDelayDownItemList"),
             [this] { FDelayDownItemList->Clear(); });
+}
+
+void TVelotalkClient::OpenDelayDownTimer()
+{
+    Guarded(Site("TVelotalkClient.OpenDelayDownTimer"), [this] {
+        if (!Logined() || FHandle->DelayDownTimer.Active())
+            return;
+        FHandle->DelayDownTimer.Start(DelayDownInterval, [this] { OnDelayDownTimer(); });
+    });
+}
+
+void TVelotalkClient::CloseDelayDownloadfilesTimer()
+{
+    Guarded(Site("TVelotalkClient.CloseDelayDownloadfilesTimer"),
+            [this] { FHandle->DelayDownTimer.Stop(); });
+}
+
+void TVelotalkClient::OnDelayDownTimer()
+{
+    Guarded(Site("TVelotalkClient.OnDelayDownTimer"), [this] {
+        const std::optional<TDelayDownItem> item = FDelayDownItemList->TakeFirst();
+        if (!item)
+            return;
+        DebugOutput::WriteLine(
+            QStringLiteral("OnDelayDownTimer UserId=%1, UserInfo=%2, FaceFile=%3, PhotoFile=%4")
+                .arg(item->UserId)
+                .arg(item->GetUserInfo ? QStringLiteral("True") : QStringLiteral("False"),
+                     item->FaceFile, item->PhotoFile));
+        if (item->GetUserInfo)
+            GetUserInfo(QString::number(item->UserId));
+        if (!item->FaceFile.isEmpty())
+            DownloadFaceFile(item->UserId, item->FaceFile);
+        if (!item->PhotoFile.isEmpty())
+            DownloadPhotoFile(item->UserId, item->PhotoFile);
+    });
+}
+
+void TVelotalkClient::DownloadFaceFile(qint32 userId, const QString &fileName)
+{
+    Guarded(Site("TVelotalkClient.DownloadFaceFile"), [&] {
+        std::lock_guard lock(FDownloadThreadsLock);
+        if (Logined() && FFaceFileDownloadThread)
+            FFaceFileDownloadThread->AddDownloadTask(userId, fileName);
+    });
+}
+
+void TVelotalkClient::DownloadPhotoFile(qint32 userId, const QString &fileName)
+{
+    Guarded(Site("TVelotalkClient.DownloadPhotoFile"), [&] {
+        std::lock_guard lock(FDownloadThreadsLock);
+        if (Logined() && FPhotoFileDownloadThread)
+            FPhotoFileDownloadThread->AddDownloadTask(userId, fileName);
+    });
+}
+
+TFaceCopies TVelotalkClient::FaceCopies() const
+{
+    return {FContactManager.get(), FGroupManager.get(), FRoomManager.get(),
+            FDepartmentManager.get(), FSearchManager.get()};
+}
+
+void TVelotalkClient::StartDownloadThreads()
+{
+    Guarded(Site("TVelotalkClient.StartDownloadThreads"), [this] {
+        std::lock_guard lock(FDownloadThreadsLock);
+        const auto selfId = [this] { return FSession.CurrentUserId(); };
+        if (!FFaceFileDownloadThread) {
+            FFaceFileDownloadThread =
+                std::make_unique<TFaceFileDownloadThread>(selfId, FaceCopies(), PictureTransfers);
+            FFaceFileDownloadThread->Start();
+        }
+        if (!FPhotoFileDownloadThread) {
+            FPhotoFileDownloadThread =
+                std::make_unique<TPhotoFileDownloadThread>(selfId, PictureTransfers);
+            FPhotoFileDownloadThread->Start();
+        }
+    });
+}
+
+void TVelotalkClient::StopDownloadThreads()
+{
+    Guarded(Site("TVelotalkClient.StopDownloadThreads"), [this] {
+        std::unique_ptr<TFaceFileDownloadThread> face;
+        std::unique_ptr<TPhotoFileDownloadThread> photo;
+        {
+            std::lock_guard lock(FDownloadThreadsLock);
+            face = std::move(FFaceFileDownloadThread);
+            photo = std::move(FPhotoFileDownloadThread);
+        }
+        // Outside the lock: a thread ending its transfer may queue another.
+        face.reset();
+        photo.reset();
+        // Own uploads rebuild the managers' faces too: they end here as well.
+        if (FCurrentUser) {
+            FCurrentUser->FreeChangeFaceFileThread();
+            FCurrentUser->FreeChangePhotoFileThread();
+        }
+    });
+}
+
+void TVelotalkClient::DownloadOwnPictures()
+{
+    Guarded(Site("TVelotalkClient.DownloadOwnPictures"), [this] {
+        const TCurrentUser &self = *FCurrentUser;
+        const QString face = self.GetLocalFaceFile();
+        if (!face.isEmpty() && !QFileInfo::exists(face))
+            DownloadFaceFile(self.UserId, self.FaceFile);
+        const QString photo = self.GetLocalPhotoFile();
+        if (!photo.isEmpty() && !QFileInfo::exists(photo))
+            DownloadPhotoFile(self.UserId, self.PhotoFile);
+    });
 }
 
 TChatEventHost TVelotalkClient::ChatHost()

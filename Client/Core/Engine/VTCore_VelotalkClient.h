@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class TAddressListManager;
 class TAgentItemManager;
@@ -146,6 +147,22 @@ public:
                    const QString &photoFile);
     void ClearDelayDownItemList();
     TDelayDownItemList &DelayDownItemList() const { return *FDelayDownItemList; }
+    // Timer 2, from the end of a login to logout: one queued user per tick.
+    void OpenDelayDownTimer();
+    void CloseDelayDownloadfilesTimer();
+    void OnDelayDownTimer();
+    // The tick of timer 2 (ms); tests shorten it before logging in.
+    int DelayDownInterval = TimerInterval;
+
+    // ---- Picture downloads: queued on the face or photo thread while logged
+    // in (any thread); nothing otherwise.
+    void DownloadFaceFile(qint32 userId, const QString &fileName);
+    void DownloadPhotoFile(qint32 userId, const QString &fileName);
+    // The time-outs of every picture transfer; tests shorten them before
+    // logging in.
+    TPictureTransferSettings PictureTransfers;
+    TFaceCopies FaceCopies() const override;
+    TPictureTransferSettings PictureTransferSettings() const override { return PictureTransfers; }
 
     // ---- Requests; each sends nothing unless logged in.
     // "Users.GetUserInfo" for a decimal user id or a login name.
@@ -185,6 +202,11 @@ private:
     void OnMainCmdRecvData(const TTCPClient &sender, const TTCPRecvData &data);
     void OnMainCmdDisconnect();
     void TeardownAndTell(const QString &topic);
+    // The download threads live from login to logout.
+    void StartDownloadThreads();
+    void StopDownloadThreads();
+    // After login: the own pictures when their cached copies are missing.
+    void DownloadOwnPictures();
     // Installs the engine's managers beside the chat, or (present false)
     // none, before they are freed.
     void InstallChatNeighbours(bool present);
@@ -242,6 +264,12 @@ private:
     std::unique_ptr<TAgentItemManager> FAgentItemManager;
     std::unique_ptr<TToDoItemManager> FToDoItemManager;
     std::unique_ptr<TSMSExMobileManager> FSMSExMobileManager;
+    // After the managers: the face thread rebuilds their records' faces, so
+    // it must end first. Guarded by FDownloadThreadsLock, as any thread may
+    // queue a download.
+    mutable std::mutex FDownloadThreadsLock;
+    std::unique_ptr<TFaceFileDownloadThread> FFaceFileDownloadThread;
+    std::unique_ptr<TPhotoFileDownloadThread> FPhotoFileDownloadThread;
 };
 
 // The process's engine; null before it is built and after it is freed.
