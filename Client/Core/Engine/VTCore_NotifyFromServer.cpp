@@ -8,6 +8,7 @@
 #include "VTCore_CurrentUser.h"
 #include "VTCore_GroupEvents.h"
 #include "VTCore_Login.h"
+#include "VTCore_SysMsgEvents.h"
 #include "VTCore_VelotalkClient.h"
 #include "VTCore_WebVisitors.h"
 #include "VTException.h"
@@ -167,35 +168,19 @@ constexpr std::array<QStringView, 9> NotBuilt5{
     u"Server:OtherUserFaceChanged",
     u"Server:OtherUserPhotoChanged",
 };
-constexpr std::array<QStringView, 1> NotBuilt8{
-    u"SMS.AddExMobile[ACK]",
-};
 constexpr std::array<QStringView, 6> NotBuilt10{
     u"GroupShareFiles.GetGroupShareFiles[ACK]", u"GroupShareFiles.RemoveGroupShareFile[ACK]",
     u"Server:RemoveGroupShareFileComplete",     u"RoomShareFiles.GetRoomShareFiles[ACK]",
     u"RoomShareFiles.RemoveRoomShareFile[ACK]", u"Server:RemoveRoomShareFileComplete",
 };
-constexpr std::array<QStringView, 3> NotBuilt11{
-    u"Server:ReceivedSysMsg",
-    u"Server:RemoveSysMsg",
-    u"SysMsg.RemoveSysMsg[ACK]",
-};
-constexpr std::array<QStringView, 3> NotBuilt12{
-    u"Server:SetUserAgent",
-    u"Server:RemoveUserAgent",
-    u"Agent.GetAgencyItems[ACK]",
-};
 
 // What no route table handles yet, in the README's words.
-const std::array<TNotBuiltYet, 7> NotBuiltYetList{{
+const std::array<TNotBuiltYet, 4> NotBuiltYetList{{
     {"signing up for a new account", NotBuilt1},
     {"your own details, status and SMS allowance", NotBuilt2},
     {"other users signing in or out and changing their status, details, signature, face or photo",
      NotBuilt5},
-    {"outside mobile numbers for text messages", NotBuilt8},
     {"files shared in groups and rooms", NotBuilt10},
-    {"system messages", NotBuilt11},
-    {"letting another user act for you", NotBuilt12},
 }};
 
 template <class Manager> Manager &Required(Manager *manager)
@@ -236,6 +221,7 @@ std::vector<TServerCommandRoute> CollectRoutes()
     });
     Collect(rows, TGroupEvents::Routes(), &TGroupEvents::For);
     Collect(rows, TRoomEvents::Routes(), &TRoomEvents::For);
+    Collect(rows, TSysMsgEvents::Routes(), &TSysMsgEvents::For);
     Collect(
         rows, TAddressListManager::Routes(),
         [](TVelotalkClient & client) -> auto & { return Required(client.AddressListManager()); });

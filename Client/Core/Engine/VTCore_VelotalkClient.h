@@ -150,6 +150,13 @@ public:
     // "Agent.GetAgencyItems" for a user id.
     void GetAgencyItems(qint32 userId);
 
+    // ---- Web applications (VTCore_WebAppSignOn.cpp); main thread.
+    // The address that opens appUrl logged in as the user, by the server's
+    // sign-on type; empty when that fails (the windows then say so).
+    QString GetAuthAppUrl(const QString &appUrl);
+    // appUrl with the current server's web host in its placeholder.
+    QString ConvertURLVariants(const QString &url) const;
+
     // The reason the server gave with the last forced log-off (display text).
     QString GetForceOfflineDescription() const;
     void SetForceOfflineDescription(const QString &description);
