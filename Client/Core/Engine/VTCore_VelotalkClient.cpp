@@ -31,6 +31,7 @@
 #include "VTCore_TCP.h"
 #include "VTCore_ToDoLists.h"
 #include "VTCore_USERDB.h"
+#include "VTCore_WebApps.h"
 #include "VTCore_WebVisitors.h"
 #include "VTException.h"
 
@@ -169,6 +170,11 @@ TVelotalkClient::TVelotalkClient()
     FLoginSession->SetSessionHooks(TSessionPart::RoomManager, documentHooks(FRoomManager.get()));
     FLoginSession->SetSessionHooks(TSessionPart::WebVisitorManager,
                                    documentHooks(FWebVisitorManager.get()));
+    FWebAppManager = std::make_unique<TWebAppManager>(
+        FSession, [this](const QString &url) { return ConvertURLVariants(url); });
+    TSessionHooks webAppHooks = documentHooks(FWebAppManager.get());
+    webAppHooks.AfterLoginSuccess = [this] { FWebAppManager->DownloadWebAppImages(); };
+    FLoginSession->SetSessionHooks(TSessionPart::WebAppManager, std::move(webAppHooks));
     FLoginSession->SetSessionHooks(TSessionPart::RecentItemManager,
                                    documentHooks(FRecentItemManager.get()));
     // The face transfers extend this hook with their threads.
@@ -240,6 +246,7 @@ TVelotalkClient::~TVelotalkClient()
         FGroupManager.reset();
         FRoomManager.reset();
         FWebVisitorManager.reset();
+        FWebAppManager.reset();
         FRecentItemManager.reset();
         FChatManager.reset();
         FMsgBoxManager.reset();

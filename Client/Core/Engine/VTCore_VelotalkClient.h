@@ -47,6 +47,7 @@ class TSystemConfig;
 class TTCPClient;
 class TToDoItemManager;
 class TUSERDBManager;
+class TWebAppManager;
 class TWebVisitorManager;
 struct TTCPRecvData;
 
@@ -85,6 +86,7 @@ public:
     TGroupManager *GroupManager() const { return FGroupManager.get(); }
     TRoomManager *RoomManager() const { return FRoomManager.get(); }
     TWebVisitorManager *WebVisitorManager() const { return FWebVisitorManager.get(); }
+    TWebAppManager *WebAppManager() const { return FWebAppManager.get(); }
     TRecentItemManager *RecentItemManager() const { return FRecentItemManager.get(); }
     TChatManager *ChatManager() const { return FChatManager.get(); }
     TMsgBoxManager *MsgBoxManager() const { return FMsgBoxManager.get(); }
@@ -234,6 +236,7 @@ private:
     std::unique_ptr<TGroupManager> FGroupManager;
     std::unique_ptr<TRoomManager> FRoomManager;
     std::unique_ptr<TWebVisitorManager> FWebVisitorManager;
+    std::unique_ptr<TWebAppManager> FWebAppManager;
     std::unique_ptr<TRecentItemManager> FRecentItemManager;
     std::unique_ptr<TChatManager> FChatManager;
     std::unique_ptr<TMsgBoxManager> FMsgBoxManager;

@@ -496,8 +496,9 @@ void TWebAppManager::DownloadWebAppImages()
         QStringList missing;
         {
             std::lock_guard lock(FLock);
+            // An application without a picture has nothing to fetch.
             for (const TWebAppItemPtr &item : FWebApps)
-                if (item->Icon.isNull())
+                if (item->Icon.isNull() && !item->AppImage.isEmpty())
                     missing << item->AppImage;
         }
         if (missing.isEmpty())
