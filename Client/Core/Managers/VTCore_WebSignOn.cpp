@@ -198,7 +198,8 @@ QByteArray FormEncode(const QString &text)
 QString BuildSignOnTokenUrl(const QString &loginUrl, const QString &appUrl, const QString &userName,
                             const QString &password, TDateTime serverTime, const QString &key)
 {
-    const QString stamp = DateTime::ToQDateTime(serverTime).toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+    const QString stamp =
+        DateTime::ToQDateTime(serverTime).toString(QStringLiteral("yyyyMMddhhmmsszzz"));
     // What the code page cannot hold arrives as the web applications read it.
     const QString text =
         CodePage::FromAnsi(CodePage::ToAnsi(userName + u'&' + password + u'&' + stamp));

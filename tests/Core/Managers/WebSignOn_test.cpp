@@ -45,7 +45,8 @@ TEST(WebSignOn, TheTokenDeciphersToNamePasswordAndTheServerTime)
 {
     const QString key = WebSignOnSettings.TokenKey;
     EXPECT_EQ(key, "A7F40B9E5D2C6183");
-    const TDateTime at = DateTime::FromQDateTime(QDateTime(QDate(2026, 12, 12), QTime(8, 9, 10, 123)));
+    const TDateTime at =
+        DateTime::FromQDateTime(QDateTime(QDate(2026, 12, 12), QTime(8, 9, 10, 123)));
     const QString url =
         BuildSignOnTokenUrl(QStringLiteral("http://sso/login?app="), QStringLiteral("http://oa/"),
                             QStringLiteral("张三"), QStringLiteral("p&w"), at, key);
