@@ -9,6 +9,7 @@
 #include "VTCore_GroupEvents.h"
 #include "VTCore_Login.h"
 #include "VTCore_PresenceEvents.h"
+#include "VTCore_SysMsgEvents.h"
 #include "VTCore_VelotalkClient.h"
 #include "VTCore_WebVisitors.h"
 #include "VTException.h"
@@ -153,32 +154,16 @@ constexpr std::array<QStringView, 2> NotBuilt2{
     u"Users.ChangeLoginStatus[ACK]",
     u"Users.UpdateSMSLimit[ACK]",
 };
-constexpr std::array<QStringView, 1> NotBuilt8{
-    u"SMS.AddExMobile[ACK]",
-};
 constexpr std::array<QStringView, 6> NotBuilt10{
     u"GroupShareFiles.GetGroupShareFiles[ACK]", u"GroupShareFiles.RemoveGroupShareFile[ACK]",
     u"Server:RemoveGroupShareFileComplete",     u"RoomShareFiles.GetRoomShareFiles[ACK]",
     u"RoomShareFiles.RemoveRoomShareFile[ACK]", u"Server:RemoveRoomShareFileComplete",
 };
-constexpr std::array<QStringView, 3> NotBuilt11{
-    u"Server:ReceivedSysMsg",
-    u"Server:RemoveSysMsg",
-    u"SysMsg.RemoveSysMsg[ACK]",
-};
-constexpr std::array<QStringView, 3> NotBuilt12{
-    u"Server:SetUserAgent",
-    u"Server:RemoveUserAgent",
-    u"Agent.GetAgencyItems[ACK]",
-};
 
 // What no route table handles yet, in the README's words.
-const std::array<TNotBuiltYet, 5> NotBuiltYetList{{
+const std::array<TNotBuiltYet, 2> NotBuiltYetList{{
     {"your own status and SMS allowance", NotBuilt2},
-    {"outside mobile numbers for text messages", NotBuilt8},
     {"files shared in groups and rooms", NotBuilt10},
-    {"system messages", NotBuilt11},
-    {"letting another user act for you", NotBuilt12},
 }};
 
 template <class Manager> Manager &Required(Manager *manager)
@@ -220,6 +205,7 @@ std::vector<TServerCommandRoute> CollectRoutes()
     Collect(rows, TGroupEvents::Routes(), &TGroupEvents::For);
     Collect(rows, TPresenceEvents::Routes(), &TPresenceEvents::For);
     Collect(rows, TRoomEvents::Routes(), &TRoomEvents::For);
+    Collect(rows, TSysMsgEvents::Routes(), &TSysMsgEvents::For);
     Collect(
         rows, TAddressListManager::Routes(),
         [](TVelotalkClient & client) -> auto & { return Required(client.AddressListManager()); });

@@ -35,6 +35,7 @@
 #include "VTCore_TCP.h"
 #include "VTCore_ToDoLists.h"
 #include "VTCore_USERDB.h"
+#include "VTCore_WebApps.h"
 #include "VTCore_WebVisitors.h"
 #include "VTException.h"
 
@@ -174,6 +175,11 @@ TVelotalkClient::TVelotalkClient()
     FLoginSession->SetSessionHooks(TSessionPart::RoomManager, documentHooks(FRoomManager.get()));
     FLoginSession->SetSessionHooks(TSessionPart::WebVisitorManager,
                                    documentHooks(FWebVisitorManager.get()));
+    FWebAppManager = std::make_unique<TWebAppManager>(
+        FSession, [this](const QString &url) { return ConvertURLVariants(url); });
+    TSessionHooks webAppHooks = documentHooks(FWebAppManager.get());
+    webAppHooks.AfterLoginSuccess = [this] { FWebAppManager->DownloadWebAppImages(); };
+    FLoginSession->SetSessionHooks(TSessionPart::WebAppManager, std::move(webAppHooks));
     FLoginSession->SetSessionHooks(TSessionPart::RecentItemManager,
                                    documentHooks(FRecentItemManager.get()));
     // The face transfers extend this hook with their threads.
@@ -262,6 +268,7 @@ TVelotalkClient::~TVelotalkClient()
         FGroupManager.reset();
         FRoomManager.reset();
         FWebVisitorManager.reset();
+        FWebAppManager.reset();
         FRecentItemManager.reset();
         FChatManager.reset();
         FFileTransManager.reset();

@@ -50,6 +50,7 @@ class TSystemConfig;
 class TTCPClient;
 class TToDoItemManager;
 class TUSERDBManager;
+class TWebAppManager;
 class TWebVisitorManager;
 struct TTCPRecvData;
 
@@ -88,6 +89,7 @@ public:
     TGroupManager *GroupManager() const { return FGroupManager.get(); }
     TRoomManager *RoomManager() const { return FRoomManager.get(); }
     TWebVisitorManager *WebVisitorManager() const { return FWebVisitorManager.get(); }
+    TWebAppManager *WebAppManager() const { return FWebAppManager.get(); }
     TRecentItemManager *RecentItemManager() const { return FRecentItemManager.get(); }
     TChatManager *ChatManager() const { return FChatManager.get(); }
     TFileTransManager *FileTransManager() const { return FFileTransManager.get(); }
@@ -169,6 +171,13 @@ public:
     void GetUserInfo(const QString &userIdOrName);
     // "Agent.GetAgencyItems" for a user id.
     void GetAgencyItems(qint32 userId);
+
+    // ---- Web applications (VTCore_WebAppSignOn.cpp); main thread.
+    // The address that opens appUrl logged in as the user, by the server's
+    // sign-on type; empty when that fails (the windows then say so).
+    QString GetAuthAppUrl(const QString &appUrl);
+    // appUrl with the current server's web host in its placeholder.
+    QString ConvertURLVariants(const QString &url) const;
 
     // The reason the server gave with the last forced log-off (display text).
     QString GetForceOfflineDescription() const;
@@ -252,6 +261,7 @@ private:
     std::unique_ptr<TGroupManager> FGroupManager;
     std::unique_ptr<TRoomManager> FRoomManager;
     std::unique_ptr<TWebVisitorManager> FWebVisitorManager;
+    std::unique_ptr<TWebAppManager> FWebAppManager;
     std::unique_ptr<TRecentItemManager> FRecentItemManager;
     std::unique_ptr<TChatManager> FChatManager;
     // The host outlives its manager.

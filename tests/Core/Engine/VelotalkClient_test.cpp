@@ -9,8 +9,13 @@
 #include "VTCore_BindingEvents.h"
 #include "VTCore_Common.h"
 #include "VTCore_HiddenWindow.h"
+#include "VTCore_NetworkOptions.h"
+#include "VTCore_SMSExMobiles.h"
+#include "VTCore_ServerInfo.h"
+#include "VTCore_SystemConfig.h"
 #include "VTCore_TCP.h"
 #include "VTCore_VelotalkClient.h"
+#include "VTCore_WebApps.h"
 #include "VTCore_WebVisitors.h"
 #include "VTException.h"
 #include "VTMainThread.h"
@@ -431,6 +436,44 @@ TEST_F(VelotalkClientTest, AddressListAndWebVisitorCommandsReachTheEnginesManage
     const TWebVisitorPtr visitor = Client->WebVisitorManager()->FindWebVisitor(9);
     ASSERT_TRUE(visitor);
     EXPECT_EQ(visitor->SrcUrl, u"srcurl");
+}
+
+// The system-message table and the web-application manager are the engine's
+// too; addresses get the current server's web host.
+TEST_F(VelotalkClientTest, OutsideNumbersAndWebAppListsReachTheEnginesManagers)
+{
+    TBTDOC20 answer;
+    answer.SetName(QStringLiteral("SMS.AddExMobile[ACK]"));
+    answer.TopNode()->AddInt32(QStringLiteral("errorcode"), 0);
+    answer.TopNode()->AddInt64(QStringLiteral("sid"), 5);
+    answer.TopNode()->AddWideString(QStringLiteral("mobile"), QStringLiteral("01012345678"));
+    answer.TopNode()->AddDateTime(QStringLiteral("createtime"), 45000);
+    BindingEventManager().Fire(0, answer.Name(), &answer, 0);
+    ASSERT_TRUE(Client->SMSExMobileManager()->FindItem(QStringLiteral("01012345678")));
+
+    TNetworkItem network;
+    network.SetAddress(QStringLiteral("im.example"));
+    Client->SystemConfig().NetworkOptions.SetCurrentNetwork(network);
+    Client->ServerInfo().Http_Port = 8080;
+    TBTDOC20 list;
+    list.SetName(QStringLiteral("WebApps.GetUserWebApps[ACK]"));
+    list.TopNode()->AddInt32(QStringLiteral("errorcode"), 0);
+    TBTNode20 &app = *list.TopNode()->AddDirectory(QStringLiteral("webapps"))->AddDirectory("item");
+    app.AddInt32("appid", 3);
+    app.AddInt32("foruserid", 0);
+    for (const char *text : {"appname", "category", "introduction", "appimage"})
+        app.AddWideString(QLatin1String(text), QString());
+    app.AddWideString("appurl", QStringLiteral("http://[%HTTP_HOST%]/oa"));
+    app.AddInt16("method", 0);
+    app.AddWideString("postdata", QString());
+    for (const char *number : {"popup", "clientwebbrowser", "webbrowserwidth", "webbrowserheight",
+                               "shortcut", "ordervalue"})
+        app.AddInt32(QLatin1String(number), 0);
+    app.AddDateTime("createtime", 45000);
+    BindingEventManager().Fire(0, list.Name(), &list, 0);
+    const TWebAppItemPtr item = Client->WebAppManager()->FindWebApp(3);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->AppUrl, u"http://im.example:8080/oa");
 }
 
 TEST_F(VelotalkClientTest, OneEnginePerProcess)
