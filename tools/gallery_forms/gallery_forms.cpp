@@ -20,6 +20,7 @@
 #include "VTUI_SkinManager.h"
 #include "VTUI_ZoneView.h"
 #include "gallery_controls.h"
+#include "gallery_pages.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -534,6 +535,7 @@ const TScene Scenes[] = {
     {"normal-down-min", NormalForm, {292, 6}, true},
     {"login-hover-help", LoginForm, {280 - 100, 6}},
     {"zoneview", ListForm},
+    {"pages", PagesForm},
 };
 
 // Pumps events until done() or the limit passes; a tool's wait, not a test's.
