@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QShortcut>
 #include <QToolTip>
+#include <utility>
 
 namespace
 {
@@ -305,7 +306,13 @@ TVTPageControl::TVTPageControl(QWidget *parent) : TVTCustomControl(parent)
 
 TVTPageControl::~TVTPageControl()
 {
-    UIGuarded(Site("TVTPageControl.Destroy"), [&] { ClearPages(); });
+    UIGuarded(Site("TVTPageControl.Destroy"), [&] {
+        // The owner may be half gone: it hears nothing from here on.
+        OnChange = nullptr;
+        OnChanging = nullptr;
+        OnCloseBtnClick = OnCustomBtnClick = OnAttachBtnClick = nullptr;
+        ClearPages();
+    });
 }
 
 // ---- Properties: each change of what the head shows lays it out again.
@@ -472,8 +479,18 @@ void TVTPageControl::HideAllTabs()
 void TVTPageControl::ClearPages()
 {
     UIGuarded(Site("TVTPageControl.ClearPages"), [&] {
-        while (!FPages.isEmpty())
-            delete FPages.last(); // the page unlinks itself
+        // Unlinked first, so no page is selected on the way out.
+        const QList<TVTTabSheet *> pages = std::exchange(FPages, {});
+        FTabs.clear();
+        FActivePage = nullptr;
+        FTabIndex = -1;
+        FHotTabIndex = -1;
+        FAnimation->Finish();
+        for (TVTTabSheet *page : pages) {
+            page->FPageControl = nullptr;
+            delete page;
+        }
+        update();
     });
 }
 

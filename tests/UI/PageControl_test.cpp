@@ -267,7 +267,7 @@ TEST_F(PageControlTest, PageButtonsScrollTheStrip)
 TEST_F(PageControlTest, HitsAfterShrinking)
 {
     ASSERT_TRUE(ShowExposed(host)); // resize events reach shown widgets only
-    AddPages(5);
+    AddPages(8);
     const TRect gone = TabRect(3);
     ASSERT_FALSE(gone.IsEmpty());
     pc->grab();

@@ -23,6 +23,7 @@ protected:
         SkinTest::SetUp();
         host.setGeometry(400, 300, 400, 60);
         bar = new TVTQuickLaunchBar(&host);
+        ASSERT_TRUE(ShowExposed(host)); // resize events reach shown widgets only
         bar->OnButtonClick = [this](QObject *sender, int index, TVTQuickLaunchItem *item) {
             EXPECT_EQ(sender, bar);
             clicks.append({index, item});
@@ -124,11 +125,11 @@ TEST_F(QuickLaunchTest, ClearFromInsideAClick)
     Fill(3);
     bar->OnButtonClick = [this](QObject *, int, TVTQuickLaunchItem *) { bar->Items().Clear(); };
     QPointer<TVTSpeedButton> button = bar->Items().GetItems(1)->Button();
-    ASSERT_TRUE(ShowExposed(host));
     Click(*button, {10, 10});
     EXPECT_EQ(bar->Items().GetCount(), 0);
     EXPECT_TRUE(button && !button->isVisible()); // gone later, not under its own feet
-    EXPECT_TRUE(TestWait::WaitUntil([&] { return button.isNull(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(button.isNull());
     // Refilled as after the next login.
     Fill(2);
     EXPECT_EQ(ShownButtons(), 2);
