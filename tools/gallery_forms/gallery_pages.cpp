@@ -28,7 +28,7 @@ QImage Dot(QColor color)
     return image;
 }
 
-// count pages named from names, each with a line of text on it.
+// A page per name, each with a line of text on it.
 void AddPages(TVTPageControl *pc, const QStringList &names, bool icons)
 {
     if (icons)
