@@ -21,6 +21,7 @@
 #include "VTUI_ZoneView.h"
 #include "gallery_controls.h"
 #include "gallery_inputs.h"
+#include "gallery_pages.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -535,6 +536,7 @@ const TScene Scenes[] = {
     {"normal-down-min", NormalForm, {292, 6}, true},
     {"login-hover-help", LoginForm, {280 - 100, 6}},
     {"zoneview", ListForm},
+    {"pages", PagesForm},
 };
 
 // Pumps events until done() or the limit passes; a tool's wait, not a test's.
