@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QWebChannel>
 #include <QWebEngineProfile>
@@ -249,6 +250,11 @@ TVTWebBrowserBox::TVTWebBrowserBox(QWidget *parent) : TVTPanel(parent)
         FVertScrollBar->SetLargeChange(100);
         FVertScrollBar->OnScrollChange = [this](QObject *) { OnVertScrollChange(); };
         FVertScrollBar->installEventFilter(this);
+        // The bar's track continues the page beside it; the panel's own
+        // picture under the bar is never painted while the view covers it.
+        FVertScrollBar->SetOnDrawBackground([this](QObject *, QPainter &graphics, const QRect &r) {
+            graphics.fillRect(r, ColorToQColor(BackgroundColor));
+        });
         FWebBrowser->OnReport = [this](const QString &kind, const QString &url, const QString &) {
             Q_UNUSED(kind);
             WebBrowserBeforeNavigate2(url);
