@@ -126,14 +126,19 @@ TEST(WebBrowserBox, EngineStartsOnlyWithTheFirstBoxAndReportsItsCost)
     EXPECT_TRUE(VTWebEngineStarted());
     const QList<qint64> children = Descendants(getpid());
     EXPECT_FALSE(children.isEmpty());
-    qint64 pss = PssKiB(getpid());
+    const qint64 own = PssKiB(getpid());
+    qint64 browser = 0;
     for (const qint64 child : children)
-        pss += PssKiB(child);
+        browser += PssKiB(child);
     RecordProperty("first_box_ms", static_cast<int>(startMs));
-    RecordProperty("process_tree_pss_kib", static_cast<int>(pss));
-    std::printf("first box loaded in %lld ms; process tree PSS %lld KiB (%lld processes)\n",
-                static_cast<long long>(startMs), static_cast<long long>(pss),
-                static_cast<long long>(children.size() + 1));
+    RecordProperty("process_tree_pss_kib", static_cast<int>(own + browser));
+    // The program's own share is larger in sanitizer builds; the browser
+    // processes are not instrumented.
+    std::printf("first box loaded in %lld ms; process tree PSS %lld KiB: this process %lld, "
+                "%lld browser processes %lld\n",
+                static_cast<long long>(startMs), static_cast<long long>(own + browser),
+                static_cast<long long>(own), static_cast<long long>(children.size()),
+                static_cast<long long>(browser));
 }
 
 TEST(WebBrowserBox, BasePageHoldsTheBlocksInOrderAndDropsEarlyOnes)
