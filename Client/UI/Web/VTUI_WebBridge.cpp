@@ -1,0 +1,63 @@
+#include "VTUI_WebBridge.h"
+
+#include <QFile>
+
+void TVTWebBridge::Report(const QString &kind, const QString &url, const QString &src)
+{
+    if (const auto handler = OnReport)
+        handler(kind, url, src);
+}
+
+namespace
+{
+// The listeners. A target is the nearest element's href (as written, so
+// "about:..." stays as it is) or the location assignment in its inline
+// handler for the event; handlers never run themselves (page script is
+// off), the text is only read.
+constexpr const char *Listeners = R"JS(
+(function () {
+  if (window.__vtBridgeInstalled) return;
+  window.__vtBridgeInstalled = true;
+  var assign = /location(?:\.href)?\s*=\s*(['"])(.*?)\1/;
+  function target(kind, node) {
+    for (var n = node; n && n.nodeType !== 9; n = n.parentNode) {
+      if (n.nodeType !== 1) continue;
+      if (kind === 'click' && n.hasAttribute('href')) return n.getAttribute('href');
+      var handler = n.getAttribute('on' + kind);
+      if (handler) {
+        var m = assign.exec(handler);
+        if (m) return m[2];
+      }
+    }
+    return '';
+  }
+  function srcOf(node) {
+    var n = node && node.nodeType === 1 ? node : (node ? node.parentElement : null);
+    return n && n.hasAttribute('src') ? n.getAttribute('src') : '';
+  }
+  new QWebChannel(qt.webChannelTransport, function (channel) {
+    var bridge = channel.objects.%1;
+    ['click', 'dblclick', 'contextmenu', 'selectstart'].forEach(function (kind) {
+      document.addEventListener(kind, function (e) {
+        var url = target(kind, e.target);
+        if (kind === 'contextmenu' || url) e.preventDefault();
+        if (url || kind === 'contextmenu') bridge.Report(kind, url, srcOf(e.target));
+      }, true);
+    });
+  });
+})();
+)JS";
+} // namespace
+
+QString WebBridgeScript()
+{
+    static const QString script = [] {
+        QFile library(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+        QString text;
+        if (library.open(QIODevice::ReadOnly))
+            text = QString::fromUtf8(library.readAll());
+        return text + QStringLiteral("\n") +
+               QString::fromLatin1(Listeners).arg(QLatin1String(WebBridgeObjectName));
+    }();
+    return script;
+}
