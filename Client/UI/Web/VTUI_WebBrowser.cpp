@@ -4,6 +4,7 @@
 #include "VTUI_ScrollBar.h"
 #include "VTUI_WebBridge.h"
 #include "VTUI_WebEngine.h"
+#include "VTUI_WebLink.h"
 
 #include <QContextMenuEvent>
 #include <QDir>
@@ -27,21 +28,10 @@ TUISite Site(const char *method)
     return {VTUI_WebBrowserUnit, method};
 }
 
-TWebLinkOpener &LinkOpener()
-{
-    static TWebLinkOpener opener;
-    return opener;
-}
-
 constexpr int ScrollBarWidth = 15;
 constexpr int WheelStep = 10;
 constexpr int ScrollTimerMs = 100;
 } // namespace
-
-void SetWebLinkOpener(TWebLinkOpener opener)
-{
-    LinkOpener() = std::move(opener);
-}
 
 bool OpenWebLinkExternally(const QUrl &url)
 {
@@ -49,9 +39,7 @@ bool OpenWebLinkExternally(const QUrl &url)
         const QString scheme = url.scheme().toLower();
         if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
             return false;
-        if (const TWebLinkOpener opener = LinkOpener())
-            opener(url);
-        return true;
+        return OpenWebLink(url.toString());
     });
 }
 

@@ -27,12 +27,8 @@ class TVTVertScrollBar;
 class TVTWebBridge;
 class QWebChannel;
 
-// Opens a web address outside the program (the desktop's browser). A seam
-// so tests and the program's own opener can stand in; only http and https
-// ever reach it.
-using TWebLinkOpener = std::function<void(const QUrl &url)>;
-void SetWebLinkOpener(TWebLinkOpener opener);
-// Hands url to the opener when it is http or https; false otherwise.
+// Opens a web address outside the program through the toolkit's one web-link
+// opener (VTUI_WebLink); only http and https ever reach it.
 bool OpenWebLinkExternally(const QUrl &url);
 
 // The file path of a file: URL ("/" separators; with backslashes asked

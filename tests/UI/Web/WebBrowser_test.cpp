@@ -9,6 +9,7 @@
 #include "VTUI_ScrollBar.h"
 #include "VTUI_WebBrowser.h"
 #include "VTUI_WebEngine.h"
+#include "VTUI_WebLink.h"
 
 #include <QApplication>
 #include <QDir>
@@ -210,7 +211,10 @@ TEST(WebBrowserBox, AboutGesturesReachTheDispatcherWithThePageIntact)
 TEST(WebBrowserBox, WebLinksGoToTheOpenerAndNothingNavigates)
 {
     QList<QUrl> opened;
-    SetWebLinkOpener([&](const QUrl &url) { opened << url; });
+    SetUrlOpener([&](const QUrl &url) {
+        opened << url;
+        return true;
+    });
     TLoadedBox box({QStringLiteral("<a id=\"web\" href=\"http://127.0.0.1:9/x;opentype=0\">w</a>"
                                    "<a id=\"file\" href=\"file:///etc/passwd\">f</a>"
                                    "<a id=\"js\" href=\"javascript:void(0)\">j</a>")});
@@ -228,7 +232,7 @@ TEST(WebBrowserBox, WebLinksGoToTheOpenerAndNothingNavigates)
     EXPECT_EQ(opened, (QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1:9/x;opentype=0"))}));
     EXPECT_EQ(loads, 0);
     EXPECT_EQ(box.BlockCount(), 1);
-    SetWebLinkOpener(nullptr);
+    SetUrlOpener(nullptr);
 }
 
 TEST(WebBrowserBox, HostileMarkupStaysInert)
