@@ -20,6 +20,7 @@
 #include "VTUI_SkinManager.h"
 #include "VTUI_ZoneView.h"
 #include "gallery_controls.h"
+#include "gallery_popups.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -204,6 +205,7 @@ TStyleContent StyleContent()
     style.Add(QLatin1String(HorzUpImageName), ArrowPicture(270));
     style.Add(QLatin1String(HorzDownImageName), ArrowPicture(90));
     style.Add(QLatin1String(HorzScrollImageName), ThumbPicture(false));
+    AddPopupPictures(style);
     return style;
 }
 
@@ -534,6 +536,8 @@ const TScene Scenes[] = {
     {"normal-down-min", NormalForm, {292, 6}, true},
     {"login-hover-help", LoginForm, {280 - 100, 6}},
     {"zoneview", ListForm},
+    {"popup-menu", PopupMenuForm},
+    {"combo-list", PopupListForm},
 };
 
 // Pumps events until done() or the limit passes; a tool's wait, not a test's.
