@@ -39,6 +39,9 @@ protected:
         TVTPopupFormManager &manager = *PopupFormManager();
         FForeground = manager.ForegroundWindow;
         FCursor = manager.CursorPos;
+        // Nothing else comes forward unless a test says so, so the idle
+        // timer of a shown popup never closes it under a test.
+        manager.ForegroundWindow = [] { return static_cast<QWindow *>(nullptr); };
     }
     void TearDown() override
     {
