@@ -23,10 +23,9 @@ QMargins ContentMargins(const TFormFrame &frame, TFormBorderStyle style)
             frame.BorderBottom};
 }
 
-std::array<TFramePiece, 8> FramePieces(const QSize &clientSize, const QSize &pictureSize)
+std::array<TFramePiece, 8> FramePieces(const QSize &clientSize, const QSize &pictureSize, int edge)
 {
     constexpr int corner = 10;
-    constexpr int edge = 15;
     const int W = clientSize.width();
     const int H = clientSize.height();
     const int w = pictureSize.width();

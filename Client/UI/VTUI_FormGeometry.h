@@ -58,10 +58,11 @@ struct TFramePiece {
     QRect Source;
 };
 
-// The frame picture in eight pieces (10-pixel corners, 15-pixel edges, no
-// centre), in drawing order: top-left, top, top-right, left, right,
-// bottom-left, bottom, bottom-right.
-std::array<TFramePiece, 8> FramePieces(const QSize &clientSize, const QSize &pictureSize);
+// The frame picture in eight pieces (10-pixel corners, edges edge pixels
+// thick (15 for forms, 10 for popups), no centre), in drawing order:
+// top-left, top, top-right, left, right, bottom-left, bottom, bottom-right.
+std::array<TFramePiece, 8> FramePieces(const QSize &clientSize, const QSize &pictureSize,
+                                       int edge = 15);
 
 // The window's shape: the whole rectangle when maximised, otherwise the
 // rectangle with one pixel cut from each corner (the 3 x 3 rounding of the

@@ -22,6 +22,7 @@
 #include "gallery_controls.h"
 #include "gallery_inputs.h"
 #include "gallery_pages.h"
+#include "gallery_popups.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -206,6 +207,7 @@ TStyleContent StyleContent()
     style.Add(QLatin1String(HorzUpImageName), ArrowPicture(270));
     style.Add(QLatin1String(HorzDownImageName), ArrowPicture(90));
     style.Add(QLatin1String(HorzScrollImageName), ThumbPicture(false));
+    AddPopupPictures(style);
     return style;
 }
 
@@ -537,6 +539,8 @@ const TScene Scenes[] = {
     {"login-hover-help", LoginForm, {280 - 100, 6}},
     {"zoneview", ListForm},
     {"pages", PagesForm},
+    {"popup-menu", PopupMenuForm},
+    {"combo-list", PopupListForm},
 };
 
 // Pumps events until done() or the limit passes; a tool's wait, not a test's.
