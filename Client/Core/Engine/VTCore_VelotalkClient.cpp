@@ -2,7 +2,10 @@
 
 #include "BTDOC20.h"
 #include "DebugOutput.h"
+#include "Lib_Device.h"
 #include "VTBugReport.h"
+#include "VTCore_AVChat.h"
+#include "VTCore_AVChatHost.h"
 #include "VTCore_AddressList.h"
 #include "VTCore_AgentItems.h"
 #include "VTCore_BindingEvents.h"
@@ -205,6 +208,11 @@ TVelotalkClient::TVelotalkClient()
     };
     chatHooks.UpdateDataWhenLogout = [this] { FChatManager->UpdateDataWhenLogout(); };
     FLoginSession->SetSessionHooks(TSessionPart::ChatManager, std::move(chatHooks));
+    FAVChatHost = std::make_unique<TEngineAVChatHost>(*this);
+    if (IDeviceLibrary *devices = VTDevice()) {
+        FAVChatManager = std::make_unique<TAVChatManager>(FSession, *FAVChatHost, *devices);
+        FAVChatManager->InstallBindingEvents();
+    }
     FFileTransHost = std::make_unique<TEngineFileTransHost>(*this);
     FFileTransManager = std::make_unique<TFileTransManager>(FSession, *FFileTransHost);
     FFileTransManager->InstallBindingEvents();
@@ -271,6 +279,8 @@ TVelotalkClient::~TVelotalkClient()
         FWebAppManager.reset();
         FRecentItemManager.reset();
         FChatManager.reset();
+        FAVChatManager.reset();
+        FAVChatHost.reset();
         FFileTransManager.reset();
         FFileTransHost.reset();
         FMsgBoxManager.reset();

@@ -33,6 +33,8 @@ class TDelayDownItemList;
 class TDepartmentManager;
 class TEngineFileTransHost;
 class TFileTransManager;
+class TAVChatManager;
+class TEngineAVChatHost;
 class TGroupManager;
 class THiddenWindow;
 enum class TEngineEvent;
@@ -93,6 +95,8 @@ public:
     TRecentItemManager *RecentItemManager() const { return FRecentItemManager.get(); }
     TChatManager *ChatManager() const { return FChatManager.get(); }
     TFileTransManager *FileTransManager() const { return FFileTransManager.get(); }
+    // None while no device library is bound.
+    TAVChatManager *AVChatManager() const { return FAVChatManager.get(); }
     TMsgBoxManager *MsgBoxManager() const { return FMsgBoxManager.get(); }
     // The history database; open from login to logout.
     TUSERDBManager *USERDBManager() const { return FUSERDBManager.get(); }
@@ -264,7 +268,9 @@ private:
     std::unique_ptr<TWebAppManager> FWebAppManager;
     std::unique_ptr<TRecentItemManager> FRecentItemManager;
     std::unique_ptr<TChatManager> FChatManager;
-    // The host outlives its manager.
+    // The hosts outlive their managers.
+    std::unique_ptr<TEngineAVChatHost> FAVChatHost;
+    std::unique_ptr<TAVChatManager> FAVChatManager;
     std::unique_ptr<TEngineFileTransHost> FFileTransHost;
     std::unique_ptr<TFileTransManager> FFileTransManager;
     std::unique_ptr<TMsgBoxManager> FMsgBoxManager;

@@ -5,7 +5,7 @@
 #include "VTCore_BindingEvents.h"
 #include "VTCore_Common.h"
 #include "VTCore_MsgId.h"
-#include "VTCore_P2PTraversal.h"
+#include "VTCore_P2PNegotiate.h"
 #include "VTCore_Session.h"
 #include "VTException.h"
 #include "VTThread.h"
@@ -16,8 +16,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
-
-#include <netinet/in.h>
 
 #include <algorithm>
 #include <chrono>
@@ -59,10 +57,6 @@ const QString NodeRemoteNetIp = QStringLiteral("remotenetip");
 const QString NodeRemoteNetPort = QStringLiteral("remotenetport");
 const QString NodeRemoteLocalPort = QStringLiteral("remotelocalport");
 const QString NodeRemoteChannelId = QStringLiteral("remotechannelid");
-const QString NodeNetworkDevices = QStringLiteral("networkdevices");
-const QString NodeNetworkDeviceNum = QStringLiteral("networkdevicenum");
-const QString NodeIpAddr = QStringLiteral("ipaddr");
-const QString NodeIpMask = QStringLiteral("ipmask");
 const QString NodeRemoteIp = QStringLiteral("remoteip");
 const QString NodeRemotePort = QStringLiteral("remoteport");
 const QString NodeP2PSuccess = QStringLiteral("p2psuccess");
@@ -524,22 +518,10 @@ void TFileTransManager::HandleCancelFile(const TBTDOC20 &doc)
 
 bool TFileTransManager::RegisterClient(TP2PFileClient &client, TFileTransStep &thread)
 {
-    while (!client.Registered() && !thread.Terminated()) {
-        const auto start = std::chrono::steady_clock::now();
-        client.Disconnect();
-        client.SetServerAddress(FHost.P2PServerHost());
-        client.SetServerPort(FHost.P2PServerPort());
-        if (client.Connect(Tuning.RegisterTimeoutMs))
-            break;
-        // A failure that came at once waits out the rest of the try, so a
-        // dead server is asked once per interval, not in a tight loop.
-        const auto rest = std::chrono::milliseconds(Tuning.RegisterTimeoutMs) -
-                          std::chrono::duration_cast<std::chrono::milliseconds>(
-                              std::chrono::steady_clock::now() - start);
-        if (rest.count() > 0)
-            thread.Pause(rest);
-    }
-    return client.Registered() && !thread.Terminated();
+    return RegisterP2PClient(
+        client, [this] { return FHost.P2PServerHost(); }, [this] { return FHost.P2PServerPort(); },
+        Tuning.RegisterTimeoutMs, [&] { return thread.Terminated(); },
+        [&](std::chrono::milliseconds span) { return thread.Pause(span); });
 }
 
 void TFileTransManager::Sender_P2PRequest(const TFileTransSessionPtr &session)
@@ -584,7 +566,6 @@ void TFileTransManager::WorkByThread_Sender_P2PRequest(TFileTransSession &sessio
     TP2PFileClient &client = *session.FP2PClient;
     if (!RegisterClient(client, thread))
         return;
-    const TIPAddrTable table = client.LocalAddressTable();
     FSession.Request(CmdP2PRequest, [&](TBTNode20 &top) {
         top.AddInt32(NodeReceiverUserId, session.Receiver_UserId);
         top.AddAnsiString(NodeSid, session.SID);
@@ -593,18 +574,7 @@ void TFileTransManager::WorkByThread_Sender_P2PRequest(TFileTransSession &sessio
         top.AddInt32(NodeRemoteNetPort, client.ReflexivePort());
         top.AddInt32(NodeRemoteLocalPort, client.LocalPort());
         top.AddInt32(NodeRemoteChannelId, session.FP2PSender->ChannelId());
-        TBTNode20 *devices = top.AddDirectory(NodeNetworkDevices);
-        qint32 count = 0;
-        for (qsizetype i = table.size() - 1; i >= 0; --i) {
-            const quint32 addr = table[i].Addr;
-            if (addr == 0 || addr == htonl(INADDR_LOOPBACK))
-                continue;
-            TBTNode20 *row = devices->AddDirectory(QString::number(i));
-            row->AddUInt32(NodeIpAddr, addr);
-            row->AddUInt32(NodeIpMask, table[i].Mask);
-            ++count;
-        }
-        top.AddInt32(NodeNetworkDeviceNum, count);
+        AddP2PNetworkDevices(top, client);
     });
 }
 
@@ -667,23 +637,8 @@ void TFileTransManager::WorkByThread_Receiver_OnP2PRequest(TFileTransSession &se
             session.FP2PReceiver->SetP2PClient(session.FP2PClient.get());
         }
     }
-    TP2POffer offer;
-    offer.ReflexiveIP = doc.ReadString(NodeRemoteNetIp);
-    offer.ReflexivePort = doc.ReadInt32(NodeRemoteNetPort);
-    offer.LocalPort = doc.ReadInt32(NodeRemoteLocalPort);
+    const TP2POffer offer = ReadP2POffer(doc);
     const int remoteChannelId = doc.ReadInt32(NodeRemoteChannelId);
-    // Offered rows by position; the count is the peer's word, the rows
-    // present are what counts.
-    const qint32 deviceNum = doc.ReadInt32(NodeNetworkDeviceNum);
-    if (const TBTNode20 *devices = doc.FindNodeByPath(NodeNetworkDevices)) {
-        int position = 0;
-        for (const TBTNode20 *row : devices->ChildNodes()) {
-            if (position++ >= deviceNum)
-                break;
-            offer.Interfaces.append(
-                {quint32(row->ReadInt64(NodeIpAddr)), quint32(row->ReadInt64(NodeIpMask))});
-        }
-    }
     TP2PFileClient &client = *session.FP2PClient;
     if (!RegisterClient(client, thread))
         return;
