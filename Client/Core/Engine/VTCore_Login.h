@@ -93,9 +93,9 @@ struct TSessionHooks {
     // The requests after login: own face and photo, web-application icons,
     // offline messages, offline files, system messages, in that order.
     std::function<void()> AfterLoginSuccess;
-    // The timers of the part start (after every request).
+    // The engine's timers start (after every request).
     std::function<void()> OpenTimers;
-    // Logout: the part's threads stop before the login thread does.
+    // Logout: the engine's threads stop before the login thread does.
     std::function<void()> StopThreads;
     // Logout of a logged-in user, in the managers' creation order.
     std::function<void()> UpdateDataWhenLogout;
