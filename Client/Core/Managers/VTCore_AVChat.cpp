@@ -460,14 +460,7 @@ void TAVChatManager::InstallBindingEvents()
     Guarded(Site("TAVChatManager.InstallBindingEvents"), [&] {
         if (!FBindingEvents.empty())
             return;
-        for (const TServerRoute<TAVChatManager> &route : Routes())
-            FBindingEvents.push_back(std::make_unique<TBindingEvent>(
-                route.Name.toString(),
-                [this, handle = route.Handler](TBindingEvent *sender) {
-                    if (const auto *doc = static_cast<const TBTDOC20 *>(sender->Data))
-                        (this->*handle)(*doc);
-                },
-                true));
+        SubscribeServerRoutes(this, Routes(), FBindingEvents);
     });
 }
 

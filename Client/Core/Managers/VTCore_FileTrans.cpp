@@ -181,14 +181,7 @@ void TFileTransManager::InstallBindingEvents()
     Guarded(Site("TFileTransManager.InstallBindingEvents"), [&] {
         if (!FBindingEvents.empty())
             return;
-        for (const TServerRoute<TFileTransManager> &route : Routes())
-            FBindingEvents.push_back(std::make_unique<TBindingEvent>(
-                route.Name.toString(),
-                [this, handle = route.Handler](TBindingEvent *sender) {
-                    if (const auto *doc = static_cast<const TBTDOC20 *>(sender->Data))
-                        (this->*handle)(*doc);
-                },
-                true));
+        SubscribeServerRoutes(this, Routes(), FBindingEvents);
     });
 }
 

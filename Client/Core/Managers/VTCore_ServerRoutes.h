@@ -5,8 +5,12 @@
 // command name, so a command reaches its handler the same way whoever
 // handles it.
 
+#include "VTCore_BindingEvents.h"
+
 #include <QStringView>
+#include <memory>
 #include <span>
+#include <vector>
 
 class TBTDOC20;
 
@@ -29,4 +33,21 @@ const TServerRoute<Target> *FindServerRoute(TServerRoutes<Target> routes, QStrin
         if (route.Name.compare(name, Qt::CaseInsensitive) == 0)
             return &route;
     return nullptr;
+}
+
+// One subscription per row of routes into events, each calling its handler
+// on target with the received document; a manager that subscribes on its own
+// (outside the dispatcher) keeps events for its lifetime.
+template <class Target>
+void SubscribeServerRoutes(Target *target, TServerRoutes<Target> routes,
+                           std::vector<std::unique_ptr<TBindingEvent>> &events)
+{
+    for (const TServerRoute<Target> &route : routes)
+        events.push_back(std::make_unique<TBindingEvent>(
+            route.Name.toString(),
+            [target, handle = route.Handler](TBindingEvent *sender) {
+                if (const auto *doc = static_cast<const TBTDOC20 *>(sender->Data))
+                    (target->*handle)(*doc);
+            },
+            true));
 }
