@@ -1,8 +1,10 @@
 // The shell's prompts: only web pages open through the URL opener, and the
-// console form writes each prompt as one line and answers at once.
+// console form writes each prompt as one line and answers at once, and the
+// desktop form shows the not-available notice in the toolkit's message box.
 #include "ShellPrompts.h"
 
 #include "DebugOutput.h"
+#include "VTUI_Prompts.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +42,41 @@ TEST(ShellPrompts, TheConsoleFormWritesOneLineAndAnswersAtOnce)
                                                 NotAvailableText(QStringLiteral("OpenLoginForm")),
                                             QStringLiteral("prompt: open http://localhost/"),
                                             QStringLiteral("prompt: pick")}));
+}
+
+// Records the message boxes asked for instead of showing them.
+class TRecordingPrompts : public IPrompts
+{
+public:
+    int VTMessageBox(const QString &text, int buttons, int icon) override
+    {
+        Boxes.append({text, buttons, icon});
+        return mrOk;
+    }
+    int VTMessageBox(const QString &text, TColor, int buttons, int icon) override
+    {
+        return VTMessageBox(text, buttons, icon);
+    }
+    bool ShowInputBox(const QString &, const QString &, const QString &, QString &, int) override
+    {
+        return false;
+    }
+    struct TBox {
+        QString Text;
+        int Buttons, Icon;
+    };
+    QList<TBox> Boxes;
+};
+
+TEST(ShellPrompts, TheDesktopNoticeGoesThroughTheToolkitsMessageBox)
+{
+    TRecordingPrompts recorder;
+    IPrompts *const previous = SetPrompts(&recorder);
+    CreateDesktopPrompts()->NotAvailable(QStringLiteral("OpenChatForm"));
+    SetPrompts(previous);
+    ASSERT_EQ(recorder.Boxes.size(), 1);
+    EXPECT_EQ(recorder.Boxes[0].Text, NotAvailableText(QStringLiteral("OpenChatForm")));
+    EXPECT_EQ(recorder.Boxes[0].Buttons, mbOk);
 }
 
 } // namespace

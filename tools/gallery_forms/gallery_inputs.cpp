@@ -1,6 +1,7 @@
 #include "gallery_inputs.h"
 
 #include "VTUI_CheckBoxes.h"
+#include "VTUI_ComboBox.h"
 #include "VTUI_Edits.h"
 #include "VTUI_HotKeyCodes.h"
 #include "VTUI_InputBox.h"
@@ -241,6 +242,56 @@ QImage BoxesSheet()
     return sheet;
 }
 
+// Combo boxes at rest, hovered on the button, not editable, and one with its
+// list open (the list is a window of its own: its picture is laid on the
+// sheet where it drops, one pixel below the field).
+QImage CombosSheet()
+{
+    THost host(420, 330);
+    const QStringList cities{QStringLiteral("北京"), QStringLiteral("上海"), QStringLiteral("广州"),
+                             QStringLiteral("深圳"), QStringLiteral("杭州"), QStringLiteral("南京"),
+                             QStringLiteral("成都"), QStringLiteral("武汉")};
+    const int x = 150;
+    int y = 10;
+    auto row = [&](const char *note) {
+        host.Note(10, y + 2, QString::fromUtf8(note));
+        const int top = y;
+        y += 32;
+        return top;
+    };
+    auto add = [&](const char *note) {
+        auto *combo = host.Add<TVTComboBox>(x, row(note), 160, 22);
+        combo->SetItems(cities);
+        return combo;
+    };
+    add("with hint")->SetInputHint(QStringLiteral("请选择城市"));
+    add("item chosen")->SetItemIndex(1);
+    auto *hovered = add("button hovered");
+    hovered->SetItemIndex(2);
+    auto *drawn = add("not editable");
+    drawn->SetEditMode(false);
+    drawn->SetItemIndex(3);
+    auto *disabled = add("disabled");
+    disabled->SetItemIndex(4);
+    disabled->setEnabled(false);
+    auto *open = add("list open");
+    open->SetItemIndex(0);
+    open->SetDropDownCount(5);
+    QImage sheet = Show(host, [&] {
+        const QPointF button(hovered->width() - 12, 11);
+        QEnterEvent enter(button, button, hovered->mapToGlobal(button));
+        QApplication::sendEvent(hovered, &enter);
+        open->OnButtonClick();
+    });
+    if (TfrmPopupList *list = open->PopupList()) {
+        QPainter p(&sheet);
+        p.drawPixmap(open->mapTo(&host, QPoint(0, open->height() + 1)), list->grab());
+        p.end();
+        list->ClosePopup();
+    }
+    return sheet;
+}
+
 } // namespace
 
 int RenderInputSheets(const QString &folder)
@@ -248,6 +299,7 @@ int RenderInputSheets(const QString &folder)
     const QDir out(folder);
     int failures = 0;
     failures += !Save(EditsSheet(), out.filePath(QStringLiteral("controls-edits.png")));
+    failures += !Save(CombosSheet(), out.filePath(QStringLiteral("controls-combos.png")));
     failures += !Save(ChecksSheet(), out.filePath(QStringLiteral("controls-checks.png")));
     failures += !Save(BoxesSheet(), out.filePath(QStringLiteral("controls-boxes.png")));
     return failures;

@@ -9,6 +9,8 @@
 #include "QueryExitAppFrm.h"
 #include "ShellPrompts.h"
 #include "VTCore_SystemConfig.h"
+#include "VTUI_MessageBox.h"
+#include "VTUI_Prompts.h"
 #include "VTUI_Resource.h"
 #include "VTUI_SkinManager.h"
 
@@ -94,8 +96,11 @@ int main(int argc, char **argv)
         TfrmAbout about;
         failures += !Save(about, file(QStringLiteral("about")));
     }
-    failures += !Save(*CreateNotAvailableBox(QStringLiteral("OpenChatForm")),
-                      file(QStringLiteral("not-available")));
+    {
+        // The notice the desktop prompts show.
+        TfrmMessageBox notice(NotAvailableText(QStringLiteral("OpenChatForm")), mbOk, miNone);
+        failures += !Save(notice, file(QStringLiteral("not-available")));
+    }
     failures += !Save(*CreateStartFailureBox(QStringLiteral(u"皮肤文件初始化失败！")),
                       file(QStringLiteral("start-failure")));
     return failures ? 1 : 0;

@@ -1,6 +1,7 @@
 #include "ShellPrompts.h"
 
 #include "DebugOutput.h"
+#include "VTUI_Prompts.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -16,9 +17,10 @@ class TDesktopPrompts : public IShellPrompts
 {
 public:
     void StartFailure(const QString &text) override { CreateStartFailureBox(text)->exec(); }
+    // The skin's own notice, through the prompts tests replace.
     void NotAvailable(const QString &operation) override
     {
-        CreateNotAvailableBox(operation)->exec();
+        Prompts().VTMessageBox(NotAvailableText(operation), mbOk, miNone);
     }
     bool OpenUrl(const QUrl &url) override
     {
@@ -95,14 +97,6 @@ std::unique_ptr<QMessageBox> CreateStartFailureBox(const QString &text)
 {
     auto box =
         std::make_unique<QMessageBox>(QMessageBox::NoIcon, ErrorCaption, text, QMessageBox::Ok);
-    box->setTextFormat(Qt::PlainText);
-    return box;
-}
-
-std::unique_ptr<QMessageBox> CreateNotAvailableBox(const QString &operation)
-{
-    auto box = std::make_unique<QMessageBox>(QMessageBox::Information, NoticeCaption,
-                                             NotAvailableText(operation), QMessageBox::Ok);
     box->setTextFormat(Qt::PlainText);
     return box;
 }

@@ -2,8 +2,9 @@
 // What the shell asks of the desktop through one seam, so that no test ever
 // blocks in a modal loop: the start-failure box, the notice of a window that
 // is not available yet, the web-page opener and the file and folder
-// choosers. The desktop form shows plain Qt dialogs; the skinned message box
-// replaces the notice once the toolkit has it. The console form (the
+// choosers. The desktop form shows the notice in the skinned message box
+// (through the toolkit's prompts) and the rest in plain Qt dialogs: the
+// start failure may come before any skin is loaded. The console form (the
 // environment variable VT_HEADLESS_PROMPTS) writes each prompt as one line to
 // the debugger output channel and answers at once.
 
@@ -40,10 +41,9 @@ QString NotAvailableText(const QString &operation);
 // True for the schemes a page may be opened with (http, https).
 bool IsWebUrl(const QUrl &url);
 
-// The desktop's boxes, as the desktop prompts show them (the gallery
-// renders them too).
+// The start-failure box, as the desktop prompts show it (the gallery renders
+// it too).
 std::unique_ptr<QMessageBox> CreateStartFailureBox(const QString &text);
-std::unique_ptr<QMessageBox> CreateNotAvailableBox(const QString &operation);
 
 std::unique_ptr<IShellPrompts> CreateDesktopPrompts();
 std::unique_ptr<IShellPrompts> CreateConsolePrompts();
