@@ -3,6 +3,16 @@
 namespace TestPeer
 {
 
+namespace
+{
+TBlockReply AnswerWith(const TBTDOC20 &answer)
+{
+    TBlockReply reply;
+    reply.Document = answer.SaveToBytes();
+    return reply;
+}
+} // namespace
+
 void TPeerPictures::Install(TTestBlockServer &server)
 {
     server.SetResponder([this](const TBTDOC20 &request) { return Answer(request); });
@@ -59,7 +69,7 @@ TBlockReply TPeerPictures::Answer(const TBTDOC20 &request)
             top.AddInt32(QStringLiteral("errorcode"), 0);
             top.AddBinary(kind + QLatin1String("file_data"), *file);
         }
-        return {true, answer.SaveToBytes()};
+        return AnswerWith(answer);
     }
     if (name == u"Users.ChangeFaceFile" || name == u"Users.ChangePhotoFile") {
         const QString serverName =
@@ -67,7 +77,7 @@ TBlockReply TPeerPictures::Answer(const TBTDOC20 &request)
         FUploads.insert(serverName, request.ReadBytes(QStringLiteral("filedata")));
         top.AddInt32(QStringLiteral("errorcode"), 0);
         top.AddWideString(kind + QLatin1String("file"), serverName);
-        return {true, answer.SaveToBytes()};
+        return AnswerWith(answer);
     }
     return TTestBlockServer::Acknowledge(request);
 }
