@@ -932,22 +932,7 @@ void TVTZoneView::Click(const QPoint &point)
         if (ThumbDragged())
             return;
         TVTZonePage &page = *FActivePage;
-        {
-            TLock lock(*this);
-            EnsureBuilt();
-            if (TZone *zone = page.GetZoneFromPoint(point.x(), point.y())) {
-                int index = -1;
-                FireZoneEvent(this, page, &TZoneEvents::OnZoneHitTest,
-                              TZoneSender{TZoneSender::View, &page}, zone, zone->ClientRect(),
-                              point.x(), point.y(), index);
-                if (Displayed(page, zone)) {
-                    zone->HitTestIndex = index;
-                    FireZoneEvent(this, page, &TZoneEvents::OnClickZone,
-                                  TZoneSender{TZoneSender::View, &page}, zone, zone->ClientRect(),
-                                  index);
-                }
-            }
-        }
+        FireZoneAtPoint(page, point, &TZoneEvents::OnClickZone);
         if (page.ClientHitTestIndex != -1)
             FireZoneEvent(this, page, &TZoneEvents::OnClientClick,
                           TZoneSender{TZoneSender::View, &page});
@@ -959,22 +944,28 @@ void TVTZoneView::DblClick(const QPoint &point)
     UIGuarded(Site("TVTZoneView.DblClick"), [&] {
         if (ThumbDragged())
             return;
-        TVTZonePage &page = *FActivePage;
-        TLock lock(*this);
-        EnsureBuilt();
-        if (TZone *zone = page.GetZoneFromPoint(point.x(), point.y())) {
-            int index = -1;
-            FireZoneEvent(this, page, &TZoneEvents::OnZoneHitTest,
-                          TZoneSender{TZoneSender::View, &page}, zone, zone->ClientRect(),
-                          point.x(), point.y(), index);
-            if (Displayed(page, zone)) {
-                zone->HitTestIndex = index;
-                FireZoneEvent(this, page, &TZoneEvents::OnDblClickZone,
-                              TZoneSender{TZoneSender::View, &page}, zone, zone->ClientRect(),
-                              index);
-            }
-        }
+        FireZoneAtPoint(*FActivePage, point, &TZoneEvents::OnDblClickZone);
     });
+}
+
+// Hit-tests the zone under point, then fires event on it if the hit test
+// left it listed.
+void TVTZoneView::FireZoneAtPoint(TVTZonePage &page, const QPoint &point,
+                                  TZoneClickEvent TZoneEvents::*event)
+{
+    TLock lock(*this);
+    EnsureBuilt();
+    TZone *zone = page.GetZoneFromPoint(point.x(), point.y());
+    if (!zone)
+        return;
+    int index = -1;
+    FireZoneEvent(this, page, &TZoneEvents::OnZoneHitTest, TZoneSender{TZoneSender::View, &page},
+                  zone, zone->ClientRect(), point.x(), point.y(), index);
+    if (!Displayed(page, zone))
+        return;
+    zone->HitTestIndex = index;
+    FireZoneEvent(this, page, event, TZoneSender{TZoneSender::View, &page}, zone,
+                  zone->ClientRect(), index);
 }
 
 void TVTZoneView::ResetHover()

@@ -135,6 +135,9 @@ protected:
     void MouseUp(Qt::MouseButton button, int x, int y);
     void Click(const QPoint &point);
     void DblClick(const QPoint &point);
+    using TZoneClickEvent = std::function<void(TZoneSender, TZone *, const TRect &, int)>;
+    void FireZoneAtPoint(TVTZonePage &page, const QPoint &point,
+                         TZoneClickEvent TZoneEvents::*event);
 
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
