@@ -147,8 +147,9 @@ void TfrmPopupForm_DefaultMenu::OnDrawZone(QPainter &graphics, TZone *zone, cons
         graphics.drawImage(rect.x() + 4, rect.y() + 4, *FCheckedImage);
     else if (!item->icon().isNull())
         item->icon().paint(&graphics, QRect(rect.x() + 4, rect.y() + 4, 16, 16));
-    if (item->menu() && FArrowImage)
-        graphics.drawImage(rect.x() + rect.width() - 20, rect.y() + 2, *FArrowImage);
+    if (item->menu() && FArrowImage) // centred, so a skin's arrow of any height sits on the caption
+        graphics.drawImage(rect.x() + rect.width() - 20,
+                           rect.y() + (rect.height() - FArrowImage->height()) / 2, *FArrowImage);
     const TColor color = item->isEnabled() ? clBlack : DisabledTextColor;
     const FontSpec font = FontSpec::FromQFont(FZoneView->font(), color);
     const QString caption = zone->ZoneName();
