@@ -5,10 +5,12 @@
 
 #include "DebugOutput.h"
 #include "TestWait.h"
+#include "VTUI_HintWindow.h"
 
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -46,9 +48,13 @@ TEST(ShellApplication, AnExceptionInAHandlerIsOneLineAndTheLoopGoesOn)
               QStringList(2, QStringLiteral("OnApplicationException=handler failed")));
 }
 
-TEST(ShellApplication, ClosingTheLastWindowDoesNotEndTheProgram)
+TEST(ShellApplication, ClosingTheLastWindowDoesNotEndTheProgramAndHintsAreSkinned)
 {
     EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
+    const QObjectList children = QCoreApplication::instance()->children();
+    EXPECT_TRUE(std::any_of(children.begin(), children.end(), [](QObject *child) {
+        return dynamic_cast<THintController *>(child) != nullptr;
+    }));
     EXPECT_EQ(QCoreApplication::applicationName(), u"Tolvar");
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), u"Tolvar");
 }

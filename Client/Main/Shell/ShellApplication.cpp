@@ -2,6 +2,7 @@
 
 #include "DebugOutput.h"
 #include "VTBugReport.h"
+#include "VTUI_HintWindow.h"
 
 #include <QFile>
 #include <QIcon>
@@ -18,6 +19,8 @@ TShellApplication::TShellApplication(int &argc, char **argv) : QApplication(argc
     setApplicationDisplayName(QLatin1String(ApplicationTitle));
     if (QFile::exists(AppIconFile))
         setWindowIcon(QIcon(AppIconFile));
+    // Before any window exists, so every control's hint is the skinned one.
+    InstallHintWindow();
 }
 
 bool TShellApplication::notify(QObject *receiver, QEvent *event)
