@@ -68,9 +68,16 @@ int RenderDataModuleMenus(const QString &folder)
     const TContactsViewState contacts{true, false, 0, true, false};
     const QList<TShot> main = {
         {QStringLiteral(u"托盘 (已登录, 声音关)"),
-         [](TdmMain &d) { return PrepareTrayIconMenu(d, true, false); }},
+         [](TdmMain &d) {
+             // The main window drops the logged-out colour after a login.
+             d.Menu(QStringLiteral("ppmTrayIcon"))->UseCustomColor = false;
+             return PrepareTrayIconMenu(d, true, false);
+         }},
         {QStringLiteral(u"托盘 (未登录)"),
-         [](TdmMain &d) { return PrepareTrayIconMenu(d, false, true); }},
+         [](TdmMain &d) {
+             d.Menu(QStringLiteral("ppmTrayIcon"))->UseCustomColor = true;
+             return PrepareTrayIconMenu(d, false, true);
+         }},
         {QStringLiteral(u"系统"), [](TdmMain &d) { return d.Menu(QStringLiteral("ppmSystem")); }},
         {QStringLiteral(u"用户"), [](TdmMain &d) { return d.Menu(QStringLiteral("ppmUser")); }},
         {QStringLiteral(u"联系人 空白处"),
