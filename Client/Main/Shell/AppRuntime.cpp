@@ -4,6 +4,7 @@
 #include "AppPaths.h"
 #include "DebugOutput.h"
 #include "Lib_Device.h"
+#include "MainDM.h"
 #include "QueryExitAppFrm.h"
 #include "ShellPrompts.h"
 #include "VTBugReport.h"
@@ -55,6 +56,12 @@ TShellHooks DefaultShellHooks()
     hooks.FillDialogWizard = [](TDialogWizard &wizard) {
         wizard.Slots.OpenAboutForm = OpenAboutForm;
         wizard.Slots.CloseAboutForm = CloseAboutForm;
+    };
+    hooks.CreateDataModule = []() -> std::shared_ptr<void> {
+        // The module clears the global itself when it goes.
+        auto module = std::make_shared<TdmMain>();
+        SetDMMain(module.get());
+        return module;
     };
     hooks.OpenLoginForm = [] {
         ShellPrompts().NotAvailable(QStringLiteral("OpenLoginForm"));

@@ -14,14 +14,15 @@ TUpdaterLauncher::TUpdaterLauncher(TStart start) : FStart(std::move(start))
         };
 }
 
-bool TUpdaterLauncher::LaunchIfPresent(const QString &folder, const QString &fileName) const
+bool TUpdaterLauncher::LaunchIfPresent(const QString &folder, const QString &fileName,
+                                       const QStringList &arguments) const
 {
     if (folder.isEmpty() || fileName.isEmpty() || fileName.contains(u'/'))
         return false;
     const QFileInfo file(QDir(folder).absoluteFilePath(fileName));
     if (!file.isAbsolute() || !file.isFile() || !file.isExecutable())
         return false;
-    const bool started = FStart(file.absoluteFilePath(), {QStringLiteral("/s")});
+    const bool started = FStart(file.absoluteFilePath(), arguments);
     if (!started)
         DebugOutput::WriteLine(QStringLiteral("Updater not started: ") + file.absoluteFilePath());
     return started;

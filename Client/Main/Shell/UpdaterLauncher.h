@@ -18,9 +18,11 @@ public:
     // its own).
     explicit TUpdaterLauncher(TStart start = {});
 
-    // Starts <folder>/<fileName> with "/s" when it is an executable file;
-    // true when it was started. A missing updater is not an error.
-    bool LaunchIfPresent(const QString &folder, const QString &fileName) const;
+    // Starts <folder>/<fileName> with arguments ("/s" at program start) when
+    // it is an executable file; true when it was started. A missing updater
+    // is not an error.
+    bool LaunchIfPresent(const QString &folder, const QString &fileName,
+                         const QStringList &arguments = {QStringLiteral("/s")}) const;
 
 private:
     TStart FStart;

@@ -1,0 +1,319 @@
+#include "MainDM.h"
+
+#include "DebugOutput.h"
+#include "MainDMActionList.h"
+#include "MainDMMenus.h"
+#include "ShellPrompts.h"
+#include "UpdaterLauncher.h"
+#include "VTBugReport.h"
+#include "VTCore_Common.h"
+#include "VTCore_Contacts.h"
+#include "VTCore_Departments.h"
+#include "VTCore_ManagerLock.h"
+#include "VTCore_VelotalkClient.h"
+#include "VTUI_PopupMenu.h"
+#include "VTUI_Resource.h"
+#include "uDialogWizard.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+#include <stdexcept>
+
+namespace
+{
+
+TdmMain *gDMMain = nullptr;
+
+TErrorSite Site(const char *method)
+{
+    return TErrorSite{MainPackage, MainDMUnit, method};
+}
+
+class TDesktop : public IDataModuleDesktop
+{
+public:
+    static bool Headless() { return qEnvironmentVariableIsSet(HeadlessPromptsVariable); }
+
+    QStringList ChooseFiles(QWidget *parent) override
+    {
+        if (Headless())
+            return {};
+        return QFileDialog::getOpenFileNames(parent, QString(), QString(),
+                                             QStringLiteral(u"所有文件(*.*)"));
+    }
+    QString ChooseFolder(QWidget *parent, const QString &caption,
+                         const QString &startFolder) override
+    {
+        if (Headless())
+            return {};
+        return QFileDialog::getExistingDirectory(parent, caption, startFolder);
+    }
+    void OpenUrl(const QString &url) override { ShellPrompts().OpenUrl(QUrl(url)); }
+    void OpenFolder(const QString &path) override
+    {
+        if (!Headless())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    }
+    void StartProgram(const QString &fileName) override
+    {
+        TUpdaterLauncher().LaunchIfPresent(QCoreApplication::applicationDirPath(), fileName, {});
+    }
+    qint64 FileSize(const QString &path) override
+    {
+        const QFileInfo info(path);
+        return info.exists() ? info.size() : -1;
+    }
+    qint64 FolderSize(const QString &path) override { return FolderTotalSize(path); }
+};
+
+} // namespace
+
+std::unique_ptr<IDataModuleDesktop> CreateDataModuleDesktop()
+{
+    return std::make_unique<TDesktop>();
+}
+
+qint64 FolderTotalSize(const QString &path)
+{
+    qint64 total = 0;
+    // Links are not followed, so a link back up the tree cannot loop.
+    QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        total += it.fileInfo().size();
+    }
+    return total;
+}
+
+const QStringList TdmMain::StatusIconNames = {
+    QStringLiteral("LoginStatus\\ico\\Offline.ico"), QStringLiteral("LoginStatus\\ico\\Online.ico"),
+    QStringLiteral("LoginStatus\\ico\\Leave.ico"),   QStringLiteral("LoginStatus\\ico\\Busy.ico"),
+    QStringLiteral("LoginStatus\\ico\\Quiet.ico"),   QStringLiteral("LoginStatus\\ico\\Hide.ico")};
+
+TdmMain::TdmMain(IDialogWizard *wizard, std::unique_ptr<IDataModuleDesktop> desktop,
+                 TIconLoader iconLoader)
+    : FWizard(wizard), FDesktop(desktop ? std::move(desktop) : CreateDataModuleDesktop()),
+      FIconLoader(std::move(iconLoader))
+{
+    if (!FIconLoader)
+        FIconLoader = [](const QString &name, QIcon &icon) {
+            return ResourceManager().GetImageByName(name, icon);
+        };
+    Guarded(Site("TdmMain.Create"), [&] {
+        CreateActions();
+        InstallBindingEvents();
+        for (const QString &name : StatusIconNames)
+            LoadUserMenuIcon(name);
+        for (const auto &def : DataModuleActionDefs())
+            if (def.ImageIndex >= 0 && def.ImageIndex < FUserMenuIcons.size())
+                Action(QLatin1String(def.Name))->setIcon(FUserMenuIcons[def.ImageIndex]);
+        ApplyBuildSwitches();
+        BindUserActions();
+        BindContactActions();
+        BindDepartActions();
+        TVTPopupMenu *system = Menu(QStringLiteral("ppmSystem"));
+        SetItemVisible(MenuItem(QStringLiteral("ppmSystem"), QStringLiteral("miHomePage")),
+                       ::ShowHomePageMenu);
+        SetItemVisible(MenuItem(QStringLiteral("ppmSystem"), QStringLiteral("miBBS")),
+                       ::ShowBBSMenu);
+        SetItemVisible(MenuItem(QStringLiteral("ppmSystem"), QStringLiteral("miBugReport")),
+                       ::ShowBugReportMenu);
+        SetItemVisible(MenuItem(QStringLiteral("ppmSystem"), QStringLiteral("miSoftUpdate")),
+                       ::ShowSoftUpdateMenu);
+        SetItemVisible(MenuItem(QStringLiteral("ppmSystem"), QStringLiteral("miAbout")),
+                       ::ShowAboutMenu);
+        system->AdjustX = false;
+        system->MinWidth = 150;
+        TVTPopupMenu *user = Menu(QStringLiteral("ppmUser"));
+        user->AdjustX = false;
+        user->AdjustY = false;
+        Menu(QStringLiteral("ppmTrayIcon"))->UseCustomColor = true;
+    });
+}
+
+TdmMain::~TdmMain()
+{
+    Guarded(Site("TdmMain.Destroy"), [&] { UnInstallBindingEvents(); });
+    if (gDMMain == this)
+        gDMMain = nullptr;
+}
+
+void TdmMain::CreateActions()
+{
+    for (const auto &def : DataModuleActionDefs()) {
+        auto *action = new QAction(QString::fromUtf16(def.Caption), this);
+        const QString name = QLatin1String(def.Name);
+        action->setObjectName(name);
+        action->setProperty("Category", QString::fromUtf16(def.Category));
+        // The views set checks before popping; running never flips them.
+        action->setCheckable(true);
+        FActions.append(action);
+        FActionsByName.insert(name, action);
+    }
+    for (const TMenuDefinition &def : DataModuleMenuDefinitions()) {
+        auto menu = std::make_unique<TVTPopupMenu>();
+        const QString name = QLatin1String(def.Name);
+        menu->setObjectName(name);
+        const std::function<void(QMenu *, const std::vector<TMenuEntry> &)> fill =
+            [&](QMenu *into, const std::vector<TMenuEntry> &entries) {
+                for (const TMenuEntry &entry : entries) {
+                    QString item = QLatin1String(entry.Item);
+                    const QString action = QLatin1String(entry.Action);
+                    if (action == u"-") {
+                        into->addSeparator()->setObjectName(item);
+                    } else if (action.isEmpty()) {
+                        QMenu *sub = into->addMenu(QString::fromUtf16(entry.Caption));
+                        sub->menuAction()->setObjectName(item);
+                        fill(sub, entry.Sub);
+                    } else {
+                        if (item.isEmpty())
+                            item = QLatin1String("mi") + action.mid(2);
+                        AddActionItem(into, Action(action), item,
+                                      entry.Caption ? QString::fromUtf16(entry.Caption)
+                                                    : QString());
+                    }
+                }
+            };
+        fill(menu.get(), def.Entries);
+        FMenuNames.append(name);
+        FMenus.insert(name, menu.get());
+        FMenuObjects.push_back(std::move(menu));
+    }
+}
+
+void TdmMain::ApplyBuildSwitches()
+{
+    const auto show = [&](const char *name, bool visible) {
+        Action(QLatin1String(name))->setVisible(visible);
+    };
+    show("acChangePassword", !::ChangePasswordOnWeb);
+    show("acSendFile_DepartUser", false);
+    show("acSendDirectory_DepartUser", false);
+    show("acAddToAddressList_DepartUser", false);
+    show("acSendSMS", ::EnableSMS);
+    show("acSendSMS_DepartUser", ::EnableSMS);
+    // Hidden for the whole run, whatever the SMS switch says.
+    show("acMultiSendSMS", false);
+    show("acMultiSendSMS_DepartName", false);
+    show("acAddressList_SendSMS", true);
+    show("acNameShow_ShowUserId", false);
+    show("acSortByUserId", false);
+}
+
+QAction *TdmMain::Action(const QString &name) const
+{
+    return FActionsByName.value(name);
+}
+
+TVTPopupMenu *TdmMain::Menu(const QString &name) const
+{
+    return FMenus.value(name);
+}
+
+QAction *TdmMain::MenuItem(const QString &menu, const QString &item) const
+{
+    const TVTPopupMenu *found = Menu(menu);
+    return found && !item.isEmpty() ? found->findChild<QAction *>(item) : nullptr;
+}
+
+void TdmMain::LoadUserMenuIcon(const QString &name)
+{
+    QIcon icon;
+    const bool loaded = Guarded(Site("TdmMain.LoadUserMenuIcon"), [&] {
+        if (FIconLoader(name, icon) && !icon.isNull())
+            return true;
+        DebugOutput::WriteLine(QStringLiteral("TdmMain.LoadUserMenuIcon: no picture ") + name);
+        return false;
+    });
+    // A placeholder keeps the later pictures at their status codes.
+    FUserMenuIcons.append(loaded ? icon : QIcon());
+}
+
+void TdmMain::InstallBindingEvents()
+{
+    // The module's own notifications come with their handlers.
+}
+
+void TdmMain::UnInstallBindingEvents() {}
+
+void TdmMain::Bind(const char *action, const char *method, void (TdmMain::*handler)())
+{
+    QAction *found = Action(QLatin1String(action));
+    if (!found)
+        return;
+    connect(found, &QAction::triggered, this,
+            [this, method, handler] { Guarded(Site(method), [&] { (this->*handler)(); }); });
+}
+
+IDialogWizard &TdmMain::Wizard() const
+{
+    if (FWizard)
+        return *FWizard;
+    if (TDialogWizard *wizard = DialogWizard())
+        return *wizard;
+    throw std::runtime_error("no dialog facade");
+}
+
+TVelotalkClient *TdmMain::Engine()
+{
+    return VelotalkClient();
+}
+
+qint32 TdmMain::CurrentUserId()
+{
+    TVelotalkClient *engine = Engine();
+    return engine ? engine->CurrentUser().UserId : 0;
+}
+
+QWidget *TdmMain::MainWindow() const
+{
+    return MainForm.Window ? MainForm.Window() : nullptr;
+}
+
+std::shared_ptr<TContact> TdmMain::TargetContact() const
+{
+    TVelotalkClient *engine = Engine();
+    if (FTarget.Kind != TTargetKind::Contact || !engine || !engine->ContactManager())
+        return nullptr;
+    return engine->ContactManager()->FindContact(QString::number(FTarget.Id), true);
+}
+
+std::shared_ptr<TContactGroup> TdmMain::TargetContactGroup() const
+{
+    TVelotalkClient *engine = Engine();
+    if (FTarget.Kind != TTargetKind::ContactGroup || !engine || !engine->ContactManager())
+        return nullptr;
+    TContactManager &contacts = *engine->ContactManager();
+    const TManagerLock<TContactManager> lock(contacts);
+    for (const TContactGroupPtr &group : contacts.ContactGroups())
+        if (group->ContactGroupId == FTarget.Id)
+            return group;
+    return nullptr;
+}
+
+std::shared_ptr<TDepartNode> TdmMain::TargetDepartUser() const
+{
+    TVelotalkClient *engine = Engine();
+    if (FTarget.Kind != TTargetKind::DepartUser || !engine || !engine->DepartmentManager())
+        return nullptr;
+    TDepartmentManager &departs = *engine->DepartmentManager();
+    const TManagerLock<TDepartmentManager> lock(departs);
+    return departs.FindDepartUser(QString::number(FTarget.Id));
+}
+
+TdmMain *GetDMMain()
+{
+    return gDMMain;
+}
+
+void SetDMMain(TdmMain *module)
+{
+    gDMMain = module;
+}

@@ -1,0 +1,298 @@
+#pragma once
+// Unit MainDM: the main data module, the command hub of the main window, the
+// tray and the list views. It owns every action (a QAction named as the
+// action, "acHomePage"), the popup menus whose items run them (MainDMMenus)
+// and the status pictures of the user menu.
+//
+// A list view that pops a menu first tells the module its target, as a kind
+// and an id (MainDMPoppers); a handler looks the record up again, under its
+// manager's lock, when it runs and does nothing when it is gone, so a push
+// that removes the row while the menu is open is harmless. Confirmations and
+// inputs go through the toolkit's prompts, windows through the dialog
+// facade, and the desktop (file choosers, folders, web pages) through one
+// seam, so nothing here blocks a test in a modal loop.
+//
+// The handlers are grouped by area, each area in its own file with its own
+// Bind step: system, user and tray (MainDMUserActions), contacts
+// (MainDMContactActions) and departments (MainDMDepartActions).
+//
+// Main thread only.
+
+#include <QHash>
+#include <QIcon>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class IDialogWizard;
+class QAction;
+class QWidget;
+class TContact;
+class TContactGroup;
+class TDepartNode;
+class TVTPopupMenu;
+class TVelotalkClient;
+
+inline constexpr const char *MainDMUnit = "MainDM";
+
+// What a menu was popped on.
+enum class TTargetKind {
+    None, // the empty area of a list
+    Contact,
+    ContactGroup,
+    DepartUser,
+    Department,
+    Group,
+    Room,
+    WebApp,
+    WebVisitor,
+    AddrLstCategory,
+    AddrLstItem,
+    ToDoItem,
+};
+
+// The views a department target comes from.
+enum TDepartView : qint32 { MyDepartmentView = 0, AllDepartmentsView = 1 };
+
+struct TMenuTarget {
+    TTargetKind Kind = TTargetKind::None;
+    qint64 Id = 0;
+    // The view the row belongs to, where one kind has several (TDepartView).
+    qint32 View = 0;
+    // The recent item the row stands for (its type and key), if any.
+    qint32 RecentType = 0;
+    QString RecentKey;
+};
+
+// What the module asks of the main window, which fills these when it is
+// made; an unfilled one does nothing (or answers false).
+struct TMainFormLink {
+    std::function<bool()> Logined; // FLogined: a login has completed
+    std::function<void()> ShowMainForm;
+    std::function<void(bool hideTrayIcon)> ClearLoginData;
+    std::function<void()> MakeTrayIconHint;
+    std::function<QRect()> Bounds;
+    std::function<QWidget *()> Window;
+    // OpenLoginForm(left, top, width, height, automatic login allowed).
+    std::function<void(const QRect &bounds, bool autoLogin)> OpenLoginForm;
+    // Ends the message loop (QCoreApplication::quit when unfilled).
+    std::function<void()> Terminate;
+};
+
+// What the module asks of the list views, which fill these; unfilled ones do
+// nothing and read as false / 0.
+struct TDataModuleViews {
+    std::function<void(bool large)> SetContactsLargeShow;
+    std::function<bool()> ContactsShowUserId;
+    std::function<void(bool show)> SetContactsShowUserId;
+    std::function<void(int sortType)> SetContactsSortType;
+    std::function<void()> ToggleStrangerGroup;
+    std::function<void()> ToggleBlackListGroup;
+    // Makes page 0 (my department) of the department zone view active.
+    std::function<void()> ShowMyDepartmentPage;
+};
+
+// The desktop as the module uses it.
+class IDataModuleDesktop
+{
+public:
+    virtual ~IDataModuleDesktop() = default;
+    // Several files ("所有文件(*.*)"); empty when cancelled.
+    virtual QStringList ChooseFiles(QWidget *parent) = 0;
+    // A folder, starting in startFolder; empty when cancelled.
+    virtual QString ChooseFolder(QWidget *parent, const QString &caption,
+                                 const QString &startFolder) = 0;
+    // A web page (http and https only).
+    virtual void OpenUrl(const QString &url) = 0;
+    // A local folder in the desktop's file manager.
+    virtual void OpenFolder(const QString &path) = 0;
+    // The program beside the executable, without arguments, not waited for.
+    virtual void StartProgram(const QString &fileName) = 0;
+    // A file's size, or -1 when it does not exist.
+    virtual qint64 FileSize(const QString &path) = 0;
+    // The total size of the files below a folder (links not followed).
+    virtual qint64 FolderSize(const QString &path) = 0;
+};
+
+// The desktop's form (console answers under VT_HEADLESS_PROMPTS: nothing
+// chosen, nothing opened).
+std::unique_ptr<IDataModuleDesktop> CreateDataModuleDesktop();
+qint64 FolderTotalSize(const QString &path);
+
+class TdmMain : public QObject
+{
+public:
+    // The largest file or folder that may be sent (4 GiB).
+    static constexpr qint64 MaxSendSize = 4294967296LL;
+    // The status pictures, at indexes equal to the status codes.
+    static const QStringList StatusIconNames;
+
+    using TIconLoader = std::function<bool(const QString &name, QIcon &icon)>;
+
+    // wizard: the facade (the program's when null); desktop: the program's
+    // when null; iconLoader: the resource package's when empty.
+    explicit TdmMain(IDialogWizard *wizard = nullptr,
+                     std::unique_ptr<IDataModuleDesktop> desktop = nullptr,
+                     TIconLoader iconLoader = {});
+    ~TdmMain() override;
+    TdmMain(const TdmMain &) = delete;
+    TdmMain &operator=(const TdmMain &) = delete;
+
+    // The action of that name ("acLogout"); null for an unknown name.
+    QAction *Action(const QString &name) const;
+    const QList<QAction *> &Actions() const { return FActions; }
+    // The menu of that name ("ppmTrayIcon"); null for an unknown name.
+    TVTPopupMenu *Menu(const QString &name) const;
+    QStringList MenuNames() const { return FMenuNames; }
+    // The item of that name in a menu or its sub-menus; null when none.
+    QAction *MenuItem(const QString &menu, const QString &item) const;
+
+    // imglstUserMenu.
+    const QList<QIcon> &UserMenuIcons() const { return FUserMenuIcons; }
+    // Appends the named picture of the resource package; a picture that
+    // cannot be loaded leaves an empty placeholder, so that later indexes
+    // keep their status codes.
+    void LoadUserMenuIcon(const QString &name);
+
+    // The notifications the module handles itself.
+    void InstallBindingEvents();
+    void UnInstallBindingEvents();
+
+    // Set by the popper before the menu shows.
+    void SetTarget(const TMenuTarget &target) { FTarget = target; }
+    const TMenuTarget &Target() const { return FTarget; }
+
+    TMainFormLink MainForm;
+    TDataModuleViews Views;
+    // The updater beside the executable (the start-up setting).
+    QString UpdaterFileName = QStringLiteral("Update");
+
+    // ---- Target look-ups: the record, looked up under its manager's lock;
+    // null when the target is of another kind or gone.
+    std::shared_ptr<TContact> TargetContact() const;
+    std::shared_ptr<TContactGroup> TargetContactGroup() const;
+    std::shared_ptr<TDepartNode> TargetDepartUser() const;
+
+protected:
+    IDialogWizard &Wizard() const;
+    IDataModuleDesktop &Desktop() const { return *FDesktop; }
+    static TVelotalkClient *Engine();
+    static qint32 CurrentUserId();
+    QWidget *MainWindow() const;
+
+    // Runs handler, guarded under "TdmMain.<method>", when the action runs.
+    void Bind(const char *action, const char *method, void (TdmMain::*handler)());
+
+private:
+    void CreateActions();
+    void ApplyBuildSwitches();
+    void BindUserActions();
+    void BindContactActions();
+    void BindDepartActions();
+
+    // ---- System, user and tray (MainDMUserActions).
+    void OnActionExecute_HomePage();
+    void OnActionExecute_BBS();
+    void OnActionExecute_BugReport();
+    void OnActionExecute_SoftUpdate();
+    void OnActionExecute_About();
+    void ChangeStatus(quint8 status);
+    void OnActionExecute_StatusOnline() { ChangeStatus(1); }
+    void OnActionExecute_StatusLeave() { ChangeStatus(2); }
+    void OnActionExecute_StatusBusy() { ChangeStatus(3); }
+    void OnActionExecute_StatusQuiet() { ChangeStatus(4); }
+    void OnActionExecute_StatusHide() { ChangeStatus(5); }
+    void OnActionExecute_StatusOffline() { ChangeStatus(0); }
+    void OnActionExecute_OpenMainForm();
+    void OnActionExecute_ClosingVolume();
+    void OnActionExecute_UserProfile();
+    void OnActionExecute_Config();
+    void OnActionExecute_ChangePassword();
+    void OnActionExecute_UserRoot();
+    void OnActionExecute_Logout();
+    void OnActionExecute_ExitApp();
+
+    // ---- Contact groups and contacts (MainDMContactActions).
+    void OnActionExecute_AddContactGroup();
+    void OnActionExecute_RemoveContactGroup();
+    void OnActionExecute_ChangeContactGroupName();
+    void OnActionExecute_ShowStrangerGroup();
+    void OnActionExecute_ShowBlackListGroup();
+    void ToggleTargetGroupSetting(int which);
+    void OnActionExecute_HideWhenOnline_ContactGroup();
+    void OnActionExecute_OnlineWhenHide_ContactGroup();
+    void OnActionExecute_NoMessage_ContactGroup();
+    void OnActionExecute_RemindMeWhenLogin_ContactGroup();
+    void OnActionExecute_AddConatct();
+    void OnActionExecute_ShowLargeFace();
+    void OnActionExecute_ShowSmallFace();
+    void OnActionExecute_NameShow_ShowUserId();
+    void OnActionExecute_SortByDefault();
+    void OnActionExecute_SortByUserId();
+    void OnActionExecute_SortByShowName();
+    void OnActionExecute_MultiSendMessage();
+    void OnActionExecute_SendMessage();
+    void OnActionExecute_SendSMS();
+    void OnActionExecute_SendFile();
+    void OnActionExecute_SendDirectory();
+    void OnActionExecute_MoveToBlackList();
+    void OnActionExecute_ChangeRemarkName();
+    void OnActionExecute_RemoveContact();
+    void OnActionExecute_ViewContactInfo();
+    void OnActionExecute_ViewChatLogs();
+    void ToggleTargetContactSetting(int which);
+    void OnActionExecute_HideWhenOnline();
+    void OnActionExecute_OnlineWhenHide();
+    void OnActionExecute_NoMessage();
+    void OnActionExecute_RemindMeWhenLogin();
+    // The move-to sub-menu's item of a contact group.
+    void MoveTargetContactTo(qint32 contactGroupId);
+
+public:
+    // Sends files (or, folder true, one folder) to a user, as the send-file
+    // actions do; nothing for the current user.
+    void SendFilesTo(qint32 userId, bool folder);
+    // Fills the move-to sub-menu of ppmContacts_Level1 (MainDMPoppers).
+    void FillMoveContactToMenu(const QList<QPair<qint32, QString>> &groups);
+
+private:
+    // ---- Departments (MainDMDepartActions).
+    void MultiSendToDepartment(const QString &caption, const QString &prompt, const QString &mode);
+    void OnActionExecute_MultiSendMessage_DepartName();
+    void OnActionExecute_MultiSendSMS_DepartName();
+    void OnActionExecute_MultiSendFiles_DepartName();
+    void OnActionExecute_MultiSendDirectory_DepartName();
+    void OnActionExecute_ChangeLinkDepart();
+    void OnActionExecute_SendMessage_DepartUser();
+    void OnActionExecute_SendSMS_DepartUser();
+    void OnActionExecute_SendFile_DepartUser();
+    void OnActionExecute_SendDirectory_DepartUser();
+    void OnActionExecute_ViewChatLogs_DepartUser();
+    void OnActionExecute_ViewContactInfo_DepartUser();
+    void OnActionExecute_OpenUserProfile_DepartUser();
+    void OnActionExecute_AddToContacts_DepartUser();
+    // The department user of the target other than the current user.
+    std::shared_ptr<TDepartNode> OtherDepartUser() const;
+
+    IDialogWizard *FWizard;
+    std::unique_ptr<IDataModuleDesktop> FDesktop;
+    TIconLoader FIconLoader;
+    QList<QAction *> FActions;
+    QHash<QString, QAction *> FActionsByName;
+    QStringList FMenuNames;
+    QHash<QString, TVTPopupMenu *> FMenus;
+    std::vector<std::unique_ptr<TVTPopupMenu>> FMenuObjects;
+    QList<QIcon> FUserMenuIcons;
+    TMenuTarget FTarget;
+};
+
+// The program's module; null before the main block makes it and after it is
+// freed.
+TdmMain *GetDMMain();
+void SetDMMain(TdmMain *module);

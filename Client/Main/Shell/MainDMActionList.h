@@ -1,0 +1,14 @@
+#pragma once
+// The actions of the main data module, in the order of its action manager:
+// name, caption, category and the status picture index (-1: none).
+
+#include <span>
+
+struct TDataModuleActionDef {
+    const char *Name;
+    const char16_t *Caption;
+    const char16_t *Category;
+    int ImageIndex = -1;
+};
+
+std::span<const TDataModuleActionDef> DataModuleActionDefs();

@@ -1,0 +1,388 @@
+// The actions of the contact-group and contact menus.
+#include "MainDM.h"
+
+#include "MainDMContactRules.h"
+#include "ShellApplication.h"
+#include "VTBugReport.h"
+#include "VTCore_Contacts.h"
+#include "VTCore_FileTrans.h"
+#include "VTCore_ManagerLock.h"
+#include "VTCore_VelotalkClient.h"
+#include "VTUI_CommaText.h"
+#include "VTUI_Prompts.h"
+#include "uDialogWizard.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QStandardPaths>
+#include <optional>
+
+#define VT_DM_BIND(name)                                                                           \
+    Bind("ac" #name, "TdmMain.OnActionExecute_" #name, &TdmMain::OnActionExecute_##name)
+
+namespace
+{
+
+const int NameLength = 20;
+
+TContactManager *Contacts()
+{
+    TVelotalkClient *engine = VelotalkClient();
+    return engine ? engine->ContactManager() : nullptr;
+}
+
+// The typed text on OK, else nothing.
+std::optional<QString> Ask(const QString &prompt, const QString &value)
+{
+    QString typed;
+    if (!Prompts().ShowInputBox(QLatin1String(ApplicationTitle), prompt, value, typed, NameLength))
+        return std::nullopt;
+    return typed;
+}
+
+} // namespace
+
+void TdmMain::BindContactActions()
+{
+    VT_DM_BIND(AddContactGroup);
+    VT_DM_BIND(RemoveContactGroup);
+    VT_DM_BIND(ChangeContactGroupName);
+    VT_DM_BIND(ShowStrangerGroup);
+    VT_DM_BIND(ShowBlackListGroup);
+    VT_DM_BIND(HideWhenOnline_ContactGroup);
+    VT_DM_BIND(OnlineWhenHide_ContactGroup);
+    VT_DM_BIND(NoMessage_ContactGroup);
+    VT_DM_BIND(RemindMeWhenLogin_ContactGroup);
+    Bind("acAddContact", "TdmMain.OnActionExecute_AddConatct",
+         &TdmMain::OnActionExecute_AddConatct);
+    VT_DM_BIND(ShowLargeFace);
+    VT_DM_BIND(ShowSmallFace);
+    VT_DM_BIND(NameShow_ShowUserId);
+    VT_DM_BIND(SortByDefault);
+    VT_DM_BIND(SortByUserId);
+    VT_DM_BIND(SortByShowName);
+    VT_DM_BIND(MultiSendMessage);
+    VT_DM_BIND(SendMessage);
+    VT_DM_BIND(SendSMS);
+    VT_DM_BIND(SendFile);
+    VT_DM_BIND(SendDirectory);
+    VT_DM_BIND(MoveToBlackList);
+    VT_DM_BIND(ChangeRemarkName);
+    VT_DM_BIND(RemoveContact);
+    VT_DM_BIND(ViewContactInfo);
+    VT_DM_BIND(ViewChatLogs);
+    VT_DM_BIND(HideWhenOnline);
+    VT_DM_BIND(OnlineWhenHide);
+    VT_DM_BIND(NoMessage);
+    VT_DM_BIND(RemindMeWhenLogin);
+}
+
+// ---- Contact groups.
+
+void TdmMain::OnActionExecute_AddContactGroup()
+{
+    TContactManager *contacts = Contacts();
+    if (!contacts)
+        return;
+    const auto typed = Ask(QStringLiteral(u"请输入分组名称"), QString());
+    if (typed && !typed->trimmed().isEmpty())
+        contacts->AddContactGroup(typed->trimmed());
+}
+
+void TdmMain::OnActionExecute_RemoveContactGroup()
+{
+    if (const auto group = TargetContactGroup())
+        Contacts()->RemoveContactGroup(group->ContactGroupId);
+}
+
+void TdmMain::OnActionExecute_ChangeContactGroupName()
+{
+    const auto group = TargetContactGroup();
+    if (!group)
+        return;
+    const QString name = group->ContactGroupName;
+    const auto typed = Ask(QStringLiteral(u"请输入分组名称"), name);
+    if (!typed)
+        return;
+    const QString trimmed = typed->trimmed();
+    if (!trimmed.isEmpty() && trimmed != name && Contacts())
+        Contacts()->ChangeContactGroupName(group->ContactGroupId, trimmed);
+}
+
+void TdmMain::OnActionExecute_ShowStrangerGroup()
+{
+    if (Views.ToggleStrangerGroup)
+        Views.ToggleStrangerGroup();
+}
+
+void TdmMain::OnActionExecute_ShowBlackListGroup()
+{
+    if (Views.ToggleBlackListGroup)
+        Views.ToggleBlackListGroup();
+}
+
+void TdmMain::ToggleTargetGroupSetting(int which)
+{
+    const auto group = TargetContactGroup();
+    if (!group)
+        return;
+    const TContactSettings s = ToggleContactSetting(
+        {group->HideWhenOnline, group->OnlineWhenHide, group->RemindMeWhenLogin, group->NoMessage},
+        TSettingToggle(which));
+    Contacts()->ChangeContactGroupSetting(group->ContactGroupId, s.HideWhenOnline, s.OnlineWhenHide,
+                                          s.RemindMeWhenLogin, s.NoMessage);
+}
+
+void TdmMain::OnActionExecute_HideWhenOnline_ContactGroup()
+{
+    ToggleTargetGroupSetting(int(TSettingToggle::HideWhenOnline));
+}
+
+void TdmMain::OnActionExecute_OnlineWhenHide_ContactGroup()
+{
+    ToggleTargetGroupSetting(int(TSettingToggle::OnlineWhenHide));
+}
+
+void TdmMain::OnActionExecute_NoMessage_ContactGroup()
+{
+    ToggleTargetGroupSetting(int(TSettingToggle::NoMessage));
+}
+
+void TdmMain::OnActionExecute_RemindMeWhenLogin_ContactGroup()
+{
+    ToggleTargetGroupSetting(int(TSettingToggle::RemindMeWhenLogin));
+}
+
+void TdmMain::OnActionExecute_AddConatct()
+{
+    Wizard().OpenSearchForm(0, 0);
+}
+
+void TdmMain::OnActionExecute_ShowLargeFace()
+{
+    if (Views.SetContactsLargeShow)
+        Views.SetContactsLargeShow(true);
+}
+
+void TdmMain::OnActionExecute_ShowSmallFace()
+{
+    if (Views.SetContactsLargeShow)
+        Views.SetContactsLargeShow(false);
+}
+
+void TdmMain::OnActionExecute_NameShow_ShowUserId()
+{
+    if (Views.SetContactsShowUserId)
+        Views.SetContactsShowUserId(!(Views.ContactsShowUserId && Views.ContactsShowUserId()));
+}
+
+void TdmMain::OnActionExecute_SortByDefault()
+{
+    if (Views.SetContactsSortType)
+        Views.SetContactsSortType(0);
+}
+
+void TdmMain::OnActionExecute_SortByUserId()
+{
+    if (Views.SetContactsSortType)
+        Views.SetContactsSortType(1);
+}
+
+void TdmMain::OnActionExecute_SortByShowName()
+{
+    if (Views.SetContactsSortType)
+        Views.SetContactsSortType(2);
+}
+
+void TdmMain::OnActionExecute_MultiSendMessage()
+{
+    const QString caption = QStringLiteral(u"群发即时消息");
+    const QString prompt = QStringLiteral(u"请输入即时消息内容:");
+    const QString mode = QStringLiteral("SendMessage");
+    if (FTarget.Kind == TTargetKind::None) {
+        Wizard().OpenMultiSendForm(caption, prompt, QString(), QString(), mode);
+        return;
+    }
+    const auto group = TargetContactGroup();
+    if (!group)
+        return;
+    std::optional<QStringList> receivers;
+    QString name;
+    {
+        const TManagerLock<TContactManager> lock(*Contacts());
+        receivers = ContactGroupReceivers(*group, CurrentUserId());
+        name = group->ContactGroupName;
+    }
+    if (receivers)
+        Wizard().OpenMultiSendForm(caption, prompt, JoinCommaText(*receivers), QString(), mode);
+    else
+        Prompts().VTMessageBox(QStringLiteral(u"分组\"%1\"没有联系人！").arg(name), mbOk,
+                               miWarning);
+}
+
+// ---- Contacts.
+
+void TdmMain::OnActionExecute_SendMessage()
+{
+    const auto contact = TargetContact();
+    if (contact && contact->UserId != CurrentUserId())
+        Wizard().OpenChatForm(contact->UserId, false);
+}
+
+void TdmMain::OnActionExecute_SendSMS()
+{
+    const auto contact = TargetContact();
+    if (contact && contact->UserId != CurrentUserId())
+        Wizard().OpenSMSChatForm(contact->UserId, QString());
+}
+
+void TdmMain::OnActionExecute_SendFile()
+{
+    if (const auto contact = TargetContact())
+        SendFilesTo(contact->UserId, false);
+}
+
+void TdmMain::OnActionExecute_SendDirectory()
+{
+    if (const auto contact = TargetContact())
+        SendFilesTo(contact->UserId, true);
+}
+
+void TdmMain::SendFilesTo(qint32 userId, bool folder)
+{
+    TVelotalkClient *engine = Engine();
+    if (!engine || !engine->FileTransManager() || userId == CurrentUserId())
+        return;
+    TFileTransManager &files = *engine->FileTransManager();
+    const QString tooLarge = QStringLiteral(u"文件大小超出限制！");
+    QString sid;
+    if (folder) {
+        const QString path = Desktop().ChooseFolder(
+            MainWindow(), QStringLiteral(u"请选择一个文件夹:"),
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        if (path.isEmpty())
+            return;
+        if (Desktop().FolderSize(path) > MaxSendSize) {
+            Prompts().VTMessageBox(tooLarge, mbOk, miWarning);
+            return;
+        }
+        files.SendFile(userId, path, sid);
+        Wizard().OpenChatForm(userId, false);
+        return;
+    }
+    bool sent = false;
+    for (const QString &path : Desktop().ChooseFiles(MainWindow())) {
+        const qint64 size = Desktop().FileSize(path);
+        // A file removed since it was chosen is left out.
+        if (size < 0)
+            continue;
+        if (size > MaxSendSize) {
+            Prompts().VTMessageBox(tooLarge, mbOk, miWarning);
+            return;
+        }
+        sent = files.SendFile(userId, path, sid) || sent;
+    }
+    if (sent)
+        Wizard().OpenChatForm(userId, false);
+}
+
+void TdmMain::OnActionExecute_MoveToBlackList()
+{
+    if (const auto contact = TargetContact())
+        Contacts()->MoveToBlackList(contact->UserId);
+}
+
+void TdmMain::OnActionExecute_ChangeRemarkName()
+{
+    const auto contact = TargetContact();
+    if (!contact)
+        return;
+    const QString remark = contact->RemarkName;
+    const auto typed = Ask(QStringLiteral(u"请输入备注名"), remark);
+    if (typed && typed->trimmed() != remark && Contacts())
+        Contacts()->ChangeContactRemarkName(contact->UserId, typed->trimmed());
+}
+
+void TdmMain::OnActionExecute_RemoveContact()
+{
+    const auto contact = TargetContact();
+    if (!contact)
+        return;
+    const QString text =
+        QStringLiteral(u"您是否要删除联系人\"%1\"？").arg(contact->GetShowName(false));
+    if (Prompts().VTMessageBox(text, mbYesNo, miWarning) == mrYes && Contacts())
+        Contacts()->RemoveContact(contact->UserId, false);
+}
+
+void TdmMain::OnActionExecute_ViewContactInfo()
+{
+    if (const auto contact = TargetContact())
+        Wizard().OpenViewContactForm(contact->UserId, QString());
+}
+
+void TdmMain::OnActionExecute_ViewChatLogs()
+{
+    if (const auto contact = TargetContact())
+        Wizard().OpenMsgMngForm(contact->UserId, 0, 0, 0, QString());
+}
+
+void TdmMain::ToggleTargetContactSetting(int which)
+{
+    const auto contact = TargetContact();
+    if (!contact)
+        return;
+    const TContactSettings s =
+        ToggleContactSetting({qint16(contact->HideWhenOnline), qint16(contact->OnlineWhenHide),
+                              qint16(contact->RemindMeWhenLogin), qint16(contact->NoMessage)},
+                             TSettingToggle(which));
+    Contacts()->ChangeContactSetting(contact->UserId, s.HideWhenOnline, s.OnlineWhenHide,
+                                     s.RemindMeWhenLogin, s.NoMessage);
+}
+
+void TdmMain::OnActionExecute_HideWhenOnline()
+{
+    ToggleTargetContactSetting(int(TSettingToggle::HideWhenOnline));
+}
+
+void TdmMain::OnActionExecute_OnlineWhenHide()
+{
+    ToggleTargetContactSetting(int(TSettingToggle::OnlineWhenHide));
+}
+
+void TdmMain::OnActionExecute_NoMessage()
+{
+    ToggleTargetContactSetting(int(TSettingToggle::NoMessage));
+}
+
+void TdmMain::OnActionExecute_RemindMeWhenLogin()
+{
+    ToggleTargetContactSetting(int(TSettingToggle::RemindMeWhenLogin));
+}
+
+// ---- The move-to sub-menu.
+
+void TdmMain::FillMoveContactToMenu(const QList<QPair<qint32, QString>> &groups)
+{
+    QAction *parent =
+        MenuItem(QStringLiteral("ppmContacts_Level1"), QStringLiteral("miMoveContactTo"));
+    QMenu *sub = parent ? parent->menu() : nullptr;
+    if (!sub)
+        return;
+    for (QAction *old : sub->actions())
+        delete old;
+    for (const auto &group : groups) {
+        const qint32 id = group.first;
+        QAction *item = sub->addAction(group.second);
+        item->setData(id);
+        connect(item, &QAction::triggered, this, [this, id] {
+            Guarded(TErrorSite{MainPackage, MainDMUnit, "TdmMain.MoveContactTo"},
+                    [&] { MoveTargetContactTo(id); });
+        });
+    }
+}
+
+void TdmMain::MoveTargetContactTo(qint32 contactGroupId)
+{
+    if (const auto contact = TargetContact())
+        Contacts()->MoveContact(contact->UserId, contactGroupId);
+}

@@ -1,0 +1,53 @@
+#include "MainDMContactRules.h"
+
+#include "VTCore_Contacts.h"
+
+namespace
+{
+
+qint16 Flip(qint16 value)
+{
+    return value == 0 ? 1 : 0;
+}
+
+} // namespace
+
+TContactSettings ToggleContactSetting(TContactSettings s, TSettingToggle toggle)
+{
+    switch (toggle) {
+    case TSettingToggle::HideWhenOnline:
+        if (s.HideWhenOnline == 0) {
+            s.HideWhenOnline = 1;
+            s.OnlineWhenHide = 0;
+        } else {
+            s.HideWhenOnline = 0;
+        }
+        break;
+    case TSettingToggle::OnlineWhenHide:
+        if (s.OnlineWhenHide == 0) {
+            s.OnlineWhenHide = 1;
+            s.HideWhenOnline = 0;
+        } else {
+            s.OnlineWhenHide = 0;
+        }
+        break;
+    case TSettingToggle::NoMessage:
+        s.NoMessage = Flip(s.NoMessage);
+        break;
+    case TSettingToggle::RemindMeWhenLogin:
+        s.RemindMeWhenLogin = Flip(s.RemindMeWhenLogin);
+        break;
+    }
+    return s;
+}
+
+std::optional<QStringList> ContactGroupReceivers(const TContactGroup &group, qint32 ownUserId)
+{
+    if (group.Contacts.GetCount() == 0)
+        return std::nullopt;
+    QStringList ids;
+    for (const TContactPtr &contact : group.Contacts)
+        if (contact->UserId != ownUserId)
+            ids.append(QString::number(contact->UserId));
+    return ids;
+}
