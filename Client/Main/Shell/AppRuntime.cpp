@@ -3,8 +3,13 @@
 #include "AboutFrm.h"
 #include "AppPaths.h"
 #include "DebugOutput.h"
+#include "GroupHintFrm.h"
+#include "HintFrm.h"
 #include "Lib_Device.h"
+#include "MessageBoxHintFrm.h"
 #include "QueryExitAppFrm.h"
+#include "RemindMeWhenLoginFrm.h"
+#include "RoomHintFrm.h"
 #include "ShellPrompts.h"
 #include "VTBugReport.h"
 #include "VTCore_Common.h"
@@ -55,6 +60,15 @@ TShellHooks DefaultShellHooks()
     hooks.FillDialogWizard = [](TDialogWizard &wizard) {
         wizard.Slots.OpenAboutForm = OpenAboutForm;
         wizard.Slots.CloseAboutForm = CloseAboutForm;
+        wizard.Slots.MakeHintHTML = MakeHintHTML;
+        wizard.Slots.OpenHintForm = OpenHintForm;
+        wizard.Slots.CloseHintForm = CloseHintForm;
+        wizard.Slots.CloseAllHintForms = CloseAllHintForms;
+        wizard.Slots.OpenGroupHintForm = OpenGroupHintForm;
+        wizard.Slots.CloseAllGroupHintForms = CloseAllGroupHintForms;
+        wizard.Slots.OpenRoomHintForm = OpenRoomHintForm;
+        wizard.Slots.CloseAllRoomHintForms = CloseAllRoomHintForms;
+        wizard.Slots.CloseAllRemindMeWhenLoginForms = CloseAllRemindMeWhenLoginForms;
     };
     hooks.OpenLoginForm = [] {
         ShellPrompts().NotAvailable(QStringLiteral("OpenLoginForm"));
@@ -145,6 +159,8 @@ void TAppRuntime::Finish()
     if (FWizard)
         step("TAppRuntime.Finish", [&] { FWizard->CloseAllForms(); });
     step("TAppRuntime.Finish", FreeQueryExitAppForm);
+    // The summary reads the message box: it goes before the engine.
+    step("TAppRuntime.Finish", FreeMessageBoxHint);
     step("TAppRuntime.Finish", [&] { FMainForm.reset(); });
     step("TAppRuntime.Finish", [&] { FDataModule.reset(); });
     step("TAppRuntime.Finish", [&] {
