@@ -74,7 +74,7 @@ TEST(TaskBarPosition, TheWindowIsCentredOnTheAnchorAndKeptOnTheScreen)
               QPoint(1280, 768 - 28 - 166 - 2));
 }
 
-TEST(MessageBoxHint, TheHeightFollowsTheRows)
+TEST(MessageBoxHintHeight, FollowsTheRows)
 {
     EXPECT_EQ(MessageBoxHintHeight(0), 100);
     EXPECT_EQ(MessageBoxHintHeight(1), 100);

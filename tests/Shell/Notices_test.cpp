@@ -222,7 +222,7 @@ TEST_F(Notices, LinkClicksOpenOnlyWebAddressesAndSignOnOnlyAtHome)
         // Another host is opened, but without the user's sign-on.
         {"http://evil.example/steal;opentype=1", "", "http://evil.example/steal", true},
         {"http://apps.example.org/oa;opentype=0", "", "http://apps.example.org/oa", true},
-        {"http://apps.example.org/a%20b;opentype=x", "", "http://apps.example.org/a b", true},
+        {"http://apps.example.org/a%20b;opentype=x", "", "http://apps.example.org/a%20b", true},
         // Unmarked web links open in the browser; the notice stays.
         {"https://apps.example.org/news", "", "https://apps.example.org/news", false},
         // Never opened: not a web address.
@@ -238,7 +238,7 @@ TEST_F(Notices, LinkClicksOpenOnlyWebAddressesAndSignOnOnlyAtHome)
         TfrmHint *form = HintForms().last();
         form->WebBrowserBoxWebBrowserBeforeNavigate2(QUrl(QString::fromUtf8(row.link)));
         EXPECT_EQ(SignOns.join(u' '), QString::fromUtf8(row.signOn));
-        EXPECT_EQ(Opened.isEmpty() ? QString() : Opened.first().toString(QUrl::PrettyDecoded),
+        EXPECT_EQ(Opened.isEmpty() ? QString() : Opened.first().toString(QUrl::FullyEncoded),
                   QString::fromUtf8(row.opened));
         EXPECT_EQ(form->isVisible(), !row.closes);
         CloseAllHintForms();

@@ -66,7 +66,7 @@ TGroupRoomHintForm::TGroupRoomHintForm(const TGroupRoomHintKind &kind, QWidget *
     imgboxPicture->setGeometry(10, 10, 50, 50);
     imgboxPicture->installEventFilter(this);
     lblTitle = new TVTLinkLabel(pnlTop);
-    lblTitle->move(64, 24);
+    lblTitle->setGeometry(64, 24, FKind.TitleWidth, 20);
     lblTitle->SetAutoOpen(false);
     lblTitle->SetCaption(FKind.TitleCaption);
     lblTitle->OnClick = [this](QObject *) { PictureOrTitleClick(); };
@@ -118,7 +118,6 @@ void TGroupRoomHintForm::SetRecord(qint32 id, const QString &name, bool clickabl
         Name = name;
         Clickable = clickable;
         lblTitle->SetCaption(name);
-        lblTitle->setFixedWidth(qMax(FKind.TitleWidth, lblTitle->TextSize().width()));
         lblTitle->SetShowUnderLine(clickable);
         lblTitle->setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
         imgboxPicture->SetShowActiveFrame(clickable);

@@ -175,8 +175,9 @@ void TfrmHint::showEvent(QShowEvent *event)
 {
     TVTHintForm::showEvent(event);
     Guarded(Site("TfrmHint.FormShow"), [&] {
-        if (WebBrowserBox->toHtml() != Html)
+        if (!FHtmlShown)
             WebBrowserBox->setHtml(Html);
+        FHtmlShown = true;
     });
 }
 
@@ -205,7 +206,7 @@ void TfrmHint::WebBrowserBoxWebBrowserBeforeNavigate2(const QUrl &url)
         }
         if (mark < 0) {
             // The box cannot show web pages itself: the browser does.
-            OpenWebLink(parsed.toString());
+            OpenWebLink(parsed.toString(QUrl::FullyEncoded));
             return;
         }
         bool isNumber = false;
@@ -222,10 +223,10 @@ void TfrmHint::WebBrowserBoxWebBrowserBeforeNavigate2(const QUrl &url)
                     QStringLiteral("HintFrm: no sign-on for a host that is not the "
                                    "organisation's: ") +
                     parsed.host());
-                target = parsed.toString();
+                target = parsed.toString(QUrl::FullyEncoded);
             }
         } else {
-            target = parsed.toString();
+            target = parsed.toString(QUrl::FullyEncoded);
         }
         OpenWebLink(target);
         close();

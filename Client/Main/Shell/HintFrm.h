@@ -95,6 +95,7 @@ protected:
 
 private:
     int FTicks = 0;
+    bool FHtmlShown = false;
 };
 
 // The standard notice body: the ok picture and Title, Body, then the server

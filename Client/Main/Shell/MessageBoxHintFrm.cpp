@@ -8,6 +8,7 @@
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_Color.h"
 #include "VTUI_DesignLayout.h"
+#include "VTUI_FormGeometry.h"
 #include "VTUI_SkinHelper.h"
 #include "VTUI_SkinManager.h"
 #include "VTUI_ZoneView.h"
@@ -291,10 +292,13 @@ void TfrmMessageBoxHint::RefreshItems(bool ShowIt)
         if (edge != LastEdge || count != LastCount) {
             LastEdge = edge;
             LastCount = count;
-            const int height = MessageBoxHintHeight(count);
-            const QPoint p =
-                TTaskBarPosition::GetHintPosition(AnchorPoint, width(), height, screen, available);
-            setGeometry(p.x(), p.y(), width(), height);
+            // The size the window takes: skinned forms keep a minimum size.
+            const QSize size = QSize(width(), MessageBoxHintHeight(count))
+                                   .expandedTo(minimumSize())
+                                   .expandedTo(FormMinimumSize);
+            const QPoint p = TTaskBarPosition::GetHintPosition(AnchorPoint, size.width(),
+                                                               size.height(), screen, available);
+            setGeometry(QRect(p, size));
         }
         if (count == 0) {
             hide();
