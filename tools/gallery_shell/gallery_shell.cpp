@@ -3,12 +3,22 @@
 // Renders the shell's own windows with the package and skins of an
 // installation root (the build's AppRoot) to PNG pictures in <folder>
 // (build/gallery/shell by default): the exit question in every theme, the
-// about box, the not-available notice, the start-failure box and the data
-// module's menus. Offscreen.
+// about box, the not-available notice, the start-failure box, the corner
+// notice, the online reminder, the group and room toasts, the message box's
+// summary and the data module's menus. Offscreen.
 
 #include "AboutFrm.h"
+#include "GroupHintFrm.h"
+#include "HintFrm.h"
+#include "MessageBoxHintFrm.h"
 #include "QueryExitAppFrm.h"
+#include "RemindMeWhenLoginFrm.h"
+#include "RoomHintFrm.h"
 #include "ShellPrompts.h"
+#include "VTCore_Contacts.h"
+#include "VTCore_Groups.h"
+#include "VTCore_MsgBoxItems.h"
+#include "VTCore_Rooms.h"
 #include "VTCore_SystemConfig.h"
 #include "VTUI_MessageBox.h"
 #include "VTUI_Prompts.h"
@@ -22,6 +32,7 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <cstdio>
+#include <functional>
 
 namespace
 {
@@ -43,6 +54,82 @@ bool Save(QWidget &widget, const QString &file)
     std::printf("%s\n", qPrintable(file));
     widget.hide();
     return true;
+}
+
+// The corner notice, the online reminder, the group and room toasts and the
+// message box's summary, with made-up data.
+int SaveNotices(const std::function<QString(const QString &)> &file)
+{
+    int failures = 0;
+    THintHost hintHost;
+    hintHost.ServerTime = [] { return QDateTime(QDate(2026, 3, 4), QTime(9, 30)); };
+    SetHintHost(hintHost);
+    {
+        QString html;
+        MakeHintHTML(HintHtmlText(QStringLiteral(u"登录成功")),
+                     HintHtmlText(QStringLiteral(u"欢迎 <张三> 使用本系统。\n上次登录: 昨天")),
+                     html);
+        OpenHintForm(QStringLiteral(u"系统提示"), html, false, 0, 0, QString());
+        failures += !Save(*HintForms().last(), file(QStringLiteral("notice")));
+        CloseAllHintForms();
+    }
+    {
+        auto contact = std::make_shared<TContact>();
+        contact->UserId = 10001;
+        contact->NickName = QStringLiteral(u"李四");
+        contact->Sex = 2;
+        contact->LoginStatus = 1;
+        TRemindMeWhenLoginHost host;
+        host.OwnUserId = [] { return 10000; };
+        host.FindContact = [contact](qint32) { return contact; };
+        SetRemindMeWhenLoginHost(host);
+        OpenRemindMeWhenLoginForm(10001);
+        failures += !Save(*FindRemindMeWhenLoginForm(10001), file(QStringLiteral("reminder")));
+        CloseAllRemindMeWhenLoginForms();
+    }
+    {
+        auto group = std::make_shared<TGroup>();
+        group->GroupId = 7;
+        group->GroupName = QStringLiteral(u"产品部");
+        OpenGroupHintForm(group, HintHtmlText(QStringLiteral(u"你已被设为群“产品部”的管理员。")),
+                          true, false, 10);
+        failures += !Save(*GroupHintForms().last(), file(QStringLiteral("group-toast")));
+        CloseAllGroupHintForms();
+        auto room = std::make_shared<TRoom>();
+        room->RoomId = 8;
+        room->RoomName = QStringLiteral(u"周会讨论");
+        OpenRoomHintForm(room, HintHtmlText(QStringLiteral(u"讨论组“周会讨论”已被解散。")), false,
+                         false, 10);
+        failures += !Save(*RoomHintForms().last(), file(QStringLiteral("room-toast")));
+        CloseAllRoomHintForms();
+    }
+    {
+        std::vector<TMsgBoxDisplayItemPtr> entries;
+        const auto add = [&](const TMsgBoxItemPtr &item, const QString &caption, int count) {
+            auto entry = std::make_shared<TMsgBoxDisplayItem>();
+            entry->Kind = item->Kind;
+            entry->Caption = caption;
+            entry->Items.assign(size_t(count), item);
+            entries.push_back(entry);
+        };
+        add(std::make_shared<TMsgBoxItem_ChatMsg>(), QStringLiteral(u"张三"), 3);
+        add(std::make_shared<TMsgBoxItem_GroupChatMsg>(), QStringLiteral(u"产品部"), 12);
+        add(std::make_shared<TMsgBoxItem_System>(), QStringLiteral(u"系统消息"), 1);
+        TMessageBoxHintHost host;
+        host.OwnShowName = [] { return QStringLiteral(u"王五"); };
+        host.DisplayItems = [entries] { return entries; };
+        host.ItemIcon = [](const TMsgBoxItem &item) {
+            const TBitmapPtr &face = item.Kind == mbkGroupChatMsg
+                                         ? ResourceManager().GroupImages[0]
+                                         : ResourceManager().DefaultFaces[0];
+            return face ? *face : QImage();
+        };
+        SetMessageBoxHintHost(host);
+        ShowMessageBoxHint(QPoint(600, 760));
+        failures += !Save(*MessageBoxHintForm(), file(QStringLiteral("message-box-summary")));
+        FreeMessageBoxHint();
+    }
+    return failures;
 }
 
 } // namespace
@@ -105,6 +192,7 @@ int main(int argc, char **argv)
     }
     failures += !Save(*CreateStartFailureBox(QStringLiteral(u"皮肤文件初始化失败！")),
                       file(QStringLiteral("start-failure")));
+    failures += SaveNotices(file);
     failures += RenderDataModuleMenus(out);
     return failures ? 1 : 0;
 }

@@ -3,9 +3,14 @@
 #include "AboutFrm.h"
 #include "AppPaths.h"
 #include "DebugOutput.h"
+#include "GroupHintFrm.h"
+#include "HintFrm.h"
 #include "Lib_Device.h"
 #include "MainDM.h"
+#include "MessageBoxHintFrm.h"
 #include "QueryExitAppFrm.h"
+#include "RemindMeWhenLoginFrm.h"
+#include "RoomHintFrm.h"
 #include "ShellPrompts.h"
 #include "VTBugReport.h"
 #include "VTCore_Common.h"
@@ -56,6 +61,15 @@ TShellHooks DefaultShellHooks()
     hooks.FillDialogWizard = [](TDialogWizard &wizard) {
         wizard.Slots.OpenAboutForm = OpenAboutForm;
         wizard.Slots.CloseAboutForm = CloseAboutForm;
+        wizard.Slots.MakeHintHTML = MakeHintHTML;
+        wizard.Slots.OpenHintForm = OpenHintForm;
+        wizard.Slots.CloseHintForm = CloseHintForm;
+        wizard.Slots.CloseAllHintForms = CloseAllHintForms;
+        wizard.Slots.OpenGroupHintForm = OpenGroupHintForm;
+        wizard.Slots.CloseAllGroupHintForms = CloseAllGroupHintForms;
+        wizard.Slots.OpenRoomHintForm = OpenRoomHintForm;
+        wizard.Slots.CloseAllRoomHintForms = CloseAllRoomHintForms;
+        wizard.Slots.CloseAllRemindMeWhenLoginForms = CloseAllRemindMeWhenLoginForms;
     };
     hooks.CreateDataModule = []() -> std::shared_ptr<void> {
         // The module clears the global itself when it goes.
@@ -152,6 +166,8 @@ void TAppRuntime::Finish()
     if (FWizard)
         step("TAppRuntime.Finish", [&] { FWizard->CloseAllForms(); });
     step("TAppRuntime.Finish", FreeQueryExitAppForm);
+    // The summary reads the message box: it goes before the engine.
+    step("TAppRuntime.Finish", FreeMessageBoxHint);
     step("TAppRuntime.Finish", [&] { FMainForm.reset(); });
     step("TAppRuntime.Finish", [&] { FDataModule.reset(); });
     step("TAppRuntime.Finish", [&] {

@@ -1,0 +1,299 @@
+#include "HintFrm.h"
+
+#include "DateTime.h"
+#include "DebugOutput.h"
+#include "VTBugReport.h"
+#include "VTCore_NetworkOptions.h"
+#include "VTCore_ServerInfo.h"
+#include "VTCore_SystemConfig.h"
+#include "VTCore_VelotalkClient.h"
+#include "VTCore_WebApps.h"
+#include "VTUI_DesignLayout.h"
+#include "VTUI_Prompts.h"
+#include "VTUI_Resource.h"
+#include "VTUI_WebLink.h"
+#include "WindowRegistry.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTextBrowser>
+
+namespace
+{
+
+TErrorSite Site(const char *method)
+{
+    return {MainPackage, HintFrmUnit, method};
+}
+
+TWindowRegistry<quintptr, TfrmHint> &Registry()
+{
+    // Never destroyed: a static registry would free windows after the
+    // application object is gone.
+    static auto *registry = new TWindowRegistry<quintptr, TfrmHint>(HintFrmUnit);
+    return *registry;
+}
+
+const QLatin1StringView OpenTypeMark(";opentype");
+
+THintHost EngineHintHost()
+{
+    THintHost host;
+    host.ServerTime = [] {
+        const TVelotalkClient *engine = VelotalkClient();
+        return engine ? DateTime::ToQDateTime(engine->ServerInfo().GetCurrentServerTime())
+                      : QDateTime::currentDateTime();
+    };
+    host.AuthAppUrl = [](const QString &url) {
+        TVelotalkClient *engine = VelotalkClient();
+        return engine ? engine->GetAuthAppUrl(url) : QString();
+    };
+    host.SignOnHosts = [] {
+        QStringList hosts;
+        TVelotalkClient *engine = VelotalkClient();
+        if (!engine)
+            return hosts;
+        hosts.append(engine->SystemConfig().NetworkOptions.CurrentNetwork().Address);
+        if (TWebAppManager *apps = engine->WebAppManager()) {
+            apps->Lock();
+            for (int i = 0; i < apps->WebApps().GetCount(); ++i)
+                if (const TWebAppItemPtr app = apps->WebApps().GetItem(i))
+                    hosts.append(QUrl(app->AppUrl).host());
+            apps->UnLock();
+        }
+        return hosts;
+    };
+    return host;
+}
+
+THintHost &InstalledHost()
+{
+    static THintHost host = EngineHintHost();
+    return host;
+}
+
+bool IsWebScheme(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
+}
+
+} // namespace
+
+QString HintHtmlText(const QString &value)
+{
+    QString text = value.toHtmlEscaped();
+    text.replace(QLatin1StringView("\r\n"), QLatin1StringView("<br>"));
+    text.replace(QLatin1Char('\n'), QLatin1StringView("<br>"));
+    text.replace(QLatin1Char('\r'), QLatin1StringView("<br>"));
+    return text;
+}
+
+QPoint CornerWindowPosition(const QRect &available, const QSize &size, int rightMargin,
+                            int bottomMargin)
+{
+    return {available.x() + available.width() - rightMargin - size.width(),
+            available.y() + available.height() - bottomMargin - size.height()};
+}
+
+QPoint CornerWindowPosition(const QSize &size, int rightMargin, int bottomMargin)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen
+               ? CornerWindowPosition(screen->availableGeometry(), size, rightMargin, bottomMargin)
+               : QPoint();
+}
+
+QString HintTimeText(const QDateTime &time)
+{
+    return time.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+bool SignOnAllowed(const QUrl &url, const QStringList &signOnHosts)
+{
+    if (!url.isValid() || !IsWebScheme(url))
+        return false;
+    const QString host = url.host();
+    for (const QString &allowed : signOnHosts)
+        if (!allowed.isEmpty() && host.compare(allowed, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+THintHost &HintHost()
+{
+    return InstalledHost();
+}
+
+THintHost SetHintHost(THintHost host)
+{
+    THintHost defaults = EngineHintHost();
+    if (!host.ServerTime)
+        host.ServerTime = defaults.ServerTime;
+    if (!host.AuthAppUrl)
+        host.AuthAppUrl = defaults.AuthAppUrl;
+    if (!host.SignOnHosts)
+        host.SignOnHosts = defaults.SignOnHosts;
+    return std::exchange(InstalledHost(), std::move(host));
+}
+
+// ---- TfrmHint.
+
+const QString TfrmHint::SignOnFailedText = QStringLiteral(u"单点登录认证失败！");
+
+TfrmHint::TfrmHint(QWidget *parent) : TVTHintForm(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    resize(FormWidth, FormHeight);
+    WebBrowserBox = new QTextBrowser(this);
+    WebBrowserBox->setOpenLinks(false);
+    WebBrowserBox->setOpenExternalLinks(false);
+    WebBrowserBox->setFrameShape(QFrame::NoFrame);
+    WebBrowserBox->setReadOnly(true);
+    placeDesignChild(WebBrowserBox, 0, 0, FormWidth - Frame().ExtraWidth(),
+                     FormHeight - Frame().ExtraHeight(),
+                     TAnchor::akLeft | TAnchor::akTop | TAnchor::akRight | TAnchor::akBottom);
+    QObject::connect(WebBrowserBox, &QTextBrowser::anchorClicked, this,
+                     [this](const QUrl &url) { WebBrowserBoxWebBrowserBeforeNavigate2(url); });
+    tmCloseSelf.setInterval(1000);
+    QObject::connect(&tmCloseSelf, &QTimer::timeout, this, [this] { tmCloseSelfTimer(); });
+    Guarded(Site("TfrmHint.Create"), [&] {
+        InitFormParams();
+        EnableTopMost();
+    });
+}
+
+TfrmHint::~TfrmHint() = default;
+
+void TfrmHint::InitFormParams()
+{
+    TVTHintForm::InitFormParams();
+}
+
+void TfrmHint::showEvent(QShowEvent *event)
+{
+    TVTHintForm::showEvent(event);
+    Guarded(Site("TfrmHint.FormShow"), [&] {
+        if (!FHtmlShown)
+            WebBrowserBox->setHtml(Html);
+        FHtmlShown = true;
+    });
+}
+
+void TfrmHint::tmCloseSelfTimer()
+{
+    Guarded(Site("TfrmHint.tmCloseSelfTimer"), [&] {
+        if (++FTicks > CloseDelay) {
+            tmCloseSelf.stop();
+            close();
+        }
+    });
+}
+
+void TfrmHint::WebBrowserBoxWebBrowserBeforeNavigate2(const QUrl &url)
+{
+    Guarded(Site("TfrmHint.WebBrowserBoxWebBrowserBeforeNavigate2"), [&] {
+        QString text = url.toString();
+        text.replace(QStringLiteral("%20"), QStringLiteral(" "), Qt::CaseInsensitive);
+        const qsizetype mark = text.indexOf(OpenTypeMark, 0, Qt::CaseInsensitive);
+        QString target = mark >= 0 ? text.left(mark) : text;
+        const QUrl parsed(target, QUrl::TolerantMode);
+        if (!parsed.isValid() || !IsWebScheme(parsed)) {
+            DebugOutput::WriteLine(QStringLiteral("HintFrm: link not opened, not a web address: ") +
+                                   text);
+            return;
+        }
+        if (mark < 0) {
+            // The box cannot show web pages itself: the browser does.
+            OpenWebLink(parsed.toString(QUrl::FullyEncoded));
+            return;
+        }
+        bool isNumber = false;
+        const int type = text.mid(mark + OpenTypeMark.size() + 1, 1).toInt(&isNumber);
+        if (isNumber && type == 1) {
+            if (SignOnAllowed(parsed, HintHost().SignOnHosts())) {
+                target = HintHost().AuthAppUrl(target);
+                if (target.isEmpty()) {
+                    Prompts().VTMessageBox(SignOnFailedText, mbOk, miWarning);
+                    return;
+                }
+            } else {
+                DebugOutput::WriteLine(
+                    QStringLiteral("HintFrm: no sign-on for a host that is not the "
+                                   "organisation's: ") +
+                    parsed.host());
+                target = parsed.toString(QUrl::FullyEncoded);
+            }
+        } else {
+            target = parsed.toString(QUrl::FullyEncoded);
+        }
+        OpenWebLink(target);
+        close();
+    });
+}
+
+// ---- Unit procedures.
+
+void MakeHintHTML(const QString &Title, const QString &Body, QString &Html)
+{
+    Guarded(Site("MakeHintHTML"), [&] {
+        Html = QStringLiteral(
+                   "<div style=\"clear:both;margin:0;padding:15px 15px 0 15px;\"><div "
+                   "style=\"float:left;margin:0;padding:0;\"><img border=\"0\" width=\"21px\" "
+                   "height=\"21px\" align=\"absmiddle\" src=\"") +
+               ResourceManager().WebBrowserImageFiles.StateOk.toHtmlEscaped() +
+               QStringLiteral("\"/></div>"
+                              "<div style=\"float:left;margin:0;padding:4px 0 0 "
+                              "10px;font-size:10pt;font-weight:bold;color:#000000;\">") +
+               Title +
+               QStringLiteral(
+                   "</div></div>"
+                   "<div style=\"clear:both;margin:0;padding:15px 15px 0 "
+                   "15px;height:90px;font-size:9pt;color:#000000;white-space:normal;word-break:"
+                   "break-all;\">") +
+               Body +
+               QStringLiteral("</div>"
+                              "<div style=\"clear:both;margin:0;padding:0 15px 0 "
+                              "15px;height:20px;font-size:9pt;font-weight:bold;color:#3399ff;"
+                              "text-align:right;\">") +
+               QStringLiteral(u"服务器时间:&nbsp;") + HintTimeText(HintHost().ServerTime()) +
+               QStringLiteral("</div>");
+    });
+}
+
+void OpenHintForm(const QString &Caption, const QString &Html, bool AutoClose, qint32 CloseDelay,
+                  quintptr Owner, const QString &Key)
+{
+    Guarded(Site("OpenHintForm"), [&] {
+        QMutexLocker locker(&FormListLock());
+        auto *form = new TfrmHint();
+        form->move(CornerWindowPosition(form->size()));
+        form->setWindowTitle(Caption);
+        form->Html = Html;
+        form->Owner = Owner;
+        form->Key = Key;
+        form->AutoClose = AutoClose;
+        form->CloseDelay = CloseDelay;
+        if (AutoClose)
+            form->tmCloseSelf.start();
+        Registry().Add(Owner, form);
+        form->show();
+        form->update();
+    });
+}
+
+void CloseHintForm(quintptr Owner)
+{
+    Guarded(Site("CloseHintForm"), [&] { Registry().Close(Owner); });
+}
+
+void CloseAllHintForms()
+{
+    Guarded(Site("CloseAllHintForms"), [&] { Registry().CloseAll(); });
+}
+
+QList<TfrmHint *> HintForms()
+{
+    return Registry().Forms();
+}

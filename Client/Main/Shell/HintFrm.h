@@ -1,0 +1,110 @@
+#pragma once
+// Unit HintFrm: the corner notices (login success, system messages, saved
+// visitor data). Each open makes a new 240 x 180 window at the notice
+// corner; any number may be open, stacked, found again only by the owner
+// value given at opening. The body is static HTML in a QTextBrowser: no
+// scripts, no network, and links go through BeforeNavigate2 below.
+//
+// Also here, for every window of the shell that places data in an HTML
+// template or sits at the notice corner: the one escaping helper and the
+// one placement helper.
+
+#include "VTUI_FormFamily.h"
+
+#include <QDateTime>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+#include <functional>
+
+class QTextBrowser;
+
+inline constexpr const char *HintFrmUnit = "HintFrm";
+
+// A data value (a name, a title, a message text) as HTML text: markup
+// characters escaped, line breaks as "<br>". Only a template's own markup is
+// placed raw.
+QString HintHtmlText(const QString &value);
+
+// The top-left corner of a window of size placed right above the bottom
+// right of the work area (available), margins away from its right and
+// bottom edges.
+QPoint CornerWindowPosition(const QRect &available, const QSize &size, int rightMargin = 15,
+                            int bottomMargin = 5);
+// The same on the primary screen's work area (the origin without a screen).
+QPoint CornerWindowPosition(const QSize &size, int rightMargin = 15, int bottomMargin = 5);
+
+// "YYYY-MM-DD HH:MM", as the notices show the server time.
+QString HintTimeText(const QDateTime &time);
+
+// True when the user's sign-on may be attached to url: an http or https
+// address whose host is one of signOnHosts (any case). Everything else would
+// hand the user's credentials to a host the organisation does not run.
+bool SignOnAllowed(const QUrl &url, const QStringList &signOnHosts);
+
+// What the notices need of the engine; the program's defaults read it, tests
+// install their own.
+struct THintHost {
+    // The server's present time.
+    std::function<QDateTime()> ServerTime;
+    // GetAuthAppUrl: the address with the user's sign-on, empty on failure.
+    std::function<QString(const QString &url)> AuthAppUrl;
+    // The hosts of the catalogue's web applications and the messaging
+    // server's host.
+    std::function<QStringList()> SignOnHosts;
+};
+
+THintHost &HintHost();
+// Installs host; empty members fall back to the engine. Returns the previous.
+THintHost SetHintHost(THintHost host);
+
+class TfrmHint : public TVTHintForm
+{
+public:
+    static constexpr int FormWidth = 240;
+    static constexpr int FormHeight = 180;
+    static const QString SignOnFailedText;
+
+    explicit TfrmHint(QWidget *parent = nullptr);
+    ~TfrmHint() override;
+
+    QTextBrowser *WebBrowserBox;
+    QTimer tmCloseSelf;
+
+    quintptr Owner = 0;
+    QString Key;
+    QString Html;
+    bool AutoClose = false;
+    int CloseDelay = 0;
+
+    // One tick of tmCloseSelf: closes the window on tick CloseDelay + 1.
+    void tmCloseSelfTimer();
+    // A link of the body was clicked. Marked ";opentype=N" links open in the
+    // desktop's browser (type 1 with the user's sign-on, where allowed) and
+    // close the notice; other http(s) links open there and the notice stays.
+    // Any other scheme is reported and opens nothing.
+    void WebBrowserBoxWebBrowserBeforeNavigate2(const QUrl &url);
+    int Ticks() const { return FTicks; }
+
+protected:
+    void InitFormParams() override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    int FTicks = 0;
+    bool FHtmlShown = false;
+};
+
+// The standard notice body: the ok picture and Title, Body, then the server
+// time. Title and Body are HTML: callers pass data through HintHtmlText.
+void MakeHintHTML(const QString &Title, const QString &Body, QString &Html);
+void OpenHintForm(const QString &Caption, const QString &Html, bool AutoClose, qint32 CloseDelay,
+                  quintptr Owner, const QString &Key);
+// Frees the first notice opened with Owner (0 included); nothing without one.
+void CloseHintForm(quintptr Owner);
+void CloseAllHintForms();
+// The notices still open, in opening order.
+QList<TfrmHint *> HintForms();

@@ -1,0 +1,503 @@
+#include "MessageBoxHintFrm.h"
+
+#include "VTBugReport.h"
+#include "VTCore_BindingEvents.h"
+#include "VTCore_MsgBox.h"
+#include "VTCore_MsgBoxItems.h"
+#include "VTCore_VelotalkClient.h"
+#include "VTUI_CheckBoxes.h"
+#include "VTUI_Color.h"
+#include "VTUI_DesignLayout.h"
+#include "VTUI_FormGeometry.h"
+#include "VTUI_SkinHelper.h"
+#include "VTUI_SkinManager.h"
+#include "VTUI_ZoneView.h"
+#include "uDialogWizard.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <algorithm>
+
+namespace
+{
+
+TErrorSite Site(const char *method)
+{
+    return {MainPackage, MessageBoxHintFrmUnit, method};
+}
+
+const QString TopicBeforeChange = QStringLiteral("Client:OnMsgBoxBeforeChange");
+const QString TopicAfterChange = QStringLiteral("Client:OnMsgBoxAfterChange");
+constexpr TColor LinkFontColor = 13332992; // #0072CB
+
+TfrmMessageBoxHint *gMessageBoxHint = nullptr;
+
+const QScreen *ScreenAt(const QPoint &point)
+{
+    const QScreen *screen = QGuiApplication::screenAt(point);
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+TMessageBoxHintHost DefaultHost()
+{
+    TMessageBoxHintHost host;
+    host.OwnShowName = [] {
+        const TVelotalkClient *engine = VelotalkClient();
+        return engine ? engine->CurrentUser().GetShowName(false) : QString();
+    };
+    host.DisplayItems = [] {
+        std::vector<TMsgBoxDisplayItemPtr> items;
+        TVelotalkClient *engine = VelotalkClient();
+        if (TMsgBoxManager *box = engine ? engine->MsgBoxManager() : nullptr)
+            items = box->DisplayItems();
+        return items;
+    };
+    host.IgnoreAll = [] {
+        TVelotalkClient *engine = VelotalkClient();
+        if (TMsgBoxManager *box = engine ? engine->MsgBoxManager() : nullptr)
+            box->IgnoreAllMsgBoxItems();
+    };
+    host.ItemIcon = [](const TMsgBoxItem &item) {
+        const TVelotalkClient *engine = VelotalkClient();
+        return engine ? item.GetIcon(engine->ChatNeighbours()) : QImage();
+    };
+    host.CursorPos = [] { return QCursor::pos(); };
+    host.ScreenGeometry = [](const QPoint &point) {
+        const QScreen *screen = ScreenAt(point);
+        return screen ? screen->geometry() : QRect();
+    };
+    host.AvailableGeometry = [](const QPoint &point) {
+        const QScreen *screen = ScreenAt(point);
+        return screen ? screen->availableGeometry() : QRect();
+    };
+    return host;
+}
+
+TMessageBoxHintHost &Host()
+{
+    static TMessageBoxHintHost host = DefaultHost();
+    return host;
+}
+
+} // namespace
+
+// ---- TTaskBarPosition.
+
+QRect TTaskBarPosition::GetTaskBarRect(const QRect &screen, const QRect &available)
+{
+    const QRect work = available.translated(-screen.topLeft());
+    const int sw = screen.width();
+    const int sh = screen.height();
+    if (work.isEmpty() || work == QRect(0, 0, sw, sh))
+        return QRect(0, 0, 0, 0);
+    if (work.y() + work.height() < sh) // below the work area
+        return QRect(0, work.y() + work.height(), sw, sh - work.y() - work.height());
+    if (work.y() > 0)
+        return QRect(0, 0, sw, work.y());
+    if (work.x() > 0)
+        return QRect(0, 0, work.x(), sh);
+    if (work.x() + work.width() < sw)
+        return QRect(work.x() + work.width(), 0, sw - work.x() - work.width(), sh);
+    return QRect(0, 0, 0, 0);
+}
+
+int TTaskBarPosition::GetTaskBarEdge(const QRect &screen, const QRect &available)
+{
+    const QRect bar = GetTaskBarRect(screen, available);
+    if (bar.y() > 0)
+        return tbeBottom;
+    if (bar.x() > 0)
+        return tbeRight;
+    if (bar.height() > 0 && bar.y() + bar.height() == screen.height())
+        return tbeLeft;
+    return tbeTop;
+}
+
+int TTaskBarPosition::GetTaskBarSize(const QRect &screen, const QRect &available)
+{
+    const QRect bar = GetTaskBarRect(screen, available);
+    const int edge = GetTaskBarEdge(screen, available);
+    return edge == tbeBottom || edge == tbeTop ? bar.height() : bar.width();
+}
+
+QPoint TTaskBarPosition::GetHintPosition(const QPoint &anchor, int width, int height,
+                                         const QRect &screen, const QRect &available)
+{
+    const int edge = GetTaskBarEdge(screen, available);
+    const int size = GetTaskBarSize(screen, available);
+    const int sw = screen.width();
+    const int sh = screen.height();
+    const QPoint a = anchor - screen.topLeft();
+    QPoint p;
+    if (edge == tbeBottom || edge == tbeTop) {
+        p.setX(a.x() + width / 2 > sw ? sw - width : a.x() - width / 2);
+        p.setY(edge == tbeBottom ? sh - size - height - 2 : size + 2);
+    } else {
+        p.setX(edge == tbeLeft ? size + 2 : sw - size - width - 2);
+        p.setY(a.y() + height / 2 > sh ? sh - height : a.y() - height / 2);
+    }
+    // Never off the near end of the screen either.
+    p.setX(std::max(p.x(), 0));
+    p.setY(std::max(p.y(), 0));
+    return p + screen.topLeft();
+}
+
+int MessageBoxHintHeight(int count)
+{
+    return std::max(100, TfrmMessageBoxHint::RowHeight * count + 56);
+}
+
+TMessageBoxHintHost SetMessageBoxHintHost(TMessageBoxHintHost host)
+{
+    const TMessageBoxHintHost defaults = DefaultHost();
+    if (!host.OwnShowName)
+        host.OwnShowName = defaults.OwnShowName;
+    if (!host.DisplayItems)
+        host.DisplayItems = defaults.DisplayItems;
+    if (!host.IgnoreAll)
+        host.IgnoreAll = defaults.IgnoreAll;
+    if (!host.ItemIcon)
+        host.ItemIcon = defaults.ItemIcon;
+    if (!host.CursorPos)
+        host.CursorPos = defaults.CursorPos;
+    if (!host.ScreenGeometry)
+        host.ScreenGeometry = defaults.ScreenGeometry;
+    if (!host.AvailableGeometry)
+        host.AvailableGeometry = defaults.AvailableGeometry;
+    return std::exchange(Host(), std::move(host));
+}
+
+// ---- TfrmMessageBoxHint.
+
+TfrmMessageBoxHint::TfrmMessageBoxHint(QWidget *parent) : TVTHintForm(parent)
+{
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowTitle(QStringLiteral(u"消息盒子(0)"));
+    SetDesignClientSize(DesignWidth, 142);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    font.setUnderline(true);
+    setFont(font);
+
+    zvItems = new TVTZoneView(this);
+    placeDesignChild(zvItems, 0, 0, DesignWidth, 114,
+                     TAnchor::akLeft | TAnchor::akTop | TAnchor::akRight | TAnchor::akBottom);
+    zvItems->Events.OnDrawZone = [this](TZoneSender, QPainter &graphics, TZone *zone,
+                                        const QRect &rect) { DrawZone(graphics, zone, rect); };
+    zvItems->Events.OnClickZone = [this](TZoneSender, TZone *zone, const TRect &, int) {
+        zvItemsClickZone(zone);
+    };
+    FontSpec linkFont;
+    linkFont.Family = font.family();
+    linkFont.Size = 11;
+    linkFont.Underline = true;
+    linkFont.Color = LinkFontColor;
+    lblIgnoreAll = new TVTLabel(this);
+    lblIgnoreAll->SetFont(linkFont);
+    lblIgnoreAll->SetCaption(QStringLiteral(u"忽略所有"));
+    lblIgnoreAll->setCursor(Qt::PointingHandCursor);
+    placeDesignChild(lblIgnoreAll, 8, 121, 59, 16, TAnchor::akLeft | TAnchor::akBottom);
+    lblIgnoreAll->OnClick = [this](QObject *) { lblIgnoreAllClick(); };
+    lblViewAll = new TVTLabel(this);
+    lblViewAll->SetFont(linkFont);
+    lblViewAll->SetCaption(QStringLiteral(u"查看全部"));
+    lblViewAll->setCursor(Qt::PointingHandCursor);
+    placeDesignChild(lblViewAll, 128, 121, 59, 16, TAnchor::akRight | TAnchor::akBottom);
+    lblViewAll->OnClick = [this](QObject *) { lblViewAllClick(); };
+
+    tmrAutoHide.setInterval(200);
+    tmrCheckMouse.setInterval(200);
+    QObject::connect(&tmrAutoHide, &QTimer::timeout, this, [this] { tmrAutoHideTimer(); });
+    QObject::connect(&tmrCheckMouse, &QTimer::timeout, this, [this] { tmrCheckMouseTimer(); });
+
+    Guarded(Site("TfrmMessageBoxHint.FormCreate"), [&] {
+        InitFormParams();
+        EnableTopMost();
+        const QString name = Host().OwnShowName();
+        if (!name.isEmpty())
+            setWindowTitle(name);
+        if (TVTZonePage *page = zvItems->ActivePage())
+            page->SetZoneSpace(2);
+        FZoneSelected = SkinManager().GetStyleImageByName(
+            QStringLiteral("ControlStyle\\ZoneView\\Default\\ZoneSelected.png"));
+        FBeforeChange = std::make_unique<TBindingEvent>(
+            TopicBeforeChange, [this](TBindingEvent *) { OnMsgBoxBeforeChange(); });
+        FAfterChange = std::make_unique<TBindingEvent>(
+            TopicAfterChange, [this](TBindingEvent *) { OnMsgBoxAfterChange(); });
+    });
+}
+
+TfrmMessageBoxHint::~TfrmMessageBoxHint()
+{
+    FBeforeChange.reset();
+    FAfterChange.reset();
+    if (gMessageBoxHint == this)
+        gMessageBoxHint = nullptr;
+}
+
+void TfrmMessageBoxHint::InitFormParams()
+{
+    TVTHintForm::InitFormParams();
+    SetFullWndMove(false);
+}
+
+void TfrmMessageBoxHint::ShowAt(const QPoint &P)
+{
+    Guarded(Site("TfrmMessageBoxHint.ShowAt"), [&] {
+        TriggerPoint = P;
+        if (!isVisible()) {
+            AnchorPoint = P;
+            RefreshItems(true);
+            tmrCheckMouse.start();
+        }
+        tmrAutoHide.stop();
+    });
+}
+
+void TfrmMessageBoxHint::ClearZones()
+{
+    zvItems->BeginUpdate();
+    if (TZoneList *zones = zvItems->LockZoneList()) {
+        zones->Clear();
+        FEntries.clear();
+        zvItems->UnLockZoneList();
+    }
+    zvItems->EndUpdate();
+}
+
+void TfrmMessageBoxHint::RefreshItems(bool ShowIt)
+{
+    Guarded(Site("TfrmMessageBoxHint.RefreshItems"), [&] {
+        zvItems->BeginUpdate();
+        if (TZoneList *zones = zvItems->LockZoneList()) {
+            zones->Clear();
+            FEntries = Host().DisplayItems();
+            std::erase(FEntries, nullptr);
+            for (size_t i = 0; i < FEntries.size(); ++i) {
+                TZone *zone = zones->Add();
+                zone->SetZoneName(FEntries[i]->Caption);
+                zone->SetHeight(RowHeight);
+                zone->Data = {0, qint64(i)};
+            }
+            zvItems->UnLockZoneList();
+        }
+        zvItems->EndUpdate();
+
+        const int count = int(FEntries.size());
+        const QRect screen = Host().ScreenGeometry(AnchorPoint);
+        const QRect available = Host().AvailableGeometry(AnchorPoint);
+        const int edge = TTaskBarPosition::GetTaskBarEdge(screen, available);
+        if (edge != LastEdge || count != LastCount) {
+            LastEdge = edge;
+            LastCount = count;
+            // The size the window takes: skinned forms keep a minimum size.
+            const QSize size = QSize(width(), MessageBoxHintHeight(count))
+                                   .expandedTo(minimumSize())
+                                   .expandedTo(FormMinimumSize);
+            const QPoint p = TTaskBarPosition::GetHintPosition(AnchorPoint, size.width(),
+                                                               size.height(), screen, available);
+            setGeometry(QRect(p, size));
+        }
+        if (count == 0) {
+            hide();
+        } else if (ShowIt) {
+            show();
+            raise();
+        }
+    });
+}
+
+void TfrmMessageBoxHint::OnMsgBoxBeforeChange()
+{
+    Guarded(Site("TfrmMessageBoxHint.OnMsgBoxBeforeChange"), [&] { ClearZones(); });
+}
+
+void TfrmMessageBoxHint::OnMsgBoxAfterChange()
+{
+    RefreshItems(isVisible());
+}
+
+void TfrmMessageBoxHint::tmrCheckMouseTimer()
+{
+    Guarded(Site("TfrmMessageBoxHint.tmrCheckMouseTimer"), [&] {
+        tmrCheckMouse.stop();
+        const QPoint cursor = Host().CursorPos();
+        const bool away = !frameGeometry().contains(cursor) && cursor != TriggerPoint;
+        if (away)
+            tmrAutoHide.start();
+        else
+            tmrAutoHide.stop();
+        tmrCheckMouse.start();
+    });
+}
+
+void TfrmMessageBoxHint::tmrAutoHideTimer()
+{
+    Guarded(Site("TfrmMessageBoxHint.tmrAutoHideTimer"), [&] {
+        tmrAutoHide.stop();
+        tmrCheckMouse.stop();
+        hide();
+    });
+}
+
+void TfrmMessageBoxHint::zvItemsClickZone(TZone *zone)
+{
+    Guarded(Site("TfrmMessageBoxHint.zvItemsClickZone"), [&] {
+        if (!zone)
+            return;
+        const qint64 index = zone->Data.Id;
+        if (index >= 0 && index < qint64(FEntries.size())) {
+            // The entry stays alive while its window opens, whatever that
+            // does to the list.
+            const TMsgBoxDisplayItemPtr entry = FEntries[size_t(index)];
+            OpenDisplayItem(*entry);
+        }
+    });
+}
+
+void TfrmMessageBoxHint::lblIgnoreAllClick()
+{
+    Guarded(Site("TfrmMessageBoxHint.lblIgnoreAllClick"), [&] { Host().IgnoreAll(); });
+}
+
+void TfrmMessageBoxHint::lblViewAllClick()
+{
+    Guarded(Site("TfrmMessageBoxHint.lblViewAllClick"), [&] {
+        for (const TMsgBoxDisplayItemPtr &entry : Host().DisplayItems())
+            if (entry)
+                OpenDisplayItem(*entry);
+    });
+}
+
+void TfrmMessageBoxHint::OpenDisplayItem(const TMsgBoxDisplayItem &Entry)
+{
+    Guarded(Site("TfrmMessageBoxHint.OpenDisplayItem"), [&] {
+        const TMsgBoxItemPtr item = Entry.GetFirstMsgBoxItem();
+        TDialogWizard *wizard = DialogWizard();
+        if (!item || !wizard)
+            return;
+        switch (item->Kind) {
+        case mbkChatMsg:
+            wizard->OpenChatForm(static_cast<const TMsgBoxItem_ChatMsg &>(*item).SenderId, false);
+            break;
+        case mbkGroupChatMsg:
+            wizard->OpenGroupChatForm(static_cast<const TMsgBoxItem_GroupChatMsg &>(*item).GroupId);
+            break;
+        case mbkRoomChatMsg:
+            wizard->OpenRoomChatForm(static_cast<const TMsgBoxItem_RoomChatMsg &>(*item).RoomId);
+            break;
+        case mbkJoinRequest: {
+            const auto &join = static_cast<const TMsgBoxItem_JoinRequest &>(*item);
+            wizard->OpenJoinRequestForm(join.SenderId, join.Content);
+            break;
+        }
+        case mbkJoinResponse: {
+            const auto &join = static_cast<const TMsgBoxItem_JoinResponse &>(*item);
+            wizard->OpenJoinResponseForm(join.SenderId, join.Content, join.Agree);
+            break;
+        }
+        case mbkJoinGroupRequest: {
+            const auto &join = static_cast<const TMsgBoxItem_JoinGroupRequest &>(*item);
+            wizard->OpenJoinGroupRequestForm(join.GroupId, join.SenderId, join.Content);
+            break;
+        }
+        case mbkJoinGroupResponse: {
+            const auto &join = static_cast<const TMsgBoxItem_JoinGroupResponse &>(*item);
+            wizard->OpenJoinGroupResponseForm(join.GroupId, join.SenderId, join.Content,
+                                              join.Agree);
+            break;
+        }
+        case mbkJoinRoomRequest: {
+            const auto &join = static_cast<const TMsgBoxItem_JoinRoomRequest &>(*item);
+            wizard->OpenJoinRoomRequestForm(join.RoomId, join.SenderId, join.Content);
+            break;
+        }
+        case mbkJoinRoomResponse: {
+            const auto &join = static_cast<const TMsgBoxItem_JoinRoomResponse &>(*item);
+            wizard->OpenJoinRoomResponseForm(join.RoomId, join.SenderId, join.Content, join.Agree);
+            break;
+        }
+        case mbkSMSChatMsg: {
+            const auto &sms = static_cast<const TMsgBoxItem_SMSChatMsg &>(*item);
+            wizard->OpenSMSChatForm(sms.SenderId, sms.Mobile);
+            break;
+        }
+        default: // system messages open nothing here
+            break;
+        }
+    });
+}
+
+void TfrmMessageBoxHint::DrawCustomClient(QPainter &graphics, const QRect &client,
+                                          const QRect &whole)
+{
+    TVTHintForm::DrawCustomClient(graphics, client, whole);
+    const int top = client.top() + Frame().TitleHeight;
+    graphics.fillRect(QRect(client.left(), top, client.width(), client.bottom() - top + 1),
+                      Qt::white);
+    if (FHintMask && !FHintMask->isNull())
+        graphics.drawImage(QRect(whole.left(), whole.top(), whole.width(), FHintMask->height()),
+                           *FHintMask);
+}
+
+void TfrmMessageBoxHint::DrawZone(QPainter &graphics, TZone *zone, const QRect &rect)
+{
+    try {
+        const qint64 index = zone ? zone->Data.Id : -1;
+        if (index < 0 || index >= qint64(FEntries.size()))
+            return;
+        const TMsgBoxDisplayItem &entry = *FEntries[size_t(index)];
+        QColor colour = ColorToQColor(SkinManager().CurrentTheme.Color);
+        if (zone->Selected() && FZoneSelected) {
+            TSkinHelper::DrawBackground(graphics, *FZoneSelected, rect, {}, 8);
+        } else if (zone->MouseDown || zone->MouseOver) {
+            colour.setAlpha(40);
+            graphics.fillRect(rect, colour);
+        } else if (zvItems->ShadeTimerEnable()) {
+            colour.setAlpha(std::clamp(zone->Shade * 4, 0, 40));
+            graphics.fillRect(rect, colour);
+        }
+        if (const TMsgBoxItemPtr item = entry.GetFirstMsgBoxItem()) {
+            const QImage icon = Host().ItemIcon(*item);
+            if (!icon.isNull())
+                graphics.drawImage(QRect(rect.x() + 6, rect.y() + 1, 20, 20), icon);
+        }
+        FontSpec font;
+        font.Family = UIFontName;
+        font.Size = 12;
+        font.Color = clBlack;
+        TSkinHelper::DrawRectText(graphics, entry.Caption, font,
+                                  QRect(rect.x() + 32, rect.y() + 4, rect.width() - 34, 22));
+        const QString count = QStringLiteral("(%1)").arg(entry.Items.size());
+        QFont qfont(UIFontName);
+        qfont.setPixelSize(12);
+        const int countWidth = QFontMetrics(qfont).horizontalAdvance(count);
+        TSkinHelper::DrawText(graphics, count, font, rect.x() + rect.width() - countWidth - 2,
+                              rect.y() + 4);
+    } catch (...) {
+        // A row that cannot be drawn stays empty; the others still draw.
+    }
+}
+
+// ---- Unit procedures.
+
+void ShowMessageBoxHint(const QPoint &P)
+{
+    Guarded(Site("ShowMessageBoxHint"), [&] {
+        if (!gMessageBoxHint)
+            gMessageBoxHint = new TfrmMessageBoxHint();
+        gMessageBoxHint->ShowAt(P);
+    });
+}
+
+TfrmMessageBoxHint *MessageBoxHintForm()
+{
+    return gMessageBoxHint;
+}
+
+void FreeMessageBoxHint()
+{
+    delete gMessageBoxHint;
+}
