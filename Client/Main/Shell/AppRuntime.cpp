@@ -4,6 +4,8 @@
 #include "AppPaths.h"
 #include "DebugOutput.h"
 #include "Lib_Device.h"
+#include "LoginFrm.h"
+#include "MainFormStandIn.h"
 #include "QueryExitAppFrm.h"
 #include "ShellPrompts.h"
 #include "VTBugReport.h"
@@ -19,7 +21,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QTimer>
+#include <QPointer>
 
 namespace
 {
@@ -56,11 +58,21 @@ TShellHooks DefaultShellHooks()
         wizard.Slots.OpenAboutForm = OpenAboutForm;
         wizard.Slots.CloseAboutForm = CloseAboutForm;
     };
-    hooks.OpenLoginForm = [] {
-        ShellPrompts().NotAvailable(QStringLiteral("OpenLoginForm"));
-        // As when the login window is closed while not logged in.
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+    // Until the main window exists, its stand-in takes the login window's
+    // success.
+    hooks.CreateMainForm = []() -> std::shared_ptr<void> {
+        auto form = std::make_shared<TfrmMainStandIn>();
+        LoginFormHooks().ShowMainForm = [window =
+                                             QPointer<QWidget>(form.get())](const QRect &bounds) {
+            if (!window)
+                return;
+            window->setGeometry(bounds);
+            window->show();
+        };
+        return form;
     };
+    hooks.OpenLoginForm = [] { OpenLoginForm(0, 0, 0, 0, true); };
+    hooks.CloseLoginForm = [] { CloseLoginForm(); };
     return hooks;
 }
 
@@ -91,6 +103,11 @@ int TAppRuntime::Start()
 {
     FSettings.Assign();
     FUpdater.LaunchIfPresent(ExecutableFolder, FSettings.UpdaterFileName);
+    // Every login click starts it again.
+    LoginFormHooks().LaunchUpdater = [updater = FUpdater, folder = ExecutableFolder,
+                                      file = FSettings.UpdaterFileName] {
+        updater.LaunchIfPresent(folder, file);
+    };
 
     // The checks run before anything of the engine exists; a failed one ends
     // the program with a failure code (not 0: whoever started it must see
