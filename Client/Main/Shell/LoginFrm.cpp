@@ -26,9 +26,9 @@
 #include "uDialogWizard.h"
 
 #include <QCloseEvent>
-#include <QFontMetrics>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMutexLocker>
@@ -302,9 +302,15 @@ void TfrmLogin::FormCreate()
         Guarded(Site("TfrmLogin.FormCreate"), [&] {
             for (size_t i = 0; i < StatusIcons.size(); ++i) {
                 const TBitmapPtr picture = ResourceManager().GetImageByName(StatusIcons[i]);
-                imglstLoginStatus->AddImage(picture ? *picture : QImage());
-                if (picture)
+                if (picture && !picture->isNull()) {
+                    imglstLoginStatus->AddImage(*picture);
                     MenuItems[i]->setIcon(QIcon(QPixmap::fromImage(*picture)));
+                } else {
+                    // An empty entry keeps the indexes of the others.
+                    QImage none(16, 16, QImage::Format_ARGB32_Premultiplied);
+                    none.fill(Qt::transparent);
+                    imglstLoginStatus->AddImage(none);
+                }
             }
             ChangeLoginStatus(0);
             const std::array<std::pair<TVTLinkLabel *, QString>, 3> links = {
@@ -732,8 +738,7 @@ void TfrmLogin::HitTestLocalUser()
 void TfrmLogin::cbLoginNameDropDown()
 {
     Guarded(Site("TfrmLogin.cbLoginNameDropDown"), [&] {
-        if (FLocalUsersForm) {
-            TfrmPopupForm_LocalUsers *old = FLocalUsersForm;
+        if (TfrmPopupForm_LocalUsers *old = LocalUsersForm()) {
             FLocalUsersForm = nullptr;
             old->ClosePopup();
         }
@@ -750,7 +755,8 @@ void TfrmLogin::cbLoginNameDropDown()
                 cbLoginName->SetItems(names);
             }
         };
-        connect(form, &QObject::destroyed, this, [this] { OnLocalUsersPopupFormDestroy(); });
+        connect(form, &QObject::destroyed, this,
+                [this](QObject *gone) { OnLocalUsersPopupFormDestroy(gone); });
         form->resize(cbLoginName->width(), form->height());
         form->move(cbLoginName->mapToGlobal(QPoint(0, cbLoginName->height())));
         form->LoadData();
@@ -762,20 +768,22 @@ void TfrmLogin::OnLocalUsersPopupFormChange()
 {
     Guarded(Site("TfrmLogin.OnLocalUsersPopupFormChange"), [&] {
         TVelotalkClient *engine = Engine();
-        if (!engine || !FLocalUsersForm)
+        if (!engine || !LocalUsersForm())
             return;
         if (const TLocalUserPtr user =
-                engine->LocalUserManager().FindLocalUser(FLocalUsersForm->SelectedUserId()))
+                engine->LocalUserManager().FindLocalUser(LocalUsersForm()->SelectedUserId()))
             cbLoginName->SetText(user->UserName);
     });
 }
 
-void TfrmLogin::OnLocalUsersPopupFormDestroy()
+void TfrmLogin::OnLocalUsersPopupFormDestroy(QObject *gone)
 {
     // Only the popup in use lets go of the box; an older one going later
     // changes nothing.
-    if (!FLocalUsersForm)
-        cbLoginName->SetOuterPopupList(nullptr);
+    if (FLocalUsersForm != gone)
+        return;
+    FLocalUsersForm = nullptr;
+    cbLoginName->SetOuterPopupList(nullptr);
 }
 
 void TfrmLogin::lblRegisterClick()

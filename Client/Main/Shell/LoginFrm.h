@@ -116,7 +116,10 @@ public:
     int LoginStatusTag() const { return FStatusIndex; }
     // The remembered password stands behind the placeholder, untouched.
     bool PlaceholderShown() const { return FPlaceholderShown; }
-    TfrmPopupForm_LocalUsers *LocalUsersForm() const { return FLocalUsersForm; }
+    TfrmPopupForm_LocalUsers *LocalUsersForm() const
+    {
+        return static_cast<TfrmPopupForm_LocalUsers *>(FLocalUsersForm.data());
+    }
     const AnimatedImage &LoadingImage() const { return FLoadingImage; }
     bool AnimationRunning() const { return FAnimationTimer.isActive(); }
     // The client (content) size the layout works with.
@@ -169,7 +172,7 @@ private:
     void InstallBindingEvents();
     void UnInstallBindingEvents();
     void OnLocalUsersPopupFormChange();
-    void OnLocalUsersPopupFormDestroy();
+    void OnLocalUsersPopupFormDestroy(QObject *gone);
     void SetInputsVisible(bool visible);
     // The first saved account whose id or user name is text.
     void FillFromLocalUser(bool byText);
@@ -189,7 +192,8 @@ private:
     int FFrameIndex = 0;
     QBasicTimer FAnimationTimer;
     int FAnimationCounter = 0;
-    QPointer<TfrmPopupForm_LocalUsers> FLocalUsersForm;
+    // Kept as a widget: its destroyed signal comes when only that is left.
+    QPointer<QWidget> FLocalUsersForm;
     QString FStoredPassword;
     // Set while the placeholder is written; the change it makes is not the
     // user's.
