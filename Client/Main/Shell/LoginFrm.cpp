@@ -195,6 +195,11 @@ TfrmLogin::~TfrmLogin()
             gLoginForm = nullptr;
         UnInstallBindingEvents();
         SaveConfig();
+        // The drop-down goes while this window is still whole.
+        if (QWidget *popup = FLocalUsersForm.data()) {
+            disconnect(popup, nullptr, this, nullptr);
+            delete popup;
+        }
     });
 }
 
