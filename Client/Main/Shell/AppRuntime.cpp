@@ -153,6 +153,7 @@ void TAppRuntime::Finish()
     if (FFinished)
         return;
     FFinished = true;
+    LoginFormHooks().LaunchUpdater = nullptr;
     const auto step = [](const char *method, const std::function<void()> &body) {
         Guarded(TErrorSite{MainPackage, AppRuntimeUnit, method}, body);
     };

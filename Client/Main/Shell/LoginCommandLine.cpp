@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <termios.h>
 #include <unistd.h>
 
 namespace
@@ -17,8 +18,35 @@ bool IsSwitch(const char *arg, const char *name)
     return (arg[0] == '-' || arg[0] == '/') && qstricmp(arg + 1, name) == 0;
 }
 
+// Echo off while a password is typed at a terminal.
+class TNoEcho
+{
+public:
+    TNoEcho()
+    {
+        FActive = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &FSaved) == 0;
+        if (!FActive)
+            return;
+        termios quiet = FSaved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    ~TNoEcho()
+    {
+        if (FActive)
+            ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &FSaved);
+    }
+    TNoEcho(const TNoEcho &) = delete;
+    TNoEcho &operator=(const TNoEcho &) = delete;
+
+private:
+    bool FActive = false;
+    termios FSaved{};
+};
+
 QString ReadStdinLine()
 {
+    const TNoEcho noEcho;
     QByteArray line;
     char c = 0;
     for (;;) {
