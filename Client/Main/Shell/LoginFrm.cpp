@@ -324,9 +324,9 @@ void TfrmLogin::FormCreate()
                 std::pair{lblNetwork, QStringLiteral("LoginForm\\Icons\\Network.ico")}};
             for (const auto &[link, icon] : links) {
                 link->SetIcon(ResourceIcon(icon));
-                FontSpec spec = link->Font();
-                spec.Color = clWindowText;
-                link->SetFont(spec);
+                FontSpec linkFont = link->Font();
+                linkFont.Color = clWindowText;
+                link->SetFont(linkFont);
                 link->SetLinkColor(LinkColor);
                 link->SetShowUnderLine(false);
             }
