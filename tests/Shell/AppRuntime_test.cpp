@@ -1,10 +1,13 @@
 // The program's start and end through the runtime's hooks: the start checks
 // in their order with their texts and exit code, nothing of the engine after
 // a failed check, the updater started before the device library, and the
-// teardown order against recording fakes.
+// teardown order against recording fakes; the program's own hooks open the
+// login window, whose success the main window's stand-in ends.
 #include "AppRuntime.h"
 
+#include "LoginFrm.h"
 #include "RecordingPrompts.h"
+#include "TestWait.h"
 #include "uDialogWizard.h"
 
 #include <QCoreApplication>
@@ -191,13 +194,23 @@ TEST(UpdaterLauncher, StartsOnlyAnExecutableFileByItsAbsolutePath)
                                QStringLiteral(" /s")});
 }
 
-TEST_F(AppRuntimeTest, WithoutALoginWindowTheNoticeShowsAndTheProgramEnds)
+TEST_F(AppRuntimeTest, TheLoginWindowOpensAndTheMainWindowsStandInClosesIt)
 {
     const TShellHooks hooks = DefaultShellHooks();
+    std::shared_ptr<void> mainForm = hooks.CreateMainForm();
+    LoginFormHooks().Arguments = [] { return QStringList{QStringLiteral("Quorvel")}; };
     hooks.OpenLoginForm();
-    EXPECT_EQ(Prompts.Calls, QStringList{QStringLiteral("not-available OpenLoginForm")});
-    // The loop ends by itself, with 0.
-    EXPECT_EQ(QCoreApplication::exec(), 0);
+    ASSERT_NE(LoginForm(), nullptr);
+    EXPECT_TRUE(LoginForm()->isVisible());
+    EXPECT_TRUE(Prompts.Calls.isEmpty());
+    // A login's success shows the stand-in, which then closes the login
+    // window (saving its place).
+    LoginFormHooks().ShowMainForm(LoginForm()->geometry());
+    EXPECT_TRUE(TestWait::WaitUntil([] { return LoginForm() == nullptr; }));
+    EXPECT_TRUE(QFile::exists(Root.filePath(QStringLiteral("Config/LoginForm.xml"))));
+    hooks.CloseLoginForm(); // none left: nothing
+    mainForm.reset();
+    LoginFormHooks() = {};
 }
 
 } // namespace

@@ -1,7 +1,12 @@
-// The client program itself, started offscreen on a copy of the build's
-// installation root: it passes its start checks, shows the notice for the
-// login window it does not have yet and ends with 0; a root without skins
-// ends it with 1 and the failure text.
+// The client program itself, started offscreen in its self-test mode on a
+// copy of the build's installation root: exactly one login window shows and
+// the program ends with 0 when told to quit; with "-user" and a password on
+// standard input it logs in against the test peer and shows the main
+// window; a root without skins or without the resource package ends it
+// with 1 and the failure text.
+#include "PeerLogin.h"
+#include "TestWait.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -13,11 +18,15 @@
 namespace
 {
 
+using namespace std::chrono_literals;
+
 // Copies the package and the skins of the build's root into root.
-bool CopyInstallation(const QString &root, bool withSkins)
+bool CopyInstallation(const QString &root, bool withPackage, bool withSkins)
 {
     const QString source = QStringLiteral(VT_APPROOT);
-    QStringList files = {QStringLiteral("Bin/Resource.dat")};
+    QStringList files;
+    if (withPackage)
+        files.append(QStringLiteral("Bin/Resource.dat"));
     if (withSkins) {
         QDirIterator it(source + QStringLiteral("/Skins"), QDir::Files,
                         QDirIterator::Subdirectories);
@@ -33,57 +42,125 @@ bool CopyInstallation(const QString &root, bool withSkins)
     return true;
 }
 
-struct TRun {
-    int ExitCode = -1;
-    QString Output;
+// One run of the client; input lines are written once the output shows
+// their trigger.
+class TClientRun
+{
+public:
+    TClientRun(const QString &root, const QStringList &arguments,
+               const QHash<QString, QString> &environment = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VT_APP_ROOT"), root);
+        env.insert(QStringLiteral("VT_HEADLESS_PROMPTS"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("DISPLAY"));
+        // Libraries under the platform plug-ins keep blocks at exit.
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        for (auto it = environment.begin(); it != environment.end(); ++it)
+            env.insert(it.key(), it.value());
+        FClient.setProcessEnvironment(env);
+        FClient.setProcessChannelMode(QProcess::MergedChannels);
+        FClient.start(QStringLiteral(VT_CLIENT_PATH), arguments);
+    }
+    ~TClientRun()
+    {
+        if (FClient.state() != QProcess::NotRunning) {
+            FClient.kill();
+            FClient.waitForFinished();
+        }
+    }
+
+    void Write(const QByteArray &line) { FClient.write(line + '\n'); }
+    // Waits until the output holds text.
+    bool WaitFor(const QString &text, std::chrono::milliseconds limit)
+    {
+        return TestWait::WaitUntil([&] { return Output().contains(text); }, limit);
+    }
+    // The exit code once it ended (-2 after a crash), -1 when it did not.
+    int Finish(std::chrono::milliseconds limit)
+    {
+        if (!TestWait::WaitUntil([&] { return FClient.state() == QProcess::NotRunning; }, limit))
+            return -1;
+        return FClient.exitStatus() == QProcess::NormalExit ? FClient.exitCode() : -2;
+    }
+    QString Output()
+    {
+        FOutput += QString::fromUtf8(FClient.readAll());
+        return FOutput;
+    }
+
+private:
+    QProcess FClient;
+    QString FOutput;
 };
 
-TRun RunClient(const QString &root)
-{
-    QProcess client;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VT_APP_ROOT"), root);
-    env.insert(QStringLiteral("VT_HEADLESS_PROMPTS"), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.remove(QStringLiteral("DISPLAY"));
-    // Libraries under the platform plug-ins keep blocks at exit.
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    client.setProcessEnvironment(env);
-    client.setProcessChannelMode(QProcess::MergedChannels);
-    client.start(QStringLiteral(VT_CLIENT_PATH), {});
-    TRun run;
-    if (!client.waitForFinished(120000)) {
-        client.kill();
-        client.waitForFinished();
-        return run;
-    }
-    run.Output = QString::fromUtf8(client.readAll());
-    run.ExitCode = client.exitStatus() == QProcess::NormalExit ? client.exitCode() : -2;
-    return run;
-}
+// The first start may wait for the database engine on a loaded machine.
+constexpr std::chrono::milliseconds StartPatience = 120s;
 
-TEST(ClientProgram, StartsOnTheBuildsRootAndEndsWithZero)
+TEST(ClientProgram, ShowsOneLoginWindowAndEndsWithZeroWhenQuit)
 {
     QTemporaryDir root;
-    ASSERT_TRUE(CopyInstallation(root.path(), true));
-    const TRun run = RunClient(root.path());
-    EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
-    EXPECT_TRUE(run.Output.contains(QStringLiteral("OpenLoginForm"))) << run.Output.toStdString();
-    EXPECT_FALSE(run.Output.contains(QStringLiteral("OnApplicationException")));
-    // The engine made the installation's folders.
+    ASSERT_TRUE(CopyInstallation(root.path(), true, true));
+    TClientRun run(root.path(), {QStringLiteral("-selftest")});
+    ASSERT_TRUE(run.WaitFor(QStringLiteral("selftest: shown frmLogin"), StartPatience))
+        << run.Output().toStdString();
+    run.Write("quit");
+    EXPECT_EQ(run.Finish(StartPatience), 0) << run.Output().toStdString();
+    const QString output = run.Output();
+    EXPECT_EQ(output.count(QStringLiteral("selftest: shown")), 1) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("OnApplicationException")));
+    EXPECT_FALSE(output.contains(QStringLiteral("not available")));
+    // The engine made the installation's folders; the window saved its place.
     EXPECT_TRUE(QFileInfo(root.filePath(QStringLiteral("Config"))).isDir());
+    EXPECT_TRUE(QFileInfo(root.filePath(QStringLiteral("Images"))).isDir());
+    EXPECT_TRUE(QFileInfo::exists(root.filePath(QStringLiteral("Config/LoginForm.xml"))));
+}
+
+TEST(ClientProgram, LogsInFromTheCommandLineAndShowsTheMainWindow)
+{
+    TestPeer::TTestPeerServer peer;
+    ASSERT_TRUE(peer.Start());
+    TestPeer::InstallLoginScript(peer, {});
+    QTemporaryDir root;
+    ASSERT_TRUE(CopyInstallation(root.path(), true, true));
+    // The password comes on standard input, never on the command line.
+    TClientRun run(root.path(),
+                   {QStringLiteral("-selftest"), QStringLiteral("-user"), QStringLiteral("li01"),
+                    QStringLiteral("-pwd"), QStringLiteral("-")},
+                   {{QStringLiteral("VT_DefaultServerHost"), QStringLiteral("127.0.0.1")},
+                    {QStringLiteral("VT_DefaultServerPort"), QString::number(peer.Port())}});
+    run.Write("secret");
+    ASSERT_TRUE(run.WaitFor(QStringLiteral("selftest: shown frmMain"), StartPatience))
+        << run.Output().toStdString();
+    const QStringList names = TestPeer::ReceivedNames(peer);
+    ASSERT_GE(names.size(), 2);
+    EXPECT_EQ(names.mid(0, 2), QStringList({QStringLiteral("Users.CreateSafeSession"),
+                                            QStringLiteral("Users.Login")}));
+    run.Write("quit");
+    EXPECT_EQ(run.Finish(StartPatience), 0) << run.Output().toStdString();
+    EXPECT_FALSE(run.Output().contains(QStringLiteral("secret")));
+    peer.Stop();
 }
 
 TEST(ClientProgram, AFailedStartCheckEndsWithOneAndItsText)
 {
-    QTemporaryDir root;
-    ASSERT_TRUE(CopyInstallation(root.path(), false));
-    const TRun run = RunClient(root.path());
-    EXPECT_EQ(run.ExitCode, 1) << run.Output.toStdString();
-    EXPECT_TRUE(run.Output.contains(QStringLiteral(u"皮肤文件初始化失败！")))
-        << run.Output.toStdString();
-    // The check failed before the engine could make anything.
-    EXPECT_FALSE(QFileInfo(root.filePath(QStringLiteral("Config"))).exists());
+    struct TRow {
+        bool Package;
+        bool Skins;
+        QString Text;
+    };
+    for (const TRow &row : {TRow{true, false, QStringLiteral(u"皮肤文件初始化失败！")},
+                            TRow{false, true, QStringLiteral(u"资源文件初始化失败！")}}) {
+        QTemporaryDir root;
+        ASSERT_TRUE(CopyInstallation(root.path(), row.Package, row.Skins));
+        TClientRun run(root.path(), {QStringLiteral("-selftest")});
+        EXPECT_EQ(run.Finish(StartPatience), 1) << run.Output().toStdString();
+        EXPECT_TRUE(run.Output().contains(row.Text)) << run.Output().toStdString();
+        EXPECT_FALSE(run.Output().contains(QStringLiteral("selftest: shown")));
+        // The check failed before the engine could make anything.
+        EXPECT_FALSE(QFileInfo(root.filePath(QStringLiteral("Config"))).exists());
+    }
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include "GroupHintFrm.h"
 #include "HintFrm.h"
 #include "Lib_Device.h"
+#include "LoginFrm.h"
 #include "MainDM.h"
+#include "MainFormStandIn.h"
 #include "MessageBoxHintFrm.h"
 #include "QueryExitAppFrm.h"
 #include "RemindMeWhenLoginFrm.h"
@@ -17,6 +19,7 @@
 #include "VTCore_Login.h"
 #include "VTCore_LoginStatusAutoChange.h"
 #include "VTCore_VelotalkClient.h"
+#include "VTUI_PopupMenu.h"
 #include "VTUI_Resource.h"
 #include "VTUI_SkinManager.h"
 #include "VTUI_UiServices.h"
@@ -25,7 +28,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QTimer>
+#include <QPointer>
 
 namespace
 {
@@ -75,13 +78,28 @@ TShellHooks DefaultShellHooks()
         // The module clears the global itself when it goes.
         auto module = std::make_shared<TdmMain>();
         SetDMMain(module.get());
+        LoginFormHooks().PopupSystemMenu = [](const QPoint &point) {
+            if (TdmMain *dm = GetDMMain())
+                if (TVTPopupMenu *menu = dm->Menu(QStringLiteral("ppmSystem")))
+                    menu->Popup(point);
+        };
         return module;
     };
-    hooks.OpenLoginForm = [] {
-        ShellPrompts().NotAvailable(QStringLiteral("OpenLoginForm"));
-        // As when the login window is closed while not logged in.
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+    // Until the main window exists, its stand-in takes the login window's
+    // success.
+    hooks.CreateMainForm = []() -> std::shared_ptr<void> {
+        auto form = std::make_shared<TfrmMainStandIn>();
+        LoginFormHooks().ShowMainForm = [window =
+                                             QPointer<QWidget>(form.get())](const QRect &bounds) {
+            if (!window)
+                return;
+            window->setGeometry(bounds);
+            window->show();
+        };
+        return form;
     };
+    hooks.OpenLoginForm = [] { OpenLoginForm(0, 0, 0, 0, true); };
+    hooks.CloseLoginForm = [] { CloseLoginForm(); };
     return hooks;
 }
 
@@ -112,6 +130,11 @@ int TAppRuntime::Start()
 {
     FSettings.Assign();
     FUpdater.LaunchIfPresent(ExecutableFolder, FSettings.UpdaterFileName);
+    // Every login click starts it again.
+    LoginFormHooks().LaunchUpdater = [updater = FUpdater, folder = ExecutableFolder,
+                                      file = FSettings.UpdaterFileName] {
+        updater.LaunchIfPresent(folder, file);
+    };
 
     // The checks run before anything of the engine exists; a failed one ends
     // the program with a failure code (not 0: whoever started it must see
@@ -157,6 +180,7 @@ void TAppRuntime::Finish()
     if (FFinished)
         return;
     FFinished = true;
+    LoginFormHooks().LaunchUpdater = nullptr;
     const auto step = [](const char *method, const std::function<void()> &body) {
         Guarded(TErrorSite{MainPackage, AppRuntimeUnit, method}, body);
     };

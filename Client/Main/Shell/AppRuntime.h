@@ -41,10 +41,8 @@ struct TShellHooks {
 };
 
 // The program's own hooks: the built-in device layer, the toolkit's resource
-// and skin managers, the engine (with the desktop's activity probe), and,
-// until the login window exists, an OpenLoginForm that shows the
-// not-available notice and ends the program as closing the login window
-// while not logged in does.
+// and skin managers, the engine (with the desktop's activity probe), the
+// main window's stand-in and the login window.
 TShellHooks DefaultShellHooks();
 
 class TAppRuntime

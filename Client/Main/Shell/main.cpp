@@ -1,14 +1,24 @@
 // The client program: the application object, the runtime's start, the
 // message loop and the runtime's end. The exit code is 0 after a normal end
-// and 1 when a start check failed.
+// and 1 when a start check failed. A password given on the command line is
+// taken out of the arguments before anything else sees them.
 #include "AppRuntime.h"
+#include "LoginCommandLine.h"
+#include "SelfTestReporter.h"
 #include "ShellApplication.h"
 #include "VTCore_Common.h"
 
+#include <memory>
+
 int main(int argc, char **argv)
 {
+    TakeCommandLinePassword(argc, argv);
     SelectQpaPlatform();
     TShellApplication app(argc, argv);
+    std::unique_ptr<TSelfTestReporter> selfTest;
+    QString unused;
+    if (GetCmdLineSwitch(QCoreApplication::arguments(), QLatin1String(SelfTestSwitch), unused))
+        selfTest = std::make_unique<TSelfTestReporter>();
     int code = 0;
     {
         TAppRuntime runtime(DefaultShellHooks(),

@@ -1,0 +1,952 @@
+#include "LoginFrm.h"
+
+#include "LoginCommandLine.h"
+#include "PopupForm_LocalUsersFrm.h"
+#include "VTBugReport.h"
+#include "VTCore_BindingEvents.h"
+#include "VTCore_Common.h"
+#include "VTCore_EventData.h"
+#include "VTCore_LocalUsers.h"
+#include "VTCore_LoginParams.h"
+#include "VTCore_OptionsXml.h"
+#include "VTCore_VelotalkClient.h"
+#include "VTException.h"
+#include "VTUI_Btns.h"
+#include "VTUI_CheckBoxes.h"
+#include "VTUI_ComboBox.h"
+#include "VTUI_IconList.h"
+#include "VTUI_PasswordEdit.h"
+#include "VTUI_PopupMenu.h"
+#include "VTUI_Prompts.h"
+#include "VTUI_Resource.h"
+#include "VTUI_SkinHelper.h"
+#include "VTUI_SkinManager.h"
+#include "VTUI_WebLink.h"
+#include "WindowRegistry.h"
+#include "uDialogWizard.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMutexLocker>
+#include <QPainter>
+#include <QScreen>
+#include <QTimerEvent>
+#include <array>
+
+namespace
+{
+
+TfrmLogin *gLoginForm = nullptr;
+bool gCommandLineRead = false;
+
+const QString Placeholder = QString::fromUtf16(LoginPasswordPlaceholder);
+
+const std::array<QString, 4> StageTexts = {
+    QStringLiteral(u"自动选择线路..."), QStringLiteral(u"连接到服务器..."),
+    QStringLiteral(u"加密远程会话..."), QStringLiteral(u"正在登录...")};
+
+const std::array<QString, 5> StatusIcons = {
+    QStringLiteral("LoginStatus\\ico\\Online.ico"), QStringLiteral("LoginStatus\\ico\\Leave.ico"),
+    QStringLiteral("LoginStatus\\ico\\Busy.ico"), QStringLiteral("LoginStatus\\ico\\Quiet.ico"),
+    QStringLiteral("LoginStatus\\ico\\Hide.ico")};
+const std::array<QString, 5> StatusCaptions = {QStringLiteral(u"我在线上"), QStringLiteral(u"离开"),
+                                               QStringLiteral(u"忙碌"), QStringLiteral(u"请勿打扰"),
+                                               QStringLiteral(u"隐身")};
+const std::array<QString, 5> StatusHints = {
+    QStringLiteral(u"登录状态: 在线"), QStringLiteral(u"登录状态: 离开"),
+    QStringLiteral(u"登录状态: 忙碌"), QStringLiteral(u"登录状态: 请勿打扰"),
+    QStringLiteral(u"登录状态: 隐身")};
+
+const QString ConfigRoot = QStringLiteral("ServerInfo");
+const std::array<QString, 4> ConfigNames = {
+    QStringLiteral("ShowRect_Left"), QStringLiteral("ShowRect_Top"),
+    QStringLiteral("ShowRect_Width"), QStringLiteral("ShowRect_Height")};
+
+constexpr TColor DefaultBkgColor = 15921378;
+constexpr TColor LinkColor = 12611840;
+constexpr TColor PromptColor = 16744448;
+
+TErrorSite Site(const char *method)
+{
+    return {LoginFrmPackage, LoginFrmUnit, method};
+}
+
+TVelotalkClient *Engine()
+{
+    return VelotalkClient();
+}
+
+QIcon ResourceIcon(const QString &name)
+{
+    QIcon icon;
+    ResourceManager().GetImageByName(name, icon);
+    return icon;
+}
+
+} // namespace
+
+// ---- Hooks and pure functions.
+
+TLoginFormHooks &LoginFormHooks()
+{
+    static TLoginFormHooks hooks;
+    return hooks;
+}
+
+void ResetLoginCommandLineRead()
+{
+    gCommandLineRead = false;
+}
+
+int LoginStatusIndex(int storedStatus)
+{
+    return storedStatus >= 1 && storedStatus <= 5 ? storedStatus - 1 : 0;
+}
+
+quint8 LoginStatusCode(int index)
+{
+    return quint8(index >= 0 && index <= 4 ? index + 1 : 1);
+}
+
+QString LoginStatusHint(int index)
+{
+    return index >= 0 && index <= 4 ? StatusHints[size_t(index)] : QString();
+}
+
+QRect DefaultLoginFormBounds(const QRect &screen, const QRect &workArea)
+{
+    return {screen.width() - 315, workArea.top() + 15, 300, workArea.height() < 620 ? 560 : 620};
+}
+
+QRect ClampLoginFormBounds(const QRect &saved, const QRect &workArea)
+{
+    QRect bounds = saved;
+    const int workRight = workArea.x() + workArea.width();
+    const int workBottom = workArea.y() + workArea.height();
+    if (workRight < bounds.left() + bounds.width() + 15)
+        bounds.moveLeft(workRight - bounds.width() - 15);
+    if (bounds.left() < workArea.left())
+        bounds.moveLeft(workArea.left());
+    if (bounds.top() + bounds.height() > workBottom)
+        bounds.moveTop(workBottom - bounds.height());
+    if (bounds.top() < workArea.top())
+        bounds.moveTop(workArea.top());
+    return bounds;
+}
+
+QString LoginFormConfigFile()
+{
+    return GetAppRoot() + QStringLiteral("Config/LoginForm.xml");
+}
+
+std::optional<QRect> ReadLoginFormConfig(const QString &file, const QRect &current)
+{
+    return Guarded(
+        Site("TfrmLogin.LoadConfig"),
+        [&]() -> std::optional<QRect> {
+            QDomDocument doc;
+            if (!OptionsXml::LoadDocument(file, doc))
+                return std::nullopt;
+            const std::array<int, 4> defaults = {current.left(), current.top(), current.width(),
+                                                 current.height()};
+            std::array<int, 4> values{};
+            for (size_t i = 0; i < ConfigNames.size(); ++i) {
+                const QDomElement element =
+                    OptionsXml::ChildElement(doc.documentElement(), ConfigNames[i]);
+                if (element.isNull())
+                    throw Exception(QStringLiteral("LoginForm.xml lacks ") + ConfigNames[i]);
+                values[i] = OptionsXml::ParseInt(element.text().trimmed()).value_or(defaults[i]);
+            }
+            return QRect(values[0], values[1], values[2], values[3]);
+        },
+        std::optional<QRect>());
+}
+
+void WriteLoginFormConfig(const QString &file, const QRect &bounds)
+{
+    QDomDocument doc = OptionsXml::NewDocument(ConfigRoot);
+    QDomElement root = doc.documentElement();
+    const std::array<int, 4> values = {bounds.left(), bounds.top(), bounds.width(),
+                                       bounds.height()};
+    for (size_t i = 0; i < ConfigNames.size(); ++i)
+        OptionsXml::AddTextElement(root, ConfigNames[i], OptionsXml::IntText(values[i]));
+    OptionsXml::SaveDocument(doc, file);
+}
+
+// ---- The window.
+
+TfrmLogin::TfrmLogin(QWidget *parent)
+    : TVTLoginForm(parent), imglstLoginStatus(std::make_unique<TVTImageList>())
+{
+    setObjectName(QStringLiteral("frmLogin"));
+    InitFormParams();
+    CreateControls();
+    FormCreate();
+}
+
+TfrmLogin::~TfrmLogin()
+{
+    Guarded(Site("TfrmLogin.FormDestroy"), [&] {
+        if (gLoginForm == this)
+            gLoginForm = nullptr;
+        UnInstallBindingEvents();
+        SaveConfig();
+        // The drop-down goes while this window is still whole.
+        if (QWidget *popup = FLocalUsersForm.data()) {
+            disconnect(popup, nullptr, this, nullptr);
+            delete popup;
+        }
+    });
+}
+
+void TfrmLogin::InitFormParams()
+{
+    TVTLoginForm::InitFormParams();
+}
+
+QSize TfrmLogin::ClientSize() const
+{
+    return {width() - Frame().ExtraWidth(), height() - Frame().ExtraHeight()};
+}
+
+void TfrmLogin::CreateControls()
+{
+    btnLogin = new TVTButton(this);
+    btnLogin->resize(90, 32);
+    btnLogin->SetStyleName(QStringLiteral("0"));
+    btnLogin->SetCaption(QStringLiteral(u"登  录"));
+    btnLogin->OnClick = [this](QObject *) { btnLoginClick(); };
+
+    cbLoginName = new TVTComboBox(this);
+    cbLoginName->resize(200, 26);
+    cbLoginName->SetStyleName(QStringLiteral("0"));
+    cbLoginName->SetInputHint(QStringLiteral(u"用户名"));
+    cbLoginName->OnDropDown = [this](QObject *) { cbLoginNameDropDown(); };
+    cbLoginName->OnChange = [this](QObject *) { cbLoginNameChange(); };
+
+    chkRememberPWD = new TVTCheckBox(this);
+    chkRememberPWD->SetCaption(QStringLiteral(u"记住密码"));
+    chkAutoLogin = new TVTCheckBox(this);
+    chkAutoLogin->SetCaption(QStringLiteral(u"自动登录"));
+    chkAutoLogin->OnClick = [this](QObject *) { chkAutoLoginClick(); };
+
+    btnLoginStatus = new TVTDropDownButton(this);
+    btnLoginStatus->SetStyleName(QStringLiteral("0"));
+    btnLoginStatus->setToolTip(QStringLiteral(u"登录状态"));
+    btnLoginStatus->OnClick = [this](QObject *) { btnLoginStatusClick(); };
+
+    lblLoginName = new TVTLabel(this);
+    lblLoginName->SetAutoSize(false);
+    lblLoginName->resize(41, 19);
+    lblLoginName->SetCaption(QStringLiteral(u"帐号："));
+    lblPassword = new TVTLabel(this);
+    lblPassword->SetAutoSize(false);
+    lblPassword->resize(41, 19);
+    lblPassword->SetCaption(QStringLiteral(u"密码："));
+
+    const auto makeLink = [this](const QString &caption, std::function<void()> click) {
+        auto *link = new TVTLinkLabel(this);
+        link->SetAutoSize(false);
+        link->resize(71, 20);
+        link->SetCaption(caption);
+        link->SetAutoOpen(false);
+        link->OnClick = [click = std::move(click)](QObject *) { click(); };
+        return link;
+    };
+    lblRegister = makeLink(QStringLiteral(u"注册帐号"), [this] { lblRegisterClick(); });
+    lblRegister->hide();
+    lblForgetPWD = makeLink(QStringLiteral(u"密码忘了"), [this] { lblForgetPWDClick(); });
+    lblForgetPWD->hide();
+    lblNetwork = makeLink(QStringLiteral(u"网络设置"), [this] { lblNetworkClick(); });
+
+    ppmLoginStatus = new TVTPopupMenu(this);
+    ppmLoginStatus->AdjustX = false;
+    ppmLoginStatus->AdjustY = false;
+    ppmLoginStatus->MinWidth = 100;
+    ppmLoginStatus->UseCustomColor = true;
+    for (int i = 0; i < int(StatusCaptions.size()); ++i) {
+        QAction *item = ppmLoginStatus->addAction(StatusCaptions[size_t(i)]);
+        connect(item, &QAction::triggered, this, [this, i] { ChangeLoginStatus(i); });
+        MenuItems.push_back(item);
+    }
+
+    edtPassword = new TVTPasswordEdit(this);
+    edtPassword->resize(200, 26);
+    edtPassword->setMaxLength(50);
+    edtPassword->SetPasswordChar(u'●');
+    edtPassword->OnChange = [this](QObject *) { edtPasswordChange(); };
+
+    // Return in either box logs in and goes no further.
+    cbLoginName->Edit()->installEventFilter(this);
+    edtPassword->installEventFilter(this);
+}
+
+void TfrmLogin::FormCreate()
+{
+    Guarded(Site("TfrmLogin.FormCreate"), [&] {
+        setWindowTitle(QGuiApplication::applicationDisplayName());
+        QFont formFont = font();
+        formFont.setPixelSize(12);
+        setFont(formFont);
+        setMinimumSize(300, 500);
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            setGeometry(DefaultLoginFormBounds(screen->geometry(), screen->availableGeometry()));
+        else
+            setGeometry(DefaultLoginFormBounds(QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 768)));
+        QFont editFont = cbLoginName->Edit()->font();
+        editFont.setPointSize(10);
+        cbLoginName->Edit()->setFont(editFont);
+        cbLoginName->Edit()->setMaxLength(20);
+        edtPassword->setFont(editFont);
+        edtPassword->setMaxLength(50);
+
+        Guarded(Site("TfrmLogin.FormCreate"), [&] {
+            for (size_t i = 0; i < StatusIcons.size(); ++i) {
+                const TBitmapPtr picture = ResourceManager().GetImageByName(StatusIcons[i]);
+                if (picture && !picture->isNull()) {
+                    imglstLoginStatus->AddImage(*picture);
+                    MenuItems[i]->setIcon(QIcon(QPixmap::fromImage(*picture)));
+                } else {
+                    // An empty entry keeps the indexes of the others.
+                    QImage none(16, 16, QImage::Format_ARGB32_Premultiplied);
+                    none.fill(Qt::transparent);
+                    imglstLoginStatus->AddImage(none);
+                }
+            }
+            ChangeLoginStatus(0);
+            const std::array<std::pair<TVTLinkLabel *, QString>, 3> links = {
+                std::pair{lblRegister, QStringLiteral("LoginForm\\Icons\\Register.ico")},
+                std::pair{lblForgetPWD, QStringLiteral("LoginForm\\Icons\\ForgetPWD.ico")},
+                std::pair{lblNetwork, QStringLiteral("LoginForm\\Icons\\Network.ico")}};
+            for (const auto &[link, icon] : links) {
+                link->SetIcon(ResourceIcon(icon));
+                FontSpec linkFont = link->Font();
+                linkFont.Color = clWindowText;
+                link->SetFont(linkFont);
+                link->SetLinkColor(LinkColor);
+                link->SetShowUnderLine(false);
+            }
+            LoadConfig();
+            LoadLocalUsers();
+            FTopBackground =
+                ResourceManager().GetImageByName(QStringLiteral("LoginForm\\TopBkg.bmp"));
+            qint32 color = 0;
+            ResourceManager().GetInt32ByName(QStringLiteral("LoginForm\\BkgColor"), color,
+                                             qint32(DefaultBkgColor));
+            SetColor(TColor(color));
+            FTopImage = ResourceManager().GetImageByName(QStringLiteral("LoginForm\\TopImg.png"));
+            ResourceManager().GetInt32ByName(QStringLiteral("LoginForm\\TopImg_Y"), FTopImageY, 0);
+            FLoadingImage.LoadFromFile(GetAppRoot() + QStringLiteral("Images/Loading/loading.gif"));
+        });
+        FStageText = StageTexts[0];
+        InstallBindingEvents();
+    });
+}
+
+void TfrmLogin::LoadResources()
+{
+    TVTLoginForm::LoadResources();
+    Guarded(TErrorSite{LoginFrmPackage, LoginFrmUnit, "TfrmLogin.LoadResources"}, [&] {
+        TResourceManager &resources = ResourceManager();
+        FTitleBlackImage =
+            resources.GetImageByName(QStringLiteral("MainForm\\Title\\Title_Black.png"));
+        FTitleWhiteImage =
+            resources.GetImageByName(QStringLiteral("MainForm\\Title\\Title_White.png"));
+        resources.GetInt32ByName(QStringLiteral("MainForm\\Title\\OffsetX"), FTitleOffsetX, 0);
+        resources.GetInt32ByName(QStringLiteral("MainForm\\Title\\OffsetY"), FTitleOffsetY, 0);
+    });
+}
+
+void TfrmLogin::LoadConfig()
+{
+    Guarded(Site("TfrmLogin.LoadConfig"), [&] {
+        const std::optional<QRect> saved = ReadLoginFormConfig(LoginFormConfigFile(), geometry());
+        if (!saved)
+            return;
+        QRect bounds = *saved;
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            bounds = ClampLoginFormBounds(bounds, screen->availableGeometry());
+        if (bounds != geometry())
+            setGeometry(bounds);
+    });
+}
+
+void TfrmLogin::SaveConfig()
+{
+    Guarded(Site("TfrmLogin.SaveConfig"),
+            [&] { WriteLoginFormConfig(LoginFormConfigFile(), geometry()); });
+}
+
+void TfrmLogin::LoadLocalUsers()
+{
+    Guarded(Site("TfrmLogin.LoadLocalUsers"), [&] {
+        TVelotalkClient *engine = Engine();
+        if (!engine)
+            return;
+        engine->LocalUserManager().LoadLocalUsers();
+        QStringList names;
+        for (const TLocalUserPtr &user : engine->LocalUserManager().LocalUsers())
+            names.append(user->LoginName);
+        cbLoginName->SetItems(names);
+    });
+}
+
+void TfrmLogin::showEvent(QShowEvent *event)
+{
+    TVTLoginForm::showEvent(event);
+    FirstAlignControls();
+}
+
+void TfrmLogin::FirstAlignControls()
+{
+    Guarded(Site("TfrmLogin.FirstAlignControls"), [&] {
+        if (FControlsAligned)
+            return;
+        FControlsAligned = true;
+        RealignControls();
+        PrepareFirstShow();
+    });
+}
+
+void TfrmLogin::RealignControls()
+{
+    Guarded(Site("TfrmLogin.RealignControls"), [&] {
+        const QPoint origin = Frame().ContentOrigin();
+        const QSize client = ClientSize();
+        const int cw = client.width();
+        const int ch = client.height();
+        const auto place = [&](QWidget *control, int left, int top) {
+            control->move(origin + QPoint(left, top));
+        };
+        const auto centred = [&](QWidget *control) { return (cw - control->width()) / 2; };
+        const int nameLeft = centred(cbLoginName);
+        const int passwordLeft = centred(edtPassword);
+        place(lblLoginName, nameLeft, 235);
+        place(cbLoginName, nameLeft, 255);
+        place(lblPassword, passwordLeft, 290);
+        place(edtPassword, passwordLeft, 310);
+        place(chkRememberPWD, passwordLeft, 345);
+        place(chkAutoLogin, passwordLeft, 370);
+        place(btnLoginStatus, passwordLeft + edtPassword->width() - btnLoginStatus->width(), 340);
+        place(btnLogin, centred(btnLogin), 420);
+        const bool showLinks = ch >= LinksMinClientHeight && !FLogining;
+        const std::array<std::pair<TVTLinkLabel *, int>, 3> links = {
+            std::pair{lblRegister, ch - 84}, std::pair{lblForgetPWD, ch - 62},
+            std::pair{lblNetwork, ch - 40}};
+        for (const auto &[link, top] : links) {
+            const bool shown = showLinks && (link == lblNetwork || ::ShowRegisterLinks);
+            if (shown) {
+                link->setGeometry(QRect(origin + QPoint(20, top), QSize(72, 20)));
+                link->show();
+            } else {
+                link->hide();
+            }
+        }
+    });
+}
+
+void TfrmLogin::PrepareFirstShow()
+{
+    Guarded(Site("TfrmLogin.PrepareFirstShow"), [&] {
+        TVelotalkClient *engine = Engine();
+        if (!gCommandLineRead) {
+            gCommandLineRead = true;
+            const QStringList params = LoginFormHooks().Arguments ? LoginFormHooks().Arguments()
+                                                                  : QCoreApplication::arguments();
+            QString chat;
+            GetCmdLineSwitch(params, QStringLiteral("chat"), chat);
+            if (!chat.isEmpty() && engine &&
+                chat != QString::number(engine->CurrentUser().UserId) &&
+                chat != engine->CurrentUser().UserName) {
+                QStringList chats = engine->SessionState().DelayStartChatList();
+                chats.append(chat);
+                engine->SessionState().SetDelayStartChatList(chats);
+            }
+            QString user;
+            GetCmdLineSwitch(params, QStringLiteral("user"), user);
+            const QString password = CommandLinePassword();
+            if (!user.isEmpty() && !password.isEmpty()) {
+                cbLoginName->SetText(user);
+                WriteFalsePassword();
+                FStoredPassword = password;
+                chkRememberPWD->SetChecked(false);
+                chkAutoLogin->SetChecked(false);
+                // As launchers have always had it: the command line logs in
+                // as "away".
+                ChangeLoginStatus(1);
+                btnLoginClick();
+                return;
+            }
+        }
+        if (!engine)
+            return;
+        const QList<TLocalUserPtr> users = engine->LocalUserManager().LocalUsers();
+        if (users.isEmpty())
+            return;
+        const TLocalUserPtr first = users.first();
+        cbLoginName->SetText(first->LoginName);
+        if (first->RememberPWD) {
+            WriteFalsePassword();
+            FStoredPassword = first->Password;
+            chkRememberPWD->SetChecked(first->RememberPWD);
+            chkAutoLogin->SetChecked(first->AutoLogin);
+            ChangeLoginStatus(LoginStatusIndex(first->LoginStatus));
+        }
+        if (edtPassword->Text().isEmpty())
+            edtPassword->setFocus();
+        else
+            btnLogin->setFocus();
+        if (FAllowAutoLogin && first->AutoLogin && !first->LoginName.isEmpty() &&
+            !first->Password.isEmpty())
+            btnLoginClick();
+    });
+}
+
+void TfrmLogin::btnLoginClick()
+{
+    Guarded(Site("TfrmLogin.btnLoginClick"), [&] {
+        if (LoginFormHooks().LaunchUpdater)
+            LoginFormHooks().LaunchUpdater();
+        TVelotalkClient *engine = Engine();
+        if (FLogining) {
+            ChangeFormStatus(false);
+            if (engine)
+                engine->Logout();
+            return;
+        }
+        const QString name = cbLoginName->Text().trimmed();
+        QString password = edtPassword->Text().trimmed();
+        if (name.isEmpty()) {
+            Prompts().VTMessageBox(QStringLiteral(u"请输入帐号！"), PromptColor, mbOk, miWarning);
+            return;
+        }
+        if (password.isEmpty()) {
+            Prompts().VTMessageBox(QStringLiteral(u"请输入密码！"), PromptColor, mbOk, miWarning);
+            return;
+        }
+        // Only the untouched placeholder stands for the remembered password;
+        // whatever the user typed is sent as typed.
+        if (FPlaceholderShown)
+            password = FStoredPassword;
+        if (IDialogWizard *wizard = DialogWizard()) {
+            wizard->CloseAboutForm();
+            wizard->CloseNetworkForm();
+            wizard->CloseLoginErrorForm();
+        }
+        if (!engine)
+            return;
+        TLoginParams &params = engine->LoginParams();
+        params.LoginName = name;
+        params.Password = password;
+        params.LoginStatus = LoginStatusCode(FStatusIndex);
+        params.RememberPWD = chkRememberPWD->Checked();
+        params.AutoLogin = chkAutoLogin->Checked();
+        ChangeFormStatus(true);
+        engine->Login();
+    });
+}
+
+void TfrmLogin::SetInputsVisible(bool visible)
+{
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{lblLoginName, lblPassword, cbLoginName, edtPassword,
+                                          chkRememberPWD, chkAutoLogin, btnLoginStatus, lblNetwork})
+        control->setVisible(visible);
+    if (::ShowRegisterLinks) {
+        lblRegister->setVisible(visible);
+        lblForgetPWD->setVisible(visible);
+    }
+}
+
+void TfrmLogin::ChangeFormStatus(bool logining)
+{
+    Guarded(Site("TfrmLogin.ChangeFormStatus"), [&] {
+        FLogining = logining;
+        if (!logining)
+            FStageText = StageTexts[0];
+        RealignControls();
+        Repaint();
+        SetInputsVisible(!logining);
+        btnLogin->SetCaption(logining ? QStringLiteral(u"取消") : QStringLiteral(u"登录"));
+        UpdateAnimationTimer();
+        Repaint();
+    });
+}
+
+void TfrmLogin::UpdateAnimationTimer()
+{
+    FAnimationTimer.stop();
+    if (!FLogining || FLoadingImage.IsEmpty() || FLoadingImage.Format() != "gif")
+        return;
+    FFrameIndex = 0;
+    FAnimationCounter = 0;
+    FAnimationTimer.start(AnimationTimerMs, this);
+}
+
+void TfrmLogin::OnLoadingDrawTimer()
+{
+    Guarded(Site("TfrmLogin.OnLoadingDrawTimer"), [&] {
+        const int count = FLoadingImage.FrameCount();
+        if (count <= 0) {
+            FAnimationTimer.stop();
+            return;
+        }
+        FAnimationCounter += AnimationTimerMs;
+        // Each frame stays three times its delay in hundredths, counted in
+        // milliseconds of this timer (delays under ten count as ten).
+        const int hundredths = std::max(FLoadingImage.Delay(FFrameIndex) / 10, 10);
+        if (FAnimationCounter < 3 * hundredths)
+            return;
+        FAnimationCounter = 0;
+        FFrameIndex = (FFrameIndex + 1) % count;
+        Repaint();
+    });
+}
+
+void TfrmLogin::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == FAnimationTimer.timerId()) {
+        OnLoadingDrawTimer();
+        return;
+    }
+    TVTLoginForm::timerEvent(event);
+}
+
+void TfrmLogin::DrawCustomClient(QPainter &graphics, const QRect &client, const QRect &whole)
+{
+    TVTLoginForm::DrawCustomClient(graphics, client, whole);
+    Guarded(Site("TfrmLogin.DrawCustomClient"), [&] {
+        if (FTopBackground && !FTopBackground->isNull())
+            for (int x = client.left(); x < client.right() + 1; x += FTopBackground->width())
+                graphics.drawImage(QPoint(x, client.top()), *FTopBackground);
+        if (FTopImage && !FTopImage->isNull())
+            graphics.drawImage(QPoint(client.left() + (client.width() - FTopImage->width()) / 2,
+                                      client.top() + FTopImageY),
+                               *FTopImage);
+        if (!FLogining)
+            return;
+        const QPoint origin = Frame().ContentOrigin();
+        const int cw = ClientSize().width();
+        if (!FLoadingImage.IsEmpty()) {
+            const QImage &frame =
+                FLoadingImage.Frame(std::min(FFrameIndex, FLoadingImage.FrameCount() - 1));
+            graphics.drawImage(origin + QPoint((cw - frame.width()) / 2 + 4, 269), frame);
+        }
+        const QFont textFont = font();
+        const int textWidth = TSkinHelper::GetTextWidth(graphics, FStageText, textFont);
+        graphics.setFont(textFont);
+        graphics.setPen(Qt::black);
+        graphics.drawText(QRect(origin + QPoint((cw - textWidth) / 2, 300),
+                                QSize(textWidth + 2, QFontMetrics(textFont).height())),
+                          Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, FStageText);
+    });
+}
+
+void TfrmLogin::DrawCustomTitle(QPainter &graphics, const QRect &caption)
+{
+    Guarded(TErrorSite{LoginFrmTitlePackage, LoginFrmUnit, "TfrmLogin.DrawCustomTitle"}, [&] {
+        if (FTitleWhiteImage && !FTitleWhiteImage->isNull())
+            graphics.drawImage(
+                QPoint(caption.left() + FTitleOffsetX, caption.top() + FTitleOffsetY),
+                *FTitleWhiteImage);
+        else
+            TVTLoginForm::DrawCustomTitle(graphics, caption);
+    });
+}
+
+void TfrmLogin::ChangeLoginStatus(int index)
+{
+    Guarded(Site("TfrmLogin.ChangeLoginStatus"), [&] {
+        const int count = int(StatusHints.size());
+        const int status = (index & 0x7F) < count ? (index & 0x7F) : 0;
+        FStatusIndex = status;
+        const QImage picture = imglstLoginStatus->GetImage(status);
+        btnLoginStatus->SetIcon(picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture)));
+        btnLoginStatus->setToolTip(LoginStatusHint(status));
+    });
+}
+
+void TfrmLogin::btnLoginStatusClick()
+{
+    Guarded(Site("TfrmLogin.btnLoginStatusClick"), [&] {
+        if (btnLoginStatus->MouseInLeft()) {
+            const int count = std::max(imglstLoginStatus->Count(), 1);
+            ChangeLoginStatus((FStatusIndex + 1) % count);
+            return;
+        }
+        ppmLoginStatus->Popup(btnLoginStatus->mapToGlobal(QPoint(0, btnLoginStatus->height())));
+    });
+}
+
+void TfrmLogin::chkAutoLoginClick()
+{
+    Guarded(Site("TfrmLogin.chkAutoLoginClick"), [&] {
+        if (chkAutoLogin->Checked())
+            chkRememberPWD->SetChecked(true);
+    });
+}
+
+void TfrmLogin::edtPasswordChange()
+{
+    Guarded(Site("TfrmLogin.edtPasswordChange"), [&] {
+        if (FWritingPlaceholder)
+            return;
+        FPlaceholderShown = false;
+        FStoredPassword.clear();
+        chkRememberPWD->SetChecked(false);
+    });
+}
+
+void TfrmLogin::WriteFalsePassword()
+{
+    FWritingPlaceholder = true;
+    edtPassword->SetText(Placeholder);
+    FWritingPlaceholder = false;
+    FPlaceholderShown = true;
+}
+
+void TfrmLogin::cbLoginNameChange()
+{
+    Guarded(Site("TfrmLogin.cbLoginNameChange"), [&] {
+        edtPassword->SetText(QString());
+        edtPasswordChange();
+        HitTestLocalUser();
+    });
+}
+
+void TfrmLogin::HitTestLocalUser()
+{
+    Guarded(Site("TfrmLogin.HitTestLocalUser"), [&] {
+        TVelotalkClient *engine = Engine();
+        if (!engine)
+            return;
+        const QString text = cbLoginName->Text().trimmed();
+        for (const TLocalUserPtr &user : engine->LocalUserManager().LocalUsers()) {
+            if (QString::number(user->UserId) != text && user->UserName != text)
+                continue;
+            if (user->RememberPWD) {
+                WriteFalsePassword();
+                FStoredPassword = user->Password;
+                chkRememberPWD->SetChecked(user->RememberPWD);
+                chkAutoLogin->SetChecked(user->AutoLogin);
+                ChangeLoginStatus(LoginStatusIndex(user->LoginStatus));
+            }
+            return;
+        }
+    });
+}
+
+void TfrmLogin::cbLoginNameDropDown()
+{
+    Guarded(Site("TfrmLogin.cbLoginNameDropDown"), [&] {
+        if (TfrmPopupForm_LocalUsers *old = LocalUsersForm()) {
+            FLocalUsersForm = nullptr;
+            old->ClosePopup();
+        }
+        auto *form = new TfrmPopupForm_LocalUsers(this);
+        FLocalUsersForm = form;
+        cbLoginName->SetOuterPopupList(form);
+        form->OnSelectLocalUser = [this](QObject *) { OnLocalUsersPopupFormChange(); };
+        // A forgotten account leaves the box's list too.
+        form->OnDeleteLocalUser = [this](QObject *) {
+            if (TVelotalkClient *engine = Engine()) {
+                QStringList names;
+                for (const TLocalUserPtr &user : engine->LocalUserManager().LocalUsers())
+                    names.append(user->LoginName);
+                cbLoginName->SetItems(names);
+            }
+        };
+        connect(form, &QObject::destroyed, this,
+                [this](QObject *gone) { OnLocalUsersPopupFormDestroy(gone); });
+        form->resize(cbLoginName->width(), form->height());
+        form->move(cbLoginName->mapToGlobal(QPoint(0, cbLoginName->height())));
+        form->LoadData();
+        form->show();
+    });
+}
+
+void TfrmLogin::OnLocalUsersPopupFormChange()
+{
+    Guarded(Site("TfrmLogin.OnLocalUsersPopupFormChange"), [&] {
+        TVelotalkClient *engine = Engine();
+        if (!engine || !LocalUsersForm())
+            return;
+        if (const TLocalUserPtr user =
+                engine->LocalUserManager().FindLocalUser(LocalUsersForm()->SelectedUserId()))
+            cbLoginName->SetText(user->UserName);
+    });
+}
+
+void TfrmLogin::OnLocalUsersPopupFormDestroy(QObject *gone)
+{
+    // Only the popup in use lets go of the box; an older one going later
+    // changes nothing.
+    if (FLocalUsersForm != gone)
+        return;
+    FLocalUsersForm = nullptr;
+    cbLoginName->SetOuterPopupList(nullptr);
+}
+
+void TfrmLogin::lblRegisterClick()
+{
+    Guarded(Site("TfrmLogin.lblRegisterClick"), [&] {
+        if (::OpenRegisterURLs)
+            OpenWebLink(::RegisterURL);
+        else if (IDialogWizard *wizard = DialogWizard())
+            wizard->OpenRegisterForm();
+    });
+}
+
+void TfrmLogin::lblForgetPWDClick()
+{
+    Guarded(Site("TfrmLogin.lblForgetPWDClick"), [&] {
+        if (::OpenRegisterURLs)
+            OpenWebLink(::ForgetPasswordURL);
+        else if (IDialogWizard *wizard = DialogWizard())
+            wizard->OpenForgetPWDForm();
+    });
+}
+
+void TfrmLogin::lblNetworkClick()
+{
+    Guarded(Site("TfrmLogin.lblNetworkClick"), [&] {
+        if (IDialogWizard *wizard = DialogWizard())
+            wizard->OpenNetworkForm();
+    });
+}
+
+void TfrmLogin::ClickHelpBtn()
+{
+    Guarded(Site("TfrmLogin.ClickHelpBtn"), [&] {
+        if (!LoginFormHooks().PopupSystemMenu)
+            return;
+        const TRect buttons = GetSysBtnsRect();
+        LoginFormHooks().PopupSystemMenu(mapToGlobal(QPoint(buttons.Left, buttons.Bottom)));
+    });
+}
+
+void TfrmLogin::resizeEvent(QResizeEvent *event)
+{
+    TVTLoginForm::resizeEvent(event);
+    if (FControlsAligned)
+        RealignControls();
+}
+
+bool TfrmLogin::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            btnLoginClick();
+            return true;
+        }
+    }
+    return TVTLoginForm::eventFilter(watched, event);
+}
+
+void TfrmLogin::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        btnLoginClick();
+        return;
+    }
+    TVTLoginForm::keyPressEvent(event);
+}
+
+void TfrmLogin::closeEvent(QCloseEvent *event)
+{
+    Guarded(Site("TfrmLogin.FormClose"), [&] {
+        TVelotalkClient *engine = Engine();
+        if (engine && engine->Logined()) {
+            event->accept();
+            deleteLater();
+            return;
+        }
+        event->ignore();
+        if (IDialogWizard *wizard = DialogWizard())
+            wizard->CloseNetworkForm();
+        if (LoginFormHooks().Terminate)
+            LoginFormHooks().Terminate();
+        else
+            QCoreApplication::quit();
+    });
+}
+
+void TfrmLogin::InstallBindingEvents()
+{
+    const auto subscribe = [this](const char *topic, const char *method,
+                                  std::function<void(TBindingEvent *)> handler) {
+        FBindingEvents.push_back(std::make_unique<TBindingEvent>(
+            QLatin1String(topic),
+            [method, handler = std::move(handler)](TBindingEvent *sender) {
+                Guarded(Site(method), [&] { handler(sender); });
+            },
+            true));
+    };
+    subscribe("Client:OnLoging", "TfrmLogin.OnClient_LogingExecute", [this](TBindingEvent *sender) {
+        const int stage = EventDataToInt(sender->Data);
+        if (stage >= 0 && stage < int(StageTexts.size()))
+            FStageText = StageTexts[size_t(stage)];
+        Repaint();
+    });
+    subscribe("Client:OnConnectError", "TfrmLogin.OnClient_ConnectErrorExecute",
+              [this](TBindingEvent *) { ChangeFormStatus(false); });
+    subscribe("Client:OnLoginTimeOut", "TfrmLogin.OnClient_LoginTimeOutExecute",
+              [this](TBindingEvent *) { ChangeFormStatus(false); });
+    subscribe("Client:OnLoginError", "TfrmLogin.OnClient_LoginErrorExecute",
+              [this](TBindingEvent *) { ChangeFormStatus(false); });
+    subscribe("Client:OnLoginSuccess", "TfrmLogin.OnClient_LoginSuccessExecute",
+              [this](TBindingEvent *) {
+                  if (LoginFormHooks().ShowMainForm)
+                      LoginFormHooks().ShowMainForm(geometry());
+              });
+    subscribe("Client:OnRegisterResult", "TfrmLogin.OnClient_RegisterResultExecute",
+              [this](TBindingEvent *sender) {
+                  if (EventDataToInt(sender->Data) != 0)
+                      return;
+                  cbLoginName->SetText(QString::number(sender->Value));
+                  edtPassword->SetText(QString());
+              });
+}
+
+void TfrmLogin::UnInstallBindingEvents()
+{
+    FBindingEvents.clear();
+}
+
+// ---- The one login window.
+
+void OpenLoginForm(int left, int top, int width, int height, bool allowAutoLogin)
+{
+    Guarded(Site("OpenLoginForm"), [&] {
+        QMutexLocker locker(&FormListLock());
+        if (!gLoginForm)
+            gLoginForm = new TfrmLogin();
+        gLoginForm->SetAllowAutoLogin(allowAutoLogin);
+        if (left > 0 && top > 0 && width > 0 && height > 0)
+            gLoginForm->setGeometry(left, top, width, height);
+        if (gLoginForm->isMinimized())
+            gLoginForm->showNormal();
+        BringWindowForward(gLoginForm);
+    });
+}
+
+void CloseLoginForm()
+{
+    Guarded(Site("CloseLoginForm"), [&] {
+        QMutexLocker locker(&FormListLock());
+        if (TfrmLogin *form = std::exchange(gLoginForm, nullptr)) {
+            form->hide();
+            delete form;
+        }
+    });
+}
+
+TfrmLogin *LoginForm()
+{
+    return gLoginForm;
+}
