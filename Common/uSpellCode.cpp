@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <mutex>
+#include <string_view>
 
 namespace
 {
@@ -19,14 +22,6 @@ bool IsAsciiAlnum(unsigned c)
 char16_t UpperAscii(char16_t c)
 {
     return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
-}
-
-QString UpperAscii(const QString &text)
-{
-    QString out = text;
-    for (QChar &c : out)
-        c = QChar(UpperAscii(c.unicode()));
-    return out;
 }
 
 // Texts of the lead byte 0xA2, by trail byte: Roman and numbered forms.
@@ -60,45 +55,46 @@ const char *GreekText(unsigned trail)
     return "";
 }
 
-void AppendLatin1(QString &out, const char *text)
+void AppendLatin1(std::u16string &out, const char *text)
 {
     for (; *text; ++text)
-        out.append(QChar(char16_t(static_cast<unsigned char>(*text))));
+        out.push_back(char16_t(static_cast<unsigned char>(*text)));
 }
 
 // Upper-cased syllable texts, built once from the generated table.
-const std::vector<QString> &UpperSyllables()
+const std::vector<std::u16string> &UpperSyllables()
 {
-    static const std::vector<QString> upper = [] {
-        std::vector<QString> list;
+    static const std::vector<std::u16string> upper = [] {
+        std::vector<std::u16string> list;
         list.reserve(size_t(SpellCodeTable::SyllableCount));
         for (int i = 0; i < SpellCodeTable::SyllableCount; ++i)
-            list.push_back(QString::fromLatin1(SpellCodeTable::Syllables[i]).toUpper());
+            list.push_back(
+                QString::fromLatin1(SpellCodeTable::Syllables[i]).toUpper().toStdU16String());
         return list;
     }();
     return upper;
 }
 
-void AppendUnknown(QString &out, int flags)
+void AppendUnknown(std::u16string &out, int flags)
 {
     if (flags & SpellUnknownMark)
-        out.append(u'?');
+        out.push_back(u'?');
 }
 
 // Appends the spell code of the character starting at data[i] and gives the
 // number of bytes it takes (1 or 2).
 qsizetype AppendCharacter(const unsigned char *data, qsizetype size, qsizetype i, int flags,
-                          QString &out)
+                          std::u16string &out)
 {
     const unsigned b0 = data[i];
     const unsigned b1 = i + 1 < size ? data[i + 1] : 0;
     if (b0 <= 0x80 || b1 < 0x40) {
         if (b0 < 0x80) {
             if ((flags & SpellKeepOthers) || IsAsciiAlnum(b0))
-                out.append(QChar(UpperAscii(char16_t(b0))));
+                out.push_back(UpperAscii(char16_t(b0)));
         } else if (flags & SpellKeepOthers) {
             const char byte = char(b0);
-            out.append(CodePage::FromAnsi(&byte, 1));
+            out += CodePage::FromAnsi(&byte, 1).toStdU16String();
         }
         return 1;
     }
@@ -113,7 +109,7 @@ qsizetype AppendCharacter(const unsigned char *data, qsizetype size, qsizetype i
         // Full-width ASCII; a small letter stays small.
         const unsigned c = (b1 - 0x80) & 0xFF;
         if ((flags & SpellKeepOthers) || IsAsciiAlnum(c))
-            out.append(QChar(char16_t(c)));
+            out.push_back(char16_t(c));
         break;
     }
     case 0xA6:
@@ -128,33 +124,128 @@ qsizetype AppendCharacter(const unsigned char *data, qsizetype size, qsizetype i
         if (number == 0 || int(number) >= SpellCodeTable::SyllableCount)
             AppendUnknown(out, flags);
         else if (flags & SpellWholeSyllables)
-            out.append(UpperSyllables()[number]);
+            out += UpperSyllables()[number];
         else
-            out.append(UpperSyllables()[number].front());
+            out.push_back(UpperSyllables()[number].front());
         break;
     }
     }
     return 2;
 }
 
-bool IsAscii(const QString &text)
+// Whether key occurs in text, the text's ASCII letters upper-cased (key's
+// already are); sets ascii when the text is all ASCII.
+bool ContainsUpper(QStringView text, std::u16string_view key, bool &ascii)
 {
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    ascii = true;
+    const qsizetype n = text.size(), m = qsizetype(key.size());
+    bool found = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80)
+            ascii = false;
+        if (found || i + m > n || UpperAscii(c) != key[0])
+            continue;
+        qsizetype j = 1;
+        while (j < m && UpperAscii(text[i + j].unicode()) == key[size_t(j)])
+            ++j;
+        found = j == m;
+    }
+    return found;
 }
+
+// The reusable buffers of one thread's matching: a search allocates nothing
+// once they have grown.
+struct TMatchBuffers {
+    QByteArray Ansi;
+    std::u16string Initials, Blanked, Whole;
+};
+
+TMatchBuffers &ThreadBuffers()
+{
+    thread_local TMatchBuffers buffers;
+    return buffers;
+}
+
+std::mutex gAnsiMapLock;
+std::shared_ptr<TSpellCodeMatcher::TAnsiMap> gAnsiMap;
 
 } // namespace
 
+// The bytes the code page gives each character of the Basic Multilingual
+// Plane, asked of the codec one block of 256 characters at a time, when a
+// text first holds one. A value below 0x100 is one byte, above two (lead in
+// the high byte); 0 marks a character the map cannot give (more than two
+// bytes), whose text goes through the codec whole.
+struct TSpellCodeMatcher::TAnsiMap {
+    using TBlock = std::array<quint16, 256>;
+
+    explicit TAnsiMap(QByteArray codePage) : CodePage(std::move(codePage)) {}
+    ~TAnsiMap()
+    {
+        for (auto &block : Blocks)
+            delete block.load();
+    }
+
+    const TBlock &Block(char16_t c)
+    {
+        const TBlock *block = Blocks[c >> 8].load(std::memory_order_acquire);
+        if (block)
+            return *block;
+        std::lock_guard lock(BuildLock);
+        if ((block = Blocks[c >> 8].load(std::memory_order_relaxed)))
+            return *block;
+        auto *built = new TBlock{};
+        for (int low = 0; low < 256; ++low) {
+            const QChar ch(char16_t((c & 0xFF00) | low));
+            if (ch.isSurrogate())
+                continue;
+            const QByteArray bytes = CodePage::ToAnsi(QString(ch));
+            if (bytes.size() == 1)
+                (*built)[size_t(low)] = quint8(bytes[0]);
+            else if (bytes.size() == 2)
+                (*built)[size_t(low)] = quint16(quint8(bytes[0]) << 8 | quint8(bytes[1]));
+        }
+        Blocks[c >> 8].store(built, std::memory_order_release);
+        return *built;
+    }
+
+    // The text's bytes; false when a character needs the codec itself.
+    bool ToAnsi(QStringView text, QByteArray &out)
+    {
+        out.resize(0);
+        for (const QChar ch : text) {
+            const char16_t c = ch.unicode();
+            if (c < 0x80) {
+                out.append(char(c));
+                continue;
+            }
+            const quint16 v = Block(c)[c & 0xFF];
+            if (v == 0)
+                return false;
+            if (v >= 0x100)
+                out.append(char(v >> 8));
+            out.append(char(v & 0xFF));
+        }
+        return true;
+    }
+
+    const QByteArray CodePage;
+    std::array<std::atomic<const TBlock *>, 256> Blocks{};
+    std::mutex BuildLock;
+};
+
 QString GetSpellCode(const QByteArray &ansiText, int flags, int maxLength)
 {
-    QString out;
+    std::u16string out;
     if (flags < 0)
-        return out;
+        return {};
     const auto *data = reinterpret_cast<const unsigned char *>(ansiText.constData());
     const qsizetype size = ansiText.size();
     for (qsizetype i = 0; i < size;)
         i += AppendCharacter(data, size, i, flags, out);
-    out.truncate(std::max(0, maxLength));
-    return out;
+    out.resize(std::min(out.size(), size_t(std::max(0, maxLength))));
+    return QString::fromStdU16String(out);
 }
 
 QString GetSpellCode(const QString &text, int flags, int maxLength)
@@ -163,8 +254,16 @@ QString GetSpellCode(const QString &text, int flags, int maxLength)
 }
 
 TSpellCodeMatcher::TSpellCodeMatcher(const QString &keyword)
-    : FKey(UpperAscii(keyword)), FBlankKey(u' ' + FKey), FKeyHasBlank(FKey.contains(u' '))
 {
+    for (const QChar c : keyword)
+        FKey.push_back(UpperAscii(c.unicode()));
+    FBlankKey = u' ' + FKey;
+    FKeyHasBlank = FKey.find(u' ') != std::u16string::npos;
+    const QByteArray codePage = CodePage::AnsiCodePageName();
+    std::lock_guard lock(gAnsiMapLock);
+    if (!gAnsiMap || gAnsiMap->CodePage != codePage)
+        gAnsiMap = std::make_shared<TAnsiMap>(codePage);
+    FAnsiMap = gAnsiMap;
 }
 
 // The steps, in order: the keyword within the text; within its initials;
@@ -176,38 +275,42 @@ TSpellCodeMatcher::TSpellCodeMatcher(const QString &keyword)
 // step searches the whole spelling once instead of every run.
 bool TSpellCodeMatcher::Matches(const QString &text) const
 {
-    if (FKey.isEmpty())
+    if (FKey.empty())
         return false;
-    const QString upper = UpperAscii(text);
-    if (upper.contains(FKey))
+    bool ascii = true;
+    if (ContainsUpper(text, FKey, ascii))
         return true;
-    if (IsAscii(upper)) {
-        // Every step's spelling is the text itself, apart from the blanks of
-        // the per-character step.
-        if (!FKeyHasBlank)
-            return false;
-    }
+    // For ASCII every step's spelling is the text itself, apart from the
+    // blanks of the per-character step.
+    if (ascii && !FKeyHasBlank)
+        return false;
 
-    const QByteArray ansi = CodePage::ToAnsi(upper);
-    const auto *data = reinterpret_cast<const unsigned char *>(ansi.constData());
-    const qsizetype size = ansi.size();
-    QString initials, blanked, whole;
-    initials.reserve(size);
-    blanked.reserve(size * 4);
-    whole.reserve(size * 3);
-    for (qsizetype i = 0; i < size;) {
-        AppendCharacter(data, size, i, SpellKeepOthers, initials);
-        blanked.append(u' ');
-        const qsizetype start = blanked.size();
-        i += AppendCharacter(data, size, i, SpellWholeSyllables | SpellKeepOthers, blanked);
-        whole.append(QStringView(blanked).mid(start));
+    TMatchBuffers &b = ThreadBuffers();
+    if (!FAnsiMap->ToAnsi(text, b.Ansi)) {
+        QString upper = text;
+        for (QChar &c : upper)
+            c = QChar(UpperAscii(c.unicode()));
+        b.Ansi = CodePage::ToAnsi(upper);
     }
-    initials.truncate(MatchMaxLength);
-    if (initials.contains(FKey) || blanked.contains(FBlankKey))
+    const auto *data = reinterpret_cast<const unsigned char *>(b.Ansi.constData());
+    const qsizetype size = b.Ansi.size();
+    b.Initials.clear();
+    b.Blanked.clear();
+    b.Whole.clear();
+    for (qsizetype i = 0; i < size;) {
+        AppendCharacter(data, size, i, SpellKeepOthers, b.Initials);
+        b.Blanked.push_back(u' ');
+        const size_t start = b.Blanked.size();
+        i += AppendCharacter(data, size, i, SpellWholeSyllables | SpellKeepOthers, b.Blanked);
+        b.Whole.append(b.Blanked, start);
+    }
+    if (std::u16string_view(b.Initials).substr(0, MatchMaxLength).find(FKey) !=
+            std::u16string_view::npos ||
+        b.Blanked.find(FBlankKey) != std::u16string::npos)
         return true;
-    if (upper.size() <= 1)
+    if (text.size() <= 1)
         return false;
-    return whole.contains(FKey);
+    return b.Whole.find(FKey) != std::u16string::npos;
 }
 
 bool MatchSpellCode(const QString &keyword, const QString &text)

@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
+#include <string>
 
 // GetSpellCode flags.
 enum : int {
@@ -32,8 +34,12 @@ public:
     explicit TSpellCodeMatcher(const QString &keyword);
     bool Matches(const QString &text) const;
 
+    struct TAnsiMap;
+
 private:
-    QString FKey;      // ASCII letters upper-cased
-    QString FBlankKey; // " " + FKey
+    std::u16string FKey;      // ASCII letters upper-cased
+    std::u16string FBlankKey; // " " + FKey
     bool FKeyHasBlank;
+    // The code page's bytes of each character, as the codec gives them.
+    std::shared_ptr<TAnsiMap> FAnsiMap;
 };

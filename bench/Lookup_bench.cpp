@@ -72,9 +72,9 @@ TOrganisation &Organisation()
 const char *const Keywords[] = {
     "zw",          // initials, many
     "zhang",       // full pinyin, many
-    "wangwei4999", // full pinyin and digits, one or two
-    "ww4999",      // initials and digits
-    "王伟4999",    // Chinese characters and digits
+    "wangwei999",  // full pinyin and digits, about one
+    "ww999",       // initials and digits
+    "王伟999",     // Chinese characters and digits
     "13800049999", // digits of one mobile number
     "xyzzy",       // nothing
 };
