@@ -3,7 +3,8 @@
 // Renders the shell's own windows with the package and skins of an
 // installation root (the build's AppRoot) to PNG pictures in <folder>
 // (build/gallery/shell by default): the exit question in every theme, the
-// about box, the not-available notice and the start-failure box. Offscreen.
+// about box, the not-available notice, the start-failure box and the lookup
+// popup. Offscreen.
 
 #include "AboutFrm.h"
 #include "QueryExitAppFrm.h"
@@ -13,6 +14,7 @@
 #include "VTUI_Prompts.h"
 #include "VTUI_Resource.h"
 #include "VTUI_SkinManager.h"
+#include "gallery_lookup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -103,5 +105,7 @@ int main(int argc, char **argv)
     }
     failures += !Save(*CreateStartFailureBox(QStringLiteral(u"皮肤文件初始化失败！")),
                       file(QStringLiteral("start-failure")));
+    failures += RenderLookupScenes(
+        [&](QWidget &widget, const QString &name) { return Save(widget, file(name)); });
     return failures ? 1 : 0;
 }
