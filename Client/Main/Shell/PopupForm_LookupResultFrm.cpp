@@ -107,6 +107,14 @@ TfrmPopupForm_LookupResult::TfrmPopupForm_LookupResult(QWidget *owner,
             Guarded(Site("TfrmPopupForm_LookupResult.zvItemsDrawZone"),
                     [&] { zvItemsDrawZone(graphics, zone, rect); });
         };
+        // The selected row's animated face goes on while it shows.
+        events.OnPaintTimer = [this](TZoneSender, TZone *zone, const TRect &, bool &handle,
+                                     bool &redraw) {
+            Guarded(Site("TfrmPopupForm_LookupResult.zvItemsDrawZone"), [&] {
+                if (zone && zone->Selected() && ShowsAnimatedFace(zone))
+                    handle = redraw = true;
+            });
+        };
         events.OnClickZone = [this](TZoneSender, TZone *zone, const TRect &, int) {
             zvItemsClickZone(zone);
         };
@@ -187,6 +195,28 @@ const TLookupItem *TfrmPopupForm_LookupResult::ItemOf(const TZone *zone) const
     if (zone->Data.Id < 0 || zone->Data.Id >= qint64(list.size()))
         return nullptr;
     return &list[size_t(zone->Data.Id)];
+}
+
+bool TfrmPopupForm_LookupResult::ShowsAnimatedFace(const TZone *zone) const
+{
+    const TLookupItem *item = ItemOf(zone);
+    if (!item ||
+        (item->Kind != TLookupItemType::DepartUser && item->Kind != TLookupItemType::Contact))
+        return false;
+    const std::shared_ptr<TOtherUser> user = item->User.lock();
+    bool animated = false;
+    auto read = [&] {
+        std::lock_guard faceLock(FaceImageLock());
+        animated = !OfflineOrHidden(*user) && FaceImageBuilt(*user) && user->Face &&
+                   user->Face->FaceAnimated;
+    };
+    if (!user)
+        return false;
+    if (item->Kind == TLookupItemType::DepartUser)
+        UnderLock(FSources.Departments, read);
+    else
+        UnderLock(FSources.Contacts, read);
+    return animated;
 }
 
 QString TfrmPopupForm_LookupResult::HintText() const

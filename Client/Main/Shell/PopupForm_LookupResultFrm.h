@@ -63,6 +63,7 @@ protected:
 
 private:
     void zvItemsDrawZone(QPainter &graphics, TZone *zone, const QRect &rect);
+    bool ShowsAnimatedFace(const TZone *zone) const;
     void DrawRowBackground(QPainter &graphics, const TZone &zone, const QRect &rect);
     // Draws the face and gives the row's text and grey detail.
     void DrawUserRow(QPainter &graphics, const TZone &zone, const TLookupItem &item,
