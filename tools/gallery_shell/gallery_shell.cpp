@@ -5,9 +5,10 @@
 // (build/gallery/shell by default): the exit question in every theme, the
 // about box, the not-available notice, the start-failure box, the corner
 // notice, the online reminder, the group and room toasts, the message box's
-// summary, the data module's menus, and the login window in its modes (idle
+// summary, the data module's menus, the login window in its modes (idle
 // with a remembered account, logging in, the prompt of a missing password)
-// with its saved-account drop-down (three accounts, none). Offscreen.
+// with its saved-account drop-down (three accounts, none) and the lookup
+// popup. Offscreen.
 
 #include "AboutFrm.h"
 #include "GroupHintFrm.h"
@@ -37,6 +38,7 @@
 #include "VTUI_SkinManager.h"
 #include "VTUI_Zone.h"
 #include "VTUI_ZoneView.h"
+#include "gallery_lookup.h"
 #include "gallery_menus.h"
 
 #include <QApplication>
@@ -278,5 +280,7 @@ int main(int argc, char **argv)
     failures += SaveNotices(file);
     failures += RenderDataModuleMenus(out);
     failures += LoginScenes(root, file);
+    failures += RenderLookupScenes(
+        [&](QWidget &widget, const QString &name) { return Save(widget, file(name)); });
     return failures ? 1 : 0;
 }

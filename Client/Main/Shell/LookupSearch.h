@@ -1,0 +1,80 @@
+#pragma once
+// The search behind the type-ahead lookup popup: walks the managers' lists
+// (each under its own lock) with the pinyin matcher and gives what matched,
+// by category, each category cut at MaxLookupItems. Results keep the kind,
+// the id and a weak reference, never a record a push may free.
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class TAddressListManager;
+class TContactManager;
+class TDepartmentManager;
+class TGroup;
+class TGroupManager;
+class TOtherUser;
+class TRoom;
+class TRoomManager;
+class TSMSExMobileManager;
+class TAddrLstNode_Item;
+
+inline constexpr const char *LookupResultUnit = "PopupForm_LookupResultFrm";
+
+enum class TLookupItemType : int {
+    DepartUser = 1,
+    Contact = 2,
+    Group = 3,
+    Room = 4,
+    AddrLstItem = 5,
+    Other = 6,
+};
+
+// One found item. Id is the user, group, room or card id, or the extra
+// number's sid; Mobile is the number of kinds 5 and 6.
+struct TLookupItem {
+    TLookupItemType Kind = TLookupItemType::DepartUser;
+    qint64 Id = 0;
+    QString Mobile;
+    std::weak_ptr<TOtherUser> User;
+    std::weak_ptr<TGroup> Group;
+    std::weak_ptr<TRoom> Room;
+    std::weak_ptr<TAddrLstNode_Item> Card;
+};
+
+// The managers searched; a missing one is a category with nothing found.
+struct TLookupSources {
+    TDepartmentManager *Departments = nullptr;
+    TContactManager *Contacts = nullptr;
+    TGroupManager *Groups = nullptr;
+    TRoomManager *Rooms = nullptr;
+    TAddressListManager *AddressList = nullptr;
+    TSMSExMobileManager *ExMobiles = nullptr;
+};
+
+struct TLookupOptions {
+    bool IncludeAddressList = false;
+    bool IncludeOthers = false;
+    bool IncludeGroups = true;
+    bool IncludeRooms = true;
+};
+
+struct TLookupResults {
+    std::vector<TLookupItem> DepartUsers, Contacts, Groups, Rooms, AddrLstItems, Others;
+
+    bool Empty() const;
+    // The list of a kind.
+    const std::vector<TLookupItem> &OfKind(TLookupItemType kind) const;
+};
+
+inline constexpr int MaxLookupItems = 21;
+inline constexpr int LookupHeadHeight = 22;
+inline constexpr int LookupRowHeight = 30;
+inline constexpr int LookupMaxHeight = 300;
+
+// Nothing for an empty keyword.
+TLookupResults RunLookup(const TLookupSources &sources, const TLookupOptions &options,
+                         const QString &keyword);
+// The height the results take, each category adding its head and rows and
+// the total cut to LookupMaxHeight after each step; 0 when nothing was found.
+int LookupResultsHeight(const TLookupResults &results);

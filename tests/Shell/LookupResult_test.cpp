@@ -1,0 +1,283 @@
+// The lookup popup: what it finds in which order under which heads, its
+// height, the texts over an empty list, a pick opening the conversation
+// through the facade, and a contact removed while the popup is open.
+#include "../Core/Managers/RecordingSession.h"
+#include "LookupSearch.h"
+#include "PeerRoster.h"
+#include "PopupForm_LookupResultFrm.h"
+#include "TestWait.h"
+#include "VTCore_AddressList.h"
+#include "VTCore_BindingEvents.h"
+#include "VTCore_Contacts.h"
+#include "VTCore_Departments.h"
+#include "VTCore_Groups.h"
+#include "VTCore_Rooms.h"
+#include "VTCore_SMSExMobiles.h"
+#include "VTUI_ZoneView.h"
+#include "uDialogWizard.h"
+
+#include <QPointer>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace TestPeer;
+
+namespace
+{
+
+TRosterUser User(qint32 id, const QString &name, qint32 depart = 0)
+{
+    TRosterUser u;
+    u.UserId = id;
+    u.UserName = QStringLiteral("u%1").arg(id);
+    u.NickName = QStringLiteral("n%1").arg(id);
+    u.ActualName = name;
+    u.DepartId = depart;
+    u.Mobile = QStringLiteral("1380000%1").arg(id, 4, 10, QChar('0'));
+    u.Signature = QStringLiteral("sig %1").arg(id);
+    return u;
+}
+
+TRosterGroup Group(qint32 id, const QString &name)
+{
+    TRosterGroup g;
+    g.Id = id;
+    g.Name = name;
+    g.Introduction = QStringLiteral("about %1").arg(name);
+    return g;
+}
+
+void AddCardRow(TBTNode20 &items, qint32 id, const QString &name, const QString &mobile)
+{
+    TBTNode20 *row = items.AddDirectory("row");
+    row->AddInt32("itemid", id);
+    row->AddInt32("categoryid", 1);
+    row->AddWideString("actualname", name);
+    row->AddInt16("sex", 1);
+    for (const char *node :
+         {"mobile", "email", "email2", "qq", "companyname", "departname", "jobtitle", "telephone",
+          "fax", "zipcode", "address", "homepage", "homeaddress", "hometelephone", "homezipcode",
+          "personalhomepage", "description"})
+        row->AddWideString(node, QString::fromLatin1(node) == "mobile" ? mobile : QString());
+}
+
+// Two departments (user 101 sits in both), three contacts (101 among them),
+// two groups, a room, an address-list card and two extra numbers, one of
+// them the card's.
+class LookupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TPeerRoster roster;
+        roster.Departments = {{1, "D1", 0, 0}, {2, "D2", 0, 0}};
+        roster.DepartmentUsers = {User(101, "张三", 1), User(102, "李四", 1), User(103, "张伟", 2),
+                                  User(101, "张三", 2)};
+        TRosterContactGroup contacts;
+        contacts.ContactGroupId = 0;
+        contacts.ContactGroupName = "Friends";
+        for (const TRosterUser &u : {User(101, "张三"), User(201, "张飞"), User(202, "王五")})
+            contacts.Contacts.append({u, {}, 0, 0, 0, 0});
+        contacts.Contacts[2].RemarkName = "小五";
+        roster.ContactGroups = {contacts};
+        roster.Groups = {Group(3001, "张家群"), Group(4500, "研发部")};
+        roster.Rooms = {Group(7001, "周会")};
+        Load(roster);
+    }
+
+    void Load(const TPeerRoster &roster)
+    {
+        TBTDOC20 doc;
+        doc.SetName("Users.Login[ACK]");
+        TBTNode20 &top = *doc.TopNode();
+        AppendRosterNodes(top, roster);
+        TBTNode20 *categories = top.AddDirectory("addresslist_categorys");
+        TBTNode20 *category = categories->AddDirectory("row");
+        category->AddInt32("categoryid", 1);
+        category->AddWideString("categoryname", "Cards");
+        category->AddInt32("parentcategoryid", 0);
+        AddCardRow(*top.AddDirectory("addresslist_items"), 10, "赵六", "13900000010");
+        TBTNode20 *numbers = top.AddDirectory("smsexmobiles");
+        qint64 sid = 1;
+        for (const char *mobile : {"13900000010", "13911112222"}) {
+            TBTNode20 *row = numbers->AddDirectory("row");
+            row->AddInt64("sid", sid++);
+            row->AddWideString("mobile", mobile);
+            row->AddDateTime("createtime", 45000);
+        }
+        Departments.InitWhenLoginSuccess(doc);
+        Contacts.InitWhenLoginSuccess(doc);
+        Groups.InitWhenLoginSuccess(doc);
+        Rooms.InitWhenLoginSuccess(doc);
+        AddressList.InitWhenLoginSuccess(doc);
+        ExMobiles.InitWhenLoginSuccess(doc);
+    }
+
+    TLookupSources Sources()
+    {
+        return {&Departments, &Contacts, &Groups, &Rooms, &AddressList, &ExMobiles};
+    }
+
+    // The rows as "head: kind/id ..." per head zone.
+    static QStringList Shape(TfrmPopupForm_LookupResult &popup)
+    {
+        QStringList heads;
+        TVTZoneView &view = *popup.ZoneView();
+        TZoneList *zones = view.LockZoneList();
+        for (int i = 0; i < zones->Count(); ++i) {
+            TZone *head = zones->Items(i);
+            QString text = head->ZoneName() + ':';
+            for (int j = 0; j < head->Zones->Count(); ++j) {
+                const TLookupItem *item = popup.ItemOf(head->Zones->Items(j));
+                text += QStringLiteral(" %1/%2")
+                            .arg(head->Zones->Items(j)->ZoneKind)
+                            .arg(item ? item->Id : -1);
+            }
+            heads << text;
+        }
+        view.UnLockZoneList();
+        return heads;
+    }
+
+    TRecordingSession Session;
+    TDepartmentManager Departments{Session, Session};
+    TContactManager Contacts{Session, Session};
+    TGroupManager Groups{Session};
+    TRoomManager Rooms{Session};
+    TAddressListManager AddressList{Session};
+    TSMSExMobileManager ExMobiles{Session};
+};
+
+TEST_F(LookupTest, GroupsInOrderOnceEachWithHeadsAndHeight)
+{
+    TfrmPopupForm_LookupResult popup(nullptr, Sources());
+    popup.SetInputText("zh");
+    // 101 is a colleague twice and a contact: listed once, as the colleague.
+    EXPECT_EQ(Shape(popup), QStringList({"联系人(3): 1/101 1/103 2/201", "群组(1): 3/3001",
+                                         "讨论组(1): 4/7001"}));
+    EXPECT_EQ(popup.height(), 22 + 60 + 30 + 52 + 52 + 4);
+    EXPECT_TRUE(popup.ZoneView()->isVisibleTo(&popup));
+    EXPECT_EQ(popup.HintText(), "");
+    (void)popup.grab(); // every kind of row drawn
+
+    popup.SetInputText("450"); // the digits of a group id
+    EXPECT_EQ(Shape(popup), QStringList({"群组(1): 3/4500"}));
+    popup.SetInputText("xiao"); // a remark name
+    EXPECT_EQ(Shape(popup), QStringList({"联系人(1): 2/202"}));
+}
+
+TEST_F(LookupTest, FlagsSwitchCategoriesAndNumbersOfCardsAreNoOthers)
+{
+    TfrmPopupForm_LookupResult popup(nullptr, Sources());
+    popup.SetInputText("139");
+    EXPECT_TRUE(Shape(popup).isEmpty()); // address list and others are off by default
+
+    popup.SetIncludeAddressList(true);
+    popup.SetIncludeOthers(true);
+    popup.SetInputText("139");
+    EXPECT_EQ(Shape(popup), QStringList({"通讯录(1): 5/10", "其他(1): 6/2"}));
+    EXPECT_EQ(popup.Results().Others[0].Mobile, "13911112222");
+    (void)popup.grab();
+
+    popup.SetIncludeGroups(false);
+    popup.SetIncludeRooms(false);
+    popup.SetInputText("zh");
+    EXPECT_EQ(Shape(popup), QStringList({"联系人(3): 1/101 1/103 2/201", "通讯录(1): 5/10"}));
+}
+
+TEST_F(LookupTest, EmptyTextsAndTheCutAt21)
+{
+    TfrmPopupForm_LookupResult popup(nullptr, Sources());
+    popup.SetInputText("");
+    EXPECT_EQ(popup.HintText(), "请输入关键字");
+    EXPECT_EQ(popup.height(), TfrmPopupForm_LookupResult::EmptyClientHeight);
+    EXPECT_FALSE(popup.ZoneView()->isVisibleTo(&popup));
+    popup.SetInputText("qqqq");
+    EXPECT_EQ(popup.HintText(), "没有找到相关项");
+    EXPECT_EQ(popup.height(), TfrmPopupForm_LookupResult::EmptyClientHeight);
+    (void)popup.grab();
+
+    TPeerRoster roster;
+    TRosterContactGroup many;
+    for (int i = 0; i < 30; ++i)
+        many.Contacts.append({User(500 + i, QStringLiteral("钱%1").arg(i)), {}, 0, 0, 0, 0});
+    roster.ContactGroups = {many};
+    Load(roster);
+    popup.SetInputText("qian");
+    EXPECT_EQ(popup.Results().Contacts.size(), 21u);
+    EXPECT_EQ(Shape(popup).value(0).left(8), "联系人(21):");
+    EXPECT_EQ(popup.height(), 304);
+}
+
+// Records the conversations the facade is asked to open.
+struct TRecordingWizard {
+    TDialogWizard Wizard;
+    QStringList Opened;
+    TRecordingWizard()
+    {
+        Wizard.Slots.OpenChatForm = [this](qint32 id, bool shake) {
+            Opened << QStringLiteral("chat %1 %2").arg(id).arg(shake);
+        };
+        Wizard.Slots.OpenGroupChatForm = [this](qint32 id) {
+            Opened << QStringLiteral("group %1").arg(id);
+        };
+        Wizard.Slots.OpenRoomChatForm = [this](qint32 id) {
+            Opened << QStringLiteral("room %1").arg(id);
+        };
+        Wizard.Slots.OpenSMSChatForm = [this](qint32 id, const QString &mobile) {
+            Opened << QStringLiteral("sms %1 %2").arg(id).arg(mobile);
+        };
+    }
+};
+
+TEST_F(LookupTest, AClickOnARowPicksOnceAndClosesThePopup)
+{
+    TRecordingWizard wizard;
+    QPointer<TfrmPopupForm_LookupResult> popup = new TfrmPopupForm_LookupResult(nullptr, Sources());
+    popup->SetIncludeAddressList(true);
+    int picks = 0;
+    popup->OnSelectItem = [&](TfrmPopupForm_LookupResult *, TLookupItemType type,
+                              const TLookupItem &item) {
+        ++picks;
+        OpenLookupItem(wizard.Wizard, type, item);
+        throw std::runtime_error("handler fails"); // the popup still closes
+    };
+    popup->SetInputText("zh");
+    popup->show();
+    TZoneList *zones = popup->ZoneView()->LockZoneList();
+    TZone *head = zones->Items(0);
+    popup->ZoneView()->UnLockZoneList();
+
+    popup->zvItemsClickZone(head);
+    EXPECT_EQ(picks, 0);
+    popup->zvItemsClickZone(head->Zones->Items(0));
+    EXPECT_EQ(picks, 1);
+    EXPECT_EQ(wizard.Opened, QStringList({"chat 101 0"}));
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(popup->AutoClose());
+    EXPECT_TRUE(TestWait::WaitUntil([&] { return popup.isNull(); }));
+
+    // The other kinds through the same answer.
+    OpenLookupItem(wizard.Wizard, TLookupItemType::Group, {TLookupItemType::Group, 3001});
+    OpenLookupItem(wizard.Wizard, TLookupItemType::AddrLstItem,
+                   {TLookupItemType::AddrLstItem, 10, "13900000010"});
+    OpenLookupItem(wizard.Wizard, TLookupItemType::Other, {TLookupItemType::Other, 2, "1391"});
+    EXPECT_EQ(wizard.Opened, QStringList({"chat 101 0", "group 3001", "sms 0 13900000010"}));
+}
+
+TEST_F(LookupTest, AContactRemovedWhileOpenLeavesNoRowBehind)
+{
+    TfrmPopupForm_LookupResult popup(nullptr, Sources());
+    popup.SetInputText("zhangfei");
+    ASSERT_EQ(Shape(popup), QStringList({"联系人(1): 2/201"}));
+    Contacts.Lock();
+    Contacts.TakeOutContact(201);
+    Contacts.UnLock();
+    // Until the report arrives the row draws from a reference that is gone.
+    (void)popup.grab();
+    BindingEventManager().Fire(0, "Client:OnRemoveContact", nullptr, 201);
+    EXPECT_TRUE(TestWait::WaitUntil([&] { return popup.Results().Contacts.empty(); }));
+    EXPECT_EQ(popup.HintText(), "没有找到相关项");
+}
+
+} // namespace

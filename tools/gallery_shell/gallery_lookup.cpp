@@ -1,0 +1,110 @@
+// The lookup popup's scene for gallery_shell: contacts (online, offline, a
+// woman, one selected, one with a signature), groups and rooms with their
+// introductions, as typing "zh" finds them; an extra number; the texts
+// over an empty list.
+
+#include "gallery_lookup.h"
+
+#include "PopupForm_LookupResultFrm.h"
+#include "VTCore_Contacts.h"
+#include "VTCore_Groups.h"
+#include "VTCore_Rooms.h"
+#include "VTCore_SMSExMobiles.h"
+#include "VTCore_Session.h"
+#include "VTCore_SessionRoles.h"
+#include "VTUI_ZoneView.h"
+
+namespace
+{
+
+// A session that is logged out and sends nothing.
+class TQuietSession : public ISession, public IDelayDown
+{
+public:
+    bool Logined() const override { return false; }
+    qint32 CurrentUserId() const override { return 10001; }
+    quint8 CurrentUserLoginStatus() const override { return 1; }
+    TDateTime CurrentServerTime() const override { return 45000; }
+    QString UserRoot() const override { return {}; }
+    void SendRequest(const TBTDOC20 &) override {}
+    void DelayDown(qint32, bool, const QString &, const QString &) override {}
+};
+
+struct TSceneData {
+    TQuietSession Session;
+    TContactManager Contacts{Session, Session};
+    TGroupManager Groups{Session};
+    TRoomManager Rooms{Session};
+    TSMSExMobileManager ExMobiles{Session};
+
+    TSceneData()
+    {
+        Contacts.Lock();
+        Contacts.PutContactGroup(0, [](TContactGroup &g) { g.ContactGroupName = "我的好友"; });
+        struct {
+            qint32 Id;
+            const char16_t *Name, *Signature;
+            quint8 Sex, Status;
+        } const people[] = {
+            {10002, u"张三", u"今天加班，有事请留言", 1, 1},
+            {10003, u"赵敏", u"", 2, 1},
+            {10004, u"张伟", u"出差中", 1, 0},
+            {10005, u"周杰", u"", 1, 5},
+        };
+        for (const auto &p : people)
+            Contacts.PutContact(p.Id, 0, [&](TContact &c) {
+                c.UserName = QStringLiteral("user%1").arg(p.Id);
+                c.ActualName = QString::fromUtf16(p.Name);
+                c.Signature = QString::fromUtf16(p.Signature);
+                c.Sex = p.Sex;
+                c.LoginStatus = p.Status;
+            });
+        Contacts.UnLock();
+        Groups.PutRecord(3001, [](TGroup &g) {
+            g.GroupName = QStringLiteral("张江项目组");
+            g.Introduction = QStringLiteral("项目进度与日常沟通");
+        });
+        Rooms.PutRecord(7001, [](TRoom &r) {
+            r.RoomName = QStringLiteral("周会讨论");
+            r.Introduction = QStringLiteral("每周一上午");
+        });
+        ExMobiles.Lock();
+        auto number = std::make_shared<TSMSExMobile>();
+        number->SId = 1;
+        number->Mobile = QStringLiteral("13900000001");
+        ExMobiles.Items().Add(number);
+        ExMobiles.UnLock();
+    }
+};
+
+} // namespace
+
+int RenderLookupScenes(const std::function<bool(QWidget &, const QString &)> &save)
+{
+    TSceneData data;
+    const TLookupSources sources{nullptr,     &data.Contacts, &data.Groups,
+                                 &data.Rooms, nullptr,        &data.ExMobiles};
+    int failures = 0;
+    {
+        TfrmPopupForm_LookupResult popup(nullptr, sources);
+        popup.SetIncludeOthers(true);
+        popup.SetInputText(QStringLiteral("zh"));
+        if (TZoneList *zones = popup.ZoneView()->LockZoneList()) {
+            if (zones->Count() > 0 && zones->Items(0)->Zones->Count() > 0)
+                zones->Items(0)->Zones->Items(0)->SetSelected(true);
+            popup.ZoneView()->UnLockZoneList();
+        }
+        failures += !save(popup, QStringLiteral("lookup-results"));
+    }
+    {
+        TfrmPopupForm_LookupResult popup(nullptr, sources);
+        popup.SetIncludeOthers(true);
+        popup.SetInputText(QStringLiteral("1390"));
+        failures += !save(popup, QStringLiteral("lookup-other-number"));
+        popup.SetInputText(QStringLiteral("qqq"));
+        failures += !save(popup, QStringLiteral("lookup-nothing-found"));
+        popup.SetInputText(QString());
+        failures += !save(popup, QStringLiteral("lookup-empty"));
+    }
+    return failures;
+}
