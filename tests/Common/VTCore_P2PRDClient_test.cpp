@@ -1,3 +1,4 @@
+#include "DebugOutput.h"
 #include "FakeDesktop.h"
 #include "P2PTestKit.h"
 #include "TestP2PServer.h"
@@ -202,8 +203,11 @@ TEST_F(RemoteDesktop, ViewerFollowsFullScreenThenChangedBands)
 
 TEST_F(RemoteDesktop, InputIsReplayedOnlyFromThePeerAndForTheRequester)
 {
-    Requester.Start();
     using R = TRemoteDesktopInputRecord;
+    // Nothing acts on a requester that has not started.
+    Viewer.SendControlMessage({R::KeyDown, 0x50});
+    ASSERT_TRUE(MainThreadWaitUntil([&] { return Requester.IgnoredInputs() == 1; }, Patience));
+    Requester.Start();
     // A stranger that knows the channel id, and a relayed datagram for a
     // channel that does not exist, are both ignored.
     TestP2PServer stranger;
@@ -255,12 +259,18 @@ TEST(RemoteDesktopViewer, MalformedPicturesLeaveTheImageAlone)
     int repaints = 0;
     viewer.OnRepaint = [&](TP2PRDControler &) { ++repaints; };
     viewer.Start();
+    const QByteArray block = P2PRD::EncodeJpeg(Tiles(10, 10, 3), 90);
+    // A block before any screen has nowhere to go.
+    viewer.Feed(Head(P2PRD::CmdBlockData, {0, 0, 10, 10}) + block);
+    EXPECT_EQ(repaints, 0);
+    EXPECT_EQ(viewer.DroppedMessages(), 1);
+    EXPECT_TRUE(viewer.ScreenBitmap().isNull());
+
     const QImage screen = Tiles(40, 30, 1);
     viewer.Feed(ScreenInfo(screen, 40, 30));
     ASSERT_EQ(repaints, 1);
     const QImage assembled = viewer.ScreenBitmap().copy();
 
-    const QByteArray block = P2PRD::EncodeJpeg(Tiles(10, 10, 3), 90);
     const QByteArray garbage("not a picture at all");
     const QList<QByteArray> bad = {
         QByteArray(1, char(P2PRD::CmdScreenInfo)),
@@ -279,9 +289,11 @@ TEST(RemoteDesktopViewer, MalformedPicturesLeaveTheImageAlone)
         Head(P2PRD::CmdBlockData, {0x7fffffff, 0, int32_t(0x80000009), 10}) + block,
     };
     for (int i = 0; i < bad.size(); ++i) {
+        DebugOutput::Capture report;
         viewer.Feed(bad[i]);
-        EXPECT_EQ(viewer.DroppedMessages(), i + 1) << "case " << i;
+        EXPECT_EQ(viewer.DroppedMessages(), i + 2) << "case " << i;
         EXPECT_EQ(viewer.ScreenBitmap(), assembled) << "case " << i;
+        EXPECT_TRUE(report.Contains(QStringLiteral("message dropped"))) << "case " << i;
     }
     viewer.Feed(QByteArray(1, char(9))); // unknown command: ignored
     EXPECT_EQ(repaints, 1);
