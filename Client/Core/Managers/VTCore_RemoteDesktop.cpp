@@ -227,6 +227,10 @@ TRemoteDesktopManager::~TRemoteDesktopManager()
             std::lock_guard guard(FLock);
             sessions.swap(FSessions);
         }
+        // A viewer may keep its session past the manager: no step of it may
+        // send through the manager afterwards.
+        for (const TRemoteDesktopSessionPtr &s : sessions)
+            s->EndWorkThread(true);
         sessions.clear();
     });
 }

@@ -162,9 +162,12 @@ struct TEnd {
 class TPair
 {
 public:
-    TPair(const QString &serialA, const QString &serialB)
+    TPair(const QString &serialA, const QString &serialB, bool relay = false)
     {
         FOk = Server.Start();
+        // Behind the simulated NAT no probe gets through: only the relay.
+        Server.SetRecording(relay);
+        Server.SetNatMode(relay);
         A.User = {10001, QStringLiteral("Alice"), QStringLiteral("A. Lee")};
         B.User = {10002, QStringLiteral("Bob"), QStringLiteral("B. Ma")};
         A.Serial = serialA;
@@ -270,15 +273,17 @@ TEST(RemoteDesktop, HelperSeesTheScreenAndInputActsUnlessBothEndsAreOneMachine)
         const char *Name;
         QString SerialA, SerialB;
         bool InputSent;
+        bool Relay = false;
     };
     const TCase cases[] = {
         {"two machines", QStringLiteral("AAAA"), QStringLiteral("BBBB"), true},
         {"one machine", QStringLiteral("SAME"), QStringLiteral("SAME"), false},
         {"no serials", QString(), QString(), true},
+        {"through the relay", QStringLiteral("AAAA"), QStringLiteral("BBBB"), true, true},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        TPair pair(c.SerialA, c.SerialB);
+        TPair pair(c.SerialA, c.SerialB, c.Relay);
         ASSERT_TRUE(pair.Ok());
         ASSERT_TRUE(pair.Connect());
         EXPECT_TRUE(pair.Topics.Has(QStringLiteral("Client:OnRemoteDesktopRequest 10001 0")));
@@ -296,6 +301,7 @@ TEST(RemoteDesktop, HelperSeesTheScreenAndInputActsUnlessBothEndsAreOneMachine)
         EXPECT_LT(MeanDiff(controler.ScreenBitmap(), Tiles(96, 64)), 12.0);
         // B shares nothing: only A's screen was read.
         EXPECT_FALSE(viewing->Requester()->Active());
+        EXPECT_EQ(viewing->P2PClient()->Direct(), !c.Relay);
 
         // The viewer's move, then a marker sent past the session's check:
         // once the marker is applied, the move was applied before it or not
