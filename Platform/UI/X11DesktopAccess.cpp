@@ -23,8 +23,8 @@ TErrorSite Site(const char *method)
     return {CorePackage, "X11DesktopAccess", method};
 }
 
-// Largest screen read, in pixels.
-constexpr qint64 MaxScreenPixels = 16384LL * 16384;
+// Largest screen read, in pixels: no larger picture is shown by a viewer.
+constexpr qint64 MaxScreenPixels = 8192LL * 8192;
 
 // The X libraries, bound at run time: the core needs none of them to build
 // or to run without a desktop.
