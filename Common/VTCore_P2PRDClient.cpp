@@ -183,9 +183,10 @@ void TP2PRDControler::RecvData(const uint8_t *buffer, uint32_t length)
 
 void TP2PRDControler::ProcessRDCmd_ScreenInfo(const uint8_t *buffer, uint32_t length)
 {
-    Guarded(Site("TP2PRDControler.ProcessRDCmd_ScreenInfo"), [&] {
+    constexpr const char *Method = "TP2PRDControler.ProcessRDCmd_ScreenInfo";
+    Guarded(Site(Method), [&] {
         if (length <= P2PRD::ScreenInfoHeadSize) {
-            ++FDropped;
+            Drop(Method, QStringLiteral("screen message of %1 bytes").arg(length));
             return;
         }
         const QSize size(P2P::ReadU16(buffer + 1), P2P::ReadU16(buffer + 3));
@@ -194,7 +195,9 @@ void TP2PRDControler::ProcessRDCmd_ScreenInfo(const uint8_t *buffer, uint32_t le
         QImage picture = DecodePicture(buffer + P2PRD::ScreenInfoHeadSize,
                                        length - uint32_t(P2PRD::ScreenInfoHeadSize), size);
         if (picture.isNull()) {
-            ++FDropped;
+            Drop(Method, QStringLiteral("the screen picture (%1 x %2) does not decode")
+                             .arg(size.width())
+                             .arg(size.height()));
             return;
         }
         FRemoteScreenWidth = size.width();
@@ -206,9 +209,10 @@ void TP2PRDControler::ProcessRDCmd_ScreenInfo(const uint8_t *buffer, uint32_t le
 
 void TP2PRDControler::ProcessRDCmd_BlockData(const uint8_t *buffer, uint32_t length)
 {
-    Guarded(Site("TP2PRDControler.ProcessRDCmd_BlockData"), [&] {
+    constexpr const char *Method = "TP2PRDControler.ProcessRDCmd_BlockData";
+    Guarded(Site(Method), [&] {
         if (length <= P2PRD::BlockDataHeadSize) {
-            ++FDropped;
+            Drop(Method, QStringLiteral("block message of %1 bytes").arg(length));
             return;
         }
         const qint64 left = ReadI32(buffer + 1), top = ReadI32(buffer + 5);
@@ -219,14 +223,18 @@ void TP2PRDControler::ProcessRDCmd_BlockData(const uint8_t *buffer, uint32_t len
                             right <= FRemoteScreenWidth && bottom <= FRemoteScreenHeight &&
                             FScreenBitmap.width() >= right && FScreenBitmap.height() >= bottom;
         if (!inside) {
-            ++FDropped;
+            Drop(Method, QStringLiteral("block (%1, %2)-(%3, %4) outside the screen")
+                             .arg(left)
+                             .arg(top)
+                             .arg(right)
+                             .arg(bottom));
             return;
         }
         const QSize size(int(right - left), int(bottom - top));
         QImage block = DecodePicture(buffer + P2PRD::BlockDataHeadSize,
                                      length - uint32_t(P2PRD::BlockDataHeadSize), size);
         if (block.isNull()) {
-            ++FDropped;
+            Drop(Method, QStringLiteral("the block picture does not decode"));
             return;
         }
         block = block.convertToFormat(FScreenBitmap.format());
@@ -237,6 +245,14 @@ void TP2PRDControler::ProcessRDCmd_BlockData(const uint8_t *buffer, uint32_t len
                         block.constScanLine(y), rowBytes);
         Repaint();
     });
+}
+
+void TP2PRDControler::Drop(const char *method, const QString &why)
+{
+    ++FDropped;
+    TVTBugReport::ReportError(QStringLiteral("message dropped: ") + why,
+                              QString::fromLatin1(CorePackage), QString::fromLatin1(Unit),
+                              QString::fromLatin1(method));
 }
 
 void TP2PRDControler::Repaint()

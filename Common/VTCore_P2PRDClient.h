@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -93,6 +94,8 @@ public:
     // this channel; applied only while the channel is active.
     void OnMouseOrKeyEvent(const TRemoteDesktopInputRecord &record);
     TRemoteDesktopInputRecord LastInput() const;
+    // Input records refused because the channel was not active.
+    int IgnoredInputs() const { return FIgnoredInputs.load(); }
 
 private:
     class TWorkThread;
@@ -122,6 +125,7 @@ private:
     std::mutex FThreadLock;
     mutable std::mutex FInputLock; // one input applied at a time
     TRemoteDesktopInputRecord FLastInput;
+    std::atomic<int> FIgnoredInputs{0};
 };
 
 class TP2PRDControler : public TP2PNoLossChannel
@@ -153,6 +157,8 @@ private:
     void ProcessRDCmd_ScreenInfo(const uint8_t *buffer, uint32_t length);
     void ProcessRDCmd_BlockData(const uint8_t *buffer, uint32_t length);
     void Repaint();
+    // Counts and reports a message that is not drawn.
+    void Drop(const char *method, const QString &why);
 
     QImage FScreenBitmap;
     int FRemoteScreenWidth = 0;

@@ -222,8 +222,10 @@ void TP2PRDRequester::SendBlock(const QImage &block, int left, int top)
 void TP2PRDRequester::OnMouseOrKeyEvent(const TRemoteDesktopInputRecord &record)
 {
     Guarded(Site("TP2PRDRequester.OnMouseOrKeyEvent"), [&] {
-        if (!Active())
+        if (!Active()) {
+            ++FIgnoredInputs;
             return;
+        }
         std::lock_guard guard(FInputLock);
         FLastInput = record;
         ProcessMouseOrKeyEvent(record);

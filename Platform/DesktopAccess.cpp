@@ -8,7 +8,8 @@ std::mutex GLock;
 std::shared_ptr<TDesktopAccess> GAccess;
 } // namespace
 
-TDesktopAccess::~TDesktopAccess() = default;
+TScreenCapture::~TScreenCapture() = default;
+TInputInjection::~TInputInjection() = default;
 
 std::shared_ptr<TDesktopAccess> DesktopAccess()
 {

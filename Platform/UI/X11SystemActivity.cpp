@@ -1,6 +1,7 @@
 #include "X11SystemActivity.h"
 
 #include "VTBugReport.h"
+#include "X11ErrorTrap.h"
 
 #include <QByteArray>
 
@@ -9,7 +10,7 @@
 #include <X11/extensions/scrnsaver.h>
 #include <dlfcn.h>
 
-#include <mutex>
+#include <utility>
 
 namespace
 {
@@ -79,27 +80,10 @@ const TXlib &Xlib()
     return lib;
 }
 
-// X errors (a window that vanished between two requests) must not end the
-// program, which the library's default handler does.
-std::mutex ErrorLock;
-bool ErrorSeen = false;
-
-int NoteError(Display *, XErrorEvent *)
-{
-    ErrorSeen = true;
-    return 0;
-}
-
-// Runs requests with errors noted instead of fatal; false when one failed.
+// Runs requests through the process's one X error trap.
 template <class F> bool Checked(const TXlib &x, Display *display, F &&requests)
 {
-    std::lock_guard guard(ErrorLock);
-    ErrorSeen = false;
-    const XErrorHandler previous = x.SetErrorHandler(NoteError);
-    const bool result = requests();
-    x.Sync(display, False);
-    x.SetErrorHandler(previous);
-    return result && !ErrorSeen;
+    return X11Checked({x.SetErrorHandler, x.Sync}, display, std::forward<F>(requests));
 }
 
 class TX11SystemActivity final : public ISystemActivity

@@ -1,4 +1,5 @@
-#include "DesktopAccess.h"
+#include "DebugOutput.h"
+#include "FakeDesktop.h"
 #include "P2PTestKit.h"
 #include "TestP2PServer.h"
 #include "TestWait.h"
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <mutex>
 
 using namespace P2PTest;
 using namespace std::chrono_literals;
@@ -18,67 +18,6 @@ using TestWait::Patience;
 
 namespace
 {
-
-// A screen held in memory that records the input injected into it.
-class FakeDesktop : public TDesktopAccess
-{
-public:
-    explicit FakeDesktop(QImage screen) : FScreen(std::move(screen)) {}
-
-    QSize ScreenSize() override
-    {
-        std::lock_guard guard(FLock);
-        return FScreen.size();
-    }
-    QImage CaptureScreen() override
-    {
-        std::lock_guard guard(FLock);
-        ++FCaptures;
-        return FScreen.copy();
-    }
-    void KeyEvent(uint8_t virtualKey, bool down) override
-    {
-        Record(QStringLiteral("key %1 %2").arg(virtualKey).arg(down ? "down" : "up"));
-    }
-    void MoveCursor(int x, int y) override { Record(QStringLiteral("move %1,%2").arg(x).arg(y)); }
-    void ButtonEvent(int button, bool down) override
-    {
-        Record(QStringLiteral("button %1 %2").arg(button).arg(down ? "down" : "up"));
-    }
-
-    void SetScreen(const QImage &screen)
-    {
-        std::lock_guard guard(FLock);
-        FScreen = screen;
-    }
-    template <typename Change> void Paint(Change change)
-    {
-        std::lock_guard guard(FLock);
-        change(FScreen);
-    }
-    int Captures() const
-    {
-        std::lock_guard guard(FLock);
-        return FCaptures;
-    }
-    QStringList Events() const
-    {
-        std::lock_guard guard(FLock);
-        return FEvents;
-    }
-
-private:
-    void Record(const QString &event)
-    {
-        std::lock_guard guard(FLock);
-        FEvents.append(event);
-    }
-
-    mutable std::mutex FLock;
-    QImage FScreen;
-    int FCaptures = 0;
-    QStringList FEvents;
-};
 
 // A viewer that keeps every message it is handed and can be fed directly.
 class TestViewer : public TP2PRDControler
@@ -264,8 +203,11 @@ TEST_F(RemoteDesktop, ViewerFollowsFullScreenThenChangedBands)
 
 TEST_F(RemoteDesktop, InputIsReplayedOnlyFromThePeerAndForTheRequester)
 {
-    Requester.Start();
     using R = TRemoteDesktopInputRecord;
+    // Nothing acts on a requester that has not started.
+    Viewer.SendControlMessage({R::KeyDown, 0x50});
+    ASSERT_TRUE(MainThreadWaitUntil([&] { return Requester.IgnoredInputs() == 1; }, Patience));
+    Requester.Start();
     // A stranger that knows the channel id, and a relayed datagram for a
     // channel that does not exist, are both ignored.
     TestP2PServer stranger;
@@ -317,12 +259,18 @@ TEST(RemoteDesktopViewer, MalformedPicturesLeaveTheImageAlone)
     int repaints = 0;
     viewer.OnRepaint = [&](TP2PRDControler &) { ++repaints; };
     viewer.Start();
+    const QByteArray block = P2PRD::EncodeJpeg(Tiles(10, 10, 3), 90);
+    // A block before any screen has nowhere to go.
+    viewer.Feed(Head(P2PRD::CmdBlockData, {0, 0, 10, 10}) + block);
+    EXPECT_EQ(repaints, 0);
+    EXPECT_EQ(viewer.DroppedMessages(), 1);
+    EXPECT_TRUE(viewer.ScreenBitmap().isNull());
+
     const QImage screen = Tiles(40, 30, 1);
     viewer.Feed(ScreenInfo(screen, 40, 30));
     ASSERT_EQ(repaints, 1);
     const QImage assembled = viewer.ScreenBitmap().copy();
 
-    const QByteArray block = P2PRD::EncodeJpeg(Tiles(10, 10, 3), 90);
     const QByteArray garbage("not a picture at all");
     const QList<QByteArray> bad = {
         QByteArray(1, char(P2PRD::CmdScreenInfo)),
@@ -341,9 +289,11 @@ TEST(RemoteDesktopViewer, MalformedPicturesLeaveTheImageAlone)
         Head(P2PRD::CmdBlockData, {0x7fffffff, 0, int32_t(0x80000009), 10}) + block,
     };
     for (int i = 0; i < bad.size(); ++i) {
+        DebugOutput::Capture report;
         viewer.Feed(bad[i]);
-        EXPECT_EQ(viewer.DroppedMessages(), i + 1) << "case " << i;
+        EXPECT_EQ(viewer.DroppedMessages(), i + 2) << "case " << i;
         EXPECT_EQ(viewer.ScreenBitmap(), assembled) << "case " << i;
+        EXPECT_TRUE(report.Contains(QStringLiteral("message dropped"))) << "case " << i;
     }
     viewer.Feed(QByteArray(1, char(9))); // unknown command: ignored
     EXPECT_EQ(repaints, 1);

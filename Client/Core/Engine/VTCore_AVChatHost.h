@@ -1,12 +1,14 @@
 #pragma once
-// What the call manager asks of the engine: the peer-to-peer server, the
-// multimedia options' devices and the contact manager's stranger list.
+// What the call and remote-desktop managers ask of the engine: the
+// peer-to-peer server, the multimedia options' devices and the contact
+// manager's stranger list.
 
 #include "VTCore_AVChat.h"
+#include "VTCore_RemoteDesktop.h"
 
 class TVelotalkClient;
 
-class TEngineAVChatHost final : public IAVChatHost
+class TEngineAVChatHost final : public IAVChatHost, public IRemoteDesktopHost
 {
 public:
     explicit TEngineAVChatHost(TVelotalkClient &client) : FClient(client) {}

@@ -29,6 +29,7 @@
 #include "VTCore_NotifyFromServer.h"
 #include "VTCore_OtherUser.h"
 #include "VTCore_RecentItems.h"
+#include "VTCore_RemoteDesktop.h"
 #include "VTCore_Rooms.h"
 #include "VTCore_SMSExMobiles.h"
 #include "VTCore_Search.h"
@@ -219,6 +220,8 @@ TVelotalkClient::TVelotalkClient()
     TSessionHooks fileTransHooks;
     fileTransHooks.UpdateDataWhenLogout = [this] { FFileTransManager->UpdateDataWhenLogout(); };
     FLoginSession->SetSessionHooks(TSessionPart::FileTransManager, std::move(fileTransHooks));
+    FRemoteDesktopManager = std::make_unique<TRemoteDesktopManager>(FSession, *FAVChatHost);
+    FRemoteDesktopManager->InstallBindingEvents();
     TSessionHooks msgBoxHooks;
     msgBoxHooks.InitWhenLoginSuccess = [this](const TBTDOC20 &doc) {
         FMsgBoxManager->InitWhenLoginSuccess(doc);
@@ -280,9 +283,11 @@ TVelotalkClient::~TVelotalkClient()
         FRecentItemManager.reset();
         FChatManager.reset();
         FAVChatManager.reset();
-        FAVChatHost.reset();
         FFileTransManager.reset();
         FFileTransHost.reset();
+        FRemoteDesktopManager.reset();
+        // The call and remote-desktop managers' host.
+        FAVChatHost.reset();
         FMsgBoxManager.reset();
         FUSERDBManager.reset();
         FSearchManager.reset();

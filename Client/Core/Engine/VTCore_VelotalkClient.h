@@ -34,6 +34,7 @@ class TDepartmentManager;
 class TEngineFileTransHost;
 class TFileTransManager;
 class TAVChatManager;
+class TRemoteDesktopManager;
 class TEngineAVChatHost;
 class TGroupManager;
 class THiddenWindow;
@@ -97,6 +98,7 @@ public:
     TFileTransManager *FileTransManager() const { return FFileTransManager.get(); }
     // None while no device library is bound.
     TAVChatManager *AVChatManager() const { return FAVChatManager.get(); }
+    TRemoteDesktopManager *RemoteDesktopManager() const { return FRemoteDesktopManager.get(); }
     TMsgBoxManager *MsgBoxManager() const { return FMsgBoxManager.get(); }
     // The history database; open from login to logout.
     TUSERDBManager *USERDBManager() const { return FUSERDBManager.get(); }
@@ -273,6 +275,8 @@ private:
     std::unique_ptr<TAVChatManager> FAVChatManager;
     std::unique_ptr<TEngineFileTransHost> FFileTransHost;
     std::unique_ptr<TFileTransManager> FFileTransManager;
+    // Asks FAVChatHost the same questions.
+    std::unique_ptr<TRemoteDesktopManager> FRemoteDesktopManager;
     std::unique_ptr<TMsgBoxManager> FMsgBoxManager;
     // Also the chat's history (IChatHistory).
     std::unique_ptr<TUSERDBManager> FUSERDBManager;

@@ -23,6 +23,7 @@
 #include "VTUI_Resource.h"
 #include "VTUI_SkinManager.h"
 #include "VTUI_UiServices.h"
+#include "X11DesktopAccess.h"
 #include "X11SystemActivity.h"
 #include "uDialogWizard.h"
 
@@ -59,6 +60,8 @@ TShellHooks DefaultShellHooks()
     hooks.CreateEngine = []() -> std::shared_ptr<void> {
         auto engine = std::make_shared<TVelotalkClient>();
         engine->LoginSession().LoginStatusAutoChange().SetActivity(CreateX11SystemActivity());
+        // The screen a remote-desktop session shares and the input it takes.
+        SetDesktopAccess(CreateX11DesktopAccess());
         return engine;
     };
     hooks.FillDialogWizard = [](TDialogWizard &wizard) {

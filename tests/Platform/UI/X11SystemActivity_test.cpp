@@ -3,9 +3,8 @@
 // manager announces it, and the desktop window. Without a display every
 // answer is "unknown".
 #include "X11SystemActivity.h"
+#include "XvfbServer.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
@@ -51,23 +50,13 @@ class SystemActivityTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         X = TTestXlib::Load();
-        if (xvfb.isEmpty() || !X)
-            GTEST_SKIP() << "no Xvfb or libX11";
-        // Xvfb picks a free display and writes its number to standard output.
-        Server.setProgram(xvfb);
-        Server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
-                             QStringLiteral("-screen"), QStringLiteral("0"),
-                             QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
-                             QStringLiteral("tcp")});
-        Server.start();
-        ASSERT_TRUE(Server.waitForStarted(5000));
-        QByteArray number;
-        while (!number.contains('\n') && Server.waitForReadyRead(10000))
-            number += Server.readAllStandardOutput();
-        ASSERT_TRUE(number.contains('\n')) << "Xvfb gave no display number";
-        Name = ':' + number.trimmed();
+        if (!X)
+            GTEST_SKIP() << "no libX11";
+        QString why;
+        if (!Server.Start(QStringLiteral("640x480x24"), why))
+            GTEST_SKIP() << why.toStdString();
+        Name = Server.Name;
         Wm = X->OpenDisplay(Name.constData());
         ASSERT_NE(Wm, nullptr);
     }
@@ -75,10 +64,6 @@ protected:
     {
         if (Wm)
             X->CloseDisplay(Wm);
-        if (Server.state() != QProcess::NotRunning) {
-            Server.terminate();
-            Server.waitForFinished(5000);
-        }
     }
 
     // A mapped window at this place, announced as the active one.
@@ -100,7 +85,7 @@ protected:
     }
 
     const TTestXlib *X = nullptr;
-    QProcess Server;
+    TXvfbServer Server;
     QByteArray Name;
     Display *Wm = nullptr;
 };
