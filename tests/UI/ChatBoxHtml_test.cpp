@@ -49,7 +49,7 @@ TEST(ChatBoxHtml, FilterHTMLCodeEscapesBreaksAndLinks)
         {"emotion", QStringLiteral("hi[em]SMILE[/em]!"),
          QStringLiteral("hi") + smile + QStringLiteral("!")},
         {"emotion not in a link", QStringLiteral("http://a.cn/[EM]smile[/EM]"),
-         QStringLiteral("<a href=\"http://a.cn/%5BEM%5Dsmile%5B/EM%5D\" target=\"_self\"><font "
+         QStringLiteral("<a href=\"http://a.cn/[EM]smile[/EM]\" target=\"_self\"><font "
                         "color=\"#0000ff\">"
                         "http://a.cn/[EM]smile[/EM]</font></a>")},
     };
@@ -60,14 +60,14 @@ TEST(ChatBoxHtml, FilterHTMLCodeEscapesBreaksAndLinks)
 
 TEST(ChatBoxHtml, AnAddressCannotLeaveItsAttribute)
 {
+    // A quote is no part of a strict address: the text stays text.
     const QString html =
         FilterHTMLCode(QStringLiteral("http://x.cn/\"onmouseover=\"alert(1)"), true);
-    EXPECT_FALSE(html.contains(QLatin1String("\"onmouseover"))) << html.toStdString();
-    const TAdaptedChatHtml adapted = AdaptChatHtml(html, [](const QString &address) {
-        EXPECT_EQ(address, QStringLiteral("http://x.cn/%22onmouseover=%22alert(1)"));
-        return QStringLiteral("about:vt1");
-    });
-    EXPECT_TRUE(adapted.Html.startsWith(QLatin1String("<a href=\"about:vt1\">")));
+    EXPECT_EQ(html, QStringLiteral("http://x.cn/&quot;onmouseover=&quot;alert(1)"));
+    // An address the link rule accepts is written encoded.
+    EXPECT_EQ(FilterHTMLCode(QStringLiteral("www.x.cn/a%22b"), true),
+              QStringLiteral("<a href=\"http://www.x.cn/a%22b\" target=\"_self\"><font "
+                             "color=\"#0000ff\">www.x.cn/a%22b</font></a>"));
 }
 
 TEST(ChatBoxHtml, ElementNamesAndDigests)
@@ -81,7 +81,8 @@ TEST(ChatBoxHtml, ElementNamesAndDigests)
          Md5 + QStringLiteral(".tar"), QStringLiteral("a-b.c.gz")},
         {QStringLiteral("[Msg_File]nodash.txt[/Msg_File]"), QString(),
          QStringLiteral("[Msg_File]nodash.txt[/Msg_File]")},
-        {QStringLiteral("[Msg_Image]x-nodot[/Msg_Image]"), QString(), QStringLiteral("x")},
+        {QStringLiteral("[Msg_Image]x-nodot[/Msg_Image]"), QString(),
+         QStringLiteral("[Msg_Image]x-nodot[/Msg_Image]")},
         {QStringLiteral("plain"), QString(), QStringLiteral("plain")},
     };
     for (const Case &c : cases) {
@@ -202,7 +203,7 @@ TEST_F(ObjectsTest, NoticesShowLinksOnlyForTheReceiverOfACompletedTransfer)
         const QString content = QStringLiteral("收到文件 ") + element + c.Params;
         const QString html = GetSuperObjects(
             content, element + u'|' + QDir(Folder).filePath(QStringLiteral("none.txt")), Env);
-        EXPECT_EQ(html.contains(QLatin1String("about:OpenTransFile_File_7\">打开文件</a>")),
+        EXPECT_EQ(html.contains(QStringLiteral("about:OpenTransFile_File_7\">打开文件</a>")),
                   c.Links)
             << c.Name;
         EXPECT_FALSE(html.contains(QLatin1String("f.txt"))) << c.Name;

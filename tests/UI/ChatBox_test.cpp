@@ -234,7 +234,7 @@ TEST_F(ChatBoxTest, EachLinkActsOnARealClick)
     Log.clear();
     QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5),
                            box->WebBrowser()->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(box->WebBrowser(), &menu);
+    QApplication::sendEvent(box->WebBrowser()->viewport(), &menu);
     EXPECT_EQ(Log, QStringList{QStringLiteral("popup")});
 }
 
@@ -421,11 +421,9 @@ TEST_F(ChatBoxTest, HostileNamesAndAddressesStayText)
     EXPECT_TRUE(text.contains(QLatin1String("<b>bold</b>")));
     EXPECT_TRUE(text.contains(QLatin1String("<a href=\"about:vt1\">t</a>")));
     EXPECT_TRUE(Images(*box).isEmpty());
-    // The only link is the web address, cut at the quote-free end.
+    // Nothing of it is a link: an address with a quote is no address.
     Log.clear();
     Click(*box, PointOf(*box, QStringLiteral("http://x.cn")));
-    EXPECT_EQ(Log, QStringList{QStringLiteral("url:http://x.cn/%22onmouseover=%22alert(1)")});
-    Log.clear();
     Click(*box, PointOf(*box, QStringLiteral("t</a>")));
     Click(*box, PointOf(*box, QStringLiteral("x</a>")));
     EXPECT_TRUE(Log.isEmpty());
