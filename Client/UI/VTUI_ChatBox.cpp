@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -72,6 +73,13 @@ template <typename Visit> void ForFragments(QTextDocument *document, int from, i
 }
 
 } // namespace
+
+void TVTChatBrowser::showEvent(QShowEvent *event)
+{
+    // Not the text edit's: its first show scrolls to the caret, which rides
+    // along with the appends; where the view stands is the box's business.
+    QAbstractScrollArea::showEvent(event);
+}
 
 QVariant TVTChatBrowser::loadResource(int, const QUrl &)
 {
@@ -487,12 +495,21 @@ void TVTChatBox::AppendEntry(const QString &id, const QString &html)
         QStringLiteral("<div style=\"%1\">").arg(LineStyle) + html + QStringLiteral("</div>"),
         [this](const QString &address) { return LinkToken(address); });
     QTextDocument *document = FWebBrowser->document();
+    // Parsed apart: the first block of inserted HTML merges into the block
+    // it lands in and would lose its own format (margins, bubble colour).
+    QTextDocument parsed;
+    parsed.setDefaultStyleSheet(document->defaultStyleSheet());
+    parsed.setDefaultFont(document->defaultFont());
+    parsed.setHtml(adapted.Html);
+    const QTextBlockFormat firstFormat = parsed.begin().blockFormat();
     QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
     if (!FEntries.empty())
-        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        cursor.insertBlock(firstFormat, QTextCharFormat());
+    else
+        cursor.setBlockFormat(firstFormat);
     const int start = cursor.position();
-    cursor.insertHtml(adapted.Html);
+    cursor.insertFragment(QTextDocumentFragment(&parsed));
     PlaceImages(start, adapted.Images);
     QTextCursor end(document);
     end.movePosition(QTextCursor::End);

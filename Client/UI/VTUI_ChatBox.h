@@ -38,6 +38,9 @@ class TVTChatBrowser : public QTextBrowser
 public:
     using QTextBrowser::QTextBrowser;
     QVariant loadResource(int type, const QUrl &name) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };
 
 class TVTChatBox : public TVTPanel

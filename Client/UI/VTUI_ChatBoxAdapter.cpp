@@ -277,7 +277,14 @@ TAdaptedChatHtml AdaptChatHtml(const QString &html,
             continue;
         }
         if (name == QLatin1String("br")) {
-            out += QLatin1String("<br>");
+            // A break that ends a block draws no line in a browser; the
+            // document would draw an empty one.
+            qsizetype next = i;
+            while (next < html.size() && html[next].isSpace())
+                ++next;
+            if (!QStringView(html).mid(next).startsWith(QLatin1String("</div"),
+                                                        Qt::CaseInsensitive))
+                out += QLatin1String("<br>");
             continue;
         }
         if (name == QLatin1String("b") && cls.contains(QLatin1String("b"))) {

@@ -239,6 +239,8 @@ QString GetFaces(const QString &escapedText, const std::vector<TChatEmotion> &em
         if (emotion.Code.isEmpty())
             continue;
         const QString code = EscapeRun(emotion.Code);
+        if (!out.contains(code, Qt::CaseInsensitive))
+            continue;
         const QString html =
             QStringLiteral("<img border=\"0\" src=\"%1\" />").arg(FileSrc(emotion.FileName));
         // Markup made for an earlier emotion is skipped: replace only in the

@@ -11,6 +11,13 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <ostream>
+
+// Failures show the text, not its code units.
+void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << text.toStdString();
+}
 
 namespace
 {
@@ -283,7 +290,7 @@ TEST(ChatBoxAdapter, MapsTheMarkupOntoTheDocument)
              "line-height:1.5em;font-size:10pt\">t<br></div>"),
          QStringLiteral(
              "<div style=\"line-height:150%;font-size:10pt;margin-top:2px;margin-right:0px;"
-             "margin-bottom:0px;margin-left:16px\">t<br></div>")},
+             "margin-bottom:0px;margin-left:16px\">t</div>")},
         {"floating div", QStringLiteral("<div style=\"float:left;color:red\">a</div>b"),
          QStringLiteral("<span style=\"color:red\">a</span>b")},
         {"bubble",

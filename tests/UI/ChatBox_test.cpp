@@ -199,7 +199,8 @@ TEST_F(ChatBoxTest, EachLinkActsOnARealClick)
         QStringLiteral("<a href=\"about:OpenTransFile_File_7\">打开文件</a> "
                        "<span onclick=\"location.href='about:useridpopmenuabc'\">badid</span> "
                        "<a href=\"httpx://evil.cn\">httpx</a> "
-                       "<a href=\"about:OpenFile/etc/passwd\">passwd</a>"));
+                       "<a href=\"about:OpenFile/etc/passwd\">passwd</a> "
+                       "<a href=\"http://b.cn/about:popmenu\">webmenu</a>"));
     struct Case {
         QString Click;
         QString Logged; // empty: nothing happens
@@ -213,6 +214,7 @@ TEST_F(ChatBoxTest, EachLinkActsOnARealClick)
         {QStringLiteral("badid"), QStringLiteral("user:0")},
         {QStringLiteral("httpx"), QString()},
         {QStringLiteral("passwd"), QString()},
+        {QStringLiteral("webmenu"), QStringLiteral("url:http://b.cn/about:popmenu")},
         // Greyed: a second click does nothing.
         {QStringLiteral("[消息可能未送达"), QString()},
         {QStringLiteral("不再提醒"), QString()},

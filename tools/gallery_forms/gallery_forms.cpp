@@ -387,7 +387,7 @@ std::unique_ptr<TVTBaseSkinForm> TranscriptForm(bool atTop)
     auto form = std::make_unique<TVTChatForm>();
     form->setWindowTitle(QStringLiteral(u"与 张三 会话中"));
     form->SetDesignClientSize(520, 700);
-    AddTranscript(form.get(), 8, 70, 504, 620, atTop);
+    AddTranscript(form.get(), 8, 96, 504, 596, atTop);
     return form;
 }
 
