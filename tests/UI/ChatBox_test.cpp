@@ -17,6 +17,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QMovie>
 #include <QScrollBar>
@@ -24,6 +25,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 using TestWait::WaitUntil;
@@ -288,7 +290,13 @@ TEST_F(ChatBoxTest, APictureOpensOnDoubleClickAndIsSwappedWhenDownloaded)
     QTextCursor before(box->WebBrowser()->document());
     before.setPosition(cursor.position() - 1);
     const QRect caret = box->WebBrowser()->cursorRect(before);
-    Click(*box, QPoint(caret.left() + 100, caret.bottom() - 50), true);
+    const QPoint onPicture(caret.left() + 100, caret.bottom() - 50);
+    EXPECT_EQ(box->ImageFileAt(onPicture), path);
+    QHelpEvent tip(QEvent::ToolTip, onPicture,
+                   box->WebBrowser()->viewport()->mapToGlobal(onPicture));
+    QApplication::sendEvent(box->WebBrowser()->viewport(), &tip);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("双击查看原图"));
+    Click(*box, onPicture, true);
     EXPECT_NE(FindImageViewerForm(path), nullptr);
 }
 
