@@ -23,6 +23,7 @@
 #include "gallery_inputs.h"
 #include "gallery_pages.h"
 #include "gallery_popups.h"
+#include "gallery_transcript.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -380,6 +381,16 @@ std::unique_ptr<TVTBaseSkinForm> ChatForm()
     return form;
 }
 
+// The transcript with a message of every kind, at its end and at its top.
+std::unique_ptr<TVTBaseSkinForm> TranscriptForm(bool atTop)
+{
+    auto form = std::make_unique<TVTChatForm>();
+    form->setWindowTitle(QStringLiteral(u"与 张三 会话中"));
+    form->SetDesignClientSize(520, 700);
+    AddTranscript(form.get(), 8, 96, 504, 596, atTop);
+    return form;
+}
+
 // The chat input under the transcript: text, an emotion (the built one
 // when the assets are there) and a picture, with a selection.
 std::unique_ptr<TVTBaseSkinForm> ChatInputForm()
@@ -533,6 +544,8 @@ const TScene Scenes[] = {
     {"main", MainForm},
     {"chat", ChatForm},
     {"chat-input", ChatInputForm},
+    {"chat-transcript", [] { return TranscriptForm(false); }},
+    {"chat-transcript-top", [] { return TranscriptForm(true); }},
     {"normal-hover-close", NormalForm, {350, 6}},
     {"normal-hover-max", NormalForm, {318, 6}},
     {"normal-down-min", NormalForm, {292, 6}, true},

@@ -1,0 +1,926 @@
+#include "VTUI_ChatBox.h"
+
+#include "VTUI_ChatBoxAdapter.h"
+#include "VTUI_ChatBoxMovies.h"
+#include "VTUI_ErrorHook.h"
+#include "VTUI_ImageViewerFrm.h"
+#include "VTUI_Resource.h"
+#include "VTUI_ScrollBar.h"
+#include "VTUI_SkinManager.h"
+#include "VTUI_WebLink.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHelpEvent>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QToolTip>
+#include <QWheelEvent>
+
+namespace
+{
+
+TUISite Site(const char *method)
+{
+    return {VTUI_ChatBoxUnit, method};
+}
+
+const QString LineStyle = QStringLiteral("margin:0;padding:2px 2px 2px 2px;width:100%;");
+const QString TokenPrefix = QStringLiteral("about:vt");
+const QColor DisabledLinkColor(0x7f, 0x7f, 0x7f);
+
+bool DefaultFileOpener(const QString &path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+TChatBoxFileOpener &FileOpener()
+{
+    static TChatBoxFileOpener opener = DefaultFileOpener;
+    return opener;
+}
+
+// The text after prefix in url (prefix known to occur).
+QString After(const QString &url, const QString &prefix)
+{
+    return url.mid(url.indexOf(prefix, 0, Qt::CaseInsensitive) + prefix.size());
+}
+
+bool Contains(const QString &url, const char *what)
+{
+    return url.contains(QLatin1String(what), Qt::CaseInsensitive);
+}
+
+// Visits the fragments of [from, to) of document.
+template <typename Visit> void ForFragments(QTextDocument *document, int from, int to, Visit visit)
+{
+    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() < to;
+         block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.position() + fragment.length() <= from)
+                continue;
+            if (fragment.position() >= to)
+                return;
+            visit(fragment);
+        }
+}
+
+} // namespace
+
+void TVTChatBrowser::showEvent(QShowEvent *event)
+{
+    // Not the text edit's: its first show scrolls to the caret, which rides
+    // along with the appends; where the view stands is the box's business.
+    QAbstractScrollArea::showEvent(event);
+}
+
+QVariant TVTChatBrowser::loadResource(int, const QUrl &)
+{
+    // The box puts every picture into the document itself; nothing named in
+    // the HTML is ever read from disk or the network.
+    return {};
+}
+
+TChatBoxFileOpener TVTChatBox::SetFileOpener(TChatBoxFileOpener opener)
+{
+    TChatBoxFileOpener previous = FileOpener();
+    FileOpener() = opener ? std::move(opener) : TChatBoxFileOpener(DefaultFileOpener);
+    return previous;
+}
+
+TVTChatBox::TVTChatBox(QWidget *parent) : TVTPanel(parent)
+{
+    UIGuarded(Site("TVTChatBox.Create"), [&] {
+        resize(200, 200);
+        FWebBrowser = new TVTChatBrowser(this);
+        FWebBrowser->setOpenLinks(false);
+        FWebBrowser->setOpenExternalLinks(false);
+        FWebBrowser->setFrameShape(QFrame::NoFrame);
+        FWebBrowser->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        FWebBrowser->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        FWebBrowser->setContextMenuPolicy(Qt::CustomContextMenu);
+        FWebBrowser->setUndoRedoEnabled(false);
+        FWebBrowser->setAcceptDrops(false);
+        FWebBrowser->viewport()->installEventFilter(this);
+        FVertScrollBar = new TVTVertScrollBar(this);
+        FVertScrollBar->hide();
+        FVertScrollBar->SetSmallChange(10);
+        FVertScrollBar->SetLargeChange(100);
+        FVertScrollBar->OnScrollChange = [this](QObject *) {
+            UIGuarded(Site("TVTChatBox.OnVertScrollChange"), [&] {
+                FWebBrowser->verticalScrollBar()->setValue(FVertScrollBar->Position());
+            });
+        };
+        FVertScrollBar->installEventFilter(this);
+        connect(FWebBrowser, &QTextBrowser::anchorClicked, this,
+                UIGuard(Site("TVTChatBox.OnWebBrowserBeforeNavigate2"), [this](const QUrl &url) {
+                    const QString token = url.toString();
+                    const auto it = FLinks.constFind(token);
+                    if (it != FLinks.constEnd())
+                        Navigate(it.value());
+                }));
+        connect(FWebBrowser, &QWidget::customContextMenuRequested, this,
+                UIGuard(Site("TVTChatBox.OnPopupMenu"), [this] {
+                    if (const auto handler = OnPopupMenu)
+                        handler(this);
+                }));
+        connect(FWebBrowser, &QTextEdit::selectionChanged, this,
+                UIGuard(Site("TVTChatBox.OnSelectStart"), [this] {
+                    if (FWebBrowser->textCursor().hasSelection())
+                        FInternalAutoScrollToEnd = false;
+                }));
+        QScrollBar *bar = FWebBrowser->verticalScrollBar();
+        connect(bar, &QScrollBar::rangeChanged, this,
+                UIGuard(Site("TVTChatBox.OnScrollTimer"), [this] { UpdateScrollBars(); }));
+        connect(bar, &QScrollBar::valueChanged, this,
+                UIGuard(Site("TVTChatBox.OnScrollTimer"), [this] { UpdateScrollBars(); }));
+        FDelayTimer.setInterval(100);
+        connect(&FDelayTimer, &QTimer::timeout, this,
+                UIGuard(Site("TVTChatBox.OnDelayItemTimer"), [this] { OnDelayItemTimer(); }));
+        LayOutChildren();
+    });
+}
+
+TVTChatBox::~TVTChatBox()
+{
+    if (FWebBrowser)
+        ChatBoxMovies().Detach(FWebBrowser->document());
+}
+
+void TVTChatBox::InitWebBrowser()
+{
+    UIGuarded(Site("TVTChatBox.InitWebBrowser"), [&] {
+        if (FInitialised || FLoaded)
+            return;
+        FInternalAutoScrollToEnd = AutoScrollToEnd;
+        InitHtmlLayout();
+        FInitialised = true;
+        // The document is ready at once: what the window adds while it is
+        // told so, and what it added before, appear in the order added.
+        FLoaded = true;
+        UpdateScrollBars();
+        if (const auto handler = OnInitWebBrowser)
+            handler(this);
+        OnDelayItemTimer();
+    });
+}
+
+void TVTChatBox::InitHtmlLayout()
+{
+    UIGuarded(Site("TVTChatBox.InitHtmlLayout"), [&] {
+        QTextDocument *document = FWebBrowser->document();
+        QFont font(UIFontName);
+        font.setPointSize(Transparent() ? 11 : 9);
+        document->setDefaultFont(font);
+        document->setDefaultStyleSheet(
+            QStringLiteral("a {color:#28a9ff;text-decoration:underline;}"));
+        document->setDocumentMargin(0);
+        // The box paints the page's background behind a clear view.
+        FWebBrowser->viewport()->setAutoFillBackground(false);
+        QPalette palette = FWebBrowser->palette();
+        palette.setColor(QPalette::Base, Qt::transparent);
+        FWebBrowser->setPalette(palette);
+        FWebBrowser->setAutoFillBackground(false);
+    });
+}
+
+void TVTChatBox::UpdateHtmlLayout()
+{
+    UIGuarded(Site("TVTChatBox.UpdateHtmlLayout"), [&] {
+        if (FLoaded && Transparent())
+            update();
+    });
+}
+
+void TVTChatBox::ChangeBackground()
+{
+    UIGuarded(Site("TVTChatBox.ChangeBackground"), [&] { UpdateHtmlLayout(); });
+}
+
+void TVTChatBox::CustomPaint(QPainter &graphics, const QRect &rect)
+{
+    UIGuarded(Site("TVTChatBox.CustomPaint"), [&] {
+        const QImage &background = SkinManager().SubBackground;
+        if (Transparent() && !background.isNull()) {
+            graphics.fillRect(rect, Qt::white);
+            // Fixed to the window: shifted by the box's own position.
+            graphics.drawImage(QPoint(-x(), -y()), background);
+        } else
+            graphics.fillRect(rect, Qt::white);
+    });
+}
+
+void TVTChatBox::moveEvent(QMoveEvent *event)
+{
+    TVTPanel::moveEvent(event);
+    update();
+}
+
+void TVTChatBox::resizeEvent(QResizeEvent *event)
+{
+    TVTPanel::resizeEvent(event);
+    UIGuarded(Site("TVTChatBox.Resize"), [&] { LayOutChildren(); });
+}
+
+void TVTChatBox::LayOutChildren()
+{
+    const int barWidth = FVertScrollBar->isHidden() ? 0 : 15;
+    FVertScrollBar->setGeometry(width() - 15, 0, 15, height());
+    FWebBrowser->setGeometry(0, 0, std::max(0, width() - barWidth), height());
+}
+
+void TVTChatBox::ClearChatItems()
+{
+    UIGuarded(Site("TVTChatBox.ClearChatItems"), [&] {
+        QTextDocument *document = FWebBrowser->document();
+        ChatBoxMovies().Detach(document);
+        document->clear();
+        FEntries.clear();
+        FIdCount.clear();
+        FLinks.clear();
+        FVouched.clear();
+        FImageNames.clear();
+        UpdateScrollBars();
+    });
+}
+
+const TVTChatBox::TEntry *TVTChatBox::EntryOf(const QString &id) const
+{
+    for (auto it = FEntries.rbegin(); it != FEntries.rend(); ++it)
+        if (it->Id == id || it->Ids.contains(id))
+            return &*it;
+    return nullptr;
+}
+
+bool TVTChatBox::FindHtmlObj(const QString &id) const
+{
+    return UIGuarded(
+        Site("TVTChatBox.FindHtmlObj"), [&] { return FIdCount.value(id) > 0; }, false);
+}
+
+void TVTChatBox::ForgetIds(const TEntry &entry)
+{
+    QStringList ids = entry.Ids;
+    ids << entry.Id;
+    for (const QString &id : ids) {
+        auto it = FIdCount.find(id);
+        if (it != FIdCount.end() && --it.value() <= 0)
+            FIdCount.erase(it);
+    }
+}
+
+bool TVTChatBox::RemoveHtmlObjParent(const QString &id)
+{
+    return UIGuarded(
+        Site("TVTChatBox.RemoveHtmlObjParent"),
+        [&] {
+            const TEntry *found = EntryOf(id);
+            if (!found)
+                return false;
+            const auto index = size_t(found - FEntries.data());
+            const TEntry entry = *found;
+            QTextCursor cursor(FWebBrowser->document());
+            // The entry and the block break before it (after it, for the first).
+            int from = entry.Start;
+            int to = entry.Start + entry.Length;
+            if (index > 0)
+                from -= 1;
+            else if (FEntries.size() > 1)
+                to += 1;
+            cursor.setPosition(from);
+            cursor.setPosition(to, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            const int removed = to - from;
+            ForgetIds(entry);
+            FEntries.erase(FEntries.begin() + std::ptrdiff_t(index));
+            for (size_t i = index; i < FEntries.size(); ++i)
+                FEntries[i].Start -= removed;
+            return true;
+        },
+        false);
+}
+
+void TVTChatBox::AddHtmlLine(const QString &html)
+{
+    UIGuarded(Site("TVTChatBox.AddHtmlLine"), [&] {
+        TDelayItem item;
+        item.IsLine = true;
+        item.Line = html;
+        Add(std::move(item));
+    });
+}
+
+void TVTChatBox::Add(TDelayItem item)
+{
+    // Until the box is ready, and while older adds wait, an add waits too.
+    if (!FLoaded || FReplaying || !FDelayList.empty()) {
+        FDelayList.push_back(std::move(item));
+        if (!FDelayTimer.isActive())
+            FDelayTimer.start();
+        return;
+    }
+    Render(item);
+}
+
+void TVTChatBox::Render(const TDelayItem &item)
+{
+    if (item.IsLine)
+        AppendEntry(QString(), item.Line);
+    else
+        Internal_AddMessage(item.Message);
+}
+
+void TVTChatBox::OnDelayItemTimer()
+{
+    InitWebBrowser();
+    if (!FLoaded || FReplaying)
+        return;
+    FReplaying = true;
+    while (!FDelayList.empty()) {
+        const TDelayItem item = std::move(FDelayList.front());
+        FDelayList.pop_front();
+        UIGuarded(Site("TVTChatBox.OnDelayItemTimer"), [&] { Render(item); });
+    }
+    FReplaying = false;
+    FDelayTimer.stop();
+}
+
+namespace
+{
+// The arguments of every message add.
+TChatMessageParts Parts(bool received, const QString &senderName, int userId,
+                        const QString &timeText, const QString &msgId, const QString &fontText,
+                        bool grey, bool flag, bool bubble)
+{
+    TChatMessageParts parts;
+    parts.Received = received;
+    parts.SenderName = senderName;
+    parts.UserId = userId;
+    parts.TimeText = timeText;
+    parts.MsgId = msgId;
+    parts.FontText = fontText;
+    parts.Grey = grey;
+    parts.AutoReply = received && flag;
+    parts.ResendLink = !received && flag;
+    parts.Bubble = bubble;
+    return parts;
+}
+} // namespace
+
+void TVTChatBox::AddRecvMessage(const QString &senderName, int userId, const QString &extraText,
+                                const QString &timeText, const QString &msgId,
+                                const QString &content, const QString &fontText, bool grey,
+                                const QString &objectList, bool autoReply, bool bubble)
+{
+    UIGuarded(Site("TVTChatBox.AddRecvMessage"), [&] {
+        TDelayItem item;
+        item.Message = {
+            true,
+            Parts(true, senderName, userId, timeText, msgId, fontText, grey, autoReply, bubble),
+            extraText, content, objectList};
+        Add(std::move(item));
+    });
+}
+
+void TVTChatBox::AddSendMessage(const QString &senderName, int userId, const QString &extraText,
+                                const QString &timeText, const QString &msgId,
+                                const QString &content, const QString &fontText, bool grey,
+                                const QString &objectList, bool resendLink, bool bubble)
+{
+    UIGuarded(Site("TVTChatBox.AddSendMessage"), [&] {
+        TDelayItem item;
+        item.Message = {
+            false,
+            Parts(false, senderName, userId, timeText, msgId, fontText, grey, resendLink, bubble),
+            extraText, content, objectList};
+        Add(std::move(item));
+    });
+}
+
+void TVTChatBox::AddRecvGroupMessage(const QString &senderName, int userId,
+                                     const QString &extraText, const QString &timeText,
+                                     const QString &msgId, const QString &content,
+                                     const QString &fontText, bool grey, const QString &objectList,
+                                     bool bubble)
+{
+    AddRecvMessage(senderName, userId, extraText, timeText, msgId, content, fontText, grey,
+                   objectList, false, bubble);
+}
+
+void TVTChatBox::AddRecvRoomMessage(const QString &senderName, int userId, const QString &extraText,
+                                    const QString &timeText, const QString &msgId,
+                                    const QString &content, const QString &fontText, bool grey,
+                                    const QString &objectList, bool bubble)
+{
+    AddRecvMessage(senderName, userId, extraText, timeText, msgId, content, fontText, grey,
+                   objectList, false, bubble);
+}
+
+void TVTChatBox::AddSendGroupMessage(const QString &senderName, int userId,
+                                     const QString &extraText, const QString &timeText,
+                                     const QString &msgId, const QString &content,
+                                     const QString &fontText, bool grey, const QString &objectList,
+                                     bool bubble)
+{
+    AddSendMessage(senderName, userId, extraText, timeText, msgId, content, fontText, grey,
+                   objectList, false, bubble);
+}
+
+void TVTChatBox::AddSendRoomMessage(const QString &senderName, int userId, const QString &extraText,
+                                    const QString &timeText, const QString &msgId,
+                                    const QString &content, const QString &fontText, bool grey,
+                                    const QString &objectList, bool bubble)
+{
+    AddSendMessage(senderName, userId, extraText, timeText, msgId, content, fontText, grey,
+                   objectList, false, bubble);
+}
+
+void TVTChatBox::AddRecvWebVisitorMessage(const QString &senderName, const QString &timeText,
+                                          const QString &msgId, const QString &content,
+                                          const QString &fontText, bool grey)
+{
+    AddRecvMessage(senderName, 0, QString(), timeText, msgId, content, fontText, grey, QString(),
+                   false, false);
+}
+
+void TVTChatBox::AddSendWebVisitorMessage(const QString &senderName, const QString &timeText,
+                                          const QString &msgId, const QString &content,
+                                          const QString &fontText, bool grey)
+{
+    AddSendMessage(senderName, 0, QString(), timeText, msgId, content, fontText, grey, QString(),
+                   false, false);
+}
+
+void TVTChatBox::Internal_AddMessage(const TMessage &message)
+{
+    UIGuarded(Site(message.Received ? "TVTChatBox.Internal_AddRecvMessage"
+                                    : "TVTChatBox.Internal_AddSendMessage"),
+              [&] {
+                  TChatRenderEnv env;
+                  env.WaitingImagePath = WaitingImagePath;
+                  env.WaitingFilePath = WaitingFilePath;
+                  env.ObjectFolder = ObjectFolder;
+                  env.Vouched = &FVouched;
+                  for (const TEmotionItem &emotion : ResourceManager().Emotions)
+                      env.Emotions.push_back({emotion.Code, emotion.FileName});
+                  env.IconFile = [](const QString &path) {
+                      return ResourceManager().GetSystemIconFile(path);
+                  };
+                  TChatMessageParts parts = message.Parts;
+                  if (!message.ExtraText.isEmpty())
+                      parts.SenderName += message.ExtraText;
+                  const QString content = GetSuperObjects(message.Content, message.ObjectList, env);
+                  AppendEntry(QStringLiteral("msg_") + parts.MsgId,
+                              BuildMessageHtml(parts, content));
+              });
+}
+
+QString TVTChatBox::LinkToken(const QString &address)
+{
+    const QString token = TokenPrefix + QString::number(FLinks.size() + 1);
+    FLinks.insert(token, address);
+    return token;
+}
+
+void TVTChatBox::AppendEntry(const QString &id, const QString &html)
+{
+    const TAdaptedChatHtml adapted = AdaptChatHtml(
+        QStringLiteral("<div style=\"%1\">").arg(LineStyle) + html + QStringLiteral("</div>"),
+        [this](const QString &address) { return LinkToken(address); });
+    QTextDocument *document = FWebBrowser->document();
+    // Parsed apart: the first block of inserted HTML merges into the block
+    // it lands in and would lose its own format (margins, bubble colour).
+    QTextDocument parsed;
+    parsed.setDefaultStyleSheet(document->defaultStyleSheet());
+    parsed.setDefaultFont(document->defaultFont());
+    parsed.setHtml(adapted.Html);
+    const QTextBlockFormat firstFormat = parsed.begin().blockFormat();
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::End);
+    if (!FEntries.empty())
+        cursor.insertBlock(firstFormat, QTextCharFormat());
+    else
+        cursor.setBlockFormat(firstFormat);
+    const int start = cursor.position();
+    cursor.insertFragment(QTextDocumentFragment(&parsed));
+    PlaceImages(start, adapted.Images);
+    QTextCursor end(document);
+    end.movePosition(QTextCursor::End);
+    TEntry entry{id, start, end.position() - start, adapted.Ids};
+    for (const QString &each : entry.Ids)
+        ++FIdCount[each];
+    if (!id.isEmpty())
+        ++FIdCount[id];
+    FEntries.push_back(std::move(entry));
+    if (AutoScrollToEnd)
+        FInternalAutoScrollToEnd = true;
+    UpdateScrollBars();
+}
+
+QTextImageFormat TVTChatBox::ImageFormat(const QString &file, int width, int height,
+                                         QString &failure)
+{
+    QTextImageFormat format;
+    QImageReader reader(file);
+    reader.setDecideFormatFromContent(true);
+    const QSize natural = reader.size();
+    if (!natural.isValid()) {
+        failure = reader.errorString();
+        return format;
+    }
+    QSize shown = width > 0 && height > 0 ? QSize(width, height) : natural;
+    const QString key = QStringLiteral("%1|%2x%3").arg(file).arg(shown.width()).arg(shown.height());
+    QUrl name = FImageNames.value(key);
+    if (name.isEmpty()) {
+        if (reader.supportsAnimation() && reader.imageCount() != 1)
+            name = ChatBoxMovies().Attach(file, shown == natural ? QSize() : shown,
+                                          FWebBrowser->document(), FWebBrowser->viewport());
+        if (name.isEmpty()) {
+            if (shown != natural)
+                reader.setScaledSize(shown);
+            const QImage image = reader.read();
+            if (image.isNull()) {
+                failure = reader.errorString();
+                return format;
+            }
+            name = QUrl(QStringLiteral("vtimg:%1").arg(++FNextResource));
+            FWebBrowser->document()->addResource(QTextDocument::ImageResource, name, image);
+        }
+        FImageNames.insert(key, name);
+    }
+    format.setName(name.toString());
+    format.setWidth(shown.width());
+    format.setHeight(shown.height());
+    format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+    format.setProperty(FileProperty, file);
+    return format;
+}
+
+void TVTChatBox::PlaceImages(int from, const std::vector<TChatImageSpec> &images)
+{
+    QTextDocument *document = FWebBrowser->document();
+    int at = from;
+    for (const TChatImageSpec &spec : images) {
+        const QTextCursor found = document->find(QString(QChar(ChatImagePlaceholder)), at);
+        if (found.isNull())
+            break;
+        QTextCursor cursor(document);
+        cursor.setPosition(found.selectionStart());
+        cursor.setPosition(found.selectionEnd(), QTextCursor::KeepAnchor);
+        at = found.selectionStart();
+        QString failure;
+        QTextImageFormat format = ImageFormat(spec.File, spec.Width, spec.Height, failure);
+        if (!format.isValid() || format.name().isEmpty()) {
+            // A picture that cannot be shown renders as nothing.
+            cursor.removeSelectedText();
+            continue;
+        }
+        QTextCharFormat around = cursor.charFormat();
+        around.merge(format);
+        QTextImageFormat image = around.toImageFormat();
+        image.setProperty(QTextFormat::ObjectType, QTextFormat::ImageObject);
+        if (!spec.Id.isEmpty())
+            image.setProperty(ElementIdProperty, spec.Id);
+        if (!spec.OpenPath.isEmpty())
+            image.setProperty(OpenPathProperty, spec.OpenPath);
+        image.setToolTip(spec.Title);
+        cursor.insertImage(image);
+        at += 1;
+    }
+}
+
+void TVTChatBox::UpdateSuperObjectStatus(const QString &element, const QString &file)
+{
+    UIGuarded(Site("TVTChatBox.UpdateSuperObjectStatus"), [&] {
+        const bool picture = element.contains(QLatin1String("[Msg_Image]"), Qt::CaseInsensitive);
+        const bool isFile = element.contains(QLatin1String("[Msg_File]"), Qt::CaseInsensitive);
+        if (!picture && !isFile)
+            return;
+        const QString id = (picture ? QStringLiteral("img_") : QStringLiteral("file_")) +
+                           GetSuperObjectMD5(element);
+        if (!FIdCount.contains(id))
+            return;
+        QTextCursor end(FWebBrowser->document());
+        end.movePosition(QTextCursor::End);
+        UpdateImages(id, file, picture, 0, end.position());
+    });
+}
+
+void TVTChatBox::UpdateSuperObjectStatus(const QString &msgId, const QString &element,
+                                         const QString &file)
+{
+    UIGuarded(Site("TVTChatBox.UpdateSuperObjectStatus"), [&] {
+        const TEntry *entry = EntryOf(QStringLiteral("msg_") + msgId);
+        if (!entry)
+            return;
+        const bool picture = element.contains(QLatin1String("[Msg_Image]"), Qt::CaseInsensitive);
+        if (!picture && !element.contains(QLatin1String("[Msg_File]"), Qt::CaseInsensitive))
+            return;
+        const QString id = (picture ? QStringLiteral("img_") : QStringLiteral("file_")) +
+                           GetSuperObjectMD5(element);
+        UpdateImages(id, file, picture, entry->Start, entry->Start + entry->Length);
+    });
+}
+
+void TVTChatBox::UpdateImages(const QString &id, const QString &file, bool picture, int from,
+                              int to)
+{
+    // The downloaded file is one the window stored: it may be opened.
+    const QString vouched = VouchedObjectPath(file, ObjectFolder);
+    if (vouched.isEmpty())
+        return;
+    QString shownFile = vouched;
+    int width = 0, height = 0;
+    if (picture) {
+        if (!GetBestImgShowSize(vouched, width, height))
+            width = height = 0;
+    } else {
+        shownFile = ResourceManager().GetSystemIconFile(vouched);
+        width = height = 20;
+    }
+    QString failure;
+    const QTextImageFormat shown = ImageFormat(shownFile, width, height, failure);
+    if (shown.name().isEmpty())
+        return;
+    FVouched.insert(vouched);
+    std::vector<int> positions;
+    ForFragments(FWebBrowser->document(), from, to, [&](const QTextFragment &fragment) {
+        const QTextCharFormat format = fragment.charFormat();
+        if (format.isImageFormat() && format.property(ElementIdProperty).toString() == id)
+            for (int i = 0; i < fragment.length(); ++i)
+                positions.push_back(fragment.position() + i);
+    });
+    for (const int position : positions) {
+        QTextCursor cursor(FWebBrowser->document());
+        cursor.setPosition(position);
+        cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+        QTextImageFormat format = cursor.charFormat().toImageFormat();
+        format.setName(shown.name());
+        format.setWidth(shown.width());
+        format.setHeight(shown.height());
+        format.setProperty(FileProperty, shownFile);
+        if (picture) {
+            format.setProperty(OpenPathProperty, vouched);
+            format.setToolTip(QStringLiteral("双击查看原图"));
+        }
+        cursor.setCharFormat(format);
+    }
+}
+
+void TVTChatBox::DisableLinks(const QString &anchorName, int from, int to)
+{
+    std::vector<std::pair<int, int>> ranges;
+    ForFragments(FWebBrowser->document(), from, to, [&](const QTextFragment &fragment) {
+        const QTextCharFormat format = fragment.charFormat();
+        if (format.isAnchor() && format.anchorNames().contains(anchorName))
+            ranges.push_back({fragment.position(), fragment.length()});
+    });
+    for (const auto &[position, length] : ranges) {
+        QTextCursor cursor(FWebBrowser->document());
+        cursor.setPosition(position);
+        cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+        QTextCharFormat format = cursor.charFormat();
+        // Grey plain text that leads nowhere; the element stays findable.
+        FLinks.remove(format.anchorHref());
+        format.setAnchorHref(QString());
+        format.setForeground(DisabledLinkColor);
+        format.setFontUnderline(false);
+        cursor.setCharFormat(format);
+    }
+}
+
+void TVTChatBox::DisabledAllNoHintAutoWriteBackLinks()
+{
+    UIGuarded(Site("TVTChatBox.DisabledAllNoHintAutoWriteBackLinks"), [&] {
+        QTextCursor end(FWebBrowser->document());
+        end.movePosition(QTextCursor::End);
+        DisableLinks(QStringLiteral("NoHintAutoWriteBack"), 0, end.position());
+    });
+}
+
+void TVTChatBox::DisabledAllRecentMessageLinks(const QString &msgId)
+{
+    UIGuarded(Site("TVTChatBox.DisabledAllRecentMessageLinks"), [&] {
+        const QString name = QStringLiteral("ResendMessage") + msgId;
+        const TEntry *entry = EntryOf(name);
+        if (entry)
+            DisableLinks(name, entry->Start, entry->Start + entry->Length);
+    });
+}
+
+void TVTChatBox::Navigate(const QString &rawUrl)
+{
+    QString url = rawUrl;
+    url.replace(QLatin1String("%20"), QLatin1String(" "));
+    if (url.startsWith(QLatin1String("http"), Qt::CaseInsensitive)) {
+        // Only a real web address reaches the desktop's browser.
+        const QUrl parsed(url, QUrl::StrictMode);
+        const QString scheme = parsed.scheme().toLower();
+        if (parsed.isValid() && !parsed.host().isEmpty() &&
+            (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+            OpenWebLink(url);
+        return;
+    }
+    if (Contains(url, "about:onselectstart")) {
+        FInternalAutoScrollToEnd = false;
+        return;
+    }
+    if (Contains(url, "about:useridpopmenu")) {
+        bool ok = false;
+        int userId = After(url, QStringLiteral("about:useridpopmenu")).toInt(&ok);
+        if (!ok)
+            userId = 0;
+        if (const auto handler = OnUserIdPopMenu)
+            handler(this, userId);
+        return;
+    }
+    if (Contains(url, "about:popmenu")) {
+        if (const auto handler = OnPopupMenu)
+            handler(this);
+        return;
+    }
+    if (Contains(url, "about:OpenImage") || Contains(url, "about:OpenFile")) {
+        const bool image = Contains(url, "about:OpenImage");
+        // Only a path this box rendered, as it rendered it.
+        const QString path = After(rawUrl, image ? QStringLiteral("about:OpenImage")
+                                                 : QStringLiteral("about:OpenFile"));
+        if (!FVouched.contains(path) || !QFileInfo(path).isFile())
+            return;
+        if (image)
+            OpenImageViewerForm(path);
+        else if (const TChatBoxFileOpener opener = FileOpener())
+            opener(path);
+        return;
+    }
+    if (rawUrl.contains(QLatin1String("about:ResendMessage"))) {
+        const QString msgId = After(rawUrl, QStringLiteral("about:ResendMessage"));
+        DisabledAllRecentMessageLinks(msgId);
+        if (const auto handler = OnResendMessage)
+            handler(this, msgId);
+        return;
+    }
+    if (Contains(url, "about:NoHintAutoWriteBack")) {
+        DisabledAllNoHintAutoWriteBackLinks();
+        if (const auto handler = OnNoHintAutoWriteBack)
+            handler(this);
+        return;
+    }
+    if (const auto handler = OnCustomBeforeNavigate2)
+        handler(this, rawUrl);
+}
+
+void TVTChatBox::UpdateScrollBars()
+{
+    UIGuarded(Site("TVTChatBox.UpdateScrollBars"), [&] {
+        QScrollBar *bar = FWebBrowser->verticalScrollBar();
+        if (FInternalAutoScrollToEnd && bar->value() != bar->maximum()) {
+            bar->setValue(bar->maximum()); // comes back here through valueChanged
+            return;
+        }
+        const int clientHeight = FWebBrowser->viewport()->height();
+        const int scrollHeight = bar->maximum() + clientHeight;
+        const bool visible = bar->maximum() > 0 && clientHeight > 0;
+        if (visible == FVertScrollBar->isHidden()) {
+            FVertScrollBar->setVisible(visible);
+            LayOutChildren();
+        }
+        if (!visible)
+            return;
+        FVertScrollBar->SetMax(bar->maximum());
+        FVertScrollBar->SetPageSize(
+            int(qint64(scrollHeight - clientHeight) * clientHeight / scrollHeight));
+        FVertScrollBar->SetPosition(bar->value());
+    });
+}
+
+void TVTChatBox::WebBrowserScrollDown(int pixels)
+{
+    UIGuarded(Site("TVTChatBox.WebBrowserScrollDown"), [&] {
+        FInternalAutoScrollToEnd = false;
+        QScrollBar *bar = FWebBrowser->verticalScrollBar();
+        const int position = bar->value();
+        if (position < bar->maximum())
+            bar->setValue(std::min(position + pixels, bar->maximum()));
+        UpdateScrollBars();
+    });
+}
+
+void TVTChatBox::WebBrowserScrollUp(int pixels)
+{
+    UIGuarded(Site("TVTChatBox.WebBrowserScrollUp"), [&] {
+        FInternalAutoScrollToEnd = false;
+        QScrollBar *bar = FWebBrowser->verticalScrollBar();
+        const int position = bar->value();
+        if (position > bar->minimum())
+            bar->setValue(std::max(position - pixels, bar->minimum()));
+        UpdateScrollBars();
+    });
+}
+
+void TVTChatBox::Copy()
+{
+    UIGuarded(Site("TVTChatBox.Copy"), [&] { FWebBrowser->copy(); });
+}
+
+void TVTChatBox::SelectAll()
+{
+    UIGuarded(Site("TVTChatBox.SelectAll"), [&] { FWebBrowser->selectAll(); });
+}
+
+int TVTChatBox::ImagePositionAt(const QPoint &viewPos) const
+{
+    const QPoint docPos = viewPos + QPoint(FWebBrowser->horizontalScrollBar()->value(),
+                                           FWebBrowser->verticalScrollBar()->value());
+    QTextDocument *document = FWebBrowser->document();
+    const int hit = document->documentLayout()->hitTest(docPos, Qt::ExactHit);
+    if (hit < 0)
+        return -1;
+    for (const int position : {hit, hit - 1}) {
+        if (position < 0)
+            continue;
+        QTextCursor cursor(document);
+        cursor.setPosition(position);
+        cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+        if (cursor.selectedText() == QString(QChar::ObjectReplacementCharacter) &&
+            cursor.charFormat().isImageFormat())
+            return position;
+    }
+    return -1;
+}
+
+QString TVTChatBox::ImageFileAt(const QPoint &viewPos) const
+{
+    return UIGuarded(Site("TVTChatBox.ImageFileAt"), [&] {
+        const int position = ImagePositionAt(viewPos);
+        if (position < 0)
+            return QString();
+        QTextCursor cursor(FWebBrowser->document());
+        cursor.setPosition(position + 1);
+        return cursor.charFormat().property(FileProperty).toString();
+    });
+}
+
+void TVTChatBox::DoMouseWheel(bool down)
+{
+    if (down)
+        WebBrowserScrollDown(WheelStep);
+    else
+        WebBrowserScrollUp(WheelStep);
+}
+
+bool TVTChatBox::eventFilter(QObject *watched, QEvent *event)
+{
+    return UIGuarded(Site("TVTChatBox.eventFilter"), [&] {
+        if (watched == FVertScrollBar && event->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            FInternalAutoScrollToEnd = false;
+            return false;
+        }
+        if (watched != FWebBrowser->viewport())
+            return false;
+        switch (event->type()) {
+        case QEvent::Wheel: {
+            const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
+            if (delta != 0)
+                DoMouseWheel(delta < 0);
+            return true;
+        }
+        case QEvent::MouseButtonDblClick: {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            const int position = ImagePositionAt(mouse->position().toPoint());
+            if (position < 0)
+                return false;
+            QTextCursor cursor(FWebBrowser->document());
+            cursor.setPosition(position + 1);
+            const QString path = cursor.charFormat().property(OpenPathProperty).toString();
+            if (!path.isEmpty())
+                Navigate(QStringLiteral("about:OpenImage") + path);
+            return true;
+        }
+        case QEvent::ToolTip: {
+            const auto *help = static_cast<QHelpEvent *>(event);
+            const int position = ImagePositionAt(help->pos());
+            QString tip;
+            if (position >= 0) {
+                QTextCursor cursor(FWebBrowser->document());
+                cursor.setPosition(position + 1);
+                tip = cursor.charFormat().toolTip();
+            }
+            if (tip.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(help->globalPos(), tip, FWebBrowser->viewport());
+            return true;
+        }
+        default:
+            return false;
+        }
+    });
+}

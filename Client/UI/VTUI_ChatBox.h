@@ -1,0 +1,208 @@
+#pragma once
+// The conversation transcript of every conversation window, the message
+// manager and the system-messages window: a skinned panel holding a
+// rich-text view and the skinned scroll bar in place of the view's own.
+//
+// The transcript is a model of our own over the view's document: one entry
+// per message or line (its range, the element ids inside it), so finding,
+// updating and removing by id never parse the document. Messages are built
+// as HTML text (VTUI_ChatBoxHtml) and mapped onto the document
+// (VTUI_ChatBoxAdapter); every link carries an opaque token of this box,
+// and the actions that open files do so only for paths this box rendered.
+
+#include "VTUI_ChatBoxHtml.h"
+#include "VTUI_Panels.h"
+
+#include <QHash>
+#include <QSet>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QUrl>
+#include <deque>
+#include <functional>
+#include <vector>
+
+class TVTVertScrollBar;
+
+using TResendMessageEvent = std::function<void(QObject *sender, const QString &msgId)>;
+using TUserIdPopMenuEvent = std::function<void(QObject *sender, int userId)>;
+using TChatBoxNotifyEvent = std::function<void(QObject *sender)>;
+// Every link the box does not handle itself, with its address as written.
+using TChatBoxNavigateEvent = std::function<void(QObject *sender, const QString &url)>;
+// Opens a local file with the desktop (tests install their own).
+using TChatBoxFileOpener = std::function<bool(const QString &path)>;
+
+// The view: a rich-text browser that never loads anything by itself.
+class TVTChatBrowser : public QTextBrowser
+{
+public:
+    using QTextBrowser::QTextBrowser;
+    QVariant loadResource(int type, const QUrl &name) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+};
+
+class TVTChatBox : public TVTPanel
+{
+public:
+    explicit TVTChatBox(QWidget *parent = nullptr);
+    ~TVTChatBox() override;
+
+    TVTChatBrowser *WebBrowser() const { return FWebBrowser; }
+    TVTVertScrollBar *VertScrollBar() const { return FVertScrollBar; }
+
+    // Every added message or line asks to follow the end.
+    bool AutoScrollToEnd = true;
+    bool InternalAutoScrollToEnd() const { return FInternalAutoScrollToEnd; }
+    // Shown while a message picture or file is not on disk yet.
+    QString WaitingImagePath;
+    QString WaitingFilePath;
+    // The folder received objects are stored in: pictures and files are
+    // opened only inside it (empty: any folder, never a climbing path).
+    QString ObjectFolder;
+
+    TChatBoxNotifyEvent OnInitWebBrowser;
+    TChatBoxNotifyEvent OnPopupMenu;
+    TChatBoxNotifyEvent OnNoHintAutoWriteBack;
+    TResendMessageEvent OnResendMessage;
+    TUserIdPopMenuEvent OnUserIdPopMenu;
+    TChatBoxNavigateEvent OnCustomBeforeNavigate2;
+
+    // Prepares the transcript once; adds made before appear after it, in
+    // order (the delay timer calls it too).
+    void InitWebBrowser();
+    bool Loaded() const { return FLoaded; }
+    void InitHtmlLayout();
+    void UpdateHtmlLayout();
+    void ChangeBackground();
+    void ClearChatItems();
+    // Whether an element with the id is shown: "msg_<id>", "img_<digest>",
+    // "file_<digest>", "NoHintAutoWriteBack", "ResendMessage<id>", or an id
+    // of a line's HTML.
+    bool FindHtmlObj(const QString &id) const;
+    // Removes the message or line holding the element with the id.
+    bool RemoveHtmlObjParent(const QString &id);
+    void AddHtmlLine(const QString &html);
+
+    // (sender name, user id (0: no id link), extra text, time text, message
+    // id, content, font text, grey, object list, automatic reply / resend
+    // link, bubble).
+    void AddRecvMessage(const QString &senderName, int userId, const QString &extraText,
+                        const QString &timeText, const QString &msgId, const QString &content,
+                        const QString &fontText, bool grey, const QString &objectList,
+                        bool autoReply, bool bubble);
+    void AddSendMessage(const QString &senderName, int userId, const QString &extraText,
+                        const QString &timeText, const QString &msgId, const QString &content,
+                        const QString &fontText, bool grey, const QString &objectList,
+                        bool resendLink, bool bubble);
+    void AddRecvGroupMessage(const QString &senderName, int userId, const QString &extraText,
+                             const QString &timeText, const QString &msgId, const QString &content,
+                             const QString &fontText, bool grey, const QString &objectList,
+                             bool bubble);
+    void AddRecvRoomMessage(const QString &senderName, int userId, const QString &extraText,
+                            const QString &timeText, const QString &msgId, const QString &content,
+                            const QString &fontText, bool grey, const QString &objectList,
+                            bool bubble);
+    void AddSendGroupMessage(const QString &senderName, int userId, const QString &extraText,
+                             const QString &timeText, const QString &msgId, const QString &content,
+                             const QString &fontText, bool grey, const QString &objectList,
+                             bool bubble);
+    void AddSendRoomMessage(const QString &senderName, int userId, const QString &extraText,
+                            const QString &timeText, const QString &msgId, const QString &content,
+                            const QString &fontText, bool grey, const QString &objectList,
+                            bool bubble);
+    void AddRecvWebVisitorMessage(const QString &senderName, const QString &timeText,
+                                  const QString &msgId, const QString &content,
+                                  const QString &fontText, bool grey);
+    void AddSendWebVisitorMessage(const QString &senderName, const QString &timeText,
+                                  const QString &msgId, const QString &content,
+                                  const QString &fontText, bool grey);
+
+    // A download finished: every waiting picture (or file icon) of the
+    // element shows the file; with a message id only that message's.
+    void UpdateSuperObjectStatus(const QString &element, const QString &file);
+    void UpdateSuperObjectStatus(const QString &msgId, const QString &element, const QString &file);
+
+    void UpdateScrollBars();
+    void WebBrowserScrollDown(int pixels);
+    void WebBrowserScrollUp(int pixels);
+    void DisabledAllNoHintAutoWriteBackLinks();
+    void DisabledAllRecentMessageLinks(const QString &msgId);
+
+    void Copy();
+    void SelectAll();
+    // The picture file under a point of the view, empty when none.
+    QString ImageFileAt(const QPoint &viewPos) const;
+
+    int ItemCount() const { return int(FEntries.size()); }
+    int QueuedCount() const { return int(FDelayList.size()); }
+
+    // The wheel's step in pixels.
+    static constexpr int WheelStep = 5;
+    // Image format properties: the element id and the double-click path.
+    static constexpr int ElementIdProperty = QTextFormat::UserProperty + 0x151;
+    static constexpr int OpenPathProperty = QTextFormat::UserProperty + 0x152;
+    static constexpr int FileProperty = QTextFormat::UserProperty + 0x153;
+
+    static TChatBoxFileOpener SetFileOpener(TChatBoxFileOpener opener);
+
+protected:
+    void CustomPaint(QPainter &graphics, const QRect &rect) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct TMessage {
+        bool Received = false;
+        TChatMessageParts Parts;
+        QString ExtraText;
+        QString Content;
+        QString ObjectList;
+    };
+    struct TEntry {
+        QString Id;
+        int Start = 0;
+        int Length = 0;
+        QStringList Ids;
+    };
+    // A queued add: a message, or a line when Line is set.
+    struct TDelayItem {
+        TMessage Message;
+        bool IsLine = false;
+        QString Line;
+    };
+
+    void Add(TDelayItem item);
+    void Render(const TDelayItem &item);
+    void Internal_AddMessage(const TMessage &message);
+    void AppendEntry(const QString &id, const QString &html);
+    void PlaceImages(int from, const std::vector<struct TChatImageSpec> &images);
+    QTextImageFormat ImageFormat(const QString &file, int width, int height, QString &failure);
+    void OnDelayItemTimer();
+    void Navigate(const QString &rawUrl);
+    void DisableLinks(const QString &anchorName, int from, int to);
+    void UpdateImages(const QString &id, const QString &file, bool picture, int from, int to);
+    void DoMouseWheel(bool down);
+    void LayOutChildren();
+    const TEntry *EntryOf(const QString &id) const;
+    QString LinkToken(const QString &address);
+    int ImagePositionAt(const QPoint &viewPos) const;
+    void ForgetIds(const TEntry &entry);
+
+    TVTChatBrowser *FWebBrowser = nullptr;
+    TVTVertScrollBar *FVertScrollBar = nullptr;
+    bool FInternalAutoScrollToEnd = false;
+    bool FInitialised = false;
+    bool FLoaded = false;
+    bool FReplaying = false;
+    std::deque<TDelayItem> FDelayList;
+    QTimer FDelayTimer;
+    std::vector<TEntry> FEntries;
+    QHash<QString, int> FIdCount;
+    QHash<QString, QString> FLinks;   // token -> address as written
+    QSet<QString> FVouched;           // paths the box rendered for opening
+    QHash<QString, QUrl> FImageNames; // file|size -> resource
+    int FNextResource = 0;
+};

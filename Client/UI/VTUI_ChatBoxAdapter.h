@@ -1,0 +1,42 @@
+#pragma once
+// Maps the transcript's HTML (VTUI_ChatBoxHtml, and the windows' notice
+// lines) onto what the rich-text document renders: clickable SPANs become
+// links, every link's address becomes an opaque token of the box, padding
+// becomes margin, em heights become percentages, floating DIVs run inline,
+// the rounded bubble becomes a yellow background, and each picture becomes
+// a placeholder character the box replaces with the picture itself. No
+// file is ever loaded by the document from what the HTML names.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+// Stands where a picture goes; the same character in the text is replaced.
+inline constexpr char16_t ChatImagePlaceholder = 0xE000;
+
+struct TChatImageSpec {
+    QString File; // local path of the picture
+    int Width = 0;
+    int Height = 0; // 0: the picture's own
+    QString Id;     // "img_<digest>", "file_<digest>" or empty
+    QString Title;
+    QString OpenPath; // the "about:OpenImage" path of a double click
+};
+
+struct TAdaptedChatHtml {
+    QString Html;
+    std::vector<TChatImageSpec> Images; // in placeholder order
+    QStringList Ids;                    // every element id it holds
+};
+
+// linkToken maps an address as the HTML names it (entities resolved) to
+// the address the document's link carries.
+TAdaptedChatHtml AdaptChatHtml(const QString &html,
+                               const std::function<QString(const QString &address)> &linkToken);
+
+// "340px", "340", " 20 " -> the number; 0 for anything else.
+int ParsePixels(const QString &value);
+// Resolves the entities the builders write (&amp; &lt; &gt; &quot; &#39;
+// &nbsp; and numeric ones).
+QString UnescapeHtml(const QString &text);

@@ -1,0 +1,98 @@
+#pragma once
+// The transcript's HTML of one message, built as text: header, body styled
+// from the font text, the content with web links, pictures, files, notices
+// and emotions. Pure functions, so every rule is checked on strings; the
+// chat box (VTUI_ChatBox) maps the result onto its document.
+//
+// Everything that came from a peer or the server is escaped through one
+// helper (EscapeHtml). The content is split once into text runs and element
+// runs, so links and emotion codes are only ever made inside text, never in
+// markup built a step earlier.
+
+#include <QSet>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+// Every error report of the transcript names this unit.
+inline constexpr const char *VTUI_ChatBoxUnit = "VTUI_WebBrowser";
+
+inline constexpr int ChatBoxMaxImageWidth = 340;
+
+// &, <, >, " and ' as entities: text and attribute values alike.
+QString EscapeHtml(const QString &text);
+
+// An emotion code and its extracted picture.
+struct TChatEmotion {
+    QString Code;
+    QString FileName;
+};
+
+// What rendering needs besides the message: the windows' waiting pictures,
+// the emotions, the file-type icons and the folder received objects live in.
+struct TChatRenderEnv {
+    QString WaitingImagePath;
+    QString WaitingFilePath;
+    std::vector<TChatEmotion> Emotions;
+    // The icon file of a file's type (the resource manager's by default).
+    std::function<QString(const QString &path)> IconFile;
+    // Object paths are acted on only inside this folder; empty: any folder,
+    // but never a path that climbs ("..") or is not absolute.
+    QString ObjectFolder;
+    // Paths the rendering vouched for: what "OpenImage"/"OpenFile" may open.
+    QSet<QString> *Vouched = nullptr;
+};
+
+// Escapes text; with autoLink, "http://", "https://" and "www." addresses
+// (each up to the next blank) become links to the strictly parsed http(s)
+// address. CRLF, CR and LF each become one "&nbsp;<br>", blanks "&nbsp;".
+// Emotion codes in the text outside links become their pictures.
+QString FilterHTMLCode(const QString &text, bool autoLink,
+                       const std::vector<TChatEmotion> &emotions = {});
+// Emotion codes (any letter case) of already escaped text to pictures.
+QString GetFaces(const QString &escapedText, const std::vector<TChatEmotion> &emotions);
+
+// The content with its object list ("element|path" lines) as HTML: text runs
+// through FilterHTMLCode, each element of the list as its picture, file or
+// links. A notice or shared file ends the content (its comma text never
+// shows). An element that cannot be rendered renders as nothing.
+QString GetSuperObjects(const QString &content, const QString &objectList,
+                        const TChatRenderEnv &env);
+// One element's HTML for a local path (the tail after a notice's closing tag
+// gives its comma-text parameters).
+QString GetSuperObjectHtml(const QString &element, const QString &path, const QString &tail,
+                           const TChatRenderEnv &env);
+
+QString GetSuperObjectShortFileName(const QString &element);
+QString GetSuperObjectMD5(const QString &element);
+// The shown size of a picture: its own, or 340 wide with the height in
+// proportion. False for a missing file or one that is no picture.
+bool GetBestImgShowSize(const QString &file, int &width, int &height);
+
+// The canonical path of an object the box may act on, or empty: the path
+// must be absolute, must not climb, and must lie in the folder when one is
+// given.
+QString VouchedObjectPath(const QString &path, const QString &folder);
+
+// "FileTransNotify_Sender_<n>.txt", "FileTransNotify_Receiver_<n>.txt" and
+// other plain ".txt" names without separators: the only parameter files the
+// transcript reads.
+bool IsParameterFileName(const QString &name, bool fileTrans);
+
+// One message's block (what goes inside its "msg_<id>" DIV). contentHtml
+// is the rendered content.
+struct TChatMessageParts {
+    bool Received = false;
+    QString SenderName;
+    int UserId = 0;
+    QString TimeText;
+    QString MsgId;
+    QString FontText;
+    bool Grey = false;
+    bool AutoReply = false;  // received: "[自动回复]" and the "不再提醒" link
+    bool ResendLink = false; // sent: the resend link
+    bool Bubble = false;
+};
+QString BuildMessageHtml(const TChatMessageParts &parts, const QString &contentHtml);

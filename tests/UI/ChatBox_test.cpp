@@ -1,0 +1,443 @@
+// The transcript box on a live document: adds queued until it is ready, each
+// link action by a real click, pictures swapped when their download ends,
+// lines removed by id, following the end, animated emotions, copy, and what
+// hostile names and addresses can (not) do.
+
+#include "GifWriter.h"
+#include "TestWait.h"
+#include "VTUI_ChatBox.h"
+#include "VTUI_ChatBoxMovies.h"
+#include "VTUI_ImageViewerFrm.h"
+#include "VTUI_Resource.h"
+#include "VTUI_ScrollBar.h"
+#include "VTUI_WebLink.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QMovie>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QToolTip>
+#include <gtest/gtest.h>
+
+using TestWait::WaitUntil;
+
+namespace
+{
+
+const QString Md5 = QStringLiteral("0123456789abcdef0123456789abcdef");
+const QString Font = QStringLiteral("\"宋体\", 9, [], [000000]");
+
+class ChatBoxTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        Folder = Dir.filePath(QStringLiteral("objects"));
+        ASSERT_TRUE(QDir().mkpath(Folder));
+        WaitGif = WriteGif(QStringLiteral("wait.gif"), {{1, 5}, {2, 5}});
+        PreviousUrlOpener = SetUrlOpener([this](const QUrl &url) {
+            Log << QStringLiteral("url:") + url.toString();
+            return true;
+        });
+        PreviousFileOpener = TVTChatBox::SetFileOpener([this](const QString &path) {
+            Log << QStringLiteral("file:") + path;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        SetUrlOpener(PreviousUrlOpener);
+        TVTChatBox::SetFileOpener(PreviousFileOpener);
+        CloseAllImageViewerForms();
+    }
+    QString WriteGif(const QString &name, const QList<GifFrame> &frames)
+    {
+        const QString path = Dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(MakeGif(16, 16, frames));
+        return path;
+    }
+    QString Picture(const QString &name, int width, int height)
+    {
+        const QString path = QDir(Folder).filePath(name);
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return path;
+    }
+    // A shown, ready box that logs its events.
+    std::unique_ptr<TVTChatBox> MakeBox()
+    {
+        auto box = std::make_unique<TVTChatBox>();
+        box->resize(420, 300);
+        box->WaitingImagePath = WaitGif;
+        box->ObjectFolder = Folder;
+        box->OnPopupMenu = [this](QObject *) { Log << QStringLiteral("popup"); };
+        box->OnUserIdPopMenu = [this](QObject *, int id) {
+            Log << QStringLiteral("user:%1").arg(id);
+        };
+        box->OnResendMessage = [this](QObject *, const QString &id) {
+            Log << QStringLiteral("resend:") + id;
+        };
+        box->OnNoHintAutoWriteBack = [this](QObject *) { Log << QStringLiteral("nohint"); };
+        box->OnCustomBeforeNavigate2 = [this](QObject *, const QString &url) {
+            Log << QStringLiteral("custom:") + url;
+        };
+        box->show();
+        box->InitWebBrowser();
+        return box;
+    }
+    static QString Text(TVTChatBox &box) { return box.WebBrowser()->document()->toPlainText(); }
+    // Where the first character of text is drawn, in the view.
+    static QPoint PointOf(TVTChatBox &box, const QString &text)
+    {
+        QTextDocument *document = box.WebBrowser()->document();
+        const QTextCursor found = document->find(text);
+        EXPECT_FALSE(found.isNull()) << text.toStdString();
+        QTextCursor before(document), after(document);
+        before.setPosition(found.selectionStart());
+        after.setPosition(found.selectionStart() + 1);
+        const QRect a = box.WebBrowser()->cursorRect(before),
+                    b = box.WebBrowser()->cursorRect(after);
+        return QPoint((a.left() + b.left()) / 2, a.center().y());
+    }
+    static void Click(TVTChatBox &box, const QPoint &at, bool twice = false)
+    {
+        QWidget *view = box.WebBrowser()->viewport();
+        const QPoint global = view->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(view, &press);
+        QApplication::sendEvent(view, &release);
+        if (twice) {
+            QMouseEvent dbl(QEvent::MouseButtonDblClick, at, global, Qt::LeftButton, Qt::LeftButton,
+                            Qt::NoModifier);
+            QApplication::sendEvent(view, &dbl);
+            QApplication::sendEvent(view, &release);
+        }
+    }
+    // Every picture of the document: (element id, file shown).
+    static QList<QPair<QString, QString>> Images(TVTChatBox &box)
+    {
+        QList<QPair<QString, QString>> images;
+        for (QTextBlock b = box.WebBrowser()->document()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat f = it.fragment().charFormat();
+                if (f.isImageFormat())
+                    for (int i = 0; i < it.fragment().length(); ++i)
+                        images.append({f.property(TVTChatBox::ElementIdProperty).toString(),
+                                       f.property(TVTChatBox::FileProperty).toString()});
+            }
+        return images;
+    }
+
+    QTemporaryDir Dir;
+    QString Folder;
+    QString WaitGif;
+    QStringList Log;
+    TUrlOpener PreviousUrlOpener;
+    TChatBoxFileOpener PreviousFileOpener;
+};
+
+TEST_F(ChatBoxTest, AddsBeforeTheBoxIsReadyAppearInOrder)
+{
+    TVTChatBox box;
+    box.AddRecvMessage(QStringLiteral("Ann"), 7, QString(), QStringLiteral("10:00:00"),
+                       QStringLiteral("1"), QStringLiteral("first"), Font, false, QString(), false,
+                       false);
+    box.AddHtmlLine(QStringLiteral("<span id=\"w\">line</span>"));
+    box.AddSendMessage(QStringLiteral("Bob"), 0, QString(), QStringLiteral("10:00:01"),
+                       QStringLiteral("2"), QStringLiteral("second"), Font, false, QString(), false,
+                       false);
+    EXPECT_EQ(box.ItemCount(), 0);
+    EXPECT_FALSE(box.FindHtmlObj(QStringLiteral("msg_1")));
+    // What the window adds when told the box is ready comes after them.
+    box.OnInitWebBrowser = [&](QObject *) { box.AddHtmlLine(QStringLiteral("third")); };
+    // The delay timer makes the box ready by itself.
+    ASSERT_TRUE(WaitUntil([&] { return box.ItemCount() == 4; }));
+    const QString text = Text(box);
+    const qsizetype first = text.indexOf(QLatin1String("first")),
+                    line = text.indexOf(QLatin1String("line")),
+                    second = text.indexOf(QLatin1String("second")),
+                    third = text.indexOf(QLatin1String("third"));
+    EXPECT_TRUE(first >= 0 && first < line && line < second && second < third)
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("Ann(7)")));
+    EXPECT_TRUE(box.FindHtmlObj(QStringLiteral("msg_2")));
+    EXPECT_TRUE(box.FindHtmlObj(QStringLiteral("w")));
+    EXPECT_EQ(box.QueuedCount(), 0);
+}
+
+TEST_F(ChatBoxTest, EachLinkActsOnARealClick)
+{
+    auto box = MakeBox();
+    const QString docName = QStringLiteral("report-%1.doc").arg(Md5);
+    const QString docPath = QDir(Folder).filePath(docName);
+    QFile doc(docPath);
+    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+    doc.write("x");
+    doc.close();
+    const QString docElement = QStringLiteral("[Msg_File]%1[/Msg_File]").arg(docName);
+    box->AddRecvMessage(QStringLiteral("Ann"), 123, QString(), QStringLiteral("t"),
+                        QStringLiteral("1"), QStringLiteral("see http://a.cn/p now ") + docElement,
+                        Font, false, docElement + u'|' + docPath, true, false);
+    box->AddSendMessage(QStringLiteral("Me"), 0, QString(), QStringLiteral("t"),
+                        QStringLiteral("m5"), QStringLiteral("lost"), Font, false, QString(), true,
+                        false);
+    box->AddHtmlLine(
+        QStringLiteral("<a href=\"about:OpenTransFile_File_7\">打开文件</a> "
+                       "<span onclick=\"location.href='about:useridpopmenuabc'\">badid</span> "
+                       "<a href=\"httpx://evil.cn\">httpx</a> "
+                       "<a href=\"about:OpenFile/etc/passwd\">passwd</a> "
+                       "<a href=\"http://b.cn/about:popmenu\">webmenu</a>"));
+    struct Case {
+        QString Click;
+        QString Logged; // empty: nothing happens
+    } cases[] = {
+        {QStringLiteral("123"), QStringLiteral("user:123")},
+        {QStringLiteral("http://a.cn/p"), QStringLiteral("url:http://a.cn/p")},
+        {QStringLiteral("report.doc"), QStringLiteral("file:") + docPath},
+        {QStringLiteral("不再提醒"), QStringLiteral("nohint")},
+        {QStringLiteral("[消息可能未送达"), QStringLiteral("resend:m5")},
+        {QStringLiteral("打开文件"), QStringLiteral("custom:about:OpenTransFile_File_7")},
+        {QStringLiteral("badid"), QStringLiteral("user:0")},
+        {QStringLiteral("httpx"), QString()},
+        {QStringLiteral("passwd"), QString()},
+        {QStringLiteral("webmenu"), QStringLiteral("url:http://b.cn/about:popmenu")},
+        // Greyed: a second click does nothing.
+        {QStringLiteral("[消息可能未送达"), QString()},
+        {QStringLiteral("不再提醒"), QString()},
+    };
+    for (const Case &c : cases) {
+        Log.clear();
+        Click(*box, PointOf(*box, c.Click));
+        EXPECT_EQ(Log, c.Logged.isEmpty() ? QStringList() : QStringList{c.Logged})
+            << c.Click.toStdString();
+    }
+    const QTextCursor resend =
+        box->WebBrowser()->document()->find(QStringLiteral("[消息可能未送达"));
+    QTextCursor inside(box->WebBrowser()->document());
+    inside.setPosition(resend.selectionStart() + 1);
+    EXPECT_EQ(inside.charFormat().foreground().color(), QColor(0x7f, 0x7f, 0x7f));
+    EXPECT_FALSE(inside.charFormat().fontUnderline());
+    EXPECT_TRUE(box->FindHtmlObj(QStringLiteral("ResendMessagem5")));
+    // A right click asks the window for its menu.
+    Log.clear();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5),
+                           box->WebBrowser()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(box->WebBrowser()->viewport(), &menu);
+    EXPECT_EQ(Log, QStringList{QStringLiteral("popup")});
+}
+
+TEST_F(ChatBoxTest, APictureOpensOnDoubleClickAndIsSwappedWhenDownloaded)
+{
+    auto box = MakeBox();
+    const QString name = QStringLiteral("photo-%1.png").arg(Md5);
+    const QString element = QStringLiteral("[Msg_Image]%1[/Msg_Image]").arg(name);
+    const QString path = QDir(Folder).filePath(name);
+    box->AddRecvMessage(QStringLiteral("Ann"), 0, QString(), QStringLiteral("t"),
+                        QStringLiteral("1"), element + QStringLiteral(" and again ") + element,
+                        Font, false, element + u'|' + path, false, false);
+    box->AddRecvMessage(QStringLiteral("Ann"), 0, QString(), QStringLiteral("t"),
+                        QStringLiteral("2"), element, Font, false, element + u'|' + path, false,
+                        false);
+    QList<QPair<QString, QString>> images = Images(*box);
+    ASSERT_EQ(images.size(), 3);
+    for (const auto &image : images)
+        EXPECT_EQ(image, qMakePair(QStringLiteral("img_") + Md5, WaitGif));
+    EXPECT_TRUE(box->FindHtmlObj(QStringLiteral("img_") + Md5));
+
+    Picture(name, 800, 600);
+    // Only the message named, then every one.
+    box->UpdateSuperObjectStatus(QStringLiteral("2"), element, path);
+    images = Images(*box);
+    EXPECT_EQ(images[0].second, WaitGif);
+    EXPECT_EQ(images[2].second, path);
+    box->UpdateSuperObjectStatus(element, path);
+    for (const auto &image : Images(*box))
+        EXPECT_EQ(image.second, path);
+    QTextCursor cursor(box->WebBrowser()->document());
+    cursor.setPosition(box->WebBrowser()
+                           ->document()
+                           ->find(QString(QChar::ObjectReplacementCharacter))
+                           .selectionEnd());
+    EXPECT_EQ(cursor.charFormat().toImageFormat().width(), 340);
+    EXPECT_EQ(cursor.charFormat().toolTip(), QStringLiteral("双击查看原图"));
+
+    // Shown scaled down: decoded at that size.
+    const QUrl resource(cursor.charFormat().toImageFormat().name());
+    EXPECT_EQ(box->WebBrowser()
+                  ->document()
+                  ->resource(QTextDocument::ImageResource, resource)
+                  .value<QImage>()
+                  .size(),
+              QSize(340, 255));
+
+    box->WebBrowser()->verticalScrollBar()->setValue(0);
+    QTextCursor before(box->WebBrowser()->document());
+    before.setPosition(cursor.position() - 1);
+    const QRect caret = box->WebBrowser()->cursorRect(before);
+    const QPoint onPicture(caret.left() + 100, caret.bottom() - 50);
+    EXPECT_EQ(box->ImageFileAt(onPicture), path);
+    QHelpEvent tip(QEvent::ToolTip, onPicture,
+                   box->WebBrowser()->viewport()->mapToGlobal(onPicture));
+    QApplication::sendEvent(box->WebBrowser()->viewport(), &tip);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("双击查看原图"));
+    Click(*box, onPicture, true);
+    EXPECT_NE(FindImageViewerForm(path), nullptr);
+}
+
+TEST_F(ChatBoxTest, LinesAndMessagesAreRemovedByIdWithoutStrayFrames)
+{
+    auto box = MakeBox();
+    box->AddRecvMessage(QStringLiteral("Ann"), 0, QString(), QStringLiteral("t"),
+                        QStringLiteral("1"), QStringLiteral("one"), Font, false, QString(), false,
+                        true);
+    box->AddHtmlLine(
+        QStringLiteral("<div style=\"float:left\"><span id=\"warn\">warning</span></div>"
+                       "<div style=\"clear:both\"></div>"));
+    box->AddSendMessage(QStringLiteral("Me"), 0, QString(), QStringLiteral("t"),
+                        QStringLiteral("2"), QStringLiteral("two"), Font, true, QString(), false,
+                        true);
+    EXPECT_TRUE(box->WebBrowser()->document()->rootFrame()->childFrames().isEmpty());
+    ASSERT_TRUE(box->FindHtmlObj(QStringLiteral("warn")));
+    EXPECT_TRUE(box->RemoveHtmlObjParent(QStringLiteral("warn")));
+    EXPECT_FALSE(box->FindHtmlObj(QStringLiteral("warn")));
+    EXPECT_FALSE(Text(*box).contains(QLatin1String("warning")));
+    EXPECT_TRUE(Text(*box).contains(QLatin1String("one")));
+    EXPECT_TRUE(Text(*box).contains(QLatin1String("two")));
+    EXPECT_TRUE(box->RemoveHtmlObjParent(QStringLiteral("msg_1")));
+    EXPECT_FALSE(Text(*box).contains(QLatin1String("one")));
+    EXPECT_TRUE(Text(*box).contains(QLatin1String("two")));
+    EXPECT_FALSE(box->RemoveHtmlObjParent(QStringLiteral("msg_1")));
+    box->AddHtmlLine(QStringLiteral("three"));
+    EXPECT_TRUE(Text(*box).endsWith(QLatin1String("three")));
+    box->ClearChatItems();
+    EXPECT_FALSE(box->FindHtmlObj(QStringLiteral("msg_2")));
+    EXPECT_EQ(box->ItemCount(), 0);
+}
+
+TEST_F(ChatBoxTest, FollowsTheEndUntilTheUserScrolls)
+{
+    auto box = MakeBox();
+    const auto add = [&](int n) {
+        box->AddRecvMessage(QStringLiteral("Ann"), 0, QString(), QStringLiteral("t"),
+                            QString::number(n), QStringLiteral("message %1").arg(n), Font, false,
+                            QString(), false, false);
+    };
+    for (int n = 0; n < 40; ++n)
+        add(n);
+    QScrollBar *bar = box->WebBrowser()->verticalScrollBar();
+    ASSERT_TRUE(WaitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+    EXPECT_TRUE(box->VertScrollBar()->isVisible());
+    EXPECT_EQ(box->VertScrollBar()->Position(), bar->maximum());
+    // One turn of the wheel: five pixels up, and the end is no longer kept.
+    const QPoint at(10, 10);
+    QWheelEvent wheel(at, box->WebBrowser()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box->WebBrowser()->viewport(), &wheel);
+    EXPECT_EQ(bar->value(), bar->maximum() - TVTChatBox::WheelStep);
+    EXPECT_FALSE(box->InternalAutoScrollToEnd());
+    add(40);
+    EXPECT_TRUE(WaitUntil([&] { return bar->value() == bar->maximum(); }));
+    // A press on the skinned bar stops following too.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 40),
+                      box->VertScrollBar()->mapToGlobal(QPoint(5, 40)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box->VertScrollBar(), &press);
+    EXPECT_FALSE(box->InternalAutoScrollToEnd());
+}
+
+TEST_F(ChatBoxTest, AnimatedEmotionsShareOneMovieAndChangeFrames)
+{
+    const QString smile = WriteGif(QStringLiteral("smile.gif"), {{1, 2}, {3, 2}});
+    std::vector<TEmotionItem> &emotions = ResourceManager().Emotions;
+    const auto saved = emotions;
+    TEmotionItem item;
+    item.Code = QStringLiteral("[EM]smile[/EM]");
+    item.FileName = smile;
+    emotions = {item};
+    auto first = MakeBox(), second = MakeBox();
+    for (TVTChatBox *box : {first.get(), second.get()})
+        box->AddRecvMessage(QStringLiteral("Ann"), 0, QString(), QStringLiteral("t"),
+                            QStringLiteral("1"), QStringLiteral("hi [em]smile[/em]"), Font, false,
+                            QString(), false, false);
+    emotions = saved;
+    QMovie *movie = ChatBoxMovies().Movie(smile, QSize());
+    ASSERT_NE(movie, nullptr);
+    QTextCursor cursor(first->WebBrowser()->document());
+    cursor.setPosition(first->WebBrowser()
+                           ->document()
+                           ->find(QString(QChar::ObjectReplacementCharacter))
+                           .selectionEnd());
+    const QUrl name(cursor.charFormat().toImageFormat().name());
+    const auto pixel = [&](TVTChatBox &box) {
+        return box.WebBrowser()
+            ->document()
+            ->resource(QTextDocument::ImageResource, name)
+            .value<QImage>()
+            .pixel(4, 4);
+    };
+    const QRgb start = pixel(*first);
+    EXPECT_TRUE(
+        WaitUntil([&] { return pixel(*first) != start && pixel(*second) == pixel(*first); }));
+    second.reset();
+    first->ClearChatItems();
+    EXPECT_TRUE(WaitUntil([&] { return movie->state() != QMovie::Running; }));
+}
+
+TEST_F(ChatBoxTest, SelectAllAndCopyTakeTheTranscript)
+{
+    auto box = MakeBox();
+    box->AddRecvMessage(QStringLiteral("Ann"), 0, QString(), QStringLiteral("10:00:00"),
+                        QStringLiteral("1"), QStringLiteral("line one\nline two"), Font, false,
+                        QString(), false, false);
+    box->AddHtmlLine(QStringLiteral("notice"));
+    box->SelectAll();
+    box->Copy();
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_TRUE(copied.contains(QLatin1String("Ann")));
+    EXPECT_TRUE(copied.contains(QLatin1String("line two")));
+    EXPECT_TRUE(copied.contains(QLatin1String("notice")));
+    EXPECT_FALSE(copied.contains(QChar(0xE000)));
+}
+
+TEST_F(ChatBoxTest, HostileNamesAndAddressesStayText)
+{
+    auto box = MakeBox();
+    const QString name =
+        QStringLiteral("<img src=x onerror=alert(1)><a href=\"about:OpenFile/bin/sh\">x</a>");
+    const QString content =
+        QStringLiteral("<b>bold</b> http://x.cn/\"onmouseover=\"alert(1) \uE000 "
+                       "<a href=\"about:vt1\">t</a>");
+    box->AddRecvMessage(
+        name, 0, QStringLiteral("<i>"), QStringLiteral("<br>"), QStringLiteral("9\"x"), content,
+        QStringLiteral("\"x;}</style><script>\", 9, [], [0000FF]"), false, QString(), false, false);
+    const QString text = Text(*box);
+    EXPECT_TRUE(text.contains(name + QStringLiteral("<i>"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("<b>bold</b>")));
+    EXPECT_TRUE(text.contains(QLatin1String("<a href=\"about:vt1\">t</a>")));
+    EXPECT_TRUE(Images(*box).isEmpty());
+    // Nothing of it is a link: an address with a quote is no address.
+    Log.clear();
+    Click(*box, PointOf(*box, QStringLiteral("http://x.cn")));
+    Click(*box, PointOf(*box, QStringLiteral("t</a>")));
+    Click(*box, PointOf(*box, QStringLiteral("x</a>")));
+    EXPECT_TRUE(Log.isEmpty());
+    EXPECT_TRUE(box->FindHtmlObj(QStringLiteral("msg_9\"x")));
+}
+
+} // namespace
