@@ -28,6 +28,7 @@
 #include "VTCore_LoginAnswerRows.h"
 #include "VTCore_RecentItems.h"
 #include "VTCore_Rooms.h"
+#include "VTCore_RosterCommon.h"
 #include "VTCore_Session.h"
 #include "VTCore_SessionRoles.h"
 #include "VTCore_TCP.h"
@@ -193,6 +194,8 @@ struct TManagers {
     }
     void Fill(const TBTDOC20 &answer)
     {
+        // As the engine's login does: one listing of the caches for all.
+        const TLoginPictureCaches pictureCaches;
         Departments.InitWhenLoginSuccess(answer);
         Contacts.InitWhenLoginSuccess(answer);
         Groups.InitWhenLoginSuccess(answer);

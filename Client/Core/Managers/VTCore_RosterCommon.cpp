@@ -5,20 +5,43 @@
 #include "VTCore_OtherUserFace.h"
 #include "VTCore_SessionRoles.h"
 
-#include <QDirIterator>
+#include <QFile>
+
+#include <cstring>
+#include <dirent.h>
+#include <mutex>
+#include <utility>
 
 namespace
 {
 
+// Every entry's name, read straight from the directory: the folders hold
+// tens of thousands of files, and nothing here needs more than the names.
 QSet<QString> ListFolder(const QString &folder)
 {
     QSet<QString> names;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        names.insert(it.fileName());
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names; // no cache folder: every file is missing
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
+            names.insert(QFile::decodeName(name));
     }
+    ::closedir(dir);
     return names;
+}
+
+struct TLoginListing {
+    std::mutex Lock;
+    int Holds = 0;
+    std::shared_ptr<const TPictureCaches> Listing;
+};
+
+TLoginListing &LoginListing()
+{
+    static TLoginListing listing;
+    return listing;
 }
 
 // The rule of SafeJoinPath (a plain name: not blank, not "." or "..", no
@@ -49,6 +72,31 @@ TPictureCaches::TPictureCaches()
 {
 }
 
+TLoginPictureCaches::TLoginPictureCaches()
+{
+    std::lock_guard guard(LoginListing().Lock);
+    ++LoginListing().Holds;
+}
+
+TLoginPictureCaches::~TLoginPictureCaches()
+{
+    std::shared_ptr<const TPictureCaches> gone;
+    std::lock_guard guard(LoginListing().Lock);
+    if (--LoginListing().Holds == 0)
+        gone = std::exchange(LoginListing().Listing, nullptr);
+}
+
+std::shared_ptr<const TPictureCaches> LoginPictureCaches()
+{
+    TLoginListing &login = LoginListing();
+    std::lock_guard guard(login.Lock);
+    if (login.Holds == 0)
+        return std::make_shared<const TPictureCaches>();
+    if (!login.Listing)
+        login.Listing = std::make_shared<const TPictureCaches>();
+    return login.Listing;
+}
+
 bool TPictureCaches::FaceFileLoss(const TOtherUser &user) const
 {
     return CacheState(FFaces, user.FaceFile) == 0;
@@ -73,7 +121,7 @@ void PrepareNewUserRecord(TOtherUser &user, const TPictureCaches &caches, IDelay
         delayDown.DelayDown(user.UserId, false, QString(), user.PhotoFile);
     // Without a cached copy the rebuild would find nothing to load.
     if (face == 1)
-        RebuildFaceImage(user);
+        DeferFaceImage(user);
 }
 
 QString TrimText(const QString &text)

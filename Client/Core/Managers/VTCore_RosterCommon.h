@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 // Online: the login status is neither 0 (Offline) nor 5 (Hide), or the mobile
 // login status is 1, or the third login status is 1.
@@ -63,6 +64,21 @@ private:
     QSet<QString> FPhotos;
 };
 
+// Held around the managers' fills of one login: every fill meanwhile reads
+// the one listing of the caches made at the first need, instead of listing
+// both folders itself. Nested holds share the outer one's listing.
+class TLoginPictureCaches
+{
+public:
+    TLoginPictureCaches();
+    ~TLoginPictureCaches();
+    TLoginPictureCaches(const TLoginPictureCaches &) = delete;
+    TLoginPictureCaches &operator=(const TLoginPictureCaches &) = delete;
+};
+
+// The listing of the login being filled; a fresh one when none is held.
+std::shared_ptr<const TPictureCaches> LoginPictureCaches();
+
 // Shares one copy of texts that many records repeat (department names, job
 // titles): a large organisation's login keeps tens of thousands of them.
 class TTextPool
@@ -84,9 +100,9 @@ private:
 };
 
 // Queues what a freshly read record lacks (face and photo, each as its own
-// delayed download without a profile request) and builds its face when the
-// cached copy exists; a record without a cached face keeps the default face
-// without building anything.
+// delayed download without a profile request) and, when the cached face
+// exists, has its face built on first use; a record without a cached face
+// keeps the default face without building anything.
 void PrepareNewUserRecord(TOtherUser &user, const TPictureCaches &caches, IDelayDown &delayDown);
 
 // Texts sent to the server are trimmed of blanks and control characters at
