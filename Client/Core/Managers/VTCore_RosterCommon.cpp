@@ -6,6 +6,7 @@
 #include "VTCore_SessionRoles.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <cstring>
 #include <dirent.h>
@@ -14,23 +15,6 @@
 
 namespace
 {
-
-// Every entry's name, read straight from the directory: the folders hold
-// tens of thousands of files, and nothing here needs more than the names.
-QSet<QString> ListFolder(const QString &folder)
-{
-    QSet<QString> names;
-    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return names; // no cache folder: every file is missing
-    while (const dirent *entry = ::readdir(dir)) {
-        const char *name = entry->d_name;
-        if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
-            names.insert(QFile::decodeName(name));
-    }
-    ::closedir(dir);
-    return names;
-}
 
 struct TLoginListing {
     std::mutex Lock;
@@ -57,19 +41,74 @@ bool IsPlainFileName(QStringView name)
 }
 
 // 1: listed, 0: usable but missing, -1: no usable name (never missing).
-int CacheState(const QSet<QString> &names, const QString &name)
+int CacheState(const TFolderNames &names, const QString &name)
 {
     if (name.isEmpty() || !IsPlainFileName(name))
         return -1;
-    return names.contains(name) ? 1 : 0;
+    return names.Contains(name) ? 1 : 0;
 }
 
 } // namespace
 
 TPictureCaches::TPictureCaches()
-    : FFaces(ListFolder(GetAppRoot() + QStringLiteral("Temp/Faces/"))),
-      FPhotos(ListFolder(GetAppRoot() + QStringLiteral("Temp/Photos/")))
+    : FFaces(GetAppRoot() + QStringLiteral("Temp/Faces/")),
+      FPhotos(GetAppRoot() + QStringLiteral("Temp/Photos/"))
 {
+}
+
+TFolderNames::TFolderNames(const QString &folder)
+{
+    // Read straight from the directory: nothing here needs more than names.
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return; // no cache folder: every file is missing
+    while (const dirent *entry = ::readdir(dir))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            Append(entry->d_name);
+    ::closedir(dir);
+
+    // Open addressing at most half full, so that a miss ends soon.
+    size_t size = 16;
+    while (size < FNames.size() * 2)
+        size *= 2;
+    FSlots.assign(size, 0);
+    for (size_t i = 0; i < FNames.size(); ++i) {
+        size_t slot = qHash(NameAt(FNames[i])) & (size - 1);
+        while (FSlots[slot] != 0)
+            slot = (slot + 1) & (size - 1);
+        FSlots[slot] = i + 1;
+    }
+}
+
+void TFolderNames::Append(const char *name)
+{
+    const qsizetype offset = FText.size();
+    const char *end = name;
+    bool ascii = true;
+    for (; *end; ++end)
+        ascii = ascii && uchar(*end) < 0x80;
+    // Names are nearly always ASCII: those go in without a decoded copy.
+    if (ascii)
+        FText.append(QLatin1String(name, end - name));
+    else
+        FText.append(QFile::decodeName(name));
+    FNames.push_back({offset, FText.size() - offset});
+}
+
+QStringView TFolderNames::NameAt(const TName &name) const
+{
+    return QStringView(FText).mid(name.Offset, name.Length);
+}
+
+bool TFolderNames::Contains(QStringView name) const
+{
+    if (FSlots.empty())
+        return false;
+    const size_t mask = FSlots.size() - 1;
+    for (size_t slot = qHash(name) & mask; FSlots[slot] != 0; slot = (slot + 1) & mask)
+        if (NameAt(FNames[FSlots[slot] - 1]) == name)
+            return true;
+    return false;
 }
 
 TLoginPictureCaches::TLoginPictureCaches()

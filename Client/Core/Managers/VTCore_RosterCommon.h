@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // Online: the login status is neither 0 (Offline) nor 5 (Hide), or the mobile
 // login status is 1, or the third login status is 1.
@@ -49,6 +50,28 @@ private:
 // PhotoFileLoss: an empty or unusable name is never missing.
 class IDelayDown;
 
+// The entry names of one folder, kept in one block of text with a table of
+// where each starts: a folder of tens of thousands of files costs a few
+// allocations, not one per name, to list and to free.
+class TFolderNames
+{
+public:
+    explicit TFolderNames(const QString &folder); // a missing folder lists nothing
+    bool Contains(QStringView name) const;
+
+private:
+    struct TName {
+        qsizetype Offset;
+        qsizetype Length;
+    };
+    void Append(const char *name);
+    QStringView NameAt(const TName &name) const;
+
+    QString FText;
+    std::vector<TName> FNames;
+    std::vector<size_t> FSlots; // index + 1 into FNames, 0 when free; a power of two long
+};
+
 class TPictureCaches
 {
 public:
@@ -60,8 +83,8 @@ public:
 
 private:
     friend void PrepareNewUserRecord(TOtherUser &, const TPictureCaches &, IDelayDown &);
-    QSet<QString> FFaces;
-    QSet<QString> FPhotos;
+    TFolderNames FFaces;
+    TFolderNames FPhotos;
 };
 
 // Held around the managers' fills of one login: every fill meanwhile reads

@@ -248,6 +248,31 @@ TEST_F(DepartmentsTest, OneListingOfTheCachesServesALogin)
     EXPECT_NE(LoginPictureCaches(), LoginPictureCaches());
 }
 
+TEST_F(DepartmentsTest, TheCacheListingMatchesWholeNamesExactly)
+{
+    for (int i = 0; i < 40; ++i) // enough names for the table to probe past collisions
+        WriteBytes(QStringLiteral("Temp/Faces/f%1.png").arg(i), "x");
+    for (const char *name : {"a.png", ".hidden.png", "头像.png"})
+        WriteBytes(QStringLiteral("Temp/Faces/") + QString::fromUtf8(name), "x");
+    const struct {
+        const char *Name;
+        bool Loss;
+    } cases[] = {
+        {"a.png", false},    {".hidden.png", false}, {"头像.png", false},
+        {"f39.png", false},  {"a.pn", true},         {"a.png.x", true},
+        {"A.png", true},     {"头.png", true},       {"f40.png", true},
+        {"", false},         // no face: never missing
+        {"../a.png", false}, // not a plain name: never missing, never a path
+    };
+    const TPictureCaches caches;
+    for (const auto &c : cases) {
+        TOtherUser user;
+        user.FaceFile = QString::fromUtf8(c.Name);
+        EXPECT_EQ(caches.FaceFileLoss(user), c.Loss) << c.Name;
+        EXPECT_EQ(caches.FaceFileLoss(user), user.FaceFileLoss()) << c.Name;
+    }
+}
+
 TEST_F(DepartmentsTest, MissingOrBadSectionsLeaveWhatThePartSays)
 {
     struct TCase {
