@@ -86,8 +86,9 @@ public:
     qint32 OrderValue = 0;     // list sort key from the server
     TDateTime ModifyTime = 0;
 
-    // The face state, made and used by the core's face unit under its lock.
-    std::shared_ptr<TOtherUserFace> Face;
+    // The face state, made and used by the core's face unit under its lock;
+    // made on the first use of the face, drawing included (hence mutable).
+    mutable std::shared_ptr<TOtherUserFace> Face;
 };
 
 // How a record asks the engine for a face or photo download. The engine

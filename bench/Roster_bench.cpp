@@ -28,6 +28,7 @@
 #include "VTCore_LoginAnswerRows.h"
 #include "VTCore_RecentItems.h"
 #include "VTCore_Rooms.h"
+#include "VTCore_RosterCommon.h"
 #include "VTCore_Session.h"
 #include "VTCore_SessionRoles.h"
 #include "VTCore_TCP.h"
@@ -193,6 +194,8 @@ struct TManagers {
     }
     void Fill(const TBTDOC20 &answer)
     {
+        // As the engine's login does: one listing of the caches for all.
+        const TLoginPictureCaches pictureCaches;
         Departments.InitWhenLoginSuccess(answer);
         Contacts.InitWhenLoginSuccess(answer);
         Groups.InitWhenLoginSuccess(answer);
@@ -496,6 +499,12 @@ int main(int argc, char **argv)
     std::printf("heap kept per department user after filling: %.0f bytes (faces missing), %.0f "
                 "bytes (faces cached and decoded); goal about 1 KB\n",
                 perUserMissing, perUserCached);
+    // The roster with cached faces against its limits, in this same run.
+    if (gBest.count("cached"))
+        std::printf("limits, faces cached, later logins: %.1f ms (limit 300 ms: %s), %.0f bytes "
+                    "per user (limit 1,024: %s); decode alone %.1f ms\n",
+                    gBest["cached"] * 1e3, gBest["cached"] <= 0.300 ? "met" : "NOT met",
+                    perUserCached, perUserCached <= 1024 ? "met" : "NOT met", decode * 1e3);
     std::printf("peak resident memory of the client process: %.1f MB\n",
                 double(usage.ru_maxrss) / 1024.0);
 

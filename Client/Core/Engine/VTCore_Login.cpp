@@ -13,6 +13,7 @@
 #include "VTCore_LocalUsers.h"
 #include "VTCore_LoginParams.h"
 #include "VTCore_LoginStatusAutoChange.h"
+#include "VTCore_RosterCommon.h"
 #include "VTCore_ServerInfo.h"
 #include "VTCore_SubCmdObjects.h"
 #include "VTCore_SystemConfig.h"
@@ -542,6 +543,8 @@ void TLoginSession::InitWhenLoginSuccess(const TBTDOC20 &doc)
         config.GeneralOptions.AutoLogin = FClient.LoginParams().AutoLogin;
         config.SaveData();
     });
+    // The roster managers share one listing of the picture caches.
+    const TLoginPictureCaches pictureCaches;
     RunHooks(LoginOrder, &TSessionHooks::InitWhenLoginSuccess,
              "TVelotalkClient.InitWhenLoginSuccess", doc);
 }

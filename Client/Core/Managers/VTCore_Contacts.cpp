@@ -395,7 +395,7 @@ void TContactManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
         const TBTNode20 *groups = doc.Nodes().FindNodeByName(ContactGroupsNode);
         if (!groups)
             throw Exception(QStringLiteral("the answer has no contact groups"));
-        const TPictureCaches caches;
+        const std::shared_ptr<const TPictureCaches> caches = LoginPictureCaches();
         TLoginAnswerRow groupRow;
         TLoginAnswerRow contactRow;
         for (const TBTNode20 *groupNode : groups->ChildNodes()) {
@@ -425,7 +425,7 @@ void TContactManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
                 contact->RemindMeWhenLogin = contactRow.Int16("$6");
                 contact->NoMessage = contactRow.Int16("$7");
                 contact->ContactGroup = group;
-                PrepareNewUserRecord(*contact, caches, FDelayDown);
+                PrepareNewUserRecord(*contact, *caches, FDelayDown);
                 group->Contacts.Add(std::move(contact));
             }
         }

@@ -207,7 +207,7 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
         std::unordered_map<qint64, std::vector<int>> byDepartment;
         for (int i = 0; i < int(userRows.size()); ++i)
             byDepartment[userRows[size_t(i)].DepartId].push_back(i);
-        const TPictureCaches caches;
+        const std::shared_ptr<const TPictureCaches> caches = LoginPictureCaches();
         for (const TDepartNodePtr &department : created) {
             const auto bucket = byDepartment.find(department->DepartId);
             if (bucket == byDepartment.end())
@@ -216,7 +216,7 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
                                          bucket->second.size());
             for (const int index : bucket->second) {
                 TDepartNodePtr &node = userRows[size_t(index)].Node;
-                PrepareNewUserRecord(*node, caches, FDelayDown);
+                PrepareNewUserRecord(*node, *caches, FDelayDown);
                 department->SubNodes.Add(std::move(node));
             }
             byDepartment.erase(bucket);

@@ -38,10 +38,29 @@ qint64 FaceTick()
     return source ? source() : SteadyMilliseconds();
 }
 
-TOtherUserFace &FaceOf(TOtherUser &user)
+// The one face every deferred user points at until first use: never changed.
+const std::shared_ptr<TOtherUserFace> &DeferredFace()
 {
-    if (!user.Face)
+    static const std::shared_ptr<TOtherUserFace> deferred = std::make_shared<TOtherUserFace>();
+    return deferred;
+}
+
+bool IsDeferred(const TOtherUser &user)
+{
+    return user.Face == DeferredFace();
+}
+
+// The user's own face record, made now: a deferred one is rebuilt from the
+// face file the user has at this first use. Hold FaceImageLock.
+TOtherUserFace &FaceOf(const TOtherUser &user)
+{
+    const bool deferred = IsDeferred(user);
+    if (!user.Face || deferred)
         user.Face = std::make_shared<TOtherUserFace>();
+    if (deferred) {
+        user.Face->PendingFile = user.GetLocalFaceFile();
+        user.Face->LastFrameTick = FaceTick();
+    }
     return *user.Face;
 }
 
@@ -104,7 +123,7 @@ void LoadFace(TOtherUserFace &face)
 // icon. Hold FaceImageLock.
 TOtherUserFace *Decoded(const TOtherUser &user)
 {
-    TOtherUserFace *face = user.Face.get();
+    TOtherUserFace *face = IsDeferred(user) ? &FaceOf(user) : user.Face.get();
     if (face && !face->PendingFile.isEmpty())
         Guarded(Site("TOtherUser.RebuildFaceImage"), [&] { LoadFace(*face); });
     return face;
@@ -129,11 +148,21 @@ void RebuildFaceImage(TOtherUser &user)
     Guarded(Site("TOtherUser.RebuildFaceImage"), [&] {
         QString fileName = user.GetLocalFaceFile();
         std::lock_guard guard(FaceImageLock());
-        TOtherUserFace &face = FaceOf(user);
+        if (!user.Face || IsDeferred(user))
+            user.Face = std::make_shared<TOtherUserFace>();
+        TOtherUserFace &face = *user.Face;
         face = TOtherUserFace();
         face.PendingFile = std::move(fileName);
         // The animation's clock starts at the rebuild, not at the decode.
         face.LastFrameTick = FaceTick();
+    });
+}
+
+void DeferFaceImage(TOtherUser &user)
+{
+    Guarded(Site("TOtherUser.RebuildFaceImage"), [&] {
+        std::lock_guard guard(FaceImageLock());
+        user.Face = DeferredFace();
     });
 }
 
@@ -191,8 +220,11 @@ bool NextFaceImageFrame(TOtherUser &user)
 {
     return Guarded(Site("TOtherUser.NextFaceImageFrame"), [&] {
         std::lock_guard guard(FaceImageLock());
+        // Only a GIF animates: the timers leave other faces undecoded, and
+        // a face never built or still deferred makes no record here.
+        if (!user.Face || (IsDeferred(user) && !IsGifName(user.FaceFile)))
+            return false;
         TOtherUserFace &face = FaceOf(user);
-        // Only a GIF animates: the timers leave other pending faces undecoded.
         if (!face.PendingFile.isEmpty() && !IsGifName(face.PendingFile))
             return false;
         Decoded(user);
@@ -215,8 +247,10 @@ void ResetFaceImageFrame(TOtherUser &user)
 {
     Guarded(Site("TOtherUser.ResetFaceImageFrame"), [&] {
         std::lock_guard guard(FaceImageLock());
-        // A face still pending starts at frame 0 when decoded.
-        TOtherUserFace &face = FaceOf(user);
+        // A face still pending or deferred starts at frame 0 when decoded.
+        if (!user.Face || IsDeferred(user))
+            return;
+        TOtherUserFace &face = *user.Face;
         if (face.FaceImageBuilt && face.FaceAnimated && face.FrameIndex != 0)
             face.FrameIndex = 0;
     });

@@ -7,9 +7,10 @@
 // operation holds FaceImageLock, and pictures leave only as QImage copies:
 // a rebuild never frees a picture someone is drawing.
 //
-// A rebuild only notes which file to load: a login rebuilds every user's
-// face, most of which are never drawn. The picture is decoded on its first
-// use and kept until the next rebuild.
+// A rebuild only notes which file to load, and a login does not even do
+// that: it defers the rebuild of each user whose face is cached, most of
+// which are never drawn, so that no face record exists until first use. The
+// picture is decoded on its first use and kept until the next rebuild.
 
 #include "VTCore_OtherUser.h"
 
@@ -50,6 +51,10 @@ void SetFaceTickSource(std::function<qint64()> source);
 // use. Called whenever FaceFile changes or a face download completes; any
 // thread.
 void RebuildFaceImage(TOtherUser &user);
+
+// RebuildFaceImage as of the first use of the face, with the face file the
+// user has then: for a login's many users, without making a face record now.
+void DeferFaceImage(TOtherUser &user);
 
 // The icon kept for the user, made at this size when there is none yet;
 // later calls return it whatever size they ask for until the next rebuild.

@@ -5,20 +5,27 @@
 #include "VTCore_OtherUserFace.h"
 #include "VTCore_SessionRoles.h"
 
-#include <QDirIterator>
+#include <QFile>
+#include <QHash>
+
+#include <cstring>
+#include <dirent.h>
+#include <mutex>
+#include <utility>
 
 namespace
 {
 
-QSet<QString> ListFolder(const QString &folder)
+struct TLoginListing {
+    std::mutex Lock;
+    int Holds = 0;
+    std::shared_ptr<const TPictureCaches> Listing;
+};
+
+TLoginListing &LoginListing()
 {
-    QSet<QString> names;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        names.insert(it.fileName());
-    }
-    return names;
+    static TLoginListing listing;
+    return listing;
 }
 
 // The rule of SafeJoinPath (a plain name: not blank, not "." or "..", no
@@ -34,19 +41,99 @@ bool IsPlainFileName(QStringView name)
 }
 
 // 1: listed, 0: usable but missing, -1: no usable name (never missing).
-int CacheState(const QSet<QString> &names, const QString &name)
+int CacheState(const TFolderNames &names, const QString &name)
 {
     if (name.isEmpty() || !IsPlainFileName(name))
         return -1;
-    return names.contains(name) ? 1 : 0;
+    return names.Contains(name) ? 1 : 0;
 }
 
 } // namespace
 
 TPictureCaches::TPictureCaches()
-    : FFaces(ListFolder(GetAppRoot() + QStringLiteral("Temp/Faces/"))),
-      FPhotos(ListFolder(GetAppRoot() + QStringLiteral("Temp/Photos/")))
+    : FFaces(GetAppRoot() + QStringLiteral("Temp/Faces/")),
+      FPhotos(GetAppRoot() + QStringLiteral("Temp/Photos/"))
 {
+}
+
+TFolderNames::TFolderNames(const QString &folder)
+{
+    // Read straight from the directory: nothing here needs more than names.
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return; // no cache folder: every file is missing
+    while (const dirent *entry = ::readdir(dir))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            Append(entry->d_name);
+    ::closedir(dir);
+
+    // Open addressing at most half full, so that a miss ends soon.
+    size_t size = 16;
+    while (size < FNames.size() * 2)
+        size *= 2;
+    FSlots.assign(size, 0);
+    for (size_t i = 0; i < FNames.size(); ++i) {
+        size_t slot = qHash(NameAt(FNames[i])) & (size - 1);
+        while (FSlots[slot] != 0)
+            slot = (slot + 1) & (size - 1);
+        FSlots[slot] = i + 1;
+    }
+}
+
+void TFolderNames::Append(const char *name)
+{
+    const qsizetype offset = FText.size();
+    const char *end = name;
+    bool ascii = true;
+    for (; *end; ++end)
+        ascii = ascii && uchar(*end) < 0x80;
+    // Names are nearly always ASCII: those go in without a decoded copy.
+    if (ascii)
+        FText.append(QLatin1String(name, end - name));
+    else
+        FText.append(QFile::decodeName(name));
+    FNames.push_back({offset, FText.size() - offset});
+}
+
+QStringView TFolderNames::NameAt(const TName &name) const
+{
+    return QStringView(FText).mid(name.Offset, name.Length);
+}
+
+bool TFolderNames::Contains(QStringView name) const
+{
+    if (FSlots.empty())
+        return false;
+    const size_t mask = FSlots.size() - 1;
+    for (size_t slot = qHash(name) & mask; FSlots[slot] != 0; slot = (slot + 1) & mask)
+        if (NameAt(FNames[FSlots[slot] - 1]) == name)
+            return true;
+    return false;
+}
+
+TLoginPictureCaches::TLoginPictureCaches()
+{
+    std::lock_guard guard(LoginListing().Lock);
+    ++LoginListing().Holds;
+}
+
+TLoginPictureCaches::~TLoginPictureCaches()
+{
+    std::shared_ptr<const TPictureCaches> gone;
+    std::lock_guard guard(LoginListing().Lock);
+    if (--LoginListing().Holds == 0)
+        gone = std::exchange(LoginListing().Listing, nullptr);
+}
+
+std::shared_ptr<const TPictureCaches> LoginPictureCaches()
+{
+    TLoginListing &login = LoginListing();
+    std::lock_guard guard(login.Lock);
+    if (login.Holds == 0)
+        return std::make_shared<const TPictureCaches>();
+    if (!login.Listing)
+        login.Listing = std::make_shared<const TPictureCaches>();
+    return login.Listing;
 }
 
 bool TPictureCaches::FaceFileLoss(const TOtherUser &user) const
@@ -73,7 +160,7 @@ void PrepareNewUserRecord(TOtherUser &user, const TPictureCaches &caches, IDelay
         delayDown.DelayDown(user.UserId, false, QString(), user.PhotoFile);
     // Without a cached copy the rebuild would find nothing to load.
     if (face == 1)
-        RebuildFaceImage(user);
+        DeferFaceImage(user);
 }
 
 QString TrimText(const QString &text)

@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QString>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 // Online: the login status is neither 0 (Offline) nor 5 (Hide), or the mobile
 // login status is 1, or the third login status is 1.
@@ -48,6 +50,28 @@ private:
 // PhotoFileLoss: an empty or unusable name is never missing.
 class IDelayDown;
 
+// The entry names of one folder, kept in one block of text with a table of
+// where each starts: a folder of tens of thousands of files costs a few
+// allocations, not one per name, to list and to free.
+class TFolderNames
+{
+public:
+    explicit TFolderNames(const QString &folder); // a missing folder lists nothing
+    bool Contains(QStringView name) const;
+
+private:
+    struct TName {
+        qsizetype Offset;
+        qsizetype Length;
+    };
+    void Append(const char *name);
+    QStringView NameAt(const TName &name) const;
+
+    QString FText;
+    std::vector<TName> FNames;
+    std::vector<size_t> FSlots; // index + 1 into FNames, 0 when free; a power of two long
+};
+
 class TPictureCaches
 {
 public:
@@ -59,9 +83,24 @@ public:
 
 private:
     friend void PrepareNewUserRecord(TOtherUser &, const TPictureCaches &, IDelayDown &);
-    QSet<QString> FFaces;
-    QSet<QString> FPhotos;
+    TFolderNames FFaces;
+    TFolderNames FPhotos;
 };
+
+// Held around the managers' fills of one login: every fill meanwhile reads
+// the one listing of the caches made at the first need, instead of listing
+// both folders itself. Nested holds share the outer one's listing.
+class TLoginPictureCaches
+{
+public:
+    TLoginPictureCaches();
+    ~TLoginPictureCaches();
+    TLoginPictureCaches(const TLoginPictureCaches &) = delete;
+    TLoginPictureCaches &operator=(const TLoginPictureCaches &) = delete;
+};
+
+// The listing of the login being filled; a fresh one when none is held.
+std::shared_ptr<const TPictureCaches> LoginPictureCaches();
 
 // Shares one copy of texts that many records repeat (department names, job
 // titles): a large organisation's login keeps tens of thousands of them.
@@ -84,9 +123,9 @@ private:
 };
 
 // Queues what a freshly read record lacks (face and photo, each as its own
-// delayed download without a profile request) and builds its face when the
-// cached copy exists; a record without a cached face keeps the default face
-// without building anything.
+// delayed download without a profile request) and, when the cached face
+// exists, has its face built on first use; a record without a cached face
+// keeps the default face without building anything.
 void PrepareNewUserRecord(TOtherUser &user, const TPictureCaches &caches, IDelayDown &delayDown);
 
 // Texts sent to the server are trimmed of blanks and control characters at

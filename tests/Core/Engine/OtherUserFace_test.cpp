@@ -244,6 +244,34 @@ TEST_F(OtherUserFaceTest, ARebuildDecodesOnFirstUseOnly)
     EXPECT_EQ(counting.Loads, 2);
 }
 
+TEST_F(OtherUserFaceTest, ADeferredFaceIsBuiltOnFirstUseFromTheFileThen)
+{
+    CountingUiServices counting;
+    TOtherUser still;
+    still.FaceFile = QStringLiteral("still.png");
+    WriteBytes(QStringLiteral("Temp/Faces/still.png"), MakePng(qRgb(5, 5, 5)));
+    DeferFaceImage(still);
+    const auto deferred = still.Face;
+    // The animation timers pass a still face by without making its record.
+    EXPECT_FALSE(NextFaceImageFrame(still));
+    ResetFaceImageFrame(still);
+    EXPECT_EQ(still.Face, deferred);
+    EXPECT_EQ(counting.Loads, 0);
+
+    still.FaceFile = QStringLiteral("renamed.png");
+    WriteBytes(QStringLiteral("Temp/Faces/renamed.png"), MakePng(qRgb(7, 70, 170)));
+    EXPECT_EQ(GetFaceIcon(still, 4, 4).pixel(2, 2), qRgb(7, 70, 170));
+    EXPECT_EQ(counting.Loads, 1);
+    EXPECT_NE(still.Face, deferred);
+
+    // A deferred GIF animates from its first step on.
+    PlaceFace(QStringLiteral("anim.gif"), MakeGif({10, 10}));
+    DeferFaceImage(User);
+    EXPECT_FALSE(StepAt(1069));
+    EXPECT_TRUE(StepAt(1140));
+    EXPECT_EQ(GetFaceImage(User).pixel(0, 0), qRgb(255, 255, 255));
+}
+
 TEST_F(OtherUserFaceTest, RebuildsOnAWorkerNeverPullAPictureFromUnderADrawer)
 {
     PlaceFace(QStringLiteral("anim.gif"), MakeGif({1, 1, 1, 1}));

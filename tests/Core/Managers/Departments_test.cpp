@@ -7,8 +7,10 @@
 #include "DebugOutput.h"
 #include "VTCore_Departments.h"
 #include "VTCore_OtherUserFace.h"
+#include "VTCore_RosterCommon.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 
 using namespace TestPeer;
@@ -156,9 +158,119 @@ TEST_F(DepartmentsTest, MissingFilesAreQueuedOncePerUserAndCachedOnesAreNot)
     EXPECT_FALSE(items[0].GetUserInfo);
     EXPECT_EQ(items[1].UserId, 23);
     EXPECT_EQ(items[1].FaceFile, QString());
-    // A cached face is decoded at once; the others keep the default face.
+    // A cached face is built when first asked for; the others keep the default face.
     EXPECT_TRUE(FaceImageBuilt(*Manager.FindDepartUser(QStringLiteral("22"))));
     EXPECT_FALSE(FaceImageBuilt(*Manager.FindDepartUser(QStringLiteral("21"))));
+}
+
+QByteArray PngOf(QRgb colour)
+{
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png;
+}
+
+QRgb FacePixel(const TOtherUser &user)
+{
+    const QImage face = GetFaceImage(user);
+    return face.isNull() ? 0 : face.pixel(1, 1);
+}
+
+TEST_F(DepartmentsTest, FacesAreMadeOnFirstUseAndResolveAsBefore)
+{
+    WriteBytes(QStringLiteral("Temp/Faces/a.png"), PngOf(qRgb(255, 0, 0)));
+    WriteBytes(QStringLiteral("Temp/Faces/b.png"), PngOf(qRgb(0, 0, 255)));
+    TRosterUser a = RosterUser(31, 1);
+    a.FaceFile = QStringLiteral("a.png");
+    TRosterUser b = RosterUser(32, 1);
+    b.FaceFile = QStringLiteral("b.png");
+    TRosterUser late = RosterUser(33, 1);
+    late.FaceFile = QStringLiteral("late.png");
+    Load({Dept(1, 0)}, {a, b, late});
+    const TDepartNodePtr userA = Manager.FindDepartUser(QStringLiteral("31"));
+    const TDepartNodePtr userB = Manager.FindDepartUser(QStringLiteral("32"));
+    const TDepartNodePtr userLate = Manager.FindDepartUser(QStringLiteral("33"));
+    ASSERT_TRUE(userA && userB && userLate);
+
+    // The login made no face record of its own for anyone.
+    EXPECT_EQ(userA->Face, userB->Face);
+    EXPECT_FALSE(userLate->Face);
+
+    // A cached face is read when first drawn, as the file is then.
+    WriteBytes(QStringLiteral("Temp/Faces/a.png"), PngOf(qRgb(0, 255, 0)));
+    EXPECT_EQ(FacePixel(*userA), qRgb(0, 255, 0));
+    EXPECT_NE(userA->Face, userB->Face);
+
+    // A changed face: the new file, not the one of the login.
+    WriteBytes(QStringLiteral("Temp/Faces/b2.png"), PngOf(qRgb(255, 255, 0)));
+    userB->FaceFile = QStringLiteral("b2.png");
+    RebuildFaceImage(*userB);
+    EXPECT_EQ(FacePixel(*userB), qRgb(255, 255, 0));
+
+    // A missing face: queued, the default face until its download lands.
+    ASSERT_EQ(Engine.Delayed.Count(), 1);
+    EXPECT_EQ(Engine.Delayed.Items()[0].FaceFile, QStringLiteral("late.png"));
+    EXPECT_FALSE(FaceImageBuilt(*userLate));
+    WriteBytes(QStringLiteral("Temp/Faces/late.png"), PngOf(qRgb(0, 255, 255)));
+    Manager.RebuildUserFaceImage(33);
+    EXPECT_EQ(FacePixel(*userLate), qRgb(0, 255, 255));
+
+    // A face file gone before its first use leaves the default face.
+    WriteBytes(QStringLiteral("Temp/Faces/gone.png"), PngOf(qRgb(9, 9, 9)));
+    TRosterUser gone = RosterUser(34, 1);
+    gone.FaceFile = QStringLiteral("gone.png");
+    Load({Dept(1, 0)}, {gone});
+    ASSERT_TRUE(QFile::remove(Root() + QStringLiteral("Temp/Faces/gone.png")));
+    EXPECT_FALSE(FaceImageBuilt(*Manager.FindDepartUser(QStringLiteral("34"))));
+}
+
+TEST_F(DepartmentsTest, OneListingOfTheCachesServesALogin)
+{
+    TOtherUser user;
+    user.FaceFile = QStringLiteral("new.png");
+    {
+        const TLoginPictureCaches login;
+        const auto first = LoginPictureCaches();
+        WriteBytes(QStringLiteral("Temp/Faces/new.png"), "x");
+        {
+            const TLoginPictureCaches nested;
+            EXPECT_EQ(LoginPictureCaches(), first);
+        }
+        EXPECT_EQ(LoginPictureCaches(), first);
+        EXPECT_TRUE(first->FaceFileLoss(user));
+    }
+    // The next login lists again, and so does any fill outside a login.
+    EXPECT_FALSE(LoginPictureCaches()->FaceFileLoss(user));
+    EXPECT_NE(LoginPictureCaches(), LoginPictureCaches());
+}
+
+TEST_F(DepartmentsTest, TheCacheListingMatchesWholeNamesExactly)
+{
+    for (int i = 0; i < 40; ++i) // enough names for the table to probe past collisions
+        WriteBytes(QStringLiteral("Temp/Faces/f%1.png").arg(i), "x");
+    for (const char *name : {"a.png", ".hidden.png", "头像.png"})
+        WriteBytes(QStringLiteral("Temp/Faces/") + QString::fromUtf8(name), "x");
+    const struct {
+        const char *Name;
+        bool Loss;
+    } cases[] = {
+        {"a.png", false},    {".hidden.png", false}, {"头像.png", false},
+        {"f39.png", false},  {"a.pn", true},         {"a.png.x", true},
+        {"A.png", true},     {"头.png", true},       {"f40.png", true},
+        {"", false},         // no face: never missing
+        {"../a.png", false}, // not a plain name: never missing, never a path
+    };
+    const TPictureCaches caches;
+    for (const auto &c : cases) {
+        TOtherUser user;
+        user.FaceFile = QString::fromUtf8(c.Name);
+        EXPECT_EQ(caches.FaceFileLoss(user), c.Loss) << c.Name;
+        EXPECT_EQ(caches.FaceFileLoss(user), user.FaceFileLoss()) << c.Name;
+    }
 }
 
 TEST_F(DepartmentsTest, MissingOrBadSectionsLeaveWhatThePartSays)
