@@ -217,6 +217,10 @@ TVelotalkClient::TVelotalkClient()
     FFileTransManager = std::make_unique<TFileTransManager>(FSession, *FFileTransHost);
     FFileTransManager->InstallBindingEvents();
     TSessionHooks fileTransHooks;
+    fileTransHooks.InitWhenLoginSuccess = [this](const TBTDOC20 &) {
+        FFileTransManager->InitWhenLoginSuccess();
+    };
+    fileTransHooks.AfterLoginSuccess = [this] { FFileTransManager->GetOfflineFiles(); };
     fileTransHooks.UpdateDataWhenLogout = [this] { FFileTransManager->UpdateDataWhenLogout(); };
     FLoginSession->SetSessionHooks(TSessionPart::FileTransManager, std::move(fileTransHooks));
     TSessionHooks msgBoxHooks;
