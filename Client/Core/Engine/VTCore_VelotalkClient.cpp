@@ -154,6 +154,14 @@ TVelotalkClient::TVelotalkClient()
     FAddressListManager = std::make_unique<TAddressListManager>(FSession);
     FGroupManager = std::make_unique<TGroupManager>(FSession);
     FRoomManager = std::make_unique<TRoomManager>(FSession);
+    // The shelves' answers and pushes reach them on their own subscriptions.
+    const auto renameExecuteFile = [this] {
+        return FSystemConfig->FileTransOptions.RenameExecuteFile;
+    };
+    FGroupManager->RenameExecuteFile = renameExecuteFile;
+    FGroupManager->InstallShareFileEvents();
+    FRoomManager->RenameExecuteFile = renameExecuteFile;
+    FRoomManager->InstallShareFileEvents();
     FWebVisitorManager = std::make_unique<TWebVisitorManager>(FSession);
     FWebVisitorManager->SetMessageSound(
         [this] { FSystemConfig->SoundOptions.PlaySound_WebVisitorMessage(); });
