@@ -3,13 +3,16 @@
 // logged-in user and another user. The two clients negotiate through the
 // server (offer, answer, peer-to-peer addresses, one request and response
 // per file, completion); the bytes go over the peer-to-peer file channel,
-// straight between the clients or relayed by the server.
+// straight between the clients or relayed by the server. A transfer can
+// instead go through the server's storage (offline files, in
+// VTCore_FileTransOffline.cpp, with the history of completed transfers).
 //
 // The pushes reach the Handle... methods on the main thread (through the
 // manager's own subscriptions, or straight from a test). Worker threads (the
-// set-up threads and the channels' threads) never fire a topic while they
-// hold the manager's lock, and never wait for the main thread: progress is
-// posted to it, so stopping a channel from the main thread cannot deadlock.
+// set-up threads, the offline threads and the channels' threads) never take
+// the manager's lock, fire no topic and never wait for the main thread:
+// progress and results are posted to it, so stopping them from the main
+// thread cannot deadlock.
 
 #include "VTCore_BlockJobs.h"
 #include "VTCore_CommonFiles.h"

@@ -58,6 +58,8 @@ TShareFileNames TShareFileNames::For(const char *word, const char *unit)
     return {
         .Unit = unit,
         .Manager = Intern(u'T' + w + QLatin1String("Manager")),
+        .UploadExecute = Intern(u'T' + w + QLatin1String("ShareFilesUploadThread.Execute")),
+        .DownloadExecute = Intern(u'T' + w + QLatin1String("ShareFilesDownloadThread.Execute")),
         .IdNode = w.toLower() + QLatin1String("id"),
         .ListNode = w.toLower() + QLatin1String("sharefiles"),
         .CmdGetList = module + QLatin1String("Get") + w + QLatin1String("ShareFiles"),
@@ -121,8 +123,9 @@ protected:
             bool more = true;
             while (more && !Terminated()) {
                 // A job that raises is reported; the next one is still served.
+                const TErrorSite site{CorePackage, Traits::ShareNames().Unit, FExecuteName};
                 more = Guarded(
-                    ShareSite<Traits>(FExecuteName), [&] { return FRun(FStop); }, false);
+                    site, [&] { return FRun(FStop); }, false);
             }
         }
     }
@@ -159,9 +162,9 @@ TShareFiles<Traits>::TShareFiles(ISession &session, std::function<bool(qint32)> 
         };
     };
     FUploadThread = std::make_unique<TJobThread>(
-        "TUploadThread.Execute", run(FUploadList, &TShareFiles::UploadShareFilesByThread));
+        Names().UploadExecute, run(FUploadList, &TShareFiles::UploadShareFilesByThread));
     FDownloadThread = std::make_unique<TJobThread>(
-        "TDownloadThread.Execute", run(FDownloadList, &TShareFiles::DownloadShareFilesByThread));
+        Names().DownloadExecute, run(FDownloadList, &TShareFiles::DownloadShareFilesByThread));
     FUploadThread->Start();
     FDownloadThread->Start();
 }
@@ -406,8 +409,11 @@ void TShareFiles<Traits>::UploadShareFilesByThread(TShareFilesUploadItem &job, T
         total = GetFileSize64(job.FilePath);
         files.append({job.FilePath, total, false});
     }
-    job.Files = files;
-    job.TotalSize = total;
+    {
+        std::lock_guard guard(FUploadList.FLock);
+        job.Files = files;
+        job.TotalSize = total;
+    }
     job.FileCount = qint32(files.size());
     Fire(topic, &job);
 
@@ -507,7 +513,10 @@ void TShareFiles<Traits>::DownloadShareFilesByThread(TShareFilesDownloadItem &jo
             for (const TBTNode20 *node : list->ChildNodes())
                 files.append({node->ReadString(NodeFileName), node->ReadInt64(NodeFileSize),
                               node->ReadInt32(NodeIsDir) != 0});
-        job.Files = files;
+        {
+            std::lock_guard guard(FDownloadList.FLock);
+            job.Files = files;
+        }
         job.FileCount = qint32(files.size());
         Fire(topic, &job);
         for (int i = 0; i < files.size(); ++i) {

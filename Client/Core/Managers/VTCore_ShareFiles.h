@@ -30,15 +30,17 @@ class TBTDOC20;
 
 // Every name in which the two sides differ.
 struct TShareFileNames {
-    const char *Unit;    // "VTCore_Groups"
-    const char *Manager; // "TGroupManager", for the error report
-    QString IdNode;      // "groupid"
-    QString ListNode;    // "groupsharefiles"
-    QString CmdGetList;  // "GroupShareFiles.GetGroupShareFiles"
-    QString CmdRemove;   // "GroupShareFiles.RemoveGroupShareFile"
-    QString CmdUpload;   // "GroupShareFiles.UploadGroupShareFile" + Start/Data/Complete
-    QString CmdDownload; // "GroupShareFiles.DownloadGroupShareFile" + Start/Data/Complete
-    QString PushRemoved; // "Server:RemoveGroupShareFileComplete"
+    const char *Unit;            // "VTCore_Groups"
+    const char *Manager;         // "TGroupManager", for the error report
+    const char *UploadExecute;   // "TGroupShareFilesUploadThread.Execute"
+    const char *DownloadExecute; // "TGroupShareFilesDownloadThread.Execute"
+    QString IdNode;              // "groupid"
+    QString ListNode;            // "groupsharefiles"
+    QString CmdGetList;          // "GroupShareFiles.GetGroupShareFiles"
+    QString CmdRemove;           // "GroupShareFiles.RemoveGroupShareFile"
+    QString CmdUpload;           // "GroupShareFiles.UploadGroupShareFile" + Start/Data/Complete
+    QString CmdDownload;         // "GroupShareFiles.DownloadGroupShareFile" + Start/Data/Complete
+    QString PushRemoved;         // "Server:RemoveGroupShareFileComplete"
     QString TopicNewUploadItem;
     QString TopicUploadRefresh;
     QString TopicNewDownloadItem;
@@ -72,6 +74,8 @@ using TShareFileItemPtr = std::shared_ptr<TShareFileItem>;
 class TShareFilesJob
 {
 public:
+    // Files is written by the job's thread under its list's lock; read it
+    // under that lock too.
     virtual ~TShareFilesJob() = default;
     std::atomic<bool> Started{false};
     std::atomic<bool> Cancelled{false};
