@@ -211,8 +211,6 @@ TEST_F(FileTransOffline, EmptyEntriesGoInBatchesOfAHundredAndAnEmptyDownloadSend
 // What the server can do wrong, each ending the transfer with Error set.
 TEST_F(FileTransOffline, ServerFaultsAndHostileNamesSetError)
 {
-    Alice.Manager->Tuning.Blocks.AnswerTimeoutMs = 300; // a test of the time-out itself
-    Bob.Manager->Tuning.Blocks.AnswerTimeoutMs = 300;
     const QString file = Work.path() + QStringLiteral("/a.bin");
     WriteFile(file, Pattern(600000, 3));
 
@@ -228,12 +226,16 @@ TEST_F(FileTransOffline, ServerFaultsAndHostileNamesSetError)
     };
     for (const TCase &c : uploads) {
         SCOPED_TRACE(c.Name);
+        // Short only where the server stays silent: a test of the time-out.
+        Alice.Manager->Tuning.Blocks.AnswerTimeoutMs =
+            c.Fault == TBlockFault::Silence ? 300 : 60000;
         Files.FailNext(QLatin1String(c.Command), c.Fault);
         const QString sid = Upload(file, false);
         EXPECT_TRUE(Alice.Find(sid)->Error);
         EXPECT_EQ(Alice.Find(sid)->State, TFileTransSession::Transmitting);
     }
 
+    Alice.Manager->Tuning.Blocks.AnswerTimeoutMs = 60000;
     const QString sid = Upload(file);
     const auto stored = Files.Tree("FileTrans", 0, sid);
     const TCase downloads[] = {
@@ -247,6 +249,7 @@ TEST_F(FileTransOffline, ServerFaultsAndHostileNamesSetError)
         TStoredTree copy = *stored;
         copy.Sid = NewMsgId();
         Files.Put(copy);
+        Bob.Manager->Tuning.Blocks.AnswerTimeoutMs = c.Fault == TBlockFault::Silence ? 300 : 60000;
         Files.FailNext(QLatin1String(c.Command), c.Fault);
         Bob.Manager->HandleUploadOfflineFilesComplete(*Announcement(copy));
         const QString target = Work.path() + QStringLiteral("/out%1.bin").arg(++round);

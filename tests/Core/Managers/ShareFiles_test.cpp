@@ -253,7 +253,6 @@ TYPED_TEST(ShareFiles, EmptyEntriesGoInBatchesAndAnEmptyShelfClearsTheList)
 
 TYPED_TEST(ShareFiles, NewestWaitingJobRunsNextAndACancelledOneNever)
 {
-    this->Manager->ShareSettings.Blocks.AnswerTimeoutMs = 1000; // the first job's silent server
     const QString start = this->Cmd("Upload") + QStringLiteral("Start");
     this->Files.FailNext(start, TBlockFault::Silence);
     WriteFile(this->Work.path() + QStringLiteral("/1.txt"), "1");
@@ -266,8 +265,9 @@ TYPED_TEST(ShareFiles, NewestWaitingJobRunsNextAndACancelledOneNever)
     const auto third = this->Upload(this->Work.path() + QStringLiteral("/3.txt"));
     const auto fourth = this->Upload(this->Work.path() + QStringLiteral("/4.txt"));
     this->Manager->CancelUploadShareFile(this->Held, third->Sid.toUpper());
+    this->Block.DropClient(); // the first job's connection ends unanswered
 
-    EXPECT_FALSE(this->Ended(*first)); // timed out
+    EXPECT_FALSE(this->Ended(*first));
     ASSERT_TRUE(this->Ended(*second));
     EXPECT_TRUE(fourth->Completed);
     QStringList order;
@@ -280,7 +280,6 @@ TYPED_TEST(ShareFiles, NewestWaitingJobRunsNextAndACancelledOneNever)
 
 TYPED_TEST(ShareFiles, BadBlocksSilenceAndHostileNamesFailTheJob)
 {
-    this->Manager->ShareSettings.Blocks.AnswerTimeoutMs = 300; // a test of the time-out itself
     const QString data = this->Cmd("Download") + QStringLiteral("Data");
     TStoredTree tree;
     tree.Kind = this->Kind();
@@ -298,6 +297,9 @@ TYPED_TEST(ShareFiles, BadBlocksSilenceAndHostileNamesFailTheJob)
         SCOPED_TRACE(name);
         tree.Sid = NewMsgId();
         this->Files.Put(tree);
+        // Short only where the server stays silent: a test of the time-out.
+        this->Manager->ShareSettings.Blocks.AnswerTimeoutMs =
+            fault == TBlockFault::Silence ? 300 : 60000;
         this->Files.FailNext(data, fault);
         const QString target = this->Work.path() + QStringLiteral("/out%1.bin").arg(++round);
         const auto job = this->Download(tree, target);
@@ -310,6 +312,7 @@ TYPED_TEST(ShareFiles, BadBlocksSilenceAndHostileNamesFailTheJob)
     tree.FileNameOrDir = QStringLiteral("x");
     tree.IsDir = true;
     tree.Entries[1] = {QStringLiteral("x\\..\\..\\escaped.txt"), 0, false, {}};
+    this->Manager->ShareSettings.Blocks.AnswerTimeoutMs = 60000;
     this->Files.Put(tree);
     const auto job = this->Download(tree, this->Work.path() + QStringLiteral("/in/deep"));
     EXPECT_FALSE(this->Ended(*job));
