@@ -37,6 +37,7 @@ void PauseUnlessCancelled(std::chrono::milliseconds interval)
 }
 
 const QString CancelledReason = QStringLiteral("block transfers cancelled");
+const QString AbandonedReason = QStringLiteral("abandoned by its owner");
 
 constexpr TErrorSite Site(const char *method)
 {
@@ -141,6 +142,8 @@ bool TSubCmdObject::Execute(bool connect, int timeoutMs)
         };
         if (SubCmdsCancelled)
             return fail(CancelledReason);
+        if (FAbandoned)
+            return fail(AbandonedReason);
         if (connect ? !Connect(timeoutMs) : !Connected())
             return fail(SubCmdsCancelled ? CancelledReason : QStringLiteral("not connected"));
         BeginRequest(SentByExecute);
@@ -155,8 +158,9 @@ bool TSubCmdObject::Execute(bool connect, int timeoutMs)
             if (Answered())
                 return true; // came in just now
             if (!Refused())
-                FFailureReason = SubCmdsCancelled
-                                     ? CancelledReason
+                FFailureReason = SubCmdsCancelled ? CancelledReason
+                                 : FAbandoned
+                                     ? AbandonedReason
                                      : QStringLiteral("no answer within %1 ms").arg(timeoutMs);
             FRequestState = Idle;
         }
@@ -174,6 +178,16 @@ void TSubCmdObject::SendRequest()
         SendData(*FRequestDoc, 0, 0);
         RefuseOnBrokenConnection();
     });
+}
+
+void TSubCmdObject::Abandon()
+{
+    {
+        std::lock_guard lock(gWaitLock);
+        FAbandoned.store(true, std::memory_order_release);
+    }
+    if (!Refuse(AbandonedReason))
+        WakeWaiters();
 }
 
 void TSubCmdObject::SendData(const TBTDOC20 &document, uint32_t compressed, uint32_t reserved)
@@ -229,8 +243,9 @@ void TSubCmdObject::BeginRequest(uint8_t state)
 bool TSubCmdObject::WaitForAnswer(std::chrono::steady_clock::time_point deadline) const
 {
     std::unique_lock lock(gWaitLock);
-    gWaitWake.wait_until(lock, deadline,
-                         [this] { return Answered() || Refused() || SubCmdsCancelled; });
+    gWaitWake.wait_until(lock, deadline, [this] {
+        return Answered() || Refused() || FAbandoned || SubCmdsCancelled;
+    });
     return Answered();
 }
 

@@ -89,6 +89,9 @@ public:
     // Sends RequestDoc without waiting; the owner watches Answered and
     // Refused.
     void SendRequest();
+    // From any thread: the outstanding request, and every later one of this
+    // object, ends at once without an answer (its owner was told to stop).
+    void Abandon();
     // Sends a document as one data frame.
     void SendData(const TBTDOC20 &document, uint32_t compressed, uint32_t reserved);
 
@@ -143,6 +146,7 @@ private:
     QString FFailureReason;
     std::atomic<bool> FAnswered{false};
     std::atomic<bool> FRefused{false};
+    std::atomic<bool> FAbandoned{false};
 };
 
 constexpr uint32_t TSubCmdObject::ObjectAnswerSize(qsizetype objectSize)

@@ -1,7 +1,10 @@
 #include "VTCore_FileTransHost.h"
 
+#include "VTCore_Chat.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_Departments.h"
+#include "VTCore_Groups.h"
+#include "VTCore_Rooms.h"
 #include "VTCore_ServerInfo.h"
 #include "VTCore_SystemConfig.h"
 #include "VTCore_VelotalkClient.h"
@@ -43,7 +46,18 @@ bool TEngineFileTransHost::FindOtherUser(qint32 userId, QString &nickName,
             actualName = user->ActualName;
             return true;
         }
-    return false;
+    // Then the members of groups and rooms.
+    const auto member = [&](auto *manager) {
+        if (!manager)
+            return false;
+        const auto found = manager->FindMember(key, true);
+        if (!found)
+            return false;
+        nickName = found->NickName;
+        actualName = found->ActualName;
+        return true;
+    };
+    return member(FClient.GroupManager()) || member(FClient.RoomManager());
 }
 
 void TEngineFileTransHost::StrangerNeeded(qint32 userId, const QString &nickName,
@@ -51,4 +65,14 @@ void TEngineFileTransHost::StrangerNeeded(qint32 userId, const QString &nickName
 {
     if (TContactManager *contacts = FClient.ContactManager())
         contacts->StrangerNeeded(userId, QString(), nickName, actualName, true);
+}
+
+void TEngineFileTransHost::SendOfflineFilesReceipt(qint32 userId, const QString &content)
+{
+    TChatManager *chat = FClient.ChatManager();
+    if (!chat)
+        return;
+    chat->SendMessage(userId, chat->GetNewMsgId(), 3, 0, content,
+                      QStringLiteral("\"微软雅黑\", 9, [], [000000]"), QString(),
+                      FClient.Session().CurrentServerTime());
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the file-transfer manager asks of the engine: the file-transfer
-// options, the peer-to-peer server, the names of a known user, and the
-// contact manager's stranger list.
+// options, the peer-to-peer server, the names of a known user, the contact
+// manager's stranger list, and the chat manager for the offline receipt.
 
 #include "VTCore_FileTrans.h"
 
@@ -18,6 +18,7 @@ public:
     int P2PServerPort() const override;
     bool FindOtherUser(qint32 userId, QString &nickName, QString &actualName) const override;
     void StrangerNeeded(qint32 userId, const QString &nickName, const QString &actualName) override;
+    void SendOfflineFilesReceipt(qint32 userId, const QString &content) override;
 
 private:
     TVelotalkClient &FClient;

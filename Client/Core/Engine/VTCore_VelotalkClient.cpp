@@ -155,6 +155,14 @@ TVelotalkClient::TVelotalkClient()
     FAddressListManager = std::make_unique<TAddressListManager>(FSession);
     FGroupManager = std::make_unique<TGroupManager>(FSession);
     FRoomManager = std::make_unique<TRoomManager>(FSession);
+    // The shelves' answers and pushes reach them on their own subscriptions.
+    const auto renameExecuteFile = [this] {
+        return FSystemConfig->FileTransOptions.RenameExecuteFile;
+    };
+    FGroupManager->RenameExecuteFile = renameExecuteFile;
+    FGroupManager->InstallShareFileEvents();
+    FRoomManager->RenameExecuteFile = renameExecuteFile;
+    FRoomManager->InstallShareFileEvents();
     FWebVisitorManager = std::make_unique<TWebVisitorManager>(FSession);
     FWebVisitorManager->SetMessageSound(
         [this] { FSystemConfig->SoundOptions.PlaySound_WebVisitorMessage(); });
@@ -218,6 +226,10 @@ TVelotalkClient::TVelotalkClient()
     FFileTransManager = std::make_unique<TFileTransManager>(FSession, *FFileTransHost);
     FFileTransManager->InstallBindingEvents();
     TSessionHooks fileTransHooks;
+    fileTransHooks.InitWhenLoginSuccess = [this](const TBTDOC20 &) {
+        FFileTransManager->InitWhenLoginSuccess();
+    };
+    fileTransHooks.AfterLoginSuccess = [this] { FFileTransManager->GetOfflineFiles(); };
     fileTransHooks.UpdateDataWhenLogout = [this] { FFileTransManager->UpdateDataWhenLogout(); };
     FLoginSession->SetSessionHooks(TSessionPart::FileTransManager, std::move(fileTransHooks));
     FRemoteDesktopManager = std::make_unique<TRemoteDesktopManager>(FSession, *FAVChatHost);

@@ -4,18 +4,17 @@
 #include "VTBugReport.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_Common.h"
+#include "VTCore_FileTransStep.h"
 #include "VTCore_MsgId.h"
 #include "VTCore_P2PNegotiate.h"
 #include "VTCore_Session.h"
 #include "VTException.h"
-#include "VTThread.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <chrono>
@@ -78,32 +77,7 @@ QString WithTrailingSlash(const QString &path)
     return path.endsWith(u'/') ? path : path + u'/';
 }
 
-template <class Thread> void StopThread(std::unique_ptr<Thread> &thread)
-{
-    if (!thread)
-        return;
-    thread->Terminate();
-    thread->WaitFor();
-    thread.reset();
-}
-
 } // namespace
-
-// A one-shot step of a session on a thread of its own.
-class TFileTransStep : public TThread
-{
-public:
-    explicit TFileTransStep(std::function<void(TFileTransStep &)> body) : FBody(std::move(body)) {}
-    ~TFileTransStep() override { Stop(); }
-    // Waits up to span or until told to stop; false once told to stop.
-    bool Pause(std::chrono::milliseconds span) { return SleepFor(span); }
-
-protected:
-    void Execute() override { FBody(*this); }
-
-private:
-    std::function<void(TFileTransStep &)> FBody;
-};
 
 // ---- TFileTransSession ---------------------------------------------------------
 
@@ -121,6 +95,10 @@ void TFileTransSession::ClearSession()
 {
     StopThread(FSenderConnectThread);
     StopThread(FReceiverConnectThread);
+    if (FUploadThread || FDownloadThread)
+        FOfflineStop.Stop();
+    StopThread(FUploadThread);
+    StopThread(FDownloadThread);
     if (FP2PSender)
         FP2PSender->SetActive(false);
     if (FP2PReceiver)
@@ -172,6 +150,11 @@ TServerRoutes<TFileTransManager> TFileTransManager::Routes()
         {u"Server:FileTransSessionComplete",
          "TFileTransManager.OnServer_FileTransSessionCompleteExecute",
          &M::HandleFileTransSessionComplete},
+        {u"FileTrans.GetOfflineFiles[Ack]", "TFileTransManager.OnGetOfflineFilesAckExecute",
+         &M::HandleGetOfflineFilesAck},
+        {u"Server:UploadOfflineFilesComplete",
+         "TFileTransManager.OnServer_UploadOfflineFilesCompleteExecute",
+         &M::HandleUploadOfflineFilesComplete},
     };
     return routes;
 }
@@ -202,6 +185,8 @@ void TFileTransManager::PostRefresh(TFileTransSession &session)
                 std::lock_guard guard(FLock);
                 if (const TFileTransSessionPtr s = FindSessionBySID(sid, false)) {
                     s->FRefreshPosted = false;
+                    if (const qint32 index = s->FOfflineIndex; index >= 0)
+                        s->CurrentFileIndex = index;
                     Fire(FileTransTopics::RefreshSession, s.get());
                 }
             });
@@ -247,6 +232,13 @@ void TFileTransManager::RemoveSession(const TFileTransSessionPtr &session)
     std::lock_guard guard(FLock);
     FSessions.erase(std::remove(FSessions.begin(), FSessions.end(), session), FSessions.end());
     session->ClearSession();
+}
+
+QString TFileTransManager::NowFileTime()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return QLocale::system().toString(now.date(), QLocale::ShortFormat) + u' ' +
+           QLocale::system().toString(now.time(), QLocale::LongFormat);
 }
 
 QString TFileTransManager::FormatFileSize(qint64 bytes)
@@ -301,10 +293,7 @@ bool TFileTransManager::SendFile(qint32 userId, const QString &fileName, QString
         session->SID = NewMsgId();
         session->FileNameOrDir = path;
         session->IsDir = isDir;
-        session->FileTime =
-            QLocale::system().toString(QDateTime::currentDateTime().date(), QLocale::ShortFormat) +
-            u' ' +
-            QLocale::system().toString(QDateTime::currentDateTime().time(), QLocale::LongFormat);
+        session->FileTime = NowFileTime();
         TFileItems files; // listed anew when the transfer starts
         ListFiles(*session, files, session->AllFileSize);
         {
@@ -358,10 +347,7 @@ void TFileTransManager::HandleSendFile(const TBTDOC20 &doc)
         session->FileNameOrDir = fileName;
         session->IsDir = doc.ReadBool(NodeIsDir);
         session->AllFileSize = doc.ReadInt64(NodeAllFileSize);
-        session->FileTime =
-            QLocale::system().toString(QDateTime::currentDateTime().date(), QLocale::ShortFormat) +
-            u' ' +
-            QLocale::system().toString(QDateTime::currentDateTime().time(), QLocale::LongFormat);
+        session->FileTime = NowFileTime();
         {
             std::lock_guard guard(FLock);
             FSessions.insert(FSessions.begin(), session);
@@ -427,13 +413,14 @@ void TFileTransManager::AcceptFile(const QString &sid, bool accept, const QStrin
             target = WithTrailingSlash(target);
             QDir().mkpath(target);
         }
-        {
-            std::lock_guard guard(FLock);
-            session->TargetPath = target;
-            session->State = TFileTransSession::Accepted;
-        }
-        answer(true);
         std::lock_guard guard(FLock);
+        session->TargetPath = target;
+        if (session->IsOfflineFiles) {
+            DownloadOfflineFiles(session);
+        } else {
+            session->State = TFileTransSession::Accepted;
+            answer(true);
+        }
         Fire(FileTransTopics::RefreshSession, session.get());
     });
 }
@@ -684,6 +671,17 @@ void TFileTransManager::Sender_OnP2PResponse(const TFileTransSessionPtr &session
 
 // ---- Transmitting --------------------------------------------------------------
 
+QString TFileTransManager::EntryWireName(const QString &path, bool isDir, const TFileItem &item)
+{
+    if (!isDir)
+        return QFileInfo(item.FileName).fileName();
+    QString below = item.FileName;
+    const qsizetype at = below.indexOf(path, 0, Qt::CaseInsensitive);
+    if (at >= 0)
+        below.remove(at, path.size());
+    return ExtractLastPathName(path) + u'\\' + below.replace(u'/', u'\\');
+}
+
 void TFileTransManager::Sender_TransmitFilesRequest(const TFileTransSessionPtr &session)
 {
     session->State = TFileTransSession::Transmitting;
@@ -694,22 +692,12 @@ void TFileTransManager::Sender_TransmitFilesRequest(const TFileTransSessionPtr &
     top.AddAnsiString(NodeSid, session->SID);
     top.AddInt32(NodeFileCount, qint32(session->Files.size()));
     TBTNode20 *entries = top.AddDirectory(NodeTransmitFiles);
-    const QString folderName = ExtractLastPathName(session->FileNameOrDir);
     for (int added = 0;
          added < MaxEntriesPerRequest && session->CurrentFileIndex < session->Files.size();
          ++added) {
         const TFileItem &item = session->Files[session->CurrentFileIndex];
         ++session->CurrentFileIndex;
-        QString name;
-        if (session->IsDir) {
-            QString below = item.FileName;
-            const qsizetype at = below.indexOf(session->FileNameOrDir, 0, Qt::CaseInsensitive);
-            if (at >= 0)
-                below.remove(at, session->FileNameOrDir.size());
-            name = folderName + u'\\' + QString(below).replace(u'/', u'\\');
-        } else {
-            name = QFileInfo(item.FileName).fileName();
-        }
+        const QString name = EntryWireName(session->FileNameOrDir, session->IsDir, item);
         TBTNode20 *entry = entries->AddDirectory(QString::number(session->CurrentFileIndex));
         entry->AddInt32(NodeFileIndex, session->CurrentFileIndex);
         entry->AddWideString(NodeFileName, name);
@@ -748,22 +736,7 @@ void TFileTransManager::HandleTransmitFilesRequest(const TBTDOC20 &doc)
 
 QString TFileTransManager::SafeJoinEntry(const QString &folder, const QString &entryName)
 {
-    return Guarded(Site("TFileTransManager.SafeJoinEntry"), [&]() -> QString {
-        static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
-        static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
-        const QStringList parts = entryName.split(separators);
-        if (parts.isEmpty() || drive.match(parts.first()).hasMatch())
-            return QString();
-        QString path = folder;
-        for (const QString &part : parts) {
-            if (part.isEmpty() || part.trimmed() != part)
-                return QString();
-            path = SafeJoinPath(path, part);
-            if (path.isEmpty())
-                return QString();
-        }
-        return path;
-    });
+    return TBlockJob::SafeJoinEntry(folder, entryName);
 }
 
 QString TFileTransManager::CheckExistsTargetPath(const QString &targetPath, bool isDir,
@@ -911,6 +884,7 @@ void TFileTransManager::Sender_TransmitComplete(const TFileTransSessionPtr &sess
     });
     Fire(FileTransTopics::CompleteSession, session.get());
     session->ClearSession();
+    SaveHistorySessions(true);
 }
 
 void TFileTransManager::HandleFileTransSessionComplete(const TBTDOC20 &doc)
@@ -932,6 +906,7 @@ void TFileTransManager::Receiver_TransmitComplete(const TFileTransSessionPtr &se
     session->Percent = 100;
     Fire(FileTransTopics::CompleteSession, session.get());
     session->ClearSession();
+    SaveHistorySessions(true);
 }
 
 void TFileTransManager::RemoveCompletedSession(const QString &sid, bool lock)
@@ -945,6 +920,7 @@ void TFileTransManager::RemoveCompletedSession(const QString &sid, bool lock)
             return;
         Fire(FileTransTopics::RemoveSession, session.get());
         RemoveSession(session);
+        SaveHistorySessions(false);
     });
 }
 
@@ -961,6 +937,7 @@ void TFileTransManager::ClearCompletedSessions(bool lock)
             Fire(FileTransTopics::RemoveSession, it->get());
             RemoveSession(*it);
         }
+        SaveHistorySessions(false);
     });
 }
 

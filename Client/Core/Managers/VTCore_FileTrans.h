@@ -3,14 +3,18 @@
 // logged-in user and another user. The two clients negotiate through the
 // server (offer, answer, peer-to-peer addresses, one request and response
 // per file, completion); the bytes go over the peer-to-peer file channel,
-// straight between the clients or relayed by the server.
+// straight between the clients or relayed by the server. A transfer can
+// instead go through the server's storage (offline files, in
+// VTCore_FileTransOffline.cpp, with the history of completed transfers).
 //
 // The pushes reach the Handle... methods on the main thread (through the
 // manager's own subscriptions, or straight from a test). Worker threads (the
-// set-up threads and the channels' threads) never fire a topic while they
-// hold the manager's lock, and never wait for the main thread: progress is
-// posted to it, so stopping a channel from the main thread cannot deadlock.
+// set-up threads, the offline threads and the channels' threads) never take
+// the manager's lock, fire no topic and never wait for the main thread:
+// progress and results are posted to it, so stopping them from the main
+// thread cannot deadlock.
 
+#include "VTCore_BlockJobs.h"
 #include "VTCore_CommonFiles.h"
 #include "VTCore_P2PFileReceiver.h"
 #include "VTCore_P2PFileSender.h"
@@ -64,6 +68,9 @@ public:
     // A user who sent something and is not a contact yet.
     virtual void StrangerNeeded(qint32 userId, const QString &nickName,
                                 const QString &actualName) = 0;
+    // Tells the sender of offline files that they arrived: a chat message
+    // of type 3 with that content.
+    virtual void SendOfflineFilesReceipt(qint32 userId, const QString &content) = 0;
 };
 
 // Time-outs and test hooks; set before the first session.
@@ -76,6 +83,8 @@ struct TFileTransTuning {
     std::function<void(TP2PClient &)> PrepareClient;
     TP2PFileSenderOptions Sender;
     TP2PFileReceiverOptions Receiver;
+    // Offline transfers through the server's storage.
+    TBlockJobSettings Blocks;
 };
 
 class TFileTransSession
@@ -129,6 +138,13 @@ private:
 
     std::unique_ptr<TFileTransStep> FSenderConnectThread;
     std::unique_ptr<TFileTransStep> FReceiverConnectThread;
+    // The offline threads; the stop ends a wait for the server at once.
+    TBlockJobStop FOfflineStop;
+    std::unique_ptr<TFileTransStep> FUploadThread;
+    std::unique_ptr<TFileTransStep> FDownloadThread;
+    // The entry an offline thread is at, taken into CurrentFileIndex on the
+    // main thread with the next refresh; -1 when none.
+    std::atomic<qint32> FOfflineIndex{-1};
     // The set-up threads never take the manager's lock (the main thread may
     // hold it while it waits for them): what they make is guarded by this
     // one, and the sender's listing waits in FListed until the main thread
@@ -150,6 +166,9 @@ class TFileTransManager
 {
 public:
     static constexpr int MaxEntriesPerRequest = 100;
+    static constexpr qint64 OfflineBlockSize = 524288;
+    static constexpr int MaxHistorySessions = 200;
+    static inline const QString HistoryFileName = QStringLiteral("FileTransMng.xml");
 
     TFileTransManager(ISession &session, IFileTransHost &host);
     ~TFileTransManager();
@@ -163,10 +182,15 @@ public:
     void PrepareAcceptFile(const QString &sid);
     void AcceptFile(const QString &sid, bool accept, const QString &targetPath);
     void CancelFile(const QString &sid);
+    // Turns an own session into an offline transfer and withdraws the
+    // online offer.
+    void SendFileByOffline(const QString &sid);
     void RemoveCompletedSession(const QString &sid, bool lock);
     void ClearCompletedSessions(bool lock);
     TFileTransSessionPtr FindSessionBySID(const QString &sid, bool lock) const;
     static QString FormatFileSize(qint64 bytes);
+    // The local date and time now, as a session shows when it was made.
+    static QString NowFileTime();
     // Windows enumerate Sessions() (newest first) between Lock and UnLock.
     void Lock() const { FLock.lock(); }
     void UnLock() const { FLock.unlock(); }
@@ -175,7 +199,14 @@ public:
     // ---- Called by the engine.
     // Subscribes the pushes on the event bus (once, on the main thread).
     void InstallBindingEvents();
+    // Loads the history of the user's earlier transfers.
+    void InitWhenLoginSuccess();
+    // Asks for the transfers waiting on the server.
+    void GetOfflineFiles();
     void UpdateDataWhenLogout();
+    // The history file of the logged-in user ("FileTransMng.xml").
+    void SaveHistorySessions(bool lock);
+    void LoadHistorySessions();
 
     // ---- Pushes (main thread); the document lives only during the call.
     static TServerRoutes<TFileTransManager> Routes();
@@ -188,6 +219,8 @@ public:
     void HandleTransmitFilesRequest(const TBTDOC20 &doc);
     void HandleTransmitFilesResponse(const TBTDOC20 &doc);
     void HandleFileTransSessionComplete(const TBTDOC20 &doc);
+    void HandleGetOfflineFilesAck(const TBTDOC20 &doc);
+    void HandleUploadOfflineFilesComplete(const TBTDOC20 &doc);
 
     // The path an entry name of a received folder stands for below folder:
     // every component (split on '\\' and '/') must be a plain name, none
@@ -197,6 +230,9 @@ public:
     // tool.exe.重命名, ...); a folder gets its trailing '/' and is created.
     static QString CheckExistsTargetPath(const QString &targetPath, bool isDir,
                                          bool renameExecutable);
+    // An entry's name on the wire: for a folder session the folder's name,
+    // '\\' and the path below it; for a file session the file's name.
+    static QString EntryWireName(const QString &path, bool isDir, const TFileItem &item);
 
 private:
     void Fire(const char *topic, TFileTransSession *session);
@@ -224,6 +260,17 @@ private:
     void Sender_TransmitComplete(const TFileTransSessionPtr &session);
     void Receiver_TransmitComplete(const TFileTransSessionPtr &session);
 
+    // Offline transfers.
+    void AddOfflineSession(qint32 senderId, const QString &sid, const QString &name, bool isDir,
+                           qint64 allFileSize);
+    void UploadOfflineFiles(const TFileTransSessionPtr &session);
+    void DownloadOfflineFiles(const TFileTransSessionPtr &session);
+    void UploadOfflineFilesByThread(TFileTransSession &session, TFileTransStep &thread);
+    void DownloadOfflineFilesByThread(TFileTransSession &session, TFileTransStep &thread);
+    // From an offline thread: runs step on the main thread with the session,
+    // under the lock, when it is still listed.
+    void PostStep(const QString &sid, std::function<void(const TFileTransSessionPtr &)> step);
+    void PostOfflineError(TFileTransSession &session, const QString &why);
     ISession &FSession;
     IFileTransHost &FHost;
     mutable std::recursive_mutex FLock;

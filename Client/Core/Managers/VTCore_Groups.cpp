@@ -9,5 +9,11 @@ const TGroupRoomNames &TGroupTraits::Names()
     return names;
 }
 
+const TShareFileNames &TGroupTraits::ShareNames()
+{
+    static const TShareFileNames names = TShareFileNames::For("Group", VTCore_GroupsUnit);
+    return names;
+}
+
 template class TGroupRoomRecord<TGroupTraits>;
 template class TGroupRoomManager<TGroupTraits>;

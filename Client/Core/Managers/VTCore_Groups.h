@@ -5,6 +5,7 @@
 // (TGroupRoomManager). The room side (VTCore_Rooms) is its twin.
 
 #include "VTCore_GroupRoomBase.h"
+#include "VTCore_ShareFiles.h"
 
 inline constexpr const char *VTCore_GroupsUnit = "VTCore_Groups";
 
@@ -15,6 +16,7 @@ struct TGroupTraits {
     using TRecord = TGroup;
     using TMember = TGroupMember;
     static const TGroupRoomNames &Names();
+    static const TShareFileNames &ShareNames();
 };
 
 // A member of a group: a user record of kind 2.
@@ -44,10 +46,15 @@ using TGroupMemberList = TSharedList<TGroupMember>;
 extern template class TGroupRoomRecord<TGroupTraits>;
 extern template class TGroupRoomManager<TGroupTraits>;
 
-class TGroupManager : public TGroupRoomManager<TGroupTraits>
+// The groups and, for each, its shelf of shared files.
+class TGroupManager : public TGroupRoomManager<TGroupTraits>, public TShareFiles<TGroupTraits>
 {
 public:
-    using TGroupRoomManager::TGroupRoomManager;
+    explicit TGroupManager(ISession &session)
+        : TGroupRoomManager(session),
+          TShareFiles(session, [this](qint32 id) { return FindGroup(id, true) != nullptr; })
+    {
+    }
 
     const TGroupList &GroupList() const { return Records(); }
     TGroupPtr FindGroup(qint32 groupId, bool lock) { return FindRecord(groupId, lock); }

@@ -9,5 +9,11 @@ const TGroupRoomNames &TRoomTraits::Names()
     return names;
 }
 
+const TShareFileNames &TRoomTraits::ShareNames()
+{
+    static const TShareFileNames names = TShareFileNames::For("Room", VTCore_RoomsUnit);
+    return names;
+}
+
 template class TGroupRoomRecord<TRoomTraits>;
 template class TGroupRoomManager<TRoomTraits>;

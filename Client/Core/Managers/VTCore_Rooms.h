@@ -5,6 +5,7 @@
 // implementation (TGroupRoomManager) under two name tables.
 
 #include "VTCore_GroupRoomBase.h"
+#include "VTCore_ShareFiles.h"
 
 inline constexpr const char *VTCore_RoomsUnit = "VTCore_Rooms";
 
@@ -15,6 +16,7 @@ struct TRoomTraits {
     using TRecord = TRoom;
     using TMember = TRoomMember;
     static const TGroupRoomNames &Names();
+    static const TShareFileNames &ShareNames();
 };
 
 // A member of a room: a user record of kind 3.
@@ -44,10 +46,15 @@ using TRoomMemberList = TSharedList<TRoomMember>;
 extern template class TGroupRoomRecord<TRoomTraits>;
 extern template class TGroupRoomManager<TRoomTraits>;
 
-class TRoomManager : public TGroupRoomManager<TRoomTraits>
+// The rooms and, for each, its shelf of shared files.
+class TRoomManager : public TGroupRoomManager<TRoomTraits>, public TShareFiles<TRoomTraits>
 {
 public:
-    using TGroupRoomManager::TGroupRoomManager;
+    explicit TRoomManager(ISession &session)
+        : TGroupRoomManager(session),
+          TShareFiles(session, [this](qint32 id) { return FindRoom(id, true) != nullptr; })
+    {
+    }
 
     const TRoomList &RoomList() const { return Records(); }
     TRoomPtr FindRoom(qint32 roomId, bool lock) { return FindRecord(roomId, lock); }

@@ -70,9 +70,10 @@ inline TestPeer::TPeerRoster RosterWith(const QList<TRoadUser> &contacts)
 }
 
 // Makes server play the login, the roster answers and the chat routing for
-// user; the login answer names blockPort.
+// user; the login answer names blockPort and p2pPort.
 inline void ServeUser(TestPeer::TTestPeerServer &server, TestPeer::TPeerRosterService &roster,
-                      TestPeer::TPeerChatRouter &router, const TRoadUser &user, int blockPort)
+                      TestPeer::TPeerChatRouter &router, const TRoadUser &user, int blockPort,
+                      int p2pPort = 5803)
 {
     TestPeer::TLoginScript script;
     TestPeer::TPeerUser peerUser;
@@ -81,12 +82,35 @@ inline void ServeUser(TestPeer::TTestPeerServer &server, TestPeer::TPeerRosterSe
     peerUser.NickName = user.NickName;
     peerUser.ActualName = user.ActualName;
     const TestPeer::TPeerRoster rosterAtLogin = roster.Roster();
-    script.Answer.User(peerUser).Ports(blockPort, 5803).AddSection([rosterAtLogin](TBTNode20 &top) {
-        TestPeer::AppendRosterNodes(top, rosterAtLogin);
-    });
+    script.Answer.User(peerUser)
+        .Ports(blockPort, p2pPort)
+        .AddSection(
+            [rosterAtLogin](TBTNode20 &top) { TestPeer::AppendRosterNodes(top, rosterAtLogin); });
     TestPeer::InstallLoginScript(server, script);
     roster.Install(server.Script());
     router.AddUser(server, user.ChatUser());
+}
+
+// Logs engine in as loginName at 127.0.0.1:port; true once the requests
+// after login have gone out.
+inline bool LoginEngine(TVelotalkClient &engine, int port, const QString &loginName,
+                        std::chrono::milliseconds timeout)
+{
+    TNetworkItem item;
+    item.NetworkName = QStringLiteral("peer");
+    item.SetAddress(QStringLiteral("127.0.0.1"));
+    item.Port = port;
+    engine.SystemConfig().NetworkOptions.SetItems({item});
+    engine.SystemConfig().NetworkOptions.SaveData();
+    TLoginParams &params = engine.LoginParams();
+    params.LoginName = loginName;
+    params.Password = QStringLiteral("secret");
+    params.LoginStatus = 1;
+    bool succeeded = false;
+    TBindingEvent success(
+        QStringLiteral("Client:OnLoginSuccess"), [&](TBindingEvent *) { succeeded = true; }, true);
+    engine.Login();
+    return WaitUntil([&] { return succeeded && engine.Logined(); }, timeout);
 }
 
 class TChatRoadClient : public IDelayDown
@@ -145,22 +169,7 @@ public:
     // login have gone out.
     bool Login(int port, const QString &loginName, std::chrono::milliseconds timeout)
     {
-        TNetworkItem item;
-        item.NetworkName = QStringLiteral("peer");
-        item.SetAddress(QStringLiteral("127.0.0.1"));
-        item.Port = port;
-        Engine->SystemConfig().NetworkOptions.SetItems({item});
-        Engine->SystemConfig().NetworkOptions.SaveData();
-        TLoginParams &params = Engine->LoginParams();
-        params.LoginName = loginName;
-        params.Password = QStringLiteral("secret");
-        params.LoginStatus = 1;
-        bool succeeded = false;
-        TBindingEvent success(
-            QStringLiteral("Client:OnLoginSuccess"), [&](TBindingEvent *) { succeeded = true; },
-            true);
-        Engine->Login();
-        return WaitUntil([&] { return succeeded && Engine->Logined(); }, timeout);
+        return LoginEngine(*Engine, port, loginName, timeout);
     }
 
     TChatManager &Chat() const { return *Engine->ChatManager(); }

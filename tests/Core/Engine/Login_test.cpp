@@ -68,13 +68,15 @@ TEST_F(LoginTest, LogsInAndOutOverLoopback)
     EXPECT_FALSE(SubCmdsCancelled);
 
     // What went to the server, in order: the requests after login that exist
-    // now follow the two login steps, "Users.ActiveLogined" first and the
-    // system messages last (no groups or rooms: no group or room requests).
+    // now follow the two login steps, "Users.ActiveLogined" first, the
+    // offline files after the offline messages and the system messages last
+    // (no groups or rooms: no group or room requests).
     ASSERT_TRUE(WaitUntil(
         [&] { return ReceivedNames(Server).contains(QStringLiteral("SysMsg.GetUserSysMsgs")); }));
     EXPECT_EQ(ReceivedNames(Server),
               QStringList({"Users.CreateSafeSession", "Users.Login", "Users.ActiveLogined",
-                           "Chat.GetOfflineMessages", "SysMsg.GetUserSysMsgs"}));
+                           "Chat.GetOfflineMessages", "FileTrans.GetOfflineFiles",
+                           "SysMsg.GetUserSysMsgs"}));
     const auto safe = Received(QStringLiteral("Users.CreateSafeSession"));
     ASSERT_TRUE(safe);
     const TBTNode20 *key = safe->FindNodeByPath(QStringLiteral("clientpublickey"));

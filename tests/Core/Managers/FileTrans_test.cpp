@@ -1,4 +1,5 @@
 #include "BTDOC20.h"
+#include "FileTransTestHost.h"
 #include "P2PTestKit.h"
 #include "PeerFileTrans.h"
 #include "TestP2PServer.h"
@@ -70,30 +71,6 @@ std::map<QString, QByteArray> Tree(const QString &folder)
     }
     return tree;
 }
-
-class THost : public IFileTransHost
-{
-public:
-    quint8 SafeLevel() const override { return Level; }
-    bool RenameExecuteFile() const override { return Rename; }
-    QString P2PServerHost() const override { return QStringLiteral("127.0.0.1"); }
-    int P2PServerPort() const override { return Port; }
-    bool FindOtherUser(qint32 userId, QString &nickName, QString &actualName) const override
-    {
-        nickName = QStringLiteral("nick%1").arg(userId);
-        actualName = QStringLiteral("actual%1").arg(userId);
-        return userId != 404;
-    }
-    void StrangerNeeded(qint32 userId, const QString &, const QString &) override
-    {
-        Strangers.push_back(userId);
-    }
-
-    quint8 Level = 0;
-    bool Rename = true;
-    int Port = 0;
-    std::vector<qint32> Strangers;
-};
 
 // A session that records what it sends (from any thread) and hands it to
 // the relay.

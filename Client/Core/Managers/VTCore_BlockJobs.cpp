@@ -1,0 +1,304 @@
+#include "VTCore_BlockJobs.h"
+
+#include "BTDOC20.h"
+#include "VTBugReport.h"
+#include "VTException.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr const char *Unit = "VTCore_BlockJobs";
+
+TErrorSite Site(const char *method)
+{
+    return {CorePackage, Unit, method};
+}
+
+const QString NodeErrorCode = QStringLiteral("errorcode");
+const QString NodeTransmitFiles = QStringLiteral("transmitfiles");
+const QString NodeFileIndex = QStringLiteral("fileindex");
+const QString NodeFileName = QStringLiteral("filename");
+const QString NodeFileSize = QStringLiteral("filesize");
+const QString NodeIsDir = QStringLiteral("isdir");
+const QString NodeBlockOffset = QStringLiteral("blockoffset");
+const QString NodeBlockData = QStringLiteral("blockdata");
+const QString NodeBlockSize = QStringLiteral("blocksize");
+
+// Received files are never executable.
+constexpr QFile::Permissions FilePermissions =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+
+} // namespace
+
+// ---- TBlockJobStop -------------------------------------------------------------
+
+void TBlockJobStop::Stop()
+{
+    std::lock_guard lock(FLock);
+    FStopped.store(true, std::memory_order_release);
+    if (FExchange)
+        FExchange->Abandon();
+    FWake.notify_all();
+}
+
+bool TBlockJobStop::Pause(std::chrono::milliseconds span)
+{
+    std::unique_lock lock(FLock);
+    FWake.wait_for(lock, span, [this] { return Stopped(); });
+    return !Stopped();
+}
+
+void TBlockJobStop::Attach(TSubCmdObject *exchange)
+{
+    std::lock_guard lock(FLock);
+    FExchange = exchange;
+    if (exchange && Stopped())
+        exchange->Abandon();
+}
+
+// ---- TRateSampler --------------------------------------------------------------
+
+double TRateSampler::Update(qint64 count, Clock::time_point now)
+{
+    if (!FStarted) {
+        FStarted = true;
+        FStart = now;
+        FRate = 0;
+        FBytes += count;
+        return FRate;
+    }
+    FBytes += count;
+    if (now - FStart < Window)
+        return FRate;
+    std::move_backward(std::begin(FSamples), std::end(FSamples) - 1, std::end(FSamples));
+    FSamples[0] = double(FBytes) * FScale;
+    double sum = 0;
+    int used = 0;
+    for (const double sample : FSamples)
+        if (sample != 0) {
+            sum += sample;
+            ++used;
+        }
+    FRate = used ? sum / used : 0;
+    FBytes = 0;
+    FStart = now;
+    return FRate;
+}
+
+// ---- TBlockJob -----------------------------------------------------------------
+
+TBlockJob::TBlockJob(const TBlockJobSettings &settings, TBlockJobStop &stop, uint32_t maxAnswerSize)
+    : FSettings(settings), FStop(stop), FExchange(maxAnswerSize)
+{
+    FStop.Attach(&FExchange);
+}
+
+TBlockJob::~TBlockJob()
+{
+    FStop.Attach(nullptr);
+}
+
+bool TBlockJob::Fail(const QString &why)
+{
+    if (FFailure.isEmpty())
+        FFailure = why;
+    return false;
+}
+
+bool TBlockJob::Open()
+{
+    for (int tries = 0; tries < std::max(FSettings.ConnectTries, 1); ++tries) {
+        if (Stopped())
+            return false;
+        // Logging out: no connection can be had until the next login.
+        if (SubCmdsCancelled)
+            return Fail(QStringLiteral("block transfers cancelled"));
+        if (FExchange.Connect(FSettings.ConnectTimeoutMs))
+            return true;
+        if (!FStop.Pause(FSettings.ConnectPause))
+            return false;
+    }
+    return Fail(QStringLiteral("no block-transfer connection"));
+}
+
+bool TBlockJob::Call(const QString &command, const std::function<void(TBTNode20 &)> &fill)
+{
+    if (Stopped())
+        return false;
+    TBTDOC20 &request = FExchange.RequestDoc();
+    request.Clear();
+    request.SetName(command);
+    if (fill)
+        fill(*request.TopNode());
+    if (!FExchange.Execute(false, FSettings.AnswerTimeoutMs))
+        return Fail(QStringLiteral("%1: %2").arg(command, FExchange.FailureReason()));
+    const qint32 error = FExchange.AnswerDoc().ReadInt32(NodeErrorCode, -1);
+    if (error != 0)
+        return Fail(QStringLiteral("%1: error code %2").arg(command).arg(error));
+    return true;
+}
+
+const TBTDOC20 &TBlockJob::Answer()
+{
+    return FExchange.AnswerDoc();
+}
+
+bool TBlockJob::UploadEntries(const QString &dataCommand,
+                              const std::function<void(TBTNode20 &)> &fixed,
+                              const QList<TBlockJobEntry> &entries, qint64 blockSize,
+                              const TProgress &progress)
+{
+    // The nodes waiting to go: each is written into every request until a
+    // request of them has been answered.
+    struct TPending {
+        int Index;
+        const TBlockJobEntry *Entry;
+    };
+    std::vector<TPending> pending;
+    const auto request = [&](const TPending *withData, qint64 offset, const QByteArray &data) {
+        return Call(dataCommand, [&](TBTNode20 &top) {
+            if (fixed)
+                fixed(top);
+            TBTNode20 *list = top.AddDirectory(NodeTransmitFiles);
+            const auto add = [&](const TPending &p) {
+                TBTNode20 *node = list->AddDirectory(QString::number(p.Index));
+                node->AddInt32(NodeFileIndex, p.Index);
+                node->AddWideString(NodeFileName, p.Entry->WireName);
+                node->AddInt64(NodeFileSize, p.Entry->Size);
+                node->AddBool32(NodeIsDir, p.Entry->IsDir);
+                return node;
+            };
+            for (const TPending &p : pending)
+                add(p);
+            if (withData) {
+                TBTNode20 *node = add(*withData);
+                node->AddInt64(NodeBlockOffset, offset);
+                node->AddBinary(NodeBlockData, data);
+            }
+        });
+    };
+    for (int i = 0; i < entries.size(); ++i) {
+        const TBlockJobEntry &entry = entries[i];
+        const TPending current{i + 1, &entry};
+        if (progress.OnEntry)
+            progress.OnEntry(current.Index);
+        if (entry.IsDir || entry.Size <= 0) {
+            pending.push_back(current);
+            if (int(pending.size()) >= MaxEntriesPerRequest) {
+                if (!request(nullptr, 0, {}))
+                    return false;
+                pending.clear();
+                if (progress.OnBatch)
+                    progress.OnBatch();
+            }
+            continue;
+        }
+        QFile file(entry.LocalPath);
+        if (!file.open(QIODevice::ReadOnly))
+            return Fail(QStringLiteral("cannot read %1").arg(entry.LocalPath));
+        for (qint64 offset = 0; offset < entry.Size;) {
+            const qint64 block = std::min(blockSize, entry.Size - offset);
+            // A file that shrank since it was listed is an error: its
+            // entry promised the size.
+            if (!file.seek(offset))
+                return Fail(QStringLiteral("cannot read %1").arg(entry.LocalPath));
+            const QByteArray data = file.read(block);
+            if (data.size() != block)
+                return Fail(QStringLiteral("cannot read %1").arg(entry.LocalPath));
+            if (progress.Cancelled && progress.Cancelled())
+                return Fail(QStringLiteral("cancelled"));
+            if (!request(&current, offset, data))
+                return false;
+            offset += block;
+            if (progress.OnBlock)
+                progress.OnBlock(block, offset, entry.Size);
+        }
+        pending.clear();
+    }
+    if (!pending.empty()) {
+        if (!request(nullptr, 0, {}))
+            return false;
+        if (progress.OnBatch)
+            progress.OnBatch();
+    }
+    return true;
+}
+
+bool TBlockJob::DownloadFile(const QString &dataCommand,
+                             const std::function<void(TBTNode20 &)> &fixed, const QString &path,
+                             qint64 size, qint64 blockSize, const TProgress &progress)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Fail(QStringLiteral("cannot create %1").arg(path));
+    for (qint64 offset = 0; offset < size;) {
+        const qint64 block = std::min(blockSize, size - offset);
+        if (progress.Cancelled && progress.Cancelled())
+            return Fail(QStringLiteral("cancelled"));
+        if (!Call(dataCommand, [&](TBTNode20 &top) {
+                if (fixed)
+                    fixed(top);
+                top.AddInt64(NodeBlockOffset, offset);
+                top.AddInt32(NodeBlockSize, qint32(block));
+            }))
+            return false;
+        const TBTNode20 *data = Answer().FindNodeByPath(NodeBlockData);
+        if (!data)
+            return Fail(QStringLiteral("%1: no block data").arg(dataCommand));
+        const QByteArray bytes = Answer().ReadBytes(NodeBlockData);
+        // A short or long block would shift every later byte of the file.
+        if (bytes.size() != block)
+            return Fail(QStringLiteral("%1: %2 bytes for a block of %3")
+                            .arg(dataCommand)
+                            .arg(bytes.size())
+                            .arg(block));
+        if (file.write(bytes) != block)
+            return Fail(QStringLiteral("cannot write %1").arg(path));
+        offset += block;
+        if (progress.OnBlock)
+            progress.OnBlock(block, offset, size);
+    }
+    if (!file.commit())
+        return Fail(QStringLiteral("cannot write %1").arg(path));
+    QFile::setPermissions(path, FilePermissions);
+    return true;
+}
+
+QString TBlockJob::SafeJoinEntry(const QString &folder, const QString &entryName)
+{
+    return Guarded(Site("TBlockJob.SafeJoinEntry"), [&]() -> QString {
+        static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
+        static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+        const QStringList parts = entryName.split(separators);
+        if (parts.isEmpty() || drive.match(parts.first()).hasMatch())
+            return QString();
+        QString path = folder;
+        for (const QString &part : parts) {
+            if (part.isEmpty() || part.trimmed() != part)
+                return QString();
+            path = SafeJoinPath(path, part);
+            if (path.isEmpty())
+                return QString();
+        }
+        return path;
+    });
+}
+
+bool TBlockJob::CreateEmptyFile(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile empty(path);
+    if (!empty.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    empty.setPermissions(FilePermissions);
+    return true;
+}

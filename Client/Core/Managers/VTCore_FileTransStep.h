@@ -1,0 +1,34 @@
+#pragma once
+// The one-shot steps of a file-transfer session (peer-to-peer set-up,
+// offline upload and download), each on a thread of its own.
+
+#include "VTThread.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class TFileTransStep : public TThread
+{
+public:
+    explicit TFileTransStep(std::function<void(TFileTransStep &)> body) : FBody(std::move(body)) {}
+    ~TFileTransStep() override { Stop(); }
+    // Waits up to span or until told to stop; false once told to stop.
+    bool Pause(std::chrono::milliseconds span) { return SleepFor(span); }
+
+protected:
+    void Execute() override { FBody(*this); }
+
+private:
+    std::function<void(TFileTransStep &)> FBody;
+};
+
+// Tells the step to stop, waits for its end and frees it.
+inline void StopThread(std::unique_ptr<TFileTransStep> &thread)
+{
+    if (!thread)
+        return;
+    thread->Terminate();
+    thread->WaitFor();
+    thread.reset();
+}
