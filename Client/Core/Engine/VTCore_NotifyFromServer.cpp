@@ -7,8 +7,10 @@
 #include "VTCore_ContactEvents.h"
 #include "VTCore_CurrentUser.h"
 #include "VTCore_GroupEvents.h"
+#include "VTCore_Groups.h"
 #include "VTCore_Login.h"
 #include "VTCore_PresenceEvents.h"
+#include "VTCore_Rooms.h"
 #include "VTCore_SysMsgEvents.h"
 #include "VTCore_VelotalkClient.h"
 #include "VTCore_WebVisitors.h"
@@ -154,16 +156,10 @@ constexpr std::array<QStringView, 2> NotBuilt2{
     u"Users.ChangeLoginStatus[ACK]",
     u"Users.UpdateSMSLimit[ACK]",
 };
-constexpr std::array<QStringView, 6> NotBuilt10{
-    u"GroupShareFiles.GetGroupShareFiles[ACK]", u"GroupShareFiles.RemoveGroupShareFile[ACK]",
-    u"Server:RemoveGroupShareFileComplete",     u"RoomShareFiles.GetRoomShareFiles[ACK]",
-    u"RoomShareFiles.RemoveRoomShareFile[ACK]", u"Server:RemoveRoomShareFileComplete",
-};
 
 // What no route table handles yet, in the README's words.
-const std::array<TNotBuiltYet, 2> NotBuiltYetList{{
+const std::array<TNotBuiltYet, 1> NotBuiltYetList{{
     {"your own status and SMS allowance", NotBuilt2},
-    {"files shared in groups and rooms", NotBuilt10},
 }};
 
 template <class Manager> Manager &Required(Manager *manager)
@@ -209,6 +205,14 @@ std::vector<TServerCommandRoute> CollectRoutes()
     Collect(
         rows, TAddressListManager::Routes(),
         [](TVelotalkClient & client) -> auto & { return Required(client.AddressListManager()); });
+    Collect(rows, TGroupManager::ShareFileRoutes(),
+            [](TVelotalkClient &client) -> TShareFiles<TGroupTraits> & {
+                return Required(client.GroupManager());
+            });
+    Collect(rows, TRoomManager::ShareFileRoutes(),
+            [](TVelotalkClient &client) -> TShareFiles<TRoomTraits> & {
+                return Required(client.RoomManager());
+            });
     Collect(
         rows, TWebVisitorManager::Routes(),
         [](TVelotalkClient & client) -> auto & { return Required(client.WebVisitorManager()); });

@@ -160,9 +160,7 @@ TVelotalkClient::TVelotalkClient()
         return FSystemConfig->FileTransOptions.RenameExecuteFile;
     };
     FGroupManager->RenameExecuteFile = renameExecuteFile;
-    FGroupManager->InstallShareFileEvents();
     FRoomManager->RenameExecuteFile = renameExecuteFile;
-    FRoomManager->InstallShareFileEvents();
     FWebVisitorManager = std::make_unique<TWebVisitorManager>(FSession);
     FWebVisitorManager->SetMessageSound(
         [this] { FSystemConfig->SoundOptions.PlaySound_WebVisitorMessage(); });

@@ -171,7 +171,6 @@ TShareFiles<Traits>::TShareFiles(ISession &session, std::function<bool(qint32)> 
 
 template <class Traits> TShareFiles<Traits>::~TShareFiles()
 {
-    FShareEvents.clear();
     // Upload first, then download; each wait lets the topics a thread is
     // firing finish.
     FUploadThread.reset();
@@ -232,14 +231,6 @@ template <class Traits> TServerRoutes<TShareFiles<Traits>> TShareFiles<Traits>::
          &M::HandleRemoveShareFileComplete},
     };
     return routes;
-}
-
-template <class Traits> void TShareFiles<Traits>::InstallShareFileEvents()
-{
-    Guarded(ShareSite<Traits>("InstallShareFileEvents"), [&] {
-        if (FShareEvents.empty())
-            SubscribeServerRoutes(this, ShareFileRoutes(), FShareEvents);
-    });
 }
 
 template <class Traits> void TShareFiles<Traits>::HandleGetShareFilesAck(const TBTDOC20 &doc)

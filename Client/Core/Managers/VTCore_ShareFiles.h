@@ -171,10 +171,8 @@ public:
     const TLockedList<TShareFilesUploadItem> &UploadList() const { return FUploadList; }
     const TLockedList<TShareFilesDownloadItem> &DownloadList() const { return FDownloadList; }
 
-    // ---- Answers and pushes (main thread).
+    // ---- Answers and pushes (main thread), routed by the engine's dispatcher.
     static TServerRoutes<TShareFiles> ShareFileRoutes();
-    // Subscribes the answers and pushes on the event bus (once).
-    void InstallShareFileEvents();
     void HandleGetShareFilesAck(const TBTDOC20 &doc);
     void HandleRemoveShareFileAck(const TBTDOC20 &doc);
     void HandleRemoveShareFileComplete(const TBTDOC20 &doc);
@@ -194,5 +192,4 @@ private:
     TLockedList<TShareFilesDownloadItem> FDownloadList;
     std::unique_ptr<TJobThread> FUploadThread;
     std::unique_ptr<TJobThread> FDownloadThread;
-    std::vector<std::unique_ptr<TBindingEvent>> FShareEvents;
 };
