@@ -45,6 +45,7 @@ public:
     TBorderIcons BorderIcons() const { return FBorderIcons; }
     // Also shows or hides the maximise button by biMaximize.
     void SetBorderIcons(TBorderIcons value);
+    bool ShowMaxButton() const { return FShowMaxButton; }
     // The form's colour, under everything the steps draw.
     TColor Color() const { return FColor; }
     void SetColor(TColor value);

@@ -426,6 +426,21 @@ TEST_F(Notices, AnAutoClosingToastClosesOnTickDelayPlusOne)
     EXPECT_FALSE(form->isVisible());
 }
 
+TEST_F(Notices, NoticesAndToastsOfferOnlyTheirCloseButton)
+{
+    OpenHintForm(QStringLiteral("Notice"), QString(), false, 0, 0, QString());
+    OpenGroupHintForm(std::make_shared<TGroup>(), QString(), true, false, 0);
+    AddContact(10001, QStringLiteral("Ann"));
+    OpenRemindMeWhenLoginForm(10001);
+    const QList<TVTBaseSkinForm *> forms{HintForms().last(), GroupHintForms().last(),
+                                         FindRemindMeWhenLoginForm(10001)};
+    for (TVTBaseSkinForm *form : forms) {
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->BorderIcons(), TBorderIcons(TBorderIcon::biSystemMenu));
+        EXPECT_FALSE(form->ShowMaxButton());
+    }
+}
+
 // ---- The online reminder.
 
 TEST_F(Notices, OneReminderPerContactAndNoneForSelfOrStrangers)

@@ -94,6 +94,9 @@ TGroupRoomHintForm::~TGroupRoomHintForm() = default;
 void TGroupRoomHintForm::InitFormParams()
 {
     TVTHintForm::InitFormParams();
+    // A notice offers only its close button.
+    FBorderIcons = {TBorderIcon::biSystemMenu};
+    FShowMaxButton = false;
 }
 
 void TGroupRoomHintForm::showEvent(QShowEvent *event)

@@ -169,6 +169,9 @@ TfrmHint::~TfrmHint() = default;
 void TfrmHint::InitFormParams()
 {
     TVTHintForm::InitFormParams();
+    // A notice offers only its close button.
+    FBorderIcons = {TBorderIcon::biSystemMenu};
+    FShowMaxButton = false;
 }
 
 void TfrmHint::showEvent(QShowEvent *event)

@@ -127,6 +127,9 @@ TfrmRemindMeWhenLogin::~TfrmRemindMeWhenLogin() = default;
 void TfrmRemindMeWhenLogin::InitFormParams()
 {
     TVTHintForm::InitFormParams();
+    // A notice offers only its close button.
+    FBorderIcons = {TBorderIcon::biSystemMenu};
+    FShowMaxButton = false;
 }
 
 void TfrmRemindMeWhenLogin::showEvent(QShowEvent *event)
