@@ -264,6 +264,14 @@ bool TPeerChatRouter::WaitForRequests(
     return FChanged.wait_for(lock, timeout, [&] { return pred(FRequests); });
 }
 
+TPeerMessage TPeerChatRouter::MakeShakeWindow(const TPeerChatUser &sender)
+{
+    TBTDOC20 push;
+    push.SetName(QStringLiteral("Server:ReceivedShakeWindow"));
+    AddSender(*push.TopNode(), sender);
+    return MakeMessage(push);
+}
+
 TPeerMessage TPeerChatRouter::MakeReceivedMessage(const TPeerChatUser &sender, const QString &msgId,
                                                   qint16 msgType, const QString &content,
                                                   TDateTime sendTimeUtc, qint16 mobileMsgAck)

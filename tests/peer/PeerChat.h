@@ -94,6 +94,7 @@ public:
     static TPeerMessage MakeReceivedMessage(const TPeerChatUser &sender, const QString &msgId,
                                             qint16 msgType, const QString &content,
                                             TDateTime sendTimeUtc, qint16 mobileMsgAck = 0);
+    static TPeerMessage MakeShakeWindow(const TPeerChatUser &sender);
     static TPeerMessage MakeReceivedSMS(const TPeerChatUser &sender, const QString &msgId,
                                         const QString &mobile, const QString &content,
                                         TDateTime sendTimeUtc);

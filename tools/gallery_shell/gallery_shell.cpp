@@ -5,17 +5,21 @@
 // (build/gallery/shell by default): the exit question in every theme, the
 // about box, the not-available notice, the start-failure box, the corner
 // notice, the online reminder, the group and room toasts, the message box's
-// summary, the data module's menus, the login window in its modes (idle
-// with a remembered account, logging in, the prompt of a missing password)
-// with its saved-account drop-down (three accounts, none) and the lookup
-// popup. Offscreen.
+// summary, the message-box popup, a system-message notice, the data
+// module's menus, the login window in its modes (idle with a remembered
+// account, logging in, the prompt of a missing password) with its
+// saved-account drop-down (three accounts, none) and the lookup popup.
+// Offscreen.
 
 #include "AboutFrm.h"
+#include "DateTime.h"
 #include "GroupHintFrm.h"
 #include "HintFrm.h"
 #include "LoginFrm.h"
+#include "MainDM.h"
 #include "MessageBoxHintFrm.h"
 #include "PopupForm_LocalUsersFrm.h"
+#include "PopupForm_MsgBoxFrm.h"
 #include "QueryExitAppFrm.h"
 #include "RemindMeWhenLoginFrm.h"
 #include "RoomHintFrm.h"
@@ -44,6 +48,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -71,6 +76,81 @@ bool Save(QWidget &widget, const QString &file, bool hideAfter = true)
     if (hideAfter)
         widget.hide();
     return true;
+}
+
+// The message-box popup: a row of every kind (one contact offline, one
+// removed since the item came), and the empty popup.
+int SaveMessageBoxPopup(const std::function<QString(const QString &)> &file)
+{
+    int failures = 0;
+    const auto at = [](int minute) {
+        return DateTime::FromQDateTime(QDateTime(QDate(2026, 3, 4), QTime(9, minute)));
+    };
+    const auto chat = [&](qint32 sender, const QString &text, int minute) {
+        auto item = std::make_shared<TMsgBoxItem_ChatMsg>();
+        item->SenderId = sender;
+        item->Content = text;
+        item->SendTime = at(minute);
+        return item;
+    };
+    auto group = std::make_shared<TMsgBoxItem_GroupChatMsg>();
+    group->GroupId = 5;
+    group->SenderNickName = QStringLiteral(u"李雷");
+    group->Content = QStringLiteral(u"下午三点开会");
+    auto room = std::make_shared<TMsgBoxItem_RoomChatMsg>();
+    room->RoomId = 6;
+    room->SenderNickName = QStringLiteral(u"韩梅梅");
+    room->Content = QStringLiteral(u"午饭吃什么？");
+    auto ask = std::make_shared<TMsgBoxItem_JoinRequest>();
+    ask->SenderId = 35;
+    ask->Content = QStringLiteral(u"我是市场部的张三");
+    auto groupAsk = std::make_shared<TMsgBoxItem_JoinGroupRequest>();
+    groupAsk->SenderId = 36;
+    groupAsk->GroupId = 5;
+    auto answer = std::make_shared<TMsgBoxItem_JoinGroupResponse>();
+    answer->SenderId = 37;
+    answer->GroupId = 5;
+    answer->Agree = true;
+    answer->Content = QStringLiteral(u"欢迎加入");
+    auto sms = std::make_shared<TMsgBoxItem_SMSChatMsg>();
+    sms->Mobile = QStringLiteral("13900000000");
+    sms->Content = QStringLiteral(u"收到，谢谢");
+    const std::vector<TMsgBoxItemPtr> items = {chat(21, QStringLiteral(u"好的，明天见"), 40),
+                                               chat(21, QStringLiteral(u"在吗？"), 30),
+                                               chat(22, QStringLiteral(u"文件已发你"), 20),
+                                               chat(99, QStringLiteral(u"<b>hi</b>"), 10),
+                                               group,
+                                               room,
+                                               ask,
+                                               groupAsk,
+                                               answer,
+                                               sms};
+    TMsgBoxPopupHost host;
+    host.UnReadItems = [&items] { return items; };
+    host.FindPeer = [](int kind, qint32 id) {
+        TMsgBoxPeer peer;
+        const QHash<qint32, QString> names = {{21, QStringLiteral(u"张三")},
+                                              {22, QStringLiteral(u"王五")},
+                                              {5, QStringLiteral(u"产品部")},
+                                              {6, QStringLiteral(u"周会讨论")}};
+        peer.Found = names.contains(id) && kind != mpkUser;
+        peer.Name = names.value(id);
+        peer.Gray = id == 22;
+        return peer;
+    };
+    const TMsgBoxPopupHost previous = SetMsgBoxPopupHost(host);
+    {
+        TfrmPopupForm_MsgBox popup;
+        failures += !Save(popup, file(QStringLiteral("message-box-popup")));
+    }
+    host.UnReadItems = [] { return std::vector<TMsgBoxItemPtr>(); };
+    SetMsgBoxPopupHost(host);
+    {
+        TfrmPopupForm_MsgBox popup;
+        failures += !Save(popup, file(QStringLiteral("message-box-popup-empty")));
+    }
+    SetMsgBoxPopupHost(previous);
+    return failures;
 }
 
 // The corner notice, the online reminder, the group and room toasts and the
@@ -146,6 +226,18 @@ int SaveNotices(const std::function<QString(const QString &)> &file)
         failures += !Save(*MessageBoxHintForm(), file(QStringLiteral("message-box-summary")));
         FreeMessageBoxHint();
     }
+    {
+        // A system message as the data module shows it: its link made safe.
+        OpenHintForm(QStringLiteral(u"消息提醒"),
+                     SysMsgHintHtml(QStringLiteral(u"系统维护通知"),
+                                    QStringLiteral(u"本周六 22:00 至 24:00 系统维护，\n"
+                                                   u"届时将无法登录。<请提前保存工作>"),
+                                    QStringLiteral("https://intranet.example/notice/1")),
+                     false, 10, 1, QStringLiteral("m1"));
+        failures += !Save(*HintForms().last(), file(QStringLiteral("system-message-notice")));
+        CloseAllHintForms();
+    }
+    failures += SaveMessageBoxPopup(file);
     return failures;
 }
 

@@ -3,13 +3,17 @@
 #include "DebugOutput.h"
 #include "MainDMActionList.h"
 #include "MainDMMenus.h"
+#include "RemindMeWhenLoginFrm.h"
 #include "ShellPrompts.h"
 #include "UpdaterLauncher.h"
 #include "VTBugReport.h"
+#include "VTCore_BindingEvents.h"
 #include "VTCore_Common.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_Departments.h"
+#include "VTCore_Groups.h"
 #include "VTCore_ManagerLock.h"
+#include "VTCore_Rooms.h"
 #include "VTCore_VelotalkClient.h"
 #include "VTUI_PopupMenu.h"
 #include "VTUI_Resource.h"
@@ -106,6 +110,7 @@ TdmMain::TdmMain(IDialogWizard *wizard, std::unique_ptr<IDataModuleDesktop> desk
         FIconLoader = [](const QString &name, QIcon &icon) {
             return ResourceManager().GetImageByName(name, icon);
         };
+    Notices.OpenRemindMeWhenLoginForm = [](qint32 userId) { ::OpenRemindMeWhenLoginForm(userId); };
     Guarded(Site("TdmMain.Create"), [&] {
         CreateActions();
         InstallBindingEvents();
@@ -118,6 +123,8 @@ TdmMain::TdmMain(IDialogWizard *wizard, std::unique_ptr<IDataModuleDesktop> desk
         BindUserActions();
         BindContactActions();
         BindDepartActions();
+        BindGroupActions();
+        BindWebActions();
         TVTPopupMenu *system = Menu(QStringLiteral("ppmSystem"));
         SetItemVisible(MenuItem(QStringLiteral("ppmSystem"), QStringLiteral("miHomePage")),
                        ::ShowHomePageMenu);
@@ -236,13 +243,6 @@ void TdmMain::LoadUserMenuIcon(const QString &name)
     FUserMenuIcons.append(loaded ? icon : QIcon());
 }
 
-void TdmMain::InstallBindingEvents()
-{
-    // The module's own notifications come with their handlers.
-}
-
-void TdmMain::UnInstallBindingEvents() {}
-
 void TdmMain::Bind(const char *action, const char *method, void (TdmMain::*handler)())
 {
     QAction *found = Action(QLatin1String(action));
@@ -306,6 +306,22 @@ std::shared_ptr<TDepartNode> TdmMain::TargetDepartUser() const
     TDepartmentManager &departs = *engine->DepartmentManager();
     const TManagerLock<TDepartmentManager> lock(departs);
     return departs.FindDepartUser(QString::number(FTarget.Id));
+}
+
+std::shared_ptr<TGroup> TdmMain::TargetGroup() const
+{
+    TVelotalkClient *engine = Engine();
+    if (FTarget.Kind != TTargetKind::Group || !engine || !engine->GroupManager())
+        return nullptr;
+    return engine->GroupManager()->FindGroup(qint32(FTarget.Id), true);
+}
+
+std::shared_ptr<TRoom> TdmMain::TargetRoom() const
+{
+    TVelotalkClient *engine = Engine();
+    if (FTarget.Kind != TTargetKind::Room || !engine || !engine->RoomManager())
+        return nullptr;
+    return engine->RoomManager()->FindRoom(qint32(FTarget.Id), true);
 }
 
 TdmMain *GetDMMain()

@@ -14,9 +14,14 @@
 //
 // The handlers are grouped by area, each area in its own file with its own
 // Bind step: system, user and tray (MainDMUserActions), contacts
-// (MainDMContactActions) and departments (MainDMDepartActions).
+// (MainDMContactActions), departments (MainDMDepartActions), groups,
+// discussion groups, recent items and system messages (MainDMGroupActions),
+// applications, web visitors and the address list (MainDMWebActions). The engine's
+// notifications it answers for the whole run are in MainDMNotify.
 //
 // Main thread only.
+
+#include "VTCore_AddressList.h"
 
 #include <QHash>
 #include <QIcon>
@@ -28,14 +33,18 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class IDialogWizard;
 class QAction;
 class QWidget;
+class TBindingEvent;
 class TContact;
 class TContactGroup;
 class TDepartNode;
+class TGroup;
+class TRoom;
 class TVTPopupMenu;
 class TVelotalkClient;
 
@@ -96,7 +105,41 @@ struct TDataModuleViews {
     std::function<void()> ToggleBlackListGroup;
     // Makes page 0 (my department) of the department zone view active.
     std::function<void()> ShowMyDepartmentPage;
+    // The groups and the discussion-groups views.
+    std::function<void(bool large)> SetGroupsLargeShow;
+    std::function<void(bool large)> SetRoomsLargeShow;
+    std::function<void(int sortType)> SetGroupsSortType; // 0 by name, 1 by id
+    std::function<void(int sortType)> SetRoomsSortType;
+    // The two application views (TWebAppsView: 0 public, 1 own).
+    std::function<void(int view, bool large)> SetWebAppsLargeShow;
+    std::function<bool(int view)> WebAppsShowAppURL;
+    std::function<void(int view, bool show)> SetWebAppsShowAppURL;
+    std::function<void(int view, qint32 appId)> OpenWebApp;
 };
+
+// The address list's modal dialogs; unfilled ones answer "cancelled".
+struct TDataModuleDialogs {
+    // "添加通讯录人员": the card typed, or nothing.
+    std::function<std::optional<TAddrLstCard>()> AddAddrLstItem;
+    // "选择通讯录分组", preset with a category: the chosen one, or nothing.
+    std::function<std::optional<qint32>(qint32 categoryId)> SelectAddrLstCategory;
+};
+
+// The toasts the module opens on engine notifications that the dialog facade
+// has no operation for; their window units fill them. An unfilled one opens
+// nothing (the online reminder defaults to its own unit's window).
+struct TDataModuleNotices {
+    std::function<void(qint32 userId)> OpenRemindMeWhenLoginForm;
+    std::function<void(qint32 userId, bool voice)> OpenAVChatRequestForm;
+    std::function<void(qint32 userId)> DelayCloseAVChatRequestForm;
+    std::function<void(qint32 userId)> OpenRemoteDesktopRequestForm;
+    std::function<void(qint32 userId)> DelayCloseRemoteDesktopRequestForm;
+};
+
+// The body of a system-message notice: title and content as plain text
+// (line breaks kept), each a link only when link is an http or https
+// address.
+QString SysMsgHintHtml(const QString &title, const QString &content, const QString &link);
 
 // The desktop as the module uses it.
 class IDataModuleDesktop
@@ -170,6 +213,8 @@ public:
 
     TMainFormLink MainForm;
     TDataModuleViews Views;
+    TDataModuleNotices Notices;
+    TDataModuleDialogs Dialogs;
     // The updater beside the executable (the start-up setting).
     QString UpdaterFileName = QStringLiteral("Update");
 
@@ -178,6 +223,8 @@ public:
     std::shared_ptr<TContact> TargetContact() const;
     std::shared_ptr<TContactGroup> TargetContactGroup() const;
     std::shared_ptr<TDepartNode> TargetDepartUser() const;
+    std::shared_ptr<TGroup> TargetGroup() const;
+    std::shared_ptr<TRoom> TargetRoom() const;
 
 protected:
     IDialogWizard &Wizard() const;
@@ -195,6 +242,8 @@ private:
     void BindUserActions();
     void BindContactActions();
     void BindDepartActions();
+    void BindGroupActions();
+    void BindWebActions();
 
     // ---- System, user and tray (MainDMUserActions).
     void OnActionExecute_HomePage();
@@ -280,6 +329,91 @@ private:
     // The department user of the target other than the current user.
     std::shared_ptr<TDepartNode> OtherDepartUser() const;
 
+    // ---- Groups, discussion groups, recent items and system messages
+    // (MainDMGroupActions).
+    void OnActionExecute_AddGroup();
+    void OnActionExecute_RemoveGroup();
+    void OnActionExecute_ExitGroup();
+    void OnActionExecute_SendGroupMessage();
+    void OnActionExecute_ViewGroupInfo();
+    void OnActionExecute_GroupSettings();
+    void OnActionExecute_ChangeGroupOwner();
+    void OnActionExecute_ViewGroupChatLogs();
+    void SetGroupHintSetting(qint16 setting);
+    void OnActionExecute_GroupMsgHintSetting_AutoOpen() { SetGroupHintSetting(0); }
+    void OnActionExecute_GroupMsgHintSetting_PointOut() { SetGroupHintSetting(1); }
+    void OnActionExecute_GroupMsgHintSetting_NoHint() { SetGroupHintSetting(2); }
+    void OnActionExecute_SearchGroups();
+    void OnActionExecute_ShowLargeGroupImage();
+    void OnActionExecute_ShowSmallGroupImage();
+    void OnActionExecute_SortByGroupName();
+    void OnActionExecute_SortByGroupId();
+    void OnActionExecute_AddRoom();
+    void OnActionExecute_ExitRoom();
+    void OnActionExecute_RemoveRoom();
+    void OnActionExecute_SendRoomMessage();
+    void OnActionExecute_ViewRoomInfo();
+    void OnActionExecute_RoomSettings();
+    void OnActionExecute_ChangeRoomOwner();
+    void OnActionExecute_ViewRoomChatLogs();
+    void SetRoomHintSetting(qint16 setting);
+    void OnActionExecute_RoomMsgHintSetting_AutoOpen() { SetRoomHintSetting(0); }
+    void OnActionExecute_RoomMsgHintSetting_PointOut() { SetRoomHintSetting(1); }
+    void OnActionExecute_RoomMsgHintSetting_NoHint() { SetRoomHintSetting(2); }
+    void OnActionExecute_RemoveRecentItem();
+    void OnActionExecute_RemoveAllRecentItems();
+    void OnActionExecute_RemoveSysMsg();
+    void OnActionExecute_RemoveAllSysMsgs();
+
+    // ---- Applications, web visitors and the address list (MainDMWebActions).
+    void OnActionExecute_LargeWebAppImage();
+    void OnActionExecute_SmallWebAppImage();
+    void OnActionExecute_ShowWebAppURL();
+    void OnActionExecute_OpenWebApp();
+    void OnActionExecute_ViewWebApp();
+    void OnActionExecute_WebAppSetting();
+    void OnActionExecute_ModifyWebApp();
+    void OnActionExecute_RemoveWebApp();
+    void OnActionExecute_AddWebApp();
+    void OnActionExecute_SendWebVisitorMessage();
+    void OnActionExecute_RemoveWebVisitor();
+    void OnActionExecute_ChangeWebVisitorRemarkName();
+    void OnActionExecute_CopyWebVisitorIPAddr();
+    void AddAddrLstCategory(bool underTarget);
+    void OnActionExecute_AddressList_AddCategory() { AddAddrLstCategory(false); }
+    void OnActionExecute_AddressList_AddSubCategory() { AddAddrLstCategory(true); }
+    void OnActionExecute_AddressList_ModifyCategory();
+    void OnActionExecute_AddressList_RemoveCategory();
+    void OnActionExecute_AddressList_AddItem();
+    void OnActionExecute_AddressList_ModifyItem();
+    void OnActionExecute_AddressList_RemoveItem();
+    void OnActionExecute_AddressList_MoveToCategory();
+    void OnActionExecute_AddressList_SendSMS();
+    void OnActionExecute_AddressList_ViewChatLogs();
+    // The application of the target (as its view had it), null when gone.
+    qint32 TargetWebAppId() const;
+
+    // ---- Engine notifications (MainDMNotify).
+    void OnClient_RemindMeWhenLoginExecute(TBindingEvent *sender);
+    void OnClient_ReceivedSysMsgExecute(TBindingEvent *sender);
+    void OnClient_RemoveSysMsgExecute(TBindingEvent *sender);
+    void OnClient_ReceivedShakeWindowExecute(TBindingEvent *sender);
+    void OnClient_ReceivedWritingStatusExecute(TBindingEvent *sender);
+    void OnClient_AVChatRequestExecute(TBindingEvent *sender);
+    void OnClient_AVChatCancelExecute(TBindingEvent *sender);
+    void OnClient_RemoteDesktopRequestExecute(TBindingEvent *sender);
+    void OnClient_RemoteDesktopCancelExecute(TBindingEvent *sender);
+    void OnClient_OpenGroupChatFormExecute(TBindingEvent *sender);
+    void OnClient_OpenRoomChatFormExecute(TBindingEvent *sender);
+    void OnClient_NewFileTransSessionExecute(TBindingEvent *sender);
+    void OnClient_CompleteFileTransSessionExecute(TBindingEvent *sender);
+    void OnClient_RefuseFileTransSessionExecute(TBindingEvent *sender);
+    void OnClient_CancelFileTransSessionExecute(TBindingEvent *sender);
+    void OnClient_ChangeWebVisitorRemarkTextExecute(TBindingEvent *sender);
+    void OnClient_OpenChatFormExecute(TBindingEvent *sender);
+    // The session's peer when it has no conversation window open, else 0.
+    qint32 PeerWithoutChatForm(TBindingEvent *sender) const;
+
     IDialogWizard *FWizard;
     std::unique_ptr<IDataModuleDesktop> FDesktop;
     TIconLoader FIconLoader;
@@ -290,6 +424,8 @@ private:
     std::vector<std::unique_ptr<TVTPopupMenu>> FMenuObjects;
     QList<QIcon> FUserMenuIcons;
     TMenuTarget FTarget;
+    // One subscription per notification, in the order they are made.
+    std::vector<std::unique_ptr<TBindingEvent>> FBindingEvents;
 };
 
 // The program's module; null before the main block makes it and after it is

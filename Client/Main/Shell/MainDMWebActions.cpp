@@ -1,0 +1,332 @@
+// The actions of the application, web-visitor and address-list menus.
+#include "MainDM.h"
+
+#include "ShellApplication.h"
+#include "VTBugReport.h"
+#include "VTCore_AddressList.h"
+#include "VTCore_VelotalkClient.h"
+#include "VTCore_WebApps.h"
+#include "VTCore_WebVisitors.h"
+#include "VTUI_Prompts.h"
+#include "uDialogWizard.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+
+#define VT_DM_BIND(name)                                                                           \
+    Bind("ac" #name, "TdmMain.OnActionExecute_" #name, &TdmMain::OnActionExecute_##name)
+
+namespace
+{
+
+constexpr int RemarkLength = 20;
+constexpr int CategoryNameLength = 25;
+
+bool Confirmed(const QString &text)
+{
+    return Prompts().VTMessageBox(text, mbYesNo, miWarning) == mrYes;
+}
+
+std::optional<QString> Ask(const QString &prompt, const QString &value, int length)
+{
+    QString typed;
+    if (!Prompts().ShowInputBox(QLatin1String(ApplicationTitle), prompt, value, typed, length))
+        return std::nullopt;
+    return typed;
+}
+
+TWebAppManager *WebApps()
+{
+    TVelotalkClient *engine = VelotalkClient();
+    return engine ? engine->WebAppManager() : nullptr;
+}
+
+TWebVisitorManager *Visitors()
+{
+    TVelotalkClient *engine = VelotalkClient();
+    return engine ? engine->WebVisitorManager() : nullptr;
+}
+
+TAddressListManager *AddressList()
+{
+    TVelotalkClient *engine = VelotalkClient();
+    return engine ? engine->AddressListManager() : nullptr;
+}
+
+} // namespace
+
+void TdmMain::BindWebActions()
+{
+    VT_DM_BIND(LargeWebAppImage);
+    VT_DM_BIND(SmallWebAppImage);
+    VT_DM_BIND(ShowWebAppURL);
+    VT_DM_BIND(OpenWebApp);
+    VT_DM_BIND(ViewWebApp);
+    VT_DM_BIND(WebAppSetting);
+    VT_DM_BIND(ModifyWebApp);
+    VT_DM_BIND(RemoveWebApp);
+    // The facade reports its own failures.
+    if (QAction *add = Action(QStringLiteral("acAddWebApp")))
+        connect(add, &QAction::triggered, this, [this] { OnActionExecute_AddWebApp(); });
+    VT_DM_BIND(SendWebVisitorMessage);
+    VT_DM_BIND(RemoveWebVisitor);
+    VT_DM_BIND(ChangeWebVisitorRemarkName);
+    VT_DM_BIND(CopyWebVisitorIPAddr);
+    VT_DM_BIND(AddressList_AddCategory);
+    VT_DM_BIND(AddressList_AddSubCategory);
+    VT_DM_BIND(AddressList_ModifyCategory);
+    VT_DM_BIND(AddressList_RemoveCategory);
+    VT_DM_BIND(AddressList_AddItem);
+    VT_DM_BIND(AddressList_ModifyItem);
+    VT_DM_BIND(AddressList_RemoveItem);
+    VT_DM_BIND(AddressList_MoveToCategory);
+    VT_DM_BIND(AddressList_SendSMS);
+    VT_DM_BIND(AddressList_ViewChatLogs);
+}
+
+// ---- Applications.
+
+qint32 TdmMain::TargetWebAppId() const
+{
+    TWebAppManager *apps = WebApps();
+    if (FTarget.Kind != TTargetKind::WebApp || !apps)
+        return 0;
+    const auto app = apps->FindWebApp(qint32(FTarget.Id));
+    return app ? app->AppId : 0;
+}
+
+void TdmMain::OnActionExecute_LargeWebAppImage()
+{
+    if (Views.SetWebAppsLargeShow)
+        for (int view : {0, 1})
+            Views.SetWebAppsLargeShow(view, true);
+}
+
+void TdmMain::OnActionExecute_SmallWebAppImage()
+{
+    if (Views.SetWebAppsLargeShow)
+        for (int view : {0, 1})
+            Views.SetWebAppsLargeShow(view, false);
+}
+
+void TdmMain::OnActionExecute_ShowWebAppURL()
+{
+    // Each view flips its own setting, even when the two disagree.
+    if (Views.SetWebAppsShowAppURL)
+        for (int view : {0, 1})
+            Views.SetWebAppsShowAppURL(view,
+                                       !(Views.WebAppsShowAppURL && Views.WebAppsShowAppURL(view)));
+}
+
+void TdmMain::OnActionExecute_OpenWebApp()
+{
+    if (const qint32 id = TargetWebAppId(); id && Views.OpenWebApp)
+        Views.OpenWebApp(FTarget.View, id);
+}
+
+void TdmMain::OnActionExecute_ViewWebApp()
+{
+    if (const qint32 id = TargetWebAppId())
+        Wizard().OpenViewWebAppForm(id);
+}
+
+void TdmMain::OnActionExecute_WebAppSetting()
+{
+    if (const qint32 id = TargetWebAppId())
+        Wizard().OpenWebAppSettingForm(id);
+}
+
+void TdmMain::OnActionExecute_ModifyWebApp()
+{
+    if (const qint32 id = TargetWebAppId())
+        Wizard().OpenModifyWebAppForm(id);
+}
+
+void TdmMain::OnActionExecute_RemoveWebApp()
+{
+    TWebAppManager *apps = WebApps();
+    const auto app = FTarget.Kind == TTargetKind::WebApp && apps
+                         ? apps->FindWebApp(qint32(FTarget.Id))
+                         : nullptr;
+    if (app && Confirmed(QStringLiteral(u"是否删除应用\"%1\"？").arg(app->AppName)))
+        apps->RemoveWebApp(app->AppId);
+}
+
+void TdmMain::OnActionExecute_AddWebApp()
+{
+    Wizard().OpenAddWebAppForm();
+}
+
+// ---- Web visitors.
+
+void TdmMain::OnActionExecute_SendWebVisitorMessage()
+{
+    TWebVisitorManager *visitors = Visitors();
+    if (FTarget.Kind == TTargetKind::WebVisitor && visitors &&
+        visitors->FindWebVisitor(qint32(FTarget.Id)))
+        Wizard().OpenWebVisitorChatForm(qint32(FTarget.Id));
+}
+
+void TdmMain::OnActionExecute_RemoveWebVisitor()
+{
+    TWebVisitorManager *visitors = Visitors();
+    const auto visitor = FTarget.Kind == TTargetKind::WebVisitor && visitors
+                             ? visitors->FindWebVisitor(qint32(FTarget.Id))
+                             : nullptr;
+    if (!visitor)
+        return;
+    if (visitor->IsActive) {
+        Prompts().VTMessageBox(QStringLiteral(u"不能删除当前在线的访客！"), mbOk, miWarning);
+        return;
+    }
+    const qint32 id = visitor->VisitorId;
+    if (Confirmed(QStringLiteral(u"是否删除访客\"%1\"？").arg(GetWebVisitorShowName(*visitor))))
+        visitors->RemoveWebVisitor(id);
+}
+
+void TdmMain::OnActionExecute_ChangeWebVisitorRemarkName()
+{
+    TWebVisitorManager *visitors = Visitors();
+    const auto visitor = FTarget.Kind == TTargetKind::WebVisitor && visitors
+                             ? visitors->FindWebVisitor(qint32(FTarget.Id))
+                             : nullptr;
+    if (!visitor)
+        return;
+    const qint32 id = visitor->VisitorId;
+    // Sent as typed: an empty remark clears it.
+    if (const auto typed =
+            Ask(QStringLiteral(u"请输入访客备注姓名:"), visitor->RemarkName, RemarkLength))
+        visitors->ChangeWebVisitorRemarkName(id, *typed);
+}
+
+void TdmMain::OnActionExecute_CopyWebVisitorIPAddr()
+{
+    TWebVisitorManager *visitors = Visitors();
+    const auto visitor = FTarget.Kind == TTargetKind::WebVisitor && visitors
+                             ? visitors->FindWebVisitor(qint32(FTarget.Id))
+                             : nullptr;
+    if (visitor)
+        QGuiApplication::clipboard()->setText(visitor->ClientIPAddr);
+}
+
+// ---- The address list.
+
+void TdmMain::AddAddrLstCategory(bool underTarget)
+{
+    TAddressListManager *list = AddressList();
+    if (!list)
+        return;
+    // Under a category node its child; anywhere else a top-level category.
+    qint32 parent = 0;
+    if (underTarget && FTarget.Kind == TTargetKind::AddrLstCategory) {
+        const auto category = list->FindCategory(qint32(FTarget.Id));
+        if (!category)
+            return;
+        parent = category->NodeId;
+    }
+    const auto typed = Ask(QStringLiteral(u"请输入分组名称"), QString(), CategoryNameLength);
+    if (typed && !typed->trimmed().isEmpty())
+        list->AddAddrLstCategory(typed->trimmed(), parent);
+}
+
+void TdmMain::OnActionExecute_AddressList_ModifyCategory()
+{
+    TAddressListManager *list = AddressList();
+    const auto category = FTarget.Kind == TTargetKind::AddrLstCategory && list
+                              ? list->FindCategory(qint32(FTarget.Id))
+                              : nullptr;
+    if (!category)
+        return;
+    const QString name = category->CategoryName;
+    const qint32 id = category->NodeId;
+    // A blank name is no name: refused, as adding refuses it.
+    const auto typed = Ask(QStringLiteral(u"重命名分组"), name, CategoryNameLength);
+    if (!typed)
+        return;
+    const QString trimmed = typed->trimmed();
+    if (!trimmed.isEmpty() && trimmed != name)
+        list->ModifyAddrLstCategory(id, trimmed);
+}
+
+void TdmMain::OnActionExecute_AddressList_RemoveCategory()
+{
+    TAddressListManager *list = AddressList();
+    const auto category = FTarget.Kind == TTargetKind::AddrLstCategory && list
+                              ? list->FindCategory(qint32(FTarget.Id))
+                              : nullptr;
+    if (category &&
+        Confirmed(QStringLiteral(u"您是否要删除通讯录分组\"%1\"？").arg(category->CategoryName)))
+        list->RemoveAddrLstCategory(category->NodeId);
+}
+
+void TdmMain::OnActionExecute_AddressList_AddItem()
+{
+    TAddressListManager *list = AddressList();
+    if (!list || !Dialogs.AddAddrLstItem)
+        return;
+    qint32 categoryId = 0;
+    if (FTarget.Kind == TTargetKind::AddrLstCategory) {
+        const auto category = list->FindCategory(qint32(FTarget.Id));
+        if (!category)
+            return;
+        categoryId = category->NodeId;
+    } else if (FTarget.Kind == TTargetKind::AddrLstItem) {
+        const auto item = list->FindItem(qint32(FTarget.Id));
+        if (!item)
+            return;
+        categoryId = item->CategoryId;
+    }
+    if (const auto card = Dialogs.AddAddrLstItem())
+        list->AddAddrLstItem(categoryId, *card);
+}
+
+void TdmMain::OnActionExecute_AddressList_ModifyItem()
+{
+    TAddressListManager *list = AddressList();
+    if (FTarget.Kind == TTargetKind::AddrLstItem && list && list->FindItem(qint32(FTarget.Id)))
+        Wizard().OpenViewAddrLstItemForm(qint32(FTarget.Id));
+}
+
+void TdmMain::OnActionExecute_AddressList_RemoveItem()
+{
+    TAddressListManager *list = AddressList();
+    const auto item = FTarget.Kind == TTargetKind::AddrLstItem && list
+                          ? list->FindItem(qint32(FTarget.Id))
+                          : nullptr;
+    if (item && Confirmed(QStringLiteral(u"您是否要删除联系人\"%1\"？").arg(item->ActualName)))
+        list->RemoveAddrLstItem(item->NodeId);
+}
+
+void TdmMain::OnActionExecute_AddressList_MoveToCategory()
+{
+    TAddressListManager *list = AddressList();
+    const auto item = FTarget.Kind == TTargetKind::AddrLstItem && list
+                          ? list->FindItem(qint32(FTarget.Id))
+                          : nullptr;
+    if (!item || !Dialogs.SelectAddrLstCategory)
+        return;
+    const qint32 id = item->NodeId, old = item->CategoryId;
+    if (const auto chosen = Dialogs.SelectAddrLstCategory(old))
+        list->ChangeAddrLstItemCategory(id, old, *chosen);
+}
+
+void TdmMain::OnActionExecute_AddressList_SendSMS()
+{
+    TAddressListManager *list = AddressList();
+    const auto item = FTarget.Kind == TTargetKind::AddrLstItem && list
+                          ? list->FindItem(qint32(FTarget.Id))
+                          : nullptr;
+    if (item)
+        Wizard().OpenSMSChatForm(0, item->Mobile);
+}
+
+void TdmMain::OnActionExecute_AddressList_ViewChatLogs()
+{
+    TAddressListManager *list = AddressList();
+    const auto item = FTarget.Kind == TTargetKind::AddrLstItem && list
+                          ? list->FindItem(qint32(FTarget.Id))
+                          : nullptr;
+    if (item)
+        Wizard().OpenMsgMngForm(0, 0, 0, 1, item->Mobile);
+}

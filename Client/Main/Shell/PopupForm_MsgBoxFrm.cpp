@@ -1,0 +1,689 @@
+#include "PopupForm_MsgBoxFrm.h"
+
+#include "DateTime.h"
+#include "VTBugReport.h"
+#include "VTCore_BindingEvents.h"
+#include "VTCore_Contacts.h"
+#include "VTCore_Departments.h"
+#include "VTCore_Groups.h"
+#include "VTCore_ManagerLock.h"
+#include "VTCore_MsgBox.h"
+#include "VTCore_OtherUserFace.h"
+#include "VTCore_Rooms.h"
+#include "VTCore_VelotalkClient.h"
+#include "VTUI_Btns.h"
+#include "VTUI_Color.h"
+#include "VTUI_Resource.h"
+#include "VTUI_SkinHelper.h"
+#include "VTUI_SkinManager.h"
+#include "VTUI_ZoneView.h"
+#include "uDialogWizard.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <utility>
+
+namespace
+{
+
+TErrorSite Site(const char *method)
+{
+    return {MainPackage, PopupForm_MsgBoxFrmUnit, method};
+}
+
+const QString TopicAfterChange = QStringLiteral("Client:OnMsgBoxAfterChange");
+constexpr TColor GreyText = 0x7F7F7F;
+constexpr int FrameCorner = 3;
+
+TMsgBoxManager *MsgBox()
+{
+    TVelotalkClient *engine = VelotalkClient();
+    return engine ? engine->MsgBoxManager() : nullptr;
+}
+
+// A user as a row shows it: name, face, grey while offline or hidden.
+TMsgBoxPeer UserPeer(const TOtherUser &user)
+{
+    TMsgBoxPeer peer;
+    peer.Found = true;
+    peer.Name = user.GetShowName(false);
+    peer.Picture = GetFaceImage(user);
+    peer.Gray = user.LoginStatus == 0 || user.LoginStatus == 5;
+    return peer;
+}
+
+TMsgBoxPeer FindEnginePeer(int kind, qint32 id)
+{
+    TVelotalkClient *engine = VelotalkClient();
+    TMsgBoxPeer peer;
+    if (!engine)
+        return peer;
+    const QString key = QString::number(id);
+    switch (kind) {
+    case mpkContact:
+        if (TContactManager *contacts = engine->ContactManager()) {
+            const TManagerLock<TContactManager> lock(*contacts);
+            if (const auto contact = contacts->FindContact(key, false))
+                peer = UserPeer(*contact);
+        }
+        break;
+    case mpkUser:
+        if (TDepartmentManager *departs = engine->DepartmentManager()) {
+            const TManagerLock<TDepartmentManager> lock(*departs);
+            if (const auto user = departs->FindDepartUser(key))
+                peer = UserPeer(*user);
+        }
+        break;
+    case mpkGroup:
+        if (TGroupManager *groups = engine->GroupManager())
+            if (const auto group = groups->FindGroup(id, true)) {
+                peer.Found = true;
+                peer.Name = group->GroupName;
+            }
+        break;
+    case mpkRoom:
+        if (TRoomManager *rooms = engine->RoomManager())
+            if (const auto room = rooms->FindRoom(id, true)) {
+                peer.Found = true;
+                peer.Name = room->RoomName;
+            }
+        break;
+    default:
+        break;
+    }
+    return peer;
+}
+
+TMsgBoxPopupHost DefaultHost()
+{
+    TMsgBoxPopupHost host;
+    host.UnReadItems = [] {
+        std::vector<TMsgBoxItemPtr> items;
+        if (TMsgBoxManager *box = MsgBox())
+            items = box->UnReadList();
+        return items;
+    };
+    host.FindPeer = FindEnginePeer;
+    host.IgnoreChatMsgs = [](qint32 id) {
+        if (TMsgBoxManager *box = MsgBox())
+            box->IgnoreChatMsgs(id);
+    };
+    host.IgnoreGroupChatMsgs = [](qint32 id) {
+        if (TMsgBoxManager *box = MsgBox())
+            box->IgnoreGroupChatMsgs(id);
+    };
+    host.IgnoreRoomChatMsgs = [](qint32 id) {
+        if (TMsgBoxManager *box = MsgBox())
+            box->IgnoreRoomChatMsgs(id);
+    };
+    host.IgnoreSMSMsgs = [](qint32 id, const QString &mobile) {
+        if (TMsgBoxManager *box = MsgBox())
+            box->IgnoreSMSMsgs(id, mobile);
+    };
+    host.IgnoreAll = [] {
+        if (TMsgBoxManager *box = MsgBox())
+            box->IgnoreAllMsgBoxItems();
+    };
+    host.Wizard = []() -> IDialogWizard * { return DialogWizard(); };
+    return host;
+}
+
+TMsgBoxPopupHost &Host()
+{
+    static TMsgBoxPopupHost host = DefaultHost();
+    return host;
+}
+
+QString TimeText(TDateTime time)
+{
+    return DateTime::ToQDateTime(time).toString(QStringLiteral("HH:mm:ss"));
+}
+
+bool SamePeer(const TMsgBoxRow &row, const TMsgBoxItem &item)
+{
+    if (row.Kind != item.Kind)
+        return false;
+    switch (item.Kind) {
+    case mbkChatMsg:
+        return row.UserId == static_cast<const TMsgBoxItem_ChatMsg &>(item).SenderId;
+    case mbkGroupChatMsg:
+        return row.GroupId == static_cast<const TMsgBoxItem_GroupChatMsg &>(item).GroupId;
+    case mbkRoomChatMsg:
+        return row.RoomId == static_cast<const TMsgBoxItem_RoomChatMsg &>(item).RoomId;
+    case mbkSMSChatMsg: {
+        const auto &sms = static_cast<const TMsgBoxItem_SMSChatMsg &>(item);
+        if (row.HasContact)
+            return row.UserId == sms.SenderId;
+        if (sms.SenderId == 0)
+            return row.Mobile == sms.Mobile;
+        return row.UserId == sms.SenderId;
+    }
+    default: // a request or answer has a row of its own
+        return false;
+    }
+}
+
+void Fill(TMsgBoxRow &row, const TMsgBoxItem &item,
+          const std::function<bool(qint32 userId)> &isContact)
+{
+    switch (item.Kind) {
+    case mbkChatMsg: {
+        const auto &chat = static_cast<const TMsgBoxItem_ChatMsg &>(item);
+        row.UserId = chat.SenderId;
+        row.Text = chat.Content;
+        row.Time = TimeText(chat.SendTime);
+        break;
+    }
+    case mbkGroupChatMsg: {
+        const auto &chat = static_cast<const TMsgBoxItem_GroupChatMsg &>(item);
+        row.GroupId = chat.GroupId;
+        row.Text = chat.SenderNickName + u':' + chat.Content;
+        row.Time = TimeText(chat.SendTime);
+        break;
+    }
+    case mbkRoomChatMsg: {
+        const auto &chat = static_cast<const TMsgBoxItem_RoomChatMsg &>(item);
+        row.RoomId = chat.RoomId;
+        row.Text = chat.SenderNickName + u':' + chat.Content;
+        row.Time = TimeText(chat.SendTime);
+        break;
+    }
+    case mbkSMSChatMsg: {
+        const auto &sms = static_cast<const TMsgBoxItem_SMSChatMsg &>(item);
+        row.UserId = sms.SenderId;
+        row.HasContact = sms.SenderId != 0 && isContact && isContact(sms.SenderId);
+        row.Mobile = sms.Mobile;
+        row.Text = sms.Content;
+        row.Time = TimeText(sms.SendTime);
+        break;
+    }
+    case mbkJoinRequest:
+    case mbkJoinResponse:
+    case mbkJoinGroupRequest:
+    case mbkJoinGroupResponse:
+    case mbkJoinRoomRequest:
+    case mbkJoinRoomResponse: {
+        const auto &join = static_cast<const TMsgBoxJoinItem &>(item);
+        row.Text = join.Content;
+        row.UserId = join.SenderId;
+        if (item.Kind == mbkJoinResponse)
+            row.Accepted = static_cast<const TMsgBoxItem_JoinResponse &>(item).Agree;
+        else if (item.Kind == mbkJoinGroupRequest)
+            row.GroupId = static_cast<const TMsgBoxItem_JoinGroupRequest &>(item).GroupId;
+        else if (item.Kind == mbkJoinGroupResponse) {
+            const auto &answer = static_cast<const TMsgBoxItem_JoinGroupResponse &>(item);
+            row.GroupId = answer.GroupId;
+            row.Accepted = answer.Agree;
+        } else if (item.Kind == mbkJoinRoomRequest)
+            row.RoomId = static_cast<const TMsgBoxItem_JoinRoomRequest &>(item).RoomId;
+        else if (item.Kind == mbkJoinRoomResponse) {
+            const auto &answer = static_cast<const TMsgBoxItem_JoinRoomResponse &>(item);
+            row.RoomId = answer.RoomId;
+            row.Accepted = answer.Agree;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+QString RequestCaption(quint8 kind)
+{
+    switch (kind) {
+    case mbkJoinRequest:
+        return QStringLiteral(u"您收到一个加联系人请求");
+    case mbkJoinResponse:
+        return QStringLiteral(u"您收到一个加联系人回复");
+    case mbkJoinGroupRequest:
+    case mbkJoinRoomRequest:
+        return QStringLiteral(u"您收到一个加群请求");
+    default:
+        return QStringLiteral(u"您收到一个加群回复");
+    }
+}
+
+FontSpec RowFont(TColor colour, bool underline = false)
+{
+    FontSpec font;
+    font.Family = UIFontName;
+    font.Size = 12;
+    font.Color = colour;
+    font.Underline = underline;
+    return font;
+}
+
+} // namespace
+
+std::vector<TMsgBoxRow> BuildMsgBoxRows(const std::vector<TMsgBoxItemPtr> &unread,
+                                        const std::function<bool(qint32 userId)> &isContact)
+{
+    std::vector<TMsgBoxRow> rows;
+    for (const TMsgBoxItemPtr &item : unread) {
+        if (!item || item->ReadFlag || item->Kind == mbkSystem || item->Kind > mbkSMSChatMsg)
+            continue;
+        auto found = std::find_if(rows.begin(), rows.end(),
+                                  [&](const TMsgBoxRow &row) { return SamePeer(row, *item); });
+        if (found == rows.end()) {
+            rows.push_back(TMsgBoxRow{});
+            rows.back().Kind = item->Kind;
+            found = rows.end() - 1;
+        }
+        // An older item of the same peer overwrites: the row ends with the
+        // oldest unread text and time.
+        Fill(*found, *item, isContact);
+    }
+    return rows;
+}
+
+int MsgBoxRowHitTest(int x, int right)
+{
+    if (x >= right - 64 && x < right - 36)
+        return 0;
+    if (x >= right - 32 && x < right - 6)
+        return 1;
+    return -1;
+}
+
+TMsgBoxPopupHost SetMsgBoxPopupHost(TMsgBoxPopupHost host)
+{
+    const TMsgBoxPopupHost defaults = DefaultHost();
+    const auto fill = [](auto &member, const auto &fallback) {
+        if (!member)
+            member = fallback;
+    };
+    fill(host.UnReadItems, defaults.UnReadItems);
+    fill(host.FindPeer, defaults.FindPeer);
+    fill(host.IgnoreChatMsgs, defaults.IgnoreChatMsgs);
+    fill(host.IgnoreGroupChatMsgs, defaults.IgnoreGroupChatMsgs);
+    fill(host.IgnoreRoomChatMsgs, defaults.IgnoreRoomChatMsgs);
+    fill(host.IgnoreSMSMsgs, defaults.IgnoreSMSMsgs);
+    fill(host.IgnoreAll, defaults.IgnoreAll);
+    fill(host.Wizard, defaults.Wizard);
+    return std::exchange(Host(), std::move(host));
+}
+
+TfrmPopupForm_MsgBox::TfrmPopupForm_MsgBox(QWidget *owner) : TVTSkinPopupForm(owner)
+{
+    setWindowTitle(QStringLiteral(u"消息盒子"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(DesignWidth, DesignHeight);
+    zvItems = new TVTZoneView(this);
+    zvItems->setGeometry(2, 2, 277, 76);
+    zvItems->Events.OnDrawZone = [this](TZoneSender, QPainter &graphics, TZone *zone,
+                                        const QRect &rect) {
+        zvItemsDrawZone(graphics, zone, rect);
+    };
+    zvItems->Events.OnDrawClient = [this](TZoneSender, QPainter &graphics, const QRect &rect) {
+        zvItemsDrawBackground(graphics, rect);
+    };
+    zvItems->Events.OnClickZone = [this](TZoneSender, TZone *zone, const TRect &, int hit) {
+        zvItemsClickZone(zone, hit);
+    };
+    zvItems->Events.OnDblClickZone = [this](TZoneSender, TZone *zone, const TRect &, int) {
+        zvItemsDblClickZone(zone);
+    };
+    zvItems->Events.OnZoneHitTest = [this](TZoneSender, TZone *zone, const TRect &rect, int x, int,
+                                           int &hit) {
+        zvItemsZoneHitTest(zone, rect.ToQRect(), x, hit);
+    };
+    btnOpenAll = new TVTButton(this);
+    btnOpenAll->SetCaption(QStringLiteral(u"打开所有"));
+    btnOpenAll->OnClick = [this](QObject *) { btnOpenAllClick(); };
+    btnIgnoreAll = new TVTButton(this);
+    btnIgnoreAll->SetCaption(QStringLiteral(u"忽略所有"));
+    btnIgnoreAll->OnClick = [this](QObject *) { btnIgnoreAllClick(); };
+
+    Guarded(Site("TfrmPopupForm_MsgBox.Create"), [&] {
+        const QString style = QStringLiteral("ControlStyle\\ZoneView\\Default\\");
+        FZoneSelected =
+            SkinManager().GetStyleImageByName(style + QStringLiteral("ZoneSelected.png"));
+        FLargeFrameNormal =
+            SkinManager().GetStyleImageByName(style + QStringLiteral("LargeFrame_Normal.png"));
+        FLargeFrameActive =
+            SkinManager().GetStyleImageByName(style + QStringLiteral("LargeFrame_Active.png"));
+        LoadData(true);
+        FAfterChange = std::make_unique<TBindingEvent>(TopicAfterChange,
+                                                       [this](TBindingEvent *) { PostLoadData(); });
+    });
+}
+
+TfrmPopupForm_MsgBox::~TfrmPopupForm_MsgBox()
+{
+    FAfterChange.reset();
+}
+
+void TfrmPopupForm_MsgBox::LoadData(bool Resize)
+{
+    Guarded(Site("TfrmPopupForm_MsgBox.LoadData"), [&] {
+        zvItems->BeginUpdate();
+        struct TRelease {
+            TVTZoneView *View;
+            bool Locked;
+            ~TRelease()
+            {
+                if (Locked)
+                    View->UnLockZoneList();
+                View->EndUpdate();
+            }
+        } release{zvItems, false};
+        TZoneList *zones = zvItems->LockZoneList();
+        release.Locked = zones != nullptr;
+        if (!zones)
+            return;
+        zones->Clear();
+        const TMsgBoxPopupHost &host = Host();
+        FRows = BuildMsgBoxRows(host.UnReadItems(), [&host](qint32 userId) {
+            return host.FindPeer(mpkContact, userId).Found;
+        });
+        for (size_t i = 0; i < FRows.size(); ++i) {
+            TZone *zone = zones->Add();
+            zone->SetHeight(ZoneHeight);
+            zone->Data = {FRows[i].Kind, qint64(i)};
+        }
+        if (Resize) {
+            const int h = std::max(int(FRows.size()) * ZoneHeight, 57);
+            resize(width(), h + 28);
+            zvItems->setGeometry(2, 2, width() - 4, h);
+            btnOpenAll->setGeometry(width() - 148, height() - 25, 70, 22);
+            btnIgnoreAll->setGeometry(width() - 74, height() - 25, 70, 22);
+        }
+    });
+    UpdateUnReadMsgCount();
+}
+
+void TfrmPopupForm_MsgBox::UpdateUnReadMsgCount()
+{
+    Guarded(Site("TfrmPopupForm_MsgBox.UpdateUnReadMsgCount"), [&] {
+        int count = 0;
+        if (TZoneList *zones = zvItems->LockZoneList()) {
+            for (int i = 0; i < zones->Count(); ++i)
+                count += zones->Items(i)->Visible() ? 1 : 0;
+            zvItems->UnLockZoneList();
+        }
+        FUnReadMsgCount = count;
+        zvItems->Redraw();
+        zvItems->update();
+        for (TVTButton *button : {btnOpenAll, btnIgnoreAll}) {
+            button->setEnabled(count > 0);
+            button->setVisible(count > 0);
+        }
+    });
+}
+
+void TfrmPopupForm_MsgBox::PostLoadData()
+{
+    // The change that fired is not complete until its firer returns.
+    QMetaObject::invokeMethod(
+        this, [this] { LoadData(false); }, Qt::QueuedConnection);
+}
+
+TZone *TfrmPopupForm_MsgBox::ZoneOf(int index)
+{
+    TZone *zone = nullptr;
+    if (TZoneList *zones = zvItems->LockZoneList()) {
+        if (index >= 0 && index < zones->Count())
+            zone = zones->Items(index);
+        zvItems->UnLockZoneList();
+    }
+    return zone;
+}
+
+const TMsgBoxRow *TfrmPopupForm_MsgBox::RowOf(const TZone *zone) const
+{
+    if (!zone || zone->Data.Id < 0 || zone->Data.Id >= qint64(FRows.size()))
+        return nullptr;
+    return &FRows[size_t(zone->Data.Id)];
+}
+
+void TfrmPopupForm_MsgBox::OpenMsgBoxItemClass(const TMsgBoxRow &Row)
+{
+    Guarded(Site("TfrmPopupForm_MsgBox.OpenMsgBoxItemClass"), [&] {
+        IDialogWizard *wizard = Host().Wizard();
+        if (!wizard)
+            return;
+        switch (Row.Kind) {
+        case mbkChatMsg:
+            wizard->OpenChatForm(Row.UserId, false);
+            break;
+        case mbkGroupChatMsg:
+            wizard->OpenGroupChatForm(Row.GroupId);
+            break;
+        case mbkRoomChatMsg:
+            wizard->OpenRoomChatForm(Row.RoomId);
+            break;
+        case mbkJoinRequest:
+            wizard->OpenJoinRequestForm(Row.UserId, Row.Text);
+            break;
+        case mbkJoinResponse:
+            wizard->OpenJoinResponseForm(Row.UserId, Row.Text, Row.Accepted);
+            break;
+        case mbkJoinGroupRequest:
+            wizard->OpenJoinGroupRequestForm(Row.GroupId, Row.UserId, Row.Text);
+            break;
+        case mbkJoinGroupResponse:
+            wizard->OpenJoinGroupResponseForm(Row.GroupId, Row.UserId, Row.Text, Row.Accepted);
+            break;
+        case mbkJoinRoomRequest:
+            wizard->OpenJoinRoomRequestForm(Row.RoomId, Row.UserId, Row.Text);
+            break;
+        case mbkJoinRoomResponse:
+            wizard->OpenJoinRoomResponseForm(Row.RoomId, Row.UserId, Row.Text, Row.Accepted);
+            break;
+        case mbkSMSChatMsg:
+            wizard->OpenSMSChatForm(Row.UserId, Row.HasContact ? QString() : Row.Mobile);
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void TfrmPopupForm_MsgBox::IgnoreMsgBoxItemClass(const TMsgBoxRow &Row)
+{
+    Guarded(Site("TfrmPopupForm_MsgBox.IgnoreMsgBoxItemClass"), [&] {
+        const TMsgBoxPopupHost &host = Host();
+        switch (Row.Kind) {
+        case mbkChatMsg:
+            host.IgnoreChatMsgs(Row.UserId);
+            break;
+        case mbkGroupChatMsg:
+            host.IgnoreGroupChatMsgs(Row.GroupId);
+            break;
+        case mbkRoomChatMsg:
+            host.IgnoreRoomChatMsgs(Row.RoomId);
+            break;
+        case mbkSMSChatMsg:
+            host.IgnoreSMSMsgs(Row.UserId, Row.HasContact ? QString() : Row.Mobile);
+            break;
+        default: // requests are not ignored one by one
+            break;
+        }
+    });
+}
+
+void TfrmPopupForm_MsgBox::zvItemsZoneHitTest(TZone *, const QRect &rect, int x, int &hit)
+{
+    hit = MsgBoxRowHitTest(x, rect.x() + rect.width());
+    zvItems->setCursor(hit >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void TfrmPopupForm_MsgBox::zvItemsClickZone(TZone *zone, int hit)
+{
+    Guarded(Site("TfrmPopupForm_MsgBox.zvItemsClickZone"), [&] {
+        const TMsgBoxRow *found = RowOf(zone);
+        if (!found || (hit != 0 && hit != 1))
+            return;
+        // A copy: the window opened may reload the rows.
+        const TMsgBoxRow row = *found;
+        zone->SetVisible(false);
+        if (hit == 0)
+            OpenMsgBoxItemClass(row);
+        else
+            IgnoreMsgBoxItemClass(row);
+        UpdateUnReadMsgCount();
+    });
+}
+
+void TfrmPopupForm_MsgBox::zvItemsDblClickZone(TZone *zone)
+{
+    Guarded(Site("TfrmPopupForm_MsgBox.zvItemsDblClickZone"), [&] {
+        const TMsgBoxRow *found = RowOf(zone);
+        if (!found)
+            return;
+        const TMsgBoxRow row = *found;
+        zone->SetVisible(false);
+        OpenMsgBoxItemClass(row);
+        UpdateUnReadMsgCount();
+    });
+}
+
+void TfrmPopupForm_MsgBox::btnOpenAllClick()
+{
+    Guarded(Site("TfrmPopupForm_MsgBox.btnOpenAllClick"), [&] {
+        TVTPopupFormManager *popups = PopupFormManager();
+        if (popups)
+            popups->HidePopupForms();
+        const std::vector<TMsgBoxRow> rows = FRows;
+        for (const TMsgBoxRow &row : rows)
+            OpenMsgBoxItemClass(row);
+        if (popups)
+            popups->PostClosePopupForms();
+    });
+}
+
+void TfrmPopupForm_MsgBox::btnIgnoreAllClick()
+{
+    Guarded(Site("TfrmPopupForm_MsgBox.btnIgnoreAllClick"), [&] {
+        TVTPopupFormManager *popups = PopupFormManager();
+        if (popups)
+            popups->HidePopupForms();
+        Host().IgnoreAll();
+        if (popups)
+            popups->PostClosePopupForms();
+    });
+}
+
+TMsgBoxPeer TfrmPopupForm_MsgBox::PeerOf(const TMsgBoxRow &row) const
+{
+    const TMsgBoxPopupHost &host = Host();
+    switch (row.Kind) {
+    case mbkChatMsg:
+        return host.FindPeer(mpkContact, row.UserId);
+    case mbkGroupChatMsg:
+        return host.FindPeer(mpkGroup, row.GroupId);
+    case mbkRoomChatMsg:
+        return host.FindPeer(mpkRoom, row.RoomId);
+    case mbkSMSChatMsg: {
+        if (row.UserId == 0)
+            return {};
+        TMsgBoxPeer peer = host.FindPeer(mpkContact, row.UserId);
+        if (peer.Found)
+            return peer;
+        // Not a contact: only the name is the user's; the face stays the
+        // default man's.
+        peer = host.FindPeer(mpkUser, row.UserId);
+        peer.Picture = QImage();
+        peer.Gray = false;
+        return peer;
+    }
+    default:
+        return {};
+    }
+}
+
+void TfrmPopupForm_MsgBox::zvItemsDrawBackground(QPainter &graphics, const QRect &rect)
+{
+    if (!FRows.empty())
+        return;
+    const FontSpec font = RowFont(GreyText);
+    const QString text = QStringLiteral(u"没有未读消息");
+    const int w = TSkinHelper::GetTextWidth(graphics, text, font);
+    const int h = TSkinHelper::GetTextHeight(graphics, text, font);
+    TSkinHelper::DrawText(graphics, text, font, rect.x() + (rect.width() - w) / 2,
+                          rect.y() + (rect.height() - h) / 2 + 10);
+}
+
+void TfrmPopupForm_MsgBox::zvItemsDrawZone(QPainter &graphics, TZone *zone, const QRect &rect)
+{
+    try {
+        const TMsgBoxRow *found = RowOf(zone);
+        if (!found)
+            return;
+        const TMsgBoxRow &row = *found;
+        const int x = rect.x(), y = rect.y(), right = rect.x() + rect.width();
+        QColor colour = ColorToQColor(SkinManager().CurrentTheme.Color);
+        if (zone->Selected() && FZoneSelected) {
+            TSkinHelper::DrawBackground(graphics, *FZoneSelected, rect, {}, 8);
+        } else if (zone->MouseDown || zone->MouseOver) {
+            colour.setAlpha(40);
+            graphics.fillRect(rect, colour);
+        } else if (zvItems->ShadeTimerEnable()) {
+            colour.setAlpha(std::clamp(zone->Shade * 4, 0, 40));
+            graphics.fillRect(rect, colour);
+        }
+        const int side = 2 * FrameCorner + 40;
+        if (const TBitmapPtr &frame = zone->Selected() ? FLargeFrameActive : FLargeFrameNormal;
+            frame && !frame->isNull())
+            graphics.drawImage(QRect(x + 4, y + 4, side, side), *frame);
+
+        const QRect picture(x + FrameCorner + 4, y + FrameCorner + 4, 40, 40);
+        const TMsgBoxPeer peer = PeerOf(row);
+        TResourceManager &resources = ResourceManager();
+        const auto draw = [&](const TBitmapPtr &image) {
+            if (image && !image->isNull())
+                graphics.drawImage(picture, *image);
+        };
+        QString name;
+        switch (row.Kind) {
+        case mbkChatMsg:
+        case mbkSMSChatMsg: {
+            if (!peer.Picture.isNull()) {
+                if (peer.Gray)
+                    TSkinHelper::DrawGrayImage(graphics, peer.Picture, picture);
+                else
+                    graphics.drawImage(picture, peer.Picture);
+            } else {
+                // man large 2, its grey 3; the women's six follow.
+                draw(resources.DefaultFaces[peer.Gray ? 3 : 2]);
+            }
+            name = peer.Found ? peer.Name
+                   : row.Kind == mbkSMSChatMsg && !row.Mobile.isEmpty()
+                       ? row.Mobile
+                       : QString::number(row.UserId);
+            if (row.Kind == mbkSMSChatMsg)
+                name += QStringLiteral(u"(手机短信)");
+            break;
+        }
+        case mbkGroupChatMsg:
+            draw(resources.GroupImages[1]);
+            name = peer.Found ? peer.Name : QString::number(row.GroupId);
+            break;
+        case mbkRoomChatMsg:
+            draw(resources.RoomImages[1]);
+            name = peer.Found ? peer.Name : QString::number(row.RoomId);
+            break;
+        default:
+            if (resources.SystemMessageImage && !resources.SystemMessageImage->isNull())
+                graphics.drawImage(QRect(x + 14, y + 14, 16, 16), *resources.SystemMessageImage);
+            name = RequestCaption(row.Kind);
+            break;
+        }
+        const int width = right - x - 54;
+        TSkinHelper::DrawRectText(graphics, name, RowFont(clBlack),
+                                  QRect(x + 52, y + 4, width, 22));
+        QString second = row.Text;
+        if (row.Kind >= mbkJoinRequest && row.Kind <= mbkJoinRoomResponse)
+            second = row.Text.isEmpty() ? QString() : QString::number(row.UserId) + u':' + row.Text;
+        TSkinHelper::DrawRectText(graphics, second, RowFont(GreyText),
+                                  QRect(x + 52, y + 22, width, 22));
+        TSkinHelper::DrawRectText(graphics, QStringLiteral(u"打开"),
+                                  RowFont(UILinkColor, zone->HitTestIndex == 0),
+                                  QRect(right - 64, y + 4, 30, 22));
+        TSkinHelper::DrawRectText(graphics, QStringLiteral(u"忽略"),
+                                  RowFont(UILinkColor, zone->HitTestIndex == 1),
+                                  QRect(right - 32, y + 4, 30, 22));
+    } catch (...) {
+        // A row that cannot be drawn stays empty; the others still draw.
+    }
+}

@@ -1,0 +1,125 @@
+#pragma once
+// Unit PopupForm_MsgBoxFrm: "消息盒子", the popup under the main window's
+// message-box button. One row per peer for unread messages (one-to-one,
+// group, discussion group, SMS), one row per request or answer, each with
+// "打开" and "忽略", and the buttons "打开所有" and "忽略所有".
+//
+// A row keeps the peer's id and looks the contact, group or discussion
+// group up each time it is drawn or opened: a push that removes the record
+// while the popup is open leaves a row showing the default face and the id.
+// Peer text is drawn as plain text. It reloads after every change of the
+// message box, from the event loop, once the change is complete.
+//
+// Main thread only.
+
+#include "VTCore_MsgBoxItems.h"
+#include "VTUI_PopupForms.h"
+
+#include <QImage>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class IDialogWizard;
+class TBindingEvent;
+class TVTButton;
+class TVTZoneView;
+class TZone;
+
+inline constexpr const char *PopupForm_MsgBoxFrmUnit = "PopupForm_MsgBoxFrm";
+
+// One row of the popup.
+struct TMsgBoxRow {
+    quint8 Kind = 0;
+    QString Text;
+    qint32 UserId = 0; // the sender (kinds 0, 3 to 8, 10)
+    QString Time;      // "HH:MM:SS" (kinds 0, 1, 2, 10)
+    QString Mobile;    // kind 10
+    qint32 GroupId = 0;
+    qint32 RoomId = 0;
+    bool Accepted = false;
+    bool HasContact = false; // kind 10: the sender was a contact at load
+};
+
+// The rows for the unread items (newest first; read ones are skipped): one
+// per peer for kinds 0, 1, 2 and 10, ending with the oldest unread item's
+// text and time, one per item for the other kinds. isContact tells whether
+// a user id is a contact.
+std::vector<TMsgBoxRow> BuildMsgBoxRows(const std::vector<TMsgBoxItemPtr> &unread,
+                                        const std::function<bool(qint32 userId)> &isContact);
+
+// The link under x in a row whose right edge is right: 0 "打开", 1 "忽略",
+// -1 none.
+int MsgBoxRowHitTest(int x, int right);
+
+// What a row shows of its peer.
+struct TMsgBoxPeer {
+    bool Found = false;
+    QString Name;
+    QImage Picture; // empty: the default face
+    bool Gray = false;
+};
+enum TMsgBoxPeerKind : int { mpkContact = 0, mpkGroup = 1, mpkRoom = 2, mpkUser = 3 };
+
+// What the popup needs of the engine and the facade; tests install their
+// own. Empty members fall back to the program's.
+struct TMsgBoxPopupHost {
+    std::function<std::vector<TMsgBoxItemPtr>()> UnReadItems;
+    std::function<TMsgBoxPeer(int peerKind, qint32 id)> FindPeer;
+    std::function<void(qint32 userId)> IgnoreChatMsgs;
+    std::function<void(qint32 groupId)> IgnoreGroupChatMsgs;
+    std::function<void(qint32 roomId)> IgnoreRoomChatMsgs;
+    std::function<void(qint32 userId, const QString &mobile)> IgnoreSMSMsgs;
+    std::function<void()> IgnoreAll;
+    std::function<IDialogWizard *()> Wizard;
+};
+// Installs host; returns the previous.
+TMsgBoxPopupHost SetMsgBoxPopupHost(TMsgBoxPopupHost host);
+
+class TfrmPopupForm_MsgBox : public TVTSkinPopupForm
+{
+public:
+    static constexpr int DesignWidth = 282;
+    static constexpr int DesignHeight = 111;
+    static constexpr int ZoneHeight = 56;
+
+    explicit TfrmPopupForm_MsgBox(QWidget *owner = nullptr);
+    ~TfrmPopupForm_MsgBox() override;
+
+    TVTButton *btnIgnoreAll;
+    TVTButton *btnOpenAll;
+    TVTZoneView *zvItems;
+
+    // Rebuilds the rows and zones; with Resize, fits the window to them.
+    void LoadData(bool Resize);
+    void OpenMsgBoxItemClass(const TMsgBoxRow &Row);
+    void IgnoreMsgBoxItemClass(const TMsgBoxRow &Row);
+    // Counts the visible rows; the buttons show only when there are some.
+    void UpdateUnReadMsgCount();
+    // Asks for a reload without resizing, run from the event loop.
+    void PostLoadData();
+
+    const std::vector<TMsgBoxRow> &Rows() const { return FRows; }
+    int UnReadMsgCount() const { return FUnReadMsgCount; }
+    // The zone of row index; null when none.
+    TZone *ZoneOf(int index);
+
+    void zvItemsClickZone(TZone *zone, int hit);
+    void zvItemsDblClickZone(TZone *zone);
+    void btnOpenAllClick();
+    void btnIgnoreAllClick();
+
+private:
+    void zvItemsDrawZone(QPainter &graphics, TZone *zone, const QRect &rect);
+    void zvItemsDrawBackground(QPainter &graphics, const QRect &rect);
+    void zvItemsZoneHitTest(TZone *zone, const QRect &rect, int x, int &hit);
+    // The row a zone shows; null when none.
+    const TMsgBoxRow *RowOf(const TZone *zone) const;
+    TMsgBoxPeer PeerOf(const TMsgBoxRow &row) const;
+
+    std::vector<TMsgBoxRow> FRows;
+    int FUnReadMsgCount = 0;
+    TBitmapPtr FZoneSelected, FLargeFrameNormal, FLargeFrameActive;
+    std::unique_ptr<TBindingEvent> FAfterChange;
+};
