@@ -194,7 +194,7 @@ TEST(UpdaterLauncher, StartsOnlyAnExecutableFileByItsAbsolutePath)
                                QStringLiteral(" /s")});
 }
 
-TEST_F(AppRuntimeTest, TheLoginWindowOpensAndTheMainWindowsStandInClosesIt)
+TEST_F(AppRuntimeTest, TheLoginWindowOpensAndTheMainWindowClosesIt)
 {
     const TShellHooks hooks = DefaultShellHooks();
     std::shared_ptr<void> mainForm = hooks.CreateMainForm();
@@ -203,7 +203,7 @@ TEST_F(AppRuntimeTest, TheLoginWindowOpensAndTheMainWindowsStandInClosesIt)
     ASSERT_NE(LoginForm(), nullptr);
     EXPECT_TRUE(LoginForm()->isVisible());
     EXPECT_TRUE(Prompts.Calls.isEmpty());
-    // A login's success shows the stand-in, which then closes the login
+    // A login's success shows the main window, which then closes the login
     // window (saving its place).
     LoginFormHooks().ShowMainForm(LoginForm()->geometry());
     EXPECT_TRUE(TestWait::WaitUntil([] { return LoginForm() == nullptr; }));

@@ -6,7 +6,7 @@
 #include "LoginCommandLine.h"
 #include "LoginFixture.h"
 #include "LoginFrm.h"
-#include "MainFormStandIn.h"
+#include "MainFrm.h"
 #include "PopupForm_LocalUsersFrm.h"
 #include "VTCore_LocalUsers.h"
 #include "VTUI_Btns.h"
@@ -414,7 +414,7 @@ TEST_F(LoginFormTest, ASuccessfulLoginShowsTheMainWindowInThisPlace)
 
 TEST_F(LoginFormTest, EveryRefusalReturnsToInputWithItsText)
 {
-    TfrmMainStandIn mainForm;
+    TfrmMain mainForm;
     TfrmLogin &form = Open();
     form.cbLoginName->SetText(QStringLiteral("li01"));
     form.edtPassword->SetText(QStringLiteral("secret"));
@@ -437,7 +437,7 @@ TEST_F(LoginFormTest, EveryRefusalReturnsToInputWithItsText)
         form.btnLoginClick();
         ASSERT_TRUE(form.Logining()) << code;
         ASSERT_TRUE(WaitUntil([&] { return !form.Logining(); }, LoginPatience)) << code;
-        EXPECT_EQ(mainForm.LastFailureText(), text) << code;
+        EXPECT_EQ(mainForm.LastLoginFailureText(), text) << code;
         EXPECT_FALSE(form.cbLoginName->isHidden()) << code;
         ASSERT_TRUE(WaitUntil([&] { return !Client->Logining(); })) << code;
     }

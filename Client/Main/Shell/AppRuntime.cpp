@@ -8,7 +8,7 @@
 #include "Lib_Device.h"
 #include "LoginFrm.h"
 #include "MainDM.h"
-#include "MainFormStandIn.h"
+#include "MainFrm.h"
 #include "MessageBoxHintFrm.h"
 #include "QueryExitAppFrm.h"
 #include "RemindMeWhenLoginFrm.h"
@@ -88,17 +88,33 @@ TShellHooks DefaultShellHooks()
         };
         return module;
     };
-    // Until the main window exists, its stand-in takes the login window's
-    // success.
+    // The main window, made hidden; a login's success shows it.
     hooks.CreateMainForm = []() -> std::shared_ptr<void> {
-        auto form = std::make_shared<TfrmMainStandIn>();
+        auto form = std::make_shared<TfrmMain>();
         LoginFormHooks().ShowMainForm = [window =
                                              QPointer<QWidget>(form.get())](const QRect &bounds) {
             if (!window)
                 return;
             window->setGeometry(bounds);
-            window->show();
+            ShowMainForm();
         };
+        if (TdmMain *dm = GetDMMain()) {
+            TMainFormLink &link = dm->MainForm;
+            QPointer<TfrmMain> window(form.get());
+            link.Logined = [window] { return window && window->Logined(); };
+            link.ShowMainForm = ShowMainForm;
+            link.ClearLoginData = ClearLoginData;
+            link.MakeTrayIconHint = [window] {
+                if (window)
+                    window->MakeTrayIconHint();
+            };
+            link.Bounds = [window] { return window ? window->geometry() : QRect(); };
+            link.Window = [window]() -> QWidget * { return window.data(); };
+            link.OpenLoginForm = [](const QRect &bounds, bool autoLogin) {
+                OpenLoginForm(bounds.left(), bounds.top(), bounds.width(), bounds.height(),
+                              autoLogin);
+            };
+        }
         return form;
     };
     hooks.OpenLoginForm = [] { OpenLoginForm(0, 0, 0, 0, true); };
