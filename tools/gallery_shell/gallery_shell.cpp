@@ -7,8 +7,9 @@
 // notice, the online reminder, the group and room toasts, the message box's
 // summary, the data module's menus, the login window in its modes (idle
 // with a remembered account, logging in, the prompt of a missing password)
-// with its saved-account drop-down (three accounts, none) and the lookup
-// popup. Offscreen.
+// with its saved-account drop-down (three accounts, none), the lookup
+// popup, the main window logged in (each theme) and its start menu.
+// Offscreen.
 
 #include "AboutFrm.h"
 #include "GroupHintFrm.h"
@@ -39,6 +40,7 @@
 #include "VTUI_Zone.h"
 #include "VTUI_ZoneView.h"
 #include "gallery_lookup.h"
+#include "gallery_main.h"
 #include "gallery_menus.h"
 
 #include <QApplication>
@@ -282,5 +284,7 @@ int main(int argc, char **argv)
     failures += LoginScenes(root, file);
     failures += RenderLookupScenes(
         [&](QWidget &widget, const QString &name) { return Save(widget, file(name)); });
+    failures += RenderMainWindowScenes(
+        [&](QWidget &widget, const QString &name) { return Save(widget, file(name), false); });
     return failures ? 1 : 0;
 }
