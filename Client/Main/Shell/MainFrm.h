@@ -160,6 +160,8 @@ public:
     void UpdateMailBoxButtonCaption(int n);
     void UpdateSignCaption(const QString &signature);
     void OpenMsgBoxPopupForm();
+    // Opens the newest unread message-box item, leaving it unread.
+    void OpenOneMsgBoxItem();
     void imgboxFaceClick();
     void btnUserClick();
     void btnSignMouseDown();

@@ -4,10 +4,12 @@
 #include "MainFrm.h"
 
 #include "MainDM.h"
+#include "MessageBoxHintFrm.h"
 #include "PopupForm_LookupResultFrm.h"
 #include "PopupForm_StartMenuFrm.h"
 #include "VTBugReport.h"
 #include "VTCore_Common.h"
+#include "VTCore_MsgBox.h"
 #include "VTCore_VelotalkClient.h"
 #include "VTUI_Btns.h"
 #include "VTUI_Edits.h"
@@ -289,6 +291,18 @@ void TfrmMain::OpenMsgBoxPopupForm()
             return;
         const QPoint point = btnMsgBox->mapToGlobal(QPoint(0, btnMsgBox->height()));
         FMsgBoxForm = hooks.OpenMsgBoxPopupForm(this, point, point.x() + btnMsgBox->width());
+    });
+}
+
+void TfrmMain::OpenOneMsgBoxItem()
+{
+    Guarded(Site("TfrmMain.OpenOneMsgBoxItem"), [&] {
+        TVelotalkClient *engine = VelotalkClient();
+        IDialogWizard *wizard = Wizard();
+        if (!engine || !wizard || !engine->MsgBoxManager())
+            return;
+        if (const TMsgBoxItemPtr item = engine->MsgBoxManager()->GetFirstUnReadMsgBoxItem(false))
+            OpenMsgBoxItem(*wizard, *item);
     });
 }
 
