@@ -79,12 +79,15 @@ protected:
         ::EnableAddressList = false;
     }
 
-    // A window of the design's client size (293 x 538), laid out.
+    // A window of the login window's default size (300 x 620), laid out;
+    // CW and CH are its client size.
     TfrmMain &Make()
     {
         Form = std::make_unique<TfrmMain>();
-        Form->resize(293 + Form->Frame().ExtraWidth(), 538 + Form->Frame().ExtraHeight());
+        Form->resize(300, 620);
         Form->FirstAlignControls();
+        CW = Form->ClientSize().width();
+        CH = Form->ClientSize().height();
         return *Form;
     }
     // A control's place in the content area.
@@ -93,6 +96,8 @@ protected:
         return control->pos() - Form->Frame().ContentOrigin();
     }
 
+    int CW = 0;
+    int CH = 0;
     QStringList Log;
     QStringList Sent;
     TRecordingWizard Wizard;
@@ -141,12 +146,12 @@ TEST_F(MainFormTest, TheLayoutFollowsTheSwitchesAndRunsOnce)
     }
     TfrmMain &form = *Form;
     EXPECT_EQ(QRect(At(form.pgctrlClient), form.pgctrlClient->size()),
-              QRect(2, 136, 289, 538 - 204));
-    EXPECT_EQ(At(form.btnConfig).y(), 538 - 30);
+              QRect(2, 136, CW - 4, CH - 204));
+    EXPECT_EQ(At(form.btnConfig).y(), CH - 30);
     // Empty counters, no mail button: the top bar is CW - 132 wide at 78.
-    EXPECT_EQ(form.QuickLaunchBar_Top->width(), 293 - 132);
+    EXPECT_EQ(form.QuickLaunchBar_Top->width(), CW - 132);
     EXPECT_EQ(At(form.QuickLaunchBar_Top).y(), 78);
-    EXPECT_EQ(At(form.btnMsgBox), QPoint(293 - 22 - 6, 80));
+    EXPECT_EQ(At(form.btnMsgBox), QPoint(CW - 22 - 6, 80));
     EXPECT_FALSE(form.btnMailBox->isVisibleTo(&form));
     // A second show lays nothing out again.
     form.show();
@@ -164,18 +169,19 @@ TEST_F(MainFormTest, CountersNarrowTheTopBarAndAnchorsFollowAResize)
     form.UpdateSysMsgButtonCaption(3);
     EXPECT_EQ(form.btnSysMsg->width(), 32);
     EXPECT_EQ(form.btnSysMsg->toolTip(), QStringLiteral(u"系统消息\r\n   待办事宜(3)"));
-    EXPECT_EQ(form.QuickLaunchBar_Top->width(), 293 - 132 - 30 - 10);
+    EXPECT_EQ(form.QuickLaunchBar_Top->width(), CW - 132 - 30 - 10);
     form.UpdateMsgBoxButtonCaption(0);
     EXPECT_EQ(form.btnMsgBox->width(), 22);
     EXPECT_TRUE(form.btnMsgBox->Caption().isEmpty());
 
     // Wider and taller: right- and bottom-anchored controls keep their
     // distances, stretched ones grow.
+    form.show();
     form.resize(form.width() + 40, form.height() + 60);
-    EXPECT_EQ(At(form.btnMsgBox).x(), 333 - 22 - 6);
-    EXPECT_EQ(form.btnSign->width(), 333 - 88);
-    EXPECT_EQ(form.pgctrlClient->height(), 598 - 204);
-    EXPECT_EQ(At(form.btnConfig), QPoint(8, 598 - 30));
+    EXPECT_EQ(At(form.btnMsgBox).x(), CW + 40 - 22 - 6);
+    EXPECT_EQ(form.btnSign->width(), CW + 40 - 88);
+    EXPECT_EQ(form.pgctrlClient->height(), CH + 60 - 204);
+    EXPECT_EQ(At(form.btnConfig), QPoint(8, CH + 60 - 30));
     EXPECT_EQ(At(form.imgboxFace), QPoint(2, 24));
 }
 
