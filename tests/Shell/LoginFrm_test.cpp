@@ -412,6 +412,47 @@ TEST_F(LoginFormTest, ASuccessfulLoginShowsTheMainWindowInThisPlace)
     EXPECT_EQ(Client->LoginParams().LoginStatus, 1);
 }
 
+TEST_F(LoginFormTest, ALoginShowsTheMainWindowAndALogoutBringsTheLoginBack)
+{
+    const TMainFormHooks saved = MainFormHooks();
+    int themeResets = 0;
+    MainFormHooks().ChangeToDefaultTheme = [&] { ++themeResets; };
+    // The fixture owns the login window: the main window's reveal hides it.
+    MainFormHooks().CloseLoginForm = [this] {
+        if (Form)
+            Form->hide();
+    };
+    TfrmMain mainForm;
+    LoginFormHooks().ShowMainForm = [&](const QRect &bounds) {
+        mainForm.setGeometry(bounds);
+        ShowMainForm();
+    };
+    for (int round = 0; round < 2; ++round) {
+        // Logout opens a new login window, as the data module does.
+        Form.reset();
+        TfrmLogin &form = Open();
+        form.cbLoginName->SetText(QStringLiteral("li01"));
+        form.edtPassword->SetText(QStringLiteral("secret"));
+        TestPeer::InstallLoginScript(Server, {});
+        form.btnLoginClick();
+        ASSERT_TRUE(
+            WaitUntil([&] { return mainForm.isVisible() && mainForm.Logined(); }, LoginPatience))
+            << round;
+        EXPECT_EQ(mainForm.geometry(), form.geometry());
+        EXPECT_EQ(mainForm.btnUser->Caption(), Client->CurrentUser().GetShowName(false));
+        EXPECT_EQ(mainForm.btnUser->toolTip(),
+                  Client->CurrentUser().GetShowName(false) + QStringLiteral(u" - 我在线上"));
+        EXPECT_TRUE(WaitUntil([&] { return !form.isVisible(); })) << round;
+
+        ClearLoginData(false);
+        EXPECT_FALSE(mainForm.isVisible());
+        EXPECT_FALSE(mainForm.Logined());
+        EXPECT_EQ(themeResets, round + 1);
+        ASSERT_TRUE(WaitUntil([&] { return !Client->Logined() && !Client->Logining(); })) << round;
+    }
+    MainFormHooks() = saved;
+}
+
 TEST_F(LoginFormTest, EveryRefusalReturnsToInputWithItsText)
 {
     TfrmMain mainForm;

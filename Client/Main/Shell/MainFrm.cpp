@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShowEvent>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWheelEvent>
@@ -366,6 +367,16 @@ void TfrmMain::showEvent(QShowEvent *event)
 {
     TVTMainForm::showEvent(event);
     FirstAlignControls();
+    if (event->spontaneous())
+        return;
+    // Once the window's reveal has completed, every time it is shown: the
+    // login window goes, outside the handler that showed this one.
+    QTimer::singleShot(RevealDelayMs, this, [] {
+        Guarded(Site("TfrmMain.DoAlphaShow"), [] {
+            if (MainFormHooks().CloseLoginForm)
+                MainFormHooks().CloseLoginForm();
+        });
+    });
 }
 
 void TfrmMain::FirstAlignControls()
@@ -632,15 +643,6 @@ void TfrmMain::wheelEvent(QWheelEvent *event)
         else
             view->ScrollUp(WheelStep);
         event->accept();
-    });
-}
-
-void TfrmMain::DoAlphaShow()
-{
-    TVTMainForm::DoAlphaShow();
-    Guarded(Site("TfrmMain.DoAlphaShow"), [&] {
-        if (MainFormHooks().CloseLoginForm)
-            MainFormHooks().CloseLoginForm();
     });
 }
 

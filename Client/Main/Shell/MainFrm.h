@@ -186,7 +186,6 @@ public:
 protected:
     void InitFormParams() override;
     void DrawCustomTitle(QPainter &graphics, const QRect &caption) override;
-    void DoAlphaShow() override;
     void LoadResources() override;
     void ChangeSkinTheme() override;
     void ChangeSkinColor() override;
