@@ -237,6 +237,7 @@ void TfrmMain::CreateControls()
         auto *sheet = new TVTTabSheet();
         sheet->SetPageControl(pgctrlClient);
         view = new TVTZoneView(sheet);
+        view->SetTransparent(true);
         view->setGeometry(sheet->rect());
         return sheet;
     };

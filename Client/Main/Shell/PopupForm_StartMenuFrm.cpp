@@ -187,10 +187,18 @@ QWidget *TfrmPopupForm_StartMenu::SubMenuForm() const
     return FSubMenuForm.data();
 }
 
+bool TfrmPopupForm_StartMenu::BackdropUsable() const
+{
+    // Three bands need rows 0-79 and the last 54; a narrower picture would
+    // cut the captions off.
+    return FStartMenuImage && !FStartMenuImage->isNull() &&
+           FStartMenuImage->height() >= 80 + BottomHeight &&
+           FStartMenuImage->width() >= DefaultWidth;
+}
+
 void TfrmPopupForm_StartMenu::Relayout()
 {
-    const int width =
-        FStartMenuImage && !FStartMenuImage->isNull() ? FStartMenuImage->width() : DefaultWidth;
+    const int width = BackdropUsable() ? FStartMenuImage->width() : DefaultWidth;
     FRows = StartMenuLayout(ppmStartMenu->actions(), width);
     resize(width, StartMenuHeight(FRows));
 }
@@ -280,7 +288,7 @@ void TfrmPopupForm_StartMenu::paintEvent(QPaintEvent *)
         graphics.setRenderHint(QPainter::SmoothPixmapTransform);
         const int w = width();
         const int h = height();
-        if (FStartMenuImage && !FStartMenuImage->isNull()) {
+        if (BackdropUsable()) {
             const QImage &picture = *FStartMenuImage;
             const int ph = picture.height();
             graphics.drawImage(QRect(0, 0, w, 30), picture, QRect(0, 0, picture.width(), 30));
@@ -290,6 +298,8 @@ void TfrmPopupForm_StartMenu::paintEvent(QPaintEvent *)
                                QRect(0, ph - BottomHeight, picture.width(), BottomHeight));
         } else {
             graphics.fillRect(rect(), QColor(0xF3, 0xF3, 0xF3));
+            graphics.setPen(QColor(0xA7, 0xA7, 0xA7));
+            graphics.drawRect(rect().adjusted(0, 0, -1, -1));
         }
         const TColor barColor = ppmStartMenu->UseCustomColor ? ppmStartMenu->CustomColor
                                                              : SkinManager().CurrentTheme.Color;

@@ -57,6 +57,7 @@ protected:
 
 private:
     void CreateItems();
+    bool BackdropUsable() const;
     void OpenSubMenu(const TStartMenuRow &row);
 
     std::vector<TStartMenuRow> FRows;
