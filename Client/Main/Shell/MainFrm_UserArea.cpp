@@ -20,6 +20,7 @@
 #include "VTUI_PopupMenu.h"
 #include "VTUI_QuickLaunchBar.h"
 #include "VTUI_SkinHelper.h"
+#include "VTUI_ZoneView.h"
 #include "uDialogWizard.h"
 
 #include <QEvent>
@@ -203,6 +204,13 @@ void TfrmMain::edtSignExit()
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // Each zone view fills its tab sheet, whatever size the page control
+    // gives the sheet.
+    if (event->type() == QEvent::Resize)
+        if (auto *sheet = dynamic_cast<TVTTabSheet *>(watched))
+            for (QObject *child : sheet->children())
+                if (auto *view = dynamic_cast<TVTZoneView *>(child))
+                    view->setGeometry(sheet->rect());
     if (watched == edtSign && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
