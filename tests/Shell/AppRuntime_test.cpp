@@ -4,6 +4,8 @@
 // teardown order against recording fakes; the program's own hooks open the
 // login window, whose success the main window's stand-in ends.
 #include "AppRuntime.h"
+#include "MainFrm.h"
+#include "PopupForm_MsgBoxFrm.h"
 
 #include "LoginFrm.h"
 #include "RecordingPrompts.h"
@@ -194,7 +196,7 @@ TEST(UpdaterLauncher, StartsOnlyAnExecutableFileByItsAbsolutePath)
                                QStringLiteral(" /s")});
 }
 
-TEST_F(AppRuntimeTest, TheLoginWindowOpensAndTheMainWindowsStandInClosesIt)
+TEST_F(AppRuntimeTest, TheLoginWindowOpensAndTheMainWindowClosesIt)
 {
     const TShellHooks hooks = DefaultShellHooks();
     std::shared_ptr<void> mainForm = hooks.CreateMainForm();
@@ -203,12 +205,19 @@ TEST_F(AppRuntimeTest, TheLoginWindowOpensAndTheMainWindowsStandInClosesIt)
     ASSERT_NE(LoginForm(), nullptr);
     EXPECT_TRUE(LoginForm()->isVisible());
     EXPECT_TRUE(Prompts.Calls.isEmpty());
-    // A login's success shows the stand-in, which then closes the login
+    // A login's success shows the main window, which then closes the login
     // window (saving its place).
     LoginFormHooks().ShowMainForm(LoginForm()->geometry());
     EXPECT_TRUE(TestWait::WaitUntil([] { return LoginForm() == nullptr; }));
     EXPECT_TRUE(QFile::exists(Root.filePath(QStringLiteral("Config/LoginForm.xml"))));
     hooks.CloseLoginForm(); // none left: nothing
+    // The message-box button opens its popup below the button.
+    ASSERT_TRUE(MainFormHooks().OpenMsgBoxPopupForm);
+    std::unique_ptr<QWidget> popup(
+        MainFormHooks().OpenMsgBoxPopupForm(nullptr, QPoint(40, 60), 100));
+    ASSERT_NE(dynamic_cast<TfrmPopupForm_MsgBox *>(popup.get()), nullptr);
+    EXPECT_EQ(popup->pos(), QPoint(40, 60));
+    popup.reset();
     mainForm.reset();
     LoginFormHooks() = {};
 }

@@ -6,7 +6,7 @@
 #include "LoginCommandLine.h"
 #include "LoginFixture.h"
 #include "LoginFrm.h"
-#include "MainFormStandIn.h"
+#include "MainFrm.h"
 #include "PopupForm_LocalUsersFrm.h"
 #include "VTCore_LocalUsers.h"
 #include "VTUI_Btns.h"
@@ -412,9 +412,50 @@ TEST_F(LoginFormTest, ASuccessfulLoginShowsTheMainWindowInThisPlace)
     EXPECT_EQ(Client->LoginParams().LoginStatus, 1);
 }
 
+TEST_F(LoginFormTest, ALoginShowsTheMainWindowAndALogoutBringsTheLoginBack)
+{
+    const TMainFormHooks saved = MainFormHooks();
+    int themeResets = 0;
+    MainFormHooks().ChangeToDefaultTheme = [&] { ++themeResets; };
+    // The fixture owns the login window: the main window's reveal hides it.
+    MainFormHooks().CloseLoginForm = [this] {
+        if (Form)
+            Form->hide();
+    };
+    TfrmMain mainForm;
+    LoginFormHooks().ShowMainForm = [&](const QRect &bounds) {
+        mainForm.setGeometry(bounds);
+        ShowMainForm();
+    };
+    for (int round = 0; round < 2; ++round) {
+        // Logout opens a new login window, as the data module does.
+        Form.reset();
+        TfrmLogin &form = Open();
+        form.cbLoginName->SetText(QStringLiteral("li01"));
+        form.edtPassword->SetText(QStringLiteral("secret"));
+        TestPeer::InstallLoginScript(Server, {});
+        form.btnLoginClick();
+        ASSERT_TRUE(
+            WaitUntil([&] { return mainForm.isVisible() && mainForm.Logined(); }, LoginPatience))
+            << round;
+        EXPECT_EQ(mainForm.geometry(), form.geometry());
+        EXPECT_EQ(mainForm.btnUser->Caption(), Client->CurrentUser().GetShowName(false));
+        EXPECT_EQ(mainForm.btnUser->toolTip(),
+                  Client->CurrentUser().GetShowName(false) + QStringLiteral(u" - 我在线上"));
+        EXPECT_TRUE(WaitUntil([&] { return !form.isVisible(); })) << round;
+
+        ClearLoginData(false);
+        EXPECT_FALSE(mainForm.isVisible());
+        EXPECT_FALSE(mainForm.Logined());
+        EXPECT_EQ(themeResets, round + 1);
+        ASSERT_TRUE(WaitUntil([&] { return !Client->Logined() && !Client->Logining(); })) << round;
+    }
+    MainFormHooks() = saved;
+}
+
 TEST_F(LoginFormTest, EveryRefusalReturnsToInputWithItsText)
 {
-    TfrmMainStandIn mainForm;
+    TfrmMain mainForm;
     TfrmLogin &form = Open();
     form.cbLoginName->SetText(QStringLiteral("li01"));
     form.edtPassword->SetText(QStringLiteral("secret"));
@@ -437,7 +478,7 @@ TEST_F(LoginFormTest, EveryRefusalReturnsToInputWithItsText)
         form.btnLoginClick();
         ASSERT_TRUE(form.Logining()) << code;
         ASSERT_TRUE(WaitUntil([&] { return !form.Logining(); }, LoginPatience)) << code;
-        EXPECT_EQ(mainForm.LastFailureText(), text) << code;
+        EXPECT_EQ(mainForm.LastLoginFailureText(), text) << code;
         EXPECT_FALSE(form.cbLoginName->isHidden()) << code;
         ASSERT_TRUE(WaitUntil([&] { return !Client->Logining(); })) << code;
     }

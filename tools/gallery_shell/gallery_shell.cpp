@@ -8,7 +8,8 @@
 // summary, the message-box popup, a system-message notice, the data
 // module's menus, the login window in its modes (idle with a remembered
 // account, logging in, the prompt of a missing password) with its
-// saved-account drop-down (three accounts, none) and the lookup popup.
+// saved-account drop-down (three accounts, none), the lookup popup, the
+// main window logged in (each theme) and its start menu.
 // Offscreen.
 
 #include "AboutFrm.h"
@@ -43,6 +44,7 @@
 #include "VTUI_Zone.h"
 #include "VTUI_ZoneView.h"
 #include "gallery_lookup.h"
+#include "gallery_main.h"
 #include "gallery_menus.h"
 
 #include <QApplication>
@@ -374,5 +376,7 @@ int main(int argc, char **argv)
     failures += LoginScenes(root, file);
     failures += RenderLookupScenes(
         [&](QWidget &widget, const QString &name) { return Save(widget, file(name)); });
+    failures += RenderMainWindowScenes(
+        [&](QWidget &widget, const QString &name) { return Save(widget, file(name), false); });
     return failures ? 1 : 0;
 }

@@ -8,8 +8,9 @@
 #include "Lib_Device.h"
 #include "LoginFrm.h"
 #include "MainDM.h"
-#include "MainFormStandIn.h"
+#include "MainFrm.h"
 #include "MessageBoxHintFrm.h"
+#include "PopupForm_MsgBoxFrm.h"
 #include "QueryExitAppFrm.h"
 #include "RemindMeWhenLoginFrm.h"
 #include "RoomHintFrm.h"
@@ -25,7 +26,11 @@
 #include "VTUI_UiServices.h"
 #include "X11DesktopAccess.h"
 #include "X11SystemActivity.h"
+
 #include "uDialogWizard.h"
+#include <QGuiApplication>
+#include <QScreen>
+#include <climits>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -88,16 +93,46 @@ TShellHooks DefaultShellHooks()
         };
         return module;
     };
-    // Until the main window exists, its stand-in takes the login window's
-    // success.
+    // The main window, made hidden; a login's success shows it.
     hooks.CreateMainForm = []() -> std::shared_ptr<void> {
-        auto form = std::make_shared<TfrmMainStandIn>();
+        auto form = std::make_shared<TfrmMain>();
         LoginFormHooks().ShowMainForm = [window =
                                              QPointer<QWidget>(form.get())](const QRect &bounds) {
             if (!window)
                 return;
             window->setGeometry(bounds);
-            window->show();
+            ShowMainForm();
+        };
+        if (TdmMain *dm = GetDMMain()) {
+            TMainFormLink &link = dm->MainForm;
+            QPointer<TfrmMain> window(form.get());
+            link.Logined = [window] { return window && window->Logined(); };
+            link.ShowMainForm = ShowMainForm;
+            link.ClearLoginData = ClearLoginData;
+            link.MakeTrayIconHint = [window] {
+                if (window)
+                    window->MakeTrayIconHint();
+            };
+            link.Bounds = [window] { return window ? window->geometry() : QRect(); };
+            link.Window = [window]() -> QWidget * { return window.data(); };
+            link.OpenLoginForm = [](const QRect &bounds, bool autoLogin) {
+                OpenLoginForm(bounds.left(), bounds.top(), bounds.width(), bounds.height(),
+                              autoLogin);
+            };
+        }
+        MainFormHooks().OpenMsgBoxPopupForm = [](QWidget *owner, const QPoint &point,
+                                                 int rightEdge) -> QWidget * {
+            auto *popup = new TfrmPopupForm_MsgBox(owner);
+            popup->LoadData(true);
+            // Right-aligned to the button when it would pass the screen.
+            const QScreen *screen = QGuiApplication::screenAt(point);
+            const int screenRight = screen ? screen->availableGeometry().right() : INT_MAX;
+            int left = point.x();
+            if (left + popup->width() - 1 > screenRight)
+                left = rightEdge - popup->width();
+            popup->move(left, point.y());
+            popup->show();
+            return popup;
         };
         return form;
     };

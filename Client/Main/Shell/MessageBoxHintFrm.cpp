@@ -371,62 +371,65 @@ void TfrmMessageBoxHint::lblViewAllClick()
     });
 }
 
+void OpenMsgBoxItem(IDialogWizard &wizard, const TMsgBoxItem &item)
+{
+    switch (item.Kind) {
+    case mbkChatMsg:
+        wizard.OpenChatForm(static_cast<const TMsgBoxItem_ChatMsg &>(item).SenderId, false);
+        break;
+    case mbkGroupChatMsg:
+        wizard.OpenGroupChatForm(static_cast<const TMsgBoxItem_GroupChatMsg &>(item).GroupId);
+        break;
+    case mbkRoomChatMsg:
+        wizard.OpenRoomChatForm(static_cast<const TMsgBoxItem_RoomChatMsg &>(item).RoomId);
+        break;
+    case mbkJoinRequest: {
+        const auto &join = static_cast<const TMsgBoxItem_JoinRequest &>(item);
+        wizard.OpenJoinRequestForm(join.SenderId, join.Content);
+        break;
+    }
+    case mbkJoinResponse: {
+        const auto &join = static_cast<const TMsgBoxItem_JoinResponse &>(item);
+        wizard.OpenJoinResponseForm(join.SenderId, join.Content, join.Agree);
+        break;
+    }
+    case mbkJoinGroupRequest: {
+        const auto &join = static_cast<const TMsgBoxItem_JoinGroupRequest &>(item);
+        wizard.OpenJoinGroupRequestForm(join.GroupId, join.SenderId, join.Content);
+        break;
+    }
+    case mbkJoinGroupResponse: {
+        const auto &join = static_cast<const TMsgBoxItem_JoinGroupResponse &>(item);
+        wizard.OpenJoinGroupResponseForm(join.GroupId, join.SenderId, join.Content, join.Agree);
+        break;
+    }
+    case mbkJoinRoomRequest: {
+        const auto &join = static_cast<const TMsgBoxItem_JoinRoomRequest &>(item);
+        wizard.OpenJoinRoomRequestForm(join.RoomId, join.SenderId, join.Content);
+        break;
+    }
+    case mbkJoinRoomResponse: {
+        const auto &join = static_cast<const TMsgBoxItem_JoinRoomResponse &>(item);
+        wizard.OpenJoinRoomResponseForm(join.RoomId, join.SenderId, join.Content, join.Agree);
+        break;
+    }
+    case mbkSMSChatMsg: {
+        const auto &sms = static_cast<const TMsgBoxItem_SMSChatMsg &>(item);
+        wizard.OpenSMSChatForm(sms.SenderId, sms.Mobile);
+        break;
+    }
+    default: // system messages open nothing here
+        break;
+    }
+}
+
 void TfrmMessageBoxHint::OpenDisplayItem(const TMsgBoxDisplayItem &Entry)
 {
     Guarded(Site("TfrmMessageBoxHint.OpenDisplayItem"), [&] {
         const TMsgBoxItemPtr item = Entry.GetFirstMsgBoxItem();
         TDialogWizard *wizard = DialogWizard();
-        if (!item || !wizard)
-            return;
-        switch (item->Kind) {
-        case mbkChatMsg:
-            wizard->OpenChatForm(static_cast<const TMsgBoxItem_ChatMsg &>(*item).SenderId, false);
-            break;
-        case mbkGroupChatMsg:
-            wizard->OpenGroupChatForm(static_cast<const TMsgBoxItem_GroupChatMsg &>(*item).GroupId);
-            break;
-        case mbkRoomChatMsg:
-            wizard->OpenRoomChatForm(static_cast<const TMsgBoxItem_RoomChatMsg &>(*item).RoomId);
-            break;
-        case mbkJoinRequest: {
-            const auto &join = static_cast<const TMsgBoxItem_JoinRequest &>(*item);
-            wizard->OpenJoinRequestForm(join.SenderId, join.Content);
-            break;
-        }
-        case mbkJoinResponse: {
-            const auto &join = static_cast<const TMsgBoxItem_JoinResponse &>(*item);
-            wizard->OpenJoinResponseForm(join.SenderId, join.Content, join.Agree);
-            break;
-        }
-        case mbkJoinGroupRequest: {
-            const auto &join = static_cast<const TMsgBoxItem_JoinGroupRequest &>(*item);
-            wizard->OpenJoinGroupRequestForm(join.GroupId, join.SenderId, join.Content);
-            break;
-        }
-        case mbkJoinGroupResponse: {
-            const auto &join = static_cast<const TMsgBoxItem_JoinGroupResponse &>(*item);
-            wizard->OpenJoinGroupResponseForm(join.GroupId, join.SenderId, join.Content,
-                                              join.Agree);
-            break;
-        }
-        case mbkJoinRoomRequest: {
-            const auto &join = static_cast<const TMsgBoxItem_JoinRoomRequest &>(*item);
-            wizard->OpenJoinRoomRequestForm(join.RoomId, join.SenderId, join.Content);
-            break;
-        }
-        case mbkJoinRoomResponse: {
-            const auto &join = static_cast<const TMsgBoxItem_JoinRoomResponse &>(*item);
-            wizard->OpenJoinRoomResponseForm(join.RoomId, join.SenderId, join.Content, join.Agree);
-            break;
-        }
-        case mbkSMSChatMsg: {
-            const auto &sms = static_cast<const TMsgBoxItem_SMSChatMsg &>(*item);
-            wizard->OpenSMSChatForm(sms.SenderId, sms.Mobile);
-            break;
-        }
-        default: // system messages open nothing here
-            break;
-        }
+        if (item && wizard)
+            OpenMsgBoxItem(*wizard, *item);
     });
 }
 

@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+class IDialogWizard;
 class TBindingEvent;
 class TMsgBoxDisplayItem;
 class TMsgBoxItem;
@@ -27,6 +28,11 @@ class TVTZoneView;
 class TZone;
 
 inline constexpr const char *MessageBoxHintFrmUnit = "MessageBoxHintFrm";
+
+// Opens the window of a message-box item by its kind (conversations, the
+// request and answer windows, SMS); system messages open nothing. The
+// item's read state is left as it is.
+void OpenMsgBoxItem(IDialogWizard &wizard, const TMsgBoxItem &item);
 
 // The taskbar's edge codes.
 enum TTaskBarEdge : int { tbeBottom = 0, tbeTop = 1, tbeLeft = 2, tbeRight = 3 };

@@ -1,5 +1,6 @@
 #include "QueryExitAppFrm.h"
 
+#include "MainFrm.h"
 #include "ShellButton.h"
 #include "VTBugReport.h"
 #include "VTCore_SystemConfig.h"
@@ -58,12 +59,9 @@ TQueryExitAppHost ProgramQueryExitAppHost()
         if (VelotalkClient())
             VelotalkClient()->SystemConfig().SaveData();
     };
-    host.ClearLoginData = [](bool) {
-        if (VelotalkClient())
-            VelotalkClient()->Logout();
-    };
+    host.ClearLoginData = ClearLoginData;
     host.Terminate = [] { QCoreApplication::quit(); };
-    host.HideMainForm = [] {};
+    host.HideMainForm = HideMainForm;
     return host;
 }
 

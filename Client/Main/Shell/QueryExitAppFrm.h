@@ -28,8 +28,7 @@ struct TQueryExitAppHost {
 };
 
 // The engine's options and save, quit for terminate; the main window's
-// ClearLoginData and HideMainForm once the main window fills them (until
-// then the engine logs out, and hiding does nothing).
+// ClearLoginData and HideMainForm.
 TQueryExitAppHost ProgramQueryExitAppHost();
 
 class TfrmQueryExitApp : public TVTToolForm

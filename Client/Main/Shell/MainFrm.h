@@ -1,0 +1,239 @@
+#pragma once
+// Unit MainFrm: the program's main window. A narrow skinned panel with the
+// logged-in user (face, name and status, signature), the counters at the
+// top right, the lookup box, six tabs for the list views and the bottom bar
+// of tools. One instance lives for the whole run: made hidden at start,
+// shown by a login's success, hidden again by a logout.
+//
+// The class is spread over four files: MainFrm.cpp (construction, layout,
+// pictures, painting, show and hide, logout), MainFrm_UserArea.cpp (what
+// the user clicks), MainFrm_Notify.cpp (the engine's notifications) and
+// MainFrm_System.cpp (the desktop's interfaces).
+
+#include "VTUI_MainForm.h"
+#include "VTUI_Resource.h"
+
+#include <QIcon>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TBindingEvent;
+class TVTBitBtn;
+class TVTEdit;
+class TVTImageBox;
+class TVTPageControl;
+class TVTPanel;
+class TVTQuickLaunchBar;
+class TVTQuickLaunchItem;
+class TVTSpeedButton;
+class TVTStartMenu;
+class TVTTabSheet;
+class TVTZonePage;
+class TVTZoneView;
+class TfrmPopupForm_LookupResult;
+struct TLookupItem;
+enum class TLookupItemType;
+
+inline constexpr const char *MainFrmPackage = "Main.bpl";
+inline constexpr const char *MainFrmUnit = "MainFrm";
+
+// The text of a refused login's error code.
+QString LoginErrorText(int code);
+inline const QString ConnectErrorText = QStringLiteral(u"连接服务器失败，请重新登录。");
+inline const QString LoginTimeOutText = QStringLiteral(u"登录超时！");
+
+// The caption of a status code (0 offline .. 5 hidden; others offline).
+QString GetLoginStatusString(int status);
+// The caption of an empty signature.
+inline const QString SignPlaceholder = QStringLiteral(u"编辑个性签名");
+// The width of a counter button showing n (22 when nothing is shown).
+int CounterButtonWidth(int n);
+// The hint of the system-messages button with n to-do items.
+QString SysMsgButtonHint(int n);
+// The name button's width for a caption of textWidth pixels.
+int UserButtonWidth(int textWidth);
+
+// The tray icon as the window uses it; the desktop's by default, a fake in
+// tests (a real one is invisible without a tray host).
+class ITrayIcon
+{
+public:
+    virtual ~ITrayIcon() = default;
+    virtual void SetIcon(const QIcon &icon) = 0;
+    virtual void SetToolTip(const QString &text) = 0;
+    virtual void SetVisible(bool visible) = 0;
+    virtual bool Visible() const = 0;
+};
+std::unique_ptr<ITrayIcon> CreateDesktopTrayIcon();
+
+// What the window asks of the rest of the program. Each is filled with the
+// program's own at start; tests replace them.
+struct TMainFormHooks {
+    // The list views of the contact and conversation lists put themselves on
+    // the zone-view pages the window hands them; unset ones leave the page
+    // empty.
+    std::function<void(TVTZonePage *page)> InitZVS_MyDeparts, InitZVS_Departments, InitZVS_Contacts,
+        InitZVS_AddressList, InitZVS_Groups, InitZVS_Rooms, InitZVS_WebVisitors, InitZVS_WebApps,
+        InitZVS_MyWebApps, InitZVS_RecentItems;
+    // Opens a web application of a quick-launch item.
+    std::function<void(TVTQuickLaunchItem *item)> OpenWebApp;
+    // Opens the message-box popup below point (screen), right-aligned to
+    // rightEdge when it would pass the screen; null when none is built.
+    std::function<QWidget *(QWidget *owner, const QPoint &point, int rightEdge)>
+        OpenMsgBoxPopupForm;
+    // The logout steps that reach outside the window.
+    std::function<void()> CloseAboutForm, CloseLoginForm, CloseAllForms, Logout,
+        ChangeToDefaultTheme;
+    // Sends the own new signature.
+    std::function<void(const QString &signature)> ChangeSignature;
+    // The tray icon, made once per window.
+    std::function<std::unique_ptr<ITrayIcon>()> CreateTrayIcon;
+};
+TMainFormHooks &MainFormHooks();
+// The program's own hooks (list views left out: empty pages).
+TMainFormHooks DefaultMainFormHooks();
+
+class TfrmMain : public TVTMainForm
+{
+public:
+    explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    // ---- Controls, as the form declares them.
+    TVTImageBox *imgboxFace;
+    TVTPanel *pnlLookupBar;
+    TVTEdit *edtLookupText;
+    TVTSpeedButton *btnChangeSkin;
+    TVTBitBtn *btnUser;
+    TVTBitBtn *btnSign;
+    TVTEdit *edtSign;
+    TVTBitBtn *btnMsgBox;
+    TVTPageControl *pgctrlClient;
+    TVTTabSheet *tbDepartments, *tbContacts, *tbGroups, *tbWebVisitors, *tbWebApps, *tbRecentItems;
+    TVTZoneView *zvDepartments, *zvContacts, *zvGroups, *zvWebVisitors, *zvWebApps, *zvRecentItems;
+    TVTBitBtn *btnSearch;
+    TVTSpeedButton *btnMsgMng;
+    TVTSpeedButton *btnFileMng;
+    TVTSpeedButton *btnConfig;
+    TVTQuickLaunchBar *QuickLaunchBar_Bottom;
+    TVTQuickLaunchBar *QuickLaunchBar_Top;
+    TVTBitBtn *btnSysMsg;
+    TVTStartMenu *StartMenu;
+    TVTBitBtn *btnMailBox;
+    TVTSpeedButton *btnSMS;
+
+    ITrayIcon &TrayIcon() const { return *FTrayIcon; }
+
+    // ---- State, for the program and tests.
+    bool Logined() const { return FLogined; }
+    bool ControlsAligned() const { return FControlsAligned; }
+    int FirstAlignCount() const { return FFirstAlignCount; }
+    bool LightIconsShown() const { return FLightIconsShown; }
+    bool FlashingTrayIcon() const { return FFlashTag != 0; }
+    QWidget *StartMenuForm() const { return FStartMenuForm.data(); }
+    TfrmPopupForm_LookupResult *LookupResultForm() const;
+    QWidget *MsgBoxForm() const { return FMsgBoxForm.data(); }
+    const QString &LastLoginFailureText() const { return FLastLoginFailureText; }
+    // The client (content) size the layout works with.
+    QSize ClientSize() const;
+    // The zone view the wheel scrolls at a point of the window, if any.
+    TVTZoneView *WheelTarget(const QPoint &pos) const;
+
+    // ---- Operations (MainFrm.cpp).
+    void FirstAlignControls();
+    void AlignTopRightButtons();
+    void ChangeBaseTextColor();
+    // The main window's own part of a logout.
+    void ClearLoginedData(bool hideTrayIcon);
+    void MakeTrayIconHint();
+
+    // ---- The user area and buttons (MainFrm_UserArea.cpp).
+    void UpdateBtnUser(int status);
+    void ReziseBtnUser();
+    void UpdateImgBoxFace(bool reload);
+    void UpdateMsgBoxButtonCaption(int n);
+    void UpdateSysMsgButtonCaption(int n);
+    void UpdateMailBoxButtonCaption(int n);
+    void UpdateSignCaption(const QString &signature);
+    void OpenMsgBoxPopupForm();
+    // Opens the newest unread message-box item, leaving it unread.
+    void OpenOneMsgBoxItem();
+    void imgboxFaceClick();
+    void btnUserClick();
+    void btnSignMouseDown();
+    void edtSignExit();
+    void btnMsgBoxClick();
+    void btnSysMsgClick();
+    void btnChangeSkinClick();
+    void btnConfigClick();
+    void btnMsgMngClick();
+    void btnFileMngClick();
+    void btnSMSClick();
+    void btnSearchClick();
+    void QuickLaunchBarMouseDown();
+    void QuickLaunchBar_BottomButtonClick(TVTQuickLaunchItem *item);
+    void StartMenuClick();
+    void edtLookupTextChange();
+    void OnLookupResultPopupFormSelectItem(TLookupItemType itemType, const TLookupItem &item);
+
+    // ---- Notifications (MainFrm_Notify.cpp).
+    void OnLoginSuccess();
+
+protected:
+    void InitFormParams() override;
+    void DrawCustomTitle(QPainter &graphics, const QRect &caption) override;
+    void LoadResources() override;
+    void ChangeSkinTheme() override;
+    void ChangeSkinColor() override;
+    void ChangeSkinBackGround() override;
+    void ClickHelpBtn() override;
+
+    void showEvent(QShowEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void CreateControls();
+    void InitControls();
+    void InstallBindingEvents();
+    void UnInstallBindingEvents();
+    void LoginFailed(const QString &text);
+    void SetButtonIcons(bool light);
+    void btnUserCustomPaint(QPainter &graphics, const QRect &rect);
+    void pnlLookupBarCustomPaint(QPainter &graphics, const QRect &rect);
+    void SetCounter(TVTBitBtn *button, int n);
+
+    bool FControlsAligned = false;
+    int FFirstAlignCount = 0;
+    bool FLogined = false;
+    bool FShowMailBox = false;
+    bool FLightIconsShown = false;
+    int FFlashTag = 0;
+    QPointer<QWidget> FStartMenuForm;
+    QPointer<QWidget> FLookupResultForm;
+    QPointer<QWidget> FMsgBoxForm;
+    TBitmapPtr FTitleBlackImage, FTitleWhiteImage;
+    int FTitleOffsetX = 0;
+    int FTitleOffsetY = 0;
+    TBitmapPtr FArrowBlackImage, FArrowWhiteImage, FLookupBarBackground, FLookupBarButton;
+    // MsgBox, MailBox, Config, ChangeSkin, MsgMng, SysMsgMng, FileMng, SMS, Search.
+    std::array<QIcon, 9> FDeepColorIcons, FLightColorIcons;
+    std::unique_ptr<ITrayIcon> FTrayIcon;
+    QString FLastLoginFailureText;
+    std::vector<std::unique_ptr<TBindingEvent>> FBindingEvents;
+};
+
+// The one instance while it exists.
+TfrmMain *MainForm();
+// Shows, raises and activates the main window.
+void ShowMainForm();
+void HideMainForm();
+// Ends the logged-in state of the whole shell: each step runs even when one
+// before it failed, so that the logout and the tray's hiding always happen.
+void ClearLoginData(bool hideTrayIcon);

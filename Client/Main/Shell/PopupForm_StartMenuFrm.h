@@ -1,0 +1,67 @@
+#pragma once
+// Unit PopupForm_StartMenuFrm: the menu the main window's start button opens
+// above itself. It draws the top level of its menu itself (a tall picture
+// with a coloured bar on the left); the settings and tools sub-menus open on
+// hover as the toolkit's default menu levels. A leaf runs through the popup
+// protocol: every popup hides, the command runs, then all of them close.
+
+#include "VTUI_PopupForms.h"
+#include "VTUI_Resource.h"
+
+#include <QPointer>
+#include <QRect>
+#include <vector>
+
+class QAction;
+class TVTPopupMenu;
+class TVTPopupMenuForm;
+
+inline constexpr const char *PopupForm_StartMenuUnit = "PopupForm_StartMenuFrm";
+
+// Rows of the top level: visible items from y 2, 22 high (5 for a
+// separator), 2 from the left, the width less 4.
+struct TStartMenuRow {
+    QAction *Item = nullptr;
+    QRect Rect;
+};
+std::vector<TStartMenuRow> StartMenuLayout(const QList<QAction *> &items, int width);
+// 2 + the rows' heights + 54.
+int StartMenuHeight(const std::vector<TStartMenuRow> &rows);
+
+class TfrmPopupForm_StartMenu : public TVTBasePopupForm
+{
+public:
+    explicit TfrmPopupForm_StartMenu(QWidget *owner = nullptr);
+    ~TfrmPopupForm_StartMenu() override;
+
+    static constexpr int DefaultWidth = 144;
+
+    TVTPopupMenu *ppmStartMenu;
+    // The item of that name ("miLogout"), or null.
+    QAction *Item(const QString &name) const;
+    const std::vector<TStartMenuRow> &Rows() const { return FRows; }
+    QAction *HotItem() const { return FHotItem; }
+    QWidget *SubMenuForm() const;
+    // Rebuilds the rows and the height (after an item is shown or hidden).
+    void Relayout();
+
+    // The cursor at a screen point; a click on the current item.
+    void HoverAt(const QPoint &screenPoint);
+    void FormClick();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void CreateItems();
+    bool BackdropUsable() const;
+    void OpenSubMenu(const TStartMenuRow &row);
+
+    std::vector<TStartMenuRow> FRows;
+    QPointer<QAction> FHotItem;
+    QPointer<TVTPopupMenuForm> FSubMenuForm;
+    TBitmapPtr FStartMenuImage, FSelectedImage, FCheckedImage, FArrowImage;
+};

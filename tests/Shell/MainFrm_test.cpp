@@ -1,0 +1,374 @@
+// The main window without an engine: its fixed layout and anchors, the
+// counters, the name button, the signature edit, the wheel, the icons by
+// text colour, the logout's steps (one failing), and the start menu.
+#include "DataModuleFakes.h"
+#include "MainFrm.h"
+#include "PopupForm_StartMenuFrm.h"
+#include "VTCore_Common.h"
+#include "VTUI_Btns.h"
+#include "VTUI_Edits.h"
+#include "VTUI_Images.h"
+#include "VTUI_PageControl.h"
+#include "VTUI_QuickLaunchBar.h"
+#include "VTUI_SkinManager.h"
+#include "VTUI_ZoneView.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace
+{
+
+// A facade whose every slot records its call ("OpenConfigForm \"hotkey\"").
+struct TRecordingWizard : TDialogWizard {
+    TRecordingWizard()
+    {
+        using namespace DataModuleFakes;
+#define VT_RECORD_SLOT(name, result, params, args)                                                 \
+    Slots.name = [this] params -> result {                                                         \
+        Calls.append(std::apply([](const auto &...a) { return Call(#name, a...); },                \
+                                std::forward_as_tuple args));                                      \
+        return Nothing<result>();                                                                  \
+    };
+        VT_DIALOG_WIZARD_OPERATIONS(VT_RECORD_SLOT)
+#undef VT_RECORD_SLOT
+    }
+    QStringList Calls;
+};
+
+class TFakeTrayIcon : public ITrayIcon
+{
+public:
+    explicit TFakeTrayIcon(QStringList *log) : FLog(log) {}
+    void SetIcon(const QIcon &) override { FLog->append(QStringLiteral("tray icon")); }
+    void SetToolTip(const QString &) override {}
+    void SetVisible(bool visible) override
+    {
+        FVisible = visible;
+        FLog->append(visible ? QStringLiteral("tray shown") : QStringLiteral("tray hidden"));
+    }
+    bool Visible() const override { return FVisible; }
+
+private:
+    QStringList *FLog;
+    bool FVisible = false;
+};
+
+class MainFormTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FSavedHooks = MainFormHooks();
+        MainFormHooks().CreateTrayIcon = [this] { return std::make_unique<TFakeTrayIcon>(&Log); };
+        MainFormHooks().ChangeSignature = [this](const QString &text) { Sent.append(text); };
+        FPreviousWizard = DialogWizard();
+        SetDialogWizard(&Wizard);
+    }
+    void TearDown() override
+    {
+        Form.reset();
+        SetDialogWizard(FPreviousWizard);
+        MainFormHooks() = FSavedHooks;
+        ::ShowStartMenu = false;
+        ::EnableSMS = false;
+        ::EnableAddressList = false;
+    }
+
+    // A window of the login window's default size (300 x 620), laid out;
+    // CW and CH are its client size.
+    TfrmMain &Make()
+    {
+        Form = std::make_unique<TfrmMain>();
+        Form->resize(300, 620);
+        Form->FirstAlignControls();
+        CW = Form->ClientSize().width();
+        CH = Form->ClientSize().height();
+        return *Form;
+    }
+    // A control's place in the content area.
+    QPoint At(const QWidget *control) const
+    {
+        return control->pos() - Form->Frame().ContentOrigin();
+    }
+
+    int CW = 0;
+    int CH = 0;
+    QStringList Log;
+    QStringList Sent;
+    TRecordingWizard Wizard;
+    std::unique_ptr<TfrmMain> Form;
+
+private:
+    TMainFormHooks FSavedHooks;
+    TDialogWizard *FPreviousWizard = nullptr;
+};
+
+TEST(MainFormRules, CaptionsWidthsAndHints)
+{
+    const std::vector<std::pair<int, QString>> statuses = {
+        {0, QStringLiteral(u"离线")},     {1, QStringLiteral(u"我在线上")},
+        {2, QStringLiteral(u"离开")},     {3, QStringLiteral(u"忙碌")},
+        {4, QStringLiteral(u"请勿打扰")}, {5, QStringLiteral(u"隐身")},
+        {6, QStringLiteral(u"离线")},     {-1, QStringLiteral(u"离线")}};
+    for (const auto &[status, caption] : statuses)
+        EXPECT_EQ(GetLoginStatusString(status), caption) << status;
+    for (const auto &[n, width] : {std::pair{-2, 22}, {0, 22}, {3, 32}, {125, 52}, {1000, 62}})
+        EXPECT_EQ(CounterButtonWidth(n), width) << n;
+    EXPECT_EQ(SysMsgButtonHint(0), QStringLiteral(u"系统消息"));
+    EXPECT_EQ(SysMsgButtonHint(3), QStringLiteral(u"系统消息\r\n   待办事宜(3)"));
+    for (const auto &[text, width] :
+         {std::pair{0, 61}, {16, 61}, {100, 145}, {183, 228}, {900, 228}})
+        EXPECT_EQ(UserButtonWidth(text), width) << text;
+}
+
+TEST_F(MainFormTest, TheLayoutFollowsTheSwitchesAndRunsOnce)
+{
+    struct TRow {
+        bool StartMenu, SMS;
+        int BarLeft, ConfigLeft, SearchLeft;
+    };
+    for (const TRow row :
+         {TRow{false, false, 6, 8, 8 + 3 * 23 + 23}, TRow{true, false, 58, 60, 60 + 3 * 23 + 23},
+          TRow{false, true, 6, 8, 8 + 4 * 23 + 23}}) {
+        ::ShowStartMenu = row.StartMenu;
+        ::EnableSMS = row.SMS;
+        TfrmMain &form = Make();
+        EXPECT_EQ(At(form.QuickLaunchBar_Bottom).x(), row.BarLeft);
+        EXPECT_EQ(At(form.btnConfig).x(), row.ConfigLeft);
+        EXPECT_EQ(At(form.btnSearch).x(), row.SearchLeft);
+        EXPECT_EQ(form.StartMenu->isVisibleTo(&form), row.StartMenu);
+        EXPECT_EQ(form.btnSMS->isVisibleTo(&form), row.SMS);
+    }
+    TfrmMain &form = *Form;
+    EXPECT_EQ(QRect(At(form.pgctrlClient), form.pgctrlClient->size()),
+              QRect(2, 136, CW - 4, CH - 204));
+    EXPECT_EQ(At(form.btnConfig).y(), CH - 30);
+    // Empty counters, no mail button: the top bar is CW - 132 wide at 78.
+    EXPECT_EQ(form.QuickLaunchBar_Top->width(), CW - 132);
+    EXPECT_EQ(At(form.QuickLaunchBar_Top).y(), 78);
+    EXPECT_EQ(At(form.btnMsgBox), QPoint(CW - 22 - 6, 80));
+    EXPECT_FALSE(form.btnMailBox->isVisibleTo(&form));
+    // A second show lays nothing out again.
+    form.show();
+    form.hide();
+    form.FirstAlignControls();
+    EXPECT_EQ(form.FirstAlignCount(), 1);
+}
+
+TEST_F(MainFormTest, CountersNarrowTheTopBarAndAnchorsFollowAResize)
+{
+    TfrmMain &form = Make();
+    form.UpdateMsgBoxButtonCaption(125);
+    EXPECT_EQ(form.btnMsgBox->width(), 52);
+    EXPECT_EQ(form.btnMsgBox->Caption(), QStringLiteral("125"));
+    form.UpdateSysMsgButtonCaption(3);
+    EXPECT_EQ(form.btnSysMsg->width(), 32);
+    EXPECT_EQ(form.btnSysMsg->toolTip(), QStringLiteral(u"系统消息\r\n   待办事宜(3)"));
+    EXPECT_EQ(form.QuickLaunchBar_Top->width(), CW - 132 - 30 - 10);
+    form.UpdateMsgBoxButtonCaption(0);
+    EXPECT_EQ(form.btnMsgBox->width(), 22);
+    EXPECT_TRUE(form.btnMsgBox->Caption().isEmpty());
+
+    // Wider and taller: right- and bottom-anchored controls keep their
+    // distances, stretched ones grow.
+    form.show();
+    form.resize(form.width() + 40, form.height() + 60);
+    EXPECT_EQ(At(form.btnMsgBox).x(), CW + 40 - 22 - 6);
+    EXPECT_EQ(form.btnSign->width(), CW + 40 - 88);
+    EXPECT_EQ(form.pgctrlClient->height(), CH + 60 - 204);
+    EXPECT_EQ(At(form.btnConfig), QPoint(8, CH + 60 - 30));
+    EXPECT_EQ(At(form.imgboxFace), QPoint(2, 24));
+}
+
+TEST_F(MainFormTest, TabsPagesAndTheWheel)
+{
+    for (const bool addressList : {false, true}) {
+        ::EnableAddressList = addressList;
+        TfrmMain &form = Make();
+        EXPECT_EQ(form.zvContacts->Pages().Count(), addressList ? 2 : 1);
+        EXPECT_EQ(form.zvContacts->Pages().Items(0)->Caption(), QStringLiteral(u"联系人"));
+    }
+    TfrmMain &form = *Form;
+    EXPECT_EQ(form.zvGroups->Pages().Items(1)->Caption(), QStringLiteral(u"讨论组"));
+    EXPECT_EQ(form.pgctrlClient->GetVisiblePageCount(), 5);
+    EXPECT_FALSE(form.tbWebVisitors->TabVisible());
+    EXPECT_EQ(form.pgctrlClient->ActivePage(), form.tbDepartments);
+    const QPoint strip = form.pgctrlClient->geometry().topLeft() + QPoint(20, 10);
+    const QPoint pageArea = form.pgctrlClient->geometry().topLeft() + QPoint(20, 80);
+    EXPECT_EQ(form.WheelTarget(strip), nullptr);
+    EXPECT_EQ(form.WheelTarget(pageArea), form.zvDepartments);
+    form.pgctrlClient->SetActivePage(form.tbRecentItems);
+    EXPECT_EQ(form.WheelTarget(pageArea), form.zvRecentItems);
+}
+
+TEST_F(MainFormTest, TheSignatureIsSentOnlyWhenItChanged)
+{
+    TfrmMain &form = Make();
+    form.show();
+    struct TRow {
+        QString Typed;
+        QString Caption;
+        QStringList Sent;
+    };
+    // Caption before each row: the previous row's.
+    for (const TRow &row : {
+             TRow{QStringLiteral("  hello "), QStringLiteral("hello"), {QStringLiteral("hello")}},
+             TRow{QStringLiteral("hello"), QStringLiteral("hello"), {}},
+             // A change of letter case alone is sent.
+             TRow{QStringLiteral("Hello"), QStringLiteral("Hello"), {QStringLiteral("Hello")}},
+             TRow{QString(), SignPlaceholder, {QString()}},
+             TRow{QString(), SignPlaceholder, {}},
+         }) {
+        Sent.clear();
+        form.btnSignMouseDown();
+        ASSERT_TRUE(form.edtSign->isVisibleTo(&form));
+        EXPECT_EQ(form.edtSign->text(),
+                  form.btnSign->Caption() == SignPlaceholder ? QString() : form.btnSign->Caption());
+        form.edtSign->setText(row.Typed);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        EXPECT_TRUE(QCoreApplication::sendEvent(form.edtSign, &enter)) << "Enter is swallowed";
+        EXPECT_FALSE(form.edtSign->isVisibleTo(&form));
+        EXPECT_TRUE(form.btnSign->isVisibleTo(&form));
+        EXPECT_EQ(form.btnSign->Caption(), row.Caption);
+        EXPECT_EQ(Sent, row.Sent) << row.Typed.toStdString();
+    }
+    // Deactivation ends an edit too.
+    form.btnSignMouseDown();
+    form.edtSign->setText(QStringLiteral("away"));
+    QEvent deactivate(QEvent::ActivationChange);
+    QCoreApplication::sendEvent(&form, &deactivate);
+    EXPECT_EQ(form.btnSign->Caption(), QStringLiteral("away"));
+}
+
+TEST_F(MainFormTest, TheTextColourPicksTheIconSet)
+{
+    TfrmMain &form = Make();
+    const TColor saved = SkinManager().MainTextColor;
+    SkinManager().MainTextColor = clWhite;
+    form.ChangeBaseTextColor();
+    EXPECT_TRUE(form.LightIconsShown());
+    SkinManager().MainTextColor = clBlack;
+    form.ChangeBaseTextColor();
+    EXPECT_FALSE(form.LightIconsShown());
+    SkinManager().MainTextColor = saved;
+}
+
+TEST_F(MainFormTest, ButtonsOpenTheirWindows)
+{
+    TfrmMain &form = Make();
+    form.btnSysMsg->Click();
+    form.btnChangeSkin->Click();
+    form.btnConfig->Click();
+    form.btnMsgMng->Click();
+    form.btnFileMng->Click();
+    form.btnSearch->Click();
+    EXPECT_EQ(Wizard.Calls, QStringList({"OpenSysMsgMngForm", "OpenChangeSkinForm",
+                                         "OpenConfigForm \"\"", "OpenMsgMngForm 0 0 0 0 \"\"",
+                                         "OpenFileTransMngForm", "OpenSearchForm 0 0"}));
+    // The message-box popup comes through its hook, below the button.
+    QPoint asked;
+    MainFormHooks().OpenMsgBoxPopupForm = [&](QWidget *, const QPoint &point, int) {
+        asked = point;
+        return new QWidget;
+    };
+    form.btnMsgBox->Click();
+    ASSERT_NE(form.MsgBoxForm(), nullptr);
+    EXPECT_EQ(asked, form.btnMsgBox->mapToGlobal(QPoint(0, form.btnMsgBox->height())));
+    form.btnMsgBox->Click(); // the old one goes, a new one comes
+    EXPECT_NE(form.MsgBoxForm(), nullptr);
+    delete form.MsgBoxForm();
+}
+
+TEST_F(MainFormTest, ALogoutRunsEveryStepEvenWhenOneFails)
+{
+    TfrmMain &form = Make();
+    form.show();
+    form.pgctrlClient->SetActivePage(form.tbGroups);
+    Log.clear();
+    MainFormHooks().CloseAboutForm = [this] { Log.append(QStringLiteral("close about")); };
+    MainFormHooks().CloseLoginForm = [this] { Log.append(QStringLiteral("close login")); };
+    MainFormHooks().CloseAllForms = [this] {
+        Log.append(QStringLiteral("close all"));
+        throw std::runtime_error("a window refused to close");
+    };
+    MainFormHooks().Logout = [this] { Log.append(QStringLiteral("logout")); };
+    MainFormHooks().ChangeToDefaultTheme = [this] { Log.append(QStringLiteral("default theme")); };
+    ClearLoginData(true);
+    EXPECT_EQ(Log, QStringList({"close about", "close login", "close all", "logout",
+                                "default theme", "tray icon", "tray icon", "tray hidden"}));
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.Logined());
+    EXPECT_FALSE(form.TrayIcon().Visible());
+    EXPECT_EQ(form.pgctrlClient->ActivePage(), form.tbDepartments);
+    // Again: nothing breaks (and the tray stays as asked).
+    Log.clear();
+    ClearLoginData(false);
+    EXPECT_TRUE(Log.contains(QStringLiteral("logout")));
+    EXPECT_FALSE(Log.contains(QStringLiteral("tray hidden")));
+}
+
+TEST_F(MainFormTest, TheStartMenuItsLayoutAndItsClicks)
+{
+    ::ShowStartMenu = true;
+    TfrmMain &form = Make();
+    form.StartMenuClick();
+    auto *menu = static_cast<TfrmPopupForm_StartMenu *>(form.StartMenuForm());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(form.StartMenu->HoldActive());
+    // 10 items and 3 separators; the home page and forum take no place.
+    EXPECT_EQ(menu->Rows().size(), 13u);
+    EXPECT_EQ(menu->height(), 291);
+    for (const TStartMenuRow &row : menu->Rows())
+        EXPECT_TRUE(row.Item->objectName() != QStringLiteral("miHomePage") &&
+                    row.Item->objectName() != QStringLiteral("miBBS"));
+    menu->Item(QStringLiteral("miHomePage"))->setVisible(true);
+    menu->Relayout();
+    EXPECT_EQ(menu->height(), 291 + 22);
+    menu->Item(QStringLiteral("miHomePage"))->setVisible(false);
+    menu->Relayout();
+
+    const auto rowOf = [&](const char *name) {
+        for (const TStartMenuRow &row : menu->Rows())
+            if (row.Item->objectName() == QLatin1String(name))
+                return row.Rect.center() + menu->pos();
+        return QPoint(-1, -1);
+    };
+    // Hovering from one sub-menu parent to the next swaps the pages;
+    // clicking a parent keeps the menu open.
+    menu->HoverAt(rowOf("miConfig"));
+    QPointer<QWidget> configPage = menu->SubMenuForm();
+    ASSERT_NE(configPage, nullptr);
+    menu->FormClick();
+    EXPECT_EQ(form.StartMenuForm(), menu);
+    menu->HoverAt(rowOf("miTools"));
+    EXPECT_TRUE(configPage.isNull());
+    EXPECT_NE(menu->SubMenuForm(), nullptr);
+    // A separator does nothing either.
+    menu->HoverAt(menu->Rows()[4].Rect.center() + menu->pos());
+    menu->FormClick();
+    EXPECT_TRUE(Wizard.Calls.isEmpty());
+
+    // A leaf runs once.
+    menu->HoverAt(rowOf("miChangeSkin"));
+    menu->FormClick();
+    EXPECT_EQ(Wizard.Calls, QStringList({"OpenChangeSkinForm"}));
+    // The settings items pass their page keys.
+    Wizard.Calls.clear();
+    menu->Item(QStringLiteral("miConfig_HotKey"))->trigger();
+    EXPECT_EQ(Wizard.Calls, QStringList({"OpenConfigForm \"hotkey\""}));
+
+    // The button closes an open menu, and opens a new one next time.
+    form.StartMenuClick();
+    EXPECT_EQ(form.StartMenuForm(), nullptr);
+    EXPECT_FALSE(form.StartMenu->HoldActive());
+    form.StartMenuClick();
+    EXPECT_NE(form.StartMenuForm(), nullptr);
+    form.StartMenuClick();
+}
+
+} // namespace

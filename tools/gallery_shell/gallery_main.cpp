@@ -1,0 +1,55 @@
+// The main window logged in as a made-up user, in every theme, and its
+// start menu open.
+#include "gallery_main.h"
+
+#include "MainFrm.h"
+#include "PopupForm_StartMenuFrm.h"
+#include "VTCore_Common.h"
+#include "VTCore_VelotalkClient.h"
+#include "VTUI_SkinManager.h"
+
+#include <QWidget>
+
+int RenderMainWindowScenes(const std::function<bool(QWidget &, const QString &)> &save)
+{
+    int failures = 0;
+    TVelotalkClient engine;
+    TCurrentUser &user = engine.CurrentUser();
+    user.UserId = 10001;
+    user.UserName = QStringLiteral("liqiang");
+    user.ActualName = QStringLiteral(u"李强");
+    user.Signature = QStringLiteral(u"今天也要好好工作");
+    user.LoginStatus = 1;
+    QStringList themes;
+    for (const auto &theme : SkinManager().Themes)
+        themes.append(theme->ThemeName);
+    int index = 0;
+    for (const QString &theme : themes) {
+        SkinManager().ChangeSkinTheme(theme);
+        TfrmMain form;
+        form.resize(300, 620);
+        form.OnLoginSuccess();
+        form.UpdateMsgBoxButtonCaption(3);
+        failures += !save(form, QStringLiteral("main-window-theme%1").arg(++index));
+    }
+    SkinManager().ChangeToDefaultTheme();
+    {
+        ::ShowStartMenu = true;
+        TfrmMain form;
+        form.resize(300, 620);
+        form.OnLoginSuccess();
+        failures += !save(form, QStringLiteral("main-window-start-button"));
+        form.show();
+        form.StartMenuClick();
+        if (auto *menu = static_cast<TfrmPopupForm_StartMenu *>(form.StartMenuForm())) {
+            for (const TStartMenuRow &row : menu->Rows())
+                if (row.Item->objectName() == QStringLiteral("miConfig"))
+                    menu->HoverAt(row.Rect.center() + menu->pos());
+            failures += !save(*menu, QStringLiteral("start-menu"));
+        } else {
+            ++failures;
+        }
+        ::ShowStartMenu = false;
+    }
+    return failures;
+}
