@@ -183,6 +183,10 @@ TEST_F(MainFormTest, CountersNarrowTheTopBarAndAnchorsFollowAResize)
     EXPECT_EQ(form.pgctrlClient->height(), CH + 60 - 204);
     EXPECT_EQ(At(form.btnConfig), QPoint(8, CH + 60 - 30));
     EXPECT_EQ(At(form.imgboxFace), QPoint(2, 24));
+    // The list area under the page heads is the window's white, not
+    // whatever the tab sheet left behind.
+    const QImage list = form.zvDepartments->grab().toImage();
+    EXPECT_EQ(list.pixelColor(list.width() / 2, list.height() - 10), QColor(Qt::white));
 }
 
 TEST_F(MainFormTest, TabsPagesAndTheWheel)

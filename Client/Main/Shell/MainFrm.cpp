@@ -237,7 +237,10 @@ void TfrmMain::CreateControls()
         auto *sheet = new TVTTabSheet();
         sheet->SetPageControl(pgctrlClient);
         view = new TVTZoneView(sheet);
-        view->SetTransparent(true);
+        // The lists take the window's white, as a child takes its parent's
+        // colour; the tab sheet behind them paints nothing of its own.
+        view->SetTransparent(false);
+        view->SetColor(clWhite);
         view->setGeometry(sheet->rect());
         return sheet;
     };
