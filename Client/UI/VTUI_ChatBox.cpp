@@ -563,11 +563,11 @@ QTextImageFormat TVTChatBox::ImageFormat(const QString &file, int width, int hei
     return format;
 }
 
-void TVTChatBox::PlaceImages(int from, const std::vector<TChatImageSpec> &images)
+void TVTChatBox::PlaceImages(int from, const std::vector<TChatImagePlace> &images)
 {
     QTextDocument *document = FWebBrowser->document();
     int at = from;
-    for (const TChatImageSpec &spec : images) {
+    for (const TChatImagePlace &place : images) {
         const QTextCursor found = document->find(QString(QChar(ChatImagePlaceholder)), at);
         if (found.isNull())
             break;
@@ -576,7 +576,7 @@ void TVTChatBox::PlaceImages(int from, const std::vector<TChatImageSpec> &images
         cursor.setPosition(found.selectionEnd(), QTextCursor::KeepAnchor);
         at = found.selectionStart();
         QString failure;
-        QTextImageFormat format = ImageFormat(spec.File, spec.Width, spec.Height, failure);
+        QTextImageFormat format = ImageFormat(place.File, place.Width, place.Height, failure);
         if (!format.isValid() || format.name().isEmpty()) {
             // A picture that cannot be shown renders as nothing.
             cursor.removeSelectedText();
@@ -586,11 +586,11 @@ void TVTChatBox::PlaceImages(int from, const std::vector<TChatImageSpec> &images
         around.merge(format);
         QTextImageFormat image = around.toImageFormat();
         image.setProperty(QTextFormat::ObjectType, QTextFormat::ImageObject);
-        if (!spec.Id.isEmpty())
-            image.setProperty(ElementIdProperty, spec.Id);
-        if (!spec.OpenPath.isEmpty())
-            image.setProperty(OpenPathProperty, spec.OpenPath);
-        image.setToolTip(spec.Title);
+        if (!place.Id.isEmpty())
+            image.setProperty(ElementIdProperty, place.Id);
+        if (!place.OpenPath.isEmpty())
+            image.setProperty(OpenPathProperty, place.OpenPath);
+        image.setToolTip(place.Title);
         cursor.insertImage(image);
         at += 1;
     }

@@ -178,7 +178,7 @@ private:
     void Render(const TDelayItem &item);
     void Internal_AddMessage(const TMessage &message);
     void AppendEntry(const QString &id, const QString &html);
-    void PlaceImages(int from, const std::vector<struct TChatImageSpec> &images);
+    void PlaceImages(int from, const std::vector<struct TChatImagePlace> &images);
     QTextImageFormat ImageFormat(const QString &file, int width, int height, QString &failure);
     void OnDelayItemTimer();
     void Navigate(const QString &rawUrl);

@@ -263,7 +263,7 @@ TAdaptedChatHtml AdaptChatHtml(const QString &html,
         const QString cls = AttrOf(attrs, "class");
         const QString style = AttrOf(attrs, "style");
         if (name == QLatin1String("img")) {
-            TChatImageSpec image;
+            TChatImagePlace image;
             image.File = LocalFileOf(AttrOf(attrs, "src"));
             image.Width = ParsePixels(AttrOf(attrs, "width"));
             image.Height = ParsePixels(AttrOf(attrs, "height"));

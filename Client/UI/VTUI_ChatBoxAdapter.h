@@ -15,7 +15,7 @@
 // Stands where a picture goes; the same character in the text is replaced.
 inline constexpr char16_t ChatImagePlaceholder = 0xE000;
 
-struct TChatImageSpec {
+struct TChatImagePlace {
     QString File; // local path of the picture
     int Width = 0;
     int Height = 0; // 0: the picture's own
@@ -26,8 +26,8 @@ struct TChatImageSpec {
 
 struct TAdaptedChatHtml {
     QString Html;
-    std::vector<TChatImageSpec> Images; // in placeholder order
-    QStringList Ids;                    // every element id it holds
+    std::vector<TChatImagePlace> Images; // in placeholder order
+    QStringList Ids;                     // every element id it holds
 };
 
 // linkToken maps an address as the HTML names it (entities resolved) to
