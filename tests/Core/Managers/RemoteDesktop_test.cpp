@@ -7,21 +7,18 @@
 #include "FakeDesktop.h"
 #include "P2PTestKit.h"
 #include "PeerRemoteDesktop.h"
+#include "PushRelay.h"
 #include "TestP2PServer.h"
 #include "TestWait.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_P2PRDClient.h"
 #include "VTCore_RemoteDesktop.h"
-#include "VTCore_Session.h"
 
 #include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <mutex>
 
 using namespace P2PTest;
 using namespace std::chrono_literals;
@@ -40,40 +37,6 @@ public:
         return userId != 404;
     }
     int Port = 0;
-};
-
-// Records what it sends (from any thread) and hands it on.
-class TRelaySession : public ISession
-{
-public:
-    bool Logined() const override { return true; }
-    qint32 CurrentUserId() const override { return UserId; }
-    quint8 CurrentUserLoginStatus() const override { return 1; }
-    TDateTime CurrentServerTime() const override { return 45000.5; }
-    QString UserRoot() const override { return {}; }
-    void SendRequest(const TBTDOC20 &document) override
-    {
-        auto copy = std::make_shared<TBTDOC20>();
-        copy->Assign(document);
-        {
-            std::lock_guard guard(FLock);
-            FSent << copy->Name();
-        }
-        if (OnSend)
-            OnSend(copy);
-    }
-    QStringList Sent() const
-    {
-        std::lock_guard guard(FLock);
-        return FSent;
-    }
-
-    qint32 UserId = 0;
-    std::function<void(std::shared_ptr<TBTDOC20>)> OnSend;
-
-private:
-    mutable std::mutex FLock;
-    QStringList FSent;
 };
 
 // The viewer window: counts the repaint messages it is sent.
@@ -187,12 +150,11 @@ public:
                 Prepare(client, ip, Server, table);
             };
             t.PrepareRequester = [](TP2PRDRequester &requester) { requester.ScanInterval = 20ms; };
-            end->Session.OnSend = [this, end](std::shared_ptr<TBTDOC20> doc) { Relay(*end, doc); };
         }
     }
     ~TPair()
     {
-        FClosing = true;
+        FRelay.Close();
         A.Manager.reset();
         B.Manager.reset();
     }
@@ -220,29 +182,7 @@ public:
     }};
 
 private:
-    void Relay(TEnd &from, const std::shared_ptr<TBTDOC20> &doc)
-    {
-        qint32 to = 0;
-        std::shared_ptr<TBTDOC20> push = TestPeer::RemoteDesktopPush(from.User, *doc, to);
-        if (!push || FClosing)
-            return;
-        TEnd *target = to == A.User.UserId ? &A : to == B.User.UserId ? &B : nullptr;
-        if (!target)
-            return;
-        QMetaObject::invokeMethod(
-            &FContext,
-            [this, target, push] {
-                if (FClosing || !target->Manager)
-                    return;
-                if (const auto *route =
-                        FindServerRoute(TRemoteDesktopManager::Routes(), QStringView(push->Name())))
-                    (target->Manager.get()->*route->Handler)(*push);
-            },
-            Qt::QueuedConnection);
-    }
-
-    QObject FContext; // destroyed after the managers: no push after them
-    std::atomic<bool> FClosing{false};
+    TPushRelay<TEnd> FRelay{TestPeer::RemoteDesktopPush, A, B};
     bool FOk = false;
 };
 
