@@ -138,28 +138,22 @@ class TPair
 public:
     explicit TPair(TPath path = TPath::Internet)
     {
-        FOk = Dir.isValid() && Server.Start();
-        Server.SetRecording(path == TPath::Relay);
-        // Behind the simulated NAT no probe gets through: only the relay.
-        Server.SetNatMode(path == TPath::Relay);
-        A.User = {10001, QStringLiteral("Alice"), QStringLiteral("A. Lee")};
-        B.User = {10002, QStringLiteral("Bob"), QStringLiteral("B. Ma")};
-        for (auto [end, ip, subnet] :
-             {std::tuple{&A, "127.0.0.2", "10.0.1.2"}, std::tuple{&B, "127.0.0.3", "10.0.2.3"}}) {
-            end->Session.UserId = end->User.UserId;
-            end->Host.Port = Server.Port();
-            end->Manager = std::make_unique<TFileTransManager>(end->Session, end->Host);
-            TFileTransTuning &t = end->Manager->Tuning;
-            t.LanTimeoutMs = 1500;
-            t.InternetTimeoutMs = 1500;
-            t.Sender.ResendInterval = std::chrono::milliseconds(30);
-            const TIPAddrTableProvider table = path == TPath::LAN
-                                                   ? Table({{ip, "255.0.0.0"}})
+        FOk = Dir.isValid() &&
+              StartPair(Server, path == TPath::Relay, A, B,
+                        [&](TEnd &end, const char *ip, const char *subnet) {
+                            end.Manager =
+                                std::make_unique<TFileTransManager>(end.Session, end.Host);
+                            TFileTransTuning &t = end.Manager->Tuning;
+                            t.LanTimeoutMs = 1500;
+                            t.InternetTimeoutMs = 1500;
+                            t.Sender.ResendInterval = std::chrono::milliseconds(30);
+                            const TIPAddrTableProvider table =
+                                path == TPath::LAN ? Table({{ip, "255.0.0.0"}})
                                                    : Table({{subnet, "255.255.255.0"}});
-            t.PrepareClient = [this, ip, table](TP2PClient &client) {
-                Prepare(client, ip, Server, table);
-            };
-        }
+                            t.PrepareClient = [this, ip, table](TP2PClient &client) {
+                                Prepare(client, ip, Server, table);
+                            };
+                        });
     }
     ~TPair()
     {

@@ -5,6 +5,7 @@
 
 #include "BTDOC20.h"
 #include "PeerChat.h"
+#include "TestP2PServer.h"
 #include "VTCore_ServerRoutes.h"
 #include "VTCore_Session.h"
 
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <tuple>
 #include <vector>
 
 // Records what it sends (from any thread) and hands it on.
@@ -64,6 +66,28 @@ private:
     mutable std::mutex FLock;
     std::vector<std::shared_ptr<TBTDOC20>> FSent;
 };
+
+// Starts server for a pair of ends, Alice (10001) and Bob (10002): relayed,
+// it records and sits behind the simulated NAT, so no probe gets through and
+// only the relay carries. setUp(end, ip, subnet) makes each end's manager,
+// whose client is to sit on ip (127.0.0.2, 127.0.0.3) in subnet. False when
+// the server did not start.
+template <class TEnd, class TSetUp>
+bool StartPair(TestP2PServer &server, bool relay, TEnd &a, TEnd &b, TSetUp setUp)
+{
+    const bool ok = server.Start();
+    server.SetRecording(relay);
+    server.SetNatMode(relay);
+    a.User = {10001, QStringLiteral("Alice"), QStringLiteral("A. Lee")};
+    b.User = {10002, QStringLiteral("Bob"), QStringLiteral("B. Ma")};
+    for (auto [end, ip, subnet] :
+         {std::tuple{&a, "127.0.0.2", "10.0.1.2"}, std::tuple{&b, "127.0.0.3", "10.0.2.3"}}) {
+        end->Session.UserId = end->User.UserId;
+        end->Host.Port = server.Port();
+        setUp(*end, ip, subnet);
+    }
+    return ok;
+}
 
 // Joins two ends (each with Session, User and Manager, a unique_ptr whose
 // class has Routes()); pushOf is the test peer's relay of that kind of

@@ -127,30 +127,21 @@ class TPair
 public:
     TPair(const QString &serialA, const QString &serialB, bool relay = false)
     {
-        FOk = Server.Start();
-        // Behind the simulated NAT no probe gets through: only the relay.
-        Server.SetRecording(relay);
-        Server.SetNatMode(relay);
-        A.User = {10001, QStringLiteral("Alice"), QStringLiteral("A. Lee")};
-        B.User = {10002, QStringLiteral("Bob"), QStringLiteral("B. Ma")};
         A.Serial = serialA;
         B.Serial = serialB;
-        for (auto [end, ip, subnet] :
-             {std::tuple{&A, "127.0.0.2", "10.0.1.2"}, std::tuple{&B, "127.0.0.3", "10.0.2.3"}}) {
-            end->Session.UserId = end->User.UserId;
-            end->Host.Port = Server.Port();
-            end->Manager = std::make_unique<TRemoteDesktopManager>(end->Session, end->Host);
-            TRemoteDesktopTuning &t = end->Manager->Tuning;
+        FOk = StartPair(Server, relay, A, B, [&](TEnd &end, const char *ip, const char *subnet) {
+            end.Manager = std::make_unique<TRemoteDesktopManager>(end.Session, end.Host);
+            TRemoteDesktopTuning &t = end.Manager->Tuning;
             t.LanTimeoutMs = 1500;
             t.InternetTimeoutMs = 1500;
             t.Desktop = Desktop;
-            t.DiskSerial = [serial = end->Serial] { return serial; };
+            t.DiskSerial = [serial = end.Serial] { return serial; };
             const TIPAddrTableProvider table = Table({{subnet, "255.255.255.0"}});
             t.PrepareClient = [this, ip, table](TP2PClient &client) {
                 Prepare(client, ip, Server, table);
             };
             t.PrepareRequester = [](TP2PRDRequester &requester) { requester.ScanInterval = 20ms; };
-        }
+        });
     }
     ~TPair()
     {
