@@ -440,7 +440,7 @@ void TAVChatManager::HandleRequest(const TBTDOC20 &doc)
 
 void TAVChatManager::HandleStart(const TBTDOC20 &doc)
 {
-    Guarded(UnitSite("TAVChatManager.OnServer_AVChatStartExecute"), [&] {
+    Guarded(PushSite("Start"), [&] {
         std::lock_guard guard(FLock);
         const auto session = SessionAt<TAVChatSession>(doc, false, TP2PSession::TStage::Connected);
         // Only once this side has answered the peer-to-peer request: an early
@@ -455,7 +455,7 @@ void TAVChatManager::HandleStart(const TBTDOC20 &doc)
 
 void TAVChatManager::HandleStartAck(const TBTDOC20 &doc)
 {
-    Guarded(UnitSite("TAVChatManager.OnServer_AVChatStartAckExecute"), [&] {
+    Guarded(PushSite("StartAck"), [&] {
         std::lock_guard guard(FLock);
         const auto session = SessionAt<TAVChatSession>(doc, true, TP2PSession::TStage::Connected);
         if (!session)
@@ -475,7 +475,7 @@ TAVChatSessionPtr TAVChatManager::StartedSessionOf(const TBTDOC20 &doc) const
 
 void TAVChatManager::HandleOpenDevice(const TBTDOC20 &doc)
 {
-    Guarded(UnitSite("TAVChatManager.OnServer_AVChatOpenDeviceExecute"), [&] {
+    Guarded(PushSite("OpenDevice"), [&] {
         std::lock_guard guard(FLock);
         const TAVChatSessionPtr session = StartedSessionOf(doc);
         if (!session)
@@ -488,7 +488,7 @@ void TAVChatManager::HandleOpenDevice(const TBTDOC20 &doc)
 
 void TAVChatManager::HandleOpenDeviceAck(const TBTDOC20 &doc)
 {
-    Guarded(UnitSite("TAVChatManager.OnServer_AVChatOpenDeviceAckExecute"), [&] {
+    Guarded(PushSite("OpenDeviceAck"), [&] {
         qint32 userId = 0;
         {
             std::lock_guard guard(FLock);

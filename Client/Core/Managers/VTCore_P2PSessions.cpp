@@ -41,7 +41,7 @@ void TP2PSessionThread::Execute()
 // ---- TP2PSession --------------------------------------------------------------------
 
 TP2PSession::TP2PSession(TP2PSessionManager &owner, qint32 userId, bool isCaller)
-    : UserId(userId), IsCaller(isCaller), FOwner(owner)
+    : UserId(userId), IsCaller(isCaller), FOwner(owner), FKind(owner.FKind)
 {
 }
 
@@ -54,7 +54,7 @@ TP2PSession::~TP2PSession()
 
 TNamedErrorSite TP2PSession::Site(const char *method) const
 {
-    return {FOwner.FKind.Unit, ClassName(FOwner.FKind, "Session") + '.' + method};
+    return {FKind.Unit, ClassName(FKind, "Session") + '.' + method};
 }
 
 void TP2PSession::EndWorkThread(bool stop)

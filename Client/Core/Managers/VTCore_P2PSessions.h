@@ -143,6 +143,8 @@ protected:
     TP2PSessionManager &FOwner;
 
 private:
+    // A copy: a window may keep its session past the manager.
+    const TP2PSessionKind FKind;
     std::unique_ptr<TP2PSessionThread> FWorkThread;
 };
 

@@ -200,7 +200,7 @@ void TRemoteDesktopManager::HandleRequest(const TBTDOC20 &doc)
 
 void TRemoteDesktopManager::HandleStart(const TBTDOC20 &doc)
 {
-    Guarded(UnitSite("TRemoteDesktopManager.OnServer_RemoteDesktopStartExecute"), [&] {
+    Guarded(PushSite("Start"), [&] {
         qint32 userId = 0;
         {
             std::lock_guard guard(FLock);
@@ -219,7 +219,7 @@ void TRemoteDesktopManager::HandleStart(const TBTDOC20 &doc)
 
 void TRemoteDesktopManager::HandleStartAck(const TBTDOC20 &doc)
 {
-    Guarded(UnitSite("TRemoteDesktopManager.OnServer_RemoteDesktopStartAckExecute"), [&] {
+    Guarded(PushSite("StartAck"), [&] {
         qint32 userId = 0;
         {
             std::lock_guard guard(FLock);

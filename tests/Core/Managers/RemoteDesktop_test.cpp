@@ -314,6 +314,19 @@ TEST(RemoteDesktop, PushesOutOfTurnShareNothingAndStartNothing)
     EXPECT_EQ(topics.Seen, QStringList{QStringLiteral("Client:OnRemoteDesktopRequest 10001 0")});
 }
 
+TEST(RemoteDesktop, AViewerMayKeepItsSessionPastTheManager)
+{
+    TRelaySession session;
+    THost host;
+    auto manager = std::make_unique<TRemoteDesktopManager>(session, host);
+    manager->Tuning.Desktop = std::make_shared<FakeDesktop>(Tiles(16, 16));
+    Deliver(*manager, QStringLiteral("Server:RemoteDesktopRequest"), 10001);
+    TRemoteDesktopSessionPtr kept = manager->FindSession(10001, true);
+    ASSERT_TRUE(kept);
+    manager.reset();
+    kept.reset(); // the address sanitizer sees any use of the manager here
+}
+
 TEST(RemoteDesktop, MachineSerialIsAHashOfTheMachineIdNotTheId)
 {
     QTemporaryDir dir;
