@@ -78,8 +78,8 @@ TEST(MessageBoxHintHeight, FollowsTheRows)
 {
     EXPECT_EQ(MessageBoxHintHeight(0), 100);
     EXPECT_EQ(MessageBoxHintHeight(1), 100);
-    EXPECT_EQ(MessageBoxHintHeight(2), 100);
-    EXPECT_EQ(MessageBoxHintHeight(5), 166);
+    EXPECT_EQ(MessageBoxHintHeight(2), 103);
+    EXPECT_EQ(MessageBoxHintHeight(5), 175);
 }
 
 TMsgBoxDisplayItemPtr Entry(const TMsgBoxItemPtr &item, int count = 1)
@@ -185,7 +185,7 @@ TEST_F(MessageBoxHint, RowsFollowTheMessageBoxAndTheWindowHidesWhenItEmpties)
     EXPECT_EQ(Form().windowTitle(), QStringLiteral("Ann"));
     EXPECT_TRUE(Form().isVisible());
     EXPECT_EQ(Rows(), 2);
-    EXPECT_EQ(Form().height(), 100);
+    EXPECT_EQ(Form().height(), 103);
     // Kept on the screen, 2 pixels above the panel.
     EXPECT_EQ(Form().geometry().bottom() + 1, 984 - 2);
     EXPECT_LE(Form().geometry().right(), Screen.right());
@@ -196,7 +196,7 @@ TEST_F(MessageBoxHint, RowsFollowTheMessageBoxAndTheWindowHidesWhenItEmpties)
     AddChatEntries(3);
     Form().OnMsgBoxAfterChange();
     EXPECT_EQ(Rows(), 5);
-    EXPECT_EQ(Form().height(), 166);
+    EXPECT_EQ(Form().height(), 175);
     EXPECT_EQ(Form().geometry().bottom() + 1, 984 - 2);
 
     Form().lblIgnoreAll->Click();
@@ -211,6 +211,22 @@ TEST_F(MessageBoxHint, RowsFollowTheMessageBoxAndTheWindowHidesWhenItEmpties)
     Entries.clear();
     ShowMessageBoxHint(Cursor);
     EXPECT_FALSE(Form().isVisible());
+}
+
+TEST_F(MessageBoxHint, EveryRowShowsWithoutAScrollBar)
+{
+    AddChatEntries(1);
+    ShowMessageBoxHint(Cursor);
+    for (const int count : {1, 2, 3, 5, 8}) {
+        SCOPED_TRACE(count);
+        Form().OnMsgBoxBeforeChange();
+        Entries.clear();
+        AddChatEntries(count);
+        Form().OnMsgBoxAfterChange();
+        ASSERT_EQ(Rows(), count);
+        Form().zvItems->grab(); // lays the rows out as a paint does
+        EXPECT_FALSE(Form().zvItems->ActivePage()->VertBarVisible);
+    }
 }
 
 TEST_F(MessageBoxHint, ItHidesOnlyAfterThePointerLeftTheWindowAndTheTrayPoint)

@@ -22,6 +22,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace
@@ -159,19 +161,19 @@ TEST_F(Notices, TheNoticeBodyKeepsItsTemplateAndShowsHostileNamesAsText)
 {
     QString html;
     MakeHintHTML(QStringLiteral("<b>Title</b>"), QStringLiteral("Body"), html);
-    EXPECT_EQ(
-        html,
-        QStringLiteral("<div style=\"clear:both;margin:0;padding:15px 15px 0 15px;\"><div "
-                       "style=\"float:left;margin:0;padding:0;\"><img border=\"0\" width=\"21px\" "
-                       "height=\"21px\" align=\"absmiddle\" src=\"\"/></div><div "
-                       "style=\"float:left;margin:0;padding:4px 0 0 "
-                       "10px;font-size:10pt;font-weight:bold;color:#000000;\"><b>Title</b></div></"
-                       "div><div style=\"clear:both;margin:0;padding:15px 15px 0 "
-                       "15px;height:90px;font-size:9pt;color:#000000;white-space:normal;word-break:"
-                       "break-all;\">Body</div><div style=\"clear:both;margin:0;padding:0 15px 0 "
-                       "15px;height:20px;font-size:9pt;font-weight:bold;color:#3399ff;text-align:"
-                       "right;\">") +
-            QStringLiteral(u"服务器时间:&nbsp;2026-03-04 05:06</div>"));
+    EXPECT_EQ(html,
+              QStringLiteral(
+                  "<div style=\"clear:both;margin:0;padding:15px 15px 0 15px;\"><table "
+                  "cellspacing=\"0\" cellpadding=\"0\" style=\"margin:0;\"><tr><td "
+                  "style=\"vertical-align:middle;padding:0;\"><img border=\"0\" width=\"21\" "
+                  "height=\"21\" src=\"\"/></td><td style=\"vertical-align:middle;padding:0 0 0 "
+                  "10px;font-size:10pt;font-weight:bold;color:#000000;\"><b>Title</b></td></tr></"
+                  "table></div><div style=\"clear:both;margin:0;padding:15px 15px 0 "
+                  "15px;height:90px;font-size:9pt;color:#000000;white-space:normal;word-break:"
+                  "break-all;\">Body</div><div style=\"clear:both;margin:0;padding:0 15px 0 "
+                  "15px;height:20px;font-size:9pt;font-weight:bold;color:#3399ff;text-align:"
+                  "right;\">") +
+                  QStringLiteral(u"服务器时间:&nbsp;2026-03-04 05:06</div>"));
 
     // A peer's name with a link in it, as a caller passes it.
     const QString name = QStringLiteral("<a href=\"http://evil.example/;opentype=1\">Boss</a>");
@@ -182,6 +184,26 @@ TEST_F(Notices, TheNoticeBodyKeepsItsTemplateAndShowsHostileNamesAsText)
     EXPECT_TRUE(box->toPlainText().contains(name));
     EXPECT_TRUE(box->toPlainText().contains(QStringLiteral("<script>x</script>")));
     EXPECT_FALSE(box->toHtml().contains(QStringLiteral("href=\"http://evil")));
+}
+
+TEST_F(Notices, TheTitleStandsBesideTheIconNotOverIt)
+{
+    QString html;
+    MakeHintHTML(QStringLiteral("Title"), QStringLiteral("Body"), html);
+    OpenHintForm(QStringLiteral("Notice"), html, false, 0, 0, QString());
+    ASSERT_EQ(HintForms().size(), 1);
+    const QTextBrowser *box = HintForms().first()->WebBrowserBox;
+    const QTextCursor icon = box->document()->find(QString(QChar::ObjectReplacementCharacter));
+    const QTextCursor title = box->document()->find(QStringLiteral("Title"));
+    ASSERT_FALSE(icon.isNull());
+    ASSERT_FALSE(title.isNull());
+    QTextCursor at(box->document());
+    at.setPosition(icon.selectionEnd());
+    const QRect iconEnd = box->cursorRect(at);
+    at.setPosition(title.selectionStart());
+    const QRect titleStart = box->cursorRect(at);
+    EXPECT_GE(titleStart.left(), iconEnd.left() + 10);
+    EXPECT_LT(titleStart.top(), iconEnd.bottom()); // one row
 }
 
 TEST(NoticeSignOn, OnlyTheOrganisationsHostsGetTheSignOn)

@@ -16,6 +16,7 @@
 #include "VTCore_AVChatFrames.h"
 #include "VTCore_AVChatVideo.h"
 #include "VTCore_AVChatVoice.h"
+#include "VTCore_P2PSessions.h"
 #include "VTCore_ServerRoutes.h"
 
 #include <QImage>
@@ -26,12 +27,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 class ISession;
 class TAVChatManager;
-class TAVChatWorkThread;
-class TBindingEvent;
 class TBTDOC20;
 class TBTNode20;
 class TP2PAVSClient;
@@ -53,21 +51,15 @@ inline constexpr const char *OpenDevice = "Client:OnAVChatOpenDevice";
 inline constexpr const char *Start = "Client:OnAVChatStart";
 } // namespace AVChatTopics
 
-// What the manager needs of the engine beyond the session. The server values
-// are read by the work threads; the rest on the main thread.
-class IAVChatHost
+// What the manager needs of the engine beyond the peer-to-peer server and
+// the callers; read on the main thread.
+class IAVChatHost : public IP2PSessionHost
 {
 public:
-    virtual ~IAVChatHost() = default;
-    virtual QString P2PServerHost() const = 0;
-    virtual int P2PServerPort() const = 0;
     // The multimedia options' devices.
     virtual int MicDeviceID() const = 0;
     virtual int CameraDeviceID() const = 0;
     virtual int SpeakerDeviceID() const = 0;
-    // Makes a caller who is not a contact a stranger; false when the user is
-    // still unknown afterwards.
-    virtual bool KnownCaller(qint32 userId, const QString &nickName, const QString &actualName) = 0;
 };
 
 // Time-outs and test hooks; set before the first session.
@@ -80,20 +72,13 @@ struct TAVChatTuning {
     std::function<void(TP2PClient &)> PrepareClient;
 };
 
-class TAVChatSession
+class TAVChatSession final : public TP2PSession
 {
 public:
-    // How far the call has come; each push is taken only at its stage.
-    enum class TStage { Offered, Accepted, Connected, Started };
-
     TAVChatSession(TAVChatManager &manager, qint32 userId, bool isCaller);
-    ~TAVChatSession();
-    TAVChatSession(const TAVChatSession &) = delete;
-    TAVChatSession &operator=(const TAVChatSession &) = delete;
+    ~TAVChatSession() override;
 
     TAVChatManager &Manager;
-    const qint32 UserId;
-    const bool IsCaller;
     bool AudioChat = true;
     bool VideoChat = true;
     // The chat window the frames are posted to; it cancels the call before
@@ -103,7 +88,6 @@ public:
     uint32_t LocalVideoMsg = 0;
     uint32_t RemoteAudioMsg = 0;
     uint32_t RemoteVideoMsg = 0;
-    TStage Stage = TStage::Offered;
 
     // The channels, for the windows' figures and tests; null until made.
     const TP2PAVSClient *P2PClient() const { return FP2PClient.get(); }
@@ -115,18 +99,15 @@ public:
 
 private:
     friend class TAVChatManager;
-    friend class TAVChatWorkThread;
 
-    // Ends the previous work thread (stop asks it to give up its tries) and
-    // runs step on a new one.
-    void StartStep(const QString &step, std::shared_ptr<TBTDOC20> document = {});
-    void EndWorkThread(bool stop);
-    void RunStep(TAVChatWorkThread &thread);
+    void RunStep(TP2PSessionThread &thread) override;
+    TP2PClient *Client() override;
+    void SetRemoteChannelIds(const TBTDOC20 &doc) override;
+    qint64 RequestValue() const override { return VideoChat ? 0 : 1; }
     void MakeChannels();
-    bool Register(TAVChatWorkThread &thread, int timeoutMs);
-    void SetRemoteChannelIds(const TBTDOC20 &doc);
-    void WorkByThread_Step_P2PRequest(TAVChatWorkThread &thread);
-    void WorkByThread_Step_OnP2PRequest(TAVChatWorkThread &thread);
+    void AddChannelIds(TBTNode20 &top) const;
+    void WorkByThread_Step_P2PRequest(TP2PSessionThread &thread);
+    void WorkByThread_Step_OnP2PRequest(TP2PSessionThread &thread);
     void WorkByThread_Step_OpenDevice();
     void WorkByThread_Step_OnOpenDevice(const TBTDOC20 &doc);
     void OnOpenDeviceAck();
@@ -150,7 +131,6 @@ private:
     // The senders the coded media goes to once started (device threads).
     std::atomic<TP2PAudioSender *> FAudioOut{nullptr};
     std::atomic<TP2PVideoSender *> FVideoOut{nullptr};
-    std::unique_ptr<TAVChatWorkThread> FWorkThread;
     TAudioPlayer FAudioPlayer{};
     // The descriptions the frames are posted with; replaced, never changed.
     std::mutex FMediaLock;
@@ -162,13 +142,11 @@ private:
 
 using TAVChatSessionPtr = std::shared_ptr<TAVChatSession>;
 
-class TAVChatManager
+class TAVChatManager final : public TP2PSessionManager
 {
 public:
     TAVChatManager(ISession &session, IAVChatHost &host, IDeviceLibrary &devices);
     ~TAVChatManager();
-    TAVChatManager(const TAVChatManager &) = delete;
-    TAVChatManager &operator=(const TAVChatManager &) = delete;
 
     TAVChatTuning Tuning;
 
@@ -178,28 +156,20 @@ public:
                  uint32_t remoteVideoMsg);
     void Accept(qint32 userId, bool accept, QObject *handle, uint32_t localAudioMsg,
                 uint32_t localVideoMsg, uint32_t remoteAudioMsg, uint32_t remoteVideoMsg);
-    void Cancel(qint32 userId);
-    TAVChatSessionPtr FindSession(qint32 userId, bool lock) const;
+    TAVChatSessionPtr FindSession(qint32 userId, bool lock) const
+    {
+        return std::static_pointer_cast<TAVChatSession>(FindP2PSession(userId, lock));
+    }
     void DeleteAudioReplayData(const void *item) { FFrames.DeleteAudioReplayData(item); }
     void DeleteVideoReplayData(const void *item) { FFrames.DeleteVideoReplayData(item); }
     bool GetBitmap(QImage &bitmap, const TVideoReplayData &item) const;
-    void Lock() const { FLock.lock(); }
-    void UnLock() const { FLock.unlock(); }
 
-    // ---- Called by the engine. Sessions outlive a logout until their window
-    // cancels them.
-    void InstallBindingEvents();
-    void UnInstallBindingEvents();
-    void InitWhenLoginSuccess() {}
-    void UpdateDataWhenLogout() {}
+    // ---- Called by the engine.
+    void InstallBindingEvents() { SubscribeRoutes(this); }
 
     // ---- Pushes (main thread); the document lives only during the call.
     static TServerRoutes<TAVChatManager> Routes();
     void HandleRequest(const TBTDOC20 &doc);
-    void HandleAccept(const TBTDOC20 &doc);
-    void HandleCancel(const TBTDOC20 &doc);
-    void HandleP2PRequest(const TBTDOC20 &doc);
-    void HandleP2PResponse(const TBTDOC20 &doc);
     void HandleStart(const TBTDOC20 &doc);
     void HandleStartAck(const TBTDOC20 &doc);
     void HandleOpenDevice(const TBTDOC20 &doc);
@@ -208,21 +178,13 @@ public:
 private:
     friend class TAVChatSession;
 
-    void Fire(const char *topic, qint32 userId, qint64 value);
     // From a work thread: fired on the main thread.
     void PostFire(const char *topic, qint32 userId);
-    void RemoveSession(qint32 userId);
-    TAVChatSessionPtr SessionOf(const TBTDOC20 &doc) const;
-    void SendUserCommand(const QString &name, qint32 userId,
-                         const std::function<void(TBTNode20 &)> &fill = {});
+    TAVChatSessionPtr StartedSessionOf(const TBTDOC20 &doc) const;
 
-    ISession &FSession;
-    IAVChatHost &FHost;
+    IAVChatHost &FAVChatHost;
     IDeviceLibrary &FDevices;
-    mutable std::recursive_mutex FLock;
-    std::vector<TAVChatSessionPtr> FSessions;
     TAVChatFrameLists FFrames;
     // Lives on the main thread: the work threads' topics are posted to it.
     std::unique_ptr<QObject> FContext;
-    std::vector<std::unique_ptr<TBindingEvent>> FBindingEvents;
 };

@@ -12,28 +12,23 @@
 // threads never wait for the main thread, so the main thread may wait for
 // them.
 
+#include "VTCore_P2PSessions.h"
 #include "VTCore_ServerRoutes.h"
 
 #include <QPointer>
 #include <QString>
 
-#include <chrono>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <vector>
 
 class QObject;
-class TBindingEvent;
 class TBTDOC20;
-class TBTNode20;
 class TDesktopAccess;
 class TP2PClient;
 class TP2PRDClient;
 class TP2PRDControler;
 class TP2PRDRequester;
 class TRemoteDesktopManager;
-class TRemoteDesktopWorkThread;
 class ISession;
 struct TRemoteDesktopInputRecord;
 
@@ -51,17 +46,10 @@ inline constexpr const char *Start = "Client:OnRemoteDesktopStart";
 // The window message that asks the viewer to repaint.
 inline constexpr uint32_t WM_REMOTEDESKTOPREPAINT = 1429;
 
-// What the manager needs of the engine beyond the session. The server values
-// are read by the work threads; the rest on the main thread.
-class IRemoteDesktopHost
+// The manager needs nothing of the engine beyond the peer-to-peer server and
+// the senders.
+class IRemoteDesktopHost : public IP2PSessionHost
 {
-public:
-    virtual ~IRemoteDesktopHost() = default;
-    virtual QString P2PServerHost() const = 0;
-    virtual int P2PServerPort() const = 0;
-    // Makes a sender who is not a contact a stranger; false when the user is
-    // still unknown afterwards.
-    virtual bool KnownCaller(qint32 userId, const QString &nickName, const QString &actualName) = 0;
 };
 
 // This machine's mark for "ideserialnumber": the upper-case SHA-1 of an
@@ -84,21 +72,14 @@ struct TRemoteDesktopTuning {
     std::function<void(TP2PRDRequester &)> PrepareRequester;
 };
 
-class TRemoteDesktopSession
+// IsCaller is true on A, whose screen is shared.
+class TRemoteDesktopSession final : public TP2PSession
 {
 public:
-    // How far the session has come; each push is taken only at its stage.
-    enum class TStage { Offered, Accepted, Connected, Started };
-
     TRemoteDesktopSession(TRemoteDesktopManager &manager, qint32 userId, bool isRequester);
-    ~TRemoteDesktopSession();
-    TRemoteDesktopSession(const TRemoteDesktopSession &) = delete;
-    TRemoteDesktopSession &operator=(const TRemoteDesktopSession &) = delete;
+    ~TRemoteDesktopSession() override;
 
     TRemoteDesktopManager &Manager;
-    const qint32 UserId;
-    // True on A, whose screen is shared.
-    const bool IsRequester;
     // The viewer window the repaint message goes to (B, from Accept).
     QPointer<QObject> Handle;
     uint32_t RepaintMsg = 0;
@@ -106,7 +87,6 @@ public:
     uint32_t Msg3 = 0;
     const QString DiskSerial;
     QString PeerDiskSerial; // B: from the peer's request
-    TStage Stage = TStage::Offered;
 
     // ---- The viewer (main thread).
     TP2PRDControler *GetControler() const { return FControler.get(); }
@@ -118,34 +98,29 @@ public:
 
 private:
     friend class TRemoteDesktopManager;
-    friend class TRemoteDesktopWorkThread;
 
-    void StartStep(const QString &step, std::shared_ptr<TBTDOC20> document = {});
-    void EndWorkThread(bool stop);
-    void RunStep(TRemoteDesktopWorkThread &thread);
-    bool Register(TRemoteDesktopWorkThread &thread);
-    void WorkByThread_Step_P2PRequest(TRemoteDesktopWorkThread &thread);
-    void WorkByThread_Step_OnP2PRequest(TRemoteDesktopWorkThread &thread);
+    void RunStep(TP2PSessionThread &thread) override;
+    TP2PClient *Client() override;
+    void SetRemoteChannelIds(const TBTDOC20 &doc) override;
+    void OnP2PRequest(const TBTDOC20 &doc) override;
+    void WorkByThread_Step_P2PRequest(TP2PSessionThread &thread);
+    void WorkByThread_Step_OnP2PRequest(TP2PSessionThread &thread);
     void OnControlerRepaint();
 
     // The channels are declared after their client, so they go first.
     std::unique_ptr<TP2PRDClient> FP2PClient;
     std::unique_ptr<TP2PRDRequester> FRequester;
     std::unique_ptr<TP2PRDControler> FControler;
-    std::unique_ptr<TRemoteDesktopWorkThread> FWorkThread;
 };
 
 // Shared: the viewer keeps the session it was opened for, which a cancel may
 // remove from the manager meanwhile.
 using TRemoteDesktopSessionPtr = std::shared_ptr<TRemoteDesktopSession>;
 
-class TRemoteDesktopManager
+class TRemoteDesktopManager final : public TP2PSessionManager
 {
 public:
     TRemoteDesktopManager(ISession &session, IRemoteDesktopHost &host);
-    ~TRemoteDesktopManager();
-    TRemoteDesktopManager(const TRemoteDesktopManager &) = delete;
-    TRemoteDesktopManager &operator=(const TRemoteDesktopManager &) = delete;
 
     TRemoteDesktopTuning Tuning;
 
@@ -153,40 +128,20 @@ public:
     void Request(qint32 userId);
     void Accept(qint32 userId, bool accept, QObject *handle, uint32_t repaintMsg, uint32_t msg2,
                 uint32_t msg3);
-    void Cancel(qint32 userId);
-    TRemoteDesktopSessionPtr FindSession(qint32 userId, bool lock) const;
-    void Lock() const { FLock.lock(); }
-    void UnLock() const { FLock.unlock(); }
+    TRemoteDesktopSessionPtr FindSession(qint32 userId, bool lock) const
+    {
+        return std::static_pointer_cast<TRemoteDesktopSession>(FindP2PSession(userId, lock));
+    }
 
-    // ---- Called by the engine. Sessions outlive a logout until their window
-    // cancels them.
-    void InstallBindingEvents();
-    void UnInstallBindingEvents();
-    void InitWhenLoginSuccess() {}
-    void UpdateDataWhenLogout() {}
+    // ---- Called by the engine.
+    void InstallBindingEvents() { SubscribeRoutes(this); }
 
     // ---- Pushes (main thread); the document lives only during the call.
     static TServerRoutes<TRemoteDesktopManager> Routes();
     void HandleRequest(const TBTDOC20 &doc);
-    void HandleAccept(const TBTDOC20 &doc);
-    void HandleCancel(const TBTDOC20 &doc);
-    void HandleP2PRequest(const TBTDOC20 &doc);
-    void HandleP2PResponse(const TBTDOC20 &doc);
     void HandleStart(const TBTDOC20 &doc);
     void HandleStartAck(const TBTDOC20 &doc);
 
 private:
     friend class TRemoteDesktopSession;
-
-    void Fire(const char *topic, qint32 userId, qint64 value);
-    void RemoveSession(qint32 userId);
-    TRemoteDesktopSessionPtr SessionOf(const TBTDOC20 &doc) const;
-    void SendUserCommand(const QString &name, qint32 userId,
-                         const std::function<void(TBTNode20 &)> &fill = {});
-
-    ISession &FSession;
-    IRemoteDesktopHost &FHost;
-    mutable std::recursive_mutex FLock;
-    std::vector<TRemoteDesktopSessionPtr> FSessions;
-    std::vector<std::unique_ptr<TBindingEvent>> FBindingEvents;
 };

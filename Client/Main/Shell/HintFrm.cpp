@@ -241,17 +241,19 @@ void TfrmHint::WebBrowserBoxWebBrowserBeforeNavigate2(const QUrl &url)
 void MakeHintHTML(const QString &Title, const QString &Body, QString &Html)
 {
     Guarded(Site("MakeHintHTML"), [&] {
+        // The icon and the title sit in the cells of one row: the rich-text
+        // view floats no block, so side-by-side blocks would overlap.
         Html = QStringLiteral(
-                   "<div style=\"clear:both;margin:0;padding:15px 15px 0 15px;\"><div "
-                   "style=\"float:left;margin:0;padding:0;\"><img border=\"0\" width=\"21px\" "
-                   "height=\"21px\" align=\"absmiddle\" src=\"") +
+                   "<div style=\"clear:both;margin:0;padding:15px 15px 0 15px;\"><table "
+                   "cellspacing=\"0\" cellpadding=\"0\" style=\"margin:0;\"><tr><td "
+                   "style=\"vertical-align:middle;padding:0;\"><img border=\"0\" width=\"21\" "
+                   "height=\"21\" src=\"") +
                ResourceManager().WebBrowserImageFiles.StateOk.toHtmlEscaped() +
-               QStringLiteral("\"/></div>"
-                              "<div style=\"float:left;margin:0;padding:4px 0 0 "
+               QStringLiteral("\"/></td><td style=\"vertical-align:middle;padding:0 0 0 "
                               "10px;font-size:10pt;font-weight:bold;color:#000000;\">") +
                Title +
                QStringLiteral(
-                   "</div></div>"
+                   "</td></tr></table></div>"
                    "<div style=\"clear:both;margin:0;padding:15px 15px 0 "
                    "15px;height:90px;font-size:9pt;color:#000000;white-space:normal;word-break:"
                    "break-all;\">") +

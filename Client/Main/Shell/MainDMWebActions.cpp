@@ -28,6 +28,18 @@ bool Confirmed(const QString &text)
     return Prompts().VTMessageBox(text, mbYesNo, miWarning) == mrYes;
 }
 
+// What each removal does: finds the record the menu was opened on (none when
+// it was opened on another kind or the manager is gone), asks the user the
+// question about it and sends the request on yes.
+template <typename Manager, typename Find, typename Question, typename Send>
+void ConfirmThenSend(Manager *manager, bool onKind, qint32 id, Find find, Question question,
+                     Send send)
+{
+    const auto record = onKind && manager ? find(*manager, id) : nullptr;
+    if (record && Confirmed(question(*record)))
+        send(*manager, *record);
+}
+
 std::optional<QString> Ask(const QString &prompt, const QString &value, int length)
 {
     QString typed;
@@ -145,12 +157,11 @@ void TdmMain::OnActionExecute_ModifyWebApp()
 
 void TdmMain::OnActionExecute_RemoveWebApp()
 {
-    TWebAppManager *apps = WebApps();
-    const auto app = FTarget.Kind == TTargetKind::WebApp && apps
-                         ? apps->FindWebApp(qint32(FTarget.Id))
-                         : nullptr;
-    if (app && Confirmed(QStringLiteral(u"是否删除应用\"%1\"？").arg(app->AppName)))
-        apps->RemoveWebApp(app->AppId);
+    ConfirmThenSend(
+        WebApps(), FTarget.Kind == TTargetKind::WebApp, qint32(FTarget.Id),
+        [](TWebAppManager &apps, qint32 id) { return apps.FindWebApp(id); },
+        [](const auto &app) { return QStringLiteral(u"是否删除应用\"%1\"？").arg(app.AppName); },
+        [](TWebAppManager &apps, const auto &app) { apps.RemoveWebApp(app.AppId); });
 }
 
 void TdmMain::OnActionExecute_AddWebApp()
@@ -251,13 +262,15 @@ void TdmMain::OnActionExecute_AddressList_ModifyCategory()
 
 void TdmMain::OnActionExecute_AddressList_RemoveCategory()
 {
-    TAddressListManager *list = AddressList();
-    const auto category = FTarget.Kind == TTargetKind::AddrLstCategory && list
-                              ? list->FindCategory(qint32(FTarget.Id))
-                              : nullptr;
-    if (category &&
-        Confirmed(QStringLiteral(u"您是否要删除通讯录分组\"%1\"？").arg(category->CategoryName)))
-        list->RemoveAddrLstCategory(category->NodeId);
+    ConfirmThenSend(
+        AddressList(), FTarget.Kind == TTargetKind::AddrLstCategory, qint32(FTarget.Id),
+        [](TAddressListManager &list, qint32 id) { return list.FindCategory(id); },
+        [](const auto &category) {
+            return QStringLiteral(u"您是否要删除通讯录分组\"%1\"？").arg(category.CategoryName);
+        },
+        [](TAddressListManager &list, const auto &category) {
+            list.RemoveAddrLstCategory(category.NodeId);
+        });
 }
 
 void TdmMain::OnActionExecute_AddressList_AddItem()
@@ -290,12 +303,13 @@ void TdmMain::OnActionExecute_AddressList_ModifyItem()
 
 void TdmMain::OnActionExecute_AddressList_RemoveItem()
 {
-    TAddressListManager *list = AddressList();
-    const auto item = FTarget.Kind == TTargetKind::AddrLstItem && list
-                          ? list->FindItem(qint32(FTarget.Id))
-                          : nullptr;
-    if (item && Confirmed(QStringLiteral(u"您是否要删除联系人\"%1\"？").arg(item->ActualName)))
-        list->RemoveAddrLstItem(item->NodeId);
+    ConfirmThenSend(
+        AddressList(), FTarget.Kind == TTargetKind::AddrLstItem, qint32(FTarget.Id),
+        [](TAddressListManager &list, qint32 id) { return list.FindItem(id); },
+        [](const auto &item) {
+            return QStringLiteral(u"您是否要删除联系人\"%1\"？").arg(item.ActualName);
+        },
+        [](TAddressListManager &list, const auto &item) { list.RemoveAddrLstItem(item.NodeId); });
 }
 
 void TdmMain::OnActionExecute_AddressList_MoveToCategory()

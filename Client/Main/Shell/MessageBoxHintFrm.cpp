@@ -146,7 +146,12 @@ QPoint TTaskBarPosition::GetHintPosition(const QPoint &anchor, int width, int he
 
 int MessageBoxHintHeight(int count)
 {
-    return std::max(100, TfrmMessageBoxHint::RowHeight * count + 56);
+    // The rows with the view's spacing between them, and around them the
+    // frame, the links' strip and the view's edges.
+    constexpr int Chrome = 57;
+    using F = TfrmMessageBoxHint;
+    const int rows = count > 0 ? F::RowHeight * count + F::RowSpace * (count - 1) : 0;
+    return std::max(100, rows + Chrome);
 }
 
 TMessageBoxHintHost SetMessageBoxHintHost(TMessageBoxHintHost host)
@@ -219,7 +224,7 @@ TfrmMessageBoxHint::TfrmMessageBoxHint(QWidget *parent) : TVTHintForm(parent)
         if (!name.isEmpty())
             setWindowTitle(name);
         if (TVTZonePage *page = zvItems->ActivePage())
-            page->SetZoneSpace(2);
+            page->SetZoneSpace(RowSpace);
         FZoneSelected = SkinManager().GetStyleImageByName(
             QStringLiteral("ControlStyle\\ZoneView\\Default\\ZoneSelected.png"));
         FBeforeChange = std::make_unique<TBindingEvent>(

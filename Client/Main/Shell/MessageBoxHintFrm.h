@@ -85,6 +85,7 @@ class TfrmMessageBoxHint : public TVTHintForm
 public:
     static constexpr int DesignWidth = 189;
     static constexpr int RowHeight = 22;
+    static constexpr int RowSpace = 2;
 
     explicit TfrmMessageBoxHint(QWidget *parent = nullptr);
     ~TfrmMessageBoxHint() override;

@@ -6,20 +6,18 @@
 #include "FakeDevice.h"
 #include "P2PTestKit.h"
 #include "PeerAVChat.h"
+#include "PushRelay.h"
 #include "TestP2PServer.h"
 #include "TestWait.h"
 #include "VTCore_AVChat.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_P2PAVSClient.h"
-#include "VTCore_Session.h"
 
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <map>
-#include <mutex>
 
 using namespace P2PTest;
 using TestWait::WaitUntil;
@@ -40,40 +38,6 @@ public:
         return userId != 404;
     }
     int Port = 0;
-};
-
-// Records what it sends (from any thread) and hands it on.
-class TRelaySession : public ISession
-{
-public:
-    bool Logined() const override { return true; }
-    qint32 CurrentUserId() const override { return UserId; }
-    quint8 CurrentUserLoginStatus() const override { return 1; }
-    TDateTime CurrentServerTime() const override { return 45000.5; }
-    QString UserRoot() const override { return {}; }
-    void SendRequest(const TBTDOC20 &document) override
-    {
-        auto copy = std::make_shared<TBTDOC20>();
-        copy->Assign(document);
-        {
-            std::lock_guard guard(FLock);
-            FSent << copy->Name();
-        }
-        if (OnSend)
-            OnSend(copy);
-    }
-    QStringList Sent() const
-    {
-        std::lock_guard guard(FLock);
-        return FSent;
-    }
-
-    qint32 UserId = 0;
-    std::function<void(std::shared_ptr<TBTDOC20>)> OnSend;
-
-private:
-    mutable std::mutex FLock;
-    QStringList FSent;
 };
 
 // A chat window: counts the frames posted to it and hands them back.
@@ -144,31 +108,22 @@ class TPair
 public:
     explicit TPair(TPath path = TPath::Internet)
     {
-        FOk = Server.Start();
-        Server.SetRecording(path == TPath::Relay);
-        // Behind the simulated NAT no probe gets through: only the relay.
-        Server.SetNatMode(path == TPath::Relay);
-        A.User = {10001, QStringLiteral("Alice"), QStringLiteral("A. Lee")};
-        B.User = {10002, QStringLiteral("Bob"), QStringLiteral("B. Ma")};
-        for (auto [end, ip, subnet] :
-             {std::tuple{&A, "127.0.0.2", "10.0.1.2"}, std::tuple{&B, "127.0.0.3", "10.0.2.3"}}) {
-            end->Session.UserId = end->User.UserId;
-            end->Host.Port = Server.Port();
-            end->Manager = std::make_unique<TAVChatManager>(end->Session, end->Host, end->Devices);
-            end->Raw = end->Manager.get();
-            TAVChatTuning &t = end->Manager->Tuning;
-            t.LanTimeoutMs = 1500;
-            t.InternetTimeoutMs = 1500;
-            const TIPAddrTableProvider table = Table({{subnet, "255.255.255.0"}});
-            t.PrepareClient = [this, ip, table](TP2PClient &client) {
-                Prepare(client, ip, Server, table);
-            };
-            end->Session.OnSend = [this, end](std::shared_ptr<TBTDOC20> doc) { Relay(*end, doc); };
-        }
+        FOk = StartPair(
+            Server, path == TPath::Relay, A, B, [&](TEnd &end, const char *ip, const char *subnet) {
+                end.Manager = std::make_unique<TAVChatManager>(end.Session, end.Host, end.Devices);
+                end.Raw = end.Manager.get();
+                TAVChatTuning &t = end.Manager->Tuning;
+                t.LanTimeoutMs = 1500;
+                t.InternetTimeoutMs = 1500;
+                const TIPAddrTableProvider table = Table({{subnet, "255.255.255.0"}});
+                t.PrepareClient = [this, ip, table](TP2PClient &client) {
+                    Prepare(client, ip, Server, table);
+                };
+            });
     }
     ~TPair()
     {
-        FClosing = true;
+        FRelay.Close();
         A.Manager.reset();
         B.Manager.reset();
     }
@@ -196,29 +151,7 @@ public:
     TEnd A, B;
 
 private:
-    void Relay(TEnd &from, const std::shared_ptr<TBTDOC20> &doc)
-    {
-        qint32 to = 0;
-        std::shared_ptr<TBTDOC20> push = TestPeer::AVChatPush(from.User, *doc, to);
-        if (!push || FClosing)
-            return;
-        TEnd *target = to == A.User.UserId ? &A : to == B.User.UserId ? &B : nullptr;
-        if (!target)
-            return;
-        QMetaObject::invokeMethod(
-            &FContext,
-            [this, target, push] {
-                if (FClosing || !target->Manager)
-                    return;
-                if (const auto *route =
-                        FindServerRoute(TAVChatManager::Routes(), QStringView(push->Name())))
-                    (target->Manager.get()->*route->Handler)(*push);
-            },
-            Qt::QueuedConnection);
-    }
-
-    QObject FContext; // destroyed after the managers: no push after them
-    std::atomic<bool> FClosing{false};
+    TPushRelay<TEnd> FRelay{TestPeer::AVChatPush, A, B};
     bool FOk = false;
 };
 

@@ -2,12 +2,12 @@
 #include "FileTransTestHost.h"
 #include "P2PTestKit.h"
 #include "PeerFileTrans.h"
+#include "PushRelay.h"
 #include "TestP2PServer.h"
 #include "TestWait.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_FileTrans.h"
 #include "VTCore_P2PFileClient.h"
-#include "VTCore_Session.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,9 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
-#include <mutex>
 #include <set>
 
 using namespace P2PTest;
@@ -71,45 +69,6 @@ std::map<QString, QByteArray> Tree(const QString &folder)
     }
     return tree;
 }
-
-// A session that records what it sends (from any thread) and hands it to
-// the relay.
-class TRelaySession : public ISession
-{
-public:
-    bool Logined() const override { return true; }
-    qint32 CurrentUserId() const override { return UserId; }
-    quint8 CurrentUserLoginStatus() const override { return 1; }
-    TDateTime CurrentServerTime() const override { return 45000.5; }
-    QString UserRoot() const override { return {}; }
-    void SendRequest(const TBTDOC20 &document) override
-    {
-        auto copy = std::make_shared<TBTDOC20>();
-        copy->Assign(document);
-        {
-            std::lock_guard guard(FLock);
-            FSent.push_back(copy);
-        }
-        if (OnSend)
-            OnSend(copy);
-    }
-    std::vector<std::shared_ptr<TBTDOC20>> Sent(const QString &name) const
-    {
-        std::lock_guard guard(FLock);
-        std::vector<std::shared_ptr<TBTDOC20>> found;
-        for (const auto &doc : FSent)
-            if (doc->Name() == name)
-                found.push_back(doc);
-        return found;
-    }
-
-    qint32 UserId = 0;
-    std::function<void(std::shared_ptr<TBTDOC20>)> OnSend;
-
-private:
-    mutable std::mutex FLock;
-    std::vector<std::shared_ptr<TBTDOC20>> FSent;
-};
 
 // The topics of both managers, in order.
 class TTopics
@@ -179,33 +138,26 @@ class TPair
 public:
     explicit TPair(TPath path = TPath::Internet)
     {
-        FOk = Dir.isValid() && Server.Start();
-        Server.SetRecording(path == TPath::Relay);
-        // Behind the simulated NAT no probe gets through: only the relay.
-        Server.SetNatMode(path == TPath::Relay);
-        A.User = {10001, QStringLiteral("Alice"), QStringLiteral("A. Lee")};
-        B.User = {10002, QStringLiteral("Bob"), QStringLiteral("B. Ma")};
-        for (auto [end, ip, subnet] :
-             {std::tuple{&A, "127.0.0.2", "10.0.1.2"}, std::tuple{&B, "127.0.0.3", "10.0.2.3"}}) {
-            end->Session.UserId = end->User.UserId;
-            end->Host.Port = Server.Port();
-            end->Manager = std::make_unique<TFileTransManager>(end->Session, end->Host);
-            TFileTransTuning &t = end->Manager->Tuning;
-            t.LanTimeoutMs = 1500;
-            t.InternetTimeoutMs = 1500;
-            t.Sender.ResendInterval = std::chrono::milliseconds(30);
-            const TIPAddrTableProvider table = path == TPath::LAN
-                                                   ? Table({{ip, "255.0.0.0"}})
+        FOk = Dir.isValid() &&
+              StartPair(Server, path == TPath::Relay, A, B,
+                        [&](TEnd &end, const char *ip, const char *subnet) {
+                            end.Manager =
+                                std::make_unique<TFileTransManager>(end.Session, end.Host);
+                            TFileTransTuning &t = end.Manager->Tuning;
+                            t.LanTimeoutMs = 1500;
+                            t.InternetTimeoutMs = 1500;
+                            t.Sender.ResendInterval = std::chrono::milliseconds(30);
+                            const TIPAddrTableProvider table =
+                                path == TPath::LAN ? Table({{ip, "255.0.0.0"}})
                                                    : Table({{subnet, "255.255.255.0"}});
-            t.PrepareClient = [this, ip, table](TP2PClient &client) {
-                Prepare(client, ip, Server, table);
-            };
-            end->Session.OnSend = [this, end](std::shared_ptr<TBTDOC20> doc) { Relay(*end, doc); };
-        }
+                            t.PrepareClient = [this, ip, table](TP2PClient &client) {
+                                Prepare(client, ip, Server, table);
+                            };
+                        });
     }
     ~TPair()
     {
-        FClosing = true;
+        FRelay.Close();
         A.Manager.reset();
         B.Manager.reset();
     }
@@ -244,30 +196,7 @@ public:
     TEnd A, B;
 
 private:
-    void Relay(TEnd &from, const std::shared_ptr<TBTDOC20> &doc)
-    {
-        qint32 to = 0;
-        std::shared_ptr<TBTDOC20> push = TestPeer::FileTransPush(from.User, *doc, to);
-        if (!push || FClosing)
-            return;
-        TEnd *target = to == A.User.UserId ? &A : to == B.User.UserId ? &B : nullptr;
-        if (!target)
-            return;
-        QMetaObject::invokeMethod(
-            &FContext,
-            [this, target, push] {
-                if (FClosing || !target->Manager)
-                    return;
-                const auto *route =
-                    FindServerRoute(TFileTransManager::Routes(), QStringView(push->Name()));
-                if (route)
-                    (target->Manager.get()->*route->Handler)(*push);
-            },
-            Qt::QueuedConnection);
-    }
-
-    QObject FContext; // destroyed after the managers: no push after them
-    std::atomic<bool> FClosing{false};
+    TPushRelay<TEnd> FRelay{TestPeer::FileTransPush, A, B};
     bool FOk = false;
 };
 

@@ -7,21 +7,18 @@
 #include "FakeDesktop.h"
 #include "P2PTestKit.h"
 #include "PeerRemoteDesktop.h"
+#include "PushRelay.h"
 #include "TestP2PServer.h"
 #include "TestWait.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_P2PRDClient.h"
 #include "VTCore_RemoteDesktop.h"
-#include "VTCore_Session.h"
 
 #include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <mutex>
 
 using namespace P2PTest;
 using namespace std::chrono_literals;
@@ -40,40 +37,6 @@ public:
         return userId != 404;
     }
     int Port = 0;
-};
-
-// Records what it sends (from any thread) and hands it on.
-class TRelaySession : public ISession
-{
-public:
-    bool Logined() const override { return true; }
-    qint32 CurrentUserId() const override { return UserId; }
-    quint8 CurrentUserLoginStatus() const override { return 1; }
-    TDateTime CurrentServerTime() const override { return 45000.5; }
-    QString UserRoot() const override { return {}; }
-    void SendRequest(const TBTDOC20 &document) override
-    {
-        auto copy = std::make_shared<TBTDOC20>();
-        copy->Assign(document);
-        {
-            std::lock_guard guard(FLock);
-            FSent << copy->Name();
-        }
-        if (OnSend)
-            OnSend(copy);
-    }
-    QStringList Sent() const
-    {
-        std::lock_guard guard(FLock);
-        return FSent;
-    }
-
-    qint32 UserId = 0;
-    std::function<void(std::shared_ptr<TBTDOC20>)> OnSend;
-
-private:
-    mutable std::mutex FLock;
-    QStringList FSent;
 };
 
 // The viewer window: counts the repaint messages it is sent.
@@ -164,35 +127,25 @@ class TPair
 public:
     TPair(const QString &serialA, const QString &serialB, bool relay = false)
     {
-        FOk = Server.Start();
-        // Behind the simulated NAT no probe gets through: only the relay.
-        Server.SetRecording(relay);
-        Server.SetNatMode(relay);
-        A.User = {10001, QStringLiteral("Alice"), QStringLiteral("A. Lee")};
-        B.User = {10002, QStringLiteral("Bob"), QStringLiteral("B. Ma")};
         A.Serial = serialA;
         B.Serial = serialB;
-        for (auto [end, ip, subnet] :
-             {std::tuple{&A, "127.0.0.2", "10.0.1.2"}, std::tuple{&B, "127.0.0.3", "10.0.2.3"}}) {
-            end->Session.UserId = end->User.UserId;
-            end->Host.Port = Server.Port();
-            end->Manager = std::make_unique<TRemoteDesktopManager>(end->Session, end->Host);
-            TRemoteDesktopTuning &t = end->Manager->Tuning;
+        FOk = StartPair(Server, relay, A, B, [&](TEnd &end, const char *ip, const char *subnet) {
+            end.Manager = std::make_unique<TRemoteDesktopManager>(end.Session, end.Host);
+            TRemoteDesktopTuning &t = end.Manager->Tuning;
             t.LanTimeoutMs = 1500;
             t.InternetTimeoutMs = 1500;
             t.Desktop = Desktop;
-            t.DiskSerial = [serial = end->Serial] { return serial; };
+            t.DiskSerial = [serial = end.Serial] { return serial; };
             const TIPAddrTableProvider table = Table({{subnet, "255.255.255.0"}});
             t.PrepareClient = [this, ip, table](TP2PClient &client) {
                 Prepare(client, ip, Server, table);
             };
             t.PrepareRequester = [](TP2PRDRequester &requester) { requester.ScanInterval = 20ms; };
-            end->Session.OnSend = [this, end](std::shared_ptr<TBTDOC20> doc) { Relay(*end, doc); };
-        }
+        });
     }
     ~TPair()
     {
-        FClosing = true;
+        FRelay.Close();
         A.Manager.reset();
         B.Manager.reset();
     }
@@ -220,29 +173,7 @@ public:
     }};
 
 private:
-    void Relay(TEnd &from, const std::shared_ptr<TBTDOC20> &doc)
-    {
-        qint32 to = 0;
-        std::shared_ptr<TBTDOC20> push = TestPeer::RemoteDesktopPush(from.User, *doc, to);
-        if (!push || FClosing)
-            return;
-        TEnd *target = to == A.User.UserId ? &A : to == B.User.UserId ? &B : nullptr;
-        if (!target)
-            return;
-        QMetaObject::invokeMethod(
-            &FContext,
-            [this, target, push] {
-                if (FClosing || !target->Manager)
-                    return;
-                if (const auto *route =
-                        FindServerRoute(TRemoteDesktopManager::Routes(), QStringView(push->Name())))
-                    (target->Manager.get()->*route->Handler)(*push);
-            },
-            Qt::QueuedConnection);
-    }
-
-    QObject FContext; // destroyed after the managers: no push after them
-    std::atomic<bool> FClosing{false};
+    TPushRelay<TEnd> FRelay{TestPeer::RemoteDesktopPush, A, B};
     bool FOk = false;
 };
 
@@ -381,6 +312,19 @@ TEST(RemoteDesktop, PushesOutOfTurnShareNothingAndStartNothing)
     EXPECT_FALSE(viewing->GetControler()->Active());
     EXPECT_EQ(sessionB.Sent(), QStringList());
     EXPECT_EQ(topics.Seen, QStringList{QStringLiteral("Client:OnRemoteDesktopRequest 10001 0")});
+}
+
+TEST(RemoteDesktop, AViewerMayKeepItsSessionPastTheManager)
+{
+    TRelaySession session;
+    THost host;
+    auto manager = std::make_unique<TRemoteDesktopManager>(session, host);
+    manager->Tuning.Desktop = std::make_shared<FakeDesktop>(Tiles(16, 16));
+    Deliver(*manager, QStringLiteral("Server:RemoteDesktopRequest"), 10001);
+    TRemoteDesktopSessionPtr kept = manager->FindSession(10001, true);
+    ASSERT_TRUE(kept);
+    manager.reset();
+    kept.reset(); // the address sanitizer sees any use of the manager here
 }
 
 TEST(RemoteDesktop, MachineSerialIsAHashOfTheMachineIdNotTheId)
