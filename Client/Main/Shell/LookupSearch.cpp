@@ -32,6 +32,96 @@ bool MatchesAny(const TSpellCodeMatcher &matcher, std::initializer_list<const QS
                        [&](const QString *field) { return matcher.Matches(*field); });
 }
 
+} // namespace
+
+// The texts of one category's records, prepared in the order its walk
+// visits them. Every walk starts at the first record and the lists do not
+// change between keystrokes (a change reported drops everything), so a walk
+// finds the records it visits already prepared, in order, and reads their
+// texts one after the other. A record or text found changed all the same
+// makes the category's walks match the records themselves until the next
+// search, which prepares it again.
+class TLookupSearch::TPreparedWalk
+{
+public:
+    void Start()
+    {
+        if (FStale)
+            Clear();
+        FNext = 0;
+    }
+
+    void Clear()
+    {
+        FRecords = {};
+        FTexts.Clear();
+        FStale = false;
+        FNext = 0;
+    }
+
+    // Moves the walk on to the record; gives the index of its first text,
+    // or -1 when the category is stale.
+    template <class Record>
+    qint64 Visit(const std::shared_ptr<Record> &record,
+                 std::initializer_list<const QString *> fields)
+    {
+        const size_t k = FNext++;
+        if (FStale)
+            return -1;
+        if (k == FRecords.size()) {
+            FRecords.push_back({record, FTexts.Count()});
+            for (const QString *field : fields)
+                FTexts.Add(*field);
+        } else if (!Holds(FRecords[k], record.get(), fields)) {
+            FStale = true;
+            return -1;
+        }
+        return FRecords[k].FirstText;
+    }
+
+    bool Matches(const TSpellCodeMatcher &matcher, qint64 first, size_t count) const
+    {
+        for (size_t i = 0; i < count; ++i)
+            if (matcher.Matches(FTexts, quint32(first) + quint32(i)))
+                return true;
+        return false;
+    }
+
+    size_t Bytes() const { return FTexts.Bytes() + FRecords.capacity() * sizeof(TRecord); }
+
+private:
+    struct TRecord {
+        // Keeps the record, so no other record can take its place.
+        std::shared_ptr<const void> Record;
+        quint32 FirstText;
+    };
+
+    bool Holds(const TRecord &prepared, const void *record,
+               std::initializer_list<const QString *> fields) const
+    {
+        if (prepared.Record.get() != record)
+            return false;
+        quint32 i = prepared.FirstText;
+        for (const QString *field : fields)
+            if (!FTexts.Holds(i++, *field))
+                return false;
+        return true;
+    }
+
+    std::vector<TRecord> FRecords;
+    TSpellCodeTexts FTexts;
+    size_t FNext = 0;
+    bool FStale = false;
+};
+
+// One per category, in the order of TLookupItemType.
+struct TLookupSearch::TPrepared {
+    TPreparedWalk Walks[6];
+};
+
+namespace
+{
+
 bool HasId(const std::vector<TLookupItem> &list, qint64 id)
 {
     return std::any_of(list.begin(), list.end(), [id](const TLookupItem &i) { return i.Id == id; });
@@ -40,8 +130,10 @@ bool HasId(const std::vector<TLookupItem> &list, qint64 id)
 class TLookupRun
 {
 public:
-    TLookupRun(const TLookupSources &sources, const TLookupOptions &options, const QString &keyword)
-        : FSources(sources), FOptions(options), FKeyword(keyword), FMatcher(keyword)
+    TLookupRun(const TLookupSources &sources, const TLookupOptions &options, const QString &keyword,
+               TLookupSearch::TPrepared *prepared)
+        : FSources(sources), FOptions(options), FKeyword(keyword), FMatcher(keyword),
+          FPrepared(prepared)
     {
     }
 
@@ -76,6 +168,23 @@ public:
     }
 
 private:
+    // Whether a record the walk of kind visits is wanted and matches on one
+    // of its fields. An unwanted record is not matched, but the walk still
+    // moves on past it.
+    template <class Record>
+    bool Take(TLookupItemType kind, const std::shared_ptr<Record> &record, bool wanted,
+              std::initializer_list<const QString *> fields)
+    {
+        if (!FPrepared)
+            return wanted && MatchesAny(FMatcher, fields);
+        TLookupSearch::TPreparedWalk &walk = FPrepared->Walks[int(kind) - 1];
+        const qint64 first = walk.Visit(record, fields);
+        if (!wanted)
+            return false;
+        return first < 0 ? MatchesAny(FMatcher, fields)
+                         : walk.Matches(FMatcher, first, fields.size());
+    }
+
     bool ExistsOtherUser(qint32 userId) const
     {
         return HasId(FResults.DepartUsers, userId) || HasId(FResults.Contacts, userId);
@@ -90,9 +199,10 @@ private:
                 return;
             if (node->NodeType == TDepartNode::DepartmentNode) {
                 WalkDepartNodes(node->SubNodes);
-            } else if (node->NodeType == TDepartNode::UserNode && !ExistsOtherUser(node->UserId) &&
-                       MatchesAny(FMatcher, {&node->UserName, &node->NickName, &node->ActualName,
-                                             &node->Mobile, &node->Telephone})) {
+            } else if (node->NodeType == TDepartNode::UserNode &&
+                       Take(TLookupItemType::DepartUser, node, !ExistsOtherUser(node->UserId),
+                            {&node->UserName, &node->NickName, &node->ActualName, &node->Mobile,
+                             &node->Telephone})) {
                 FResults.DepartUsers.push_back(
                     {TLookupItemType::DepartUser, node->UserId, {}, node, {}, {}, {}});
             }
@@ -106,10 +216,9 @@ private:
             for (const TContactPtr &contact : group->Contacts) {
                 if (Full(FResults.Contacts))
                     return;
-                if (!ExistsOtherUser(contact->UserId) &&
-                    MatchesAny(FMatcher,
-                               {&contact->UserName, &contact->NickName, &contact->ActualName,
-                                &contact->RemarkName, &contact->Mobile, &contact->Telephone}))
+                if (Take(TLookupItemType::Contact, contact, !ExistsOtherUser(contact->UserId),
+                         {&contact->UserName, &contact->NickName, &contact->ActualName,
+                          &contact->RemarkName, &contact->Mobile, &contact->Telephone}))
                     FResults.Contacts.push_back(
                         {TLookupItemType::Contact, contact->UserId, {}, contact, {}, {}, {}});
             }
@@ -122,8 +231,10 @@ private:
         for (const auto &record : manager.Records()) {
             if (Full(out))
                 return;
-            if (!QString::number(record->RecordId()).contains(FKeyword) &&
-                !FMatcher.Matches(record->RecordName()))
+            // Found by its id, or else by its name.
+            const bool byId = QString::number(record->RecordId()).contains(FKeyword);
+            const QString name = record->RecordName();
+            if (!Take(kind, record, !byId, {&name}) && !byId)
                 continue;
             TLookupItem item{kind, record->RecordId(), {}, {}, {}, {}, {}};
             if constexpr (std::is_same_v<Manager, TGroupManager>)
@@ -143,8 +254,9 @@ private:
                 WalkAddrLstNodes(static_cast<const TAddrLstNode_Category &>(*node).SubNodes);
             } else if (node->NodeType == TAddrLstNode::ItemType) {
                 const auto card = std::static_pointer_cast<TAddrLstNode_Item>(node);
-                if (!HasId(FResults.AddrLstItems, card->NodeId) &&
-                    MatchesAny(FMatcher, {&card->ActualName, &card->Mobile}))
+                if (Take(TLookupItemType::AddrLstItem, node,
+                         !HasId(FResults.AddrLstItems, card->NodeId),
+                         {&card->ActualName, &card->Mobile}))
                     FResults.AddrLstItems.push_back({TLookupItemType::AddrLstItem,
                                                      card->NodeId,
                                                      card->Mobile,
@@ -168,9 +280,9 @@ private:
         for (const TSMSExMobilePtr &number : numbers) {
             if (Full(FResults.Others))
                 return;
-            if (FSources.AddressList && FSources.AddressList->FindItemByMobile(number->Mobile, 0))
-                continue;
-            if (FMatcher.Matches(number->Mobile))
+            const bool card =
+                FSources.AddressList && FSources.AddressList->FindItemByMobile(number->Mobile, 0);
+            if (Take(TLookupItemType::Other, number, !card, {&number->Mobile}))
                 FResults.Others.push_back(
                     {TLookupItemType::Other, number->SId, number->Mobile, {}, {}, {}, {}});
         }
@@ -180,6 +292,7 @@ private:
     const TLookupOptions &FOptions;
     const QString FKeyword;
     const TSpellCodeMatcher FMatcher;
+    TLookupSearch::TPrepared *const FPrepared;
     TLookupResults FResults;
 };
 
@@ -213,7 +326,35 @@ const std::vector<TLookupItem> &TLookupResults::OfKind(TLookupItemType kind) con
 TLookupResults RunLookup(const TLookupSources &sources, const TLookupOptions &options,
                          const QString &keyword)
 {
-    return TLookupRun(sources, options, keyword).Run();
+    return TLookupRun(sources, options, keyword, nullptr).Run();
+}
+
+TLookupSearch::TLookupSearch(const TLookupSources &sources)
+    : FSources(sources), FPrepared(std::make_unique<TPrepared>())
+{
+}
+
+TLookupSearch::~TLookupSearch() = default;
+
+TLookupResults TLookupSearch::Run(const TLookupOptions &options, const QString &keyword)
+{
+    for (TPreparedWalk &walk : FPrepared->Walks)
+        walk.Start();
+    return TLookupRun(FSources, options, keyword, FPrepared.get()).Run();
+}
+
+void TLookupSearch::DropPrepared()
+{
+    for (TPreparedWalk &walk : FPrepared->Walks)
+        walk.Clear();
+}
+
+size_t TLookupSearch::PreparedBytes() const
+{
+    size_t bytes = 0;
+    for (const TPreparedWalk &walk : FPrepared->Walks)
+        bytes += walk.Bytes();
+    return bytes;
 }
 
 int LookupResultsHeight(const TLookupResults &results)
