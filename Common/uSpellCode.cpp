@@ -368,7 +368,7 @@ void TSpellCodeTexts::Clear()
 
 void TSpellCodeTexts::Add(const QString &text)
 {
-    TEntry e{text, quint32(FBuffer.size()), 0, 0, 0, 0};
+    TEntry e{quint32(FBuffer.size()), 0, 0, 0, 0};
     bool ascii = true;
     for (const QChar c : text) {
         ascii = ascii && c.unicode() < 0x80;
@@ -387,7 +387,7 @@ void TSpellCodeTexts::Add(const QString &text)
         FBuffer.append(b.Whole);
         e.End = quint32(FBuffer.size());
     }
-    FEntries.push_back(std::move(e));
+    FEntries.push_back(e);
 }
 
 size_t TSpellCodeTexts::Bytes() const

@@ -69,12 +69,6 @@ public:
     quint32 Count() const { return quint32(FEntries.size()); }
     // Prepares text as the next index.
     void Add(const QString &text);
-    // Whether index was prepared from this very text, unchanged since.
-    bool Holds(quint32 index, const QString &text) const
-    {
-        const TEntry &e = FEntries[index];
-        return e.Source.constData() == text.constData() && e.Source.size() == text.size();
-    }
     // The heap the texts take.
     size_t Bytes() const;
 
@@ -85,9 +79,6 @@ private:
     // searched), its per-character syllables each after a blank and its
     // syllables run together.
     struct TEntry {
-        // Shares the text's characters, so they can neither change in place
-        // nor be freed and their place taken by another text.
-        QString Source;
         quint32 Start, TextEnd, InitialsEnd, BlankedEnd, End;
     };
     std::u16string FBuffer;

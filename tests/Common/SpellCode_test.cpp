@@ -149,7 +149,6 @@ TEST(SpellCode, MatchCases)
         const QString keyword = QString::fromUtf8(c.keyword), text = QString::fromUtf8(c.text);
         EXPECT_EQ(MatchSpellCode(keyword, text), c.expected) << c.keyword << " / " << c.text;
         texts.Add(text);
-        EXPECT_TRUE(texts.Holds(texts.Count() - 1, text));
         EXPECT_EQ(TSpellCodeMatcher(keyword).Matches(texts, texts.Count() - 1), c.expected)
             << c.keyword << " / " << c.text;
     }

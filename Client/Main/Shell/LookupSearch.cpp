@@ -35,12 +35,14 @@ bool MatchesAny(const TSpellCodeMatcher &matcher, std::initializer_list<const QS
 } // namespace
 
 // The texts of one category's records, prepared in the order its walk
-// visits them. Every walk starts at the first record and the lists do not
+// visits them. Every walk starts at the first record and the records do not
 // change between keystrokes (a change reported drops everything), so a walk
-// finds the records it visits already prepared, in order, and reads their
-// texts one after the other. A record or text found changed all the same
-// makes the category's walks match the records themselves until the next
-// search, which prepares it again.
+// finds the records it visits already prepared, in order: it compares each
+// record's place in the list with the one prepared there and reads the
+// prepared texts one after the other, never the records themselves. A list
+// found changed all the same (another record in a place) makes the
+// category's walks match the records themselves until the next search,
+// which prepares it again.
 class TLookupSearch::TPreparedWalk
 {
 public:
@@ -59,20 +61,29 @@ public:
         FNext = 0;
     }
 
-    // Moves the walk on to the record; gives the index of its first text,
+    // Whether record is the one prepared where the walk stands; gives its id.
+    bool PreparedNext(const void *record, qint64 &id) const
+    {
+        if (FStale || FNext >= FRecords.size() || FRecords[FNext].Record.get() != record)
+            return false;
+        id = FRecords[FNext].Id;
+        return true;
+    }
+
+    // Moves the walk on past the record; gives the index of its first text,
     // or -1 when the category is stale.
     template <class Record>
-    qint64 Visit(const std::shared_ptr<Record> &record,
+    qint64 Visit(const std::shared_ptr<Record> &record, qint64 id,
                  std::initializer_list<const QString *> fields)
     {
         const size_t k = FNext++;
         if (FStale)
             return -1;
         if (k == FRecords.size()) {
-            FRecords.push_back({record, FTexts.Count()});
+            FRecords.push_back({record, id, FTexts.Count()});
             for (const QString *field : fields)
                 FTexts.Add(*field);
-        } else if (!Holds(FRecords[k], record.get(), fields)) {
+        } else if (FRecords[k].Record.get() != record.get()) {
             FStale = true;
             return -1;
         }
@@ -93,20 +104,9 @@ private:
     struct TRecord {
         // Keeps the record, so no other record can take its place.
         std::shared_ptr<const void> Record;
+        qint64 Id;
         quint32 FirstText;
     };
-
-    bool Holds(const TRecord &prepared, const void *record,
-               std::initializer_list<const QString *> fields) const
-    {
-        if (prepared.Record.get() != record)
-            return false;
-        quint32 i = prepared.FirstText;
-        for (const QString *field : fields)
-            if (!FTexts.Holds(i++, *field))
-                return false;
-        return true;
-    }
 
     std::vector<TRecord> FRecords;
     TSpellCodeTexts FTexts;
@@ -172,20 +172,32 @@ private:
     // of its fields. An unwanted record is not matched, but the walk still
     // moves on past it.
     template <class Record>
-    bool Take(TLookupItemType kind, const std::shared_ptr<Record> &record, bool wanted,
+    bool Take(TLookupItemType kind, const std::shared_ptr<Record> &record, qint64 id, bool wanted,
               std::initializer_list<const QString *> fields)
     {
         if (!FPrepared)
             return wanted && MatchesAny(FMatcher, fields);
-        TLookupSearch::TPreparedWalk &walk = FPrepared->Walks[int(kind) - 1];
-        const qint64 first = walk.Visit(record, fields);
+        TLookupSearch::TPreparedWalk &walk = Walk(kind);
+        const qint64 first = walk.Visit(record, id, fields);
         if (!wanted)
             return false;
         return first < 0 ? MatchesAny(FMatcher, fields)
                          : walk.Matches(FMatcher, first, fields.size());
     }
 
-    bool ExistsOtherUser(qint32 userId) const
+    TLookupSearch::TPreparedWalk &Walk(TLookupItemType kind)
+    {
+        return FPrepared->Walks[int(kind) - 1];
+    }
+
+    // Whether the user record is the one prepared where the walk of kind
+    // stands; gives its id, known without reading the record.
+    bool PreparedUser(TLookupItemType kind, const void *record, qint64 &id)
+    {
+        return FPrepared && Walk(kind).PreparedNext(record, id);
+    }
+
+    bool ExistsOtherUser(qint64 userId) const
     {
         return HasId(FResults.DepartUsers, userId) || HasId(FResults.Contacts, userId);
     }
@@ -197,15 +209,21 @@ private:
         for (const TDepartNodePtr &node : nodes) {
             if (Full(FResults.DepartUsers))
                 return;
-            if (node->NodeType == TDepartNode::DepartmentNode) {
-                WalkDepartNodes(node->SubNodes);
-            } else if (node->NodeType == TDepartNode::UserNode &&
-                       Take(TLookupItemType::DepartUser, node, !ExistsOtherUser(node->UserId),
-                            {&node->UserName, &node->NickName, &node->ActualName, &node->Mobile,
-                             &node->Telephone})) {
-                FResults.DepartUsers.push_back(
-                    {TLookupItemType::DepartUser, node->UserId, {}, node, {}, {}, {}});
+            qint64 userId = 0;
+            if (!PreparedUser(TLookupItemType::DepartUser, node.get(), userId)) {
+                if (node->NodeType == TDepartNode::DepartmentNode) {
+                    WalkDepartNodes(node->SubNodes);
+                    continue;
+                }
+                if (node->NodeType != TDepartNode::UserNode)
+                    continue;
+                userId = node->UserId;
             }
+            if (Take(TLookupItemType::DepartUser, node, userId, !ExistsOtherUser(userId),
+                     {&node->UserName, &node->NickName, &node->ActualName, &node->Mobile,
+                      &node->Telephone}))
+                FResults.DepartUsers.push_back(
+                    {TLookupItemType::DepartUser, userId, {}, node, {}, {}, {}});
         }
     }
 
@@ -216,11 +234,14 @@ private:
             for (const TContactPtr &contact : group->Contacts) {
                 if (Full(FResults.Contacts))
                     return;
-                if (Take(TLookupItemType::Contact, contact, !ExistsOtherUser(contact->UserId),
+                qint64 userId = 0;
+                if (!PreparedUser(TLookupItemType::Contact, contact.get(), userId))
+                    userId = contact->UserId;
+                if (Take(TLookupItemType::Contact, contact, userId, !ExistsOtherUser(userId),
                          {&contact->UserName, &contact->NickName, &contact->ActualName,
                           &contact->RemarkName, &contact->Mobile, &contact->Telephone}))
                     FResults.Contacts.push_back(
-                        {TLookupItemType::Contact, contact->UserId, {}, contact, {}, {}, {}});
+                        {TLookupItemType::Contact, userId, {}, contact, {}, {}, {}});
             }
     }
 
@@ -234,7 +255,7 @@ private:
             // Found by its id, or else by its name.
             const bool byId = QString::number(record->RecordId()).contains(FKeyword);
             const QString name = record->RecordName();
-            if (!Take(kind, record, !byId, {&name}) && !byId)
+            if (!Take(kind, record, record->RecordId(), !byId, {&name}) && !byId)
                 continue;
             TLookupItem item{kind, record->RecordId(), {}, {}, {}, {}, {}};
             if constexpr (std::is_same_v<Manager, TGroupManager>)
@@ -254,7 +275,7 @@ private:
                 WalkAddrLstNodes(static_cast<const TAddrLstNode_Category &>(*node).SubNodes);
             } else if (node->NodeType == TAddrLstNode::ItemType) {
                 const auto card = std::static_pointer_cast<TAddrLstNode_Item>(node);
-                if (Take(TLookupItemType::AddrLstItem, node,
+                if (Take(TLookupItemType::AddrLstItem, node, card->NodeId,
                          !HasId(FResults.AddrLstItems, card->NodeId),
                          {&card->ActualName, &card->Mobile}))
                     FResults.AddrLstItems.push_back({TLookupItemType::AddrLstItem,
@@ -282,7 +303,7 @@ private:
                 return;
             const bool card =
                 FSources.AddressList && FSources.AddressList->FindItemByMobile(number->Mobile, 0);
-            if (Take(TLookupItemType::Other, number, !card, {&number->Mobile}))
+            if (Take(TLookupItemType::Other, number, number->SId, !card, {&number->Mobile}))
                 FResults.Others.push_back(
                     {TLookupItemType::Other, number->SId, number->Mobile, {}, {}, {}, {}});
         }
