@@ -302,6 +302,7 @@ bool TSpellCodeMatcher::Matches(const TSpellCodeTexts &texts, quint32 index) con
     const std::u16string_view upper = buffer.substr(e.Start, e.TextEnd - e.Start);
     if (upper.find(FKey) != std::u16string_view::npos)
         return true;
+    // Any other text has at least the blanks of its per-character syllables.
     const bool ascii = e.End == e.TextEnd;
     if (ascii && !FKeyHasBlank)
         return false;
@@ -388,6 +389,12 @@ void TSpellCodeTexts::Add(const QString &text)
         e.End = quint32(FBuffer.size());
     }
     FEntries.push_back(e);
+}
+
+void TSpellCodeTexts::Squeeze()
+{
+    FBuffer.shrink_to_fit();
+    FEntries.shrink_to_fit();
 }
 
 size_t TSpellCodeTexts::Bytes() const

@@ -69,6 +69,8 @@ public:
     quint32 Count() const { return quint32(FEntries.size()); }
     // Prepares text as the next index.
     void Add(const QString &text);
+    // Gives back the room kept for more texts.
+    void Squeeze();
     // The heap the texts take.
     size_t Bytes() const;
 

@@ -51,6 +51,17 @@ public:
         if (FStale)
             Clear();
         FNext = 0;
+        FGrown = false;
+    }
+
+    // After a walk: once it has prepared the whole list nothing more is
+    // added, so the room kept for growing is given back.
+    void Finish(bool wholeList)
+    {
+        if (!FGrown || !wholeList)
+            return;
+        FRecords.shrink_to_fit();
+        FTexts.Squeeze();
     }
 
     void Clear()
@@ -80,10 +91,13 @@ public:
         if (FStale)
             return -1;
         if (k == FRecords.size()) {
-            FRecords.push_back({record, id, FTexts.Count()});
+            // The texts first: a record is kept only with all of them.
+            const quint32 first = FTexts.Count();
             for (const QString *field : fields)
                 FTexts.Add(*field);
-        } else if (FRecords[k].Record.get() != record.get()) {
+            FRecords.push_back({record, id, first});
+            FGrown = true;
+        } else if (k > FRecords.size() || FRecords[k].Record.get() != record.get()) {
             FStale = true;
             return -1;
         }
@@ -112,6 +126,7 @@ private:
     TSpellCodeTexts FTexts;
     size_t FNext = 0;
     bool FStale = false;
+    bool FGrown = false;
 };
 
 // One per category, in the order of TLookupItemType.
@@ -361,7 +376,11 @@ TLookupResults TLookupSearch::Run(const TLookupOptions &options, const QString &
 {
     for (TPreparedWalk &walk : FPrepared->Walks)
         walk.Start();
-    return TLookupRun(FSources, options, keyword, FPrepared.get()).Run();
+    TLookupResults results = TLookupRun(FSources, options, keyword, FPrepared.get()).Run();
+    for (int kind = int(TLookupItemType::DepartUser); kind <= int(TLookupItemType::Other); ++kind)
+        FPrepared->Walks[kind - 1].Finish(int(results.OfKind(TLookupItemType(kind)).size()) <
+                                          MaxLookupItems);
+    return results;
 }
 
 void TLookupSearch::DropPrepared()
