@@ -281,6 +281,30 @@ TEST_F(LookupTest, AContactRemovedWhileOpenLeavesNoRowBehind)
     EXPECT_EQ(popup.HintText(), "没有找到相关项");
 }
 
+// A search that keeps its texts prepared finds what a fresh one finds, also
+// after a list changed without a report.
+TEST_F(LookupTest, PreparedSearchFindsWhatAFreshSearchFinds)
+{
+    auto ids = [](const TLookupResults &results) {
+        QStringList list;
+        for (int kind = 1; kind <= 6; ++kind)
+            for (const TLookupItem &item : results.OfKind(TLookupItemType(kind)))
+                list << QStringLiteral("%1/%2").arg(kind).arg(item.Id);
+        return list;
+    };
+    TLookupSearch search(Sources());
+    const TLookupOptions all{true, true, true, true};
+    const char *const keywords[] = {"z", "zh", "zhang", "zhangfei", "1", "139", "xiao", "ww"};
+    for (int round = 0; round < 2; ++round) {
+        for (const char *keyword : keywords)
+            EXPECT_EQ(ids(search.Run(all, keyword)), ids(RunLookup(Sources(), all, keyword)))
+                << keyword << " round " << round;
+        Contacts.Lock();
+        Contacts.TakeOutContact(101);
+        Contacts.UnLock();
+    }
+}
+
 TEST_F(LookupTest, ARenamedUserIsFoundByTheNewNameOnly)
 {
     TfrmPopupForm_LookupResult popup(nullptr, Sources());

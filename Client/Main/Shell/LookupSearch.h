@@ -78,9 +78,11 @@ TLookupResults RunLookup(const TLookupSources &sources, const TLookupOptions &op
 
 // The search of one popup, run on every keystroke: it keeps the texts of the
 // records it walks prepared for matching (upper-cased and spelled), so only
-// its first keystroke spells the whole roster and later ones read them in
-// order. Results are RunLookup's. The owner drops what is prepared whenever
-// a manager reports a change.
+// the first walk over a list spells it and later ones read the prepared texts
+// in order instead of the records. Results are RunLookup's as long as the
+// owner drops what is prepared whenever a manager reports a change (records
+// added, removed or replaced are noticed anyway; a text changed in place is
+// not).
 class TLookupSearch
 {
 public:
@@ -100,6 +102,7 @@ private:
     TLookupSources FSources;
     std::unique_ptr<TPrepared> FPrepared;
 };
+
 // The height the results take, each category adding its head and rows and
 // the total cut to LookupMaxHeight after each step; 0 when nothing was found.
 int LookupResultsHeight(const TLookupResults &results);
