@@ -253,17 +253,21 @@ QString GetSpellCode(const QString &text, int flags, int maxLength)
     return GetSpellCode(CodePage::ToAnsi(text), flags, maxLength);
 }
 
-TSpellCodeMatcher::TSpellCodeMatcher(const QString &keyword)
+std::shared_ptr<TSpellCodeMatcher::TAnsiMap> TSpellCodeMatcher::CurrentAnsiMap()
+{
+    const QByteArray codePage = CodePage::AnsiCodePageName();
+    std::lock_guard lock(gAnsiMapLock);
+    if (!gAnsiMap || gAnsiMap->CodePage != codePage)
+        gAnsiMap = std::make_shared<TAnsiMap>(codePage);
+    return gAnsiMap;
+}
+
+TSpellCodeMatcher::TSpellCodeMatcher(const QString &keyword) : FAnsiMap(CurrentAnsiMap())
 {
     for (const QChar c : keyword)
         FKey.push_back(UpperAscii(c.unicode()));
     FBlankKey = u' ' + FKey;
     FKeyHasBlank = FKey.find(u' ') != std::u16string::npos;
-    const QByteArray codePage = CodePage::AnsiCodePageName();
-    std::lock_guard lock(gAnsiMapLock);
-    if (!gAnsiMap || gAnsiMap->CodePage != codePage)
-        gAnsiMap = std::make_shared<TAnsiMap>(codePage);
-    FAnsiMap = gAnsiMap;
 }
 
 // The steps, in order: the keyword within the text; within its initials;
@@ -284,10 +288,41 @@ bool TSpellCodeMatcher::Matches(const QString &text) const
     // blanks of the per-character step.
     if (ascii && !FKeyHasBlank)
         return false;
+    Spell(*FAnsiMap, text);
+    const TMatchBuffers &b = ThreadBuffers();
+    return MatchesSpellings(b.Initials, b.Blanked, b.Whole, text.size());
+}
 
+bool TSpellCodeMatcher::Matches(const TSpellCodeTexts &texts, quint32 index) const
+{
+    if (FKey.empty())
+        return false;
+    const TSpellCodeTexts::TEntry &e = texts.FEntries[index];
+    const std::u16string_view buffer(texts.FBuffer);
+    const std::u16string_view upper = buffer.substr(e.Start, e.TextEnd - e.Start);
+    if (upper.find(FKey) != std::u16string_view::npos)
+        return true;
+    // Any other text has at least the blanks of its per-character syllables.
+    const bool ascii = e.End == e.TextEnd;
+    if (ascii && !FKeyHasBlank)
+        return false;
+    if (ascii) {
+        // Upper-casing does not change an ASCII text's spellings.
+        Spell(*FAnsiMap, QStringView(upper.data(), qsizetype(upper.size())));
+        const TMatchBuffers &b = ThreadBuffers();
+        return MatchesSpellings(b.Initials, b.Blanked, b.Whole, qsizetype(upper.size()));
+    }
+    return MatchesSpellings(buffer.substr(e.TextEnd, e.InitialsEnd - e.TextEnd),
+                            buffer.substr(e.InitialsEnd, e.BlankedEnd - e.InitialsEnd),
+                            buffer.substr(e.BlankedEnd, e.End - e.BlankedEnd),
+                            qsizetype(upper.size()));
+}
+
+void TSpellCodeMatcher::Spell(TAnsiMap &ansiMap, QStringView text)
+{
     TMatchBuffers &b = ThreadBuffers();
-    if (!FAnsiMap->ToAnsi(text, b.Ansi)) {
-        QString upper = text;
+    if (!ansiMap.ToAnsi(text, b.Ansi)) {
+        QString upper = text.toString();
         for (QChar &c : upper)
             c = QChar(UpperAscii(c.unicode()));
         b.Ansi = CodePage::ToAnsi(upper);
@@ -304,16 +339,65 @@ bool TSpellCodeMatcher::Matches(const QString &text) const
         i += AppendCharacter(data, size, i, SpellWholeSyllables | SpellKeepOthers, b.Blanked);
         b.Whole.append(b.Blanked, start);
     }
-    if (std::u16string_view(b.Initials).substr(0, MatchMaxLength).find(FKey) !=
-            std::u16string_view::npos ||
-        b.Blanked.find(FBlankKey) != std::u16string::npos)
+}
+
+bool TSpellCodeMatcher::MatchesSpellings(std::u16string_view initials, std::u16string_view blanked,
+                                         std::u16string_view whole, qsizetype textLength) const
+{
+    if (initials.substr(0, MatchMaxLength).find(FKey) != std::u16string_view::npos ||
+        blanked.find(FBlankKey) != std::u16string_view::npos)
         return true;
-    if (text.size() <= 1)
+    if (textLength <= 1)
         return false;
-    return b.Whole.find(FKey) != std::u16string::npos;
+    return whole.find(FKey) != std::u16string_view::npos;
 }
 
 bool MatchSpellCode(const QString &keyword, const QString &text)
 {
     return TSpellCodeMatcher(keyword).Matches(text);
+}
+
+TSpellCodeTexts::TSpellCodeTexts() = default;
+TSpellCodeTexts::~TSpellCodeTexts() = default;
+
+void TSpellCodeTexts::Clear()
+{
+    FBuffer = {};
+    FEntries = {};
+    FAnsiMap.reset();
+}
+
+void TSpellCodeTexts::Add(const QString &text)
+{
+    TEntry e{quint32(FBuffer.size()), 0, 0, 0, 0};
+    bool ascii = true;
+    for (const QChar c : text) {
+        ascii = ascii && c.unicode() < 0x80;
+        FBuffer.push_back(UpperAscii(c.unicode()));
+    }
+    e.TextEnd = e.InitialsEnd = e.BlankedEnd = e.End = quint32(FBuffer.size());
+    if (!ascii) {
+        if (!FAnsiMap)
+            FAnsiMap = TSpellCodeMatcher::CurrentAnsiMap();
+        TSpellCodeMatcher::Spell(*FAnsiMap, text);
+        const TMatchBuffers &b = ThreadBuffers();
+        FBuffer.append(std::u16string_view(b.Initials).substr(0, MatchMaxLength));
+        e.InitialsEnd = quint32(FBuffer.size());
+        FBuffer.append(b.Blanked);
+        e.BlankedEnd = quint32(FBuffer.size());
+        FBuffer.append(b.Whole);
+        e.End = quint32(FBuffer.size());
+    }
+    FEntries.push_back(e);
+}
+
+void TSpellCodeTexts::Squeeze()
+{
+    FBuffer.shrink_to_fit();
+    FEntries.shrink_to_fit();
+}
+
+size_t TSpellCodeTexts::Bytes() const
+{
+    return FBuffer.capacity() * sizeof(char16_t) + FEntries.capacity() * sizeof(TEntry);
 }

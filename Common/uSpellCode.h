@@ -7,6 +7,8 @@
 #include <QString>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // GetSpellCode flags.
 enum : int {
@@ -27,19 +29,61 @@ QString GetSpellCode(const QString &text, int flags, int maxLength);
 // the text's length (texts are peers' names and introductions).
 bool MatchSpellCode(const QString &keyword, const QString &text);
 
+class TSpellCodeTexts;
+
 // A keyword prepared once for matching many texts (a search over a roster).
 class TSpellCodeMatcher
 {
 public:
     explicit TSpellCodeMatcher(const QString &keyword);
     bool Matches(const QString &text) const;
+    // The same for the prepared text at index.
+    bool Matches(const TSpellCodeTexts &texts, quint32 index) const;
 
     struct TAnsiMap;
 
 private:
+    friend class TSpellCodeTexts;
+    static std::shared_ptr<TAnsiMap> CurrentAnsiMap();
+    // Spells the text into the calling thread's buffers.
+    static void Spell(TAnsiMap &ansiMap, QStringView text);
+    bool MatchesSpellings(std::u16string_view initials, std::u16string_view blanked,
+                          std::u16string_view whole, qsizetype textLength) const;
+
     std::u16string FKey;      // ASCII letters upper-cased
     std::u16string FBlankKey; // " " + FKey
     bool FKeyHasBlank;
     // The code page's bytes of each character, as the codec gives them.
     std::shared_ptr<TAnsiMap> FAnsiMap;
+};
+
+// Texts matched again and again (a roster's names, one keystroke after
+// another), spelled once and kept one after the other in one buffer so that
+// a search over a long list reads them in order. Not thread-safe.
+class TSpellCodeTexts
+{
+public:
+    TSpellCodeTexts();
+    ~TSpellCodeTexts();
+    void Clear();
+    quint32 Count() const { return quint32(FEntries.size()); }
+    // Prepares text as the next index.
+    void Add(const QString &text);
+    // Gives back the room kept for more texts.
+    void Squeeze();
+    // The heap the texts take.
+    size_t Bytes() const;
+
+private:
+    friend class TSpellCodeMatcher;
+    // In the buffer from Start: the text with its ASCII letters upper-cased,
+    // and for a text that is not all ASCII its initials (as far as they are
+    // searched), its per-character syllables each after a blank and its
+    // syllables run together.
+    struct TEntry {
+        quint32 Start, TextEnd, InitialsEnd, BlankedEnd, End;
+    };
+    std::u16string FBuffer;
+    std::vector<TEntry> FEntries;
+    std::shared_ptr<TSpellCodeMatcher::TAnsiMap> FAnsiMap;
 };

@@ -2,7 +2,9 @@
 // department users from the demo generator (Chinese names, user and nick
 // names, telephone and mobile numbers) in 5,000 departments. Each keystroke
 // is the search over the department, contact, group and room managers (each
-// list under its lock) plus the rows of the popup's zone model.
+// list under its lock) plus the rows of the popup's zone model. The search
+// keeps its texts prepared from one keystroke to the next, as an open popup
+// does; the first keystroke, which prepares them, is measured apart.
 //
 // Keywords: some match many users (the walk stops at 21 rows), the others
 // match one or none, so every field of every user is tried: initials, full
@@ -20,6 +22,7 @@
 #include "VTUI_ZonePage.h"
 
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace
 {
@@ -79,25 +82,82 @@ const char *const Keywords[] = {
     "xyzzy",       // nothing
 };
 
+// The search of one open popup: the texts its first keystroke prepared serve
+// every later one.
+TLookupSearch &Search()
+{
+    static TOrganisation &o = Organisation();
+    static TLookupSearch search({&o.Departments, &o.Contacts, &o.Groups, &o.Rooms});
+    return search;
+}
+
+// The popup's rows of the results; gives the number found.
+size_t Show(const TLookupResults &results)
+{
+    FillLookupZones(*Organisation().Page.Zones, results);
+    benchmark::DoNotOptimize(LookupResultsHeight(results));
+    return results.DepartUsers.size() + results.Contacts.size() + results.Groups.size() +
+           results.Rooms.size();
+}
+
 void BM_Keystroke(benchmark::State &state)
+{
+    TLookupSearch &search = Search();
+    const QString keyword = QString::fromUtf8(Keywords[state.range(0)]);
+    size_t found = 0;
+    Show(search.Run(TLookupOptions(), QStringLiteral("xyzzy"))); // every text prepared
+    for (auto _ : state)
+        found = Show(search.Run(TLookupOptions(), keyword));
+    state.SetLabel(Keywords[state.range(0)]);
+    state.counters["found"] = double(found);
+    state.counters["limit_ms"] = LimitMs;
+}
+
+// The same without prepared texts, every name spelled on every keystroke:
+// what preparing them saves.
+void BM_KeystrokeSpellingEach(benchmark::State &state)
 {
     TOrganisation &o = Organisation();
     const TLookupSources sources{&o.Departments, &o.Contacts, &o.Groups, &o.Rooms};
     const QString keyword = QString::fromUtf8(Keywords[state.range(0)]);
     size_t found = 0;
-    for (auto _ : state) {
-        const TLookupResults results = RunLookup(sources, TLookupOptions(), keyword);
-        FillLookupZones(*o.Page.Zones, results);
-        benchmark::DoNotOptimize(LookupResultsHeight(results));
-        found = results.DepartUsers.size() + results.Contacts.size() + results.Groups.size() +
-                results.Rooms.size();
-    }
+    for (auto _ : state)
+        found = Show(RunLookup(sources, TLookupOptions(), keyword));
     state.SetLabel(Keywords[state.range(0)]);
     state.counters["found"] = double(found);
+    state.counters["limit_ms"] = LimitMs;
+}
+
+// The first keystroke of a popup, which spells every name it walks: a
+// keyword found nowhere walks them all. Also the heap the prepared texts take.
+void BM_FirstKeystroke(benchmark::State &state)
+{
+    TOrganisation &o = Organisation();
+    const TLookupSources sources{&o.Departments, &o.Contacts, &o.Groups, &o.Rooms};
+    const QString keyword = QStringLiteral("xyzzy");
+    size_t found = 0;
+    double bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto search = std::make_unique<TLookupSearch>(sources);
+        state.ResumeTiming();
+        found = Show(search->Run(TLookupOptions(), keyword));
+        state.PauseTiming();
+        bytes = double(search->PreparedBytes());
+        search.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel("first keystroke, xyzzy");
+    state.counters["found"] = double(found);
+    state.counters["prepared_bytes_per_user"] = bytes / Users;
     state.counters["limit_ms"] = LimitMs;
 }
 
 } // namespace
 
 BENCHMARK(BM_Keystroke)->DenseRange(0, int(std::size(Keywords)) - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeSpellingEach)
+    ->DenseRange(2, int(std::size(Keywords)) - 1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

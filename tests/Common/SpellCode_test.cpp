@@ -143,10 +143,15 @@ TEST(SpellCode, MatchCases)
         {"138", "13800138000", true},
         {"s z", "三 张", true}, // the blank of the text, then the next syllable
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(MatchSpellCode(QString::fromUtf8(c.keyword), QString::fromUtf8(c.text)),
-                  c.expected)
+    // Prepared texts give the same answers.
+    TSpellCodeTexts texts;
+    for (const auto &c : cases) {
+        const QString keyword = QString::fromUtf8(c.keyword), text = QString::fromUtf8(c.text);
+        EXPECT_EQ(MatchSpellCode(keyword, text), c.expected) << c.keyword << " / " << c.text;
+        texts.Add(text);
+        EXPECT_EQ(TSpellCodeMatcher(keyword).Matches(texts, texts.Count() - 1), c.expected)
             << c.keyword << " / " << c.text;
+    }
 }
 
 // The linear match gives what spelling every run of characters gives, on
@@ -157,6 +162,7 @@ TEST(SpellCode, LinearMatchEqualsRunByRun)
     std::mt19937 random(36);
     auto pick = [&](int n) { return int(random() % unsigned(n)); };
     int matched = 0;
+    TSpellCodeTexts texts;
     for (int round = 0; round < 3000; ++round) {
         QString text;
         for (int n = pick(9); n > 0; --n)
@@ -175,6 +181,9 @@ TEST(SpellCode, LinearMatchEqualsRunByRun)
         matched += expected;
         ASSERT_EQ(MatchSpellCode(keyword, text), expected)
             << keyword.toStdString() << " / " << text.toStdString();
+        texts.Add(text);
+        ASSERT_EQ(TSpellCodeMatcher(keyword).Matches(texts, texts.Count() - 1), expected)
+            << keyword.toStdString() << " / " << text.toStdString() << " prepared";
     }
     EXPECT_GT(matched, 500);
     EXPECT_LT(matched, 2500);

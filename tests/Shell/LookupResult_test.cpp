@@ -1,6 +1,7 @@
 // The lookup popup: what it finds in which order under which heads, its
 // height, the texts over an empty list, a pick opening the conversation
-// through the facade, and a contact removed while the popup is open.
+// through the facade, and a contact removed or a user renamed while the
+// popup is open.
 #include "../Core/Managers/RecordingSession.h"
 #include "LookupSearch.h"
 #include "PeerRoster.h"
@@ -278,6 +279,46 @@ TEST_F(LookupTest, AContactRemovedWhileOpenLeavesNoRowBehind)
     BindingEventManager().Fire(0, "Client:OnRemoveContact", nullptr, 201);
     EXPECT_TRUE(TestWait::WaitUntil([&] { return popup.Results().Contacts.empty(); }));
     EXPECT_EQ(popup.HintText(), "没有找到相关项");
+}
+
+// A search that keeps its texts prepared finds what a fresh one finds, also
+// after a list changed without a report.
+TEST_F(LookupTest, PreparedSearchFindsWhatAFreshSearchFinds)
+{
+    auto ids = [](const TLookupResults &results) {
+        QStringList list;
+        for (int kind = 1; kind <= 6; ++kind)
+            for (const TLookupItem &item : results.OfKind(TLookupItemType(kind)))
+                list << QStringLiteral("%1/%2").arg(kind).arg(item.Id);
+        return list;
+    };
+    TLookupSearch search(Sources());
+    const TLookupOptions all{true, true, true, true};
+    const char *const keywords[] = {"z", "zh", "zhang", "zhangfei", "1", "139", "xiao", "ww"};
+    for (int round = 0; round < 2; ++round) {
+        for (const char *keyword : keywords)
+            EXPECT_EQ(ids(search.Run(all, keyword)), ids(RunLookup(Sources(), all, keyword)))
+                << keyword << " round " << round;
+        Contacts.Lock();
+        Contacts.TakeOutContact(101);
+        Contacts.UnLock();
+    }
+}
+
+TEST_F(LookupTest, ARenamedUserIsFoundByTheNewNameOnly)
+{
+    TfrmPopupForm_LookupResult popup(nullptr, Sources());
+    popup.SetInputText("zhangwei"); // spells every name
+    ASSERT_EQ(Shape(popup), QStringList({"联系人(1): 1/103"}));
+    Departments.Lock();
+    Departments.FindDepartUser("103")->ActualName = "周伟";
+    Departments.UnLock();
+    BindingEventManager().Fire(0, "Client:OnOtherUserInfoChanged", nullptr, 103);
+    EXPECT_TRUE(TestWait::WaitUntil([&] { return popup.Results().Empty(); }));
+    popup.SetInputText("zhouwei");
+    EXPECT_EQ(Shape(popup), QStringList({"联系人(1): 1/103"}));
+    popup.SetInputText("zhangwei");
+    EXPECT_TRUE(Shape(popup).isEmpty());
 }
 
 } // namespace

@@ -32,6 +32,111 @@ bool MatchesAny(const TSpellCodeMatcher &matcher, std::initializer_list<const QS
                        [&](const QString *field) { return matcher.Matches(*field); });
 }
 
+} // namespace
+
+// The texts of one category's records, prepared in the order its walk
+// visits them. Every walk starts at the first record and the records do not
+// change between keystrokes (a change reported drops everything), so a walk
+// finds the records it visits already prepared, in order: it compares each
+// record's place in the list with the one prepared there and reads the
+// prepared texts one after the other, never the records themselves. A list
+// found changed all the same (another record in a place) makes the
+// category's walks match the records themselves until the next search,
+// which prepares it again.
+class TLookupSearch::TPreparedWalk
+{
+public:
+    void Start()
+    {
+        if (FStale)
+            Clear();
+        FNext = 0;
+        FGrown = false;
+    }
+
+    // After a walk: once it has prepared the whole list nothing more is
+    // added, so the room kept for growing is given back.
+    void Finish(bool wholeList)
+    {
+        if (!FGrown || !wholeList)
+            return;
+        FRecords.shrink_to_fit();
+        FTexts.Squeeze();
+    }
+
+    void Clear()
+    {
+        FRecords = {};
+        FTexts.Clear();
+        FStale = false;
+        FNext = 0;
+    }
+
+    // Whether record is the one prepared where the walk stands; gives its id.
+    bool PreparedNext(const void *record, qint64 &id) const
+    {
+        if (FStale || FNext >= FRecords.size() || FRecords[FNext].Record.get() != record)
+            return false;
+        id = FRecords[FNext].Id;
+        return true;
+    }
+
+    // Moves the walk on past the record; gives the index of its first text,
+    // or -1 when the category is stale.
+    template <class Record>
+    qint64 Visit(const std::shared_ptr<Record> &record, qint64 id,
+                 std::initializer_list<const QString *> fields)
+    {
+        const size_t k = FNext++;
+        if (FStale)
+            return -1;
+        if (k == FRecords.size()) {
+            // The texts first: a record is kept only with all of them.
+            const quint32 first = FTexts.Count();
+            for (const QString *field : fields)
+                FTexts.Add(*field);
+            FRecords.push_back({record, id, first});
+            FGrown = true;
+        } else if (k > FRecords.size() || FRecords[k].Record.get() != record.get()) {
+            FStale = true;
+            return -1;
+        }
+        return FRecords[k].FirstText;
+    }
+
+    bool Matches(const TSpellCodeMatcher &matcher, qint64 first, size_t count) const
+    {
+        for (size_t i = 0; i < count; ++i)
+            if (matcher.Matches(FTexts, quint32(first) + quint32(i)))
+                return true;
+        return false;
+    }
+
+    size_t Bytes() const { return FTexts.Bytes() + FRecords.capacity() * sizeof(TRecord); }
+
+private:
+    struct TRecord {
+        // Keeps the record, so no other record can take its place.
+        std::shared_ptr<const void> Record;
+        qint64 Id;
+        quint32 FirstText;
+    };
+
+    std::vector<TRecord> FRecords;
+    TSpellCodeTexts FTexts;
+    size_t FNext = 0;
+    bool FStale = false;
+    bool FGrown = false;
+};
+
+// One per category, in the order of TLookupItemType.
+struct TLookupSearch::TPrepared {
+    TPreparedWalk Walks[6];
+};
+
+namespace
+{
+
 bool HasId(const std::vector<TLookupItem> &list, qint64 id)
 {
     return std::any_of(list.begin(), list.end(), [id](const TLookupItem &i) { return i.Id == id; });
@@ -40,8 +145,10 @@ bool HasId(const std::vector<TLookupItem> &list, qint64 id)
 class TLookupRun
 {
 public:
-    TLookupRun(const TLookupSources &sources, const TLookupOptions &options, const QString &keyword)
-        : FSources(sources), FOptions(options), FKeyword(keyword), FMatcher(keyword)
+    TLookupRun(const TLookupSources &sources, const TLookupOptions &options, const QString &keyword,
+               TLookupSearch::TPrepared *prepared)
+        : FSources(sources), FOptions(options), FKeyword(keyword), FMatcher(keyword),
+          FPrepared(prepared)
     {
     }
 
@@ -76,7 +183,36 @@ public:
     }
 
 private:
-    bool ExistsOtherUser(qint32 userId) const
+    // Whether a record the walk of kind visits is wanted and matches on one
+    // of its fields. An unwanted record is not matched, but the walk still
+    // moves on past it.
+    template <class Record>
+    bool Take(TLookupItemType kind, const std::shared_ptr<Record> &record, qint64 id, bool wanted,
+              std::initializer_list<const QString *> fields)
+    {
+        if (!FPrepared)
+            return wanted && MatchesAny(FMatcher, fields);
+        TLookupSearch::TPreparedWalk &walk = Walk(kind);
+        const qint64 first = walk.Visit(record, id, fields);
+        if (!wanted)
+            return false;
+        return first < 0 ? MatchesAny(FMatcher, fields)
+                         : walk.Matches(FMatcher, first, fields.size());
+    }
+
+    TLookupSearch::TPreparedWalk &Walk(TLookupItemType kind)
+    {
+        return FPrepared->Walks[int(kind) - 1];
+    }
+
+    // Whether the user record is the one prepared where the walk of kind
+    // stands; gives its id, known without reading the record.
+    bool PreparedUser(TLookupItemType kind, const void *record, qint64 &id)
+    {
+        return FPrepared && Walk(kind).PreparedNext(record, id);
+    }
+
+    bool ExistsOtherUser(qint64 userId) const
     {
         return HasId(FResults.DepartUsers, userId) || HasId(FResults.Contacts, userId);
     }
@@ -88,14 +224,21 @@ private:
         for (const TDepartNodePtr &node : nodes) {
             if (Full(FResults.DepartUsers))
                 return;
-            if (node->NodeType == TDepartNode::DepartmentNode) {
-                WalkDepartNodes(node->SubNodes);
-            } else if (node->NodeType == TDepartNode::UserNode && !ExistsOtherUser(node->UserId) &&
-                       MatchesAny(FMatcher, {&node->UserName, &node->NickName, &node->ActualName,
-                                             &node->Mobile, &node->Telephone})) {
-                FResults.DepartUsers.push_back(
-                    {TLookupItemType::DepartUser, node->UserId, {}, node, {}, {}, {}});
+            qint64 userId = 0;
+            if (!PreparedUser(TLookupItemType::DepartUser, node.get(), userId)) {
+                if (node->NodeType == TDepartNode::DepartmentNode) {
+                    WalkDepartNodes(node->SubNodes);
+                    continue;
+                }
+                if (node->NodeType != TDepartNode::UserNode)
+                    continue;
+                userId = node->UserId;
             }
+            if (Take(TLookupItemType::DepartUser, node, userId, !ExistsOtherUser(userId),
+                     {&node->UserName, &node->NickName, &node->ActualName, &node->Mobile,
+                      &node->Telephone}))
+                FResults.DepartUsers.push_back(
+                    {TLookupItemType::DepartUser, userId, {}, node, {}, {}, {}});
         }
     }
 
@@ -106,12 +249,14 @@ private:
             for (const TContactPtr &contact : group->Contacts) {
                 if (Full(FResults.Contacts))
                     return;
-                if (!ExistsOtherUser(contact->UserId) &&
-                    MatchesAny(FMatcher,
-                               {&contact->UserName, &contact->NickName, &contact->ActualName,
-                                &contact->RemarkName, &contact->Mobile, &contact->Telephone}))
+                qint64 userId = 0;
+                if (!PreparedUser(TLookupItemType::Contact, contact.get(), userId))
+                    userId = contact->UserId;
+                if (Take(TLookupItemType::Contact, contact, userId, !ExistsOtherUser(userId),
+                         {&contact->UserName, &contact->NickName, &contact->ActualName,
+                          &contact->RemarkName, &contact->Mobile, &contact->Telephone}))
                     FResults.Contacts.push_back(
-                        {TLookupItemType::Contact, contact->UserId, {}, contact, {}, {}, {}});
+                        {TLookupItemType::Contact, userId, {}, contact, {}, {}, {}});
             }
     }
 
@@ -122,8 +267,10 @@ private:
         for (const auto &record : manager.Records()) {
             if (Full(out))
                 return;
-            if (!QString::number(record->RecordId()).contains(FKeyword) &&
-                !FMatcher.Matches(record->RecordName()))
+            // Found by its id, or else by its name.
+            const bool byId = QString::number(record->RecordId()).contains(FKeyword);
+            const QString name = record->RecordName();
+            if (!Take(kind, record, record->RecordId(), !byId, {&name}) && !byId)
                 continue;
             TLookupItem item{kind, record->RecordId(), {}, {}, {}, {}, {}};
             if constexpr (std::is_same_v<Manager, TGroupManager>)
@@ -143,8 +290,9 @@ private:
                 WalkAddrLstNodes(static_cast<const TAddrLstNode_Category &>(*node).SubNodes);
             } else if (node->NodeType == TAddrLstNode::ItemType) {
                 const auto card = std::static_pointer_cast<TAddrLstNode_Item>(node);
-                if (!HasId(FResults.AddrLstItems, card->NodeId) &&
-                    MatchesAny(FMatcher, {&card->ActualName, &card->Mobile}))
+                if (Take(TLookupItemType::AddrLstItem, node, card->NodeId,
+                         !HasId(FResults.AddrLstItems, card->NodeId),
+                         {&card->ActualName, &card->Mobile}))
                     FResults.AddrLstItems.push_back({TLookupItemType::AddrLstItem,
                                                      card->NodeId,
                                                      card->Mobile,
@@ -168,9 +316,9 @@ private:
         for (const TSMSExMobilePtr &number : numbers) {
             if (Full(FResults.Others))
                 return;
-            if (FSources.AddressList && FSources.AddressList->FindItemByMobile(number->Mobile, 0))
-                continue;
-            if (FMatcher.Matches(number->Mobile))
+            const bool card =
+                FSources.AddressList && FSources.AddressList->FindItemByMobile(number->Mobile, 0);
+            if (Take(TLookupItemType::Other, number, number->SId, !card, {&number->Mobile}))
                 FResults.Others.push_back(
                     {TLookupItemType::Other, number->SId, number->Mobile, {}, {}, {}, {}});
         }
@@ -180,6 +328,7 @@ private:
     const TLookupOptions &FOptions;
     const QString FKeyword;
     const TSpellCodeMatcher FMatcher;
+    TLookupSearch::TPrepared *const FPrepared;
     TLookupResults FResults;
 };
 
@@ -213,7 +362,39 @@ const std::vector<TLookupItem> &TLookupResults::OfKind(TLookupItemType kind) con
 TLookupResults RunLookup(const TLookupSources &sources, const TLookupOptions &options,
                          const QString &keyword)
 {
-    return TLookupRun(sources, options, keyword).Run();
+    return TLookupRun(sources, options, keyword, nullptr).Run();
+}
+
+TLookupSearch::TLookupSearch(const TLookupSources &sources)
+    : FSources(sources), FPrepared(std::make_unique<TPrepared>())
+{
+}
+
+TLookupSearch::~TLookupSearch() = default;
+
+TLookupResults TLookupSearch::Run(const TLookupOptions &options, const QString &keyword)
+{
+    for (TPreparedWalk &walk : FPrepared->Walks)
+        walk.Start();
+    TLookupResults results = TLookupRun(FSources, options, keyword, FPrepared.get()).Run();
+    for (int kind = int(TLookupItemType::DepartUser); kind <= int(TLookupItemType::Other); ++kind)
+        FPrepared->Walks[kind - 1].Finish(int(results.OfKind(TLookupItemType(kind)).size()) <
+                                          MaxLookupItems);
+    return results;
+}
+
+void TLookupSearch::DropPrepared()
+{
+    for (TPreparedWalk &walk : FPrepared->Walks)
+        walk.Clear();
+}
+
+size_t TLookupSearch::PreparedBytes() const
+{
+    size_t bytes = 0;
+    for (const TPreparedWalk &walk : FPrepared->Walks)
+        bytes += walk.Bytes();
+    return bytes;
 }
 
 int LookupResultsHeight(const TLookupResults &results)

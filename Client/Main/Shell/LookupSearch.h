@@ -75,6 +75,34 @@ inline constexpr int LookupMaxHeight = 300;
 // Nothing for an empty keyword.
 TLookupResults RunLookup(const TLookupSources &sources, const TLookupOptions &options,
                          const QString &keyword);
+
+// The search of one popup, run on every keystroke: it keeps the texts of the
+// records it walks prepared for matching (upper-cased and spelled), so only
+// the first walk over a list spells it and later ones read the prepared texts
+// in order instead of the records. Results are RunLookup's as long as the
+// owner drops what is prepared whenever a manager reports a change (records
+// added, removed or replaced are noticed anyway; a text changed in place is
+// not).
+class TLookupSearch
+{
+public:
+    explicit TLookupSearch(const TLookupSources &sources);
+    ~TLookupSearch();
+
+    TLookupResults Run(const TLookupOptions &options, const QString &keyword);
+    void DropPrepared();
+    // The heap the prepared texts take.
+    size_t PreparedBytes() const;
+    const TLookupSources &Sources() const { return FSources; }
+
+    class TPreparedWalk;
+    struct TPrepared;
+
+private:
+    TLookupSources FSources;
+    std::unique_ptr<TPrepared> FPrepared;
+};
+
 // The height the results take, each category adding its head and rows and
 // the total cut to LookupMaxHeight after each step; 0 when nothing was found.
 int LookupResultsHeight(const TLookupResults &results);

@@ -93,7 +93,7 @@ template <class Manager, class Body> void UnderLock(Manager *manager, Body &&bod
 
 TfrmPopupForm_LookupResult::TfrmPopupForm_LookupResult(QWidget *owner,
                                                        const TLookupSources &sources)
-    : TVTSkinPopupForm(owner), FSources(sources), zvItems(new TVTZoneView(this))
+    : TVTSkinPopupForm(owner), FSearch(sources), zvItems(new TVTZoneView(this))
 {
     Guarded(Site("TfrmPopupForm_LookupResult.FormCreate"), [&] {
         setWindowTitle(QStringLiteral("frmPopupForm_LookupResult"));
@@ -152,7 +152,13 @@ void TfrmPopupForm_LookupResult::SubscribeChanges()
 {
     for (const char *topic : ChangeTopics)
         FChangeEvents.push_back(std::make_unique<TBindingEvent>(
-            QString::fromLatin1(topic), [this](TBindingEvent *) { FRelookupTimer.start(); }, true));
+            QString::fromLatin1(topic),
+            [this](TBindingEvent *) {
+                // Texts of records gone or changed are dropped with the rest.
+                FSearch.DropPrepared();
+                FRelookupTimer.start();
+            },
+            true));
 }
 
 void TfrmPopupForm_LookupResult::SetInputText(const QString &text)
@@ -167,7 +173,7 @@ void TfrmPopupForm_LookupResult::DoLookup()
 {
     Guarded(Site("TfrmPopupForm_LookupResult.DoLookup"), [&] {
         FRelookupTimer.stop();
-        FResults = RunLookup(FSources, FOptions, FKeyword);
+        FResults = FSearch.Run(FOptions, FKeyword);
         Rebuild();
     });
 }
@@ -213,9 +219,9 @@ bool TfrmPopupForm_LookupResult::ShowsAnimatedFace(const TZone *zone) const
     if (!user)
         return false;
     if (item->Kind == TLookupItemType::DepartUser)
-        UnderLock(FSources.Departments, read);
+        UnderLock(FSearch.Sources().Departments, read);
     else
-        UnderLock(FSources.Contacts, read);
+        UnderLock(FSearch.Sources().Contacts, read);
     return animated;
 }
 
@@ -294,9 +300,9 @@ void TfrmPopupForm_LookupResult::DrawUserRow(QPainter &graphics, const TZone &zo
             graphics.drawImage(face, *fallback);
     };
     if (item.Kind == TLookupItemType::DepartUser)
-        UnderLock(FSources.Departments, read);
+        UnderLock(FSearch.Sources().Departments, read);
     else
-        UnderLock(FSources.Contacts, read);
+        UnderLock(FSearch.Sources().Contacts, read);
     if (animated)
         zvItems->SetPaintTimerEnable(true);
 }
@@ -332,7 +338,7 @@ void TfrmPopupForm_LookupResult::zvItemsDrawZone(QPainter &graphics, TZone *zone
         if (FGroupImage)
             graphics.drawImage(picture, *FGroupImage);
         if (const TGroupPtr group = item->Group.lock())
-            UnderLock(FSources.Groups, [&] {
+            UnderLock(FSearch.Sources().Groups, [&] {
                 text = group->GroupName;
                 detail = group->Introduction;
             });
@@ -341,7 +347,7 @@ void TfrmPopupForm_LookupResult::zvItemsDrawZone(QPainter &graphics, TZone *zone
         if (FRoomImage)
             graphics.drawImage(picture, *FRoomImage);
         if (const TRoomPtr room = item->Room.lock())
-            UnderLock(FSources.Rooms, [&] {
+            UnderLock(FSearch.Sources().Rooms, [&] {
                 text = room->RoomName;
                 detail = room->Introduction;
             });
@@ -350,7 +356,7 @@ void TfrmPopupForm_LookupResult::zvItemsDrawZone(QPainter &graphics, TZone *zone
         if (FCardImage)
             graphics.drawImage(smallPicture, *FCardImage);
         if (const TAddrLstItemPtr card = item->Card.lock())
-            UnderLock(FSources.AddressList,
+            UnderLock(FSearch.Sources().AddressList,
                       [&] { text = card->ActualName + u'(' + card->Mobile + u')'; });
         break;
     case TLookupItemType::Other:

@@ -71,7 +71,7 @@ private:
     void Rebuild();
     void SubscribeChanges();
 
-    TLookupSources FSources;
+    TLookupSearch FSearch;
     TLookupOptions FOptions;
     QString FKeyword;
     TLookupResults FResults;
