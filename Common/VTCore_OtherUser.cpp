@@ -74,6 +74,27 @@ void SetOtherUserDownloaders(TOtherUserDownloader faceDownloader,
     Downloaders().Photo = std::move(photoDownloader);
 }
 
+void ShareSameTexts(TOtherUser &user, const TOtherUser &from)
+{
+    Guarded(Site("ShareSameTexts"), [&] {
+        static constexpr QString TOtherUser::*Texts[] = {
+            &TOtherUser::UserName,   &TOtherUser::NickName,   &TOtherUser::Signature,
+            &TOtherUser::ActualName, &TOtherUser::Telephone,  &TOtherUser::Mobile,
+            &TOtherUser::RoomNumber, &TOtherUser::DepartName, &TOtherUser::JobTitle,
+            &TOtherUser::JobNumber,  &TOtherUser::FaceFile,   &TOtherUser::PhotoFile};
+        static constexpr TRareText TOtherUser::*RareTexts[] = {&TOtherUser::Fax, &TOtherUser::Email,
+                                                               &TOtherUser::CarNumber};
+        if (&user == &from)
+            return;
+        for (const auto text : Texts)
+            if (user.*text == from.*text)
+                user.*text = from.*text;
+        for (const auto text : RareTexts)
+            if (user.*text == from.*text)
+                user.*text = from.*text;
+    });
+}
+
 TOtherUser::TOtherUser(TOtherUserKind kind) : UserKind(kind) {}
 
 TOtherUser::~TOtherUser() = default;

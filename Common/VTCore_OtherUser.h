@@ -9,6 +9,7 @@
 // link. A record only carries the slot the core fills.
 
 #include "DateTime.h"
+#include "RareText.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -60,36 +61,46 @@ public:
     void TryDownloadFaceFile(bool force);
     void TryDownloadPhotoFile(bool force);
 
+    // Laid out for size (an organisation's login keeps tens of thousands of
+    // records): the small fields together, then the texts.
     TOtherUserKind UserKind;
-    qint32 UserId = 0;
-    QString UserName; // login name
+    quint8 Sex = 0; // 0 not given, 1 male, 2 female, 3 not disclosed
+    quint8 LoginStatus = 0;
+    quint8 MobileLoginStatus = 0;
+    quint8 ExtLoginStatus = 0; // set only together with the other two
     qint16 UserType = 0;
+    qint32 UserId = 0;
+    qint32 DepartId = 0;
+    TDateTime ModifyTime = 0;
+    QString UserName; // login name
     QString NickName;
     QString Signature;
     QString ActualName;
-    quint8 Sex = 0; // 0 not given, 1 male, 2 female, 3 not disclosed
     QString Telephone;
     QString Mobile;
-    QString Fax;
-    QString Email;
     QString RoomNumber;
-    QString CarNumber;
-    qint32 DepartId = 0;
     QString DepartName;
     QString JobTitle;
     QString JobNumber;
     QString FaceFile;  // server file name of the face picture; empty: default face
     QString PhotoFile; // server file name of the photo
-    quint8 LoginStatus = 0;
-    quint8 MobileLoginStatus = 0;
-    quint8 ExtLoginStatus = 0; // set only together with the other two
-    qint32 OrderValue = 0;     // list sort key from the server
-    TDateTime ModifyTime = 0;
+    // Seldom given: no login row carries a fax or an e-mail address, and few
+    // users have a car number.
+    TRareText Fax;
+    TRareText Email;
+    TRareText CarNumber;
 
     // The face state, made and used by the core's face unit under its lock;
     // made on the first use of the face, drawing included (hence mutable).
     mutable std::shared_ptr<TOtherUserFace> Face;
+
+    qint32 OrderValue = 0; // list sort key from the server; last, so that a
+                           // derived record's small fields fill the padding
 };
+
+// Every text of user equal to the same text of from takes from's copy: two
+// records of one person then keep one copy of each text between them.
+void ShareSameTexts(TOtherUser &user, const TOtherUser &from);
 
 // How a record asks the engine for a face or photo download. The engine
 // installs both once its transfers exist; without them nothing is fetched.

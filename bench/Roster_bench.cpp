@@ -194,8 +194,10 @@ struct TManagers {
     }
     void Fill(const TBTDOC20 &answer)
     {
-        // As the engine's login does: one listing of the caches for all.
+        // As the engine's login does: one listing of the caches for all, a
+        // contact's texts shared with the organisation tree's.
         const TLoginPictureCaches pictureCaches;
+        const TLoginProfiles profiles;
         Departments.InitWhenLoginSuccess(answer);
         Contacts.InitWhenLoginSuccess(answer);
         Groups.InitWhenLoginSuccess(answer);
@@ -409,18 +411,20 @@ bool FillCaches(const QString &root)
 // The heap the filled managers keep per department user: filled once, the
 // answer and the download queue freed, against the heap in use before.
 // (Counted on the heap, not as resident pages: freed memory stays mapped.)
+qint64 HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+
 double HeapPerDepartmentUser(const QString &root)
 {
-    const auto inUse = [] {
-        const struct mallinfo2 info = mallinfo2();
-        return qint64(info.uordblks + info.hblkhd);
-    };
     qputenv("VT_APP_ROOT", root.toUtf8());
     TSession session;
     if (!session.Connect(gPeerPort))
         return 0;
     auto managers = std::make_unique<TManagers>(session.Engine);
-    const qint64 before = inUse();
+    const qint64 before = HeapInUse();
     session.Send(QStringLiteral("Users.Login"));
     std::optional<TArrived> arrived = session.Next();
     if (!arrived)
@@ -428,7 +432,44 @@ double HeapPerDepartmentUser(const QString &root)
     managers->Fill(*arrived->Document);
     arrived.reset();
     session.Engine.Delayed.Clear();
-    return double(inUse() - before) / BenchShape().DepartmentUsers;
+    return double(HeapInUse() - before) / BenchShape().DepartmentUsers;
+}
+
+// The same split by manager, with every picture cached (so nothing is queued
+// for download): each manager's share counted as it fills, the listing of the
+// caches made beforehand. Contacts keep texts of their own here (no login
+// notes of the tree's records are held, whose table would count too).
+struct THeapShares {
+    double Departments = 0;
+    double Contacts = 0;
+    double Others = 0; // groups, rooms and recent items
+};
+
+THeapShares HeapSharesPerDepartmentUser()
+{
+    qputenv("VT_APP_ROOT", gCachedRoot.toUtf8());
+    TSession session;
+    if (!session.Connect(gPeerPort))
+        return {};
+    auto managers = std::make_unique<TManagers>(session.Engine);
+    session.Send(QStringLiteral("Users.Login"));
+    const std::optional<TArrived> arrived = session.Next();
+    if (!arrived)
+        return {};
+    const TBTDOC20 &answer = *arrived->Document;
+    const double users = BenchShape().DepartmentUsers;
+    const TLoginPictureCaches pictureCaches;
+    LoginPictureCaches();
+    const qint64 before = HeapInUse();
+    managers->Departments.InitWhenLoginSuccess(answer);
+    const qint64 departments = HeapInUse();
+    managers->Contacts.InitWhenLoginSuccess(answer);
+    const qint64 contacts = HeapInUse();
+    managers->Groups.InitWhenLoginSuccess(answer);
+    managers->Rooms.InitWhenLoginSuccess(answer);
+    managers->Recents.InitWhenLoginSuccess(answer);
+    return {double(departments - before) / users, double(contacts - departments) / users,
+            double(HeapInUse() - contacts) / users};
 }
 
 } // namespace
@@ -468,6 +509,7 @@ int main(int argc, char **argv)
 
     const double perUserMissing = HeapPerDepartmentUser(gEmptyRoot);
     const double perUserCached = HeapPerDepartmentUser(gCachedRoot);
+    const THeapShares shares = HeapSharesPerDepartmentUser();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
 
@@ -499,6 +541,9 @@ int main(int argc, char **argv)
     std::printf("heap kept per department user after filling: %.0f bytes (faces missing), %.0f "
                 "bytes (faces cached and decoded); goal about 1 KB\n",
                 perUserMissing, perUserCached);
+    std::printf("  each manager filled alone, faces cached: departments %.0f, contacts %.0f "
+                "(texts unshared), groups, rooms and recent items %.0f bytes\n",
+                shares.Departments, shares.Contacts, shares.Others);
     // The roster with cached faces against its limits, in this same run.
     if (gBest.count("cached"))
         std::printf("limits, faces cached, later logins: %.1f ms (limit 300 ms: %s), %.0f bytes "

@@ -1,6 +1,6 @@
 // The shared user record: the shown name, the cached face and photo paths
 // (refusing names that would leave the cache folder), the download requests
-// and the locked owning list.
+// the locked owning list, and two records of one person sharing their texts.
 #include "AppPaths.h"
 #include "VTCore_Common.h"
 #include "VTCore_OtherUser.h"
@@ -143,6 +143,34 @@ TEST_F(OtherUserTest, DownloadsOnlyWhatIsMissingUnlessForced)
     faceless.TryDownloadFaceFile(false); // no name: nothing to fetch
     faceless.TryDownloadFaceFile(true);  // forced: the server's current face
     EXPECT_EQ(Requests, QStringList({"face 9 f9.png", "photo 9 p9.jpg", "face 10 "}));
+}
+
+TEST(OtherUserTexts, EqualTextsAreSharedAndTheOthersKept)
+{
+    TOtherUser tree;
+    tree.UserName = QStringLiteral("alice");
+    tree.NickName = QStringLiteral("Al");
+    tree.Mobile = QStringLiteral("13800000000");
+    tree.CarNumber = QStringLiteral("A-1");
+    TOtherUser contact;
+    contact.UserName = QStringLiteral("alice");
+    contact.NickName = QStringLiteral("Ally"); // changed since: kept
+    contact.Mobile = QStringLiteral("13800000000");
+    contact.CarNumber = QStringLiteral("A-1");
+    contact.Fax = QStringLiteral("010-1"); // the tree has none: kept
+
+    ShareSameTexts(contact, tree);
+    EXPECT_EQ(contact.UserName.constData(), tree.UserName.constData());
+    EXPECT_EQ(contact.Mobile.constData(), tree.Mobile.constData());
+    EXPECT_EQ(contact.CarNumber.Text().constData(), tree.CarNumber.Text().constData());
+    EXPECT_EQ(contact.NickName, QStringLiteral("Ally"));
+    EXPECT_EQ(contact.Fax, QStringLiteral("010-1"));
+    EXPECT_TRUE(tree.Fax.isEmpty());
+
+    // A seldom-set text reads as a plain one and empties back to nothing.
+    contact.Fax = QStringLiteral("");
+    EXPECT_TRUE(contact.Fax.isEmpty());
+    EXPECT_TRUE(static_cast<const QString &>(contact.Fax).isNull());
 }
 
 TEST(ThreadObjectList, OwnsItsRecordsButLetsHoldersKeepThem)

@@ -543,8 +543,10 @@ void TLoginSession::InitWhenLoginSuccess(const TBTDOC20 &doc)
         config.GeneralOptions.AutoLogin = FClient.LoginParams().AutoLogin;
         config.SaveData();
     });
-    // The roster managers share one listing of the picture caches.
+    // The roster managers share one listing of the picture caches, and a
+    // contact shares its texts with the same person in the organisation tree.
     const TLoginPictureCaches pictureCaches;
+    const TLoginProfiles profiles;
     RunHooks(LoginOrder, &TSessionHooks::InitWhenLoginSuccess,
              "TVelotalkClient.InitWhenLoginSuccess", doc);
 }

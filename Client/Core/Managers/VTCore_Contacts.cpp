@@ -419,6 +419,7 @@ void TContactManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
                 contactRow.Reset(*contactNode);
                 auto contact = std::make_shared<TContact>();
                 ReadUserColumns(contactRow, *contact, 0);
+                TLoginProfiles::Share(*contact);
                 contact->RemarkName = contactRow.Text("$3");
                 contact->HideWhenOnline = contactRow.Int16("$4");
                 contact->OnlineWhenHide = contactRow.Int16("$5");

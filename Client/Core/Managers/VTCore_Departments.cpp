@@ -80,7 +80,7 @@ std::vector<TDepartmentItem> ReadDepartmentRows(const TBTNode20 &list)
 QString TDepartNode::GetShowName(bool withUserName) const
 {
     return Guarded(Site("TDepartNode.GetShowName"), [&] {
-        QString name = !DepartName.isEmpty()   ? DepartName
+        QString name = !DepartName.isEmpty()   ? DepartName.Text()
                        : !ActualName.isEmpty() ? ActualName
                                                : NickName;
         if (withUserName)
@@ -185,8 +185,10 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
         {
             const qint32 ownId = FSession.CurrentUserId();
             TTextPool pool;
-            for (const TDepartNodePtr &department : created)
-                pool.Share(department->DepartName);
+            for (const TDepartNodePtr &department : created) {
+                QString name = department->DepartName; // shares the department's text
+                pool.Share(name);
+            }
             TLoginAnswerRow row;
             for (const TBTNode20 *child : users->ChildNodes()) {
                 row.Reset(*child);
@@ -194,9 +196,11 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
                 ReadUserColumns(row, *node, DepartUserColumnShift);
                 pool.Share(node->TOtherUser::DepartName);
                 pool.Share(node->JobTitle);
+                pool.Share(node->RoomNumber); // colleagues share rooms
                 node->NodeType = TDepartNode::UserNode;
                 if (node->UserId == ownId)
                     node->LoginStatus = FSession.CurrentUserLoginStatus();
+                TLoginProfiles::Note(node);
                 // The 32-bit column is sign-extended to meet 64-bit department ids.
                 userRows.push_back({qint64(node->TOtherUser::DepartId), std::move(node)});
             }

@@ -25,24 +25,39 @@ inline constexpr const char *VTCore_DepartmentsUnit = "VTCore_Departments";
 using TDepartNodePtr = std::shared_ptr<TDepartNode>;
 
 // A list of nodes; it shares them (the manager's tree owns them through the
-// lists, so a node handed to a window outlives a new login safely).
+// lists, so a node handed to a window outlives a new login safely). Most
+// nodes are users, whose lists stay empty: the entries are made with the
+// first one, so an empty list costs one pointer.
 class TDepartNodeList
 {
 public:
-    void Add(TDepartNodePtr node) { FItems.push_back(std::move(node)); }
-    void Clear() { FItems.clear(); }
-    int GetCount() const { return int(FItems.size()); }
+    void Add(TDepartNodePtr node) { Items().push_back(std::move(node)); }
+    void Clear() { FItems.reset(); }
+    int GetCount() const { return FItems ? int(FItems->size()) : 0; }
     // Null for an index out of range.
     TDepartNodePtr GetItem(int index) const
     {
-        return index >= 0 && index < GetCount() ? FItems[size_t(index)] : nullptr;
+        return index >= 0 && index < GetCount() ? (*FItems)[size_t(index)] : nullptr;
     }
-    auto begin() const { return FItems.begin(); }
-    auto end() const { return FItems.end(); }
-    void Reserve(size_t count) { FItems.reserve(count); }
+    auto begin() const { return View().begin(); }
+    auto end() const { return View().end(); }
+    void Reserve(size_t count) { Items().reserve(count); }
 
 private:
-    std::vector<TDepartNodePtr> FItems;
+    using TItems = std::vector<TDepartNodePtr>;
+    TItems &Items()
+    {
+        if (!FItems)
+            FItems = std::make_unique<TItems>();
+        return *FItems;
+    }
+    const TItems &View() const
+    {
+        static const TItems none;
+        return FItems ? *FItems : none;
+    }
+
+    std::unique_ptr<TItems> FItems;
 };
 
 // One node of the tree, department or user; a user record of kind 1.
@@ -58,17 +73,18 @@ public:
     // followed by "(", the user name and ")".
     QString GetShowName(bool withUserName) const override;
 
+    // Small fields first: they fill the user record's padding.
+    qint16 NodeType = DepartmentNode;
+    qint16 DepartType = 0;  // 1: the department heads a unit
+    qint32 OnlineCount = 0; // whole sub-tree (department nodes)
+    qint32 UserCount = 0;   // whole sub-tree (department nodes)
     // The department's own id (0 in user nodes). It hides the user record's
     // 32-bit DepartId, which in user nodes holds the user's department as the
     // row gives it; reach that one as TOtherUser::DepartId.
     qint64 DepartId = 0;
-    qint16 NodeType = DepartmentNode;
-    QString DepartName;        // department nodes only
     qint64 ParentDepartId = 0; // 0: top level
-    qint16 DepartType = 0;     // 1: the department heads a unit
+    TRareText DepartName;      // department nodes only
     TDepartNodeList SubNodes;  // sub-departments first, then users
-    qint32 OnlineCount = 0;    // whole sub-tree (department nodes)
-    qint32 UserCount = 0;      // whole sub-tree (department nodes)
 };
 
 class TDepartmentManager

@@ -88,7 +88,7 @@ void ReadUserColumns(const TLoginAnswerRow &row, TOtherUser &user, int columnShi
 
 void ReadPresentProfileNodes(const TLoginAnswerRow &row, TOtherUser &user)
 {
-    const auto text = [&row](const char *name, QString &field) { field = row.Text(name, field); };
+    const auto text = [&row](const char *name, auto &field) { field = row.Text(name, field); };
     text("nickname", user.NickName);
     text("signature", user.Signature);
     text("actualname", user.ActualName);

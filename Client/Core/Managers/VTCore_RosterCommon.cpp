@@ -11,6 +11,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 
 namespace
@@ -26,6 +27,18 @@ TLoginListing &LoginListing()
 {
     static TLoginListing listing;
     return listing;
+}
+
+struct TLoginProfileNotes {
+    std::mutex Lock;
+    int Holds = 0;
+    std::unordered_map<qint32, std::shared_ptr<const TOtherUser>> Users;
+};
+
+TLoginProfileNotes &LoginProfileNotes()
+{
+    static TLoginProfileNotes notes;
+    return notes;
 }
 
 // The rule of SafeJoinPath (a plain name: not blank, not "." or "..", no
@@ -134,6 +147,42 @@ std::shared_ptr<const TPictureCaches> LoginPictureCaches()
     if (!login.Listing)
         login.Listing = std::make_shared<const TPictureCaches>();
     return login.Listing;
+}
+
+TLoginProfiles::TLoginProfiles()
+{
+    std::lock_guard guard(LoginProfileNotes().Lock);
+    ++LoginProfileNotes().Holds;
+}
+
+TLoginProfiles::~TLoginProfiles()
+{
+    std::unordered_map<qint32, std::shared_ptr<const TOtherUser>> gone;
+    std::lock_guard guard(LoginProfileNotes().Lock);
+    if (--LoginProfileNotes().Holds == 0)
+        gone.swap(LoginProfileNotes().Users);
+}
+
+void TLoginProfiles::Note(const std::shared_ptr<const TOtherUser> &user)
+{
+    TLoginProfileNotes &notes = LoginProfileNotes();
+    std::lock_guard guard(notes.Lock);
+    if (notes.Holds > 0 && user)
+        notes.Users.try_emplace(user->UserId, user);
+}
+
+void TLoginProfiles::Share(TOtherUser &user)
+{
+    std::shared_ptr<const TOtherUser> noted;
+    {
+        TLoginProfileNotes &notes = LoginProfileNotes();
+        std::lock_guard guard(notes.Lock);
+        const auto found = notes.Users.find(user.UserId);
+        if (found == notes.Users.end())
+            return;
+        noted = found->second;
+    }
+    ShareSameTexts(user, *noted);
 }
 
 bool TPictureCaches::FaceFileLoss(const TOtherUser &user) const

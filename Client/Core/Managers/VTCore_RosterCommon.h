@@ -102,8 +102,26 @@ public:
 // The listing of the login being filled; a fresh one when none is held.
 std::shared_ptr<const TPictureCaches> LoginPictureCaches();
 
+// Held around the managers' fills of one login, beside TLoginPictureCaches:
+// the user records filled first (the organisation tree) are noted by user
+// id, and a later record of the same person (a contact) shares their texts
+// instead of keeping copies of its own. Nested holds share the outer one's.
+class TLoginProfiles
+{
+public:
+    TLoginProfiles();
+    ~TLoginProfiles();
+    TLoginProfiles(const TLoginProfiles &) = delete;
+    TLoginProfiles &operator=(const TLoginProfiles &) = delete;
+
+    // Both do nothing while no login holds the notes. The first record noted
+    // for a user id is the one shared.
+    static void Note(const std::shared_ptr<const TOtherUser> &user);
+    static void Share(TOtherUser &user);
+};
+
 // Shares one copy of texts that many records repeat (department names, job
-// titles): a large organisation's login keeps tens of thousands of them.
+// titles, room numbers): a large organisation's login keeps tens of thousands of them.
 class TTextPool
 {
 public:

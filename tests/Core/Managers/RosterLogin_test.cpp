@@ -63,6 +63,13 @@ TEST_F(RosterLoginTest, LoginFillsTheRosterManagersAndLogoutKeepsThem)
 
     TContactManager &contacts = *Client->ContactManager();
     EXPECT_EQ(contacts.ContactGroups().GetCount(), Roster.ContactGroups.size());
+    // A contact from the organisation keeps no second copy of its texts.
+    const QString contactId = QString::number(Roster.DepartmentUsers[1].UserId);
+    const TContactPtr contact = contacts.FindContact(contactId, true);
+    const TDepartNodePtr inTree = departments.FindDepartUser(contactId);
+    ASSERT_TRUE(contact && inTree);
+    EXPECT_EQ(contact->Signature.constData(), inTree->Signature.constData());
+    EXPECT_EQ(contact->PhotoFile.constData(), inTree->PhotoFile.constData());
     ASSERT_TRUE(contacts.GetStrangerGroup());
     EXPECT_EQ(Client->GroupManager()->GroupList().GetCount(), Roster.Groups.size());
     EXPECT_EQ(Client->RoomManager()->RoomList().GetCount(), Roster.Rooms.size());
