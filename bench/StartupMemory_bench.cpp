@@ -4,8 +4,10 @@
 //
 // Start-up: wall time from starting the process to its first window shown
 // (the client's login window, as its self-test mode reports it; the bare
-// program's only window). One untimed start of each first warms the file
-// cache and lets the client make its installation's folders.
+// program's only window), and the processor time its threads had used by
+// then, which a loaded machine stretches less. One untimed start of each
+// first warms the file cache and lets the client make its installation's
+// folders.
 // Memory: the proportional set size (Pss of /proc/<pid>/smaps_rollup) once
 // it has settled: the bare program with its window shown, the client idle
 // after a login against the demo peer with an organisation of --users users.
@@ -70,6 +72,19 @@ bool CopyInstallation(const QString &root)
     return true;
 }
 
+// Processor time of all the process's threads so far, in seconds.
+double CpuSeconds(qint64 pid)
+{
+    qint64 nanoseconds = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(tasks.filePath(task) + QStringLiteral("/schedstat"));
+        if (file.open(QIODevice::ReadOnly))
+            nanoseconds += file.readAll().split(' ').value(0).toLongLong();
+    }
+    return nanoseconds / 1e9;
+}
+
 qint64 PssKiB(qint64 pid)
 {
     QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
@@ -127,9 +142,13 @@ public:
     }
 
     void Write(const QByteArray &line) { FProcess.write(line + '\n'); }
-    // Seconds from the start until a window of that name showed; nothing
-    // when it did not within the patience or the program ended.
-    std::optional<double> WaitShown(const QString &name)
+    struct TShown {
+        double Wall = 0; // seconds from the start
+        double Cpu = 0;  // processor seconds used by then
+    };
+    // When a window of that name showed; nothing when it did not within the
+    // patience or the program ended.
+    std::optional<TShown> WaitShown(const QString &name)
     {
         const QString line = ShownPrefix + name;
         while (!FOutput.contains(line)) {
@@ -138,7 +157,8 @@ public:
             FProcess.waitForReadyRead(100);
             Read();
         }
-        return FClock.nsecsElapsed() / 1e9;
+        const double wall = FClock.nsecsElapsed() / 1e9;
+        return TShown{wall, CpuSeconds(FProcess.processId())};
     }
     // Pss once it settled, in KiB (-1 when it cannot be read).
     qint64 SettledPss()
@@ -250,37 +270,48 @@ int main(int argc, char **argv)
                 qPrintable(LoadAverage()));
 
     // ---- Start-up.
-    std::vector<double> bareTimes, clientTimes;
+    std::vector<double> bareTimes, clientTimes, bareCpu, clientCpu;
+    const auto once = [&](const QString &program, const QStringList &arguments,
+                          const QProcessEnvironment &environment, const QString &window,
+                          std::vector<double> *times, std::vector<double> *cpu) {
+        TRun run(program, arguments, environment);
+        const std::optional<TRun::TShown> shown = run.WaitShown(window);
+        if (!shown) {
+            Fail(qPrintable(window + QStringLiteral(" did not show")), run.Output());
+            return false;
+        }
+        if (times) {
+            times->push_back(shown->Wall);
+            cpu->push_back(shown->Cpu);
+        }
+        return true;
+    };
     for (int i = -1; i < runs; ++i) {
-        std::optional<double> shown;
-        {
-            TRun run(bare, {}, env);
-            if (!(shown = run.WaitShown(QStringLiteral("bare"))))
-                return Fail("the bare window did not show", run.Output());
-            if (i >= 0)
-                bareTimes.push_back(*shown);
-        }
-        {
-            TRun run(client, selfTest, clientEnv);
-            if (!(shown = run.WaitShown(QStringLiteral("frmLogin"))))
-                return Fail("the login window did not show", run.Output());
-            if (i >= 0)
-                clientTimes.push_back(*shown);
-        }
+        const bool timed = i >= 0;
+        if (!once(bare, {}, env, QStringLiteral("bare"), timed ? &bareTimes : nullptr, &bareCpu) ||
+            !once(client, selfTest, clientEnv, QStringLiteral("frmLogin"),
+                  timed ? &clientTimes : nullptr, &clientCpu))
+            return 1;
     }
     const TFigures bareStart = Summarise(bareTimes);
     const TFigures clientStart = Summarise(clientTimes);
+    const TFigures bareStartCpu = Summarise(bareCpu);
+    const TFigures clientStartCpu = Summarise(clientCpu);
     const double ratio = clientStart.Median / bareStart.Median;
     std::printf("\nstart-up to the first window shown, %d runs each (ms)\n", runs);
-    std::printf("  %-22s %8s %8s %8s\n", "", "min", "median", "max");
-    std::printf("  %-22s %8.0f %8.0f %8.0f\n", "bare window", bareStart.Min * 1e3,
-                bareStart.Median * 1e3, bareStart.Max * 1e3);
-    std::printf("  %-22s %8.0f %8.0f %8.0f\n", "client login window", clientStart.Min * 1e3,
-                clientStart.Median * 1e3, clientStart.Max * 1e3);
+    std::printf("  %-26s %8s %8s %8s\n", "", "min", "median", "max");
+    const auto row = [](const char *what, const TFigures &f) {
+        std::printf("  %-26s %8.0f %8.0f %8.0f\n", what, f.Min * 1e3, f.Median * 1e3, f.Max * 1e3);
+    };
+    row("bare window, wall", bareStart);
+    row("client login window, wall", clientStart);
+    row("bare window, processor", bareStartCpu);
+    row("client login window, proc.", clientStartCpu);
     std::printf("  client median %.3f s (limit %.1f s): %s\n", clientStart.Median,
                 StartupLimitSeconds, clientStart.Median <= StartupLimitSeconds ? "met" : "MISSED");
-    std::printf("  client/bare median %.2fx (limit %.1fx): %s\n", ratio, StartupLimitRatio,
-                ratio <= StartupLimitRatio ? "met" : "MISSED");
+    std::printf("  client/bare median %.2fx (limit %.1fx): %s; processor time %.2fx\n", ratio,
+                StartupLimitRatio, ratio <= StartupLimitRatio ? "met" : "MISSED",
+                clientStartCpu.Median / bareStartCpu.Median);
 
     // ---- Idle memory.
     TestPeer::TDemoPeer peer(users, QStringLiteral("demo123"));
