@@ -21,6 +21,7 @@ namespace
 // picture: the popup is a window of its own.
 QPixmap WithUserMenu(TfrmMain &form)
 {
+    TdmMain *const previous = GetDMMain();
     TdmMain dm;
     SetDMMain(&dm);
     form.show();
@@ -39,7 +40,7 @@ QPixmap WithUserMenu(TfrmMain &form)
         p.drawPixmap(shown.topLeft() - all.topLeft(), popup->grab());
         popup->hide();
     }
-    SetDMMain(nullptr);
+    SetDMMain(previous);
     return picture;
 }
 
