@@ -82,7 +82,8 @@ TDropDownLook ChooseDropDownLook(const TButtonState &state, bool mouseInLeft, bo
 
 // ---- TVTBaseButton.
 
-TVTBaseButton::TVTBaseButton(QWidget *parent) : TVTShadeCustomControl(parent)
+TVTBaseButton::TVTBaseButton(QWidget *parent)
+    : TVTShadeCustomControl(parent), FFontColor(UIFontColor)
 {
     UIGuarded(Site("TVTBaseButton.Create"), [&] {
         setFont(TSkinHelper::MakeFont(UIFontName, UIFontSize, 0));
@@ -123,6 +124,14 @@ void TVTBaseButton::SetCaption(const QString &value)
     if (FCaption == value)
         return;
     FCaption = value;
+    update();
+}
+
+void TVTBaseButton::SetFontColor(TColor value)
+{
+    if (FFontColor == value)
+        return;
+    FFontColor = value;
     update();
 }
 
@@ -337,8 +346,8 @@ void TVTBaseButton::DrawCaption(QPainter &graphics, int x, int y, const QRect &r
     const int right = rect.x() + rect.width() - 4;
     const int bottom = rect.y() + rect.height() - 2;
     if (isEnabled()) {
-        TSkinHelper::DrawRectText(graphics, FCaption, FontSpec::FromQFont(font(), UIFontColor), x,
-                                  y, right, bottom);
+        TSkinHelper::DrawRectText(graphics, FCaption, FontSpec::FromQFont(font(), FFontColor), x, y,
+                                  right, bottom);
     } else {
         const FontSpec fontSpec = FontSpec::FromQFont(font(), DisabledTextColor);
         TSkinHelper::DrawRectText(graphics, FCaption, fontSpec.Family, fontSpec.Size,

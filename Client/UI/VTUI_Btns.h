@@ -76,6 +76,9 @@ public:
     void SetDown(bool value);
     const QString &Caption() const { return FCaption; }
     void SetCaption(const QString &value);
+    // The caption's colour while enabled (a disabled caption stays grey).
+    TColor FontColor() const { return FFontColor; }
+    void SetFontColor(TColor value);
     // TabStop: whether the button takes the focus by Tab and click.
     void SetTabStop(bool value);
     bool TabStop() const { return focusPolicy() != Qt::NoFocus; }
@@ -114,6 +117,7 @@ protected:
     bool FHoldDown = false;
     bool FDown = false;
     QString FCaption;
+    TColor FFontColor; // the interface font colour at first
     TClickTracker FClicks;
 };
 

@@ -249,16 +249,19 @@ TEST_F(MainFormTest, TheSignatureIsSentOnlyWhenItChanged)
     EXPECT_EQ(form.btnSign->Caption(), QStringLiteral("away"));
 }
 
-TEST_F(MainFormTest, TheTextColourPicksTheIconSet)
+TEST_F(MainFormTest, TheTextColourPicksTheIconSetAndTheCaptions)
 {
     TfrmMain &form = Make();
     const TColor saved = SkinManager().MainTextColor;
-    SkinManager().MainTextColor = clWhite;
-    form.ChangeBaseTextColor();
-    EXPECT_TRUE(form.LightIconsShown());
-    SkinManager().MainTextColor = clBlack;
-    form.ChangeBaseTextColor();
-    EXPECT_FALSE(form.LightIconsShown());
+    // A dark skin (white text), then a light one.
+    for (const TColor color : {clWhite, clBlack}) {
+        SkinManager().MainTextColor = color;
+        form.ChangeBaseTextColor();
+        EXPECT_EQ(form.LightIconsShown(), color != clBlack);
+        for (const TVTBaseButton *button :
+             {form.btnMsgBox, form.btnSysMsg, form.btnSearch, form.btnSign, form.btnMailBox})
+            EXPECT_EQ(button->FontColor(), color) << button->objectName().toStdString();
+    }
     SkinManager().MainTextColor = saved;
 }
 

@@ -1,7 +1,7 @@
 // The skinned buttons: which picture each state shows (one table for the
 // push and drop-down looks), what lands on the buffer, the click against the
-// mouse-up and double click, hold-down, Enter, a style change and the icon
-// layout.
+// mouse-up and double click, hold-down, Enter, a style change, the icon
+// layout and the caption's colour.
 
 #include "FormTestSupport.h"
 #include "VTUI_Btns.h"
@@ -9,6 +9,7 @@
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <cstdlib>
 
 using namespace FormTest;
 using P = TBtnPicture;
@@ -338,6 +339,36 @@ TEST_F(ButtonTest, IconAndCaptionPlaces)
     EXPECT_PIXEL(Face(speed), 3, 3, grey);
     speed.SetDisabledIcon(QIcon());
     EXPECT_NE(Name(Face(speed).pixelColor(3, 3)), Name(icon));
+}
+
+TEST_F(ButtonTest, TheCaptionTakesTheFontColourAndStaysGreyWhenDisabled)
+{
+    // Pixels of the face within a small distance of a colour (the caption is
+    // smoothed, its stems are not).
+    const auto count = [](const QImage &face, QColor color) {
+        int found = 0;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x) {
+                const QColor c = face.pixelColor(x, y);
+                found += std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) +
+                             std::abs(c.blue() - color.blue()) <
+                         40;
+            }
+        return found;
+    };
+    TVTBitBtn button(&host);
+    button.resize(120, 22);
+    button.SetCaption(QStringLiteral("MWMW"));
+    EXPECT_GT(count(Face(button), Qt::black), 0);
+    button.SetFontColor(clWhite);
+    EXPECT_EQ(button.FontColor(), clWhite);
+    QImage face = Face(button);
+    EXPECT_GT(count(face, Qt::white), 0);
+    EXPECT_EQ(count(face, Qt::black), 0);
+    button.setEnabled(false);
+    face = Face(button);
+    EXPECT_EQ(count(face, Qt::white), 0);
+    EXPECT_GT(count(face, QColor(0x80, 0x80, 0x80)), 0);
 }
 
 TEST_F(ButtonTest, DropDownPartsHaveTheirOwnLooksAndDisabledKeepsTheArrow)

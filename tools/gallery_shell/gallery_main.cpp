@@ -1,14 +1,50 @@
-// The main window logged in as a made-up user, in every theme, and its
-// start menu open.
+// The main window logged in as a made-up user, in every theme, with its
+// user menu popped under the name button, and its start menu open.
 #include "gallery_main.h"
 
+#include "MainDM.h"
 #include "MainFrm.h"
 #include "PopupForm_StartMenuFrm.h"
 #include "VTCore_Common.h"
 #include "VTCore_VelotalkClient.h"
+#include "VTUI_PopupMenu.h"
 #include "VTUI_SkinManager.h"
 
+#include <QLabel>
+#include <QPainter>
 #include <QWidget>
+
+namespace
+{
+
+// The window with the user menu where the name button pops it, as one
+// picture: the popup is a window of its own.
+QPixmap WithUserMenu(TfrmMain &form)
+{
+    TdmMain *const previous = GetDMMain();
+    TdmMain dm;
+    SetDMMain(&dm);
+    form.show();
+    form.btnUserClick();
+    const TVTPopupMenu *menu = dm.Menu(QStringLiteral("ppmUser"));
+    TVTPopupMenuForm *popup = menu ? menu->RootForm() : nullptr;
+    const QRect window(form.mapToGlobal(QPoint(0, 0)), form.size());
+    QPixmap picture;
+    if (popup) {
+        const QRect shown(popup->pos(), popup->size());
+        const QRect all = window.united(shown);
+        picture = QPixmap(all.size());
+        picture.fill(QColor(236, 240, 244));
+        QPainter p(&picture);
+        p.drawPixmap(window.topLeft() - all.topLeft(), form.grab());
+        p.drawPixmap(shown.topLeft() - all.topLeft(), popup->grab());
+        popup->hide();
+    }
+    SetDMMain(previous);
+    return picture;
+}
+
+} // namespace
 
 int RenderMainWindowScenes(const std::function<bool(QWidget &, const QString &)> &save)
 {
@@ -33,6 +69,16 @@ int RenderMainWindowScenes(const std::function<bool(QWidget &, const QString &)>
         failures += !save(form, QStringLiteral("main-window-theme%1").arg(++index));
     }
     SkinManager().ChangeToDefaultTheme();
+    {
+        TfrmMain form;
+        form.resize(300, 620);
+        form.OnLoginSuccess();
+        const QPixmap picture = WithUserMenu(form);
+        form.hide();
+        QLabel shot;
+        shot.setPixmap(picture);
+        failures += picture.isNull() || !save(shot, QStringLiteral("main-window-user-menu"));
+    }
     {
         ::ShowStartMenu = true;
         TfrmMain form;

@@ -154,6 +154,71 @@ QImage Dot(QSize size, const QColor &c)
     return img;
 }
 
+void Wordmark(QPainter &p, const QRectF &r, const QColor &c)
+{
+    p.setPen(c);
+    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Tolvar"));
+}
+
+// The start menu's backdrop. The menu draws it in three bands: the top 30
+// rows as they are, rows 30-79 stretched over the items, the last 54 rows
+// at its bottom, where the round start button sits in the left 49 x 49; so
+// rows 30-79 are alike, and the button's place is left clear.
+void StartMenuBackdrop(QImage *img, const Palette &pal)
+{
+    const qreal w = img->width(), h = img->height();
+    constexpr qreal Footer = 54, Bar = 34, Radius = 5;
+    Pen p(img);
+    const QRectF body(0.5, 0.5, w - 1, h - 1);
+    p.setPen(
+        QPen(QColor(pal.accentDark.red(), pal.accentDark.green(), pal.accentDark.blue(), 170), 1));
+    p.setBrush(QColor(255, 255, 255, 242));
+    p.drawRoundedRect(body, Radius, Radius);
+
+    // A sheen on the top rows, which are never stretched.
+    QLinearGradient sheen(0, 1, 0, 24);
+    sheen.setColorAt(0, QColor(255, 255, 255, 255));
+    sheen.setColorAt(1, QColor(255, 255, 255, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(sheen);
+    p.drawRoundedRect(QRectF(1, 1, w - 2, 23), Radius - 1, Radius - 1);
+
+    // The edge of the coloured bar the menu lays over its left.
+    p.setPen(QPen(QColor(0, 0, 0, 28), 1));
+    p.drawLine(QPointF(Bar + 0.5, 4), QPointF(Bar + 0.5, h - Footer));
+
+    // The footer: a tint of the theme under a dividing line.
+    const qreal top = h - Footer;
+    QPainterPath footer;
+    footer.addRoundedRect(QRectF(1, top, w - 2, Footer - 1), Radius - 1, Radius - 1);
+    footer.addRect(QRectF(1, top, w - 2, Radius));
+    QLinearGradient tint(0, top, 0, h);
+    tint.setColorAt(0, pal.accentLight);
+    tint.setColorAt(1, pal.accentLight.darker(108));
+    p.setPen(Qt::NoPen);
+    p.setBrush(tint);
+    p.drawPath(footer.simplified());
+    p.setPen(QPen(QColor(pal.border.red(), pal.border.green(), pal.border.blue(), 150), 1));
+    p.drawLine(QPointF(1, top + 0.5), QPointF(w - 1, top + 0.5));
+
+    // The start button shows through a round well with a light rim.
+    const QPointF centre(24.5, h - 24.5);
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawEllipse(centre, 20, 20);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setPen(QPen(QColor(255, 255, 255, 220), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(centre, 21, 21);
+
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setBold(true);
+    f.setPixelSize(17);
+    p.setFont(f);
+    Wordmark(p, QRectF(54, top, w - 60, Footer), pal.accentDark);
+}
+
 } // namespace
 
 QImage Painters::Grey(const QImage &src, qreal opacity)
@@ -513,6 +578,8 @@ QImage Painters::DrawStill(const QString &kind, const QString &arg, const QStrin
         } else {
             Triangle(p, in, arg == u"next" ? QStringLiteral("right") : QStringLiteral("left"), fg);
         }
+    } else if (kind == u"startmenu" && arg == u"backdrop") {
+        StartMenuBackdrop(&img, pal);
     } else if (kind == u"startmenu") {
         Pen p(&img);
         if (arg == u"frame") {
@@ -540,8 +607,7 @@ QImage Painters::DrawStill(const QString &kind, const QString &arg, const QStrin
         f.setBold(true);
         f.setPixelSize(int(h * 0.72));
         p.setFont(f);
-        p.setPen(arg == u"white" ? QColor(Qt::white) : QColor(0x20, 0x20, 0x20));
-        p.drawText(all, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Tolvar"));
+        Wordmark(p, all, arg == u"white" ? QColor(Qt::white) : QColor(0x20, 0x20, 0x20));
     } else if (kind == u"banner") {
         Pen p(&img);
         QLinearGradient g(0, 0, w, h);

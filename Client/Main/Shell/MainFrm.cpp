@@ -537,13 +537,9 @@ void TfrmMain::ChangeBaseTextColor()
 {
     Guarded(Site("TfrmMain.ChangeBaseTextColor"), [&] {
         const TColor color = SkinManager().MainTextColor;
-        for (QWidget *button : std::initializer_list<QWidget *>{btnUser, btnSign, btnMsgBox,
-                                                                btnSysMsg, btnMailBox, btnSearch}) {
-            QPalette palette = button->palette();
-            palette.setColor(QPalette::ButtonText, ColorToQColor(color));
-            button->setPalette(palette);
-            button->update();
-        }
+        for (TVTBaseButton *button :
+             {btnUser, btnSign, btnMsgBox, btnSysMsg, btnMailBox, btnSearch})
+            button->SetFontColor(color);
         SetButtonIcons(color != 0);
         update();
     });
