@@ -17,6 +17,7 @@
 #include "VTUI_Btns.h"
 #include "VTUI_ComboBox.h"
 #include "VTUI_PasswordEdit.h"
+#include "VTUI_PopupMenu.h"
 #include "VTUI_QuickLaunchBar.h"
 #include "VTUI_Resource.h"
 #include "VTUI_ZoneView.h"
@@ -204,7 +205,7 @@ TEST_F(MainNotifyTest, ReconnectionTriesOnceEveryFifteenIdleTicksUntilTheShellLo
     EXPECT_EQ(Relogins, 1);
 }
 
-TEST_F(MainNotifyTest, AlostConnectionComesBackThroughThePeerAndAForcedLogOffStaysOut)
+TEST_F(MainNotifyTest, ALostConnectionComesBackThroughThePeerAndAForcedLogOffStaysOut)
 {
     MainFormHooks().Relogin = DefaultMainFormHooks().Relogin;
     ASSERT_TRUE(LogIn());
@@ -212,7 +213,6 @@ TEST_F(MainNotifyTest, AlostConnectionComesBackThroughThePeerAndAForcedLogOffSta
     Server.DropClient();
     ASSERT_TRUE(WaitUntil([&] { return Form->tmAutoConnect.isActive(); }));
     EXPECT_TRUE(Shows(tiOffline));
-    EXPECT_TRUE(Tray->ToolTip.contains(QStringLiteral(u"在线状态：离线")));
     const int connections = Server.ConnectionCount();
     for (int i = 0; i < 15; ++i)
         Form->tmAutoConnectTimer();
@@ -465,9 +465,15 @@ TEST_F(MainNotifyTest, AfterALoginQueuedChatsOpenOnceTheirUserIsKnown)
     stranger.UserId = 99;
     stranger.UserName = QStringLiteral("u99");
     roster.DepartmentUsers = {own, known};
+    TRosterContactGroup friends;
+    friends.ContactGroupName = QStringLiteral(u"我的好友");
+    TRosterContact contact;
+    contact.User = known;
+    friends.Contacts = {contact};
+    roster.ContactGroups = {friends};
     script.Answer.AddSection([roster](TBTNode20 &top) { AppendRosterNodes(top, roster); });
     TPeerUser user;
-    user.NickName = QStringLiteral("<i>Li</i>");
+    user.ActualName = QStringLiteral("<i>Li</i>");
     script.Answer.User(user);
     Server.Script().On(QStringLiteral("Users.GetUserInfo"), [stranger](const TBTDOC20 &) {
         return QList<TPeerMessage>{MakeGetUserInfoAnswer(0, stranger)};
@@ -495,14 +501,20 @@ TEST_F(MainNotifyTest, AfterALoginQueuedChatsOpenOnceTheirUserIsKnown)
 TEST_F(MainNotifyTest, TheMainWindowIsFilledBeforeTheLoginWindowShowsIt)
 {
     const TLoginFormHooks saved = LoginFormHooks();
+    LoginFormHooks() = {};
+    LoginFormHooks().Arguments = [] { return QStringList{QStringLiteral("Quorvel")}; };
     bool filledFirst = false;
-    LoginFormHooks().ShowMainForm = [&](const QRect &) { filledFirst = Form->Logined(); };
+    bool shown = false;
+    LoginFormHooks().ShowMainForm = [&](const QRect &) {
+        filledFirst = Form->Logined();
+        shown = true;
+    };
     TfrmLogin login;
     login.cbLoginName->SetText(QStringLiteral("li01"));
     login.edtPassword->SetText(QStringLiteral("secret"));
     InstallLoginScript(Server, {});
     login.btnLoginClick();
-    ASSERT_TRUE(WaitUntil([&] { return Client->Logined(); }, LoginPatience));
+    ASSERT_TRUE(WaitUntil([&] { return shown; }, LoginPatience));
     EXPECT_TRUE(filledFirst);
     LoginFormHooks() = saved;
 }

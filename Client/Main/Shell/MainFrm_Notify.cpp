@@ -10,6 +10,7 @@
 #include "MainDM.h"
 #include "VTBugReport.h"
 #include "VTCore_BindingEvents.h"
+#include "VTCore_Common.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_Departments.h"
 #include "VTCore_EventData.h"
@@ -25,6 +26,7 @@
 #include "VTUI_PopupMenu.h"
 #include "VTUI_Prompts.h"
 #include "VTUI_QuickLaunchBar.h"
+#include "VTUI_SkinHelper.h"
 #include "VTUI_ZoneView.h"
 #include "uDialogWizard.h"
 
@@ -214,7 +216,7 @@ void TfrmMain::OnClient_LoginSuccessExecute(TBindingEvent *)
     InitWhenLoginSuccess();
     tmAutoConnect.stop();
     FAutoConnectTag = 0;
-    RepaintAll();
+    TSkinHelper::RepaintAll(this);
 }
 
 void TfrmMain::InitWhenLoginSuccess()
@@ -304,7 +306,7 @@ void TfrmMain::OnClient_MainCmdDisconnectExecute(TBindingEvent *)
         MakeTrayIconHint();
         StartAutoConnect();
     }
-    RepaintAll();
+    TSkinHelper::RepaintAll(this);
 }
 
 void TfrmMain::StartAutoConnect()
@@ -340,7 +342,7 @@ void TfrmMain::tmAutoConnectTimer()
 
 void TfrmMain::OnClient_ForceOfflineExecute(TBindingEvent *)
 {
-    RepaintAll();
+    TSkinHelper::RepaintAll(this);
     // The server ended this session (a login elsewhere, say): logging back
     // in by itself would end that other session in turn.
     tmAutoConnect.stop();
@@ -382,7 +384,7 @@ void TfrmMain::OnClient_ChangeLoginStatusExecute(TBindingEvent *)
     UpdateImgBoxFace(false);
     UpdateBtnUser(engine->CurrentUser().LoginStatus);
     MakeTrayIconHint();
-    RepaintAll();
+    TSkinHelper::RepaintAll(this);
 }
 
 void TfrmMain::OnClient_ChangeSignatureExecute(TBindingEvent *)
@@ -525,10 +527,10 @@ void TfrmMain::ShowThisLoginInfo()
             return;
         const TCurrentUser &user = engine->CurrentUser();
         const QString title = QStringLiteral(u"你好！") + HintHtmlText(user.GetShowName(false));
-        const QString body =
-            QStringLiteral(u"当前是第&nbsp;") + QString::number(user.LoginTimes) +
-            QStringLiteral(u"&nbsp;次登录<br>上次登录时间:&nbsp;") +
-            ToQDateTime(user.LastLoginTime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QString body = QStringLiteral(u"当前是第&nbsp;") + QString::number(user.LoginTimes) +
+                             QStringLiteral(u"&nbsp;次登录<br>上次登录时间:&nbsp;") +
+                             DateTime::ToQDateTime(user.LastLoginTime)
+                                 .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         QString html;
         wizard->MakeHintHTML(title, body, html);
         wizard->OpenHintForm(QStringLiteral(u"登录成功"), html, true, 10, 0, QString());
