@@ -362,6 +362,13 @@ TEST_F(MainNotifyTest, ADBusTrayGetsAPlainMenuWithTheSameItems)
         };
         Form = std::make_unique<TfrmMain>();
         EXPECT_EQ(Tray->Menu != nullptr, row.HostMenu);
+        // The right click pops the skinned menu only where the host does not
+        // show one itself.
+        TVTPopupMenu *skinned = dm.Menu(QStringLiteral("ppmTrayIcon"));
+        Tray->Activate(TTrayActivation::Context);
+        EXPECT_EQ(skinned->RootForm() && skinned->RootForm()->isVisible(), !row.HostMenu);
+        if (skinned->RootForm())
+            skinned->RootForm()->hide();
         if (!row.HostMenu)
             continue;
         QMenu &menu = *Tray->Menu;

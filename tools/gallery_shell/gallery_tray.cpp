@@ -84,8 +84,8 @@ int RenderTrayScenes(const QString &folder)
         form.tmFlashTrayIconTimer();
         shot(QStringLiteral(u"登录中 (闪烁 2)"));
         form.OnClient_LoginSuccessExecute(nullptr);
-        for (const quint8 status : {1, 2, 3, 4, 5}) {
-            user.LoginStatus = status;
+        for (const int status : {1, 2, 3, 4, 5}) {
+            user.LoginStatus = quint8(status);
             form.OnClient_ChangeLoginStatusExecute(nullptr);
             shot(QStringLiteral(u"已登录: ") + GetLoginStatusString(status));
         }

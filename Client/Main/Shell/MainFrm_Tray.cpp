@@ -68,7 +68,9 @@ void TfrmMain::InitTray()
                 TrayIconDblClick();
                 break;
             case TTrayActivation::Context:
-                TrayIconMouseUp(cursor);
+                // A host that shows the menu itself has shown it already.
+                if (!FTrayIcon->HostShowsMenu())
+                    TrayIconMouseUp(cursor);
                 break;
             }
         });
