@@ -247,6 +247,9 @@ TEST_F(MainNotifyTest, ARefusedPasswordEndsReconnectionWithOneBox)
     EXPECT_EQ(LoginErrorBoxes(),
               QStringList{Call("OpenLoginErrorForm", QStringLiteral(u"帐号或密码错误！"))});
     EXPECT_TRUE(WaitUntil([&] { return !Client->Logining(); }));
+    // The refused attempt's closed connection starts nothing again.
+    PumpFor(200ms);
+    EXPECT_FALSE(Form->tmAutoConnect.isActive());
 }
 
 TEST_F(MainNotifyTest, TheTrayFlashesWhatWaitsAndTheLoginsProgress)

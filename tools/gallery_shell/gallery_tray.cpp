@@ -8,6 +8,7 @@
 #include "MainDM.h"
 #include "MainFrm.h"
 #include "VTCore_MsgBox.h"
+#include "VTCore_SystemConfig.h"
 #include "VTCore_VelotalkClient.h"
 
 #include <QDir>

@@ -5,10 +5,11 @@
 // of tools. One instance lives for the whole run: made hidden at start,
 // shown by a login's success, hidden again by a logout.
 //
-// The class is spread over four files: MainFrm.cpp (construction, layout,
+// The class is spread over five files: MainFrm.cpp (construction, layout,
 // pictures, painting, show and hide, logout), MainFrm_UserArea.cpp (what
-// the user clicks), MainFrm_Notify.cpp (the engine's notifications) and
-// MainFrm_System.cpp (the desktop's interfaces).
+// the user clicks), MainFrm_Notify.cpp (the engine's notifications and
+// reconnection), MainFrm_Tray.cpp (the tray icon) and MainFrm_System.cpp
+// (the desktop's interfaces).
 
 #include "TrayIcon.h"
 #include "VTUI_MainForm.h"
@@ -142,7 +143,6 @@ public:
     int FirstAlignCount() const { return FFirstAlignCount; }
     bool LightIconsShown() const { return FLightIconsShown; }
     bool FlashingTrayIcon() const { return tmFlashTrayIcon.isActive(); }
-    int FlashPhase() const { return FFlashTag; }
     QWidget *StartMenuForm() const { return FStartMenuForm.data(); }
     TfrmPopupForm_LookupResult *LookupResultForm() const;
     QWidget *MsgBoxForm() const { return FMsgBoxForm.data(); }
