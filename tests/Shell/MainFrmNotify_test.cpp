@@ -307,6 +307,7 @@ TEST_F(MainNotifyTest, TheHintNamesUserStatusAndSound)
     user.UserName = QStringLiteral("li01");
     user.NickName = QStringLiteral("Li");
     user.LoginStatus = 2;
+    Client->SetLogined(true);
     Form->OnClient_LoginSuccessExecute(nullptr);
     for (const bool sound : {true, false}) {
         Client->SystemConfig().SoundOptions.Enable = sound;
@@ -316,6 +317,12 @@ TEST_F(MainNotifyTest, TheHintNamesUserStatusAndSound)
                                      (sound ? QStringLiteral(u"打开") : QStringLiteral(u"关闭")));
     }
     EXPECT_TRUE(Shows(tiLeave));
+    // A lost connection: offline, whatever status was asked for.
+    Client->SetLogined(false);
+    Fire("Client:OnMainCmdDisconnect");
+    EXPECT_TRUE(Tray->ToolTip.contains(QStringLiteral(u"\n在线状态：离线\n")))
+        << Tray->ToolTip.toStdString();
+    EXPECT_TRUE(Shows(tiOffline));
     ClearLoginData(false);
     EXPECT_EQ(Tray->ToolTip, title);
 }

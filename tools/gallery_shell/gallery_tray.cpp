@@ -84,6 +84,7 @@ int RenderTrayScenes(const QString &folder)
         shot(QStringLiteral(u"登录中 (闪烁 1)"));
         form.tmFlashTrayIconTimer();
         shot(QStringLiteral(u"登录中 (闪烁 2)"));
+        engine.SetLogined(true);
         form.OnClient_LoginSuccessExecute(nullptr);
         for (const int status : {1, 2, 3, 4, 5}) {
             user.LoginStatus = quint8(status);
@@ -95,9 +96,9 @@ int RenderTrayScenes(const QString &folder)
         form.OnClient_ChangeLoginStatusExecute(nullptr);
         shot(QStringLiteral(u"已登录, 声音关"));
         engine.SystemConfig().SoundOptions.Enable = true;
+        form.MakeTrayIconHint();
 
         // A message waits: its sender's picture and the status in turn.
-        engine.SetLogined(true);
         auto item = std::make_shared<TMsgBoxItem_ChatMsg>();
         item->SenderId = 21;
         item->SenderNickName = QStringLiteral(u"张三");

@@ -159,8 +159,11 @@ void TfrmMain::MakeTrayIconHint()
         TVelotalkClient *engine = VelotalkClient();
         if (FLogined && engine) {
             const TCurrentUser &user = engine->CurrentUser();
+            // The status held is the one asked for; while the connection is
+            // lost the user is offline whatever it says.
+            const int status = engine->Logined() ? user.LoginStatus : 0;
             hint += QStringLiteral(u"\n登录帐号：") + user.GetShowName(true) +
-                    QStringLiteral(u"\n在线状态：") + GetLoginStatusString(user.LoginStatus) +
+                    QStringLiteral(u"\n在线状态：") + GetLoginStatusString(status) +
                     QStringLiteral(u"\n声音提示：") +
                     (SoundEnabled() ? QStringLiteral(u"打开") : QStringLiteral(u"关闭"));
         }
