@@ -40,10 +40,10 @@ struct TRecordingWizard : TDialogWizard {
     QStringList Calls;
 };
 
-class TFakeTrayIcon : public ITrayIcon
+class TLoggingTrayIcon : public ITrayIcon
 {
 public:
-    explicit TFakeTrayIcon(QStringList *log) : FLog(log) {}
+    explicit TLoggingTrayIcon(QStringList *log) : FLog(log) {}
     void SetIcon(const QIcon &) override { FLog->append(QStringLiteral("tray icon")); }
     void SetToolTip(const QString &) override {}
     void SetVisible(bool visible) override
@@ -52,6 +52,8 @@ public:
         FLog->append(visible ? QStringLiteral("tray shown") : QStringLiteral("tray hidden"));
     }
     bool Visible() const override { return FVisible; }
+    bool HostShowsMenu() const override { return false; }
+    void SetContextMenu(QMenu *) override {}
 
 private:
     QStringList *FLog;
@@ -64,7 +66,7 @@ protected:
     void SetUp() override
     {
         FSavedHooks = MainFormHooks();
-        MainFormHooks().CreateTrayIcon = [this] { return std::make_unique<TFakeTrayIcon>(&Log); };
+        MainFormHooks().CreateTrayIcon = [this] { return std::make_unique<TLoggingTrayIcon>(&Log); };
         MainFormHooks().ChangeSignature = [this](const QString &text) { Sent.append(text); };
         FPreviousWizard = DialogWizard();
         SetDialogWizard(&Wizard);

@@ -64,7 +64,7 @@ int RenderMainWindowScenes(const std::function<bool(QWidget &, const QString &)>
         SkinManager().ChangeSkinTheme(theme);
         TfrmMain form;
         form.resize(300, 620);
-        form.OnLoginSuccess();
+        form.OnClient_LoginSuccessExecute(nullptr);
         form.UpdateMsgBoxButtonCaption(3);
         failures += !save(form, QStringLiteral("main-window-theme%1").arg(++index));
     }
@@ -83,7 +83,7 @@ int RenderMainWindowScenes(const std::function<bool(QWidget &, const QString &)>
         ::ShowStartMenu = true;
         TfrmMain form;
         form.resize(300, 620);
-        form.OnLoginSuccess();
+        form.OnClient_LoginSuccessExecute(nullptr);
         failures += !save(form, QStringLiteral("main-window-start-button"));
         form.show();
         form.StartMenuClick();

@@ -46,6 +46,7 @@
 #include "gallery_lookup.h"
 #include "gallery_main.h"
 #include "gallery_menus.h"
+#include "gallery_tray.h"
 
 #include <QApplication>
 #include <QDir>
@@ -376,6 +377,7 @@ int main(int argc, char **argv)
     failures += LoginScenes(root, file);
     failures += RenderLookupScenes(
         [&](QWidget &widget, const QString &name) { return Save(widget, file(name)); });
+    failures += RenderTrayScenes(out);
     failures += RenderMainWindowScenes(
         [&](QWidget &widget, const QString &name) { return Save(widget, file(name), false); });
     return failures ? 1 : 0;

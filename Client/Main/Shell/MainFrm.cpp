@@ -2,6 +2,7 @@
 
 #include "LoginFrm.h"
 #include "MainDM.h"
+#include "MessageBoxHintFrm.h"
 #include "PopupForm_LookupResultFrm.h"
 #include "VTBugReport.h"
 #include "VTCore_BindingEvents.h"
@@ -24,7 +25,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShowEvent>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -48,29 +48,12 @@ const std::array<const char *, 6> TabIconNames = {"Departments.png", "Contacts.p
                                                   "Groups.png",      "WebVisitors.png",
                                                   "WebApps.png",     "RecentItems.png"};
 
-class TDesktopTrayIcon : public ITrayIcon
-{
-public:
-    void SetIcon(const QIcon &icon) override { FIcon.setIcon(icon); }
-    void SetToolTip(const QString &text) override { FIcon.setToolTip(text); }
-    void SetVisible(bool visible) override { FIcon.setVisible(visible); }
-    bool Visible() const override { return FIcon.isVisible(); }
-
-private:
-    QSystemTrayIcon FIcon;
-};
-
 QIcon TrayIconOf(TTrayIconIndex index)
 {
     return ResourceManager().TrayIcons[size_t(index)];
 }
 
 } // namespace
-
-std::unique_ptr<ITrayIcon> CreateDesktopTrayIcon()
-{
-    return std::make_unique<TDesktopTrayIcon>();
-}
 
 TMainFormHooks &MainFormHooks()
 {
@@ -100,6 +83,14 @@ TMainFormHooks DefaultMainFormHooks()
             engine->CurrentUser().ChangeSignature(signature);
     };
     hooks.CreateTrayIcon = CreateDesktopTrayIcon;
+    hooks.Relogin = [] {
+        if (TVelotalkClient *engine = VelotalkClient()) {
+            engine->Logout();
+            engine->Login();
+        }
+    };
+    hooks.ShowMessageBoxHint = ::ShowMessageBoxHint;
+    hooks.OpenLoginForm = [] { ::OpenLoginForm(0, 0, 0, 0, false); };
     return hooks;
 }
 
@@ -136,6 +127,7 @@ TfrmMain::TfrmMain(QWidget *parent) : TVTMainForm(parent)
     Guarded(Site("TfrmMain.Create"), [&] {
         const TMainFormHooks &hooks = MainFormHooks();
         FTrayIcon = hooks.CreateTrayIcon ? hooks.CreateTrayIcon() : CreateDesktopTrayIcon();
+        InitTray();
         CreateControls();
         InstallBindingEvents();
         InitControls();
@@ -143,8 +135,10 @@ TfrmMain::TfrmMain(QWidget *parent) : TVTMainForm(parent)
         setWindowTitle(QGuiApplication::applicationDisplayName());
         MakeTrayIconHint();
     });
-    if (!FTrayIcon)
+    if (!FTrayIcon) {
         FTrayIcon = CreateDesktopTrayIcon();
+        InitTray();
+    }
 }
 
 TfrmMain::~TfrmMain()
@@ -653,22 +647,14 @@ void TfrmMain::ClearLoginedData(bool hideTrayIcon)
         UpdateMailBoxButtonCaption(0);
         MakeTrayIconHint();
         UpdateBtnUser(0);
-        FFlashTag = 0;
+        StopFlashing();
+        // Nobody is logged in any more: nothing to reconnect.
+        tmAutoConnect.stop();
+        FAutoConnectTag = 0;
         FTrayIcon->SetIcon(TrayIconOf(tiOffline));
         pgctrlClient->SetActivePageIndex(0);
         if (hideTrayIcon)
             FTrayIcon->SetVisible(false);
-    });
-}
-
-void TfrmMain::MakeTrayIconHint()
-{
-    Guarded(Site("TfrmMain.MakeTrayIconHint"), [&] {
-        QString hint = QGuiApplication::applicationDisplayName();
-        if (FLogined)
-            if (TVelotalkClient *engine = VelotalkClient())
-                hint += QStringLiteral("\n") + engine->CurrentUser().GetShowName(true);
-        FTrayIcon->SetToolTip(hint);
     });
 }
 

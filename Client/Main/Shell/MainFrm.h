@@ -5,22 +5,26 @@
 // of tools. One instance lives for the whole run: made hidden at start,
 // shown by a login's success, hidden again by a logout.
 //
-// The class is spread over four files: MainFrm.cpp (construction, layout,
+// The class is spread over five files: MainFrm.cpp (construction, layout,
 // pictures, painting, show and hide, logout), MainFrm_UserArea.cpp (what
-// the user clicks), MainFrm_Notify.cpp (the engine's notifications) and
-// MainFrm_System.cpp (the desktop's interfaces).
+// the user clicks), MainFrm_Notify.cpp (the engine's notifications and
+// reconnection), MainFrm_Tray.cpp (the tray icon) and MainFrm_System.cpp
+// (the desktop's interfaces).
 
+#include "TrayIcon.h"
 #include "VTUI_MainForm.h"
 #include "VTUI_Resource.h"
 
 #include <QIcon>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <array>
 #include <functional>
 #include <memory>
 #include <vector>
 
+class QMenu;
 class TBindingEvent;
 class TVTBitBtn;
 class TVTEdit;
@@ -46,6 +50,11 @@ QString LoginErrorText(int code);
 inline const QString ConnectErrorText = QStringLiteral(u"连接服务器失败，请重新登录。");
 inline const QString LoginTimeOutText = QStringLiteral(u"登录超时！");
 
+// The id of the user the engine knows by decimal id or login name: a
+// contact, then the organisation, then group and discussion-group members;
+// 0 when none.
+qint32 FindOtherUserId(const QString &key);
+
 // The caption of a status code (0 offline .. 5 hidden; others offline).
 QString GetLoginStatusString(int status);
 // The caption of an empty signature.
@@ -56,19 +65,6 @@ int CounterButtonWidth(int n);
 QString SysMsgButtonHint(int n);
 // The name button's width for a caption of textWidth pixels.
 int UserButtonWidth(int textWidth);
-
-// The tray icon as the window uses it; the desktop's by default, a fake in
-// tests (a real one is invisible without a tray host).
-class ITrayIcon
-{
-public:
-    virtual ~ITrayIcon() = default;
-    virtual void SetIcon(const QIcon &icon) = 0;
-    virtual void SetToolTip(const QString &text) = 0;
-    virtual void SetVisible(bool visible) = 0;
-    virtual bool Visible() const = 0;
-};
-std::unique_ptr<ITrayIcon> CreateDesktopTrayIcon();
 
 // What the window asks of the rest of the program. Each is filled with the
 // program's own at start; tests replace them.
@@ -92,6 +88,19 @@ struct TMainFormHooks {
     std::function<void(const QString &signature)> ChangeSignature;
     // The tray icon, made once per window.
     std::function<std::unique_ptr<ITrayIcon>()> CreateTrayIcon;
+
+    // ---- Notifications, reconnection and the tray.
+    // A list view refills itself from the engine after a login; called once
+    // per page, in a fixed order.
+    std::function<void(TVTZonePage *page)> RefillListView;
+    // One reconnection attempt: the engine logs out, then in again with the
+    // parameters it holds.
+    std::function<void()> Relogin;
+    // The message-box summary at a screen point (the tray's single click).
+    std::function<void(const QPoint &point)> ShowMessageBoxHint;
+    // The login window, opened from the tray with no place and no automatic
+    // login.
+    std::function<void()> OpenLoginForm;
 };
 TMainFormHooks &MainFormHooks();
 // The program's own hooks (list views left out: empty pages).
@@ -133,7 +142,7 @@ public:
     bool ControlsAligned() const { return FControlsAligned; }
     int FirstAlignCount() const { return FFirstAlignCount; }
     bool LightIconsShown() const { return FLightIconsShown; }
-    bool FlashingTrayIcon() const { return FFlashTag != 0; }
+    bool FlashingTrayIcon() const { return tmFlashTrayIcon.isActive(); }
     QWidget *StartMenuForm() const { return FStartMenuForm.data(); }
     TfrmPopupForm_LookupResult *LookupResultForm() const;
     QWidget *MsgBoxForm() const { return FMsgBoxForm.data(); }
@@ -149,7 +158,6 @@ public:
     void ChangeBaseTextColor();
     // The main window's own part of a logout.
     void ClearLoginedData(bool hideTrayIcon);
-    void MakeTrayIconHint();
 
     // ---- The user area and buttons (MainFrm_UserArea.cpp).
     void UpdateBtnUser(int status);
@@ -180,8 +188,55 @@ public:
     void edtLookupTextChange();
     void OnLookupResultPopupFormSelectItem(TLookupItemType itemType, const TLookupItem &item);
 
-    // ---- Notifications (MainFrm_Notify.cpp).
-    void OnLoginSuccess();
+    // ---- Notifications (MainFrm_Notify.cpp), reconnection and the tray
+    // (MainFrm_Tray.cpp). Handlers take the topic's subscription (its Data);
+    // null reads as 0.
+    void OnClient_LogingExecute(TBindingEvent *sender);
+    void OnClient_ConnectErrorExecute(TBindingEvent *sender);
+    void OnClient_LoginTimeOutExecute(TBindingEvent *sender);
+    void OnClient_LoginErrorExecute(TBindingEvent *sender);
+    void OnClient_LoginSuccessExecute(TBindingEvent *sender);
+    void OnClient_MainCmdDisconnectExecute(TBindingEvent *sender);
+    void OnClient_ForceOfflineExecute(TBindingEvent *sender);
+    void OnClient_ChangeUserInfoExecute(TBindingEvent *sender);
+    void OnClient_ChangeLoginStatusExecute(TBindingEvent *sender);
+    void OnClient_ChangeSignatureExecute(TBindingEvent *sender);
+    void OnClient_MsgBoxAfterChangeExecute(TBindingEvent *sender);
+    void OnClient_OtherUserFaceChangedExecute(TBindingEvent *sender);
+    void OnClient_SystemConfigChangedExecute(TBindingEvent *sender);
+    void OnClient_DownloadWebAppImageExecute(TBindingEvent *sender);
+    void OnClient_MailBoxRefreshExecute(TBindingEvent *sender);
+    void OnClient_DelayStartChatExecute(TBindingEvent *sender);
+    void OnClient_ClearWebAppsExecute(TBindingEvent *sender);
+    void OnClient_GetWebAppsExecute(TBindingEvent *sender);
+    void OnClient_SMSErrorExecute(TBindingEvent *sender);
+    void OnClient_RefreshToDoItemExecute(TBindingEvent *sender);
+    void InitWhenLoginSuccess();
+    // Start at desktop login, top-most, auto-hide and the hot keys from the
+    // options; bothWays also switches off what is off.
+    void ApplySystemOptions(bool bothWays);
+    void CheckMsgBoxNoReadedItems();
+    void CheckToDoItems();
+    void ShowThisLoginInfo();
+    void MakeTrayIconHint();
+    void ResetTrayIcon();
+    // The timers' ticks, plain methods so tests need not wait for them.
+    void tmFlashTrayIconTimer();
+    void tmAutoConnectTimer();
+    void tmDelayShowSomethingWhenLoginSuccessTimer();
+    // The tray's activations.
+    void TrayIconDblClick();
+    void TrayIconMouseUp(const QPoint &cursor);
+    void TrayIconClick(const QPoint &cursor);
+    int AutoConnectTag() const { return FAutoConnectTag; }
+    // The plain menu a D-Bus tray host shows; null for other hosts.
+    QMenu *TrayHostMenu() const { return FTrayHostMenu.get(); }
+
+    QTimer tmFlashTrayIcon;
+    QTimer tmAutoConnect;
+    QTimer tmDelayShowSomethingWhenLoginSuccess;
+    // The single click's wait for a possible double click.
+    QTimer tmTrayIconClick;
 
 protected:
     void InitFormParams() override;
@@ -203,7 +258,6 @@ private:
     void InitControls();
     void InstallBindingEvents();
     void UnInstallBindingEvents();
-    void LoginFailed(const QString &text);
     void SetButtonIcons(bool light);
     void btnUserCustomPaint(QPainter &graphics, const QRect &rect);
     void pnlLookupBarCustomPaint(QPainter &graphics, const QRect &rect);
@@ -227,6 +281,19 @@ private:
     std::unique_ptr<ITrayIcon> FTrayIcon;
     QString FLastLoginFailureText;
     std::vector<std::unique_ptr<TBindingEvent>> FBindingEvents;
+
+    // ---- Notifications, reconnection and the tray.
+    void InitTray();
+    void LoginFailed(const QString &text, bool authentication = false);
+    void StopFlashing();
+    void StartFlashing();
+    void StartAutoConnect();
+    void FillQuickLaunchBars();
+    void RefreshQuickLaunchIcons();
+    void ShowTrayIcon(TTrayIconIndex index);
+    int FAutoConnectTag = 0;
+    QPoint FTrayClickPoint;
+    std::unique_ptr<QMenu> FTrayHostMenu;
 };
 
 // The one instance while it exists.

@@ -73,6 +73,37 @@ public:
     QStringList Calls;
 };
 
+// The program's facade whose every slot records its call instead, for
+// windows that reach the facade through DialogWizard(); installed while it
+// lives.
+class TRecordingDialogWizard : public TDialogWizard
+{
+public:
+    TRecordingDialogWizard() : FPrevious(::DialogWizard())
+    {
+#define VT_RECORD_SLOT(name, result, params, args)                                                 \
+    Slots.name = [this] params -> result {                                                         \
+        Calls.append(std::apply([](const auto &...a) { return Call(#name, a...); },                \
+                                std::forward_as_tuple args));                                      \
+        return Nothing<result>();                                                                  \
+    };
+        VT_DIALOG_WIZARD_OPERATIONS(VT_RECORD_SLOT)
+#undef VT_RECORD_SLOT
+        SetDialogWizard(this);
+    }
+    ~TRecordingDialogWizard() override
+    {
+        SetDialogWizard(FPrevious);
+    }
+    TRecordingDialogWizard(const TRecordingDialogWizard &) = delete;
+    TRecordingDialogWizard &operator=(const TRecordingDialogWizard &) = delete;
+
+    QStringList Calls;
+
+private:
+    TDialogWizard *FPrevious;
+};
+
 // Answers from scripts and records every box ("box <text>", "input
 // <prompt> <default>"); installed while it lives.
 class TScriptedPrompts : public IPrompts
