@@ -145,6 +145,7 @@ TfrmMain::TfrmMain(QWidget *parent) : TVTMainForm(parent)
     });
     if (!FTrayIcon)
         FTrayIcon = CreateDesktopTrayIcon();
+    InitSystemInterfaces();
 }
 
 TfrmMain::~TfrmMain()
