@@ -161,20 +161,19 @@ bool TCopyDataServer::Listen(const QString &path)
         [&] {
             if (path.isEmpty())
                 return false;
-            FServer = std::make_unique<QLocalServer>();
-            FServer->setSocketOptions(QLocalServer::UserAccessOption);
-            if (!FServer->listen(path)) {
-                if (FServer->serverError() != QAbstractSocket::AddressInUseError)
-                    return false;
-                // A running program answers; a socket file alone is left over.
+            // A running program answers; a socket file alone is left over.
+            // Listening would replace either.
+            if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
                 QLocalSocket probe;
                 probe.connectToServer(path);
                 if (probe.waitForConnected(1000))
                     return false;
                 QLocalServer::removeServer(path);
-                if (!FServer->listen(path))
-                    return false;
             }
+            FServer = std::make_unique<QLocalServer>();
+            FServer->setSocketOptions(QLocalServer::UserAccessOption);
+            if (!FServer->listen(path))
+                return false;
             QObject::connect(FServer.get(), &QLocalServer::newConnection, this,
                              [this] { Accept(); });
             return true;
@@ -233,9 +232,16 @@ void TCopyDataServer::Finish(QLocalSocket *socket)
         socket->setProperty("done", true);
         ++FFinished;
         const QByteArray answer = FHandler ? FHandler(request) : QByteArray();
-        if (!answer.isEmpty() && socket->state() == QLocalSocket::ConnectedState)
+        if (!answer.isEmpty() && socket->state() == QLocalSocket::ConnectedState) {
             socket->write(answer);
+            socket->flush();
+        }
+        // Closing waits for the answer to be written; the socket goes after.
+        if (socket->state() == QLocalSocket::UnconnectedState) {
+            socket->deleteLater();
+            return;
+        }
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         socket->disconnectFromServer();
-        socket->deleteLater();
     });
 }
