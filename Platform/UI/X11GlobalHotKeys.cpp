@@ -143,10 +143,13 @@ private:
             xcb_ungrab_key(FConnection, grab.Keycode, FRoot, uint16_t(grab.Modifiers | extra));
     }
 
-    // Replies may have queued events the notifier will not announce again.
+    // Waits for the server to have taken every request, so a key let go is
+    // free for others on return; replies may have queued events the
+    // notifier will not announce again.
     void Flushed()
     {
-        xcb_flush(FConnection);
+        std::free(
+            xcb_get_input_focus_reply(FConnection, xcb_get_input_focus(FConnection), nullptr));
         Drain();
     }
 

@@ -25,6 +25,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QSessionManager>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -65,6 +66,23 @@ void Terminate()
         QCoreApplication::quit();
 }
 
+// Notes the application's request to end before its windows are asked to
+// close.
+class TQuitWatch : public QObject
+{
+public:
+    explicit TQuitWatch(std::function<void()> quitting) : FQuitting(std::move(quitting)) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Quit && watched == QCoreApplication::instance())
+            FQuitting();
+        return false;
+    }
+
+private:
+    std::function<void()> FQuitting;
+};
+
 } // namespace
 
 struct TfrmMain::TSystemInterfaces {
@@ -72,6 +90,9 @@ struct TfrmMain::TSystemInterfaces {
     std::unique_ptr<TCopyDataServer> CopyData;
     std::unique_ptr<TTerminationSignals> Signals;
     std::unique_ptr<TSleepWatcher> Sleep;
+    std::unique_ptr<TQuitWatch> QuitWatch;
+    // The application is ending: a close asks nothing and is granted.
+    bool Quitting = false;
 };
 
 void TfrmMain::InitSystemInterfaces()
@@ -95,6 +116,15 @@ void TfrmMain::InitSystemInterfaces()
         if (hooks.WatchSleep)
             FSystem->Sleep = std::make_unique<TSleepWatcher>(
                 [this](bool suspending) { WMPowerBroadcast(suspending); });
+        // Qt asks every window to close before it ends the loop, and gives
+        // up when one refuses: the window this one never closes on request.
+        FSystem->QuitWatch = std::make_unique<TQuitWatch>([this] {
+            FSystem->Quitting = true;
+            // For this request only: one that another window refused must
+            // not leave later closes granted.
+            QTimer::singleShot(0, this, [this] { FSystem->Quitting = false; });
+        });
+        QCoreApplication::instance()->installEventFilter(FSystem->QuitWatch.get());
         // An X11 session manager asks before it logs the user off.
         if (hooks.CatchTerminationSignals && qGuiApp)
             QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
@@ -322,6 +352,10 @@ void TfrmMain::WMQueryEndSession()
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
+    if (FSystem && FSystem->Quitting) {
+        event->accept();
+        return;
+    }
     // The window itself never closes: it asks, ends the program or hides.
     event->ignore();
     Guarded(Site("TfrmMain.FormClose"), [&] {
