@@ -270,7 +270,6 @@ public:
     void WMPowerBroadcast(bool suspending);
     // The desktop session ends: the logout, then the program's end.
     void WMQueryEndSession();
-    IGlobalHotKeys &HotKeys() const;
     // The path other programs reach the window at; empty when none.
     QString CopyDataPath() const;
     // Fills hooks with the program's own desktop interfaces.

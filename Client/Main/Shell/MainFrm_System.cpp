@@ -116,8 +116,9 @@ void TfrmMain::InitSystemInterfaces()
         if (hooks.WatchSleep)
             FSystem->Sleep = std::make_unique<TSleepWatcher>(
                 [this](bool suspending) { WMPowerBroadcast(suspending); });
-        // Qt asks every window to close before it ends the loop, and gives
-        // up when one refuses: the window this one never closes on request.
+        // Qt asks every window to close before it ends the loop and gives
+        // up when one refuses, as this one refuses every other close: the
+        // application's own end is granted.
         FSystem->QuitWatch = std::make_unique<TQuitWatch>([this] {
             FSystem->Quitting = true;
             // For this request only: one that another window refused must
@@ -147,11 +148,6 @@ void TfrmMain::UseDesktopSystemInterfaces(TMainFormHooks &hooks)
     hooks.CopyDataPath = [] { return CopyDataSocketPath(QCoreApplication::applicationName()); };
     hooks.WatchSleep = true;
     hooks.CatchTerminationSignals = true;
-}
-
-IGlobalHotKeys &TfrmMain::HotKeys() const
-{
-    return *FSystem->HotKeys;
 }
 
 QString TfrmMain::CopyDataPath() const
