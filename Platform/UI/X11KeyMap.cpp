@@ -1,5 +1,6 @@
 #include "X11KeyMap.h"
 
+#include <X11/X.h>
 #include <X11/keysym.h>
 
 #include <array>
@@ -60,4 +61,19 @@ constexpr std::array<unsigned long, 256> Table = MakeTable();
 unsigned long KeysymOfVirtualKey(uint8_t virtualKey)
 {
     return Table[virtualKey];
+}
+
+std::optional<TX11KeyCombination> X11KeyOfShortcut(int shortcut)
+{
+    const unsigned long keysym = KeysymOfVirtualKey(uint8_t(shortcut & 0xFF));
+    if (keysym == 0)
+        return std::nullopt;
+    TX11KeyCombination key{keysym, 0};
+    if (shortcut & 0x2000)
+        key.Modifiers |= ShiftMask;
+    if (shortcut & 0x4000)
+        key.Modifiers |= ControlMask;
+    if (shortcut & 0x8000)
+        key.Modifiers |= Mod1Mask;
+    return key;
 }

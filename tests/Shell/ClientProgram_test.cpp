@@ -3,7 +3,8 @@
 // the program ends with 0 when told to quit; with "-user" and a password on
 // standard input it logs in against the test peer and shows the main
 // window; a root without skins or without the resource package ends it
-// with 1 and the failure text.
+// with 1 and the failure text; SIGTERM, as a desktop's logout sends it,
+// logs out and ends it with 0.
 #include "PeerLogin.h"
 #include "TestWait.h"
 
@@ -14,6 +15,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace
 {
@@ -72,6 +75,7 @@ public:
     }
 
     void Write(const QByteArray &line) { FClient.write(line + '\n'); }
+    qint64 ProcessId() const { return FClient.processId(); }
     // Waits until the output holds text.
     bool WaitFor(const QString &text, std::chrono::milliseconds limit)
     {
@@ -140,6 +144,29 @@ TEST(ClientProgram, LogsInFromTheCommandLineAndShowsTheMainWindow)
     run.Write("quit");
     EXPECT_EQ(run.Finish(StartPatience), 0) << run.Output().toStdString();
     EXPECT_FALSE(run.Output().contains(QStringLiteral("secret")));
+    peer.Stop();
+}
+
+TEST(ClientProgram, TheSessionsEndLogsOutAndEndsWithZero)
+{
+    TestPeer::TTestPeerServer peer;
+    ASSERT_TRUE(peer.Start());
+    TestPeer::InstallLoginScript(peer, {});
+    QTemporaryDir root;
+    QTemporaryDir runtime;
+    ASSERT_TRUE(CopyInstallation(root.path(), true, true));
+    TClientRun run(root.path(),
+                   {QStringLiteral("-selftest"), QStringLiteral("-user"), QStringLiteral("li01"),
+                    QStringLiteral("-pwd"), QStringLiteral("-")},
+                   {{QStringLiteral("VT_DefaultServerHost"), QStringLiteral("127.0.0.1")},
+                    {QStringLiteral("VT_DefaultServerPort"), QString::number(peer.Port())},
+                    {QStringLiteral("XDG_RUNTIME_DIR"), runtime.path()}});
+    run.Write("secret");
+    ASSERT_TRUE(run.WaitFor(QStringLiteral("selftest: shown frmMain"), StartPatience))
+        << run.Output().toStdString();
+    ASSERT_EQ(::kill(pid_t(run.ProcessId()), SIGTERM), 0);
+    EXPECT_EQ(run.Finish(StartPatience), 0) << run.Output().toStdString();
+    EXPECT_TRUE(TestPeer::ReceivedNames(peer).contains(QStringLiteral("Users.Logout")));
     peer.Stop();
 }
 

@@ -95,6 +95,7 @@ TShellHooks DefaultShellHooks()
     };
     // The main window, made hidden; a login's success shows it.
     hooks.CreateMainForm = []() -> std::shared_ptr<void> {
+        TfrmMain::UseDesktopSystemInterfaces(MainFormHooks());
         auto form = std::make_shared<TfrmMain>();
         LoginFormHooks().ShowMainForm = [window =
                                              QPointer<QWidget>(form.get())](const QRect &bounds) {

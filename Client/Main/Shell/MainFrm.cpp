@@ -139,6 +139,7 @@ TfrmMain::TfrmMain(QWidget *parent) : TVTMainForm(parent)
         FTrayIcon = CreateDesktopTrayIcon();
         InitTray();
     }
+    InitSystemInterfaces();
 }
 
 TfrmMain::~TfrmMain()

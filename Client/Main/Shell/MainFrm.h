@@ -101,6 +101,24 @@ struct TMainFormHooks {
     // The login window, opened from the tray with no place and no automatic
     // login.
     std::function<void()> OpenLoginForm;
+
+    // ---- System interfaces (MainFrm_System.cpp).
+    // The desktop's hot keys, made once per window; pressed runs the
+    // function of a key's id. Unset: none. The program's own, and the rest
+    // of this block, come from TfrmMain::UseDesktopSystemInterfaces.
+    std::function<std::unique_ptr<class IGlobalHotKeys>(std::function<void(int id)> pressed)>
+        CreateHotKeys;
+    // Where other programs of the user find the window; unset: nowhere.
+    std::function<QString()> CopyDataPath;
+    // The screen-capture tool (none yet: the key does nothing).
+    std::function<void()> ShowSnapScreen;
+    // The program's end once the logout is done.
+    std::function<void()> Terminate;
+    // Whether suspend and resume are listened for on the system bus.
+    bool WatchSleep = false;
+    // Whether SIGTERM, SIGHUP and the session manager's request end the
+    // program through its logout.
+    bool CatchTerminationSignals = false;
 };
 TMainFormHooks &MainFormHooks();
 // The program's own hooks (list views left out: empty pages).
@@ -294,6 +312,47 @@ private:
     int FAutoConnectTag = 0;
     QPoint FTrayClickPoint;
     std::unique_ptr<QMenu> FTrayHostMenu;
+
+    // ---- System interfaces (MainFrm_System.cpp).
+public:
+    // The hot keys' ids, in the order a pressed key is matched.
+    static constexpr int HotKeyId_ReadMsg = 1;
+    static constexpr int HotKeyId_OpenMsgBox = 2;
+    static constexpr int HotKeyId_CutScreen = 3;
+    // The answer to another program's request record; empty for none.
+    QByteArray WMCOPYDATA(const QByteArray &request);
+    // Runs the function of a pressed hot key.
+    void WMHotKey(int id);
+    // Each unregisters its key, then registers it when its option is on.
+    void RegisterHotKey_ReadMsg();
+    void RegisterHotKey_OpenMsgBox();
+    void RegisterHotKey_CutScreen();
+    void UnRegisterHotKey_ReadMsg();
+    void UnRegisterHotKey_OpenMsgBox();
+    void UnRegisterHotKey_CutScreen();
+    // The desktop session's start entry, by the AutoRun option's caller.
+    void RegisterAutoRun();
+    void UnRegisterAutoRun();
+    // The system goes to sleep (true) or woke up (false).
+    void WMPowerBroadcast(bool suspending);
+    // The desktop session ends: the logout, then the program's end.
+    void WMQueryEndSession();
+    // The path other programs reach the window at; empty when none.
+    QString CopyDataPath() const;
+    // Fills hooks with the program's own desktop interfaces.
+    static void UseDesktopSystemInterfaces(TMainFormHooks &hooks);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    struct TSystemInterfaces;
+    void InitSystemInterfaces();
+    void RegisterHotKey(int id, bool on, int keyValue);
+    void OpenChatByKey(const QString &key);
+    std::unique_ptr<TSystemInterfaces, void (*)(TSystemInterfaces *)> FSystem{nullptr, nullptr};
+    // The own status before the last suspend; -1 when none is held.
+    int FStatusBeforeSuspend = -1;
 };
 
 // The one instance while it exists.

@@ -285,13 +285,16 @@ void TfrmMain::ApplySystemOptions(bool bothWays)
             EnableAutoHide();
         else
             DisableAutoHide();
-        // MERGE: start at desktop login and the global hot keys come with the
-        // desktop layer (MainFrm_System.cpp). Wire them here:
-        //   general.AutoRun ? RegisterAutoRun() : UnRegisterAutoRun();
-        //   each of ReadMsg / OpenMsgBox / ScreenCapture of HotkeyOptions on:
-        //   RegisterHotKey_ReadMsg() / _OpenMsgBox() / _CutScreen(); off and
-        //   bothWays: the matching UnRegisterHotKey_*().
-        (void)bothWays;
+        // A login leaves an entry it did not write alone; a changed option
+        // removes it.
+        if (general.AutoRun)
+            RegisterAutoRun();
+        else if (bothWays)
+            UnRegisterAutoRun();
+        // Each drops its key first, so an option turned off frees it.
+        RegisterHotKey_ReadMsg();
+        RegisterHotKey_OpenMsgBox();
+        RegisterHotKey_CutScreen();
     });
 }
 

@@ -1,0 +1,370 @@
+// The main window's side of the desktop: other programs' requests on the
+// local socket, the global hot keys, the session's start entry, suspend and
+// resume, the session's end, and what closing the window means.
+#include "MainFrm.h"
+
+#include "AppPaths.h"
+#include "AutoStart.h"
+#include "CopyData.h"
+#include "GlobalHotKeys.h"
+#include "QueryExitAppFrm.h"
+#include "SleepWatcher.h"
+#include "TerminationSignals.h"
+#include "VTBugReport.h"
+#include "VTCore_Contacts.h"
+#include "VTCore_CurrentUser.h"
+#include "VTCore_Departments.h"
+#include "VTCore_Groups.h"
+#include "VTCore_ManagerLock.h"
+#include "VTCore_Rooms.h"
+#include "VTCore_SystemConfig.h"
+#include "VTCore_VelotalkClient.h"
+#include "uDialogWizard.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QSessionManager>
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace
+{
+
+TErrorSite Site(const char *method)
+{
+    return {MainFrmPackage, MainFrmUnit, method};
+}
+
+// The id of the user whose decimal id or user name is key: contacts first,
+// then the department users, the group members and the room members.
+qint32 FindOtherUserId(TVelotalkClient &engine, const QString &key)
+{
+    if (TContactManager *contacts = engine.ContactManager())
+        if (const TContactPtr contact = contacts->FindContact(key, true))
+            return contact->UserId;
+    if (TDepartmentManager *departs = engine.DepartmentManager()) {
+        const TManagerLock<TDepartmentManager> lock(*departs);
+        if (const TDepartNodePtr user = departs->FindDepartUser(key))
+            return user->UserId;
+    }
+    if (TGroupManager *groups = engine.GroupManager())
+        if (const auto member = groups->FindMember(key, true))
+            return member->UserId;
+    if (TRoomManager *rooms = engine.RoomManager())
+        if (const auto member = rooms->FindMember(key, true))
+            return member->UserId;
+    return 0;
+}
+
+void Terminate()
+{
+    if (const auto &terminate = MainFormHooks().Terminate)
+        terminate();
+    else
+        QCoreApplication::quit();
+}
+
+// Notes the application's request to end before its windows are asked to
+// close.
+class TQuitWatch : public QObject
+{
+public:
+    explicit TQuitWatch(std::function<void()> quitting) : FQuitting(std::move(quitting)) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Quit && watched == QCoreApplication::instance())
+            FQuitting();
+        return false;
+    }
+
+private:
+    std::function<void()> FQuitting;
+};
+
+} // namespace
+
+struct TfrmMain::TSystemInterfaces {
+    std::unique_ptr<IGlobalHotKeys> HotKeys;
+    std::unique_ptr<TCopyDataServer> CopyData;
+    std::unique_ptr<TTerminationSignals> Signals;
+    std::unique_ptr<TSleepWatcher> Sleep;
+    std::unique_ptr<TQuitWatch> QuitWatch;
+    // The application is ending: a close asks nothing and is granted.
+    bool Quitting = false;
+};
+
+void TfrmMain::InitSystemInterfaces()
+{
+    FSystem = {new TSystemInterfaces, [](TSystemInterfaces *system) { delete system; }};
+    Guarded(Site("TfrmMain.InitSystemInterfaces"), [&] {
+        const TMainFormHooks &hooks = MainFormHooks();
+        const auto pressed = [this](int id) { WMHotKey(id); };
+        if (hooks.CreateHotKeys)
+            FSystem->HotKeys = hooks.CreateHotKeys(pressed);
+        const QString path = hooks.CopyDataPath ? hooks.CopyDataPath() : QString();
+        if (!path.isEmpty()) {
+            FSystem->CopyData = std::make_unique<TCopyDataServer>(
+                [this](const QByteArray &request) { return WMCOPYDATA(request); });
+            if (!FSystem->CopyData->Listen(path))
+                FSystem->CopyData.reset();
+        }
+        if (hooks.CatchTerminationSignals)
+            FSystem->Signals =
+                std::make_unique<TTerminationSignals>([this](int) { WMQueryEndSession(); });
+        if (hooks.WatchSleep)
+            FSystem->Sleep = std::make_unique<TSleepWatcher>(
+                [this](bool suspending) { WMPowerBroadcast(suspending); });
+        // Qt asks every window to close before it ends the loop and gives
+        // up when one refuses, as this one refuses every other close: the
+        // application's own end is granted.
+        FSystem->QuitWatch = std::make_unique<TQuitWatch>([this] {
+            FSystem->Quitting = true;
+            // For this request only: one that another window refused must
+            // not leave later closes granted.
+            QTimer::singleShot(0, this, [this] { FSystem->Quitting = false; });
+        });
+        QCoreApplication::instance()->installEventFilter(FSystem->QuitWatch.get());
+        // An X11 session manager asks before it logs the user off.
+        if (hooks.CatchTerminationSignals && qGuiApp)
+            QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
+                             [this](QSessionManager &) { WMQueryEndSession(); });
+    });
+    if (!FSystem->HotKeys)
+        FSystem->HotKeys = CreateUnsupportedHotKeys();
+}
+
+void TfrmMain::UseDesktopSystemInterfaces(TMainFormHooks &hooks)
+{
+    hooks.CreateHotKeys = [](std::function<void(int)> pressed) {
+        // Under Wayland no client may hold a key for the whole desktop, not
+        // even through XWayland.
+        const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb") &&
+                         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+                         qEnvironmentVariable("XDG_SESSION_TYPE") != QLatin1String("wayland");
+        return x11 ? CreateX11GlobalHotKeys(std::move(pressed)) : CreateUnsupportedHotKeys();
+    };
+    hooks.CopyDataPath = [] { return CopyDataSocketPath(QCoreApplication::applicationName()); };
+    hooks.WatchSleep = true;
+    hooks.CatchTerminationSignals = true;
+}
+
+QString TfrmMain::CopyDataPath() const
+{
+    return FSystem && FSystem->CopyData ? FSystem->CopyData->Path() : QString();
+}
+
+// ---- Other programs' requests.
+
+QByteArray TfrmMain::WMCOPYDATA(const QByteArray &request)
+{
+    return Guarded(
+        Site("TfrmMain.WMCOPYDATA"),
+        [&] {
+            const std::optional<TCopyDataRequest> decoded = DecodeCopyDataRequest(request);
+            if (!decoded)
+                return QByteArray();
+            TVelotalkClient *engine = VelotalkClient();
+            if (decoded->Kind == CopyDataKindOpenChat) {
+                OpenChatByKey(decoded->UserKey);
+                return QByteArray();
+            }
+            // A window handle means nothing here; the process id names the
+            // answering program instead.
+            TCopyDataLoginInfo info;
+            info.Handle = qint32(::getpid());
+            if (engine && engine->Logined()) {
+                const TCurrentUser &user = engine->CurrentUser();
+                info.Logined = true;
+                info.UserId = user.UserId;
+                info.UserName = user.UserName;
+                info.NickName = user.NickName;
+                info.ActualName = user.ActualName;
+            }
+            return EncodeCopyDataLoginInfo(info);
+        },
+        QByteArray());
+}
+
+void TfrmMain::OpenChatByKey(const QString &key)
+{
+    TVelotalkClient *engine = VelotalkClient();
+    if (!engine)
+        return;
+    if (const qint32 userId = FindOtherUserId(*engine, key)) {
+        if (IDialogWizard *wizard = DialogWizard())
+            wizard->OpenChatForm(userId, false);
+        return;
+    }
+    // The server's answer about the user opens the chat; a key asked for
+    // before a login waits for it.
+    QStringList keys = engine->SessionState().DelayStartChatList();
+    keys.append(key);
+    engine->SessionState().SetDelayStartChatList(keys);
+    engine->GetUserInfo(key);
+}
+
+// ---- Hot keys.
+
+void TfrmMain::WMHotKey(int id)
+{
+    Guarded(Site("TfrmMain.WMHotKey"), [&] {
+        switch (id) {
+        case HotKeyId_ReadMsg:
+            OpenOneMsgBoxItem();
+            break;
+        case HotKeyId_OpenMsgBox:
+            if (isVisible())
+                OpenMsgBoxPopupForm();
+            break;
+        case HotKeyId_CutScreen:
+            if (const auto &snap = MainFormHooks().ShowSnapScreen)
+                snap();
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void TfrmMain::RegisterHotKey(int id, bool on, int keyValue)
+{
+    FSystem->HotKeys->Unregister(id);
+    // A key another program holds stays unavailable without a word.
+    if (on)
+        FSystem->HotKeys->Register(id, keyValue);
+}
+
+void TfrmMain::RegisterHotKey_ReadMsg()
+{
+    Guarded(Site("TfrmMain.RegisterHotKey_ReadMsg"), [&] {
+        if (TVelotalkClient *engine = VelotalkClient()) {
+            const THotkeyOptions &options = engine->SystemConfig().HotkeyOptions;
+            RegisterHotKey(HotKeyId_ReadMsg, options.ReadMsg, options.ReadMsg_KeyValue);
+        }
+    });
+}
+
+void TfrmMain::RegisterHotKey_OpenMsgBox()
+{
+    Guarded(Site("TfrmMain.RegisterHotKey_OpenMsgBox"), [&] {
+        if (TVelotalkClient *engine = VelotalkClient()) {
+            const THotkeyOptions &options = engine->SystemConfig().HotkeyOptions;
+            RegisterHotKey(HotKeyId_OpenMsgBox, options.OpenMsgBox, options.OpenMsgBox_KeyValue);
+        }
+    });
+}
+
+void TfrmMain::RegisterHotKey_CutScreen()
+{
+    Guarded(Site("TfrmMain.RegisterHotKey_CutScreen"), [&] {
+        if (TVelotalkClient *engine = VelotalkClient()) {
+            const THotkeyOptions &options = engine->SystemConfig().HotkeyOptions;
+            RegisterHotKey(HotKeyId_CutScreen, options.ScreenCapture,
+                           options.ScreenCapture_KeyValue);
+        }
+    });
+}
+
+void TfrmMain::UnRegisterHotKey_ReadMsg()
+{
+    Guarded(Site("TfrmMain.UnRegisterHotKey_ReadMsg"),
+            [&] { FSystem->HotKeys->Unregister(HotKeyId_ReadMsg); });
+}
+
+void TfrmMain::UnRegisterHotKey_OpenMsgBox()
+{
+    Guarded(Site("TfrmMain.UnRegisterHotKey_OpenMsgBox"),
+            [&] { FSystem->HotKeys->Unregister(HotKeyId_OpenMsgBox); });
+}
+
+void TfrmMain::UnRegisterHotKey_CutScreen()
+{
+    Guarded(Site("TfrmMain.UnRegisterHotKey_CutScreen"),
+            [&] { FSystem->HotKeys->Unregister(HotKeyId_CutScreen); });
+}
+
+// ---- The session's start entry.
+
+void TfrmMain::RegisterAutoRun()
+{
+    Guarded(Site("TfrmMain.RegisterAutoRun"), [&] {
+        RegisterAutoStart(QCoreApplication::applicationName(), AppPaths::ExecutablePath());
+    });
+}
+
+void TfrmMain::UnRegisterAutoRun()
+{
+    Guarded(Site("TfrmMain.UnRegisterAutoRun"),
+            [&] { UnRegisterAutoStart(QCoreApplication::applicationName()); });
+}
+
+// ---- Suspend, resume and the session's end.
+
+void TfrmMain::WMPowerBroadcast(bool suspending)
+{
+    Guarded(Site("TfrmMain.WMPowerBroadcast"), [&] {
+        TVelotalkClient *engine = VelotalkClient();
+        if (!engine)
+            return;
+        TCurrentUser &user = engine->CurrentUser();
+        if (suspending) {
+            if (engine->Logined())
+                FStatusBeforeSuspend = user.LoginStatus;
+            user.ChangeLoginStatus(0);
+            return;
+        }
+        const int held = FStatusBeforeSuspend;
+        FStatusBeforeSuspend = -1;
+        if (engine->Logined()) {
+            // The connection outlived the sleep: the status shown before it
+            // comes back.
+            if (held > 0 && held != user.LoginStatus)
+                user.ChangeLoginStatus(quint8(held));
+            return;
+        }
+        // Only a session the window still shows comes back: a user who
+        // logged out stays out.
+        if (engine->Logining() || !FLogined)
+            return;
+        engine->Logout();
+        if (held > 0)
+            engine->LoginWithStatus(quint8(held));
+        else
+            engine->Login();
+    });
+}
+
+void TfrmMain::WMQueryEndSession()
+{
+    Guarded(Site("TfrmMain.WMQueryEndSession"), [&] {
+        ClearLoginData(true);
+        Terminate();
+    });
+}
+
+// ---- Closing the window.
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    if (FSystem && FSystem->Quitting) {
+        event->accept();
+        return;
+    }
+    // The window itself never closes: it asks, ends the program or hides.
+    event->ignore();
+    Guarded(Site("TfrmMain.FormClose"), [&] {
+        TVelotalkClient *engine = VelotalkClient();
+        const TGeneralOptions options =
+            engine ? engine->SystemConfig().GeneralOptions : TGeneralOptions{};
+        if (options.QueryWhenCloseMainWnd) {
+            ShowQueryExitAppForm();
+        } else if (options.ExitAppWhenCloseMainWnd) {
+            ClearLoginData(true);
+            Terminate();
+        } else {
+            HideMainForm();
+        }
+    });
+}
