@@ -9,6 +9,7 @@
 #include "MainFrm.h"
 #include "PeerRoster.h"
 #include "QueryExitAppFrm.h"
+#include "TrayIcon.h"
 #include "VTCore_CurrentUser.h"
 #include "uDialogWizard.h"
 
@@ -25,18 +26,6 @@ using namespace TestPeer;
 
 namespace
 {
-
-class TFakeTrayIcon : public ITrayIcon
-{
-public:
-    void SetIcon(const QIcon &) override {}
-    void SetToolTip(const QString &) override {}
-    void SetVisible(bool visible) override { FVisible = visible; }
-    bool Visible() const override { return FVisible; }
-
-private:
-    bool FVisible = false;
-};
 
 class TRecordingHotKeys : public IGlobalHotKeys
 {
@@ -163,6 +152,10 @@ TEST_F(MainFormSystemTest, OtherProgramsAskForTheUserAndOpenChats)
     ASSERT_EQ(in.size(), CopyDataLoginInfoSize);
     EXPECT_EQ(in.left(16), Int(1) + Int(qint32(::getpid())) + Int(-1) + Int(10001));
     EXPECT_EQ(in.mid(16, 10), QByteArray("l\0i\0\x30\0\x31\0\0\0", 10));
+
+    // The key that waited for the login opens its chat after it.
+    ASSERT_TRUE(WaitUntil([&] { return Log.contains(QStringLiteral("chat 22 0")); }));
+    Log.clear();
 
     // A known user's chat opens; an unknown key is asked for.
     CopyDataClientRun::Run(Form->CopyDataPath(), OpenChat(QStringLiteral("21")), true);

@@ -72,7 +72,7 @@ int RenderMainWindowScenes(const std::function<bool(QWidget &, const QString &)>
     {
         TfrmMain form;
         form.resize(300, 620);
-        form.OnLoginSuccess();
+        form.OnClient_LoginSuccessExecute(nullptr);
         const QPixmap picture = WithUserMenu(form);
         form.hide();
         QLabel shot;
