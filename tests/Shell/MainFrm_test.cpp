@@ -23,23 +23,6 @@
 namespace
 {
 
-// A facade whose every slot records its call ("OpenConfigForm \"hotkey\"").
-struct TRecordingWizard : TDialogWizard {
-    TRecordingWizard()
-    {
-        using namespace DataModuleFakes;
-#define VT_RECORD_SLOT(name, result, params, args)                                                 \
-    Slots.name = [this] params -> result {                                                         \
-        Calls.append(std::apply([](const auto &...a) { return Call(#name, a...); },                \
-                                std::forward_as_tuple args));                                      \
-        return Nothing<result>();                                                                  \
-    };
-        VT_DIALOG_WIZARD_OPERATIONS(VT_RECORD_SLOT)
-#undef VT_RECORD_SLOT
-    }
-    QStringList Calls;
-};
-
 class TLoggingTrayIcon : public ITrayIcon
 {
 public:
@@ -66,15 +49,14 @@ protected:
     void SetUp() override
     {
         FSavedHooks = MainFormHooks();
-        MainFormHooks().CreateTrayIcon = [this] { return std::make_unique<TLoggingTrayIcon>(&Log); };
+        MainFormHooks().CreateTrayIcon = [this] {
+            return std::make_unique<TLoggingTrayIcon>(&Log);
+        };
         MainFormHooks().ChangeSignature = [this](const QString &text) { Sent.append(text); };
-        FPreviousWizard = DialogWizard();
-        SetDialogWizard(&Wizard);
     }
     void TearDown() override
     {
         Form.reset();
-        SetDialogWizard(FPreviousWizard);
         MainFormHooks() = FSavedHooks;
         ::ShowStartMenu = false;
         ::EnableSMS = false;
@@ -102,12 +84,12 @@ protected:
     int CH = 0;
     QStringList Log;
     QStringList Sent;
-    TRecordingWizard Wizard;
+    // Records every call of the facade ("OpenConfigForm \"hotkey\"").
+    DataModuleFakes::TRecordingDialogWizard Wizard;
     std::unique_ptr<TfrmMain> Form;
 
 private:
     TMainFormHooks FSavedHooks;
-    TDialogWizard *FPreviousWizard = nullptr;
 };
 
 TEST(MainFormRules, CaptionsWidthsAndHints)
