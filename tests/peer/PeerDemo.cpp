@@ -3,7 +3,12 @@
 #include "PeerLogin.h"
 #include "SHA1.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <algorithm>
+#include <array>
 
 namespace TestPeer
 {
@@ -11,7 +16,49 @@ namespace TestPeer
 namespace
 {
 constexpr int DemoAccountCount = 5;
+
+// A face of the demo: a head and shoulders on a round coloured ground, as a
+// PNG of size pixels. Shapes only: the peer runs without a font database.
+QByteArray DemoFace(QRgb ground, int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath round;
+        round.addEllipse(QRectF(0, 0, size, size));
+        painter.setClipPath(round);
+        painter.fillRect(image.rect(), QColor(ground));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, 230));
+        painter.drawEllipse(QRectF(size * 0.32, size * 0.16, size * 0.36, size * 0.36));
+        painter.drawEllipse(QRectF(size * 0.14, size * 0.58, size * 0.72, size * 0.70));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
+
+// Every demo user's face and photo is one of a few pictures, chosen by the
+// file's name, so a large organisation costs no more than a small one.
+void InstallDemoPictures(TPeerPictures &pictures)
+{
+    static constexpr std::array<QRgb, 6> Grounds = {0xff3b82c4, 0xffd9822b, 0xff4caf50,
+                                                    0xff9c5bb5, 0xffd8534f, 0xff3aa6a0};
+    std::array<QByteArray, Grounds.size()> faces, photos;
+    for (size_t i = 0; i < Grounds.size(); ++i) {
+        faces[i] = DemoFace(Grounds[i], 96);
+        photos[i] = DemoFace(Grounds[i], 240);
+    }
+    pictures.SetFallback([faces, photos](const QString &kind, const QString &fileName) {
+        const size_t pick = qHash(fileName) % faces.size();
+        return kind == u"face" ? faces[pick] : photos[pick];
+    });
+}
+} // namespace
 
 TDemoOrganisation MakeDemoOrganisation(int users)
 {
@@ -42,6 +89,8 @@ TDemoPeer::~TDemoPeer()
 
 bool TDemoPeer::Start()
 {
+    InstallDemoPictures(FPictures);
+    FPictures.Install(FBlock);
     if (!FServer.Start() || !FBlock.Start())
         return false;
     // The safe session and the logout as the login script plays them; the

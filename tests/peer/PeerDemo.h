@@ -4,6 +4,7 @@
 // log in with their name (or user id) and the demo password. What a person
 // trying the client sees, and what benchmarks load (--users N).
 
+#include "PeerPictures.h"
 #include "PeerRoster.h"
 #include "TestBlockServer.h"
 #include "TestPeerServer.h"
@@ -58,6 +59,7 @@ private:
     QString FPassword;
     TTestPeerServer FServer;
     TTestBlockServer FBlock;
+    TPeerPictures FPictures;
     std::unique_ptr<TPeerRosterService> FRosterService;
 };
 

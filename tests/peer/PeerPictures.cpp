@@ -36,6 +36,13 @@ void TPeerPictures::FailDownloads(const QString &fileName, int count)
     FFailures.insert(fileName, count);
 }
 
+void TPeerPictures::SetFallback(
+    std::function<QByteArray(const QString &kind, const QString &fileName)> make)
+{
+    std::lock_guard lock(FLock);
+    FFallback = std::move(make);
+}
+
 QStringList TPeerPictures::Downloads() const
 {
     std::lock_guard lock(FLock);
@@ -61,13 +68,16 @@ TBlockReply TPeerPictures::Answer(const TBTDOC20 &request)
         const QString fileName = request.ReadString(QStringLiteral("filename"));
         FDownloads.append(kind + u':' + fileName);
         const auto file = FFiles.constFind(kind + u':' + fileName);
+        const QByteArray bytes = file != FFiles.cend() ? *file
+                                 : FFallback           ? FFallback(kind, fileName)
+                                                       : QByteArray();
         int &failures = FFailures[fileName];
-        if (failures > 0 || file == FFiles.cend()) {
+        if (failures > 0 || bytes.isEmpty()) {
             failures = std::max(failures - 1, 0);
             top.AddInt32(QStringLiteral("errorcode"), 1);
         } else {
             top.AddInt32(QStringLiteral("errorcode"), 0);
-            top.AddBinary(kind + QLatin1String("file_data"), *file);
+            top.AddBinary(kind + QLatin1String("file_data"), bytes);
         }
         return AnswerWith(answer);
     }

@@ -9,6 +9,7 @@
 #include "TestBlockServer.h"
 
 #include <QHash>
+#include <functional>
 #include <mutex>
 
 namespace TestPeer
@@ -24,6 +25,9 @@ public:
     void SetPhoto(const QString &fileName, const QByteArray &bytes);
     // The next count downloads of that file fail.
     void FailDownloads(const QString &fileName, int count);
+    // What a file the peer does not hold is answered with ("face" or
+    // "photo", the name); an empty answer is error code 1 as before.
+    void SetFallback(std::function<QByteArray(const QString &kind, const QString &fileName)> make);
 
     // The file names asked for, in arrival order ("face:a.png").
     QStringList Downloads() const;
@@ -38,6 +42,7 @@ private:
     QHash<QString, int> FFailures;
     QHash<QString, QByteArray> FUploads;
     QStringList FDownloads;
+    std::function<QByteArray(const QString &, const QString &)> FFallback;
 };
 
 } // namespace TestPeer
