@@ -293,10 +293,8 @@ TSkinManager::TSkinManager() : CurrentTheme(this) {}
 
 TSkinManager::~TSkinManager()
 {
-    for (const QString *file :
-         {&SrcBackgroundFile, &NormalBackgroundFile, &MainBackgroundFile, &SubBackgroundFile})
-        if (!file->isEmpty())
-            QFile::remove(*file);
+    for (TTempBitmapFile *file : {&FSrcFile, &FNormalFile, &FMainFile, &FSubFile})
+        BitmapRebuilt(*file);
 }
 
 void TSkinManager::SetSkinDir(const QString &dir)
@@ -540,7 +538,7 @@ void TSkinManager::BuildSrcBackground()
 {
     UIGuarded(Site("TSkinManager.BuildSrcBackground"), [&] {
         CurrentTheme.BuildBackground(SrcBackground, ScreenSize());
-        SaveTempBitmap(SrcBackground, SrcBackgroundFile);
+        BitmapRebuilt(FSrcFile);
     });
 }
 
@@ -556,7 +554,7 @@ void TSkinManager::BuildNormalBackground()
                 QRect(0, NormalTitleHeight, size.width(), size.height() - NormalTitleHeight),
                 *mask);
         }
-        SaveTempBitmap(NormalBackground, NormalBackgroundFile);
+        BitmapRebuilt(FNormalFile);
     });
 }
 
@@ -576,7 +574,7 @@ void TSkinManager::BuildMainBackground()
         MainTextColor = TSkinHelper::GetBestTextColor(
             MainBackground, MainTextArea.x(), MainTextArea.y(), MainTextArea.width(),
             MainTextArea.height(), ColorSampleStep, ColorSampleStep);
-        SaveTempBitmap(MainBackground, MainBackgroundFile);
+        BitmapRebuilt(FMainFile);
     });
 }
 
@@ -598,7 +596,7 @@ void TSkinManager::BuildSubBackground()
         SubTextColor = TSkinHelper::GetBestTextColor(
             SubBackground, SubTextArea.x(), SubTextArea.y(), SubTextArea.width(),
             SubTextArea.height(), ColorSampleStep, ColorSampleStep);
-        SaveTempBitmap(SubBackground, SubBackgroundFile);
+        BitmapRebuilt(FSubFile);
     });
 }
 
@@ -628,15 +626,48 @@ void TSkinManager::SendSkinMessage(int message)
     }
 }
 
-void TSkinManager::SaveTempBitmap(const QImage &bitmap, QString &fileName)
+void TSkinManager::BitmapRebuilt(TTempBitmapFile &file)
 {
-    if (!fileName.isEmpty() && QFileInfo::exists(fileName))
-        QFile::remove(fileName);
-    fileName =
-        QDir(QDir::tempPath())
-            .filePath(QUuid::createUuid().toString(QUuid::WithBraces) + QStringLiteral(".bmp"));
-    if (!bitmap.convertToFormat(QImage::Format_RGB32).save(fileName, "BMP"))
-        throw Exception(QStringLiteral("Cannot write \"%1\"").arg(fileName));
+    if (!file.Name.isEmpty())
+        QFile::remove(file.Name);
+    file.Name.clear();
+    file.Stale = true;
+}
+
+QString TSkinManager::TempBitmapFile(const QImage &bitmap, TTempBitmapFile &file)
+{
+    if (!file.Stale)
+        return file.Name;
+    UIGuarded(Site("TSkinManager.SaveTempBitmap"), [&] {
+        const QString name =
+            QDir(QDir::tempPath())
+                .filePath(QUuid::createUuid().toString(QUuid::WithBraces) + QStringLiteral(".bmp"));
+        if (!bitmap.convertToFormat(QImage::Format_RGB32).save(name, "BMP"))
+            throw Exception(QStringLiteral("Cannot write \"%1\"").arg(name));
+        file.Name = name;
+        file.Stale = false;
+    });
+    return file.Name;
+}
+
+QString TSkinManager::SrcBackgroundFile()
+{
+    return TempBitmapFile(SrcBackground, FSrcFile);
+}
+
+QString TSkinManager::NormalBackgroundFile()
+{
+    return TempBitmapFile(NormalBackground, FNormalFile);
+}
+
+QString TSkinManager::MainBackgroundFile()
+{
+    return TempBitmapFile(MainBackground, FMainFile);
+}
+
+QString TSkinManager::SubBackgroundFile()
+{
+    return TempBitmapFile(SubBackground, FSubFile);
 }
 
 TSkinManager &SkinManager()

@@ -156,10 +156,14 @@ public:
     QImage NormalBackground;
     QImage MainBackground;
     QImage SubBackground;
-    QString SrcBackgroundFile;
-    QString NormalBackgroundFile;
-    QString MainBackgroundFile;
-    QString SubBackgroundFile;
+    // The temporary BMP file of each bitmap; empty before the first build.
+    // Written when first asked for after each build: most runs never ask,
+    // and four screen-sized files cost a start more than all the rest of
+    // the skin.
+    QString SrcBackgroundFile();
+    QString NormalBackgroundFile();
+    QString MainBackgroundFile();
+    QString SubBackgroundFile();
     TColor MainTextColor = clBlack;
     TColor SubTextColor = clBlack;
     QStringList InstalledFonts;
@@ -167,8 +171,19 @@ public:
 private:
     void LoadStyle();
     void SendSkinMessage(int message);
-    // Saves bitmap as a new temporary BMP, deleting the one before.
-    void SaveTempBitmap(const QImage &bitmap, QString &fileName);
+    // A bitmap's temporary file: its name once written, and whether the
+    // bitmap was built again since.
+    struct TTempBitmapFile {
+        QString Name;
+        bool Stale = false;
+    };
+    // The bitmap was built: the file written before goes.
+    static void BitmapRebuilt(TTempBitmapFile &file);
+    // Saves bitmap as a new temporary BMP when it changed since the last
+    // save; the file's name, empty when it could not be written.
+    QString TempBitmapFile(const QImage &bitmap, TTempBitmapFile &file);
+
+    TTempBitmapFile FSrcFile, FNormalFile, FMainFile, FSubFile;
 
     QSize FScreenSize;
 };

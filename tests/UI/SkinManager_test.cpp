@@ -328,7 +328,7 @@ TEST_F(SkinManagerTest, BackgroundsWithAndWithoutMasks)
     EXPECT_EQ(At(Skins.SubBackground, 0, 86), QColor(Qt::white));
     EXPECT_EQ(Skins.MainTextColor, clWhite); // dark theme, mask or none
     EXPECT_EQ(Skins.SubTextColor, clWhite);
-    const QString oldFile = Skins.MainBackgroundFile;
+    const QString oldFile = Skins.MainBackgroundFile();
     EXPECT_EQ(QImage(oldFile).size(), QSize(400, 300));
 
     Skins.ChangeSkinTheme("Masked");
@@ -343,14 +343,14 @@ TEST_F(SkinManagerTest, BackgroundsWithAndWithoutMasks)
     EXPECT_EQ(At(Skins.SubBackground, 5, 92), QColor(Qt::white));
     EXPECT_TRUE(reports.Reports().isEmpty());
 
-    const QStringList files = {Skins.SrcBackgroundFile, Skins.NormalBackgroundFile,
-                               Skins.MainBackgroundFile, Skins.SubBackgroundFile};
+    const QStringList files = {Skins.SrcBackgroundFile(), Skins.NormalBackgroundFile(),
+                               Skins.MainBackgroundFile(), Skins.SubBackgroundFile()};
     // Another manager's files go with it; ours stay.
     auto temporary = std::make_unique<TSkinManager>();
     temporary->SetSkinDir(SkinDir());
     temporary->SetScreenSize(QSize(10, 10));
     ASSERT_TRUE(temporary->Init());
-    const QString sub = temporary->SubBackgroundFile;
+    const QString sub = temporary->SubBackgroundFile();
     EXPECT_TRUE(QFileInfo::exists(sub));
     temporary.reset();
     EXPECT_FALSE(QFileInfo::exists(sub));
