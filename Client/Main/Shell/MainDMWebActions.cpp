@@ -66,6 +66,22 @@ TAddressListManager *AddressList()
     return engine ? engine->AddressListManager() : nullptr;
 }
 
+// What a menu was popped for; null for another kind of target or one gone.
+TWebVisitorPtr TargetVisitor(const TMenuTarget &target)
+{
+    TWebVisitorManager *visitors = Visitors();
+    return target.Kind == TTargetKind::WebVisitor && visitors
+               ? visitors->FindWebVisitor(qint32(target.Id))
+               : nullptr;
+}
+
+TAddrLstItemPtr TargetCard(const TMenuTarget &target)
+{
+    TAddressListManager *list = AddressList();
+    return target.Kind == TTargetKind::AddrLstItem && list ? list->FindItem(qint32(target.Id))
+                                                           : nullptr;
+}
+
 } // namespace
 
 void TdmMain::BindWebActions()
@@ -173,18 +189,14 @@ void TdmMain::OnActionExecute_AddWebApp()
 
 void TdmMain::OnActionExecute_SendWebVisitorMessage()
 {
-    TWebVisitorManager *visitors = Visitors();
-    if (FTarget.Kind == TTargetKind::WebVisitor && visitors &&
-        visitors->FindWebVisitor(qint32(FTarget.Id)))
+    if (TargetVisitor(FTarget))
         Wizard().OpenWebVisitorChatForm(qint32(FTarget.Id));
 }
 
 void TdmMain::OnActionExecute_RemoveWebVisitor()
 {
     TWebVisitorManager *visitors = Visitors();
-    const auto visitor = FTarget.Kind == TTargetKind::WebVisitor && visitors
-                             ? visitors->FindWebVisitor(qint32(FTarget.Id))
-                             : nullptr;
+    const auto visitor = TargetVisitor(FTarget);
     if (!visitor)
         return;
     if (visitor->IsActive) {
@@ -199,9 +211,7 @@ void TdmMain::OnActionExecute_RemoveWebVisitor()
 void TdmMain::OnActionExecute_ChangeWebVisitorRemarkName()
 {
     TWebVisitorManager *visitors = Visitors();
-    const auto visitor = FTarget.Kind == TTargetKind::WebVisitor && visitors
-                             ? visitors->FindWebVisitor(qint32(FTarget.Id))
-                             : nullptr;
+    const auto visitor = TargetVisitor(FTarget);
     if (!visitor)
         return;
     const qint32 id = visitor->VisitorId;
@@ -213,10 +223,7 @@ void TdmMain::OnActionExecute_ChangeWebVisitorRemarkName()
 
 void TdmMain::OnActionExecute_CopyWebVisitorIPAddr()
 {
-    TWebVisitorManager *visitors = Visitors();
-    const auto visitor = FTarget.Kind == TTargetKind::WebVisitor && visitors
-                             ? visitors->FindWebVisitor(qint32(FTarget.Id))
-                             : nullptr;
+    const auto visitor = TargetVisitor(FTarget);
     if (visitor)
         QGuiApplication::clipboard()->setText(visitor->ClientIPAddr);
 }
@@ -296,8 +303,7 @@ void TdmMain::OnActionExecute_AddressList_AddItem()
 
 void TdmMain::OnActionExecute_AddressList_ModifyItem()
 {
-    TAddressListManager *list = AddressList();
-    if (FTarget.Kind == TTargetKind::AddrLstItem && list && list->FindItem(qint32(FTarget.Id)))
+    if (TargetCard(FTarget))
         Wizard().OpenViewAddrLstItemForm(qint32(FTarget.Id));
 }
 
@@ -314,33 +320,25 @@ void TdmMain::OnActionExecute_AddressList_RemoveItem()
 
 void TdmMain::OnActionExecute_AddressList_MoveToCategory()
 {
-    TAddressListManager *list = AddressList();
-    const auto item = FTarget.Kind == TTargetKind::AddrLstItem && list
-                          ? list->FindItem(qint32(FTarget.Id))
-                          : nullptr;
+    const auto item = TargetCard(FTarget);
     if (!item || !Dialogs.SelectAddrLstCategory)
         return;
     const qint32 id = item->NodeId, old = item->CategoryId;
-    if (const auto chosen = Dialogs.SelectAddrLstCategory(old))
+    const auto chosen = Dialogs.SelectAddrLstCategory(old);
+    if (TAddressListManager *list = AddressList(); chosen && list)
         list->ChangeAddrLstItemCategory(id, old, *chosen);
 }
 
 void TdmMain::OnActionExecute_AddressList_SendSMS()
 {
-    TAddressListManager *list = AddressList();
-    const auto item = FTarget.Kind == TTargetKind::AddrLstItem && list
-                          ? list->FindItem(qint32(FTarget.Id))
-                          : nullptr;
+    const auto item = TargetCard(FTarget);
     if (item)
         Wizard().OpenSMSChatForm(0, item->Mobile);
 }
 
 void TdmMain::OnActionExecute_AddressList_ViewChatLogs()
 {
-    TAddressListManager *list = AddressList();
-    const auto item = FTarget.Kind == TTargetKind::AddrLstItem && list
-                          ? list->FindItem(qint32(FTarget.Id))
-                          : nullptr;
+    const auto item = TargetCard(FTarget);
     if (item)
         Wizard().OpenMsgMngForm(0, 0, 0, 1, item->Mobile);
 }
