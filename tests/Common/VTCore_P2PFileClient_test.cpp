@@ -1,5 +1,6 @@
 #include "ImpairmentProxy.h"
 #include "P2PTestKit.h"
+#include "TestFiles.h"
 #include "TestP2PServer.h"
 #include "TestWait.h"
 #include "VTCore_P2PFileClient.h"
@@ -30,27 +31,16 @@ using TestWait::WaitUntil;
 namespace
 {
 
+using TestFiles::Pattern;
+using TestFiles::ReadFile;
+
 using P2PFile::BlockSize;
 using P2PFile::PieceSize;
-
-QByteArray Pattern(qint64 length, int seed)
-{
-    QByteArray a(int(length), '\0');
-    for (int i = 0; i < a.size(); ++i)
-        a[i] = char((i * 131 + (i >> 9) + seed) & 0xff);
-    return a;
-}
 
 bool WriteFile(const QString &name, const QByteArray &bytes)
 {
     QFile f(name);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray ReadFile(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 uint32_t Crc(const QByteArray &d, int at)

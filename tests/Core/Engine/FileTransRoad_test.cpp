@@ -9,6 +9,7 @@
 #include "P2PTestKit.h"
 #include "PeerBlockFiles.h"
 #include "PeerFileTrans.h"
+#include "TestFiles.h"
 #include "TestP2PServer.h"
 #include "VTCore_FileTrans.h"
 #include "VTCore_FirebirdEmbedded.h"
@@ -28,6 +29,9 @@ using namespace ChatRoad;
 namespace
 {
 
+using TestFiles::Pattern;
+using TestFiles::ReadFile;
+
 using TestWait::Patience;
 constexpr std::chrono::milliseconds LoginPatience = 4 * Patience;
 
@@ -41,25 +45,11 @@ const auto *const Registered = ::testing::AddGlobalTestEnvironment(new FirebirdE
 const TRoadUser Alice{10001, "alice", "Alice", QStringLiteral(u"爱丽丝")};
 const TRoadUser Bob{20002, "bob", "Bob", QStringLiteral(u"鲍勃")};
 
-QByteArray Pattern(qint64 length, int seed)
-{
-    QByteArray a(int(length), '\0');
-    for (int i = 0; i < a.size(); ++i)
-        a[i] = char((i * 131 + (i >> 9) + seed) & 0xff);
-    return a;
-}
-
 bool WriteFile(const QString &name, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(name).absolutePath());
     QFile f(name);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray ReadFile(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Each end binds its own loopback address and sees one made-up interface,

@@ -6,6 +6,7 @@
 #include "FileTransTestHost.h"
 #include "PeerBlockFiles.h"
 #include "RecordingSession.h"
+#include "TestFiles.h"
 #include "TestWait.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_MsgId.h"
@@ -23,27 +24,9 @@ using namespace TestPeer;
 namespace
 {
 
-QByteArray Pattern(qint64 length, int seed)
-{
-    QByteArray a(int(length), '\0');
-    for (int i = 0; i < a.size(); ++i)
-        a[i] = char((i * 131 + (i >> 9) + seed) & 0xff);
-    return a;
-}
-
-void WriteFile(const QString &name, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(name).absolutePath());
-    QFile f(name);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-QByteArray ReadFile(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using TestFiles::Pattern;
+using TestFiles::ReadFile;
+using TestFiles::WriteFile;
 
 // One user's manager with its folder.
 struct TUser {

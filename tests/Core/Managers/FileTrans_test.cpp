@@ -3,6 +3,7 @@
 #include "P2PTestKit.h"
 #include "PeerFileTrans.h"
 #include "PushRelay.h"
+#include "TestFiles.h"
 #include "TestP2PServer.h"
 #include "TestWait.h"
 #include "VTCore_BindingEvents.h"
@@ -25,25 +26,14 @@ using TestWait::WaitUntil;
 namespace
 {
 
-QByteArray Pattern(qint64 length, int seed)
-{
-    QByteArray a(int(length), '\0');
-    for (int i = 0; i < a.size(); ++i)
-        a[i] = char((i * 131 + (i >> 9) + seed) & 0xff);
-    return a;
-}
+using TestFiles::Pattern;
+using TestFiles::ReadFile;
 
 bool WriteFile(const QString &name, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(name).absolutePath());
     QFile f(name);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray ReadFile(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 bool Executable(const QString &name)
