@@ -26,35 +26,12 @@ using TClock = std::chrono::steady_clock;
 
 // How far a check looks for a record among those listed before.
 constexpr size_t OldRecordsAhead = 32;
+// The ids of records whose texts a check compares, at most.
+constexpr size_t MaxCheckIds = 256;
 
 bool Full(const std::vector<TLookupItem> &list)
 {
     return int(list.size()) >= MaxLookupItems;
-}
-
-// A walk that reads the records of a long list waits on memory, not on
-// work: it asks for the records some places ahead of it, their texts'
-// places first and, once those have arrived, the texts themselves.
-constexpr ptrdiff_t RecordsAhead = 8;
-
-void PrefetchUser(const TOtherUser &user)
-{
-    for (const void *place :
-         {static_cast<const void *>(&user.UserName), static_cast<const void *>(&user.ActualName),
-          static_cast<const void *>(&user.Mobile)})
-        __builtin_prefetch(place);
-}
-
-template <class Iterator> void PrefetchUsers(Iterator at, Iterator end)
-{
-    if (end - at > 2 * RecordsAhead)
-        PrefetchUser(*at[2 * RecordsAhead]);
-    if (end - at > RecordsAhead) {
-        const TOtherUser &user = *at[RecordsAhead];
-        for (const QString *text :
-             {&user.UserName, &user.NickName, &user.ActualName, &user.Mobile, &user.Telephone})
-            __builtin_prefetch(text->constData());
-    }
 }
 
 bool MatchesAny(const TSpellCodeMatcher &matcher, std::initializer_list<const QString *> fields)
@@ -94,6 +71,11 @@ public:
         FRecheck = true;
         FCheckAll = FCheckAll || ids.empty();
         FCheckIds.insert(FCheckIds.end(), ids.begin(), ids.end());
+        // Many reports before a search: comparing every text costs less.
+        if (FCheckIds.size() > MaxCheckIds) {
+            FCheckAll = true;
+            FCheckIds.clear();
+        }
     }
     // Whether this walk lists the records again, to the end of the list.
     bool Checking() const { return FChecking; }
@@ -155,9 +137,9 @@ public:
         FNext = 0;
     }
 
-    // Whether the walk reads the texts of the records it visits (rather
-    // than the prepared ones).
-    bool ReadsRecords() const { return FChecking ? FCheckAll : FStale || FNext >= FRecords.size(); }
+    // Whether the record the walk visits next is read (rather than taken
+    // as prepared), outside a check.
+    bool ReadsNext() const { return FStale || FNext >= FRecords.size(); }
 
     // Whether record is the one prepared where the walk stands; gives its id.
     bool PreparedNext(const void *record, qint64 &id) const
@@ -410,7 +392,7 @@ private:
     {
         // Going over what is prepared already does not count: each slice
         // prepares something.
-        if (Walk(kind).Checking() || !Walk(kind).ReadsRecords())
+        if (Walk(kind).Checking() || !Walk(kind).ReadsNext())
             return false;
         if (!FOutOfTime && --FUntilClock <= 0) {
             FUntilClock = 64;
@@ -418,8 +400,6 @@ private:
         }
         return FOutOfTime;
     }
-
-    bool ReadsRecords(TLookupItemType kind) { return !FPrepared || Walk(kind).ReadsRecords(); }
 
     // Whether the walk of kind ends at a full list of results: a walk that
     // prepares its list again goes on to the end, finding nothing more.
@@ -439,12 +419,9 @@ private:
     // ends as soon as the list is full.
     void WalkDepartNodes(const TDepartNodeList &nodes)
     {
-        for (auto at = nodes.begin(); at != nodes.end(); ++at) {
+        for (const TDepartNodePtr &node : nodes) {
             if (Done(TLookupItemType::DepartUser, FResults.DepartUsers))
                 return;
-            const TDepartNodePtr &node = *at;
-            if (ReadsRecords(TLookupItemType::DepartUser))
-                PrefetchUsers(at, nodes.end());
             qint64 userId = 0;
             if (!PreparedUser(TLookupItemType::DepartUser, node.get(), userId)) {
                 if (node->NodeType == TDepartNode::DepartmentNode) {
@@ -468,12 +445,9 @@ private:
     {
         TManagerLock lock(*FSources.Contacts);
         for (const TContactGroupPtr &group : FSources.Contacts->ContactGroups())
-            for (auto at = group->Contacts.begin(); at != group->Contacts.end(); ++at) {
+            for (const TContactPtr &contact : group->Contacts) {
                 if (Done(TLookupItemType::Contact, FResults.Contacts))
                     return;
-                const TContactPtr &contact = *at;
-                if (ReadsRecords(TLookupItemType::Contact))
-                    PrefetchUsers(at, group->Contacts.end());
                 qint64 userId = 0;
                 if (!PreparedUser(TLookupItemType::Contact, contact.get(), userId))
                     userId = contact->UserId;

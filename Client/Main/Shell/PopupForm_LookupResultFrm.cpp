@@ -178,11 +178,13 @@ void TfrmPopupForm_LookupResult::SubscribeChanges()
         FChangeEvents.push_back(std::make_unique<TBindingEvent>(
             QString::fromLatin1(topic),
             [this, login](TBindingEvent *event) {
-                if (login) {
+                if (login)
                     FSearch.DropPrepared();
-                    FPrepareTimer.start();
-                } else
+                else
                     FSearch.Recheck(ReportedIds(*event));
+                // The check is made by the search, or while idle when there
+                // is no keyword.
+                FPrepareTimer.start();
                 FRelookupTimer.start();
             },
             true));
