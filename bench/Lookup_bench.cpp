@@ -4,7 +4,8 @@
 // is the search over the department, contact, group and room managers (each
 // list under its lock) plus the rows of the popup's zone model. The search
 // keeps its texts prepared from one keystroke to the next, as an open popup
-// does; the first keystroke, which prepares them, is measured apart.
+// does; the first keystroke (after the idle slices that prepare them, and
+// before any) and the keystroke after a change reported are measured apart.
 //
 // Keywords: some match many users (the walk stops at 21 rows), the others
 // match one or none, so every field of every user is tried: initials, full
