@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <limits>
 #include <mutex>
 #include <stdexcept>
 #include <string_view>
@@ -385,9 +386,10 @@ char16_t *TSpellCodeTexts::Room(quint32 length, quint32 &start)
         FEnd += length;
         return FSlots[slot] + used;
     }
-    // A new block; what the last one has left stays unused.
+    // A new block; what the last one has left stays unused. Places stay
+    // below 2^32.
     const size_t count = (size_t(length) + SlotLength - 1) / SlotLength;
-    if (FSlots.size() + count > (size_t(1) << (32 - SlotBits)))
+    if (FSlots.size() + count >= (size_t(1) << (32 - SlotBits)))
         throw std::length_error("prepared texts too long");
     FBlocks.push_back(std::make_unique_for_overwrite<char16_t[]>(count * SlotLength));
     FBlockChars += count * SlotLength;
@@ -417,8 +419,11 @@ void TSpellCodeTexts::Add(QStringView text)
         parts[1] = b.Blanked;
         parts[2] = b.Whole;
     }
+    const size_t length = n + parts[0].size() + parts[1].size() + parts[2].size();
+    if (length > std::numeric_limits<quint32>::max())
+        throw std::length_error("prepared text too long");
     TEntry e{};
-    char16_t *out = Room(quint32(n + parts[0].size() + parts[1].size() + parts[2].size()), e.Start);
+    char16_t *out = Room(quint32(length), e.Start);
     for (quint32 i = 0; i < n; ++i)
         out[i] = UpperAscii(in[i]);
     quint32 end = e.Start + n;
