@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <limits>
 #include <mutex>
+#include <stdexcept>
 #include <string_view>
 
 namespace
@@ -298,8 +300,7 @@ bool TSpellCodeMatcher::Matches(const TSpellCodeTexts &texts, quint32 index) con
     if (FKey.empty())
         return false;
     const TSpellCodeTexts::TEntry &e = texts.FEntries[index];
-    const std::u16string_view buffer(texts.FBuffer);
-    const std::u16string_view upper = buffer.substr(e.Start, e.TextEnd - e.Start);
+    const std::u16string_view upper = texts.View(e.Start, e.TextEnd);
     if (upper.find(FKey) != std::u16string_view::npos)
         return true;
     // Any other text has at least the blanks of its per-character syllables.
@@ -312,10 +313,9 @@ bool TSpellCodeMatcher::Matches(const TSpellCodeTexts &texts, quint32 index) con
         const TMatchBuffers &b = ThreadBuffers();
         return MatchesSpellings(b.Initials, b.Blanked, b.Whole, qsizetype(upper.size()));
     }
-    return MatchesSpellings(buffer.substr(e.TextEnd, e.InitialsEnd - e.TextEnd),
-                            buffer.substr(e.InitialsEnd, e.BlankedEnd - e.InitialsEnd),
-                            buffer.substr(e.BlankedEnd, e.End - e.BlankedEnd),
-                            qsizetype(upper.size()));
+    return MatchesSpellings(texts.View(e.TextEnd, e.InitialsEnd),
+                            texts.View(e.InitialsEnd, e.BlankedEnd),
+                            texts.View(e.BlankedEnd, e.End), qsizetype(upper.size()));
 }
 
 void TSpellCodeMatcher::Spell(TAnsiMap &ansiMap, QStringView text)
@@ -358,46 +358,125 @@ bool MatchSpellCode(const QString &keyword, const QString &text)
 }
 
 TSpellCodeTexts::TSpellCodeTexts() = default;
+TSpellCodeTexts::TSpellCodeTexts(TSpellCodeTexts &&) noexcept = default;
+TSpellCodeTexts &TSpellCodeTexts::operator=(TSpellCodeTexts &&) noexcept = default;
 TSpellCodeTexts::~TSpellCodeTexts() = default;
 
 void TSpellCodeTexts::Clear()
 {
-    FBuffer = {};
+    FBlocks.clear();
+    FBlocks.shrink_to_fit();
+    FSlots = {};
+    FEnd = 0;
+    FBlockChars = 0;
     FEntries = {};
     FAnsiMap.reset();
 }
 
-void TSpellCodeTexts::Add(const QString &text)
+char16_t *TSpellCodeTexts::Room(quint32 length, quint32 &start)
 {
-    TEntry e{quint32(FBuffer.size()), 0, 0, 0, 0};
-    bool ascii = true;
-    for (const QChar c : text) {
-        ascii = ascii && c.unicode() < 0x80;
-        FBuffer.push_back(UpperAscii(c.unicode()));
+    const size_t slot = FEnd >> SlotBits;
+    const quint32 used = FEnd & (SlotLength - 1);
+    if (length == 0) {
+        start = FEnd;
+        return nullptr;
     }
-    e.TextEnd = e.InitialsEnd = e.BlankedEnd = e.End = quint32(FBuffer.size());
-    if (!ascii) {
+    if (slot < FSlots.size() && length <= SlotLength - used) {
+        start = FEnd;
+        FEnd += length;
+        return FSlots[slot] + used;
+    }
+    // A new block; what the last one has left stays unused. Places stay
+    // below 2^32.
+    const size_t count = (size_t(length) + SlotLength - 1) / SlotLength;
+    if (FSlots.size() + count >= (size_t(1) << (32 - SlotBits)))
+        throw std::length_error("prepared texts too long");
+    FBlocks.push_back(std::make_unique_for_overwrite<char16_t[]>(count * SlotLength));
+    FBlockChars += count * SlotLength;
+    start = quint32(FSlots.size() << SlotBits);
+    for (size_t i = 0; i < count; ++i)
+        FSlots.push_back(FBlocks.back().get() + i * SlotLength);
+    FEnd = start + length;
+    return FBlocks.back().get();
+}
+
+void TSpellCodeTexts::Add(QStringView text)
+{
+    const char16_t *in = text.utf16();
+    const quint32 n = quint32(text.size());
+    char16_t any = 0;
+    for (quint32 i = 0; i < n; ++i)
+        any |= in[i];
+    // The spellings of a text that is not all ASCII: its initials (as far
+    // as they are searched), per-character syllables and whole spelling.
+    std::u16string_view parts[3];
+    if (any >= 0x80) {
         if (!FAnsiMap)
             FAnsiMap = TSpellCodeMatcher::CurrentAnsiMap();
         TSpellCodeMatcher::Spell(*FAnsiMap, text);
         const TMatchBuffers &b = ThreadBuffers();
-        FBuffer.append(std::u16string_view(b.Initials).substr(0, MatchMaxLength));
-        e.InitialsEnd = quint32(FBuffer.size());
-        FBuffer.append(b.Blanked);
-        e.BlankedEnd = quint32(FBuffer.size());
-        FBuffer.append(b.Whole);
-        e.End = quint32(FBuffer.size());
+        parts[0] = std::u16string_view(b.Initials).substr(0, MatchMaxLength);
+        parts[1] = b.Blanked;
+        parts[2] = b.Whole;
+    }
+    const size_t length = n + parts[0].size() + parts[1].size() + parts[2].size();
+    if (length > std::numeric_limits<quint32>::max())
+        throw std::length_error("prepared text too long");
+    TEntry e{};
+    char16_t *out = Room(quint32(length), e.Start);
+    for (quint32 i = 0; i < n; ++i)
+        out[i] = UpperAscii(in[i]);
+    quint32 end = e.Start + n;
+    quint32 *ends[3] = {&e.InitialsEnd, &e.BlankedEnd, &e.End};
+    e.TextEnd = end;
+    for (int k = 0; k < 3; ++k) {
+        std::copy(parts[k].begin(), parts[k].end(), out + (end - e.Start));
+        end += quint32(parts[k].size());
+        *ends[k] = end;
     }
     FEntries.push_back(e);
 }
 
+void TSpellCodeTexts::AddCopy(const TSpellCodeTexts &from, quint32 index)
+{
+    const TEntry &old = from.FEntries[index];
+    quint32 start = 0;
+    char16_t *out = Room(old.End - old.Start, start);
+    const std::u16string_view held = from.View(old.Start, old.End);
+    std::copy(held.begin(), held.end(), out);
+    const quint32 shift = start - old.Start; // modulo 2^32, as the sums below
+    FEntries.push_back({old.Start + shift, old.TextEnd + shift, old.InitialsEnd + shift,
+                        old.BlankedEnd + shift, old.End + shift});
+}
+
+bool TSpellCodeTexts::Holds(quint32 index, QStringView text) const
+{
+    const TEntry &e = FEntries[index];
+    const std::u16string_view held = View(e.Start, e.TextEnd);
+    if (qsizetype(held.size()) != text.size())
+        return false;
+    const char16_t *in = text.utf16();
+    for (size_t i = 0; i < held.size(); ++i)
+        if (UpperAscii(in[i]) != held[i])
+            return false;
+    return true;
+}
+
+void TSpellCodeTexts::Reserve(size_t count)
+{
+    FEntries.reserve(FEntries.size() + count);
+}
+
 void TSpellCodeTexts::Squeeze()
 {
-    FBuffer.shrink_to_fit();
     FEntries.shrink_to_fit();
+    FSlots.shrink_to_fit();
+    FBlocks.shrink_to_fit();
 }
 
 size_t TSpellCodeTexts::Bytes() const
 {
-    return FBuffer.capacity() * sizeof(char16_t) + FEntries.capacity() * sizeof(TEntry);
+    return FBlockChars * sizeof(char16_t) + FEntries.capacity() * sizeof(TEntry) +
+           FSlots.capacity() * sizeof(char16_t *) +
+           FBlocks.capacity() * sizeof(std::unique_ptr<char16_t[]>);
 }

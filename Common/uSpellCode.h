@@ -58,17 +58,28 @@ private:
 };
 
 // Texts matched again and again (a roster's names, one keystroke after
-// another), spelled once and kept one after the other in one buffer so that
-// a search over a long list reads them in order. Not thread-safe.
+// another), spelled once and kept one after the other so that a search over
+// a long list reads them in order. They are kept in blocks that never move:
+// the buffer grows without copying what it holds. Not thread-safe.
 class TSpellCodeTexts
 {
 public:
     TSpellCodeTexts();
+    TSpellCodeTexts(TSpellCodeTexts &&) noexcept;
+    TSpellCodeTexts &operator=(TSpellCodeTexts &&) noexcept;
     ~TSpellCodeTexts();
     void Clear();
     quint32 Count() const { return quint32(FEntries.size()); }
     // Prepares text as the next index.
-    void Add(const QString &text);
+    void Add(QStringView text);
+    // Takes the text at index of from as the next index, as it was prepared.
+    void AddCopy(const TSpellCodeTexts &from, quint32 index);
+    // Whether text prepared now would give what index holds: its ASCII
+    // letters upper-cased, it equals the text prepared there (spellings do
+    // not depend on the case of ASCII letters).
+    bool Holds(quint32 index, QStringView text) const;
+    // Keeps room for count more texts.
+    void Reserve(size_t count);
     // Gives back the room kept for more texts.
     void Squeeze();
     // The heap the texts take.
@@ -83,7 +94,24 @@ private:
     struct TEntry {
         quint32 Start, TextEnd, InitialsEnd, BlankedEnd, End;
     };
-    std::u16string FBuffer;
+    // Places in the buffer: the high bits name a slot of SlotLength
+    // characters within a block (a text longer than a slot gets a block of
+    // several slots), the low bits the character in the slot.
+    static constexpr unsigned SlotBits = 15;
+    static constexpr quint32 SlotLength = quint32(1) << SlotBits;
+    // Room for length characters at the end; gives where it starts.
+    char16_t *Room(quint32 length, quint32 &start);
+    std::u16string_view View(quint32 from, quint32 to) const
+    {
+        if (from == to)
+            return {};
+        return {FSlots[from >> SlotBits] + (from & (SlotLength - 1)), size_t(to - from)};
+    }
+
+    std::vector<std::unique_ptr<char16_t[]>> FBlocks;
+    std::vector<char16_t *> FSlots;
+    quint32 FEnd = 0; // where the next text goes
+    size_t FBlockChars = 0;
     std::vector<TEntry> FEntries;
     std::shared_ptr<TSpellCodeMatcher::TAnsiMap> FAnsiMap;
 };

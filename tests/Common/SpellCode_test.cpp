@@ -162,7 +162,7 @@ TEST(SpellCode, LinearMatchEqualsRunByRun)
     std::mt19937 random(36);
     auto pick = [&](int n) { return int(random() % unsigned(n)); };
     int matched = 0;
-    TSpellCodeTexts texts;
+    TSpellCodeTexts texts, copies;
     for (int round = 0; round < 3000; ++round) {
         QString text;
         for (int n = pick(9); n > 0; --n)
@@ -182,8 +182,20 @@ TEST(SpellCode, LinearMatchEqualsRunByRun)
         ASSERT_EQ(MatchSpellCode(keyword, text), expected)
             << keyword.toStdString() << " / " << text.toStdString();
         texts.Add(text);
-        ASSERT_EQ(TSpellCodeMatcher(keyword).Matches(texts, texts.Count() - 1), expected)
+        const quint32 index = texts.Count() - 1;
+        ASSERT_EQ(TSpellCodeMatcher(keyword).Matches(texts, index), expected)
             << keyword.toStdString() << " / " << text.toStdString() << " prepared";
+        copies.AddCopy(texts, index);
+        ASSERT_EQ(TSpellCodeMatcher(keyword).Matches(copies, copies.Count() - 1), expected)
+            << keyword.toStdString() << " / " << text.toStdString() << " copied";
+        // The case of ASCII letters does not change what is prepared; any
+        // other difference does.
+        QString asciiLower = text;
+        for (QChar &c : asciiLower)
+            if (c >= u'A' && c <= u'Z')
+                c = c.toLower();
+        ASSERT_TRUE(texts.Holds(index, asciiLower)) << text.toStdString();
+        ASSERT_FALSE(texts.Holds(index, text + u'ａ')) << text.toStdString();
     }
     EXPECT_GT(matched, 500);
     EXPECT_LT(matched, 2500);

@@ -18,6 +18,8 @@
 #include "uDialogWizard.h"
 
 #include <QPointer>
+#include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -281,17 +283,20 @@ TEST_F(LookupTest, AContactRemovedWhileOpenLeavesNoRowBehind)
     EXPECT_EQ(popup.HintText(), "没有找到相关项");
 }
 
+QStringList Ids(const TLookupResults &results)
+{
+    QStringList list;
+    for (int kind = 1; kind <= 6; ++kind)
+        for (const TLookupItem &item : results.OfKind(TLookupItemType(kind)))
+            list << QStringLiteral("%1/%2").arg(kind).arg(item.Id);
+    return list;
+}
+
 // A search that keeps its texts prepared finds what a fresh one finds, also
 // after a list changed without a report.
 TEST_F(LookupTest, PreparedSearchFindsWhatAFreshSearchFinds)
 {
-    auto ids = [](const TLookupResults &results) {
-        QStringList list;
-        for (int kind = 1; kind <= 6; ++kind)
-            for (const TLookupItem &item : results.OfKind(TLookupItemType(kind)))
-                list << QStringLiteral("%1/%2").arg(kind).arg(item.Id);
-        return list;
-    };
+    const auto ids = Ids;
     TLookupSearch search(Sources());
     const TLookupOptions all{true, true, true, true};
     const char *const keywords[] = {"z", "zh", "zhang", "zhangfei", "1", "139", "xiao", "ww"};
@@ -303,6 +308,100 @@ TEST_F(LookupTest, PreparedSearchFindsWhatAFreshSearchFinds)
         Contacts.TakeOutContact(101);
         Contacts.UnLock();
     }
+}
+
+// After a reported change the search keeps what it prepared: it spells only
+// the texts of records added or named by the report (a rename it is not
+// told of by id is found by comparing every text), and finds what a fresh
+// search finds.
+TEST_F(LookupTest, AChangeReportedSpellsOnlyWhatChanged)
+{
+    const TLookupOptions all{true, true, true, true};
+    const char *const keywords[] = {"zhang",  "zhouwei", "zq",      "xiaowu", "zhangfei",
+                                    "wangwu", "139",     "zhoujia", "1"};
+    TLookupSearch search(Sources());
+    search.Run(all, "xyzzy"); // prepares every list
+    const TDepartNodePtr added = std::make_shared<TDepartNode>();
+    added->NodeType = TDepartNode::UserNode;
+    added->UserId = 104;
+    added->ActualName = QStringLiteral("张强");
+    struct TChange {
+        const char *What;
+        std::function<void()> Apply;
+        std::vector<qint64> Ids;
+        size_t Spelled; // texts: 5 per colleague, 6 per contact, 1 per group
+    };
+    const TChange changes[] = {
+        {"colleague renamed",
+         [&] { Departments.FindDepartUser("103")->ActualName = "周伟"; },
+         {103},
+         5},
+        {"contact's remark",
+         [&] { Contacts.FindContact("202", false)->RemarkName = "老王"; },
+         {202},
+         6},
+        {"colleague added", [&] { Departments.FindDepartNode(1)->SubNodes.Add(added); }, {104}, 5},
+        {"contact removed", [&] { Contacts.TakeOutContact(201); }, {201}, 0},
+        {"group renamed, no id told",
+         [&] { Groups.FindGroup(3001, false)->GroupName = "周家群"; },
+         {},
+         1},
+    };
+    for (const TChange &change : changes) {
+        Departments.Lock();
+        Contacts.Lock();
+        Groups.Lock();
+        change.Apply();
+        Groups.UnLock();
+        Contacts.UnLock();
+        Departments.UnLock();
+        search.Recheck(change.Ids);
+        const size_t before = search.SpelledTexts();
+        for (const char *keyword : keywords)
+            EXPECT_EQ(Ids(search.Run(all, keyword)), Ids(RunLookup(Sources(), all, keyword)))
+                << change.What << ", " << keyword;
+        EXPECT_EQ(search.SpelledTexts() - before, change.Spelled) << change.What;
+    }
+}
+
+// The popup prepares its texts in slices while the main thread is idle,
+// before the first keystroke; a search between two slices finds what a
+// fresh search finds, and the one after the last spells nothing.
+TEST_F(LookupTest, TextsArePreparedAheadInSlices)
+{
+    TPeerRoster roster;
+    TRosterContactGroup many;
+    for (int i = 0; i < 300; ++i)
+        many.Contacts.append({User(500 + i, QStringLiteral("钱%1").arg(i)), {}, 0, 0, 0, 0});
+    roster.ContactGroups = {many};
+    Load(roster);
+    const TLookupOptions all{true, true, true, true};
+
+    const auto none = std::chrono::microseconds(0); // each slice prepares a few records
+    TLookupSearch search(Sources());
+    int slices = 1;
+    while (!search.Prepare(all, none))
+        ++slices;
+    EXPECT_GE(slices, 3);
+    const size_t prepared = search.SpelledTexts();
+    EXPECT_EQ(prepared, 300u * 6 + 2 + 2); // six texts a contact, the card's two, two numbers
+    EXPECT_EQ(Ids(search.Run(all, "q1")), Ids(RunLookup(Sources(), all, "q1")));
+    EXPECT_EQ(search.SpelledTexts(), prepared);
+
+    // A keystroke before the last slice prepares the rest.
+    TLookupSearch early(Sources());
+    EXPECT_FALSE(early.Prepare(all, none));
+    EXPECT_EQ(Ids(early.Run(all, "qian299")), QStringList({"2/799"}));
+    EXPECT_TRUE(early.Prepare(all, none));
+    EXPECT_EQ(early.SpelledTexts(), prepared);
+
+    TfrmPopupForm_LookupResult popup(nullptr, Sources());
+    EXPECT_TRUE(popup.PreparingAhead());
+    EXPECT_TRUE(TestWait::WaitUntil([&] { return !popup.PreparingAhead(); }));
+    // Its categories: department users, contacts, groups and rooms.
+    EXPECT_EQ(popup.Search().SpelledTexts(), 300u * 6);
+    popup.SetInputText("xyzzy");
+    EXPECT_EQ(popup.Search().SpelledTexts(), 300u * 6);
 }
 
 TEST_F(LookupTest, ARenamedUserIsFoundByTheNewNameOnly)

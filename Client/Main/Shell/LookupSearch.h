@@ -5,6 +5,7 @@
 // the id and a weak reference, never a record a push may free.
 
 #include <QString>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -71,6 +72,9 @@ inline constexpr int MaxLookupItems = 21;
 inline constexpr int LookupHeadHeight = 22;
 inline constexpr int LookupRowHeight = 30;
 inline constexpr int LookupMaxHeight = 300;
+// The time a slice of the preparation ahead of the keystrokes takes, well
+// within a frame.
+inline constexpr std::chrono::milliseconds LookupPrepareSlice{6};
 
 // Nothing for an empty keyword.
 TLookupResults RunLookup(const TLookupSources &sources, const TLookupOptions &options,
@@ -80,9 +84,9 @@ TLookupResults RunLookup(const TLookupSources &sources, const TLookupOptions &op
 // records it walks prepared for matching (upper-cased and spelled), so only
 // the first walk over a list spells it and later ones read the prepared texts
 // in order instead of the records. Results are RunLookup's as long as the
-// owner drops what is prepared whenever a manager reports a change (records
-// added, removed or replaced are noticed anyway; a text changed in place is
-// not).
+// owner calls Recheck whenever a manager reports a change, naming the
+// records whose texts changed in place (records added, removed or replaced
+// are noticed anyway). The search after it spells again only what changed.
 class TLookupSearch
 {
 public:
@@ -90,9 +94,19 @@ public:
     ~TLookupSearch();
 
     TLookupResults Run(const TLookupOptions &options, const QString &keyword);
+    // Prepares, ahead of the keystrokes, the texts of what a search with
+    // options walks, for about budget; true once everything is prepared.
+    // Each call starts where the last one stopped.
+    bool Prepare(const TLookupOptions &options, std::chrono::microseconds budget);
+    // A change was reported: the next search checks what is prepared,
+    // comparing with their records the texts of the records with one of ids
+    // (of every record when ids is empty).
+    void Recheck(const std::vector<qint64> &ids = {});
     void DropPrepared();
     // The heap the prepared texts take.
     size_t PreparedBytes() const;
+    // The texts read from records and spelled so far.
+    size_t SpelledTexts() const;
     const TLookupSources &Sources() const { return FSources; }
 
     class TPreparedWalk;

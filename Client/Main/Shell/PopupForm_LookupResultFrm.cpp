@@ -31,10 +31,10 @@ TErrorSite Site(const char *method)
 const QString EmptyKeywordText = QStringLiteral("请输入关键字");
 const QString NothingFoundText = QStringLiteral("没有找到相关项");
 
-// What changes the lists searched: the search runs again on each.
+// What replaces every record searched, and what changes some of them: the
+// search runs again on each.
+const char *const LoginTopics[] = {"Client:OnLoginSuccess", "Client:OnAfterLogout"};
 const char *const ChangeTopics[] = {
-    "Client:OnLoginSuccess",
-    "Client:OnAfterLogout",
     "Client:OnAddContact",
     "Client:OnRemoveContact",
     "Client:OnMoveContact",
@@ -60,6 +60,18 @@ const char *const ChangeTopics[] = {
     "Client:OnRemoveAddrLstCategory",
     "Client:OnAddExMobile",
 };
+
+// The ids a change report names: topics carry the record's id as their
+// data, a few a second one as their value. None: any record may have
+// changed.
+std::vector<qint64> ReportedIds(const TBindingEvent &event)
+{
+    std::vector<qint64> ids;
+    for (const qint64 id : {qint64(reinterpret_cast<intptr_t>(event.Data)), qint64(event.Value)})
+        if (id != 0)
+            ids.push_back(id);
+    return ids;
+}
 
 // Head captions by category, in the order the heads appear.
 struct THead {
@@ -135,6 +147,14 @@ TfrmPopupForm_LookupResult::TfrmPopupForm_LookupResult(QWidget *owner,
         FRelookupTimer.setSingleShot(true);
         FRelookupTimer.setInterval(0);
         QObject::connect(&FRelookupTimer, &QTimer::timeout, this, [this] { DoLookup(); });
+        FPrepareTimer.setInterval(0);
+        QObject::connect(&FPrepareTimer, &QTimer::timeout, this, [this] {
+            Guarded(Site("TfrmPopupForm_LookupResult.PrepareAhead"), [&] {
+                if (FSearch.Prepare(FOptions, LookupPrepareSlice))
+                    FPrepareTimer.stop();
+            });
+        });
+        FPrepareTimer.start();
         SubscribeChanges();
     });
 }
@@ -143,6 +163,7 @@ TfrmPopupForm_LookupResult::~TfrmPopupForm_LookupResult()
 {
     Guarded(Site("TfrmPopupForm_LookupResult.FormDestroy"), [&] {
         FChangeEvents.clear();
+        FPrepareTimer.stop();
         FOptions = {false, false, false, false};
         FResults = {};
     });
@@ -150,15 +171,28 @@ TfrmPopupForm_LookupResult::~TfrmPopupForm_LookupResult()
 
 void TfrmPopupForm_LookupResult::SubscribeChanges()
 {
-    for (const char *topic : ChangeTopics)
+    // After a login or a logout nothing prepared is kept (nor the records it
+    // holds); after another change only the records added or named by the
+    // report are read again.
+    auto subscribe = [this](const char *topic, bool login) {
         FChangeEvents.push_back(std::make_unique<TBindingEvent>(
             QString::fromLatin1(topic),
-            [this](TBindingEvent *) {
-                // Texts of records gone or changed are dropped with the rest.
-                FSearch.DropPrepared();
+            [this, login](TBindingEvent *event) {
+                if (login)
+                    FSearch.DropPrepared();
+                else
+                    FSearch.Recheck(ReportedIds(*event));
+                // The check is made by the search, or while idle when there
+                // is no keyword.
+                FPrepareTimer.start();
                 FRelookupTimer.start();
             },
             true));
+    };
+    for (const char *topic : LoginTopics)
+        subscribe(topic, true);
+    for (const char *topic : ChangeTopics)
+        subscribe(topic, false);
 }
 
 void TfrmPopupForm_LookupResult::SetInputText(const QString &text)

@@ -38,6 +38,9 @@ public:
 
     const QString &Keyword() const { return FKeyword; }
     const TLookupResults &Results() const { return FResults; }
+    // Whether texts are still being prepared ahead of the keystrokes.
+    bool PreparingAhead() const { return FPrepareTimer.isActive(); }
+    const TLookupSearch &Search() const { return FSearch; }
     TVTZoneView *ZoneView() const { return zvItems; }
     // The text drawn over an empty list ("" while rows show).
     QString HintText() const;
@@ -81,6 +84,10 @@ private:
     int FFrameCornerSize = 3;
     // Coalesces a burst of change reports into one search.
     QTimer FRelookupTimer;
+    // Prepares the texts searched in short slices while the main thread is
+    // idle, from the popup's creation (a click in the edit) on, so that the
+    // first keystroke finds them prepared.
+    QTimer FPrepareTimer;
     std::vector<std::unique_ptr<TBindingEvent>> FChangeEvents;
 };
 
