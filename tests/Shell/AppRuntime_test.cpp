@@ -56,6 +56,7 @@ struct TRecordingHooks {
                                                 : QStringLiteral("skins in ") + dir);
             return Failing != u"skins";
         };
+        h.FinishResources = [this] { Log.append(QStringLiteral("later-resources")); };
         h.FinishSkins = [this] { Log.append(QStringLiteral("later-skins")); };
         h.InstallUiServices = [this] { return Object(QStringLiteral("services")); };
         h.CreateEngine = [this] { return Object(QStringLiteral("engine")); };
@@ -150,7 +151,8 @@ TEST_F(AppRuntimeTest, StartsInOrderAndTearsDownWindowsBeforeTheEngine)
     Recorder.Log.clear();
     EXPECT_TRUE(runtime.FinishStart());
     EXPECT_FALSE(runtime.FinishStart());
-    EXPECT_EQ(Recorder.Log, QStringList({"create data-module", "later-skins", "create main-form"}));
+    EXPECT_EQ(Recorder.Log, QStringList({"later-resources", "create data-module", "later-skins",
+                                         "create main-form"}));
     Recorder.Log.clear();
     runtime.Finish();
     EXPECT_EQ(Recorder.Log, QStringList({"close-login", "close-about", "close-chats", "~main-form",
@@ -177,7 +179,8 @@ TEST_F(AppRuntimeTest, AStepThatRaisesInTeardownLeavesTheRestToRun)
 
 TEST_F(AppRuntimeTest, TheRestOfTheStartWaitsForTheFirstPaintOrALoginsSuccess)
 {
-    const QStringList rest{"create data-module", "later-skins", "create main-form"};
+    const QStringList rest{"later-resources", "create data-module", "later-skins",
+                           "create main-form"};
     {
         // The login window paints: the rest follows, once.
         QWidget login;

@@ -97,7 +97,10 @@ TShellHooks DefaultShellHooks()
     // library cannot start (VT_DEVICE=fake picks the test back-end).
     hooks.InitDevice = [] { return InitLibrary_VTDevice(); };
     hooks.UnInitDevice = [] { UnInitLibrary_VTDevice(); };
-    hooks.InitResources = [] { return ResourceManager().Init(); };
+    // Only conversation windows show the emotions and the HTML views'
+    // pictures: they wait with the rest.
+    hooks.InitResources = [] { return ResourceManager().Init(true); };
+    hooks.FinishResources = [] { ResourceManager().LoadLaterResources(); };
     hooks.InitSkins = [](const QString &skinDir) {
         SkinManager().SetSkinDir(skinDir);
         // The login window is a normal window: the main window's and the
@@ -287,6 +290,8 @@ bool TAppRuntime::FinishStart()
     // own); when it is the caller, it uses nothing of itself after this.
     LoginFormHooks().ShowMainForm = nullptr;
     Guarded(TErrorSite{MainPackage, AppRuntimeUnit, "TAppRuntime.FinishStart"}, [&] {
+        if (FHooks.FinishResources)
+            FHooks.FinishResources();
         if (FHooks.CreateDataModule)
             FDataModule = FHooks.CreateDataModule();
         if (FHooks.FinishSkins)

@@ -2,10 +2,10 @@
 // The program's start and end in one object. Start assigns the start-up
 // settings, starts the updater, runs the three start checks (device library,
 // resource package, skins) and then makes the engine and the dialog facade
-// and opens the login window; what that window does not need (the data
-// module, the rest of the skin's backgrounds, the hidden main window) is made
-// once the first window has painted (FinishStart), so the login window shows
-// sooner. Finish tears down in the reverse order. No singleton holding Qt
+// and opens the login window; what that window does not need (the emotions,
+// the data module, the rest of the skin's backgrounds, the hidden main
+// window) is made once the first window has painted (FinishStart), so the
+// login window shows sooner. Finish tears down in the reverse order. No singleton holding Qt
 // types is a static object: all of them go before the application object
 // does.
 //
@@ -27,8 +27,10 @@ struct TShellHooks {
     // The device library (InitLibrary_VTDevice / UnInitLibrary_VTDevice).
     std::function<bool()> InitDevice;
     std::function<void()> UnInitDevice;
-    // TResourceManager.Init, with ResourceFileKey assigned.
+    // TResourceManager.Init, with ResourceFileKey assigned, leaving what the
+    // login window does not show for FinishResources.
     std::function<bool()> InitResources;
+    std::function<void()> FinishResources;
     // TSkinManager.SetSkinDir(skinDir) and Init, leaving the backgrounds
     // the login window does not need for FinishSkins.
     std::function<bool(const QString &skinDir)> InitSkins;
@@ -69,8 +71,8 @@ public:
     // start check, whose box has been shown (ShellPrompts) and nothing of the
     // engine's exists.
     int Start();
-    // Makes what Start left for later: CreateDataModule, FinishSkins, then
-    // CreateMainForm.
+    // Makes what Start left for later: FinishResources, CreateDataModule,
+    // FinishSkins, then CreateMainForm.
     // Runs once the first window has painted, or at once when a login
     // succeeds before; true when this call made it, false after the first
     // call, after Finish or before a successful Start.
