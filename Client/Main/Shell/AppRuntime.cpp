@@ -35,9 +35,11 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <future>
 #include <utility>
 
 namespace
@@ -99,7 +101,15 @@ TShellHooks DefaultShellHooks()
     hooks.UnInitDevice = [] { UnInitLibrary_VTDevice(); };
     // Only conversation windows show the emotions and the HTML views'
     // pictures: they wait with the rest.
-    hooks.InitResources = [] { return ResourceManager().Init(true); };
+    hooks.InitResources = [] {
+        // The skins' first step reads the installed fonts, which the login
+        // window's text needs anyway: the font database fills on a worker
+        // while the package loads.
+        auto fonts = std::async(std::launch::async, [] { QFontDatabase::families(); });
+        const bool loaded = ResourceManager().Init(true);
+        fonts.wait();
+        return loaded;
+    };
     hooks.FinishResources = [] { ResourceManager().LoadLaterResources(); };
     hooks.InitSkins = [](const QString &skinDir) {
         SkinManager().SetSkinDir(skinDir);
