@@ -100,11 +100,10 @@ TShellHooks DefaultShellHooks()
     hooks.InitDevice = [] { return InitLibrary_VTDevice(); };
     hooks.UnInitDevice = [] { UnInitLibrary_VTDevice(); };
     // Only conversation windows show the emotions and the HTML views'
-    // pictures: they wait with the rest.
+    // pictures: they wait with the rest. The skins' first step reads the
+    // installed fonts, which the login window's text needs anyway: the font
+    // database fills on a worker while the package loads.
     hooks.InitResources = [] {
-        // The skins' first step reads the installed fonts, which the login
-        // window's text needs anyway: the font database fills on a worker
-        // while the package loads.
         auto fonts = std::async(std::launch::async, [] { QFontDatabase::families(); });
         const bool loaded = ResourceManager().Init(true);
         fonts.wait();

@@ -5,9 +5,9 @@
 // and opens the login window; what that window does not need (the emotions,
 // the data module, the rest of the skin's backgrounds, the hidden main
 // window) is made once the first window has painted (FinishStart), so the
-// login window shows sooner. Finish tears down in the reverse order. No singleton holding Qt
-// types is a static object: all of them go before the application object
-// does.
+// login window shows sooner. Finish tears down in the reverse order. No
+// singleton holding Qt types is a static object: all of them go before the
+// application object does.
 //
 // What later work fills (the device binding, the data module, the main and
 // login windows) comes in through hooks, so that the order can be tested
