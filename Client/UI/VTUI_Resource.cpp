@@ -18,6 +18,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <utility>
 
 #ifndef VT_RESOURCE_FILE_KEY
 #error "VT_RESOURCE_FILE_KEY comes from the build"
@@ -266,16 +267,34 @@ TResourceManager::~TResourceManager()
         QFile::remove(fileName);
 }
 
-bool TResourceManager::Init()
+bool TResourceManager::Init(bool deferLater)
 {
     return UIGuarded(Site("TResourceManager.Init"), [&] {
+        FLaterRoot.clear();
         const QString root = GetAppRoot();
         if (!ResourceFile.LoadFile(root + PackageFile))
             return false;
         LoadSharedPictures();
+        if (deferLater) {
+            for (const QString &folder : {EmotionsFolder, WebBrowserFolder, LoadingFolder})
+                AppFolder(root, folder);
+            FLaterRoot = root;
+            return true;
+        }
         LoadEmotions(root);
         ExtractWebBrowserImages(root);
         return true;
+    });
+}
+
+void TResourceManager::LoadLaterResources()
+{
+    const QString root = std::exchange(FLaterRoot, QString());
+    if (root.isEmpty())
+        return;
+    UIGuarded(Site("TResourceManager.Init"), [&] {
+        LoadEmotions(root);
+        ExtractWebBrowserImages(root);
     });
 }
 

@@ -116,8 +116,13 @@ public:
 
     // Opens <root>Bin/Resource.dat, loads the shared pictures, extracts the
     // emotions and the HTML views' pictures. False (reported) when the
-    // package cannot be opened; the program cannot start then.
-    bool Init();
+    // package cannot be opened or a picture folder not made; the program
+    // cannot start then. With deferLater the emotions and the HTML views'
+    // pictures (only conversation windows show them) wait for
+    // LoadLaterResources; their folders are made all the same.
+    bool Init(bool deferLater = false);
+    // Does what Init(true) left for later; nothing when nothing waits.
+    void LoadLaterResources();
 
     TBitmapPtr GetImageByName(const QString &name) { return ResourceFile.GetImageByName(name); }
     bool GetImageByName(const QString &name, QIcon &icon)
@@ -157,6 +162,9 @@ private:
     void LoadSharedPictures();
     void LoadEmotions(const QString &root);
     void ExtractWebBrowserImages(const QString &root);
+    // The installation root Init(true) left the emotions and the HTML views'
+    // pictures to be extracted under; empty when nothing waits.
+    QString FLaterRoot;
     // Writes a Binary node to a file unless the file already holds exactly
     // its bytes. False when the node is missing or the file not written.
     bool ExtractNode(const QString &name, const QString &fileName) const;

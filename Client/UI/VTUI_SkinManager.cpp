@@ -17,10 +17,12 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QUuid>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 QString UIFontName = QStringLiteral("Tahoma");
 int UIFontSize = 12;
@@ -317,8 +319,10 @@ QSize TSkinManager::ScreenSize() const
     return screen ? screen->size() : QSize(800, 600);
 }
 
-bool TSkinManager::Init()
+bool TSkinManager::Init(bool deferLater)
 {
+    FDeferLater = deferLater;
+    const auto done = qScopeGuard([this] { FDeferLater = false; });
     return UIGuarded(Site("TSkinManager.Init"), [&] {
         InstalledFonts = QFontDatabase::families();
         QStringList preferred;
@@ -528,8 +532,25 @@ qint32 TSkinManager::GetStyleInt32ByName(const QString &name, qint32 defaultValu
 
 void TSkinManager::BuildAllBackgrounds()
 {
-    BuildSrcBackground();
+    // A picture placed once gives the theme the colour the normal background
+    // is filled with, so the source comes first then; otherwise it can wait
+    // with the backgrounds drawn over it.
+    const bool placedPicture = !CurrentTheme.Background_Image.isEmpty() && !CurrentTheme.IsRepeat();
+    FSrcLater = FDeferLater && !placedPicture;
+    if (!FSrcLater)
+        BuildSrcBackground();
     BuildNormalBackground();
+    FLaterPending = true;
+    if (!FDeferLater)
+        BuildLaterBackgrounds();
+}
+
+void TSkinManager::BuildLaterBackgrounds()
+{
+    if (!std::exchange(FLaterPending, false))
+        return;
+    if (std::exchange(FSrcLater, false))
+        BuildSrcBackground();
     BuildMainBackground();
     BuildSubBackground();
 }

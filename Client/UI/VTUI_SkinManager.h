@@ -117,7 +117,11 @@ public:
 
     // Picks the interface font, reads the theme list and applies the
     // default theme; false when there is no theme (the program cannot run).
-    bool Init();
+    // With deferLater the main and conversation backgrounds (and their text
+    // colours), and the source one unless a picture placed once colours the
+    // theme, wait for BuildLaterBackgrounds: a start whose first window needs
+    // only the normal one shows it sooner.
+    bool Init(bool deferLater = false);
     bool LoadThemeList();
     // Applies the user's theme file, or the default theme without one.
     bool LoadCurrentTheme();
@@ -141,6 +145,8 @@ public:
     qint32 GetStyleInt32ByName(const QString &name, qint32 defaultValue);
 
     void BuildAllBackgrounds();
+    // Builds what Init(true) left for later; nothing when nothing waits.
+    void BuildLaterBackgrounds();
     void BuildSrcBackground();
     void BuildNormalBackground();
     void BuildMainBackground();
@@ -184,6 +190,9 @@ private:
     QString TempBitmapFile(const QImage &bitmap, TTempBitmapFile &file);
 
     TTempBitmapFile FSrcFile, FNormalFile, FMainFile, FSubFile;
+    bool FDeferLater = false;   // Init(true) is running
+    bool FLaterPending = false; // the main and conversation backgrounds wait
+    bool FSrcLater = false;     // and the source one with them
 
     QSize FScreenSize;
 };

@@ -1,8 +1,10 @@
 // The program's start and end through the runtime's hooks: the start checks
 // in their order with their texts and exit code, nothing of the engine after
-// a failed check, the updater started before the device library, and the
-// teardown order against recording fakes; the program's own hooks open the
-// login window, whose success the main window's stand-in ends.
+// a failed check, the updater started before the device library, the rest of
+// the start made after the first window's paint (or first when a login
+// succeeds before), and the teardown order against recording fakes; the
+// program's own hooks open the login window, whose success the main window's
+// stand-in ends.
 #include "AppRuntime.h"
 #include "MainFrm.h"
 #include "PopupForm_MsgBoxFrm.h"
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace
@@ -24,7 +27,8 @@ namespace
 // Hooks that log every step; "~name" when an object is freed.
 struct TRecordingHooks {
     QStringList Log;
-    QString Failing; // "device", "resources" or "skins"
+    QString Failing;                // "device", "resources" or "skins"
+    QWidget *LoginWindow = nullptr; // shown by OpenLoginForm when set
 
     std::shared_ptr<void> Object(const QString &name)
     {
@@ -52,6 +56,8 @@ struct TRecordingHooks {
                                                 : QStringLiteral("skins in ") + dir);
             return Failing != u"skins";
         };
+        h.FinishResources = [this] { Log.append(QStringLiteral("later-resources")); };
+        h.FinishSkins = [this] { Log.append(QStringLiteral("later-skins")); };
         h.InstallUiServices = [this] { return Object(QStringLiteral("services")); };
         h.CreateEngine = [this] { return Object(QStringLiteral("engine")); };
         h.FillDialogWizard = [this](TDialogWizard &wizard) {
@@ -60,8 +66,17 @@ struct TRecordingHooks {
             wizard.Slots.CloseAllChatForms = [this] { Log.append(QStringLiteral("close-chats")); };
         };
         h.CreateDataModule = [this] { return Object(QStringLiteral("data-module")); };
-        h.CreateMainForm = [this] { return Object(QStringLiteral("main-form")); };
-        h.OpenLoginForm = [this] { Log.append(QStringLiteral("open-login")); };
+        h.CreateMainForm = [this] {
+            LoginFormHooks().ShowMainForm = [this](const QRect &bounds) {
+                Log.append(QStringLiteral("show-main %1").arg(bounds.width()));
+            };
+            return Object(QStringLiteral("main-form"));
+        };
+        h.OpenLoginForm = [this] {
+            Log.append(QStringLiteral("open-login"));
+            if (LoginWindow)
+                LoginWindow->show();
+        };
         h.CloseLoginForm = [this] { Log.append(QStringLiteral("close-login")); };
         return h;
     }
@@ -83,7 +98,12 @@ protected:
         ASSERT_TRUE(Root.isValid());
         qputenv("VT_APP_ROOT", Root.path().toUtf8());
     }
-    void TearDown() override { qunsetenv("VT_APP_ROOT"); }
+    void TearDown() override
+    {
+        qunsetenv("VT_APP_ROOT");
+        // The recording main window's hook goes with the recorder.
+        LoginFormHooks().ShowMainForm = nullptr;
+    }
 
     QTemporaryDir Root;
     TRecordingPrompts Prompts;
@@ -126,9 +146,13 @@ TEST_F(AppRuntimeTest, StartsInOrderAndTearsDownWindowsBeforeTheEngine)
     TAppRuntime runtime(Recorder.Hooks(), TStartupSettings::Defaults());
     ASSERT_EQ(runtime.Start(), 0);
     EXPECT_EQ(DialogWizard(), runtime.Wizard());
-    EXPECT_EQ(Recorder.Log,
-              QStringList({"device", "resources", "skins", "create services", "create engine",
-                           "fill", "create data-module", "create main-form", "open-login"}));
+    EXPECT_EQ(Recorder.Log, QStringList({"device", "resources", "skins", "create services",
+                                         "create engine", "fill", "open-login"}));
+    Recorder.Log.clear();
+    EXPECT_TRUE(runtime.FinishStart());
+    EXPECT_FALSE(runtime.FinishStart());
+    EXPECT_EQ(Recorder.Log, QStringList({"later-resources", "create data-module", "later-skins",
+                                         "create main-form"}));
     Recorder.Log.clear();
     runtime.Finish();
     EXPECT_EQ(Recorder.Log, QStringList({"close-login", "close-about", "close-chats", "~main-form",
@@ -146,10 +170,53 @@ TEST_F(AppRuntimeTest, AStepThatRaisesInTeardownLeavesTheRestToRun)
     hooks.CloseLoginForm = [] { throw std::runtime_error("login window"); };
     TAppRuntime runtime(std::move(hooks), TStartupSettings::Defaults());
     ASSERT_EQ(runtime.Start(), 0);
+    runtime.FinishStart();
     Recorder.Log.clear();
     runtime.Finish();
     EXPECT_EQ(Recorder.Log, QStringList({"close-about", "close-chats", "~main-form", "~data-module",
                                          "~engine", "undevice", "~services"}));
+}
+
+TEST_F(AppRuntimeTest, TheRestOfTheStartWaitsForTheFirstPaintOrALoginsSuccess)
+{
+    const QStringList rest{"later-resources", "create data-module", "later-skins",
+                           "create main-form"};
+    {
+        // The login window paints: the rest follows, once.
+        QWidget login;
+        login.resize(300, 500);
+        Recorder.LoginWindow = &login;
+        TAppRuntime runtime(Recorder.Hooks(), TStartupSettings::Defaults());
+        ASSERT_EQ(runtime.Start(), 0);
+        EXPECT_FALSE(Recorder.Log.contains(u"create main-form"));
+        EXPECT_TRUE(TestWait::WaitUntil(
+            [&] { return Recorder.Log.mid(Recorder.Log.size() - rest.size()) == rest; }));
+        EXPECT_FALSE(runtime.FinishStart());
+        EXPECT_EQ(Recorder.Log.count(u"create main-form"), 1);
+    }
+    {
+        // A login succeeds first: the main window is made and then shown by
+        // its own hook.
+        Recorder.LoginWindow = nullptr;
+        Recorder.Log.clear();
+        TAppRuntime runtime(Recorder.Hooks(), TStartupSettings::Defaults());
+        ASSERT_EQ(runtime.Start(), 0);
+        Recorder.Log.clear();
+        ASSERT_TRUE(LoginFormHooks().ShowMainForm);
+        LoginFormHooks().ShowMainForm(QRect(0, 0, 300, 500));
+        EXPECT_EQ(Recorder.Log, rest + QStringList{"show-main 300"});
+        EXPECT_FALSE(runtime.FinishStart());
+    }
+    {
+        // Ended before: nothing more is made, and no hook is left behind.
+        Recorder.Log.clear();
+        TAppRuntime runtime(Recorder.Hooks(), TStartupSettings::Defaults());
+        ASSERT_EQ(runtime.Start(), 0);
+        runtime.Finish();
+        EXPECT_FALSE(LoginFormHooks().ShowMainForm);
+        EXPECT_FALSE(runtime.FinishStart());
+        EXPECT_FALSE(Recorder.Log.contains(u"create main-form"));
+    }
 }
 
 TEST_F(AppRuntimeTest, UpdaterStartsOnceWithSlashSBeforeTheDeviceLibrary)

@@ -124,6 +124,30 @@ TEST_F(ResourceManagerInit, ChangedPackageReplacesOnlyChangedFiles)
     EXPECT_EQ(Modified(Root() + "Images/WebBrowser/Warning.gif"), Old());
 }
 
+TEST_F(ResourceManagerInit, AStartMayLeaveTheEmotionsAndHtmlPicturesForLater)
+{
+    BuildPackage(DefaultResourceFileKey());
+    TResourceManager manager;
+    ASSERT_TRUE(manager.Init(true));
+    ASSERT_NE(manager.SystemMessageImage, nullptr);
+    EXPECT_TRUE(manager.Emotions.empty());
+    EXPECT_TRUE(manager.WebBrowserImageFiles.Warning.isEmpty());
+    for (const char *folder : {"Images/Emotions", "Images/WebBrowser", "Images/Loading"})
+        EXPECT_TRUE(Exists(folder)) << folder;
+    EXPECT_FALSE(Exists("Images/Emotions/smile.gif"));
+
+    manager.LoadLaterResources();
+    ASSERT_EQ(manager.Emotions.size(), 4u);
+    EXPECT_NE(manager.Emotions[0].Image, nullptr);
+    EXPECT_EQ(ReadBytes("Images/Emotions/smile.gif"), Smile);
+    EXPECT_EQ(manager.WebBrowserImageFiles.Warning, Root() + "Images/WebBrowser/Warning.gif");
+    EXPECT_EQ(ReadBytes("Images/Loading/loading.gif"), "login loading");
+    // Once: a second call finds nothing waiting.
+    manager.Emotions.clear();
+    manager.LoadLaterResources();
+    EXPECT_TRUE(manager.Emotions.empty());
+}
+
 TEST_F(ResourceManagerInit, FailsWithoutAReadablePackage)
 {
     UIReportRecorder reports;

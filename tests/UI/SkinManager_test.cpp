@@ -358,6 +358,45 @@ TEST_F(SkinManagerTest, BackgroundsWithAndWithoutMasks)
         EXPECT_TRUE(QFileInfo::exists(file));
 }
 
+TEST_F(SkinManagerTest, AStartMayLeaveTheMainAndConversationBackgroundsForLater)
+{
+    WriteThemes(R"(<Themes><Item IsDefault="True"><ThemeName>Masked</ThemeName>
+        <Style>m.dat</Style><Color>#402010</Color></Item></Themes>)");
+    WriteStyle("m.dat", {{"SkinForm\\Background\\MainMask.png", Solid(1, 1, Qt::yellow)}});
+    ASSERT_TRUE(Skins.Init(true));
+    const QColor theme(0x10, 0x20, 0x40);
+    EXPECT_EQ(At(Skins.NormalBackground, 5, 5), theme);
+    for (const QImage *later : {&Skins.SrcBackground, &Skins.MainBackground, &Skins.SubBackground})
+        EXPECT_TRUE(later->isNull());
+    Skins.BuildLaterBackgrounds();
+    EXPECT_EQ(At(Skins.SrcBackground, 5, 5), theme);
+    EXPECT_EQ(At(Skins.MainBackground, 5, 167), QColor(Qt::yellow));
+    EXPECT_EQ(At(Skins.SubBackground, 5, 5), theme);
+    EXPECT_EQ(Skins.MainTextColor, clWhite);
+    // Built once: a second call keeps what is there.
+    Skins.MainBackground = Solid(2, 2, Qt::green);
+    Skins.BuildLaterBackgrounds();
+    EXPECT_EQ(Skins.MainBackground.size(), QSize(2, 2));
+    // A plain Init, or any change after, builds all four at once.
+    Skins.ChangeSkinColor(0x00FF00);
+    EXPECT_EQ(At(Skins.MainBackground, 5, 5), QColor(Qt::green));
+    EXPECT_EQ(Skins.MainBackground.size(), QSize(400, 300));
+
+    // A picture placed once colours the theme: the source is built first,
+    // and the normal background has the picture's colour.
+    Write(SkinPath("Background/placed.png"), PngBytes(Solid(20, 10, Qt::red)));
+    WriteThemes(R"(<Themes><Item IsDefault="True"><ThemeName>Placed</ThemeName>
+        <Style>m.dat</Style><Color>#402010</Color>
+        <Background_Image>placed.png</Background_Image></Item></Themes>)");
+    TSkinManager placed;
+    placed.SetSkinDir(SkinDir());
+    placed.SetScreenSize(QSize(40, 30));
+    ASSERT_TRUE(placed.Init(true));
+    EXPECT_EQ(At(placed.SrcBackground, 0, 0), QColor(Qt::red));
+    EXPECT_EQ(At(placed.NormalBackground, 5, 5), QColor(Qt::red));
+    EXPECT_TRUE(placed.MainBackground.isNull());
+}
+
 TEST_F(SkinManagerTest, PicturesTiledOrPlacedOnce)
 {
     WriteStandardSkin(); // Second tiles an 8 x 8 green picture

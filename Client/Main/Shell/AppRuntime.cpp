@@ -33,13 +33,60 @@
 #include <climits>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <future>
+#include <utility>
 
 namespace
 {
 constexpr const char *AppRuntimeUnit = "AppRuntime";
-}
+// When no window paints (none shown, or a platform that never paints), the
+// rest of the start is made after this long all the same.
+constexpr int FinishStartFallbackMs = 1000;
+
+// Calls back once, after the first top-level window's first paint has been
+// flushed (a queued call from its paint event), or after the fallback.
+class TFirstPaintWatcher : public QObject
+{
+public:
+    explicit TFirstPaintWatcher(std::function<void()> painted) : FPainted(std::move(painted))
+    {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(FinishStartFallbackMs, this, [this] { Fire(); });
+    }
+    ~TFirstPaintWatcher() override
+    {
+        if (qApp)
+            qApp->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->isWindow()) {
+            qApp->removeEventFilter(this);
+            QMetaObject::invokeMethod(
+                this, [this] { Fire(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void Fire()
+    {
+        if (const auto painted = std::exchange(FPainted, nullptr))
+            painted();
+    }
+
+    std::function<void()> FPainted;
+};
+} // namespace
 
 const QString TAppRuntime::DeviceFailureText = QStringLiteral(u"Device.dll加载失败！");
 const QString TAppRuntime::ResourceFailureText = QStringLiteral(u"资源文件初始化失败！");
@@ -52,11 +99,24 @@ TShellHooks DefaultShellHooks()
     // library cannot start (VT_DEVICE=fake picks the test back-end).
     hooks.InitDevice = [] { return InitLibrary_VTDevice(); };
     hooks.UnInitDevice = [] { UnInitLibrary_VTDevice(); };
-    hooks.InitResources = [] { return ResourceManager().Init(); };
+    // Only conversation windows show the emotions and the HTML views'
+    // pictures: they wait with the rest. The skins' first step reads the
+    // installed fonts, which the login window's text needs anyway: the font
+    // database fills on a worker while the package loads.
+    hooks.InitResources = [] {
+        auto fonts = std::async(std::launch::async, [] { QFontDatabase::families(); });
+        const bool loaded = ResourceManager().Init(true);
+        fonts.wait();
+        return loaded;
+    };
+    hooks.FinishResources = [] { ResourceManager().LoadLaterResources(); };
     hooks.InitSkins = [](const QString &skinDir) {
         SkinManager().SetSkinDir(skinDir);
-        return SkinManager().Init();
+        // The login window is a normal window: the main window's and the
+        // conversation windows' backgrounds can wait.
+        return SkinManager().Init(true);
     };
+    hooks.FinishSkins = [] { SkinManager().BuildLaterBackgrounds(); };
     hooks.InstallUiServices = []() -> std::shared_ptr<void> {
         auto services = std::make_shared<TToolkitUiServices>(ResourceManager(), SkinManager());
         services->Install();
@@ -202,16 +262,53 @@ int TAppRuntime::Start()
             SetDialogWizard(FWizard.get());
             if (FHooks.FillDialogWizard)
                 FHooks.FillDialogWizard(*FWizard);
-            if (FHooks.CreateDataModule)
-                FDataModule = FHooks.CreateDataModule();
-            if (FHooks.CreateMainForm)
-                FMainForm = FHooks.CreateMainForm();
             FLoginOpened = true;
+            FinishStartLater();
             if (FHooks.OpenLoginForm)
                 FHooks.OpenLoginForm();
             return 0;
         },
         1);
+}
+
+void TAppRuntime::FinishStartLater()
+{
+    FStartPending = true;
+    FFirstPaintWatcher = std::make_unique<TFirstPaintWatcher>([this] { FinishStart(); });
+    // A login (an automatic one may start as the window opens) that succeeds
+    // before then must find the main window: it is made first, and shown
+    // through the hook the main window sets.
+    LoginFormHooks().ShowMainForm = [runtime = this](const QRect &bounds) {
+        const QRect place = bounds;
+        if (!runtime->FinishStart())
+            return;
+        if (const auto show = LoginFormHooks().ShowMainForm)
+            show(place);
+    };
+}
+
+bool TAppRuntime::FinishStart()
+{
+    if (!std::exchange(FStartPending, false))
+        return false;
+    // The watcher may be the caller: it stays (its later calls find nothing
+    // to do) until Finish, but watches no more events.
+    if (FFirstPaintWatcher && qApp)
+        qApp->removeEventFilter(FFirstPaintWatcher.get());
+    // The login hook FinishStartLater set goes (the main window sets its
+    // own); when it is the caller, it uses nothing of itself after this.
+    LoginFormHooks().ShowMainForm = nullptr;
+    Guarded(TErrorSite{MainPackage, AppRuntimeUnit, "TAppRuntime.FinishStart"}, [&] {
+        if (FHooks.FinishResources)
+            FHooks.FinishResources();
+        if (FHooks.CreateDataModule)
+            FDataModule = FHooks.CreateDataModule();
+        if (FHooks.FinishSkins)
+            FHooks.FinishSkins();
+        if (FHooks.CreateMainForm)
+            FMainForm = FHooks.CreateMainForm();
+    });
+    return true;
 }
 
 void TAppRuntime::Finish()
@@ -220,6 +317,11 @@ void TAppRuntime::Finish()
         return;
     FFinished = true;
     LoginFormHooks().LaunchUpdater = nullptr;
+    // The rest of the start is not made any more; the login hook that would
+    // make it goes with this runtime.
+    if (std::exchange(FStartPending, false))
+        LoginFormHooks().ShowMainForm = nullptr;
+    FFirstPaintWatcher.reset();
     const auto step = [](const char *method, const std::function<void()> &body) {
         Guarded(TErrorSite{MainPackage, AppRuntimeUnit, method}, body);
     };

@@ -1,10 +1,13 @@
 #pragma once
 // The program's start and end in one object. Start assigns the start-up
 // settings, starts the updater, runs the three start checks (device library,
-// resource package, skins) and then makes the engine, the dialog facade, the
-// data module and the main window and opens the login window; Finish tears
-// down in the reverse order. No singleton holding Qt types is a static
-// object: all of them go before the application object does.
+// resource package, skins) and then makes the engine and the dialog facade
+// and opens the login window; what that window does not need (the emotions,
+// the data module, the rest of the skin's backgrounds, the hidden main
+// window) is made once the first window has painted (FinishStart), so the
+// login window shows sooner. Finish tears down in the reverse order. No
+// singleton holding Qt types is a static object: all of them go before the
+// application object does.
 //
 // What later work fills (the device binding, the data module, the main and
 // login windows) comes in through hooks, so that the order can be tested
@@ -17,16 +20,21 @@
 #include <functional>
 #include <memory>
 
+class QObject;
 class TDialogWizard;
 
 struct TShellHooks {
     // The device library (InitLibrary_VTDevice / UnInitLibrary_VTDevice).
     std::function<bool()> InitDevice;
     std::function<void()> UnInitDevice;
-    // TResourceManager.Init, with ResourceFileKey assigned.
+    // TResourceManager.Init, with ResourceFileKey assigned, leaving what the
+    // login window does not show for FinishResources.
     std::function<bool()> InitResources;
-    // TSkinManager.SetSkinDir(skinDir) and Init.
+    std::function<void()> FinishResources;
+    // TSkinManager.SetSkinDir(skinDir) and Init, leaving the backgrounds
+    // the login window does not need for FinishSkins.
     std::function<bool(const QString &skinDir)> InitSkins;
+    std::function<void()> FinishSkins;
     // The toolkit's services to the core, kept until the engine is gone.
     std::function<std::shared_ptr<void>()> InstallUiServices;
     // Each makes its object; the runtime frees it by releasing the pointer.
@@ -63,6 +71,12 @@ public:
     // start check, whose box has been shown (ShellPrompts) and nothing of the
     // engine's exists.
     int Start();
+    // Makes what Start left for later: FinishResources, CreateDataModule,
+    // FinishSkins, then CreateMainForm.
+    // Runs once the first window has painted, or at once when a login
+    // succeeds before; true when this call made it, false after the first
+    // call, after Finish or before a successful Start.
+    bool FinishStart();
     // Tears down what Start made: the login window, every other window
     // (before the engine goes, so that no window outlives what it shows), the
     // main window, the data module, the facade, the engine, the device
@@ -77,6 +91,9 @@ public:
 
 private:
     bool Check(const std::function<bool()> &check, const QString &failureText);
+    // Calls FinishStart after the first window's first paint, or after a
+    // while when none paints; a login's success before that calls it first.
+    void FinishStartLater();
 
     TShellHooks FHooks;
     TStartupSettings FSettings;
@@ -84,6 +101,8 @@ private:
     bool FDeviceBound = false;
     bool FLoginOpened = false;
     bool FFinished = false;
+    bool FStartPending = false; // Start succeeded, FinishStart has not run
+    std::unique_ptr<QObject> FFirstPaintWatcher;
     std::shared_ptr<void> FUiServices;
     std::shared_ptr<void> FEngine;
     std::unique_ptr<TDialogWizard> FWizard;

@@ -6,19 +6,71 @@
 
 #include <QFile>
 #include <QIcon>
+#include <QIconEngine>
+#include <QImageReader>
+#include <QPainter>
 
 namespace
 {
 const QString AppIconFile = QStringLiteral(":/ui/AppIcon/AppIcon.png");
-}
 
-TShellApplication::TShellApplication(int &argc, char **argv) : QApplication(argc, argv)
+// An icon read from its file when first drawn: reading a picture first lists
+// the picture plugins, which the start does on a worker meanwhile.
+class TFileIconOnDemand : public QIconEngine
+{
+public:
+    explicit TFileIconOnDemand(const QString &fileName) : FFileName(fileName) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override
+    {
+        return Icon().pixmap(size, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return Icon().isNull(); }
+    QString key() const override { return QStringLiteral("TFileIconOnDemand"); }
+    QIconEngine *clone() const override { return new TFileIconOnDemand(FFileName); }
+
+private:
+    const QIcon &Icon()
+    {
+        if (!FLoaded) {
+            FLoaded = true;
+            FIcon = QIcon(FFileName);
+        }
+        return FIcon;
+    }
+
+    QString FFileName;
+    bool FLoaded = false;
+    QIcon FIcon;
+};
+} // namespace
+
+TShellApplication::TShellApplication(int &argc, char **argv)
+    : QApplication(argc, argv),
+      FPicturePlugins(std::async(std::launch::async, [] { QImageReader::supportedImageFormats(); }))
 {
     setQuitOnLastWindowClosed(false);
     setApplicationName(QLatin1String(ApplicationTitle));
     setApplicationDisplayName(QLatin1String(ApplicationTitle));
     if (QFile::exists(AppIconFile))
-        setWindowIcon(QIcon(AppIconFile));
+        setWindowIcon(QIcon(new TFileIconOnDemand(AppIconFile)));
     // Before any window exists, so every control's hint is the skinned one.
     InstallHintWindow();
 }

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <future>
 
 class TShellApplication : public QApplication
 {
@@ -17,6 +18,11 @@ public:
 
     // The line written for an exception with this message.
     static QString ExceptionLine(const QString &message);
+
+private:
+    // Lists the picture plugins (the first picture read waits for that) on a
+    // worker while the start reads settings and decrypts the package.
+    std::future<void> FPicturePlugins;
 };
 
 // The platform plug-in to ask for before the application object exists: the

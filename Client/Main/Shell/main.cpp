@@ -8,10 +8,17 @@
 #include "ShellApplication.h"
 #include "VTCore_Common.h"
 
+#include <future>
 #include <memory>
+#include <openssl/evp.h>
 
 int main(int argc, char **argv)
 {
+    // The resource package is deciphered first thing: the cipher library
+    // sets itself up on a worker while the application object is made.
+    auto cipher = std::async(std::launch::async, [] {
+        EVP_CIPHER_free(EVP_CIPHER_fetch(nullptr, "AES-128-ECB", nullptr));
+    });
     TakeCommandLinePassword(argc, argv);
     SelectQpaPlatform();
     TShellApplication app(argc, argv);
@@ -19,6 +26,7 @@ int main(int argc, char **argv)
     QString unused;
     if (GetCmdLineSwitch(QCoreApplication::arguments(), QLatin1String(SelfTestSwitch), unused))
         selfTest = std::make_unique<TSelfTestReporter>();
+    cipher.wait();
     int code = 0;
     {
         TAppRuntime runtime(DefaultShellHooks(),
