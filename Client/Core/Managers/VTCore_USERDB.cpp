@@ -972,6 +972,17 @@ void TUSERDBManager::NumberPlaces(TTableId id, const TSelection &selection)
     Exec(query);
     // Done once for a conversation an older build wrote: on disk at once.
     CommitWrites();
+    // The rows' former entries (no place) stay in the place index until the
+    // engine collects them, which a reader does for the rows it walks: done
+    // now, with the numbering, instead of by the next check of the
+    // conversation.
+    QVariantList args;
+    Scalar(
+        QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
+            .arg(QString::fromLatin1(Table(id).Name),
+                 EachPart(selection, QString::fromLatin1(PlaceColumn) + QStringLiteral(" IS NULL"),
+                          {}, args)),
+        args);
 }
 
 std::optional<TUSERDBManager::TNewPlace>
@@ -1102,6 +1113,9 @@ int TUSERDBManager::ReadPage(const char *method, TTableId id, const TSelection &
             pageCount = 1;
             throw Exception(QStringLiteral("page size %1 is not positive").arg(pageSize));
         }
+        // A transaction of its own would cost each read a forced write of
+        // the file's header: reads join the group of writes instead.
+        BeginWrite();
         const qint64 rows = CountRows(id, selection);
         const qint64 pages = std::max<qint64>(1, (rows + pageSize - 1) / pageSize);
         pageCount = static_cast<int>(std::min<qint64>(pages, INT_MAX));
@@ -1250,26 +1264,31 @@ TUSERDBManager::ReadPlaces(const char *method, TTableId id, const TSelection &se
                 QVariantList args;
                 const QString where = EachPart(
                     selection, place + QStringLiteral(" BETWEEN ? AND ?"), {first, last}, args);
+                // Sorted here: the engine would sort whole rows at their
+                // columns' declared sizes, tens of kilobytes each.
                 QSqlQuery query(Database());
                 query.setForwardOnly(true);
                 Prepare(
                     query,
-                    QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %2")
+                    QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
                         .arg(SelectListSql(table), place, QString::fromLatin1(table.Name), where),
                     args);
                 Exec(query);
-                std::vector<Row> page;
+                std::vector<std::pair<qint64, Row>> page;
                 page.reserve(size_t(last - first + 1));
-                bool whole = true;
-                for (qint64 expected = first; whole && query.next(); ++expected) {
-                    whole = query.value(placeColumn).toLongLong() == expected;
-                    page.push_back(ReadRow<Row>(query, table));
-                }
+                while (query.next())
+                    page.emplace_back(query.value(placeColumn).toLongLong(),
+                                      ReadRow<Row>(query, table));
                 if (query.lastError().isValid())
                     Fail(query.lastError());
-                if (whole && qint64(page.size()) == last - first + 1) {
-                    collection.insert(collection.end(), std::make_move_iterator(page.begin()),
-                                      std::make_move_iterator(page.end()));
+                std::sort(page.begin(), page.end(),
+                          [](const auto &a, const auto &b) { return a.first < b.first; });
+                bool whole = qint64(page.size()) == last - first + 1;
+                for (size_t i = 0; whole && i < page.size(); ++i)
+                    whole = page[i].first == first + qint64(i);
+                if (whole) {
+                    for (auto &[at, row] : page)
+                        collection.push_back(std::move(row));
                     return static_cast<int>(page.size());
                 }
                 // Numbering again cannot help a second time.
