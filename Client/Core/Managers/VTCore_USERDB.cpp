@@ -1125,6 +1125,9 @@ int TUSERDBManager::ReadPage(const char *method, TTableId id, const TSelection &
         const qint64 last = std::min(qint64(pageSize) * pageIndex, rows);
         if (first > last)
             return 0;
+        // A conversation is read by the places of its rows; the other
+        // selections (SMS, system messages), and a conversation whose places
+        // cannot serve, by the walk in time below.
         if (FPlaced[id] && !selection.Parts.empty()) {
             if (const std::optional<int> added =
                     ReadPlaces(method, id, selection, rows, first, last, collection))
