@@ -846,41 +846,84 @@ bool TUSERDBManager::InsertRow(TTableId id, const Row &row, const QStringList &c
         QVariantList values = RowValues(table, row);
         BeginWrite();
         const qint64 timeMs = MillisecondsOf(row.SENDTIME);
-        // A place that cannot be found leaves the row unnumbered, for the
-        // next page read of its conversation to number: the row is stored
-        // all the same.
-        std::optional<TNewPlace> place;
-        if (conversation && FPlaced[id]) {
-            place = Guarded(
+        const QVariant key = values.at(table.ColumnIndex(table.KeyColumn));
+        QSqlQuery query(Database());
+        // Inserts the row at place (none: without one); returns its record
+        // number when placed.
+        const auto insert = [&](std::optional<qint64> place) -> qint64 {
+            QVariantList args = values;
+            if (place)
+                args << *place;
+            Prepare(query, InsertSql(table, place.has_value()), args);
+            Exec(query);
+            return place && query.next() ? query.value(0).toLongLong() : 0;
+        };
+        if (!conversation || !FPlaced[id]) {
+            insert(std::nullopt);
+        } else if (const auto after = AfterLastRow(id, *conversation, timeMs)) {
+            // Nearly every row comes after the last of its conversation: the
+            // next place, at the cost of the insert alone.
+            const auto &[rows, last] = *after;
+            const qint64 record = insert(rows + 1);
+            if (rows > 0 && timeMs == last.TimeMs && record < last.Record) {
+                // Its record took a slot freed earlier: it goes before the
+                // rows of its time with higher numbers. Should that fail, it
+                // is left without a place, for the next read to number.
+                if (!Guarded(
+                        Site(InsertMethods[id], "place"),
+                        [&] {
+                            SettlePlace(id, *conversation, {rows + 1, rows, last.Record}, key,
+                                        timeMs);
+                            return true;
+                        },
+                        false)) {
+                    FNumbered[id].remove(conversation->CountKey);
+                    Guarded(Site(InsertMethods[id], "place"), [&] {
+                        QSqlQuery unplace(Database());
+                        Prepare(unplace,
+                                QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %3 = ?")
+                                    .arg(QString::fromLatin1(table.Name),
+                                         QString::fromLatin1(PlaceColumn),
+                                         QString::fromLatin1(table.KeyColumn)),
+                                {key});
+                        Exec(unplace);
+                    });
+                }
+            } else {
+                FNumbered[id][conversation->CountKey] = TLastRow{timeMs, record};
+            }
+        } else {
+            // A place that cannot be found leaves the row unnumbered, for the
+            // next page read of its conversation to number: the row is stored
+            // all the same.
+            const std::optional<TNewPlace> place = Guarded(
                 Site(InsertMethods[id], "place"),
                 [&] { return NewPlace(id, *conversation, timeMs); }, std::optional<TNewPlace>());
-            if (!place)
+            if (!place) {
                 FNumbered[id].remove(conversation->CountKey);
-        }
-        QSqlQuery query(Database());
-        const auto insert = [&] {
-            if (place)
-                values << place->Place;
-            Prepare(query, InsertSql(table, place.has_value()), values);
-            Exec(query);
-        };
-        if (place && !place->Appended()) {
-            // A row among or before others moves the places after it; a
-            // failing insert takes the move back with it.
-            Run(Database(), QStringLiteral("SAVEPOINT NEWPLACE"));
-            try {
-                insert();
-                SettlePlace(id, *conversation, *place,
-                            values.at(table.ColumnIndex(table.KeyColumn)), timeMs);
-            } catch (...) {
-                query = QSqlQuery();
-                Guarded(Site(InsertMethods[id], "place"),
-                        [&] { Run(Database(), QStringLiteral("ROLLBACK TO SAVEPOINT NEWPLACE")); });
-                throw;
+                insert(std::nullopt);
+            } else if (place->Appended()) {
+                insert(place->Place);
+            } else {
+                // A row among or before others moves the places after it; a
+                // failing insert takes the move back with it.
+                Run(Database(), QStringLiteral("SAVEPOINT NEWPLACE"));
+                try {
+                    insert(place->Place);
+                    SettlePlace(id, *conversation, *place, key, timeMs);
+                } catch (...) {
+                    query = QSqlQuery();
+                    Guarded(Site(InsertMethods[id], "place"), [&] {
+                        Run(Database(), QStringLiteral("ROLLBACK TO SAVEPOINT NEWPLACE"));
+                    });
+                    throw;
+                }
+                Run(Database(), QStringLiteral("RELEASE SAVEPOINT NEWPLACE ONLY"));
+                // The last row may be this one: read again when needed.
+                if (auto known = FNumbered[id].find(conversation->CountKey);
+                    known != FNumbered[id].end())
+                    known->reset();
             }
-            Run(Database(), QStringLiteral("RELEASE SAVEPOINT NEWPLACE ONLY"));
-        } else {
-            insert();
         }
         QHash<QString, qint64> &counts = FCounts[id];
         for (const QString &key : countKeys) {
@@ -960,7 +1003,7 @@ bool TUSERDBManager::Numbered(TTableId id, const TSelection &selection, qint64 r
             return false;
         NumberPlaces(id, selection);
     }
-    FNumbered[id].insert(selection.CountKey);
+    FNumbered[id].insert(selection.CountKey, std::nullopt);
     return true;
 }
 
@@ -983,6 +1026,44 @@ void TUSERDBManager::NumberPlaces(TTableId id, const TSelection &selection)
                  EachPart(selection, QString::fromLatin1(PlaceColumn) + QStringLiteral(" IS NULL"),
                           {}, args)),
         args);
+}
+
+std::optional<std::pair<qint64, TUSERDBManager::TLastRow>>
+TUSERDBManager::AfterLastRow(TTableId id, const TSelection &selection, qint64 timeMs)
+{
+    using TAfter = std::optional<std::pair<qint64, TLastRow>>;
+    // Anything unknown or failing here leaves the row to the general way.
+    return Guarded(
+        Site(InsertMethods[id], "place"),
+        [&]() -> TAfter {
+            const auto known = FNumbered[id].find(selection.CountKey);
+            if (known == FNumbered[id].end())
+                return std::nullopt;
+            const qint64 rows = CountRows(id, selection);
+            if (rows == 0)
+                return std::pair{rows, TLastRow{timeMs, 0}};
+            if (!*known) {
+                QVariantList args;
+                const QString where =
+                    EachPart(selection, QString::fromLatin1(PlaceColumn) + QStringLiteral(" = ?"),
+                             {rows}, args);
+                QSqlQuery query(Database());
+                query.setForwardOnly(true);
+                Prepare(query,
+                        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
+                            .arg(MillisecondsSql(QStringLiteral("SENDTIME")), RecordNumberSql(),
+                                 QString::fromLatin1(Table(id).Name), where),
+                        args);
+                Exec(query);
+                if (!query.next())
+                    return std::nullopt;
+                *known = TLastRow{query.value(0).toLongLong(), query.value(1).toLongLong()};
+            }
+            if (timeMs < (*known)->TimeMs)
+                return std::nullopt;
+            return std::pair{rows, **known};
+        },
+        TAfter());
 }
 
 std::optional<TUSERDBManager::TNewPlace>

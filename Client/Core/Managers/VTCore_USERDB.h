@@ -192,6 +192,12 @@ private:
         std::optional<qint64> TieRecord;
         bool Appended() const { return Place > Rows && !TieRecord; }
     };
+    // The last row of a conversation in page order: a row added after it
+    // (or at its time, with a higher record number) takes the next place.
+    struct TLastRow {
+        qint64 TimeMs = 0;
+        qint64 Record = 0;
+    };
     // Places of a selection known from pages read: position -> send time
     // (ms), each the first row of its time, more than 1 ms after the row
     // before it. So rows from the position on are exactly those from the
@@ -250,6 +256,10 @@ private:
     // and moves the rows after it on.
     void SettlePlace(TTableId table, const TSelection &selection, const TNewPlace &place,
                      const QVariant &key, qint64 timeMs);
+    // For a row at timeMs that goes after every row of a numbered
+    // conversation: the conversation's rows and its last row (read once).
+    std::optional<std::pair<qint64, TLastRow>>
+    AfterLastRow(TTableId table, const TSelection &selection, qint64 timeMs);
     // Reads places first..last of the conversation; empty when its places
     // cannot serve (the time walk reads the page then).
     template <class Row>
@@ -290,7 +300,7 @@ private:
     bool FCountsStored = false; // the file keeps the counts of conversations
     // Per table: the file has the place column (conversation tables).
     std::array<bool, USERDBSchema::TableCount> FPlaced{};
-    // Per table: count keys of conversations whose places are 1..rows, valid
-    // while the file is open.
-    std::array<QSet<QString>, USERDBSchema::TableCount> FNumbered;
+    // Per table: count keys of conversations whose places are 1..rows, with
+    // their last row once known; valid while the file is open.
+    std::array<QHash<QString, std::optional<TLastRow>>, USERDBSchema::TableCount> FNumbered;
 };

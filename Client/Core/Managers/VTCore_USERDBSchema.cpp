@@ -202,8 +202,9 @@ QString InsertSql(const TTableDef &table, bool withPlace)
         names << Name(PlaceColumn);
         values << QStringLiteral("?");
     }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(Name(table.Name), names.join(u", "), values.join(u", "));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
+        .arg(Name(table.Name), names.join(u", "), values.join(u", "),
+             withPlace ? QStringLiteral(" RETURNING ") + RecordNumberSql() : QString());
 }
 
 QString SelectListSql(const TTableDef &table)

@@ -71,7 +71,8 @@ QString CreateTableSql(const TTableDef &table);
 QString PrimaryKeySql(const TTableDef &table);
 QString IndexName(const TTableDef &table, const TIndexDef &index);
 QString CreateIndexSql(const TTableDef &table, const TIndexDef &index);
-// Every column in order, one "?" each; withPlace: PlaceColumn last.
+// Every column in order, one "?" each; withPlace: PlaceColumn last, and the
+// statement returns the row's RecordNumberSql.
 QString InsertSql(const TTableDef &table, bool withPlace = false);
 // Every column in order, for "SELECT <list> FROM <table> ...". Time stamps
 // come as MillisecondsSql, CONTENT as bytes (see InsertSql).
