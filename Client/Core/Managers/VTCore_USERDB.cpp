@@ -354,6 +354,41 @@ void Run(QSqlDatabase &db, const QString &sql)
     Exec(query);
 }
 
+// The tables of the file that have the place column.
+QSet<QString> PlacedTableNames(QSqlDatabase &db)
+{
+    QSet<QString> names;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    Prepare(query,
+            QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATION_FIELDS WHERE "
+                           "RDB$FIELD_NAME = ?"),
+            {QString::fromLatin1(PlaceColumn)});
+    Exec(query);
+    while (query.next())
+        names.insert(query.value(0).toString().trimmed());
+    return names;
+}
+
+// Gives the conversation tables of the file their place column; before the
+// indexes, which use it. strict: a failure raises; otherwise each is
+// reported and the others made.
+void AddPlaceColumnsOn(QSqlDatabase &db, bool strict)
+{
+    const QSet<QString> present = PlacedTableNames(db);
+    const QStringList tables = UserTableNames(db);
+    for (const TTableDef &table : Tables()) {
+        const QString name = QString::fromLatin1(table.Name);
+        if (!table.Placed() || present.contains(name) || !tables.contains(name))
+            continue;
+        const auto add = [&] { Run(db, AddPlaceColumnSql(table)); };
+        if (strict)
+            add();
+        else
+            Guarded(Site("TUSERDBManager.OpenDatabase", "places"), add);
+    }
+}
+
 // Gives the file its table of counts and every conversation table its
 // trigger, and fills the counts from the rows where they may be incomplete
 // (new to the file, a trigger just made, or an earlier fill cut short).
@@ -417,6 +452,8 @@ QString SchemaTag()
             hash.addData(CreateIndexSql(table, index).toUtf8());
         if (table.CountKey1)
             hash.addData(CreateCountTriggerSql(table).toUtf8());
+        if (table.Placed())
+            hash.addData(AddPlaceColumnSql(table).toUtf8());
     }
     hash.addData(CreateCountTableSql().toUtf8());
     return QString::fromLatin1(hash.result().toHex().left(12));
@@ -568,6 +605,8 @@ void TUSERDBManager::CommitWrites()
         counts.clear();
     for (auto &anchors : FAnchors)
         anchors.clear();
+    for (auto &numbered : FNumbered)
+        numbered.clear();
     throw Exception(
         QStringLiteral("commit failed, the writes since the last commit are lost: %1").arg(error));
 }
@@ -579,6 +618,9 @@ void TUSERDBManager::DropConnection() noexcept
         counts.clear();
     for (auto &anchors : FAnchors)
         anchors.clear();
+    for (auto &numbered : FNumbered)
+        numbered.clear();
+    FPlaced.fill(false);
     FCountsStored = false;
     if (FConnectionName.isEmpty())
         return;
@@ -626,7 +668,11 @@ void TUSERDBManager::MakeSchema()
             (QStringLiteral("TUSERDBManager.CreateTable_") + table.Name).toLatin1();
         Guarded(Site(method.constData()), [&] { CreateTableOn(Database(), table); });
     }
+    AddPlaceColumnsOn(Database(), false);
     CreateMissingIndexesOn(Database(), false);
+    const QSet<QString> placed = PlacedTableNames(Database());
+    for (const TTableDef &table : Tables())
+        FPlaced[table.Id] = table.Placed() && placed.contains(QString::fromLatin1(table.Name));
     // Without them, counts are made by counting rows.
     FCountsStored = Guarded(
         Site("TUSERDBManager.OpenDatabase", "counts"),
@@ -688,6 +734,7 @@ bool TUSERDBManager::MakeEmpty(const QString &temporary)
         TScopedConnection connection(temporary);
         for (const TTableDef &table : Tables())
             CreateTableOn(connection.Database, table);
+        AddPlaceColumnsOn(connection.Database, true);
         CreateMissingIndexesOn(connection.Database, true);
         MakeCountsOn(connection.Database);
     } catch (...) {
@@ -729,13 +776,17 @@ bool TUSERDBManager::ReplaceUnusable(const QString &error, bool fromTemplate)
 TUSERDBManager::TSelection TUSERDBManager::PairSelection(qint32 userId, qint32 otherUserId)
 {
     const auto [low, high] = std::minmax(userId, otherUserId);
-    return {QStringLiteral("(SENDER_USERID = ? AND RECEIVER_USERID = ?) OR "
-                           "(SENDER_USERID = ? AND RECEIVER_USERID = ?)"),
+    const QString direction = QStringLiteral("SENDER_USERID = ? AND RECEIVER_USERID = ?");
+    std::vector<TPlacePart> parts{{direction, {low, high}}};
+    if (low != high) // a conversation with oneself has one direction
+        parts.push_back({direction, {high, low}});
+    return {u'(' + direction + QStringLiteral(") OR (") + direction + u')',
             {userId, otherUserId, otherUserId, userId},
             PairKeys(userId, otherUserId).constFirst(),
             true,
             low,
-            high};
+            high,
+            std::move(parts)};
 }
 
 QStringList TUSERDBManager::PairKeys(qint32 senderUserId, qint32 receiverUserId)
@@ -746,12 +797,8 @@ QStringList TUSERDBManager::PairKeys(qint32 senderUserId, qint32 receiverUserId)
 
 TUSERDBManager::TSelection TUSERDBManager::IdSelection(const char *column, qint32 id)
 {
-    return {QString::fromLatin1(column) + QStringLiteral(" = ?"),
-            {id},
-            CountKeyOf("i", id),
-            true,
-            id,
-            0};
+    const QString where = QString::fromLatin1(column) + QStringLiteral(" = ?");
+    return {where, {id}, CountKeyOf("i", id), true, id, 0, {{where, {id}}}};
 }
 
 TUSERDBManager::TSelection TUSERDBManager::SMSSelection(qint32 userId, const QString &mobile)
@@ -779,15 +826,105 @@ TUSERDBManager::TSelection TUSERDBManager::SysSelection(qint32 categoryId)
 
 // ---- Statements ------------------------------------------------------------
 
+QString TUSERDBManager::EachPart(const TSelection &selection, const QString &extra,
+                                 const QVariantList &extraArgs, QVariantList &args)
+{
+    QStringList parts;
+    for (const TPlacePart &part : selection.Parts) {
+        parts << QStringLiteral("(%1 AND %2)").arg(part.Where, extra);
+        args << part.Args << extraArgs;
+    }
+    return parts.join(QStringLiteral(" OR "));
+}
+
 template <class Row>
-bool TUSERDBManager::InsertRow(TTableId id, const Row &row, const QStringList &countKeys)
+bool TUSERDBManager::InsertRow(TTableId id, const Row &row, const QStringList &countKeys,
+                               const TSelection *conversation)
 {
     return Locked(InsertMethods[id], [&] {
         const TTableDef &table = Table(id);
+        QVariantList values = RowValues(table, row);
         BeginWrite();
+        const qint64 timeMs = MillisecondsOf(row.SENDTIME);
+        const QVariant key = values.at(table.ColumnIndex(table.KeyColumn));
         QSqlQuery query(Database());
-        Prepare(query, InsertSql(table), RowValues(table, row));
-        Exec(query);
+        // Inserts the row at place (none: without one); returns its record
+        // number when placed.
+        const auto insert = [&](std::optional<qint64> place) -> qint64 {
+            QVariantList args = values;
+            if (place)
+                args << *place;
+            Prepare(query, InsertSql(table, place.has_value()), args);
+            Exec(query);
+            return place && query.next() ? query.value(0).toLongLong() : 0;
+        };
+        if (!conversation || !FPlaced[id]) {
+            insert(std::nullopt);
+        } else if (const auto after = AfterLastRow(id, *conversation, timeMs)) {
+            // Nearly every row comes after the last of its conversation: the
+            // next place, at the cost of the insert alone.
+            const auto &[rows, last] = *after;
+            const qint64 record = insert(rows + 1);
+            if (rows > 0 && timeMs == last.TimeMs && record < last.Record) {
+                // Its record took a slot freed earlier: it goes before the
+                // rows of its time with higher numbers. Should that fail, it
+                // is left without a place, for the next read to number.
+                if (!Guarded(
+                        Site(InsertMethods[id], "place"),
+                        [&] {
+                            SettlePlace(id, *conversation, {rows + 1, rows, last.Record}, key,
+                                        timeMs);
+                            return true;
+                        },
+                        false)) {
+                    FNumbered[id].remove(conversation->CountKey);
+                    Guarded(Site(InsertMethods[id], "place"), [&] {
+                        QSqlQuery unplace(Database());
+                        Prepare(unplace,
+                                QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %3 = ?")
+                                    .arg(QString::fromLatin1(table.Name),
+                                         QString::fromLatin1(PlaceColumn),
+                                         QString::fromLatin1(table.KeyColumn)),
+                                {key});
+                        Exec(unplace);
+                    });
+                }
+            } else {
+                FNumbered[id][conversation->CountKey] = TLastRow{timeMs, record};
+            }
+        } else {
+            // A place that cannot be found leaves the row unnumbered, for the
+            // next page read of its conversation to number: the row is stored
+            // all the same.
+            const std::optional<TNewPlace> place = Guarded(
+                Site(InsertMethods[id], "place"),
+                [&] { return NewPlace(id, *conversation, timeMs); }, std::optional<TNewPlace>());
+            if (!place) {
+                FNumbered[id].remove(conversation->CountKey);
+                insert(std::nullopt);
+            } else if (place->Appended()) {
+                insert(place->Place);
+            } else {
+                // A row among or before others moves the places after it; a
+                // failing insert takes the move back with it.
+                Run(Database(), QStringLiteral("SAVEPOINT NEWPLACE"));
+                try {
+                    insert(place->Place);
+                    SettlePlace(id, *conversation, *place, key, timeMs);
+                } catch (...) {
+                    query = QSqlQuery();
+                    Guarded(Site(InsertMethods[id], "place"), [&] {
+                        Run(Database(), QStringLiteral("ROLLBACK TO SAVEPOINT NEWPLACE"));
+                    });
+                    throw;
+                }
+                Run(Database(), QStringLiteral("RELEASE SAVEPOINT NEWPLACE ONLY"));
+                // The last row may be this one: read again when needed.
+                if (auto known = FNumbered[id].find(conversation->CountKey);
+                    known != FNumbered[id].end())
+                    known->reset();
+            }
+        }
         QHash<QString, qint64> &counts = FCounts[id];
         for (const QString &key : countKeys) {
             if (auto it = counts.find(key); it != counts.end())
@@ -810,9 +947,11 @@ void TUSERDBManager::ForgetAnchorsFrom(TTableId id, const QStringList &countKeys
 
 bool TUSERDBManager::DeleteRows(TTableId id, const QString &where, const QVariantList &args)
 {
-    // Whatever happens, the counts of this table are no longer known.
+    // Whatever happens, the counts of this table are no longer known, nor
+    // whether its places still run without a gap.
     FCounts[id].clear();
     FAnchors[id].clear();
+    FNumbered[id].clear();
     BeginWrite();
     QSqlQuery query(Database());
     Prepare(query, QStringLiteral("DELETE FROM ") + Table(id).Name + WhereSql(where), args);
@@ -843,6 +982,165 @@ std::optional<qint64> TUSERDBManager::Scalar(const QString &sql, const QVariantL
 {
     const auto values = Column(sql, args);
     return values.empty() ? std::nullopt : values.front();
+}
+
+bool TUSERDBManager::Numbered(TTableId id, const TSelection &selection, qint64 rows, bool number)
+{
+    if (FNumbered[id].contains(selection.CountKey))
+        return true;
+    // Places are distinct, so none missing and none above the count means
+    // 1..rows. A row without one was written by an older build; one above
+    // the count is left by a delete the manager does not make.
+    QVariantList args;
+    const QString place = QString::fromLatin1(PlaceColumn);
+    const QString unnumbered = EachPart(selection, place + QStringLiteral(" IS NULL"), {}, args) +
+                               QStringLiteral(" OR ") +
+                               EachPart(selection, place + QStringLiteral(" > ?"), {rows}, args);
+    if (Scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 ROWS 1")
+                   .arg(QString::fromLatin1(Table(id).Name), unnumbered),
+               args)) {
+        if (!number)
+            return false;
+        NumberPlaces(id, selection);
+    }
+    FNumbered[id].insert(selection.CountKey, std::nullopt);
+    return true;
+}
+
+void TUSERDBManager::NumberPlaces(TTableId id, const TSelection &selection)
+{
+    BeginWrite();
+    QSqlQuery query(Database());
+    Prepare(query, NumberPlacesSql(Table(id), selection.Where), selection.Args);
+    Exec(query);
+    // Done once for a conversation an older build wrote: on disk at once.
+    CommitWrites();
+    // The rows' former entries (no place) stay in the place index until the
+    // engine collects them, which a reader does for the rows it walks: done
+    // now, with the numbering, instead of by the next check of the
+    // conversation.
+    QVariantList args;
+    Scalar(
+        QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
+            .arg(QString::fromLatin1(Table(id).Name),
+                 EachPart(selection, QString::fromLatin1(PlaceColumn) + QStringLiteral(" IS NULL"),
+                          {}, args)),
+        args);
+}
+
+std::optional<std::pair<qint64, TUSERDBManager::TLastRow>>
+TUSERDBManager::AfterLastRow(TTableId id, const TSelection &selection, qint64 timeMs)
+{
+    using TAfter = std::optional<std::pair<qint64, TLastRow>>;
+    // Anything unknown or failing here leaves the row to the general way.
+    return Guarded(
+        Site(InsertMethods[id], "place"),
+        [&]() -> TAfter {
+            const auto known = FNumbered[id].find(selection.CountKey);
+            if (known == FNumbered[id].end())
+                return std::nullopt;
+            const qint64 rows = CountRows(id, selection);
+            if (rows == 0)
+                return std::pair{rows, TLastRow{timeMs, 0}};
+            if (!*known) {
+                QVariantList args;
+                const QString where =
+                    EachPart(selection, QString::fromLatin1(PlaceColumn) + QStringLiteral(" = ?"),
+                             {rows}, args);
+                QSqlQuery query(Database());
+                query.setForwardOnly(true);
+                Prepare(query,
+                        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
+                            .arg(MillisecondsSql(QStringLiteral("SENDTIME")), RecordNumberSql(),
+                                 QString::fromLatin1(Table(id).Name), where),
+                        args);
+                Exec(query);
+                if (!query.next())
+                    return std::nullopt;
+                *known = TLastRow{query.value(0).toLongLong(), query.value(1).toLongLong()};
+            }
+            if (timeMs < (*known)->TimeMs)
+                return std::nullopt;
+            return std::pair{rows, **known};
+        },
+        TAfter());
+}
+
+std::optional<TUSERDBManager::TNewPlace>
+TUSERDBManager::NewPlace(TTableId id, const TSelection &selection, qint64 timeMs)
+{
+    // Numbering a long conversation is left to the page reads: a write
+    // stays quick.
+    TNewPlace place;
+    place.Rows = CountRows(id, selection);
+    if (!Numbered(id, selection, place.Rows, false))
+        return std::nullopt;
+    const QString name = QString::fromLatin1(Table(id).Name);
+    const QString column = QString::fromLatin1(PlaceColumn);
+    // Rows are nearly always added after the last: no row is later.
+    QVariantList args;
+    QString where =
+        EachPart(selection, QStringLiteral("SENDTIME > ") + FromMillisecondsSql(), {timeMs}, args);
+    place.Place =
+        Scalar(QStringLiteral("SELECT min(%1) FROM %2 WHERE %3").arg(column, name, where), args)
+            .value_or(place.Rows + 1);
+    if (place.Place > 1) {
+        args.clear();
+        where =
+            EachPart(selection,
+                     QStringLiteral("%1 = ? AND SENDTIME = %2").arg(column, FromMillisecondsSql()),
+                     {place.Place - 1, timeMs}, args);
+        place.TieRecord = Scalar(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(RecordNumberSql(), name, where), args);
+    }
+    return place;
+}
+
+void TUSERDBManager::SettlePlace(TTableId id, const TSelection &selection, const TNewPlace &place,
+                                 const QVariant &key, qint64 timeMs)
+{
+    const TTableDef &table = Table(id);
+    const QString name = QString::fromLatin1(table.Name);
+    const QString column = QString::fromLatin1(PlaceColumn);
+    const QString keyColumn = QString::fromLatin1(table.KeyColumn);
+    qint64 target = place.Place;
+    // Rows of one time come in the order of their record numbers: the new
+    // row goes before those of its time with a higher number (its record
+    // took a slot freed earlier).
+    if (place.TieRecord) {
+        const qint64 mine = Scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                       .arg(RecordNumberSql(), name, keyColumn),
+                                   {key})
+                                .value_or(0);
+        if (mine < *place.TieRecord) {
+            QVariantList args;
+            const QString later = EachPart(selection,
+                                           QStringLiteral("SENDTIME = %1 AND %2 > ?")
+                                               .arg(FromMillisecondsSql(), RecordNumberSql()),
+                                           {timeMs, mine}, args);
+            target -=
+                Scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(name, later), args)
+                    .value_or(0);
+        }
+    }
+    if (target <= place.Rows) {
+        QVariantList args;
+        const QString after = EachPart(selection, column + QStringLiteral(" >= ?"), {target}, args);
+        args << key;
+        QSqlQuery shift(Database());
+        Prepare(shift,
+                QStringLiteral("UPDATE %1 SET %2 = %2 + 1 WHERE (%3) AND %4 <> ?")
+                    .arg(name, column, after, keyColumn),
+                args);
+        Exec(shift);
+    }
+    if (target != place.Place) {
+        QSqlQuery settle(Database());
+        Prepare(settle,
+                QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(name, column, keyColumn),
+                {target, key});
+        Exec(settle);
+    }
 }
 
 qint64 TUSERDBManager::CountRows(TTableId id, const TSelection &selection)
@@ -896,6 +1194,9 @@ int TUSERDBManager::ReadPage(const char *method, TTableId id, const TSelection &
             pageCount = 1;
             throw Exception(QStringLiteral("page size %1 is not positive").arg(pageSize));
         }
+        // A transaction of its own would cost each read a forced write of
+        // the file's header: reads join the group of writes instead.
+        BeginWrite();
         const qint64 rows = CountRows(id, selection);
         const qint64 pages = std::max<qint64>(1, (rows + pageSize - 1) / pageSize);
         pageCount = static_cast<int>(std::min<qint64>(pages, INT_MAX));
@@ -905,6 +1206,14 @@ int TUSERDBManager::ReadPage(const char *method, TTableId id, const TSelection &
         const qint64 last = std::min(qint64(pageSize) * pageIndex, rows);
         if (first > last)
             return 0;
+        // A conversation is read by the places of its rows; the other
+        // selections (SMS, system messages), and a conversation whose places
+        // cannot serve, by the walk in time below.
+        if (FPlaced[id] && !selection.Parts.empty()) {
+            if (const std::optional<int> added =
+                    ReadPlaces(method, id, selection, rows, first, last, collection))
+                return *added;
+        }
 
         // Equal send times come in storage order on an ascending walk, which
         // a descending walk does not reverse, so every page is read
@@ -1019,21 +1328,83 @@ int TUSERDBManager::ReadPage(const char *method, TTableId id, const TSelection &
     });
 }
 
+template <class Row>
+std::optional<int>
+TUSERDBManager::ReadPlaces(const char *method, TTableId id, const TSelection &selection,
+                           qint64 rows, qint64 first, qint64 last, std::vector<Row> &collection)
+{
+    const TTableDef &table = Table(id);
+    const QString place = QString::fromLatin1(PlaceColumn);
+    const int placeColumn = int(table.Columns.size());
+    // A failure here is reported and the page read by its time instead.
+    return Guarded(
+        Site(method, "places"),
+        [&]() -> std::optional<int> {
+            // Places that do not run as counted (a writer that kept none) are
+            // numbered anew, once.
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                if (!Numbered(id, selection, rows, true))
+                    return std::nullopt;
+                QVariantList args;
+                const QString where = EachPart(
+                    selection, place + QStringLiteral(" BETWEEN ? AND ?"), {first, last}, args);
+                // Sorted here: the engine would sort whole rows at their
+                // columns' declared sizes, tens of kilobytes each.
+                QSqlQuery query(Database());
+                query.setForwardOnly(true);
+                Prepare(
+                    query,
+                    QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
+                        .arg(SelectListSql(table), place, QString::fromLatin1(table.Name), where),
+                    args);
+                Exec(query);
+                std::vector<std::pair<qint64, Row>> page;
+                page.reserve(size_t(last - first + 1));
+                while (query.next())
+                    page.emplace_back(query.value(placeColumn).toLongLong(),
+                                      ReadRow<Row>(query, table));
+                if (query.lastError().isValid())
+                    Fail(query.lastError());
+                std::sort(page.begin(), page.end(),
+                          [](const auto &a, const auto &b) { return a.first < b.first; });
+                bool whole = qint64(page.size()) == last - first + 1;
+                for (size_t i = 0; whole && i < page.size(); ++i)
+                    whole = page[i].first == first + qint64(i);
+                if (whole) {
+                    for (auto &[at, row] : page)
+                        collection.push_back(std::move(row));
+                    return static_cast<int>(page.size());
+                }
+                // Numbering again cannot help a second time.
+                if (attempt > 0)
+                    break;
+                NumberPlaces(id, selection);
+            }
+            return std::nullopt;
+        },
+        std::optional<int>());
+}
+
 // ---- Writes ----------------------------------------------------------------
 
 bool TUSERDBManager::AddMessage(THistoryCopy copy, const TDB_Message &row)
 {
-    return InsertRow(Twin(copy, tbMessages, tbBackupMessages), row,
-                     PairKeys(row.SENDER_USERID, row.RECEIVER_USERID));
+    const TSelection pair = PairSelection(row.SENDER_USERID, row.RECEIVER_USERID);
+    return InsertRow(Twin(copy, tbMessages, tbBackupMessages), row, {pair.CountKey}, &pair);
 }
 
 bool TUSERDBManager::AddGroupRoomMessage(quint8 kind, THistoryCopy copy, const TDB_ChatMessage &row)
 {
-    const QStringList keys{CountKeyOf("i", row.CHATID)};
-    if (kind == 1)
-        return InsertRow(Twin(copy, tbGroupMessages, tbGroupBackupMessages), row, keys);
-    if (kind == 2)
-        return InsertRow(Twin(copy, tbRoomMessages, tbRoomBackupMessages), row, keys);
+    if (kind == 1) {
+        const TSelection group = IdSelection("GROUPID", row.CHATID);
+        return InsertRow(Twin(copy, tbGroupMessages, tbGroupBackupMessages), row, {group.CountKey},
+                         &group);
+    }
+    if (kind == 2) {
+        const TSelection room = IdSelection("ROOMID", row.CHATID);
+        return InsertRow(Twin(copy, tbRoomMessages, tbRoomBackupMessages), row, {room.CountKey},
+                         &room);
+    }
     return Guarded(
         Site("TUSERDBManager.AddGroupRoomMessage"),
         [&]() -> bool { throw Exception(QStringLiteral("no chat kind %1").arg(kind)); }, false);

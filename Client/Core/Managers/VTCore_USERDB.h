@@ -25,6 +25,7 @@
 #include "VTCore_USERDBSchema.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -165,6 +166,12 @@ public:
 
 private:
     using TTableId = USERDBSchema::TTableId;
+    // One equality prefix of a table's place index: a conversation is one
+    // (a group) or two (the directions of a pair).
+    struct TPlacePart {
+        QString Where;
+        QVariantList Args;
+    };
     struct TSelection {
         QString Where; // empty: every row
         QVariantList Args;
@@ -173,6 +180,23 @@ private:
         bool Stored = false;
         qint32 Key1 = 0;
         qint32 Key2 = 0;
+        // A conversation: the parts its rows' places are read by.
+        std::vector<TPlacePart> Parts;
+    };
+    // Where a new row goes: after every row up to its time, unless the
+    // engine orders it before some of the rows of its very time.
+    struct TNewPlace {
+        qint64 Place = 0;
+        qint64 Rows = 0; // the conversation's rows before it
+        // The record number of the last row of its time, when there is one.
+        std::optional<qint64> TieRecord;
+        bool Appended() const { return Place > Rows && !TieRecord; }
+    };
+    // The last row of a conversation in page order: a row added after it
+    // (or at its time, with a higher record number) takes the next place.
+    struct TLastRow {
+        qint64 TimeMs = 0;
+        qint64 Record = 0;
     };
     // Places of a selection known from pages read: position -> send time
     // (ms), each the first row of its time, more than 1 ms after the row
@@ -184,6 +208,10 @@ private:
     static TSelection IdSelection(const char *column, qint32 id);
     static TSelection SMSSelection(qint32 userId, const QString &mobile);
     static TSelection SysSelection(qint32 categoryId);
+    // "(part AND extra) OR ..." over the parts of selection; appends to args
+    // each part's arguments followed by extraArgs.
+    static QString EachPart(const TSelection &selection, const QString &extra,
+                            const QVariantList &extraArgs, QVariantList &args);
     // The selections an inserted row joins, by their count keys.
     static QStringList PairKeys(qint32 senderUserId, qint32 receiverUserId);
     static QStringList SMSKeys(qint32 userId, const QString &mobile);
@@ -212,9 +240,32 @@ private:
     // when it stays as it is.
     bool ReplaceUnusable(const QString &error, bool fromTemplate);
     // Inserts row into table under the table's insert name; the row joins
-    // the selections of countKeys.
+    // the selections of countKeys and, when given, gets its place in the
+    // conversation.
     template <class Row>
-    bool InsertRow(TTableId table, const Row &row, const QStringList &countKeys);
+    bool InsertRow(TTableId table, const Row &row, const QStringList &countKeys,
+                   const TSelection *conversation = nullptr);
+    // Whether the places of the conversation's rows are 1..rows, checked once
+    // per open; when not and number is set, numbers them (else false).
+    bool Numbered(TTableId table, const TSelection &selection, qint64 rows, bool number);
+    void NumberPlaces(TTableId table, const TSelection &selection);
+    // The place of a row at timeMs about to join the conversation; empty
+    // when its places are not kept or not yet numbered.
+    std::optional<TNewPlace> NewPlace(TTableId table, const TSelection &selection, qint64 timeMs);
+    // Gives the row of key, just inserted at place.Place, its final place
+    // and moves the rows after it on.
+    void SettlePlace(TTableId table, const TSelection &selection, const TNewPlace &place,
+                     const QVariant &key, qint64 timeMs);
+    // For a row at timeMs that goes after every row of a numbered
+    // conversation: the conversation's rows and its last row (read once).
+    std::optional<std::pair<qint64, TLastRow>>
+    AfterLastRow(TTableId table, const TSelection &selection, qint64 timeMs);
+    // Reads places first..last of the conversation; empty when its places
+    // cannot serve (the time walk reads the page then).
+    template <class Row>
+    std::optional<int> ReadPlaces(const char *method, TTableId table, const TSelection &selection,
+                                  qint64 rows, qint64 first, qint64 last,
+                                  std::vector<Row> &collection);
     // An inserted row at timeMs moves the places after it.
     void ForgetAnchorsFrom(TTableId table, const QStringList &countKeys, qint64 timeMs);
     bool DeleteRows(TTableId table, const QString &where, const QVariantList &args);
@@ -247,4 +298,9 @@ private:
     std::array<QHash<QString, qint64>, USERDBSchema::TableCount> FCounts;
     std::array<QHash<QString, TAnchors>, USERDBSchema::TableCount> FAnchors;
     bool FCountsStored = false; // the file keeps the counts of conversations
+    // Per table: the file has the place column (conversation tables).
+    std::array<bool, USERDBSchema::TableCount> FPlaced{};
+    // Per table: count keys of conversations whose places are 1..rows, with
+    // their last row once known; valid while the file is open.
+    std::array<QHash<QString, std::optional<TLastRow>>, USERDBSchema::TableCount> FNumbered;
 };

@@ -60,19 +60,23 @@ constexpr TColumnDef SysColumns[] = {
 
 // Every page is read in SENDTIME order from its nearer end, so each selection
 // has an index to walk in both directions; without them the engine sorts the
-// whole selection for every page.
+// whole selection for every page. A conversation's pages are ranges of its
+// places (PLACE indexes), one range per direction of a pair.
 constexpr TIndexDef MessageIndexes[] = {
     {"PAIR", "SENDER_USERID, RECEIVER_USERID, SENDTIME"},
     {"TIME", "SENDTIME"},
     {"TIMED", "SENDTIME", true},
+    {"PLACE", "SENDER_USERID, RECEIVER_USERID, PLACE"},
 };
 constexpr TIndexDef GroupIndexes[] = {
     {"SEL", "GROUPID, SENDTIME"},
     {"SELD", "GROUPID, SENDTIME", true},
+    {"PLACE", "GROUPID, PLACE"},
 };
 constexpr TIndexDef RoomIndexes[] = {
     {"SEL", "ROOMID, SENDTIME"},
     {"SELD", "ROOMID, SENDTIME", true},
+    {"PLACE", "ROOMID, PLACE"},
 };
 constexpr TIndexDef SMSIndexes[] = {
     {"USER", "USERID, SENDTIME"},
@@ -183,7 +187,7 @@ QString CreateIndexSql(const TTableDef &table, const TIndexDef &index)
 // this database's character set as 8191 characters (4 bytes each, within the
 // 32765-byte limit). The hexadecimal content therefore travels as bytes of
 // character set NONE, checked against the column's own size.
-QString InsertSql(const TTableDef &table)
+QString InsertSql(const TTableDef &table, bool withPlace)
 {
     QStringList names;
     QStringList values;
@@ -194,8 +198,13 @@ QString InsertSql(const TTableDef &table)
                     ? QStringLiteral("CAST(? AS VARCHAR(%1) CHARACTER SET NONE)").arg(column.Length)
                     : QStringLiteral("?"));
     }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(Name(table.Name), names.join(u", "), values.join(u", "));
+    if (withPlace) {
+        names << Name(PlaceColumn);
+        values << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
+        .arg(Name(table.Name), names.join(u", "), values.join(u", "),
+             withPlace ? QStringLiteral(" RETURNING ") + RecordNumberSql() : QString());
 }
 
 QString SelectListSql(const TTableDef &table)
@@ -278,6 +287,45 @@ QString FillCountsSql(const TTableDef &table)
                           "SELECT %2, K1, K2, count(*) FROM "
                           "(SELECT %3 AS K1, %4 AS K2 FROM %5) GROUP BY K1, K2")
         .arg(Name(CountTableName), QString::number(int(table.Id)), key1, key2, Name(table.Name));
+}
+
+QString AddPlaceColumnSql(const TTableDef &table)
+{
+    return QStringLiteral("ALTER TABLE %1 ADD %2 BIGINT").arg(Name(table.Name), Name(PlaceColumn));
+}
+
+QString NumberPlacesSql(const TTableDef &table, const QString &where)
+{
+    QStringList parameters;
+    QString body;
+    for (const QChar c : where) {
+        if (c != u'?') {
+            body += c;
+            continue;
+        }
+        const QString name = QStringLiteral("P%1").arg(parameters.size() + 1);
+        parameters << name + QStringLiteral(" INTEGER = ?");
+        body += u':' + name;
+    }
+    // The rows are walked as a page read walks them, so equal times keep the
+    // order pages have always shown.
+    return QStringLiteral("EXECUTE BLOCK %1AS DECLARE N BIGINT = 0; "
+                          "DECLARE K CHAR(8) CHARACTER SET OCTETS; BEGIN "
+                          "FOR SELECT RDB$DB_KEY FROM %2 WHERE %3 ORDER BY SENDTIME INTO :K DO "
+                          "BEGIN N = N + 1; UPDATE %2 SET %4 = :N WHERE RDB$DB_KEY = :K; END END")
+        .arg(parameters.isEmpty() ? QString()
+                                  : u'(' + parameters.join(u", ") + QStringLiteral(") "),
+             Name(table.Name), body, Name(PlaceColumn));
+}
+
+QString RecordNumberSql()
+{
+    QStringList bytes;
+    for (int i = 0; i < 4; ++i)
+        bytes << QStringLiteral("%1 * ASCII_VAL(SUBSTRING(RDB$DB_KEY FROM %2 FOR 1))")
+                     .arg(qint64(1) << (8 * i))
+                     .arg(5 + i);
+    return QStringLiteral("CAST(%1 AS BIGINT)").arg(bytes.join(QStringLiteral(" + ")));
 }
 
 // Milliseconds since 1899-12-30 (TDateTime zero) as BIGINT, null for null:

@@ -59,6 +59,8 @@ struct TTableDef {
     const char *CountKey2 = nullptr;
 
     int ColumnIndex(const char *name) const; // -1 when absent
+    // Conversation tables also keep each row's place in its conversation.
+    bool Placed() const { return CountKey1 != nullptr; }
 };
 
 // In creation order (the order of TTableId).
@@ -69,8 +71,9 @@ QString CreateTableSql(const TTableDef &table);
 QString PrimaryKeySql(const TTableDef &table);
 QString IndexName(const TTableDef &table, const TIndexDef &index);
 QString CreateIndexSql(const TTableDef &table, const TIndexDef &index);
-// Every column in order, one "?" each.
-QString InsertSql(const TTableDef &table);
+// Every column in order, one "?" each; withPlace: PlaceColumn last, and the
+// statement returns the row's RecordNumberSql.
+QString InsertSql(const TTableDef &table, bool withPlace = false);
 // Every column in order, for "SELECT <list> FROM <table> ...". Time stamps
 // come as MillisecondsSql, CONTENT as bytes (see InsertSql).
 QString SelectListSql(const TTableDef &table);
@@ -86,6 +89,24 @@ QString CountTriggerName(const TTableDef &table);
 QString CreateCountTriggerSql(const TTableDef &table);
 // Adds the counts of every conversation of table.
 QString FillCountsSql(const TTableDef &table);
+
+// A row's 1-based place in its conversation in send-time order (equal times
+// in the order an ascending walk of the time index gives them), so any page
+// is one index range read. Added to the conversation tables, not created
+// with them: files made before it stay as they are for older builds, which
+// write rows without a place (null) that the manager numbers when it next
+// reads that conversation.
+inline constexpr const char *PlaceColumn = "PLACE";
+QString AddPlaceColumnSql(const TTableDef &table);
+// Numbers every row of one conversation of table from 1, in send-time order.
+// where selects the conversation with "?" for integer parameters, bound in
+// order.
+QString NumberPlacesSql(const TTableDef &table, const QString &where);
+
+// The record number of a row, from RDB$DB_KEY as the engine lays it out
+// (relation, then the number, least significant byte first): rows of equal
+// keys come from an index in this order.
+QString RecordNumberSql();
 
 // Milliseconds since 1899-12-30 of a TIMESTAMP expression (null stays null).
 QString MillisecondsSql(const QString &expression);

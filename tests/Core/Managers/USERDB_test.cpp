@@ -16,6 +16,8 @@
 #include <QVariant>
 #include <functional>
 #include <gtest/gtest.h>
+#include <tuple>
+#include <utility>
 
 namespace
 {
@@ -824,6 +826,223 @@ TEST_F(USERDBTest, PagesInAnyOrderEqualThePlainWalk)
     DB.CommitPending();
     pages(pairPage, "MESSAGES", pair);
     pages(groupPage, "GROUPMESSAGES", "GROUPID = 5");
+}
+
+QString PairWhere(qint32 a, qint32 b)
+{
+    return QStringLiteral("(SENDER_USERID = %1 AND RECEIVER_USERID = %2) OR "
+                          "(SENDER_USERID = %2 AND RECEIVER_USERID = %1)")
+        .arg(a)
+        .arg(b);
+}
+
+template <class Row> QStringList IdsOf(const std::vector<Row> &rows)
+{
+    QStringList ids;
+    for (const Row &row : rows)
+        ids << row.MSGID;
+    return ids;
+}
+
+// A conversation as the manager pages it and as the plain walk selects it.
+struct TConversation {
+    const char *Name;
+    QString Table;
+    QString Where;
+    std::function<QStringList(TUSERDBManager &, int size, int index, int &pageCount)> Read;
+};
+
+template <class Row, class Get>
+TConversation Conversation(const char *name, const QString &table, const QString &where, Get get)
+{
+    return {name, table, where, [get](TUSERDBManager &db, int size, int index, int &pageCount) {
+                std::vector<Row> rows;
+                get(db, size, index, rows, pageCount);
+                return IdsOf(rows);
+            }};
+}
+
+// Pages deep inside conversations of each kind hold the rows of the plain
+// walk from the start: read right after the writes (not yet committed), and
+// read again from a new open that knows nothing of them. The writes: runs of
+// equal send times stored out of order, rows older than the ones before
+// them, and conversations cleared and filled anew.
+TEST_F(USERDBTest, DeepPagesEqualThePlainWalkAfterEveryKindOfWrite)
+{
+    const TConversation conversations[] = {
+        Conversation<TDB_Message>(
+            "pair", "MESSAGES", PairWhere(1, 2),
+            [](TUSERDBManager &db, int size, int index, auto &rows, int &count) {
+                db.GetMessages(2, 1, size, index, rows, count);
+            }),
+        Conversation<TDB_Message>(
+            "with oneself", "MESSAGES", PairWhere(4, 4),
+            [](TUSERDBManager &db, int size, int index, auto &rows, int &count) {
+                db.GetMessages(4, 4, size, index, rows, count);
+            }),
+        Conversation<TDB_BackupMessage>(
+            "backup pair", "BACKUPMESSAGES", PairWhere(1, 2),
+            [](TUSERDBManager &db, int size, int index, auto &rows, int &count) {
+                db.GetBackupMessages(1, 2, size, index, rows, count);
+            }),
+        Conversation<TDB_GroupMessage>(
+            "group", "GROUPMESSAGES", "GROUPID = 5",
+            [](TUSERDBManager &db, int size, int index, auto &rows, int &count) {
+                db.GetGroupMessages(5, size, index, rows, count);
+            }),
+        Conversation<TDB_RoomBackupMessage>(
+            "backup room", "ROOMBACKUPMESSAGES", "ROOMID = 7",
+            [](TUSERDBManager &db, int size, int index, auto &rows, int &count) {
+                db.GetRoomBackupMessages(7, size, index, rows, count);
+            }),
+    };
+    int n = 0;
+    // rows rows, four to a second from second base on, stored out of order;
+    // beside each, a row of a neighbouring conversation at the same time.
+    const auto fill = [&](int rows, int base, bool pairs, bool chats) {
+        for (int i = 0; i < rows; ++i) {
+            const int k = (i * 37) % rows;
+            const TDateTime when = Time(0, base + k / 4);
+            if (pairs) {
+                ASSERT_TRUE(AddChat(n++, k % 2 ? 1 : 2, k % 2 ? 2 : 1, when));
+                ASSERT_TRUE(AddChat(n++, 1, 3, when));
+                ASSERT_TRUE(
+                    DB.AddMessage(Backup, MessageRow(n++, k % 3 ? 2 : 1, k % 3 ? 1 : 2, when)));
+                if (k % 4 == 0) {
+                    ASSERT_TRUE(AddChat(n++, 4, 4, when));
+                }
+            }
+            if (chats) {
+                ASSERT_TRUE(DB.AddGroupRoomMessage(Group, Live, ChatRow(n++, 5, when)));
+                ASSERT_TRUE(DB.AddGroupRoomMessage(Group, Live, ChatRow(n++, 6, when)));
+                ASSERT_TRUE(DB.AddGroupRoomMessage(Room, Backup, ChatRow(n++, 7, when)));
+            }
+        }
+    };
+    // Older than their neighbours: one before all, one among equal times.
+    const auto older = [&] {
+        for (const TDateTime when : {Time(0, -5), Time(0, 10)}) {
+            ASSERT_TRUE(AddChat(n++, 1, 2, when));
+            ASSERT_TRUE(AddChat(n++, 4, 4, when));
+            ASSERT_TRUE(DB.AddMessage(Backup, MessageRow(n++, 2, 1, when)));
+            ASSERT_TRUE(DB.AddGroupRoomMessage(Group, Live, ChatRow(n++, 5, when)));
+            ASSERT_TRUE(DB.AddGroupRoomMessage(Room, Backup, ChatRow(n++, 7, when)));
+        }
+    };
+    const auto cleared = [&] {
+        ASSERT_TRUE(DB.ClearMessages(2, 1));
+        ASSERT_TRUE(DB.ClearGroupMessages(5));
+        fill(90, 500, true, true);
+    };
+    const std::pair<const char *, std::function<void()>> steps[] = {
+        {"filled", [&] { fill(300, 0, true, true); }},
+        {"older rows", older},
+        {"cleared and filled anew", cleared},
+    };
+    DebugOutput::Capture capture;
+    for (const auto &[what, step] : steps) {
+        step();
+        // Page numbers from the start and the end and deep inside.
+        std::vector<std::tuple<const TConversation *, int, QStringList>> read;
+        for (const TConversation &c : conversations) {
+            int count = 0;
+            c.Read(DB, 9, 0, count);
+            for (int index : {1, 2, count / 3, count / 2, count - 1, count}) {
+                int pageCount = 0;
+                read.emplace_back(&c, index, c.Read(DB, 9, index, pageCount));
+                EXPECT_EQ(pageCount, count);
+            }
+        }
+        DB.CommitPending();
+        for (bool reopened : {false, true}) {
+            if (reopened) {
+                DB.CloseDatabase();
+                Open();
+            }
+            for (const auto &[c, index, before] : read) {
+                SCOPED_TRACE(testing::Message() << what << ": " << c->Name << " page " << index
+                                                << (reopened ? " after a new open" : ""));
+                int pageCount = 0;
+                const QStringList plain = PlainPage(File(), c->Table, c->Where, 9, index);
+                EXPECT_FALSE(plain.isEmpty());
+                EXPECT_EQ(before.join(u' ').toStdString(), plain.join(u' ').toStdString());
+                EXPECT_EQ(c->Read(DB, 9, index, pageCount).join(u' ').toStdString(),
+                          plain.join(u' ').toStdString());
+            }
+        }
+    }
+    EXPECT_TRUE(capture.Lines().isEmpty()) << capture.Lines().join(u'\n').toStdString();
+}
+
+// A file made before rows kept their places gets them at its next open, and
+// its conversations are numbered when first read; rows an older build adds
+// later (without a place, anywhere in time) are numbered in turn. The older
+// build's own statements keep working on the file.
+TEST_F(USERDBTest, AFileWithoutPlacesIsNumberedWhenReadAndStaysUsableByOlderBuilds)
+{
+    for (int i = 0; i < 60; ++i) {
+        const int k = (i * 7) % 60;
+        ASSERT_TRUE(AddChat(k, k % 2 ? 1 : 2, k % 2 ? 2 : 1, Time(0, k / 3)));
+        ASSERT_TRUE(DB.AddGroupRoomMessage(Group, Live, ChatRow(100 + k, 5, Time(0, k / 3))));
+    }
+    DB.CloseDatabase();
+    QStringList older;
+    for (const char *table : {"MESSAGES", "BACKUPMESSAGES", "GROUPMESSAGES", "GROUPBACKUPMESSAGES",
+                              "ROOMMESSAGES", "ROOMBACKUPMESSAGES"})
+        older << QStringLiteral("DROP INDEX IX_%1_PLACE").arg(table)
+              << QStringLiteral("ALTER TABLE %1 DROP PLACE").arg(table);
+    // What an older build writes: every column but the place.
+    const auto olderInsert = [](const QString &id, int second) {
+        return QStringLiteral("INSERT INTO MESSAGES (MSGID, MSGTYPE, MSGLEVEL, CONTENT, FONT, "
+                              "SENDER_USERID, SENDER_NICKNAME, SENDER_ACTUALNAME, "
+                              "RECEIVER_USERID, RECEIVER_NICKNAME, RECEIVER_ACTUALNAME, SENDTIME) "
+                              "VALUES ('%1', 0, 0, '', '', 2, '', '', 1, '', '', "
+                              "DATEADD(%2 SECOND TO TIMESTAMP '2024-03-01 10:00:00'))")
+            .arg(id)
+            .arg(second);
+    };
+    const auto expectPlainPages = [&](int rows) {
+        for (int index : {1, 3, 6, 0}) {
+            SCOPED_TRACE(index);
+            int pageCount = 0;
+            const QStringList ids = IdsOf(Page(7, index, pageCount, 1, 2));
+            EXPECT_EQ(pageCount, (rows + 6) / 7);
+            EXPECT_EQ(ids.join(u' ').toStdString(),
+                      PlainPage(File(), "MESSAGES", PairWhere(1, 2), 7, index ? index : pageCount)
+                          .join(u' ')
+                          .toStdString());
+        }
+        std::vector<TDB_GroupMessage> group;
+        int pageCount = 0;
+        DB.GetGroupMessages(5, 7, 4, group, pageCount);
+        EXPECT_EQ(IdsOf(group), PlainPage(File(), "GROUPMESSAGES", "GROUPID = 5", 7, 4));
+    };
+    const struct {
+        const char *What;
+        QStringList Statements;
+        int Rows;
+    } cases[] = {
+        {"made before places", older, 60},
+        {"an older build adds rows",
+         {olderInsert("x1", 4), olderInsert("x2", 4), olderInsert("x3", 100)},
+         63},
+        {"an older build's page read",
+         {QStringLiteral("SELECT %1 FROM MESSAGES ORDER BY SENDTIME")
+              .arg(USERDBSchema::SelectListSql(USERDBSchema::Table(USERDBSchema::tbMessages)))},
+         63},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        OnFile(File(), c.Statements);
+        Open();
+        expectPlainPages(c.Rows);
+        // Its own writes keep the places right.
+        ASSERT_TRUE(AddChat(1000 + c.Rows, 1, 2, Time(0, 5)));
+        DB.CommitPending();
+        expectPlainPages(c.Rows + 1);
+        DB.CloseDatabase();
+        OnFile(File(), {"DELETE FROM MESSAGES WHERE MSGID = '" + Id(1000 + c.Rows) + "'"});
+    }
 }
 
 // Files kept the counts of conversations from their first open on, whoever
