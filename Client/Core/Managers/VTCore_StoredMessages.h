@@ -8,9 +8,11 @@
 
 #include "DateTime.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class TStoredMessage
@@ -42,6 +44,12 @@ public:
     int Count() const;
 
 private:
+    using TKey = std::pair<qint32, QString>;
+    void Forget(const TStoredMessage &message);
+
     mutable std::mutex FLock;
-    std::vector<TStoredMessagePtr> FItems;
+    std::vector<TStoredMessagePtr> FItems; // in the order stored
+    // How many copies each receiver and id has: a receipt for nothing held
+    // costs no walk, and one for a copy held stops where the copies are.
+    QHash<TKey, int> FCopies;
 };

@@ -5,6 +5,7 @@
 #include "DebugOutput.h"
 #include "VTCore_CommonTime.h"
 #include "VTCore_MsgId.h"
+#include "VTCore_StoredMessages.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,6 +52,36 @@ TEST(MsgIndexCounter, StartsAt10001AndWrapsTo10000)
     EXPECT_EQ(counter.Next(), 2147483647);
     EXPECT_EQ(counter.Next(), 10000);
     EXPECT_EQ(counter.Next(), 10001);
+}
+
+// Receipts remove every copy of their receiver and id, in any order, and
+// nothing else; a copy aged out is no longer there to remove.
+TEST(StoredMessageList, ReceiptsRemoveTheirCopiesOnly)
+{
+    TStoredMessageList list;
+    const auto add = [&](qint32 userId, const char *msgId) {
+        auto m = std::make_unique<TStoredMessage>();
+        m->UserId = userId;
+        m->MsgId = QString::fromLatin1(msgId);
+        list.Add(std::move(m));
+    };
+    add(1, "a");
+    add(1, "b");
+    add(2, "a");
+    add(1, "a"); // resent: a second copy
+    add(1, "c");
+    EXPECT_EQ(list.Delete(1, QStringLiteral("A")), 0); // ids compare exactly
+    EXPECT_EQ(list.Delete(3, QStringLiteral("a")), 0);
+    EXPECT_EQ(list.Delete(1, QStringLiteral("c")), 1);
+    EXPECT_EQ(list.Delete(1, QStringLiteral("a")), 2);
+    EXPECT_EQ(list.Delete(1, QStringLiteral("a")), 0);
+    EXPECT_EQ(list.Count(), 2);
+
+    EXPECT_EQ(list.Age(10, 5).size(), 2u);
+    EXPECT_EQ(list.Delete(1, QStringLiteral("b")), 0);
+    add(1, "b");
+    EXPECT_EQ(list.Delete(1, QStringLiteral("b")), 1);
+    EXPECT_EQ(list.Count(), 0);
 }
 
 TEST_F(ChatManagerTest, MessageIdsAreNewLowerCaseHex)
