@@ -863,7 +863,9 @@ bool TUSERDBManager::InsertRow(TTableId id, const Row &row, const QStringList &c
         } else if (const auto after = AfterLastRow(id, *conversation, timeMs)) {
             // Nearly every row comes after the last of its conversation: the
             // next place, at the cost of the insert alone.
-            const auto &[rows, last] = *after;
+            // Named apart: a lambda below may not capture structured bindings.
+            const qint64 rows = after->first;
+            const TLastRow &last = after->second;
             const qint64 record = insert(rows + 1);
             if (rows > 0 && timeMs == last.TimeMs && record < last.Record) {
                 // Its record took a slot freed earlier: it goes before the

@@ -181,7 +181,7 @@ private:
         qint32 Key1 = 0;
         qint32 Key2 = 0;
         // A conversation: the parts its rows' places are read by.
-        std::vector<TPlacePart> Parts;
+        std::vector<TPlacePart> Parts{};
     };
     // Where a new row goes: after every row up to its time, unless the
     // engine orders it before some of the rows of its very time.
