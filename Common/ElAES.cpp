@@ -114,6 +114,23 @@ void PipeBlocks(QIODevice &source, qint64 amount, QIODevice &dest, Transform tra
 
 } // namespace
 
+TAESDecipherECB::TAESDecipherECB(const TAESKey128 &key)
+    : FContext(NewECBContext(Direction::Decrypt, key).release())
+{
+}
+
+TAESDecipherECB::~TAESDecipherECB()
+{
+    EVP_CIPHER_CTX_free(FContext);
+}
+
+void TAESDecipherECB::DecryptInPlace(std::uint8_t *data, qsizetype size)
+{
+    if (size % AESBlockSize != 0)
+        throw EAESError(QString::fromLatin1(SAESInvalidBufferSize));
+    TransformBlocks(FContext, data, data, size);
+}
+
 TAESBuffer EncryptAES(const TAESBuffer &in, const TAESKey128 &key)
 {
     return TransformBlock(Direction::Encrypt, in, key);

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class QIODevice;
+struct evp_cipher_ctx_st;
 
 using TAESKey128 = std::array<std::uint8_t, 16>;
 using TAESBuffer = std::array<std::uint8_t, 16>;
@@ -39,6 +40,23 @@ inline constexpr const char *SStreamWriteError = "Stream write error";
 // One 16-byte block, 10 rounds.
 TAESBuffer EncryptAES(const TAESBuffer &in, const TAESKey128 &key);
 TAESBuffer DecryptAES(const TAESBuffer &in, const TAESKey128 &key);
+
+// One key's decryption kept ready for many calls, for a reader that deciphers
+// the parts of a large cipher text it needs as it needs them.
+class TAESDecipherECB
+{
+public:
+    explicit TAESDecipherECB(const TAESKey128 &key);
+    ~TAESDecipherECB();
+    TAESDecipherECB(const TAESDecipherECB &) = delete;
+    TAESDecipherECB &operator=(const TAESDecipherECB &) = delete;
+
+    // size must be a multiple of 16 (EAESError otherwise).
+    void DecryptInPlace(std::uint8_t *data, qsizetype size);
+
+private:
+    evp_cipher_ctx_st *FContext;
+};
 
 // ECB over a byte buffer. Encryption zero-fills a final partial block to 16
 // bytes; decryption raises EAESError unless the size is a multiple of 16.

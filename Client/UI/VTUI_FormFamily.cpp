@@ -43,6 +43,7 @@ void TVTNormalForm::LoadResources()
 void TVTNormalForm::DrawCustomClient(QPainter &graphics, const QRect &client, const QRect &whole)
 {
     TVTBaseSkinForm::DrawCustomClient(graphics, client, whole);
+    SkinManager().EnsureNormalBackground();
     CopyBackground(graphics, SkinManager().NormalBackground, whole);
 }
 

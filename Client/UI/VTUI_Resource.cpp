@@ -139,6 +139,35 @@ QImage CreateBitmap(const QByteArray &bytes)
 
 // ---- TResourceFile ---------------------------------------------------------
 
+namespace
+{
+
+// The nodes of the outline's deferred records: the document holds its
+// records as nodes in the same pre-order.
+QHash<const TBTNode20 *, TDeferredValue>
+MapDeferredValues(const TBTDOC20 &document, const std::vector<TDeferredValue> &values)
+{
+    QHash<const TBTNode20 *, TDeferredValue> map;
+    map.reserve(qsizetype(values.size()));
+    std::vector<const TBTNode20 *> stack{document.TopNode()};
+    qint64 record = 0;
+    for (size_t next = 0; next < values.size() && !stack.empty(); ++record) {
+        const TBTNode20 *node = stack.back();
+        stack.pop_back();
+        if (values[next].Record == record)
+            map.insert(node, values[next++]);
+        const TBTNodeList20 children = node->ChildNodes();
+        for (int i = children.Count(); i-- > 0;)
+            stack.push_back(children[i]);
+    }
+    return map;
+}
+
+} // namespace
+
+TResourceFile::TResourceFile() = default;
+TResourceFile::~TResourceFile() = default;
+
 bool TResourceFile::LoadFile(const QString &fileName)
 {
     return LoadFile(fileName, ResourceFileKey);
@@ -148,17 +177,23 @@ bool TResourceFile::LoadFile(const QString &fileName, const QString &keyText)
 {
     return UIGuarded(Site("TResourceFile.LoadFile"), [&] {
         FImageCache.clear();
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
+        FDeferred.clear();
+        FCipher.reset();
+        FFile.reset();
+        FDocument.Clear();
+        auto file = std::make_unique<QFile>(fileName);
+        if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             throw Exception(
-                QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+                QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file->errorString()));
         if (keyText.isEmpty()) {
-            FDocument.LoadFromStream(file);
+            FDocument.LoadFromStream(*file);
         } else {
-            QBuffer plain;
-            plain.open(QIODevice::ReadWrite);
-            DecryptStreamECB(file, plain, keyText);
-            FDocument.LoadFromBytes(plain.data());
+            const TAESKey128 key = KeyFromKeyText(keyText);
+            const TPackageOutline outline = ReadPackageOutline(*file, key);
+            FDocument.LoadFromBytes(outline.Document);
+            FDeferred = MapDeferredValues(FDocument, outline.Deferred);
+            FCipher = std::make_unique<TAESDecipherECB>(key);
+            FFile = std::move(file);
         }
         FFileName = fileName;
         return true;
@@ -238,10 +273,16 @@ bool TResourceFile::GetStringByName(const QString &name, QString &value,
 bool TResourceFile::GetBytesByName(const QString &name, QByteArray &bytes) const
 {
     bytes.clear();
-    if (!FindNode(name, nt20_Binary))
-        return false;
-    bytes = FDocument.ReadBytes(name);
-    return true;
+    return UIGuarded(Site("TResourceFile.GetBytesByName"), [&] {
+        const TBTNode20 *node = FindNode(name, nt20_Binary);
+        if (!node)
+            return false;
+        if (const auto deferred = FDeferred.constFind(node); deferred != FDeferred.constEnd())
+            bytes = ReadDeferredValue(*FFile, *FCipher, *deferred);
+        else
+            bytes = FDocument.ReadBytes(name);
+        return true;
+    });
 }
 
 bool TResourceFile::GetStreamByName(const QString &name, QIODevice &stream) const

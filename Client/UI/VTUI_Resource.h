@@ -5,6 +5,7 @@
 // the HTML views load from files, and the desktop's icons of files.
 
 #include "BTDOC20.h"
+#include "VTUI_PackageOutline.h"
 
 #include <QHash>
 #include <QIcon>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class QFile;
 class QIODevice;
 class QTemporaryDir;
 
@@ -41,16 +43,20 @@ QImage CreateBitmap(const QByteArray &bytes);
 
 // The package: a command document whose Binary nodes hold picture files,
 // Int32 nodes numbers and WideString nodes tables, found by backslash paths.
+// An enciphered package stays open and deciphers each Binary value when it
+// is asked for; one thread uses an object at a time.
 class TResourceFile
 {
 public:
+    TResourceFile();
+    ~TResourceFile();
+
     // Reads the document, deciphered with keyText unless it is empty (the
     // first form takes ResourceFileKey). False (reported) on a missing,
     // damaged or wrongly keyed file.
     bool LoadFile(const QString &fileName);
     bool LoadFile(const QString &fileName, const QString &keyText);
     const QString &FileName() const { return FFileName; }
-    const TBTDOC20 &Document() const { return FDocument; }
 
     // The picture of a Binary node, decoded once: asked again under any
     // letter case, the same object comes back. Null for a missing node or
@@ -74,6 +80,11 @@ private:
     TBTDOC20 FDocument;
     QString FFileName;
     QHash<QString, TBitmapPtr> FImageCache; // by lower-case name
+    // The enciphered package's file, its key, and where the Binary values
+    // left out of FDocument lie in it.
+    std::unique_ptr<QFile> FFile;
+    std::unique_ptr<TAESDecipherECB> FCipher;
+    QHash<const TBTNode20 *, TDeferredValue> FDeferred;
 };
 
 struct TEmotionItem {

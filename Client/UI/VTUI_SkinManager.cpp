@@ -539,7 +539,7 @@ void TSkinManager::BuildAllBackgrounds()
     FSrcLater = FDeferLater && !placedPicture;
     if (!FSrcLater)
         BuildSrcBackground();
-    BuildNormalBackground();
+    FNormalLater = true;
     FLaterPending = true;
     if (!FDeferLater)
         BuildLaterBackgrounds();
@@ -551,8 +551,15 @@ void TSkinManager::BuildLaterBackgrounds()
         return;
     if (std::exchange(FSrcLater, false))
         BuildSrcBackground();
+    EnsureNormalBackground();
     BuildMainBackground();
     BuildSubBackground();
+}
+
+void TSkinManager::EnsureNormalBackground()
+{
+    if (std::exchange(FNormalLater, false))
+        BuildNormalBackground();
 }
 
 void TSkinManager::BuildSrcBackground()
@@ -565,6 +572,7 @@ void TSkinManager::BuildSrcBackground()
 
 void TSkinManager::BuildNormalBackground()
 {
+    FNormalLater = false;
     UIGuarded(Site("TSkinManager.BuildNormalBackground"), [&] {
         const QSize size = ScreenSize();
         NormalBackground = ScreenBitmap(size, ColorToQColor(CurrentTheme.Color));
@@ -678,6 +686,7 @@ QString TSkinManager::SrcBackgroundFile()
 
 QString TSkinManager::NormalBackgroundFile()
 {
+    EnsureNormalBackground();
     return TempBitmapFile(NormalBackground, FNormalFile);
 }
 

@@ -117,10 +117,10 @@ public:
 
     // Picks the interface font, reads the theme list and applies the
     // default theme; false when there is no theme (the program cannot run).
-    // With deferLater the main and conversation backgrounds (and their text
-    // colours), and the source one unless a picture placed once colours the
-    // theme, wait for BuildLaterBackgrounds: a start whose first window needs
-    // only the normal one shows it sooner.
+    // With deferLater the normal, main and conversation backgrounds (and
+    // their text colours), and the source one unless a picture placed once
+    // colours the theme, wait for BuildLaterBackgrounds: the login window
+    // draws none of them, and each is a screen-sized bitmap to fill.
     bool Init(bool deferLater = false);
     bool LoadThemeList();
     // Applies the user's theme file, or the default theme without one.
@@ -149,6 +149,9 @@ public:
     void BuildLaterBackgrounds();
     void BuildSrcBackground();
     void BuildNormalBackground();
+    // Builds the normal background when it still waits; the forms drawing
+    // it call this first, so one shown before the later ones finds it.
+    void EnsureNormalBackground();
     void BuildMainBackground();
     void BuildSubBackground();
 
@@ -192,6 +195,7 @@ private:
     TTempBitmapFile FSrcFile, FNormalFile, FMainFile, FSubFile;
     bool FDeferLater = false;   // Init(true) is running
     bool FLaterPending = false; // the main and conversation backgrounds wait
+    bool FNormalLater = false;  // the normal one waits (with them or alone)
     bool FSrcLater = false;     // and the source one with them
 
     QSize FScreenSize;

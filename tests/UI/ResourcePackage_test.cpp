@@ -152,3 +152,65 @@ TEST_F(ResourcePackage, PicturesAreDecodedOnceAndSharedAcrossLetterCase)
         package.GetStringByName(QStringLiteral("BaseChatForm\\Emotions\\Codes"), text, QString()));
     EXPECT_EQ(text, "[EM]a[/EM]");
 }
+
+TEST_F(ResourcePackage, EncipheredValuesAreDecipheredWhenAskedFor)
+{
+    QByteArray big(40000, '\0'); // longer than the reader's window
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = char(i * 7 + i / 251);
+    const struct {
+        const char *Path;
+        QByteArray Bytes;
+    } files[] = {
+        {"a/empty.bin", ""},
+        {"a/one.bin", "x"},
+        {"a/odd.bin", "seventeen bytes!!"},
+        {"b/big.bin", big},
+        {"c/last.bin", "tail"},
+    };
+    for (const auto &f : files)
+        AddFile(QString::fromLatin1(f.Path), f.Bytes);
+    const QString longTable(3000, u'表'); // copied through the window in pieces
+    AddManifestLine(QStringLiteral("wstr\tb\\Table\t") + longTable);
+    AddManifestLine(QStringLiteral("int32\tc\\Number\t42"));
+    const QString key = QStringLiteral("outline");
+    BuildPackage(key);
+    ResourceFileKey = key;
+
+    TResourceFile package;
+    ASSERT_TRUE(package.LoadFile(PackagePath()));
+    for (int round = 0; round < 2; ++round) {
+        for (const auto &f : files) {
+            SCOPED_TRACE(f.Path);
+            QByteArray bytes("stale");
+            EXPECT_TRUE(package.GetBytesByName(QString::fromLatin1(f.Path).replace(u'/', u'\\'),
+                                               bytes));
+            EXPECT_EQ(bytes, f.Bytes);
+        }
+    }
+    QString table;
+    EXPECT_TRUE(package.GetStringByName(QStringLiteral("b\\Table"), table, QString()));
+    EXPECT_EQ(table, longTable);
+    qint32 number = 0;
+    EXPECT_TRUE(package.GetInt32ByName(QStringLiteral("c\\Number"), number, 0));
+    EXPECT_EQ(number, 42);
+
+    // A package cut short, by whole blocks or not, is refused as a whole and
+    // leaves nothing of the one read before.
+    QFile file(PackagePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    for (const qsizetype cut : {qsizetype(16), qsizetype(5), whole.size() - 16}) {
+        SCOPED_TRACE(cut);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(whole.left(whole.size() - cut));
+        file.close();
+        UIReportRecorder reports;
+        EXPECT_FALSE(package.LoadFile(PackagePath()));
+        ASSERT_EQ(reports.Reports().size(), 1);
+        EXPECT_EQ(reports.Reports()[0].Method, "TResourceFile.LoadFile");
+        QByteArray bytes;
+        EXPECT_FALSE(package.GetBytesByName(QStringLiteral("a\\one.bin"), bytes));
+    }
+}

@@ -358,16 +358,20 @@ TEST_F(SkinManagerTest, BackgroundsWithAndWithoutMasks)
         EXPECT_TRUE(QFileInfo::exists(file));
 }
 
-TEST_F(SkinManagerTest, AStartMayLeaveTheMainAndConversationBackgroundsForLater)
+TEST_F(SkinManagerTest, AStartMayLeaveTheBackgroundsForLater)
 {
     WriteThemes(R"(<Themes><Item IsDefault="True"><ThemeName>Masked</ThemeName>
         <Style>m.dat</Style><Color>#402010</Color></Item></Themes>)");
     WriteStyle("m.dat", {{"SkinForm\\Background\\MainMask.png", Solid(1, 1, Qt::yellow)}});
     ASSERT_TRUE(Skins.Init(true));
     const QColor theme(0x10, 0x20, 0x40);
-    EXPECT_EQ(At(Skins.NormalBackground, 5, 5), theme);
-    for (const QImage *later : {&Skins.SrcBackground, &Skins.MainBackground, &Skins.SubBackground})
+    for (const QImage *later : {&Skins.SrcBackground, &Skins.NormalBackground,
+                                &Skins.MainBackground, &Skins.SubBackground})
         EXPECT_TRUE(later->isNull());
+    // The first form to draw the normal one builds it alone.
+    Skins.EnsureNormalBackground();
+    EXPECT_EQ(At(Skins.NormalBackground, 5, 5), theme);
+    EXPECT_TRUE(Skins.MainBackground.isNull());
     Skins.BuildLaterBackgrounds();
     EXPECT_EQ(At(Skins.SrcBackground, 5, 5), theme);
     EXPECT_EQ(At(Skins.MainBackground, 5, 167), QColor(Qt::yellow));
@@ -393,6 +397,7 @@ TEST_F(SkinManagerTest, AStartMayLeaveTheMainAndConversationBackgroundsForLater)
     placed.SetScreenSize(QSize(40, 30));
     ASSERT_TRUE(placed.Init(true));
     EXPECT_EQ(At(placed.SrcBackground, 0, 0), QColor(Qt::red));
+    placed.EnsureNormalBackground();
     EXPECT_EQ(At(placed.NormalBackground, 5, 5), QColor(Qt::red));
     EXPECT_TRUE(placed.MainBackground.isNull());
 }
