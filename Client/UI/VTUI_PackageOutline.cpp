@@ -11,8 +11,8 @@ namespace
 {
 
 constexpr qint64 HeadSize = 10; // type, child count, name field length, DataSize
-constexpr qint64 WindowSize = 1024; // a record head and name, or a piece of a small value
-constexpr qint64 CopyPiece = 512;   // at most this much asked of the window at once
+constexpr qint64 ReadSize = 32 * 1024;
+constexpr qint64 CopyPiece = 512; // at most this much deciphered at once
 
 [[noreturn]] void Invalid()
 {
@@ -29,7 +29,7 @@ qint64 BlockEnd(qint64 offset)
     return (offset + AESBlockSize - 1) / AESBlockSize * AESBlockSize;
 }
 
-// Reads whole blocks from offset; raises on a short read.
+// Reads count bytes from offset; raises on a short read.
 void ReadAt(QFile &file, qint64 offset, char *into, qint64 count)
 {
     if (!file.seek(offset) || file.read(into, count) != count)
@@ -37,31 +37,33 @@ void ReadAt(QFile &file, qint64 offset, char *into, qint64 count)
                             .arg(file.fileName(), file.errorString()));
 }
 
-// A deciphered view of the file, one window at a time: the records are read
-// front to back, so each block is deciphered about once.
-class TDecipheredWindow
+// The file read front to back in large pieces, of which only the blocks
+// asked for are deciphered: the records' heads and names and the small
+// values, not the pictures between them.
+class TDecipheredReader
 {
 public:
-    TDecipheredWindow(QFile &file, const TAESKey128 &key, qint64 size)
-        : FFile(file), FCipher(key), FSize(size)
+    TDecipheredReader(QFile &file, const TAESKey128 &key, qint64 size)
+        : FFile(file), FCipher(key), FSize(size), FRaw(ReadSize, Qt::Uninitialized)
     {
     }
 
-    qint64 Size() const { return FSize; }
-
-    // The bytes [offset, offset + count); count at most CopyPiece. Raises
-    // when the file ends first.
+    // The bytes [offset, offset + count) deciphered, valid until the next
+    // call; count at most CopyPiece. Raises when the file ends first.
     const char *At(qint64 offset, qint64 count)
     {
         if (offset < 0 || count > FSize - offset)
             Invalid();
-        if (offset < FStart || offset + count > FStart + FLength) {
-            FStart = BlockStart(offset);
-            FLength = std::min(WindowSize, FSize - FStart);
-            ReadAt(FFile, FStart, FBuffer.data(), FLength);
-            FCipher.DecryptInPlace(reinterpret_cast<std::uint8_t *>(FBuffer.data()), FLength);
+        const qint64 start = BlockStart(offset);
+        const qint64 end = BlockEnd(offset + count);
+        if (start < FRawStart || end > FRawStart + FRawLength) {
+            FRawStart = start;
+            FRawLength = std::min(ReadSize, FSize - start);
+            ReadAt(FFile, FRawStart, FRaw.data(), FRawLength);
         }
-        return FBuffer.data() + (offset - FStart);
+        std::copy_n(FRaw.constData() + (start - FRawStart), end - start, FPlain.begin());
+        FCipher.DecryptInPlace(reinterpret_cast<std::uint8_t *>(FPlain.data()), end - start);
+        return FPlain.data() + (offset - start);
     }
 
     void CopyTo(QByteArray &out, qint64 offset, qint64 count)
@@ -78,9 +80,10 @@ private:
     QFile &FFile;
     TAESDecipherECB FCipher;
     qint64 FSize;
-    qint64 FStart = 0;
-    qint64 FLength = 0;
-    std::array<char, WindowSize> FBuffer;
+    QByteArray FRaw; // enciphered bytes from FRawStart
+    qint64 FRawStart = 0;
+    qint64 FRawLength = 0;
+    std::array<char, CopyPiece + 2 * AESBlockSize> FPlain;
 };
 
 } // namespace
@@ -90,19 +93,19 @@ TPackageOutline ReadPackageOutline(QFile &file, const TAESKey128 &key)
     const qint64 size = file.size();
     if (size % AESBlockSize != 0)
         throw EAESError(QString::fromLatin1(SAESInvalidBufferSize));
-    TDecipheredWindow window(file, key, size);
+    TDecipheredReader reader(file, key, size);
     TPackageOutline outline;
 
     // Header: version, name field length, name.
-    const qint64 headerSize = 2 + quint8(window.At(0, 2)[1]);
-    window.CopyTo(outline.Document, 0, headerSize);
+    const qint64 headerSize = 2 + quint8(reader.At(0, 2)[1]);
+    reader.CopyTo(outline.Document, 0, headerSize);
 
     // Records in pre-order until every promised child has been read.
     qint64 offset = headerSize;
     qint64 pending = 1;
     for (qint64 record = 0; pending > 0; ++record) {
         std::array<char, HeadSize> head;
-        std::copy_n(window.At(offset, HeadSize), HeadSize, head.begin());
+        std::copy_n(reader.At(offset, HeadSize), HeadSize, head.begin());
         const quint8 type = quint8(head[0]);
         const qint32 children = qFromLittleEndian<qint32>(head.data() + 1);
         const qint64 nameField = quint8(head[5]);
@@ -119,9 +122,9 @@ TPackageOutline ReadPackageOutline(QFile &file, const TAESKey128 &key)
             qToLittleEndian<quint32>(0, head.data() + 6);
         }
         outline.Document.append(head.data(), HeadSize);
-        window.CopyTo(outline.Document, offset + HeadSize, nameField);
+        reader.CopyTo(outline.Document, offset + HeadSize, nameField);
         if (!deferred)
-            window.CopyTo(outline.Document, valueOffset, dataSize);
+            reader.CopyTo(outline.Document, valueOffset, dataSize);
         offset = valueOffset + dataSize;
     }
     return outline;

@@ -72,6 +72,16 @@ const char *const DefaultFaceNodes[] = {
     "DefaultFaces\\women_large.png", "DefaultFaces\\women_large_gray.png",
     "DefaultFaces\\women_super.png", "DefaultFaces\\women_super_gray.png",
 };
+// The pictures the toolkit's services take at start: the small faces, plain
+// and grey, of either sex, and the message tray icons.
+bool IsSmallFace(size_t index)
+{
+    return index % 6 < 2;
+}
+bool IsMessageTrayIcon(size_t index)
+{
+    return index >= tiSystemMessage;
+}
 const char *const DefaultPhotoNodes[] = {"DefaultPhotos\\man.png", "DefaultPhotos\\women.png"};
 const char *const GroupImageNodes[] = {
     "GroupImages\\group_small.png", "GroupImages\\group_large.png", "GroupImages\\group_super.png"};
@@ -104,6 +114,25 @@ QString BareEmotionCode(const QString &code)
     return QString(code).remove(tags);
 }
 
+// The picture format the bytes open with, for the formats the packages and
+// skins hold; empty for others, which the reader then probes for. Naming it
+// spares asking every installed reader about every picture.
+QByteArray SniffFormat(QIODevice &stream)
+{
+    const QByteArray head = stream.peek(8);
+    if (head.startsWith("\x89PNG\r\n\x1a\n"))
+        return QByteArrayLiteral("png");
+    if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
+        return QByteArrayLiteral("gif");
+    if (head.startsWith("BM"))
+        return QByteArrayLiteral("bmp");
+    if (head.startsWith(QByteArrayView("\0\0\1\0", 4)))
+        return QByteArrayLiteral("ico");
+    if (head.startsWith("\xff\xd8\xff"))
+        return QByteArrayLiteral("jpeg");
+    return {};
+}
+
 QImage FirstImage(const QIcon &icon)
 {
     const QList<QSize> sizes = icon.availableSizes();
@@ -122,7 +151,9 @@ QImage CreateBitmap(QIODevice &stream)
         if (stream.size() == 0)
             return QImage();
         stream.seek(0);
-        QImageReader reader(&stream);
+        const QByteArray format = SniffFormat(stream);
+        QImageReader reader(&stream, format);
+        reader.setAutoDetectImageFormat(format.isEmpty());
         QImage image = reader.read();
         if (image.isNull())
             throw Exception(reader.errorString());
@@ -315,13 +346,14 @@ bool TResourceManager::Init(bool deferLater)
         const QString root = GetAppRoot();
         if (!ResourceFile.LoadFile(root + PackageFile))
             return false;
-        LoadSharedPictures();
+        LoadStartPictures();
         if (deferLater) {
             for (const QString &folder : {EmotionsFolder, WebBrowserFolder, LoadingFolder})
                 AppFolder(root, folder);
             FLaterRoot = root;
             return true;
         }
+        LoadLaterPictures();
         LoadEmotions(root);
         ExtractWebBrowserImages(root);
         return true;
@@ -334,23 +366,37 @@ void TResourceManager::LoadLaterResources()
     if (root.isEmpty())
         return;
     UIGuarded(Site("TResourceManager.Init"), [&] {
+        LoadLaterPictures();
         LoadEmotions(root);
         ExtractWebBrowserImages(root);
     });
 }
 
-void TResourceManager::LoadSharedPictures()
+void TResourceManager::LoadStartPictures()
 {
     for (size_t i = 0; i < TrayIcons.size(); ++i)
-        ResourceFile.GetImageByName(QString::fromLatin1(TrayIconNodes[i]), TrayIcons[i]);
-    LoadImages(ResourceFile, StatusImages, StatusImageNodes);
-    LoadImages(ResourceFile, MobileOnlineImages, MobileOnlineNodes);
+        if (IsMessageTrayIcon(i))
+            ResourceFile.GetImageByName(QString::fromLatin1(TrayIconNodes[i]), TrayIcons[i]);
     const QImage systemMessage = FirstImage(TrayIcons[tiSystemMessage]);
     SystemMessageImage = systemMessage.isNull()
                              ? nullptr
                              : std::make_shared<const QImage>(systemMessage.convertToFormat(
                                    QImage::Format_ARGB32_Premultiplied));
-    LoadImages(ResourceFile, DefaultFaces, DefaultFaceNodes);
+    for (size_t i = 0; i < DefaultFaces.size(); ++i)
+        if (IsSmallFace(i))
+            DefaultFaces[i] = ResourceFile.GetImageByName(QString::fromLatin1(DefaultFaceNodes[i]));
+}
+
+void TResourceManager::LoadLaterPictures()
+{
+    for (size_t i = 0; i < TrayIcons.size(); ++i)
+        if (!IsMessageTrayIcon(i))
+            ResourceFile.GetImageByName(QString::fromLatin1(TrayIconNodes[i]), TrayIcons[i]);
+    LoadImages(ResourceFile, StatusImages, StatusImageNodes);
+    LoadImages(ResourceFile, MobileOnlineImages, MobileOnlineNodes);
+    for (size_t i = 0; i < DefaultFaces.size(); ++i)
+        if (!IsSmallFace(i))
+            DefaultFaces[i] = ResourceFile.GetImageByName(QString::fromLatin1(DefaultFaceNodes[i]));
     LoadImages(ResourceFile, DefaultPhotos, DefaultPhotoNodes);
     LoadImages(ResourceFile, GroupImages, GroupImageNodes);
     LoadImages(ResourceFile, RoomImages, RoomImageNodes);

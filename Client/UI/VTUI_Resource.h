@@ -128,9 +128,9 @@ public:
     // Opens <root>Bin/Resource.dat, loads the shared pictures, extracts the
     // emotions and the HTML views' pictures. False (reported) when the
     // package cannot be opened or a picture folder not made; the program
-    // cannot start then. With deferLater the emotions and the HTML views'
-    // pictures (only conversation windows show them) wait for
-    // LoadLaterResources; their folders are made all the same.
+    // cannot start then. With deferLater the emotions, the HTML views'
+    // pictures and the shared pictures the login window does not show wait
+    // for LoadLaterResources; their folders are made all the same.
     bool Init(bool deferLater = false);
     // Does what Init(true) left for later; nothing when nothing waits.
     void LoadLaterResources();
@@ -170,7 +170,10 @@ public:
     QStringList TempIconFiles;
 
 private:
-    void LoadSharedPictures();
+    // The message tray icons and the small faces, which the toolkit's
+    // services take at start; the rest of the shared pictures.
+    void LoadStartPictures();
+    void LoadLaterPictures();
     void LoadEmotions(const QString &root);
     void ExtractWebBrowserImages(const QString &root);
     // The installation root Init(true) left the emotions and the HTML views'

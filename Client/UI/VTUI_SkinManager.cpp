@@ -321,9 +321,20 @@ QSize TSkinManager::ScreenSize() const
 
 bool TSkinManager::Init(bool deferLater)
 {
+    ChooseUIFont();
+    return InitThemes(deferLater);
+}
+
+bool TSkinManager::InitThemes(bool deferLater)
+{
     FDeferLater = deferLater;
     const auto done = qScopeGuard([this] { FDeferLater = false; });
-    return UIGuarded(Site("TSkinManager.Init"), [&] {
+    return UIGuarded(Site("TSkinManager.Init"), [&] { return LoadThemeList() && LoadCurrentTheme(); });
+}
+
+void TSkinManager::ChooseUIFont()
+{
+    UIGuarded(Site("TSkinManager.Init"), [&] {
         InstalledFonts = QFontDatabase::families();
         QStringList preferred;
         for (const QString &name : PreferredFontNames)
@@ -332,7 +343,6 @@ bool TSkinManager::Init(bool deferLater)
         const QString font = ChooseUIFontName(preferred, InstalledFonts);
         if (InstalledFonts.contains(font, Qt::CaseInsensitive))
             UIFontName = font;
-        return LoadThemeList() && LoadCurrentTheme();
     });
 }
 

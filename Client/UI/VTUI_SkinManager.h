@@ -122,6 +122,11 @@ public:
     // colours the theme, wait for BuildLaterBackgrounds: the login window
     // draws none of them, and each is a screen-sized bitmap to fill.
     bool Init(bool deferLater = false);
+    // The two halves of Init, for a start that reads the installed fonts on
+    // a worker: the themes first, the font once the fonts are in (before the
+    // first window).
+    bool InitThemes(bool deferLater = false);
+    void ChooseUIFont();
     bool LoadThemeList();
     // Applies the user's theme file, or the default theme without one.
     bool LoadCurrentTheme();

@@ -39,6 +39,8 @@ protected:
         AddFile(QStringLiteral("TrayIcon/SystemMessage.ico"), PictureBytes(red, "ico"));
         AddFile(QStringLiteral("DefaultFaces/man_small.png"),
                 PictureBytes(SolidImage(8, 8, Qt::green, QImage::Format_RGB888), "png"));
+        AddFile(QStringLiteral("DefaultFaces/man_super.png"),
+                PictureBytes(SolidImage(4, 4, Qt::blue, QImage::Format_RGB888), "png"));
         AddFile(QStringLiteral("BaseChatForm/Emotions/smile.gif"), Smile);
         AddFile(QStringLiteral("BaseChatForm/Emotions/cry.gif"), MakeGif(2, 2, {{2, 10}}));
         AddFile(QStringLiteral("BaseChatForm/Emotions/big grin.gif"), MakeGif(2, 2, {{3, 10}}));
@@ -130,6 +132,11 @@ TEST_F(ResourceManagerInit, AStartMayLeaveTheEmotionsAndHtmlPicturesForLater)
     TResourceManager manager;
     ASSERT_TRUE(manager.Init(true));
     ASSERT_NE(manager.SystemMessageImage, nullptr);
+    // What the toolkit's services take is there; what only the main window
+    // shows is not yet.
+    EXPECT_NE(manager.DefaultFaces[0], nullptr);
+    EXPECT_EQ(manager.DefaultFaces[4], nullptr);
+    EXPECT_TRUE(manager.TrayIcons[tiOnline].isNull());
     EXPECT_TRUE(manager.Emotions.empty());
     EXPECT_TRUE(manager.WebBrowserImageFiles.Warning.isEmpty());
     for (const char *folder : {"Images/Emotions", "Images/WebBrowser", "Images/Loading"})
@@ -137,6 +144,9 @@ TEST_F(ResourceManagerInit, AStartMayLeaveTheEmotionsAndHtmlPicturesForLater)
     EXPECT_FALSE(Exists("Images/Emotions/smile.gif"));
 
     manager.LoadLaterResources();
+    ASSERT_NE(manager.DefaultFaces[4], nullptr);
+    EXPECT_EQ(manager.DefaultFaces[4]->size(), QSize(4, 4));
+    EXPECT_FALSE(manager.TrayIcons[tiOnline].isNull());
     ASSERT_EQ(manager.Emotions.size(), 4u);
     EXPECT_NE(manager.Emotions[0].Image, nullptr);
     EXPECT_EQ(ReadBytes("Images/Emotions/smile.gif"), Smile);

@@ -1,5 +1,7 @@
 #include "VTCore_NotifyFromServer.h"
 
+#include <QHash>
+
 #include "BTDOC20.h"
 #include "VTBugReport.h"
 #include "VTCore_AddressList.h"
@@ -15,6 +17,8 @@
 #include "VTCore_VelotalkClient.h"
 #include "VTCore_WebVisitors.h"
 #include "VTException.h"
+
+#include <QHash>
 
 namespace
 {
@@ -239,10 +243,18 @@ std::span<const TNotBuiltYet> TNotifyFromServer::NotBuiltYet()
 
 const TServerCommandRoute *TNotifyFromServer::FindRoute(QStringView name)
 {
-    for (const TServerCommandRoute &route : Routes())
-        if (route.Name.compare(name, Qt::CaseInsensitive) == 0)
-            return &route;
-    return nullptr;
+    // By folded name, the first route of a name winning: every engine looks
+    // up each of its commands as it is made.
+    static const QHash<QString, const TServerCommandRoute *> byName = [] {
+        QHash<QString, const TServerCommandRoute *> map;
+        for (const TServerCommandRoute &route : Routes()) {
+            const QString key = route.Name.toString().toCaseFolded();
+            if (!map.contains(key))
+                map.insert(key, &route);
+        }
+        return map;
+    }();
+    return byName.value(name.toString().toCaseFolded());
 }
 
 TNotifyFromServer::TNotifyFromServer(TVelotalkClient *client) : FClient(client)

@@ -1,4 +1,5 @@
 #include "AppRuntime.h"
+#include "FontWarmUp.h"
 
 #include "AboutFrm.h"
 #include "AppPaths.h"
@@ -100,21 +101,23 @@ TShellHooks DefaultShellHooks()
     hooks.InitDevice = [] { return InitLibrary_VTDevice(); };
     hooks.UnInitDevice = [] { UnInitLibrary_VTDevice(); };
     // Only conversation windows show the emotions and the HTML views'
-    // pictures: they wait with the rest. The skins' first step reads the
-    // installed fonts, which the login window's text needs anyway: the font
-    // database fills on a worker while the package loads.
-    hooks.InitResources = [] {
-        auto fonts = std::async(std::launch::async, [] { QFontDatabase::families(); });
-        const bool loaded = ResourceManager().Init(true);
-        fonts.wait();
-        return loaded;
+    // pictures: they wait with the rest. The installed fonts are read on a
+    // worker meanwhile; the interface font is picked from them just before
+    // the engine, whose default chat font it is.
+    auto fonts = std::make_shared<std::future<void>>();
+    hooks.InitResources = [fonts] {
+        *fonts = std::async(std::launch::async, [] {
+            FinishFontWarmUp();
+            QFontDatabase::families();
+        });
+        return ResourceManager().Init(true);
     };
     hooks.FinishResources = [] { ResourceManager().LoadLaterResources(); };
     hooks.InitSkins = [](const QString &skinDir) {
         SkinManager().SetSkinDir(skinDir);
         // The login window is a normal window: the main window's and the
         // conversation windows' backgrounds can wait.
-        return SkinManager().Init(true);
+        return SkinManager().InitThemes(true);
     };
     hooks.FinishSkins = [] { SkinManager().BuildLaterBackgrounds(); };
     hooks.InstallUiServices = []() -> std::shared_ptr<void> {
@@ -122,7 +125,11 @@ TShellHooks DefaultShellHooks()
         services->Install();
         return services;
     };
-    hooks.CreateEngine = []() -> std::shared_ptr<void> {
+    hooks.CreateEngine = [fonts]() -> std::shared_ptr<void> {
+        if (fonts->valid()) {
+            fonts->get();
+            SkinManager().ChooseUIFont();
+        }
         auto engine = std::make_shared<TVelotalkClient>();
         engine->LoginSession().LoginStatusAutoChange().SetActivity(CreateX11SystemActivity());
         // The screen a remote-desktop session shares and the input it takes.

@@ -3,6 +3,7 @@
 // and 1 when a start check failed. A password given on the command line is
 // taken out of the arguments before anything else sees them.
 #include "AppRuntime.h"
+#include "FontWarmUp.h"
 #include "LoginCommandLine.h"
 #include "SelfTestReporter.h"
 #include "ShellApplication.h"
@@ -15,7 +16,9 @@
 int main(int argc, char **argv)
 {
     // The resource package is deciphered first thing: the cipher library
-    // sets itself up on a worker while the application object is made.
+    // sets itself up on a worker while the application object is made (its
+    // first user waits for it inside the library).
+    StartFontWarmUp();
     auto cipher = std::async(std::launch::async, [] {
         EVP_CIPHER_free(EVP_CIPHER_fetch(nullptr, "AES-128-ECB", nullptr));
     });
@@ -26,7 +29,6 @@ int main(int argc, char **argv)
     QString unused;
     if (GetCmdLineSwitch(QCoreApplication::arguments(), QLatin1String(SelfTestSwitch), unused))
         selfTest = std::make_unique<TSelfTestReporter>();
-    cipher.wait();
     int code = 0;
     {
         TAppRuntime runtime(DefaultShellHooks(),
