@@ -304,11 +304,12 @@ void TVTBaseSkinForm::DrawCustomBorder(QPainter &graphics, const QRect &, const 
 }
 
 void TVTBaseSkinForm::DrawSysBtn(QPainter &graphics, const TRect &rect, int button,
-                                 const TBitmapPtr &normal, const TBitmapPtr &hover,
-                                 const TBitmapPtr &down)
+                                 const TStylePicture &normal, const TStylePicture &hover,
+                                 const TStylePicture &down)
 {
     const QRect target = rect.ToQRect();
-    const auto draw = [&](const TBitmapPtr &picture) {
+    const auto draw = [&](const TStylePicture &style) {
+        const TBitmapPtr &picture = style.Get();
         if (picture && !picture->isNull())
             graphics.drawImage(target, *picture);
     };
@@ -525,19 +526,22 @@ void TVTBaseSkinForm::LoadResources()
     const auto load = [this](const char *name) {
         return GetStyleImageByName(QString::fromLatin1(name));
     };
+    // The system buttons' pictures wait until drawn: most forms show two of
+    // the four buttons, and the states only as the pointer comes.
+    const auto later = [](const char *name) { return TStylePicture(QString::fromLatin1(name)); };
     FBorderImage = load("SkinForm\\Border\\Border.png");
-    FMinNormalImage = load("SkinForm\\SysBtns\\Min_Normal.png");
-    FMinHoverImage = load("SkinForm\\SysBtns\\Min_Hover.png");
-    FMinDownImage = load("SkinForm\\SysBtns\\Min_Down.png");
-    FMaxNormalImage = load("SkinForm\\SysBtns\\Max_Normal.png");
-    FMaxHoverImage = load("SkinForm\\SysBtns\\Max_Hover.png");
-    FMaxDownImage = load("SkinForm\\SysBtns\\Max_Down.png");
-    FRestoreNormalImage = load("SkinForm\\SysBtns\\Restore_Normal.png");
-    FRestoreHoverImage = load("SkinForm\\SysBtns\\Restore_Hover.png");
-    FRestoreDownImage = load("SkinForm\\SysBtns\\Restore_Down.png");
-    FCloseNormalImage = load("SkinForm\\SysBtns\\Close_Normal.png");
-    FCloseHoverImage = load("SkinForm\\SysBtns\\Close_Hover.png");
-    FCloseDownImage = load("SkinForm\\SysBtns\\Close_Down.png");
+    FMinNormalImage = later("SkinForm\\SysBtns\\Min_Normal.png");
+    FMinHoverImage = later("SkinForm\\SysBtns\\Min_Hover.png");
+    FMinDownImage = later("SkinForm\\SysBtns\\Min_Down.png");
+    FMaxNormalImage = later("SkinForm\\SysBtns\\Max_Normal.png");
+    FMaxHoverImage = later("SkinForm\\SysBtns\\Max_Hover.png");
+    FMaxDownImage = later("SkinForm\\SysBtns\\Max_Down.png");
+    FRestoreNormalImage = later("SkinForm\\SysBtns\\Restore_Normal.png");
+    FRestoreHoverImage = later("SkinForm\\SysBtns\\Restore_Hover.png");
+    FRestoreDownImage = later("SkinForm\\SysBtns\\Restore_Down.png");
+    FCloseNormalImage = later("SkinForm\\SysBtns\\Close_Normal.png");
+    FCloseHoverImage = later("SkinForm\\SysBtns\\Close_Hover.png");
+    FCloseDownImage = later("SkinForm\\SysBtns\\Close_Down.png");
     FLineImage = load("SkinForm\\SysBtns\\Line.png");
 }
 

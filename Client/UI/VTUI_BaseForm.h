@@ -16,6 +16,7 @@
 #include "VTUI_FormGeometry.h"
 #include "VTUI_Resource.h"
 #include "VTUI_SkinControl.h"
+#include "VTUI_StylePicture.h"
 #include "VTUI_SysButtons.h"
 
 #include <QBasicTimer>
@@ -140,8 +141,8 @@ protected:
 
     // Draws one system button: its Down (held) or Hover (hot) picture, or
     // its Normal picture with Hover faded over it by its counter.
-    void DrawSysBtn(QPainter &graphics, const TRect &rect, int button, const TBitmapPtr &normal,
-                    const TBitmapPtr &hover, const TBitmapPtr &down);
+    void DrawSysBtn(QPainter &graphics, const TRect &rect, int button, const TStylePicture &normal,
+                    const TStylePicture &hover, const TStylePicture &down);
     // The Line picture, 1 pixel wide, at x.
     void DrawSysBtnSeparator(QPainter &graphics, int x);
     // Copies the part rect of a screen-sized skin background to the same
@@ -179,10 +180,10 @@ protected:
     TFormBorderStyle FBorderStyle = TFormBorderStyle::bsSizeable;
 
     TBitmapPtr FBorderImage;
-    TBitmapPtr FMinNormalImage, FMinHoverImage, FMinDownImage;
-    TBitmapPtr FMaxNormalImage, FMaxHoverImage, FMaxDownImage;
-    TBitmapPtr FRestoreNormalImage, FRestoreHoverImage, FRestoreDownImage;
-    TBitmapPtr FCloseNormalImage, FCloseHoverImage, FCloseDownImage;
+    TStylePicture FMinNormalImage, FMinHoverImage, FMinDownImage;
+    TStylePicture FMaxNormalImage, FMaxHoverImage, FMaxDownImage;
+    TStylePicture FRestoreNormalImage, FRestoreHoverImage, FRestoreDownImage;
+    TStylePicture FCloseNormalImage, FCloseHoverImage, FCloseDownImage;
     TBitmapPtr FLineImage;
 
     int FHotSysBtn = sbNone;

@@ -265,12 +265,11 @@ void TVTButton::SetOnCustomPaint(TCustomPaintEvent handler)
 
 void TVTButton::LoadPictures(const QString &kind)
 {
-    TSkinManager &skin = SkinManager();
-    FNormalImage = skin.GetStyleImageByName(StylePath(kind, FStyleName, "Normal.png"));
-    FHoverImage = skin.GetStyleImageByName(StylePath(kind, FStyleName, "Hover.png"));
-    FDownImage = skin.GetStyleImageByName(StylePath(kind, FStyleName, "Down.png"));
-    FDisabledImage = skin.GetStyleImageByName(StylePath(kind, FStyleName, "Disabled.png"));
-    FFocusedImage = skin.GetStyleImageByName(StylePath(kind, FStyleName, "Focused.png"));
+    FNormalImage = TStylePicture(StylePath(kind, FStyleName, "Normal.png"));
+    FHoverImage = TStylePicture(StylePath(kind, FStyleName, "Hover.png"));
+    FDownImage = TStylePicture(StylePath(kind, FStyleName, "Down.png"));
+    FDisabledImage = TStylePicture(StylePath(kind, FStyleName, "Disabled.png"));
+    FFocusedImage = TStylePicture(StylePath(kind, FStyleName, "Focused.png"));
 }
 
 void TVTButton::LoadResources()
@@ -282,15 +281,15 @@ TBitmapPtr TVTButton::Picture(TBtnPicture which) const
 {
     switch (which) {
     case TBtnPicture::Normal:
-        return FNormalImage;
+        return FNormalImage.Get();
     case TBtnPicture::Hover:
-        return FHoverImage;
+        return FHoverImage.Get();
     case TBtnPicture::Down:
-        return FDownImage;
+        return FDownImage.Get();
     case TBtnPicture::Disabled:
-        return FDisabledImage;
+        return FDisabledImage.Get();
     case TBtnPicture::Focused:
-        return FFocusedImage;
+        return FFocusedImage.Get();
     default:
         return nullptr;
     }
@@ -545,10 +544,9 @@ bool TVTDropDownButton::IsMouseInLeft(const QPoint &pos) const
 void TVTDropDownButton::LoadResources()
 {
     UIGuarded(Site("TVTDropDownButton.LoadResources"), [&] {
-        TSkinManager &skin = SkinManager();
         const QString kind = QStringLiteral("DropDownButton");
         const auto fetch = [&](const char *file) {
-            return skin.GetStyleImageByName(StylePath(kind, FStyleName, file));
+            return TStylePicture(StylePath(kind, FStyleName, file));
         };
         FNormalImage = fetch("Normal.png");
         FHoverNormalImage = fetch("HoverNormal.png");
@@ -564,19 +562,19 @@ TBitmapPtr TVTDropDownButton::Picture(TBtnPicture which) const
 {
     switch (which) {
     case TBtnPicture::Normal:
-        return FNormalImage;
+        return FNormalImage.Get();
     case TBtnPicture::HoverNormal:
-        return FHoverNormalImage;
+        return FHoverNormalImage.Get();
     case TBtnPicture::Hover:
-        return FHoverImage;
+        return FHoverImage.Get();
     case TBtnPicture::Down:
-        return FDownImage;
+        return FDownImage.Get();
     case TBtnPicture::Disabled:
-        return FDisabledImage;
+        return FDisabledImage.Get();
     case TBtnPicture::Focused:
-        return FFocusedImage;
+        return FFocusedImage.Get();
     case TBtnPicture::Arrow:
-        return FArrowImage;
+        return FArrowImage.Get();
     default:
         return nullptr;
     }
@@ -668,8 +666,8 @@ void TVTDropDownButton::CustomPaint(QPainter &graphics, const QRect &rect)
                        Picture(look.Right.Overlay));
         const bool pressedLeft = FMouseDown && FMouseInLeft;
         const bool pressedArrow = FMouseDown && FMouseInArrow;
-        if (FArrowImage) {
-            const QImage &arrow = *FArrowImage;
+        if (const TBitmapPtr &arrowImage = FArrowImage.Get()) {
+            const QImage &arrow = *arrowImage;
             graphics.drawImage(QPoint((FArrowWidth - arrow.width()) / 2 + W - FArrowWidth - 1,
                                       (H - arrow.height()) / 2 + (pressedArrow ? 1 : 0)),
                                arrow);

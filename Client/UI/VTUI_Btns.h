@@ -13,6 +13,7 @@
 #include "VTUI_ButtonClick.h"
 #include "VTUI_CustomControl.h"
 #include "VTUI_Resource.h"
+#include "VTUI_StylePicture.h"
 
 #include <QIcon>
 #include <QString>
@@ -151,7 +152,7 @@ protected:
 
     bool FFlushLeft = false;
     TCustomPaintEvent FOnCustomPaint;
-    TBitmapPtr FNormalImage, FHoverImage, FDownImage, FDisabledImage, FFocusedImage;
+    TStylePicture FNormalImage, FHoverImage, FDownImage, FDisabledImage, FFocusedImage;
     bool FDrawDisabled = true;
 };
 
@@ -246,7 +247,7 @@ protected:
                             const QRect &rect, const TBitmapPtr &right);
     void TrackPointer(const QPoint &pos);
 
-    TBitmapPtr FNormalImage, FHoverNormalImage, FHoverImage, FDownImage, FDisabledImage,
+    TStylePicture FNormalImage, FHoverNormalImage, FHoverImage, FDownImage, FDisabledImage,
         FFocusedImage, FArrowImage;
     QIcon FIcon;
     QIcon FDisabledIcon;

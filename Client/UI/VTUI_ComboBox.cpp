@@ -234,11 +234,10 @@ void TVTComboBox::OnButtonClick()
 void TVTComboBox::LoadResources()
 {
     UIGuarded(Site("TVTComboBox.LoadResources"), [&] {
-        TSkinManager &skin = SkinManager();
         const QString prefix = QStringLiteral("ControlStyle\\ComboBox\\%1\\").arg(FStyleName);
-        FHoverImage = skin.GetStyleImageByName(prefix + QStringLiteral("Hover.png"));
-        FDownImage = skin.GetStyleImageByName(prefix + QStringLiteral("Down.png"));
-        FArrowImage = skin.GetStyleImageByName(prefix + QStringLiteral("Arrow.png"));
+        FHoverImage = TStylePicture(prefix + QStringLiteral("Hover.png"));
+        FDownImage = TStylePicture(prefix + QStringLiteral("Down.png"));
+        FArrowImage = TStylePicture(prefix + QStringLiteral("Arrow.png"));
     });
 }
 
@@ -304,13 +303,13 @@ void TVTComboBox::CustomPaint(QPainter &graphics, const QRect &rect)
         const bool down = ButtonDown();
         if (down || FButtonHover) {
             graphics.fillRect(button, theme);
-            DrawButton(graphics, down ? FDownImage : FHoverImage, button);
+            DrawButton(graphics, (down ? FDownImage : FHoverImage).Get(), button);
         }
-        if (FArrowImage) {
+        if (const TBitmapPtr &arrow = FArrowImage.Get()) {
             const bool shifted = FButtonPressed || FPopupList;
             const QPoint at =
                 shifted ? QPoint(cw - 15, (ch - 4) / 2 + 1) : QPoint(cw - 16, (ch - 4) / 2);
-            graphics.drawImage(at, *FArrowImage);
+            graphics.drawImage(at, *arrow);
         }
         if (!FBorderEanbled)
             return;

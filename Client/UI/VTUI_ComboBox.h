@@ -9,6 +9,7 @@
 #include "VTUI_CustomControl.h"
 #include "VTUI_Edits.h"
 #include "VTUI_PopupList.h"
+#include "VTUI_StylePicture.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -128,9 +129,9 @@ private:
     // The press that began this click found the own list open: the click
     // closes it and opens nothing.
     bool FPressClosedList = false;
-    TBitmapPtr FHoverImage;
-    TBitmapPtr FDownImage;
-    TBitmapPtr FArrowImage;
+    TStylePicture FHoverImage;
+    TStylePicture FDownImage;
+    TStylePicture FArrowImage;
     QPointer<TfrmPopupList> FPopupList;
     QPointer<QWidget> FOuterPopupList;
     int FDropDownCount = 10;

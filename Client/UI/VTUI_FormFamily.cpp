@@ -127,9 +127,9 @@ TVTHelpSkinForm::TVTHelpSkinForm(QWidget *parent) : TVTBaseSkinForm(parent)
 void TVTHelpSkinForm::LoadResources()
 {
     TVTBaseSkinForm::LoadResources();
-    FHelpNormalImage = GetStyleImageByName(QStringLiteral("SkinForm\\SysBtns\\Help_Normal.png"));
-    FHelpHoverImage = GetStyleImageByName(QStringLiteral("SkinForm\\SysBtns\\Help_Hover.png"));
-    FHelpDownImage = GetStyleImageByName(QStringLiteral("SkinForm\\SysBtns\\Help_Down.png"));
+    FHelpNormalImage = TStylePicture(QStringLiteral("SkinForm\\SysBtns\\Help_Normal.png"));
+    FHelpHoverImage = TStylePicture(QStringLiteral("SkinForm\\SysBtns\\Help_Hover.png"));
+    FHelpDownImage = TStylePicture(QStringLiteral("SkinForm\\SysBtns\\Help_Down.png"));
 }
 
 int TVTHelpSkinForm::HitTestSysBtns(const QPoint &point)

@@ -94,7 +94,7 @@ protected:
     void DrawSysBtns(QPainter &graphics, const QRect &rect) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
-    TBitmapPtr FHelpNormalImage, FHelpHoverImage, FHelpDownImage;
+    TStylePicture FHelpNormalImage, FHelpHoverImage, FHelpDownImage;
 };
 
 class TVTLoginForm : public TVTHelpSkinForm

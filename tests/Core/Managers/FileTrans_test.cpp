@@ -499,6 +499,7 @@ TEST(FileTransManager, RefusedAndCancelledSessionsEndOnBothSides)
     ASSERT_TRUE(pair.A.Manager->SendFile(pair.B.User.UserId, source, sid));
     const TFileTransSessionPtr offered = pair.A.Only();
     ASSERT_TRUE(WaitUntil([&] { return pair.B.Only() != nullptr; }));
+    const TFileTransSessionPtr refused = pair.B.Only(); // kept: see below
     pair.B.Manager->AcceptFile(sid, false, {});
     ASSERT_TRUE(WaitUntil([&] { return pair.A.Only() == nullptr; }));
     EXPECT_EQ(pair.Topics.Names(offered.get()),
@@ -506,12 +507,16 @@ TEST(FileTransManager, RefusedAndCancelledSessionsEndOnBothSides)
                            FileTransTopics::RefuseSession}));
     EXPECT_EQ(pair.B.Only(), nullptr);
 
-    // Cancelled by either side: "userid" is the other side's.
+    // Cancelled by either side: "userid" is the other side's. The topics are
+    // recorded by session address: each session is kept, so that no later
+    // one takes its address and its record.
+    std::vector<TFileTransSessionPtr> kept;
     for (TEnd *canceller : {&pair.A, &pair.B}) {
         TEnd *other = canceller == &pair.A ? &pair.B : &pair.A;
         ASSERT_TRUE(pair.A.Manager->SendFile(pair.B.User.UserId, source, sid));
         ASSERT_TRUE(WaitUntil([&] { return pair.B.Only() != nullptr; }));
         const TFileTransSessionPtr far = other->Only();
+        kept.insert(kept.end(), {far, canceller->Only()});
         canceller->Manager->CancelFile(sid);
         EXPECT_EQ(canceller->Only(), nullptr);
         ASSERT_TRUE(WaitUntil([&] { return other->Only() == nullptr; }));
