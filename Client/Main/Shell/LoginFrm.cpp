@@ -215,6 +215,12 @@ QSize TfrmLogin::ClientSize() const
 
 void TfrmLogin::CreateControls()
 {
+    // The form's font comes first: the controls then lay out their text in
+    // it once, not again when it changes.
+    QFont formFont = font();
+    formFont.setPixelSize(12);
+    setFont(formFont);
+
     btnLogin = new TVTButton(this);
     btnLogin->resize(90, 32);
     btnLogin->SetStyleName(QStringLiteral("0"));
@@ -289,9 +295,6 @@ void TfrmLogin::FormCreate()
 {
     Guarded(Site("TfrmLogin.FormCreate"), [&] {
         setWindowTitle(QGuiApplication::applicationDisplayName());
-        QFont formFont = font();
-        formFont.setPixelSize(12);
-        setFont(formFont);
         setMinimumSize(300, 500);
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             setGeometry(DefaultLoginFormBounds(screen->geometry(), screen->availableGeometry()));
@@ -340,7 +343,6 @@ void TfrmLogin::FormCreate()
             SetColor(TColor(color));
             FTopImage = ResourceManager().GetImageByName(QStringLiteral("LoginForm\\TopImg.png"));
             ResourceManager().GetInt32ByName(QStringLiteral("LoginForm\\TopImg_Y"), FTopImageY, 0);
-            FLoadingImage.LoadFromFile(GetAppRoot() + QStringLiteral("Images/Loading/loading.gif"));
         });
         FStageText = StageTexts[0];
         InstallBindingEvents();
@@ -580,7 +582,13 @@ void TfrmLogin::ChangeFormStatus(bool logining)
 void TfrmLogin::UpdateAnimationTimer()
 {
     FAnimationTimer.stop();
-    if (!FLogining || FLoadingImage.IsEmpty() || FLoadingImage.Format() != "gif")
+    if (!FLogining)
+        return;
+    // Read as a login first starts: the start extracts the file only once
+    // this window shows, and the window need not wait for it.
+    if (FLoadingImage.IsEmpty())
+        FLoadingImage.LoadFromFile(GetAppRoot() + QStringLiteral("Images/Loading/loading.gif"));
+    if (FLoadingImage.IsEmpty() || FLoadingImage.Format() != "gif")
         return;
     FFrameIndex = 0;
     FAnimationCounter = 0;
