@@ -243,18 +243,22 @@ std::span<const TNotBuiltYet> TNotifyFromServer::NotBuiltYet()
 
 const TServerCommandRoute *TNotifyFromServer::FindRoute(QStringView name)
 {
-    // By folded name, the first route of a name winning: every engine looks
-    // up each of its commands as it is made.
-    static const QHash<QString, const TServerCommandRoute *> byName = [] {
-        QHash<QString, const TServerCommandRoute *> map;
-        for (const TServerCommandRoute &route : Routes()) {
-            const QString key = route.Name.toString().toCaseFolded();
-            if (!map.contains(key))
-                map.insert(key, &route);
-        }
+    // Every engine looks up each of its commands as it is made, spelled as
+    // the routes spell them: those are found by their exact name, the first
+    // route of a name winning; another spelling by a scan.
+    static const QHash<QStringView, const TServerCommandRoute *> exact = [] {
+        QHash<QStringView, const TServerCommandRoute *> map;
+        for (const TServerCommandRoute &route : Routes())
+            if (!map.contains(route.Name))
+                map.insert(route.Name, &route);
         return map;
     }();
-    return byName.value(name.toString().toCaseFolded());
+    if (const TServerCommandRoute *route = exact.value(name))
+        return route;
+    for (const TServerCommandRoute &route : Routes())
+        if (route.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return &route;
+    return nullptr;
 }
 
 TNotifyFromServer::TNotifyFromServer(TVelotalkClient *client) : FClient(client)

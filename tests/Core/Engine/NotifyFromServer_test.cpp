@@ -124,8 +124,11 @@ TEST(NotifyFromServer, EveryCommandHasAHandlerOrStandsOnTheNotBuiltYetListAsTheR
     }
     for (QStringView command : TNotifyFromServer::Commands()) {
         const QString name = command.toString();
-        const bool handled = TNotifyFromServer::FindRoute(command) != nullptr;
+        const TServerCommandRoute *route = TNotifyFromServer::FindRoute(command);
+        const bool handled = route != nullptr;
         EXPECT_NE(handled, notBuilt.contains(name)) << name.toStdString();
+        // Names match without regard to case.
+        EXPECT_EQ(TNotifyFromServer::FindRoute(name.toUpper()), route) << name.toStdString();
         notBuilt.remove(name);
     }
     EXPECT_TRUE(notBuilt.isEmpty()) << "not-built-yet names missing from the list: "
