@@ -133,6 +133,16 @@ QByteArray SniffFormat(QIODevice &stream)
     return {};
 }
 
+// Points the reader at the format its device's first bytes name, if any.
+void UseSniffedFormat(QImageReader &reader)
+{
+    const QByteArray format = SniffFormat(*reader.device());
+    if (format.isEmpty())
+        return;
+    reader.setFormat(format);
+    reader.setAutoDetectImageFormat(false);
+}
+
 QImage FirstImage(const QIcon &icon)
 {
     const QList<QSize> sizes = icon.availableSizes();
@@ -151,9 +161,8 @@ QImage CreateBitmap(QIODevice &stream)
         if (stream.size() == 0)
             return QImage();
         stream.seek(0);
-        const QByteArray format = SniffFormat(stream);
-        QImageReader reader(&stream, format);
-        reader.setAutoDetectImageFormat(format.isEmpty());
+        QImageReader reader(&stream);
+        UseSniffedFormat(reader);
         QImage image = reader.read();
         if (image.isNull())
             throw Exception(reader.errorString());
@@ -264,6 +273,7 @@ bool TResourceFile::GetImageByName(const QString &name, QIcon &icon)
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer);
+        UseSniffedFormat(reader);
         QIcon loaded;
         QImage image;
         while (reader.read(&image)) {

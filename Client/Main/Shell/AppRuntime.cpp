@@ -102,8 +102,9 @@ TShellHooks DefaultShellHooks()
     hooks.UnInitDevice = [] { UnInitLibrary_VTDevice(); };
     // Only conversation windows show the emotions and the HTML views'
     // pictures: they wait with the rest. The installed fonts are read on a
-    // worker meanwhile; the interface font is picked from them just before
-    // the engine, whose default chat font it is.
+    // worker meanwhile; the interface font is picked from them as the login
+    // window opens. (The engine made before takes the interface font as its
+    // default chat font only at login, when its settings are read afresh.)
     auto fonts = std::make_shared<std::future<void>>();
     hooks.InitResources = [fonts] {
         *fonts = std::async(std::launch::async, [] {
@@ -125,11 +126,7 @@ TShellHooks DefaultShellHooks()
         services->Install();
         return services;
     };
-    hooks.CreateEngine = [fonts]() -> std::shared_ptr<void> {
-        if (fonts->valid()) {
-            fonts->get();
-            SkinManager().ChooseUIFont();
-        }
+    hooks.CreateEngine = []() -> std::shared_ptr<void> {
         auto engine = std::make_shared<TVelotalkClient>();
         engine->LoginSession().LoginStatusAutoChange().SetActivity(CreateX11SystemActivity());
         // The screen a remote-desktop session shares and the input it takes.
@@ -204,7 +201,15 @@ TShellHooks DefaultShellHooks()
         };
         return form;
     };
-    hooks.OpenLoginForm = [] { OpenLoginForm(0, 0, 0, 0, true); };
+    hooks.OpenLoginForm = [fonts] {
+        if (fonts->valid()) {
+            // The first window's pictures are decoded while the fonts are read.
+            PrefetchLoginFormPictures();
+            fonts->get();
+            SkinManager().ChooseUIFont();
+        }
+        OpenLoginForm(0, 0, 0, 0, true);
+    };
     hooks.CloseLoginForm = [] { CloseLoginForm(); };
     return hooks;
 }

@@ -80,6 +80,11 @@ TVelotalkClient *Engine()
     return VelotalkClient();
 }
 
+const QString TopBackgroundPicture = QStringLiteral("LoginForm\\TopBkg.bmp");
+const QString TopPicture = QStringLiteral("LoginForm\\TopImg.png");
+const QString TitleBlackPicture = QStringLiteral("MainForm\\Title\\Title_Black.png");
+const QString TitleWhitePicture = QStringLiteral("MainForm\\Title\\Title_White.png");
+
 QIcon ResourceIcon(const QString &name)
 {
     QIcon icon;
@@ -90,6 +95,18 @@ QIcon ResourceIcon(const QString &name)
 } // namespace
 
 // ---- Hooks and pure functions.
+
+void PrefetchLoginFormPictures()
+{
+    Guarded(Site("PrefetchLoginFormPictures"), [] {
+        TResourceManager &resources = ResourceManager();
+        for (const QString &name : StatusIcons)
+            resources.GetImageByName(name);
+        for (const QString &name :
+             {TopBackgroundPicture, TopPicture, TitleBlackPicture, TitleWhitePicture})
+            resources.GetImageByName(name);
+    });
+}
 
 TLoginFormHooks &LoginFormHooks()
 {
@@ -336,12 +353,12 @@ void TfrmLogin::FormCreate()
             LoadConfig();
             LoadLocalUsers();
             FTopBackground =
-                ResourceManager().GetImageByName(QStringLiteral("LoginForm\\TopBkg.bmp"));
+                ResourceManager().GetImageByName(TopBackgroundPicture);
             qint32 color = 0;
             ResourceManager().GetInt32ByName(QStringLiteral("LoginForm\\BkgColor"), color,
                                              qint32(DefaultBkgColor));
             SetColor(TColor(color));
-            FTopImage = ResourceManager().GetImageByName(QStringLiteral("LoginForm\\TopImg.png"));
+            FTopImage = ResourceManager().GetImageByName(TopPicture);
             ResourceManager().GetInt32ByName(QStringLiteral("LoginForm\\TopImg_Y"), FTopImageY, 0);
         });
         FStageText = StageTexts[0];
@@ -355,9 +372,9 @@ void TfrmLogin::LoadResources()
     Guarded(TErrorSite{LoginFrmPackage, LoginFrmUnit, "TfrmLogin.LoadResources"}, [&] {
         TResourceManager &resources = ResourceManager();
         FTitleBlackImage =
-            resources.GetImageByName(QStringLiteral("MainForm\\Title\\Title_Black.png"));
+            resources.GetImageByName(TitleBlackPicture);
         FTitleWhiteImage =
-            resources.GetImageByName(QStringLiteral("MainForm\\Title\\Title_White.png"));
+            resources.GetImageByName(TitleWhitePicture);
         resources.GetInt32ByName(QStringLiteral("MainForm\\Title\\OffsetX"), FTitleOffsetX, 0);
         resources.GetInt32ByName(QStringLiteral("MainForm\\Title\\OffsetY"), FTitleOffsetY, 0);
     });

@@ -211,5 +211,8 @@ private:
 void OpenLoginForm(int left, int top, int width, int height, bool allowAutoLogin);
 // Hides and frees the login window (which saves its place).
 void CloseLoginForm();
+// Decodes the pictures the login window shows into the package's cache, for
+// a start with time to spare before the window can be made.
+void PrefetchLoginFormPictures();
 // The login window, or null.
 TfrmLogin *LoginForm();

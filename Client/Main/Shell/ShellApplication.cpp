@@ -4,6 +4,7 @@
 #include "VTBugReport.h"
 #include "VTUI_HintWindow.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QIcon>
 #include <QIconEngine>
@@ -64,7 +65,13 @@ private:
 
 TShellApplication::TShellApplication(int &argc, char **argv)
     : QApplication(argc, argv),
-      FPicturePlugins(std::async(std::launch::async, [] { QImageReader::supportedImageFormats(); }))
+      FPicturePlugins(std::async(std::launch::async, [] {
+          QBuffer nothing;
+          QImageReader reader(&nothing, "ico");
+          reader.setAutoDetectImageFormat(false);
+          reader.canRead();
+          QImageReader::supportedImageFormats();
+      }))
 {
     setQuitOnLastWindowClosed(false);
     setApplicationName(QLatin1String(ApplicationTitle));

@@ -20,8 +20,11 @@ public:
     static QString ExceptionLine(const QString &message);
 
 private:
-    // Lists the picture plugins (the first picture read waits for that) on a
-    // worker while the start reads settings and decrypts the package.
+    // Loads the icon reader, the one picture plugin the login window needs
+    // (its other pictures are read by built-in readers, each picture by the
+    // reader its first bytes name), on a worker while the start reads
+    // settings and deciphers the package. The other plugins load when first
+    // asked for.
     std::future<void> FPicturePlugins;
 };
 
