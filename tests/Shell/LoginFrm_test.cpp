@@ -3,11 +3,13 @@
 // remembered-password placeholder, the command line, and logins against
 // the test peer (success, every refusal's text, a cancel while the peer is
 // silent).
+#include "../UI/support/GifWriter.h"
 #include "LoginCommandLine.h"
 #include "LoginFixture.h"
 #include "LoginFrm.h"
 #include "MainFrm.h"
 #include "PopupForm_LocalUsersFrm.h"
+#include "VTCore_Common.h"
 #include "VTCore_LocalUsers.h"
 #include "VTUI_Btns.h"
 #include "VTUI_CheckBoxes.h"
@@ -17,7 +19,9 @@
 #include "VTUI_Zone.h"
 #include "VTUI_ZoneView.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -490,7 +494,17 @@ TEST_F(LoginFormTest, CancelWhileThePeerIsSilentEndsTheLogin)
     TestPeer::TLoginScript silent;
     silent.AnswerLogin = false;
     TestPeer::InstallLoginScript(Server, silent);
+    const QString animation = GetAppRoot() + QStringLiteral("Images/Loading/loading.gif");
+    QFile::remove(animation);
     TfrmLogin &form = Open();
+    // The start extracts the animation only once this window shows: it is
+    // read as the login starts.
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(animation).absolutePath()));
+    QFile gif(animation);
+    ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
+    gif.write(MakeGif(4, 4, {{1, 10}, {2, 10}}));
+    gif.close();
+    EXPECT_TRUE(form.LoadingImage().IsEmpty());
     form.cbLoginName->SetText(QStringLiteral("li01"));
     form.edtPassword->SetText(QStringLiteral("secret"));
     form.btnLoginClick();
@@ -498,6 +512,7 @@ TEST_F(LoginFormTest, CancelWhileThePeerIsSilentEndsTheLogin)
         [&] { return TestPeer::ReceivedNames(Server).contains(QStringLiteral("Users.Login")); },
         LoginPatience));
     EXPECT_EQ(form.StageText(), QStringLiteral(u"正在登录..."));
+    EXPECT_EQ(form.LoadingImage().FrameCount(), 2);
     form.btnLoginClick();
     EXPECT_FALSE(form.Logining());
     EXPECT_EQ(form.StageText(), QStringLiteral(u"自动选择线路..."));
