@@ -116,6 +116,18 @@ protected:
         ExMobiles.InitWhenLoginSuccess(doc);
     }
 
+    // In place of the roster above: count contacts "钱0", "钱1" ... with ids
+    // from 500.
+    void LoadNumberedContacts(int count)
+    {
+        TPeerRoster roster;
+        TRosterContactGroup many;
+        for (int i = 0; i < count; ++i)
+            many.Contacts.append({User(500 + i, QStringLiteral("钱%1").arg(i)), {}, 0, 0, 0, 0});
+        roster.ContactGroups = {many};
+        Load(roster);
+    }
+
     TLookupSources Sources()
     {
         return {&Departments, &Contacts, &Groups, &Rooms, &AddressList, &ExMobiles};
@@ -200,12 +212,7 @@ TEST_F(LookupTest, EmptyTextsAndTheCutAt21)
     EXPECT_EQ(popup.height(), TfrmPopupForm_LookupResult::EmptyClientHeight);
     (void)popup.grab();
 
-    TPeerRoster roster;
-    TRosterContactGroup many;
-    for (int i = 0; i < 30; ++i)
-        many.Contacts.append({User(500 + i, QStringLiteral("钱%1").arg(i)), {}, 0, 0, 0, 0});
-    roster.ContactGroups = {many};
-    Load(roster);
+    LoadNumberedContacts(30);
     popup.SetInputText("qian");
     EXPECT_EQ(popup.Results().Contacts.size(), 21u);
     EXPECT_EQ(Shape(popup).value(0).left(8), "联系人(21):");
@@ -369,12 +376,7 @@ TEST_F(LookupTest, AChangeReportedSpellsOnlyWhatChanged)
 // fresh search finds, and the one after the last spells nothing.
 TEST_F(LookupTest, TextsArePreparedAheadInSlices)
 {
-    TPeerRoster roster;
-    TRosterContactGroup many;
-    for (int i = 0; i < 300; ++i)
-        many.Contacts.append({User(500 + i, QStringLiteral("钱%1").arg(i)), {}, 0, 0, 0, 0});
-    roster.ContactGroups = {many};
-    Load(roster);
+    LoadNumberedContacts(300);
     const TLookupOptions all{true, true, true, true};
 
     const auto none = std::chrono::microseconds(0); // each slice prepares a few records
