@@ -23,6 +23,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <stdexcept>
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QTimer>
@@ -64,6 +65,27 @@ void Terminate()
         terminate();
     else
         QCoreApplication::quit();
+}
+
+// What the exit question's answer acts on: the session's options and this
+// window.
+TQueryExitAppHost QueryExitAppHost()
+{
+    TQueryExitAppHost host;
+    host.Options = []() -> TGeneralOptions & {
+        TVelotalkClient *engine = VelotalkClient();
+        if (!engine)
+            throw std::logic_error("the options are asked for without an engine");
+        return engine->SystemConfig().GeneralOptions;
+    };
+    host.SaveData = [] {
+        if (VelotalkClient())
+            VelotalkClient()->SystemConfig().SaveData();
+    };
+    host.ClearLoginData = ClearLoginData;
+    host.Terminate = [] { QCoreApplication::quit(); };
+    host.HideMainForm = HideMainForm;
+    return host;
 }
 
 // Notes the application's request to end before its windows are asked to
@@ -359,7 +381,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         const TGeneralOptions options =
             engine ? engine->SystemConfig().GeneralOptions : TGeneralOptions{};
         if (options.QueryWhenCloseMainWnd) {
-            ShowQueryExitAppForm();
+            ShowQueryExitAppForm(QueryExitAppHost());
         } else if (options.ExitAppWhenCloseMainWnd) {
             ClearLoginData(true);
             Terminate();

@@ -1,26 +1,21 @@
 #include "QueryExitAppFrm.h"
 
-#include "MainFrm.h"
 #include "ShellButton.h"
 #include "VTBugReport.h"
 #include "VTCore_SystemConfig.h"
-#include "VTCore_VelotalkClient.h"
 #include "VTUI_DesignLayout.h"
 #include "WindowRegistry.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScreen>
-#include <stdexcept>
 
 namespace
 {
 
 TfrmQueryExitApp *gQueryExitApp = nullptr;
-TQueryExitAppHost gHost;
 
 TErrorSite Site(const char *method)
 {
@@ -45,25 +40,6 @@ void CentreOnScreen(QWidget *form)
 }
 
 } // namespace
-
-TQueryExitAppHost ProgramQueryExitAppHost()
-{
-    TQueryExitAppHost host;
-    host.Options = []() -> TGeneralOptions & {
-        TVelotalkClient *engine = VelotalkClient();
-        if (!engine)
-            throw std::logic_error("the options are asked for without an engine");
-        return engine->SystemConfig().GeneralOptions;
-    };
-    host.SaveData = [] {
-        if (VelotalkClient())
-            VelotalkClient()->SystemConfig().SaveData();
-    };
-    host.ClearLoginData = ClearLoginData;
-    host.Terminate = [] { QCoreApplication::quit(); };
-    host.HideMainForm = HideMainForm;
-    return host;
-}
 
 TfrmQueryExitApp::TfrmQueryExitApp(TQueryExitAppHost host, QWidget *parent)
     : TVTToolForm(parent), FHost(std::move(host))
@@ -143,11 +119,11 @@ void TfrmQueryExitApp::btnCancelClick()
     Guarded(Site("TfrmQueryExitApp.btnCancelClick"), [&] { hide(); });
 }
 
-void ShowQueryExitAppForm()
+void ShowQueryExitAppForm(const TQueryExitAppHost &host)
 {
     Guarded(Site("ShowQueryExitAppForm"), [&] {
         if (!gQueryExitApp) {
-            gQueryExitApp = new TfrmQueryExitApp(gHost.Options ? gHost : ProgramQueryExitAppHost());
+            gQueryExitApp = new TfrmQueryExitApp(host);
             gQueryExitApp->LoadFromOptions();
             CentreOnScreen(gQueryExitApp);
         }
@@ -163,9 +139,4 @@ TfrmQueryExitApp *QueryExitAppForm()
 void FreeQueryExitAppForm()
 {
     Guarded(Site("FreeQueryExitAppForm"), [&] { delete std::exchange(gQueryExitApp, nullptr); });
-}
-
-void SetQueryExitAppHost(const TQueryExitAppHost &host)
-{
-    gHost = host;
 }

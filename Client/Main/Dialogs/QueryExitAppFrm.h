@@ -16,8 +16,8 @@ struct TGeneralOptions;
 
 inline constexpr const char *QueryExitAppFrmUnit = "QueryExitAppFrm";
 
-// What the answer acts on; the program's own acts on the engine's options
-// and the main window, a test's records.
+// What the answer acts on; the program's own (made by the main window) acts
+// on the session's options and the main window, a test's records.
 struct TQueryExitAppHost {
     std::function<TGeneralOptions &()> Options;
     std::function<void()> SaveData;
@@ -26,10 +26,6 @@ struct TQueryExitAppHost {
     std::function<void()> Terminate;
     std::function<void()> HideMainForm;
 };
-
-// The engine's options and save, quit for terminate; the main window's
-// ClearLoginData and HideMainForm.
-TQueryExitAppHost ProgramQueryExitAppHost();
 
 class TfrmQueryExitApp : public TVTToolForm
 {
@@ -57,12 +53,10 @@ private:
 };
 
 // Shows the question (made on first use with the radio buttons from the
-// options), restored and in front.
-void ShowQueryExitAppForm();
+// options), restored and in front; host: what its answer acts on (taken
+// when the question is first made).
+void ShowQueryExitAppForm(const TQueryExitAppHost &host);
 // The question, or null before its first use.
 TfrmQueryExitApp *QueryExitAppForm();
 // Frees the question (the end of the program).
 void FreeQueryExitAppForm();
-// The host the question is made with (a test sets its own); empty: the
-// program's.
-void SetQueryExitAppHost(const TQueryExitAppHost &host);

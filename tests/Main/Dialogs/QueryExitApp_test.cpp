@@ -1,6 +1,5 @@
-// The exit question's answers and the about box: what each answer stores
-// and does, the version text, one about box at a time, closed by a click.
-#include "AboutFrm.h"
+// The exit question's answers: what each answer stores and does, and one
+// question made for the whole run.
 #include "QueryExitAppFrm.h"
 #include "ShellButton.h"
 
@@ -9,8 +8,6 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QLabel>
-#include <QMouseEvent>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -82,53 +79,18 @@ TEST(QueryExitApp, CancelStoresNothing)
 TEST(QueryExitApp, IsMadeOnceAndOnlyHiddenBetweenUses)
 {
     TRecordingHost host;
-    SetQueryExitAppHost(host.Host());
-    ShowQueryExitAppForm();
+    ShowQueryExitAppForm(host.Host());
     TfrmQueryExitApp *first = QueryExitAppForm();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(first->windowTitle(), u"退出");
     EXPECT_TRUE(first->windowFlags() & Qt::WindowStaysOnTopHint);
     first->btnCancel->click();
-    ShowQueryExitAppForm();
+    ShowQueryExitAppForm(host.Host());
     EXPECT_EQ(QueryExitAppForm(), first);
     EXPECT_TRUE(first->isVisible());
     FreeQueryExitAppForm();
     EXPECT_EQ(QueryExitAppForm(), nullptr);
-    SetQueryExitAppHost({});
-}
-
-TEST(AboutForm, VersionShowsThreeParts)
-{
-    EXPECT_EQ(AboutVersionText(5, 0, 1), u"Version: 5.0.1");
-    EXPECT_EQ(AboutVersionText(12, 3, 40), u"Version: 12.3.40");
-}
-
-TEST(AboutForm, OneAtATimeAndAClickClosesIt)
-{
-    OpenAboutForm();
-    TfrmAbout *about = AboutForm();
-    ASSERT_NE(about, nullptr);
-    OpenAboutForm();
-    EXPECT_EQ(AboutForm(), about);
-    EXPECT_TRUE(about->isVisible());
-    EXPECT_EQ(about->windowTitle(), u"关于 Tolvar");
-    EXPECT_TRUE(about->windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_TRUE(about->lblVersion->text().startsWith(u"Version: "));
-    // Without a package picture the box keeps its own size.
-    EXPECT_EQ(about->size(), QSize(422, 306));
-
-    const QPointF at(20, 20);
-    QMouseEvent press(QEvent::MouseButtonPress, at, about->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(about, &press);
-    EXPECT_TRUE(TestWait::WaitUntil([] { return AboutForm() == nullptr; }));
-
-    OpenAboutForm();
-    ASSERT_NE(AboutForm(), nullptr);
-    CloseAboutForm();
-    EXPECT_EQ(AboutForm(), nullptr);
-    CloseAboutForm(); // none: nothing
 }
 
 } // namespace

@@ -1,0 +1,312 @@
+#include "ClientSession.h"
+
+#include "ConversationRouter.h"
+#include "VTBugReport.h"
+#include "VTCore_BindingEvents.h"
+#include "VTCore_FileTrans.h"
+#include "VTCore_MsgBox.h"
+#include "VTCore_SessionState.h"
+#include "VTCore_Topics.h"
+#include "VTCore_VelotalkClient.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace
+{
+
+TErrorSite Site(const char *method)
+{
+    return {MainPackage, ClientSessionUnit, method};
+}
+
+qint32 IdOf(const TBindingEvent &event)
+{
+    return qint32(reinterpret_cast<intptr_t>(event.Data));
+}
+
+TChangedIds ReportedIds(const TBindingEvent &event)
+{
+    TChangedIds ids;
+    for (const qint64 id : {qint64(reinterpret_cast<intptr_t>(event.Data)), qint64(event.Value)})
+        if (id != 0)
+            ids.push_back(id);
+    return ids;
+}
+
+} // namespace
+
+// The bus subscriptions, one per notice, made once for the session's life.
+// Each runs on the main thread and re-emits its notice as a typed signal;
+// the order of the table is the order in which they were subscribed.
+struct TClientSession::TNotices {
+    std::vector<std::unique_ptr<TBindingEvent>> Events;
+
+    void On(const QString &topic, std::function<void(const TBindingEvent &)> notice)
+    {
+        Events.push_back(std::make_unique<TBindingEvent>(
+            topic,
+            [notice = std::move(notice)](TBindingEvent *sender) {
+                Guarded(Site("TClientSession.Notice"), [&] { notice(*sender); });
+            },
+            true));
+    }
+};
+
+TClientSession::TClientSession(TVelotalkClient *engine, QObject *parent)
+    : QObject(parent), FEngine(engine), FConversations(std::make_unique<TConversationRouter>()),
+      FNotices(std::make_unique<TNotices>())
+{
+    namespace T = Topics;
+    TNotices &n = *FNotices;
+    const auto plain = [this](void (TClientSession::*signal)()) {
+        return [this, signal](const TBindingEvent &) { (this->*signal)(); };
+    };
+    const auto byId = [this](void (TClientSession::*signal)(qint32)) {
+        return [this, signal](const TBindingEvent &e) { (this->*signal)(IdOf(e)); };
+    };
+    const auto byCode = [this](void (TClientSession::*signal)(int)) {
+        return [this, signal](const TBindingEvent &e) { (this->*signal)(IdOf(e)); };
+    };
+    const auto changed = [this](void (TClientSession::*signal)(const TChangedIds &)) {
+        return [this, signal](const TBindingEvent &e) { (this->*signal)(ReportedIds(e)); };
+    };
+    const auto owner = [this](void (TClientSession::*signal)(quintptr)) {
+        return [this, signal](const TBindingEvent &e) {
+            (this->*signal)(reinterpret_cast<quintptr>(e.Data));
+        };
+    };
+    const auto transfer = [this](void (TClientSession::*signal)(const TFileTransSession *)) {
+        return [this, signal](const TBindingEvent &e) {
+            (this->*signal)(static_cast<const TFileTransSession *>(e.Data));
+        };
+    };
+
+    n.On(T::Loging, byCode(&TClientSession::LoginStage));
+    n.On(T::ConnectError, plain(&TClientSession::ConnectFailed));
+    n.On(T::LoginTimeOut, plain(&TClientSession::LoginTimedOut));
+    n.On(T::LoginError, byCode(&TClientSession::LoginFailed));
+    n.On(T::RegisterResult,
+         [this](const TBindingEvent &e) { emit this->RegisterResult(IdOf(e), e.Value); });
+    n.On(T::LoginSuccess, plain(&TClientSession::LoggedIn));
+    n.On(T::AfterLogout, plain(&TClientSession::LoggedOut));
+    n.On(T::MainCmdDisconnect, plain(&TClientSession::ConnectionLost));
+    n.On(T::ForceOffline, plain(&TClientSession::ForcedOffline));
+
+    n.On(T::ChangeUserInfo, plain(&TClientSession::OwnInfoChanged));
+    n.On(T::ChangeLoginStatus, plain(&TClientSession::OwnStatusChanged));
+    n.On(T::ChangeSignature, plain(&TClientSession::OwnSignatureChanged));
+    n.On(T::SystemConfigChanged, plain(&TClientSession::SystemConfigChanged));
+    n.On(T::OtherUserFaceChanged, byId(&TClientSession::FaceChanged));
+    n.On(T::RemindMeWhenLogin, byId(&TClientSession::RemindWhenOnline));
+
+    for (const QString &topic :
+         {T::AddContact, T::RemoveContact, T::MoveContact, T::MoveToBlackList,
+          T::ChangeContactRemarkName, T::RemoveContactGroup})
+        n.On(topic, changed(&TClientSession::ContactsChanged));
+    n.On(T::OtherUserInfoChanged, changed(&TClientSession::OtherUsersChanged));
+    for (const QString &topic : {T::AddGroup, T::ModifyGroup, T::RemoveGroup, T::GroupDismiss,
+                                 T::GroupKickOut, T::JoinGroupSucceed})
+        n.On(topic, changed(&TClientSession::GroupsChanged));
+    for (const QString &topic : {T::AddRoom, T::ModifyRoom, T::RemoveRoom, T::RoomDismiss,
+                                 T::RoomKickOut, T::JoinRoomSucceed})
+        n.On(topic, changed(&TClientSession::RoomsChanged));
+    for (const QString &topic :
+         {T::AddAddrLstItem, T::ModifyAddrLstItem, T::RemoveAddrLstItem, T::RemoveAddrLstCategory})
+        n.On(topic, changed(&TClientSession::AddressListChanged));
+    n.On(T::AddExMobile, changed(&TClientSession::ExMobilesChanged));
+    n.On(T::ChangeWebVisitorRemarkText, byId(&TClientSession::WebVisitorRemarkChanged));
+    n.On(T::ClearWebApps, plain(&TClientSession::WebAppsCleared));
+    n.On(T::GetWebApps, plain(&TClientSession::WebAppsLoaded));
+    n.On(T::DownloadWebAppImage, plain(&TClientSession::WebAppImageDownloaded));
+    n.On(T::RefreshToDoItem, plain(&TClientSession::ToDoItemsChanged));
+    n.On(T::MailBoxRefresh, byCode(&TClientSession::MailBoxCount));
+
+    n.On(T::MsgBoxBeforeChange, plain(&TClientSession::MsgBoxAboutToChange));
+    n.On(T::MsgBoxAfterChange, plain(&TClientSession::MsgBoxChanged));
+    n.On(T::ReceivedSysMsg, owner(&TClientSession::SystemMessagesReceived));
+    n.On(T::RemoveSysMsg, owner(&TClientSession::SystemMessageRemoved));
+
+    n.On(T::OpenChatForm, byId(&TClientSession::OpenChatAsked));
+    n.On(T::DelayStartChat, byId(&TClientSession::DelayedChatReady));
+    n.On(T::OpenGroupChatForm, byId(&TClientSession::OpenGroupChatAsked));
+    n.On(T::OpenRoomChatForm, byId(&TClientSession::OpenRoomChatAsked));
+    n.On(T::ReceivedShakeWindow, byId(&TClientSession::ShakeReceived));
+    n.On(T::ReceivedWritingStatus, byId(&TClientSession::WritingStatusReceived));
+    n.On(T::SMSError, byCode(&TClientSession::SMSFailed));
+
+    n.On(T::AVChatRequest,
+         [this](const TBindingEvent &e) { emit AVChatRequested(IdOf(e), e.Value == 1); });
+    n.On(T::AVChatCancel, byId(&TClientSession::AVChatCancelled));
+    n.On(T::RemoteDesktopRequest, byId(&TClientSession::RemoteDesktopRequested));
+    n.On(T::RemoteDesktopCancel, byId(&TClientSession::RemoteDesktopCancelled));
+    n.On(T::NewFileTransSession, transfer(&TClientSession::FileTransStarted));
+    n.On(T::CompleteFileTransSession, transfer(&TClientSession::FileTransCompleted));
+    n.On(T::RefuseFileTransSession, transfer(&TClientSession::FileTransRefused));
+    n.On(T::CancelFileTransSession, transfer(&TClientSession::FileTransCancelled));
+}
+
+TClientSession::~TClientSession() = default;
+
+// ---- Managers and parts.
+
+#define VT_SESSION_PART(type, name, engineName)                                                    \
+    type *TClientSession::name() const                                                             \
+    {                                                                                              \
+        return FEngine ? FEngine->engineName() : nullptr;                                          \
+    }
+VT_SESSION_PART(TDepartmentManager, Departments, DepartmentManager)
+VT_SESSION_PART(TContactManager, Contacts, ContactManager)
+VT_SESSION_PART(TAddressListManager, AddressList, AddressListManager)
+VT_SESSION_PART(TGroupManager, Groups, GroupManager)
+VT_SESSION_PART(TRoomManager, Rooms, RoomManager)
+VT_SESSION_PART(TWebVisitorManager, WebVisitors, WebVisitorManager)
+VT_SESSION_PART(TWebAppManager, WebApps, WebAppManager)
+VT_SESSION_PART(TRecentItemManager, RecentItems, RecentItemManager)
+VT_SESSION_PART(TChatManager, Chat, ChatManager)
+VT_SESSION_PART(TFileTransManager, FileTrans, FileTransManager)
+VT_SESSION_PART(TAVChatManager, AVChat, AVChatManager)
+VT_SESSION_PART(TRemoteDesktopManager, RemoteDesktop, RemoteDesktopManager)
+VT_SESSION_PART(TMsgBoxManager, MsgBox, MsgBoxManager)
+VT_SESSION_PART(TUSERDBManager, History, USERDBManager)
+VT_SESSION_PART(TSearchManager, Search, SearchManager)
+VT_SESSION_PART(TAgentItemManager, AgentItems, AgentItemManager)
+VT_SESSION_PART(TToDoItemManager, ToDoItems, ToDoItemManager)
+VT_SESSION_PART(TSMSExMobileManager, SMSExMobiles, SMSExMobileManager)
+#undef VT_SESSION_PART
+
+#define VT_SESSION_STATE(type, name, engineName)                                                   \
+    type *TClientSession::name() const                                                             \
+    {                                                                                              \
+        return FEngine ? &FEngine->engineName() : nullptr;                                         \
+    }
+VT_SESSION_STATE(TCurrentUser, CurrentUser, CurrentUser)
+VT_SESSION_STATE(TSystemConfig, SystemConfig, SystemConfig)
+VT_SESSION_STATE(TLocalUserManager, LocalUsers, LocalUserManager)
+VT_SESSION_STATE(TServerInfo, ServerInfo, ServerInfo)
+VT_SESSION_STATE(const TChatNeighbours, ChatNeighbours, ChatNeighbours)
+#undef VT_SESSION_STATE
+
+qint32 TClientSession::CurrentUserId() const
+{
+    return FEngine ? FEngine->CurrentUser().UserId : 0;
+}
+
+TLoginParams TClientSession::LoginParams() const
+{
+    return FEngine ? FEngine->LoginParams() : TLoginParams();
+}
+
+// ---- The session road.
+
+bool TClientSession::Logined() const
+{
+    return FEngine && FEngine->Logined();
+}
+
+bool TClientSession::Logining() const
+{
+    return FEngine && FEngine->Logining();
+}
+
+void TClientSession::Login(const TLoginParams &params)
+{
+    Guarded(Site("TClientSession.Login"), [&] {
+        if (!FEngine || FEngine->Logined() || FEngine->Logining())
+            return;
+        FEngine->LoginParams() = params;
+        FEngine->Login();
+    });
+}
+
+void TClientSession::LoginWithStatus(quint8 status)
+{
+    Guarded(Site("TClientSession.LoginWithStatus"), [&] {
+        if (FEngine)
+            FEngine->LoginWithStatus(status);
+    });
+}
+
+void TClientSession::Logout()
+{
+    Guarded(Site("TClientSession.Logout"), [&] {
+        if (FEngine)
+            FEngine->Logout();
+    });
+}
+
+void TClientSession::Relogin()
+{
+    Guarded(Site("TClientSession.Relogin"), [&] {
+        if (!FEngine)
+            return;
+        FEngine->Logout();
+        FEngine->Login();
+    });
+}
+
+// ---- Requests and session data.
+
+void TClientSession::GetUserInfo(const QString &userIdOrName)
+{
+    Guarded(Site("TClientSession.GetUserInfo"), [&] {
+        if (FEngine)
+            FEngine->GetUserInfo(userIdOrName);
+    });
+}
+
+QString TClientSession::GetAuthAppUrl(const QString &appUrl) const
+{
+    return Guarded(
+        Site("TClientSession.GetAuthAppUrl"),
+        [&] { return FEngine ? FEngine->GetAuthAppUrl(appUrl) : QString(); }, QString());
+}
+
+QString TClientSession::ForceOfflineDescription() const
+{
+    return FEngine ? FEngine->GetForceOfflineDescription() : QString();
+}
+
+QStringList TClientSession::TakeDelayedChats()
+{
+    if (!FEngine)
+        return {};
+    TSessionState &state = FEngine->SessionState();
+    const QStringList keys = state.DelayStartChatList();
+    state.SetDelayStartChatList({});
+    return keys;
+}
+
+void TClientSession::AddDelayedChat(const QString &key)
+{
+    if (!FEngine)
+        return;
+    TSessionState &state = FEngine->SessionState();
+    QStringList keys = state.DelayStartChatList();
+    keys.append(key);
+    state.SetDelayStartChatList(keys);
+}
+
+std::vector<std::shared_ptr<TMsgBoxItem_System>> TClientSession::TakeSystemItems()
+{
+    std::vector<std::shared_ptr<TMsgBoxItem_System>> taken;
+    TMsgBoxManager *box = MsgBox();
+    if (!box)
+        return taken;
+    TMsgBoxManager::TItemList &queue = box->HandOverList();
+    for (auto it = queue.rbegin(); it != queue.rend(); ++it)
+        if (*it && (*it)->Kind == mbkSystem)
+            taken.push_back(std::static_pointer_cast<TMsgBoxItem_System>(*it));
+    std::erase_if(queue,
+                  [](const TMsgBoxItemPtr &item) { return item && item->Kind == mbkSystem; });
+    return taken;
+}
+
+std::shared_ptr<TFileTransSession>
+TClientSession::FindFileTransSession(const TFileTransSession *named) const
+{
+    TFileTransManager *manager = FileTrans();
+    if (!named || !manager)
+        return nullptr;
+    return manager->FindSessionBySID(named->SID, true);
+}

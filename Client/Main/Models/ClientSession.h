@@ -1,0 +1,204 @@
+#pragma once
+// The one object every window of the program is given by reference: what a
+// window may use of the engine (its managers, the own user, the options, the
+// remembered logins), the login and the logout, and the engine's
+// notifications as typed signals. The session subscribes to the event bus
+// once; windows connect to its signals and never spell a topic.
+//
+// A session made without an engine (tests of windows that need none) has no
+// managers, logs nobody in and emits only what a test emits on it.
+//
+// Main thread only.
+
+#include "VTCore_LoginParams.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class TAddressListManager;
+class TAgentItemManager;
+class TAVChatManager;
+class TChatManager;
+class TContactManager;
+class TCurrentUser;
+class TDepartmentManager;
+class TFileTransManager;
+class TFileTransSession;
+class TGroupManager;
+class TLocalUserManager;
+class TMsgBoxItem_System;
+class TMsgBoxManager;
+class TRecentItemManager;
+class TRemoteDesktopManager;
+class TRoomManager;
+class TSearchManager;
+class TServerInfo;
+class TSessionState;
+class TSMSExMobileManager;
+class TSystemConfig;
+class TToDoItemManager;
+class TUSERDBManager;
+class TVelotalkClient;
+class TWebAppManager;
+class TWebVisitorManager;
+class TConversationRouter;
+struct TChatNeighbours;
+
+inline constexpr const char *ClientSessionUnit = "ClientSession";
+
+// Ids a change report names (a record's id, and a second one where the
+// report has it); empty when any record may have changed.
+using TChangedIds = QList<qint64>;
+
+class TClientSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    // engine: the program's engine, which outlives the session; null for a
+    // session without one.
+    explicit TClientSession(TVelotalkClient *engine, QObject *parent = nullptr);
+    ~TClientSession() override;
+    TClientSession(const TClientSession &) = delete;
+    TClientSession &operator=(const TClientSession &) = delete;
+
+    bool HasEngine() const { return FEngine != nullptr; }
+
+    // ---- The managers; null without an engine.
+    TDepartmentManager *Departments() const;
+    TContactManager *Contacts() const;
+    TAddressListManager *AddressList() const;
+    TGroupManager *Groups() const;
+    TRoomManager *Rooms() const;
+    TWebVisitorManager *WebVisitors() const;
+    TWebAppManager *WebApps() const;
+    TRecentItemManager *RecentItems() const;
+    TChatManager *Chat() const;
+    TFileTransManager *FileTrans() const;
+    TAVChatManager *AVChat() const;
+    TRemoteDesktopManager *RemoteDesktop() const;
+    TMsgBoxManager *MsgBox() const;
+    TUSERDBManager *History() const;
+    TSearchManager *Search() const;
+    TAgentItemManager *AgentItems() const;
+    TToDoItemManager *ToDoItems() const;
+    TSMSExMobileManager *SMSExMobiles() const;
+    // The managers beside the chat, as message-box items read them.
+    const TChatNeighbours *ChatNeighbours() const;
+
+    // ---- The engine's parts windows read; null without an engine.
+    TCurrentUser *CurrentUser() const;
+    qint32 CurrentUserId() const;
+    TSystemConfig *SystemConfig() const;
+    TLocalUserManager *LocalUsers() const;
+    TServerInfo *ServerInfo() const;
+    // The parameters of the last login (reconnection logs in with them).
+    TLoginParams LoginParams() const;
+
+    // Where received conversation messages go: the open conversation windows
+    // register here.
+    TConversationRouter &Conversations() const { return *FConversations; }
+
+    // ---- The session road.
+    bool Logined() const;
+    bool Logining() const;
+    // Starts a login with these parameters (kept for reconnection); nothing
+    // while logged in or logging in.
+    void Login(const TLoginParams &params);
+    // Logs in again with the parameters kept, at another status.
+    void LoginWithStatus(quint8 status);
+    void Logout();
+    // One reconnection attempt: logs out, then in again with the parameters
+    // kept.
+    void Relogin();
+
+    // ---- Requests and session data.
+    // "Users.GetUserInfo" for a decimal id or a login name.
+    void GetUserInfo(const QString &userIdOrName);
+    // The address that opens a web application logged in; empty on failure.
+    QString GetAuthAppUrl(const QString &appUrl) const;
+    // The reason the server gave for the last forced log-off.
+    QString ForceOfflineDescription() const;
+    // Chats asked for before the login (the "-chat" switch) or for users not
+    // known yet; taking empties the list.
+    QStringList TakeDelayedChats();
+    void AddDelayedChat(const QString &key);
+    // The system messages received since the last take, newest first; they
+    // leave the engine's hand-over list.
+    std::vector<std::shared_ptr<TMsgBoxItem_System>> TakeSystemItems();
+    // The file-transfer session a notice named, as its manager shares it.
+    std::shared_ptr<TFileTransSession> FindFileTransSession(const TFileTransSession *named) const;
+
+signals:
+    // ---- The login road.
+    void LoginStage(int stage);
+    void ConnectFailed();
+    void LoginTimedOut();
+    void LoginFailed(int code);
+    void RegisterResult(int code, qint64 userId);
+    // The server accepted the login and the managers hold its data.
+    void LoggedIn();
+    void LoggedOut();
+    void ConnectionLost();
+    void ForcedOffline();
+
+    // ---- The own user and the options.
+    void OwnInfoChanged();
+    void OwnStatusChanged();
+    void OwnSignatureChanged();
+    void SystemConfigChanged();
+    void FaceChanged(qint32 userId);
+    void RemindWhenOnline(qint32 userId);
+
+    // ---- Lists.
+    void ContactsChanged(const TChangedIds &ids);
+    void OtherUsersChanged(const TChangedIds &ids);
+    void GroupsChanged(const TChangedIds &ids);
+    void RoomsChanged(const TChangedIds &ids);
+    void AddressListChanged(const TChangedIds &ids);
+    void ExMobilesChanged(const TChangedIds &ids);
+    void WebVisitorRemarkChanged(qint32 visitorId);
+    void WebAppsCleared();
+    void WebAppsLoaded();
+    void WebAppImageDownloaded();
+    void ToDoItemsChanged();
+    void MailBoxCount(int count);
+
+    // ---- The message box.
+    void MsgBoxAboutToChange();
+    void MsgBoxChanged();
+    // owner: the key a notice's window is kept by.
+    void SystemMessagesReceived(quintptr owner);
+    void SystemMessageRemoved(quintptr owner);
+
+    // ---- Conversations.
+    void OpenChatAsked(qint32 userId);
+    void DelayedChatReady(qint32 userId);
+    void OpenGroupChatAsked(qint32 groupId);
+    void OpenRoomChatAsked(qint32 roomId);
+    void ShakeReceived(qint32 userId);
+    void WritingStatusReceived(qint32 userId);
+    void SMSFailed(int code);
+
+    // ---- Calls, remote desktop and file transfer.
+    void AVChatRequested(qint32 userId, bool voice);
+    void AVChatCancelled(qint32 userId);
+    void RemoteDesktopRequested(qint32 userId);
+    void RemoteDesktopCancelled(qint32 userId);
+    // session: valid only while the signal runs.
+    void FileTransStarted(const TFileTransSession *session);
+    void FileTransCompleted(const TFileTransSession *session);
+    void FileTransRefused(const TFileTransSession *session);
+    void FileTransCancelled(const TFileTransSession *session);
+
+private:
+    struct TNotices;
+
+    TVelotalkClient *FEngine;
+    std::unique_ptr<TConversationRouter> FConversations;
+    std::unique_ptr<TNotices> FNotices;
+};

@@ -1,0 +1,121 @@
+// The session's notices: each bus notice the engine fires reaches the
+// windows once, as its typed signal with its payload decoded; a session
+// without an engine has no managers and logs nobody in.
+#include "ClientSession.h"
+
+#include "VTCore_BindingEvents.h"
+#include "VTCore_FileTrans.h"
+#include "VTCore_FileTransStep.h"
+#include "VTCore_Topics.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+int Fire(const QString &topic, qint64 data = 0, qint64 value = 0)
+{
+    return BindingEventManager().Fire(0, topic, reinterpret_cast<void *>(intptr_t(data)), value);
+}
+
+// Records every signal of interest as one line of text.
+struct TSignalLog {
+    QStringList Lines;
+    explicit TSignalLog(TClientSession &s)
+    {
+        const auto ids = [](const TChangedIds &list) {
+            QStringList texts;
+            for (const qint64 id : list)
+                texts << QString::number(id);
+            return texts.join(u',');
+        };
+        QObject::connect(&s, &TClientSession::LoginFailed,
+                         [this](int code) { Lines << QStringLiteral("failed %1").arg(code); });
+        QObject::connect(&s, &TClientSession::LoggedIn, [this] { Lines << "in"; });
+        QObject::connect(&s, &TClientSession::LoggedOut, [this] { Lines << "out"; });
+        QObject::connect(&s, &TClientSession::RegisterResult, [this](int code, qint64 user) {
+            Lines << QStringLiteral("register %1 %2").arg(code).arg(user);
+        });
+        QObject::connect(&s, &TClientSession::ContactsChanged, [this, ids](const TChangedIds &c) {
+            Lines << "contacts " + ids(c);
+        });
+        QObject::connect(&s, &TClientSession::GroupsChanged, [this, ids](const TChangedIds &c) {
+            Lines << "groups " + ids(c);
+        });
+        QObject::connect(&s, &TClientSession::AVChatRequested, [this](qint32 user, bool voice) {
+            Lines << QStringLiteral("call %1 %2").arg(user).arg(voice);
+        });
+        QObject::connect(&s, &TClientSession::SystemMessageRemoved, [this](quintptr owner) {
+            Lines << QStringLiteral("sysmsg-removed %1").arg(owner);
+        });
+        QObject::connect(&s, &TClientSession::FileTransCompleted,
+                         [this](const TFileTransSession *t) { Lines << "done " + t->SID; });
+    }
+};
+
+TEST(ClientSession, EachNoticeBecomesItsTypedSignalOnce)
+{
+    TClientSession session(nullptr);
+    TSignalLog log(session);
+    TFileTransSession transfer;
+    transfer.SID = QStringLiteral("sid-1");
+    const struct {
+        QString Topic;
+        qint64 Data, Value;
+        const char *Expected;
+    } rows[] = {
+        {Topics::LoginError, 9, 0, "failed 9"},
+        {Topics::LoginSuccess, 0, 0, "in"},
+        {Topics::AfterLogout, 0, 0, "out"},
+        {Topics::RegisterResult, 0, 10042, "register 0 10042"},
+        // Both ids a report names, or none when any may have changed.
+        {Topics::AddContact, 5, 7, "contacts 5,7"},
+        {Topics::MoveToBlackList, 5, 0, "contacts 5"},
+        {Topics::RemoveContactGroup, 0, 0, "contacts "},
+        {Topics::GroupKickOut, 33, 0, "groups 33"},
+        {Topics::AVChatRequest, 12, 1, "call 12 1"},
+        {Topics::AVChatRequest, 12, 0, "call 12 0"},
+        {Topics::RemoveSysMsg, 0x1234, 0, "sysmsg-removed 4660"},
+        {Topics::CompleteFileTransSession, qint64(reinterpret_cast<intptr_t>(&transfer)), 0,
+         "done sid-1"},
+    };
+    for (const auto &row : rows) {
+        log.Lines.clear();
+        Fire(row.Topic, row.Data, row.Value);
+        EXPECT_EQ(log.Lines, QStringList{QString::fromLatin1(row.Expected)}) << row.Topic.toStdString();
+    }
+}
+
+TEST(ClientSession, WithoutAnEngineNothingLogsInAndNothingIsThere)
+{
+    TClientSession session(nullptr);
+    EXPECT_FALSE(session.HasEngine());
+    EXPECT_EQ(session.Contacts(), nullptr);
+    EXPECT_EQ(session.MsgBox(), nullptr);
+    EXPECT_EQ(session.CurrentUser(), nullptr);
+    EXPECT_EQ(session.CurrentUserId(), 0);
+    TLoginParams params;
+    params.LoginName = QStringLiteral("user");
+    session.Login(params);
+    session.Relogin();
+    session.Logout();
+    EXPECT_FALSE(session.Logined());
+    EXPECT_FALSE(session.Logining());
+    EXPECT_TRUE(session.TakeSystemItems().empty());
+    EXPECT_TRUE(session.TakeDelayedChats().isEmpty());
+}
+
+TEST(ClientSession, AGoneSessionHearsNothing)
+{
+    QStringList heard;
+    {
+        TClientSession session(nullptr);
+        QObject::connect(&session, &TClientSession::LoggedIn, [&] { heard << "in"; });
+        Fire(Topics::LoginSuccess);
+    }
+    Fire(Topics::LoginSuccess);
+    EXPECT_EQ(heard, QStringList{"in"});
+}
+
+} // namespace
