@@ -1,4 +1,5 @@
 #include "AppRuntime.h"
+#include "ClientSession.h"
 #include "FontWarmUp.h"
 
 #include "AboutFrm.h"
@@ -133,7 +134,7 @@ TShellHooks DefaultShellHooks()
         SetDesktopAccess(CreateX11DesktopAccess());
         return engine;
     };
-    hooks.FillDialogWizard = [](TDialogWizard &wizard) {
+    hooks.FillDialogWizard = [](TDialogWizard &wizard, TClientSession &) {
         wizard.Slots.OpenAboutForm = OpenAboutForm;
         wizard.Slots.CloseAboutForm = CloseAboutForm;
         wizard.Slots.MakeHintHTML = MakeHintHTML;
@@ -146,7 +147,7 @@ TShellHooks DefaultShellHooks()
         wizard.Slots.CloseAllRoomHintForms = CloseAllRoomHintForms;
         wizard.Slots.CloseAllRemindMeWhenLoginForms = CloseAllRemindMeWhenLoginForms;
     };
-    hooks.CreateDataModule = []() -> std::shared_ptr<void> {
+    hooks.CreateDataModule = [](TClientSession &) -> std::shared_ptr<void> {
         // The module clears the global itself when it goes.
         auto module = std::make_shared<TdmMain>();
         SetDMMain(module.get());
@@ -158,16 +159,9 @@ TShellHooks DefaultShellHooks()
         return module;
     };
     // The main window, made hidden; a login's success shows it.
-    hooks.CreateMainForm = []() -> std::shared_ptr<void> {
+    hooks.CreateMainForm = [](TClientSession &) -> std::shared_ptr<void> {
         TfrmMain::UseDesktopSystemInterfaces(MainFormHooks());
         auto form = std::make_shared<TfrmMain>();
-        LoginFormHooks().ShowMainForm = [window =
-                                             QPointer<QWidget>(form.get())](const QRect &bounds) {
-            if (!window)
-                return;
-            window->setGeometry(bounds);
-            ShowMainForm();
-        };
         if (TdmMain *dm = GetDMMain()) {
             TMainFormLink &link = dm->MainForm;
             QPointer<TfrmMain> window(form.get());
@@ -201,7 +195,7 @@ TShellHooks DefaultShellHooks()
         };
         return form;
     };
-    hooks.OpenLoginForm = [fonts] {
+    hooks.OpenLoginForm = [fonts](TClientSession &) {
         if (fonts->valid()) {
             // The first window's pictures are decoded while the fonts are read.
             PrefetchLoginFormPictures();
@@ -211,6 +205,14 @@ TShellHooks DefaultShellHooks()
         OpenLoginForm(0, 0, 0, 0, true);
     };
     hooks.CloseLoginForm = [] { CloseLoginForm(); };
+    hooks.ShowMainForm = [] {
+        TfrmMain *window = MainForm();
+        if (!window)
+            return;
+        if (const TfrmLogin *login = LoginForm())
+            window->setGeometry(login->geometry());
+        ShowMainForm();
+    };
     return hooks;
 }
 
@@ -270,14 +272,18 @@ int TAppRuntime::Start()
                 FUiServices = FHooks.InstallUiServices();
             if (FHooks.CreateEngine)
                 FEngine = FHooks.CreateEngine();
+            // The session stands for the engine just made (none when the
+            // hook made something else, as tests do).
+            FSession = std::make_unique<TClientSession>(VelotalkClient());
             FWizard = std::make_unique<TDialogWizard>();
             SetDialogWizard(FWizard.get());
             if (FHooks.FillDialogWizard)
-                FHooks.FillDialogWizard(*FWizard);
+                FHooks.FillDialogWizard(*FWizard, *FSession);
             FLoginOpened = true;
+            ConnectLoggedIn();
             FinishStartLater();
             if (FHooks.OpenLoginForm)
-                FHooks.OpenLoginForm();
+                FHooks.OpenLoginForm(*FSession);
             return 0;
         },
         1);
@@ -287,16 +293,29 @@ void TAppRuntime::FinishStartLater()
 {
     FStartPending = true;
     FFirstPaintWatcher = std::make_unique<TFirstPaintWatcher>([this] { FinishStart(); });
-    // A login (an automatic one may start as the window opens) that succeeds
-    // before then must find the main window: it is made first, and shown
-    // through the hook the main window sets.
-    LoginFormHooks().ShowMainForm = [runtime = this](const QRect &bounds) {
-        const QRect place = bounds;
-        if (!runtime->FinishStart())
-            return;
-        if (const auto show = LoginFormHooks().ShowMainForm)
-            show(place);
-    };
+}
+
+// Connected last of the session's listeners to LoggedIn, so the windows
+// have taken the login's data before the main window shows: connected at
+// Start, and again once FinishStart has made the windows (a connection made
+// while LoggedIn runs is not called for that run; OnLoggedIn then does the
+// switch itself).
+void TAppRuntime::ConnectLoggedIn()
+{
+    QObject::disconnect(FLoggedIn);
+    FLoggedIn = QObject::connect(FSession.get(), &TClientSession::LoggedIn, FSession.get(),
+                                 [this] { OnLoggedIn(); });
+}
+
+void TAppRuntime::OnLoggedIn()
+{
+    Guarded(TErrorSite{MainPackage, AppRuntimeUnit, "TAppRuntime.OnLoggedIn"}, [&] {
+        // An automatic login may succeed before the first paint: the main
+        // window is made first.
+        FinishStart();
+        if (FHooks.ShowMainForm)
+            FHooks.ShowMainForm();
+    });
 }
 
 bool TAppRuntime::FinishStart()
@@ -307,19 +326,17 @@ bool TAppRuntime::FinishStart()
     // to do) until Finish, but watches no more events.
     if (FFirstPaintWatcher && qApp)
         qApp->removeEventFilter(FFirstPaintWatcher.get());
-    // The login hook FinishStartLater set goes (the main window sets its
-    // own); when it is the caller, it uses nothing of itself after this.
-    LoginFormHooks().ShowMainForm = nullptr;
     Guarded(TErrorSite{MainPackage, AppRuntimeUnit, "TAppRuntime.FinishStart"}, [&] {
         if (FHooks.FinishResources)
             FHooks.FinishResources();
         if (FHooks.CreateDataModule)
-            FDataModule = FHooks.CreateDataModule();
+            FDataModule = FHooks.CreateDataModule(*FSession);
         if (FHooks.FinishSkins)
             FHooks.FinishSkins();
         if (FHooks.CreateMainForm)
-            FMainForm = FHooks.CreateMainForm();
+            FMainForm = FHooks.CreateMainForm(*FSession);
     });
+    ConnectLoggedIn();
     return true;
 }
 
@@ -329,10 +346,9 @@ void TAppRuntime::Finish()
         return;
     FFinished = true;
     LoginFormHooks().LaunchUpdater = nullptr;
-    // The rest of the start is not made any more; the login hook that would
-    // make it goes with this runtime.
-    if (std::exchange(FStartPending, false))
-        LoginFormHooks().ShowMainForm = nullptr;
+    // The rest of the start is not made any more, nor a main window shown.
+    FStartPending = false;
+    QObject::disconnect(FLoggedIn);
     FFirstPaintWatcher.reset();
     const auto step = [](const char *method, const std::function<void()> &body) {
         Guarded(TErrorSite{MainPackage, AppRuntimeUnit, method}, body);
@@ -351,6 +367,7 @@ void TAppRuntime::Finish()
         SetDialogWizard(nullptr);
         FWizard.reset();
     });
+    step("TAppRuntime.Finish", [&] { FSession.reset(); });
     // The engine logs out in its destructor.
     step("TAppRuntime.Finish", [&] { FEngine.reset(); });
     if (FDeviceBound && FHooks.UnInitDevice)

@@ -9,18 +9,22 @@
 // singleton holding Qt types is a static object: all of them go before the
 // application object does.
 //
-// What later work fills (the device binding, the data module, the main and
-// login windows) comes in through hooks, so that the order can be tested
+// It is the program's composition root: it makes the engine, the session
+// every window is given, the dialog facade and the windows, and owns the
+// switch from the login window to the main window when a login succeeds.
+// What it makes comes in through hooks, so that the order can be tested
 // against recording fakes.
 
 #include "StartupSettings.h"
 #include "UpdaterLauncher.h"
 
+#include <QMetaObject>
 #include <QString>
 #include <functional>
 #include <memory>
 
 class QObject;
+class TClientSession;
 class TDialogWizard;
 
 struct TShellHooks {
@@ -40,12 +44,15 @@ struct TShellHooks {
     // Each makes its object; the runtime frees it by releasing the pointer.
     std::function<std::shared_ptr<void>()> CreateEngine;
     // Window units fill their slots of the facade.
-    std::function<void(TDialogWizard &)> FillDialogWizard;
-    std::function<std::shared_ptr<void>()> CreateDataModule;
-    std::function<std::shared_ptr<void>()> CreateMainForm;
+    std::function<void(TDialogWizard &, TClientSession &)> FillDialogWizard;
+    std::function<std::shared_ptr<void>(TClientSession &)> CreateDataModule;
+    std::function<std::shared_ptr<void>(TClientSession &)> CreateMainForm;
     // OpenLoginForm(0, 0, 0, 0, automatic login allowed) and CloseLoginForm.
-    std::function<void()> OpenLoginForm;
+    std::function<void(TClientSession &)> OpenLoginForm;
     std::function<void()> CloseLoginForm;
+    // A login succeeded: the main window takes the login window's place and
+    // shows (it then closes the login window).
+    std::function<void()> ShowMainForm;
 };
 
 // The program's own hooks: the built-in device layer, the toolkit's resource
@@ -85,6 +92,8 @@ public:
 
     bool EngineCreated() const { return bool(FEngine); }
     TDialogWizard *Wizard() const { return FWizard.get(); }
+    // The session every window is given; null before Start and after Finish.
+    TClientSession *Session() const { return FSession.get(); }
 
     // The folder of the executable, where the updater lies.
     QString ExecutableFolder;
@@ -94,6 +103,9 @@ private:
     // Calls FinishStart after the first window's first paint, or after a
     // while when none paints; a login's success before that calls it first.
     void FinishStartLater();
+    // The login -> main window switch, on the session's LoggedIn.
+    void OnLoggedIn();
+    void ConnectLoggedIn();
 
     TShellHooks FHooks;
     TStartupSettings FSettings;
@@ -105,6 +117,9 @@ private:
     std::unique_ptr<QObject> FFirstPaintWatcher;
     std::shared_ptr<void> FUiServices;
     std::shared_ptr<void> FEngine;
+    // After the engine, before every window; it goes in the reverse order.
+    std::unique_ptr<TClientSession> FSession;
+    QMetaObject::Connection FLoggedIn;
     std::unique_ptr<TDialogWizard> FWizard;
     std::shared_ptr<void> FDataModule;
     std::shared_ptr<void> FMainForm;

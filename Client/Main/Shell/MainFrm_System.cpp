@@ -23,10 +23,10 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <stdexcept>
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QTimer>
+#include <stdexcept>
 
 #include <unistd.h>
 

@@ -23,8 +23,7 @@ struct TChats {
                                             }};
     bool Deliver(qint32 id)
     {
-        return Router.Deliver(TConversationKind::Chat, id,
-                              std::make_shared<TMsgBoxItem_ChatMsg>());
+        return Router.Deliver(TConversationKind::Chat, id, std::make_shared<TMsgBoxItem_ChatMsg>());
     }
 };
 

@@ -37,12 +37,10 @@ struct TSignalLog {
         QObject::connect(&s, &TClientSession::RegisterResult, [this](int code, qint64 user) {
             Lines << QStringLiteral("register %1 %2").arg(code).arg(user);
         });
-        QObject::connect(&s, &TClientSession::ContactsChanged, [this, ids](const TChangedIds &c) {
-            Lines << "contacts " + ids(c);
-        });
-        QObject::connect(&s, &TClientSession::GroupsChanged, [this, ids](const TChangedIds &c) {
-            Lines << "groups " + ids(c);
-        });
+        QObject::connect(&s, &TClientSession::ContactsChanged,
+                         [this, ids](const TChangedIds &c) { Lines << "contacts " + ids(c); });
+        QObject::connect(&s, &TClientSession::GroupsChanged,
+                         [this, ids](const TChangedIds &c) { Lines << "groups " + ids(c); });
         QObject::connect(&s, &TClientSession::AVChatRequested, [this](qint32 user, bool voice) {
             Lines << QStringLiteral("call %1 %2").arg(user).arg(voice);
         });
@@ -83,7 +81,8 @@ TEST(ClientSession, EachNoticeBecomesItsTypedSignalOnce)
     for (const auto &row : rows) {
         log.Lines.clear();
         Fire(row.Topic, row.Data, row.Value);
-        EXPECT_EQ(log.Lines, QStringList{QString::fromLatin1(row.Expected)}) << row.Topic.toStdString();
+        EXPECT_EQ(log.Lines, QStringList{QString::fromLatin1(row.Expected)})
+            << row.Topic.toStdString();
     }
 }
 

@@ -41,9 +41,8 @@ TEST(ConversationRouter, AWindowThatFailsOrRefusesLeavesTheItemToTheMessageBox)
     TConversationRouter router;
     const auto item = std::make_shared<TMsgBoxItem_ChatMsg>();
     const int owner = 0;
-    router.Open(TConversationKind::Room, 3, &owner, [](const auto &) -> bool {
-        throw std::runtime_error("window gone wrong");
-    });
+    router.Open(TConversationKind::Room, 3, &owner,
+                [](const auto &) -> bool { throw std::runtime_error("window gone wrong"); });
     EXPECT_FALSE(router.Deliver(TConversationKind::Room, 3, item));
     router.Open(TConversationKind::Room, 3, &owner, [](const auto &) { return false; });
     EXPECT_FALSE(router.Deliver(TConversationKind::Room, 3, item));

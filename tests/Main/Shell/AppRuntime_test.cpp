@@ -6,6 +6,7 @@
 // program's own hooks open the login window, whose success the main window's
 // stand-in ends.
 #include "AppRuntime.h"
+#include "ClientSession.h"
 #include "MainFrm.h"
 #include "PopupForm_MsgBoxFrm.h"
 
@@ -60,19 +61,17 @@ struct TRecordingHooks {
         h.FinishSkins = [this] { Log.append(QStringLiteral("later-skins")); };
         h.InstallUiServices = [this] { return Object(QStringLiteral("services")); };
         h.CreateEngine = [this] { return Object(QStringLiteral("engine")); };
-        h.FillDialogWizard = [this](TDialogWizard &wizard) {
+        h.FillDialogWizard = [this](TDialogWizard &wizard, TClientSession &) {
             Log.append(QStringLiteral("fill"));
             wizard.Slots.CloseAboutForm = [this] { Log.append(QStringLiteral("close-about")); };
             wizard.Slots.CloseAllChatForms = [this] { Log.append(QStringLiteral("close-chats")); };
         };
-        h.CreateDataModule = [this] { return Object(QStringLiteral("data-module")); };
-        h.CreateMainForm = [this] {
-            LoginFormHooks().ShowMainForm = [this](const QRect &bounds) {
-                Log.append(QStringLiteral("show-main %1").arg(bounds.width()));
-            };
-            return Object(QStringLiteral("main-form"));
+        h.CreateDataModule = [this](TClientSession &) {
+            return Object(QStringLiteral("data-module"));
         };
-        h.OpenLoginForm = [this] {
+        h.CreateMainForm = [this](TClientSession &) { return Object(QStringLiteral("main-form")); };
+        h.ShowMainForm = [this] { Log.append(QStringLiteral("show-main")); };
+        h.OpenLoginForm = [this](TClientSession &) {
             Log.append(QStringLiteral("open-login"));
             if (LoginWindow)
                 LoginWindow->show();
@@ -98,12 +97,7 @@ protected:
         ASSERT_TRUE(Root.isValid());
         qputenv("VT_APP_ROOT", Root.path().toUtf8());
     }
-    void TearDown() override
-    {
-        qunsetenv("VT_APP_ROOT");
-        // The recording main window's hook goes with the recorder.
-        LoginFormHooks().ShowMainForm = nullptr;
-    }
+    void TearDown() override { qunsetenv("VT_APP_ROOT"); }
 
     QTemporaryDir Root;
     TRecordingPrompts Prompts;
@@ -195,25 +189,28 @@ TEST_F(AppRuntimeTest, TheRestOfTheStartWaitsForTheFirstPaintOrALoginsSuccess)
         EXPECT_EQ(Recorder.Log.count(u"create main-form"), 1);
     }
     {
-        // A login succeeds first: the main window is made and then shown by
-        // its own hook.
+        // A login succeeds first: the main window is made and then shown;
+        // a later login only shows it.
         Recorder.LoginWindow = nullptr;
         Recorder.Log.clear();
         TAppRuntime runtime(Recorder.Hooks(), TStartupSettings::Defaults());
         ASSERT_EQ(runtime.Start(), 0);
         Recorder.Log.clear();
-        ASSERT_TRUE(LoginFormHooks().ShowMainForm);
-        LoginFormHooks().ShowMainForm(QRect(0, 0, 300, 500));
-        EXPECT_EQ(Recorder.Log, rest + QStringList{"show-main 300"});
+        ASSERT_NE(runtime.Session(), nullptr);
+        emit runtime.Session()->LoggedIn();
+        EXPECT_EQ(Recorder.Log, rest + QStringList{"show-main"});
         EXPECT_FALSE(runtime.FinishStart());
+        Recorder.Log.clear();
+        emit runtime.Session()->LoggedIn();
+        EXPECT_EQ(Recorder.Log, QStringList{"show-main"});
     }
     {
-        // Ended before: nothing more is made, and no hook is left behind.
+        // Ended before: nothing more is made, and the session is gone.
         Recorder.Log.clear();
         TAppRuntime runtime(Recorder.Hooks(), TStartupSettings::Defaults());
         ASSERT_EQ(runtime.Start(), 0);
         runtime.Finish();
-        EXPECT_FALSE(LoginFormHooks().ShowMainForm);
+        EXPECT_EQ(runtime.Session(), nullptr);
         EXPECT_FALSE(runtime.FinishStart());
         EXPECT_FALSE(Recorder.Log.contains(u"create main-form"));
     }
@@ -266,15 +263,16 @@ TEST(UpdaterLauncher, StartsOnlyAnExecutableFileByItsAbsolutePath)
 TEST_F(AppRuntimeTest, TheLoginWindowOpensAndTheMainWindowClosesIt)
 {
     const TShellHooks hooks = DefaultShellHooks();
-    std::shared_ptr<void> mainForm = hooks.CreateMainForm();
+    TClientSession session(nullptr);
+    std::shared_ptr<void> mainForm = hooks.CreateMainForm(session);
     LoginFormHooks().Arguments = [] { return QStringList{QStringLiteral("Quorvel")}; };
-    hooks.OpenLoginForm();
+    hooks.OpenLoginForm(session);
     ASSERT_NE(LoginForm(), nullptr);
     EXPECT_TRUE(LoginForm()->isVisible());
     EXPECT_TRUE(Prompts.Calls.isEmpty());
     // A login's success shows the main window, which then closes the login
     // window (saving its place).
-    LoginFormHooks().ShowMainForm(LoginForm()->geometry());
+    hooks.ShowMainForm();
     EXPECT_TRUE(TestWait::WaitUntil([] { return LoginForm() == nullptr; }));
     EXPECT_TRUE(QFile::exists(Root.filePath(QStringLiteral("Config/LoginForm.xml"))));
     hooks.CloseLoginForm(); // none left: nothing
