@@ -98,6 +98,8 @@ public:
                            // derived record's small fields fill the padding
 };
 
+using TOtherUserPtr = std::shared_ptr<TOtherUser>;
+
 // Every text of user equal to the same text of from takes from's copy: two
 // records of one person then keep one copy of each text between them.
 void ShareSameTexts(TOtherUser &user, const TOtherUser &from);
