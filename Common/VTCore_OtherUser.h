@@ -56,6 +56,10 @@ public:
     bool FaceFileLoss() const;
     bool PhotoFileLoss() const;
 
+    // The sort key of the contact and department lists (larger first): the
+    // order value the server gives each user row.
+    qint32 OrderIndex() const { return OrderValue; }
+
     // Asks the engine to fetch the file: always with force, otherwise only
     // when the cached copy is missing. Never for an unusable name.
     void TryDownloadFaceFile(bool force);
