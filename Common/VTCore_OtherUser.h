@@ -56,6 +56,10 @@ public:
     bool FaceFileLoss() const;
     bool PhotoFileLoss() const;
 
+    // The sort key of the contact and department lists (larger first): the
+    // order value the server gives each user row.
+    qint32 OrderIndex() const { return OrderValue; }
+
     // Asks the engine to fetch the file: always with force, otherwise only
     // when the cached copy is missing. Never for an unusable name.
     void TryDownloadFaceFile(bool force);
@@ -97,6 +101,8 @@ public:
     qint32 OrderValue = 0; // list sort key from the server; last, so that a
                            // derived record's small fields fill the padding
 };
+
+using TOtherUserPtr = std::shared_ptr<TOtherUser>;
 
 // Every text of user equal to the same text of from takes from's copy: two
 // records of one person then keep one copy of each text between them.

@@ -334,7 +334,8 @@ void TVTHotKey::keyPressEvent(QKeyEvent *event)
             return;
         }
         const Qt::KeyboardModifiers modifiers =
-            event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+            event->modifiers() &
+            (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::KeypadModifier);
         if (const quint16 chord = ChordOf(QKeyCombination(modifiers, Qt::Key(key))))
             SetHotKey(chord);
     });

@@ -207,6 +207,25 @@ TEST(HotKeyCodes, ShortCutWordsRoundTripThroughQtChords)
         {0x2E | scCtrl, QKeyCombination(Qt::ControlModifier, Qt::Key_Delete), "Ctrl + Del"},
         {0xDC | scCtrl, QKeyCombination(Qt::ControlModifier, Qt::Key_Backslash), "Ctrl + \\"},
         {0x20 | scAlt, QKeyCombination(Qt::AltModifier, Qt::Key_Space), "Alt + Space"},
+        {0xBF | scCtrl, QKeyCombination(Qt::ControlModifier, Qt::Key_Slash), "Ctrl + /"},
+        // The keypad's keys are its own, apart from the main block's.
+        {0x65 | scCtrl, QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_5),
+         "Ctrl + Num 5"},
+        {0x60 | scAlt, QKeyCombination(Qt::AltModifier | Qt::KeypadModifier, Qt::Key_0),
+         "Alt + Num 0"},
+        {0x69, QKeyCombination(Qt::KeypadModifier, Qt::Key_9), "Num 9"},
+        {0x6A | scCtrl | scShift,
+         QKeyCombination(Qt::ShiftModifier | Qt::ControlModifier | Qt::KeypadModifier,
+                         Qt::Key_Asterisk),
+         "Ctrl + Shift + Num *"},
+        {0x6B | scAlt, QKeyCombination(Qt::AltModifier | Qt::KeypadModifier, Qt::Key_Plus),
+         "Alt + Num +"},
+        {0x6C, QKeyCombination(Qt::KeypadModifier, Qt::Key_Comma), "Num ,"},
+        {0x6D | scCtrl, QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus),
+         "Ctrl + Num -"},
+        {0x6E, QKeyCombination(Qt::KeypadModifier, Qt::Key_Period), "Num ."},
+        {0x6F | scAlt, QKeyCombination(Qt::AltModifier | Qt::KeypadModifier, Qt::Key_Slash),
+         "Alt + Num /"},
     };
     for (const Row &row : rows) {
         EXPECT_EQ(ShortCutToKeyCombination(row.Word), row.Chord) << row.Text;
@@ -218,6 +237,19 @@ TEST(HotKeyCodes, ShortCutWordsRoundTripThroughQtChords)
     EXPECT_EQ(KeyCombinationToShortCut(QKeyCombination(Qt::ControlModifier, Qt::Key_VolumeUp)), 0);
     EXPECT_EQ(ShortCutText(0), QString());
     EXPECT_EQ(QtKeyToVirtualKey(Qt::Key_Enter), 0x0D);
+    // Without Num Lock the keypad gives the main block's keys, and its Enter
+    // is Enter.
+    EXPECT_EQ(KeyCombinationToShortCut(QKeyCombination(Qt::KeypadModifier, Qt::Key_Home)), 0x24);
+    EXPECT_EQ(KeyCombinationToShortCut(QKeyCombination(Qt::KeypadModifier, Qt::Key_Enter)), 0x0D);
+    // A shifted symbol of the main block is no keypad key.
+    EXPECT_EQ(KeyCombinationToShortCut(QKeyCombination(Qt::ShiftModifier, Qt::Key_Asterisk)), 0);
+    // Every virtual key the table knows comes back through its chord.
+    for (int key = 1; key < 0x100; ++key) {
+        if (VirtualKeyToQtKey(key) != Qt::Key_unknown) {
+            EXPECT_EQ(KeyCombinationToShortCut(ShortCutToKeyCombination(quint16(key))), key)
+                << std::hex << key;
+        }
+    }
 }
 
 TEST_F(EditsTest, HotKeyFieldCapturesOneChordAndGivesRefusedOnesTheModifiers)
@@ -243,6 +275,12 @@ TEST_F(EditsTest, HotKeyFieldCapturesOneChordAndGivesRefusedOnesTheModifiers)
     field.SetInvalidKeys(0);
     Key(field, Qt::Key_Q);
     EXPECT_EQ(field.HotKey(), 'Q');
+    // A keypad key is kept apart from the main block's.
+    Key(field, Qt::Key_5, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(field.HotKey(), 0x65 | scCtrl);
+    EXPECT_EQ(field.text(), QStringLiteral("Ctrl + Num 5"));
+    Key(field, Qt::Key_5, Qt::ControlModifier);
+    EXPECT_EQ(field.HotKey(), '5' | scCtrl);
 }
 
 // ---- Password edit.

@@ -97,6 +97,9 @@ private:
 const char16_t *const Surnames[] = {u"王", u"李", u"张", u"刘", u"陈", u"杨", u"赵", u"黄"};
 const char16_t *const GivenNames[] = {u"伟", u"芳", u"娜", u"敏", u"静", u"强", u"磊", u"洋"};
 const char16_t *const JobTitles[] = {u"工程师", u"经理", u"主管", u"助理", u"总监"};
+// The order value of each title: directors, then managers, then leads head
+// their department's list; everybody else keeps the roster's order.
+const qint32 JobOrderValues[] = {0, 20, 10, 0, 30};
 
 TRosterUser MakeUser(qint32 id, const TRosterDepartment &department, TRandom &random,
                      int onlinePercent)
@@ -114,14 +117,15 @@ TRosterUser MakeUser(qint32 id, const TRosterDepartment &department, TRandom &ra
     u.RoomNumber = QStringLiteral("A-%1").arg(100 + id % 900);
     u.DepartId = qint32(department.DepartId);
     u.DepartName = department.DepartName;
-    u.JobTitle = QString::fromUtf16(JobTitles[random.Next(5)]);
+    const quint32 job = random.Next(5);
+    u.JobTitle = QString::fromUtf16(JobTitles[job]);
+    u.OrderValue = JobOrderValues[job];
     u.JobNumber = QStringLiteral("E%1").arg(id);
     u.CarNumber = id % 5 == 0 ? QStringLiteral(u"京A%1").arg(id % 100000) : QString();
     u.FaceFile = QStringLiteral("face_%1.png").arg(id);
     u.PhotoFile = QStringLiteral("photo_%1.jpg").arg(id);
     u.LoginStatus = int(random.Next(100)) < onlinePercent ? 1 : 0;
     u.MobileLoginStatus = 0;
-    u.OrderValue = id % 10;
     u.ModifyTime = 45000.5;
     return u;
 }

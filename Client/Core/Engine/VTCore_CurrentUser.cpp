@@ -513,6 +513,10 @@ void TCurrentUser::OnUpdateUserJoinSettingAck(const TBTDOC20 &doc)
     JoinAnswer = answer.Text(NodeJoinAnswer, QString());
 }
 
+void TCurrentUser::OnChangeLoginStatusAck(const TBTDOC20 &) {}
+
+void TCurrentUser::OnUpdateSMSLimitAck(const TBTDOC20 &) {}
+
 // ------------------------------------------------------------ the route table
 
 namespace
@@ -528,6 +532,8 @@ const TServerRoute<TCurrentUser> RouteRows[]{
     {u"Users.ValidatePwdProtection[ACK]", "TNotifyFromServer.OnValidatePwdProtectionAckExecute", &TCurrentUser::OnValidatePwdProtectionAck},
     {u"Users.ChangePassword[ACK]", "TNotifyFromServer.OnChangePasswordAckExecute", &TCurrentUser::OnChangePasswordAck},
     {u"Users.ChangeLinkDepart[ACK]", "TNotifyFromServer.OnChangeLinkDepartAckExecute", &TCurrentUser::OnChangeLinkDepartAck},
+    {u"Users.ChangeLoginStatus[ACK]", "TNotifyFromServer.OnChangeLoginStatusAckExecute", &TCurrentUser::OnChangeLoginStatusAck},
+    {u"Users.UpdateSMSLimit[ACK]", "TNotifyFromServer.OnUpdateSMSLimitAckExecute", &TCurrentUser::OnUpdateSMSLimitAck},
 };
 // clang-format on
 

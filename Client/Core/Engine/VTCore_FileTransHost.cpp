@@ -2,9 +2,6 @@
 
 #include "VTCore_Chat.h"
 #include "VTCore_Contacts.h"
-#include "VTCore_Departments.h"
-#include "VTCore_Groups.h"
-#include "VTCore_Rooms.h"
 #include "VTCore_ServerInfo.h"
 #include "VTCore_SystemConfig.h"
 #include "VTCore_VelotalkClient.h"
@@ -32,32 +29,12 @@ int TEngineFileTransHost::P2PServerPort() const
 bool TEngineFileTransHost::FindOtherUser(qint32 userId, QString &nickName,
                                          QString &actualName) const
 {
-    // Contacts first, then the department users: a contact's record wins.
-    const QString key = QString::number(userId);
-    if (TContactManager *contacts = FClient.ContactManager())
-        if (const TContactPtr contact = contacts->FindContact(key, true)) {
-            nickName = contact->NickName;
-            actualName = contact->ActualName;
-            return true;
-        }
-    if (TDepartmentManager *departments = FClient.DepartmentManager())
-        if (const TDepartNodePtr user = departments->FindDepartUser(key)) {
-            nickName = user->NickName;
-            actualName = user->ActualName;
-            return true;
-        }
-    // Then the members of groups and rooms.
-    const auto member = [&](auto *manager) {
-        if (!manager)
-            return false;
-        const auto found = manager->FindMember(key, true);
-        if (!found)
-            return false;
-        nickName = found->NickName;
-        actualName = found->ActualName;
-        return true;
-    };
-    return member(FClient.GroupManager()) || member(FClient.RoomManager());
+    const TOtherUserPtr user = FClient.FindOtherUser(QString::number(userId));
+    if (!user)
+        return false;
+    nickName = user->NickName;
+    actualName = user->ActualName;
+    return true;
 }
 
 void TEngineFileTransHost::StrangerNeeded(qint32 userId, const QString &nickName,

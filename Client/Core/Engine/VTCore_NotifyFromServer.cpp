@@ -156,16 +156,6 @@ constexpr std::array<QStringView, 126> CommandNames{
     u"SysMsg.RemoveSysMsg[ACK]",
 };
 
-constexpr std::array<QStringView, 2> NotBuilt2{
-    u"Users.ChangeLoginStatus[ACK]",
-    u"Users.UpdateSMSLimit[ACK]",
-};
-
-// What no route table handles yet, in the README's words.
-const std::array<TNotBuiltYet, 1> NotBuiltYetList{{
-    {"your own status and SMS allowance", NotBuilt2},
-}};
-
 template <class Manager> Manager &Required(Manager *manager)
 {
     if (!manager)
@@ -234,11 +224,6 @@ const std::vector<TServerCommandRoute> &TNotifyFromServer::Routes()
 {
     static const std::vector<TServerCommandRoute> rows = CollectRoutes();
     return rows;
-}
-
-std::span<const TNotBuiltYet> TNotifyFromServer::NotBuiltYet()
-{
-    return NotBuiltYetList;
 }
 
 const TServerCommandRoute *TNotifyFromServer::FindRoute(QStringView name)

@@ -9,8 +9,7 @@
 // handlers; the dispatcher collects the tables and reaches each area's object
 // on the engine. The subscription of every name exists for the dispatcher's
 // whole life, logged in or not (the login answers arrive before the session
-// is up); a name no table handles stays on the not-built-yet list and is
-// left unhandled, like a name nobody subscribes to.
+// is up). Every name of the list has its row in some area's table.
 
 #include "VTCore_BindingEvents.h"
 
@@ -33,13 +32,6 @@ struct TServerCommandRoute {
     std::function<void(TVelotalkClient &client, const TBTDOC20 &doc)> Handler;
 };
 
-// Commands of the list whose handlers are not built yet, grouped under what
-// the README's "Not built yet" paragraph calls them.
-struct TNotBuiltYet {
-    const char *What;
-    std::span<const QStringView> Commands;
-};
-
 class TNotifyFromServer
 {
 public:
@@ -47,8 +39,6 @@ public:
     static std::span<const QStringView> Commands();
     // The rows of every area's route table.
     static const std::vector<TServerCommandRoute> &Routes();
-    // The names of the list that no route table handles yet.
-    static std::span<const TNotBuiltYet> NotBuiltYet();
     // The row of that command, regardless of case; null when none.
     static const TServerCommandRoute *FindRoute(QStringView name);
 

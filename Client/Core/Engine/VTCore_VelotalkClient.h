@@ -14,6 +14,7 @@
 
 #include "VTCore_CurrentUser.h"
 #include "VTCore_EngineSession.h"
+#include "VTCore_OtherUser.h"
 #include "VTCore_SessionRoles.h"
 #include "VTCore_SessionState.h"
 
@@ -171,6 +172,14 @@ public:
     TPictureTransferSettings PictureTransfers;
     TFaceCopies FaceCopies() const override;
     TPictureTransferSettings PictureTransferSettings() const override { return PictureTransfers; }
+
+    // ---- Lookups (VTCore_UserLookup.cpp); main thread. The record of another
+    // user: the contacts first, then the organisation tree, the group members
+    // and the room members; null when none holds one.
+    // By decimal user id or login name.
+    TOtherUserPtr FindOtherUser(const QString &key) const;
+    // By mobile number, compared exactly; null for an empty number.
+    TOtherUserPtr FindOtherUserByMobile(const QString &mobile) const;
 
     // ---- Requests; each sends nothing unless logged in.
     // "Users.GetUserInfo" for a decimal user id or a login name.

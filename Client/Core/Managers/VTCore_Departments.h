@@ -84,7 +84,9 @@ public:
     qint64 DepartId = 0;
     qint64 ParentDepartId = 0; // 0: top level
     TRareText DepartName;      // department nodes only
-    TDepartNodeList SubNodes;  // sub-departments first, then users
+    // Sub-departments in the answer's order, then users by order index
+    // (larger first; equal ones in the answer's order).
+    TDepartNodeList SubNodes;
 };
 
 class TDepartmentManager

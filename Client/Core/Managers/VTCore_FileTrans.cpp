@@ -9,6 +9,7 @@
 #include "VTCore_P2PNegotiate.h"
 #include "VTCore_Session.h"
 #include "VTException.h"
+#include "VTUI_Services.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -89,6 +90,11 @@ TFileTransSession::~TFileTransSession()
 bool TFileTransSession::P2PDirect() const
 {
     return FP2PClient && FP2PClient->Direct();
+}
+
+void TFileTransSession::CreateExtIcon()
+{
+    Icon = SystemIconOnMainThread(FileNameOrDir);
 }
 
 void TFileTransSession::ClearSession()
@@ -296,6 +302,7 @@ bool TFileTransManager::SendFile(qint32 userId, const QString &fileName, QString
         session->FileTime = NowFileTime();
         TFileItems files; // listed anew when the transfer starts
         ListFiles(*session, files, session->AllFileSize);
+        session->CreateExtIcon();
         {
             std::lock_guard guard(FLock);
             FSessions.insert(FSessions.begin(), session);
@@ -348,6 +355,7 @@ void TFileTransManager::HandleSendFile(const TBTDOC20 &doc)
         session->IsDir = doc.ReadBool(NodeIsDir);
         session->AllFileSize = doc.ReadInt64(NodeAllFileSize);
         session->FileTime = NowFileTime();
+        session->CreateExtIcon();
         {
             std::lock_guard guard(FLock);
             FSessions.insert(FSessions.begin(), session);

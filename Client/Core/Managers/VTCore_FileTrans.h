@@ -20,6 +20,7 @@
 #include "VTCore_P2PFileSender.h"
 #include "VTCore_ServerRoutes.h"
 
+#include <QImage>
 #include <QObject>
 #include <QString>
 
@@ -110,6 +111,9 @@ public:
     // receiving side: the offered name.
     QString FileNameOrDir;
     bool IsDir = false;
+    // The desktop's icon of FileNameOrDir's type, which the transfer windows
+    // draw; made by CreateExtIcon as the session is made.
+    QImage Icon;
     QString FileTime;
     TFileItems Files;
     qint64 AllFileSize = 0;
@@ -129,6 +133,8 @@ public:
     const TP2PFileSender *P2PSender() const { return FP2PSender.get(); }
     const TP2PFileReceiver *P2PReceiver() const { return FP2PReceiver.get(); }
     bool P2PDirect() const;
+    // Icon := the system icon of FileNameOrDir (made on the main thread).
+    void CreateExtIcon();
 
 private:
     friend class TFileTransManager;

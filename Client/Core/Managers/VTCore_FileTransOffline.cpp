@@ -137,6 +137,7 @@ void TFileTransManager::AddOfflineSession(qint32 senderId, const QString &sid, c
     session->IsOfflineFiles = true;
     session->AllFileSize = allFileSize;
     session->FileTime = NowFileTime();
+    session->CreateExtIcon();
     {
         std::lock_guard guard(FLock);
         FSessions.insert(FSessions.begin(), session);
@@ -451,7 +452,8 @@ void TFileTransManager::LoadHistorySessions()
         QDomDocument doc;
         if (!OptionsXml::LoadDocument(FSession.UserRoot() + HistoryFileName, doc))
             return;
-        std::lock_guard guard(FLock);
+        // Made whole (icons included) before the list's lock is taken.
+        std::vector<TFileTransSessionPtr> loaded;
         int read = 0;
         for (const QDomElement &item : OptionsXml::ChildElements(doc.documentElement())) {
             if (read++ >= MaxHistorySessions)
@@ -491,8 +493,11 @@ void TFileTransManager::LoadHistorySessions()
             s->IsOfflineFiles = boolean(values[hfIsOfflineFiles]);
             s->TargetPath = values[hfTargetPath];
             s->Percent = 100;
-            FSessions.push_back(s);
+            s->CreateExtIcon();
+            loaded.push_back(std::move(s));
         }
+        std::lock_guard guard(FLock);
+        FSessions.insert(FSessions.end(), loaded.begin(), loaded.end());
     });
 }
 

@@ -9,6 +9,7 @@
 #include "VTCore_Rooms.h"
 #include "VTCore_Session.h"
 #include "VTException.h"
+#include "VTUI_Services.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -79,6 +80,21 @@ TShareFileNames TShareFileNames::For(const char *word, const char *unit)
         .TopicAfterGet = QLatin1String("Client:OnAfterGet") + w + QLatin1String("ShareFiles"),
         .TopicRemove = QLatin1String("Client:OnRemove") + w + QLatin1String("ShareFile"),
     };
+}
+
+void TShareFileItem::CreateExtIcon()
+{
+    Icon = SystemIconOnMainThread(FileNameOrDir);
+}
+
+void TShareFilesUploadItem::CreateExtIcon()
+{
+    Icon = SystemIconOnMainThread(FilePath);
+}
+
+void TShareFilesDownloadItem::CreateExtIcon()
+{
+    Icon = SystemIconOnMainThread(FileNameOrDir);
 }
 
 namespace
@@ -255,6 +271,7 @@ template <class Traits> void TShareFiles<Traits>::HandleGetShareFilesAck(const T
                 item->AllFileCount = node->ReadInt32(NodeAllFileCount);
                 item->AllFileSize = node->ReadInt64(NodeAllFileSize);
                 item->CreateTime = UTCToLocal(node->ReadDateTime(NodeCreateTime));
+                item->CreateExtIcon();
                 items.push_back(std::move(item));
             }
         Fire(Names().TopicBeforeGet, reinterpret_cast<void *>(qintptr(id)));
@@ -315,6 +332,7 @@ template <class Traits> bool TShareFiles<Traits>::UploadShareFile(qint32 id, con
         job->Sid = NewMsgId();
         job->IsDir = info.isDir();
         job->FilePath = job->IsDir ? WithTrailingSlash(local) : local;
+        job->CreateExtIcon();
         {
             std::lock_guard guard(FUploadList.FLock);
             FUploadList.FItems.insert(FUploadList.FItems.begin(), job);
@@ -334,6 +352,8 @@ void TShareFiles<Traits>::DownloadShareFile(qint32 id, const QString &sid,
         if (!FShareSession.Logined())
             return;
         auto job = std::make_shared<TShareFilesDownloadItem>();
+        job->FileNameOrDir = fileNameOrDir;
+        job->CreateExtIcon();
         {
             std::lock_guard guard(FDownloadList.FLock);
             for (const auto &held : FDownloadList.FItems)
@@ -347,7 +367,6 @@ void TShareFiles<Traits>::DownloadShareFile(qint32 id, const QString &sid,
             job->GroupId = id;
             job->MemberId = FShareSession.CurrentUserId();
             job->Sid = sid;
-            job->FileNameOrDir = fileNameOrDir;
             job->IsDir = isDir;
             job->TargetPath = target;
             job->NotifyWhenDone = notifyWhenDone;

@@ -18,6 +18,7 @@
 #include "VTEvent.h"
 #include "VTThread.h"
 
+#include <QImage>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -66,6 +67,8 @@ public:
     qint32 AllFileCount = 0;
     qint64 AllFileSize = 0;
     TDateTime CreateTime = 0; // local
+    QImage Icon;              // CreateExtIcon: the system icon of FileNameOrDir
+    void CreateExtIcon();
 };
 using TShareFileItemPtr = std::shared_ptr<TShareFileItem>;
 
@@ -91,17 +94,22 @@ public:
     std::atomic<qint32> FileIndex{0};
     std::atomic<qint32> Percent{0};
     std::atomic<double> Rate{0};
+    // The system icon of the job's file (CreateExtIcon, before the job is
+    // queued); the windows draw it.
+    QImage Icon;
 };
 
 class TShareFilesUploadItem : public TShareFilesJob
 {
 public:
     QString FilePath; // a folder ends with '/'
+    void CreateExtIcon();
 };
 
 class TShareFilesDownloadItem : public TShareFilesJob
 {
 public:
+    void CreateExtIcon();
     QString FileNameOrDir;
     // A folder: the local folder it goes into (ending with '/'); a file: the
     // local file.

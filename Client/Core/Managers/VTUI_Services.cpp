@@ -3,6 +3,7 @@
 #include "VTBugReport.h"
 #include "VTCore_OptionsXml.h"
 #include "VTException.h"
+#include "VTMainThread.h"
 
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -99,6 +100,13 @@ IUiServices &UiServices()
 {
     IUiServices *services = gServices.load();
     return services ? *services : PlainServices();
+}
+
+QImage SystemIconOnMainThread(const QString &pathOrName)
+{
+    QImage icon;
+    RunOnMainThread([&] { icon = UiServices().GetSystemIcon(pathOrName); });
+    return icon.isNull() ? GenericSystemIcon(false) : icon;
 }
 
 IUiServices *SetUiServices(IUiServices *services)

@@ -69,6 +69,11 @@ public:
 
 // The services in use; the plain ones until SetUiServices installs others.
 IUiServices &UiServices();
+
+// GetSystemIcon of the services in use, asked on the main thread (a worker's
+// call waits for it there: the desktop's icons are made on that thread
+// only); the generic icon once the program is shutting down.
+QImage SystemIconOnMainThread(const QString &pathOrName);
 // Installs services owned by the caller, who keeps them alive until it
 // installs others; nullptr restores the plain ones. Returns the previous.
 IUiServices *SetUiServices(IUiServices *services);

@@ -1,5 +1,6 @@
 // The current user's requests and answers against the test peer, the status
 // change that logs in and out, and timer 1 sending the status its rules pick.
+#include "DebugOutput.h"
 #include "LoginFixture.h"
 #include "SystemActivity.h"
 #include "VTCore_CurrentUser.h"
@@ -147,6 +148,37 @@ TEST_F(CurrentUserTest, StatusZeroLogsOutAndAnotherLogsIn)
     ASSERT_TRUE(WaitUntil([&] { return Topics.Has(QStringLiteral("LoginSuccess")); }));
     EXPECT_EQ(Received(QStringLiteral("Users.Login"))->ReadInt32(QStringLiteral("LoginStatus")), 4);
     EXPECT_FALSE(Topics.Has(QStringLiteral("ChangeLoginStatus")));
+}
+
+TEST_F(CurrentUserTest, TheStatusAndSmsAllowanceAnswersChangeNothing)
+{
+    ASSERT_TRUE(LogIn());
+    User().ChangeLoginStatus(3);
+    ASSERT_TRUE(WaitFor(QStringLiteral("Users.ChangeLoginStatus")));
+    Topics.Clear();
+    DebugOutput::Capture reports;
+    // Whatever the answers hold (another status, a code of failure, no
+    // code at all), they leave the session as it is.
+    Server.Send(Ack(QStringLiteral("Users.ChangeLoginStatus[ACK]"), [](TBTNode20 &top) {
+        top.AddInt32(QStringLiteral("errorcode"), 0);
+        top.AddInt16(QStringLiteral("loginstatus"), 1);
+    }));
+    Server.Send(Ack(QStringLiteral("users.changeloginstatus[ack]"),
+                    [](TBTNode20 &top) { top.AddInt32(QStringLiteral("errorcode"), 9); }));
+    Server.Send(Ack(QStringLiteral("Users.UpdateSMSLimit[ACK]"), [](TBTNode20 &top) {
+        top.AddInt32(QStringLiteral("errorcode"), 0);
+        top.AddInt32(QStringLiteral("smslimit"), 5);
+    }));
+    Server.Send(Ack(QStringLiteral("Users.UpdateSMSLimit[ACK]"), [](TBTNode20 &) {}));
+    // Answers are handled in arrival order: once this one is, so are those.
+    Server.Send(Ack(QStringLiteral("Users.ValidatePwdProtection[ACK]"),
+                    [](TBTNode20 &top) { top.AddInt32(QStringLiteral("errorcode"), 0); }));
+    ASSERT_TRUE(WaitUntil([&] { return Topics.Has(QStringLiteral("ValidatePwdProtection 0")); }));
+    EXPECT_EQ(Topics.Entries(), QStringList{QStringLiteral("ValidatePwdProtection 0")});
+    EXPECT_EQ(User().LoginStatus, 3);
+    EXPECT_TRUE(Client->Logined());
+    EXPECT_FALSE(reports.Contains(QStringLiteral("TNotifyFromServer.")))
+        << reports.Lines().join(u'\n').toStdString();
 }
 
 TEST_F(CurrentUserTest, TimerOneSendsTheStatusItsRulesPick)

@@ -7,8 +7,6 @@
 #include "VTMainThread.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -110,38 +108,15 @@ TEST(NotifyFromServer, ListHoldsEachCommandOnceAndEveryRouteIsNamedAfterItsComma
     }
 }
 
-TEST(NotifyFromServer, EveryCommandHasAHandlerOrStandsOnTheNotBuiltYetListAsTheReadmeSays)
+TEST(NotifyFromServer, EveryCommandHasAHandlerFoundWhateverItsCase)
 {
-    QSet<QString> notBuilt;
-    QStringList what;
-    for (const TNotBuiltYet &group : TNotifyFromServer::NotBuiltYet()) {
-        what << QString::fromUtf8(group.What);
-        EXPECT_FALSE(group.Commands.empty()) << group.What;
-        for (QStringView name : group.Commands) {
-            EXPECT_FALSE(notBuilt.contains(name.toString())) << name.toString().toStdString();
-            notBuilt.insert(name.toString());
-        }
-    }
     for (QStringView command : TNotifyFromServer::Commands()) {
         const QString name = command.toString();
         const TServerCommandRoute *route = TNotifyFromServer::FindRoute(command);
-        const bool handled = route != nullptr;
-        EXPECT_NE(handled, notBuilt.contains(name)) << name.toStdString();
-        // Names match without regard to case.
+        EXPECT_NE(route, nullptr) << "no handler for " << name.toStdString();
         EXPECT_EQ(TNotifyFromServer::FindRoute(name.toUpper()), route) << name.toStdString();
-        notBuilt.remove(name);
     }
-    EXPECT_TRUE(notBuilt.isEmpty()) << "not-built-yet names missing from the list: "
-                                    << notBuilt.values().join(u' ').toStdString();
-
-    // The README says the same, in these words.
-    QFile readme(qEnvironmentVariable("VT_TEST_DATA") + QStringLiteral("/../README.md"));
-    ASSERT_TRUE(readme.open(QIODevice::ReadOnly)) << readme.fileName().toStdString();
-    const QString text = QString::fromUtf8(readme.readAll()).simplified();
-    const QString sentence =
-        QStringLiteral("Not built yet: the client's handling of what the server says about ") +
-        what.join(QStringLiteral("; ")) + u'.';
-    EXPECT_TRUE(text.contains(sentence)) << "README lacks: " << sentence.toStdString();
+    EXPECT_EQ(TNotifyFromServer::FindRoute(u"Users.NoSuchCommand[ACK]"), nullptr);
 }
 
 TEST(NotifyFromServer, EveryCommandReachesItsRowWhateverItsCaseUntilTheDispatcherGoes)

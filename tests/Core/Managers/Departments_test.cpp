@@ -1,7 +1,8 @@
 // The department tree: built level by level from the login answer (children
 // before parents, orphans dropped with their sub-trees, 64-bit ids, users
-// after sub-departments), whole sections discarded on a bad row, the online
-// counts, the lookups and the presence and profile updates.
+// after sub-departments and by their order index), whole sections discarded
+// on a bad row, the online counts, the lookups and the presence and profile
+// updates.
 #include "RosterTestSupport.h"
 
 #include "DebugOutput.h"
@@ -85,6 +86,22 @@ TEST_F(DepartmentsTest, TreeIsBuiltLevelByLevelAndOrphansAreDropped)
     EXPECT_EQ(user->TOtherUser::DepartId, -5);
     EXPECT_EQ(user->DepartId, 0);
     EXPECT_EQ(user->UserKind, TOtherUserKind::DepartNode);
+}
+
+TEST_F(DepartmentsTest, UsersFollowTheirOrderIndexAndEqualOnesKeepTheAnswersOrder)
+{
+    const auto user = [](qint32 id, qint32 departId, qint32 order) {
+        TRosterUser u = RosterUser(id, departId);
+        u.OrderValue = order;
+        return u;
+    };
+    Load({Dept(1, 0), Dept(2, 1)}, {user(21, 1, 0), user(22, 1, 5), user(23, 1, 0), user(24, 1, 9),
+                                    user(25, 1, 5), user(26, 1, -3), user(27, 2, 5)});
+    // Sub-departments stay first, in the answer's order.
+    EXPECT_EQ(Shape(Manager.DepartNodes()), QStringLiteral("1[2[u27] u24 u22 u25 u21 u23 u26]"));
+    ASSERT_TRUE(Manager.FindDepartUser(QStringLiteral("24")));
+    EXPECT_EQ(Manager.FindDepartUser(QStringLiteral("24"))->OrderIndex(), 9);
+    EXPECT_EQ(Manager.FindDepartUser(QStringLiteral("26"))->OrderIndex(), -3);
 }
 
 TEST_F(DepartmentsTest, UserRowsKeepEveryColumnAndTheOwnRowTakesTheCurrentStatus)

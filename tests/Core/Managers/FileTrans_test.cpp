@@ -6,6 +6,7 @@
 #include "TestFiles.h"
 #include "TestP2PServer.h"
 #include "TestWait.h"
+#include "TypeIconServices.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_FileTrans.h"
 #include "VTCore_P2PFileClient.h"
@@ -17,8 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <set>
+#include <thread>
 
 using namespace P2PTest;
 using TestWait::WaitUntil;
@@ -252,6 +255,36 @@ TEST(FileTransManager, SafeLevelRefusesUnseenOrOpensASession)
             EXPECT_EQ(b.Host.Strangers, std::vector<qint32>{10001});
         }
     }
+}
+
+TEST(FileTransManager, SessionsHoldTheIconOfTheirFileTypeMadeOnTheMainThread)
+{
+    TTypeIconServices icons;
+    TEnd b;
+    b.Session.UserId = 10002;
+    b.Manager = std::make_unique<TFileTransManager>(b.Session, b.Host);
+    const std::pair<const char *, const QImage *> offers[] = {{"report.PDF", &icons.Pdf},
+                                                              {"blob.zzqx", &icons.Unknown},
+                                                              {"no extension", &icons.Unknown}};
+    int n = 0;
+    for (const auto &[name, icon] : offers) {
+        const QString sid = QStringLiteral("%1").arg(++n, 32, 10, QLatin1Char('c'));
+        b.Manager->HandleSendFile(*OfferPush(QString::fromLatin1(name), sid));
+        const TFileTransSessionPtr session = b.Manager->FindSessionBySID(sid, true);
+        ASSERT_TRUE(session) << name;
+        EXPECT_EQ(session->Icon, *icon) << name;
+    }
+    // Asked on a worker, the icon is still made on the main thread.
+    QImage offWorker;
+    std::atomic<bool> made{false};
+    std::thread worker([&] {
+        offWorker = SystemIconOnMainThread(QStringLiteral("/tmp/a.pdf"));
+        made = true;
+    });
+    EXPECT_TRUE(WaitUntil([&] { return made.load(); }));
+    worker.join();
+    EXPECT_EQ(offWorker, icons.Pdf);
+    EXPECT_EQ(icons.AskedOffMainThread(), 0);
 }
 
 TEST(FileTransManager, NamesOfReceivedFilesStayInTheirFolderAndAvoidCollisions)

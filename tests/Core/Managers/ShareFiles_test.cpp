@@ -7,6 +7,7 @@
 #include "RecordingSession.h"
 #include "TestFiles.h"
 #include "TestWait.h"
+#include "TypeIconServices.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_Groups.h"
 #include "VTCore_MsgId.h"
@@ -209,6 +210,34 @@ TYPED_TEST(ShareFiles, FolderGoesToTheShelfAndComesBackWhole)
     this->Manager->HandleRemoveShareFileAck(ack);
     EXPECT_EQ(this->Manager->ShareFileList().GetCount(), 0);
     EXPECT_TRUE(this->Seen.contains(this->Topic("Remove%1ShareFile")));
+}
+
+TYPED_TEST(ShareFiles, EntriesAndJobsHoldTheIconOfTheirFileType)
+{
+    TTypeIconServices icons;
+    const auto iconOf = [&](const QString &name) {
+        return name.endsWith(QLatin1String(".pdf")) ? icons.Pdf : icons.Unknown;
+    };
+    for (const char *name : {"report.pdf", "blob.zzqx"}) {
+        const QString path = this->Work.path() + QStringLiteral("/up/") + QLatin1String(name);
+        WriteFile(path, Pattern(10, 1));
+        const auto up = this->Upload(path);
+        EXPECT_EQ(up->Icon, iconOf(path)) << name;
+        ASSERT_TRUE(this->Ended(*up)) << name;
+    }
+    this->Manager->HandleGetShareFilesAck(*this->ListAnswer(this->Held));
+    ASSERT_EQ(this->Manager->ShareFileList().GetCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const TShareFileItemPtr entry = this->Manager->ShareFileList().GetItem(i);
+        EXPECT_EQ(entry->Icon, iconOf(entry->FileNameOrDir)) << i;
+        const auto tree = this->Files.Tree(this->Kind(), this->Held, entry->Sid);
+        ASSERT_TRUE(tree);
+        const auto down = this->Download(*tree, this->Work.path() + QStringLiteral("/down/") +
+                                                    entry->FileNameOrDir);
+        EXPECT_EQ(down->Icon, iconOf(entry->FileNameOrDir)) << i;
+        ASSERT_TRUE(this->Ended(*down)) << i;
+    }
+    EXPECT_EQ(icons.AskedOffMainThread(), 0);
 }
 
 TYPED_TEST(ShareFiles, EmptyEntriesGoInBatchesAndAnEmptyShelfClearsTheList)

@@ -29,6 +29,9 @@ TEST(X11HotKeyMap, ShortcutCodesBecomeKeysAndModifiers)
         {0x4000 | 0x8000 | '1', XK_1, ControlMask | Mod1Mask},
         {0x2000 | 0xBD, XK_minus, ShiftMask},
         {0x6B, XK_KP_Add, 0},
+        {0x4000 | 0x65, XK_KP_5, ControlMask},
+        {0x8000 | 0x6F, XK_KP_Divide, Mod1Mask},
+        {0x4000 | 0xBF, XK_slash, ControlMask},
         {0, 0, 0},
         {0x4000 | 0xFF, 0, 0},
     };
@@ -107,6 +110,26 @@ TEST_F(X11HotKeysTest, AHeldKeyReachesItsIdWhateverTheLocks)
     ASSERT_TRUE(Press(QStringLiteral("ctrl+alt+k")));
     ASSERT_TRUE(TestWait::WaitUntil([&] { return Pressed.size() == 4; }));
     EXPECT_EQ(Pressed, (QList<int>{7, 7, 9, 7}));
+}
+
+TEST_F(X11HotKeysTest, KeypadKeysAreHeldApartFromTheMainBlock)
+{
+    const auto keys = CreateX11GlobalHotKeys([this](int id) { Pressed.append(id); }, Server.Name);
+    ASSERT_TRUE(keys->Supported());
+    ASSERT_TRUE(keys->Register(3, 0x4000 | 0x65)); // Ctrl + Num 5
+    ASSERT_TRUE(keys->Register(4, 0x8000 | 0x6F)); // Alt + Num /
+    ASSERT_TRUE(keys->Register(5, 0x4000 | 0xBF)); // Ctrl + / of the main block
+
+    ASSERT_TRUE(Press(QStringLiteral("ctrl+5")));
+    ASSERT_TRUE(Press(QStringLiteral("ctrl+KP_5")));
+    ASSERT_TRUE(Press(QStringLiteral("alt+KP_Divide")));
+    ASSERT_TRUE(Press(QStringLiteral("ctrl+slash")));
+    ASSERT_TRUE(TestWait::WaitUntil([&] { return Pressed.size() == 3; })) << Pressed.size();
+    // With Num Lock on the keypad key is the same hot key.
+    ASSERT_TRUE(Press(QStringLiteral("Num_Lock")));
+    ASSERT_TRUE(Press(QStringLiteral("ctrl+KP_5")));
+    ASSERT_TRUE(TestWait::WaitUntil([&] { return Pressed.size() == 4; })) << Pressed.size();
+    EXPECT_EQ(Pressed, (QList<int>{3, 4, 5, 3}));
 }
 
 TEST_F(X11HotKeysTest, AKeyHeldElsewhereIsRefusedUntilReleased)

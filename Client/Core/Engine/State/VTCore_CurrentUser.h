@@ -121,6 +121,10 @@ public:
     void OnSetPwdProtectionAck(const TBTDOC20 &doc);
     void OnValidatePwdProtectionAck(const TBTDOC20 &doc);
     void OnUpdateUserJoinSettingAck(const TBTDOC20 &doc);
+    // The status is taken and announced as its request goes out, and the SMS
+    // allowance is the server's to enforce: these two answers change nothing.
+    void OnChangeLoginStatusAck(const TBTDOC20 &doc);
+    void OnUpdateSMSLimitAck(const TBTDOC20 &doc);
 
     qint32 UserId = 0;
     QString UserName; // login name as the server gives it
