@@ -8,7 +8,6 @@
 #include "VTCore_Session.h"
 #include "VTCore_SessionRoles.h"
 
-#include <algorithm>
 #include <unordered_map>
 
 namespace
@@ -217,12 +216,6 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
             const auto bucket = byDepartment.find(department->DepartId);
             if (bucket == byDepartment.end())
                 continue;
-            // The users as the lists show them: larger order index first, the
-            // answer's order among equals.
-            std::stable_sort(bucket->second.begin(), bucket->second.end(), [&](int a, int b) {
-                return userRows[size_t(a)].Node->OrderIndex() >
-                       userRows[size_t(b)].Node->OrderIndex();
-            });
             department->SubNodes.Reserve(size_t(department->SubNodes.GetCount()) +
                                          bucket->second.size());
             for (const int index : bucket->second) {

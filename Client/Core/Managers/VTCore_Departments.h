@@ -84,9 +84,7 @@ public:
     qint64 DepartId = 0;
     qint64 ParentDepartId = 0; // 0: top level
     TRareText DepartName;      // department nodes only
-    // Sub-departments in the answer's order, then users by order index
-    // (larger first; equal ones in the answer's order).
-    TDepartNodeList SubNodes;
+    TDepartNodeList SubNodes;  // sub-departments first, then users; each in the answer's order
 };
 
 class TDepartmentManager

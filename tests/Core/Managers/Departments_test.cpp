@@ -88,7 +88,7 @@ TEST_F(DepartmentsTest, TreeIsBuiltLevelByLevelAndOrphansAreDropped)
     EXPECT_EQ(user->UserKind, TOtherUserKind::DepartNode);
 }
 
-TEST_F(DepartmentsTest, UsersFollowTheirOrderIndexAndEqualOnesKeepTheAnswersOrder)
+TEST_F(DepartmentsTest, UsersKeepTheAnswersOrderAndCarryTheirOrderIndexForTheLists)
 {
     const auto user = [](qint32 id, qint32 departId, qint32 order) {
         TRosterUser u = RosterUser(id, departId);
@@ -97,8 +97,9 @@ TEST_F(DepartmentsTest, UsersFollowTheirOrderIndexAndEqualOnesKeepTheAnswersOrde
     };
     Load({Dept(1, 0), Dept(2, 1)}, {user(21, 1, 0), user(22, 1, 5), user(23, 1, 0), user(24, 1, 9),
                                     user(25, 1, 5), user(26, 1, -3), user(27, 2, 5)});
-    // Sub-departments stay first, in the answer's order.
-    EXPECT_EQ(Shape(Manager.DepartNodes()), QStringLiteral("1[2[u27] u24 u22 u25 u21 u23 u26]"));
+    // The lists sort by the index; the tree keeps the answer's order, with
+    // sub-departments first.
+    EXPECT_EQ(Shape(Manager.DepartNodes()), QStringLiteral("1[2[u27] u21 u22 u23 u24 u25 u26]"));
     ASSERT_TRUE(Manager.FindDepartUser(QStringLiteral("24")));
     EXPECT_EQ(Manager.FindDepartUser(QStringLiteral("24"))->OrderIndex(), 9);
     EXPECT_EQ(Manager.FindDepartUser(QStringLiteral("26"))->OrderIndex(), -3);
