@@ -245,6 +245,18 @@ void TClientSession::Relogin()
     });
 }
 
+// ---- Users.
+
+TOtherUserPtr TClientSession::FindOtherUser(const QString &key) const
+{
+    return FEngine ? FEngine->FindOtherUser(key) : nullptr;
+}
+
+TOtherUserPtr TClientSession::FindOtherUserByMobile(const QString &mobile) const
+{
+    return FEngine ? FEngine->FindOtherUserByMobile(mobile) : nullptr;
+}
+
 // ---- Requests and session data.
 
 void TClientSession::GetUserInfo(const QString &userIdOrName)

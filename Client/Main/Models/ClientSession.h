@@ -11,6 +11,7 @@
 // Main thread only.
 
 #include "VTCore_LoginParams.h"
+#include "VTCore_OtherUser.h"
 
 #include <QList>
 #include <QObject>
@@ -115,6 +116,13 @@ public:
     // One reconnection attempt: logs out, then in again with the parameters
     // kept.
     void Relogin();
+
+    // ---- Users known to the session: contacts first, then the
+    // organisation, then group and discussion-group members; the first hit
+    // wins. None without an engine or for an empty key.
+    // By decimal id or login name.
+    TOtherUserPtr FindOtherUser(const QString &key) const;
+    TOtherUserPtr FindOtherUserByMobile(const QString &mobile) const;
 
     // ---- Requests and session data.
     // "Users.GetUserInfo" for a decimal id or a login name.
