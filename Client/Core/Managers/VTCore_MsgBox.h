@@ -8,7 +8,7 @@
 //   items marked read stay until removed;
 // - the display groups of the message-box pop-up, in creation order.
 // The windows read the lists directly. Every marking and removal is wrapped
-// in "Client:OnMsgBoxBeforeChange" / "Client:OnMsgBoxAfterChange" (the
+// in Topics::MsgBoxBeforeChange / Topics::MsgBoxAfterChange (the
 // after-notice also after a failure) and then fires its stop-blink topic.
 //
 // Main thread only; no lock.
