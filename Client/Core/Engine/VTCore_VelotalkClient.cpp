@@ -443,7 +443,8 @@ void TVelotalkClient::DownloadOwnPictures()
 
 TChatEventHost TVelotalkClient::ChatHost()
 {
-    return {FSession, FChatNeighbours, FSystemConfig->ChatOptions, FSessionState};
+    return {FSession, FChatNeighbours, FSystemConfig->ChatOptions, FSessionState,
+            FConversationSinks};
 }
 
 void TVelotalkClient::InstallChatNeighbours(bool present)

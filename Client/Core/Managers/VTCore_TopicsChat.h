@@ -1,8 +1,10 @@
 #pragma once
 // Topics of the conversations: received messages, the message box and its
-// blinking, objects of messages, system messages and to-do items. Names
-// travel as text on the bus (matched without regard to case); each constant
-// is its topic without the leading Client:On. Fired with event type 0.
+// blinking, objects of messages, system messages and to-do items. A message
+// for an open window does not travel as a topic: it goes to the window
+// through IConversationSinks (VTCore_SessionRoles.h). Names travel as text
+// on the bus (matched without regard to case); each constant is its topic
+// without the leading Client:On. Fired with event type 0.
 
 namespace Topics
 {
