@@ -7,7 +7,7 @@
 // timed from the first SendMessage until every message is received and
 // stored on both sides and every receipt is back; reported as messages per
 // second (beside its limit of 1,000), with the median time from SendMessage
-// to the receiver's deliver topic under that load. Paced: 1,000 messages at
+// to the receiver's open window under that load. Paced: 1,000 messages at
 // 100 a second, the median and 99th percentile of the same interval.
 // Latency: messages sent one at a time, each after the previous one's
 // receipt; the median of the same interval without load.
@@ -15,6 +15,7 @@
 // Until the recent-item answers are handled, every message also sends
 // "RecentItems.AddRecentItem" on both sides (the peer answers it).
 #include "../tests/Core/Engine/ChatRoadClient.h"
+#include "../tests/Core/Managers/ConversationSinksFake.h"
 #include "VTCore_FirebirdEmbedded.h"
 
 #include <benchmark/benchmark.h>
@@ -69,6 +70,8 @@ int RunReceiver()
     const int expected = qEnvironmentVariableIntValue("VT_CHAT_ROAD_MESSAGES");
     int result = 1;
     {
+        // Outlives the engine that points at it.
+        TFakeConversationSinks window;
         TChatRoadClient client;
         if (!client.Login(port, Bob.UserName, 30s)) {
             std::fprintf(stderr, "receiver: no login\n");
@@ -76,22 +79,13 @@ int RunReceiver()
         }
         std::printf("logged-in\n");
         std::fflush(stdout);
-        const QString sender = QString::number(Alice.UserId);
         std::vector<qint64> latencies;
         latencies.reserve(size_t(expected));
-        TBindingEvent query(
-            "Client:OnQueryChatForm_" + sender, [](TBindingEvent *e) { e->Result = 1; }, true);
-        TBindingEvent deliver(
-            "Client:OnDeliverChatMsg_" + sender,
-            [&](TBindingEvent *) {
-                const qint64 now = NowNs();
-                for (const TMsgBoxItemPtr &item :
-                     client.MsgBox().TakeHandOverItems(mbkChatMsg, sender)) {
-                    const auto &message = static_cast<const TMsgBoxItem_ChatMsg &>(*item);
-                    latencies.push_back(now - message.Content.section(u' ', -1).toLongLong());
-                }
-            },
-            true);
+        window.Open.insert({TConversationKind::Chat, Alice.UserId});
+        window.OnTake = [&](const TMsgBoxConversationItem &message) {
+            latencies.push_back(NowNs() - message.Content.section(u' ', -1).toLongLong());
+        };
+        client.Engine->SetConversationSinks(&window);
         if (WaitUntil([&] { return int(latencies.size()) >= expected; }, Patience)) {
             std::vector<TDB_Message> rows;
             int pages = 0;

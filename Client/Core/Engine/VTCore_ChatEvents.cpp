@@ -16,6 +16,7 @@
 #include "VTCore_SessionRoles.h"
 #include "VTCore_SessionState.h"
 #include "VTCore_SystemConfig.h"
+#include "VTCore_TopicsGroups.h"
 #include "VTException.h"
 
 #include <optional>
@@ -29,22 +30,25 @@ TErrorSite Site(const char *method)
     return {CorePackage, "VTCore_VelotalkClient", method};
 }
 
-const QString TopicQueryChatForm = QStringLiteral("Client:OnQueryChatForm_");
-const QString TopicDeliverChatMsg = QStringLiteral("Client:OnDeliverChatMsg_");
-const QString TopicStartBlinkUserFace = QStringLiteral("Client:OnStartBlinkUserFace");
-const QString TopicMobileReceivedMsgReport = QStringLiteral("Client:OnMobileReceivedMsgReport");
-const QString TopicQuerySMSChatForm = QStringLiteral("Client:OnQuerySMSChatForm_");
-const QString TopicDeliverSMSChatMsg = QStringLiteral("Client:OnDeliverSMSChatMsg_");
-const QString TopicReceivedShakeWindow = QStringLiteral("Client:OnReceivedShakeWindow");
-const QString TopicReceivedWritingStatus = QStringLiteral("Client:OnReceivedWritingStatus");
-
 // The font text of received SMS.
 const QString SMSFontString = QStringLiteral("\"Tahoma\", 9, [], [000000]");
 
-int Fire(const QString &topic, qint64 data = 0, qint64 value = 0)
+void Fire(const char *topic, qint64 data, qint64 value = 0)
 {
-    return BindingEventManager().Fire(0, topic,
-                                      reinterpret_cast<void *>(static_cast<intptr_t>(data)), value);
+    BindingEventManager().Fire(0, QString::fromLatin1(topic),
+                               reinterpret_cast<void *>(static_cast<intptr_t>(data)), value);
+}
+
+// Whether an open window of the conversation took the item.
+bool Delivered(const TChatEventHost &host, TConversationKind kind, qint32 id,
+               const std::shared_ptr<TMsgBoxConversationItem> &item)
+{
+    return host.Sinks && host.Sinks->Deliver(kind, id, item);
+}
+
+bool IsOpen(const TChatEventHost &host, TConversationKind kind, qint32 id)
+{
+    return host.Sinks && host.Sinks->IsOpen(kind, id);
 }
 
 // The nodes of a push. A missing required node ends the handler with a
@@ -140,16 +144,12 @@ bool WithRecord(const TChatEventHost &host, quint8 kind, qint32 id, Visit &&visi
 // The differences between the group and the room side.
 struct TChatEvents::TSide {
     quint8 Kind; // message-box kind, history kind and object kind alike
+    TConversationKind Conversation;
     const char *ReceivedMethod;
     const char *MobileReportMethod;
     const char *BackupMethod;
     QString IdNode;
-    QString TopicQuery;
-    QString TopicDeliver;
-    QString TopicOpen;
-    QString TopicStartBlink;
-    QString TopicUpdateUnReadMsgNum;
-    QString TopicMobileReport;
+    const Topics::TGroupRoomTopics &SideTopics;
     TBackupCounter Counter;
 };
 
@@ -160,28 +160,20 @@ const auto &Sides()
 {
     using TSide = TChatEvents::TSide;
     static const TSide group{1,
+                             TConversationKind::Group,
                              "TNotifyFromServer.OnServer_ReceivedGroupMessageExecute",
                              "TNotifyFromServer.OnServer_MobileReceivedGroupMessageReportExecute",
                              "TNotifyFromServer.OnServer_ReceivedGroupBackupMsgExecute",
                              QStringLiteral("groupid"),
-                             QStringLiteral("Client:OnQueryGroupChatForm_"),
-                             QStringLiteral("Client:OnDeliverGroupChatMsg_"),
-                             QStringLiteral("Client:OnOpenGroupChatForm"),
-                             QStringLiteral("Client:OnStartBlinkGroup"),
-                             QStringLiteral("Client:OnUpdateGroupUnReadMsgNum"),
-                             QStringLiteral("Client:OnMobileReceivedGroupMsgReport"),
+                             Topics::GroupTopics,
                              TBackupCounter::GroupMessage};
     static const TSide room{2,
+                            TConversationKind::Room,
                             "TNotifyFromServer.OnServer_ReceivedRoomMessageExecute",
                             "TNotifyFromServer.OnServer_MobileReceivedRoomMessageReportExecute",
                             "TNotifyFromServer.OnServer_ReceivedRoomBackupMsgExecute",
                             QStringLiteral("roomid"),
-                            QStringLiteral("Client:OnQueryRoomChatForm_"),
-                            QStringLiteral("Client:OnDeliverRoomChatMsg_"),
-                            QStringLiteral("Client:OnOpenRoomChatForm"),
-                            QStringLiteral("Client:OnStartBlinkRoom"),
-                            QStringLiteral("Client:OnUpdateRoomUnReadMsgNum"),
-                            QStringLiteral("Client:OnMobileReceivedRoomMsgReport"),
+                            Topics::RoomTopics,
                             TBackupCounter::RoomMessage};
     static const std::pair<const TSide &, const TSide &> sides{group, room};
     return sides;
@@ -238,19 +230,15 @@ void TChatEvents::OnServer_ReceivedMessageExecute(const TBTDOC20 &doc)
         auto item = std::make_shared<TMsgBoxItem_ChatMsg>();
         Fill(*item, m, ChatMarkup::GetSuperObjectsFromContent(m.Content, ChatFilesFolder()));
         item->MsgType = msgType;
-        const QString id = QString::number(m.SenderId);
         TMsgBoxManager *box = FHost.Neighbours.MsgBox;
-        if (Fire(TopicQueryChatForm + id) != 0) {
-            if (box)
-                box->AddHandOverItem(item);
-            Fire(TopicDeliverChatMsg + id);
-        } else if (box) {
+        // An open window takes it; else it waits in the message box.
+        if (!Delivered(FHost, TConversationKind::Chat, m.SenderId, item) && box) {
             box->DoBeforeChange();
             item->ReadFlag = mobileMsgAck == 2;
             box->AddMsgBoxItem(item, !item->ReadFlag);
             box->DoAfterChange();
             if (!item->ReadFlag)
-                Fire(TopicStartBlinkUserFace, m.SenderId);
+                Fire(Topics::StartBlinkUserFace, m.SenderId);
         }
 
         if (msgType != 1 && chat) {
@@ -285,8 +273,8 @@ void TChatEvents::OnServer_MobileReceivedMessageReportExecute(const TBTDOC20 &do
 {
     Guarded(Site("TNotifyFromServer.OnServer_MobileReceivedMessageReportExecute"), [&] {
         const qint32 peer = TPush(doc).Int32("userid");
-        if (Fire(TopicQueryChatForm + QString::number(peer)) != 0)
-            Fire(TopicMobileReceivedMsgReport, peer);
+        if (IsOpen(FHost, TConversationKind::Chat, peer))
+            Fire(Topics::MobileReceivedMsgReport, peer);
         else if (TMsgBoxManager *box = FHost.Neighbours.MsgBox)
             box->IgnoreChatMsgs(peer);
     });
@@ -338,37 +326,30 @@ void TChatEvents::ReceivedGroupRoomMessage(const TSide &side, const TBTDOC20 &do
         const quint8 hint = info.MsgHintSetting;
         item->NotifyFlag = hint != 2;
 
+        if (hint > 2)
+            return;
         TMsgBoxManager *box = FHost.Neighbours.MsgBox;
-        const QString idText = QString::number(id);
-        auto handOver = [&] {
+        if (Delivered(FHost, side.Conversation, id, item)) {
+            // Taken by the open window.
+        } else if (hint == 0) {
+            // AutoOpen: the window this opens takes its items from the
+            // hand-over list as it starts.
             if (box)
                 box->AddHandOverItem(item);
-        };
-        if (hint == 0) {
-            handOver();
-            if (Fire(side.TopicQuery + idText) != 0)
-                Fire(side.TopicDeliver + idText);
-            else if (isNew)
-                Fire(side.TopicOpen, id);
+            if (isNew)
+                Fire(side.SideTopics.OpenChatForm, id);
             else
                 item->ReadFlag = true;
-        } else if (hint == 1 || hint == 2) {
-            if (Fire(side.TopicQuery + idText) != 0) {
-                handOver();
-                Fire(side.TopicDeliver + idText);
-            } else if (box) {
-                box->DoBeforeChange();
-                item->ReadFlag = !isNew;
-                box->AddMsgBoxItem(item, isNew);
-                box->DoAfterChange();
-                if (isNew) {
-                    WithRecord(FHost, side.Kind, id,
-                               [](auto &record) { record.UnReadMsgNum += 1; });
-                    Fire(hint == 1 ? side.TopicStartBlink : side.TopicUpdateUnReadMsgNum, id);
-                }
+        } else if (box) {
+            box->DoBeforeChange();
+            item->ReadFlag = !isNew;
+            box->AddMsgBoxItem(item, isNew);
+            box->DoAfterChange();
+            if (isNew) {
+                WithRecord(FHost, side.Kind, id, [](auto &record) { record.UnReadMsgNum += 1; });
+                Fire(hint == 1 ? side.SideTopics.StartBlink : side.SideTopics.UpdateUnReadMsgNum,
+                     id);
             }
-        } else {
-            return;
         }
         if (hint != 2 && !item->ReadFlag)
             if (TSoundOptions *sound = FHost.Neighbours.Sound) {
@@ -384,8 +365,8 @@ void TChatEvents::MobileReceivedGroupRoomMessageReport(const TSide &side, const 
 {
     Guarded(Site(side.MobileReportMethod), [&] {
         const qint32 id = TPush(doc).Int32(side.IdNode);
-        if (Fire(side.TopicQuery + QString::number(id)) != 0) {
-            Fire(side.TopicMobileReport, id);
+        if (IsOpen(FHost, side.Conversation, id)) {
+            Fire(side.SideTopics.MobileReceivedMsgReport, id);
             return;
         }
         if (TMsgBoxManager *box = FHost.Neighbours.MsgBox) {
@@ -458,13 +439,8 @@ void TChatEvents::OnServer_ReceivedSMSExecute(const TBTDOC20 &doc)
         item->SenderNickName = nickName;
         item->SenderActualName = actualName;
         item->SendTime = sendTime;
-        const QString id = QString::number(senderId);
         TMsgBoxManager *box = FHost.Neighbours.MsgBox;
-        if (Fire(TopicQuerySMSChatForm + id) != 0) {
-            if (box)
-                box->AddHandOverItem(item);
-            Fire(TopicDeliverSMSChatMsg + id);
-        } else if (box) {
+        if (!Delivered(FHost, TConversationKind::SMS, senderId, item) && box) {
             box->DoBeforeChange();
             box->AddMsgBoxItem(item, true);
             box->DoAfterChange();
@@ -573,7 +549,7 @@ void TChatEvents::OnServer_ReceivedShakeWindowExecute(const TBTDOC20 &doc)
         FHost.Neighbours.AddRecentContact(senderId);
         if (TSoundOptions *sound = FHost.Neighbours.Sound)
             sound->PlaySound_ShakeWindow();
-        Fire(TopicReceivedShakeWindow, senderId);
+        Fire(Topics::ReceivedShakeWindow, senderId);
     });
 }
 
@@ -583,7 +559,7 @@ void TChatEvents::OnServer_ReceivedWritingStatusExecute(const TBTDOC20 &doc)
         const TPush push(doc);
         const qint32 senderId = push.Int32("sender_userid");
         const bool writing = push.Bool("writing");
-        Fire(TopicReceivedWritingStatus, senderId, writing ? 1 : 0);
+        Fire(Topics::ReceivedWritingStatus, senderId, writing ? 1 : 0);
     });
 }
 

@@ -5,8 +5,8 @@
 // requests, the peer's writing status and the notice that an object of a
 // received message can be downloaded. Each push writes the history, sends
 // receipts and automatic replies through the chat manager, hands the message
-// to an open window or to the message box, and fires the topics by which
-// the windows blink, sound and count.
+// to an open window (IConversationSinks) or to the message box, and fires the
+// topics by which the windows blink, sound and count.
 //
 // The dispatcher reaches these through the route table with the push's
 // document. Main thread.
@@ -15,6 +15,7 @@
 
 #include <QString>
 
+class IConversationSinks;
 class ISession;
 class TBTDOC20;
 class TSessionState;
@@ -22,12 +23,14 @@ struct TChatNeighbours;
 struct TChatOptions;
 
 // What the chat events work on: the session, the managers beside the chat,
-// the chat options and the engine's session state (the back-up counters).
+// the chat options, the engine's session state (the back-up counters) and
+// the open conversation windows (null: none is open).
 struct TChatEventHost {
     ISession &Session;
     const TChatNeighbours &Neighbours;
     const TChatOptions &Options;
     TSessionState &State;
+    IConversationSinks *Sinks = nullptr;
 };
 
 class TChatEvents

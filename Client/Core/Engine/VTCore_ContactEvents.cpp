@@ -16,6 +16,8 @@
 #include "VTCore_RosterCommon.h"
 #include "VTCore_Search.h"
 #include "VTCore_SessionState.h"
+#include "VTCore_TopicsRoster.h"
+#include "VTCore_TopicsSession.h"
 #include "VTCore_VelotalkClient.h"
 #include "VTException.h"
 
@@ -29,24 +31,6 @@ template <class Body> void Run(const char *method, Body &&body)
 {
     Guarded(TErrorSite{CorePackage, VTCore_VelotalkClientUnit, method}, std::forward<Body>(body));
 }
-
-const QString TopicAddContact = QStringLiteral("Client:OnAddContact");
-const QString TopicOtherUserInfoChanged = QStringLiteral("Client:OnOtherUserInfoChanged");
-const QString TopicAddContactGroup = QStringLiteral("Client:OnAddContactGroup");
-const QString TopicChangeContactGroupName = QStringLiteral("Client:OnChangeContactGroupName");
-const QString TopicChangeContactGroupSetting = QStringLiteral("Client:OnChangeContactGroupSetting");
-const QString TopicChangeContactRemarkName = QStringLiteral("Client:OnChangeContactRemarkName");
-const QString TopicChangeContactSetting = QStringLiteral("Client:OnChangeContactSetting");
-const QString TopicMoveContact = QStringLiteral("Client:OnMoveContact");
-const QString TopicMoveToBlackList = QStringLiteral("Client:OnMoveToBlackList");
-const QString TopicRemoveContact = QStringLiteral("Client:OnRemoveContact");
-const QString TopicRemoveContactGroup = QStringLiteral("Client:OnRemoveContactGroup");
-const QString TopicSearchUsersResult = QStringLiteral("Client:OnSearchUsers_Result");
-const QString TopicSearchGroupsResult = QStringLiteral("Client:OnSearchGroups_Result");
-const QString TopicGetUserJoinSetting = QStringLiteral("Client:OnGetUserJoinSetting");
-const QString TopicValidateUserJoinQuestion = QStringLiteral("Client:OnValidateUserJoinQuestion");
-const QString TopicAddRecentItem = QStringLiteral("Client:OnAddRecentItem");
-const QString TopicRemoveRecentItem = QStringLiteral("Client:OnRemoveRecentItem");
 
 // The columns of a document are the children of its top node.
 const TBTNode20 &Top(const TBTDOC20 &doc)
@@ -134,12 +118,12 @@ void TContactEvents::OnAddContactAckExecute(const TBTDOC20 &doc)
             throw Exception(QStringLiteral("no contact group %1").arg(contactGroupId));
         RebuildFaceImage(*contact);
         if (!isNew) {
-            FireClientTopic(TopicOtherUserInfoChanged, contactId, 0);
+            FireClientTopic(Topics::OtherUserInfoChanged, contactId, 0);
             return;
         }
         contact->TryDownloadFaceFile(false);
         contact->TryDownloadPhotoFile(false);
-        FireClientTopic(TopicAddContact, contactGroupId, contactId);
+        FireClientTopic(Topics::AddContact, contactGroupId, contactId);
     });
 }
 
@@ -160,7 +144,7 @@ void TContactEvents::OnAddContactGroupAckExecute(const TBTDOC20 &doc)
             group.OrderValue = orderValue;
             group.CreateTime = createTime;
         });
-        FireClientTopic(TopicAddContactGroup, groupId, 0);
+        FireClientTopic(Topics::AddContactGroup, groupId, 0);
     });
 }
 
@@ -177,7 +161,7 @@ void TContactEvents::OnChangeContactGroupNameAckExecute(const TBTDOC20 &doc)
             if (const TContactGroupPtr group = HeldGroup(FT.Contacts, groupId))
                 group->ContactGroupName = name;
         }
-        FireClientTopic(TopicChangeContactGroupName, groupId, 0);
+        FireClientTopic(Topics::ChangeContactGroupName, groupId, 0);
     });
 }
 
@@ -204,7 +188,7 @@ void TContactEvents::OnChangeContactGroupSettingAckExecute(const TBTDOC20 &doc)
             FT.Contacts.ChangeContactSetting(contactId, settings.HideWhenOnline,
                                              settings.OnlineWhenHide, settings.RemindMeWhenLogin,
                                              settings.NoMessage);
-        FireClientTopic(TopicChangeContactGroupSetting, groupId, 0);
+        FireClientTopic(Topics::ChangeContactGroupSetting, groupId, 0);
     });
 }
 
@@ -221,7 +205,7 @@ void TContactEvents::OnChangeContactRemarkNameAckExecute(const TBTDOC20 &doc)
             if (const TContactPtr contact = HeldContact(FT.Contacts, contactId))
                 contact->RemarkName = remarkName;
         }
-        FireClientTopic(TopicChangeContactRemarkName, contactId, 0);
+        FireClientTopic(Topics::ChangeContactRemarkName, contactId, 0);
     });
 }
 
@@ -238,7 +222,7 @@ void TContactEvents::OnChangeContactSettingAckExecute(const TBTDOC20 &doc)
             if (const TContactPtr contact = HeldContact(FT.Contacts, contactId))
                 settings.ApplyTo(*contact);
         }
-        FireClientTopic(TopicChangeContactSetting, contactId, 0);
+        FireClientTopic(Topics::ChangeContactSetting, contactId, 0);
     });
 }
 
@@ -251,7 +235,7 @@ void TContactEvents::OnMoveContactAckExecute(const TBTDOC20 &doc)
         const qint32 contactId = row.Int32("contactid");
         const qint32 groupId = row.Int32("contactgroupid");
         if (FT.Contacts.MoveContactToGroup(contactId, groupId))
-            FireClientTopic(TopicMoveContact, contactId, groupId);
+            FireClientTopic(Topics::MoveContact, contactId, groupId);
     });
 }
 
@@ -264,7 +248,7 @@ void TContactEvents::OnMoveToBlackListAckExecute(const TBTDOC20 &doc)
         const qint32 contactId = row.Int32("contactid");
         FT.RecentItems.RemoveItem(TRecentItem::ContactItem, QString::number(contactId));
         if (FT.Contacts.MoveContactToGroup(contactId, TContactGroup::BlackListGroupId))
-            FireClientTopic(TopicMoveToBlackList, contactId, 0);
+            FireClientTopic(Topics::MoveToBlackList, contactId, 0);
     });
 }
 
@@ -277,7 +261,7 @@ void TContactEvents::OnRemoveContactAckExecute(const TBTDOC20 &doc)
         const qint32 contactId = row.Int32("contactid");
         FT.RecentItems.RemoveItem(TRecentItem::ContactItem, QString::number(contactId));
         // Announced first: the windows still find the contact while they react.
-        FireClientTopic(TopicRemoveContact, contactId, 0);
+        FireClientTopic(Topics::RemoveContact, contactId, 0);
         FT.Contacts.TakeOutContact(contactId);
     });
 }
@@ -293,7 +277,7 @@ void TContactEvents::OnRemoveContactGroupAckExecute(const TBTDOC20 &doc)
         // goes, and the windows are not told that it does.
         if (groupId == TContactGroup::DefaultGroupId)
             throw Exception(QStringLiteral("the default contact group cannot be removed"));
-        FireClientTopic(TopicRemoveContactGroup, groupId, 0);
+        FireClientTopic(Topics::RemoveContactGroup, groupId, 0);
         if (!FT.Contacts.TakeOutContactGroup(groupId))
             throw Exception(QStringLiteral("no contact group %1").arg(groupId));
     });
@@ -360,7 +344,7 @@ void TContactEvents::OnSearchUsersAckExecute(const TBTDOC20 &doc)
             }
             previous = FT.Search.ReplaceUserResults(std::move(results));
         }
-        FireClientTopic(TopicSearchUsersResult, errorCode, 0);
+        FireClientTopic(Topics::SearchUsers_Result, errorCode, 0);
     });
 }
 
@@ -389,7 +373,7 @@ void TContactEvents::OnSearchGroupsAckExecute(const TBTDOC20 &doc)
             }
             previous = FT.Search.ReplaceGroupResults(std::move(results));
         }
-        FireClientTopic(TopicSearchGroupsResult, errorCode, 0);
+        FireClientTopic(Topics::SearchGroups_Result, errorCode, 0);
     });
 }
 
@@ -404,7 +388,7 @@ void TContactEvents::OnGetUserJoinSettingAckExecute(const TBTDOC20 &doc)
         data.UserId = row.Int32("userid");
         data.JoinSetting = row.LowByte("joinsetting");
         data.JoinQuestionText = row.Text("joinquestion");
-        BindingEventManager().Fire(0, TopicGetUserJoinSetting, &data, 0);
+        BindingEventManager().Fire(0, Topics::GetUserJoinSetting, &data, 0);
     });
 }
 
@@ -416,7 +400,7 @@ void TContactEvents::OnValidateUserJoinQuestionAckExecute(const TBTDOC20 &doc)
             return;
         const qint32 userId = row.Int32("userid");
         const qint32 result = row.Int32("validateresult");
-        FireClientTopic(TopicValidateUserJoinQuestion, userId, result);
+        FireClientTopic(Topics::ValidateUserJoinQuestion, userId, result);
     });
 }
 
@@ -434,7 +418,7 @@ void TContactEvents::OnAddRecentItemAckExecute(const TBTDOC20 &doc)
         if (itemType < 0 || itemType > 0xFF)
             return;
         if (FT.RecentItems.TouchItem(sid, quint8(itemType), itemValue, createTime))
-            FireClientTopic(TopicAddRecentItem, itemType,
+            FireClientTopic(Topics::AddRecentItem, itemType,
                             TRecentItemManager::ItemNumber(itemValue));
     });
 }
@@ -456,7 +440,7 @@ void TContactEvents::OnRemoveRecentItemAckExecute(const TBTDOC20 &doc)
             }
         }
         if (itemType != 0 && !itemValue.isEmpty())
-            FireClientTopic(TopicRemoveRecentItem, itemType,
+            FireClientTopic(Topics::RemoveRecentItem, itemType,
                             TRecentItemManager::ItemNumber(itemValue));
         FT.RecentItems.TakeOutItemBySID(sid);
     });

@@ -3,9 +3,9 @@
 // recent-item requests (the questions about another user's join setting
 // among them) and with the pushes about black lists and contact join
 // requests: each changes the managers' lists through their record
-// helpers and announces the change with a "Client:On" topic, fired after
-// the managers' locks are released (the removals announce first, so that the
-// windows still find what goes).
+// helpers and announces the change with a topic (VTCore_TopicsRoster.h),
+// fired after the managers' locks are released (the removals announce first,
+// so that the windows still find what goes).
 //
 // Nothing received is trusted: a missing or unreadable node ends the handler
 // with a report, ids are read at any integer width. Main thread.

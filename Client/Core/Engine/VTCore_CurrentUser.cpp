@@ -9,6 +9,7 @@
 #include "VTCore_LocalUsers.h"
 #include "VTCore_LoginParams.h"
 #include "VTCore_Session.h"
+#include "VTCore_TopicsSession.h"
 #include "VTCore_VelotalkClient.h"
 #include "VTMainThread.h"
 
@@ -63,16 +64,6 @@ const QString NodeJoinAnswer = QStringLiteral("joinanswer");
 constexpr int ShortText = 20;
 constexpr int LongText = 50;
 constexpr int SignatureText = 120;
-
-// Topics.
-const QString TopicChangeLoginStatus = QStringLiteral("Client:OnChangeLoginStatus");
-const QString TopicChangeLinkDepart = QStringLiteral("Client:OnChangeLinkDepart");
-const QString TopicChangePassword = QStringLiteral("Client:OnChangePassword");
-const QString TopicChangeSignature = QStringLiteral("Client:OnChangeSignature");
-const QString TopicChangeUserInfo = QStringLiteral("Client:OnChangeUserInfo");
-const QString TopicGetPwdProtection = QStringLiteral("Client:OnGetPwdProtection");
-const QString TopicSetPwdProtection = QStringLiteral("Client:OnSetPwdProtection");
-const QString TopicValidatePwdProtection = QStringLiteral("Client:OnValidatePwdProtection");
 
 // The own folders under the user root.
 const QString UserRootSubDirectories[] = {
@@ -243,7 +234,7 @@ void TCurrentUser::ChangeLoginStatus(quint8 status)
             return;
         if (status == StatusOffline) {
             LoginStatus = StatusOffline;
-            Fire(TopicChangeLoginStatus);
+            Fire(Topics::ChangeLoginStatus);
             FOwner->Logout();
             return;
         }
@@ -252,7 +243,7 @@ void TCurrentUser::ChangeLoginStatus(quint8 status)
             return;
         }
         LoginStatus = status;
-        Fire(TopicChangeLoginStatus);
+        Fire(Topics::ChangeLoginStatus);
         Request(CmdChangeLoginStatus,
                 [&](TBTNode20 &top) { top.AddInt16(NodeLoginStatus, status); });
     });
@@ -404,9 +395,7 @@ void TCurrentUser::ChangePicture(TPictureKind kind, const QString &path)
             RunOnMainThread([&] { (face ? FaceFile : PhotoFile) = newName; });
             if (face)
                 RebuildUserFaceImages(copies, userId);
-            Fire(face ? QStringLiteral("Client:OnOtherUserFaceChanged")
-                      : QStringLiteral("Client:OnOtherUserPhotoChanged"),
-                 userId);
+            Fire(face ? Topics::OtherUserFaceChanged : Topics::OtherUserPhotoChanged, userId);
         });
     if (!thread->SetNewFileName(path))
         return;
@@ -419,7 +408,7 @@ void TCurrentUser::OnChangeLinkDepartAck(const TBTDOC20 &doc)
     if (!Succeeded(doc))
         return;
     LinkDepartId = TDocReader(doc).Int32(NodeLinkDepartId, 0);
-    Fire(TopicChangeLinkDepart, LinkDepartId);
+    Fire(Topics::ChangeLinkDepart, LinkDepartId);
 }
 
 void TCurrentUser::OnChangePasswordAck(const TBTDOC20 &doc)
@@ -434,7 +423,7 @@ void TCurrentUser::OnChangePasswordAck(const TBTDOC20 &doc)
             localUsers.SaveLocalUsers();
         }
     }
-    Fire(TopicChangePassword, code);
+    Fire(Topics::ChangePassword, code);
 }
 
 void TCurrentUser::OnChangeSignatureAck(const TBTDOC20 &doc)
@@ -442,7 +431,7 @@ void TCurrentUser::OnChangeSignatureAck(const TBTDOC20 &doc)
     if (!Succeeded(doc))
         return;
     Signature = TDocReader(doc).Text(NodeSignature, QString());
-    Fire(TopicChangeSignature);
+    Fire(Topics::ChangeSignature);
 }
 
 void TCurrentUser::OnChangeUserInfoAck(const TBTDOC20 &doc)
@@ -462,7 +451,7 @@ void TCurrentUser::OnChangeUserInfoAck(const TBTDOC20 &doc)
     CarNumber = answer.Text(NodeCarNumber, QString());
     JobTitle = answer.Text(NodeJobTitle, QString());
     JobNumber = answer.Text(NodeJobNumber, QString());
-    Fire(TopicChangeUserInfo);
+    Fire(Topics::ChangeUserInfo);
     if (FOwner) {
         TLocalUserManager &localUsers = FOwner->LocalUserManager();
         if (const TLocalUserPtr user = localUsers.FindLocalUser(UserId)) {
@@ -488,18 +477,18 @@ void TCurrentUser::OnGetPwdProtectionAck(const TBTDOC20 &doc)
         PwdQuestion2.clear();
         PwdQuestion3.clear();
     }
-    Fire(TopicGetPwdProtection);
+    Fire(Topics::GetPwdProtection);
 }
 
 void TCurrentUser::OnSetPwdProtectionAck(const TBTDOC20 &doc)
 {
     if (Succeeded(doc))
-        Fire(TopicSetPwdProtection);
+        Fire(Topics::SetPwdProtection);
 }
 
 void TCurrentUser::OnValidatePwdProtectionAck(const TBTDOC20 &doc)
 {
-    Fire(TopicValidatePwdProtection, Succeeded(doc) ? 0 : 1);
+    Fire(Topics::ValidatePwdProtection, Succeeded(doc) ? 0 : 1);
 }
 
 void TCurrentUser::OnUpdateUserJoinSettingAck(const TBTDOC20 &doc)

@@ -15,6 +15,7 @@
 #include "VTCore_RecentItems.h"
 #include "VTCore_Rooms.h"
 #include "VTCore_RosterCommon.h"
+#include "VTCore_TopicsGroups.h"
 #include "VTCore_VelotalkClient.h"
 #include "VTException.h"
 
@@ -106,9 +107,7 @@ struct TSide {
     std::array<QByteArray, hCount> Handlers;
     QByteArray MembersNode; // "groupmembers"
     TEntryKeys Entry, PrefixedEntry;
-    QString TopicAdd, TopicAddError, TopicModify, TopicRemove, TopicDismiss, TopicChangeOwner,
-        TopicAddMember, TopicModifyMember, TopicRemoveMember, TopicKickOut, TopicMemberExit,
-        TopicSetManager, TopicBecomeManager, TopicJoinSucceed;
+    const Topics::TGroupRoomTopics *SideTopics;
 };
 
 TEntryKeys MakeEntryKeys(const QString &lower, const QString &prefix)
@@ -134,7 +133,7 @@ QByteArray HandlerName(const QString &command)
 }
 
 const TSide &MakeSide(const QString &word, quint8 recentItemType, quint8 objectKind,
-                      bool joinPushes)
+                      bool joinPushes, const Topics::TGroupRoomTopics &topics)
 {
     auto *side = new TSide;
     side->RecentItemType = recentItemType;
@@ -148,23 +147,7 @@ const TSide &MakeSide(const QString &word, quint8 recentItemType, quint8 objectK
     side->MembersNode = (lower + QLatin1String("members")).toLatin1();
     side->Entry = MakeEntryKeys(lower, QString());
     side->PrefixedEntry = MakeEntryKeys(lower, lower + u'_');
-    const auto topic = [&word](const char *pattern) {
-        return QString::fromLatin1(pattern).arg(word);
-    };
-    side->TopicAdd = topic("Client:OnAdd%1");
-    side->TopicAddError = topic("Client:OnAdd%1Error");
-    side->TopicModify = topic("Client:OnModify%1");
-    side->TopicRemove = topic("Client:OnRemove%1");
-    side->TopicDismiss = topic("Client:On%1Dismiss");
-    side->TopicChangeOwner = topic("Client:OnChange%1Owner");
-    side->TopicAddMember = topic("Client:OnAdd%1Member");
-    side->TopicModifyMember = topic("Client:OnModify%1Member");
-    side->TopicRemoveMember = topic("Client:OnRemove%1Member");
-    side->TopicKickOut = topic("Client:On%1KickOut");
-    side->TopicMemberExit = topic("Client:On%1MemberExit");
-    side->TopicSetManager = topic("Client:OnSet%1Manager");
-    side->TopicBecomeManager = topic("Client:OnBecome%1Manager");
-    side->TopicJoinSucceed = topic("Client:OnJoin%1Succeed");
+    side->SideTopics = &topics;
     return *side;
 }
 
@@ -172,15 +155,15 @@ template <class Traits> const TSide &Side();
 
 template <> const TSide &Side<TGroupTraits>()
 {
-    static const TSide &side =
-        MakeSide(QStringLiteral("Group"), TRecentItem::GroupItem, SuperObjectGroup, true);
+    static const TSide &side = MakeSide(QStringLiteral("Group"), TRecentItem::GroupItem,
+                                        SuperObjectGroup, true, Topics::GroupTopics);
     return side;
 }
 
 template <> const TSide &Side<TRoomTraits>()
 {
-    static const TSide &side =
-        MakeSide(QStringLiteral("Room"), TRecentItem::RoomItem, SuperObjectRoom, false);
+    static const TSide &side = MakeSide(QStringLiteral("Room"), TRecentItem::RoomItem,
+                                        SuperObjectRoom, false, Topics::RoomTopics);
     return side;
 }
 
@@ -390,7 +373,7 @@ template <class Traits> void TGroupRoomEvents<Traits>::OnAddAck(const TBTDOC20 &
         const TSide &side = Side<Traits>();
         const TLoginAnswerRow row(Top(doc), doc.Name());
         if (const qint32 errorCode = row.Int32("errorcode"); errorCode != 0) {
-            FireClientTopic(side.TopicAddError, errorCode, 0);
+            FireClientTopic(side.SideTopics->AddError, errorCode, 0);
             return;
         }
         const qint32 id = row.Int32(side.Entry.Id.constData());
@@ -398,7 +381,7 @@ template <class Traits> void TGroupRoomEvents<Traits>::OnAddAck(const TBTDOC20 &
         // A push for the creator may have brought the record first: it is
         // updated, not doubled.
         FT.Records.PutRecord(id, [&](auto &record) { entry.ApplyTo(record); });
-        FireClientTopic(side.TopicAdd, id, 0);
+        FireClientTopic(side.SideTopics->Add, id, 0);
     });
 }
 
@@ -425,7 +408,7 @@ void TGroupRoomEvents<Traits>::Modify(int handler, const TBTDOC20 &doc, bool ans
             record->Notice = notice;
             record->JoinSetting = joinSetting;
         }
-        FireClientTopic(side.TopicModify, id, 0);
+        FireClientTopic(side.SideTopics->Modify, id, 0);
     });
 }
 
@@ -452,8 +435,8 @@ void TGroupRoomEvents<Traits>::Remove(int handler, const TBTDOC20 &doc, bool rea
         FT.RecentItems.RemoveItem(side.RecentItemType, QString::number(id));
         // Announced first: the windows still find the record while they react.
         if (dismissed)
-            FireClientTopic(side.TopicDismiss, id, 0);
-        FireClientTopic(side.TopicRemove, id, 0);
+            FireClientTopic(side.SideTopics->Dismiss, id, 0);
+        FireClientTopic(side.SideTopics->Remove, id, 0);
         FT.Records.TakeOutRecord(id);
     });
 }
@@ -504,7 +487,7 @@ void TGroupRoomEvents<Traits>::ChangeOwner(int handler, const TBTDOC20 &doc, boo
             if (const auto member = record->FindMemberById(newOwner))
                 member->IsManager = 1;
         }
-        FireClientTopic(side.TopicChangeOwner, id, oldOwner);
+        FireClientTopic(side.SideTopics->ChangeOwner, id, oldOwner);
     });
 }
 
@@ -536,7 +519,7 @@ template <class Traits> void TGroupRoomEvents<Traits>::OnGetMembersAck(const TBT
             if (!member)
                 return;
             FaceSteps(*member);
-            FireClientTopic(side.TopicAddMember, id, entry.MemberId);
+            FireClientTopic(side.SideTopics->AddMember, id, entry.MemberId);
         }
     });
 }
@@ -556,7 +539,7 @@ template <class Traits> void TGroupRoomEvents<Traits>::OnAddMemberAck(const TBTD
         if (!member)
             return;
         FaceSteps(*member);
-        FireClientTopic(side.TopicAddMember, id, entry.MemberId);
+        FireClientTopic(side.SideTopics->AddMember, id, entry.MemberId);
     });
 }
 
@@ -586,11 +569,11 @@ template <class Traits> void TGroupRoomEvents<Traits>::OnServer_AddMember(const 
         // Announced once the lock is released: a window's handler may wait
         // for a thread that waits for this lock.
         if (created)
-            FireClientTopic(side.TopicAdd, id, 0);
+            FireClientTopic(side.SideTopics->Add, id, 0);
         if (!member)
             return;
         FaceSteps(*member);
-        FireClientTopic(side.TopicAddMember, id, entry.MemberId);
+        FireClientTopic(side.SideTopics->AddMember, id, entry.MemberId);
     });
 }
 
@@ -617,7 +600,7 @@ void TGroupRoomEvents<Traits>::ModifyMember(int handler, const TBTDOC20 &doc, bo
             if (const auto member = record->FindMemberById(memberId))
                 card.ApplyTo(*member);
         }
-        FireClientTopic(side.TopicModifyMember, id, memberId);
+        FireClientTopic(side.SideTopics->ModifyMember, id, memberId);
     });
 }
 
@@ -640,7 +623,7 @@ template <class Traits> void TGroupRoomEvents<Traits>::OnRemoveMemberAck(const T
             return;
         const qint32 id = row.Int32(side.Entry.Id.constData());
         const qint32 memberId = row.Int32("memberid");
-        FireClientTopic(side.TopicRemoveMember, id, memberId);
+        FireClientTopic(side.SideTopics->RemoveMember, id, memberId);
         FT.Records.TakeOutMember(id, memberId);
     });
 }
@@ -662,14 +645,14 @@ template <class Traits> void TGroupRoomEvents<Traits>::OnServer_RemoveMember(con
         }
         if (memberId == FT.OwnUserId) {
             FT.RecentItems.RemoveItem(side.RecentItemType, QString::number(id));
-            FireClientTopic(side.TopicKickOut, id, 0);
-            FireClientTopic(side.TopicRemove, id, 0);
+            FireClientTopic(side.SideTopics->KickOut, id, 0);
+            FireClientTopic(side.SideTopics->Remove, id, 0);
             FT.Records.TakeOutRecord(id);
             return;
         }
         if (isManager == 1)
-            FireClientTopic(side.TopicMemberExit, id, memberId);
-        FireClientTopic(side.TopicRemoveMember, id, memberId);
+            FireClientTopic(side.SideTopics->MemberExit, id, memberId);
+        FireClientTopic(side.SideTopics->RemoveMember, id, memberId);
         FT.Records.TakeOutMember(id, memberId);
     });
 }
@@ -696,8 +679,8 @@ void TGroupRoomEvents<Traits>::SetManager(int handler, const TBTDOC20 &doc, bool
                 member->IsManager = isManager;
         }
         if (!answer && memberId == FT.OwnUserId)
-            FireClientTopic(side.TopicBecomeManager, id, isManager);
-        FireClientTopic(side.TopicSetManager, id, memberId);
+            FireClientTopic(side.SideTopics->BecomeManager, id, isManager);
+        FireClientTopic(side.SideTopics->SetManager, id, memberId);
     });
 }
 
@@ -765,7 +748,7 @@ void TGroupRoomEvents<Traits>::OnServer_ReceivedJoinSucceed(const TBTDOC20 &doc)
         const TLoginAnswerRow row(Top(doc), doc.Name());
         const qint32 id = row.Int32("groupid");
         const qint32 userId = row.Int32("userid");
-        FireClientTopic(Side<Traits>().TopicJoinSucceed, id, userId);
+        FireClientTopic(Topics::JoinGroupSucceed, id, userId);
     });
 }
 

@@ -2,10 +2,11 @@
 // What the dispatcher does with the answers to the group and room requests
 // and with the server's pushes about what other users did to groups and
 // rooms: each changes the manager's records through its record helpers and
-// announces the change with a "Client:On" topic, fired after the manager's
-// lock is released (the removals announce first, so that the windows still
-// find what goes). Join pushes become message-box items; notices of objects
-// in group and room messages go to the chat manager's download queue.
+// announces the change with a topic (VTCore_TopicsGroups.h), fired after the
+// manager's lock is released (the removals announce first, so that the
+// windows still find what goes). Join pushes become message-box items;
+// notices of objects in group and room messages go to the chat manager's
+// download queue.
 //
 // Groups and rooms are twins: one template, two name tables. Only groups
 // have join pushes. Nothing received is trusted: a missing or unreadable

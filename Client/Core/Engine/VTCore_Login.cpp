@@ -18,6 +18,7 @@
 #include "VTCore_SubCmdObjects.h"
 #include "VTCore_SystemConfig.h"
 #include "VTCore_TCP.h"
+#include "VTCore_TopicsSession.h"
 #include "VTCore_VelotalkClient.h"
 #include "VTMainThread.h"
 #include "VTUI_Services.h"
@@ -48,15 +49,6 @@ const QString NodeLoginName = QStringLiteral("LoginName");
 const QString NodePassword = QStringLiteral("Password");
 const QString NodeLoginStatus = QStringLiteral("LoginStatus");
 const QString NodeDescription = QStringLiteral("description");
-
-// Topics.
-const QString TopicLoging = QStringLiteral("Client:OnLoging");
-const QString TopicConnectError = QStringLiteral("Client:OnConnectError");
-const QString TopicLoginTimeOut = QStringLiteral("Client:OnLoginTimeOut");
-const QString TopicLoginError = QStringLiteral("Client:OnLoginError");
-const QString TopicLoginSuccess = QStringLiteral("Client:OnLoginSuccess");
-const QString TopicBeforeLogout = QStringLiteral("Client:OnBeforeLogout");
-const QString TopicAfterLogout = QStringLiteral("Client:OnAfterLogout");
 
 const QString UserThemeFileName = QStringLiteral("UserTheme.xml");
 
@@ -266,7 +258,7 @@ void TLoginSession::LoginByThread(TLoginThread &thread)
     // A failure of the road itself still ends the login, with its one topic.
     if (!ended && !thread.Terminated()) {
         FClient.SetLogining(false);
-        Fire(TopicLoginError, ErrorUnknown);
+        Fire(Topics::LoginError, ErrorUnknown);
     }
 }
 
@@ -274,19 +266,19 @@ void TLoginSession::RunLoginRoad(TLoginThread &thread)
 {
     ResetAnswerFlags();
 
-    Fire(TopicLoging, int(TLoginStage::Started));
+    Fire(Topics::Loging, int(TLoginStage::Started));
     SelectBestNetwork([&] { return thread.Terminated(); });
-    Fire(TopicLoging, int(TLoginStage::Connecting));
+    Fire(Topics::Loging, int(TLoginStage::Connecting));
 
     bool failed = false;
     if (!ConnectMainCmdClient(thread, failed)) {
         EndStopped();
         if (failed)
-            Fire(TopicConnectError);
+            Fire(Topics::ConnectError);
         return;
     }
 
-    Fire(TopicLoging, int(TLoginStage::SafeSession));
+    Fire(Topics::Loging, int(TLoginStage::SafeSession));
     // A late answer of an earlier attempt must not count for this one.
     ResetAnswerFlags();
     Await(TAwaiting::SafeSession);
@@ -300,18 +292,18 @@ void TLoginSession::RunLoginRoad(TLoginThread &thread)
         return;
     case TWaitResult::TimedOut:
         FClient.SetLogining(false);
-        Fire(TopicLoginTimeOut);
+        Fire(Topics::LoginTimeOut);
         return;
     case TWaitResult::Done:
         break;
     }
     if (!ServerPublicKeyReceived() || !SessionKeyReceived()) {
         FClient.SetLogining(false);
-        Fire(TopicLoginError, ErrorUnknown);
+        Fire(Topics::LoginError, ErrorUnknown);
         return;
     }
 
-    Fire(TopicLoging, int(TLoginStage::LoggingIn));
+    Fire(Topics::Loging, int(TLoginStage::LoggingIn));
     FClient.ServerInfo().PrepareParamsToCalculateServerTime();
     Await(TAwaiting::Login);
     SendLogin();
@@ -332,7 +324,7 @@ void TLoginSession::RunLoginRoad(TLoginThread &thread)
         return;
     case TWaitResult::TimedOut:
         FClient.SetLogining(false);
-        Fire(TopicLoginTimeOut);
+        Fire(Topics::LoginTimeOut);
         return;
     case TWaitResult::Done:
         break;
@@ -344,10 +336,10 @@ void TLoginSession::RunLoginRoad(TLoginThread &thread)
         // handler has returned, so the connection can go now.
         if (FLoginAnswerUnusable)
             FClient.MainCmdClient().Disconnect();
-        Fire(TopicLoginError, LoginErrorCode());
+        Fire(Topics::LoginError, LoginErrorCode());
         return;
     }
-    Fire(TopicLoginSuccess);
+    Fire(Topics::LoginSuccess);
     // A logout that waits for this thread runs the hand-off itself; it
     // has stopped the session by then, and nothing must start again.
     RunOnMainThread([this, &thread] {
@@ -604,7 +596,7 @@ void TLoginSession::Logout()
             FClient.SetLogining(false);
             return;
         }
-        Fire(TopicBeforeLogout);
+        Fire(Topics::BeforeLogout);
         FClient.CurrentUser().ResetLoginStatus();
         RunHooks(CreationOrder, &TSessionHooks::UpdateDataWhenLogout, "TVelotalkClient.Logout");
         TTCPClient &connection = FClient.MainCmdClient();
@@ -617,7 +609,7 @@ void TLoginSession::Logout()
         }
         connection.Disconnect();
         RunHooks({P::USERDBManager}, &TSessionHooks::CloseDatabase, "TVelotalkClient.Logout");
-        Fire(TopicAfterLogout);
+        Fire(Topics::AfterLogout);
         FClient.SetLogined(false);
         FClient.SetLogining(false);
     });

@@ -46,7 +46,7 @@ struct TLoginSettings {
     QString ClientPublicKey = QStringLiteral("Wq5hTzLc9NbY");
 };
 
-// Data of "Client:OnLoging".
+// Data of Topics::Loging.
 enum class TLoginStage : int {
     Started = 0,     // the login thread runs
     Connecting = 1,  // the server entry is chosen

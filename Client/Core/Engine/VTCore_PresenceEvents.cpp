@@ -16,6 +16,7 @@
 #include "VTCore_SessionState.h"
 #include "VTCore_SoundQueue.h"
 #include "VTCore_SystemConfig.h"
+#include "VTCore_TopicsSession.h"
 #include "VTCore_UserCopies.h"
 #include "VTCore_VelotalkClient.h"
 #include "VTException.h"
@@ -28,17 +29,6 @@ template <class Body> void Run(const char *method, Body &&body)
 {
     Guarded(TErrorSite{CorePackage, VTCore_VelotalkClientUnit, method}, std::forward<Body>(body));
 }
-
-const QString TopicOtherUserLogin = QStringLiteral("Client:OnOtherUserLogin");
-const QString TopicOtherUserLogout = QStringLiteral("Client:OnOtherUserLogout");
-const QString TopicOtherUserLoginStatusChanged =
-    QStringLiteral("Client:OnOtherUserLoginStatusChanged");
-const QString TopicRemindMeWhenLogin = QStringLiteral("Client:OnRemindMeWhenLogin");
-const QString TopicOtherUserInfoChanged = QStringLiteral("Client:OnOtherUserInfoChanged");
-const QString TopicChangeUserInfo = QStringLiteral("Client:OnChangeUserInfo");
-const QString TopicOtherUserSignatureChanged = QStringLiteral("Client:OnOtherUserSignatureChanged");
-const QString TopicDelayStartChat = QStringLiteral("Client:OnDelayStartChat");
-const QString TopicRegisterResult = QStringLiteral("Client:OnRegisterResult");
 
 // Login status codes; "visible" is neither offline nor hidden.
 constexpr quint8 StatusOffline = 0;
@@ -237,8 +227,8 @@ void TPresenceEvents::OnServer_OtherUserLoginExecute(const TBTDOC20 &doc)
         if (sound && FT.Sound)
             FT.Sound->PlaySound_OtherUserLogin();
         if (remind)
-            FireClientTopic(TopicRemindMeWhenLogin, userId, 0);
-        FireClientTopic(TopicOtherUserLogin, userId, 0);
+            FireClientTopic(Topics::RemindMeWhenLogin, userId, 0);
+        FireClientTopic(Topics::OtherUserLogin, userId, 0);
     });
 }
 
@@ -257,7 +247,7 @@ void TPresenceEvents::OnServer_OtherUserMobileLoginExecute(const TBTDOC20 &doc)
         copies.ContactAndMembers(apply, true);
         UpdateDepartStatus(copies, userId, status, MobileStatus);
         copies.SearchResult(apply);
-        FireClientTopic(TopicOtherUserLogin, userId, 0);
+        FireClientTopic(Topics::OtherUserLogin, userId, 0);
     });
 }
 
@@ -280,7 +270,7 @@ void TPresenceEvents::OnServer_OtherUserLoginStatusChangedExecute(const TBTDOC20
             true);
         UpdateDepartStatus(copies, userId, status, DesktopStatus);
         copies.SearchResult([&](TOtherUser &user) { user.LoginStatus = status; });
-        FireClientTopic(TopicOtherUserLoginStatusChanged, userId, 0);
+        FireClientTopic(Topics::OtherUserLoginStatusChanged, userId, 0);
     });
 }
 
@@ -294,7 +284,7 @@ void TPresenceEvents::OnServer_OtherUserLogoutExecute(const TBTDOC20 &doc)
         copies.ContactAndMembers(apply, true);
         UpdateDepartStatus(copies, userId, StatusOffline, DesktopStatus);
         copies.SearchResult(apply);
-        FireClientTopic(TopicOtherUserLogout, userId, 0);
+        FireClientTopic(Topics::OtherUserLogout, userId, 0);
     });
 }
 
@@ -308,7 +298,7 @@ void TPresenceEvents::OnServer_OtherUserMobileLogoutExecute(const TBTDOC20 &doc)
         copies.ContactAndMembers(apply, true);
         UpdateDepartStatus(copies, userId, StatusOffline, MobileStatus);
         copies.SearchResult(apply);
-        FireClientTopic(TopicOtherUserLogout, userId, 0);
+        FireClientTopic(Topics::OtherUserLogout, userId, 0);
     });
 }
 
@@ -326,8 +316,8 @@ void TPresenceEvents::OnServer_OtherUserInfoChangedExecute(const TBTDOC20 &doc)
         copies.Departments(
             [&](TDepartmentManager &departments) { departments.UpdateUserInfo(userId, doc); });
         if (self)
-            FireClientTopic(TopicChangeUserInfo, 0, 0);
-        FireClientTopic(TopicOtherUserInfoChanged, userId, 0);
+            FireClientTopic(Topics::ChangeUserInfo, 0, 0);
+        FireClientTopic(Topics::OtherUserInfoChanged, userId, 0);
     });
 }
 
@@ -379,7 +369,7 @@ void TPresenceEvents::OnServer_OtherUserSignatureChangedExecute(const TBTDOC20 &
         copies.Departments([&](TDepartmentManager &departments) {
             departments.UpdateUserSignature(userId, signature);
         });
-        FireClientTopic(TopicOtherUserSignatureChanged, userId, 0);
+        FireClientTopic(Topics::OtherUserSignatureChanged, userId, 0);
     });
 }
 
@@ -431,7 +421,7 @@ void TPresenceEvents::OnGetUserInfoAckExecute(const TBTDOC20 &doc)
             FT.DelayDown.DelayDown(userId, false, answer.FaceFile, QString());
         if (answer.PhotoFileLoss())
             FT.DelayDown.DelayDown(userId, false, QString(), answer.PhotoFile);
-        FireClientTopic(TopicOtherUserInfoChanged, userId, 0);
+        FireClientTopic(Topics::OtherUserInfoChanged, userId, 0);
 
         // Chats asked for before the user was known open now. The list is
         // stored before the topics, so that their handlers see it done.
@@ -451,7 +441,7 @@ void TPresenceEvents::OnGetUserInfoAckExecute(const TBTDOC20 &doc)
             FT.Contacts.StrangerNeeded(userId, answer.UserName, answer.NickName, answer.ActualName,
                                        true);
         for (int i = 0; i < resolved; ++i)
-            FireClientTopic(TopicDelayStartChat, userId, 0);
+            FireClientTopic(Topics::DelayStartChat, userId, 0);
     });
 }
 
@@ -461,7 +451,7 @@ void TPresenceEvents::OnRegisterAckExecute(const TBTDOC20 &doc)
         const TLoginAnswerRow row(*doc.TopNode(), doc.Name());
         const qint32 errorCode = row.Int32("errorcode");
         const qint32 userId = errorCode == 0 ? row.Int32("userid") : 0;
-        FireClientTopic(TopicRegisterResult, errorCode, userId);
+        FireClientTopic(Topics::RegisterResult, errorCode, userId);
     });
 }
 

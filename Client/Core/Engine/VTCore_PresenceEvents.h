@@ -5,8 +5,8 @@
 // A user the client knows may be held five times over: as a contact, as a
 // member of groups and of rooms, as department nodes and as a search result.
 // Every push updates all of them in that order, each manager's copies under
-// that manager's lock alone, and announces the change with a "Client:On"
-// topic after every lock is released.
+// that manager's lock alone, and announces the change with a topic
+// (VTCore_TopicsSession.h) after every lock is released.
 //
 // Nothing received is trusted: a missing or unreadable node ends the handler
 // with a report before any copy changes. Main thread.

@@ -13,6 +13,7 @@
 #include "VTCore_SMSExMobiles.h"
 #include "VTCore_Session.h"
 #include "VTCore_ToDoLists.h"
+#include "VTCore_TopicsChat.h"
 #include "VTCore_USERDB.h"
 #include "VTCore_USERDBRows.h"
 #include "VTCore_VelotalkClient.h"
@@ -31,8 +32,6 @@ template <class Body> void Run(const char *method, Body &&body)
 }
 
 const QString CmdSendReceivedFlag = QStringLiteral("SysMsg.SendReceivedFlag");
-const QString TopicReceivedSysMsg = QStringLiteral("Client:OnReceivedSysMsg");
-const QString TopicAddExMobile = QStringLiteral("Client:OnAddExMobile");
 
 const TBTNode20 &Top(const TBTDOC20 &doc)
 {
@@ -142,7 +141,7 @@ void TSysMsgEvents::OnAddExMobileAckExecute(const TBTDOC20 &doc)
         // The number travels as its text: split into two integers it would
         // lose leading zeros and anything past eleven characters.
         QString number = mobile;
-        BindingEventManager().Fire(0, TopicAddExMobile, &number, 0);
+        BindingEventManager().Fire(0, Topics::AddExMobile, &number, 0);
     });
 }
 
@@ -181,14 +180,14 @@ void TSysMsgEvents::OnServer_ReceivedSysMsgExecute(const TBTDOC20 &doc)
             FT.AddSysMsg(stored);
         }
         SendSysMsgReceivedFlag(FT.Session, item.Sid, true);
-        FireClientTopic(TopicReceivedSysMsg, SidData(item.Sid), 0);
+        FireClientTopic(Topics::ReceivedSysMsg, SidData(item.Sid), 0);
     });
 }
 
 void TSysMsgEvents::RemoveSysMsg(qint64 sid)
 {
     FT.ToDoItems.RemoveItem(sid);
-    FireClientTopic(QString::fromLatin1(TToDoItemManager::OnRemoveSysMsg), SidData(sid), 0);
+    FireClientTopic(Topics::RemoveSysMsg, SidData(sid), 0);
 }
 
 void TSysMsgEvents::OnServer_RemoveSysMsgExecute(const TBTDOC20 &doc)

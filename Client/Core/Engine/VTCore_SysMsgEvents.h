@@ -3,7 +3,7 @@
 // (another user letting the current user act for them) and the answer that
 // puts an outside mobile number first: each changes the to-do, agent and
 // SMS-number managers, the message box and the history, and announces the
-// change with a "Client:On" topic.
+// change with a topic (VTCore_TopicsChat.h).
 //
 // A sid travels as 64 bits only in the two answers that carry it so
 // ("SMS.AddExMobile[ACK]", "SysMsg.RemoveSysMsg[ACK]"); elsewhere its low 32

@@ -38,6 +38,7 @@
 #include "VTCore_SystemConfig.h"
 #include "VTCore_TCP.h"
 #include "VTCore_ToDoLists.h"
+#include "VTCore_TopicsSession.h"
 #include "VTCore_USERDB.h"
 #include "VTCore_WebApps.h"
 #include "VTCore_WebVisitors.h"
@@ -63,10 +64,6 @@ const QString CmdGetUserInfo = QStringLiteral("Users.GetUserInfo");
 const QString CmdGetAgencyItems = QStringLiteral("Agent.GetAgencyItems");
 const QString NodeUserIdOrName = QStringLiteral("useridorname");
 const QString NodeUserId = QStringLiteral("userid");
-
-// Topics fired after a deferred teardown.
-const QString TopicForceOffline = QStringLiteral("Client:OnForceOffline");
-const QString TopicMainCmdDisconnect = QStringLiteral("Client:OnMainCmdDisconnect");
 
 // The folders of the installation root, parents before children.
 constexpr std::array<const char *, 15> AppRootSubDirectories{
@@ -446,7 +443,8 @@ void TVelotalkClient::DownloadOwnPictures()
 
 TChatEventHost TVelotalkClient::ChatHost()
 {
-    return {FSession, FChatNeighbours, FSystemConfig->ChatOptions, FSessionState};
+    return {FSession, FChatNeighbours, FSystemConfig->ChatOptions, FSessionState,
+            FConversationSinks};
 }
 
 void TVelotalkClient::InstallChatNeighbours(bool present)
@@ -546,10 +544,10 @@ void TVelotalkClient::OnPostedEvent(TEngineEvent event)
 {
     switch (event) {
     case TEngineEvent::ForceOffline:
-        TeardownAndTell(TopicForceOffline);
+        TeardownAndTell(Topics::ForceOffline);
         break;
     case TEngineEvent::MainCmdDisconnect:
-        TeardownAndTell(TopicMainCmdDisconnect);
+        TeardownAndTell(Topics::MainCmdDisconnect);
         break;
     }
 }

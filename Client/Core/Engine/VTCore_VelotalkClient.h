@@ -117,6 +117,11 @@ public:
     // them). Main thread.
     const TChatNeighbours &ChatNeighbours() const { return FChatNeighbours; }
     void SetChatNeighbours(const TChatNeighbours &neighbours) { FChatNeighbours = neighbours; }
+    // The open conversation windows that take received messages; not owned.
+    // Null (the default): no window is open and every message goes to the
+    // message box. Whoever sets it clears it before the sinks go. Main thread.
+    IConversationSinks *ConversationSinks() const { return FConversationSinks; }
+    void SetConversationSinks(IConversationSinks *sinks) { FConversationSinks = sinks; }
 
     // ---- Session state. Read from any thread; the login road sets it.
     bool Logined() const { return FLogined.load(std::memory_order_acquire); }
@@ -242,6 +247,7 @@ private:
     TEngineSession FSession{*this};
     TSessionState FSessionState;
     TChatNeighbours FChatNeighbours;
+    IConversationSinks *FConversationSinks = nullptr;
 
     std::atomic<bool> FLogined{false};
     std::atomic<bool> FLogining{false};

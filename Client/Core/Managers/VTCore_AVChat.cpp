@@ -6,6 +6,7 @@
 #include "VTCore_AVChatBitmap.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_P2PAVSClient.h"
+#include "VTCore_TopicsMedia.h"
 
 namespace
 {
@@ -16,8 +17,8 @@ TErrorSite UnitSite(const char *method)
 }
 
 const TP2PSessionKind Kind = {VTCore_AVChatUnit,     "AVChat",
-                              AVChatTopics::Request, AVChatTopics::Accept,
-                              AVChatTopics::Connect, AVChatTopics::Cancel};
+                              Topics::AVChatRequest, Topics::AVChatAccept,
+                              Topics::AVChatConnect, Topics::AVChatCancel};
 
 const QString CmdStartAck = QStringLiteral("AVChat.StartAck");
 const QString CmdOpenDevice = QStringLiteral("AVChat.OpenDevice");
@@ -205,7 +206,7 @@ void TAVChatSession::WorkByThread_Step_OnP2PRequest(TP2PSessionThread &thread)
 
 void TAVChatSession::WorkByThread_Step_OpenDevice()
 {
-    Manager.PostFire(AVChatTopics::OpenDevice, UserId);
+    Manager.PostFire(Topics::AVChatOpenDevice, UserId);
     if (!AudioChat) {
         FAudioOut = nullptr;
         FAudioSender->Stop();
@@ -498,6 +499,6 @@ void TAVChatManager::HandleOpenDeviceAck(const TBTDOC20 &doc)
             session->OnOpenDeviceAck();
             userId = session->UserId;
         }
-        Fire(AVChatTopics::Start, userId, 0);
+        Fire(Topics::AVChatStart, userId, 0);
     });
 }

@@ -41,16 +41,6 @@ class TP2PVideoSender;
 
 inline constexpr const char *VTCore_AVChatUnit = "VTCore_AVChat";
 
-namespace AVChatTopics
-{
-inline constexpr const char *Request = "Client:OnAVChatRequest";
-inline constexpr const char *Accept = "Client:OnAVChatAccept";
-inline constexpr const char *Connect = "Client:OnAVChatConnect";
-inline constexpr const char *Cancel = "Client:OnAVChatCancel";
-inline constexpr const char *OpenDevice = "Client:OnAVChatOpenDevice";
-inline constexpr const char *Start = "Client:OnAVChatStart";
-} // namespace AVChatTopics
-
 // What the manager needs of the engine beyond the peer-to-peer server and
 // the callers; read on the main thread.
 class IAVChatHost : public IP2PSessionHost

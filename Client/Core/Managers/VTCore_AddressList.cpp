@@ -6,6 +6,7 @@
 #include "VTCore_LoginAnswerRows.h"
 #include "VTCore_RosterCommon.h"
 #include "VTCore_Session.h"
+#include "VTCore_TopicsRoster.h"
 
 #include <QHash>
 #include <algorithm>
@@ -22,15 +23,6 @@ TErrorSite Site(const char *method)
 
 const QString CategoriesNode = QStringLiteral("addresslist_categorys");
 const QString ItemsNode = QStringLiteral("addresslist_items");
-
-const QString TopicAddCategory = QStringLiteral("Client:OnAddAddrLstCategory");
-const QString TopicAddItem = QStringLiteral("Client:OnAddAddrLstItem");
-const QString TopicModifyCategory = QStringLiteral("Client:OnModifyAddrLstCategory");
-const QString TopicModifyItem = QStringLiteral("Client:OnModifyAddrLstItem");
-const QString TopicChangeItemCategory = QStringLiteral("Client:OnChangeAddrLstItemCategory");
-const QString TopicRemoveCategory = QStringLiteral("Client:OnRemoveAddrLstCategory");
-const QString TopicRemoveItem = QStringLiteral("Client:OnRemoveAddrLstItem");
-const QString TopicRefreshStatus = QStringLiteral("Client:OnRefreshAddrLstStatus");
 
 constexpr int MaxCategoryNameLength = 50;
 constexpr int MaxActualNameLength = 20;
@@ -490,7 +482,7 @@ void TAddressListManager::OnAddAddrLstCategoryAckExecute(const TBTDOC20 &doc)
             else
                 FAddrLstNodes.Add(category);
         }
-        FireNode(TopicAddCategory, category.get(), 0);
+        FireNode(Topics::AddAddrLstCategory, category.get(), 0);
     });
 }
 
@@ -509,8 +501,8 @@ void TAddressListManager::OnAddAddrLstItemAckExecute(const TBTDOC20 &doc)
             ListOfCategory(item->CategoryId).Add(item);
             UpdateChildItemCount();
         }
-        FireNode(TopicAddItem, item.get(), 0);
-        FireNode(TopicRefreshStatus, nullptr, 0);
+        FireNode(Topics::AddAddrLstItem, item.get(), 0);
+        FireNode(Topics::RefreshAddrLstStatus, nullptr, 0);
     });
 }
 
@@ -529,7 +521,7 @@ void TAddressListManager::OnModifyAddrLstCategoryAckExecute(const TBTDOC20 &doc)
                 return;
             category->CategoryName = name;
         }
-        FireClientTopic(TopicModifyCategory, categoryId, 0);
+        FireClientTopic(Topics::ModifyAddrLstCategory, categoryId, 0);
     });
 }
 
@@ -548,7 +540,7 @@ void TAddressListManager::OnModifyAddrLstItemAckExecute(const TBTDOC20 &doc)
                 return;
             static_cast<TAddrLstCard &>(*item) = card;
         }
-        FireClientTopic(TopicModifyItem, itemId, 0);
+        FireClientTopic(Topics::ModifyAddrLstItem, itemId, 0);
     });
 }
 
@@ -574,9 +566,9 @@ void TAddressListManager::OnChangeAddrLstItemCategoryAckExecute(const TBTDOC20 &
             ListOfCategory(newCategoryId).Add(item);
             item->CategoryId = newCategoryId;
         }
-        FireNode(TopicChangeItemCategory, item.get(), oldCategoryId);
+        FireNode(Topics::ChangeAddrLstItemCategory, item.get(), oldCategoryId);
         UpdateChildItemCount();
-        FireNode(TopicRefreshStatus, nullptr, 0);
+        FireNode(Topics::RefreshAddrLstStatus, nullptr, 0);
     });
 }
 
@@ -595,7 +587,7 @@ void TAddressListManager::OnRemoveAddrLstCategoryAckExecute(const TBTDOC20 &doc)
         {
             TAddrLstNodeList items;
             category->GetAllItems(items);
-            BindingEventManager().Fire(0, TopicRemoveCategory,
+            BindingEventManager().Fire(0, Topics::RemoveAddrLstCategory,
                                        reinterpret_cast<void *>(static_cast<intptr_t>(categoryId)),
                                        static_cast<qint64>(reinterpret_cast<intptr_t>(&items)));
         }
@@ -620,7 +612,7 @@ void TAddressListManager::OnRemoveAddrLstCategoryAckExecute(const TBTDOC20 &doc)
             }
         }
         UpdateChildItemCount();
-        FireNode(TopicRefreshStatus, nullptr, 0);
+        FireNode(Topics::RefreshAddrLstStatus, nullptr, 0);
     });
 }
 
@@ -631,7 +623,7 @@ void TAddressListManager::OnRemoveAddrLstItemAckExecute(const TBTDOC20 &doc)
         if (Refused(answer))
             return;
         const qint32 itemId = answer.Int32("itemid");
-        FireClientTopic(TopicRemoveItem, itemId, 0);
+        FireClientTopic(Topics::RemoveAddrLstItem, itemId, 0);
         {
             std::lock_guard guard(FLock);
             const TFound found = FindNode(FAddrLstNodes, IsItem(itemId));
@@ -639,6 +631,6 @@ void TAddressListManager::OnRemoveAddrLstItemAckExecute(const TBTDOC20 &doc)
                 found.Owner->Remove(found.Node.get());
             UpdateChildItemCount();
         }
-        FireNode(TopicRefreshStatus, nullptr, 0);
+        FireNode(Topics::RefreshAddrLstStatus, nullptr, 0);
     });
 }

@@ -3,7 +3,7 @@
 // the server, a tree of categories holding cards. The manager fills the tree
 // from the login answer, sends the "AddressList." requests and applies the
 // server's confirmations, which reach it through its route table, announcing
-// every change with a "Client:On" topic.
+// every change with a topic (VTCore_TopicsRoster.h).
 //
 // Nodes are shared: a node taken out of the tree stays valid for whoever
 // still holds it.

@@ -11,6 +11,7 @@
 #include "VTCore_Session.h"
 #include "VTCore_SessionRoles.h"
 #include "VTCore_SoundQueue.h"
+#include "VTCore_TopicsChat.h"
 #include "VTException.h"
 
 #include <QDir>
@@ -61,7 +62,6 @@ const QString NodeMobile = QStringLiteral("mobile");
 const QString NodeLastReadSid = QStringLiteral("lastread_sid");
 const QString NodeWriting = QStringLiteral("writing");
 
-const QString TopicLossMessage = QStringLiteral("Client:OnLossMessage");
 const QString ChatFilesDir = QStringLiteral("ChatFiles/");
 
 // Message types that are not kept for loss detection / not written to the
@@ -552,6 +552,6 @@ void TChatManager::OnLossTimer()
         const std::vector<TStoredMessagePtr> lost =
             FStoredMessages.Age(FSettings.LossTimerInterval, FSettings.LossLimit);
         for (const TStoredMessagePtr &message : lost)
-            BindingEventManager().Fire(0, TopicLossMessage, message.get(), 0);
+            BindingEventManager().Fire(0, Topics::LossMessage, message.get(), 0);
     });
 }

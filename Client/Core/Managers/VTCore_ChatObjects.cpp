@@ -4,6 +4,7 @@
 #include "VTBugReport.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_DocReader.h"
+#include "VTCore_TopicsChat.h"
 #include "VTException.h"
 #include "ZlibStream.h"
 
@@ -20,17 +21,17 @@ struct TKindNames {
     QStringView Download;
     QStringView OwnerNode; // the download's owner node
     QStringView TargetNode;
-    QStringView Topic;
+    const char *Topic;
 };
 
 // By object kind: one-to-one, group, room.
 constexpr std::array<TKindNames, 3> KindNames{{
     {u"Chat.UploadSuperObject", u"Chat.DownloadSuperObject", u"from", u"sendto",
-     u"Client:OnSuperObjectDownload"},
+     Topics::SuperObjectDownload},
     {u"GroupChat.UploadGroupSuperObject", u"GroupChat.DownloadGroupSuperObject", u"groupid",
-     u"groupid", u"Client:OnGroupSuperObjectDownload"},
+     u"groupid", Topics::GroupSuperObjectDownload},
     {u"RoomChat.UploadRoomSuperObject", u"RoomChat.DownloadRoomSuperObject", u"roomid", u"roomid",
-     u"Client:OnRoomSuperObjectDownload"},
+     Topics::RoomSuperObjectDownload},
 }};
 
 const TKindNames &NamesOf(quint8 kind)
@@ -198,7 +199,7 @@ void TSuperObjectDownloadThread::FillRequest(TBTDOC20 &request,
 
 QString TSuperObjectDownloadThread::DownloadTopic(quint8 kind)
 {
-    return NamesOf(kind).Topic.toString();
+    return QString::fromLatin1(NamesOf(kind).Topic);
 }
 
 void TSuperObjectDownloadThread::Transfer(TSuperObjectDownloadItem &item)

@@ -116,7 +116,7 @@ public:
     void SetDownloadEvent() { SetEvent(); }
 
     static void FillRequest(TBTDOC20 &request, const TSuperObjectDownloadItem &item);
-    // "Client:OnSuperObjectDownload" and its group and room twins.
+    // Topics::SuperObjectDownload and its group and room twins.
     static QString DownloadTopic(quint8 kind);
 
 protected:

@@ -6,6 +6,7 @@
 #include "VTCore_RosterCommon.h"
 #include "VTCore_Session.h"
 #include "VTCore_SessionRoles.h"
+#include "VTCore_TopicsRoster.h"
 #include "VTException.h"
 
 #include <algorithm>
@@ -20,8 +21,6 @@ TErrorSite Site(const char *method)
 
 const QString ContactGroupsNode = QStringLiteral("contactgroups");
 const TRowKey ContactsColumn = "contacts";
-
-const QString TopicAddContact = QStringLiteral("Client:OnAddContact");
 
 // Field lengths of the requests.
 constexpr int MaxGroupNameLength = 20;
@@ -270,7 +269,7 @@ void TContactManager::StrangerNeeded(qint32 userId, const QString &userName,
         }
         // After our own lock is released (a caller that passed false still
         // holds its own).
-        FireClientTopic(TopicAddContact, TContactGroup::StrangerGroupId, userId);
+        FireClientTopic(Topics::AddContact, TContactGroup::StrangerGroupId, userId);
         AddContact(TContactGroup::StrangerGroupId, userId, QString());
     });
 }

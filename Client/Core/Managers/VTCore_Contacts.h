@@ -142,7 +142,7 @@ public:
     void RemoveContactGroup(qint32 contactGroupId);
 
     // Makes sure a user who writes or calls is listed: a user who is no
-    // contact yet becomes a stranger at the top of group 1, "Client:OnAddContact"
+    // contact yet becomes a stranger at the top of group 1, Topics::AddContact
     // is fired and the server is asked to add it to group 1.
     void StrangerNeeded(qint32 userId, const QString &userName, const QString &nickName,
                         const QString &actualName, bool lock);

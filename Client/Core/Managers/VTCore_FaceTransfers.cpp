@@ -11,6 +11,7 @@
 #include "VTCore_Rooms.h"
 #include "VTCore_RosterCommon.h"
 #include "VTCore_Search.h"
+#include "VTCore_TopicsSession.h"
 #include "VTCore_UserCopies.h"
 #include "VTException.h"
 
@@ -35,7 +36,7 @@ struct TKindNames {
     QStringView DownloadData;
     QStringView Change;
     QStringView ChangedName;
-    QStringView Topic;
+    const char *Topic;
     qsizetype UploadLimit;
     const char *DownloadThread; // the class name in reports
     const char *ChangeMethod;
@@ -48,7 +49,7 @@ const TKindNames &NamesOf(TPictureKind kind)
                                  u"facefile_data",
                                  u"Users.ChangeFaceFile",
                                  u"facefile",
-                                 u"Client:OnOtherUserFaceChanged",
+                                 Topics::OtherUserFaceChanged,
                                  MaxFaceFileSize,
                                  "TFaceFileDownloadThread",
                                  "TCurrentUser.ChangeFaceFileByThread"};
@@ -57,7 +58,7 @@ const TKindNames &NamesOf(TPictureKind kind)
                                   u"photofile_data",
                                   u"Users.ChangePhotoFile",
                                   u"photofile",
-                                  u"Client:OnOtherUserPhotoChanged",
+                                  Topics::OtherUserPhotoChanged,
                                   MaxPhotoFileSize,
                                   "TPhotoFileDownloadThread",
                                   "TCurrentUser.ChangePhotoFileByThread"};
@@ -251,7 +252,7 @@ bool TPictureDownloadThread::DownloadFile(TFaceFileDownloadTask &task)
     StorePicture(FKind, task.FileName, bytes);
     if (FKind == TPictureKind::Face)
         RebuildUserFaceImages(FCopies, task.UserId);
-    FireClientTopic(names.Topic.toString(), task.UserId, 0);
+    FireClientTopic(names.Topic, task.UserId, 0);
     return true;
 }
 

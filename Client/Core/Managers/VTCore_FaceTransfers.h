@@ -7,8 +7,8 @@
 // one block-transfer request at a time. A task is tried a few times; a failed
 // one goes behind the others, and a failure never stops the thread. A face
 // that arrives is shown on every copy of its user (contact, group and room
-// members, department nodes, search result), and "Client:OnOtherUserFaceChanged"
-// or "Client:OnOtherUserPhotoChanged" announces it.
+// members, department nodes, search result), and Topics::OtherUserFaceChanged
+// or Topics::OtherUserPhotoChanged announces it.
 //
 // The current user's own picture goes up through a one-shot thread.
 //

@@ -8,6 +8,7 @@
 #include "VTCore_MsgId.h"
 #include "VTCore_P2PNegotiate.h"
 #include "VTCore_Session.h"
+#include "VTCore_TopicsMedia.h"
 #include "VTException.h"
 #include "VTUI_Services.h"
 
@@ -193,7 +194,7 @@ void TFileTransManager::PostRefresh(TFileTransSession &session)
                     s->FRefreshPosted = false;
                     if (const qint32 index = s->FOfflineIndex; index >= 0)
                         s->CurrentFileIndex = index;
-                    Fire(FileTransTopics::RefreshSession, s.get());
+                    Fire(Topics::RefreshFileTransSession, s.get());
                 }
             });
         },
@@ -306,7 +307,7 @@ bool TFileTransManager::SendFile(qint32 userId, const QString &fileName, QString
         {
             std::lock_guard guard(FLock);
             FSessions.insert(FSessions.begin(), session);
-            Fire(FileTransTopics::NewSession, session.get());
+            Fire(Topics::NewFileTransSession, session.get());
         }
         sid = session->SID;
         if (!offline)
@@ -359,10 +360,9 @@ void TFileTransManager::HandleSendFile(const TBTDOC20 &doc)
         {
             std::lock_guard guard(FLock);
             FSessions.insert(FSessions.begin(), session);
-            Fire(FileTransTopics::NewSession, session.get());
+            Fire(Topics::NewFileTransSession, session.get());
         }
-        BindingEventManager().Fire(0, QString::fromLatin1(FileTransTopics::ActiveManager), nullptr,
-                                   0);
+        BindingEventManager().Fire(0, Topics::ActiveFileTransMng, nullptr, 0);
     });
 }
 
@@ -388,7 +388,7 @@ void TFileTransManager::HandlePrepareAcceptFile(const TBTDOC20 &doc)
         if (!session || !session->SenderIsMe)
             return;
         session->PrepareAccept = true;
-        Fire(FileTransTopics::RefreshSession, session.get());
+        Fire(Topics::RefreshFileTransSession, session.get());
     });
 }
 
@@ -412,7 +412,7 @@ void TFileTransManager::AcceptFile(const QString &sid, bool accept, const QStrin
         if (!accept) {
             answer(false);
             std::lock_guard guard(FLock);
-            Fire(FileTransTopics::RemoveSession, session.get());
+            Fire(Topics::RemoveFileTransSession, session.get());
             RemoveSession(session);
             return;
         }
@@ -429,7 +429,7 @@ void TFileTransManager::AcceptFile(const QString &sid, bool accept, const QStrin
             session->State = TFileTransSession::Accepted;
             answer(true);
         }
-        Fire(FileTransTopics::RefreshSession, session.get());
+        Fire(Topics::RefreshFileTransSession, session.get());
     });
 }
 
@@ -443,11 +443,11 @@ void TFileTransManager::HandleAcceptFile(const TBTDOC20 &doc)
         if (doc.ReadBool(NodeAccepted)) {
             session->State = TFileTransSession::Accepted;
             Sender_P2PRequest(session);
-            Fire(FileTransTopics::RefreshSession, session.get());
+            Fire(Topics::RefreshFileTransSession, session.get());
             return;
         }
-        Fire(FileTransTopics::RemoveSession, session.get());
-        Fire(FileTransTopics::RefuseSession, session.get());
+        Fire(Topics::RemoveFileTransSession, session.get());
+        Fire(Topics::RefuseFileTransSession, session.get());
         RemoveSession(session);
     });
 }
@@ -468,7 +468,7 @@ void TFileTransManager::CancelFile(const QString &sid)
             top.AddAnsiString(NodeSid, sid);
         });
         std::lock_guard guard(FLock);
-        Fire(FileTransTopics::RemoveSession, session.get());
+        Fire(Topics::RemoveFileTransSession, session.get());
         RemoveSession(session);
     });
 }
@@ -484,8 +484,8 @@ void TFileTransManager::CancelWithReport(const TFileTransSessionPtr &session, co
         top.AddAnsiString(NodeSid, session->SID);
     });
     std::lock_guard guard(FLock);
-    Fire(FileTransTopics::RemoveSession, session.get());
-    Fire(FileTransTopics::CancelSession, session.get());
+    Fire(Topics::RemoveFileTransSession, session.get());
+    Fire(Topics::CancelFileTransSession, session.get());
     RemoveSession(session);
 }
 
@@ -496,8 +496,8 @@ void TFileTransManager::HandleCancelFile(const TBTDOC20 &doc)
         const TFileTransSessionPtr session = SessionOf(doc);
         if (!session)
             return;
-        Fire(FileTransTopics::RemoveSession, session.get());
-        Fire(FileTransTopics::CancelSession, session.get());
+        Fire(Topics::RemoveFileTransSession, session.get());
+        Fire(Topics::CancelFileTransSession, session.get());
         RemoveSession(session);
     });
 }
@@ -574,7 +574,7 @@ void TFileTransManager::HandleFileTransP2PRequest(const TBTDOC20 &doc)
         if (!session || session->SenderIsMe || session->State != TFileTransSession::Accepted)
             return;
         Receiver_OnP2PRequest(session, doc);
-        Fire(FileTransTopics::RefreshSession, session.get());
+        Fire(Topics::RefreshFileTransSession, session.get());
     });
 }
 
@@ -655,7 +655,7 @@ void TFileTransManager::HandleFileTransP2PResponse(const TBTDOC20 &doc)
             return;
         Sender_OnP2PResponse(session, doc);
         if (FindSessionBySID(session->SID, false))
-            Fire(FileTransTopics::RefreshSession, session.get());
+            Fire(Topics::RefreshFileTransSession, session.get());
     });
 }
 
@@ -738,7 +738,7 @@ void TFileTransManager::HandleTransmitFilesRequest(const TBTDOC20 &doc)
             return;
         Receiver_OnTransmitFilesRequest(session, doc);
         if (FindSessionBySID(session->SID, false))
-            Fire(FileTransTopics::RefreshSession, session.get());
+            Fire(Topics::RefreshFileTransSession, session.get());
     });
 }
 
@@ -857,7 +857,7 @@ void TFileTransManager::HandleTransmitFilesResponse(const TBTDOC20 &doc)
             return;
         Sender_OnTransmitFilesResponse(session, doc);
         if (FindSessionBySID(session->SID, false))
-            Fire(FileTransTopics::RefreshSession, session.get());
+            Fire(Topics::RefreshFileTransSession, session.get());
     });
 }
 
@@ -890,7 +890,7 @@ void TFileTransManager::Sender_TransmitComplete(const TFileTransSessionPtr &sess
         top.AddInt32(NodeRemoteUserId, session->Receiver_UserId);
         top.AddAnsiString(NodeSid, session->SID);
     });
-    Fire(FileTransTopics::CompleteSession, session.get());
+    Fire(Topics::CompleteFileTransSession, session.get());
     session->ClearSession();
     SaveHistorySessions(true);
 }
@@ -912,7 +912,7 @@ void TFileTransManager::Receiver_TransmitComplete(const TFileTransSessionPtr &se
         return;
     session->State = TFileTransSession::Complete;
     session->Percent = 100;
-    Fire(FileTransTopics::CompleteSession, session.get());
+    Fire(Topics::CompleteFileTransSession, session.get());
     session->ClearSession();
     SaveHistorySessions(true);
 }
@@ -926,7 +926,7 @@ void TFileTransManager::RemoveCompletedSession(const QString &sid, bool lock)
         const TFileTransSessionPtr session = FindSessionBySID(sid, false);
         if (!session || session->State != TFileTransSession::Complete)
             return;
-        Fire(FileTransTopics::RemoveSession, session.get());
+        Fire(Topics::RemoveFileTransSession, session.get());
         RemoveSession(session);
         SaveHistorySessions(false);
     });
@@ -942,7 +942,7 @@ void TFileTransManager::ClearCompletedSessions(bool lock)
         for (auto it = sessions.rbegin(); it != sessions.rend(); ++it) {
             if ((*it)->State != TFileTransSession::Complete)
                 continue;
-            Fire(FileTransTopics::RemoveSession, it->get());
+            Fire(Topics::RemoveFileTransSession, it->get());
             RemoveSession(*it);
         }
         SaveHistorySessions(false);

@@ -41,17 +41,6 @@ class TThread;
 
 inline constexpr const char *VTCore_FileTransUnit = "VTCore_FileTrans";
 
-namespace FileTransTopics
-{
-inline constexpr const char *NewSession = "Client:OnNewFileTransSession";
-inline constexpr const char *RefreshSession = "Client:OnRefreshFileTransSession";
-inline constexpr const char *RemoveSession = "Client:OnRemoveFileTransSession";
-inline constexpr const char *RefuseSession = "Client:OnRefuseFileTransSession";
-inline constexpr const char *CancelSession = "Client:OnCancelFileTransSession";
-inline constexpr const char *CompleteSession = "Client:OnCompleteFileTransSession";
-inline constexpr const char *ActiveManager = "Client:OnActiveFileTransMng";
-} // namespace FileTransTopics
-
 // What the manager needs of the engine beyond the session. Main thread,
 // except the two server values, which the set-up threads read.
 class IFileTransHost

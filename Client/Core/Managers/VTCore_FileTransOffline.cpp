@@ -9,6 +9,7 @@
 #include "VTCore_MsgId.h"
 #include "VTCore_OptionsXml.h"
 #include "VTCore_Session.h"
+#include "VTCore_TopicsMedia.h"
 #include "VTException.h"
 
 #include <QDir>
@@ -141,9 +142,9 @@ void TFileTransManager::AddOfflineSession(qint32 senderId, const QString &sid, c
     {
         std::lock_guard guard(FLock);
         FSessions.insert(FSessions.begin(), session);
-        Fire(FileTransTopics::NewSession, session.get());
+        Fire(Topics::NewFileTransSession, session.get());
     }
-    BindingEventManager().Fire(0, QString::fromLatin1(FileTransTopics::ActiveManager), nullptr, 0);
+    BindingEventManager().Fire(0, Topics::ActiveFileTransMng, nullptr, 0);
 }
 
 void TFileTransManager::HandleGetOfflineFilesAck(const TBTDOC20 &doc)
@@ -237,7 +238,7 @@ void TFileTransManager::PostOfflineError(TFileTransSession &session, const QStri
                            : QStringLiteral("TFileTransManager.DownloadOfflineFilesByThread"));
     PostStep(session.SID, [this](const TFileTransSessionPtr &s) {
         s->Error = true;
-        Fire(FileTransTopics::RefreshSession, s.get());
+        Fire(Topics::RefreshFileTransSession, s.get());
     });
 }
 
@@ -250,7 +251,7 @@ void TFileTransManager::UploadOfflineFilesByThread(TFileTransSession &session, T
         s->Files = files;
         s->AllFileSize = total;
         s->AllFileCount = qint32(files.size());
-        Fire(FileTransTopics::RefreshSession, s.get());
+        Fire(Topics::RefreshFileTransSession, s.get());
     });
     QList<TBlockJobEntry> entries;
     for (const TFileItem &item : files)
@@ -292,7 +293,7 @@ void TFileTransManager::UploadOfflineFilesByThread(TFileTransSession &session, T
     }
     PostStep(session.SID, [this](const TFileTransSessionPtr &s) {
         s->State = TFileTransSession::Complete;
-        Fire(FileTransTopics::CompleteSession, s.get());
+        Fire(Topics::CompleteFileTransSession, s.get());
         SaveHistorySessions(true);
     });
 }
@@ -353,7 +354,7 @@ void TFileTransManager::DownloadOfflineFilesByThread(TFileTransSession &session,
         s->AllFileSize = total;
         s->AllFileCount = qint32(files.size());
         s->TargetPath = target;
-        Fire(FileTransTopics::RefreshSession, s.get());
+        Fire(Topics::RefreshFileTransSession, s.get());
     });
 
     TRateSampler rate(TRateSampler::KiBPerWindow);
@@ -394,7 +395,7 @@ void TFileTransManager::DownloadOfflineFilesByThread(TFileTransSession &session,
         s->State = TFileTransSession::Complete;
         if (s->AllFileSize > 0)
             FHost.SendOfflineFilesReceipt(s->Sender_UserId, ReceiptText + s->FileNameOrDir);
-        Fire(FileTransTopics::CompleteSession, s.get());
+        Fire(Topics::CompleteFileTransSession, s.get());
         SaveHistorySessions(true);
     });
 }

@@ -23,6 +23,10 @@
 class ISession;
 class TBTDOC20;
 class TBTNode20;
+namespace Topics
+{
+struct TGroupRoomTopics;
+}
 
 // Every name in which the two sides differ.
 struct TGroupRoomNames {
@@ -42,9 +46,8 @@ struct TGroupRoomNames {
     QStringView CmdRemoveMember;
     QStringView CmdSetManager;
     QStringView CmdModifyMember;
-    // Topics.
-    QStringView TopicModifyMember;
-    QStringView TopicUnReadMsgNum;
+    // What the side fires (VTCore_TopicsGroups.h).
+    const Topics::TGroupRoomTopics *SideTopics;
     // Methods as the error report names them.
     const char *FindRecord;
     const char *FindMember;

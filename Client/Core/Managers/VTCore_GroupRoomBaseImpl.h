@@ -9,6 +9,7 @@
 #include "VTCore_LoginAnswerRows.h"
 #include "VTCore_RosterCommon.h"
 #include "VTCore_Session.h"
+#include "VTCore_TopicsGroups.h"
 
 #include <QStringList>
 #include <deque>
@@ -34,7 +35,8 @@ inline QString Text(QStringView view)
 // Both sides name everything after their word ("Group", "Room") in one
 // pattern, so one builder makes either table. It is built once per side and
 // never freed, so that its names last as long as literals would.
-inline const TGroupRoomNames &MakeNames(const char *unit, const QString &word)
+inline const TGroupRoomNames &MakeNames(const char *unit, const QString &word,
+                                        const Topics::TGroupRoomTopics &topics)
 {
     struct TStore {
         std::deque<QString> Texts;
@@ -54,7 +56,6 @@ inline const TGroupRoomNames &MakeNames(const char *unit, const QString &word)
     };
     const QString lower = word.toLower();
     const QString command = word + QLatin1String("s.");
-    const QString topic = QStringLiteral("Client:On");
     const QString manager = u'T' + word + QLatin1String("Manager.");
     const QString record = u'T' + word + u'.';
     const QString add = verb("Add"), modify = verb("Modify"), remove = verb("Remove"),
@@ -77,8 +78,7 @@ inline const TGroupRoomNames &MakeNames(const char *unit, const QString &word)
         .CmdRemoveMember = text(command + removeMember),
         .CmdSetManager = text(command + setManager),
         .CmdModifyMember = text(command + modifyMember),
-        .TopicModifyMember = text(topic + modifyMember),
-        .TopicUnReadMsgNum = text(topic + verb("Update", "UnReadMsgNum")),
+        .SideTopics = &topics,
         .FindRecord = method(manager + verb("Find")),
         .FindMember = method(manager + QLatin1String("FindMember")),
         .FindMemberByMobile = method(manager + QLatin1String("FindMemberByMobile")),
@@ -151,7 +151,7 @@ template <class Traits> void TGroupRoomRecord<Traits>::ResetUnReadMsgNum(qint32 
 {
     Guarded(GroupRoomDetail::Site<Traits>(Traits::Names().RecordResetUnReadMsgNum), [&] {
         UnReadMsgNum = count;
-        FireClientTopic(GroupRoomDetail::Text(Traits::Names().TopicUnReadMsgNum), RecordId(), 0);
+        FireClientTopic(Traits::Names().SideTopics->UpdateUnReadMsgNum, RecordId(), 0);
     });
 }
 
@@ -418,7 +418,7 @@ void TGroupRoomManager<Traits>::ModifyMember(qint32 id, qint32 memberId, qint16 
             record->MyCardEmail = cardEmail;
             record->MyCardRemark = cardRemark;
         }
-        FireClientTopic(Text(Traits::Names().TopicModifyMember), id, 0);
+        FireClientTopic(Traits::Names().SideTopics->ModifyMember, id, 0);
         FSession.Request(Traits::Names().CmdModifyMember, [&](TBTNode20 &top) {
             top.AddInt32(Text(Traits::Names().IdNode), id);
             top.AddInt32(QStringLiteral("memberid"), memberId);

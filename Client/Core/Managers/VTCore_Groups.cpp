@@ -5,13 +5,14 @@
 const TGroupRoomNames &TGroupTraits::Names()
 {
     static const TGroupRoomNames &names =
-        GroupRoomDetail::MakeNames(VTCore_GroupsUnit, QStringLiteral("Group"));
+        GroupRoomDetail::MakeNames(VTCore_GroupsUnit, QStringLiteral("Group"), Topics::GroupTopics);
     return names;
 }
 
 const TShareFileNames &TGroupTraits::ShareNames()
 {
-    static const TShareFileNames names = TShareFileNames::For("Group", VTCore_GroupsUnit);
+    static const TShareFileNames names =
+        TShareFileNames::For("Group", VTCore_GroupsUnit, Topics::GroupTopics);
     return names;
 }
 

@@ -7,6 +7,7 @@
 #include "VTCore_DocReader.h"
 #include "VTCore_Session.h"
 #include "VTCore_SessionRoles.h"
+#include "VTCore_TopicsChat.h"
 
 #include <QSet>
 #include <algorithm>
@@ -18,13 +19,6 @@ TErrorSite Site(const char *method)
 {
     return {CorePackage, VTCore_MsgBoxUnit, method};
 }
-
-const QString TopicBeforeChange = QStringLiteral("Client:OnMsgBoxBeforeChange");
-const QString TopicAfterChange = QStringLiteral("Client:OnMsgBoxAfterChange");
-const QString TopicStopAllBlink = QStringLiteral("Client:OnStopAllBlink");
-const QString TopicStopBlinkUserFace = QStringLiteral("Client:OnStopBlinkUserFace");
-const QString TopicStopBlinkGroup = QStringLiteral("Client:OnStopBlinkGroup");
-const QString TopicStopBlinkRoom = QStringLiteral("Client:OnStopBlinkRoom");
 
 const QString CmdGetUserSysMsgs = QStringLiteral("SysMsg.GetUserSysMsgs");
 
@@ -185,12 +179,12 @@ void TMsgBoxManager::TryRemoveDisplayItem(const TMsgBoxItem *item)
 
 void TMsgBoxManager::DoBeforeChange()
 {
-    Guarded(Site("TMsgBoxManager.DoBeforeChange"), [] { Fire(TopicBeforeChange, 0); });
+    Guarded(Site("TMsgBoxManager.DoBeforeChange"), [] { Fire(Topics::MsgBoxBeforeChange, 0); });
 }
 
 void TMsgBoxManager::DoAfterChange()
 {
-    Guarded(Site("TMsgBoxManager.DoAfterChange"), [] { Fire(TopicAfterChange, 0); });
+    Guarded(Site("TMsgBoxManager.DoAfterChange"), [] { Fire(Topics::MsgBoxAfterChange, 0); });
 }
 
 // ---- Counting -----------------------------------------------------------------
@@ -265,42 +259,42 @@ void TMsgBoxManager::IgnoreAllMsgBoxItems()
     Change(
         "TMsgBoxManager.IgnoreAllMsgBoxItems",
         [&] { MarkRead([](const TMsgBoxItem &item) { return !item.ReadFlag; }); },
-        TopicStopAllBlink);
+        Topics::StopAllBlink);
 }
 
 void TMsgBoxManager::IgnoreChatMsgs(qint32 userId)
 {
     Change(
         "TMsgBoxManager.IgnoreChatMsgs", [&] { MarkRead(OfIdentity(mbkChatMsg, userId)); },
-        TopicStopBlinkUserFace, userId);
+        Topics::StopBlinkUserFace, userId);
 }
 
 void TMsgBoxManager::IgnoreGroupChatMsgs(qint32 groupId)
 {
     Change(
         "TMsgBoxManager.IgnoreGroupChatMsgs",
-        [&] { MarkRead(OfIdentity(mbkGroupChatMsg, groupId)); }, TopicStopBlinkGroup, groupId);
+        [&] { MarkRead(OfIdentity(mbkGroupChatMsg, groupId)); }, Topics::StopBlinkGroup, groupId);
 }
 
 void TMsgBoxManager::IgnoreRoomChatMsgs(qint32 roomId)
 {
     Change(
         "TMsgBoxManager.IgnoreRoomChatMsgs", [&] { MarkRead(OfIdentity(mbkRoomChatMsg, roomId)); },
-        TopicStopBlinkRoom, roomId);
+        Topics::StopBlinkRoom, roomId);
 }
 
 void TMsgBoxManager::IgnoreSMSMsgs(qint32 userId, const QString &mobile)
 {
     Change(
         "TMsgBoxManager.IgnoreSMSMsgs", [&] { MarkRead(OfSMS(userId, mobile)); },
-        TopicStopBlinkUserFace, userId);
+        Topics::StopBlinkUserFace, userId);
 }
 
 void TMsgBoxManager::RemoveChatMsg(qint32 userId)
 {
     Change(
         "TMsgBoxManager.RemoveChatMsg",
-        [&] { RemoveFrom(FUnReadList, OfIdentity(mbkChatMsg, userId)); }, TopicStopBlinkUserFace,
+        [&] { RemoveFrom(FUnReadList, OfIdentity(mbkChatMsg, userId)); }, Topics::StopBlinkUserFace,
         userId);
 }
 
@@ -312,7 +306,7 @@ void TMsgBoxManager::RemoveGroupChatMsg(qint32 groupId)
             RemoveFrom(FHandOverList, OfIdentity(mbkGroupChatMsg, groupId));
             RemoveFrom(FUnReadList, OfIdentity(mbkGroupChatMsg, groupId));
         },
-        TopicStopBlinkGroup, groupId);
+        Topics::StopBlinkGroup, groupId);
 }
 
 void TMsgBoxManager::RemoveRoomChatMsg(qint32 roomId)
@@ -323,14 +317,14 @@ void TMsgBoxManager::RemoveRoomChatMsg(qint32 roomId)
             RemoveFrom(FHandOverList, OfIdentity(mbkRoomChatMsg, roomId));
             RemoveFrom(FUnReadList, OfIdentity(mbkRoomChatMsg, roomId));
         },
-        TopicStopBlinkRoom, roomId);
+        Topics::StopBlinkRoom, roomId);
 }
 
 void TMsgBoxManager::RemoveSMSMsg(qint32 userId, const QString &mobile)
 {
     Change(
         "TMsgBoxManager.RemoveSMSMsg", [&] { RemoveFrom(FUnReadList, OfSMS(userId, mobile)); },
-        TopicStopBlinkUserFace, userId);
+        Topics::StopBlinkUserFace, userId);
 }
 
 void TMsgBoxManager::RemoveJoinRequest(qint32 senderId)
@@ -388,7 +382,8 @@ void TMsgBoxManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
                 !FHandOverList.empty() || !FUnReadList.empty() || !FDisplayItems.empty();
             if (held)
                 Change(
-                    "TMsgBoxManager.InitWhenLoginSuccess", [&] { ClearAll(); }, TopicStopAllBlink);
+                    "TMsgBoxManager.InitWhenLoginSuccess", [&] { ClearAll(); },
+                    Topics::StopAllBlink);
             FSessionUserId = userId;
         }
         TContactManager *contacts = FNeighbours.Contacts;

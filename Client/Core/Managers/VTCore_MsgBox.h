@@ -2,13 +2,14 @@
 // Unit VTCore_MsgBox: everything that waits for the user's attention —
 // messages that arrived while no window for them was open, join requests and
 // their answers, system messages and SMS. Three lists:
-// - the hand-over list: items placed for a window that a deliver topic told
-//   to take them;
+// - the hand-over list: items placed for a window that takes them as it
+//   starts (system messages; messages of a group or room whose window the
+//   message itself opens);
 // - the unread list: every item added to the message box, newest first;
 //   items marked read stay until removed;
 // - the display groups of the message-box pop-up, in creation order.
 // The windows read the lists directly. Every marking and removal is wrapped
-// in "Client:OnMsgBoxBeforeChange" / "Client:OnMsgBoxAfterChange" (the
+// in Topics::MsgBoxBeforeChange / Topics::MsgBoxAfterChange (the
 // after-notice also after a failure) and then fires its stop-blink topic.
 //
 // Main thread only; no lock.

@@ -9,6 +9,7 @@
 #include "VTCore_Rooms.h"
 #include "VTCore_RosterCommon.h"
 #include "VTCore_Session.h"
+#include "VTCore_TopicsRoster.h"
 
 #include <algorithm>
 #include <limits>
@@ -24,7 +25,6 @@ TErrorSite Site(const char *method)
 const QString ItemsNode = QStringLiteral("items");
 const QString CmdAddRecentItem = QStringLiteral("RecentItems.AddRecentItem");
 const QString CmdRemoveRecentItem = QStringLiteral("RecentItems.RemoveRecentItem");
-const QString TopicRemoveRecentItem = QStringLiteral("Client:OnRemoveRecentItem");
 
 // Ids of users, groups and rooms are 32-bit; a larger number names nothing.
 bool AsId(qint64 number, qint32 &id)
@@ -179,7 +179,7 @@ void TRecentItemManager::RemoveItem(quint8 itemType, const QString &itemValue)
                 return;
             sid = item->SID;
         }
-        FireClientTopic(TopicRemoveRecentItem, itemType, ItemNumber(itemValue));
+        FireClientTopic(Topics::RemoveRecentItem, itemType, ItemNumber(itemValue));
         SendRemove(sid);
     });
 }
@@ -196,7 +196,7 @@ void TRecentItemManager::RemoveAllItems()
             items.assign(FRecentItems.begin(), FRecentItems.end());
         }
         for (const TRecentItemPtr &item : items) {
-            FireClientTopic(TopicRemoveRecentItem, item->ItemType, ItemNumber(item->ItemValue));
+            FireClientTopic(Topics::RemoveRecentItem, item->ItemType, ItemNumber(item->ItemValue));
             SendRemove(item->SID);
         }
     });

@@ -92,7 +92,7 @@ public:
     void AddRecentContact(qint32 userId) override { AddContact(userId); }
     void AddRecentGroup(qint32 groupId) override { AddGroup(groupId); }
     void AddRecentRoom(qint32 roomId) override { AddRoom(roomId); }
-    // Fires "Client:OnRemoveRecentItem" and asks for the removal; the entry
+    // Fires Topics::RemoveRecentItem and asks for the removal; the entry
     // stays until the answer.
     void RemoveItem(quint8 itemType, const QString &itemValue);
     void RemoveAllItems();

@@ -4,6 +4,7 @@
 #include "SHA1.h"
 #include "VTBugReport.h"
 #include "VTCore_P2PRDClient.h"
+#include "VTCore_TopicsMedia.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -18,8 +19,8 @@ TErrorSite UnitSite(const char *method)
 }
 
 const TP2PSessionKind Kind = {VTCore_RemoteDesktopUnit,     "RemoteDesktop",
-                              RemoteDesktopTopics::Request, RemoteDesktopTopics::Accept,
-                              RemoteDesktopTopics::Connect, RemoteDesktopTopics::Cancel};
+                              Topics::RemoteDesktopRequest, Topics::RemoteDesktopAccept,
+                              Topics::RemoteDesktopConnect, Topics::RemoteDesktopCancel};
 
 const QString CmdStartAck = QStringLiteral("RemoteDesktop.StartAck");
 
@@ -213,7 +214,7 @@ void TRemoteDesktopManager::HandleStart(const TBTDOC20 &doc)
             SendUserCommand(CmdStartAck, session->UserId);
             userId = session->UserId;
         }
-        Fire(RemoteDesktopTopics::Start, userId, 0);
+        Fire(Topics::RemoteDesktopStart, userId, 0);
     });
 }
 
@@ -232,6 +233,6 @@ void TRemoteDesktopManager::HandleStartAck(const TBTDOC20 &doc)
             session->FRequester->Start();
             userId = session->UserId;
         }
-        Fire(RemoteDesktopTopics::Start, userId, 0);
+        Fire(Topics::RemoteDesktopStart, userId, 0);
     });
 }

@@ -34,15 +34,6 @@ struct TRemoteDesktopInputRecord;
 
 inline constexpr const char *VTCore_RemoteDesktopUnit = "VTCore_RemoteDesktop";
 
-namespace RemoteDesktopTopics
-{
-inline constexpr const char *Request = "Client:OnRemoteDesktopRequest";
-inline constexpr const char *Accept = "Client:OnRemoteDesktopAccept";
-inline constexpr const char *Connect = "Client:OnRemoteDesktopConnect";
-inline constexpr const char *Cancel = "Client:OnRemoteDesktopCancel";
-inline constexpr const char *Start = "Client:OnRemoteDesktopStart";
-} // namespace RemoteDesktopTopics
-
 // The window message that asks the viewer to repaint.
 inline constexpr uint32_t WM_REMOTEDESKTOPREPAINT = 1429;
 

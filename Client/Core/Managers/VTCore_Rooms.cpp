@@ -5,13 +5,14 @@
 const TGroupRoomNames &TRoomTraits::Names()
 {
     static const TGroupRoomNames &names =
-        GroupRoomDetail::MakeNames(VTCore_RoomsUnit, QStringLiteral("Room"));
+        GroupRoomDetail::MakeNames(VTCore_RoomsUnit, QStringLiteral("Room"), Topics::RoomTopics);
     return names;
 }
 
 const TShareFileNames &TRoomTraits::ShareNames()
 {
-    static const TShareFileNames names = TShareFileNames::For("Room", VTCore_RoomsUnit);
+    static const TShareFileNames names =
+        TShareFileNames::For("Room", VTCore_RoomsUnit, Topics::RoomTopics);
     return names;
 }
 

@@ -152,5 +152,6 @@ void PrepareNewUserRecord(TOtherUser &user, const TPictureCaches &caches, IDelay
 QString TrimText(const QString &text);
 QString CutText(const QString &text, int maxLength);
 
-// Fires a "Client:On" topic on the bus with an integer as Data (event type 0).
+// Fires a topic (VTCore_Topics.h) on the bus with an integer as Data (event
+// type 0).
 void FireClientTopic(const QString &topic, qint64 data, qint64 value);

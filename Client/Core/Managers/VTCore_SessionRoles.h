@@ -1,18 +1,20 @@
 #pragma once
 // The small roles a manager may need of its neighbours beyond the session
 // (ISession): the history, the recent-item list, the extra SMS numbers, the
-// black list and the delayed downloads. Each is declared here and
-// implemented by whoever owns it (the engine, another manager, or a test's
-// fake). Main thread unless a member says otherwise.
+// black list, the delayed downloads and the open conversation windows. Each
+// is declared here and implemented by whoever owns it (the engine, another
+// manager, or a test's fake). Main thread unless a member says otherwise.
 
 #include "VTCore_USERDBRows.h"
 
 #include <QString>
 #include <QtGlobal>
+#include <memory>
 
 class TChatManager;
 class TContactManager;
 class TGroupManager;
+class TMsgBoxConversationItem;
 class TMsgBoxManager;
 class TRoomManager;
 class TSoundOptions;
@@ -66,6 +68,27 @@ public:
     virtual ~IDelayDown() = default;
     virtual void DelayDown(qint32 userId, bool getUserInfo, const QString &faceFile,
                            const QString &photoFile) = 0;
+};
+
+// The conversations a message can belong to.
+enum class TConversationKind : quint8 { Chat, SMS, Group, Room };
+
+// The open conversation windows, as the message events reach them. The key
+// is (kind, id): the peer's user id for Chat and SMS (0 for SMS from numbers
+// that belong to no user), the group or room id. Implemented by whoever
+// keeps the windows; main thread.
+class IConversationSinks
+{
+public:
+    virtual ~IConversationSinks() = default;
+    // True when an open window of that conversation took the item: it shows
+    // it and sends its read report. False: nobody has it open, and the item
+    // goes to the message box.
+    virtual bool Deliver(TConversationKind kind, qint32 id,
+                         const std::shared_ptr<TMsgBoxConversationItem> &item) = 0;
+    // Whether a window of that conversation is open (a read report of the
+    // user's mobile client then goes to it instead of the message box).
+    virtual bool IsOpen(TConversationKind kind, qint32 id) const = 0;
 };
 
 // The neighbours of the chat manager, the message box and the message events.

@@ -8,6 +8,7 @@
 #include "VTCore_MsgId.h"
 #include "VTCore_Rooms.h"
 #include "VTCore_Session.h"
+#include "VTCore_TopicsGroups.h"
 #include "VTException.h"
 #include "VTUI_Services.h"
 
@@ -52,7 +53,8 @@ QString WithTrailingSlash(const QString &path)
 
 } // namespace
 
-TShareFileNames TShareFileNames::For(const char *word, const char *unit)
+TShareFileNames TShareFileNames::For(const char *word, const char *unit,
+                                     const Topics::TGroupRoomTopics &topics)
 {
     const QString w = QLatin1String(word);
     const QString module = w + QLatin1String("ShareFiles.");
@@ -68,17 +70,7 @@ TShareFileNames TShareFileNames::For(const char *word, const char *unit)
         .CmdUpload = module + QLatin1String("Upload") + w + QLatin1String("ShareFile"),
         .CmdDownload = module + QLatin1String("Download") + w + QLatin1String("ShareFile"),
         .PushRemoved = QLatin1String("Server:Remove") + w + QLatin1String("ShareFileComplete"),
-        .TopicNewUploadItem =
-            QLatin1String("Client:On") + w + QLatin1String("ShareFilesNewUploadItem"),
-        .TopicUploadRefresh =
-            QLatin1String("Client:On") + w + QLatin1String("ShareFilesUploadRefresh"),
-        .TopicNewDownloadItem =
-            QLatin1String("Client:On") + w + QLatin1String("ShareFilesNewDownloadItem"),
-        .TopicDownloadRefresh =
-            QLatin1String("Client:On") + w + QLatin1String("ShareFilesDownloadRefresh"),
-        .TopicBeforeGet = QLatin1String("Client:OnBeforeGet") + w + QLatin1String("ShareFiles"),
-        .TopicAfterGet = QLatin1String("Client:OnAfterGet") + w + QLatin1String("ShareFiles"),
-        .TopicRemove = QLatin1String("Client:OnRemove") + w + QLatin1String("ShareFile"),
+        .SideTopics = &topics,
     };
 }
 
@@ -274,12 +266,12 @@ template <class Traits> void TShareFiles<Traits>::HandleGetShareFilesAck(const T
                 item->CreateExtIcon();
                 items.push_back(std::move(item));
             }
-        Fire(Names().TopicBeforeGet, reinterpret_cast<void *>(qintptr(id)));
+        Fire(Names().SideTopics->BeforeGetShareFiles, reinterpret_cast<void *>(qintptr(id)));
         {
             std::lock_guard guard(FShareFileList.FLock);
             FShareFileList.FItems = std::move(items);
         }
-        Fire(Names().TopicAfterGet, reinterpret_cast<void *>(qintptr(id)));
+        Fire(Names().SideTopics->AfterGetShareFiles, reinterpret_cast<void *>(qintptr(id)));
     });
 }
 
@@ -293,7 +285,7 @@ template <class Traits> void TShareFiles<Traits>::RemoveEntry(qint32 id, const Q
     if (it == items.end())
         return;
     const TShareFileItemPtr item = *it;
-    Fire(Names().TopicRemove, item.get());
+    Fire(Names().SideTopics->RemoveShareFile, item.get());
     std::erase(items, item);
 }
 
@@ -337,7 +329,7 @@ template <class Traits> bool TShareFiles<Traits>::UploadShareFile(qint32 id, con
             std::lock_guard guard(FUploadList.FLock);
             FUploadList.FItems.insert(FUploadList.FItems.begin(), job);
         }
-        Fire(Names().TopicNewUploadItem, job.get());
+        Fire(Names().SideTopics->ShareFilesNewUploadItem, job.get());
         FUploadThread->Wake();
         return true;
     });
@@ -372,7 +364,7 @@ void TShareFiles<Traits>::DownloadShareFile(qint32 id, const QString &sid,
             job->NotifyWhenDone = notifyWhenDone;
             FDownloadList.FItems.insert(FDownloadList.FItems.begin(), job);
         }
-        Fire(Names().TopicNewDownloadItem, job.get());
+        Fire(Names().SideTopics->ShareFilesNewDownloadItem, job.get());
         FDownloadThread->Wake();
     });
 }
@@ -410,7 +402,7 @@ void TShareFiles<Traits>::CancelDownloadShareFile(qint32 id, const QString &sid)
 template <class Traits>
 void TShareFiles<Traits>::UploadShareFilesByThread(TShareFilesUploadItem &job, TBlockJobStop &stop)
 {
-    const QString &topic = Names().TopicUploadRefresh;
+    const QString topic = QString::fromLatin1(Names().SideTopics->ShareFilesUploadRefresh);
     TFileItems files;
     qint64 total = 0;
     if (job.IsDir) {
@@ -487,7 +479,7 @@ template <class Traits>
 void TShareFiles<Traits>::DownloadShareFilesByThread(TShareFilesDownloadItem &job,
                                                      TBlockJobStop &stop)
 {
-    const QString &topic = Names().TopicDownloadRefresh;
+    const QString topic = QString::fromLatin1(Names().SideTopics->ShareFilesDownloadRefresh);
     const auto fixed = [&](TBTNode20 &top) {
         top.AddAnsiString(NodeSid, job.Sid);
         top.AddInt32(NodeMemberId, job.MemberId);

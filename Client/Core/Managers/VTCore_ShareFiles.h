@@ -28,6 +28,10 @@
 
 class ISession;
 class TBTDOC20;
+namespace Topics
+{
+struct TGroupRoomTopics;
+}
 
 // Every name in which the two sides differ.
 struct TShareFileNames {
@@ -42,15 +46,11 @@ struct TShareFileNames {
     QString CmdUpload;           // "GroupShareFiles.UploadGroupShareFile" + Start/Data/Complete
     QString CmdDownload;         // "GroupShareFiles.DownloadGroupShareFile" + Start/Data/Complete
     QString PushRemoved;         // "Server:RemoveGroupShareFileComplete"
-    QString TopicNewUploadItem;
-    QString TopicUploadRefresh;
-    QString TopicNewDownloadItem;
-    QString TopicDownloadRefresh;
-    QString TopicBeforeGet;
-    QString TopicAfterGet;
-    QString TopicRemove;
+    // What the side fires (VTCore_TopicsGroups.h).
+    const Topics::TGroupRoomTopics *SideTopics;
     // The side's word: "Group" or "Room".
-    static TShareFileNames For(const char *word, const char *unit);
+    static TShareFileNames For(const char *word, const char *unit,
+                               const Topics::TGroupRoomTopics &topics);
 };
 
 // One entry of a shelf, as the list answer gives it.

@@ -6,6 +6,7 @@
 #include "VTCore_CommonTime.h"
 #include "VTCore_DocReader.h"
 #include "VTCore_Session.h"
+#include "VTCore_TopicsChat.h"
 
 #include <cstdint>
 
@@ -97,8 +98,8 @@ void TToDoItemManager::AddItem(const QString &msgId, const QString &category, qi
             FItems.Add(std::make_shared<TToDoItem>(TToDoItem{
                 sid, msgId, category, title, content, link, senderUserId, userId, sendTime}));
         }
-        Fire(OnAddToDoItem, SIdData(sid));
-        Fire(OnRefreshToDoItem, nullptr);
+        Fire(Topics::AddToDoItem, SIdData(sid));
+        Fire(Topics::RefreshToDoItem, nullptr);
     });
 }
 
@@ -114,8 +115,8 @@ void TToDoItemManager::RemoveItem(qint64 sid)
                 return;
             FItems.Remove(item.get());
         }
-        Fire(OnRemoveToDoItem, SIdData(sid));
-        Fire(OnRefreshToDoItem, nullptr);
+        Fire(Topics::RemoveToDoItem, SIdData(sid));
+        Fire(Topics::RefreshToDoItem, nullptr);
     });
 }
 
@@ -156,7 +157,7 @@ void TToDoItemManager::RemoveAgentToDoItem(qint32 userId)
         for (const QString &text : sids) {
             const qint64 sid = text.toLongLong(); // 0 when not a number
             RemoveItem(sid);
-            Fire(OnRemoveSysMsg, SIdData(sid));
+            Fire(Topics::RemoveSysMsg, SIdData(sid));
         }
     });
 }

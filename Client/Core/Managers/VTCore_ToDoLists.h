@@ -34,12 +34,6 @@ class TToDoItemManager
 {
 public:
     static constexpr const char *RemoveSysMsgCommand = "SysMsg.RemoveSysMsg";
-    // Data: the low 32 bits of the sid; Value 0.
-    static constexpr const char *OnAddToDoItem = "Client:OnAddToDoItem";
-    static constexpr const char *OnRemoveToDoItem = "Client:OnRemoveToDoItem";
-    static constexpr const char *OnRemoveSysMsg = "Client:OnRemoveSysMsg";
-    // Data null; Value 0.
-    static constexpr const char *OnRefreshToDoItem = "Client:OnRefreshToDoItem";
 
     explicit TToDoItemManager(ISession &session);
     TToDoItemManager(const TToDoItemManager &) = delete;
@@ -61,19 +55,20 @@ public:
     void UpdateDataWhenLogout() {}
 
     // While logged in: adds the item unless its sid is listed, then fires
-    // OnAddToDoItem and OnRefreshToDoItem. A listed sid fires nothing.
+    // Topics::AddToDoItem and Topics::RefreshToDoItem. A listed sid fires
+    // nothing.
     void AddItem(const QString &msgId, const QString &category, qint64 sid, const QString &title,
                  const QString &content, const QString &link, qint32 senderUserId, qint32 userId,
                  TDateTime sendTime);
     // While logged in: removes the item and, when there was one, fires
-    // OnRemoveToDoItem and OnRefreshToDoItem.
+    // Topics::RemoveToDoItem and Topics::RefreshToDoItem.
     void RemoveItem(qint64 sid);
     // While logged in: asks the server to remove the item's system message;
     // the item leaves with the answer.
     void RemoveToDoItem(qint64 sid);
     void RemoveAllToDoItems();
     // While logged in: removes every item of userId, each followed by
-    // OnRemoveSysMsg (an agency of that user has ended).
+    // Topics::RemoveSysMsg (an agency of that user has ended).
     void RemoveAgentToDoItem(qint32 userId);
 
 private:

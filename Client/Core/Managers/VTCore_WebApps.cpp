@@ -12,6 +12,7 @@
 #include "VTCore_RosterCommon.h"
 #include "VTCore_Session.h"
 #include "VTCore_SubCmdObjects.h"
+#include "VTCore_TopicsWeb.h"
 #include "VTException.h"
 
 #include <QDir>
@@ -476,7 +477,7 @@ void TWebAppManager::OnGetUserWebAppsAckExecute(TBindingEvent *sender)
         const auto *doc = static_cast<const TBTDOC20 *>(sender->Data);
         if (!doc)
             return;
-        Fire(OnClearWebApps);
+        Fire(Topics::ClearWebApps);
         const TBTNode20 *webApps = doc->Nodes().FindNodeByName(NodeWebApps);
         {
             std::lock_guard lock(FLock);
@@ -485,7 +486,7 @@ void TWebAppManager::OnGetUserWebAppsAckExecute(TBindingEvent *sender)
         }
         if (!webApps)
             return;
-        Fire(OnGetWebApps);
+        Fire(Topics::GetWebApps);
         DownloadWebAppImages();
     });
 }
@@ -523,7 +524,7 @@ void TWebAppManager::IconStored(const QString &imageName, const QString &path)
                 item->IconDownloaded = true;
             }
     }
-    Fire(OnDownloadWebAppImage);
+    Fire(Topics::DownloadWebAppImage);
 }
 
 void TWebAppManager::UpdateDataWhenLogout()

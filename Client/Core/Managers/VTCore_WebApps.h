@@ -115,9 +115,6 @@ class TWebAppManager
 {
 public:
     static constexpr const char *GetUserWebAppsAck = "WebApps.GetUserWebApps[ACK]";
-    static constexpr const char *OnClearWebApps = "Client:OnClearWebApps";
-    static constexpr const char *OnGetWebApps = "Client:OnGetWebApps";
-    static constexpr const char *OnDownloadWebAppImage = "Client:OnDownloadWebAppImage";
     static constexpr std::chrono::milliseconds DefaultImageTimeout{3500};
 
     // convertUrl fills the server's web host into an address.

@@ -7,6 +7,7 @@
 #include "VTCore_LoginAnswerRows.h"
 #include "VTCore_RosterCommon.h"
 #include "VTCore_Session.h"
+#include "VTCore_TopicsWeb.h"
 #include "VTException.h"
 
 #include <algorithm>
@@ -31,19 +32,6 @@ const QString CmdGetRecentMessages = QStringLiteral("WebVisitors.GetRecentWebVis
 const QString CmdGetMessages = QStringLiteral("WebVisitors.GetWebVisitorMessages");
 const QString CmdMessageToVisitor = QStringLiteral("WebVisitors.MessageToWebVisitor");
 const QString CmdRemoveVisitor = QStringLiteral("WebVisitors.RemoveWebVisitor");
-
-const QString TopicClearSessions = QStringLiteral("Client:OnClearWebVisitorSessions");
-const QString TopicBeginSession = QStringLiteral("Client:OnBeginWebVisitorSession");
-const QString TopicEndSession = QStringLiteral("Client:OnEndWebVisitorSession");
-const QString TopicMessageFrom = QStringLiteral("Client:OnMessageFormWebVisitor");
-const QString TopicRecentMessage = QStringLiteral("Client:OnGetRecentWebVisitorMessage");
-const QString TopicAfterRecentMessages =
-    QStringLiteral("Client:OnAfterGetRecentWebVisitorMessages");
-const QString TopicPageMessage = QStringLiteral("Client:OnGetWebVisitorMessage");
-const QString TopicAfterPageMessages = QStringLiteral("Client:OnAfterGetWebVisitorMessages");
-const QString TopicRemarkName = QStringLiteral("Client:OnChangeWebVisitorRemarkName");
-const QString TopicRemarkText = QStringLiteral("Client:OnChangeWebVisitorRemarkText");
-const QString TopicRemoveVisitor = QStringLiteral("Client:OnRemoveWebVisitor");
 
 // clang-format off
 const TServerRoute<TWebVisitorManager> RouteRows[]{
@@ -241,7 +229,7 @@ void TWebVisitorManager::RemoveWebVisitor(qint32 visitorId)
 void TWebVisitorManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
 {
     Guarded(Site("TWebVisitorManager.InitWhenLoginSuccess"), [&] {
-        FireClientTopic(TopicClearSessions, 0, 0);
+        FireClientTopic(Topics::ClearWebVisitorSessions, 0, 0);
         FWebVisitors.Clear();
         const TBTNode20 *sessions = doc.Nodes().FindNodeByName(NodeSessions);
         if (!sessions)
@@ -274,7 +262,7 @@ void TWebVisitorManager::HandleBeginWebVisitorSession(const TBTDOC20 &doc)
             visitor = std::make_shared<TWebVisitor>(pushed);
             FWebVisitors.InsertFirst(visitor);
         }
-        FireObjectTopic(TopicBeginSession, visitor.get(), 0);
+        FireObjectTopic(Topics::BeginWebVisitorSession, visitor.get(), 0);
     });
 }
 
@@ -286,7 +274,7 @@ void TWebVisitorManager::HandleEndWebVisitorSession(const TBTDOC20 &doc)
         if (!visitor)
             return;
         visitor->IsActive = 0;
-        FireObjectTopic(TopicEndSession, visitor.get(), 0);
+        FireObjectTopic(Topics::EndWebVisitorSession, visitor.get(), 0);
     });
 }
 
@@ -301,8 +289,8 @@ void TWebVisitorManager::HandleMessageFromWebVisitor(const TBTDOC20 &doc)
         ++visitor->SendMsgCount;
         if (FPlayMessageSound)
             FPlayMessageSound();
-        FireObjectTopic(TopicMessageFrom, &message, 0);
-        FireObjectTopic(TopicBeginSession, visitor.get(), 0);
+        FireObjectTopic(Topics::MessageFormWebVisitor, &message, 0);
+        FireObjectTopic(Topics::BeginWebVisitorSession, visitor.get(), 0);
     });
 }
 
@@ -314,9 +302,9 @@ void TWebVisitorManager::HandleGetRecentWebVisitorMessages(const TBTDOC20 &doc)
             return;
         std::vector<TWebVisitorMessage> messages = ReadMessages(answer);
         for (TWebVisitorMessage &message : messages)
-            FireObjectTopic(TopicRecentMessage, &message, 0);
-        FireClientTopic(TopicAfterRecentMessages, messages.empty() ? 0 : messages.back().VisitorId,
-                        0);
+            FireObjectTopic(Topics::GetRecentWebVisitorMessage, &message, 0);
+        FireClientTopic(Topics::AfterGetRecentWebVisitorMessages,
+                        messages.empty() ? 0 : messages.back().VisitorId, 0);
     });
 }
 
@@ -329,9 +317,9 @@ void TWebVisitorManager::HandleGetWebVisitorMessages(const TBTDOC20 &doc)
         const qint32 maxPageIndex = answer.Int32("maxpageindex");
         std::vector<TWebVisitorMessage> messages = ReadMessages(answer);
         for (TWebVisitorMessage &message : messages)
-            FireObjectTopic(TopicPageMessage, &message, maxPageIndex);
-        FireClientTopic(TopicAfterPageMessages, messages.empty() ? 0 : messages.back().VisitorId,
-                        qint64(messages.size()));
+            FireObjectTopic(Topics::GetWebVisitorMessage, &message, maxPageIndex);
+        FireClientTopic(Topics::AfterGetWebVisitorMessages,
+                        messages.empty() ? 0 : messages.back().VisitorId, qint64(messages.size()));
     });
 }
 
@@ -347,7 +335,7 @@ void TWebVisitorManager::HandleChangeWebVisitorRemarkName(const TBTDOC20 &doc)
         if (!visitor)
             return;
         visitor->RemarkName = remarkName;
-        FireClientTopic(TopicRemarkName, visitorId, 0);
+        FireClientTopic(Topics::ChangeWebVisitorRemarkName, visitorId, 0);
     });
 }
 
@@ -363,7 +351,7 @@ void TWebVisitorManager::HandleChangeWebVisitorRemarkText(const TBTDOC20 &doc)
         if (!visitor)
             return;
         visitor->RemarkText = remarkText;
-        FireClientTopic(TopicRemarkText, visitorId, 0);
+        FireClientTopic(Topics::ChangeWebVisitorRemarkText, visitorId, 0);
     });
 }
 
@@ -378,7 +366,7 @@ void TWebVisitorManager::HandleRemoveWebVisitor(const TBTDOC20 &doc)
             return;
         // The shared pointer keeps the record alive through the fire even if
         // a handler starts another login that empties the list.
-        FireObjectTopic(TopicRemoveVisitor, visitor.get(), 0);
+        FireObjectTopic(Topics::RemoveWebVisitor, visitor.get(), 0);
         FWebVisitors.Remove(visitor.get());
     });
 }

@@ -1,9 +1,11 @@
 // The pushes about messages over a set of real managers on a recording host:
 // incoming one-to-one, group, room and SMS messages with their topics, box
-// items, history rows, receipts, automatic replies and sounds; the mobile
+// items, history rows, receipts, automatic replies and sounds, and what the
+// open windows (a fake of the conversation sinks) are handed; the mobile
 // read reports; the server-history batches; shake, writing status and
 // object notices.
 #include "../Managers/ChatTestHost.h"
+#include "../Managers/ConversationSinksFake.h"
 #include "DebugOutput.h"
 #include "PeerChat.h"
 #include "VTCore_ChatEvents.h"
@@ -18,10 +20,11 @@ using TestPeer::TPeerChatUser;
 namespace
 {
 
-// The message events on a test host.
-TChatEventHost EventHost(TChatTestHost &host)
+// The message events on a test host, with the open windows of sinks (none
+// when null).
+TChatEventHost EventHost(TChatTestHost &host, IConversationSinks *sinks = nullptr)
 {
-    return {host, host.Neighbours, host.Options, host.State};
+    return {host, host.Neighbours, host.Options, host.State, sinks};
 }
 
 constexpr qint32 Ann = 5;      // a contact
@@ -65,10 +68,9 @@ std::unique_ptr<TBTDOC20> GroupMessage(const QString &name, const QString &idNod
     return doc;
 }
 
-const QStringList ChatTopics{"Client:OnDeliverChatMsg_5",        "Client:OnStartBlinkUserFace",
-                             "Client:OnMsgBoxBeforeChange",      "Client:OnMsgBoxAfterChange",
-                             "Client:OnMobileReceivedMsgReport", "Client:OnStopBlinkUserFace",
-                             "Client:OnDeliverChatMsg_7"};
+const QStringList ChatTopics{"Client:OnStartBlinkUserFace", "Client:OnMsgBoxBeforeChange",
+                             "Client:OnMsgBoxAfterChange", "Client:OnMobileReceivedMsgReport",
+                             "Client:OnStopBlinkUserFace"};
 
 class ChatEventsTest : public ::testing::Test
 {
@@ -90,7 +92,8 @@ protected:
     }
 
     TChatTestHost Host;
-    TChatEvents Events{EventHost(Host)};
+    TFakeConversationSinks Sinks;
+    TChatEvents Events{EventHost(Host, &Sinks)};
 };
 
 } // namespace
@@ -107,7 +110,7 @@ TEST_F(ChatEventsTest, ReceivedMessageTable)
         bool Window;
         // Expected:
         bool Stored;
-        bool Shown;   // hand-over list or message box
+        bool Shown;   // taken by the window or put in the message box
         bool Read;    // the box item is already read
         bool Sounded; // message sound asked for
         int Replies;
@@ -131,10 +134,11 @@ TEST_F(ChatEventsTest, ReceivedMessageTable)
         host.AddContact(Quiet, "Quiet", 1);
         host.LoginStatus = c.Status;
         host.Options.LeaveRelay = host.Options.BusyRelay = host.Options.QuietRelay = c.Relay;
-        const QString id = QString::number(c.Sender);
-        TTopicRecorder topics({"Client:OnDeliverChatMsg_" + id, "Client:OnStartBlinkUserFace"});
-        topics.Listen("Client:OnQueryChatForm_" + id, c.Window ? 1 : 0);
-        TChatEvents(EventHost(host))
+        TTopicRecorder topics({"Client:OnStartBlinkUserFace"});
+        TFakeConversationSinks sinks;
+        if (c.Window)
+            sinks.Open.insert({TConversationKind::Chat, c.Sender});
+        TChatEvents(EventHost(host, &sinks))
             .OnServer_ReceivedMessageExecute(*Message(c.Sender, c.Type, c.MobileAck));
 
         // The receipt always.
@@ -152,11 +156,23 @@ TEST_F(ChatEventsTest, ReceivedMessageTable)
             EXPECT_EQ(row.Message.SENDER_ACTUALNAME, "Actual");
             EXPECT_NEAR(row.Message.SENDTIME, UTCToLocal(SendTimeUtc), 1e-9);
         }
-        const bool handedOver = !host.MsgBox->HandOverList().empty();
+        // Offered to the windows exactly when it is shown.
+        ASSERT_EQ(sinks.Deliveries.size(), c.Shown ? 1u : 0u);
+        const bool taken = c.Shown && sinks.Deliveries[0].Taken;
         const bool boxed = !host.MsgBox->UnReadList().empty();
-        EXPECT_EQ(handedOver || boxed, c.Shown);
-        EXPECT_EQ(handedOver, c.Shown && c.Window);
+        EXPECT_EQ(taken || boxed, c.Shown);
+        EXPECT_EQ(taken, c.Shown && c.Window);
+        EXPECT_TRUE(host.MsgBox->HandOverList().empty());
+        if (c.Shown) {
+            const auto &offered = sinks.Deliveries[0];
+            EXPECT_EQ(offered.Kind, TConversationKind::Chat);
+            EXPECT_EQ(offered.Id, c.Sender);
+            EXPECT_EQ(offered.Item->Kind, mbkChatMsg);
+            EXPECT_EQ(offered.Item->MsgId, "m1");
+            EXPECT_EQ(offered.Item->SenderId, c.Sender);
+        }
         if (boxed) {
+            EXPECT_EQ(host.MsgBox->UnReadList()[0], sinks.Deliveries[0].Item);
             const auto &item = static_cast<TMsgBoxItem_ChatMsg &>(*host.MsgBox->UnReadList()[0]);
             EXPECT_EQ(item.ReadFlag, c.Read);
             EXPECT_EQ(item.MsgType, c.Type);
@@ -166,7 +182,6 @@ TEST_F(ChatEventsTest, ReceivedMessageTable)
         }
         const bool blinked = topics.Topics().contains("Client:OnStartBlinkUserFace");
         EXPECT_EQ(blinked, boxed && !c.Read);
-        EXPECT_EQ(topics.Topics().contains("Client:OnDeliverChatMsg_" + id), handedOver);
         EXPECT_EQ(host.Sound->SoundRequests().size(), c.Sounded ? 1 : 0);
         EXPECT_EQ(host.Recent.size(), (c.Shown ? 1 : 0) + c.Replies); // a reply adds it again
 
@@ -237,9 +252,10 @@ TEST_F(ChatEventsTest, ReceiptsAndMobileReadReports)
     EXPECT_EQ(Host.MsgBox->GetFirstUnReadMsgBoxItem(false), nullptr);
     EXPECT_TRUE(topics.Topics().contains("Client:OnStopBlinkUserFace"));
     topics.Hits.clear();
-    topics.Listen("Client:OnQueryChatForm_5", 1);
+    Sinks.Open.insert({TConversationKind::Chat, Ann});
     Events.OnServer_MobileReceivedMessageReportExecute(*report);
-    EXPECT_EQ(topics.Hits.back(), (TTopicRecorder::THit{"Client:OnMobileReceivedMsgReport", 5, 0}));
+    EXPECT_EQ(topics.Hits,
+              (std::vector<TTopicRecorder::THit>{{"Client:OnMobileReceivedMsgReport", Ann, 0}}));
 }
 
 TEST_F(ChatEventsTest, GroupMessageByHintSidAndWindow)
@@ -248,22 +264,23 @@ TEST_F(ChatEventsTest, GroupMessageByHintSidAndWindow)
         quint8 Hint;
         bool New;
         bool Window;
-        QStringList Topics; // besides the query
-        bool HandedOver;
+        QStringList Topics;
+        bool Taken;      // by the open window
+        bool HandedOver; // waits for the window it opens
         bool Boxed;
         bool Read;
         int UnRead;
         bool Sounded;
     } const cases[] = {
-        {0, true, true, {"Client:OnDeliverGroupChatMsg_7"}, true, false, false, 0, true},
-        {0, true, false, {"Client:OnOpenGroupChatForm"}, true, false, false, 0, true},
-        {0, false, false, {}, true, false, true, 0, false},
-        {1, true, true, {"Client:OnDeliverGroupChatMsg_7"}, true, false, false, 0, true},
-        {1, true, false, {"Client:OnStartBlinkGroup"}, false, true, false, 1, true},
-        {1, false, false, {}, false, true, true, 0, false},
-        {2, true, true, {"Client:OnDeliverGroupChatMsg_7"}, true, false, false, 0, false},
-        {2, true, false, {"Client:OnUpdateGroupUnReadMsgNum"}, false, true, false, 1, false},
-        {2, false, false, {}, false, true, true, 0, false},
+        {0, true, true, {}, true, false, false, false, 0, true},
+        {0, true, false, {"Client:OnOpenGroupChatForm"}, false, true, false, false, 0, true},
+        {0, false, false, {}, false, true, false, true, 0, false},
+        {1, true, true, {}, true, false, false, false, 0, true},
+        {1, true, false, {"Client:OnStartBlinkGroup"}, false, false, true, false, 1, true},
+        {1, false, false, {}, false, false, true, true, 0, false},
+        {2, true, true, {}, true, false, false, false, 0, false},
+        {2, true, false, {"Client:OnUpdateGroupUnReadMsgNum"}, false, false, true, false, 1, false},
+        {2, false, false, {}, false, false, true, true, 0, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -271,11 +288,13 @@ TEST_F(ChatEventsTest, GroupMessageByHintSidAndWindow)
         TChatTestHost host;
         host.MakeManagers();
         const auto group = host.AddGroup(7, "Team", c.Hint, 0x100000000LL);
-        TTopicRecorder topics({"Client:OnDeliverGroupChatMsg_7", "Client:OnOpenGroupChatForm",
-                               "Client:OnStartBlinkGroup", "Client:OnUpdateGroupUnReadMsgNum"});
-        topics.Listen("Client:OnQueryGroupChatForm_7", c.Window ? 1 : 0);
+        TTopicRecorder topics({"Client:OnOpenGroupChatForm", "Client:OnStartBlinkGroup",
+                               "Client:OnUpdateGroupUnReadMsgNum"});
+        TFakeConversationSinks sinks;
+        if (c.Window)
+            sinks.Open.insert({TConversationKind::Group, 7});
         // Above and below the last read sid, compared as 64-bit numbers.
-        TChatEvents(EventHost(host))
+        TChatEvents(EventHost(host, &sinks))
             .OnServer_ReceivedGroupMessageExecute(
                 *GroupMessage("Server:ReceivedGroupMessage", "groupid", 7,
                               c.New ? 0x100000001LL : 0x0FFFFFFFFLL));
@@ -286,19 +305,26 @@ TEST_F(ChatEventsTest, GroupMessageByHintSidAndWindow)
         EXPECT_EQ(host.HistoryRows.Rows[0].Chat.CHATID, 7);
         EXPECT_EQ(host.HistoryRows.Rows[0].Chat.SENDER_NICKNAME, "Nick");
         EXPECT_EQ(host.Recent, QStringList{"2:7"});
-        QStringList expected{"Client:OnQueryGroupChatForm_7"};
-        expected += c.Topics;
-        EXPECT_EQ(topics.Topics(), expected);
-        if (!c.Topics.isEmpty() && c.Topics[0] != "Client:OnDeliverGroupChatMsg_7") {
+        EXPECT_EQ(topics.Topics(), c.Topics);
+        if (!c.Topics.isEmpty()) {
             EXPECT_EQ(topics.Hits.back().Data, 7);
         }
+        ASSERT_EQ(sinks.Deliveries.size(), 1u);
+        const auto &offered = sinks.Deliveries[0];
+        EXPECT_EQ(offered.Kind, TConversationKind::Group);
+        EXPECT_EQ(offered.Id, 7);
+        EXPECT_EQ(offered.Taken, c.Taken);
         EXPECT_EQ(!host.MsgBox->HandOverList().empty(), c.HandedOver);
         EXPECT_EQ(!host.MsgBox->UnReadList().empty(), c.Boxed);
-        const auto &items = c.Boxed ? host.MsgBox->UnReadList() : host.MsgBox->HandOverList();
-        ASSERT_EQ(items.size(), 1u);
-        EXPECT_EQ(items[0]->ReadFlag, c.Read);
-        EXPECT_EQ(items[0]->NotifyFlag, c.Hint != 2);
-        EXPECT_EQ(static_cast<TMsgBoxItem_GroupChatMsg &>(*items[0]).GroupName, "Team");
+        if (c.HandedOver) {
+            EXPECT_EQ(host.MsgBox->HandOverList().at(0), offered.Item);
+        }
+        if (c.Boxed) {
+            EXPECT_EQ(host.MsgBox->UnReadList().at(0), offered.Item);
+        }
+        EXPECT_EQ(offered.Item->ReadFlag, c.Read);
+        EXPECT_EQ(offered.Item->NotifyFlag, c.Hint != 2);
+        EXPECT_EQ(static_cast<TMsgBoxItem_GroupChatMsg &>(*offered.Item).GroupName, "Team");
         EXPECT_EQ(group->UnReadMsgNum, c.UnRead);
         EXPECT_EQ(host.Sound->SoundRequests().size(), c.Sounded ? 1 : 0);
     }
@@ -316,11 +342,23 @@ TEST_F(ChatEventsTest, RoomTwinAndUnknownGroups)
     EXPECT_EQ(Host.MsgBox->UnReadList().at(0)->Kind, mbkRoomChatMsg);
     EXPECT_EQ(Host.Sound->SoundRequests().size(), 1);
 
+    // A hint setting the client does not know: stored, neither offered nor
+    // boxed.
+    Host.AddRoom(9, "Odd", 3);
+    Events.OnServer_ReceivedRoomMessageExecute(
+        *GroupMessage("Server:ReceivedRoomMessage", "roomid", 9, 0));
+    EXPECT_EQ(Host.HistoryRows.Rows.size(), 2u);
+    EXPECT_EQ(Host.MsgBox->UnReadList().size(), 1u);
+    EXPECT_EQ(topics.Topics(), QStringList{"Client:OnStartBlinkRoom"});
+    ASSERT_EQ(Sinks.Deliveries.size(), 1u);
+    EXPECT_EQ(Sinks.Deliveries[0].Id, 8);
+
     // A group the user does not hold: only the receipt.
     Events.OnServer_ReceivedGroupMessageExecute(
         *GroupMessage("Server:ReceivedGroupMessage", "groupid", 99, 0));
     EXPECT_EQ(Host.SentNamed("GroupChat.ReportGroupMessage").size(), 1u);
-    EXPECT_EQ(Host.HistoryRows.Rows.size(), 1u);
+    EXPECT_EQ(Host.HistoryRows.Rows.size(), 2u);
+    EXPECT_EQ(Sinks.Deliveries.size(), 1u);
 
     // Read on the mobile without a window: items read, counter reset.
     const auto room = Host.Rooms->FindRoom(8, true);
@@ -338,7 +376,6 @@ TEST_F(ChatEventsTest, RoomTwinAndUnknownGroups)
 
 TEST_F(ChatEventsTest, SMSFromABareNumberAndFromAUser)
 {
-    TTopicRecorder topics({"Client:OnQuerySMSChatForm_0"});
     Events.OnServer_ReceivedSMSExecute(*Doc(
         TPeerChatRouter::MakeReceivedSMS({0, "", ""}, "s1", "13800000000", "hi", SendTimeUtc)));
     ASSERT_EQ(Host.HistoryRows.Rows.size(), 1u);
@@ -348,20 +385,28 @@ TEST_F(ChatEventsTest, SMSFromABareNumberAndFromAUser)
     EXPECT_EQ(row.SMS.FLAG, 1);
     EXPECT_EQ(row.SMS.MOBILE, "13800000000");
     EXPECT_EQ(Host.ExMobiles, QStringList{"13800000000"});
-    EXPECT_EQ(topics.Topics(), QStringList{"Client:OnQuerySMSChatForm_0"});
+    // Offered to the SMS window of bare numbers (user id 0), which is closed.
+    ASSERT_EQ(Sinks.Deliveries.size(), 1u);
+    EXPECT_EQ(Sinks.Deliveries[0].Kind, TConversationKind::SMS);
+    EXPECT_EQ(Sinks.Deliveries[0].Id, 0);
+    EXPECT_EQ(Sinks.Deliveries[0].Item, Host.MsgBox->UnReadList().at(0));
     const auto &item = static_cast<TMsgBoxItem_SMSChatMsg &>(*Host.MsgBox->UnReadList().at(0));
     EXPECT_EQ(item.FontString, "\"Tahoma\", 9, [], [000000]");
     EXPECT_EQ(item.MsgType, 2);
     EXPECT_EQ(Host.MsgBox->DisplayItems().at(0)->Caption, u"手机短信"_qs);
     EXPECT_EQ(Host.Sound->SoundRequests().size(), 1);
 
-    // From a user with an open SMS window: handed over.
-    topics.Listen("Client:OnQuerySMSChatForm_5", 1);
-    topics.Listen("Client:OnDeliverSMSChatMsg_5");
+    // From a user with an open SMS window: taken by it.
+    Sinks.Open.insert({TConversationKind::SMS, Ann});
     Events.OnServer_ReceivedSMSExecute(*Doc(TPeerChatRouter::MakeReceivedSMS(
         {Ann, "Ann", ""}, "s2", "13900000000", "yo", SendTimeUtc)));
-    EXPECT_EQ(Host.MsgBox->HandOverList().size(), 1u);
-    EXPECT_EQ(topics.Topics().back(), "Client:OnDeliverSMSChatMsg_5");
+    ASSERT_EQ(Sinks.Deliveries.size(), 2u);
+    EXPECT_TRUE(Sinks.Deliveries[1].Taken);
+    EXPECT_EQ(Sinks.Deliveries[1].Id, Ann);
+    EXPECT_EQ(static_cast<TMsgBoxItem_SMSChatMsg &>(*Sinks.Deliveries[1].Item).Mobile,
+              "13900000000");
+    EXPECT_EQ(Host.MsgBox->UnReadList().size(), 1u);
+    EXPECT_TRUE(Host.MsgBox->HandOverList().empty());
     EXPECT_EQ(Host.ExMobiles.size(), 1);
 
     // A contact with "nomessage": stored only.
@@ -369,6 +414,79 @@ TEST_F(ChatEventsTest, SMSFromABareNumberAndFromAUser)
         {Quiet, "Q", ""}, "s3", "13700000000", "shh", SendTimeUtc)));
     EXPECT_EQ(Host.HistoryRows.Rows.size(), 3u);
     EXPECT_EQ(Host.MsgBox->UnReadList().size(), 1u);
+    EXPECT_EQ(Sinks.Deliveries.size(), 2u);
+}
+
+// Every kind of conversation alike: without windows, with the
+// conversation's window closed, and with it open. The history row is written
+// in every case; the message box and the blink only when no window took the
+// message.
+TEST(ChatEventsSinks, EveryKindGoesToItsOpenWindowOrToTheMessageBox)
+{
+    enum class TSinks { None, Refuses, Takes };
+    struct {
+        TConversationKind Kind;
+        qint32 Id;
+        const char *Table; // of the history
+        const char *Blink; // null: none
+        void (*Receive)(TChatEvents &events);
+    } const kinds[] = {
+        {TConversationKind::Chat, Ann, "message", "Client:OnStartBlinkUserFace",
+         [](TChatEvents &e) { e.OnServer_ReceivedMessageExecute(*Message(Ann, 0)); }},
+        {TConversationKind::SMS, Ann, "sms", nullptr,
+         [](TChatEvents &e) {
+             e.OnServer_ReceivedSMSExecute(*Doc(TPeerChatRouter::MakeReceivedSMS(
+                 {Ann, "Ann", ""}, "s1", "13900000000", "yo", SendTimeUtc)));
+         }},
+        {TConversationKind::Group, 7, "group", "Client:OnStartBlinkGroup",
+         [](TChatEvents &e) {
+             e.OnServer_ReceivedGroupMessageExecute(
+                 *GroupMessage("Server:ReceivedGroupMessage", "groupid", 7, 0));
+         }},
+        {TConversationKind::Room, 8, "room", "Client:OnStartBlinkRoom",
+         [](TChatEvents &e) {
+             e.OnServer_ReceivedRoomMessageExecute(
+                 *GroupMessage("Server:ReceivedRoomMessage", "roomid", 8, 0));
+         }},
+    };
+    for (const auto &k : kinds) {
+        for (const TSinks mode : {TSinks::None, TSinks::Refuses, TSinks::Takes}) {
+            SCOPED_TRACE(testing::Message() << "kind " << int(k.Kind) << " sinks " << int(mode));
+            TChatTestHost host;
+            host.MakeManagers();
+            host.AddContactGroups();
+            host.AddContact(Ann, "Ann");
+            host.AddGroup(7, "Team", 1);
+            host.AddRoom(8, "Room", 1);
+            TTopicRecorder blinks({"Client:OnStartBlinkUserFace", "Client:OnStartBlinkGroup",
+                                   "Client:OnStartBlinkRoom"});
+            TFakeConversationSinks sinks;
+            if (mode == TSinks::Takes)
+                sinks.Open.insert({k.Kind, k.Id});
+            TChatEvents events(EventHost(host, mode == TSinks::None ? nullptr : &sinks));
+            k.Receive(events);
+
+            const bool taken = mode == TSinks::Takes;
+            ASSERT_EQ(host.HistoryRows.Rows.size(), 1u);
+            EXPECT_EQ(host.HistoryRows.Rows[0].Table, k.Table);
+            EXPECT_EQ(host.MsgBox->UnReadList().size(), taken ? 0u : 1u);
+            EXPECT_TRUE(host.MsgBox->HandOverList().empty());
+            EXPECT_EQ(blinks.Topics(), !taken && k.Blink ? QStringList{k.Blink} : QStringList());
+            EXPECT_EQ(host.Sound->SoundRequests().size(), 1);
+            ASSERT_EQ(sinks.Deliveries.size(), mode == TSinks::None ? 0u : 1u);
+            if (mode == TSinks::None)
+                continue;
+            const auto &offered = sinks.Deliveries[0];
+            EXPECT_EQ(offered.Kind, k.Kind);
+            EXPECT_EQ(offered.Id, k.Id);
+            EXPECT_EQ(offered.Taken, taken);
+            EXPECT_EQ(offered.Item->SenderId, Ann);
+            EXPECT_FALSE(offered.Item->ReadFlag);
+            if (!taken) {
+                EXPECT_EQ(host.MsgBox->UnReadList()[0], offered.Item);
+            }
+        }
+    }
 }
 
 TEST_F(ChatEventsTest, BackupBatchesCountToTheirRecordCount)

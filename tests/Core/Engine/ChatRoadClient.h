@@ -156,6 +156,8 @@ public:
     }
     ~TChatRoadClient() override
     {
+        // The caller's windows take nothing while the client goes.
+        Engine->SetConversationSinks(nullptr);
         Engine->Logout();
         Engine->SetChatNeighbours({});
         for (const TSessionPart part :

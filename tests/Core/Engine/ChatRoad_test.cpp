@@ -3,6 +3,7 @@
 // message box, automatic reply, SMS); and a message with a picture goes from
 // one client to another that runs in a process of its own, is confirmed,
 // stored on both sides, read, and its picture arrives byte for byte.
+#include "../Managers/ConversationSinksFake.h"
 #include "ChatRoadClient.h"
 #include "LoginFixture.h"
 #include "VTCore_CommonTime.h"
@@ -80,10 +81,9 @@ struct TPeer {
 
 // ---- The other client (a process of its own) -----------------------------------
 
-// Plays Bob: logs in, keeps a chat window with the sender open (answers its
-// query topic with 1), takes every delivered message from the hand-over list
-// and reports it read, and waits for the expected objects. Writes what
-// happened to standard output, one line each.
+// Plays Bob: logs in, keeps a chat window with the sender open, reports
+// every message it takes read, and waits for the expected objects. Writes
+// what happened to standard output, one line each.
 void RunReceiver()
 {
     const int port = qEnvironmentVariableIntValue("VT_CHAT_ROAD_PORT");
@@ -93,26 +93,20 @@ void RunReceiver()
         std::fprintf(stdout, "%s\n", qPrintable(line));
         std::fflush(stdout);
     };
+    // Outlives the engine that points at it.
+    TFakeConversationSinks window;
     TChatRoadClient client;
     ASSERT_TRUE(client.Login(port, Bob.UserName, LoginPatience));
     say(QStringLiteral("logged-in"));
 
-    const QString sender = QString::number(Alice.UserId);
     int delivered = 0, downloaded = 0;
-    TBindingEvent query(
-        "Client:OnQueryChatForm_" + sender, [](TBindingEvent *e) { e->Result = 1; }, true);
-    TBindingEvent deliver(
-        "Client:OnDeliverChatMsg_" + sender,
-        [&](TBindingEvent *) {
-            for (const TMsgBoxItemPtr &item :
-                 client.MsgBox().TakeHandOverItems(mbkChatMsg, sender)) {
-                const auto &message = static_cast<const TMsgBoxItem_ChatMsg &>(*item);
-                client.Chat().ReportMessage(Alice.UserId, message.MsgId, 2, message.SendTime);
-                say("delivered " + message.MsgId);
-                ++delivered;
-            }
-        },
-        true);
+    window.Open.insert({TConversationKind::Chat, Alice.UserId});
+    window.OnTake = [&](const TMsgBoxConversationItem &message) {
+        client.Chat().ReportMessage(Alice.UserId, message.MsgId, 2, message.SendTime);
+        say("delivered " + message.MsgId);
+        ++delivered;
+    };
+    client.Engine->SetConversationSinks(&window);
     TBindingEvent download(
         QStringLiteral("Client:OnSuperObjectDownload"),
         [&](TBindingEvent *e) {
@@ -152,16 +146,14 @@ TEST(ChatRoad, PushesOfAnotherUserAreReceiptedStoredAndShown)
     TestPeer::TPeerRosterService roster(RosterWith({}), Alice.UserId); // Bob is nobody's contact
     ServeUser(server, roster, peer.Router, Alice, peer.Block.Port());
     {
+        // Outlives the engine that points at it.
+        TFakeConversationSinks window;
         TChatRoadClient client;
         ASSERT_TRUE(client.Login(server.Port(), Alice.UserName, LoginPatience));
         const QString bob = QString::number(Bob.UserId);
-        int window = 1;
+        window.Open.insert({TConversationKind::Chat, Bob.UserId});
+        client.Engine->SetConversationSinks(&window);
         QStringList topics;
-        TBindingEvent query(
-            "Client:OnQueryChatForm_" + bob, [&](TBindingEvent *e) { e->Result = window; }, true);
-        TBindingEvent deliverTopic(
-            "Client:OnDeliverChatMsg_" + bob, [&](TBindingEvent *) { topics.append("deliver"); },
-            true);
         TBindingEvent blinkTopic(
             QStringLiteral("Client:OnStartBlinkUserFace"),
             [&](TBindingEvent *e) {
@@ -181,7 +173,8 @@ TEST(ChatRoad, PushesOfAnotherUserAreReceiptedStoredAndShown)
                 Patience);
         };
 
-        // An open window: receipt 1, the stranger added, stored, handed over.
+        // An open window: receipt 1, the stranger added, stored, taken by the
+        // window.
         ASSERT_TRUE(receive("m1"));
         const auto receipt = From(peer.Router, Alice.UserId, "Chat.ReportMessage").last();
         EXPECT_EQ(receipt->ReadInt32("userid"), Bob.UserId);
@@ -192,8 +185,12 @@ TEST(ChatRoad, PushesOfAnotherUserAreReceiptedStoredAndShown)
         };
         EXPECT_TRUE(requested("Contacts.AddContact"));
         EXPECT_TRUE(client.Contacts->FindContact(bob, true));
-        ASSERT_TRUE(WaitUntil([&] { return topics.contains("deliver"); }, Patience));
-        EXPECT_EQ(client.MsgBox().TakeHandOverItems(mbkChatMsg, bob).size(), 1u);
+        ASSERT_TRUE(WaitUntil([&] { return !window.Deliveries.empty(); }, Patience));
+        ASSERT_EQ(window.Deliveries.size(), 1u);
+        EXPECT_TRUE(window.Deliveries[0].Taken);
+        EXPECT_EQ(window.Deliveries[0].Item->MsgId, "m1");
+        EXPECT_TRUE(client.MsgBox().UnReadList().empty());
+        EXPECT_TRUE(client.MsgBox().HandOverList().empty());
         const auto rows = HistoryWith(client, Bob.UserId);
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].MSGID, "m1");
@@ -203,7 +200,7 @@ TEST(ChatRoad, PushesOfAnotherUserAreReceiptedStoredAndShown)
         EXPECT_TRUE(requested("RecentItems.AddRecentItem"));
 
         // No window: an unread message-box item and the blink.
-        window = 0;
+        window.Open.clear();
         ASSERT_TRUE(receive("m2"));
         ASSERT_TRUE(WaitUntil([&] { return topics.contains("blink 20002"); }, Patience));
         ASSERT_EQ(client.MsgBox().UnReadList().size(), 1u);

@@ -14,6 +14,7 @@
 #include "VTCore_FileTrans.h"
 #include "VTCore_FirebirdEmbedded.h"
 #include "VTCore_P2PBase.h"
+#include "VTCore_TopicsMedia.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -96,7 +97,7 @@ void RunReceiver()
 
     int completed = 0;
     TBindingEvent offered(
-        QString::fromLatin1(FileTransTopics::NewSession),
+        QString::fromLatin1(Topics::NewFileTransSession),
         [&](TBindingEvent *e) {
             const auto *session = static_cast<TFileTransSession *>(e->Data);
             const QString sid = session->SID;
@@ -107,7 +108,7 @@ void RunReceiver()
         },
         true);
     TBindingEvent complete(
-        QString::fromLatin1(FileTransTopics::CompleteSession),
+        QString::fromLatin1(Topics::CompleteFileTransSession),
         [&](TBindingEvent *e) {
             say("complete " + static_cast<TFileTransSession *>(e->Data)->SID);
             ++completed;

@@ -12,6 +12,7 @@
 #include "VTCore_AVChat.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_P2PAVSClient.h"
+#include "VTCore_TopicsMedia.h"
 
 #include <QCoreApplication>
 
@@ -71,8 +72,8 @@ public:
     TTopics()
     {
         for (const char *topic :
-             {AVChatTopics::Request, AVChatTopics::Accept, AVChatTopics::Connect,
-              AVChatTopics::Cancel, AVChatTopics::OpenDevice, AVChatTopics::Start})
+             {Topics::AVChatRequest, Topics::AVChatAccept, Topics::AVChatConnect,
+              Topics::AVChatCancel, Topics::AVChatOpenDevice, Topics::AVChatStart})
             FEvents.push_back(std::make_unique<TBindingEvent>(
                 QString::fromLatin1(topic),
                 [this, topic](TBindingEvent *sender) {

@@ -10,6 +10,7 @@
 #include "VTCore_BindingEvents.h"
 #include "VTCore_FileTrans.h"
 #include "VTCore_P2PFileClient.h"
+#include "VTCore_TopicsMedia.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,14 +70,14 @@ class TTopics
 public:
     TTopics()
     {
-        for (const char *topic : {FileTransTopics::NewSession, FileTransTopics::RefreshSession,
-                                  FileTransTopics::RemoveSession, FileTransTopics::RefuseSession,
-                                  FileTransTopics::CancelSession, FileTransTopics::CompleteSession,
-                                  FileTransTopics::ActiveManager})
+        for (const char *topic : {Topics::NewFileTransSession, Topics::RefreshFileTransSession,
+                                  Topics::RemoveFileTransSession, Topics::RefuseFileTransSession,
+                                  Topics::CancelFileTransSession, Topics::CompleteFileTransSession,
+                                  Topics::ActiveFileTransMng})
             FEvents.push_back(std::make_unique<TBindingEvent>(
                 QString::fromLatin1(topic),
                 [this, topic](TBindingEvent *sender) {
-                    if (QLatin1String(topic) != QLatin1String(FileTransTopics::RefreshSession))
+                    if (QLatin1String(topic) != QLatin1String(Topics::RefreshFileTransSession))
                         Seen.push_back({topic, sender->Data});
                 },
                 true));
@@ -250,8 +251,8 @@ TEST(FileTransManager, SafeLevelRefusesUnseenOrOpensASession)
             EXPECT_EQ(s->State, 0);
             EXPECT_EQ(s->Sender_NickName, QStringLiteral("Alice"));
             EXPECT_FALSE(s->SenderIsMe);
-            EXPECT_EQ(topics.Names(s.get()), QStringList{FileTransTopics::NewSession});
-            EXPECT_EQ(topics.Names(nullptr), QStringList{FileTransTopics::ActiveManager});
+            EXPECT_EQ(topics.Names(s.get()), QStringList{Topics::NewFileTransSession});
+            EXPECT_EQ(topics.Names(nullptr), QStringList{Topics::ActiveFileTransMng});
             EXPECT_EQ(b.Host.Strangers, std::vector<qint32>{10001});
         }
     }
@@ -420,7 +421,7 @@ TEST_P(FileTransRoad, FolderArrivesWholeAndBothSidesComplete)
     const TFileTransSessionPtr a = pair.A.Only();
     ASSERT_TRUE(a);
     EXPECT_EQ(pair.Topics.Names(a.get()),
-              (QStringList{FileTransTopics::NewSession, FileTransTopics::CompleteSession}));
+              (QStringList{Topics::NewFileTransSession, Topics::CompleteFileTransSession}));
     EXPECT_EQ(a->AllFileCount, 6);
     EXPECT_EQ(a->AllFileSize, 200001 + 5 + 10);
 }
@@ -536,8 +537,8 @@ TEST(FileTransManager, RefusedAndCancelledSessionsEndOnBothSides)
     pair.B.Manager->AcceptFile(sid, false, {});
     ASSERT_TRUE(WaitUntil([&] { return pair.A.Only() == nullptr; }));
     EXPECT_EQ(pair.Topics.Names(offered.get()),
-              (QStringList{FileTransTopics::NewSession, FileTransTopics::RemoveSession,
-                           FileTransTopics::RefuseSession}));
+              (QStringList{Topics::NewFileTransSession, Topics::RemoveFileTransSession,
+                           Topics::RefuseFileTransSession}));
     EXPECT_EQ(pair.B.Only(), nullptr);
 
     // Cancelled by either side: "userid" is the other side's. The topics are
@@ -557,7 +558,7 @@ TEST(FileTransManager, RefusedAndCancelledSessionsEndOnBothSides)
         ASSERT_FALSE(cancels.empty());
         EXPECT_EQ(cancels.back()->ReadInt32("userid"), other->User.UserId);
         EXPECT_EQ(pair.Topics.Names(far.get()).mid(1),
-                  (QStringList{FileTransTopics::RemoveSession, FileTransTopics::CancelSession}));
+                  (QStringList{Topics::RemoveFileTransSession, Topics::CancelFileTransSession}));
     }
 }
 

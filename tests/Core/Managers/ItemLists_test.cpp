@@ -4,6 +4,7 @@
 #include "VTCore_SMSExMobiles.h"
 #include "VTCore_Session.h"
 #include "VTCore_ToDoLists.h"
+#include "VTCore_TopicsChat.h"
 
 #include "BTDOC20.h"
 #include "DebugOutput.h"
@@ -83,9 +84,8 @@ class TopicLog
 public:
     TopicLog()
     {
-        for (const char *topic :
-             {TToDoItemManager::OnAddToDoItem, TToDoItemManager::OnRemoveToDoItem,
-              TToDoItemManager::OnRefreshToDoItem, TToDoItemManager::OnRemoveSysMsg}) {
+        for (const char *topic : {Topics::AddToDoItem, Topics::RemoveToDoItem,
+                                  Topics::RefreshToDoItem, Topics::RemoveSysMsg}) {
             const QString name = QString::fromLatin1(topic);
             FEvents.push_back(std::make_unique<TBindingEvent>(name, [this, name](TBindingEvent *e) {
                 Lines << name.mid(7) + u':' +

@@ -13,6 +13,7 @@
 #include "VTCore_BindingEvents.h"
 #include "VTCore_P2PRDClient.h"
 #include "VTCore_RemoteDesktop.h"
+#include "VTCore_TopicsMedia.h"
 
 #include <QEvent>
 #include <QFile>
@@ -60,9 +61,9 @@ class TTopics
 public:
     explicit TTopics(std::function<bool(qint32)> sessionExists = {})
     {
-        for (const char *topic : {RemoteDesktopTopics::Request, RemoteDesktopTopics::Accept,
-                                  RemoteDesktopTopics::Connect, RemoteDesktopTopics::Cancel,
-                                  RemoteDesktopTopics::Start})
+        for (const char *topic : {Topics::RemoteDesktopRequest, Topics::RemoteDesktopAccept,
+                                  Topics::RemoteDesktopConnect, Topics::RemoteDesktopCancel,
+                                  Topics::RemoteDesktopStart})
             FEvents.push_back(std::make_unique<TBindingEvent>(
                 QString::fromLatin1(topic),
                 [this, topic, sessionExists](TBindingEvent *sender) {
@@ -71,7 +72,7 @@ public:
                                        .arg(QLatin1String(topic))
                                        .arg(user)
                                        .arg(sender->Value);
-                    if (topic == RemoteDesktopTopics::Cancel && sessionExists &&
+                    if (topic == Topics::RemoteDesktopCancel && sessionExists &&
                         sessionExists(user))
                         line += QStringLiteral(" found");
                     Seen << line;

@@ -10,6 +10,7 @@
 #include "VTCore_BindingEvents.h"
 #include "VTCore_OptionsXml.h"
 #include "VTCore_SubCmdObjects.h"
+#include "VTCore_TopicsWeb.h"
 #include "VTCore_WebApps.h"
 
 #include <QBuffer>
@@ -88,8 +89,8 @@ protected:
         AppRootFixture::SetUp();
         Session.UserRootPath = Root() + QStringLiteral("Users/10001/");
         QDir().mkpath(Session.UserRootPath);
-        for (const char *topic : {TWebAppManager::OnClearWebApps, TWebAppManager::OnGetWebApps,
-                                  TWebAppManager::OnDownloadWebAppImage}) {
+        for (const char *topic :
+             {Topics::ClearWebApps, Topics::GetWebApps, Topics::DownloadWebAppImage}) {
             const QString name = QString::fromLatin1(topic);
             Events.push_back(std::make_unique<TBindingEvent>(
                 name, [this, name](TBindingEvent *) { Topics << name; }, true));

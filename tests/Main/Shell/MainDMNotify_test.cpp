@@ -13,6 +13,7 @@
 #include "VTCore_FileTrans.h"
 #include "VTCore_MsgBox.h"
 #include "VTCore_SystemConfig.h"
+#include "VTCore_TopicsMedia.h"
 
 #include <QFile>
 #include <QSet>
@@ -196,10 +197,10 @@ TEST_F(MainDMNotifyTest, FileSessionNoticesGoToThePeerWithoutAConversation)
     for (const QString &sid : {toOpen, toBusy}) {
         const auto session = files.FindSessionBySID(sid, true);
         ASSERT_TRUE(session);
-        Fire(FileTransTopics::CompleteSession, session.get());
-        Fire(FileTransTopics::RefuseSession, session.get());
-        Fire(FileTransTopics::CancelSession, session.get());
-        Fire(FileTransTopics::NewSession, session.get()); // outgoing: nothing
+        Fire(Topics::CompleteFileTransSession, session.get());
+        Fire(Topics::RefuseFileTransSession, session.get());
+        Fire(Topics::CancelFileTransSession, session.get());
+        Fire(Topics::NewFileTransSession, session.get()); // outgoing: nothing
     }
     EXPECT_EQ(Wizard.Calls, QStringList({"OpenFileTransCompletedForm record",
                                          "OpenFileTransCancelOrRefuseForm record true",
@@ -211,8 +212,8 @@ TEST_F(MainDMNotifyTest, FileSessionNoticesGoToThePeerWithoutAConversation)
     session->SenderIsMe = false;
     session->Sender_UserId = 22;
     Wizard.Calls.clear();
-    Fire(FileTransTopics::NewSession, session.get());
-    Fire(FileTransTopics::CompleteSession, session.get());
+    Fire(Topics::NewFileTransSession, session.get());
+    Fire(Topics::CompleteFileTransSession, session.get());
     session->SenderIsMe = true;
     session->Sender_UserId = Own;
     EXPECT_EQ(Wizard.Calls, QStringList("OpenChatForm 22 false"));

@@ -103,7 +103,7 @@ public:
     // 307,200 bytes) on a thread of its own, once logged in; a missing or
     // larger file is ignored. On success the server's new name replaces
     // FaceFile or PhotoFile (on the main thread), the file is cached under it
-    // and "Client:OnOtherUserFaceChanged" or "...PhotoChanged" is fired with
+    // and Topics::OtherUserFaceChanged or OtherUserPhotoChanged is fired with
     // the own id. A running upload of the same kind is waited for first.
     void ChangeFaceFile(const QString &path);
     void ChangePhotoFile(const QString &path);
