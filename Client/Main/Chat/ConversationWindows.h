@@ -13,6 +13,7 @@
 #include <memory>
 
 class QObject;
+class TMsgBoxConversationItem;
 
 // Registers window with the router for (kind, id) until it is destroyed.
 void RegisterConversationWindow(TConversationRouter &router, TConversationKind kind, qint32 id,
@@ -22,7 +23,8 @@ template <typename Form> class TConversationWindows
 {
 public:
     // Shows a received item in the window; false when it cannot take it.
-    using TTake = std::function<bool(Form &form, const std::shared_ptr<TMsgBoxItem> &item)>;
+    using TTake =
+        std::function<bool(Form &form, const std::shared_ptr<TMsgBoxConversationItem> &item)>;
 
     TConversationWindows(const char *unit, TConversationRouter &router, TConversationKind kind,
                          TTake take)

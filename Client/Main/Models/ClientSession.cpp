@@ -96,22 +96,20 @@ TClientSession::TClientSession(TVelotalkClient *engine, QObject *parent)
     n.On(T::ChangeUserInfo, plain(&TClientSession::OwnInfoChanged));
     n.On(T::ChangeLoginStatus, plain(&TClientSession::OwnStatusChanged));
     n.On(T::ChangeSignature, plain(&TClientSession::OwnSignatureChanged));
-    n.On(T::SystemConfigChanged, plain(&TClientSession::SystemConfigChanged));
     n.On(T::OtherUserFaceChanged, byId(&TClientSession::FaceChanged));
     n.On(T::RemindMeWhenLogin, byId(&TClientSession::RemindWhenOnline));
 
-    for (const QString &topic :
-         {T::AddContact, T::RemoveContact, T::MoveContact, T::MoveToBlackList,
-          T::ChangeContactRemarkName, T::RemoveContactGroup})
+    for (const char *topic : {T::AddContact, T::RemoveContact, T::MoveContact, T::MoveToBlackList,
+                              T::ChangeContactRemarkName, T::RemoveContactGroup})
         n.On(topic, changed(&TClientSession::ContactsChanged));
     n.On(T::OtherUserInfoChanged, changed(&TClientSession::OtherUsersChanged));
-    for (const QString &topic : {T::AddGroup, T::ModifyGroup, T::RemoveGroup, T::GroupDismiss,
-                                 T::GroupKickOut, T::JoinGroupSucceed})
+    for (const char *topic : {T::AddGroup, T::ModifyGroup, T::RemoveGroup, T::GroupDismiss,
+                              T::GroupKickOut, T::JoinGroupSucceed})
         n.On(topic, changed(&TClientSession::GroupsChanged));
-    for (const QString &topic : {T::AddRoom, T::ModifyRoom, T::RemoveRoom, T::RoomDismiss,
-                                 T::RoomKickOut, T::JoinRoomSucceed})
+    for (const char *topic :
+         {T::AddRoom, T::ModifyRoom, T::RemoveRoom, T::RoomDismiss, T::RoomKickOut})
         n.On(topic, changed(&TClientSession::RoomsChanged));
-    for (const QString &topic :
+    for (const char *topic :
          {T::AddAddrLstItem, T::ModifyAddrLstItem, T::RemoveAddrLstItem, T::RemoveAddrLstCategory})
         n.On(topic, changed(&TClientSession::AddressListChanged));
     n.On(T::AddExMobile, changed(&TClientSession::ExMobilesChanged));
@@ -120,20 +118,17 @@ TClientSession::TClientSession(TVelotalkClient *engine, QObject *parent)
     n.On(T::GetWebApps, plain(&TClientSession::WebAppsLoaded));
     n.On(T::DownloadWebAppImage, plain(&TClientSession::WebAppImageDownloaded));
     n.On(T::RefreshToDoItem, plain(&TClientSession::ToDoItemsChanged));
-    n.On(T::MailBoxRefresh, byCode(&TClientSession::MailBoxCount));
 
     n.On(T::MsgBoxBeforeChange, plain(&TClientSession::MsgBoxAboutToChange));
     n.On(T::MsgBoxAfterChange, plain(&TClientSession::MsgBoxChanged));
     n.On(T::ReceivedSysMsg, owner(&TClientSession::SystemMessagesReceived));
     n.On(T::RemoveSysMsg, owner(&TClientSession::SystemMessageRemoved));
 
-    n.On(T::OpenChatForm, byId(&TClientSession::OpenChatAsked));
     n.On(T::DelayStartChat, byId(&TClientSession::DelayedChatReady));
     n.On(T::OpenGroupChatForm, byId(&TClientSession::OpenGroupChatAsked));
     n.On(T::OpenRoomChatForm, byId(&TClientSession::OpenRoomChatAsked));
     n.On(T::ReceivedShakeWindow, byId(&TClientSession::ShakeReceived));
     n.On(T::ReceivedWritingStatus, byId(&TClientSession::WritingStatusReceived));
-    n.On(T::SMSError, byCode(&TClientSession::SMSFailed));
 
     n.On(T::AVChatRequest,
          [this](const TBindingEvent &e) { emit AVChatRequested(IdOf(e), e.Value == 1); });
@@ -144,9 +139,18 @@ TClientSession::TClientSession(TVelotalkClient *engine, QObject *parent)
     n.On(T::CompleteFileTransSession, transfer(&TClientSession::FileTransCompleted));
     n.On(T::RefuseFileTransSession, transfer(&TClientSession::FileTransRefused));
     n.On(T::CancelFileTransSession, transfer(&TClientSession::FileTransCancelled));
+
+    // Received conversation messages reach the open windows through the
+    // router from now on.
+    if (FEngine)
+        FEngine->SetConversationSinks(FConversations.get());
 }
 
-TClientSession::~TClientSession() = default;
+TClientSession::~TClientSession()
+{
+    if (FEngine && FEngine->ConversationSinks() == FConversations.get())
+        FEngine->SetConversationSinks(nullptr);
+}
 
 // ---- Managers and parts.
 

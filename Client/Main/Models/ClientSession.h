@@ -135,7 +135,7 @@ public:
     // known yet; taking empties the list.
     QStringList TakeDelayedChats();
     void AddDelayedChat(const QString &key);
-    // The system messages received since the last take, newest first; they
+    // The system messages received since the last take, oldest first; they
     // leave the engine's hand-over list.
     std::vector<std::shared_ptr<TMsgBoxItem_System>> TakeSystemItems();
     // The file-transfer session a notice named, as its manager shares it.
@@ -158,6 +158,7 @@ signals:
     void OwnInfoChanged();
     void OwnStatusChanged();
     void OwnSignatureChanged();
+    // Emitted by the window that changed the options.
     void SystemConfigChanged();
     void FaceChanged(qint32 userId);
     void RemindWhenOnline(qint32 userId);
@@ -174,6 +175,7 @@ signals:
     void WebAppsLoaded();
     void WebAppImageDownloaded();
     void ToDoItemsChanged();
+    // Emitted by whoever learns the mail box count.
     void MailBoxCount(int count);
 
     // ---- The message box.
@@ -184,12 +186,15 @@ signals:
     void SystemMessageRemoved(quintptr owner);
 
     // ---- Conversations.
+    // Emitted by whoever asks for a chat outside the windows (another
+    // program of the user).
     void OpenChatAsked(qint32 userId);
     void DelayedChatReady(qint32 userId);
     void OpenGroupChatAsked(qint32 groupId);
     void OpenRoomChatAsked(qint32 roomId);
     void ShakeReceived(qint32 userId);
     void WritingStatusReceived(qint32 userId);
+    // Emitted by the SMS windows when the server refuses a message.
     void SMSFailed(int code);
 
     // ---- Calls, remote desktop and file transfer.

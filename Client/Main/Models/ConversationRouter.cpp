@@ -20,7 +20,7 @@ bool TConversationRouter::IsOpen(TConversationKind kind, qint32 id) const
 }
 
 bool TConversationRouter::Deliver(TConversationKind kind, qint32 id,
-                                  const std::shared_ptr<TMsgBoxItem> &item)
+                                  const std::shared_ptr<TMsgBoxConversationItem> &item)
 {
     // A copy: the window may close (and unregister) while it takes the item.
     const auto it = FOpen.constFind(Key(kind, id));

@@ -4,7 +4,7 @@
 // while it is open; the engine asks the router, and a message nobody takes
 // becomes a message-box item as before. Main thread only.
 
-#include "ConversationSinksProvisional.h"
+#include "VTCore_SessionRoles.h"
 
 #include <QHash>
 #include <functional>
@@ -14,18 +14,18 @@ class TConversationRouter : public IConversationSinks
 {
 public:
     // Shows the item; false when the window cannot take it after all.
-    using TTake = std::function<bool(const std::shared_ptr<TMsgBoxItem> &item)>;
+    using TTake = std::function<bool(const std::shared_ptr<TMsgBoxConversationItem> &item)>;
 
     // The window owner is now open for (kind, id); a later window for the
     // same conversation replaces it.
     void Open(TConversationKind kind, qint32 id, const void *owner, TTake take);
     // Ends owner's registration; another window's registration stays.
     void Close(TConversationKind kind, qint32 id, const void *owner);
-    bool IsOpen(TConversationKind kind, qint32 id) const;
+    bool IsOpen(TConversationKind kind, qint32 id) const override;
     int OpenCount() const { return int(FOpen.size()); }
 
     bool Deliver(TConversationKind kind, qint32 id,
-                 const std::shared_ptr<TMsgBoxItem> &item) override;
+                 const std::shared_ptr<TMsgBoxConversationItem> &item) override;
 
 private:
     struct TEntry {
