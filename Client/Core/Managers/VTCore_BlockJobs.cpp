@@ -1,26 +1,16 @@
 #include "VTCore_BlockJobs.h"
 
 #include "BTDOC20.h"
-#include "VTBugReport.h"
-#include "VTException.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
 
 namespace
 {
-
-constexpr const char *Unit = "VTCore_BlockJobs";
-
-TErrorSite Site(const char *method)
-{
-    return {CorePackage, Unit, method};
-}
 
 const QString NodeErrorCode = QStringLiteral("errorcode");
 const QString NodeTransmitFiles = QStringLiteral("transmitfiles");
@@ -240,6 +230,19 @@ bool TBlockJob::DownloadFile(const QString &dataCommand,
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return Fail(QStringLiteral("cannot create %1").arg(path));
+    if (!DownloadFile(dataCommand, fixed, file, size, blockSize, progress))
+        return false;
+    if (!file.commit())
+        return Fail(QStringLiteral("cannot write %1").arg(path));
+    QFile::setPermissions(path, FilePermissions);
+    return true;
+}
+
+bool TBlockJob::DownloadFile(const QString &dataCommand,
+                             const std::function<void(TBTNode20 &)> &fixed, QFileDevice &file,
+                             qint64 size, qint64 blockSize, const TProgress &progress)
+{
+    const QString path = file.fileName();
     for (qint64 offset = 0; offset < size;) {
         const qint64 block = std::min(blockSize, size - offset);
         if (progress.Cancelled && progress.Cancelled())
@@ -267,30 +270,9 @@ bool TBlockJob::DownloadFile(const QString &dataCommand,
         if (progress.OnBlock)
             progress.OnBlock(block, offset, size);
     }
-    if (!file.commit())
+    if (!file.flush())
         return Fail(QStringLiteral("cannot write %1").arg(path));
-    QFile::setPermissions(path, FilePermissions);
     return true;
-}
-
-QString TBlockJob::SafeJoinEntry(const QString &folder, const QString &entryName)
-{
-    return Guarded(Site("TBlockJob.SafeJoinEntry"), [&]() -> QString {
-        static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
-        static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
-        const QStringList parts = entryName.split(separators);
-        if (parts.isEmpty() || drive.match(parts.first()).hasMatch())
-            return QString();
-        QString path = folder;
-        for (const QString &part : parts) {
-            if (part.isEmpty() || part.trimmed() != part)
-                return QString();
-            path = SafeJoinPath(path, part);
-            if (path.isEmpty())
-                return QString();
-        }
-        return path;
-    });
 }
 
 bool TBlockJob::CreateEmptyFile(const QString &path)

@@ -9,6 +9,7 @@
 #include "VTCore_CommonFiles.h"
 #include "VTCore_SubCmdObjects.h"
 
+#include <QFileDevice>
 #include <QString>
 #include <atomic>
 #include <chrono>
@@ -122,10 +123,13 @@ public:
     bool UploadEntries(const QString &dataCommand, const std::function<void(TBTNode20 &)> &fixed,
                        const QList<TBlockJobEntry> &entries, qint64 blockSize,
                        const TProgress &progress);
-    // Fetches one file of size bytes in blocks of blockSize into path (under
-    // a temporary name, renamed when whole). fixed writes the request's own
-    // nodes before "blockoffset" and "blocksize". Every answer must carry
-    // exactly the bytes asked for.
+    // Fetches one file of size bytes in blocks of blockSize into file, open
+    // for writing. fixed writes the request's own nodes before "blockoffset"
+    // and "blocksize". Every answer must carry exactly the bytes asked for.
+    bool DownloadFile(const QString &dataCommand, const std::function<void(TBTNode20 &)> &fixed,
+                      QFileDevice &file, qint64 size, qint64 blockSize, const TProgress &progress);
+    // The same into path (under a temporary name, renamed when whole,
+    // replacing what is there).
     bool DownloadFile(const QString &dataCommand, const std::function<void(TBTNode20 &)> &fixed,
                       const QString &path, qint64 size, qint64 blockSize,
                       const TProgress &progress);
@@ -134,10 +138,6 @@ public:
     // Why the job failed; empty while it has not.
     const QString &Failure() const { return FFailure; }
 
-    // The local path of a name from the server or a peer, below folder: the
-    // name is split on '\\' and '/', and every part must be a plain name
-    // (none empty, ".", ".." or blank-edged; no drive); empty when refused.
-    static QString SafeJoinEntry(const QString &folder, const QString &entryName);
     // Makes an empty file (replacing one that exists) with its folder.
     static bool CreateEmptyFile(const QString &path);
 

@@ -68,10 +68,6 @@ const QString NodeHasRecvBytes = QStringLiteral("hasrecvbytes");
 
 const QString RenamedSuffix = QStringLiteral(".重命名");
 
-// Received files are never executable.
-constexpr QFile::Permissions FilePermissions =
-    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-
 QString WithTrailingSlash(const QString &path)
 {
     return path.endsWith(u'/') ? path : path + u'/';
@@ -106,6 +102,7 @@ void TFileTransSession::ClearSession()
     FP2PSender.reset();
     FP2PReceiver.reset();
     FP2PClient.reset();
+    FReceivedFolder.reset();
     Files.clear();
 }
 
@@ -734,15 +731,13 @@ void TFileTransManager::HandleTransmitFilesRequest(const TBTDOC20 &doc)
     });
 }
 
-QString TFileTransManager::SafeJoinEntry(const QString &folder, const QString &entryName)
-{
-    return TBlockJob::SafeJoinEntry(folder, entryName);
-}
-
 QString TFileTransManager::CheckExistsTargetPath(const QString &targetPath, bool isDir,
                                                  bool renameExecutable)
 {
     return Guarded(Site("TFileTransManager.CheckExistsTargetPath"), [&]() -> QString {
+        // No target was chosen: nothing may be stored.
+        if (targetPath.trimmed().isEmpty())
+            return QString();
         if (isDir) {
             const QString folder = WithTrailingSlash(targetPath);
             QDir().mkpath(folder);
@@ -773,6 +768,50 @@ QString TFileTransManager::CheckExistsTargetPath(const QString &targetPath, bool
     });
 }
 
+TFileTransManager::TEntryPlace TFileTransManager::PlaceEntry(TReceivedFolder *folder,
+                                                             const QString &targetFile,
+                                                             const QString &name, qint64 size,
+                                                             bool isDir, bool renameExecutable)
+{
+    TEntryPlace place;
+    const auto refuse = [&](const char *why) {
+        place.Refused = QStringLiteral("%1 %2").arg(QLatin1String(why), name);
+        return place;
+    };
+    if (size < 0)
+        return refuse("refused the size of");
+    if (folder) {
+        const std::optional<QString> relative = folder->Relative(name);
+        // Nothing outside the announced name, and no file in its place.
+        if (!relative || (!isDir && relative->isEmpty()))
+            return refuse("refused the offered name");
+        place.Relative = *relative;
+        if (!isDir && renameExecutable && IsExecutableFile(place.Relative))
+            place.Relative += RenamedSuffix;
+        place.Path = folder->PathOf(place.Relative);
+    } else {
+        if (isDir || targetFile.isEmpty())
+            return refuse("refused a folder in the transfer of a file:");
+        place.Path = targetFile;
+        if (renameExecutable && IsExecutableFile(place.Path))
+            place.Path += RenamedSuffix;
+    }
+    bool made = true;
+    if (isDir) {
+        made = folder->MakeFolder(place.Relative);
+    } else if (size == 0) {
+        // Created new: an empty entry never empties a file that exists.
+        made = (folder ? folder->CreateFile(place.Relative)
+                       : TReceivedFolder::CreateNewFile(place.Path)) != nullptr;
+    } else if (folder) {
+        made = folder->MakeParents(place.Relative);
+    }
+    if (!made)
+        place.Refused = QStringLiteral("cannot create %1: %2")
+                            .arg(place.Path, folder ? folder->Failure() : QStringLiteral("taken"));
+    return place;
+}
+
 void TFileTransManager::Receiver_OnTransmitFilesRequest(const TFileTransSessionPtr &session,
                                                         const TBTDOC20 &doc)
 {
@@ -789,39 +828,38 @@ void TFileTransManager::Receiver_OnTransmitFilesRequest(const TFileTransSessionP
             const bool isDir = entry->ReadBool(NodeIsDir);
             session->TargetPath =
                 CheckExistsTargetPath(session->TargetPath, session->IsDir, renameExecutable);
-            QString path = session->IsDir ? SafeJoinEntry(session->TargetPath, entryName)
-                                          : session->TargetPath;
-            if (path.isEmpty() || fileSize < 0) {
-                CancelWithReport(session,
-                                 QStringLiteral("refused the offered name %1").arg(entryName));
+            TReceivedFolder *folder = nullptr;
+            if (session->IsDir) {
+                if (!session->FReceivedFolder) {
+                    auto made = std::make_unique<TReceivedFolder>();
+                    if (!made->Open(session->TargetPath, session->FileNameOrDir)) {
+                        CancelWithReport(session, made->Failure());
+                        return;
+                    }
+                    session->FReceivedFolder = std::move(made);
+                }
+                folder = session->FReceivedFolder.get();
+            }
+            const TEntryPlace place = PlaceEntry(folder, session->TargetPath, entryName, fileSize,
+                                                 isDir, renameExecutable);
+            if (!place.Refused.isEmpty()) {
+                CancelWithReport(session, place.Refused);
                 return;
             }
-            if (renameExecutable && IsExecutableFile(path))
-                path += RenamedSuffix;
-            if (isDir) {
-                QDir().mkpath(path);
-            } else if (fileSize > 0) {
-                if (!session->FP2PReceiver) {
-                    CancelWithReport(session, QStringLiteral("no channel for %1").arg(path));
-                    return;
-                }
-                session->FP2PReceiver->SetActive(false);
-                if (!session->FP2PReceiver->AssignFile(path, fileSize)) {
-                    CancelWithReport(session, QStringLiteral("cannot receive into %1").arg(path));
-                    return;
-                }
-                session->FP2PReceiver->SetActive(true);
-                needTransmit = true;
-                break;
-            } else {
-                QDir().mkpath(QFileInfo(path).absolutePath());
-                QFile empty(path);
-                if (!empty.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                    CancelWithReport(session, QStringLiteral("cannot create %1").arg(path));
-                    return;
-                }
-                empty.setPermissions(FilePermissions);
+            if (isDir || fileSize == 0)
+                continue;
+            if (!session->FP2PReceiver) {
+                CancelWithReport(session, QStringLiteral("no channel for %1").arg(place.Path));
+                return;
             }
+            session->FP2PReceiver->SetActive(false);
+            if (!session->FP2PReceiver->AssignFile(place.Path, fileSize, folder != nullptr)) {
+                CancelWithReport(session, QStringLiteral("cannot receive into %1").arg(place.Path));
+                return;
+            }
+            session->FP2PReceiver->SetActive(true);
+            needTransmit = true;
+            break;
         }
     }
     Receiver_TransmitFilesResponse(
@@ -904,6 +942,8 @@ void TFileTransManager::Receiver_TransmitComplete(const TFileTransSessionPtr &se
         return;
     session->State = TFileTransSession::Complete;
     session->Percent = 100;
+    if (session->FReceivedFolder)
+        session->FileNameOrDir = session->FReceivedFolder->LocalName();
     Fire(FileTransTopics::CompleteSession, session.get());
     session->ClearSession();
     SaveHistorySessions(true);

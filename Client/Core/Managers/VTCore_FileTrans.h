@@ -18,6 +18,7 @@
 #include "VTCore_CommonFiles.h"
 #include "VTCore_P2PFileReceiver.h"
 #include "VTCore_P2PFileSender.h"
+#include "VTCore_ReceivedFolder.h"
 #include "VTCore_ServerRoutes.h"
 
 #include <QObject>
@@ -121,7 +122,10 @@ public:
     bool IsOfflineFiles = false;
     bool PrepareAccept = false;
     // Receiving side: the file's path, or the folder (ending with '/') that
-    // receives the offered folder.
+    // receives the offered folder. A received folder gets a new folder
+    // there (TReceivedFolder): once complete, FileNameOrDir is the name it
+    // got ("docs(1)" when "docs" was taken), so TargetPath + FileNameOrDir
+    // is always what was written.
     QString TargetPath;
     bool Error = false;
 
@@ -145,6 +149,9 @@ private:
     // The entry an offline thread is at, taken into CurrentFileIndex on the
     // main thread with the next refresh; -1 when none.
     std::atomic<qint32> FOfflineIndex{-1};
+    // Receiving side of a peer-to-peer folder: where its entries go, made
+    // with the first entry (main thread).
+    std::unique_ptr<TReceivedFolder> FReceivedFolder;
     // The set-up threads never take the manager's lock (the main thread may
     // hold it while it waits for them): what they make is guarded by this
     // one, and the sender's listing waits in FListed until the main thread
@@ -222,10 +229,6 @@ public:
     void HandleGetOfflineFilesAck(const TBTDOC20 &doc);
     void HandleUploadOfflineFilesComplete(const TBTDOC20 &doc);
 
-    // The path an entry name of a received folder stands for below folder:
-    // every component (split on '\\' and '/') must be a plain name, none
-    // empty, "." or "..", and the first no drive; empty when refused.
-    static QString SafeJoinEntry(const QString &folder, const QString &entryName);
     // Picks the name a received file is stored under (report(2).txt,
     // tool.exe.重命名, ...); a folder gets its trailing '/' and is created.
     static QString CheckExistsTargetPath(const QString &targetPath, bool isDir,
@@ -235,6 +238,20 @@ public:
     static QString EntryWireName(const QString &path, bool isDir, const TFileItem &item);
 
 private:
+    // Where a received entry goes; Refused says why it may not.
+    struct TEntryPlace {
+        QString Path;     // the local file or folder
+        QString Relative; // below the received folder (a folder session)
+        QString Refused;
+    };
+    // One rule for both roads: an entry of a folder session lies below the
+    // folder's announced name, inside folder (open); a file session's one
+    // entry is targetFile. Folders and empty files are made here, new; a
+    // file with data only gets its folders.
+    static TEntryPlace PlaceEntry(TReceivedFolder *folder, const QString &targetFile,
+                                  const QString &name, qint64 size, bool isDir,
+                                  bool renameExecutable);
+
     void Fire(const char *topic, TFileTransSession *session);
     void RemoveSession(const TFileTransSessionPtr &session);
     // Ends a session that cannot go on: tells the other side, reports why.
@@ -267,6 +284,12 @@ private:
     void DownloadOfflineFiles(const TFileTransSessionPtr &session);
     void UploadOfflineFilesByThread(TFileTransSession &session, TFileTransStep &thread);
     void DownloadOfflineFilesByThread(TFileTransSession &session, TFileTransStep &thread);
+    // Fetches an entry with data into its new file (removed again when the
+    // fetch fails); why it failed, empty when it did not.
+    static QString DownloadEntry(TBlockJob &job, const TEntryPlace &place, TReceivedFolder *folder,
+                                 const TFileItem &entry,
+                                 const std::function<void(TBTNode20 &)> &fixed,
+                                 const TBlockJob::TProgress &progress);
     // From an offline thread: runs step on the main thread with the session,
     // under the lock, when it is still listed.
     void PostStep(const QString &sid, std::function<void(const TFileTransSessionPtr &)> step);

@@ -11,7 +11,7 @@
 #include "VTCore_Session.h"
 #include "VTException.h"
 
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace
@@ -354,6 +354,9 @@ void TFileTransManager::DownloadOfflineFilesByThread(TFileTransSession &session,
         s->TargetPath = target;
         Fire(FileTransTopics::RefreshSession, s.get());
     });
+    TReceivedFolder folder;
+    if (session.IsDir && !folder.Open(target, session.FileNameOrDir))
+        return fail(folder.Failure());
 
     TRateSampler rate(TRateSampler::KiBPerWindow);
     TBlockJob::TProgress progress;
@@ -362,40 +365,58 @@ void TFileTransManager::DownloadOfflineFilesByThread(TFileTransSession &session,
         session.Rate = rate.Update(block);
         PostRefresh(session);
     };
+    TReceivedFolder *into = session.IsDir ? &folder : nullptr;
     for (int i = 0; i < files.size(); ++i) {
         const TFileItem &entry = files[i];
         session.FOfflineIndex = i + 1;
-        QString path = session.IsDir ? SafeJoinEntry(target, entry.FileName) : target;
-        if (path.isEmpty() || target.isEmpty())
-            return fail(QStringLiteral("refused the name %1").arg(entry.FileName));
-        if (entry.IsDir) {
-            if (!QDir().mkpath(path))
-                return fail(QStringLiteral("cannot create %1").arg(path));
-        } else if (entry.FileSize <= 0) {
-            if (!TBlockJob::CreateEmptyFile(path))
-                return fail(QStringLiteral("cannot create %1").arg(path));
-        } else {
-            if (renameExecutable && IsExecutableFile(path))
-                path += RenamedSuffix;
-            const auto named = [&](TBTNode20 &top) {
-                fixed(top);
-                top.AddWideString(NodeFileName, entry.FileName);
-            };
-            if (!job.DownloadFile(CmdDownloadData, named, path, entry.FileSize, OfflineBlockSize,
-                                  progress))
-                return fail({});
-        }
+        // The server lists a size of 0 or less for what carries no data.
+        const qint64 size = std::max<qint64>(entry.FileSize, 0);
+        const TEntryPlace place =
+            PlaceEntry(into, target, entry.FileName, size, entry.IsDir, renameExecutable);
+        if (!place.Refused.isEmpty())
+            return fail(place.Refused);
+        if (!entry.IsDir && size > 0)
+            if (const QString why = DownloadEntry(job, place, into, entry, fixed, progress);
+                !why.isEmpty())
+                return fail(why);
         PostRefresh(session);
     }
     if (!job.Call(CmdDownloadComplete, whole))
         return fail({});
-    PostStep(sid, [this](const TFileTransSessionPtr &s) {
+    const QString localName = folder.IsOpen() ? folder.LocalName() : session.FileNameOrDir;
+    PostStep(sid, [this, localName](const TFileTransSessionPtr &s) {
         s->State = TFileTransSession::Complete;
         if (s->AllFileSize > 0)
             FHost.SendOfflineFilesReceipt(s->Sender_UserId, ReceiptText + s->FileNameOrDir);
+        s->FileNameOrDir = localName;
         Fire(FileTransTopics::CompleteSession, s.get());
         SaveHistorySessions(true);
     });
+}
+
+QString TFileTransManager::DownloadEntry(TBlockJob &job, const TEntryPlace &place,
+                                         TReceivedFolder *folder, const TFileItem &entry,
+                                         const std::function<void(TBTNode20 &)> &fixed,
+                                         const TBlockJob::TProgress &progress)
+{
+    std::unique_ptr<QFile> file =
+        folder ? folder->CreateFile(place.Relative) : TReceivedFolder::CreateNewFile(place.Path);
+    if (!file)
+        return QStringLiteral("cannot create %1").arg(place.Path);
+    const auto named = [&](TBTNode20 &top) {
+        fixed(top);
+        top.AddWideString(NodeFileName, entry.FileName);
+    };
+    if (job.DownloadFile(CmdDownloadData, named, *file, entry.FileSize, OfflineBlockSize, progress))
+        return {};
+    // Never a partial file.
+    file.reset();
+    if (folder)
+        folder->RemoveFile(place.Relative);
+    else
+        QFile::remove(place.Path);
+    return job.Failure().isEmpty() ? QStringLiteral("cannot fetch %1").arg(place.Path)
+                                   : job.Failure();
 }
 
 // ---- History ---------------------------------------------------------------------

@@ -513,8 +513,8 @@ void TShareFiles<Traits>::DownloadShareFilesByThread(TShareFilesDownloadItem &jo
         for (int i = 0; i < files.size(); ++i) {
             const TFileItem &entry = files[i];
             job.FileIndex = i + 1;
-            QString path = job.IsDir ? TBlockJob::SafeJoinEntry(job.TargetPath, entry.FileName)
-                                     : job.TargetPath;
+            QString path =
+                job.IsDir ? SafeJoinEntry(job.TargetPath, entry.FileName) : job.TargetPath;
             if (path.isEmpty())
                 return fail(QStringLiteral("refused the name %1").arg(entry.FileName));
             if (entry.IsDir) {
