@@ -577,6 +577,36 @@ TEST(P2PFileSender, KeepsReadyWindowAndResendsUntilAcknowledged)
     EXPECT_EQ(sender.SentBytes(), 192 * PieceSize);
 }
 
+TEST(P2PFileSender, AStartPastTheFileIsRefusedAndTheSentCountStaysWithinIt)
+{
+    TestP2PServer server;
+    ASSERT_TRUE(server.Start());
+    TP2PFileClient client;
+    ASSERT_TRUE(Register(client, "127.0.0.2", server));
+    TP2PFileSender sender;
+    sender.SetP2PClient(&client);
+    QTemporaryDir dir;
+    const QString name = dir.filePath("small.bin");
+    ASSERT_TRUE(WriteFile(name, Pattern(1000, 9))); // pieces of 999 and 1 bytes
+    EXPECT_FALSE(sender.SetStartPieceId(1));        // no file yet
+    ASSERT_TRUE(sender.AssignFile(name));
+    // A receiver claiming 1,998 bytes asks for piece 3.
+    const std::tuple<int64_t, bool, int64_t> starts[] = {
+        {3, false, 0},  {0, false, 0},   {-1, false, 0}, {int64_t(1) << 62, false, 0},
+        {2, true, 999}, {3, false, 999}, {1, true, 0},   {2, true, 999}};
+    for (const auto &[piece, accepted, sent] : starts) {
+        EXPECT_EQ(sender.SetStartPieceId(piece), accepted) << piece;
+        EXPECT_EQ(sender.SentBytes(), sent) << piece;
+    }
+    sender.Start();
+    ASSERT_TRUE(
+        server.WaitUntil([&] { return !OfType(server, P2PFile::PieceType).isEmpty(); }, Patience));
+    EXPECT_EQ(sender.SentBytes(), 1000);
+    EXPECT_FALSE(sender.SetStartPieceId(1)); // not while sending
+    for (const auto &r : OfType(server, P2PFile::PieceType))
+        EXPECT_EQ(NumberOf(r.Data), 2);
+}
+
 TEST(P2PFileSender, BytesThatCannotBeReadAreNeverSent)
 {
     TestP2PServer server;

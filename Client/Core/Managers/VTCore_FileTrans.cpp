@@ -897,8 +897,16 @@ void TFileTransManager::Sender_OnTransmitFilesResponse(const TFileTransSessionPt
     if (doc.ReadBool(NodeNeedTransmit)) {
         if (!session->FP2PSender || !session->FP2PSender->FileAssigned())
             return;
-        session->FP2PSender->SetStartPieceId(
-            std::max<qint64>(0, doc.ReadInt64(NodeHasRecvBytes)) / P2PFile::PieceSize + 1);
+        // Only a point inside the file resumes it.
+        const qint64 held = doc.ReadInt64(NodeHasRecvBytes);
+        if (held < 0 || held >= session->FP2PSender->FileSize() ||
+            !session->FP2PSender->SetStartPieceId(held / P2PFile::PieceSize + 1)) {
+            CancelWithReport(session, QStringLiteral("refused the resume point %1 of %2 (%3 bytes)")
+                                          .arg(held)
+                                          .arg(session->FP2PSender->FileName())
+                                          .arg(session->FP2PSender->FileSize()));
+            return;
+        }
         session->FP2PSender->SetActive(true);
         return;
     }

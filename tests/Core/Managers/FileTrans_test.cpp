@@ -593,6 +593,27 @@ TEST(FileTransManager, HostileFolderAnnouncementsChangeNothingOutsideTheNewFolde
     }
 }
 
+TEST(FileTransManager, AResumePointPastTheFileEndCancelsWithAReport)
+{
+    TPair pair(TPath::Relay); // the server sees every piece
+    ASSERT_TRUE(pair.Ok());
+    // Bob claims to hold more than the file has.
+    const auto relay = pair.B.Session.OnSend;
+    pair.B.Session.OnSend = [relay](std::shared_ptr<TBTDOC20> doc) {
+        if (doc->Name() == u"FileTrans.TransmitFilesResponse" && doc->ReadBool("needtransmit"))
+            static_cast<TBTNode20_Int64 *>(doc->FindNodeByPath("hasrecvbytes"))->SetData(1998);
+        relay(doc);
+    };
+    const QString source = pair.Dir.filePath("small.bin");
+    ASSERT_TRUE(WriteFile(source, Pattern(1000, 4)));
+    ASSERT_FALSE(pair.Offer(source, pair.Dir.filePath("in/small.bin")).isEmpty());
+    ASSERT_TRUE(WaitUntil([&] { return pair.A.Only() == nullptr && pair.B.Only() == nullptr; }));
+    const auto cancels = pair.A.Session.Sent("FileTrans.CancelFile");
+    ASSERT_EQ(cancels.size(), 1u);
+    EXPECT_EQ(cancels[0]->ReadInt32("userid"), pair.B.User.UserId);
+    EXPECT_TRUE(OfType(pair.Server, P2PFile::PieceType).isEmpty());
+}
+
 TEST(FileTransManager, HostileEntryOrVanishedFileCancelsWithAReport)
 {
     // A folder entry climbing out of the chosen folder.
