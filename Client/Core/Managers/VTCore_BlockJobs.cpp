@@ -1,6 +1,7 @@
 #include "VTCore_BlockJobs.h"
 
 #include "BTDOC20.h"
+#include "VTCore_ReceivedFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -239,6 +240,27 @@ bool TBlockJob::DownloadFile(const QString &dataCommand,
 }
 
 bool TBlockJob::DownloadFile(const QString &dataCommand,
+                             const std::function<void(TBTNode20 &)> &fixed,
+                             const TReceivedPlace &place, TReceivedFolder *folder, qint64 size,
+                             qint64 blockSize, const TProgress &progress)
+{
+    std::unique_ptr<QFile> file =
+        folder ? folder->CreateFile(place.Relative) : TReceivedFolder::CreateNewFile(place.Path);
+    if (!file)
+        return Fail(QStringLiteral("cannot create %1: %2")
+                        .arg(place.Path, folder ? folder->Failure() : QStringLiteral("taken")));
+    if (DownloadFile(dataCommand, fixed, *file, size, blockSize, progress))
+        return true;
+    // Never a partial file.
+    file.reset();
+    if (folder)
+        folder->RemoveFile(place.Relative);
+    else
+        QFile::remove(place.Path);
+    return false;
+}
+
+bool TBlockJob::DownloadFile(const QString &dataCommand,
                              const std::function<void(TBTNode20 &)> &fixed, QFileDevice &file,
                              qint64 size, qint64 blockSize, const TProgress &progress)
 {
@@ -283,4 +305,47 @@ bool TBlockJob::CreateEmptyFile(const QString &path)
         return false;
     empty.setPermissions(FilePermissions);
     return true;
+}
+
+TReceivedPlace PlaceReceivedEntry(TReceivedFolder *folder, const QString &targetFile,
+                                  const QString &name, qint64 size, bool isDir,
+                                  bool renameExecutable)
+{
+    TReceivedPlace place;
+    const auto refuse = [&](const char *why) {
+        place.Refused = QStringLiteral("%1 %2").arg(QLatin1String(why), name);
+        return place;
+    };
+    if (size < 0)
+        return refuse("refused the size of");
+    if (folder) {
+        const std::optional<QString> relative = folder->Relative(name);
+        // Nothing outside the announced name, and no file in its place.
+        if (!relative || (!isDir && relative->isEmpty()))
+            return refuse("refused the offered name");
+        place.Relative = *relative;
+        if (!isDir && renameExecutable && IsExecutableFile(place.Relative))
+            place.Relative += RenamedSuffix;
+        place.Path = folder->PathOf(place.Relative);
+    } else {
+        if (isDir || targetFile.isEmpty())
+            return refuse("refused a folder in the transfer of a file:");
+        place.Path = targetFile;
+        if (renameExecutable && IsExecutableFile(place.Path))
+            place.Path += RenamedSuffix;
+    }
+    bool made = true;
+    if (isDir) {
+        made = folder->MakeFolder(place.Relative);
+    } else if (size == 0) {
+        // Created new: an empty entry never empties a file that exists.
+        made = (folder ? folder->CreateFile(place.Relative)
+                       : TReceivedFolder::CreateNewFile(place.Path)) != nullptr;
+    } else if (folder) {
+        made = folder->MakeParents(place.Relative);
+    }
+    if (!made)
+        place.Refused = QStringLiteral("cannot create %1: %2")
+                            .arg(place.Path, folder ? folder->Failure() : QStringLiteral("taken"));
+    return place;
 }

@@ -66,8 +66,6 @@ const QString NodeFileSize = QStringLiteral("filesize");
 const QString NodeNeedTransmit = QStringLiteral("needtransmit");
 const QString NodeHasRecvBytes = QStringLiteral("hasrecvbytes");
 
-const QString RenamedSuffix = QStringLiteral(".重命名");
-
 QString WithTrailingSlash(const QString &path)
 {
     return path.endsWith(u'/') ? path : path + u'/';
@@ -768,50 +766,6 @@ QString TFileTransManager::CheckExistsTargetPath(const QString &targetPath, bool
     });
 }
 
-TFileTransManager::TEntryPlace TFileTransManager::PlaceEntry(TReceivedFolder *folder,
-                                                             const QString &targetFile,
-                                                             const QString &name, qint64 size,
-                                                             bool isDir, bool renameExecutable)
-{
-    TEntryPlace place;
-    const auto refuse = [&](const char *why) {
-        place.Refused = QStringLiteral("%1 %2").arg(QLatin1String(why), name);
-        return place;
-    };
-    if (size < 0)
-        return refuse("refused the size of");
-    if (folder) {
-        const std::optional<QString> relative = folder->Relative(name);
-        // Nothing outside the announced name, and no file in its place.
-        if (!relative || (!isDir && relative->isEmpty()))
-            return refuse("refused the offered name");
-        place.Relative = *relative;
-        if (!isDir && renameExecutable && IsExecutableFile(place.Relative))
-            place.Relative += RenamedSuffix;
-        place.Path = folder->PathOf(place.Relative);
-    } else {
-        if (isDir || targetFile.isEmpty())
-            return refuse("refused a folder in the transfer of a file:");
-        place.Path = targetFile;
-        if (renameExecutable && IsExecutableFile(place.Path))
-            place.Path += RenamedSuffix;
-    }
-    bool made = true;
-    if (isDir) {
-        made = folder->MakeFolder(place.Relative);
-    } else if (size == 0) {
-        // Created new: an empty entry never empties a file that exists.
-        made = (folder ? folder->CreateFile(place.Relative)
-                       : TReceivedFolder::CreateNewFile(place.Path)) != nullptr;
-    } else if (folder) {
-        made = folder->MakeParents(place.Relative);
-    }
-    if (!made)
-        place.Refused = QStringLiteral("cannot create %1: %2")
-                            .arg(place.Path, folder ? folder->Failure() : QStringLiteral("taken"));
-    return place;
-}
-
 void TFileTransManager::Receiver_OnTransmitFilesRequest(const TFileTransSessionPtr &session,
                                                         const TBTDOC20 &doc)
 {
@@ -840,8 +794,8 @@ void TFileTransManager::Receiver_OnTransmitFilesRequest(const TFileTransSessionP
                 }
                 folder = session->FReceivedFolder.get();
             }
-            const TEntryPlace place = PlaceEntry(folder, session->TargetPath, entryName, fileSize,
-                                                 isDir, renameExecutable);
+            const TReceivedPlace place = PlaceReceivedEntry(folder, session->TargetPath, entryName,
+                                                            fileSize, isDir, renameExecutable);
             if (!place.Refused.isEmpty()) {
                 CancelWithReport(session, place.Refused);
                 return;

@@ -238,20 +238,6 @@ public:
     static QString EntryWireName(const QString &path, bool isDir, const TFileItem &item);
 
 private:
-    // Where a received entry goes; Refused says why it may not.
-    struct TEntryPlace {
-        QString Path;     // the local file or folder
-        QString Relative; // below the received folder (a folder session)
-        QString Refused;
-    };
-    // One rule for both roads: an entry of a folder session lies below the
-    // folder's announced name, inside folder (open); a file session's one
-    // entry is targetFile. Folders and empty files are made here, new; a
-    // file with data only gets its folders.
-    static TEntryPlace PlaceEntry(TReceivedFolder *folder, const QString &targetFile,
-                                  const QString &name, qint64 size, bool isDir,
-                                  bool renameExecutable);
-
     void Fire(const char *topic, TFileTransSession *session);
     void RemoveSession(const TFileTransSessionPtr &session);
     // Ends a session that cannot go on: tells the other side, reports why.
@@ -284,12 +270,6 @@ private:
     void DownloadOfflineFiles(const TFileTransSessionPtr &session);
     void UploadOfflineFilesByThread(TFileTransSession &session, TFileTransStep &thread);
     void DownloadOfflineFilesByThread(TFileTransSession &session, TFileTransStep &thread);
-    // Fetches an entry with data into its new file (removed again when the
-    // fetch fails); why it failed, empty when it did not.
-    static QString DownloadEntry(TBlockJob &job, const TEntryPlace &place, TReceivedFolder *folder,
-                                 const TFileItem &entry,
-                                 const std::function<void(TBTNode20 &)> &fixed,
-                                 const TBlockJob::TProgress &progress);
     // From an offline thread: runs step on the main thread with the session,
     // under the lock, when it is still listed.
     void PostStep(const QString &sid, std::function<void(const TFileTransSessionPtr &)> step);

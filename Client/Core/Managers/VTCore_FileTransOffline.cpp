@@ -48,7 +48,6 @@ const QString NodeAccepted = QStringLiteral("accepted");
 const QString NodeIsOfflineFiles = QStringLiteral("isofflinefiles");
 const QString NodeRefuseBySafeLevel = QStringLiteral("refusebysafelevel");
 
-const QString RenamedSuffix = QStringLiteral(".重命名");
 const QString ReceiptText = QStringLiteral("对方已成功接收了您发送的离线文件：");
 
 // The history file: root, item and the fifteen elements in their order.
@@ -371,14 +370,18 @@ void TFileTransManager::DownloadOfflineFilesByThread(TFileTransSession &session,
         session.FOfflineIndex = i + 1;
         // The server lists a size of 0 or less for what carries no data.
         const qint64 size = std::max<qint64>(entry.FileSize, 0);
-        const TEntryPlace place =
-            PlaceEntry(into, target, entry.FileName, size, entry.IsDir, renameExecutable);
+        const TReceivedPlace place =
+            PlaceReceivedEntry(into, target, entry.FileName, size, entry.IsDir, renameExecutable);
         if (!place.Refused.isEmpty())
             return fail(place.Refused);
-        if (!entry.IsDir && size > 0)
-            if (const QString why = DownloadEntry(job, place, into, entry, fixed, progress);
-                !why.isEmpty())
-                return fail(why);
+        const auto named = [&](TBTNode20 &top) {
+            fixed(top);
+            top.AddWideString(NodeFileName, entry.FileName);
+        };
+        if (!entry.IsDir && size > 0 &&
+            !job.DownloadFile(CmdDownloadData, named, place, into, size, OfflineBlockSize,
+                              progress))
+            return fail({});
         PostRefresh(session);
     }
     if (!job.Call(CmdDownloadComplete, whole))
@@ -392,31 +395,6 @@ void TFileTransManager::DownloadOfflineFilesByThread(TFileTransSession &session,
         Fire(FileTransTopics::CompleteSession, s.get());
         SaveHistorySessions(true);
     });
-}
-
-QString TFileTransManager::DownloadEntry(TBlockJob &job, const TEntryPlace &place,
-                                         TReceivedFolder *folder, const TFileItem &entry,
-                                         const std::function<void(TBTNode20 &)> &fixed,
-                                         const TBlockJob::TProgress &progress)
-{
-    std::unique_ptr<QFile> file =
-        folder ? folder->CreateFile(place.Relative) : TReceivedFolder::CreateNewFile(place.Path);
-    if (!file)
-        return QStringLiteral("cannot create %1").arg(place.Path);
-    const auto named = [&](TBTNode20 &top) {
-        fixed(top);
-        top.AddWideString(NodeFileName, entry.FileName);
-    };
-    if (job.DownloadFile(CmdDownloadData, named, *file, entry.FileSize, OfflineBlockSize, progress))
-        return {};
-    // Never a partial file.
-    file.reset();
-    if (folder)
-        folder->RemoveFile(place.Relative);
-    else
-        QFile::remove(place.Path);
-    return job.Failure().isEmpty() ? QStringLiteral("cannot fetch %1").arg(place.Path)
-                                   : job.Failure();
 }
 
 // ---- History ---------------------------------------------------------------------
