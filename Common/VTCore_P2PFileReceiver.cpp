@@ -9,8 +9,10 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -467,7 +469,10 @@ void TP2PFileReceiver::DoComplete()
         const QByteArray from = QFile::encodeName(dataName);
         const QByteArray to = QFile::encodeName(FTargetFile);
         if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(),
-                        FExclusive ? RENAME_NOREPLACE : 0) != 0)
+                        FExclusive ? RENAME_NOREPLACE : 0) != 0 &&
+            // A file system without the flag: a new link never replaces.
+            !(FExclusive && errno == EINVAL && ::link(from.constData(), to.constData()) == 0 &&
+              ::unlink(from.constData()) == 0))
             throw Exception(QStringLiteral("cannot rename %1").arg(dataName));
         QFile::remove(infoName);
         QFile::setPermissions(FTargetFile, FilePermissions);
