@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <functional>
 
 // Our program's version, compiled in; the build may define its own.
@@ -205,5 +206,30 @@ QString SafeJoinPath(const QString &folder, const QString &receivedName)
             if (c == u'/' || c == u'\\' || c == u'\0')
                 return QString();
         return folder.endsWith(u'/') ? folder + receivedName : folder + u'/' + receivedName;
+    });
+}
+
+QStringList SplitReceivedEntry(const QString &entryName)
+{
+    return Guarded(Site("SplitReceivedEntry"), [&]() -> QStringList {
+        static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
+        static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+        const QStringList parts = entryName.split(separators);
+        if (drive.match(parts.first()).hasMatch())
+            return {};
+        for (const QString &part : parts)
+            if (part.trimmed() != part || SafeJoinPath(QStringLiteral("/"), part).isEmpty())
+                return {};
+        return parts;
+    });
+}
+
+QString SafeJoinEntry(const QString &folder, const QString &entryName)
+{
+    return Guarded(Site("SafeJoinEntry"), [&]() -> QString {
+        const QStringList parts = SplitReceivedEntry(entryName);
+        if (parts.isEmpty() || folder.isEmpty())
+            return {};
+        return (folder.endsWith(u'/') ? folder : folder + u'/') + parts.join(u'/');
     });
 }

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // One entry of a recursive listing.
 struct TFileItem {
@@ -67,3 +68,11 @@ void PlaySoundFile(const QString &fileName);
 // '/', '\\' or NUL, not "." or "..", not blank) joined to folder; anything
 // else, or an empty folder, gives an empty text.
 QString SafeJoinPath(const QString &folder, const QString &receivedName);
+// A received entry name ("folder\sub\file", '\\' or '/' between parts) as
+// its parts: each a plain name SafeJoinPath takes, none blank-edged, the
+// first no drive ("C:"); empty when refused.
+QStringList SplitReceivedEntry(const QString &entryName);
+// Every part of a received entry name joined below folder; empty when
+// refused. Received folders go through TReceivedFolder, which also keeps
+// them under their announced name and off links.
+QString SafeJoinEntry(const QString &folder, const QString &entryName);

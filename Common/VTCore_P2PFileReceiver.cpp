@@ -7,9 +7,12 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -66,6 +69,12 @@ bool Replaceable(const QFileInfo &info)
     return QFileInfo(info.absolutePath()).isWritable();
 }
 
+// Anything at all has the name, a dangling link included.
+bool Taken(const QFileInfo &info)
+{
+    return info.exists() || info.isSymLink();
+}
+
 bool BitSet(const QByteArray &map, int64_t block)
 {
     const P2PFile::TBlockBit bit = P2PFile::BlockBit(block);
@@ -108,7 +117,7 @@ TP2PFileReceiver::~TP2PFileReceiver()
     CloseFiles();
 }
 
-bool TP2PFileReceiver::AssignFile(const QString &targetFile, int64_t fileSize)
+bool TP2PFileReceiver::AssignFile(const QString &targetFile, int64_t fileSize, bool exclusive)
 {
     return Guarded(Site("TP2PFileReceiver.AssignFile"), [&] {
         std::lock_guard startGuard(FStartLock);
@@ -129,18 +138,20 @@ bool TP2PFileReceiver::AssignFile(const QString &targetFile, int64_t fileSize)
             throw Exception(QStringLiteral("cannot create the folder of %1").arg(target));
         // The user's file stays until the new one is complete; it is replaced
         // then by one rename. Here it only has to be replaceable.
-        if (!Replaceable(info))
+        if (exclusive ? Taken(info) : !Replaceable(info))
             throw Exception(QStringLiteral("目标文件已存在，无法删除"));
 
         const QString dataName = DataFileName(target);
         const QString infoName = InfoFileName(target);
         // A link in place of a resume file would send the bytes elsewhere.
         for (const QString &name : {dataName, infoName})
-            if (QFileInfo(name).isSymLink() && !QFile::remove(name))
-                throw Exception(QStringLiteral("cannot remove the link %1").arg(name));
+            if (QFileInfo(name).isSymLink() && (exclusive || !QFile::remove(name)))
+                throw Exception(QStringLiteral("cannot use the link %1").arg(name));
         const bool dataExisted = QFileInfo::exists(dataName);
         FDataStream.setFileName(dataName);
-        if (!FDataStream.open(QIODevice::ReadWrite))
+        // NewOnly opens with O_EXCL, which never follows a link.
+        const QIODevice::OpenMode newOnly = exclusive ? QIODevice::NewOnly : QIODevice::NotOpen;
+        if (!FDataStream.open(QIODevice::ReadWrite | newOnly))
             throw Exception(QStringLiteral("cannot open %1").arg(dataName));
         // Two sessions writing one target would interleave their blocks.
         if (::flock(FDataStream.handle(), LOCK_EX | LOCK_NB) != 0) {
@@ -155,12 +166,15 @@ bool TP2PFileReceiver::AssignFile(const QString &targetFile, int64_t fileSize)
 
         // Recorded progress counts only when the bytes it stands for are
         // still there: a data file created or resized now holds none of them.
-        if (!dataExisted || !sized || !QFileInfo::exists(infoName) ||
-            !ReadRecvFileInfo(infoName, fileSize)) {
+        if (exclusive) {
+            BuildRecvFileInfo(infoName, fileSize, QIODevice::NewOnly);
+        } else if (!dataExisted || !sized || !QFileInfo::exists(infoName) ||
+                   !ReadRecvFileInfo(infoName, fileSize)) {
             QFile::remove(infoName);
-            BuildRecvFileInfo(infoName, fileSize);
+            BuildRecvFileInfo(infoName, fileSize, QIODevice::Truncate);
         }
         FTargetFile = target;
+        FExclusive = exclusive;
         FRecvTotal = FReceivedBytes.load();
         {
             std::lock_guard piecesGuard(FPiecesLock);
@@ -206,14 +220,15 @@ bool TP2PFileReceiver::ReadRecvFileInfo(const QString &infoFile, int64_t fileSiz
     return true;
 }
 
-void TP2PFileReceiver::BuildRecvFileInfo(const QString &infoFile, int64_t fileSize)
+void TP2PFileReceiver::BuildRecvFileInfo(const QString &infoFile, int64_t fileSize,
+                                         QIODevice::OpenMode how)
 {
     FFileSize = fileSize;
     FReceivedBytes = 0;
     FBlockCount = P2PFile::BlockCount(fileSize);
     FBlockMap = QByteArray(int(MapSize(FBlockCount)), '\0');
     FInfoStream.setFileName(infoFile);
-    if (!FInfoStream.open(QIODevice::ReadWrite | QIODevice::Truncate))
+    if (!FInfoStream.open(QIODevice::ReadWrite | how))
         throw Exception(QStringLiteral("cannot create %1").arg(infoFile));
     WriteRecvFileInfo();
 }
@@ -449,9 +464,15 @@ void TP2PFileReceiver::DoComplete()
         const QString infoName = FInfoStream.fileName();
         CloseFiles();
         // rename() replaces an existing target atomically: the user's old
-        // file is there until the new one takes its place.
-        if (::rename(QFile::encodeName(dataName).constData(),
-                     QFile::encodeName(FTargetFile).constData()) != 0)
+        // file is there until the new one takes its place. An exclusive
+        // target must still be free.
+        const QByteArray from = QFile::encodeName(dataName);
+        const QByteArray to = QFile::encodeName(FTargetFile);
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(),
+                        FExclusive ? RENAME_NOREPLACE : 0) != 0 &&
+            // A file system without the flag: a new link never replaces.
+            !(FExclusive && errno == EINVAL && ::link(from.constData(), to.constData()) == 0 &&
+              ::unlink(from.constData()) == 0))
             throw Exception(QStringLiteral("cannot rename %1").arg(dataName));
         QFile::remove(infoName);
         QFile::setPermissions(FTargetFile, FilePermissions);

@@ -54,8 +54,12 @@ public:
     TWriteFailedEvent OnWriteFailed;
 
     // targetFile is the full path the file will have; the caller has
-    // confined it to its folder.
-    bool AssignFile(const QString &targetFile, int64_t fileSize);
+    // confined it to its folder. A target that exists is replaced once the
+    // file is whole, and resume files of an earlier transfer are used. With
+    // exclusive (an entry of a received folder) nothing may be there: the
+    // target and its resume files are new, no link is followed, and the
+    // completed file never replaces anything.
+    bool AssignFile(const QString &targetFile, int64_t fileSize, bool exclusive = false);
     int64_t GetFileSize() const { return FFileSize.load(); }
     int64_t GetReceivedBytes() const { return FReceivedBytes.load(); }
     void Start() override;
@@ -86,7 +90,7 @@ private:
     void UpdateRecvFileInfo(int64_t length, int64_t block);
     void WriteRecvFileInfo();
     bool ReadRecvFileInfo(const QString &infoFile, int64_t fileSize);
-    void BuildRecvFileInfo(const QString &infoFile, int64_t fileSize);
+    void BuildRecvFileInfo(const QString &infoFile, int64_t fileSize, QIODevice::OpenMode how);
     void DoComplete();
     void CloseFiles();
 
@@ -95,6 +99,7 @@ private:
     QFile FDataStream;
     QFile FInfoStream;
     QString FTargetFile;
+    bool FExclusive = false;
     std::atomic<int64_t> FFileSize{0};
     std::atomic<int64_t> FReceivedBytes{0};
     std::atomic<int64_t> FBlockCount{0};

@@ -82,12 +82,18 @@ bool TP2PFileSender::AssignFile(const QString &fileName)
     });
 }
 
-void TP2PFileSender::SetStartPieceId(int64_t pieceId)
+bool TP2PFileSender::SetStartPieceId(int64_t pieceId)
 {
-    Guarded(Site("TP2PFileSender.SetStartPieceId"), [&] {
-        const int64_t piece = std::clamp<int64_t>(pieceId, 1, P2PFile::PieceCount(FileSize()) + 1);
-        FNextPiece = piece;
-        FSentBytes = (piece - 1) * P2PFile::PieceSize;
+    return Guarded(Site("TP2PFileSender.SetStartPieceId"), [&] {
+        std::lock_guard guard(FStartLock);
+        // A receiver that claims more than the file holds is refused, not
+        // believed: nothing would be sent, and the bytes before the start
+        // would count more than the file has.
+        if (Active() || !FileAssigned() || pieceId < 1 || pieceId > P2PFile::PieceCount(FileSize()))
+            return false;
+        FNextPiece = pieceId;
+        FSentBytes = (pieceId - 1) * P2PFile::PieceSize;
+        return true;
     });
 }
 

@@ -53,7 +53,10 @@ public:
     TSendFileDataEvent OnSendFileData;
 
     bool AssignFile(const QString &fileName);
-    void SetStartPieceId(int64_t pieceId);
+    // The first piece to send, while inactive with a file assigned: one of
+    // the file's pieces, else refused (false). The pieces before it count
+    // as sent, so the sent bytes never exceed the file's size.
+    bool SetStartPieceId(int64_t pieceId);
     void Start() override;
     void Stop() override;
     // An acknowledgement arrived (the client's receive thread).

@@ -503,6 +503,9 @@ void TVTChatBox::AppendEntry(const QString &id, const QString &html)
     parsed.setHtml(adapted.Html);
     const QTextBlockFormat firstFormat = parsed.begin().blockFormat();
     QTextCursor cursor(document);
+    // One edit: the document is laid out once, not again after each picture
+    // (a long paragraph with many pictures would be laid out as often).
+    cursor.beginEditBlock();
     cursor.movePosition(QTextCursor::End);
     if (!FEntries.empty())
         cursor.insertBlock(firstFormat, QTextCharFormat());
@@ -511,6 +514,7 @@ void TVTChatBox::AppendEntry(const QString &id, const QString &html)
     const int start = cursor.position();
     cursor.insertFragment(QTextDocumentFragment(&parsed));
     PlaceImages(start, adapted.Images);
+    cursor.endEditBlock();
     QTextCursor end(document);
     end.movePosition(QTextCursor::End);
     TEntry entry{id, start, end.position() - start, adapted.Ids};
@@ -566,20 +570,29 @@ QTextImageFormat TVTChatBox::ImageFormat(const QString &file, int width, int hei
 void TVTChatBox::PlaceImages(int from, const std::vector<TChatImagePlace> &images)
 {
     QTextDocument *document = FWebBrowser->document();
-    int at = from;
-    for (const TChatImagePlace &place : images) {
-        const QTextCursor found = document->find(QString(QChar(ChatImagePlaceholder)), at);
-        if (found.isNull())
-            break;
+    // The placeholders from one reading of the text, the n-th for the n-th
+    // picture (a search per picture would read a long paragraph each time).
+    std::vector<int> positions;
+    for (QTextBlock block = document->findBlock(from);
+         block.isValid() && positions.size() < images.size(); block = block.next()) {
+        const QString text = block.text();
+        for (qsizetype i = std::max<qsizetype>(0, from - block.position());
+             i < text.size() && positions.size() < images.size(); ++i)
+            if (text[i] == QChar(ChatImagePlaceholder))
+                positions.push_back(block.position() + int(i));
+    }
+    int removed = 0; // a picture that cannot be shown takes its place with it
+    for (size_t n = 0; n < positions.size(); ++n) {
+        const TChatImagePlace &place = images[n];
         QTextCursor cursor(document);
-        cursor.setPosition(found.selectionStart());
-        cursor.setPosition(found.selectionEnd(), QTextCursor::KeepAnchor);
-        at = found.selectionStart();
+        cursor.setPosition(positions[n] - removed);
+        cursor.setPosition(positions[n] - removed + 1, QTextCursor::KeepAnchor);
         QString failure;
         QTextImageFormat format = ImageFormat(place.File, place.Width, place.Height, failure);
         if (!format.isValid() || format.name().isEmpty()) {
             // A picture that cannot be shown renders as nothing.
             cursor.removeSelectedText();
+            ++removed;
             continue;
         }
         QTextCharFormat around = cursor.charFormat();
@@ -592,7 +605,6 @@ void TVTChatBox::PlaceImages(int from, const std::vector<TChatImagePlace> &image
             image.setProperty(OpenPathProperty, place.OpenPath);
         image.setToolTip(place.Title);
         cursor.insertImage(image);
-        at += 1;
     }
 }
 
@@ -657,6 +669,8 @@ void TVTChatBox::UpdateImages(const QString &id, const QString &file, bool pictu
             for (int i = 0; i < fragment.length(); ++i)
                 positions.push_back(fragment.position() + i);
     });
+    QTextCursor edit(FWebBrowser->document());
+    edit.beginEditBlock(); // laid out once for every picture changed
     for (const int position : positions) {
         QTextCursor cursor(FWebBrowser->document());
         cursor.setPosition(position);
@@ -672,6 +686,7 @@ void TVTChatBox::UpdateImages(const QString &id, const QString &file, bool pictu
         }
         cursor.setCharFormat(format);
     }
+    edit.endEditBlock();
 }
 
 void TVTChatBox::DisableLinks(const QString &anchorName, int from, int to)

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -94,6 +96,29 @@ QString EscapeRun(const QString &text)
             out += QLatin1String("&#39;");
         else
             out += c;
+    }
+    return out;
+}
+
+// Letter case folded code point by code point, every position kept (a code
+// point whose folded form needs another length stays as it is).
+QString FoldCase(const QString &text)
+{
+    QString out = text;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const bool pair =
+            out[i].isHighSurrogate() && i + 1 < out.size() && out[i + 1].isLowSurrogate();
+        const char32_t point = pair ? QChar::surrogateToUcs4(out[i], out[i + 1]) : out[i].unicode();
+        const char32_t folded = QChar::toCaseFolded(point);
+        if (QChar::requiresSurrogates(folded) == pair) {
+            if (pair) {
+                out[i] = QChar(QChar::highSurrogate(folded));
+                out[i + 1] = QChar(QChar::lowSurrogate(folded));
+            } else {
+                out[i] = QChar(char16_t(folded));
+            }
+        }
+        i += pair ? 1 : 0;
     }
     return out;
 }
@@ -232,46 +257,122 @@ QString EscapeHtml(const QString &text)
     return out;
 }
 
-QString GetFaces(const QString &escapedText, const std::vector<TChatEmotion> &emotions)
+TChatFaceCodes::TChatFaceCodes(const std::vector<TChatEmotion> &emotions)
+    : FNodes(1), FPictures(emotions.size()), FLengths(emotions.size())
 {
-    QString out = escapedText;
-    for (const TChatEmotion &emotion : emotions) {
+    for (size_t k = 0; k < emotions.size(); ++k) {
+        const TChatEmotion &emotion = emotions[k];
         if (emotion.Code.isEmpty())
             continue;
-        const QString code = EscapeRun(emotion.Code);
-        if (!out.contains(code, Qt::CaseInsensitive))
-            continue;
-        const QString html =
-            QStringLiteral("<img border=\"0\" src=\"%1\" />").arg(FileSrc(emotion.FileName));
-        // Markup made for an earlier emotion is skipped: replace only in the
-        // text between tags.
-        QString next;
-        qsizetype i = 0;
-        while (i < out.size()) {
-            if (out[i] == u'<') {
-                const qsizetype end = out.indexOf(u'>', i);
-                const qsizetype stop = end < 0 ? out.size() : end + 1;
-                next += QStringView(out).mid(i, stop - i);
-                i = stop;
-            } else if (QStringView(out).mid(i).startsWith(code, Qt::CaseInsensitive)) {
-                next += html;
-                i += code.size();
-            } else
-                next += out[i++];
+        const QString code = FoldCase(EscapeRun(emotion.Code));
+        int node = 0;
+        for (const QChar c : code) {
+            int next = Child(node, c.unicode());
+            if (next < 0) {
+                next = int(FNodes.size());
+                FNodes[size_t(node)].Next.push_back({c.unicode(), next});
+                FNodes.emplace_back();
+            }
+            node = next;
         }
-        out = next;
+        // A later emotion of the same code never shows: the earlier took it.
+        if (FNodes[size_t(node)].Emotion < 0)
+            FNodes[size_t(node)].Emotion = int(k);
+        FLengths[k] = int(code.size());
+        FPictures[k] =
+            QStringLiteral("<img border=\"0\" src=\"%1\" />").arg(FileSrc(emotion.FileName));
     }
+}
+
+int TChatFaceCodes::Child(int node, char16_t unit) const
+{
+    for (const auto &[key, child] : FNodes[size_t(node)].Next)
+        if (key == unit)
+            return child;
+    return -1;
+}
+
+QString TChatFaceCodes::Apply(const QString &escapedText, int *picturesLeft) const
+{
+    if (FNodes.front().Next.empty() || escapedText.isEmpty() ||
+        (picturesLeft && *picturesLeft <= 0))
+        return escapedText;
+    struct TFound {
+        qsizetype At;
+        int Emotion;
+    };
+    // Every code that starts outside markup, in text order.
+    const QString folded = FoldCase(escapedText);
+    std::vector<TFound> found;
+    bool inTag = false;
+    for (qsizetype i = 0; i < folded.size(); ++i) {
+        if (inTag || folded[i] == u'<') {
+            inTag = folded[i] != u'>';
+            continue;
+        }
+        int node = 0;
+        for (qsizetype j = i; j < folded.size(); ++j) {
+            node = Child(node, folded[j].unicode());
+            if (node < 0)
+                break;
+            if (const int emotion = FNodes[size_t(node)].Emotion; emotion >= 0)
+                found.push_back({i, emotion});
+        }
+    }
+    if (found.empty())
+        return escapedText;
+    // Emotion by emotion in list order, each takes its codes from left to
+    // right where nothing taken before lies.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const TFound &a, const TFound &b) { return a.Emotion < b.Emotion; });
+    std::vector<char> taken(size_t(escapedText.size()), 0);
+    std::vector<TFound> kept;
+    for (const TFound &f : found) {
+        const auto first = taken.begin() + f.At;
+        const auto last = first + FLengths[size_t(f.Emotion)];
+        if (std::find(first, last, 1) != last)
+            continue;
+        std::fill(first, last, 1);
+        kept.push_back(f);
+    }
+    std::sort(kept.begin(), kept.end(),
+              [](const TFound &a, const TFound &b) { return a.At < b.At; });
+    QString out;
+    out.reserve(escapedText.size() + qsizetype(kept.size()) * 32);
+    qsizetype at = 0;
+    for (const TFound &f : kept) {
+        if (picturesLeft && (*picturesLeft)-- <= 0)
+            break;
+        out += QStringView(escapedText).mid(at, f.At - at);
+        out += FPictures[size_t(f.Emotion)];
+        at = f.At + FLengths[size_t(f.Emotion)];
+    }
+    if (picturesLeft)
+        *picturesLeft = std::max(*picturesLeft, 0);
+    out += QStringView(escapedText).mid(at);
     return out;
+}
+
+QString GetFaces(const QString &escapedText, const std::vector<TChatEmotion> &emotions,
+                 int *picturesLeft)
+{
+    return TChatFaceCodes(emotions).Apply(escapedText, picturesLeft);
 }
 
 QString FilterHTMLCode(const QString &text, bool autoLink,
                        const std::vector<TChatEmotion> &emotions)
 {
+    return FilterHTMLCode(text, autoLink, TChatFaceCodes(emotions), nullptr);
+}
+
+QString FilterHTMLCode(const QString &text, bool autoLink, const TChatFaceCodes &faces,
+                       int *picturesLeft)
+{
     QString out;
     qsizetype plainStart = 0;
     const auto flushPlain = [&](qsizetype end) {
         if (end > plainStart)
-            out += GetFaces(EscapeRun(text.mid(plainStart, end - plainStart)), emotions);
+            out += faces.Apply(EscapeRun(text.mid(plainStart, end - plainStart)), picturesLeft);
     };
     if (autoLink) {
         qsizetype i = 0;
@@ -383,9 +484,14 @@ QString GetSuperObjectHtml(const QString &element, const QString &path, const QS
     return {};
 }
 
-QString GetSuperObjects(const QString &content, const QString &objectList,
+QString GetSuperObjects(const QString &message, const QString &objectList,
                         const TChatRenderEnv &env)
 {
+    // What is shown of a long message: its start, never half a character.
+    qsizetype shown = std::min(message.size(), ChatBoxMaxShownChars);
+    if (shown < message.size() && message[shown - 1].isHighSurrogate())
+        --shown;
+    const QString content = message.left(shown);
     struct TLine {
         QString Element, Path;
     };
@@ -400,6 +506,7 @@ QString GetSuperObjects(const QString &content, const QString &objectList,
     }
     // Split the text runs by each element in turn; a notice cuts what follows.
     std::vector<TContentRun> runs{{0, content.size(), -1}};
+    bool noticeEnds = false;
     for (int n = 0; n < int(lines.size()); ++n) {
         const QString &element = lines[size_t(n)].Element;
         const QString tag = ObjectKind(element);
@@ -433,11 +540,14 @@ QString GetSuperObjects(const QString &content, const QString &objectList,
                 next.push_back({at, end - at, -1});
         }
         runs = std::move(next);
+        noticeEnds = noticeEnds || cut;
     }
+    const TChatFaceCodes faces(env.Emotions);
+    int picturesLeft = ChatBoxMaxEmotions;
     QString out;
     for (const TContentRun &run : runs) {
         if (run.Line < 0) {
-            out += FilterHTMLCode(content.mid(run.Start, run.Length), true, env.Emotions);
+            out += FilterHTMLCode(content.mid(run.Start, run.Length), true, faces, &picturesLeft);
             continue;
         }
         const TLine &line = lines[size_t(run.Line)];
@@ -447,6 +557,10 @@ QString GetSuperObjects(const QString &content, const QString &objectList,
             close >= 0 ? content.mid(close + CloseTag(ObjectKind(line.Element)).size()) : QString();
         out += GetSuperObjectHtml(line.Element, line.Path, tail, env);
     }
+    if (shown < message.size() && !noticeEnds)
+        out += QStringLiteral(
+                   "<br><span style=\"color:#808080\">[消息过长，其后 %1 个字符未显示]</span>")
+                   .arg(message.size() - shown);
     return out;
 }
 

@@ -20,6 +20,11 @@
 inline constexpr const char *VTUI_ChatBoxUnit = "VTUI_WebBrowser";
 
 inline constexpr int ChatBoxMaxImageWidth = 340;
+// Emotion pictures one message shows at most; the codes past them stay text.
+inline constexpr int ChatBoxMaxEmotions = 200;
+// Characters of one message's content the transcript shows at most; the rest
+// is cut, and a grey line says how much.
+inline constexpr qsizetype ChatBoxMaxShownChars = 100000;
 
 // &, <, >, " and ' as entities: text and attribute values alike.
 QString EscapeHtml(const QString &text);
@@ -45,19 +50,49 @@ struct TChatRenderEnv {
     QSet<QString> *Vouched = nullptr;
 };
 
+// The emotion codes of a list, found in one pass over a text (a trie of the
+// escaped codes, letter case folded). The result is that of replacing each
+// emotion's code in list order, every occurrence outside markup: where
+// codes overlap, the one earlier in the list wins.
+class TChatFaceCodes
+{
+public:
+    explicit TChatFaceCodes(const std::vector<TChatEmotion> &emotions);
+    // Emotion codes of already escaped text to pictures; with picturesLeft,
+    // at most that many (it counts down), the codes past them stay text.
+    QString Apply(const QString &escapedText, int *picturesLeft = nullptr) const;
+
+private:
+    struct TNode {
+        std::vector<std::pair<char16_t, int>> Next; // folded unit -> node
+        int Emotion = -1;                           // the first emotion whose code ends here
+    };
+    int Child(int node, char16_t unit) const;
+
+    std::vector<TNode> FNodes;
+    std::vector<QString> FPictures; // each emotion's <img>
+    std::vector<int> FLengths;      // each emotion's escaped code length
+};
+
 // Escapes text; with autoLink, "http://", "https://" and "www." addresses
 // (each up to the next blank) become links to the strictly parsed http(s)
 // address. CRLF, CR and LF each become one "&nbsp;<br>", blanks "&nbsp;".
-// Emotion codes in the text outside links become their pictures.
+// Emotion codes in the text outside links become their pictures (at most
+// *picturesLeft, when given).
 QString FilterHTMLCode(const QString &text, bool autoLink,
                        const std::vector<TChatEmotion> &emotions = {});
+QString FilterHTMLCode(const QString &text, bool autoLink, const TChatFaceCodes &faces,
+                       int *picturesLeft);
 // Emotion codes (any letter case) of already escaped text to pictures.
-QString GetFaces(const QString &escapedText, const std::vector<TChatEmotion> &emotions);
+QString GetFaces(const QString &escapedText, const std::vector<TChatEmotion> &emotions,
+                 int *picturesLeft = nullptr);
 
 // The content with its object list ("element|path" lines) as HTML: text runs
 // through FilterHTMLCode, each element of the list as its picture, file or
 // links. A notice or shared file ends the content (its comma text never
-// shows). An element that cannot be rendered renders as nothing.
+// shows). An element that cannot be rendered renders as nothing. At most
+// ChatBoxMaxEmotions emotion pictures, and ChatBoxMaxShownChars characters
+// of the content with a grey line for the rest.
 QString GetSuperObjects(const QString &content, const QString &objectList,
                         const TChatRenderEnv &env);
 // One element's HTML for a local path (the tail after a notice's closing tag

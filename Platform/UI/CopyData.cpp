@@ -10,11 +10,8 @@
 #include <QTimer>
 #include <QtEndian>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <mutex>
 
 namespace
 {
@@ -60,18 +57,6 @@ int NeededSize(int kind)
     default:
         return 4;
     }
-}
-
-// A folder that is the user's own: no link, owned by the user, 0700.
-bool PrivateFolder(const QString &path)
-{
-    struct stat info {
-    };
-    const QByteArray native = QFile::encodeName(path);
-    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        info.st_uid != ::getuid())
-        return false;
-    return (info.st_mode & 0777) == 0700;
 }
 
 // What arrived on socket so far, at most one request's bytes; the rest is
@@ -134,20 +119,23 @@ QByteArray EncodeCopyDataLoginInfo(const TCopyDataLoginInfo &info)
 
 QString CopyDataSocketPath(const QString &programName)
 {
-    const QString name = programName.toLower() + u'-' + QLatin1String(CopyDataGuid);
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (QDir::isAbsolutePath(runtime) && PrivateFolder(runtime))
-        return runtime + u'/' + name;
-    // Without a runtime folder: one of our own, which nobody else may have
-    // made before us.
-    const QString folder =
-        QDir::tempPath() + u'/' + programName.toLower() + u'-' + QString::number(::getuid());
-    const QByteArray native = QFile::encodeName(folder);
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        return QString();
-    if (!PrivateFolder(folder))
-        return QString();
-    return folder + u'/' + name;
+    return Guarded(Site("CopyDataSocketPath"), [&]() -> QString {
+        const TCopyDataFolder folder = CopyDataSocketFolder(programName);
+        static std::once_flag reported;
+        if (!folder.Refused.isEmpty())
+            std::call_once(reported, [&] {
+                TVTBugReport::ReportError(
+                    QStringLiteral("%1 is not the user's own folder: the local request socket "
+                                   "is in %2")
+                        .arg(folder.Refused,
+                             folder.Folder.isEmpty() ? QStringLiteral("no folder") : folder.Folder),
+                    QString::fromLatin1(CorePackage), QStringLiteral("CopyData"),
+                    QStringLiteral("CopyDataSocketPath"));
+            });
+        if (folder.Folder.isEmpty())
+            return {};
+        return folder.Folder + u'/' + CopyDataSocketName(programName);
+    });
 }
 
 TCopyDataServer::TCopyDataServer(THandler handler) : FHandler(std::move(handler)) {}

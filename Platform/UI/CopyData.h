@@ -10,6 +10,8 @@
 // (-1 or 0) at 8, user id at 12, user name (50 characters) at 16, nickname
 // (20) at 118, actual name (20) at 160.
 
+#include "CopyDataPath.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -21,7 +23,6 @@
 class QLocalServer;
 class QLocalSocket;
 
-inline constexpr const char *CopyDataGuid = "{5AE681B9-DE71-4700-9EDF-E1C4A01C6F71}";
 inline constexpr int CopyDataKindLoginInfo = 1;
 inline constexpr int CopyDataKindOpenChat = 2;
 inline constexpr int CopyDataKeyLength = 51;
@@ -48,9 +49,11 @@ struct TCopyDataLoginInfo {
 };
 QByteArray EncodeCopyDataLoginInfo(const TCopyDataLoginInfo &info);
 
-// The socket's path for programName: in $XDG_RUNTIME_DIR, else in a folder
-// of the user's own (0700) under the temporary folder, made when missing.
-// Empty when that folder exists but is not the user's alone.
+// The socket's path for the listening client (CopyDataSocketFolder): in
+// $XDG_RUNTIME_DIR, else in a folder of the user's own (0700) under the
+// temporary folder. When the usual folder there is not the user's own, the
+// private one used instead is reported once. Empty when no folder can be
+// had.
 QString CopyDataSocketPath(const QString &programName);
 
 // Answers one request per connection: the handler gets the bytes that

@@ -140,6 +140,22 @@ struct TTransfer {
     }
 };
 
+// One sending client whose pieces go to the recording server.
+struct TLoneSender {
+    TestP2PServer Server;
+    TP2PFileClient Client;
+    TP2PFileSender Sender;
+    QTemporaryDir Dir;
+
+    bool Setup()
+    {
+        if (!Dir.isValid() || !Server.Start() || !Register(Client, "127.0.0.2", Server))
+            return false;
+        Sender.SetP2PClient(&Client);
+        return true;
+    }
+};
+
 // One receiving client whose acknowledgements go to the recording server,
 // which also plays the sender by sending crafted pieces.
 struct TLoneReceiver {
@@ -577,16 +593,40 @@ TEST(P2PFileSender, KeepsReadyWindowAndResendsUntilAcknowledged)
     EXPECT_EQ(sender.SentBytes(), 192 * PieceSize);
 }
 
+TEST(P2PFileSender, AStartPastTheFileIsRefusedAndTheSentCountStaysWithinIt)
+{
+    TLoneSender lone;
+    ASSERT_TRUE(lone.Setup());
+    TestP2PServer &server = lone.Server;
+    TP2PFileSender &sender = lone.Sender;
+    const QString name = lone.Dir.filePath("small.bin");
+    ASSERT_TRUE(WriteFile(name, Pattern(1000, 9))); // pieces of 999 and 1 bytes
+    EXPECT_FALSE(sender.SetStartPieceId(1));        // no file yet
+    ASSERT_TRUE(sender.AssignFile(name));
+    // A receiver claiming 1,998 bytes asks for piece 3.
+    const std::tuple<int64_t, bool, int64_t> starts[] = {
+        {3, false, 0},  {0, false, 0},   {-1, false, 0}, {int64_t(1) << 62, false, 0},
+        {2, true, 999}, {3, false, 999}, {1, true, 0},   {2, true, 999}};
+    for (const auto &[piece, accepted, sent] : starts) {
+        EXPECT_EQ(sender.SetStartPieceId(piece), accepted) << piece;
+        EXPECT_EQ(sender.SentBytes(), sent) << piece;
+    }
+    sender.Start();
+    ASSERT_TRUE(
+        server.WaitUntil([&] { return !OfType(server, P2PFile::PieceType).isEmpty(); }, Patience));
+    EXPECT_EQ(sender.SentBytes(), 1000);
+    EXPECT_FALSE(sender.SetStartPieceId(1)); // not while sending
+    for (const auto &r : OfType(server, P2PFile::PieceType))
+        EXPECT_EQ(NumberOf(r.Data), 2);
+}
+
 TEST(P2PFileSender, BytesThatCannotBeReadAreNeverSent)
 {
-    TestP2PServer server;
-    ASSERT_TRUE(server.Start());
-    TP2PFileClient client;
-    ASSERT_TRUE(Register(client, "127.0.0.2", server));
-    TP2PFileSender sender;
-    sender.SetP2PClient(&client);
-    QTemporaryDir dir;
-    const QString name = dir.filePath("shrinks.bin");
+    TLoneSender lone;
+    ASSERT_TRUE(lone.Setup());
+    TestP2PServer &server = lone.Server;
+    TP2PFileSender &sender = lone.Sender;
+    const QString name = lone.Dir.filePath("shrinks.bin");
     ASSERT_TRUE(WriteFile(name, Pattern(2 * BlockSize, 8)));
     ASSERT_TRUE(sender.AssignFile(name));
     ASSERT_TRUE(QFile::resize(name, 100)); // cut short after the size was taken

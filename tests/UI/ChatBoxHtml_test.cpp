@@ -233,6 +233,97 @@ TEST_F(ObjectsTest, NoticesShowLinksOnlyForTheReceiverOfACompletedTransfer)
                              "&nbsp;&nbsp;<a href=\"about:SaveAsShareFile_33\">另存为</a>"));
 }
 
+// Emotions replaced as the list orders them: one emotion after the other,
+// every occurrence, case ignored, never inside markup an earlier one made.
+QString FacesOneByOne(const QString &text, const std::vector<TChatEmotion> &emotions)
+{
+    QString out = text;
+    for (const TChatEmotion &emotion : emotions) {
+        const QString code = FilterHTMLCode(emotion.Code, false);
+        const QString html =
+            QStringLiteral("<img border=\"0\" src=\"%1\" />")
+                .arg(
+                    EscapeHtml(QUrl::fromLocalFile(emotion.FileName).toString(QUrl::FullyEncoded)));
+        QString next;
+        for (qsizetype i = 0; i < out.size();) {
+            if (out[i] == u'<') {
+                const qsizetype end = out.indexOf(u'>', i);
+                const qsizetype stop = end < 0 ? out.size() : end + 1;
+                next += out.mid(i, stop - i);
+                i = stop;
+            } else if (!code.isEmpty() &&
+                       QStringView(out).mid(i).startsWith(code, Qt::CaseInsensitive)) {
+                next += html;
+                i += code.size();
+            } else {
+                next += out[i++];
+            }
+        }
+        out = next;
+    }
+    return out;
+}
+
+TEST(ChatBoxHtml, EmotionsInOnePassAsTheListOrdersThem)
+{
+    // Codes that overlap, share starts, differ in case, repeat and hold a
+    // line break (markup once escaped).
+    const std::vector<TChatEmotion> faces{
+        {QStringLiteral("bc"), QStringLiteral("/e/1.gif")},
+        {QStringLiteral("ab"), QStringLiteral("/e/2.gif")},
+        {QStringLiteral("abc"), QStringLiteral("/e/3.gif")},
+        {QStringLiteral("Ca"), QStringLiteral("/e/4.gif")},
+        {QStringLiteral("bc"), QStringLiteral("/e/5.gif")},
+        {QStringLiteral("a\nb"), QStringLiteral("/e/6.gif")},
+        {QStringLiteral("\u00c9"), QStringLiteral("/e/7.gif")},
+        {QString(), QStringLiteral("/e/8.gif")},
+    };
+    const QString table[] = {QStringLiteral("abc"),          QStringLiteral("abcabca"),
+                             QStringLiteral("ABCa bc"),      QStringLiteral("a\nbc"),
+                             QStringLiteral("x<y>bc\u00e9"), QString()};
+    for (const QString &text : table)
+        EXPECT_EQ(GetFaces(FilterHTMLCode(text, false), faces),
+                  FacesOneByOne(FilterHTMLCode(text, false), faces))
+            << text.toStdString();
+    // And for texts of those letters at random.
+    const QString letters = QStringLiteral("abcABC \n<>\u00e9");
+    quint32 seed = 52;
+    for (int round = 0; round < 1500; ++round) {
+        QString text;
+        for (int n = int((seed = seed * 1664525u + 1013904223u) >> 28); n > 0; --n)
+            text += letters[qsizetype(((seed = seed * 1664525u + 1013904223u) >> 24) %
+                                      quint32(letters.size()))];
+        const QString escaped = FilterHTMLCode(text, false);
+        ASSERT_EQ(GetFaces(escaped, faces), FacesOneByOne(escaped, faces)) << text.toStdString();
+    }
+}
+
+TEST_F(ObjectsTest, AMessageShowsItsFirstPicturesAndItsStartOnly)
+{
+    Env.Emotions = {{QStringLiteral("[EM]smile[/EM]"), QStringLiteral("/e/smile.gif")}};
+    const QString code = QStringLiteral("[EM]smile[/EM]");
+    // More codes than pictures, in two text runs around a link: the first
+    // pictures show, the codes past them stay text.
+    const QString content = code.repeated(ChatBoxMaxEmotions - 10) +
+                            QStringLiteral(" http://a.cn ") + code.repeated(60);
+    const QString html = GetSuperObjects(content, QString(), Env);
+    EXPECT_EQ(html.count(QStringLiteral("<img")), ChatBoxMaxEmotions);
+    EXPECT_EQ(html.count(code), 50);
+    EXPECT_TRUE(html.endsWith(code.repeated(50)));
+
+    // A long message is cut, never in a character, with a line saying so.
+    const QString mark = QStringLiteral("[消息过长，其后 %1 个字符未显示]");
+    const QString whole(ChatBoxMaxShownChars, u'x');
+    EXPECT_FALSE(GetSuperObjects(whole, QString(), Env).contains(QStringLiteral("消息过长")));
+    EXPECT_TRUE(GetSuperObjects(whole + QStringLiteral("abc"), QString(), Env)
+                    .endsWith(mark.arg(3) + QStringLiteral("</span>")));
+    const QString pair = QStringLiteral("\U0001F600");
+    const QString straddling = QString(ChatBoxMaxShownChars - 1, u'x') + pair;
+    const QString cut = GetSuperObjects(straddling, QString(), Env);
+    EXPECT_TRUE(cut.startsWith(QString(ChatBoxMaxShownChars - 1, u'x') + QStringLiteral("<br>")));
+    EXPECT_TRUE(cut.contains(mark.arg(2)));
+}
+
 TEST(ChatBoxHtml, HeaderAndBody)
 {
     TChatMessageParts parts;

@@ -300,6 +300,36 @@ TEST_F(ChatBoxTest, APictureOpensOnDoubleClickAndIsSwappedWhenDownloaded)
     EXPECT_NE(FindImageViewerForm(path), nullptr);
 }
 
+TEST_F(ChatBoxTest, APictureThatCannotBeShownLeavesTheOthersInTheirPlaces)
+{
+    auto box = MakeBox();
+    const QString names[] = {QStringLiteral("a-%1.png").arg(Md5),
+                             QStringLiteral("b-%1.png").arg(QString(32, u'b')),
+                             QStringLiteral("c-%1.png").arg(QString(32, u'c'))};
+    const QString shown[] = {Picture(names[0], 20, 20), Picture(names[2], 30, 30)};
+    QFile broken(QDir(Folder).filePath(names[1]));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("no picture");
+    broken.close();
+    QString content = QStringLiteral("1");
+    QStringList objects;
+    for (int n = 0; n < 3; ++n) {
+        const QString element = QStringLiteral("[Msg_Image]%1[/Msg_Image]").arg(names[n]);
+        content += element + QString::number(n + 2);
+        objects << element + u'|' + QDir(Folder).filePath(names[n]);
+    }
+    box->AddRecvMessage(QStringLiteral("Ann"), 0, QString(), QStringLiteral("t"),
+                        QStringLiteral("1"), content, Font, false, objects.join(u'\n'), false,
+                        false);
+    const QString picture(QChar::ObjectReplacementCharacter);
+    EXPECT_TRUE(Text(*box).contains(QStringLiteral("1") + picture + QStringLiteral("23") + picture +
+                                    QStringLiteral("4")))
+        << Text(*box).toStdString();
+    EXPECT_EQ(Images(*box), (QList<QPair<QString, QString>>{
+                                {QStringLiteral("img_") + Md5, shown[0]},
+                                {QStringLiteral("img_") + QString(32, u'c'), shown[1]}}));
+}
+
 TEST_F(ChatBoxTest, LinesAndMessagesAreRemovedByIdWithoutStrayFrames)
 {
     auto box = MakeBox();

@@ -3,10 +3,15 @@
 // hex, what the client answered before it closed.
 //
 //   CopyDataClient <socket path> <request hex> [--close]
+//   CopyDataClient --program <name> <request hex> [--close]
 //
+// With --program the socket is found as every asking program finds the
+// named program's (CopyDataSocketCandidates): the first that answers.
 // --close hangs up right after sending instead of waiting for an answer.
 // Exits 0 after the client closed, 2 when it could not be reached or did
 // not close in time.
+#include "CopyDataPath.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QLocalSocket>
@@ -16,12 +21,21 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
+    QStringList args = QCoreApplication::arguments();
+    const bool byProgram = args.size() > 1 && args.at(1) == QLatin1String("--program");
+    if (byProgram)
+        args.removeAt(1);
     if (args.size() < 3)
         return 2;
+    const QStringList sockets =
+        byProgram ? CopyDataSocketCandidates(args.at(1)) : QStringList{args.at(1)};
     QLocalSocket socket;
-    socket.connectToServer(args.at(1));
-    if (!socket.waitForConnected(10000))
+    for (const QString &path : sockets) {
+        socket.connectToServer(path);
+        if (socket.waitForConnected(10000))
+            break;
+    }
+    if (socket.state() != QLocalSocket::ConnectedState)
         return 2;
     socket.write(QByteArray::fromHex(args.at(2).toLatin1()));
     if (!socket.waitForBytesWritten(10000))

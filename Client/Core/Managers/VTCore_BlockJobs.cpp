@@ -1,26 +1,17 @@
 #include "VTCore_BlockJobs.h"
 
 #include "BTDOC20.h"
-#include "VTBugReport.h"
-#include "VTException.h"
+#include "VTCore_ReceivedFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
 
 namespace
 {
-
-constexpr const char *Unit = "VTCore_BlockJobs";
-
-TErrorSite Site(const char *method)
-{
-    return {CorePackage, Unit, method};
-}
 
 const QString NodeErrorCode = QStringLiteral("errorcode");
 const QString NodeTransmitFiles = QStringLiteral("transmitfiles");
@@ -240,6 +231,40 @@ bool TBlockJob::DownloadFile(const QString &dataCommand,
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return Fail(QStringLiteral("cannot create %1").arg(path));
+    if (!DownloadFile(dataCommand, fixed, file, size, blockSize, progress))
+        return false;
+    if (!file.commit())
+        return Fail(QStringLiteral("cannot write %1").arg(path));
+    QFile::setPermissions(path, FilePermissions);
+    return true;
+}
+
+bool TBlockJob::DownloadFile(const QString &dataCommand,
+                             const std::function<void(TBTNode20 &)> &fixed,
+                             const TReceivedPlace &place, TReceivedFolder *folder, qint64 size,
+                             qint64 blockSize, const TProgress &progress)
+{
+    std::unique_ptr<QFile> file =
+        folder ? folder->CreateFile(place.Relative) : TReceivedFolder::CreateNewFile(place.Path);
+    if (!file)
+        return Fail(QStringLiteral("cannot create %1: %2")
+                        .arg(place.Path, folder ? folder->Failure() : QStringLiteral("taken")));
+    if (DownloadFile(dataCommand, fixed, *file, size, blockSize, progress))
+        return true;
+    // Never a partial file.
+    file.reset();
+    if (folder)
+        folder->RemoveFile(place.Relative);
+    else
+        QFile::remove(place.Path);
+    return false;
+}
+
+bool TBlockJob::DownloadFile(const QString &dataCommand,
+                             const std::function<void(TBTNode20 &)> &fixed, QFileDevice &file,
+                             qint64 size, qint64 blockSize, const TProgress &progress)
+{
+    const QString path = file.fileName();
     for (qint64 offset = 0; offset < size;) {
         const qint64 block = std::min(blockSize, size - offset);
         if (progress.Cancelled && progress.Cancelled())
@@ -267,30 +292,9 @@ bool TBlockJob::DownloadFile(const QString &dataCommand,
         if (progress.OnBlock)
             progress.OnBlock(block, offset, size);
     }
-    if (!file.commit())
+    if (!file.flush())
         return Fail(QStringLiteral("cannot write %1").arg(path));
-    QFile::setPermissions(path, FilePermissions);
     return true;
-}
-
-QString TBlockJob::SafeJoinEntry(const QString &folder, const QString &entryName)
-{
-    return Guarded(Site("TBlockJob.SafeJoinEntry"), [&]() -> QString {
-        static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
-        static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
-        const QStringList parts = entryName.split(separators);
-        if (parts.isEmpty() || drive.match(parts.first()).hasMatch())
-            return QString();
-        QString path = folder;
-        for (const QString &part : parts) {
-            if (part.isEmpty() || part.trimmed() != part)
-                return QString();
-            path = SafeJoinPath(path, part);
-            if (path.isEmpty())
-                return QString();
-        }
-        return path;
-    });
 }
 
 bool TBlockJob::CreateEmptyFile(const QString &path)
@@ -301,4 +305,47 @@ bool TBlockJob::CreateEmptyFile(const QString &path)
         return false;
     empty.setPermissions(FilePermissions);
     return true;
+}
+
+TReceivedPlace PlaceReceivedEntry(TReceivedFolder *folder, const QString &targetFile,
+                                  const QString &name, qint64 size, bool isDir,
+                                  bool renameExecutable)
+{
+    TReceivedPlace place;
+    const auto refuse = [&](const char *why) {
+        place.Refused = QStringLiteral("%1 %2").arg(QLatin1String(why), name);
+        return place;
+    };
+    if (size < 0)
+        return refuse("refused the size of");
+    if (folder) {
+        const std::optional<QString> relative = folder->Relative(name);
+        // Nothing outside the announced name, and no file in its place.
+        if (!relative || (!isDir && relative->isEmpty()))
+            return refuse("refused the offered name");
+        place.Relative = *relative;
+        if (!isDir && renameExecutable && IsExecutableFile(place.Relative))
+            place.Relative += RenamedSuffix;
+        place.Path = folder->PathOf(place.Relative);
+    } else {
+        if (isDir || targetFile.isEmpty())
+            return refuse("refused a folder in the transfer of a file:");
+        place.Path = targetFile;
+        if (renameExecutable && IsExecutableFile(place.Path))
+            place.Path += RenamedSuffix;
+    }
+    bool made = true;
+    if (isDir) {
+        made = folder->MakeFolder(place.Relative);
+    } else if (size == 0) {
+        // Created new: an empty entry never empties a file that exists.
+        made = (folder ? folder->CreateFile(place.Relative)
+                       : TReceivedFolder::CreateNewFile(place.Path)) != nullptr;
+    } else if (folder) {
+        made = folder->MakeParents(place.Relative);
+    }
+    if (!made)
+        place.Refused = QStringLiteral("cannot create %1: %2")
+                            .arg(place.Path, folder ? folder->Failure() : QStringLiteral("taken"));
+    return place;
 }

@@ -9,6 +9,7 @@
 #include "VTCore_CommonFiles.h"
 #include "VTCore_SubCmdObjects.h"
 
+#include <QFileDevice>
 #include <QString>
 #include <atomic>
 #include <chrono>
@@ -18,6 +19,26 @@
 
 class TBTDOC20;
 class TBTNode20;
+class TReceivedFolder;
+
+// What a received executable file's name gets when the options ask for it.
+inline const QString RenamedSuffix = QStringLiteral(".重命名");
+
+// Where an entry of a received file or folder goes; Refused says why it may
+// not go anywhere.
+struct TReceivedPlace {
+    QString Path;     // the local file or folder
+    QString Relative; // below the received folder (an entry of a folder)
+    QString Refused;
+};
+
+// One rule for every road a file or folder is received by: an entry of a
+// folder lies below the folder's announced name, inside folder (open); the
+// one entry of a single file is targetFile. Folders and empty files are made
+// here, new; a file with data only gets its folders.
+TReceivedPlace PlaceReceivedEntry(TReceivedFolder *folder, const QString &targetFile,
+                                  const QString &name, qint64 size, bool isDir,
+                                  bool renameExecutable);
 
 struct TBlockJobSettings {
     // One connect try, and the pause before the next.
@@ -122,10 +143,19 @@ public:
     bool UploadEntries(const QString &dataCommand, const std::function<void(TBTNode20 &)> &fixed,
                        const QList<TBlockJobEntry> &entries, qint64 blockSize,
                        const TProgress &progress);
-    // Fetches one file of size bytes in blocks of blockSize into path (under
-    // a temporary name, renamed when whole). fixed writes the request's own
-    // nodes before "blockoffset" and "blocksize". Every answer must carry
-    // exactly the bytes asked for.
+    // Fetches one file of size bytes in blocks of blockSize into file, open
+    // for writing. fixed writes the request's own nodes before "blockoffset"
+    // and "blocksize". Every answer must carry exactly the bytes asked for.
+    bool DownloadFile(const QString &dataCommand, const std::function<void(TBTNode20 &)> &fixed,
+                      QFileDevice &file, qint64 size, qint64 blockSize, const TProgress &progress);
+    // The same into the new file of a placed entry (in folder, or a single
+    // file when folder is null), created exclusively and removed again when
+    // the fetch fails.
+    bool DownloadFile(const QString &dataCommand, const std::function<void(TBTNode20 &)> &fixed,
+                      const TReceivedPlace &place, TReceivedFolder *folder, qint64 size,
+                      qint64 blockSize, const TProgress &progress);
+    // The same into path (under a temporary name, renamed when whole,
+    // replacing what is there).
     bool DownloadFile(const QString &dataCommand, const std::function<void(TBTNode20 &)> &fixed,
                       const QString &path, qint64 size, qint64 blockSize,
                       const TProgress &progress);
@@ -134,10 +164,6 @@ public:
     // Why the job failed; empty while it has not.
     const QString &Failure() const { return FFailure; }
 
-    // The local path of a name from the server or a peer, below folder: the
-    // name is split on '\\' and '/', and every part must be a plain name
-    // (none empty, ".", ".." or blank-edged; no drive); empty when refused.
-    static QString SafeJoinEntry(const QString &folder, const QString &entryName);
     // Makes an empty file (replacing one that exists) with its folder.
     static bool CreateEmptyFile(const QString &path);
 

@@ -68,12 +68,6 @@ const QString NodeFileSize = QStringLiteral("filesize");
 const QString NodeNeedTransmit = QStringLiteral("needtransmit");
 const QString NodeHasRecvBytes = QStringLiteral("hasrecvbytes");
 
-const QString RenamedSuffix = QStringLiteral(".重命名");
-
-// Received files are never executable.
-constexpr QFile::Permissions FilePermissions =
-    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-
 QString WithTrailingSlash(const QString &path)
 {
     return path.endsWith(u'/') ? path : path + u'/';
@@ -113,6 +107,7 @@ void TFileTransSession::ClearSession()
     FP2PSender.reset();
     FP2PReceiver.reset();
     FP2PClient.reset();
+    FReceivedFolder.reset();
     Files.clear();
 }
 
@@ -742,15 +737,13 @@ void TFileTransManager::HandleTransmitFilesRequest(const TBTDOC20 &doc)
     });
 }
 
-QString TFileTransManager::SafeJoinEntry(const QString &folder, const QString &entryName)
-{
-    return TBlockJob::SafeJoinEntry(folder, entryName);
-}
-
 QString TFileTransManager::CheckExistsTargetPath(const QString &targetPath, bool isDir,
                                                  bool renameExecutable)
 {
     return Guarded(Site("TFileTransManager.CheckExistsTargetPath"), [&]() -> QString {
+        // No target was chosen: nothing may be stored.
+        if (targetPath.trimmed().isEmpty())
+            return QString();
         if (isDir) {
             const QString folder = WithTrailingSlash(targetPath);
             QDir().mkpath(folder);
@@ -797,39 +790,38 @@ void TFileTransManager::Receiver_OnTransmitFilesRequest(const TFileTransSessionP
             const bool isDir = entry->ReadBool(NodeIsDir);
             session->TargetPath =
                 CheckExistsTargetPath(session->TargetPath, session->IsDir, renameExecutable);
-            QString path = session->IsDir ? SafeJoinEntry(session->TargetPath, entryName)
-                                          : session->TargetPath;
-            if (path.isEmpty() || fileSize < 0) {
-                CancelWithReport(session,
-                                 QStringLiteral("refused the offered name %1").arg(entryName));
+            TReceivedFolder *folder = nullptr;
+            if (session->IsDir) {
+                if (!session->FReceivedFolder) {
+                    auto made = std::make_unique<TReceivedFolder>();
+                    if (!made->Open(session->TargetPath, session->FileNameOrDir)) {
+                        CancelWithReport(session, made->Failure());
+                        return;
+                    }
+                    session->FReceivedFolder = std::move(made);
+                }
+                folder = session->FReceivedFolder.get();
+            }
+            const TReceivedPlace place = PlaceReceivedEntry(folder, session->TargetPath, entryName,
+                                                            fileSize, isDir, renameExecutable);
+            if (!place.Refused.isEmpty()) {
+                CancelWithReport(session, place.Refused);
                 return;
             }
-            if (renameExecutable && IsExecutableFile(path))
-                path += RenamedSuffix;
-            if (isDir) {
-                QDir().mkpath(path);
-            } else if (fileSize > 0) {
-                if (!session->FP2PReceiver) {
-                    CancelWithReport(session, QStringLiteral("no channel for %1").arg(path));
-                    return;
-                }
-                session->FP2PReceiver->SetActive(false);
-                if (!session->FP2PReceiver->AssignFile(path, fileSize)) {
-                    CancelWithReport(session, QStringLiteral("cannot receive into %1").arg(path));
-                    return;
-                }
-                session->FP2PReceiver->SetActive(true);
-                needTransmit = true;
-                break;
-            } else {
-                QDir().mkpath(QFileInfo(path).absolutePath());
-                QFile empty(path);
-                if (!empty.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                    CancelWithReport(session, QStringLiteral("cannot create %1").arg(path));
-                    return;
-                }
-                empty.setPermissions(FilePermissions);
+            if (isDir || fileSize == 0)
+                continue;
+            if (!session->FP2PReceiver) {
+                CancelWithReport(session, QStringLiteral("no channel for %1").arg(place.Path));
+                return;
             }
+            session->FP2PReceiver->SetActive(false);
+            if (!session->FP2PReceiver->AssignFile(place.Path, fileSize, folder != nullptr)) {
+                CancelWithReport(session, QStringLiteral("cannot receive into %1").arg(place.Path));
+                return;
+            }
+            session->FP2PReceiver->SetActive(true);
+            needTransmit = true;
+            break;
         }
     }
     Receiver_TransmitFilesResponse(
@@ -867,8 +859,16 @@ void TFileTransManager::Sender_OnTransmitFilesResponse(const TFileTransSessionPt
     if (doc.ReadBool(NodeNeedTransmit)) {
         if (!session->FP2PSender || !session->FP2PSender->FileAssigned())
             return;
-        session->FP2PSender->SetStartPieceId(
-            std::max<qint64>(0, doc.ReadInt64(NodeHasRecvBytes)) / P2PFile::PieceSize + 1);
+        // Only a point inside the file resumes it.
+        const qint64 held = doc.ReadInt64(NodeHasRecvBytes);
+        if (held < 0 || held >= session->FP2PSender->FileSize() ||
+            !session->FP2PSender->SetStartPieceId(held / P2PFile::PieceSize + 1)) {
+            CancelWithReport(session, QStringLiteral("refused the resume point %1 of %2 (%3 bytes)")
+                                          .arg(held)
+                                          .arg(session->FP2PSender->FileName())
+                                          .arg(session->FP2PSender->FileSize()));
+            return;
+        }
         session->FP2PSender->SetActive(true);
         return;
     }
@@ -912,6 +912,8 @@ void TFileTransManager::Receiver_TransmitComplete(const TFileTransSessionPtr &se
         return;
     session->State = TFileTransSession::Complete;
     session->Percent = 100;
+    if (session->FReceivedFolder)
+        session->FileNameOrDir = session->FReceivedFolder->LocalName();
     Fire(Topics::CompleteFileTransSession, session.get());
     session->ClearSession();
     SaveHistorySessions(true);

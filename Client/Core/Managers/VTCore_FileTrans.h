@@ -18,6 +18,7 @@
 #include "VTCore_CommonFiles.h"
 #include "VTCore_P2PFileReceiver.h"
 #include "VTCore_P2PFileSender.h"
+#include "VTCore_ReceivedFolder.h"
 #include "VTCore_ServerRoutes.h"
 
 #include <QImage>
@@ -114,7 +115,10 @@ public:
     bool IsOfflineFiles = false;
     bool PrepareAccept = false;
     // Receiving side: the file's path, or the folder (ending with '/') that
-    // receives the offered folder.
+    // receives the offered folder. A received folder gets a new folder
+    // there (TReceivedFolder): once complete, FileNameOrDir is the name it
+    // got ("docs(1)" when "docs" was taken), so TargetPath + FileNameOrDir
+    // is always what was written.
     QString TargetPath;
     bool Error = false;
 
@@ -140,6 +144,9 @@ private:
     // The entry an offline thread is at, taken into CurrentFileIndex on the
     // main thread with the next refresh; -1 when none.
     std::atomic<qint32> FOfflineIndex{-1};
+    // Receiving side of a peer-to-peer folder: where its entries go, made
+    // with the first entry (main thread).
+    std::unique_ptr<TReceivedFolder> FReceivedFolder;
     // The set-up threads never take the manager's lock (the main thread may
     // hold it while it waits for them): what they make is guarded by this
     // one, and the sender's listing waits in FListed until the main thread
@@ -217,10 +224,6 @@ public:
     void HandleGetOfflineFilesAck(const TBTDOC20 &doc);
     void HandleUploadOfflineFilesComplete(const TBTDOC20 &doc);
 
-    // The path an entry name of a received folder stands for below folder:
-    // every component (split on '\\' and '/') must be a plain name, none
-    // empty, "." or "..", and the first no drive; empty when refused.
-    static QString SafeJoinEntry(const QString &folder, const QString &entryName);
     // Picks the name a received file is stored under (report(2).txt,
     // tool.exe.重命名, ...); a folder gets its trailing '/' and is created.
     static QString CheckExistsTargetPath(const QString &targetPath, bool isDir,

@@ -12,7 +12,7 @@
 #include "VTCore_TopicsMedia.h"
 #include "VTException.h"
 
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace
@@ -49,7 +49,6 @@ const QString NodeAccepted = QStringLiteral("accepted");
 const QString NodeIsOfflineFiles = QStringLiteral("isofflinefiles");
 const QString NodeRefuseBySafeLevel = QStringLiteral("refusebysafelevel");
 
-const QString RenamedSuffix = QStringLiteral(".重命名");
 const QString ReceiptText = QStringLiteral("对方已成功接收了您发送的离线文件：");
 
 // The history file: root, item and the fifteen elements in their order.
@@ -356,6 +355,9 @@ void TFileTransManager::DownloadOfflineFilesByThread(TFileTransSession &session,
         s->TargetPath = target;
         Fire(Topics::RefreshFileTransSession, s.get());
     });
+    TReceivedFolder folder;
+    if (session.IsDir && !folder.Open(target, session.FileNameOrDir))
+        return fail(folder.Failure());
 
     TRateSampler rate(TRateSampler::KiBPerWindow);
     TBlockJob::TProgress progress;
@@ -364,37 +366,34 @@ void TFileTransManager::DownloadOfflineFilesByThread(TFileTransSession &session,
         session.Rate = rate.Update(block);
         PostRefresh(session);
     };
+    TReceivedFolder *into = session.IsDir ? &folder : nullptr;
     for (int i = 0; i < files.size(); ++i) {
         const TFileItem &entry = files[i];
         session.FOfflineIndex = i + 1;
-        QString path = session.IsDir ? SafeJoinEntry(target, entry.FileName) : target;
-        if (path.isEmpty() || target.isEmpty())
-            return fail(QStringLiteral("refused the name %1").arg(entry.FileName));
-        if (entry.IsDir) {
-            if (!QDir().mkpath(path))
-                return fail(QStringLiteral("cannot create %1").arg(path));
-        } else if (entry.FileSize <= 0) {
-            if (!TBlockJob::CreateEmptyFile(path))
-                return fail(QStringLiteral("cannot create %1").arg(path));
-        } else {
-            if (renameExecutable && IsExecutableFile(path))
-                path += RenamedSuffix;
-            const auto named = [&](TBTNode20 &top) {
-                fixed(top);
-                top.AddWideString(NodeFileName, entry.FileName);
-            };
-            if (!job.DownloadFile(CmdDownloadData, named, path, entry.FileSize, OfflineBlockSize,
-                                  progress))
-                return fail({});
-        }
+        // The server lists a size of 0 or less for what carries no data.
+        const qint64 size = std::max<qint64>(entry.FileSize, 0);
+        const TReceivedPlace place =
+            PlaceReceivedEntry(into, target, entry.FileName, size, entry.IsDir, renameExecutable);
+        if (!place.Refused.isEmpty())
+            return fail(place.Refused);
+        const auto named = [&](TBTNode20 &top) {
+            fixed(top);
+            top.AddWideString(NodeFileName, entry.FileName);
+        };
+        if (!entry.IsDir && size > 0 &&
+            !job.DownloadFile(CmdDownloadData, named, place, into, size, OfflineBlockSize,
+                              progress))
+            return fail({});
         PostRefresh(session);
     }
     if (!job.Call(CmdDownloadComplete, whole))
         return fail({});
-    PostStep(sid, [this](const TFileTransSessionPtr &s) {
+    const QString localName = folder.IsOpen() ? folder.LocalName() : session.FileNameOrDir;
+    PostStep(sid, [this, localName](const TFileTransSessionPtr &s) {
         s->State = TFileTransSession::Complete;
         if (s->AllFileSize > 0)
             FHost.SendOfflineFilesReceipt(s->Sender_UserId, ReceiptText + s->FileNameOrDir);
+        s->FileNameOrDir = localName;
         Fire(Topics::CompleteFileTransSession, s.get());
         SaveHistorySessions(true);
     });

@@ -6,6 +6,7 @@
 #include "VTCore_CommonTime.h"
 #include "VTCore_Groups.h"
 #include "VTCore_MsgId.h"
+#include "VTCore_ReceivedFolder.h"
 #include "VTCore_Rooms.h"
 #include "VTCore_Session.h"
 #include "VTCore_TopicsGroups.h"
@@ -34,8 +35,6 @@ const QString NodeAllFileCount = QStringLiteral("allfilecount");
 const QString NodeAllFileSize = QStringLiteral("allfilesize");
 const QString NodeCreateTime = QStringLiteral("createtime");
 const QString NodeShareFiles = QStringLiteral("sharefiles");
-
-const QString RenamedSuffix = QStringLiteral(".重命名");
 
 // The error report takes its method names as lasting C texts.
 const char *Intern(const QString &text)
@@ -506,10 +505,14 @@ void TShareFiles<Traits>::DownloadShareFilesByThread(TShareFilesDownloadItem &jo
     };
     progress.Cancelled = [&] { return bool(job.Cancelled); };
     const bool renameExecutable = RenameExecuteFile && RenameExecuteFile();
+    const QString dataCommand = Names().CmdDownload + QLatin1String("Data");
+    TReceivedFolder folder;
 
     const auto run = [&] {
         if (!transfer.Open() || !transfer.Call(Names().CmdDownload + QLatin1String("Start"), whole))
             return fail({});
+        if (job.IsDir && !folder.Open(job.TargetPath, job.FileNameOrDir))
+            return fail(folder.Failure());
         TFileItems files;
         if (const TBTNode20 *list = transfer.Answer().FindNodeByPath(NodeShareFiles))
             for (const TBTNode20 *node : list->ChildNodes())
@@ -524,26 +527,35 @@ void TShareFiles<Traits>::DownloadShareFilesByThread(TShareFilesDownloadItem &jo
         for (int i = 0; i < files.size(); ++i) {
             const TFileItem &entry = files[i];
             job.FileIndex = i + 1;
-            QString path = job.IsDir ? TBlockJob::SafeJoinEntry(job.TargetPath, entry.FileName)
-                                     : job.TargetPath;
-            if (path.isEmpty())
-                return fail(QStringLiteral("refused the name %1").arg(entry.FileName));
-            if (entry.IsDir) {
-                if (!QDir().mkpath(path))
-                    return fail(QStringLiteral("cannot create %1").arg(path));
-            } else if (entry.FileSize <= 0) {
-                if (!TBlockJob::CreateEmptyFile(path))
-                    return fail(QStringLiteral("cannot create %1").arg(path));
+            const qint64 size = std::max<qint64>(entry.FileSize, 0);
+            const auto named = [&](TBTNode20 &top) {
+                fixed(top);
+                top.AddWideString(NodeFileName, entry.FileName);
+            };
+            if (job.IsDir) {
+                // A folder lands as every received folder does.
+                const TReceivedPlace place = PlaceReceivedEntry(&folder, {}, entry.FileName, size,
+                                                                entry.IsDir, renameExecutable);
+                if (!place.Refused.isEmpty())
+                    return fail(place.Refused);
+                if (!entry.IsDir && size > 0 &&
+                    !transfer.DownloadFile(dataCommand, named, place, &folder, size,
+                                           TShareFilesSettings::DownloadBlockSize, progress))
+                    return fail({});
+            } else if (entry.IsDir) {
+                return fail(QStringLiteral("refused a folder in the download of a file: %1")
+                                .arg(entry.FileName));
             } else {
+                // A file goes where the user chose to save it, over what is
+                // there when the user chose so.
+                QString path = job.TargetPath;
                 if (renameExecutable && IsExecutableFile(path))
                     path += RenamedSuffix;
-                const auto named = [&](TBTNode20 &top) {
-                    fixed(top);
-                    top.AddWideString(NodeFileName, entry.FileName);
-                };
-                if (!transfer.DownloadFile(Names().CmdDownload + QLatin1String("Data"), named, path,
-                                           entry.FileSize, TShareFilesSettings::DownloadBlockSize,
-                                           progress))
+                if (size == 0 && !TBlockJob::CreateEmptyFile(path))
+                    return fail(QStringLiteral("cannot create %1").arg(path));
+                if (size > 0 &&
+                    !transfer.DownloadFile(dataCommand, named, path, size,
+                                           TShareFilesSettings::DownloadBlockSize, progress))
                     return fail({});
             }
             Fire(topic, &job);
@@ -554,6 +566,11 @@ void TShareFiles<Traits>::DownloadShareFilesByThread(TShareFilesDownloadItem &jo
     if (transfer.Stopped() || job.Cancelled)
         return;
     if (done) {
+        // The folder is found by its target and the name it got.
+        if (folder.IsOpen()) {
+            std::lock_guard guard(FDownloadList.FLock);
+            job.FileNameOrDir = folder.LocalName();
+        }
         job.Completed = true;
     } else {
         job.Failed = true;

@@ -110,6 +110,8 @@ class TShareFilesDownloadItem : public TShareFilesJob
 {
 public:
     void CreateExtIcon();
+    // The shelf's name; once a folder is down, the name it got in
+    // TargetPath ("docs(1)" when "docs" was taken).
     QString FileNameOrDir;
     // A folder: the local folder it goes into (ending with '/'); a file: the
     // local file.

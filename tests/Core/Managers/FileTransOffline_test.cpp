@@ -4,6 +4,7 @@
 // history file of completed transfers.
 #include "BTDOC20.h"
 #include "FileTransTestHost.h"
+#include "HostileFolders.h"
 #include "PeerBlockFiles.h"
 #include "RecordingSession.h"
 #include "TestFiles.h"
@@ -259,6 +260,44 @@ TEST_F(FileTransOffline, ServerFaultsAndHostileNamesSetError)
     EXPECT_FALSE(Bob.Finish(hostile.Sid));
     EXPECT_FALSE(QFileInfo::exists(Work.path() + QStringLiteral("/escaped.txt")));
     EXPECT_FALSE(QFileInfo::exists(Work.path() + QStringLiteral("/safe/escaped.txt")));
+}
+
+TEST_F(FileTransOffline, HostileFolderAnnouncementsChangeNothingOutsideTheNewFolder)
+{
+    int n = 0;
+    for (const HostileFolders::TCase &c : HostileFolders::Cases()) {
+        const QString base = Work.path() + QStringLiteral("/case%1").arg(++n);
+        HostileFolders::Play(
+            c, base, [&](const HostileFolders::TCase &resolved, const QString &target) {
+                TStoredTree tree;
+                tree.Kind = QStringLiteral("FileTrans");
+                tree.Sid = NewMsgId();
+                tree.Sender = Alice.Session.UserId;
+                tree.FileNameOrDir = resolved.Announced;
+                tree.IsDir = true;
+                tree.Complete = true;
+                qint32 index = 0;
+                for (const HostileFolders::TEntry &entry : resolved.Entries) {
+                    tree.Entries[++index] = {entry.Name, entry.Data.size(), entry.IsDir,
+                                             entry.Data};
+                    tree.AllFileSize += entry.Data.size();
+                }
+                tree.AllFileCount = index;
+                Files.Put(tree);
+                Bob.Manager->HandleUploadOfflineFilesComplete(*Announcement(tree));
+                Bob.Manager->AcceptFile(tree.Sid, true, target);
+                if (!Bob.Finish(tree.Sid))
+                    return false;
+                // The windows and the history find the folder by these two.
+                const TFileTransSessionPtr s = Bob.Find(tree.Sid);
+                EXPECT_EQ(s->TargetPath + s->FileNameOrDir, target + u'/' + resolved.Lands);
+                return true;
+            });
+    }
+    // The receipt names the folder as its sender announced it.
+    ASSERT_FALSE(Bob.Host.Receipts.empty());
+    EXPECT_EQ(Bob.Host.Receipts.back().second,
+              QStringLiteral("对方已成功接收了您发送的离线文件：docs"));
 }
 
 TEST_F(FileTransOffline, SafetyLevelRefusesOfflineExecutablesUnseen)

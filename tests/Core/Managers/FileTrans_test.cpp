@@ -1,5 +1,6 @@
 #include "BTDOC20.h"
 #include "FileTransTestHost.h"
+#include "HostileFolders.h"
 #include "P2PTestKit.h"
 #include "PeerFileTrans.h"
 #include "PushRelay.h"
@@ -293,10 +294,16 @@ TEST(FileTransManager, NamesOfReceivedFilesStayInTheirFolderAndAvoidCollisions)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString root = dir.path() + u'/';
-    // Entry names of a received folder.
+    // Entry names of a received folder announced as "photos", below the
+    // new folder it got.
+    TReceivedFolder folder;
+    ASSERT_TRUE(folder.Open(root + "in", QStringLiteral("photos")));
     const std::pair<const char *, const char *> entries[] = {
-        {"photos\\2023\\a.jpg", "photos/2023/a.jpg"},
-        {"photos/b.jpg", "photos/b.jpg"},
+        {"photos\\2023\\a.jpg", "2023/a.jpg"},
+        {"Photos/b.jpg", "b.jpg"},
+        {"photos", ""},
+        {"other\\b.jpg", nullptr},
+        {"b.jpg", nullptr},
         {"photos\\..\\..\\x", nullptr},
         {"..\\x", nullptr},
         {"photos\\.\\x", nullptr},
@@ -308,10 +315,13 @@ TEST(FileTransManager, NamesOfReceivedFilesStayInTheirFolderAndAvoidCollisions)
         {"photos\\ ", nullptr},
         {"", nullptr},
     };
-    for (const auto &[name, expected] : entries)
-        EXPECT_EQ(TFileTransManager::SafeJoinEntry(root, QString::fromLatin1(name)),
-                  expected ? root + QLatin1String(expected) : QString())
-            << name;
+    for (const auto &[name, expected] : entries) {
+        const std::optional<QString> relative = folder.Relative(QString::fromLatin1(name));
+        EXPECT_EQ(relative.has_value(), expected != nullptr) << name;
+        if (relative && expected) {
+            EXPECT_EQ(folder.PathOf(*relative), root + "in/photos/" + QLatin1String(expected));
+        }
+    }
 
     // A received file's name when its place is taken.
     ASSERT_TRUE(WriteFile(root + "report.txt", "1"));
@@ -560,6 +570,82 @@ TEST(FileTransManager, RefusedAndCancelledSessionsEndOnBothSides)
         EXPECT_EQ(pair.Topics.Names(far.get()).mid(1),
                   (QStringList{Topics::RemoveFileTransSession, Topics::CancelFileTransSession}));
     }
+}
+
+TEST(FileTransManager, HostileFolderAnnouncementsChangeNothingOutsideTheNewFolder)
+{
+    TPair pair;
+    ASSERT_TRUE(pair.Ok());
+    // The sender's real entries "e0", "e1", ... go out under the case's names.
+    std::map<QString, QString> renames;
+    const auto relay = pair.A.Session.OnSend;
+    pair.A.Session.OnSend = [&renames, relay](std::shared_ptr<TBTDOC20> doc) {
+        const TBTNode20 *entries = doc->Name() == u"FileTrans.TransmitFilesRequest"
+                                       ? doc->FindNodeByPath("transmitfiles")
+                                       : nullptr;
+        for (int i = 0; entries && i < entries->ChildCount(); ++i) {
+            auto *name = static_cast<TBTNode20_WideString *>(
+                entries->ChildNodes()[i]->FindNodeByPath("filename"));
+            if (const auto it = renames.find(name->Data()); it != renames.end())
+                name->SetData(it->second);
+        }
+        relay(doc);
+    };
+    int n = 0;
+    for (const HostileFolders::TCase &c : HostileFolders::Cases()) {
+        const QString base = pair.Dir.filePath(QStringLiteral("case%1").arg(++n));
+        HostileFolders::Play(
+            c, base, [&](const HostileFolders::TCase &resolved, const QString &target) {
+                const QString source = base + "/src/" + resolved.Announced;
+                renames.clear();
+                for (size_t i = 0; i < resolved.Entries.size(); ++i) {
+                    const HostileFolders::TEntry &entry = resolved.Entries[i];
+                    const QString real = QStringLiteral("e%1").arg(i);
+                    if (entry.IsDir)
+                        EXPECT_TRUE(QDir().mkpath(source + u'/' + real));
+                    else
+                        EXPECT_TRUE(WriteFile(source + u'/' + real, entry.Data));
+                    renames[resolved.Announced + u'\\' + real] = entry.Name;
+                }
+                const QString sid = pair.Offer(source, target);
+                const auto ended = [&](const TEnd &end) {
+                    const TFileTransSessionPtr s = end.Manager->FindSessionBySID(sid, true);
+                    return !s || s->State == TFileTransSession::Complete;
+                };
+                EXPECT_TRUE(WaitUntil([&] { return ended(pair.A) && ended(pair.B); }));
+                const TFileTransSessionPtr a = pair.A.Manager->FindSessionBySID(sid, true);
+                const TFileTransSessionPtr b = pair.B.Manager->FindSessionBySID(sid, true);
+                if (!a || !b)
+                    return false;
+                // The windows and the history find the folder by these two.
+                EXPECT_EQ(b->TargetPath + b->FileNameOrDir, target + u'/' + resolved.Lands);
+                // The next offer is again each end's only session.
+                for (TEnd *end : {&pair.A, &pair.B})
+                    end->Manager->ClearCompletedSessions(true);
+                return true;
+            });
+    }
+}
+
+TEST(FileTransManager, AResumePointPastTheFileEndCancelsWithAReport)
+{
+    TPair pair(TPath::Relay); // the server sees every piece
+    ASSERT_TRUE(pair.Ok());
+    // Bob claims to hold more than the file has.
+    const auto relay = pair.B.Session.OnSend;
+    pair.B.Session.OnSend = [relay](std::shared_ptr<TBTDOC20> doc) {
+        if (doc->Name() == u"FileTrans.TransmitFilesResponse" && doc->ReadBool("needtransmit"))
+            static_cast<TBTNode20_Int64 *>(doc->FindNodeByPath("hasrecvbytes"))->SetData(1998);
+        relay(doc);
+    };
+    const QString source = pair.Dir.filePath("small.bin");
+    ASSERT_TRUE(WriteFile(source, Pattern(1000, 4)));
+    ASSERT_FALSE(pair.Offer(source, pair.Dir.filePath("in/small.bin")).isEmpty());
+    ASSERT_TRUE(WaitUntil([&] { return pair.A.Only() == nullptr && pair.B.Only() == nullptr; }));
+    const auto cancels = pair.A.Session.Sent("FileTrans.CancelFile");
+    ASSERT_EQ(cancels.size(), 1u);
+    EXPECT_EQ(cancels[0]->ReadInt32("userid"), pair.B.User.UserId);
+    EXPECT_TRUE(OfType(pair.Server, P2PFile::PieceType).isEmpty());
 }
 
 TEST(FileTransManager, HostileEntryOrVanishedFileCancelsWithAReport)

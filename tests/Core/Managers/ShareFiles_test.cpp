@@ -3,6 +3,7 @@
 // byte with their exact blocks and batches, the shelf list and removals, the
 // job queue, and the failures a server or a hostile name can cause.
 #include "BTDOC20.h"
+#include "HostileFolders.h"
 #include "PeerBlockFiles.h"
 #include "RecordingSession.h"
 #include "TestFiles.h"
@@ -330,6 +331,34 @@ TYPED_TEST(ShareFiles, BadBlocksSilenceAndHostileNamesFailTheJob)
     EXPECT_FALSE(this->Ended(*job));
     EXPECT_FALSE(QFileInfo::exists(this->Work.path() + QStringLiteral("/in/escaped.txt")));
     EXPECT_FALSE(QFileInfo::exists(this->Work.path() + QStringLiteral("/escaped.txt")));
+}
+
+TYPED_TEST(ShareFiles, HostileFolderEntriesChangeNothingOutsideTheNewFolder)
+{
+    int n = 0;
+    for (const HostileFolders::TCase &c : HostileFolders::Cases()) {
+        const QString base = this->Work.path() + QStringLiteral("/case%1").arg(++n);
+        HostileFolders::Play(
+            c, base, [&](const HostileFolders::TCase &resolved, const QString &target) {
+                TStoredTree tree;
+                tree.Kind = this->Kind();
+                tree.Owner = this->Held;
+                tree.Sid = NewMsgId();
+                tree.FileNameOrDir = resolved.Announced;
+                tree.IsDir = true;
+                tree.Complete = true;
+                qint32 index = 0;
+                for (const HostileFolders::TEntry &entry : resolved.Entries)
+                    tree.Entries[++index] = {entry.Name, entry.Data.size(), entry.IsDir,
+                                             entry.Data};
+                this->Files.Put(tree);
+                const auto job = this->Download(tree, target);
+                if (!this->Ended(*job))
+                    return false;
+                EXPECT_EQ(job->TargetPath + job->FileNameOrDir, target + u'/' + resolved.Lands);
+                return true;
+            });
+    }
 }
 
 } // namespace

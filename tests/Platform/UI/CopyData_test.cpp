@@ -3,10 +3,12 @@
 // unanswered records), in a folder only the user may enter.
 #include "CopyData.h"
 #include "CopyDataClientRun.h"
+#include "DebugOutput.h"
 #include "TestWait.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -40,6 +42,15 @@ QByteArray OpenChat(const QString &key)
     QByteArray bytes = Int(2) + Utf16(key);
     bytes.append(CopyDataRequestSize - bytes.size(), '\0');
     return bytes;
+}
+
+// A folder of the user's own: no link, the user's, 0700.
+bool Private(const QString &folder)
+{
+    struct stat info {
+    };
+    return ::lstat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::getuid() && (info.st_mode & 0777) == 0700;
 }
 
 QString TextAt(const QByteArray &bytes, int offset, int length)
@@ -183,13 +194,29 @@ TEST(CopyDataPath, ARuntimeFolderOrAPrivateOneOfOurOwn)
     const QString own = temp.path() + QStringLiteral("/prog-") + QString::number(::getuid());
     EXPECT_EQ(CopyDataSocketPath(QStringLiteral("Prog")),
               own + QStringLiteral("/prog-{5AE681B9-DE71-4700-9EDF-E1C4A01C6F71}"));
-    struct stat info {
-    };
-    ASSERT_EQ(::stat(QFile::encodeName(own).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
-    // A folder others may enter was not made by us: no socket in it.
+    EXPECT_TRUE(Private(own));
+
+    // A folder of the name that is not ours (one others may enter, then a
+    // link) is left alone: a private folder beside it takes the socket, is
+    // found again by the next start and by the asking programs, and is said
+    // once.
+    DebugOutput::Capture capture;
     ::chmod(QFile::encodeName(own).constData(), 0755);
-    EXPECT_TRUE(CopyDataSocketPath(QStringLiteral("Prog")).isEmpty());
+    const QString moved = CopyDataSocketPath(QStringLiteral("Prog"));
+    const QString spare = QFileInfo(moved).path();
+    EXPECT_TRUE(spare.startsWith(own + u'-') && spare.size() == own.size() + 7)
+        << spare.toStdString();
+    EXPECT_EQ(QFileInfo(moved).fileName(),
+              QStringLiteral("prog-{5AE681B9-DE71-4700-9EDF-E1C4A01C6F71}"));
+    EXPECT_TRUE(Private(spare));
+    EXPECT_EQ(CopyDataSocketPath(QStringLiteral("Prog")), moved);
+    TCopyDataServer server([](const QByteArray &) { return QByteArrayLiteral("here"); });
+    ASSERT_TRUE(server.Listen(moved));
+    EXPECT_EQ(CopyDataClientRun::RunFor(QStringLiteral("Prog"), Int(1) + Int(5)).Answer, "here");
+    EXPECT_TRUE(QDir(own).isEmpty());
+    ASSERT_TRUE(QDir(own).removeRecursively() && QFile::link(spare, own));
+    EXPECT_EQ(CopyDataSocketPath(QStringLiteral("Prog")), moved);
+    EXPECT_EQ(capture.Lines().filter(QStringLiteral("is not the user's own folder")).size(), 1);
 
     for (const auto &[name, value] :
          {std::pair{"XDG_RUNTIME_DIR", savedRuntime}, std::pair{"TMPDIR", savedTemp}})
