@@ -2,6 +2,7 @@
 // user menu popped under the name button, and its start menu open.
 #include "gallery_main.h"
 
+#include "ClientSession.h"
 #include "MainDM.h"
 #include "MainFrm.h"
 #include "PopupForm_StartMenuFrm.h"
@@ -22,7 +23,8 @@ namespace
 QPixmap WithUserMenu(TfrmMain &form)
 {
     TdmMain *const previous = GetDMMain();
-    TdmMain dm;
+    TClientSession session(nullptr);
+    TdmMain dm(session);
     SetDMMain(&dm);
     form.show();
     form.btnUserClick();

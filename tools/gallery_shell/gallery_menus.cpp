@@ -3,6 +3,7 @@
 
 #include "gallery_menus.h"
 
+#include "ClientSession.h"
 #include "MainDM.h"
 #include "MainDMPoppers.h"
 #include "VTUI_PopupMenu.h"
@@ -64,7 +65,8 @@ const QList<QPair<qint32, QString>> Groups = {{0, QStringLiteral(u"我的好友"
 
 int RenderDataModuleMenus(const QString &folder)
 {
-    TdmMain dm;
+    TClientSession session(nullptr);
+    TdmMain dm(session);
     const TContactsViewState contacts{true, false, 0, true, false};
     const QList<TShot> main = {
         {QStringLiteral(u"托盘 (已登录, 声音关)"),

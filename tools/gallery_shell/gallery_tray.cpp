@@ -5,6 +5,7 @@
 
 #include "gallery_tray.h"
 
+#include "ClientSession.h"
 #include "MainDM.h"
 #include "MainFrm.h"
 #include "VTCore_MsgBox.h"
@@ -62,7 +63,8 @@ int RenderTrayScenes(const QString &folder)
     user.UserName = QStringLiteral("liqiang");
     user.ActualName = QStringLiteral(u"李强");
     user.LoginStatus = 1;
-    TdmMain dm;
+    TClientSession session(&engine);
+    TdmMain dm(session);
     SetDMMain(&dm);
     TFakeTrayIcon *tray = nullptr;
     const TMainFormHooks saved = MainFormHooks();

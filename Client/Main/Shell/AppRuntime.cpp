@@ -147,9 +147,9 @@ TShellHooks DefaultShellHooks()
         wizard.Slots.CloseAllRoomHintForms = CloseAllRoomHintForms;
         wizard.Slots.CloseAllRemindMeWhenLoginForms = CloseAllRemindMeWhenLoginForms;
     };
-    hooks.CreateDataModule = [](TClientSession &) -> std::shared_ptr<void> {
+    hooks.CreateDataModule = [](TClientSession &session) -> std::shared_ptr<void> {
         // The module clears the global itself when it goes.
-        auto module = std::make_shared<TdmMain>();
+        auto module = std::make_shared<TdmMain>(session);
         SetDMMain(module.get());
         LoginFormHooks().PopupSystemMenu = [](const QPoint &point) {
             if (TdmMain *dm = GetDMMain())

@@ -1,20 +1,18 @@
 #include "MainDM.h"
 
+#include "ClientSession.h"
 #include "DebugOutput.h"
 #include "MainDMActionList.h"
 #include "MainDMMenus.h"
+#include "MainDMRowMenus.h"
 #include "RemindMeWhenLoginFrm.h"
 #include "ShellPrompts.h"
 #include "UpdaterLauncher.h"
 #include "VTBugReport.h"
-#include "VTCore_BindingEvents.h"
 #include "VTCore_Common.h"
 #include "VTCore_Contacts.h"
-#include "VTCore_Departments.h"
 #include "VTCore_Groups.h"
-#include "VTCore_ManagerLock.h"
 #include "VTCore_Rooms.h"
-#include "VTCore_VelotalkClient.h"
 #include "VTUI_PopupMenu.h"
 #include "VTUI_Resource.h"
 #include "uDialogWizard.h"
@@ -101,10 +99,11 @@ const QStringList TdmMain::StatusIconNames = {
     QStringLiteral("LoginStatus\\ico\\Leave.ico"),   QStringLiteral("LoginStatus\\ico\\Busy.ico"),
     QStringLiteral("LoginStatus\\ico\\Quiet.ico"),   QStringLiteral("LoginStatus\\ico\\Hide.ico")};
 
-TdmMain::TdmMain(IDialogWizard *wizard, std::unique_ptr<IDataModuleDesktop> desktop,
-                 TIconLoader iconLoader)
-    : FWizard(wizard), FDesktop(desktop ? std::move(desktop) : CreateDataModuleDesktop()),
-      FIconLoader(std::move(iconLoader))
+TdmMain::TdmMain(TClientSession &session, IDialogWizard *wizard,
+                 std::unique_ptr<IDataModuleDesktop> desktop, TIconLoader iconLoader)
+    : FSession(session), FWizard(wizard),
+      FDesktop(desktop ? std::move(desktop) : CreateDataModuleDesktop()),
+      FIconLoader(std::move(iconLoader)), FRowMenus(std::make_unique<TDataModuleRowMenus>(*this))
 {
     if (!FIconLoader)
         FIconLoader = [](const QString &name, QIcon &icon) {
@@ -261,15 +260,9 @@ IDialogWizard &TdmMain::Wizard() const
     throw std::runtime_error("no dialog facade");
 }
 
-TVelotalkClient *TdmMain::Engine()
+qint32 TdmMain::CurrentUserId() const
 {
-    return VelotalkClient();
-}
-
-qint32 TdmMain::CurrentUserId()
-{
-    TVelotalkClient *engine = Engine();
-    return engine ? engine->CurrentUser().UserId : 0;
+    return FSession.CurrentUserId();
 }
 
 QWidget *TdmMain::MainWindow() const
@@ -279,49 +272,42 @@ QWidget *TdmMain::MainWindow() const
 
 std::shared_ptr<TContact> TdmMain::TargetContact() const
 {
-    TVelotalkClient *engine = Engine();
-    if (FTarget.Kind != TTargetKind::Contact || !engine || !engine->ContactManager())
+    TContactManager *contacts = FSession.Contacts();
+    if (FTarget.Kind != TTargetKind::Contact || !contacts)
         return nullptr;
-    return engine->ContactManager()->FindContact(QString::number(FTarget.Id), true);
+    return contacts->FindContact(QString::number(FTarget.Id), true);
 }
 
-std::shared_ptr<TContactGroup> TdmMain::TargetContactGroup() const
+std::optional<TContactGroupCopy> TdmMain::TargetContactGroup() const
 {
-    TVelotalkClient *engine = Engine();
-    if (FTarget.Kind != TTargetKind::ContactGroup || !engine || !engine->ContactManager())
-        return nullptr;
-    TContactManager &contacts = *engine->ContactManager();
-    const TManagerLock<TContactManager> lock(contacts);
-    for (const TContactGroupPtr &group : contacts.ContactGroups())
-        if (group->ContactGroupId == FTarget.Id)
-            return group;
-    return nullptr;
+    TContactManager *contacts = FSession.Contacts();
+    if (FTarget.Kind != TTargetKind::ContactGroup || !contacts)
+        return std::nullopt;
+    return ReadContactGroup(*contacts, FTarget.Id);
 }
 
-std::shared_ptr<TDepartNode> TdmMain::TargetDepartUser() const
+std::optional<qint32> TdmMain::TargetDepartUserId() const
 {
-    TVelotalkClient *engine = Engine();
-    if (FTarget.Kind != TTargetKind::DepartUser || !engine || !engine->DepartmentManager())
-        return nullptr;
-    TDepartmentManager &departs = *engine->DepartmentManager();
-    const TManagerLock<TDepartmentManager> lock(departs);
-    return departs.FindDepartUser(QString::number(FTarget.Id));
+    TDepartmentManager *departs = FSession.Departments();
+    if (FTarget.Kind != TTargetKind::DepartUser || !departs)
+        return std::nullopt;
+    return ReadDepartUserId(*departs, FTarget.Id);
 }
 
 std::shared_ptr<TGroup> TdmMain::TargetGroup() const
 {
-    TVelotalkClient *engine = Engine();
-    if (FTarget.Kind != TTargetKind::Group || !engine || !engine->GroupManager())
+    TGroupManager *groups = FSession.Groups();
+    if (FTarget.Kind != TTargetKind::Group || !groups)
         return nullptr;
-    return engine->GroupManager()->FindGroup(qint32(FTarget.Id), true);
+    return groups->FindGroup(qint32(FTarget.Id), true);
 }
 
 std::shared_ptr<TRoom> TdmMain::TargetRoom() const
 {
-    TVelotalkClient *engine = Engine();
-    if (FTarget.Kind != TTargetKind::Room || !engine || !engine->RoomManager())
+    TRoomManager *rooms = FSession.Rooms();
+    if (FTarget.Kind != TTargetKind::Room || !rooms)
         return nullptr;
-    return engine->RoomManager()->FindRoom(qint32(FTarget.Id), true);
+    return rooms->FindRoom(qint32(FTarget.Id), true);
 }
 
 TdmMain *GetDMMain()

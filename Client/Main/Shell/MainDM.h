@@ -17,10 +17,14 @@
 // (MainDMContactActions), departments (MainDMDepartActions), groups,
 // discussion groups, recent items and system messages (MainDMGroupActions),
 // applications, web visitors and the address list (MainDMWebActions). The engine's
-// notifications it answers for the whole run are in MainDMNotify.
+// notifications it answers for the whole run, as the session's signals, are in
+// MainDMNotify. The lists pop its menus through the facade's IRowMenus
+// (RowMenus()).
 //
 // Main thread only.
 
+#include "RowMenus.h"
+#include "RowTargetReads.h"
 #include "VTCore_AddressList.h"
 
 #include <QHash>
@@ -39,45 +43,14 @@
 class IDialogWizard;
 class QAction;
 class QWidget;
-class TBindingEvent;
+class TClientSession;
 class TContact;
-class TContactGroup;
-class TDepartNode;
+class TFileTransSession;
 class TGroup;
 class TRoom;
 class TVTPopupMenu;
-class TVelotalkClient;
 
 inline constexpr const char *MainDMUnit = "MainDM";
-
-// What a menu was popped on.
-enum class TTargetKind {
-    None, // the empty area of a list
-    Contact,
-    ContactGroup,
-    DepartUser,
-    Department,
-    Group,
-    Room,
-    WebApp,
-    WebVisitor,
-    AddrLstCategory,
-    AddrLstItem,
-    ToDoItem,
-};
-
-// The views a department target comes from.
-enum TDepartView : qint32 { MyDepartmentView = 0, AllDepartmentsView = 1 };
-
-struct TMenuTarget {
-    TTargetKind Kind = TTargetKind::None;
-    qint64 Id = 0;
-    // The view the row belongs to, where one kind has several (TDepartView).
-    qint32 View = 0;
-    // The recent item the row stands for (its type and key), if any.
-    qint32 RecentType = 0;
-    QString RecentKey;
-};
 
 // What the module asks of the main window, which fills these when it is
 // made; an unfilled one does nothing (or answers false).
@@ -178,9 +151,10 @@ public:
 
     using TIconLoader = std::function<bool(const QString &name, QIcon &icon)>;
 
-    // wizard: the facade (the program's when null); desktop: the program's
-    // when null; iconLoader: the resource package's when empty.
-    explicit TdmMain(IDialogWizard *wizard = nullptr,
+    // session: the program's, which outlives the module; wizard: the facade
+    // (the program's when null); desktop: the program's when null;
+    // iconLoader: the resource package's when empty.
+    explicit TdmMain(TClientSession &session, IDialogWizard *wizard = nullptr,
                      std::unique_ptr<IDataModuleDesktop> desktop = nullptr,
                      TIconLoader iconLoader = {});
     ~TdmMain() override;
@@ -203,13 +177,16 @@ public:
     // keep their status codes.
     void LoadUserMenuIcon(const QString &name);
 
-    // The notifications the module handles itself.
+    // The session's notices the module answers itself: connected when it is
+    // made, disconnected when it goes.
     void InstallBindingEvents();
     void UnInstallBindingEvents();
 
     // Set by the popper before the menu shows.
     void SetTarget(const TMenuTarget &target) { FTarget = target; }
     const TMenuTarget &Target() const { return FTarget; }
+    // The module's menus as the lists pop them.
+    IRowMenus &RowMenus() const { return *FRowMenus; }
 
     TMainFormLink MainForm;
     TDataModuleViews Views;
@@ -218,19 +195,20 @@ public:
     // The updater beside the executable (the start-up setting).
     QString UpdaterFileName = QStringLiteral("Update");
 
-    // ---- Target look-ups: the record, looked up under its manager's lock;
-    // null when the target is of another kind or gone.
+    // ---- Target look-ups: the record (or what the actions read of it),
+    // looked up under its manager's lock; nothing when the target is of
+    // another kind or gone.
     std::shared_ptr<TContact> TargetContact() const;
-    std::shared_ptr<TContactGroup> TargetContactGroup() const;
-    std::shared_ptr<TDepartNode> TargetDepartUser() const;
+    std::optional<TContactGroupCopy> TargetContactGroup() const;
+    std::optional<qint32> TargetDepartUserId() const;
     std::shared_ptr<TGroup> TargetGroup() const;
     std::shared_ptr<TRoom> TargetRoom() const;
 
 protected:
     IDialogWizard &Wizard() const;
     IDataModuleDesktop &Desktop() const { return *FDesktop; }
-    static TVelotalkClient *Engine();
-    static qint32 CurrentUserId();
+    TClientSession &Session() const { return FSession; }
+    qint32 CurrentUserId() const;
     QWidget *MainWindow() const;
 
     // Runs handler, guarded under "TdmMain.<method>", when the action runs.
@@ -327,7 +305,7 @@ private:
     void OnActionExecute_OpenUserProfile_DepartUser();
     void OnActionExecute_AddToContacts_DepartUser();
     // The department user of the target other than the current user.
-    std::shared_ptr<TDepartNode> OtherDepartUser() const;
+    std::optional<qint32> OtherDepartUserId() const;
 
     // ---- Groups, discussion groups, recent items and system messages
     // (MainDMGroupActions).
@@ -394,26 +372,31 @@ private:
     qint32 TargetWebAppId() const;
 
     // ---- Engine notifications (MainDMNotify).
-    void OnClient_RemindMeWhenLoginExecute(TBindingEvent *sender);
-    void OnClient_ReceivedSysMsgExecute(TBindingEvent *sender);
-    void OnClient_RemoveSysMsgExecute(TBindingEvent *sender);
-    void OnClient_ReceivedShakeWindowExecute(TBindingEvent *sender);
-    void OnClient_ReceivedWritingStatusExecute(TBindingEvent *sender);
-    void OnClient_AVChatRequestExecute(TBindingEvent *sender);
-    void OnClient_AVChatCancelExecute(TBindingEvent *sender);
-    void OnClient_RemoteDesktopRequestExecute(TBindingEvent *sender);
-    void OnClient_RemoteDesktopCancelExecute(TBindingEvent *sender);
-    void OnClient_OpenGroupChatFormExecute(TBindingEvent *sender);
-    void OnClient_OpenRoomChatFormExecute(TBindingEvent *sender);
-    void OnClient_NewFileTransSessionExecute(TBindingEvent *sender);
-    void OnClient_CompleteFileTransSessionExecute(TBindingEvent *sender);
-    void OnClient_RefuseFileTransSessionExecute(TBindingEvent *sender);
-    void OnClient_CancelFileTransSessionExecute(TBindingEvent *sender);
-    void OnClient_ChangeWebVisitorRemarkTextExecute(TBindingEvent *sender);
-    void OnClient_OpenChatFormExecute(TBindingEvent *sender);
+    // Runs handler, guarded under method, on each of the session's signal.
+    template <class... A>
+    void Listen(void (TClientSession::*signal)(A...), const char *method,
+                void (TdmMain::*handler)(A...));
+    void OnClient_RemindMeWhenLoginExecute(qint32 userId);
+    void OnClient_ReceivedSysMsgExecute(quintptr owner);
+    void OnClient_RemoveSysMsgExecute(quintptr owner);
+    void OnClient_ReceivedShakeWindowExecute(qint32 userId);
+    void OnClient_ReceivedWritingStatusExecute(qint32 userId);
+    void OnClient_AVChatRequestExecute(qint32 userId, bool voice);
+    void OnClient_AVChatCancelExecute(qint32 userId);
+    void OnClient_RemoteDesktopRequestExecute(qint32 userId);
+    void OnClient_RemoteDesktopCancelExecute(qint32 userId);
+    void OnClient_OpenGroupChatFormExecute(qint32 groupId);
+    void OnClient_OpenRoomChatFormExecute(qint32 roomId);
+    void OnClient_NewFileTransSessionExecute(const TFileTransSession *session);
+    void OnClient_CompleteFileTransSessionExecute(const TFileTransSession *session);
+    void OnClient_RefuseFileTransSessionExecute(const TFileTransSession *session);
+    void OnClient_CancelFileTransSessionExecute(const TFileTransSession *session);
+    void OnClient_ChangeWebVisitorRemarkTextExecute(qint32 visitorId);
+    void OnClient_OpenChatFormExecute(qint32 userId);
     // The session's peer when it has no conversation window open, else 0.
-    qint32 PeerWithoutChatForm(TBindingEvent *sender) const;
+    qint32 PeerWithoutChatForm(const TFileTransSession *session) const;
 
+    TClientSession &FSession;
     IDialogWizard *FWizard;
     std::unique_ptr<IDataModuleDesktop> FDesktop;
     TIconLoader FIconLoader;
@@ -424,8 +407,9 @@ private:
     std::vector<std::unique_ptr<TVTPopupMenu>> FMenuObjects;
     QList<QIcon> FUserMenuIcons;
     TMenuTarget FTarget;
-    // One subscription per notification, in the order they are made.
-    std::vector<std::unique_ptr<TBindingEvent>> FBindingEvents;
+    std::unique_ptr<IRowMenus> FRowMenus;
+    // One connection per notice, in the order they are made.
+    std::vector<QMetaObject::Connection> FNotices;
 };
 
 // The program's module; null before the main block makes it and after it is

@@ -1,13 +1,12 @@
 // The actions of the contact-group and contact menus.
 #include "MainDM.h"
 
+#include "ClientSession.h"
 #include "MainDMContactRules.h"
 #include "ShellApplication.h"
 #include "VTBugReport.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_FileTrans.h"
-#include "VTCore_ManagerLock.h"
-#include "VTCore_VelotalkClient.h"
 #include "VTUI_CommaText.h"
 #include "VTUI_Prompts.h"
 #include "uDialogWizard.h"
@@ -24,12 +23,6 @@ namespace
 {
 
 const int NameLength = 20;
-
-TContactManager *Contacts()
-{
-    TVelotalkClient *engine = VelotalkClient();
-    return engine ? engine->ContactManager() : nullptr;
-}
 
 // The typed text on OK, else nothing.
 std::optional<QString> Ask(const QString &prompt, const QString &value)
@@ -81,7 +74,7 @@ void TdmMain::BindContactActions()
 
 void TdmMain::OnActionExecute_AddContactGroup()
 {
-    TContactManager *contacts = Contacts();
+    TContactManager *contacts = Session().Contacts();
     if (!contacts)
         return;
     const auto typed = Ask(QStringLiteral(u"请输入分组名称"), QString());
@@ -92,7 +85,7 @@ void TdmMain::OnActionExecute_AddContactGroup()
 void TdmMain::OnActionExecute_RemoveContactGroup()
 {
     if (const auto group = TargetContactGroup())
-        Contacts()->RemoveContactGroup(group->ContactGroupId);
+        Session().Contacts()->RemoveContactGroup(group->Id);
 }
 
 void TdmMain::OnActionExecute_ChangeContactGroupName()
@@ -100,13 +93,13 @@ void TdmMain::OnActionExecute_ChangeContactGroupName()
     const auto group = TargetContactGroup();
     if (!group)
         return;
-    const QString name = group->ContactGroupName;
+    const QString name = group->Name;
     const auto typed = Ask(QStringLiteral(u"请输入分组名称"), name);
     if (!typed)
         return;
     const QString trimmed = typed->trimmed();
-    if (!trimmed.isEmpty() && trimmed != name && Contacts())
-        Contacts()->ChangeContactGroupName(group->ContactGroupId, trimmed);
+    if (!trimmed.isEmpty() && trimmed != name && Session().Contacts())
+        Session().Contacts()->ChangeContactGroupName(group->Id, trimmed);
 }
 
 void TdmMain::OnActionExecute_ShowStrangerGroup()
@@ -129,8 +122,8 @@ void TdmMain::ToggleTargetGroupSetting(int which)
     const TContactSettings s = ToggleContactSetting(
         {group->HideWhenOnline, group->OnlineWhenHide, group->RemindMeWhenLogin, group->NoMessage},
         TSettingToggle(which));
-    Contacts()->ChangeContactGroupSetting(group->ContactGroupId, s.HideWhenOnline, s.OnlineWhenHide,
-                                          s.RemindMeWhenLogin, s.NoMessage);
+    Session().Contacts()->ChangeContactGroupSetting(group->Id, s.HideWhenOnline, s.OnlineWhenHide,
+                                                    s.RemindMeWhenLogin, s.NoMessage);
 }
 
 void TdmMain::OnActionExecute_HideWhenOnline_ContactGroup()
@@ -203,20 +196,17 @@ void TdmMain::OnActionExecute_MultiSendMessage()
         Wizard().OpenMultiSendForm(caption, prompt, QString(), QString(), mode);
         return;
     }
-    const auto group = TargetContactGroup();
+    TContactManager *contacts = Session().Contacts();
+    const auto group = FTarget.Kind == TTargetKind::ContactGroup && contacts
+                           ? ReadContactGroupReceivers(*contacts, FTarget.Id, CurrentUserId())
+                           : std::nullopt;
     if (!group)
         return;
-    std::optional<QStringList> receivers;
-    QString name;
-    {
-        const TManagerLock<TContactManager> lock(*Contacts());
-        receivers = ContactGroupReceivers(*group, CurrentUserId());
-        name = group->ContactGroupName;
-    }
-    if (receivers)
-        Wizard().OpenMultiSendForm(caption, prompt, JoinCommaText(*receivers), QString(), mode);
+    if (group->UserIds)
+        Wizard().OpenMultiSendForm(caption, prompt, JoinCommaText(*group->UserIds), QString(),
+                                   mode);
     else
-        Prompts().VTMessageBox(QStringLiteral(u"分组\"%1\"没有联系人！").arg(name), mbOk,
+        Prompts().VTMessageBox(QStringLiteral(u"分组\"%1\"没有联系人！").arg(group->Name), mbOk,
                                miWarning);
 }
 
@@ -250,10 +240,9 @@ void TdmMain::OnActionExecute_SendDirectory()
 
 void TdmMain::SendFilesTo(qint32 userId, bool folder)
 {
-    TVelotalkClient *engine = Engine();
-    if (!engine || !engine->FileTransManager() || userId == CurrentUserId())
+    if (!Session().FileTrans() || userId == CurrentUserId())
         return;
-    TFileTransManager &files = *engine->FileTransManager();
+    TFileTransManager &files = *Session().FileTrans();
     const QString tooLarge = QStringLiteral(u"文件大小超出限制！");
     QString sid;
     if (folder) {
@@ -289,7 +278,7 @@ void TdmMain::SendFilesTo(qint32 userId, bool folder)
 void TdmMain::OnActionExecute_MoveToBlackList()
 {
     if (const auto contact = TargetContact())
-        Contacts()->MoveToBlackList(contact->UserId);
+        Session().Contacts()->MoveToBlackList(contact->UserId);
 }
 
 void TdmMain::OnActionExecute_ChangeRemarkName()
@@ -299,8 +288,8 @@ void TdmMain::OnActionExecute_ChangeRemarkName()
         return;
     const QString remark = contact->RemarkName;
     const auto typed = Ask(QStringLiteral(u"请输入备注名"), remark);
-    if (typed && typed->trimmed() != remark && Contacts())
-        Contacts()->ChangeContactRemarkName(contact->UserId, typed->trimmed());
+    if (typed && typed->trimmed() != remark && Session().Contacts())
+        Session().Contacts()->ChangeContactRemarkName(contact->UserId, typed->trimmed());
 }
 
 void TdmMain::OnActionExecute_RemoveContact()
@@ -310,8 +299,8 @@ void TdmMain::OnActionExecute_RemoveContact()
         return;
     const QString text =
         QStringLiteral(u"您是否要删除联系人\"%1\"？").arg(contact->GetShowName(false));
-    if (Prompts().VTMessageBox(text, mbYesNo, miWarning) == mrYes && Contacts())
-        Contacts()->RemoveContact(contact->UserId, false);
+    if (Prompts().VTMessageBox(text, mbYesNo, miWarning) == mrYes && Session().Contacts())
+        Session().Contacts()->RemoveContact(contact->UserId, false);
 }
 
 void TdmMain::OnActionExecute_ViewContactInfo()
@@ -335,8 +324,8 @@ void TdmMain::ToggleTargetContactSetting(int which)
         ToggleContactSetting({qint16(contact->HideWhenOnline), qint16(contact->OnlineWhenHide),
                               qint16(contact->RemindMeWhenLogin), qint16(contact->NoMessage)},
                              TSettingToggle(which));
-    Contacts()->ChangeContactSetting(contact->UserId, s.HideWhenOnline, s.OnlineWhenHide,
-                                     s.RemindMeWhenLogin, s.NoMessage);
+    Session().Contacts()->ChangeContactSetting(contact->UserId, s.HideWhenOnline, s.OnlineWhenHide,
+                                               s.RemindMeWhenLogin, s.NoMessage);
 }
 
 void TdmMain::OnActionExecute_HideWhenOnline()
@@ -384,5 +373,5 @@ void TdmMain::FillMoveContactToMenu(const QList<QPair<qint32, QString>> &groups)
 void TdmMain::MoveTargetContactTo(qint32 contactGroupId)
 {
     if (const auto contact = TargetContact())
-        Contacts()->MoveContact(contact->UserId, contactGroupId);
+        Session().Contacts()->MoveContact(contact->UserId, contactGroupId);
 }

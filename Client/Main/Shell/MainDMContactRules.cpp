@@ -1,7 +1,5 @@
 #include "MainDMContactRules.h"
 
-#include "VTCore_Contacts.h"
-
 namespace
 {
 
@@ -39,15 +37,4 @@ TContactSettings ToggleContactSetting(TContactSettings s, TSettingToggle toggle)
         break;
     }
     return s;
-}
-
-std::optional<QStringList> ContactGroupReceivers(const TContactGroup &group, qint32 ownUserId)
-{
-    if (group.Contacts.GetCount() == 0)
-        return std::nullopt;
-    QStringList ids;
-    for (const TContactPtr &contact : group.Contacts)
-        if (contact->UserId != ownUserId)
-            ids.append(QString::number(contact->UserId));
-    return ids;
 }

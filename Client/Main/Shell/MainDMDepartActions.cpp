@@ -1,11 +1,10 @@
 // The actions of the department and department-user menus.
 #include "MainDM.h"
 
+#include "ClientSession.h"
 #include "DebugOutput.h"
 #include "VTCore_Contacts.h"
-#include "VTCore_Departments.h"
-#include "VTCore_ManagerLock.h"
-#include "VTCore_VelotalkClient.h"
+#include "VTCore_CurrentUser.h"
 #include "VTUI_CommaText.h"
 #include "VTUI_Prompts.h"
 #include "uDialogWizard.h"
@@ -35,23 +34,11 @@ void TdmMain::BindDepartActions()
 void TdmMain::MultiSendToDepartment(const QString &caption, const QString &prompt,
                                     const QString &mode)
 {
-    TVelotalkClient *engine = Engine();
-    if (FTarget.Kind != TTargetKind::Department || !engine || !engine->DepartmentManager())
+    TDepartmentManager *departs = Session().Departments();
+    if (FTarget.Kind != TTargetKind::Department || !departs)
         return;
-    TDepartmentManager &departs = *engine->DepartmentManager();
-    QStringList receivers;
-    {
-        const TManagerLock<TDepartmentManager> lock(departs);
-        // Id 0 stands for the whole organisation; any other department must
-        // still be there.
-        if (FTarget.Id != 0 && !departs.FindDepartNode(FTarget.Id))
-            return;
-        std::vector<TDepartNodePtr> users;
-        departs.GetDepartUserList(users, FTarget.Id);
-        for (const TDepartNodePtr &user : users)
-            receivers.append(QString::number(user->UserId));
-    }
-    Wizard().OpenMultiSendForm(caption, prompt, JoinCommaText(receivers), QString(), mode);
+    if (const auto receivers = ReadDepartmentUserIds(*departs, FTarget.Id))
+        Wizard().OpenMultiSendForm(caption, prompt, JoinCommaText(*receivers), QString(), mode);
 }
 
 void TdmMain::OnActionExecute_MultiSendMessage_DepartName()
@@ -81,16 +68,11 @@ void TdmMain::OnActionExecute_MultiSendDirectory_DepartName()
 
 void TdmMain::OnActionExecute_ChangeLinkDepart()
 {
-    TVelotalkClient *engine = Engine();
-    if (FTarget.Kind != TTargetKind::Department || FTarget.View != AllDepartmentsView || !engine ||
-        !engine->DepartmentManager())
+    TDepartmentManager *departs = Session().Departments();
+    TCurrentUser *own = Session().CurrentUser();
+    if (FTarget.Kind != TTargetKind::Department || FTarget.View != AllDepartmentsView || !departs ||
+        !own || !HasDepartment(*departs, FTarget.Id))
         return;
-    {
-        TDepartmentManager &departs = *engine->DepartmentManager();
-        const TManagerLock<TDepartmentManager> lock(departs);
-        if (!departs.FindDepartNode(FTarget.Id))
-            return;
-    }
     // The request carries a 32-bit id: a larger one would name another
     // department.
     if (FTarget.Id < 0 || FTarget.Id > std::numeric_limits<qint32>::max()) {
@@ -98,70 +80,69 @@ void TdmMain::OnActionExecute_ChangeLinkDepart()
                                QString::number(FTarget.Id));
         return;
     }
-    engine->CurrentUser().ChangeLinkDepart(qint32(FTarget.Id));
+    own->ChangeLinkDepart(qint32(FTarget.Id));
     if (Views.ShowMyDepartmentPage)
         Views.ShowMyDepartmentPage();
 }
 
-std::shared_ptr<TDepartNode> TdmMain::OtherDepartUser() const
+std::optional<qint32> TdmMain::OtherDepartUserId() const
 {
-    auto user = TargetDepartUser();
-    return user && user->UserId != CurrentUserId() ? user : nullptr;
+    const auto user = TargetDepartUserId();
+    return user && *user != CurrentUserId() ? user : std::nullopt;
 }
 
 void TdmMain::OnActionExecute_SendMessage_DepartUser()
 {
-    if (const auto user = OtherDepartUser())
-        Wizard().OpenChatForm(user->UserId, false);
+    if (const auto user = OtherDepartUserId())
+        Wizard().OpenChatForm(*user, false);
 }
 
 void TdmMain::OnActionExecute_SendSMS_DepartUser()
 {
-    if (const auto user = TargetDepartUser())
-        Wizard().OpenSMSChatForm(user->UserId, QString());
+    if (const auto user = TargetDepartUserId())
+        Wizard().OpenSMSChatForm(*user, QString());
 }
 
 void TdmMain::OnActionExecute_SendFile_DepartUser()
 {
-    if (const auto user = TargetDepartUser())
-        SendFilesTo(user->UserId, false);
+    if (const auto user = TargetDepartUserId())
+        SendFilesTo(*user, false);
 }
 
 void TdmMain::OnActionExecute_SendDirectory_DepartUser()
 {
-    if (const auto user = TargetDepartUser())
-        SendFilesTo(user->UserId, true);
+    if (const auto user = TargetDepartUserId())
+        SendFilesTo(*user, true);
 }
 
 void TdmMain::OnActionExecute_ViewChatLogs_DepartUser()
 {
-    if (const auto user = OtherDepartUser())
-        Wizard().OpenMsgMngForm(user->UserId, 0, 0, 0, QString());
+    if (const auto user = OtherDepartUserId())
+        Wizard().OpenMsgMngForm(*user, 0, 0, 0, QString());
 }
 
 void TdmMain::OnActionExecute_ViewContactInfo_DepartUser()
 {
-    if (const auto user = OtherDepartUser())
-        Wizard().OpenViewContactForm(user->UserId, QString());
+    if (const auto user = OtherDepartUserId())
+        Wizard().OpenViewContactForm(*user, QString());
 }
 
 void TdmMain::OnActionExecute_OpenUserProfile_DepartUser()
 {
-    const auto user = TargetDepartUser();
-    if (user && user->UserId == CurrentUserId())
+    const auto user = TargetDepartUserId();
+    if (user && *user == CurrentUserId())
         Wizard().OpenUserProfileForm(QString());
 }
 
 void TdmMain::OnActionExecute_AddToContacts_DepartUser()
 {
-    const auto user = OtherDepartUser();
-    TVelotalkClient *engine = Engine();
-    if (!user || !engine || !engine->ContactManager())
+    const auto user = OtherDepartUserId();
+    TContactManager *contacts = Session().Contacts();
+    if (!user || !contacts)
         return;
-    if (const auto contact =
-            engine->ContactManager()->FindContact(QString::number(user->UserId), true))
+    if (const auto contact = contacts->FindContact(QString::number(*user), true))
         Prompts().VTMessageBox(contact->GetShowName(false) + QStringLiteral(u"已经是您的联系人！"),
                                mbOk, miWarning);
     else
-        Wizard().OpenAddContactForm(user->UserId);
+        Wizard().OpenAddContactForm(*user);
 }

@@ -2,12 +2,12 @@
 // system-message menus.
 #include "MainDM.h"
 
+#include "ClientSession.h"
 #include "VTBugReport.h"
 #include "VTCore_Groups.h"
 #include "VTCore_RecentItems.h"
 #include "VTCore_Rooms.h"
 #include "VTCore_ToDoLists.h"
-#include "VTCore_VelotalkClient.h"
 #include "VTUI_Prompts.h"
 #include "uDialogWizard.h"
 
@@ -76,14 +76,14 @@ void TdmMain::OnActionExecute_RemoveGroup()
 {
     const auto group = TargetGroup();
     if (group && Confirmed(QStringLiteral(u"您是否要解散群组\"%1\"？").arg(group->GroupName)))
-        Engine()->GroupManager()->RemoveGroup(group->GroupId);
+        Session().Groups()->RemoveGroup(group->GroupId);
 }
 
 void TdmMain::OnActionExecute_ExitGroup()
 {
     const auto group = TargetGroup();
     if (group && Confirmed(QStringLiteral(u"您是否要退出群组\"%1\"？").arg(group->GroupName)))
-        Engine()->GroupManager()->ExitGroup(group->GroupId);
+        Session().Groups()->ExitGroup(group->GroupId);
 }
 
 void TdmMain::OnActionExecute_SendGroupMessage()
@@ -120,8 +120,8 @@ void TdmMain::OnActionExecute_ViewGroupChatLogs()
 void TdmMain::SetGroupHintSetting(qint16 setting)
 {
     if (const auto group = TargetGroup())
-        Engine()->GroupManager()->ModifyGroupMember(group->GroupId, CurrentUserId(), setting, 0,
-                                                    QString(), 0, QString(), QString(), QString());
+        Session().Groups()->ModifyGroupMember(group->GroupId, CurrentUserId(), setting, 0,
+                                              QString(), 0, QString(), QString(), QString());
 }
 
 void TdmMain::OnActionExecute_SearchGroups()
@@ -165,7 +165,7 @@ void TdmMain::OnActionExecute_ExitRoom()
     const auto room = TargetRoom();
     if (!room)
         return;
-    TRoomManager &rooms = *Engine()->RoomManager();
+    TRoomManager &rooms = *Session().Rooms();
     // The owner cannot leave: the question is whether to dissolve it.
     if (room->OwnerId == CurrentUserId()) {
         if (Confirmed(QStringLiteral(u"您当前是讨论组\"%1\"的拥有者，是否要解散该讨论组？")
@@ -180,7 +180,7 @@ void TdmMain::OnActionExecute_RemoveRoom()
 {
     const auto room = TargetRoom();
     if (room && Confirmed(QStringLiteral(u"您是否要解散讨论组\"%1\"？").arg(room->RoomName)))
-        Engine()->RoomManager()->RemoveRoom(room->RoomId);
+        Session().Rooms()->RemoveRoom(room->RoomId);
 }
 
 void TdmMain::OnActionExecute_SendRoomMessage()
@@ -217,36 +217,34 @@ void TdmMain::OnActionExecute_ViewRoomChatLogs()
 void TdmMain::SetRoomHintSetting(qint16 setting)
 {
     if (const auto room = TargetRoom())
-        Engine()->RoomManager()->ModifyRoomMember(room->RoomId, CurrentUserId(), setting, 0,
-                                                  QString(), 0, QString(), QString(), QString());
+        Session().Rooms()->ModifyRoomMember(room->RoomId, CurrentUserId(), setting, 0, QString(), 0,
+                                            QString(), QString(), QString());
 }
 
 // ---- Recent items and system messages: removed without a question.
 
 void TdmMain::OnActionExecute_RemoveRecentItem()
 {
-    TVelotalkClient *engine = Engine();
-    if (FTarget.RecentType > 0 && engine && engine->RecentItemManager())
-        engine->RecentItemManager()->RemoveItem(quint8(FTarget.RecentType), FTarget.RecentKey);
+    TRecentItemManager *recent = Session().RecentItems();
+    if (FTarget.RecentType > 0 && recent)
+        recent->RemoveItem(quint8(FTarget.RecentType), FTarget.RecentKey);
 }
 
 void TdmMain::OnActionExecute_RemoveAllRecentItems()
 {
-    TVelotalkClient *engine = Engine();
-    if (engine && engine->RecentItemManager())
-        engine->RecentItemManager()->RemoveAllItems();
+    if (TRecentItemManager *recent = Session().RecentItems())
+        recent->RemoveAllItems();
 }
 
 void TdmMain::OnActionExecute_RemoveSysMsg()
 {
-    TVelotalkClient *engine = Engine();
-    if (FTarget.Kind == TTargetKind::ToDoItem && engine && engine->ToDoItemManager())
-        engine->ToDoItemManager()->RemoveToDoItem(FTarget.Id);
+    TToDoItemManager *toDo = Session().ToDoItems();
+    if (FTarget.Kind == TTargetKind::ToDoItem && toDo)
+        toDo->RemoveToDoItem(FTarget.Id);
 }
 
 void TdmMain::OnActionExecute_RemoveAllSysMsgs()
 {
-    TVelotalkClient *engine = Engine();
-    if (engine && engine->ToDoItemManager())
-        engine->ToDoItemManager()->RemoveAllToDoItems();
+    if (TToDoItemManager *toDo = Session().ToDoItems())
+        toDo->RemoveAllToDoItems();
 }

@@ -3,14 +3,13 @@
 // windows that pop up without the user asking.
 #include "MainDM.h"
 
+#include "ClientSession.h"
 #include "HintFrm.h"
 #include "VTBugReport.h"
-#include "VTCore_BindingEvents.h"
 #include "VTCore_Common.h"
 #include "VTCore_FileTrans.h"
 #include "VTCore_MsgBox.h"
 #include "VTCore_SystemConfig.h"
-#include "VTCore_VelotalkClient.h"
 #include "VTCore_WebVisitors.h"
 #include "uDialogWizard.h"
 
@@ -25,22 +24,6 @@ const QString TitleStyle = QStringLiteral(
 const QString ContentStyle = QStringLiteral(
     "clear:both;margin:0;padding:0;line-height:22px;overflow:hidden;text-align:left;font-size:9pt;"
     "white-space:normal;word-break:break-all;");
-
-qint32 UserIdOf(const TBindingEvent *sender)
-{
-    return qint32(reinterpret_cast<quintptr>(sender->Data));
-}
-
-// The session named by a file-transfer topic, as its manager shares it; the
-// pointer is only valid during the fire.
-std::shared_ptr<TFileTransSession> SessionOf(const TBindingEvent *sender)
-{
-    const auto *session = static_cast<const TFileTransSession *>(sender->Data);
-    TVelotalkClient *engine = VelotalkClient();
-    if (!session || !engine || !engine->FileTransManager())
-        return nullptr;
-    return engine->FileTransManager()->FindSessionBySID(session->SID, true);
-}
 
 } // namespace
 
@@ -63,82 +46,64 @@ QString SysMsgHintHtml(const QString &title, const QString &content, const QStri
         .arg(TitleStyle, wrap(title), ContentStyle, wrap(content));
 }
 
+template <class... A>
+void TdmMain::Listen(void (TClientSession::*signal)(A...), const char *method,
+                     void (TdmMain::*handler)(A...))
+{
+    FNotices.push_back(connect(&FSession, signal, this, [this, method, handler](A... args) {
+        Guarded(TErrorSite{MainPackage, MainDMUnit, method}, [&] { (this->*handler)(args...); });
+    }));
+}
+
 void TdmMain::InstallBindingEvents()
 {
-    using THandler = void (TdmMain::*)(TBindingEvent *);
-    static const struct {
-        const char *Topic;
-        const char *Method;
-        THandler Handler;
-    } topics[] = {
-#define VT_DM_TOPIC(name)                                                                          \
-    {"Client:On" #name, "TdmMain.OnClient_" #name "Execute", &TdmMain::OnClient_##name##Execute}
-        VT_DM_TOPIC(RemindMeWhenLogin),
-        VT_DM_TOPIC(ReceivedSysMsg),
-        VT_DM_TOPIC(RemoveSysMsg),
-        VT_DM_TOPIC(ReceivedShakeWindow),
-        VT_DM_TOPIC(ReceivedWritingStatus),
-        VT_DM_TOPIC(AVChatRequest),
-        VT_DM_TOPIC(AVChatCancel),
-        VT_DM_TOPIC(RemoteDesktopRequest),
-        VT_DM_TOPIC(RemoteDesktopCancel),
-        VT_DM_TOPIC(OpenGroupChatForm),
-        VT_DM_TOPIC(OpenRoomChatForm),
-        VT_DM_TOPIC(NewFileTransSession),
-        VT_DM_TOPIC(CompleteFileTransSession),
-        VT_DM_TOPIC(RefuseFileTransSession),
-        VT_DM_TOPIC(CancelFileTransSession),
-        VT_DM_TOPIC(ChangeWebVisitorRemarkText),
-        VT_DM_TOPIC(OpenChatForm),
-#undef VT_DM_TOPIC
-    };
     UnInstallBindingEvents();
-    for (const auto &topic : topics) {
-        const THandler handler = topic.Handler;
-        const char *method = topic.Method;
-        FBindingEvents.push_back(std::make_unique<
-                                 TBindingEvent>(QLatin1String(topic.Topic), [this, handler,
-                                                                             method](TBindingEvent
-                                                                                         *sender) {
-            Guarded(TErrorSite{MainPackage, MainDMUnit, method}, [&] { (this->*handler)(sender); });
-        }));
-    }
+#define VT_DM_NOTICE(signal, name)                                                                 \
+    Listen(&TClientSession::signal, "TdmMain.OnClient_" #name "Execute",                           \
+           &TdmMain::OnClient_##name##Execute)
+    VT_DM_NOTICE(RemindWhenOnline, RemindMeWhenLogin);
+    VT_DM_NOTICE(SystemMessagesReceived, ReceivedSysMsg);
+    VT_DM_NOTICE(SystemMessageRemoved, RemoveSysMsg);
+    VT_DM_NOTICE(ShakeReceived, ReceivedShakeWindow);
+    VT_DM_NOTICE(WritingStatusReceived, ReceivedWritingStatus);
+    VT_DM_NOTICE(AVChatRequested, AVChatRequest);
+    VT_DM_NOTICE(AVChatCancelled, AVChatCancel);
+    VT_DM_NOTICE(RemoteDesktopRequested, RemoteDesktopRequest);
+    VT_DM_NOTICE(RemoteDesktopCancelled, RemoteDesktopCancel);
+    VT_DM_NOTICE(OpenGroupChatAsked, OpenGroupChatForm);
+    VT_DM_NOTICE(OpenRoomChatAsked, OpenRoomChatForm);
+    VT_DM_NOTICE(FileTransStarted, NewFileTransSession);
+    VT_DM_NOTICE(FileTransCompleted, CompleteFileTransSession);
+    VT_DM_NOTICE(FileTransRefused, RefuseFileTransSession);
+    VT_DM_NOTICE(FileTransCancelled, CancelFileTransSession);
+    VT_DM_NOTICE(WebVisitorRemarkChanged, ChangeWebVisitorRemarkText);
+    VT_DM_NOTICE(OpenChatAsked, OpenChatForm);
+#undef VT_DM_NOTICE
 }
 
 void TdmMain::UnInstallBindingEvents()
 {
-    for (auto &event : FBindingEvents)
-        event.reset();
-    FBindingEvents.clear();
+    for (const QMetaObject::Connection &notice : FNotices)
+        disconnect(notice);
+    FNotices.clear();
 }
 
-void TdmMain::OnClient_RemindMeWhenLoginExecute(TBindingEvent *sender)
+void TdmMain::OnClient_RemindMeWhenLoginExecute(qint32 userId)
 {
-    const qint32 userId = UserIdOf(sender);
     if (userId != CurrentUserId() && Notices.OpenRemindMeWhenLoginForm)
         Notices.OpenRemindMeWhenLoginForm(userId);
 }
 
-void TdmMain::OnClient_ReceivedSysMsgExecute(TBindingEvent *sender)
+void TdmMain::OnClient_ReceivedSysMsgExecute(quintptr owner)
 {
-    TVelotalkClient *engine = Engine();
-    if (!engine || !engine->MsgBoxManager())
+    // Every system message is taken out of the hand-over list first, the
+    // oldest first, and then shown on its own: a notice that fails neither
+    // stops the others nor leaves its item behind to show again.
+    const auto taken = FSession.TakeSystemItems();
+    const TSystemConfig *config = FSession.SystemConfig();
+    if (!config || !config->SysMsgReminderOptions.AutoPopup)
         return;
-    // Every system message is taken out of the hand-over list first, from
-    // the last to the first, and then shown on its own: a notice that fails
-    // neither stops the others nor leaves its item behind to show again.
-    TMsgBoxManager::TItemList &queue = engine->MsgBoxManager()->HandOverList();
-    std::vector<std::shared_ptr<TMsgBoxItem_System>> taken;
-    for (auto it = queue.rbegin(); it != queue.rend(); ++it)
-        if (*it && (*it)->Kind == mbkSystem)
-            taken.push_back(std::static_pointer_cast<TMsgBoxItem_System>(*it));
-    std::erase_if(queue,
-                  [](const TMsgBoxItemPtr &item) { return item && item->Kind == mbkSystem; });
-
-    const TSysMsgReminderOptions options = engine->SystemConfig().SysMsgReminderOptions;
-    if (!options.AutoPopup)
-        return;
-    const quintptr owner = reinterpret_cast<quintptr>(sender->Data);
+    const TSysMsgReminderOptions options = config->SysMsgReminderOptions;
     for (const auto &item : taken)
         Guarded(TErrorSite{MainPackage, MainDMUnit, "TdmMain.OnClient_ReceivedSysMsgExecute"}, [&] {
             const QString caption =
@@ -148,98 +113,94 @@ void TdmMain::OnClient_ReceivedSysMsgExecute(TBindingEvent *sender)
         });
 }
 
-void TdmMain::OnClient_RemoveSysMsgExecute(TBindingEvent *sender)
+void TdmMain::OnClient_RemoveSysMsgExecute(quintptr owner)
 {
-    Wizard().CloseHintForm(reinterpret_cast<quintptr>(sender->Data));
+    Wizard().CloseHintForm(owner);
 }
 
-void TdmMain::OnClient_ReceivedShakeWindowExecute(TBindingEvent *sender)
+void TdmMain::OnClient_ReceivedShakeWindowExecute(qint32 userId)
 {
-    Wizard().OpenChatForm(UserIdOf(sender), true);
+    Wizard().OpenChatForm(userId, true);
 }
 
-void TdmMain::OnClient_ReceivedWritingStatusExecute(TBindingEvent *) {}
+void TdmMain::OnClient_ReceivedWritingStatusExecute(qint32) {}
 
-void TdmMain::OnClient_AVChatRequestExecute(TBindingEvent *sender)
+void TdmMain::OnClient_AVChatRequestExecute(qint32 userId, bool voice)
 {
-    const qint32 userId = UserIdOf(sender);
     // An open conversation answers the call itself.
     if (!Wizard().FindChatForm(userId) && Notices.OpenAVChatRequestForm)
-        Notices.OpenAVChatRequestForm(userId, sender->Value == 1);
+        Notices.OpenAVChatRequestForm(userId, voice);
 }
 
-void TdmMain::OnClient_AVChatCancelExecute(TBindingEvent *sender)
+void TdmMain::OnClient_AVChatCancelExecute(qint32 userId)
 {
     if (Notices.DelayCloseAVChatRequestForm)
-        Notices.DelayCloseAVChatRequestForm(UserIdOf(sender));
+        Notices.DelayCloseAVChatRequestForm(userId);
 }
 
-void TdmMain::OnClient_RemoteDesktopRequestExecute(TBindingEvent *sender)
+void TdmMain::OnClient_RemoteDesktopRequestExecute(qint32 userId)
 {
-    const qint32 userId = UserIdOf(sender);
     if (!Wizard().FindChatForm(userId) && Notices.OpenRemoteDesktopRequestForm)
         Notices.OpenRemoteDesktopRequestForm(userId);
 }
 
-void TdmMain::OnClient_RemoteDesktopCancelExecute(TBindingEvent *sender)
+void TdmMain::OnClient_RemoteDesktopCancelExecute(qint32 userId)
 {
     if (Notices.DelayCloseRemoteDesktopRequestForm)
-        Notices.DelayCloseRemoteDesktopRequestForm(UserIdOf(sender));
+        Notices.DelayCloseRemoteDesktopRequestForm(userId);
 }
 
-void TdmMain::OnClient_OpenGroupChatFormExecute(TBindingEvent *sender)
+void TdmMain::OnClient_OpenGroupChatFormExecute(qint32 groupId)
 {
-    Wizard().OpenGroupChatForm(UserIdOf(sender));
+    Wizard().OpenGroupChatForm(groupId);
 }
 
-void TdmMain::OnClient_OpenRoomChatFormExecute(TBindingEvent *sender)
+void TdmMain::OnClient_OpenRoomChatFormExecute(qint32 roomId)
 {
-    Wizard().OpenRoomChatForm(UserIdOf(sender));
+    Wizard().OpenRoomChatForm(roomId);
 }
 
-void TdmMain::OnClient_NewFileTransSessionExecute(TBindingEvent *sender)
+void TdmMain::OnClient_NewFileTransSessionExecute(const TFileTransSession *session)
 {
-    const auto *session = static_cast<const TFileTransSession *>(sender->Data);
     if (session && !session->SenderIsMe)
         Wizard().OpenChatForm(session->Sender_UserId, false);
 }
 
-qint32 TdmMain::PeerWithoutChatForm(TBindingEvent *sender) const
+qint32 TdmMain::PeerWithoutChatForm(const TFileTransSession *session) const
 {
-    const auto *session = static_cast<const TFileTransSession *>(sender->Data);
     if (!session)
         return 0;
     const qint32 peer = session->SenderIsMe ? session->Receiver_UserId : session->Sender_UserId;
     return Wizard().FindChatForm(peer) ? 0 : peer;
 }
 
-void TdmMain::OnClient_CompleteFileTransSessionExecute(TBindingEvent *sender)
+// The notices below name a session only valid while the signal runs: the
+// windows are given the manager's shared record.
+void TdmMain::OnClient_CompleteFileTransSessionExecute(const TFileTransSession *named)
 {
-    if (PeerWithoutChatForm(sender) != 0)
-        if (const auto session = SessionOf(sender))
+    if (PeerWithoutChatForm(named) != 0)
+        if (const auto session = FSession.FindFileTransSession(named))
             Wizard().OpenFileTransCompletedForm(session);
 }
 
-void TdmMain::OnClient_RefuseFileTransSessionExecute(TBindingEvent *sender)
+void TdmMain::OnClient_RefuseFileTransSessionExecute(const TFileTransSession *named)
 {
-    if (PeerWithoutChatForm(sender) != 0)
-        if (const auto session = SessionOf(sender))
+    if (PeerWithoutChatForm(named) != 0)
+        if (const auto session = FSession.FindFileTransSession(named))
             Wizard().OpenFileTransCancelOrRefuseForm(session, true);
 }
 
-void TdmMain::OnClient_CancelFileTransSessionExecute(TBindingEvent *sender)
+void TdmMain::OnClient_CancelFileTransSessionExecute(const TFileTransSession *named)
 {
-    if (PeerWithoutChatForm(sender) != 0)
-        if (const auto session = SessionOf(sender))
+    if (PeerWithoutChatForm(named) != 0)
+        if (const auto session = FSession.FindFileTransSession(named))
             Wizard().OpenFileTransCancelOrRefuseForm(session, false);
 }
 
-void TdmMain::OnClient_ChangeWebVisitorRemarkTextExecute(TBindingEvent *sender)
+void TdmMain::OnClient_ChangeWebVisitorRemarkTextExecute(qint32 visitorId)
 {
-    TVelotalkClient *engine = Engine();
-    if (!engine || !engine->WebVisitorManager())
-        return;
-    const auto visitor = engine->WebVisitorManager()->FindWebVisitor(UserIdOf(sender));
+    TWebVisitorManager *visitors = FSession.WebVisitors();
+    const auto visitor = visitors ? visitors->FindWebVisitor(visitorId) : nullptr;
     if (!visitor)
         return;
     QString html;
@@ -250,7 +211,7 @@ void TdmMain::OnClient_ChangeWebVisitorRemarkTextExecute(TBindingEvent *sender)
     Wizard().OpenHintForm(QStringLiteral(u"提示"), html, true, 3, 0, QString());
 }
 
-void TdmMain::OnClient_OpenChatFormExecute(TBindingEvent *sender)
+void TdmMain::OnClient_OpenChatFormExecute(qint32 userId)
 {
-    Wizard().OpenChatForm(UserIdOf(sender), false);
+    Wizard().OpenChatForm(userId, false);
 }

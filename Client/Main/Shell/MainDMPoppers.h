@@ -1,12 +1,13 @@
 #pragma once
 // What a list view or the main window does before it pops one of the data
-// module's menus: it tells the module the target and sets the checks,
-// visibility and captions that depend on the row. Each returns the menu to
-// pop at the mouse. A state set here stays until a popper sets it again,
-// as the items share their actions.
+// module's menus (the operations of IRowMenus, RowMenus.h, on a given
+// module): it tells the module the target and sets the checks, visibility
+// and captions that depend on the row. Each returns the menu to pop at the
+// mouse. A state set here stays until a popper sets it again, as the items
+// share their actions.
 
 #include "MainDM.h"
-#include "MainDMContactRules.h"
+#include "RowMenus.h"
 
 #include <QList>
 #include <QPair>
@@ -20,24 +21,12 @@ class TVTPopupMenu;
 TVTPopupMenu *PrepareTrayIconMenu(TdmMain &dm, bool logined, bool soundEnabled);
 
 // ---- Contacts view.
-struct TContactsViewState {
-    bool LargeShow = false;
-    bool ShowUserId = false;
-    int SortType = 0; // 0 default, 1 by account, 2 by name
-    bool StrangerShown = false;
-    bool BlackListShown = false;
-};
 // The empty area.
 TVTPopupMenu *PrepareContactsClientMenu(TdmMain &dm, const TContactsViewState &view);
 // A contact-group row.
 TVTPopupMenu *PrepareContactGroupMenu(TdmMain &dm, qint32 contactGroupId,
                                       const TContactSettings &settings,
                                       const TContactsViewState &view);
-struct TContactRow {
-    qint32 UserId = 0;
-    qint32 ContactGroupId = 0;
-    TContactSettings Settings;
-};
 // A contact row; groups: every contact group, in the manager's order, for
 // the move-to sub-menu.
 TVTPopupMenu *PrepareContactMenu(TdmMain &dm, const TContactRow &contact,
@@ -49,18 +38,8 @@ TVTPopupMenu *PrepareDepartUserMenu(TdmMain &dm, qint32 userId, bool isCurrentUs
                                     TDepartView view);
 
 // ---- Groups and discussion-groups views.
-struct TGroupsViewState {
-    bool Large = false;
-    int SortType = 0; // 0 by name, 1 by id
-};
 // The empty area or the header row of either view.
 TVTPopupMenu *PrepareGroupsClientMenu(TdmMain &dm, const TGroupsViewState &view);
-struct TGroupRow {
-    qint32 Id = 0;
-    bool Manager = false; // the current user's manager flag
-    bool Owner = false;   // the current user owns it
-    int HintSetting = 0;  // 0 pop up, 1 notify with the number, 2 the number only
-};
 TVTPopupMenu *PrepareGroupMenu(TdmMain &dm, const TGroupRow &group);
 TVTPopupMenu *PrepareRoomMenu(TdmMain &dm, const TGroupRow &room);
 
@@ -78,18 +57,6 @@ TVTPopupMenu *PrepareAddressListMenu(TdmMain &dm, TTargetKind kind, qint64 id);
 TVTPopupMenu *PrepareWebVisitorMenu(TdmMain &dm, qint32 visitorId);
 
 // ---- Application views.
-enum class TWebAppsView { Public, Own };
-enum class TWebAppRowKind { Empty, Category, App };
-struct TWebAppsViewState {
-    bool Large = false;
-    bool ShowAddress = false;
-};
-struct TWebAppRow {
-    qint32 Id = 0;
-    QString Url;
-    int Method = 0; // 1: post
-    QString PostData;
-};
 // True when the address, or the post data of a post, holds both the user
 // name and the password placeholders (in any case).
 bool WebAppTakesLoginParams(const TWebAppRow &app);

@@ -1,10 +1,11 @@
 // The actions of the system, user and tray menus.
 #include "MainDM.h"
 
+#include "ClientSession.h"
 #include "MainDMMenus.h"
 #include "VTCore_Common.h"
+#include "VTCore_CurrentUser.h"
 #include "VTCore_SystemConfig.h"
-#include "VTCore_VelotalkClient.h"
 #include "VTUI_PopupMenu.h"
 #include "uDialogWizard.h"
 
@@ -64,8 +65,8 @@ void TdmMain::OnActionExecute_About()
 
 void TdmMain::ChangeStatus(quint8 status)
 {
-    if (TVelotalkClient *engine = Engine())
-        engine->CurrentUser().ChangeLoginStatus(status);
+    if (TCurrentUser *own = Session().CurrentUser())
+        own->ChangeLoginStatus(status);
 }
 
 void TdmMain::OnActionExecute_OpenMainForm()
@@ -80,12 +81,11 @@ void TdmMain::OnActionExecute_OpenMainForm()
 
 void TdmMain::OnActionExecute_ClosingVolume()
 {
-    TVelotalkClient *engine = Engine();
-    if (!engine)
+    TSystemConfig *config = Session().SystemConfig();
+    if (!config)
         return;
-    TSystemConfig &config = engine->SystemConfig();
-    config.SoundOptions.Enable = !config.SoundOptions.Enable;
-    config.SaveData();
+    config->SoundOptions.Enable = !config->SoundOptions.Enable;
+    config->SaveData();
     if (MainForm.MakeTrayIconHint)
         MainForm.MakeTrayIconHint();
 }
@@ -110,8 +110,8 @@ void TdmMain::OnActionExecute_ChangePassword()
 
 void TdmMain::OnActionExecute_UserRoot()
 {
-    if (TVelotalkClient *engine = Engine())
-        Desktop().OpenFolder(engine->CurrentUser().GetUserRoot());
+    if (const TCurrentUser *own = Session().CurrentUser())
+        Desktop().OpenFolder(own->GetUserRoot());
 }
 
 void TdmMain::OnActionExecute_Logout()

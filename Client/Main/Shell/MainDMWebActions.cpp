@@ -1,10 +1,10 @@
 // The actions of the application, web-visitor and address-list menus.
 #include "MainDM.h"
 
+#include "ClientSession.h"
 #include "ShellApplication.h"
 #include "VTBugReport.h"
 #include "VTCore_AddressList.h"
-#include "VTCore_VelotalkClient.h"
 #include "VTCore_WebApps.h"
 #include "VTCore_WebVisitors.h"
 #include "VTUI_Prompts.h"
@@ -48,36 +48,16 @@ std::optional<QString> Ask(const QString &prompt, const QString &value, int leng
     return typed;
 }
 
-TWebAppManager *WebApps()
-{
-    TVelotalkClient *engine = VelotalkClient();
-    return engine ? engine->WebAppManager() : nullptr;
-}
-
-TWebVisitorManager *Visitors()
-{
-    TVelotalkClient *engine = VelotalkClient();
-    return engine ? engine->WebVisitorManager() : nullptr;
-}
-
-TAddressListManager *AddressList()
-{
-    TVelotalkClient *engine = VelotalkClient();
-    return engine ? engine->AddressListManager() : nullptr;
-}
-
 // What a menu was popped for; null for another kind of target or one gone.
-TWebVisitorPtr TargetVisitor(const TMenuTarget &target)
+TWebVisitorPtr TargetVisitor(TWebVisitorManager *visitors, const TMenuTarget &target)
 {
-    TWebVisitorManager *visitors = Visitors();
     return target.Kind == TTargetKind::WebVisitor && visitors
                ? visitors->FindWebVisitor(qint32(target.Id))
                : nullptr;
 }
 
-TAddrLstItemPtr TargetCard(const TMenuTarget &target)
+TAddrLstItemPtr TargetCard(TAddressListManager *list, const TMenuTarget &target)
 {
-    TAddressListManager *list = AddressList();
     return target.Kind == TTargetKind::AddrLstItem && list ? list->FindItem(qint32(target.Id))
                                                            : nullptr;
 }
@@ -117,7 +97,7 @@ void TdmMain::BindWebActions()
 
 qint32 TdmMain::TargetWebAppId() const
 {
-    TWebAppManager *apps = WebApps();
+    TWebAppManager *apps = Session().WebApps();
     if (FTarget.Kind != TTargetKind::WebApp || !apps)
         return 0;
     const auto app = apps->FindWebApp(qint32(FTarget.Id));
@@ -174,7 +154,7 @@ void TdmMain::OnActionExecute_ModifyWebApp()
 void TdmMain::OnActionExecute_RemoveWebApp()
 {
     ConfirmThenSend(
-        WebApps(), FTarget.Kind == TTargetKind::WebApp, qint32(FTarget.Id),
+        Session().WebApps(), FTarget.Kind == TTargetKind::WebApp, qint32(FTarget.Id),
         [](TWebAppManager &apps, qint32 id) { return apps.FindWebApp(id); },
         [](const auto &app) { return QStringLiteral(u"是否删除应用\"%1\"？").arg(app.AppName); },
         [](TWebAppManager &apps, const auto &app) { apps.RemoveWebApp(app.AppId); });
@@ -189,14 +169,14 @@ void TdmMain::OnActionExecute_AddWebApp()
 
 void TdmMain::OnActionExecute_SendWebVisitorMessage()
 {
-    if (TargetVisitor(FTarget))
+    if (TargetVisitor(Session().WebVisitors(), FTarget))
         Wizard().OpenWebVisitorChatForm(qint32(FTarget.Id));
 }
 
 void TdmMain::OnActionExecute_RemoveWebVisitor()
 {
-    TWebVisitorManager *visitors = Visitors();
-    const auto visitor = TargetVisitor(FTarget);
+    TWebVisitorManager *visitors = Session().WebVisitors();
+    const auto visitor = TargetVisitor(visitors, FTarget);
     if (!visitor)
         return;
     if (visitor->IsActive) {
@@ -210,8 +190,8 @@ void TdmMain::OnActionExecute_RemoveWebVisitor()
 
 void TdmMain::OnActionExecute_ChangeWebVisitorRemarkName()
 {
-    TWebVisitorManager *visitors = Visitors();
-    const auto visitor = TargetVisitor(FTarget);
+    TWebVisitorManager *visitors = Session().WebVisitors();
+    const auto visitor = TargetVisitor(visitors, FTarget);
     if (!visitor)
         return;
     const qint32 id = visitor->VisitorId;
@@ -223,7 +203,7 @@ void TdmMain::OnActionExecute_ChangeWebVisitorRemarkName()
 
 void TdmMain::OnActionExecute_CopyWebVisitorIPAddr()
 {
-    const auto visitor = TargetVisitor(FTarget);
+    const auto visitor = TargetVisitor(Session().WebVisitors(), FTarget);
     if (visitor)
         QGuiApplication::clipboard()->setText(visitor->ClientIPAddr);
 }
@@ -232,7 +212,7 @@ void TdmMain::OnActionExecute_CopyWebVisitorIPAddr()
 
 void TdmMain::AddAddrLstCategory(bool underTarget)
 {
-    TAddressListManager *list = AddressList();
+    TAddressListManager *list = Session().AddressList();
     if (!list)
         return;
     // Under a category node its child; anywhere else a top-level category.
@@ -250,7 +230,7 @@ void TdmMain::AddAddrLstCategory(bool underTarget)
 
 void TdmMain::OnActionExecute_AddressList_ModifyCategory()
 {
-    TAddressListManager *list = AddressList();
+    TAddressListManager *list = Session().AddressList();
     const auto category = FTarget.Kind == TTargetKind::AddrLstCategory && list
                               ? list->FindCategory(qint32(FTarget.Id))
                               : nullptr;
@@ -270,7 +250,7 @@ void TdmMain::OnActionExecute_AddressList_ModifyCategory()
 void TdmMain::OnActionExecute_AddressList_RemoveCategory()
 {
     ConfirmThenSend(
-        AddressList(), FTarget.Kind == TTargetKind::AddrLstCategory, qint32(FTarget.Id),
+        Session().AddressList(), FTarget.Kind == TTargetKind::AddrLstCategory, qint32(FTarget.Id),
         [](TAddressListManager &list, qint32 id) { return list.FindCategory(id); },
         [](const auto &category) {
             return QStringLiteral(u"您是否要删除通讯录分组\"%1\"？").arg(category.CategoryName);
@@ -282,7 +262,7 @@ void TdmMain::OnActionExecute_AddressList_RemoveCategory()
 
 void TdmMain::OnActionExecute_AddressList_AddItem()
 {
-    TAddressListManager *list = AddressList();
+    TAddressListManager *list = Session().AddressList();
     if (!list || !Dialogs.AddAddrLstItem)
         return;
     qint32 categoryId = 0;
@@ -303,14 +283,14 @@ void TdmMain::OnActionExecute_AddressList_AddItem()
 
 void TdmMain::OnActionExecute_AddressList_ModifyItem()
 {
-    if (TargetCard(FTarget))
+    if (TargetCard(Session().AddressList(), FTarget))
         Wizard().OpenViewAddrLstItemForm(qint32(FTarget.Id));
 }
 
 void TdmMain::OnActionExecute_AddressList_RemoveItem()
 {
     ConfirmThenSend(
-        AddressList(), FTarget.Kind == TTargetKind::AddrLstItem, qint32(FTarget.Id),
+        Session().AddressList(), FTarget.Kind == TTargetKind::AddrLstItem, qint32(FTarget.Id),
         [](TAddressListManager &list, qint32 id) { return list.FindItem(id); },
         [](const auto &item) {
             return QStringLiteral(u"您是否要删除联系人\"%1\"？").arg(item.ActualName);
@@ -320,25 +300,25 @@ void TdmMain::OnActionExecute_AddressList_RemoveItem()
 
 void TdmMain::OnActionExecute_AddressList_MoveToCategory()
 {
-    const auto item = TargetCard(FTarget);
+    const auto item = TargetCard(Session().AddressList(), FTarget);
     if (!item || !Dialogs.SelectAddrLstCategory)
         return;
     const qint32 id = item->NodeId, old = item->CategoryId;
     const auto chosen = Dialogs.SelectAddrLstCategory(old);
-    if (TAddressListManager *list = AddressList(); chosen && list)
+    if (TAddressListManager *list = Session().AddressList(); chosen && list)
         list->ChangeAddrLstItemCategory(id, old, *chosen);
 }
 
 void TdmMain::OnActionExecute_AddressList_SendSMS()
 {
-    const auto item = TargetCard(FTarget);
+    const auto item = TargetCard(Session().AddressList(), FTarget);
     if (item)
         Wizard().OpenSMSChatForm(0, item->Mobile);
 }
 
 void TdmMain::OnActionExecute_AddressList_ViewChatLogs()
 {
-    const auto item = TargetCard(FTarget);
+    const auto item = TargetCard(Session().AddressList(), FTarget);
     if (item)
         Wizard().OpenMsgMngForm(0, 0, 0, 1, item->Mobile);
 }

@@ -2,6 +2,7 @@
 // requests they send and their nodes, the facade calls (a recording fake),
 // the confirmations and inputs (scripted), and what happens to a target that
 // is gone when the action runs.
+#include "ClientSession.h"
 #include "DataModuleFakes.h"
 #include "LoginFixture.h"
 #include "MainDM.h"
@@ -89,14 +90,16 @@ protected:
         const TPeerRoster roster = Roster();
         script.Answer.AddSection([roster](TBTNode20 &top) { AppendRosterNodes(top, roster); });
         ASSERT_TRUE(LogIn(script));
+        Session = std::make_unique<TClientSession>(Client.get());
         auto desktop = std::make_unique<TFakeDesktop>();
         Desktop = desktop.get();
-        Dm = std::make_unique<TdmMain>(&Wizard, std::move(desktop),
+        Dm = std::make_unique<TdmMain>(*Session, &Wizard, std::move(desktop),
                                        [](const QString &, QIcon &) { return false; });
     }
     void TearDown() override
     {
         Dm.reset();
+        Session.reset();
         TLoginFixture::TearDown();
     }
 
@@ -126,6 +129,7 @@ protected:
     TRecordingWizard Wizard;
     TScriptedPrompts Prompts;
     TFakeDesktop *Desktop = nullptr;
+    std::unique_ptr<TClientSession> Session;
     std::unique_ptr<TdmMain> Dm;
     qint32 Marker = 5000;
 };

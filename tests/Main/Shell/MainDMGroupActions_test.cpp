@@ -1,6 +1,7 @@
 // The group, discussion-group, recent-item and system-message actions over a
 // logged-in engine and the test peer: what each sends, what it opens, the
 // owner's rules and the questions asked before a removal.
+#include "ClientSession.h"
 #include "DataModuleFakes.h"
 #include "LoginFixture.h"
 #include "MainDM.h"
@@ -9,6 +10,7 @@
 #include "VTCore_AddressList.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_ToDoLists.h"
+#include "VTCore_Topics.h"
 #include "VTCore_WebVisitors.h"
 
 #include <QAction>
@@ -82,12 +84,14 @@ protected:
                                                              : QString());
         });
         ASSERT_TRUE(LogIn(script));
-        Dm = std::make_unique<TdmMain>(&Wizard, std::make_unique<TFakeDesktop>(),
+        Session = std::make_unique<TClientSession>(Client.get());
+        Dm = std::make_unique<TdmMain>(*Session, &Wizard, std::make_unique<TFakeDesktop>(),
                                        [](const QString &, QIcon &) { return false; });
     }
     void TearDown() override
     {
         Dm.reset();
+        Session.reset();
         TLoginFixture::TearDown();
     }
 
@@ -115,6 +119,7 @@ protected:
 
     TRecordingWizard Wizard;
     TScriptedPrompts Prompts;
+    std::unique_ptr<TClientSession> Session;
     std::unique_ptr<TdmMain> Dm;
     qint32 Marker = 5000;
 };
@@ -409,7 +414,7 @@ TEST_F(MainDMGroupActionsTest, WebVisitors)
 
     // The saved-remark notice names the visitor as text.
     Wizard.Calls.clear();
-    BindingEventManager().Fire(0, QStringLiteral("Client:OnChangeWebVisitorRemarkText"),
+    BindingEventManager().Fire(0, Topics::ChangeWebVisitorRemarkText,
                                reinterpret_cast<void *>(quintptr(4)), 0);
     ASSERT_EQ(Wizard.Calls.size(), 2);
     EXPECT_EQ(Wizard.Calls[0],

@@ -1,6 +1,7 @@
-// The data module's actions, menus and poppers, without a session: the
+// The data module's actions, menus and poppers, without an engine: the
 // action and menu sets, the build switches, the status pictures (one
 // missing), and each popper's rule as the visible items of the menu it pops.
+#include "ClientSession.h"
 #include "DataModuleFakes.h"
 #include "MainDM.h"
 #include "MainDMMenus.h"
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPixmap>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace DataModuleFakes;
@@ -62,7 +64,7 @@ class MainDMMenusTest : public ::testing::Test
 protected:
     std::unique_ptr<TdmMain> Make(const QString &missing = {})
     {
-        return std::make_unique<TdmMain>(&Wizard, std::make_unique<TFakeDesktop>(),
+        return std::make_unique<TdmMain>(Session, &Wizard, std::make_unique<TFakeDesktop>(),
                                          [missing](const QString &name, QIcon &icon) {
                                              if (name == missing)
                                                  return false;
@@ -71,6 +73,7 @@ protected:
                                          });
     }
     TSwitches Saved;
+    TClientSession Session{nullptr};
     TRecordingWizard Wizard;
 };
 
@@ -253,6 +256,48 @@ TEST_F(MainDMMenusTest, DepartmentAddressListAndApplicationMenus)
     EXPECT_EQ(Shown(PrepareWebAppsMenu(*dm, TWebAppsView::Own, TWebAppRowKind::App, state,
                                        {3, QStringLiteral("http://x/")})),
               head + QStringLiteral(u",-,打开应用,删除应用,查看/修改应用"));
+}
+
+// A list pops the module's menus through the facade: the poppers' menus,
+// targets and rules.
+TEST_F(MainDMMenusTest, TheFacadesRowMenusAreTheModulesPoppers)
+{
+    auto dm = Make();
+    IRowMenus &rows = dm->RowMenus();
+    const struct {
+        std::function<TVTPopupMenu *()> Pop;
+        const char *Menu;
+        TMenuTarget Target;
+    } cases[] = {
+        {[&] {
+             return rows.PrepareContactMenu({21, 100, {}}, {});
+         },
+         "ppmContacts_Level1",
+         {TTargetKind::Contact, 21}},
+        {[&] {
+             return rows.PrepareRecentRoomMenu({7, false, true, 0}, QStringLiteral("7"));
+         },
+         "ppmRecentItems_Room",
+         {TTargetKind::Room, 7, 0, 3, QStringLiteral("7")}},
+        {[&] { return rows.PrepareDepartmentMenu(5, AllDepartmentsView); },
+         "ppmDepartName",
+         {TTargetKind::Department, 5, AllDepartmentsView}},
+        {[&] {
+             return rows.PrepareWebAppsMenu(TWebAppsView::Own, TWebAppRowKind::App, {}, {9, {}});
+         },
+         "ppmWebApps_Level1",
+         {TTargetKind::WebApp, 9, int(TWebAppsView::Own)}},
+    };
+    for (const auto &c : cases) {
+        dm->SetTarget({TTargetKind::ToDoItem, 99});
+        EXPECT_EQ(c.Pop(), dm->Menu(QLatin1String(c.Menu))) << c.Menu;
+        EXPECT_TRUE(dm->Target() == c.Target) << c.Menu;
+    }
+    EXPECT_EQ(
+        Shown(rows.PrepareRoomMenu({7, true, false, 2})),
+        QStringLiteral(u"发送即时消息,-,查看/修改讨论组资料,修改讨论组设置,-,自动弹出消息,"
+                       u"提示消息并显示数目,*不提示只显示消息数目,-,退出讨论组,查看聊天记录"));
+    EXPECT_EQ(Shown(rows.PrepareTrayIconMenu(false, false)), QStringLiteral(u"打开主面板,-,退出"));
 }
 
 TEST(MainDMPoppers, WebApplicationLoginParameters)

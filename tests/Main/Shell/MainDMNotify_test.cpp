@@ -1,7 +1,9 @@
-// The engine notifications the data module answers: each topic to the
-// window or toast it opens (a recording facade), the system-message walk
+// The engine notifications the data module answers: each topic, through the
+// session's signal, to the window or toast it opens (a recording facade),
+// the system-message walk
 // over the message box's hand-over list, from the server's push to the
 // notice, and what a hostile system message can put into the notice.
+#include "ClientSession.h"
 #include "DataModuleFakes.h"
 #include "LoginFixture.h"
 #include "MainDM.h"
@@ -13,7 +15,7 @@
 #include "VTCore_FileTrans.h"
 #include "VTCore_MsgBox.h"
 #include "VTCore_SystemConfig.h"
-#include "VTCore_TopicsMedia.h"
+#include "VTCore_Topics.h"
 
 #include <QFile>
 #include <QSet>
@@ -88,7 +90,8 @@ protected:
         roster.ContactGroups = {friends};
         script.Answer.AddSection([roster](TBTNode20 &top) { AppendRosterNodes(top, roster); });
         ASSERT_TRUE(LogIn(script));
-        Dm = std::make_unique<TdmMain>(&Wizard, std::make_unique<TFakeDesktop>(),
+        Session = std::make_unique<TClientSession>(Client.get());
+        Dm = std::make_unique<TdmMain>(*Session, &Wizard, std::make_unique<TFakeDesktop>(),
                                        [](const QString &, QIcon &) { return false; });
         const auto note = [this](QString what) {
             return [this, what](qint32 id) { Toasts.append(what.arg(id)); };
@@ -105,17 +108,17 @@ protected:
     void TearDown() override
     {
         Dm.reset();
+        Session.reset();
         TLoginFixture::TearDown();
     }
 
-    static void Fire(const char *topic, qint64 data, qint64 value = 0)
+    static void Fire(const QString &topic, qint64 data, qint64 value = 0)
     {
-        BindingEventManager().Fire(0, QLatin1String(topic),
-                                   reinterpret_cast<void *>(quintptr(data)), value);
+        BindingEventManager().Fire(0, topic, reinterpret_cast<void *>(quintptr(data)), value);
     }
-    static void Fire(const char *topic, TFileTransSession *session)
+    static void Fire(const QString &topic, TFileTransSession *session)
     {
-        BindingEventManager().Fire(0, QLatin1String(topic), session, 0);
+        BindingEventManager().Fire(0, topic, session, 0);
     }
     TMsgBoxManager &MsgBox() { return *Client->MsgBoxManager(); }
     QList<quint8> HandOverKinds()
@@ -128,32 +131,34 @@ protected:
 
     TNotifyWizard Wizard;
     QStringList Toasts;
+    std::unique_ptr<TClientSession> Session;
     std::unique_ptr<TdmMain> Dm;
 };
 
 TEST_F(MainDMNotifyTest, EachTopicOpensItsWindow)
 {
     Wizard.Open = {22};
+    namespace T = Topics;
     const struct {
-        const char *Topic;
+        QString Topic;
         qint64 Data;
         qint64 Value;
     } fires[] = {
-        {"Client:OnRemindMeWhenLogin", Own, 0}, // oneself: nothing
-        {"Client:OnRemindMeWhenLogin", 21, 0},
-        {"Client:OnReceivedShakeWindow", 21, 0},
-        {"Client:OnReceivedWritingStatus", 21, 0},
-        {"Client:OnAVChatRequest", 21, 1},
-        {"Client:OnAVChatRequest", 23, 2},
-        {"Client:OnAVChatRequest", 22, 1}, // its conversation answers
-        {"Client:OnAVChatCancel", 21, 0},
-        {"Client:OnRemoteDesktopRequest", 22, 0},
-        {"Client:OnRemoteDesktopRequest", 21, 0},
-        {"Client:OnRemoteDesktopCancel", 21, 0},
-        {"Client:OnOpenGroupChatForm", 5, 0},
-        {"Client:OnOpenRoomChatForm", 6, 0},
-        {"Client:OnOpenChatForm", 23, 0},
-        {"Client:OnRemoveSysMsg", 77, 0}, // closing a notice gone already is harmless
+        {T::RemindMeWhenLogin, Own, 0}, // oneself: nothing
+        {T::RemindMeWhenLogin, 21, 0},
+        {T::ReceivedShakeWindow, 21, 0},
+        {T::ReceivedWritingStatus, 21, 0},
+        {T::AVChatRequest, 21, 1},
+        {T::AVChatRequest, 23, 2},
+        {T::AVChatRequest, 22, 1}, // its conversation answers
+        {T::AVChatCancel, 21, 0},
+        {T::RemoteDesktopRequest, 22, 0},
+        {T::RemoteDesktopRequest, 21, 0},
+        {T::RemoteDesktopCancel, 21, 0},
+        {T::OpenGroupChatForm, 5, 0},
+        {T::OpenRoomChatForm, 6, 0},
+        {T::OpenChatForm, 23, 0},
+        {T::RemoveSysMsg, 77, 0}, // closing a notice gone already is harmless
     };
     for (const auto &f : fires)
         Fire(f.Topic, f.Data, f.Value);
@@ -164,7 +169,7 @@ TEST_F(MainDMNotifyTest, EachTopicOpensItsWindow)
                            "OpenChatForm 23 false", "CloseHintForm 77"}));
     // Gone with the module: no handler runs after it.
     Dm.reset();
-    Fire("Client:OnReceivedShakeWindow", 21);
+    Fire(Topics::ReceivedShakeWindow, 21);
     EXPECT_EQ(Wizard.Calls.size(), 5);
 }
 
@@ -223,8 +228,7 @@ TEST_F(MainDMNotifyTest, SystemMessagesFromThePushToTheNotice)
 {
     TSysMsgReminderOptions &options = Client->SystemConfig().SysMsgReminderOptions;
     int fired = 0;
-    TBindingEvent counter(QStringLiteral("Client:OnReceivedSysMsg"),
-                          [&](TBindingEvent *) { ++fired; });
+    TBindingEvent counter(Topics::ReceivedSysMsg, [&](TBindingEvent *) { ++fired; });
     // A conversation's item waits for its window and stays.
     MsgBox().AddHandOverItem(std::make_shared<TMsgBoxItem_ChatMsg>());
 
@@ -274,14 +278,14 @@ TEST_F(MainDMNotifyTest, TheWalkShowsOldestFirstAndLosesNothingToAFailure)
     MsgBox().AddHandOverItem(SysItem(QStringLiteral("bad"), QString()));
     MsgBox().AddHandOverItem(SysItem(QStringLiteral("new"), QString()));
     Wizard.Failing = QStringLiteral("bad");
-    Fire("Client:OnReceivedSysMsg", 9);
+    Fire(Topics::ReceivedSysMsg, 9);
     ASSERT_EQ(Wizard.Calls.size(), 2);
     EXPECT_TRUE(Wizard.Calls[0].startsWith(QStringLiteral(u"OpenHintForm \"通知\"")));
     EXPECT_TRUE(Wizard.Calls[0].endsWith(QStringLiteral("false 10 9 \"old\"")));
     EXPECT_TRUE(Wizard.Calls[1].endsWith(QStringLiteral("false 10 9 \"new\"")));
     EXPECT_EQ(HandOverKinds(), QList<quint8>{mbkChatMsg});
     // Nothing is left to show twice.
-    Fire("Client:OnReceivedSysMsg", 9);
+    Fire(Topics::ReceivedSysMsg, 9);
     EXPECT_EQ(Wizard.Calls.size(), 2);
 }
 

@@ -357,7 +357,8 @@ TEST_F(MainNotifyTest, TrayClicksOpenTheRightThing)
 
 TEST_F(MainNotifyTest, ADBusTrayGetsAPlainMenuWithTheSameItems)
 {
-    TdmMain dm(&Wizard, std::make_unique<TFakeDesktop>(),
+    TClientSession session(nullptr);
+    TdmMain dm(session, &Wizard, std::make_unique<TFakeDesktop>(),
                [](const QString &, QIcon &) { return false; });
     SetDMMain(&dm);
     struct TRow {

@@ -4,6 +4,7 @@
 // from a script and record what they showed, and a desktop that hands out
 // chosen paths and sizes from tables.
 
+#include "ClientSession.h"
 #include "MainDM.h"
 #include "VTUI_Prompts.h"
 #include "uDialogWizard.h"
