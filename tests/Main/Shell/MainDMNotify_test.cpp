@@ -157,11 +157,12 @@ TEST_F(MainDMNotifyTest, EachTopicOpensItsWindow)
         {T::RemoteDesktopCancel, 21, 0},
         {T::OpenGroupChatForm, 5, 0},
         {T::OpenRoomChatForm, 6, 0},
-        {T::OpenChatForm, 23, 0},
-        {T::RemoveSysMsg, 77, 0}, // closing a notice gone already is harmless
     };
     for (const auto &f : fires)
         Fire(f.Topic, f.Data, f.Value);
+    // Another program of the user asks for a chat (no engine notice).
+    emit Session->OpenChatAsked(23);
+    Fire(T::RemoveSysMsg, 77); // closing a notice gone already is harmless
     EXPECT_EQ(Toasts, QStringList({"remind 21", "call 21 voice", "call 23 video", "call closes 21",
                                    "remote 21", "remote closes 21"}));
     EXPECT_EQ(Wizard.Calls,
