@@ -3,7 +3,6 @@
 #include "DebugOutput.h"
 #include "MainDMActionList.h"
 #include "MainDMMenus.h"
-#include "RemindMeWhenLoginFrm.h"
 #include "ShellPrompts.h"
 #include "UpdaterLauncher.h"
 #include "VTBugReport.h"
@@ -110,7 +109,6 @@ TdmMain::TdmMain(IDialogWizard *wizard, std::unique_ptr<IDataModuleDesktop> desk
         FIconLoader = [](const QString &name, QIcon &icon) {
             return ResourceManager().GetImageByName(name, icon);
         };
-    Notices.OpenRemindMeWhenLoginForm = [](qint32 userId) { ::OpenRemindMeWhenLoginForm(userId); };
     Guarded(Site("TdmMain.Create"), [&] {
         CreateActions();
         InstallBindingEvents();
