@@ -84,9 +84,10 @@ int RenderLookupScenes(const std::function<bool(QWidget &, const QString &)> &sa
     TSceneData data;
     const TLookupSources sources{nullptr,     &data.Contacts, &data.Groups,
                                  &data.Rooms, nullptr,        &data.ExMobiles};
+    TClientSession session(nullptr);
     int failures = 0;
     {
-        TfrmPopupForm_LookupResult popup(nullptr, sources);
+        TfrmPopupForm_LookupResult popup(session, nullptr, sources);
         popup.SetIncludeOthers(true);
         popup.SetInputText(QStringLiteral("zh"));
         if (TZoneList *zones = popup.ZoneView()->LockZoneList()) {
@@ -97,7 +98,7 @@ int RenderLookupScenes(const std::function<bool(QWidget &, const QString &)> &sa
         failures += !save(popup, QStringLiteral("lookup-results"));
     }
     {
-        TfrmPopupForm_LookupResult popup(nullptr, sources);
+        TfrmPopupForm_LookupResult popup(session, nullptr, sources);
         popup.SetIncludeOthers(true);
         popup.SetInputText(QStringLiteral("1390"));
         failures += !save(popup, QStringLiteral("lookup-other-number"));

@@ -13,6 +13,7 @@
 // Offscreen.
 
 #include "AboutFrm.h"
+#include "ClientSession.h"
 #include "DateTime.h"
 #include "GroupHintFrm.h"
 #include "HintFrm.h"
@@ -25,9 +26,7 @@
 #include "RemindMeWhenLoginFrm.h"
 #include "RoomHintFrm.h"
 #include "ShellPrompts.h"
-#include "VTCore_BindingEvents.h"
 #include "VTCore_Contacts.h"
-#include "VTCore_EventData.h"
 #include "VTCore_Groups.h"
 #include "VTCore_LocalUsers.h"
 #include "VTCore_LoginParams.h"
@@ -141,18 +140,16 @@ int SaveMessageBoxPopup(const std::function<QString(const QString &)> &file)
         peer.Gray = id == 22;
         return peer;
     };
-    const TMsgBoxPopupHost previous = SetMsgBoxPopupHost(host);
+    TClientSession session(nullptr);
     {
-        TfrmPopupForm_MsgBox popup;
+        TfrmPopupForm_MsgBox popup(session, nullptr, host);
         failures += !Save(popup, file(QStringLiteral("message-box-popup")));
     }
     host.UnReadItems = [] { return std::vector<TMsgBoxItemPtr>(); };
-    SetMsgBoxPopupHost(host);
     {
-        TfrmPopupForm_MsgBox popup;
+        TfrmPopupForm_MsgBox popup(session, nullptr, host);
         failures += !Save(popup, file(QStringLiteral("message-box-popup-empty")));
     }
-    SetMsgBoxPopupHost(previous);
     return failures;
 }
 
@@ -161,15 +158,15 @@ int SaveMessageBoxPopup(const std::function<QString(const QString &)> &file)
 int SaveNotices(const std::function<QString(const QString &)> &file)
 {
     int failures = 0;
+    TClientSession session(nullptr);
+    const QDateTime shown(QDate(2026, 3, 4), QTime(9, 30));
     THintHost hintHost;
-    hintHost.ServerTime = [] { return QDateTime(QDate(2026, 3, 4), QTime(9, 30)); };
-    SetHintHost(hintHost);
+    hintHost.ServerTime = [shown] { return shown; };
     {
-        QString html;
-        MakeHintHTML(HintHtmlText(QStringLiteral(u"登录成功")),
-                     HintHtmlText(QStringLiteral(u"欢迎 <张三> 使用本系统。\n上次登录: 昨天")),
-                     html);
-        OpenHintForm(QStringLiteral(u"系统提示"), html, false, 0, 0, QString());
+        const QString html = HintHtml(
+            HintHtmlText(QStringLiteral(u"登录成功")),
+            HintHtmlText(QStringLiteral(u"欢迎 <张三> 使用本系统。\n上次登录: 昨天")), shown);
+        OpenHintForm(session, QStringLiteral(u"系统提示"), html, false, 0, 0, QString(), hintHost);
         failures += !Save(*HintForms().last(), file(QStringLiteral("notice")));
         CloseAllHintForms();
     }
@@ -182,8 +179,7 @@ int SaveNotices(const std::function<QString(const QString &)> &file)
         TRemindMeWhenLoginHost host;
         host.OwnUserId = [] { return 10000; };
         host.FindContact = [contact](qint32) { return contact; };
-        SetRemindMeWhenLoginHost(host);
-        OpenRemindMeWhenLoginForm(10001);
+        OpenRemindMeWhenLoginForm(session, 10001, host);
         failures += !Save(*FindRemindMeWhenLoginForm(10001), file(QStringLiteral("reminder")));
         CloseAllRemindMeWhenLoginForms();
     }
@@ -191,15 +187,16 @@ int SaveNotices(const std::function<QString(const QString &)> &file)
         auto group = std::make_shared<TGroup>();
         group->GroupId = 7;
         group->GroupName = QStringLiteral(u"产品部");
-        OpenGroupHintForm(group, HintHtmlText(QStringLiteral(u"你已被设为群“产品部”的管理员。")),
-                          true, false, 10);
+        OpenGroupHintForm(session, group,
+                          HintHtmlText(QStringLiteral(u"你已被设为群“产品部”的管理员。")), true,
+                          false, 10);
         failures += !Save(*GroupHintForms().last(), file(QStringLiteral("group-toast")));
         CloseAllGroupHintForms();
         auto room = std::make_shared<TRoom>();
         room->RoomId = 8;
         room->RoomName = QStringLiteral(u"周会讨论");
-        OpenRoomHintForm(room, HintHtmlText(QStringLiteral(u"讨论组“周会讨论”已被解散。")), false,
-                         false, 10);
+        OpenRoomHintForm(session, room, HintHtmlText(QStringLiteral(u"讨论组“周会讨论”已被解散。")),
+                         false, false, 10);
         failures += !Save(*RoomHintForms().last(), file(QStringLiteral("room-toast")));
         CloseAllRoomHintForms();
     }
@@ -224,19 +221,18 @@ int SaveNotices(const std::function<QString(const QString &)> &file)
                                          : ResourceManager().DefaultFaces[0];
             return face ? *face : QImage();
         };
-        SetMessageBoxHintHost(host);
-        ShowMessageBoxHint(QPoint(600, 760));
+        ShowMessageBoxHint(session, QPoint(600, 760), host);
         failures += !Save(*MessageBoxHintForm(), file(QStringLiteral("message-box-summary")));
         FreeMessageBoxHint();
     }
     {
         // A system message as the data module shows it: its link made safe.
-        OpenHintForm(QStringLiteral(u"消息提醒"),
+        OpenHintForm(session, QStringLiteral(u"消息提醒"),
                      SysMsgHintHtml(QStringLiteral(u"系统维护通知"),
                                     QStringLiteral(u"本周六 22:00 至 24:00 系统维护，\n"
                                                    u"届时将无法登录。<请提前保存工作>"),
                                     QStringLiteral("https://intranet.example/notice/1")),
-                     false, 10, 1, QStringLiteral("m1"));
+                     false, 10, 1, QStringLiteral("m1"), hintHost);
         failures += !Save(*HintForms().last(), file(QStringLiteral("system-message-notice")));
         CloseAllHintForms();
     }
@@ -268,17 +264,19 @@ int LoginScenes(const QString &root, const std::function<QString(const QString &
         !QFile::copy(QDir(root).absolutePath() + loading, scratch.path() + loading))
         std::fprintf(stderr, "gallery_shell: no loading picture, the animation stays empty\n");
     qputenv("VT_APP_ROOT", scratch.path().toUtf8());
-    LoginFormHooks().Arguments = [] { return QStringList{QStringLiteral("Quorvel")}; };
+    TLoginFormSeams seams;
+    seams.Arguments = [] { return QStringList{QStringLiteral("Quorvel")}; };
     {
         TVelotalkClient engine;
+        TClientSession session(&engine);
         Remember(engine, QStringLiteral("wangfang"), 10003, false);
         Remember(engine, QStringLiteral("zhangwei"), 10002, false);
         Remember(engine, QStringLiteral("liqiang"), 10001, true);
         {
-            TfrmLogin login;
+            TfrmLogin login(session, seams);
             failures += !Save(login, file(QStringLiteral("login-idle")), false);
             login.ChangeFormStatus(true);
-            BindingEventManager().Fire(0, QStringLiteral("Client:OnLoging"), IntToEventData(3), 0);
+            emit session.LoginStage(3);
             for (int i = 0; i < 40; ++i)
                 login.OnLoadingDrawTimer();
             failures += !Save(login, file(QStringLiteral("login-logging-in")), false);
@@ -307,7 +305,6 @@ int LoginScenes(const QString &root, const std::function<QString(const QString &
             login.hide();
         }
     }
-    LoginFormHooks() = {};
     qputenv("VT_APP_ROOT", QDir(root).absolutePath().toUtf8());
     return failures;
 }

@@ -1,14 +1,7 @@
 #include "PopupForm_LookupResultFrm.h"
 
+#include "LookupRowLooks.h"
 #include "VTBugReport.h"
-#include "VTCore_AddressList.h"
-#include "VTCore_BindingEvents.h"
-#include "VTCore_Contacts.h"
-#include "VTCore_Departments.h"
-#include "VTCore_Groups.h"
-#include "VTCore_ManagerLock.h"
-#include "VTCore_OtherUserFace.h"
-#include "VTCore_Rooms.h"
 #include "VTUI_Resource.h"
 #include "VTUI_SkinHelper.h"
 #include "VTUI_SkinManager.h"
@@ -18,7 +11,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <algorithm>
-#include <mutex>
 
 namespace
 {
@@ -30,48 +22,6 @@ TErrorSite Site(const char *method)
 
 const QString EmptyKeywordText = QStringLiteral("请输入关键字");
 const QString NothingFoundText = QStringLiteral("没有找到相关项");
-
-// What replaces every record searched, and what changes some of them: the
-// search runs again on each.
-const char *const LoginTopics[] = {"Client:OnLoginSuccess", "Client:OnAfterLogout"};
-const char *const ChangeTopics[] = {
-    "Client:OnAddContact",
-    "Client:OnRemoveContact",
-    "Client:OnMoveContact",
-    "Client:OnMoveToBlackList",
-    "Client:OnChangeContactRemarkName",
-    "Client:OnRemoveContactGroup",
-    "Client:OnOtherUserInfoChanged",
-    "Client:OnAddGroup",
-    "Client:OnModifyGroup",
-    "Client:OnRemoveGroup",
-    "Client:OnGroupDismiss",
-    "Client:OnGroupKickOut",
-    "Client:OnJoinGroupSucceed",
-    "Client:OnAddRoom",
-    "Client:OnModifyRoom",
-    "Client:OnRemoveRoom",
-    "Client:OnRoomDismiss",
-    "Client:OnRoomKickOut",
-    "Client:OnJoinRoomSucceed",
-    "Client:OnAddAddrLstItem",
-    "Client:OnModifyAddrLstItem",
-    "Client:OnRemoveAddrLstItem",
-    "Client:OnRemoveAddrLstCategory",
-    "Client:OnAddExMobile",
-};
-
-// The ids a change report names: topics carry the record's id as their
-// data, a few a second one as their value. None: any record may have
-// changed.
-std::vector<qint64> ReportedIds(const TBindingEvent &event)
-{
-    std::vector<qint64> ids;
-    for (const qint64 id : {qint64(reinterpret_cast<intptr_t>(event.Data)), qint64(event.Value)})
-        if (id != 0)
-            ids.push_back(id);
-    return ids;
-}
 
 // Head captions by category, in the order the heads appear.
 struct THead {
@@ -85,27 +35,16 @@ constexpr THead OtherHeads[] = {
     {u"其他(", TLookupItemType::Other},
 };
 
-bool OfflineOrHidden(const TOtherUser &user)
-{
-    return user.LoginStatus == 0 || user.LoginStatus == 5;
-}
-
-// Reads a record's fields under its manager's lock (when there is one).
-template <class Manager, class Body> void UnderLock(Manager *manager, Body &&body)
-{
-    if (!manager) {
-        body();
-        return;
-    }
-    TManagerLock lock(*manager);
-    body();
-}
-
 } // namespace
 
-TfrmPopupForm_LookupResult::TfrmPopupForm_LookupResult(QWidget *owner,
+TfrmPopupForm_LookupResult::TfrmPopupForm_LookupResult(TClientSession &session, QWidget *owner)
+    : TfrmPopupForm_LookupResult(session, owner, LookupSources(session))
+{
+}
+
+TfrmPopupForm_LookupResult::TfrmPopupForm_LookupResult(TClientSession &session, QWidget *owner,
                                                        const TLookupSources &sources)
-    : TVTSkinPopupForm(owner), FSearch(sources), zvItems(new TVTZoneView(this))
+    : TVTSkinPopupForm(owner), FSession(session), FSearch(sources), zvItems(new TVTZoneView(this))
 {
     Guarded(Site("TfrmPopupForm_LookupResult.FormCreate"), [&] {
         setWindowTitle(QStringLiteral("frmPopupForm_LookupResult"));
@@ -155,44 +94,47 @@ TfrmPopupForm_LookupResult::TfrmPopupForm_LookupResult(QWidget *owner,
             });
         });
         FPrepareTimer.start();
-        SubscribeChanges();
+        ConnectChanges();
     });
 }
 
 TfrmPopupForm_LookupResult::~TfrmPopupForm_LookupResult()
 {
     Guarded(Site("TfrmPopupForm_LookupResult.FormDestroy"), [&] {
-        FChangeEvents.clear();
         FPrepareTimer.stop();
         FOptions = {false, false, false, false};
         FResults = {};
     });
 }
 
-void TfrmPopupForm_LookupResult::SubscribeChanges()
+void TfrmPopupForm_LookupResult::ConnectChanges()
 {
     // After a login or a logout nothing prepared is kept (nor the records it
     // holds); after another change only the records added or named by the
     // report are read again.
-    auto subscribe = [this](const char *topic, bool login) {
-        FChangeEvents.push_back(std::make_unique<TBindingEvent>(
-            QString::fromLatin1(topic),
-            [this, login](TBindingEvent *event) {
-                if (login)
-                    FSearch.DropPrepared();
-                else
-                    FSearch.Recheck(ReportedIds(*event));
-                // The check is made by the search, or while idle when there
-                // is no keyword.
-                FPrepareTimer.start();
-                FRelookupTimer.start();
-            },
-            true));
-    };
-    for (const char *topic : LoginTopics)
-        subscribe(topic, true);
-    for (const char *topic : ChangeTopics)
-        subscribe(topic, false);
+    const auto everything = [this] { OnChanged({}, true); };
+    connect(&FSession, &TClientSession::LoggedIn, this, everything);
+    connect(&FSession, &TClientSession::LoggedOut, this, everything);
+    const auto named = [this](const TChangedIds &ids) { OnChanged(ids, false); };
+    for (const auto signal :
+         {&TClientSession::ContactsChanged, &TClientSession::OtherUsersChanged,
+          &TClientSession::GroupsChanged, &TClientSession::RoomsChanged,
+          &TClientSession::AddressListChanged, &TClientSession::ExMobilesChanged})
+        connect(&FSession, signal, this, named);
+}
+
+void TfrmPopupForm_LookupResult::OnChanged(const TChangedIds &ids, bool everything)
+{
+    Guarded(Site("TfrmPopupForm_LookupResult.OnChanged"), [&] {
+        if (everything)
+            FSearch.DropPrepared();
+        else
+            FSearch.Recheck(std::vector<qint64>(ids.begin(), ids.end()));
+        // The check is made by the search, or while idle when there is no
+        // keyword.
+        FPrepareTimer.start();
+        FRelookupTimer.start();
+    });
 }
 
 void TfrmPopupForm_LookupResult::SetInputText(const QString &text)
@@ -240,23 +182,7 @@ const TLookupItem *TfrmPopupForm_LookupResult::ItemOf(const TZone *zone) const
 bool TfrmPopupForm_LookupResult::ShowsAnimatedFace(const TZone *zone) const
 {
     const TLookupItem *item = ItemOf(zone);
-    if (!item ||
-        (item->Kind != TLookupItemType::DepartUser && item->Kind != TLookupItemType::Contact))
-        return false;
-    const std::shared_ptr<TOtherUser> user = item->User.lock();
-    bool animated = false;
-    auto read = [&] {
-        std::lock_guard faceLock(FaceImageLock());
-        animated = !OfflineOrHidden(*user) && FaceImageBuilt(*user) && user->Face &&
-                   user->Face->FaceAnimated;
-    };
-    if (!user)
-        return false;
-    if (item->Kind == TLookupItemType::DepartUser)
-        UnderLock(FSearch.Sources().Departments, read);
-    else
-        UnderLock(FSearch.Sources().Contacts, read);
-    return animated;
+    return item && LookupRowAnimated(FSearch.Sources(), *item);
 }
 
 QString TfrmPopupForm_LookupResult::HintText() const
@@ -302,42 +228,23 @@ void TfrmPopupForm_LookupResult::DrawUserRow(QPainter &graphics, const TZone &zo
                                              const TLookupItem &item, const QRect &face,
                                              QString &text, QString &detail)
 {
-    const std::shared_ptr<TOtherUser> user = item.User.lock();
-    if (!user)
+    const TLookupRowLook look = ReadLookupRow(FSearch.Sources(), item, zone.Selected());
+    if (!look.Found)
         return;
-    bool animated = false;
-    auto read = [&] {
-        text = user->GetShowName(true);
-        detail = user->Signature;
-        const bool gray = OfflineOrHidden(*user);
-        std::lock_guard faceLock(FaceImageLock());
-        if (FaceImageBuilt(*user)) {
-            const bool colour = !gray;
-            if (user->Face && user->Face->FaceAnimated) {
-                if (colour && zone.Selected()) {
-                    NextFaceImageFrame(*user);
-                    animated = true;
-                } else {
-                    ResetFaceImageFrame(*user);
-                }
-            }
-            const QImage picture = GetFaceImage(*user);
-            if (colour)
-                graphics.drawImage(face, picture);
-            else
-                TSkinHelper::DrawGrayImage(graphics, picture, face);
-            return;
-        }
+    text = look.Text;
+    detail = look.Detail;
+    if (look.FaceBuilt) {
+        if (look.Gray)
+            TSkinHelper::DrawGrayImage(graphics, look.Face, face);
+        else
+            graphics.drawImage(face, look.Face);
+    } else {
         const auto &faces = ResourceManager().DefaultFaces;
-        const TBitmapPtr &fallback = faces[(user->Sex == 2 ? 6 : 0) + (gray ? 1 : 0)];
+        const TBitmapPtr &fallback = faces[(look.Sex == 2 ? 6 : 0) + (look.Gray ? 1 : 0)];
         if (fallback)
             graphics.drawImage(face, *fallback);
-    };
-    if (item.Kind == TLookupItemType::DepartUser)
-        UnderLock(FSearch.Sources().Departments, read);
-    else
-        UnderLock(FSearch.Sources().Contacts, read);
-    if (animated)
+    }
+    if (look.Animating)
         zvItems->SetPaintTimerEnable(true);
 }
 
@@ -369,34 +276,20 @@ void TfrmPopupForm_LookupResult::zvItemsDrawZone(QPainter &graphics, TZone *zone
         DrawUserRow(graphics, *zone, *item, picture, text, detail);
         break;
     case TLookupItemType::Group:
-        if (FGroupImage)
-            graphics.drawImage(picture, *FGroupImage);
-        if (const TGroupPtr group = item->Group.lock())
-            UnderLock(FSearch.Sources().Groups, [&] {
-                text = group->GroupName;
-                detail = group->Introduction;
-            });
+    case TLookupItemType::Room: {
+        const TBitmapPtr &image = item->Kind == TLookupItemType::Group ? FGroupImage : FRoomImage;
+        if (image)
+            graphics.drawImage(picture, *image);
+        const TLookupRowLook look = ReadLookupRow(FSearch.Sources(), *item, zone->Selected());
+        text = look.Text;
+        detail = look.Detail;
         break;
-    case TLookupItemType::Room:
-        if (FRoomImage)
-            graphics.drawImage(picture, *FRoomImage);
-        if (const TRoomPtr room = item->Room.lock())
-            UnderLock(FSearch.Sources().Rooms, [&] {
-                text = room->RoomName;
-                detail = room->Introduction;
-            });
-        break;
+    }
     case TLookupItemType::AddrLstItem:
-        if (FCardImage)
-            graphics.drawImage(smallPicture, *FCardImage);
-        if (const TAddrLstItemPtr card = item->Card.lock())
-            UnderLock(FSearch.Sources().AddressList,
-                      [&] { text = card->ActualName + u'(' + card->Mobile + u')'; });
-        break;
     case TLookupItemType::Other:
         if (FCardImage)
             graphics.drawImage(smallPicture, *FCardImage);
-        text = item->Mobile;
+        text = ReadLookupRow(FSearch.Sources(), *item, zone->Selected()).Text;
         break;
     }
     const int left = rect.x() + 32;

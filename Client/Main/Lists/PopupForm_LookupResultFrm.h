@@ -3,9 +3,10 @@
 // window's, the message manager's, the contact picker's). While the user
 // types in the owner's edit (the popup never takes the focus) it lists what
 // matches under a head row per category and tells the owner which item was
-// clicked. A change reported by the managers runs the search again; rows
-// reach their records only through weak references, resolved when drawn.
+// clicked. A change the session reports runs the search again; rows reach
+// their records only through weak references, resolved when drawn.
 
+#include "ClientSession.h"
 #include "LookupSearch.h"
 #include "VTUI_PopupForms.h"
 
@@ -14,7 +15,7 @@
 #include <vector>
 
 class IDialogWizard;
-class TBindingEvent;
+class TClientSession;
 class TVTZoneView;
 class TZone;
 class TZoneList;
@@ -25,7 +26,11 @@ public:
     using TSelectItemEvent = std::function<void(TfrmPopupForm_LookupResult *sender,
                                                 TLookupItemType itemType, const TLookupItem &item)>;
 
-    TfrmPopupForm_LookupResult(QWidget *owner, const TLookupSources &sources);
+    // Searches the session's managers.
+    TfrmPopupForm_LookupResult(TClientSession &session, QWidget *owner);
+    // Searches sources; session reports their changes.
+    TfrmPopupForm_LookupResult(TClientSession &session, QWidget *owner,
+                               const TLookupSources &sources);
     ~TfrmPopupForm_LookupResult() override;
 
     static constexpr int EmptyClientHeight = 26;
@@ -72,8 +77,12 @@ private:
     void DrawUserRow(QPainter &graphics, const TZone &zone, const TLookupItem &item,
                      const QRect &face, QString &text, QString &detail);
     void Rebuild();
-    void SubscribeChanges();
+    void ConnectChanges();
+    // A change was reported: ids named by it (all with none), or everything
+    // after a login or a logout.
+    void OnChanged(const TChangedIds &ids, bool everything);
 
+    TClientSession &FSession;
     TLookupSearch FSearch;
     TLookupOptions FOptions;
     QString FKeyword;
@@ -88,7 +97,6 @@ private:
     // idle, from the popup's creation (a click in the edit) on, so that the
     // first keystroke finds them prepared.
     QTimer FPrepareTimer;
-    std::vector<std::unique_ptr<TBindingEvent>> FChangeEvents;
 };
 
 // The rows of the results: a head zone per category that found anything

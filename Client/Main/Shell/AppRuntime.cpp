@@ -134,16 +134,32 @@ TShellHooks DefaultShellHooks()
         SetDesktopAccess(CreateX11DesktopAccess());
         return engine;
     };
-    hooks.FillDialogWizard = [](TDialogWizard &wizard, TClientSession &) {
+    // The facade goes before the session: its slots may keep it.
+    hooks.FillDialogWizard = [](TDialogWizard &wizard, TClientSession &session) {
         wizard.Slots.OpenAboutForm = OpenAboutForm;
         wizard.Slots.CloseAboutForm = CloseAboutForm;
-        wizard.Slots.MakeHintHTML = MakeHintHTML;
-        wizard.Slots.OpenHintForm = OpenHintForm;
+        wizard.Slots.MakeHintHTML = [&session](const QString &title, const QString &body,
+                                               QString &html) {
+            MakeHintHTML(session, title, body, html);
+        };
+        wizard.Slots.OpenHintForm = [&session](const QString &caption, const QString &html,
+                                               bool autoClose, qint32 closeDelay, quintptr owner,
+                                               const QString &key) {
+            OpenHintForm(session, caption, html, autoClose, closeDelay, owner, key);
+        };
         wizard.Slots.CloseHintForm = CloseHintForm;
         wizard.Slots.CloseAllHintForms = CloseAllHintForms;
-        wizard.Slots.OpenGroupHintForm = OpenGroupHintForm;
+        wizard.Slots.OpenGroupHintForm = [&session](const std::shared_ptr<TGroup> &group,
+                                                    const QString &text, bool clickable,
+                                                    bool autoClose, qint32 closeDelay) {
+            OpenGroupHintForm(session, group, text, clickable, autoClose, closeDelay);
+        };
         wizard.Slots.CloseAllGroupHintForms = CloseAllGroupHintForms;
-        wizard.Slots.OpenRoomHintForm = OpenRoomHintForm;
+        wizard.Slots.OpenRoomHintForm = [&session](const std::shared_ptr<TRoom> &room,
+                                                   const QString &text, bool clickable,
+                                                   bool autoClose, qint32 closeDelay) {
+            OpenRoomHintForm(session, room, text, clickable, autoClose, closeDelay);
+        };
         wizard.Slots.CloseAllRoomHintForms = CloseAllRoomHintForms;
         wizard.Slots.CloseAllRemindMeWhenLoginForms = CloseAllRemindMeWhenLoginForms;
     };
@@ -151,15 +167,16 @@ TShellHooks DefaultShellHooks()
         // The module clears the global itself when it goes.
         auto module = std::make_shared<TdmMain>(session);
         SetDMMain(module.get());
-        LoginFormHooks().PopupSystemMenu = [](const QPoint &point) {
-            if (TdmMain *dm = GetDMMain())
-                if (TVTPopupMenu *menu = dm->Menu(QStringLiteral("ppmSystem")))
-                    menu->Popup(point);
+        module->Notices.OpenRemindMeWhenLoginForm = [&session](qint32 userId) {
+            OpenRemindMeWhenLoginForm(session, userId);
         };
         return module;
     };
+    // The seams the runtime gave the first login window; the main window
+    // opens later ones (the tray, a logout) with the same.
+    auto loginSeams = std::make_shared<TLoginFormSeams>();
     // The main window, made hidden; a login's success shows it.
-    hooks.CreateMainForm = [](TClientSession &) -> std::shared_ptr<void> {
+    hooks.CreateMainForm = [loginSeams](TClientSession &session) -> std::shared_ptr<void> {
         TfrmMain::UseDesktopSystemInterfaces(MainFormHooks());
         auto form = std::make_shared<TfrmMain>();
         if (TdmMain *dm = GetDMMain()) {
@@ -174,14 +191,23 @@ TShellHooks DefaultShellHooks()
             };
             link.Bounds = [window] { return window ? window->geometry() : QRect(); };
             link.Window = [window]() -> QWidget * { return window.data(); };
-            link.OpenLoginForm = [](const QRect &bounds, bool autoLogin) {
-                OpenLoginForm(bounds.left(), bounds.top(), bounds.width(), bounds.height(),
-                              autoLogin);
+            link.OpenLoginForm = [&session, loginSeams](const QRect &bounds, bool autoLogin) {
+                OpenLoginForm(session, *loginSeams, bounds, autoLogin);
             };
         }
-        MainFormHooks().OpenMsgBoxPopupForm = [](QWidget *owner, const QPoint &point,
-                                                 int rightEdge) -> QWidget * {
-            auto *popup = new TfrmPopupForm_MsgBox(owner);
+        MainFormHooks().OpenLoginForm = [&session, loginSeams] {
+            OpenLoginForm(session, *loginSeams, QRect(), false);
+        };
+        MainFormHooks().LaunchUpdater = [loginSeams] {
+            if (loginSeams->LaunchUpdater)
+                loginSeams->LaunchUpdater();
+        };
+        MainFormHooks().ShowMessageBoxHint = [&session](const QPoint &point) {
+            ShowMessageBoxHint(session, point);
+        };
+        MainFormHooks().OpenMsgBoxPopupForm = [&session](QWidget *owner, const QPoint &point,
+                                                         int rightEdge) -> QWidget * {
+            auto *popup = new TfrmPopupForm_MsgBox(session, owner);
             popup->LoadData(true);
             // Right-aligned to the button when it would pass the screen.
             const QScreen *screen = QGuiApplication::screenAt(point);
@@ -195,14 +221,16 @@ TShellHooks DefaultShellHooks()
         };
         return form;
     };
-    hooks.OpenLoginForm = [fonts](TClientSession &) {
+    hooks.OpenLoginForm = [fonts, loginSeams](TClientSession &session,
+                                              const TLoginFormSeams &seams) {
         if (fonts->valid()) {
             // The first window's pictures are decoded while the fonts are read.
             PrefetchLoginFormPictures();
             fonts->get();
             SkinManager().ChooseUIFont();
         }
-        OpenLoginForm(0, 0, 0, 0, true);
+        *loginSeams = seams;
+        OpenLoginForm(session, seams, QRect(), true);
     };
     hooks.CloseLoginForm = [] { CloseLoginForm(); };
     hooks.ShowMainForm = [] {
@@ -214,6 +242,20 @@ TShellHooks DefaultShellHooks()
         ShowMainForm();
     };
     return hooks;
+}
+
+TLoginFormSeams DefaultLoginFormSeams(std::function<void()> launchUpdater)
+{
+    TLoginFormSeams seams;
+    seams.PopupSystemMenu = [](const QPoint &point) {
+        if (TdmMain *dm = GetDMMain())
+            if (TVTPopupMenu *menu = dm->Menu(QStringLiteral("ppmSystem")))
+                menu->Popup(point);
+    };
+    seams.LaunchUpdater = std::move(launchUpdater);
+    seams.Terminate = [] { QCoreApplication::quit(); };
+    seams.Arguments = [] { return QCoreApplication::arguments(); };
+    return seams;
 }
 
 TAppRuntime::TAppRuntime(TShellHooks hooks, TStartupSettings settings, TUpdaterLauncher updater)
@@ -243,11 +285,6 @@ int TAppRuntime::Start()
 {
     FSettings.Assign();
     FUpdater.LaunchIfPresent(ExecutableFolder, FSettings.UpdaterFileName);
-    // Every login click starts it again.
-    LoginFormHooks().LaunchUpdater = [updater = FUpdater, folder = ExecutableFolder,
-                                      file = FSettings.UpdaterFileName] {
-        updater.LaunchIfPresent(folder, file);
-    };
 
     // The checks run before anything of the engine exists; a failed one ends
     // the program with a failure code (not 0: whoever started it must see
@@ -282,8 +319,13 @@ int TAppRuntime::Start()
             FLoginOpened = true;
             ConnectLoggedIn();
             FinishStartLater();
+            // Every login click starts the updater again.
             if (FHooks.OpenLoginForm)
-                FHooks.OpenLoginForm(*FSession);
+                FHooks.OpenLoginForm(
+                    *FSession, DefaultLoginFormSeams([updater = FUpdater, folder = ExecutableFolder,
+                                                      file = FSettings.UpdaterFileName] {
+                        updater.LaunchIfPresent(folder, file);
+                    }));
             return 0;
         },
         1);
@@ -345,7 +387,6 @@ void TAppRuntime::Finish()
     if (FFinished)
         return;
     FFinished = true;
-    LoginFormHooks().LaunchUpdater = nullptr;
     // The rest of the start is not made any more, nor a main window shown.
     FStartPending = false;
     QObject::disconnect(FLoggedIn);

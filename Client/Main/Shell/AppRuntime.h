@@ -26,6 +26,7 @@
 class QObject;
 class TClientSession;
 class TDialogWizard;
+struct TLoginFormSeams;
 
 struct TShellHooks {
     // The device library (InitLibrary_VTDevice / UnInitLibrary_VTDevice).
@@ -47,8 +48,10 @@ struct TShellHooks {
     std::function<void(TDialogWizard &, TClientSession &)> FillDialogWizard;
     std::function<std::shared_ptr<void>(TClientSession &)> CreateDataModule;
     std::function<std::shared_ptr<void>(TClientSession &)> CreateMainForm;
-    // OpenLoginForm(0, 0, 0, 0, automatic login allowed) and CloseLoginForm.
-    std::function<void(TClientSession &)> OpenLoginForm;
+    // OpenLoginForm(session, seams, no bounds, automatic login allowed) and
+    // CloseLoginForm; seams: DefaultLoginFormSeams with the runtime's
+    // updater, for every login window of the run.
+    std::function<void(TClientSession &, const TLoginFormSeams &)> OpenLoginForm;
     std::function<void()> CloseLoginForm;
     // A login succeeded: the main window takes the login window's place and
     // shows (it then closes the login window).
@@ -59,6 +62,9 @@ struct TShellHooks {
 // and skin managers, the engine (with the desktop's activity probe), the
 // main window's stand-in and the login window.
 TShellHooks DefaultShellHooks();
+// What the program's login windows ask of it: the data module's system menu,
+// launchUpdater, the end of the event loop and the process's arguments.
+TLoginFormSeams DefaultLoginFormSeams(std::function<void()> launchUpdater);
 
 class TAppRuntime
 {

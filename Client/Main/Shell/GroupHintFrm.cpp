@@ -50,8 +50,9 @@ TGroupRoomHintKind GroupKind()
 
 // ---- TGroupRoomHintForm.
 
-TGroupRoomHintForm::TGroupRoomHintForm(const TGroupRoomHintKind &kind, QWidget *parent)
-    : TVTHintForm(parent), FKind(kind)
+TGroupRoomHintForm::TGroupRoomHintForm(TClientSession &session, const TGroupRoomHintKind &kind,
+                                       QWidget *parent)
+    : TVTHintForm(parent), FSession(session), FKind(kind)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(FKind.Caption);
@@ -149,7 +150,7 @@ void TGroupRoomHintForm::tmCloseSelfTimer()
 void TGroupRoomHintForm::ShowNotice(const QString &Text, bool autoClose, qint32 closeDelay)
 {
     move(CornerWindowPosition(size()));
-    Html = BodyHtml(Text, HintHost().ServerTime());
+    Html = BodyHtml(Text, HintServerTime(FSession));
     AutoClose = autoClose;
     CloseDelay = closeDelay;
     if (AutoClose)
@@ -170,7 +171,10 @@ QString TGroupRoomHintForm::BodyHtml(const QString &Text, const QDateTime &time)
 
 // ---- TfrmGroupHint.
 
-TfrmGroupHint::TfrmGroupHint(QWidget *parent) : TGroupRoomHintForm(GroupKind(), parent) {}
+TfrmGroupHint::TfrmGroupHint(TClientSession &session, QWidget *parent)
+    : TGroupRoomHintForm(session, GroupKind(), parent)
+{
+}
 
 void TfrmGroupHint::SetGroup(const std::shared_ptr<TGroup> &Group, bool clickable)
 {
@@ -180,12 +184,12 @@ void TfrmGroupHint::SetGroup(const std::shared_ptr<TGroup> &Group, bool clickabl
 
 // ---- Unit procedures.
 
-void OpenGroupHintForm(const std::shared_ptr<TGroup> &Group, const QString &Text, bool Clickable,
-                       bool AutoClose, qint32 CloseDelay)
+void OpenGroupHintForm(TClientSession &session, const std::shared_ptr<TGroup> &Group,
+                       const QString &Text, bool Clickable, bool AutoClose, qint32 CloseDelay)
 {
     Guarded(Site(GroupHintFrmUnit, "OpenGroupHintForm"), [&] {
         QMutexLocker locker(&FormListLock());
-        auto *form = new TfrmGroupHint();
+        auto *form = new TfrmGroupHint(session);
         form->SetGroup(Group, Clickable);
         Registry().Add(form->GroupId(), form);
         form->ShowNotice(Text, AutoClose, CloseDelay);

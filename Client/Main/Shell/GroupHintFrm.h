@@ -34,7 +34,8 @@ struct TGroupRoomHintKind {
 class TGroupRoomHintForm : public TVTHintForm
 {
 public:
-    explicit TGroupRoomHintForm(const TGroupRoomHintKind &kind, QWidget *parent = nullptr);
+    TGroupRoomHintForm(TClientSession &session, const TGroupRoomHintKind &kind,
+                       QWidget *parent = nullptr);
     ~TGroupRoomHintForm() override;
 
     TVTPanel *pnlTop;
@@ -70,6 +71,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    TClientSession &FSession;
     TGroupRoomHintKind FKind;
     int FTicks = 0;
 };
@@ -77,13 +79,13 @@ private:
 class TfrmGroupHint : public TGroupRoomHintForm
 {
 public:
-    explicit TfrmGroupHint(QWidget *parent = nullptr);
+    explicit TfrmGroupHint(TClientSession &session, QWidget *parent = nullptr);
     qint32 GroupId() const { return Id; }
     const QString &GroupName() const { return Name; }
     void SetGroup(const std::shared_ptr<TGroup> &Group, bool clickable);
 };
 
-void OpenGroupHintForm(const std::shared_ptr<TGroup> &Group, const QString &Text, bool Clickable,
-                       bool AutoClose, qint32 CloseDelay);
+void OpenGroupHintForm(TClientSession &session, const std::shared_ptr<TGroup> &Group,
+                       const QString &Text, bool Clickable, bool AutoClose, qint32 CloseDelay);
 void CloseAllGroupHintForms();
 QList<TfrmGroupHint *> GroupHintForms();

@@ -1,13 +1,11 @@
 #include "HintFrm.h"
 
+#include "ClientSession.h"
 #include "DateTime.h"
 #include "DebugOutput.h"
+#include "SignOnHosts.h"
 #include "VTBugReport.h"
-#include "VTCore_NetworkOptions.h"
 #include "VTCore_ServerInfo.h"
-#include "VTCore_SystemConfig.h"
-#include "VTCore_VelotalkClient.h"
-#include "VTCore_WebApps.h"
 #include "VTUI_DesignLayout.h"
 #include "VTUI_Prompts.h"
 #include "VTUI_Resource.h"
@@ -36,39 +34,15 @@ TWindowRegistry<quintptr, TfrmHint> &Registry()
 
 const QLatin1StringView OpenTypeMark(";opentype");
 
-THintHost EngineHintHost()
+// host with its empty members filled from the session.
+THintHost CompleteHost(TClientSession &session, THintHost host)
 {
-    THintHost host;
-    host.ServerTime = [] {
-        const TVelotalkClient *engine = VelotalkClient();
-        return engine ? DateTime::ToQDateTime(engine->ServerInfo().GetCurrentServerTime())
-                      : QDateTime::currentDateTime();
-    };
-    host.AuthAppUrl = [](const QString &url) {
-        TVelotalkClient *engine = VelotalkClient();
-        return engine ? engine->GetAuthAppUrl(url) : QString();
-    };
-    host.SignOnHosts = [] {
-        QStringList hosts;
-        TVelotalkClient *engine = VelotalkClient();
-        if (!engine)
-            return hosts;
-        hosts.append(engine->SystemConfig().NetworkOptions.CurrentNetwork().Address);
-        if (TWebAppManager *apps = engine->WebAppManager()) {
-            apps->Lock();
-            for (int i = 0; i < apps->WebApps().GetCount(); ++i)
-                if (const TWebAppItemPtr app = apps->WebApps().GetItem(i))
-                    hosts.append(QUrl(app->AppUrl).host());
-            apps->UnLock();
-        }
-        return hosts;
-    };
-    return host;
-}
-
-THintHost &InstalledHost()
-{
-    static THintHost host = EngineHintHost();
+    if (!host.ServerTime)
+        host.ServerTime = [&session] { return HintServerTime(session); };
+    if (!host.AuthAppUrl)
+        host.AuthAppUrl = [&session](const QString &url) { return session.GetAuthAppUrl(url); };
+    if (!host.SignOnHosts)
+        host.SignOnHosts = [&session] { return SignOnHosts(session); };
     return host;
 }
 
@@ -120,28 +94,19 @@ bool SignOnAllowed(const QUrl &url, const QStringList &signOnHosts)
     return false;
 }
 
-THintHost &HintHost()
+QDateTime HintServerTime(const TClientSession &session)
 {
-    return InstalledHost();
-}
-
-THintHost SetHintHost(THintHost host)
-{
-    THintHost defaults = EngineHintHost();
-    if (!host.ServerTime)
-        host.ServerTime = defaults.ServerTime;
-    if (!host.AuthAppUrl)
-        host.AuthAppUrl = defaults.AuthAppUrl;
-    if (!host.SignOnHosts)
-        host.SignOnHosts = defaults.SignOnHosts;
-    return std::exchange(InstalledHost(), std::move(host));
+    const TServerInfo *server = session.ServerInfo();
+    return server ? DateTime::ToQDateTime(server->GetCurrentServerTime())
+                  : QDateTime::currentDateTime();
 }
 
 // ---- TfrmHint.
 
 const QString TfrmHint::SignOnFailedText = QStringLiteral(u"单点登录认证失败！");
 
-TfrmHint::TfrmHint(QWidget *parent) : TVTHintForm(parent)
+TfrmHint::TfrmHint(TClientSession &session, THintHost host, QWidget *parent)
+    : TVTHintForm(parent), FHost(CompleteHost(session, std::move(host)))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -215,8 +180,8 @@ void TfrmHint::WebBrowserBoxWebBrowserBeforeNavigate2(const QUrl &url)
         bool isNumber = false;
         const int type = text.mid(mark + OpenTypeMark.size() + 1, 1).toInt(&isNumber);
         if (isNumber && type == 1) {
-            if (SignOnAllowed(parsed, HintHost().SignOnHosts())) {
-                target = HintHost().AuthAppUrl(target);
+            if (SignOnAllowed(parsed, FHost.SignOnHosts())) {
+                target = FHost.AuthAppUrl(target);
                 if (target.isEmpty()) {
                     Prompts().VTMessageBox(SignOnFailedText, mbOk, miWarning);
                     return;
@@ -238,41 +203,45 @@ void TfrmHint::WebBrowserBoxWebBrowserBeforeNavigate2(const QUrl &url)
 
 // ---- Unit procedures.
 
-void MakeHintHTML(const QString &Title, const QString &Body, QString &Html)
+QString HintHtml(const QString &Title, const QString &Body, const QDateTime &serverTime)
 {
-    Guarded(Site("MakeHintHTML"), [&] {
-        // The icon and the title sit in the cells of one row: the rich-text
-        // view floats no block, so side-by-side blocks would overlap.
-        Html = QStringLiteral(
-                   "<div style=\"clear:both;margin:0;padding:15px 15px 0 15px;\"><table "
-                   "cellspacing=\"0\" cellpadding=\"0\" style=\"margin:0;\"><tr><td "
-                   "style=\"vertical-align:middle;padding:0;\"><img border=\"0\" width=\"21\" "
-                   "height=\"21\" src=\"") +
-               ResourceManager().WebBrowserImageFiles.StateOk.toHtmlEscaped() +
-               QStringLiteral("\"/></td><td style=\"vertical-align:middle;padding:0 0 0 "
-                              "10px;font-size:10pt;font-weight:bold;color:#000000;\">") +
-               Title +
-               QStringLiteral(
-                   "</td></tr></table></div>"
-                   "<div style=\"clear:both;margin:0;padding:15px 15px 0 "
-                   "15px;height:90px;font-size:9pt;color:#000000;white-space:normal;word-break:"
-                   "break-all;\">") +
-               Body +
-               QStringLiteral("</div>"
-                              "<div style=\"clear:both;margin:0;padding:0 15px 0 "
-                              "15px;height:20px;font-size:9pt;font-weight:bold;color:#3399ff;"
-                              "text-align:right;\">") +
-               QStringLiteral(u"服务器时间:&nbsp;") + HintTimeText(HintHost().ServerTime()) +
-               QStringLiteral("</div>");
-    });
+    // The icon and the title sit in the cells of one row: the rich-text
+    // view floats no block, so side-by-side blocks would overlap.
+    return QStringLiteral(
+               "<div style=\"clear:both;margin:0;padding:15px 15px 0 15px;\"><table "
+               "cellspacing=\"0\" cellpadding=\"0\" style=\"margin:0;\"><tr><td "
+               "style=\"vertical-align:middle;padding:0;\"><img border=\"0\" width=\"21\" "
+               "height=\"21\" src=\"") +
+           ResourceManager().WebBrowserImageFiles.StateOk.toHtmlEscaped() +
+           QStringLiteral("\"/></td><td style=\"vertical-align:middle;padding:0 0 0 "
+                          "10px;font-size:10pt;font-weight:bold;color:#000000;\">") +
+           Title +
+           QStringLiteral(
+               "</td></tr></table></div>"
+               "<div style=\"clear:both;margin:0;padding:15px 15px 0 "
+               "15px;height:90px;font-size:9pt;color:#000000;white-space:normal;word-break:"
+               "break-all;\">") +
+           Body +
+           QStringLiteral("</div>"
+                          "<div style=\"clear:both;margin:0;padding:0 15px 0 "
+                          "15px;height:20px;font-size:9pt;font-weight:bold;color:#3399ff;"
+                          "text-align:right;\">") +
+           QStringLiteral(u"服务器时间:&nbsp;") + HintTimeText(serverTime) +
+           QStringLiteral("</div>");
 }
 
-void OpenHintForm(const QString &Caption, const QString &Html, bool AutoClose, qint32 CloseDelay,
-                  quintptr Owner, const QString &Key)
+void MakeHintHTML(TClientSession &session, const QString &Title, const QString &Body, QString &Html)
+{
+    Guarded(Site("MakeHintHTML"), [&] { Html = HintHtml(Title, Body, HintServerTime(session)); });
+}
+
+void OpenHintForm(TClientSession &session, const QString &Caption, const QString &Html,
+                  bool AutoClose, qint32 CloseDelay, quintptr Owner, const QString &Key,
+                  const THintHost &host)
 {
     Guarded(Site("OpenHintForm"), [&] {
         QMutexLocker locker(&FormListLock());
-        auto *form = new TfrmHint();
+        auto *form = new TfrmHint(session, host);
         form->move(CornerWindowPosition(form->size()));
         form->setWindowTitle(Caption);
         form->Html = Html;

@@ -21,6 +21,7 @@
 #include <functional>
 
 class QTextBrowser;
+class TClientSession;
 
 inline constexpr const char *HintFrmUnit = "HintFrm";
 
@@ -45,8 +46,8 @@ QString HintTimeText(const QDateTime &time);
 // hand the user's credentials to a host the organisation does not run.
 bool SignOnAllowed(const QUrl &url, const QStringList &signOnHosts);
 
-// What the notices need of the engine; the program's defaults read it, tests
-// install their own.
+// What the notices need of the session; tests give their own. Empty members
+// fall back to the session.
 struct THintHost {
     // The server's present time.
     std::function<QDateTime()> ServerTime;
@@ -57,9 +58,8 @@ struct THintHost {
     std::function<QStringList()> SignOnHosts;
 };
 
-THintHost &HintHost();
-// Installs host; empty members fall back to the engine. Returns the previous.
-THintHost SetHintHost(THintHost host);
+// The server's present time (the machine's without an engine).
+QDateTime HintServerTime(const TClientSession &session);
 
 class TfrmHint : public TVTHintForm
 {
@@ -68,7 +68,7 @@ public:
     static constexpr int FormHeight = 180;
     static const QString SignOnFailedText;
 
-    explicit TfrmHint(QWidget *parent = nullptr);
+    explicit TfrmHint(TClientSession &session, THintHost host = {}, QWidget *parent = nullptr);
     ~TfrmHint() override;
 
     QTextBrowser *WebBrowserBox;
@@ -94,15 +94,21 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Filled from the session it was made with.
+    const THintHost FHost;
     int FTicks = 0;
     bool FHtmlShown = false;
 };
 
 // The standard notice body: the ok picture and Title, Body, then the server
 // time. Title and Body are HTML: callers pass data through HintHtmlText.
-void MakeHintHTML(const QString &Title, const QString &Body, QString &Html);
-void OpenHintForm(const QString &Caption, const QString &Html, bool AutoClose, qint32 CloseDelay,
-                  quintptr Owner, const QString &Key);
+QString HintHtml(const QString &Title, const QString &Body, const QDateTime &serverTime);
+// HintHtml at the session's server time.
+void MakeHintHTML(TClientSession &session, const QString &Title, const QString &Body,
+                  QString &Html);
+void OpenHintForm(TClientSession &session, const QString &Caption, const QString &Html,
+                  bool AutoClose, qint32 CloseDelay, quintptr Owner, const QString &Key,
+                  const THintHost &host = {});
 // Frees the first notice opened with Owner (0 included); nothing without one.
 void CloseHintForm(quintptr Owner);
 void CloseAllHintForms();

@@ -1,15 +1,14 @@
 #include "LoginFrm.h"
 
+#include "ClientSession.h"
 #include "LoginCommandLine.h"
 #include "PopupForm_LocalUsersFrm.h"
 #include "VTBugReport.h"
-#include "VTCore_BindingEvents.h"
 #include "VTCore_Common.h"
-#include "VTCore_EventData.h"
+#include "VTCore_CurrentUser.h"
 #include "VTCore_LocalUsers.h"
 #include "VTCore_LoginParams.h"
 #include "VTCore_OptionsXml.h"
-#include "VTCore_VelotalkClient.h"
 #include "VTException.h"
 #include "VTUI_Btns.h"
 #include "VTUI_CheckBoxes.h"
@@ -36,6 +35,7 @@
 #include <QScreen>
 #include <QTimerEvent>
 #include <array>
+#include <utility>
 
 namespace
 {
@@ -75,11 +75,6 @@ TErrorSite Site(const char *method)
     return {LoginFrmPackage, LoginFrmUnit, method};
 }
 
-TVelotalkClient *Engine()
-{
-    return VelotalkClient();
-}
-
 const QString TopBackgroundPicture = QStringLiteral("LoginForm\\TopBkg.bmp");
 const QString TopPicture = QStringLiteral("LoginForm\\TopImg.png");
 const QString TitleBlackPicture = QStringLiteral("MainForm\\Title\\Title_Black.png");
@@ -106,12 +101,6 @@ void PrefetchLoginFormPictures()
              {TopBackgroundPicture, TopPicture, TitleBlackPicture, TitleWhitePicture})
             resources.GetImageByName(name);
     });
-}
-
-TLoginFormHooks &LoginFormHooks()
-{
-    static TLoginFormHooks hooks;
-    return hooks;
 }
 
 void ResetLoginCommandLineRead()
@@ -196,8 +185,9 @@ void WriteLoginFormConfig(const QString &file, const QRect &bounds)
 
 // ---- The window.
 
-TfrmLogin::TfrmLogin(QWidget *parent)
-    : TVTLoginForm(parent), imglstLoginStatus(std::make_unique<TVTImageList>())
+TfrmLogin::TfrmLogin(TClientSession &session, TLoginFormSeams seams, QWidget *parent)
+    : TVTLoginForm(parent), FSession(session), FSeams(std::move(seams)),
+      imglstLoginStatus(std::make_unique<TVTImageList>())
 {
     setObjectName(QStringLiteral("frmLogin"));
     InitFormParams();
@@ -210,7 +200,6 @@ TfrmLogin::~TfrmLogin()
     Guarded(Site("TfrmLogin.FormDestroy"), [&] {
         if (gLoginForm == this)
             gLoginForm = nullptr;
-        UnInstallBindingEvents();
         SaveConfig();
         // The drop-down goes while this window is still whole.
         if (QWidget *popup = FLocalUsersForm.data()) {
@@ -352,8 +341,7 @@ void TfrmLogin::FormCreate()
             }
             LoadConfig();
             LoadLocalUsers();
-            FTopBackground =
-                ResourceManager().GetImageByName(TopBackgroundPicture);
+            FTopBackground = ResourceManager().GetImageByName(TopBackgroundPicture);
             qint32 color = 0;
             ResourceManager().GetInt32ByName(QStringLiteral("LoginForm\\BkgColor"), color,
                                              qint32(DefaultBkgColor));
@@ -362,7 +350,7 @@ void TfrmLogin::FormCreate()
             ResourceManager().GetInt32ByName(QStringLiteral("LoginForm\\TopImg_Y"), FTopImageY, 0);
         });
         FStageText = StageTexts[0];
-        InstallBindingEvents();
+        ConnectSession();
     });
 }
 
@@ -371,10 +359,8 @@ void TfrmLogin::LoadResources()
     TVTLoginForm::LoadResources();
     Guarded(TErrorSite{LoginFrmPackage, LoginFrmUnit, "TfrmLogin.LoadResources"}, [&] {
         TResourceManager &resources = ResourceManager();
-        FTitleBlackImage =
-            resources.GetImageByName(TitleBlackPicture);
-        FTitleWhiteImage =
-            resources.GetImageByName(TitleWhitePicture);
+        FTitleBlackImage = resources.GetImageByName(TitleBlackPicture);
+        FTitleWhiteImage = resources.GetImageByName(TitleWhitePicture);
         resources.GetInt32ByName(QStringLiteral("MainForm\\Title\\OffsetX"), FTitleOffsetX, 0);
         resources.GetInt32ByName(QStringLiteral("MainForm\\Title\\OffsetY"), FTitleOffsetY, 0);
     });
@@ -403,15 +389,21 @@ void TfrmLogin::SaveConfig()
 void TfrmLogin::LoadLocalUsers()
 {
     Guarded(Site("TfrmLogin.LoadLocalUsers"), [&] {
-        TVelotalkClient *engine = Engine();
-        if (!engine)
+        TLocalUserManager *users = FSession.LocalUsers();
+        if (!users)
             return;
-        engine->LocalUserManager().LoadLocalUsers();
-        QStringList names;
-        for (const TLocalUserPtr &user : engine->LocalUserManager().LocalUsers())
-            names.append(user->LoginName);
-        cbLoginName->SetItems(names);
+        users->LoadLocalUsers();
+        cbLoginName->SetItems(LocalLoginNames());
     });
+}
+
+QStringList TfrmLogin::LocalLoginNames() const
+{
+    QStringList names;
+    if (const TLocalUserManager *users = FSession.LocalUsers())
+        for (const TLocalUserPtr &user : users->LocalUsers())
+            names.append(user->LoginName);
+    return names;
 }
 
 void TfrmLogin::showEvent(QShowEvent *event)
@@ -468,42 +460,42 @@ void TfrmLogin::RealignControls()
     });
 }
 
+// "-chat" queues a conversation for after the login (not with the user
+// himself); "-user" with a password logs in at once: true then.
+bool TfrmLogin::ReadCommandLine()
+{
+    const QStringList params =
+        FSeams.Arguments ? FSeams.Arguments() : QCoreApplication::arguments();
+    QString chat;
+    GetCmdLineSwitch(params, QStringLiteral("chat"), chat);
+    if (const TCurrentUser *own = FSession.CurrentUser();
+        !chat.isEmpty() && own && chat != QString::number(own->UserId) && chat != own->UserName)
+        FSession.AddDelayedChat(chat);
+    QString user;
+    GetCmdLineSwitch(params, QStringLiteral("user"), user);
+    const QString password = CommandLinePassword();
+    if (user.isEmpty() || password.isEmpty())
+        return false;
+    cbLoginName->SetText(user);
+    WriteFalsePassword();
+    FStoredPassword = password;
+    chkRememberPWD->SetChecked(false);
+    chkAutoLogin->SetChecked(false);
+    // As launchers have always had it: the command line logs in as "away".
+    ChangeLoginStatus(1);
+    btnLoginClick();
+    return true;
+}
+
 void TfrmLogin::PrepareFirstShow()
 {
     Guarded(Site("TfrmLogin.PrepareFirstShow"), [&] {
-        TVelotalkClient *engine = Engine();
-        if (!gCommandLineRead) {
-            gCommandLineRead = true;
-            const QStringList params = LoginFormHooks().Arguments ? LoginFormHooks().Arguments()
-                                                                  : QCoreApplication::arguments();
-            QString chat;
-            GetCmdLineSwitch(params, QStringLiteral("chat"), chat);
-            if (!chat.isEmpty() && engine &&
-                chat != QString::number(engine->CurrentUser().UserId) &&
-                chat != engine->CurrentUser().UserName) {
-                QStringList chats = engine->SessionState().DelayStartChatList();
-                chats.append(chat);
-                engine->SessionState().SetDelayStartChatList(chats);
-            }
-            QString user;
-            GetCmdLineSwitch(params, QStringLiteral("user"), user);
-            const QString password = CommandLinePassword();
-            if (!user.isEmpty() && !password.isEmpty()) {
-                cbLoginName->SetText(user);
-                WriteFalsePassword();
-                FStoredPassword = password;
-                chkRememberPWD->SetChecked(false);
-                chkAutoLogin->SetChecked(false);
-                // As launchers have always had it: the command line logs in
-                // as "away".
-                ChangeLoginStatus(1);
-                btnLoginClick();
-                return;
-            }
-        }
-        if (!engine)
+        if (!std::exchange(gCommandLineRead, true) && ReadCommandLine())
             return;
-        const QList<TLocalUserPtr> users = engine->LocalUserManager().LocalUsers();
+        const TLocalUserManager *local = FSession.LocalUsers();
+        if (!local)
+            return;
+        const QList<TLocalUserPtr> users = local->LocalUsers();
         if (users.isEmpty())
             return;
         const TLocalUserPtr first = users.first();
@@ -528,13 +520,11 @@ void TfrmLogin::PrepareFirstShow()
 void TfrmLogin::btnLoginClick()
 {
     Guarded(Site("TfrmLogin.btnLoginClick"), [&] {
-        if (LoginFormHooks().LaunchUpdater)
-            LoginFormHooks().LaunchUpdater();
-        TVelotalkClient *engine = Engine();
+        if (FSeams.LaunchUpdater)
+            FSeams.LaunchUpdater();
         if (FLogining) {
             ChangeFormStatus(false);
-            if (engine)
-                engine->Logout();
+            FSession.Logout();
             return;
         }
         const QString name = cbLoginName->Text().trimmed();
@@ -556,16 +546,16 @@ void TfrmLogin::btnLoginClick()
             wizard->CloseNetworkForm();
             wizard->CloseLoginErrorForm();
         }
-        if (!engine)
+        if (!FSession.HasEngine())
             return;
-        TLoginParams &params = engine->LoginParams();
+        TLoginParams params;
         params.LoginName = name;
         params.Password = password;
         params.LoginStatus = LoginStatusCode(FStatusIndex);
         params.RememberPWD = chkRememberPWD->Checked();
         params.AutoLogin = chkAutoLogin->Checked();
         ChangeFormStatus(true);
-        engine->Login();
+        FSession.Login(params);
     });
 }
 
@@ -746,11 +736,11 @@ void TfrmLogin::cbLoginNameChange()
 void TfrmLogin::HitTestLocalUser()
 {
     Guarded(Site("TfrmLogin.HitTestLocalUser"), [&] {
-        TVelotalkClient *engine = Engine();
-        if (!engine)
+        const TLocalUserManager *local = FSession.LocalUsers();
+        if (!local)
             return;
         const QString text = cbLoginName->Text().trimmed();
-        for (const TLocalUserPtr &user : engine->LocalUserManager().LocalUsers()) {
+        for (const TLocalUserPtr &user : local->LocalUsers()) {
             if (QString::number(user->UserId) != text && user->UserName != text)
                 continue;
             if (user->RememberPWD) {
@@ -772,18 +762,14 @@ void TfrmLogin::cbLoginNameDropDown()
             FLocalUsersForm = nullptr;
             old->ClosePopup();
         }
-        auto *form = new TfrmPopupForm_LocalUsers(this);
+        auto *form = new TfrmPopupForm_LocalUsers(FSession, this);
         FLocalUsersForm = form;
         cbLoginName->SetOuterPopupList(form);
         form->OnSelectLocalUser = [this](QObject *) { OnLocalUsersPopupFormChange(); };
         // A forgotten account leaves the box's list too.
         form->OnDeleteLocalUser = [this](QObject *) {
-            if (TVelotalkClient *engine = Engine()) {
-                QStringList names;
-                for (const TLocalUserPtr &user : engine->LocalUserManager().LocalUsers())
-                    names.append(user->LoginName);
-                cbLoginName->SetItems(names);
-            }
+            if (FSession.LocalUsers())
+                cbLoginName->SetItems(LocalLoginNames());
         };
         connect(form, &QObject::destroyed, this,
                 [this](QObject *gone) { OnLocalUsersPopupFormDestroy(gone); });
@@ -797,11 +783,10 @@ void TfrmLogin::cbLoginNameDropDown()
 void TfrmLogin::OnLocalUsersPopupFormChange()
 {
     Guarded(Site("TfrmLogin.OnLocalUsersPopupFormChange"), [&] {
-        TVelotalkClient *engine = Engine();
-        if (!engine || !LocalUsersForm())
+        const TLocalUserManager *local = FSession.LocalUsers();
+        if (!local || !LocalUsersForm())
             return;
-        if (const TLocalUserPtr user =
-                engine->LocalUserManager().FindLocalUser(LocalUsersForm()->SelectedUserId()))
+        if (const TLocalUserPtr user = local->FindLocalUser(LocalUsersForm()->SelectedUserId()))
             cbLoginName->SetText(user->UserName);
     });
 }
@@ -847,10 +832,10 @@ void TfrmLogin::lblNetworkClick()
 void TfrmLogin::ClickHelpBtn()
 {
     Guarded(Site("TfrmLogin.ClickHelpBtn"), [&] {
-        if (!LoginFormHooks().PopupSystemMenu)
+        if (!FSeams.PopupSystemMenu)
             return;
         const TRect buttons = GetSysBtnsRect();
-        LoginFormHooks().PopupSystemMenu(mapToGlobal(QPoint(buttons.Left, buttons.Bottom)));
+        FSeams.PopupSystemMenu(mapToGlobal(QPoint(buttons.Left, buttons.Bottom)));
     });
 }
 
@@ -885,8 +870,7 @@ void TfrmLogin::keyPressEvent(QKeyEvent *event)
 void TfrmLogin::closeEvent(QCloseEvent *event)
 {
     Guarded(Site("TfrmLogin.FormClose"), [&] {
-        TVelotalkClient *engine = Engine();
-        if (engine && engine->Logined()) {
+        if (FSession.Logined()) {
             event->accept();
             deleteLater();
             return;
@@ -894,66 +878,50 @@ void TfrmLogin::closeEvent(QCloseEvent *event)
         event->ignore();
         if (IDialogWizard *wizard = DialogWizard())
             wizard->CloseNetworkForm();
-        if (LoginFormHooks().Terminate)
-            LoginFormHooks().Terminate();
+        if (FSeams.Terminate)
+            FSeams.Terminate();
         else
             QCoreApplication::quit();
     });
 }
 
-void TfrmLogin::InstallBindingEvents()
+void TfrmLogin::ConnectSession()
 {
-    const auto subscribe = [this](const char *topic, const char *method,
-                                  std::function<void(TBindingEvent *)> handler) {
-        FBindingEvents.push_back(std::make_unique<TBindingEvent>(
-            QLatin1String(topic),
-            [method, handler = std::move(handler)](TBindingEvent *sender) {
-                Guarded(Site(method), [&] { handler(sender); });
-            },
-            true));
+    const auto on = [this](auto signal, const char *method, auto handler) {
+        connect(&FSession, signal, this, [method, handler](auto... args) {
+            Guarded(Site(method), [&] { handler(args...); });
+        });
     };
-    subscribe("Client:OnLoging", "TfrmLogin.OnClient_LogingExecute", [this](TBindingEvent *sender) {
-        const int stage = EventDataToInt(sender->Data);
+    on(&TClientSession::LoginStage, "TfrmLogin.OnClient_LogingExecute", [this](int stage) {
         if (stage >= 0 && stage < int(StageTexts.size()))
             FStageText = StageTexts[size_t(stage)];
         Repaint();
     });
-    subscribe("Client:OnConnectError", "TfrmLogin.OnClient_ConnectErrorExecute",
-              [this](TBindingEvent *) { ChangeFormStatus(false); });
-    subscribe("Client:OnLoginTimeOut", "TfrmLogin.OnClient_LoginTimeOutExecute",
-              [this](TBindingEvent *) { ChangeFormStatus(false); });
-    subscribe("Client:OnLoginError", "TfrmLogin.OnClient_LoginErrorExecute",
-              [this](TBindingEvent *) { ChangeFormStatus(false); });
-    subscribe("Client:OnLoginSuccess", "TfrmLogin.OnClient_LoginSuccessExecute",
-              [this](TBindingEvent *) {
-                  if (LoginFormHooks().ShowMainForm)
-                      LoginFormHooks().ShowMainForm(geometry());
-              });
-    subscribe("Client:OnRegisterResult", "TfrmLogin.OnClient_RegisterResultExecute",
-              [this](TBindingEvent *sender) {
-                  if (EventDataToInt(sender->Data) != 0)
-                      return;
-                  cbLoginName->SetText(QString::number(sender->Value));
-                  edtPassword->SetText(QString());
-              });
-}
-
-void TfrmLogin::UnInstallBindingEvents()
-{
-    FBindingEvents.clear();
+    const auto backToInput = [this](auto...) { ChangeFormStatus(false); };
+    on(&TClientSession::ConnectFailed, "TfrmLogin.OnClient_ConnectErrorExecute", backToInput);
+    on(&TClientSession::LoginTimedOut, "TfrmLogin.OnClient_LoginTimeOutExecute", backToInput);
+    on(&TClientSession::LoginFailed, "TfrmLogin.OnClient_LoginErrorExecute", backToInput);
+    on(&TClientSession::RegisterResult, "TfrmLogin.OnClient_RegisterResultExecute",
+       [this](int code, qint64 userId) {
+           if (code != 0)
+               return;
+           cbLoginName->SetText(QString::number(userId));
+           edtPassword->SetText(QString());
+       });
 }
 
 // ---- The one login window.
 
-void OpenLoginForm(int left, int top, int width, int height, bool allowAutoLogin)
+void OpenLoginForm(TClientSession &session, const TLoginFormSeams &seams, const QRect &bounds,
+                   bool allowAutoLogin)
 {
     Guarded(Site("OpenLoginForm"), [&] {
         QMutexLocker locker(&FormListLock());
         if (!gLoginForm)
-            gLoginForm = new TfrmLogin();
+            gLoginForm = new TfrmLogin(session, seams);
         gLoginForm->SetAllowAutoLogin(allowAutoLogin);
-        if (left > 0 && top > 0 && width > 0 && height > 0)
-            gLoginForm->setGeometry(left, top, width, height);
+        if (bounds.left() > 0 && bounds.top() > 0 && bounds.width() > 0 && bounds.height() > 0)
+            gLoginForm->setGeometry(bounds);
         if (gLoginForm->isMinimized())
             gLoginForm->showNormal();
         BringWindowForward(gLoginForm);

@@ -1,15 +1,17 @@
 #pragma once
 // Unit LoginFrm: the login window. The user types or picks an account,
 // types a password (or keeps the remembered one behind a placeholder),
-// chooses a status and logs in; while the engine logs in, the inputs give
-// way to an animation and a line naming the current stage. On success the
-// main window takes this window's place and is shown; it then closes this
-// window. The command line ("-user", "-pwd", "-chat") is read once per
-// process, by the first login window.
+// chooses a status and logs in through the session; while it logs in, the
+// inputs give way to an animation and a line naming the current stage. A
+// success is the program's to follow: its runtime shows the main window in
+// this window's place, which then closes this window. The command line
+// ("-user", "-pwd", "-chat") is read once per process, by the first login
+// window.
 //
-// What the login window needs of windows that are built elsewhere (the main
-// window, the data module's system menu, the updater) comes through
-// LoginFormHooks(), so the window works and is tested without them.
+// What the login window needs of the rest of the program (the data
+// module's system menu, the updater, the end of the program) comes through
+// the TLoginFormSeams it is made with, so it works and is tested without
+// them.
 
 #include "PopupForm_LocalUsersFrm.h"
 #include "VTUI_AnimatedImage.h"
@@ -25,7 +27,7 @@
 #include <optional>
 #include <vector>
 
-class TBindingEvent;
+class TClientSession;
 class TVTButton;
 class TVTCheckBox;
 class TVTComboBox;
@@ -45,21 +47,21 @@ inline constexpr const char *LoginFrmUnit = "LoginFrm";
 // What a remembered password is shown as.
 inline constexpr const char16_t *LoginPasswordPlaceholder = u"518273946251";
 
-struct TLoginFormHooks {
-    // Gives the main window these bounds and shows it (login success).
-    std::function<void(const QRect &bounds)> ShowMainForm;
+// What the login window asks of the rest of the program; an empty member
+// does nothing (Terminate: quits the event loop; Arguments: the process's
+// own). The program's are made by DefaultLoginFormSeams (AppRuntime).
+struct TLoginFormSeams {
     // Pops the system menu up at a screen point (the Help button).
     std::function<void(const QPoint &point)> PopupSystemMenu;
-    // Starts the updater again, as at start.
+    // Starts the updater again, as at start (every login click).
     std::function<void()> LaunchUpdater;
     // Ends the program (closing the window while not logged in).
     std::function<void()> Terminate;
-    // The parameters the command line is read from; the process's own
-    // arguments when empty.
+    // The parameters the command line is read from.
     std::function<QStringList()> Arguments;
 };
-TLoginFormHooks &LoginFormHooks();
-// Lets the next login window read the command line again (tests).
+// The command line is read once per process; this lets the next login
+// window read it again (tests).
 void ResetLoginCommandLineRead();
 
 // The status button's index (0 online .. 4 hide) of a stored status code
@@ -90,7 +92,8 @@ void WriteLoginFormConfig(const QString &file, const QRect &bounds);
 class TfrmLogin : public TVTLoginForm
 {
 public:
-    explicit TfrmLogin(QWidget *parent = nullptr);
+    explicit TfrmLogin(TClientSession &session, TLoginFormSeams seams = {},
+                       QWidget *parent = nullptr);
     ~TfrmLogin() override;
 
     // Controls, as the form declares them.
@@ -169,14 +172,20 @@ private:
     void FirstAlignControls();
     void PrepareFirstShow();
     void UpdateAnimationTimer();
-    void InstallBindingEvents();
-    void UnInstallBindingEvents();
+    // Follows the session's login road: the stage line, a return to the
+    // inputs when it fails, a registered account's id.
+    void ConnectSession();
+    bool ReadCommandLine();
+    // The saved accounts' login names, for the box's list.
+    QStringList LocalLoginNames() const;
     void OnLocalUsersPopupFormChange();
     void OnLocalUsersPopupFormDestroy(QObject *gone);
     void SetInputsVisible(bool visible);
     // The first saved account whose id or user name is text.
     void FillFromLocalUser(bool byText);
 
+    TClientSession &FSession;
+    const TLoginFormSeams FSeams;
     bool FAllowAutoLogin = false;
     bool FControlsAligned = false;
     TBitmapPtr FTitleBlackImage;
@@ -202,13 +211,13 @@ private:
     bool FPlaceholderShown = false;
     int FStatusIndex = 0;
     std::unique_ptr<TVTImageList> imglstLoginStatus;
-    std::vector<std::unique_ptr<TBindingEvent>> FBindingEvents;
 };
 
-// Makes the login window when there is none; automatic login is allowed
-// only by the start. Positive bounds (all four) replace the saved place.
-// The window is shown in front.
-void OpenLoginForm(int left, int top, int width, int height, bool allowAutoLogin);
+// Makes the login window (with session and seams) when there is none;
+// automatic login is allowed only by the start. Bounds positive in all four
+// values replace the saved place. The window is shown in front.
+void OpenLoginForm(TClientSession &session, const TLoginFormSeams &seams, const QRect &bounds,
+                   bool allowAutoLogin);
 // Hides and frees the login window (which saves its place).
 void CloseLoginForm();
 // Decodes the pictures the login window shows into the package's cache, for

@@ -5,7 +5,6 @@
 #include "MainDMActionList.h"
 #include "MainDMMenus.h"
 #include "MainDMRowMenus.h"
-#include "RemindMeWhenLoginFrm.h"
 #include "ShellPrompts.h"
 #include "UpdaterLauncher.h"
 #include "VTBugReport.h"
@@ -109,7 +108,6 @@ TdmMain::TdmMain(TClientSession &session, IDialogWizard *wizard,
         FIconLoader = [](const QString &name, QIcon &icon) {
             return ResourceManager().GetImageByName(name, icon);
         };
-    Notices.OpenRemindMeWhenLoginForm = [](qint32 userId) { ::OpenRemindMeWhenLoginForm(userId); };
     Guarded(Site("TdmMain.Create"), [&] {
         CreateActions();
         InstallBindingEvents();

@@ -89,8 +89,6 @@ TMainFormHooks DefaultMainFormHooks()
             engine->Login();
         }
     };
-    hooks.ShowMessageBoxHint = ::ShowMessageBoxHint;
-    hooks.OpenLoginForm = [] { ::OpenLoginForm(0, 0, 0, 0, false); };
     return hooks;
 }
 

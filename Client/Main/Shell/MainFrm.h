@@ -101,6 +101,8 @@ struct TMainFormHooks {
     // The login window, opened from the tray with no place and no automatic
     // login.
     std::function<void()> OpenLoginForm;
+    // Starts the updater again (the start menu's "software update").
+    std::function<void()> LaunchUpdater;
 
     // ---- System interfaces (MainFrm_System.cpp).
     // The desktop's hot keys, made once per window; pressed runs the

@@ -3,6 +3,7 @@
 // and the quick-launch bars.
 #include "MainFrm.h"
 
+#include "ClientSession.h"
 #include "MainDM.h"
 #include "MessageBoxHintFrm.h"
 #include "PopupForm_LookupResultFrm.h"
@@ -408,16 +409,11 @@ void TfrmMain::edtLookupTextChange()
     Guarded(Site("TfrmMain.edtLookupTextChange"), [&] {
         const QString text = edtLookupText->text().trimmed();
         if (!FLookupResultForm) {
-            TLookupSources sources;
-            if (TVelotalkClient *engine = VelotalkClient()) {
-                sources.Departments = engine->DepartmentManager();
-                sources.Contacts = engine->ContactManager();
-                sources.Groups = engine->GroupManager();
-                sources.Rooms = engine->RoomManager();
-                sources.AddressList = engine->AddressListManager();
-                sources.ExMobiles = engine->SMSExMobileManager();
-            }
-            auto *popup = new TfrmPopupForm_LookupResult(this, sources);
+            // Until this window holds the program's session, its popup is
+            // given one of its own, which goes with it.
+            auto *session = new TClientSession(VelotalkClient());
+            auto *popup = new TfrmPopupForm_LookupResult(*session, this);
+            session->setParent(popup);
             popup->move(pnlLookupBar->mapToGlobal(QPoint(0, pnlLookupBar->height())));
             popup->OnSelectItem = [this](TfrmPopupForm_LookupResult *, TLookupItemType type,
                                          const TLookupItem &item) {

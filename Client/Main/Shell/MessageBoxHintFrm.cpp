@@ -1,10 +1,10 @@
 #include "MessageBoxHintFrm.h"
 
+#include "ClientSession.h"
 #include "VTBugReport.h"
-#include "VTCore_BindingEvents.h"
+#include "VTCore_CurrentUser.h"
 #include "VTCore_MsgBox.h"
 #include "VTCore_MsgBoxItems.h"
-#include "VTCore_VelotalkClient.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_Color.h"
 #include "VTUI_DesignLayout.h"
@@ -28,8 +28,6 @@ TErrorSite Site(const char *method)
     return {MainPackage, MessageBoxHintFrmUnit, method};
 }
 
-const QString TopicBeforeChange = QStringLiteral("Client:OnMsgBoxBeforeChange");
-const QString TopicAfterChange = QStringLiteral("Client:OnMsgBoxAfterChange");
 constexpr TColor LinkFontColor = 13332992; // #0072CB
 
 TfrmMessageBoxHint *gMessageBoxHint = nullptr;
@@ -40,44 +38,40 @@ const QScreen *ScreenAt(const QPoint &point)
     return screen ? screen : QGuiApplication::primaryScreen();
 }
 
-TMessageBoxHintHost DefaultHost()
+// host with its empty members filled from the session and the desktop.
+TMessageBoxHintHost CompleteHost(TClientSession &session, TMessageBoxHintHost host)
 {
-    TMessageBoxHintHost host;
-    host.OwnShowName = [] {
-        const TVelotalkClient *engine = VelotalkClient();
-        return engine ? engine->CurrentUser().GetShowName(false) : QString();
+    const auto fill = [](auto &member, auto fallback) {
+        if (!member)
+            member = std::move(fallback);
     };
-    host.DisplayItems = [] {
+    fill(host.OwnShowName, [&session] {
+        const TCurrentUser *user = session.CurrentUser();
+        return user ? user->GetShowName(false) : QString();
+    });
+    fill(host.DisplayItems, [&session] {
         std::vector<TMsgBoxDisplayItemPtr> items;
-        TVelotalkClient *engine = VelotalkClient();
-        if (TMsgBoxManager *box = engine ? engine->MsgBoxManager() : nullptr)
+        if (TMsgBoxManager *box = session.MsgBox())
             items = box->DisplayItems();
         return items;
-    };
-    host.IgnoreAll = [] {
-        TVelotalkClient *engine = VelotalkClient();
-        if (TMsgBoxManager *box = engine ? engine->MsgBoxManager() : nullptr)
+    });
+    fill(host.IgnoreAll, [&session] {
+        if (TMsgBoxManager *box = session.MsgBox())
             box->IgnoreAllMsgBoxItems();
-    };
-    host.ItemIcon = [](const TMsgBoxItem &item) {
-        const TVelotalkClient *engine = VelotalkClient();
-        return engine ? item.GetIcon(engine->ChatNeighbours()) : QImage();
-    };
-    host.CursorPos = [] { return QCursor::pos(); };
-    host.ScreenGeometry = [](const QPoint &point) {
+    });
+    fill(host.ItemIcon, [&session](const TMsgBoxItem &item) {
+        const TChatNeighbours *neighbours = session.ChatNeighbours();
+        return neighbours ? item.GetIcon(*neighbours) : QImage();
+    });
+    fill(host.CursorPos, [] { return QCursor::pos(); });
+    fill(host.ScreenGeometry, [](const QPoint &point) {
         const QScreen *screen = ScreenAt(point);
         return screen ? screen->geometry() : QRect();
-    };
-    host.AvailableGeometry = [](const QPoint &point) {
+    });
+    fill(host.AvailableGeometry, [](const QPoint &point) {
         const QScreen *screen = ScreenAt(point);
         return screen ? screen->availableGeometry() : QRect();
-    };
-    return host;
-}
-
-TMessageBoxHintHost &Host()
-{
-    static TMessageBoxHintHost host = DefaultHost();
+    });
     return host;
 }
 
@@ -154,29 +148,11 @@ int MessageBoxHintHeight(int count)
     return std::max(100, rows + Chrome);
 }
 
-TMessageBoxHintHost SetMessageBoxHintHost(TMessageBoxHintHost host)
-{
-    const TMessageBoxHintHost defaults = DefaultHost();
-    if (!host.OwnShowName)
-        host.OwnShowName = defaults.OwnShowName;
-    if (!host.DisplayItems)
-        host.DisplayItems = defaults.DisplayItems;
-    if (!host.IgnoreAll)
-        host.IgnoreAll = defaults.IgnoreAll;
-    if (!host.ItemIcon)
-        host.ItemIcon = defaults.ItemIcon;
-    if (!host.CursorPos)
-        host.CursorPos = defaults.CursorPos;
-    if (!host.ScreenGeometry)
-        host.ScreenGeometry = defaults.ScreenGeometry;
-    if (!host.AvailableGeometry)
-        host.AvailableGeometry = defaults.AvailableGeometry;
-    return std::exchange(Host(), std::move(host));
-}
-
 // ---- TfrmMessageBoxHint.
 
-TfrmMessageBoxHint::TfrmMessageBoxHint(QWidget *parent) : TVTHintForm(parent)
+TfrmMessageBoxHint::TfrmMessageBoxHint(TClientSession &session, TMessageBoxHintHost host,
+                                       QWidget *parent)
+    : TVTHintForm(parent), FSession(session), FHost(CompleteHost(session, std::move(host)))
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral(u"消息盒子(0)"));
@@ -220,24 +196,22 @@ TfrmMessageBoxHint::TfrmMessageBoxHint(QWidget *parent) : TVTHintForm(parent)
     Guarded(Site("TfrmMessageBoxHint.FormCreate"), [&] {
         InitFormParams();
         EnableTopMost();
-        const QString name = Host().OwnShowName();
+        const QString name = FHost.OwnShowName();
         if (!name.isEmpty())
             setWindowTitle(name);
         if (TVTZonePage *page = zvItems->ActivePage())
             page->SetZoneSpace(RowSpace);
         FZoneSelected = SkinManager().GetStyleImageByName(
             QStringLiteral("ControlStyle\\ZoneView\\Default\\ZoneSelected.png"));
-        FBeforeChange = std::make_unique<TBindingEvent>(
-            TopicBeforeChange, [this](TBindingEvent *) { OnMsgBoxBeforeChange(); });
-        FAfterChange = std::make_unique<TBindingEvent>(
-            TopicAfterChange, [this](TBindingEvent *) { OnMsgBoxAfterChange(); });
+        QObject::connect(&FSession, &TClientSession::MsgBoxAboutToChange, this,
+                         [this] { OnMsgBoxBeforeChange(); });
+        QObject::connect(&FSession, &TClientSession::MsgBoxChanged, this,
+                         [this] { OnMsgBoxAfterChange(); });
     });
 }
 
 TfrmMessageBoxHint::~TfrmMessageBoxHint()
 {
-    FBeforeChange.reset();
-    FAfterChange.reset();
     if (gMessageBoxHint == this)
         gMessageBoxHint = nullptr;
 }
@@ -278,7 +252,7 @@ void TfrmMessageBoxHint::RefreshItems(bool ShowIt)
         zvItems->BeginUpdate();
         if (TZoneList *zones = zvItems->LockZoneList()) {
             zones->Clear();
-            FEntries = Host().DisplayItems();
+            FEntries = FHost.DisplayItems();
             std::erase(FEntries, nullptr);
             for (size_t i = 0; i < FEntries.size(); ++i) {
                 TZone *zone = zones->Add();
@@ -291,8 +265,8 @@ void TfrmMessageBoxHint::RefreshItems(bool ShowIt)
         zvItems->EndUpdate();
 
         const int count = int(FEntries.size());
-        const QRect screen = Host().ScreenGeometry(AnchorPoint);
-        const QRect available = Host().AvailableGeometry(AnchorPoint);
+        const QRect screen = FHost.ScreenGeometry(AnchorPoint);
+        const QRect available = FHost.AvailableGeometry(AnchorPoint);
         const int edge = TTaskBarPosition::GetTaskBarEdge(screen, available);
         if (edge != LastEdge || count != LastCount) {
             LastEdge = edge;
@@ -328,7 +302,7 @@ void TfrmMessageBoxHint::tmrCheckMouseTimer()
 {
     Guarded(Site("TfrmMessageBoxHint.tmrCheckMouseTimer"), [&] {
         tmrCheckMouse.stop();
-        const QPoint cursor = Host().CursorPos();
+        const QPoint cursor = FHost.CursorPos();
         const bool away = !frameGeometry().contains(cursor) && cursor != TriggerPoint;
         if (away)
             tmrAutoHide.start();
@@ -364,13 +338,13 @@ void TfrmMessageBoxHint::zvItemsClickZone(TZone *zone)
 
 void TfrmMessageBoxHint::lblIgnoreAllClick()
 {
-    Guarded(Site("TfrmMessageBoxHint.lblIgnoreAllClick"), [&] { Host().IgnoreAll(); });
+    Guarded(Site("TfrmMessageBoxHint.lblIgnoreAllClick"), [&] { FHost.IgnoreAll(); });
 }
 
 void TfrmMessageBoxHint::lblViewAllClick()
 {
     Guarded(Site("TfrmMessageBoxHint.lblViewAllClick"), [&] {
-        for (const TMsgBoxDisplayItemPtr &entry : Host().DisplayItems())
+        for (const TMsgBoxDisplayItemPtr &entry : FHost.DisplayItems())
             if (entry)
                 OpenDisplayItem(*entry);
     });
@@ -468,7 +442,7 @@ void TfrmMessageBoxHint::DrawZone(QPainter &graphics, TZone *zone, const QRect &
             graphics.fillRect(rect, colour);
         }
         if (const TMsgBoxItemPtr item = entry.GetFirstMsgBoxItem()) {
-            const QImage icon = Host().ItemIcon(*item);
+            const QImage icon = FHost.ItemIcon(*item);
             if (!icon.isNull())
                 graphics.drawImage(QRect(rect.x() + 6, rect.y() + 1, 20, 20), icon);
         }
@@ -491,11 +465,11 @@ void TfrmMessageBoxHint::DrawZone(QPainter &graphics, TZone *zone, const QRect &
 
 // ---- Unit procedures.
 
-void ShowMessageBoxHint(const QPoint &P)
+void ShowMessageBoxHint(TClientSession &session, const QPoint &P, const TMessageBoxHintHost &host)
 {
     Guarded(Site("ShowMessageBoxHint"), [&] {
         if (!gMessageBoxHint)
-            gMessageBoxHint = new TfrmMessageBoxHint();
+            gMessageBoxHint = new TfrmMessageBoxHint(session, host);
         gMessageBoxHint->ShowAt(P);
     });
 }

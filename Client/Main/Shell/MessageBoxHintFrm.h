@@ -20,7 +20,7 @@
 #include <vector>
 
 class IDialogWizard;
-class TBindingEvent;
+class TClientSession;
 class TMsgBoxDisplayItem;
 class TMsgBoxItem;
 class TVTLabel;
@@ -62,8 +62,8 @@ int MessageBoxHintHeight(int count);
 
 using TMsgBoxDisplayItemPtr = std::shared_ptr<TMsgBoxDisplayItem>;
 
-// What the summary needs of the engine and the desktop; tests install their
-// own.
+// What the summary needs of the session and the desktop; tests give their
+// own. Empty members fall back to the session and the desktop.
 struct TMessageBoxHintHost {
     // The own display name without the login-name suffix.
     std::function<QString()> OwnShowName;
@@ -76,9 +76,6 @@ struct TMessageBoxHintHost {
     std::function<QRect(const QPoint &point)> ScreenGeometry;
     std::function<QRect(const QPoint &point)> AvailableGeometry;
 };
-// Installs host; empty members fall back to the engine and the desktop.
-// Returns the previous.
-TMessageBoxHintHost SetMessageBoxHintHost(TMessageBoxHintHost host);
 
 class TfrmMessageBoxHint : public TVTHintForm
 {
@@ -87,7 +84,8 @@ public:
     static constexpr int RowHeight = 22;
     static constexpr int RowSpace = 2;
 
-    explicit TfrmMessageBoxHint(QWidget *parent = nullptr);
+    explicit TfrmMessageBoxHint(TClientSession &session, TMessageBoxHintHost host = {},
+                                QWidget *parent = nullptr);
     ~TfrmMessageBoxHint() override;
 
     TVTZoneView *zvItems;
@@ -124,15 +122,17 @@ private:
     void ClearZones();
     void DrawZone(QPainter &graphics, TZone *zone, const QRect &rect);
 
+    TClientSession &FSession;
+    const TMessageBoxHintHost FHost;
     // The rows' entries; a zone holds its index here, never a pointer.
     std::vector<TMsgBoxDisplayItemPtr> FEntries;
     TBitmapPtr FZoneSelected;
-    std::unique_ptr<TBindingEvent> FBeforeChange;
-    std::unique_ptr<TBindingEvent> FAfterChange;
 };
 
-// Opens (the first time, makes) the summary at P, in screen coordinates.
-void ShowMessageBoxHint(const QPoint &P);
+// Opens (the first time, makes with host) the summary at P, in screen
+// coordinates.
+void ShowMessageBoxHint(TClientSession &session, const QPoint &P,
+                        const TMessageBoxHintHost &host = {});
 // The summary window, or null before the first call.
 TfrmMessageBoxHint *MessageBoxHintForm();
 // Frees the summary window (the program's end; tests).

@@ -1,8 +1,8 @@
 #include "PopupForm_LocalUsersFrm.h"
 
+#include "ClientSession.h"
 #include "VTBugReport.h"
 #include "VTCore_LocalUsers.h"
-#include "VTCore_VelotalkClient.h"
 #include "VTUI_Resource.h"
 #include "VTUI_SkinHelper.h"
 #include "VTUI_SkinManager.h"
@@ -22,12 +22,6 @@ constexpr int MaxRowsShown = 9;
 TErrorSite Site(const char *method)
 {
     return {MainPackage, PopupForm_LocalUsersFrmUnit, method};
-}
-
-TLocalUserManager *LocalUsers()
-{
-    TVelotalkClient *engine = VelotalkClient();
-    return engine ? &engine->LocalUserManager() : nullptr;
 }
 
 // Re-enables the popup's painting however the update ends.
@@ -59,8 +53,8 @@ TRect LocalUserDeleteButtonRect(const TRect &row)
     return {row.Right - 20, row.Top + 4, row.Right - 2, row.Top + 22};
 }
 
-TfrmPopupForm_LocalUsers::TfrmPopupForm_LocalUsers(QWidget *owner)
-    : TVTSkinPopupForm(owner), zvItems(new TVTZoneView(this))
+TfrmPopupForm_LocalUsers::TfrmPopupForm_LocalUsers(TClientSession &session, QWidget *owner)
+    : TVTSkinPopupForm(owner), zvItems(new TVTZoneView(this)), FSession(session)
 {
     setObjectName(QStringLiteral("frmPopupForm_LocalUsers"));
     resize(210, 219);
@@ -93,6 +87,11 @@ TfrmPopupForm_LocalUsers::TfrmPopupForm_LocalUsers(QWidget *owner)
 }
 
 TfrmPopupForm_LocalUsers::~TfrmPopupForm_LocalUsers() = default;
+
+TLocalUserManager *TfrmPopupForm_LocalUsers::LocalUsers() const
+{
+    return FSession.LocalUsers();
+}
 
 int TfrmPopupForm_LocalUsers::AccountCount() const
 {

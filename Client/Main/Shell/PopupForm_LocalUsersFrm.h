@@ -15,6 +15,8 @@
 #include <QString>
 #include <functional>
 
+class TClientSession;
+class TLocalUserManager;
 class TVTZoneView;
 class TZone;
 
@@ -30,17 +32,17 @@ TRect LocalUserDeleteButtonRect(const TRect &row);
 class TfrmPopupForm_LocalUsers : public TVTSkinPopupForm
 {
 public:
-    explicit TfrmPopupForm_LocalUsers(QWidget *owner = nullptr);
+    explicit TfrmPopupForm_LocalUsers(TClientSession &session, QWidget *owner = nullptr);
     ~TfrmPopupForm_LocalUsers() override;
 
     static constexpr int RowHeight = 26;
 
     TVTZoneView *zvItems;
 
-    // Fills the rows from the engine's saved accounts.
+    // Fills the rows from the session's saved accounts.
     void LoadData();
     void ResizeControls();
-    // Forgets the row's account (the engine rewrites its file) and removes
+    // Forgets the row's account (its file is written anew) and removes
     // the row; the popup stays open.
     void DeleteLocalUserZone(TZone *zone);
 
@@ -57,10 +59,12 @@ protected:
     void DrawCustomClient(QPainter &graphics, const QRect &client, const QRect &whole) override;
 
 private:
+    TLocalUserManager *LocalUsers() const;
     int AccountCount() const;
     void DrawZone(QPainter &graphics, TZone *zone, const QRect &rect);
     void ClickZone(TZone *zone, int hitTest);
 
+    TClientSession &FSession;
     TBitmapPtr FSelectedImage;
     TBitmapPtr FButtonHoverImage;
     TBitmapPtr FButtonDownImage;

@@ -1,16 +1,9 @@
 #include "PopupForm_MsgBoxFrm.h"
 
+#include "ClientSession.h"
 #include "DateTime.h"
 #include "VTBugReport.h"
-#include "VTCore_BindingEvents.h"
-#include "VTCore_Contacts.h"
-#include "VTCore_Departments.h"
-#include "VTCore_Groups.h"
-#include "VTCore_ManagerLock.h"
 #include "VTCore_MsgBox.h"
-#include "VTCore_OtherUserFace.h"
-#include "VTCore_Rooms.h"
-#include "VTCore_VelotalkClient.h"
 #include "VTUI_Btns.h"
 #include "VTUI_Color.h"
 #include "VTUI_Resource.h"
@@ -31,106 +24,38 @@ TErrorSite Site(const char *method)
     return {MainPackage, PopupForm_MsgBoxFrmUnit, method};
 }
 
-const QString TopicAfterChange = QStringLiteral("Client:OnMsgBoxAfterChange");
 constexpr TColor GreyText = 0x7F7F7F;
 constexpr int FrameCorner = 3;
 
-TMsgBoxManager *MsgBox()
+// host with its empty members filled from the session and the facade.
+TMsgBoxPopupHost CompleteHost(TClientSession &session, TMsgBoxPopupHost host)
 {
-    TVelotalkClient *engine = VelotalkClient();
-    return engine ? engine->MsgBoxManager() : nullptr;
-}
-
-// A user as a row shows it: name, face, grey while offline or hidden.
-TMsgBoxPeer UserPeer(const TOtherUser &user)
-{
-    TMsgBoxPeer peer;
-    peer.Found = true;
-    peer.Name = user.GetShowName(false);
-    peer.Picture = GetFaceImage(user);
-    peer.Gray = user.LoginStatus == 0 || user.LoginStatus == 5;
-    return peer;
-}
-
-TMsgBoxPeer FindEnginePeer(int kind, qint32 id)
-{
-    TVelotalkClient *engine = VelotalkClient();
-    TMsgBoxPeer peer;
-    if (!engine)
-        return peer;
-    const QString key = QString::number(id);
-    switch (kind) {
-    case mpkContact:
-        if (TContactManager *contacts = engine->ContactManager()) {
-            const TManagerLock<TContactManager> lock(*contacts);
-            if (const auto contact = contacts->FindContact(key, false))
-                peer = UserPeer(*contact);
-        }
-        break;
-    case mpkUser:
-        if (TDepartmentManager *departs = engine->DepartmentManager()) {
-            const TManagerLock<TDepartmentManager> lock(*departs);
-            if (const auto user = departs->FindDepartUser(key))
-                peer = UserPeer(*user);
-        }
-        break;
-    case mpkGroup:
-        if (TGroupManager *groups = engine->GroupManager())
-            if (const auto group = groups->FindGroup(id, true)) {
-                peer.Found = true;
-                peer.Name = group->GroupName;
-            }
-        break;
-    case mpkRoom:
-        if (TRoomManager *rooms = engine->RoomManager())
-            if (const auto room = rooms->FindRoom(id, true)) {
-                peer.Found = true;
-                peer.Name = room->RoomName;
-            }
-        break;
-    default:
-        break;
-    }
-    return peer;
-}
-
-TMsgBoxPopupHost DefaultHost()
-{
-    TMsgBoxPopupHost host;
-    host.UnReadItems = [] {
+    // The message box is looked up at each call: the session's managers
+    // come and go with the logins.
+    const auto box = [&session](auto act) {
+        return [&session, act](auto... args) {
+            if (TMsgBoxManager *manager = session.MsgBox())
+                (manager->*act)(args...);
+        };
+    };
+    const auto fill = [](auto &member, auto fallback) {
+        if (!member)
+            member = std::move(fallback);
+    };
+    fill(host.UnReadItems, [&session] {
         std::vector<TMsgBoxItemPtr> items;
-        if (TMsgBoxManager *box = MsgBox())
-            items = box->UnReadList();
+        if (TMsgBoxManager *manager = session.MsgBox())
+            items = manager->UnReadList();
         return items;
-    };
-    host.FindPeer = FindEnginePeer;
-    host.IgnoreChatMsgs = [](qint32 id) {
-        if (TMsgBoxManager *box = MsgBox())
-            box->IgnoreChatMsgs(id);
-    };
-    host.IgnoreGroupChatMsgs = [](qint32 id) {
-        if (TMsgBoxManager *box = MsgBox())
-            box->IgnoreGroupChatMsgs(id);
-    };
-    host.IgnoreRoomChatMsgs = [](qint32 id) {
-        if (TMsgBoxManager *box = MsgBox())
-            box->IgnoreRoomChatMsgs(id);
-    };
-    host.IgnoreSMSMsgs = [](qint32 id, const QString &mobile) {
-        if (TMsgBoxManager *box = MsgBox())
-            box->IgnoreSMSMsgs(id, mobile);
-    };
-    host.IgnoreAll = [] {
-        if (TMsgBoxManager *box = MsgBox())
-            box->IgnoreAllMsgBoxItems();
-    };
-    host.Wizard = []() -> IDialogWizard * { return DialogWizard(); };
-    return host;
-}
-
-TMsgBoxPopupHost &Host()
-{
-    static TMsgBoxPopupHost host = DefaultHost();
+    });
+    fill(host.FindPeer,
+         [&session](int kind, qint32 id) { return FindMsgBoxPeer(session, kind, id); });
+    fill(host.IgnoreChatMsgs, box(&TMsgBoxManager::IgnoreChatMsgs));
+    fill(host.IgnoreGroupChatMsgs, box(&TMsgBoxManager::IgnoreGroupChatMsgs));
+    fill(host.IgnoreRoomChatMsgs, box(&TMsgBoxManager::IgnoreRoomChatMsgs));
+    fill(host.IgnoreSMSMsgs, box(&TMsgBoxManager::IgnoreSMSMsgs));
+    fill(host.IgnoreAll, box(&TMsgBoxManager::IgnoreAllMsgBoxItems));
+    fill(host.Wizard, []() -> IDialogWizard * { return DialogWizard(); });
     return host;
 }
 
@@ -285,25 +210,9 @@ int MsgBoxRowHitTest(int x, int right)
     return -1;
 }
 
-TMsgBoxPopupHost SetMsgBoxPopupHost(TMsgBoxPopupHost host)
-{
-    const TMsgBoxPopupHost defaults = DefaultHost();
-    const auto fill = [](auto &member, const auto &fallback) {
-        if (!member)
-            member = fallback;
-    };
-    fill(host.UnReadItems, defaults.UnReadItems);
-    fill(host.FindPeer, defaults.FindPeer);
-    fill(host.IgnoreChatMsgs, defaults.IgnoreChatMsgs);
-    fill(host.IgnoreGroupChatMsgs, defaults.IgnoreGroupChatMsgs);
-    fill(host.IgnoreRoomChatMsgs, defaults.IgnoreRoomChatMsgs);
-    fill(host.IgnoreSMSMsgs, defaults.IgnoreSMSMsgs);
-    fill(host.IgnoreAll, defaults.IgnoreAll);
-    fill(host.Wizard, defaults.Wizard);
-    return std::exchange(Host(), std::move(host));
-}
-
-TfrmPopupForm_MsgBox::TfrmPopupForm_MsgBox(QWidget *owner) : TVTSkinPopupForm(owner)
+TfrmPopupForm_MsgBox::TfrmPopupForm_MsgBox(TClientSession &session, QWidget *owner,
+                                           TMsgBoxPopupHost host)
+    : TVTSkinPopupForm(owner), FSession(session), FHost(CompleteHost(session, std::move(host)))
 {
     setWindowTitle(QStringLiteral(u"消息盒子"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -343,15 +252,13 @@ TfrmPopupForm_MsgBox::TfrmPopupForm_MsgBox(QWidget *owner) : TVTSkinPopupForm(ow
         FLargeFrameActive =
             SkinManager().GetStyleImageByName(style + QStringLiteral("LargeFrame_Active.png"));
         LoadData(true);
-        FAfterChange = std::make_unique<TBindingEvent>(TopicAfterChange,
-                                                       [this](TBindingEvent *) { PostLoadData(); });
+        QObject::connect(&FSession, &TClientSession::MsgBoxChanged, this, [this] {
+            Guarded(Site("TfrmPopupForm_MsgBox.OnMsgBoxAfterChange"), [&] { PostLoadData(); });
+        });
     });
 }
 
-TfrmPopupForm_MsgBox::~TfrmPopupForm_MsgBox()
-{
-    FAfterChange.reset();
-}
+TfrmPopupForm_MsgBox::~TfrmPopupForm_MsgBox() = default;
 
 void TfrmPopupForm_MsgBox::LoadData(bool Resize)
 {
@@ -372,7 +279,7 @@ void TfrmPopupForm_MsgBox::LoadData(bool Resize)
         if (!zones)
             return;
         zones->Clear();
-        const TMsgBoxPopupHost &host = Host();
+        const TMsgBoxPopupHost &host = FHost;
         FRows = BuildMsgBoxRows(host.UnReadItems(), [&host](qint32 userId) {
             return host.FindPeer(mpkContact, userId).Found;
         });
@@ -439,7 +346,7 @@ const TMsgBoxRow *TfrmPopupForm_MsgBox::RowOf(const TZone *zone) const
 void TfrmPopupForm_MsgBox::OpenMsgBoxItemClass(const TMsgBoxRow &Row)
 {
     Guarded(Site("TfrmPopupForm_MsgBox.OpenMsgBoxItemClass"), [&] {
-        IDialogWizard *wizard = Host().Wizard();
+        IDialogWizard *wizard = FHost.Wizard();
         if (!wizard)
             return;
         switch (Row.Kind) {
@@ -482,7 +389,7 @@ void TfrmPopupForm_MsgBox::OpenMsgBoxItemClass(const TMsgBoxRow &Row)
 void TfrmPopupForm_MsgBox::IgnoreMsgBoxItemClass(const TMsgBoxRow &Row)
 {
     Guarded(Site("TfrmPopupForm_MsgBox.IgnoreMsgBoxItemClass"), [&] {
-        const TMsgBoxPopupHost &host = Host();
+        const TMsgBoxPopupHost &host = FHost;
         switch (Row.Kind) {
         case mbkChatMsg:
             host.IgnoreChatMsgs(Row.UserId);
@@ -558,7 +465,7 @@ void TfrmPopupForm_MsgBox::btnIgnoreAllClick()
         TVTPopupFormManager *popups = PopupFormManager();
         if (popups)
             popups->HidePopupForms();
-        Host().IgnoreAll();
+        FHost.IgnoreAll();
         if (popups)
             popups->PostClosePopupForms();
     });
@@ -566,7 +473,7 @@ void TfrmPopupForm_MsgBox::btnIgnoreAllClick()
 
 TMsgBoxPeer TfrmPopupForm_MsgBox::PeerOf(const TMsgBoxRow &row) const
 {
-    const TMsgBoxPopupHost &host = Host();
+    const TMsgBoxPopupHost &host = FHost;
     switch (row.Kind) {
     case mbkChatMsg:
         return host.FindPeer(mpkContact, row.UserId);

@@ -12,6 +12,7 @@
 //
 // Main thread only.
 
+#include "MsgBoxPeers.h"
 #include "VTCore_MsgBoxItems.h"
 #include "VTUI_PopupForms.h"
 
@@ -22,7 +23,7 @@
 #include <vector>
 
 class IDialogWizard;
-class TBindingEvent;
+class TClientSession;
 class TVTButton;
 class TVTZoneView;
 class TZone;
@@ -53,17 +54,9 @@ std::vector<TMsgBoxRow> BuildMsgBoxRows(const std::vector<TMsgBoxItemPtr> &unrea
 // -1 none.
 int MsgBoxRowHitTest(int x, int right);
 
-// What a row shows of its peer.
-struct TMsgBoxPeer {
-    bool Found = false;
-    QString Name;
-    QImage Picture; // empty: the default face
-    bool Gray = false;
-};
-enum TMsgBoxPeerKind : int { mpkContact = 0, mpkGroup = 1, mpkRoom = 2, mpkUser = 3 };
-
-// What the popup needs of the engine and the facade; tests install their
-// own. Empty members fall back to the program's.
+// What the popup needs of the session and the facade; tests give their own.
+// Empty members fall back to the session's message box and records and to
+// the program's facade.
 struct TMsgBoxPopupHost {
     std::function<std::vector<TMsgBoxItemPtr>()> UnReadItems;
     std::function<TMsgBoxPeer(int peerKind, qint32 id)> FindPeer;
@@ -74,8 +67,6 @@ struct TMsgBoxPopupHost {
     std::function<void()> IgnoreAll;
     std::function<IDialogWizard *()> Wizard;
 };
-// Installs host; returns the previous.
-TMsgBoxPopupHost SetMsgBoxPopupHost(TMsgBoxPopupHost host);
 
 class TfrmPopupForm_MsgBox : public TVTSkinPopupForm
 {
@@ -84,7 +75,8 @@ public:
     static constexpr int DesignHeight = 111;
     static constexpr int ZoneHeight = 56;
 
-    explicit TfrmPopupForm_MsgBox(QWidget *owner = nullptr);
+    explicit TfrmPopupForm_MsgBox(TClientSession &session, QWidget *owner = nullptr,
+                                  TMsgBoxPopupHost host = {});
     ~TfrmPopupForm_MsgBox() override;
 
     TVTButton *btnIgnoreAll;
@@ -118,8 +110,9 @@ private:
     const TMsgBoxRow *RowOf(const TZone *zone) const;
     TMsgBoxPeer PeerOf(const TMsgBoxRow &row) const;
 
+    TClientSession &FSession;
+    const TMsgBoxPopupHost FHost;
     std::vector<TMsgBoxRow> FRows;
     int FUnReadMsgCount = 0;
     TBitmapPtr FZoneSelected, FLargeFrameNormal, FLargeFrameActive;
-    std::unique_ptr<TBindingEvent> FAfterChange;
 };

@@ -1,7 +1,7 @@
 #include "PopupForm_StartMenuFrm.h"
 
-#include "LoginFrm.h"
 #include "MainDM.h"
+#include "MainFrm.h"
 #include "VTBugReport.h"
 #include "VTUI_PopupForm_DefaultMenu.h"
 #include "VTUI_PopupMenu.h"
@@ -119,8 +119,8 @@ void TfrmPopupForm_StartMenu::CreateItems()
     add(root, "miHomePage", u"官方网站", 1, nullptr)->setVisible(false);
     add(root, "miBBS", u"官网论坛", 2, nullptr)->setVisible(false);
     add(root, "miSoftUpdate", u"软件更新", 3, [] {
-        if (LoginFormHooks().LaunchUpdater)
-            LoginFormHooks().LaunchUpdater();
+        if (MainFormHooks().LaunchUpdater)
+            MainFormHooks().LaunchUpdater();
     });
     separator();
 

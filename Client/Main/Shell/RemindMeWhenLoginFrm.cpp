@@ -1,10 +1,10 @@
 #include "RemindMeWhenLoginFrm.h"
 
+#include "ClientSession.h"
 #include "HintFrm.h"
 #include "VTBugReport.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_OtherUser.h"
-#include "VTCore_VelotalkClient.h"
 #include "VTUI_Btns.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_DesignLayout.h"
@@ -32,24 +32,16 @@ TWindowRegistry<qint32, TfrmRemindMeWhenLogin> &Registry()
     return *registry;
 }
 
-TRemindMeWhenLoginHost EngineHost()
+// host with its empty members filled from the session.
+TRemindMeWhenLoginHost CompleteHost(TClientSession &session, TRemindMeWhenLoginHost host)
 {
-    TRemindMeWhenLoginHost host;
-    host.OwnUserId = [] {
-        const TVelotalkClient *engine = VelotalkClient();
-        return engine ? engine->CurrentUser().UserId : 0;
-    };
-    host.FindContact = [](qint32 userId) -> std::shared_ptr<TOtherUser> {
-        TVelotalkClient *engine = VelotalkClient();
-        TContactManager *contacts = engine ? engine->ContactManager() : nullptr;
-        return contacts ? contacts->FindContact(QString::number(userId), true) : nullptr;
-    };
-    return host;
-}
-
-TRemindMeWhenLoginHost &Host()
-{
-    static TRemindMeWhenLoginHost host = EngineHost();
+    if (!host.OwnUserId)
+        host.OwnUserId = [&session] { return session.CurrentUserId(); };
+    if (!host.FindContact)
+        host.FindContact = [&session](qint32 userId) -> std::shared_ptr<TOtherUser> {
+            TContactManager *contacts = session.Contacts();
+            return contacts ? contacts->FindContact(QString::number(userId), true) : nullptr;
+        };
     return host;
 }
 
@@ -75,16 +67,6 @@ TReminderFace ReminderFace(const QString &localFaceFile, quint8 loginStatus, qui
                            .arg(women ? QStringLiteral("women") : QStringLiteral("man"),
                                 Offline(loginStatus) ? QStringLiteral("_gray") : QString());
     return face;
-}
-
-TRemindMeWhenLoginHost SetRemindMeWhenLoginHost(TRemindMeWhenLoginHost host)
-{
-    TRemindMeWhenLoginHost defaults = EngineHost();
-    if (!host.OwnUserId)
-        host.OwnUserId = defaults.OwnUserId;
-    if (!host.FindContact)
-        host.FindContact = defaults.FindContact;
-    return std::exchange(Host(), std::move(host));
 }
 
 // ---- TfrmRemindMeWhenLogin.
@@ -216,13 +198,15 @@ TfrmRemindMeWhenLogin *FindRemindMeWhenLoginForm(qint32 UserId)
     return Registry().Find(UserId);
 }
 
-void OpenRemindMeWhenLoginForm(qint32 UserId)
+void OpenRemindMeWhenLoginForm(TClientSession &session, qint32 UserId,
+                               const TRemindMeWhenLoginHost &given)
 {
     Guarded(Site("OpenRemindMeWhenLoginForm"), [&] {
-        if (UserId == Host().OwnUserId())
+        const TRemindMeWhenLoginHost host = CompleteHost(session, given);
+        if (UserId == host.OwnUserId())
             return;
         Registry().Open(UserId, [&]() -> TfrmRemindMeWhenLogin * {
-            const std::shared_ptr<TOtherUser> contact = Host().FindContact(UserId);
+            const std::shared_ptr<TOtherUser> contact = host.FindContact(UserId);
             if (!contact)
                 return nullptr;
             auto *form = new TfrmRemindMeWhenLogin();

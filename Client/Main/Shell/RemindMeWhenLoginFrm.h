@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class TClientSession;
 class TOtherUser;
 class TVTButton;
 class TVTImageBox;
@@ -30,14 +31,13 @@ struct TReminderFace {
 };
 TReminderFace ReminderFace(const QString &localFaceFile, quint8 loginStatus, quint8 sex);
 
-// What the reminder needs of the engine; tests install their own.
+// What the reminder needs of the session; tests give their own. Empty
+// members fall back to the session.
 struct TRemindMeWhenLoginHost {
     std::function<qint32()> OwnUserId;
     // The contact with that id, or null when it is none.
     std::function<std::shared_ptr<TOtherUser>(qint32 userId)> FindContact;
 };
-// Installs host; empty members fall back to the engine. Returns the previous.
-TRemindMeWhenLoginHost SetRemindMeWhenLoginHost(TRemindMeWhenLoginHost host);
 
 class TfrmRemindMeWhenLogin : public TVTHintForm
 {
@@ -76,5 +76,8 @@ private:
 };
 
 TfrmRemindMeWhenLogin *FindRemindMeWhenLoginForm(qint32 UserId);
-void OpenRemindMeWhenLoginForm(qint32 UserId);
+// The reminder of a contact (none for the user or a stranger); host is
+// consulted for who is who.
+void OpenRemindMeWhenLoginForm(TClientSession &session, qint32 UserId,
+                               const TRemindMeWhenLoginHost &host = {});
 void CloseAllRemindMeWhenLoginForms();

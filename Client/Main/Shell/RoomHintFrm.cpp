@@ -39,7 +39,10 @@ TGroupRoomHintKind RoomKind()
 
 } // namespace
 
-TfrmRoomHint::TfrmRoomHint(QWidget *parent) : TGroupRoomHintForm(RoomKind(), parent) {}
+TfrmRoomHint::TfrmRoomHint(TClientSession &session, QWidget *parent)
+    : TGroupRoomHintForm(session, RoomKind(), parent)
+{
+}
 
 void TfrmRoomHint::SetRoom(const std::shared_ptr<TRoom> &Room, bool clickable)
 {
@@ -47,12 +50,12 @@ void TfrmRoomHint::SetRoom(const std::shared_ptr<TRoom> &Room, bool clickable)
         SetRecord(Room->RoomId, Room->RoomName, clickable);
 }
 
-void OpenRoomHintForm(const std::shared_ptr<TRoom> &Room, const QString &Text, bool Clickable,
-                      bool AutoClose, qint32 CloseDelay)
+void OpenRoomHintForm(TClientSession &session, const std::shared_ptr<TRoom> &Room,
+                      const QString &Text, bool Clickable, bool AutoClose, qint32 CloseDelay)
 {
     Guarded(Site("OpenRoomHintForm"), [&] {
         QMutexLocker locker(&FormListLock());
-        auto *form = new TfrmRoomHint();
+        auto *form = new TfrmRoomHint(session);
         form->SetRoom(Room, Clickable);
         Registry().Add(form->RoomId(), form);
         form->ShowNotice(Text, AutoClose, CloseDelay);

@@ -11,12 +11,12 @@ inline constexpr const char *RoomHintFrmUnit = "RoomHintFrm";
 class TfrmRoomHint : public TGroupRoomHintForm
 {
 public:
-    explicit TfrmRoomHint(QWidget *parent = nullptr);
+    explicit TfrmRoomHint(TClientSession &session, QWidget *parent = nullptr);
     qint32 RoomId() const { return Id; }
     void SetRoom(const std::shared_ptr<TRoom> &Room, bool clickable);
 };
 
-void OpenRoomHintForm(const std::shared_ptr<TRoom> &Room, const QString &Text, bool Clickable,
-                      bool AutoClose, qint32 CloseDelay);
+void OpenRoomHintForm(TClientSession &session, const std::shared_ptr<TRoom> &Room,
+                      const QString &Text, bool Clickable, bool AutoClose, qint32 CloseDelay);
 void CloseAllRoomHintForms();
 QList<TfrmRoomHint *> RoomHintForms();

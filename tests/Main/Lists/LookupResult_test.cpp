@@ -3,12 +3,12 @@
 // through the facade, and a contact removed or a user renamed while the
 // popup is open.
 #include "../Core/Managers/RecordingSession.h"
+#include "ClientSession.h"
 #include "LookupSearch.h"
 #include "PeerRoster.h"
 #include "PopupForm_LookupResultFrm.h"
 #include "TestWait.h"
 #include "VTCore_AddressList.h"
-#include "VTCore_BindingEvents.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_Departments.h"
 #include "VTCore_Groups.h"
@@ -154,6 +154,8 @@ protected:
         return heads;
     }
 
+    // What reports the managers' changes to the popups.
+    TClientSession ClientSession{nullptr};
     TRecordingSession Session;
     TDepartmentManager Departments{Session, Session};
     TContactManager Contacts{Session, Session};
@@ -165,7 +167,7 @@ protected:
 
 TEST_F(LookupTest, GroupsInOrderOnceEachWithHeadsAndHeight)
 {
-    TfrmPopupForm_LookupResult popup(nullptr, Sources());
+    TfrmPopupForm_LookupResult popup(ClientSession, nullptr, Sources());
     popup.SetInputText("zh");
     // 101 is a colleague twice and a contact: listed once, as the colleague.
     EXPECT_EQ(Shape(popup), QStringList({"联系人(3): 1/101 1/103 2/201", "群组(1): 3/3001",
@@ -183,7 +185,7 @@ TEST_F(LookupTest, GroupsInOrderOnceEachWithHeadsAndHeight)
 
 TEST_F(LookupTest, FlagsSwitchCategoriesAndNumbersOfCardsAreNoOthers)
 {
-    TfrmPopupForm_LookupResult popup(nullptr, Sources());
+    TfrmPopupForm_LookupResult popup(ClientSession, nullptr, Sources());
     popup.SetInputText("139");
     EXPECT_TRUE(Shape(popup).isEmpty()); // address list and others are off by default
 
@@ -202,7 +204,7 @@ TEST_F(LookupTest, FlagsSwitchCategoriesAndNumbersOfCardsAreNoOthers)
 
 TEST_F(LookupTest, EmptyTextsAndTheCutAt21)
 {
-    TfrmPopupForm_LookupResult popup(nullptr, Sources());
+    TfrmPopupForm_LookupResult popup(ClientSession, nullptr, Sources());
     popup.SetInputText("");
     EXPECT_EQ(popup.HintText(), "请输入关键字");
     EXPECT_EQ(popup.height(), TfrmPopupForm_LookupResult::EmptyClientHeight);
@@ -243,7 +245,8 @@ struct TRecordingWizard {
 TEST_F(LookupTest, AClickOnARowPicksOnceAndClosesThePopup)
 {
     TRecordingWizard wizard;
-    QPointer<TfrmPopupForm_LookupResult> popup = new TfrmPopupForm_LookupResult(nullptr, Sources());
+    QPointer<TfrmPopupForm_LookupResult> popup =
+        new TfrmPopupForm_LookupResult(ClientSession, nullptr, Sources());
     popup->SetIncludeAddressList(true);
     int picks = 0;
     popup->OnSelectItem = [&](TfrmPopupForm_LookupResult *, TLookupItemType type,
@@ -277,7 +280,7 @@ TEST_F(LookupTest, AClickOnARowPicksOnceAndClosesThePopup)
 
 TEST_F(LookupTest, AContactRemovedWhileOpenLeavesNoRowBehind)
 {
-    TfrmPopupForm_LookupResult popup(nullptr, Sources());
+    TfrmPopupForm_LookupResult popup(ClientSession, nullptr, Sources());
     popup.SetInputText("zhangfei");
     ASSERT_EQ(Shape(popup), QStringList({"联系人(1): 2/201"}));
     Contacts.Lock();
@@ -285,9 +288,41 @@ TEST_F(LookupTest, AContactRemovedWhileOpenLeavesNoRowBehind)
     Contacts.UnLock();
     // Until the report arrives the row draws from a reference that is gone.
     (void)popup.grab();
-    BindingEventManager().Fire(0, "Client:OnRemoveContact", nullptr, 201);
+    emit ClientSession.ContactsChanged({201});
     EXPECT_TRUE(TestWait::WaitUntil([&] { return popup.Results().Contacts.empty(); }));
     EXPECT_EQ(popup.HintText(), "没有找到相关项");
+}
+
+// Each change the session reports makes the popup search again, checking
+// what it prepared: a contact renamed without being named is found by the
+// new name after any of them. A login or a logout drops what was prepared.
+TEST_F(LookupTest, EveryReportOfTheSessionRunsTheSearchAgain)
+{
+    TClientSession &s = ClientSession;
+    const std::pair<const char *, std::function<void()>> reports[] = {
+        {"contacts", [&] { emit s.ContactsChanged({}); }},
+        {"other users", [&] { emit s.OtherUsersChanged({}); }},
+        {"groups", [&] { emit s.GroupsChanged({}); }},
+        {"rooms", [&] { emit s.RoomsChanged({}); }},
+        {"address list", [&] { emit s.AddressListChanged({}); }},
+        {"extra numbers", [&] { emit s.ExMobilesChanged({}); }},
+        {"login", [&] { emit s.LoggedIn(); }},
+        {"logout", [&] { emit s.LoggedOut(); }},
+    };
+    TfrmPopupForm_LookupResult popup(ClientSession, nullptr, Sources());
+    int round = 0;
+    for (const auto &[what, report] : reports) {
+        const QString remark = QStringLiteral("mark%1x").arg(round++);
+        popup.SetInputText(remark);
+        ASSERT_TRUE(Shape(popup).isEmpty()) << what;
+        Contacts.Lock();
+        Contacts.FindContact("202", false)->RemarkName = remark;
+        Contacts.UnLock();
+        report();
+        EXPECT_TRUE(TestWait::WaitUntil([&] {
+            return Shape(popup) == QStringList({"联系人(1): 2/202"});
+        })) << what;
+    }
 }
 
 QStringList Ids(const TLookupResults &results)
@@ -397,7 +432,7 @@ TEST_F(LookupTest, TextsArePreparedAheadInSlices)
     EXPECT_TRUE(early.Prepare(all, none));
     EXPECT_EQ(early.SpelledTexts(), prepared);
 
-    TfrmPopupForm_LookupResult popup(nullptr, Sources());
+    TfrmPopupForm_LookupResult popup(ClientSession, nullptr, Sources());
     EXPECT_TRUE(popup.PreparingAhead());
     EXPECT_TRUE(TestWait::WaitUntil([&] { return !popup.PreparingAhead(); }));
     // Its categories: department users, contacts, groups and rooms.
@@ -408,13 +443,13 @@ TEST_F(LookupTest, TextsArePreparedAheadInSlices)
 
 TEST_F(LookupTest, ARenamedUserIsFoundByTheNewNameOnly)
 {
-    TfrmPopupForm_LookupResult popup(nullptr, Sources());
+    TfrmPopupForm_LookupResult popup(ClientSession, nullptr, Sources());
     popup.SetInputText("zhangwei"); // spells every name
     ASSERT_EQ(Shape(popup), QStringList({"联系人(1): 1/103"}));
     Departments.Lock();
     Departments.FindDepartUser("103")->ActualName = "周伟";
     Departments.UnLock();
-    BindingEventManager().Fire(0, "Client:OnOtherUserInfoChanged", nullptr, 103);
+    emit ClientSession.OtherUsersChanged({103});
     EXPECT_TRUE(TestWait::WaitUntil([&] { return popup.Results().Empty(); }));
     popup.SetInputText("zhouwei");
     EXPECT_EQ(Shape(popup), QStringList({"联系人(1): 1/103"}));

@@ -3,8 +3,8 @@
 // a failed check, the updater started before the device library, the rest of
 // the start made after the first window's paint (or first when a login
 // succeeds before), and the teardown order against recording fakes; the
-// program's own hooks open the login window, whose success the main window's
-// stand-in ends.
+// program's own hooks open the login window, and a login's success reported
+// by the session shows the main window, which closes it.
 #include "AppRuntime.h"
 #include "ClientSession.h"
 #include "MainFrm.h"
@@ -30,6 +30,7 @@ struct TRecordingHooks {
     QStringList Log;
     QString Failing;                // "device", "resources" or "skins"
     QWidget *LoginWindow = nullptr; // shown by OpenLoginForm when set
+    TLoginFormSeams LoginSeams;     // what OpenLoginForm was given
 
     std::shared_ptr<void> Object(const QString &name)
     {
@@ -71,8 +72,9 @@ struct TRecordingHooks {
         };
         h.CreateMainForm = [this](TClientSession &) { return Object(QStringLiteral("main-form")); };
         h.ShowMainForm = [this] { Log.append(QStringLiteral("show-main")); };
-        h.OpenLoginForm = [this](TClientSession &) {
+        h.OpenLoginForm = [this](TClientSession &, const TLoginFormSeams &seams) {
             Log.append(QStringLiteral("open-login"));
+            LoginSeams = seams;
             if (LoginWindow)
                 LoginWindow->show();
         };
@@ -234,6 +236,10 @@ TEST_F(AppRuntimeTest, UpdaterStartsOnceWithSlashSBeforeTheDeviceLibrary)
     EXPECT_EQ(Recorder.Log[0], QStringLiteral("updater ") + updater + QStringLiteral(" /s"));
     EXPECT_EQ(Recorder.Log[1], u"device");
     EXPECT_EQ(Recorder.Log.filter(QStringLiteral("updater")).size(), 1);
+    // Every login click starts it again, as at start.
+    ASSERT_TRUE(Recorder.LoginSeams.LaunchUpdater);
+    Recorder.LoginSeams.LaunchUpdater();
+    EXPECT_EQ(Recorder.Log.filter(QStringLiteral("updater")), QStringList(2, Recorder.Log[0]));
 }
 
 TEST(UpdaterLauncher, StartsOnlyAnExecutableFileByItsAbsolutePath)
@@ -265,14 +271,21 @@ TEST_F(AppRuntimeTest, TheLoginWindowOpensAndTheMainWindowClosesIt)
     const TShellHooks hooks = DefaultShellHooks();
     TClientSession session(nullptr);
     std::shared_ptr<void> mainForm = hooks.CreateMainForm(session);
-    LoginFormHooks().Arguments = [] { return QStringList{QStringLiteral("Quorvel")}; };
-    hooks.OpenLoginForm(session);
+    TLoginFormSeams seams = DefaultLoginFormSeams({});
+    seams.Arguments = [] { return QStringList{QStringLiteral("Quorvel")}; };
+    hooks.OpenLoginForm(session, seams);
     ASSERT_NE(LoginForm(), nullptr);
     EXPECT_TRUE(LoginForm()->isVisible());
     EXPECT_TRUE(Prompts.Calls.isEmpty());
-    // A login's success shows the main window, which then closes the login
-    // window (saving its place).
-    hooks.ShowMainForm();
+    // A login's success, as the session reports it, shows the main window
+    // in the login window's place as the runtime does; the main window then
+    // closes the login window (saving its place).
+    QObject::connect(&session, &TClientSession::LoggedIn, &session, hooks.ShowMainForm);
+    const QRect place = LoginForm()->geometry();
+    emit session.LoggedIn();
+    ASSERT_NE(MainForm(), nullptr);
+    EXPECT_TRUE(MainForm()->isVisible());
+    EXPECT_EQ(MainForm()->geometry(), place);
     EXPECT_TRUE(TestWait::WaitUntil([] { return LoginForm() == nullptr; }));
     EXPECT_TRUE(QFile::exists(Root.filePath(QStringLiteral("Config/LoginForm.xml"))));
     hooks.CloseLoginForm(); // none left: nothing
@@ -284,7 +297,8 @@ TEST_F(AppRuntimeTest, TheLoginWindowOpensAndTheMainWindowClosesIt)
     EXPECT_EQ(popup->pos(), QPoint(40, 60));
     popup.reset();
     mainForm.reset();
-    LoginFormHooks() = {};
+    // What the main window was given keeps this session: it goes with it.
+    MainFormHooks() = DefaultMainFormHooks();
 }
 
 } // namespace

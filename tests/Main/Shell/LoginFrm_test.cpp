@@ -1,9 +1,10 @@
 // The login window and its saved-account drop-down: the pure rules (status
 // codes, places, the popup's height), the window's file, its modes, the
 // remembered-password placeholder, the command line, and logins against
-// the test peer (success, every refusal's text, a cancel while the peer is
-// silent).
+// the test peer through the client session (success, every refusal's text,
+// a cancel while the peer is silent).
 #include "../UI/support/GifWriter.h"
+#include "ClientSession.h"
 #include "LoginCommandLine.h"
 #include "LoginFixture.h"
 #include "LoginFrm.h"
@@ -177,17 +178,16 @@ protected:
     {
         TLoginFixture::SetUp();
         FOldPrompts = SetPrompts(&Prompts);
-        LoginFormHooks() = {};
-        LoginFormHooks().Arguments = [] { return QStringList{QStringLiteral("Quorvel")}; };
-        LoginFormHooks().ShowMainForm = [this](const QRect &bounds) { MainBounds = bounds; };
-        LoginFormHooks().Terminate = [this] { ++Terminated; };
+        ClientSession = std::make_unique<TClientSession>(Client.get());
+        Seams.Arguments = [] { return QStringList{QStringLiteral("Quorvel")}; };
+        Seams.Terminate = [this] { ++Terminated; };
         ResetLoginCommandLineRead();
         SetCommandLinePassword(QString());
     }
     void TearDown() override
     {
         Form.reset();
-        LoginFormHooks() = {};
+        ClientSession.reset();
         SetPrompts(FOldPrompts);
         TLoginFixture::TearDown();
     }
@@ -208,9 +208,16 @@ protected:
         Client->LocalUserManager().InitWhenLoginSuccess(answer);
     }
 
-    TfrmLogin &Open(bool allowAutoLogin = false)
+    // With the fixture's session unless given another (one made after a
+    // main window, whose handlers then run first).
+    TfrmLogin &Open(bool allowAutoLogin = false, TClientSession *session = nullptr)
     {
-        Form = std::make_unique<TfrmLogin>();
+        TClientSession &used = session ? *session : *ClientSession;
+        Form = std::make_unique<TfrmLogin>(used, Seams);
+        // As the runtime follows a success: the main window takes the login
+        // window's place.
+        QObject::connect(&used, &TClientSession::LoggedIn, Form.get(),
+                         [this] { MainBounds = Form->geometry(); });
         Form->SetAllowAutoLogin(allowAutoLogin);
         Form->show();
         return *Form;
@@ -230,6 +237,8 @@ protected:
     }
 
     TNoPrompts Prompts;
+    std::unique_ptr<TClientSession> ClientSession;
+    TLoginFormSeams Seams;
     std::unique_ptr<TfrmLogin> Form;
     QRect MainBounds;
     int Terminated = 0;
@@ -360,7 +369,7 @@ TEST_F(LoginFormTest, TheCommandLineLogsInAwayOnceAndQueuesAnotherUsersChat)
     TestPeer::InstallLoginScript(Server, silent);
     Client->CurrentUser().UserId = 10001;
     Client->CurrentUser().UserName = QStringLiteral("li01");
-    LoginFormHooks().Arguments = [] {
+    Seams.Arguments = [] {
         return QStringList{QStringLiteral("Quorvel"),
                            QStringLiteral("-user"),
                            QStringLiteral("li01"),
@@ -391,7 +400,7 @@ TEST_F(LoginFormTest, TheCommandLineLogsInAwayOnceAndQueuesAnotherUsersChat)
         ResetLoginCommandLineRead();
         SetCommandLinePassword(QString());
         Client->SessionState().SetDelayStartChatList({});
-        LoginFormHooks().Arguments = [own] {
+        Seams.Arguments = [own] {
             return QStringList{QStringLiteral("Quorvel"), QStringLiteral("-chat"),
                                QLatin1String(own)};
         };
@@ -427,14 +436,18 @@ TEST_F(LoginFormTest, ALoginShowsTheMainWindowAndALogoutBringsTheLoginBack)
             Form->hide();
     };
     TfrmMain mainForm;
-    LoginFormHooks().ShowMainForm = [&](const QRect &bounds) {
-        mainForm.setGeometry(bounds);
+    // A session made after the main window, which follows the engine's
+    // notices itself: the window has taken the login's data when the session
+    // reports the login, and the switch follows it as the runtime's does.
+    TClientSession session(Client.get());
+    QObject::connect(&session, &TClientSession::LoggedIn, &session, [&] {
+        mainForm.setGeometry(Form->geometry());
         ShowMainForm();
-    };
+    });
     for (int round = 0; round < 2; ++round) {
         // Logout opens a new login window, as the data module does.
         Form.reset();
-        TfrmLogin &form = Open();
+        TfrmLogin &form = Open(false, &session);
         form.cbLoginName->SetText(QStringLiteral("li01"));
         form.edtPassword->SetText(QStringLiteral("secret"));
         TestPeer::InstallLoginScript(Server, {});
@@ -460,7 +473,8 @@ TEST_F(LoginFormTest, ALoginShowsTheMainWindowAndALogoutBringsTheLoginBack)
 TEST_F(LoginFormTest, EveryRefusalReturnsToInputWithItsText)
 {
     TfrmMain mainForm;
-    TfrmLogin &form = Open();
+    TClientSession session(Client.get());
+    TfrmLogin &form = Open(false, &session);
     form.cbLoginName->SetText(QStringLiteral("li01"));
     form.edtPassword->SetText(QStringLiteral("secret"));
     const std::vector<std::pair<int, QString>> codes = {

@@ -4,6 +4,7 @@
 // password), the tray with a fake (icon, flashing, hint, clicks, menu), the
 // counters and quick-launch bars, the work one second after a login, and
 // the order of the login-success handlers.
+#include "ClientSession.h"
 #include "DataModuleFakes.h"
 #include "LoginFixture.h"
 #include "LoginFrm.h"
@@ -518,23 +519,25 @@ TEST_F(MainNotifyTest, AfterALoginQueuedChatsOpenOnceTheirUserIsKnown)
 
 TEST_F(MainNotifyTest, TheMainWindowIsFilledBeforeTheLoginWindowShowsIt)
 {
-    const TLoginFormHooks saved = LoginFormHooks();
-    LoginFormHooks() = {};
-    LoginFormHooks().Arguments = [] { return QStringList{QStringLiteral("Quorvel")}; };
+    // The session the login window logs in through, made after the main
+    // window; the switch to the main window follows its LoggedIn, as the
+    // runtime's does.
+    TClientSession session(Client.get());
     bool filledFirst = false;
     bool shown = false;
-    LoginFormHooks().ShowMainForm = [&](const QRect &) {
+    QObject::connect(&session, &TClientSession::LoggedIn, &session, [&] {
         filledFirst = Form->Logined();
         shown = true;
-    };
-    TfrmLogin login;
+    });
+    TLoginFormSeams seams;
+    seams.Arguments = [] { return QStringList{QStringLiteral("Quorvel")}; };
+    TfrmLogin login(session, seams);
     login.cbLoginName->SetText(QStringLiteral("li01"));
     login.edtPassword->SetText(QStringLiteral("secret"));
     InstallLoginScript(Server, {});
     login.btnLoginClick();
     ASSERT_TRUE(WaitUntil([&] { return shown; }, LoginPatience));
     EXPECT_TRUE(filledFirst);
-    LoginFormHooks() = saved;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // links open.
 #include "MessageBoxHintFrm.h"
 
+#include "ClientSession.h"
 #include "VTCore_MsgBoxItems.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_Zone.h"
@@ -102,7 +103,7 @@ class MessageBoxHint : public ::testing::Test
 protected:
     void SetUp() override
     {
-        TMessageBoxHintHost host;
+        TMessageBoxHintHost &host = Host;
         host.OwnShowName = [] { return QStringLiteral("Ann"); };
         host.DisplayItems = [this] { return Entries; };
         host.IgnoreAll = [this] {
@@ -115,7 +116,6 @@ protected:
         host.CursorPos = [this] { return Cursor; };
         host.ScreenGeometry = [](const QPoint &) { return Screen; };
         host.AvailableGeometry = [](const QPoint &) { return QRect(0, 0, 1280, 984); };
-        FPrevious = SetMessageBoxHintHost(host);
         const auto record = [this](const QString &call) { Calls.append(call); };
         Wizard.Slots.OpenChatForm = [=](qint32 id, bool) {
             record(QStringLiteral("chat %1").arg(id));
@@ -146,10 +146,10 @@ protected:
     {
         FreeMessageBoxHint();
         SetDialogWizard(nullptr);
-        SetMessageBoxHintHost(FPrevious);
     }
 
     TfrmMessageBoxHint &Form() { return *MessageBoxHintForm(); }
+    void Show(const QPoint &point) { ShowMessageBoxHint(Session, point, Host); }
 
     void AddChatEntries(int count)
     {
@@ -168,19 +168,18 @@ protected:
         return count;
     }
 
+    TClientSession Session{nullptr};
+    TMessageBoxHintHost Host;
     std::vector<TMsgBoxDisplayItemPtr> Entries;
     QPoint Cursor{1200, 1000};
     QStringList Calls;
     TDialogWizard Wizard;
-
-private:
-    TMessageBoxHintHost FPrevious;
 };
 
 TEST_F(MessageBoxHint, RowsFollowTheMessageBoxAndTheWindowHidesWhenItEmpties)
 {
     AddChatEntries(2);
-    ShowMessageBoxHint(Cursor);
+    Show(Cursor);
     ASSERT_NE(MessageBoxHintForm(), nullptr);
     EXPECT_EQ(Form().windowTitle(), QStringLiteral("Ann"));
     EXPECT_TRUE(Form().isVisible());
@@ -190,11 +189,11 @@ TEST_F(MessageBoxHint, RowsFollowTheMessageBoxAndTheWindowHidesWhenItEmpties)
     EXPECT_EQ(Form().geometry().bottom() + 1, 984 - 2);
     EXPECT_LE(Form().geometry().right(), Screen.right());
 
-    Form().OnMsgBoxBeforeChange();
+    emit Session.MsgBoxAboutToChange();
     EXPECT_EQ(Rows(), 0); // no row outlives the change
     EXPECT_TRUE(Form().Entries().empty());
     AddChatEntries(3);
-    Form().OnMsgBoxAfterChange();
+    emit Session.MsgBoxChanged();
     EXPECT_EQ(Rows(), 5);
     EXPECT_EQ(Form().height(), 175);
     EXPECT_EQ(Form().geometry().bottom() + 1, 984 - 2);
@@ -209,14 +208,14 @@ TEST_F(MessageBoxHint, RowsFollowTheMessageBoxAndTheWindowHidesWhenItEmpties)
     EXPECT_EQ(Rows(), 1);
     // Nothing to show: a tray activation opens nothing.
     Entries.clear();
-    ShowMessageBoxHint(Cursor);
+    Show(Cursor);
     EXPECT_FALSE(Form().isVisible());
 }
 
 TEST_F(MessageBoxHint, EveryRowShowsWithoutAScrollBar)
 {
     AddChatEntries(1);
-    ShowMessageBoxHint(Cursor);
+    Show(Cursor);
     for (const int count : {1, 2, 3, 5, 8}) {
         SCOPED_TRACE(count);
         Form().OnMsgBoxBeforeChange();
@@ -232,7 +231,7 @@ TEST_F(MessageBoxHint, EveryRowShowsWithoutAScrollBar)
 TEST_F(MessageBoxHint, ItHidesOnlyAfterThePointerLeftTheWindowAndTheTrayPoint)
 {
     AddChatEntries(1);
-    ShowMessageBoxHint(Cursor);
+    Show(Cursor);
     ASSERT_TRUE(Form().isVisible());
     EXPECT_TRUE(Form().tmrCheckMouse.isActive());
 
@@ -246,7 +245,7 @@ TEST_F(MessageBoxHint, ItHidesOnlyAfterThePointerLeftTheWindowAndTheTrayPoint)
     EXPECT_TRUE(Form().tmrAutoHide.isActive());
     EXPECT_TRUE(Form().isVisible());
     // Back over the tray before the hide tick: shown again, no hide pending.
-    ShowMessageBoxHint(QPoint(1190, 1000));
+    Show(QPoint(1190, 1000));
     EXPECT_FALSE(Form().tmrAutoHide.isActive());
     Form().tmrCheckMouseTimer();
     EXPECT_TRUE(Form().tmrAutoHide.isActive());
@@ -281,7 +280,7 @@ TEST_F(MessageBoxHint, RowsAndViewAllOpenEachEntryByItsKind)
         Entries.push_back(Entry(item));
     Entries.push_back(std::make_shared<TMsgBoxDisplayItem>()); // an entry without items
 
-    ShowMessageBoxHint(Cursor);
+    Show(Cursor);
     Form().lblViewAll->Click();
     const QStringList all{
         "chat 10001",       "group 7", "room 8", "join 10002 hello", "group-answer 7 10003 ok 1",

@@ -2,6 +2,7 @@
 // the sign-on goes only to the organisation's hosts, every corner window
 // sits inside the work area, the close ticks, and the clicks of the group,
 // room and online-reminder toasts.
+#include "ClientSession.h"
 #include "GroupHintFrm.h"
 #include "HintFrm.h"
 #include "RemindMeWhenLoginFrm.h"
@@ -50,14 +51,14 @@ public:
     }
 };
 
-// Installs recording stand-ins for the engine, the browser, the message box
-// and the facade; frees every notice at the end.
+// Recording stand-ins for the session's answers, the browser, the message
+// box and the facade; frees every notice at the end.
 class Notices : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        THintHost host;
+        THintHost &host = HintSeam;
         host.ServerTime = [] { return FixedTime; };
         host.AuthAppUrl = [this](const QString &url) {
             SignOns.append(url);
@@ -66,13 +67,12 @@ protected:
         host.SignOnHosts = [] {
             return QStringList({QStringLiteral("apps.example.org"), QStringLiteral("10.0.0.5")});
         };
-        FPreviousHost = SetHintHost(host);
         FPreviousOpener = SetUrlOpener([this](const QUrl &url) {
             Opened.append(url);
             return true;
         });
         FPreviousPrompts = SetPrompts(&Prompts);
-        TRemindMeWhenLoginHost reminder;
+        TRemindMeWhenLoginHost &reminder = ReminderSeam;
         reminder.OwnUserId = [] { return 10000; };
         reminder.FindContact = [this](qint32 userId) -> std::shared_ptr<TOtherUser> {
             for (const auto &contact : Contacts)
@@ -80,7 +80,6 @@ protected:
                     return contact;
             return nullptr;
         };
-        FPreviousReminderHost = SetRemindMeWhenLoginHost(reminder);
         Wizard.Slots.OpenChatForm = [this](qint32 id, bool shake) {
             Calls.append(QStringLiteral("chat %1 %2").arg(id).arg(shake));
         };
@@ -104,11 +103,16 @@ protected:
         CloseAllRemindMeWhenLoginForms();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SetDialogWizard(nullptr);
-        SetRemindMeWhenLoginHost(FPreviousReminderHost);
         SetPrompts(FPreviousPrompts);
         SetUrlOpener(FPreviousOpener);
-        SetHintHost(FPreviousHost);
     }
+
+    void OpenNotice(const QString &caption, const QString &html, bool autoClose, qint32 delay,
+                    quintptr owner, const QString &key)
+    {
+        OpenHintForm(Session, caption, html, autoClose, delay, owner, key, HintSeam);
+    }
+    void Remind(qint32 userId) { OpenRemindMeWhenLoginForm(Session, userId, ReminderSeam); }
 
     static void DeleteClosed()
     {
@@ -125,6 +129,9 @@ protected:
         return contact;
     }
 
+    TClientSession Session{nullptr};
+    THintHost HintSeam;
+    TRemindMeWhenLoginHost ReminderSeam;
     QString SignOnAnswer = QStringLiteral("https://apps.example.org/sso?ticket=1");
     QStringList SignOns;
     QList<QUrl> Opened;
@@ -134,10 +141,8 @@ protected:
     TDialogWizard Wizard;
 
 private:
-    THintHost FPreviousHost;
     TUrlOpener FPreviousOpener;
     IPrompts *FPreviousPrompts = nullptr;
-    TRemindMeWhenLoginHost FPreviousReminderHost;
 };
 
 TEST(NoticeHtml, DataValuesBecomeText)
@@ -159,8 +164,7 @@ TEST(NoticeHtml, DataValuesBecomeText)
 
 TEST_F(Notices, TheNoticeBodyKeepsItsTemplateAndShowsHostileNamesAsText)
 {
-    QString html;
-    MakeHintHTML(QStringLiteral("<b>Title</b>"), QStringLiteral("Body"), html);
+    QString html = HintHtml(QStringLiteral("<b>Title</b>"), QStringLiteral("Body"), FixedTime);
     EXPECT_EQ(html,
               QStringLiteral(
                   "<div style=\"clear:both;margin:0;padding:15px 15px 0 15px;\"><table "
@@ -177,8 +181,9 @@ TEST_F(Notices, TheNoticeBodyKeepsItsTemplateAndShowsHostileNamesAsText)
 
     // A peer's name with a link in it, as a caller passes it.
     const QString name = QStringLiteral("<a href=\"http://evil.example/;opentype=1\">Boss</a>");
-    MakeHintHTML(HintHtmlText(name), HintHtmlText(QStringLiteral("hi\n<script>x</script>")), html);
-    OpenHintForm(QStringLiteral("Notice"), html, false, 0, 0, QString());
+    html = HintHtml(HintHtmlText(name), HintHtmlText(QStringLiteral("hi\n<script>x</script>")),
+                    FixedTime);
+    OpenNotice(QStringLiteral("Notice"), html, false, 0, 0, QString());
     ASSERT_EQ(HintForms().size(), 1);
     const QTextBrowser *box = HintForms().first()->WebBrowserBox;
     EXPECT_TRUE(box->toPlainText().contains(name));
@@ -188,9 +193,8 @@ TEST_F(Notices, TheNoticeBodyKeepsItsTemplateAndShowsHostileNamesAsText)
 
 TEST_F(Notices, TheTitleStandsBesideTheIconNotOverIt)
 {
-    QString html;
-    MakeHintHTML(QStringLiteral("Title"), QStringLiteral("Body"), html);
-    OpenHintForm(QStringLiteral("Notice"), html, false, 0, 0, QString());
+    const QString html = HintHtml(QStringLiteral("Title"), QStringLiteral("Body"), FixedTime);
+    OpenNotice(QStringLiteral("Notice"), html, false, 0, 0, QString());
     ASSERT_EQ(HintForms().size(), 1);
     const QTextBrowser *box = HintForms().first()->WebBrowserBox;
     const QTextCursor icon = box->document()->find(QString(QChar::ObjectReplacementCharacter));
@@ -256,7 +260,7 @@ TEST_F(Notices, LinkClicksOpenOnlyWebAddressesAndSignOnOnlyAtHome)
         SCOPED_TRACE(row.link);
         SignOns.clear();
         Opened.clear();
-        OpenHintForm(QStringLiteral("Notice"), QString(), false, 0, 0, QString());
+        OpenNotice(QStringLiteral("Notice"), QString(), false, 0, 0, QString());
         TfrmHint *form = HintForms().last();
         form->WebBrowserBoxWebBrowserBeforeNavigate2(QUrl(QString::fromUtf8(row.link)));
         EXPECT_EQ(SignOns.join(u' '), QString::fromUtf8(row.signOn));
@@ -272,7 +276,7 @@ TEST_F(Notices, LinkClicksOpenOnlyWebAddressesAndSignOnOnlyAtHome)
 TEST_F(Notices, AFailedSignOnSaysSoAndTheNoticeStays)
 {
     SignOnAnswer.clear();
-    OpenHintForm(QStringLiteral("Notice"), QString(), false, 0, 0, QString());
+    OpenNotice(QStringLiteral("Notice"), QString(), false, 0, 0, QString());
     TfrmHint *form = HintForms().last();
     form->WebBrowserBoxWebBrowserBeforeNavigate2(
         QUrl(QStringLiteral("http://apps.example.org/oa;opentype=1")));
@@ -308,7 +312,7 @@ TEST_F(Notices, ANoticeClosesOnTickDelayPlusOneOnlyWhenAutoClosing)
 {
     for (const int delay : {0, 3, 10}) {
         SCOPED_TRACE(delay);
-        OpenHintForm(QStringLiteral("Notice"), QString(), true, delay, 0, QString());
+        OpenNotice(QStringLiteral("Notice"), QString(), true, delay, 0, QString());
         TfrmHint *form = HintForms().last();
         EXPECT_TRUE(form->tmCloseSelf.isActive());
         for (int tick = 1; tick <= delay; ++tick)
@@ -319,15 +323,15 @@ TEST_F(Notices, ANoticeClosesOnTickDelayPlusOneOnlyWhenAutoClosing)
         DeleteClosed();
         EXPECT_TRUE(HintForms().isEmpty());
     }
-    OpenHintForm(QStringLiteral("Notice"), QString(), false, 3, 0, QString());
+    OpenNotice(QStringLiteral("Notice"), QString(), false, 3, 0, QString());
     EXPECT_FALSE(HintForms().last()->tmCloseSelf.isActive());
 }
 
 TEST_F(Notices, NoticesStackAndCloseByOwner)
 {
-    OpenHintForm(QStringLiteral("a"), QString(), false, 0, 0, QStringLiteral("first"));
-    OpenHintForm(QStringLiteral("b"), QString(), false, 0, 7, QStringLiteral("second"));
-    OpenHintForm(QStringLiteral("c"), QString(), false, 0, 0, QStringLiteral("third"));
+    OpenNotice(QStringLiteral("a"), QString(), false, 0, 0, QStringLiteral("first"));
+    OpenNotice(QStringLiteral("b"), QString(), false, 0, 7, QStringLiteral("second"));
+    OpenNotice(QStringLiteral("c"), QString(), false, 0, 0, QStringLiteral("third"));
     const QList<TfrmHint *> forms = HintForms();
     ASSERT_EQ(forms.size(), 3);
     EXPECT_EQ(forms[0]->pos(), forms[2]->pos());
@@ -349,7 +353,9 @@ TEST_F(Notices, NoticesStackAndCloseByOwner)
 
 struct TToastKind {
     const char *name;
-    std::function<void(qint32 id, const QString &name, const QString &text, bool clickable)> open;
+    std::function<void(TClientSession &session, qint32 id, const QString &name, const QString &text,
+                       bool clickable)>
+        open;
     std::function<QList<TGroupRoomHintForm *>()> forms;
     std::function<void()> closeAll;
     const char *caption;
@@ -358,11 +364,12 @@ struct TToastKind {
 
 const TToastKind ToastKinds[] = {
     {"group",
-     [](qint32 id, const QString &name, const QString &text, bool clickable) {
+     [](TClientSession &session, qint32 id, const QString &name, const QString &text,
+        bool clickable) {
          auto group = std::make_shared<TGroup>();
          group->GroupId = id;
          group->GroupName = name;
-         OpenGroupHintForm(group, text, clickable, false, 10);
+         OpenGroupHintForm(session, group, text, clickable, false, 10);
      },
      [] {
          QList<TGroupRoomHintForm *> forms;
@@ -372,11 +379,12 @@ const TToastKind ToastKinds[] = {
      },
      CloseAllGroupHintForms, "群提示", "group"},
     {"room",
-     [](qint32 id, const QString &name, const QString &text, bool clickable) {
+     [](TClientSession &session, qint32 id, const QString &name, const QString &text,
+        bool clickable) {
          auto room = std::make_shared<TRoom>();
          room->RoomId = id;
          room->RoomName = name;
-         OpenRoomHintForm(room, text, clickable, false, 10);
+         OpenRoomHintForm(session, room, text, clickable, false, 10);
      },
      [] {
          QList<TGroupRoomHintForm *> forms;
@@ -404,8 +412,8 @@ TEST_F(Notices, ToastsOpenTheirConversationOnlyWhenClickable)
         SCOPED_TRACE(kind.name);
         Calls.clear();
         const QString name = QStringLiteral("<b>Team</b>");
-        kind.open(7, name, HintHtmlText(name) + QStringLiteral(" was dismissed"), false);
-        kind.open(8, name, HintHtmlText(QStringLiteral("you joined")), true);
+        kind.open(Session, 7, name, HintHtmlText(name) + QStringLiteral(" was dismissed"), false);
+        kind.open(Session, 8, name, HintHtmlText(QStringLiteral("you joined")), true);
         const QList<TGroupRoomHintForm *> forms = kind.forms();
         ASSERT_EQ(forms.size(), 2);
         TGroupRoomHintForm &dismissed = *forms[0];
@@ -429,7 +437,7 @@ TEST_F(Notices, ToastsOpenTheirConversationOnlyWhenClickable)
         EXPECT_TRUE(joined.isVisible());
         EXPECT_FALSE(joined.tmCloseSelf.isActive()); // the list views' notices stay
 
-        kind.open(9, name, QString(), true);
+        kind.open(Session, 9, name, QString(), true);
         EXPECT_EQ(kind.forms().size(), 3);
         kind.closeAll();
         EXPECT_TRUE(kind.forms().isEmpty());
@@ -439,7 +447,7 @@ TEST_F(Notices, ToastsOpenTheirConversationOnlyWhenClickable)
 TEST_F(Notices, AnAutoClosingToastClosesOnTickDelayPlusOne)
 {
     auto group = std::make_shared<TGroup>();
-    OpenGroupHintForm(group, QString(), true, true, 2);
+    OpenGroupHintForm(Session, group, QString(), true, true, 2);
     TfrmGroupHint *form = GroupHintForms().last();
     form->tmCloseSelfTimer();
     form->tmCloseSelfTimer();
@@ -450,10 +458,10 @@ TEST_F(Notices, AnAutoClosingToastClosesOnTickDelayPlusOne)
 
 TEST_F(Notices, NoticesAndToastsOfferOnlyTheirCloseButton)
 {
-    OpenHintForm(QStringLiteral("Notice"), QString(), false, 0, 0, QString());
-    OpenGroupHintForm(std::make_shared<TGroup>(), QString(), true, false, 0);
+    OpenNotice(QStringLiteral("Notice"), QString(), false, 0, 0, QString());
+    OpenGroupHintForm(Session, std::make_shared<TGroup>(), QString(), true, false, 0);
     AddContact(10001, QStringLiteral("Ann"));
-    OpenRemindMeWhenLoginForm(10001);
+    Remind(10001);
     const QList<TVTBaseSkinForm *> forms{HintForms().last(), GroupHintForms().last(),
                                          FindRemindMeWhenLoginForm(10001)};
     for (TVTBaseSkinForm *form : forms) {
@@ -468,12 +476,12 @@ TEST_F(Notices, NoticesAndToastsOfferOnlyTheirCloseButton)
 TEST_F(Notices, OneReminderPerContactAndNoneForSelfOrStrangers)
 {
     AddContact(10001, QStringLiteral("<i>Ann</i>"));
-    OpenRemindMeWhenLoginForm(10000); // the user's own id
-    OpenRemindMeWhenLoginForm(20002); // not a contact
+    Remind(10000); // the user's own id
+    Remind(20002); // not a contact
     EXPECT_EQ(FindRemindMeWhenLoginForm(10000), nullptr);
     EXPECT_EQ(FindRemindMeWhenLoginForm(20002), nullptr);
 
-    OpenRemindMeWhenLoginForm(10001);
+    Remind(10001);
     TfrmRemindMeWhenLogin *form = FindRemindMeWhenLoginForm(10001);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->lblShowName->Caption(), QStringLiteral("<i>Ann</i>"));
@@ -481,7 +489,7 @@ TEST_F(Notices, OneReminderPerContactAndNoneForSelfOrStrangers)
     for (int tick = 1; tick <= 4; ++tick)
         form->tmCloseSelfTimer();
     // A second login of the same contact: the same window, the count goes on.
-    OpenRemindMeWhenLoginForm(10001);
+    Remind(10001);
     EXPECT_EQ(FindRemindMeWhenLoginForm(10001), form);
     EXPECT_EQ(form->Ticks(), 4);
     for (int tick = 5; tick <= 9; ++tick)
@@ -497,8 +505,8 @@ TEST_F(Notices, TheReminderOpensTheChatOrTheContactsCard)
 {
     AddContact(10001, QStringLiteral("Ann"));
     AddContact(10002, QStringLiteral("Bob"));
-    OpenRemindMeWhenLoginForm(10001);
-    OpenRemindMeWhenLoginForm(10002);
+    Remind(10001);
+    Remind(10002);
     TfrmRemindMeWhenLogin *ann = FindRemindMeWhenLoginForm(10001);
     ann->lblShowName->Click();
     ann->imgboxFaceClick();
@@ -509,7 +517,7 @@ TEST_F(Notices, TheReminderOpensTheChatOrTheContactsCard)
     FindRemindMeWhenLoginForm(10002)->btnClose->Click();
     EXPECT_FALSE(FindRemindMeWhenLoginForm(10002)->isVisible());
 
-    OpenRemindMeWhenLoginForm(10002);
+    Remind(10002);
     CloseAllRemindMeWhenLoginForms();
     EXPECT_EQ(FindRemindMeWhenLoginForm(10001), nullptr);
     EXPECT_EQ(FindRemindMeWhenLoginForm(10002), nullptr);

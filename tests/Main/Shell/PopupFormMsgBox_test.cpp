@@ -2,10 +2,10 @@
 // its links and buttons (a recording facade and a recording host), the
 // reload that waits for the message box's change to finish, and a contact
 // removed while the popup is open.
+#include "ClientSession.h"
 #include "DataModuleFakes.h"
 #include "PopupForm_MsgBoxFrm.h"
 #include "TestWait.h"
-#include "VTCore_BindingEvents.h"
 #include "VTUI_Btns.h"
 #include "VTUI_Zone.h"
 #include "VTUI_ZoneView.h"
@@ -93,7 +93,7 @@ class PopupFormMsgBoxTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        TMsgBoxPopupHost host;
+        TMsgBoxPopupHost &host = Seam;
         host.UnReadItems = [this] { return Items; };
         host.FindPeer = [this](int kind, qint32 id) {
             TMsgBoxPeer peer;
@@ -115,17 +115,15 @@ protected:
         };
         host.IgnoreAll = [this] { Host.append(QStringLiteral("IgnoreAll")); };
         host.Wizard = [this]() -> IDialogWizard * { return &Wizard; };
-        FPrevious = SetMsgBoxPopupHost(host);
     }
-    void TearDown() override { SetMsgBoxPopupHost(FPrevious); }
 
+    TClientSession Session{nullptr};
+    // What the popups are made with.
+    TMsgBoxPopupHost Seam;
     std::vector<TMsgBoxItemPtr> Items;
     QSet<qint32> Contacts{21};
     TRecordingWizard Wizard;
     QStringList Host;
-
-private:
-    TMsgBoxPopupHost FPrevious;
 };
 
 TEST(MsgBoxRows, MessagesMergeByPeerAndRequestsStandAlone)
@@ -177,7 +175,7 @@ TEST(MsgBoxRows, TheLinksHitTheirBands)
 TEST_F(PopupFormMsgBoxTest, SizeAndButtonsFollowTheRows)
 {
     {
-        TfrmPopupForm_MsgBox empty;
+        TfrmPopupForm_MsgBox empty(Session, nullptr, Seam);
         EXPECT_EQ(empty.height(), 85);
         EXPECT_EQ(empty.UnReadMsgCount(), 0);
         EXPECT_FALSE(empty.btnOpenAll->isVisibleTo(&empty));
@@ -185,7 +183,7 @@ TEST_F(PopupFormMsgBoxTest, SizeAndButtonsFollowTheRows)
         EXPECT_FALSE(empty.grab().isNull()); // draws "没有未读消息"
     }
     Items = {Chat(21, QStringLiteral("a")), Group(5, QStringLiteral("b"))};
-    TfrmPopupForm_MsgBox two;
+    TfrmPopupForm_MsgBox two(Session, nullptr, Seam);
     EXPECT_EQ(two.height(), 2 * 56 + 28);
     EXPECT_EQ(two.zvItems->geometry(), QRect(2, 2, 282 - 4, 112));
     EXPECT_EQ(two.btnOpenAll->geometry(), QRect(282 - 148, 140 - 25, 70, 22));
@@ -197,7 +195,7 @@ TEST_F(PopupFormMsgBoxTest, SizeAndButtonsFollowTheRows)
 TEST_F(PopupFormMsgBoxTest, OpeningARowGoesByItsKind)
 {
     Items = EveryKind();
-    TfrmPopupForm_MsgBox popup;
+    TfrmPopupForm_MsgBox popup(Session, nullptr, Seam);
     ASSERT_EQ(popup.Rows().size(), 10u);
     for (int i = 0; i < 10; ++i)
         popup.zvItemsClickZone(popup.ZoneOf(i), 0);
@@ -217,7 +215,7 @@ TEST_F(PopupFormMsgBoxTest, OpeningARowGoesByItsKind)
 TEST_F(PopupFormMsgBoxTest, IgnoringARowAndTheButtons)
 {
     Items = EveryKind();
-    auto popup = std::make_unique<TfrmPopupForm_MsgBox>();
+    auto popup = std::make_unique<TfrmPopupForm_MsgBox>(Session, nullptr, Seam);
     for (int i = 0; i < 10; ++i)
         popup->zvItemsClickZone(popup->ZoneOf(i), 1);
     // Requests are only hidden.
@@ -244,10 +242,10 @@ TEST_F(PopupFormMsgBoxTest, IgnoringARowAndTheButtons)
 TEST_F(PopupFormMsgBoxTest, ReloadsAfterTheChangeAndSurvivesARemovedContact)
 {
     Items = {Chat(21, QStringLiteral("a"))};
-    TfrmPopupForm_MsgBox popup;
+    TfrmPopupForm_MsgBox popup(Session, nullptr, Seam);
     const QSize size = popup.size();
     Items = EveryKind();
-    BindingEventManager().Fire(0, QStringLiteral("Client:OnMsgBoxAfterChange"), nullptr, 0);
+    emit Session.MsgBoxChanged();
     // Not inside the fire: the change may not be complete yet.
     EXPECT_EQ(popup.Rows().size(), 1u);
     ASSERT_TRUE(WaitUntil([&] { return popup.Rows().size() == 10u; }));

@@ -1,5 +1,6 @@
 #include "LookupSearch.h"
 
+#include "ClientSession.h"
 #include "VTBugReport.h"
 #include "VTCore_AddressList.h"
 #include "VTCore_Contacts.h"
@@ -565,6 +566,12 @@ const std::vector<TLookupItem> &TLookupResults::OfKind(TLookupItemType kind) con
         break;
     }
     return Others;
+}
+
+TLookupSources LookupSources(const TClientSession &session)
+{
+    return {session.Departments(), session.Contacts(),    session.Groups(),
+            session.Rooms(),       session.AddressList(), session.SMSExMobiles()};
 }
 
 TLookupResults RunLookup(const TLookupSources &sources, const TLookupOptions &options,

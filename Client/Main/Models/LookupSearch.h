@@ -2,7 +2,9 @@
 // The search behind the type-ahead lookup popup: walks the managers' lists
 // (each under its own lock) with the pinyin matcher and gives what matched,
 // by category, each category cut at MaxLookupItems. Results keep the kind,
-// the id and a weak reference, never a record a push may free.
+// the id and a weak reference, never a record a push may free. It lives
+// with the models: every manager's lock it takes is taken here, never by
+// the popups that show what it finds.
 
 #include <QString>
 #include <chrono>
@@ -19,6 +21,7 @@ class TRoom;
 class TRoomManager;
 class TSMSExMobileManager;
 class TAddrLstNode_Item;
+class TClientSession;
 
 inline constexpr const char *LookupResultUnit = "PopupForm_LookupResultFrm";
 
@@ -52,6 +55,9 @@ struct TLookupSources {
     TAddressListManager *AddressList = nullptr;
     TSMSExMobileManager *ExMobiles = nullptr;
 };
+
+// The session's managers (none without an engine).
+TLookupSources LookupSources(const TClientSession &session);
 
 struct TLookupOptions {
     bool IncludeAddressList = false;
