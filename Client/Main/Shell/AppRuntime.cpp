@@ -8,6 +8,7 @@
 #include "GroupHintFrm.h"
 #include "HintFrm.h"
 #include "Lib_Device.h"
+#include "ListPages.h"
 #include "LoginFrm.h"
 #include "MainDM.h"
 #include "MainFrm.h"
@@ -158,13 +159,41 @@ TShellHooks DefaultShellHooks()
         };
         return module;
     };
-    // The main window, made hidden; a login's success shows it.
-    hooks.CreateMainForm = [](TClientSession &) -> std::shared_ptr<void> {
-        TfrmMain::UseDesktopSystemInterfaces(MainFormHooks());
-        auto form = std::make_shared<TfrmMain>();
+    // The main window, made hidden; a login's success shows it. Its list
+    // pages are registered by the list libraries (none yet: the pages stay
+    // empty); the registry lives as long as the window.
+    hooks.CreateMainForm = [](TClientSession &session) -> std::shared_ptr<void> {
+        struct TMainWindow {
+            TListPages Pages;
+            std::unique_ptr<TfrmMain> Form;
+        };
+        auto main = std::make_shared<TMainWindow>();
+        TMainFormSeams seams = DefaultMainFormSeams();
+        seams.CloseLoginForm = [] { CloseLoginForm(); };
+        seams.OpenLoginForm = [] { OpenLoginForm(0, 0, 0, 0, false); };
+        seams.ShowMessageBoxHint = ShowMessageBoxHint;
+        seams.LaunchUpdater = [] {
+            if (LoginFormHooks().LaunchUpdater)
+                LoginFormHooks().LaunchUpdater();
+        };
+        seams.OpenMsgBoxPopupForm = [](QWidget *owner, const QPoint &point,
+                                       int rightEdge) -> QWidget * {
+            auto *popup = new TfrmPopupForm_MsgBox(owner);
+            popup->LoadData(true);
+            // Right-aligned to the button when it would pass the screen.
+            const QScreen *screen = QGuiApplication::screenAt(point);
+            const int screenRight = screen ? screen->availableGeometry().right() : INT_MAX;
+            int left = point.x();
+            if (left + popup->width() - 1 > screenRight)
+                left = rightEdge - popup->width();
+            popup->move(left, point.y());
+            popup->show();
+            return popup;
+        };
+        main->Form = std::make_unique<TfrmMain>(session, main->Pages, std::move(seams));
         if (TdmMain *dm = GetDMMain()) {
             TMainFormLink &link = dm->MainForm;
-            QPointer<TfrmMain> window(form.get());
+            QPointer<TfrmMain> window(main->Form.get());
             link.Logined = [window] { return window && window->Logined(); };
             link.ShowMainForm = ShowMainForm;
             link.ClearLoginData = ClearLoginData;
@@ -179,21 +208,7 @@ TShellHooks DefaultShellHooks()
                               autoLogin);
             };
         }
-        MainFormHooks().OpenMsgBoxPopupForm = [](QWidget *owner, const QPoint &point,
-                                                 int rightEdge) -> QWidget * {
-            auto *popup = new TfrmPopupForm_MsgBox(owner);
-            popup->LoadData(true);
-            // Right-aligned to the button when it would pass the screen.
-            const QScreen *screen = QGuiApplication::screenAt(point);
-            const int screenRight = screen ? screen->availableGeometry().right() : INT_MAX;
-            int left = point.x();
-            if (left + popup->width() - 1 > screenRight)
-                left = rightEdge - popup->width();
-            popup->move(left, point.y());
-            popup->show();
-            return popup;
-        };
-        return form;
+        return main;
     };
     hooks.OpenLoginForm = [fonts](TClientSession &) {
         if (fonts->valid()) {

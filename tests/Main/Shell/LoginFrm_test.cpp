@@ -4,6 +4,7 @@
 // the test peer (success, every refusal's text, a cancel while the peer is
 // silent).
 #include "../UI/support/GifWriter.h"
+#include "ClientSession.h"
 #include "LoginCommandLine.h"
 #include "LoginFixture.h"
 #include "LoginFrm.h"
@@ -418,15 +419,17 @@ TEST_F(LoginFormTest, ASuccessfulLoginShowsTheMainWindowInThisPlace)
 
 TEST_F(LoginFormTest, ALoginShowsTheMainWindowAndALogoutBringsTheLoginBack)
 {
-    const TMainFormHooks saved = MainFormHooks();
     int themeResets = 0;
-    MainFormHooks().ChangeToDefaultTheme = [&] { ++themeResets; };
+    TMainFormSeams seams;
+    seams.ChangeToDefaultTheme = [&] { ++themeResets; };
     // The fixture owns the login window: the main window's reveal hides it.
-    MainFormHooks().CloseLoginForm = [this] {
+    seams.CloseLoginForm = [this] {
         if (Form)
             Form->hide();
     };
-    TfrmMain mainForm;
+    TClientSession session(Client.get());
+    const TListPages pages;
+    TfrmMain mainForm(session, pages, seams);
     LoginFormHooks().ShowMainForm = [&](const QRect &bounds) {
         mainForm.setGeometry(bounds);
         ShowMainForm();
@@ -454,12 +457,13 @@ TEST_F(LoginFormTest, ALoginShowsTheMainWindowAndALogoutBringsTheLoginBack)
         EXPECT_EQ(themeResets, round + 1);
         ASSERT_TRUE(WaitUntil([&] { return !Client->Logined() && !Client->Logining(); })) << round;
     }
-    MainFormHooks() = saved;
 }
 
 TEST_F(LoginFormTest, EveryRefusalReturnsToInputWithItsText)
 {
-    TfrmMain mainForm;
+    TClientSession session(Client.get());
+    const TListPages pages;
+    TfrmMain mainForm(session, pages);
     TfrmLogin &form = Open();
     form.cbLoginName->SetText(QStringLiteral("li01"));
     form.edtPassword->SetText(QStringLiteral("secret"));
