@@ -3,6 +3,7 @@
 #include "gallery_main.h"
 
 #include "ClientSession.h"
+#include "ListPages.h"
 #include "MainDM.h"
 #include "MainFrm.h"
 #include "PopupForm_StartMenuFrm.h"
@@ -58,23 +59,25 @@ int RenderMainWindowScenes(const std::function<bool(QWidget &, const QString &)>
     user.ActualName = QStringLiteral(u"李强");
     user.Signature = QStringLiteral(u"今天也要好好工作");
     user.LoginStatus = 1;
+    TClientSession session(&engine);
+    const TListPages pages;
     QStringList themes;
     for (const auto &theme : SkinManager().Themes)
         themes.append(theme->ThemeName);
     int index = 0;
     for (const QString &theme : themes) {
         SkinManager().ChangeSkinTheme(theme);
-        TfrmMain form;
+        TfrmMain form(session, pages);
         form.resize(300, 620);
-        form.OnClient_LoginSuccessExecute(nullptr);
+        form.OnClient_LoginSuccessExecute();
         form.UpdateMsgBoxButtonCaption(3);
         failures += !save(form, QStringLiteral("main-window-theme%1").arg(++index));
     }
     SkinManager().ChangeToDefaultTheme();
     {
-        TfrmMain form;
+        TfrmMain form(session, pages);
         form.resize(300, 620);
-        form.OnClient_LoginSuccessExecute(nullptr);
+        form.OnClient_LoginSuccessExecute();
         const QPixmap picture = WithUserMenu(form);
         form.hide();
         QLabel shot;
@@ -83,9 +86,9 @@ int RenderMainWindowScenes(const std::function<bool(QWidget &, const QString &)>
     }
     {
         ::ShowStartMenu = true;
-        TfrmMain form;
+        TfrmMain form(session, pages);
         form.resize(300, 620);
-        form.OnClient_LoginSuccessExecute(nullptr);
+        form.OnClient_LoginSuccessExecute();
         failures += !save(form, QStringLiteral("main-window-start-button"));
         form.show();
         form.StartMenuClick();

@@ -6,6 +6,7 @@
 #include "gallery_tray.h"
 
 #include "ClientSession.h"
+#include "ListPages.h"
 #include "MainDM.h"
 #include "MainFrm.h"
 #include "VTCore_MsgBox.h"
@@ -67,35 +68,36 @@ int RenderTrayScenes(const QString &folder)
     TdmMain dm(session);
     SetDMMain(&dm);
     TFakeTrayIcon *tray = nullptr;
-    const TMainFormHooks saved = MainFormHooks();
-    MainFormHooks().CreateTrayIcon = [&tray] {
+    const TListPages pages;
+    TMainFormSeams seams;
+    seams.CreateTrayIcon = [&tray] {
         auto fake = std::make_unique<TFakeTrayIcon>();
         fake->HostMenu = true;
         tray = fake.get();
         return fake;
     };
     {
-        TfrmMain form;
+        TfrmMain form(session, pages, seams);
         QList<TCell> cells;
         const auto shot = [&](const QString &caption) {
             cells.append({caption, tray->Icon, tray->ToolTip});
         };
         shot(QStringLiteral(u"未登录"));
-        form.OnClient_LogingExecute(nullptr);
+        form.OnClient_LogingExecute(0);
         form.tmFlashTrayIconTimer();
         shot(QStringLiteral(u"登录中 (闪烁 1)"));
         form.tmFlashTrayIconTimer();
         shot(QStringLiteral(u"登录中 (闪烁 2)"));
         engine.SetLogined(true);
-        form.OnClient_LoginSuccessExecute(nullptr);
+        form.OnClient_LoginSuccessExecute();
         for (const int status : {1, 2, 3, 4, 5}) {
             user.LoginStatus = quint8(status);
-            form.OnClient_ChangeLoginStatusExecute(nullptr);
+            form.OnClient_ChangeLoginStatusExecute();
             shot(QStringLiteral(u"已登录: ") + GetLoginStatusString(status));
         }
         engine.SystemConfig().SoundOptions.Enable = false;
         user.LoginStatus = 1;
-        form.OnClient_ChangeLoginStatusExecute(nullptr);
+        form.OnClient_ChangeLoginStatusExecute();
         shot(QStringLiteral(u"已登录, 声音关"));
         engine.SystemConfig().SoundOptions.Enable = true;
         form.MakeTrayIconHint();
@@ -111,7 +113,7 @@ int RenderTrayScenes(const QString &folder)
         form.tmFlashTrayIconTimer();
         shot(QStringLiteral(u"新消息 (闪烁 2)"));
         engine.SetLogined(false);
-        form.OnClient_MainCmdDisconnectExecute(nullptr);
+        form.OnClient_MainCmdDisconnectExecute();
         shot(QStringLiteral(u"连接断开, 重连中"));
         const QString file = QDir(folder).filePath(QStringLiteral("tray-states.png"));
         if (Sheet(cells, 4).save(file))
@@ -137,7 +139,6 @@ int RenderTrayScenes(const QString &folder)
                 ++failures;
         }
     }
-    MainFormHooks() = saved;
     SetDMMain(nullptr);
     return failures;
 }

@@ -8,6 +8,7 @@
 #include "GroupHintFrm.h"
 #include "HintFrm.h"
 #include "Lib_Device.h"
+#include "ListPages.h"
 #include "LoginFrm.h"
 #include "MainDM.h"
 #include "MainFrm.h"
@@ -175,13 +176,45 @@ TShellHooks DefaultShellHooks()
     // The seams the runtime gave the first login window; the main window
     // opens later ones (the tray, a logout) with the same.
     auto loginSeams = std::make_shared<TLoginFormSeams>();
-    // The main window, made hidden; a login's success shows it.
+    // The main window, made hidden; a login's success shows it. Its list
+    // pages are registered by the list libraries (none yet: the pages stay
+    // empty); the registry lives as long as the window.
     hooks.CreateMainForm = [loginSeams](TClientSession &session) -> std::shared_ptr<void> {
-        TfrmMain::UseDesktopSystemInterfaces(MainFormHooks());
-        auto form = std::make_shared<TfrmMain>();
+        struct TMainWindow {
+            TListPages Pages;
+            std::unique_ptr<TfrmMain> Form;
+        };
+        auto main = std::make_shared<TMainWindow>();
+        TMainFormSeams seams = DefaultMainFormSeams();
+        seams.CloseLoginForm = [] { CloseLoginForm(); };
+        seams.OpenLoginForm = [&session, loginSeams] {
+            OpenLoginForm(session, *loginSeams, QRect(), false);
+        };
+        seams.ShowMessageBoxHint = [&session](const QPoint &point) {
+            ShowMessageBoxHint(session, point);
+        };
+        seams.LaunchUpdater = [loginSeams] {
+            if (loginSeams->LaunchUpdater)
+                loginSeams->LaunchUpdater();
+        };
+        seams.OpenMsgBoxPopupForm = [&session](QWidget *owner, const QPoint &point,
+                                               int rightEdge) -> QWidget * {
+            auto *popup = new TfrmPopupForm_MsgBox(session, owner);
+            popup->LoadData(true);
+            // Right-aligned to the button when it would pass the screen.
+            const QScreen *screen = QGuiApplication::screenAt(point);
+            const int screenRight = screen ? screen->availableGeometry().right() : INT_MAX;
+            int left = point.x();
+            if (left + popup->width() - 1 > screenRight)
+                left = rightEdge - popup->width();
+            popup->move(left, point.y());
+            popup->show();
+            return popup;
+        };
+        main->Form = std::make_unique<TfrmMain>(session, main->Pages, std::move(seams));
         if (TdmMain *dm = GetDMMain()) {
             TMainFormLink &link = dm->MainForm;
-            QPointer<TfrmMain> window(form.get());
+            QPointer<TfrmMain> window(main->Form.get());
             link.Logined = [window] { return window && window->Logined(); };
             link.ShowMainForm = ShowMainForm;
             link.ClearLoginData = ClearLoginData;
@@ -195,31 +228,7 @@ TShellHooks DefaultShellHooks()
                 OpenLoginForm(session, *loginSeams, bounds, autoLogin);
             };
         }
-        MainFormHooks().OpenLoginForm = [&session, loginSeams] {
-            OpenLoginForm(session, *loginSeams, QRect(), false);
-        };
-        MainFormHooks().LaunchUpdater = [loginSeams] {
-            if (loginSeams->LaunchUpdater)
-                loginSeams->LaunchUpdater();
-        };
-        MainFormHooks().ShowMessageBoxHint = [&session](const QPoint &point) {
-            ShowMessageBoxHint(session, point);
-        };
-        MainFormHooks().OpenMsgBoxPopupForm = [&session](QWidget *owner, const QPoint &point,
-                                                         int rightEdge) -> QWidget * {
-            auto *popup = new TfrmPopupForm_MsgBox(session, owner);
-            popup->LoadData(true);
-            // Right-aligned to the button when it would pass the screen.
-            const QScreen *screen = QGuiApplication::screenAt(point);
-            const int screenRight = screen ? screen->availableGeometry().right() : INT_MAX;
-            int left = point.x();
-            if (left + popup->width() - 1 > screenRight)
-                left = rightEdge - popup->width();
-            popup->move(left, point.y());
-            popup->show();
-            return popup;
-        };
-        return form;
+        return main;
     };
     hooks.OpenLoginForm = [fonts, loginSeams](TClientSession &session,
                                               const TLoginFormSeams &seams) {

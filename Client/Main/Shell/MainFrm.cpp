@@ -1,13 +1,10 @@
 #include "MainFrm.h"
 
-#include "LoginFrm.h"
+#include "ClientSession.h"
 #include "MainDM.h"
-#include "MessageBoxHintFrm.h"
 #include "PopupForm_LookupResultFrm.h"
 #include "VTBugReport.h"
-#include "VTCore_BindingEvents.h"
 #include "VTCore_Common.h"
-#include "VTCore_VelotalkClient.h"
 #include "VTUI_Btns.h"
 #include "VTUI_DesignLayout.h"
 #include "VTUI_Edits.h"
@@ -55,41 +52,21 @@ QIcon TrayIconOf(TTrayIconIndex index)
 
 } // namespace
 
-TMainFormHooks &MainFormHooks()
+TMainFormSeams DefaultMainFormSeams()
 {
-    static TMainFormHooks hooks = DefaultMainFormHooks();
-    return hooks;
-}
-
-TMainFormHooks DefaultMainFormHooks()
-{
-    TMainFormHooks hooks;
-    hooks.CloseAboutForm = [] {
+    TMainFormSeams seams;
+    seams.CloseAboutForm = [] {
         if (IDialogWizard *wizard = DialogWizard())
             wizard->CloseAboutForm();
     };
-    hooks.CloseLoginForm = [] { CloseLoginForm(); };
-    hooks.CloseAllForms = [] {
+    seams.CloseAllForms = [] {
         if (IDialogWizard *wizard = DialogWizard())
             wizard->CloseAllForms();
     };
-    hooks.Logout = [] {
-        if (TVelotalkClient *engine = VelotalkClient())
-            engine->Logout();
-    };
-    hooks.ChangeToDefaultTheme = [] { SkinManager().ChangeToDefaultTheme(); };
-    hooks.ChangeSignature = [](const QString &signature) {
-        if (TVelotalkClient *engine = VelotalkClient())
-            engine->CurrentUser().ChangeSignature(signature);
-    };
-    hooks.CreateTrayIcon = CreateDesktopTrayIcon;
-    hooks.Relogin = [] {
-        if (TVelotalkClient *engine = VelotalkClient()) {
-            engine->Logout();
-            engine->Login();
-        }
-    };
-    return hooks;
+    seams.ChangeToDefaultTheme = [] { SkinManager().ChangeToDefaultTheme(); };
+    seams.CreateTrayIcon = CreateDesktopTrayIcon;
+    TfrmMain::UseDesktopSystemInterfaces(seams);
+    return seams;
 }
 
 QString LoginErrorText(int code)
@@ -117,17 +94,18 @@ QString LoginErrorText(int code)
 
 // ---- The window.
 
-TfrmMain::TfrmMain(QWidget *parent) : TVTMainForm(parent)
+TfrmMain::TfrmMain(TClientSession &session, const TListPages &pages, TMainFormSeams seams,
+                   QWidget *parent)
+    : TVTMainForm(parent), FSession(session), FListPages(pages), FSeams(std::move(seams))
 {
     setObjectName(QStringLiteral("frmMain"));
     gMainForm = this;
     InitFormParams();
     Guarded(Site("TfrmMain.Create"), [&] {
-        const TMainFormHooks &hooks = MainFormHooks();
-        FTrayIcon = hooks.CreateTrayIcon ? hooks.CreateTrayIcon() : CreateDesktopTrayIcon();
+        FTrayIcon = FSeams.CreateTrayIcon ? FSeams.CreateTrayIcon() : CreateDesktopTrayIcon();
         InitTray();
         CreateControls();
-        InstallBindingEvents();
+        ConnectSession();
         InitControls();
         pgctrlClient->SetActivePageIndex(0);
         setWindowTitle(QGuiApplication::applicationDisplayName());
@@ -138,12 +116,18 @@ TfrmMain::TfrmMain(QWidget *parent) : TVTMainForm(parent)
         InitTray();
     }
     InitSystemInterfaces();
+    // The login finished before this window was made: it takes the login's
+    // data now, as it would have on the session's signal.
+    if (FSession.Logined())
+        Guarded(Site("TfrmMain.OnClient_LoginSuccessExecute"),
+                [&] { OnClient_LoginSuccessExecute(); });
 }
 
 TfrmMain::~TfrmMain()
 {
     Guarded(Site("TfrmMain.Destroy"), [&] {
-        UnInstallBindingEvents();
+        // No notice reaches a window being taken apart.
+        disconnect(&FSession, nullptr, this, nullptr);
         for (QPointer<QWidget> *popup : {&FStartMenuForm, &FLookupResultForm, &FMsgBoxForm})
             delete popup->data();
     });
@@ -283,11 +267,6 @@ void TfrmMain::CreateControls()
 void TfrmMain::InitControls()
 {
     Guarded(Site("TfrmMain.InitControls"), [&] {
-        const TMainFormHooks &hooks = MainFormHooks();
-        const auto attach = [](const std::function<void(TVTZonePage *)> &hook, TVTZonePage *page) {
-            if (hook && page)
-                hook(page);
-        };
         const auto secondPage = [](TVTZoneView *view, const QString &caption, bool addButton) {
             TVTZonePage *page = view->Pages().Add();
             page->SetCaption(caption);
@@ -300,27 +279,29 @@ void TfrmMain::InitControls()
             page->SetShowAddButton(addButton);
             return page;
         };
-        attach(hooks.InitZVS_MyDeparts,
-               firstPage(zvDepartments, QStringLiteral(u"我的部门"), false));
-        attach(hooks.InitZVS_Departments,
-               secondPage(zvDepartments, QStringLiteral(u"所有部门"), false));
+        // Each page is made, then its list puts itself on it.
+        const auto attach = [this](TListPage page, TVTZonePage *zonePage) {
+            FZonePages[size_t(page)] = zonePage;
+            FListPages.Init(page, zonePage);
+        };
+        using P = TListPage;
+        attach(P::MyDeparts, firstPage(zvDepartments, QStringLiteral(u"我的部门"), false));
+        attach(P::Departments, secondPage(zvDepartments, QStringLiteral(u"所有部门"), false));
         zvDepartments->SetShowHead(true);
-        attach(hooks.InitZVS_Contacts, firstPage(zvContacts, QStringLiteral(u"联系人"), false));
+        attach(P::Contacts, firstPage(zvContacts, QStringLiteral(u"联系人"), false));
         if (::EnableAddressList)
-            attach(hooks.InitZVS_AddressList,
-                   secondPage(zvContacts, QStringLiteral(u"通讯录"), false));
+            attach(P::AddressList, secondPage(zvContacts, QStringLiteral(u"通讯录"), false));
         zvContacts->SetShowHead(true);
-        attach(hooks.InitZVS_Groups, firstPage(zvGroups, QStringLiteral(u"群"), true));
-        attach(hooks.InitZVS_Rooms, secondPage(zvGroups, QStringLiteral(u"讨论组"), true));
+        attach(P::Groups, firstPage(zvGroups, QStringLiteral(u"群"), true));
+        attach(P::Rooms, secondPage(zvGroups, QStringLiteral(u"讨论组"), true));
         zvGroups->SetShowHead(true);
-        attach(hooks.InitZVS_WebVisitors,
-               firstPage(zvWebVisitors, QStringLiteral(u"网页访客"), false));
+        attach(P::WebVisitors, firstPage(zvWebVisitors, QStringLiteral(u"网页访客"), false));
         zvWebVisitors->SetShowHead(true);
-        attach(hooks.InitZVS_WebApps, firstPage(zvWebApps, QStringLiteral(u"公共应用"), false));
+        attach(P::WebApps, firstPage(zvWebApps, QStringLiteral(u"公共应用"), false));
         // Its head stays off, so this page is never selected; its view is
         // kept filled all the same.
-        attach(hooks.InitZVS_MyWebApps, secondPage(zvWebApps, QStringLiteral(u"我的应用"), true));
-        attach(hooks.InitZVS_RecentItems, zvRecentItems->Pages().Items(0));
+        attach(P::MyWebApps, secondPage(zvWebApps, QStringLiteral(u"我的应用"), true));
+        attach(P::RecentItems, zvRecentItems->Pages().Items(0));
 
         ChangeBaseTextColor();
         edtSign->setMaxLength(120);
@@ -368,10 +349,10 @@ void TfrmMain::showEvent(QShowEvent *event)
         return;
     // Once the window's reveal has completed, every time it is shown: the
     // login window goes, outside the handler that showed this one.
-    QTimer::singleShot(RevealDelayMs, this, [] {
-        Guarded(Site("TfrmMain.DoAlphaShow"), [] {
-            if (MainFormHooks().CloseLoginForm)
-                MainFormHooks().CloseLoginForm();
+    QTimer::singleShot(RevealDelayMs, this, [this] {
+        Guarded(Site("TfrmMain.DoAlphaShow"), [&] {
+            if (FSeams.CloseLoginForm)
+                FSeams.CloseLoginForm();
         });
     });
 }
@@ -657,6 +638,23 @@ void TfrmMain::ClearLoginedData(bool hideTrayIcon)
     });
 }
 
+void TfrmMain::ClearLoginData(bool hideTrayIcon)
+{
+    // Each step on its own: one that fails is reported and the rest still
+    // run, so the session always logs out and the tray icon always goes.
+    const auto step = [](const std::function<void()> &body) {
+        if (body)
+            Guarded(Site("ClearLoginData"), body);
+    };
+    step(FSeams.CloseAboutForm);
+    step(FSeams.CloseLoginForm);
+    step(FSeams.CloseAllForms);
+    step([this] { hide(); });
+    step([this] { FSession.Logout(); });
+    step(FSeams.ChangeToDefaultTheme);
+    step([this, hideTrayIcon] { ClearLoginedData(hideTrayIcon); });
+}
+
 void TfrmMain::ClickHelpBtn()
 {
     Guarded(Site("TfrmMain.ClickHelpBtn"), [&] {
@@ -700,21 +698,6 @@ void HideMainForm()
 
 void ClearLoginData(bool hideTrayIcon)
 {
-    // Each step on its own: one that fails is reported and the rest still
-    // run, so the engine always logs out and the tray icon always goes.
-    const TMainFormHooks &hooks = MainFormHooks();
-    const auto step = [](const std::function<void()> &body) {
-        if (body)
-            Guarded(Site("ClearLoginData"), body);
-    };
-    step(hooks.CloseAboutForm);
-    step(hooks.CloseLoginForm);
-    step(hooks.CloseAllForms);
-    step([] { HideMainForm(); });
-    step(hooks.Logout);
-    step(hooks.ChangeToDefaultTheme);
-    step([hideTrayIcon] {
-        if (gMainForm)
-            gMainForm->ClearLoginedData(hideTrayIcon);
-    });
+    if (gMainForm)
+        gMainForm->ClearLoginData(hideTrayIcon);
 }

@@ -7,10 +7,11 @@
 //
 // The class is spread over five files: MainFrm.cpp (construction, layout,
 // pictures, painting, show and hide, logout), MainFrm_UserArea.cpp (what
-// the user clicks), MainFrm_Notify.cpp (the engine's notifications and
+// the user clicks), MainFrm_Notify.cpp (the session's notifications and
 // reconnection), MainFrm_Tray.cpp (the tray icon) and MainFrm_System.cpp
 // (the desktop's interfaces).
 
+#include "ListPages.h"
 #include "TrayIcon.h"
 #include "VTUI_MainForm.h"
 #include "VTUI_Resource.h"
@@ -24,8 +25,9 @@
 #include <memory>
 #include <vector>
 
+class IGlobalHotKeys;
 class QMenu;
-class TBindingEvent;
+class TClientSession;
 class TVTBitBtn;
 class TVTEdit;
 class TVTImageBox;
@@ -50,11 +52,6 @@ QString LoginErrorText(int code);
 inline const QString ConnectErrorText = QStringLiteral(u"连接服务器失败，请重新登录。");
 inline const QString LoginTimeOutText = QStringLiteral(u"登录超时！");
 
-// The id of the user the engine knows by decimal id or login name: a
-// contact, then the organisation, then group and discussion-group members;
-// 0 when none.
-qint32 FindOtherUserId(const QString &key);
-
 // The caption of a status code (0 offline .. 5 hidden; others offline).
 QString GetLoginStatusString(int status);
 // The caption of an empty signature.
@@ -66,55 +63,39 @@ QString SysMsgButtonHint(int n);
 // The name button's width for a caption of textWidth pixels.
 int UserButtonWidth(int textWidth);
 
-// What the window asks of the rest of the program. Each is filled with the
-// program's own at start; tests replace them.
-struct TMainFormHooks {
-    // The list views of the contact and conversation lists put themselves on
-    // the zone-view pages the window hands them; unset ones leave the page
-    // empty.
-    std::function<void(TVTZonePage *page)> InitZVS_MyDeparts, InitZVS_Departments, InitZVS_Contacts,
-        InitZVS_AddressList, InitZVS_Groups, InitZVS_Rooms, InitZVS_WebVisitors, InitZVS_WebApps,
-        InitZVS_MyWebApps, InitZVS_RecentItems;
+// What the window asks of the rest of the program: the program's own come
+// from DefaultMainFormSeams and the composition root; tests put recorders in.
+// An unset seam does nothing (the tray icon and the program's end have
+// defaults of their own).
+struct TMainFormSeams {
     // Opens a web application of a quick-launch item.
     std::function<void(TVTQuickLaunchItem *item)> OpenWebApp;
     // Opens the message-box popup below point (screen), right-aligned to
     // rightEdge when it would pass the screen; null when none is built.
     std::function<QWidget *(QWidget *owner, const QPoint &point, int rightEdge)>
         OpenMsgBoxPopupForm;
-    // The logout steps that reach outside the window.
-    std::function<void()> CloseAboutForm, CloseLoginForm, CloseAllForms, Logout,
-        ChangeToDefaultTheme;
-    // Sends the own new signature.
-    std::function<void(const QString &signature)> ChangeSignature;
+    // The logout steps that reach other windows and the skin.
+    std::function<void()> CloseAboutForm, CloseLoginForm, CloseAllForms, ChangeToDefaultTheme;
     // The tray icon, made once per window.
     std::function<std::unique_ptr<ITrayIcon>()> CreateTrayIcon;
-
-    // ---- Notifications, reconnection and the tray.
-    // A list view refills itself from the engine after a login; called once
-    // per page, in a fixed order.
-    std::function<void(TVTZonePage *page)> RefillListView;
-    // One reconnection attempt: the engine logs out, then in again with the
-    // parameters it holds.
-    std::function<void()> Relogin;
     // The message-box summary at a screen point (the tray's single click).
     std::function<void(const QPoint &point)> ShowMessageBoxHint;
     // The login window, opened from the tray with no place and no automatic
     // login.
     std::function<void()> OpenLoginForm;
-    // Starts the updater again (the start menu's "software update").
+    // Starts the updater again (the start menu's item).
     std::function<void()> LaunchUpdater;
 
     // ---- System interfaces (MainFrm_System.cpp).
     // The desktop's hot keys, made once per window; pressed runs the
-    // function of a key's id. Unset: none. The program's own, and the rest
-    // of this block, come from TfrmMain::UseDesktopSystemInterfaces.
-    std::function<std::unique_ptr<class IGlobalHotKeys>(std::function<void(int id)> pressed)>
+    // function of a key's id. Unset: none.
+    std::function<std::unique_ptr<IGlobalHotKeys>(std::function<void(int id)> pressed)>
         CreateHotKeys;
     // Where other programs of the user find the window; unset: nowhere.
     std::function<QString()> CopyDataPath;
     // The screen-capture tool (none yet: the key does nothing).
     std::function<void()> ShowSnapScreen;
-    // The program's end once the logout is done.
+    // The program's end once the logout is done; unset: the event loop ends.
     std::function<void()> Terminate;
     // Whether suspend and resume are listened for on the system bus.
     bool WatchSleep = false;
@@ -122,14 +103,21 @@ struct TMainFormHooks {
     // program through its logout.
     bool CatchTerminationSignals = false;
 };
-TMainFormHooks &MainFormHooks();
-// The program's own hooks (list views left out: empty pages).
-TMainFormHooks DefaultMainFormHooks();
+// The program's own seams that need nothing of other windows: the closes
+// through the dialog facade, the default theme, the desktop's tray icon and
+// its system interfaces (TfrmMain::UseDesktopSystemInterfaces). The
+// composition root adds the links to the login window, the message-box
+// popup and summary, and the updater.
+TMainFormSeams DefaultMainFormSeams();
 
 class TfrmMain : public TVTMainForm
 {
 public:
-    explicit TfrmMain(QWidget *parent = nullptr);
+    // session and pages outlive the window. Made while the session is
+    // logged in (an automatic login that succeeded first), the window fills
+    // itself as a login's success does.
+    TfrmMain(TClientSession &session, const TListPages &pages, TMainFormSeams seams = {},
+             QWidget *parent = nullptr);
     ~TfrmMain() override;
 
     // ---- Controls, as the form declares them.
@@ -156,6 +144,8 @@ public:
     TVTSpeedButton *btnSMS;
 
     ITrayIcon &TrayIcon() const { return *FTrayIcon; }
+    TClientSession &Session() const { return FSession; }
+    const TMainFormSeams &Seams() const { return FSeams; }
 
     // ---- State, for the program and tests.
     bool Logined() const { return FLogined; }
@@ -178,6 +168,10 @@ public:
     void ChangeBaseTextColor();
     // The main window's own part of a logout.
     void ClearLoginedData(bool hideTrayIcon);
+    // Ends the logged-in state of the whole shell: each step runs even when
+    // one before it failed, so that the logout and the tray's hiding always
+    // happen.
+    void ClearLoginData(bool hideTrayIcon);
 
     // ---- The user area and buttons (MainFrm_UserArea.cpp).
     void UpdateBtnUser(int status);
@@ -209,28 +203,28 @@ public:
     void OnLookupResultPopupFormSelectItem(TLookupItemType itemType, const TLookupItem &item);
 
     // ---- Notifications (MainFrm_Notify.cpp), reconnection and the tray
-    // (MainFrm_Tray.cpp). Handlers take the topic's subscription (its Data);
-    // null reads as 0.
-    void OnClient_LogingExecute(TBindingEvent *sender);
-    void OnClient_ConnectErrorExecute(TBindingEvent *sender);
-    void OnClient_LoginTimeOutExecute(TBindingEvent *sender);
-    void OnClient_LoginErrorExecute(TBindingEvent *sender);
-    void OnClient_LoginSuccessExecute(TBindingEvent *sender);
-    void OnClient_MainCmdDisconnectExecute(TBindingEvent *sender);
-    void OnClient_ForceOfflineExecute(TBindingEvent *sender);
-    void OnClient_ChangeUserInfoExecute(TBindingEvent *sender);
-    void OnClient_ChangeLoginStatusExecute(TBindingEvent *sender);
-    void OnClient_ChangeSignatureExecute(TBindingEvent *sender);
-    void OnClient_MsgBoxAfterChangeExecute(TBindingEvent *sender);
-    void OnClient_OtherUserFaceChangedExecute(TBindingEvent *sender);
-    void OnClient_SystemConfigChangedExecute(TBindingEvent *sender);
-    void OnClient_DownloadWebAppImageExecute(TBindingEvent *sender);
-    void OnClient_MailBoxRefreshExecute(TBindingEvent *sender);
-    void OnClient_DelayStartChatExecute(TBindingEvent *sender);
-    void OnClient_ClearWebAppsExecute(TBindingEvent *sender);
-    void OnClient_GetWebAppsExecute(TBindingEvent *sender);
-    void OnClient_SMSErrorExecute(TBindingEvent *sender);
-    void OnClient_RefreshToDoItemExecute(TBindingEvent *sender);
+    // (MainFrm_Tray.cpp). Each handler answers one of the session's signals
+    // and takes its arguments.
+    void OnClient_LogingExecute(int stage);
+    void OnClient_ConnectErrorExecute();
+    void OnClient_LoginTimeOutExecute();
+    void OnClient_LoginErrorExecute(int code);
+    void OnClient_LoginSuccessExecute();
+    void OnClient_MainCmdDisconnectExecute();
+    void OnClient_ForceOfflineExecute();
+    void OnClient_ChangeUserInfoExecute();
+    void OnClient_ChangeLoginStatusExecute();
+    void OnClient_ChangeSignatureExecute();
+    void OnClient_MsgBoxAfterChangeExecute();
+    void OnClient_OtherUserFaceChangedExecute(qint32 userId);
+    void OnClient_SystemConfigChangedExecute();
+    void OnClient_DownloadWebAppImageExecute();
+    void OnClient_MailBoxRefreshExecute(int count);
+    void OnClient_DelayStartChatExecute(qint32 userId);
+    void OnClient_ClearWebAppsExecute();
+    void OnClient_GetWebAppsExecute();
+    void OnClient_SMSErrorExecute(int code);
+    void OnClient_RefreshToDoItemExecute();
     void InitWhenLoginSuccess();
     // Start at desktop login, top-most, auto-hide and the hot keys from the
     // options; bothWays also switches off what is off.
@@ -276,8 +270,14 @@ protected:
 private:
     void CreateControls();
     void InitControls();
-    void InstallBindingEvents();
-    void UnInstallBindingEvents();
+    // Connects the handlers to the session's signals.
+    void ConnectSession();
+    template <class... A>
+    void OnSession(void (TClientSession::*signal)(A...), void (TfrmMain::*handler)(A...),
+                   const char *method);
+    // The zone page of a list page; null when the window has none (the
+    // address list while it is switched off).
+    TVTZonePage *ZonePage(TListPage page) const { return FZonePages[size_t(page)]; }
     void SetButtonIcons(bool light);
     void btnUserCustomPaint(QPainter &graphics, const QRect &rect);
     void pnlLookupBarCustomPaint(QPainter &graphics, const QRect &rect);
@@ -300,7 +300,10 @@ private:
     std::array<QIcon, 9> FDeepColorIcons, FLightColorIcons;
     std::unique_ptr<ITrayIcon> FTrayIcon;
     QString FLastLoginFailureText;
-    std::vector<std::unique_ptr<TBindingEvent>> FBindingEvents;
+    TClientSession &FSession;
+    const TListPages &FListPages;
+    TMainFormSeams FSeams;
+    std::array<TVTZonePage *, ListPageCount> FZonePages{};
 
     // ---- Notifications, reconnection and the tray.
     void InitTray();
@@ -341,8 +344,8 @@ public:
     void WMQueryEndSession();
     // The path other programs reach the window at; empty when none.
     QString CopyDataPath() const;
-    // Fills hooks with the program's own desktop interfaces.
-    static void UseDesktopSystemInterfaces(TMainFormHooks &hooks);
+    // Fills seams with the program's own desktop interfaces.
+    static void UseDesktopSystemInterfaces(TMainFormSeams &seams);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -352,6 +355,8 @@ private:
     void InitSystemInterfaces();
     void RegisterHotKey(int id, bool on, int keyValue);
     void OpenChatByKey(const QString &key);
+    // The program's end once the logout is done.
+    void Terminate();
     std::unique_ptr<TSystemInterfaces, void (*)(TSystemInterfaces *)> FSystem{nullptr, nullptr};
     // The own status before the last suspend; -1 when none is held.
     int FStatusBeforeSuspend = -1;
@@ -362,6 +367,6 @@ TfrmMain *MainForm();
 // Shows, raises and activates the main window.
 void ShowMainForm();
 void HideMainForm();
-// Ends the logged-in state of the whole shell: each step runs even when one
-// before it failed, so that the logout and the tray's hiding always happen.
+// The one window's ClearLoginData; nothing while there is no main window (no
+// shell is logged in then).
 void ClearLoginData(bool hideTrayIcon);

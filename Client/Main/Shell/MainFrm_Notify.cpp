@@ -1,26 +1,21 @@
-// The main window's answers to the engine's notifications: the login's
+// The main window's answers to the session's notifications: the login's
 // stages and results, the lost connection and the reconnection it starts, a
 // forced log-off, the own profile, the message box and the to-do list, the
 // web-application catalogue, and the work done one second after a login.
 #include "MainFrm.h"
 
+#include "ClientSession.h"
 #include "DateTime.h"
 #include "DebugOutput.h"
 #include "HintFrm.h"
 #include "MainDM.h"
+#include "RosterLookups.h"
+#include "ToDoReads.h"
 #include "VTBugReport.h"
-#include "VTCore_BindingEvents.h"
 #include "VTCore_Common.h"
-#include "VTCore_Contacts.h"
-#include "VTCore_Departments.h"
-#include "VTCore_EventData.h"
-#include "VTCore_Groups.h"
+#include "VTCore_CurrentUser.h"
 #include "VTCore_MsgBox.h"
-#include "VTCore_Rooms.h"
 #include "VTCore_SystemConfig.h"
-#include "VTCore_ToDoLists.h"
-#include "VTCore_VelotalkClient.h"
-#include "VTCore_WebApps.h"
 #include "VTUI_Btns.h"
 #include "VTUI_Edits.h"
 #include "VTUI_PopupMenu.h"
@@ -28,11 +23,11 @@
 #include "VTUI_QuickLaunchBar.h"
 #include "VTUI_SkinHelper.h"
 #include "VTUI_ZoneView.h"
+#include "WebAppReads.h"
 #include "uDialogWizard.h"
 
 #include <QAction>
 #include <QPixmap>
-#include <QScopeGuard>
 #include <exception>
 
 namespace
@@ -44,11 +39,6 @@ constexpr int AutoConnectTicks = 15;
 TErrorSite Site(const char *method)
 {
     return {MainFrmPackage, MainFrmUnit, method};
-}
-
-qint32 DataOf(const TBindingEvent *sender)
-{
-    return sender ? EventDataToInt(sender->Data) : 0;
 }
 
 // Refusals that a retry with the same password cannot mend, and that may
@@ -87,106 +77,66 @@ QString SMSErrorText(int code)
 
 } // namespace
 
-qint32 FindOtherUserId(const QString &key)
+template <class... A>
+void TfrmMain::OnSession(void (TClientSession::*signal)(A...), void (TfrmMain::*handler)(A...),
+                         const char *method)
 {
-    TVelotalkClient *engine = VelotalkClient();
-    if (!engine || key.isEmpty())
-        return 0;
-    // Contacts first, then the organisation, then group and discussion-group
-    // members: the first hit wins.
-    if (TContactManager *contacts = engine->ContactManager())
-        if (const TContactPtr contact = contacts->FindContact(key, true))
-            return contact->UserId;
-    if (TDepartmentManager *departments = engine->DepartmentManager()) {
-        departments->Lock();
-        const TDepartNodePtr user = departments->FindDepartUser(key);
-        departments->UnLock();
-        if (user)
-            return user->UserId;
-    }
-    if (TGroupManager *groups = engine->GroupManager())
-        if (const auto member = groups->FindMember(key, true))
-            return member->UserId;
-    if (TRoomManager *rooms = engine->RoomManager())
-        if (const auto member = rooms->FindMember(key, true))
-            return member->UserId;
-    return 0;
+    connect(&FSession, signal, this, [this, handler, method](A... args) {
+        Guarded(Site(method), [&] { (this->*handler)(args...); });
+    });
 }
 
-void TfrmMain::InstallBindingEvents()
+void TfrmMain::ConnectSession()
 {
-    using THandler = void (TfrmMain::*)(TBindingEvent *);
-    // In this order: the login window subscribes later, so on a login's
-    // success this window is filled before that one shows it. The
-    // file-transfer and system-message refreshes need nothing of this
-    // window.
-    static const struct {
-        const char *Topic;
-        const char *Method;
-        THandler Handler;
-    } topics[] = {
-#define VT_MAIN_TOPIC(name)                                                                        \
-    {"Client:On" #name, "TfrmMain.OnClient_" #name "Execute", &TfrmMain::OnClient_##name##Execute}
-        VT_MAIN_TOPIC(Loging),
-        VT_MAIN_TOPIC(ConnectError),
-        VT_MAIN_TOPIC(LoginTimeOut),
-        VT_MAIN_TOPIC(LoginError),
-        VT_MAIN_TOPIC(LoginSuccess),
-        VT_MAIN_TOPIC(MainCmdDisconnect),
-        VT_MAIN_TOPIC(ForceOffline),
-        VT_MAIN_TOPIC(ChangeUserInfo),
-        VT_MAIN_TOPIC(ChangeLoginStatus),
-        VT_MAIN_TOPIC(ChangeSignature),
-        VT_MAIN_TOPIC(MsgBoxAfterChange),
-        VT_MAIN_TOPIC(OtherUserFaceChanged),
-        VT_MAIN_TOPIC(SystemConfigChanged),
-        VT_MAIN_TOPIC(DownloadWebAppImage),
-        VT_MAIN_TOPIC(MailBoxRefresh),
-        VT_MAIN_TOPIC(DelayStartChat),
-        VT_MAIN_TOPIC(ClearWebApps),
-        VT_MAIN_TOPIC(GetWebApps),
-        VT_MAIN_TOPIC(SMSError),
-        VT_MAIN_TOPIC(RefreshToDoItem),
-#undef VT_MAIN_TOPIC
-    };
-    UnInstallBindingEvents();
-    for (const auto &topic : topics) {
-        const THandler handler = topic.Handler;
-        const char *method = topic.Method;
-        FBindingEvents.push_back(std::make_unique<TBindingEvent>(
-            QLatin1String(topic.Topic),
-            [this, handler, method](TBindingEvent *sender) {
-                Guarded(Site(method), [&] { (this->*handler)(sender); });
-            },
-            true));
-    }
-}
-
-void TfrmMain::UnInstallBindingEvents()
-{
-    FBindingEvents.clear();
+    // In this order, and made before the runtime connects its switch to the
+    // main window: on a login's success this window is filled before it is
+    // shown. The file-transfer and system-message refreshes need nothing of
+    // this window.
+#define VT_MAIN_NOTICE(signal, name)                                                               \
+    OnSession(&TClientSession::signal, &TfrmMain::OnClient_##name##Execute,                        \
+              "TfrmMain.OnClient_" #name "Execute")
+    VT_MAIN_NOTICE(LoginStage, Loging);
+    VT_MAIN_NOTICE(ConnectFailed, ConnectError);
+    VT_MAIN_NOTICE(LoginTimedOut, LoginTimeOut);
+    VT_MAIN_NOTICE(LoginFailed, LoginError);
+    VT_MAIN_NOTICE(LoggedIn, LoginSuccess);
+    VT_MAIN_NOTICE(ConnectionLost, MainCmdDisconnect);
+    VT_MAIN_NOTICE(ForcedOffline, ForceOffline);
+    VT_MAIN_NOTICE(OwnInfoChanged, ChangeUserInfo);
+    VT_MAIN_NOTICE(OwnStatusChanged, ChangeLoginStatus);
+    VT_MAIN_NOTICE(OwnSignatureChanged, ChangeSignature);
+    VT_MAIN_NOTICE(MsgBoxChanged, MsgBoxAfterChange);
+    VT_MAIN_NOTICE(FaceChanged, OtherUserFaceChanged);
+    VT_MAIN_NOTICE(SystemConfigChanged, SystemConfigChanged);
+    VT_MAIN_NOTICE(WebAppImageDownloaded, DownloadWebAppImage);
+    VT_MAIN_NOTICE(MailBoxCount, MailBoxRefresh);
+    VT_MAIN_NOTICE(DelayedChatReady, DelayStartChat);
+    VT_MAIN_NOTICE(WebAppsCleared, ClearWebApps);
+    VT_MAIN_NOTICE(WebAppsLoaded, GetWebApps);
+    VT_MAIN_NOTICE(SMSFailed, SMSError);
+    VT_MAIN_NOTICE(ToDoItemsChanged, RefreshToDoItem);
+#undef VT_MAIN_NOTICE
 }
 
 // ---- The login.
 
-void TfrmMain::OnClient_LogingExecute(TBindingEvent *)
+void TfrmMain::OnClient_LogingExecute(int)
 {
     StartFlashing();
 }
 
-void TfrmMain::OnClient_ConnectErrorExecute(TBindingEvent *)
+void TfrmMain::OnClient_ConnectErrorExecute()
 {
     LoginFailed(ConnectErrorText);
 }
 
-void TfrmMain::OnClient_LoginTimeOutExecute(TBindingEvent *)
+void TfrmMain::OnClient_LoginTimeOutExecute()
 {
     LoginFailed(LoginTimeOutText);
 }
 
-void TfrmMain::OnClient_LoginErrorExecute(TBindingEvent *sender)
+void TfrmMain::OnClient_LoginErrorExecute(int code)
 {
-    const int code = DataOf(sender);
     LoginFailed(LoginErrorText(code), IsAuthenticationFailure(code));
 }
 
@@ -209,7 +159,7 @@ void TfrmMain::LoginFailed(const QString &text, bool authentication)
         wizard->OpenLoginErrorForm(text);
 }
 
-void TfrmMain::OnClient_LoginSuccessExecute(TBindingEvent *)
+void TfrmMain::OnClient_LoginSuccessExecute()
 {
     StopFlashing();
     ShowTrayIcon(tiOnline);
@@ -222,10 +172,10 @@ void TfrmMain::OnClient_LoginSuccessExecute(TBindingEvent *)
 void TfrmMain::InitWhenLoginSuccess()
 {
     Guarded(Site("TfrmMain.InitWhenLoginSuccess"), [&] {
-        TVelotalkClient *engine = VelotalkClient();
-        if (!engine)
+        const TCurrentUser *current = FSession.CurrentUser();
+        if (!current)
             return;
-        const TCurrentUser &user = engine->CurrentUser();
+        const TCurrentUser &user = *current;
         FShowMailBox = false;
         AlignTopRightButtons();
         ChangeBaseTextColor();
@@ -235,22 +185,12 @@ void TfrmMain::InitWhenLoginSuccess()
         ReziseBtnUser();
         UpdateSignCaption(user.Signature);
 
-        if (const auto &refill = MainFormHooks().RefillListView) {
-            const auto page = [](TVTZoneView *view, int index) {
-                return index < view->Pages().Count() ? view->Pages().Items(index) : nullptr;
-            };
-            std::vector<TVTZonePage *> pages = {page(zvDepartments, 1), page(zvDepartments, 0),
-                                                page(zvContacts, 0)};
-            if (::EnableAddressList)
-                pages.push_back(page(zvContacts, 1));
-            for (TVTZonePage *next :
-                 {page(zvGroups, 0), page(zvGroups, 1), page(zvWebVisitors, 0), page(zvWebApps, 0),
-                  page(zvWebApps, 1), page(zvRecentItems, 0)})
-                pages.push_back(next);
-            for (TVTZonePage *each : pages)
-                if (each)
-                    refill(each);
-        }
+        // The whole organisation before the own departments.
+        using P = TListPage;
+        for (const TListPage page :
+             {P::Departments, P::MyDeparts, P::Contacts, P::AddressList, P::Groups, P::Rooms,
+              P::WebVisitors, P::WebApps, P::MyWebApps, P::RecentItems})
+            FListPages.Refill(page, ZonePage(page));
 
         ReportToDebugOutput([&] {
             QuickLaunchBar_Top->Items().Clear();
@@ -273,10 +213,10 @@ void TfrmMain::InitWhenLoginSuccess()
 void TfrmMain::ApplySystemOptions(bool bothWays)
 {
     Guarded(Site("TfrmMain.ApplySystemOptions"), [&] {
-        TVelotalkClient *engine = VelotalkClient();
-        if (!engine)
+        const TSystemConfig *config = FSession.SystemConfig();
+        if (!config)
             return;
-        const TGeneralOptions &general = engine->SystemConfig().GeneralOptions;
+        const TGeneralOptions &general = config->GeneralOptions;
         if (general.TopMost)
             EnableTopMost();
         else
@@ -300,7 +240,7 @@ void TfrmMain::ApplySystemOptions(bool bothWays)
 
 // ---- The connection.
 
-void TfrmMain::OnClient_MainCmdDisconnectExecute(TBindingEvent *)
+void TfrmMain::OnClient_MainCmdDisconnectExecute()
 {
     if (FLogined) {
         UpdateBtnUser(0);
@@ -325,8 +265,7 @@ void TfrmMain::StartAutoConnect()
 void TfrmMain::tmAutoConnectTimer()
 {
     Guarded(Site("TfrmMain.tmAutoConnectTimer"), [&] {
-        TVelotalkClient *engine = VelotalkClient();
-        if (!engine || engine->Logined() || engine->Logining())
+        if (!FSession.HasEngine() || FSession.Logined() || FSession.Logining())
             return;
         // Only a shell that still shows a user whose connection was lost
         // reconnects; a logout ends that.
@@ -338,12 +277,11 @@ void TfrmMain::tmAutoConnectTimer()
         if (++FAutoConnectTag < AutoConnectTicks)
             return;
         FAutoConnectTag = 0;
-        if (MainFormHooks().Relogin)
-            MainFormHooks().Relogin();
+        FSession.Relogin();
     });
 }
 
-void TfrmMain::OnClient_ForceOfflineExecute(TBindingEvent *)
+void TfrmMain::OnClient_ForceOfflineExecute()
 {
     TSkinHelper::RepaintAll(this);
     // The server ended this session (a login elsewhere, say): logging back
@@ -357,85 +295,81 @@ void TfrmMain::OnClient_ForceOfflineExecute(TBindingEvent *)
         logout->trigger();
     else
         ClearLoginData(false);
-    TVelotalkClient *engine = VelotalkClient();
-    if (IDialogWizard *wizard = DialogWizard(); wizard && engine)
-        wizard->OpenLoginErrorForm(engine->GetForceOfflineDescription());
+    if (IDialogWizard *wizard = DialogWizard(); wizard && FSession.HasEngine())
+        wizard->OpenLoginErrorForm(FSession.ForceOfflineDescription());
 }
 
 // ---- The own profile.
 
-void TfrmMain::OnClient_ChangeUserInfoExecute(TBindingEvent *)
+void TfrmMain::OnClient_ChangeUserInfoExecute()
 {
-    TVelotalkClient *engine = VelotalkClient();
-    if (!engine)
+    const TCurrentUser *user = FSession.CurrentUser();
+    if (!user)
         return;
-    const TCurrentUser &user = engine->CurrentUser();
-    btnUser->SetCaption(user.GetShowName(false));
-    UpdateBtnUser(user.LoginStatus);
+    btnUser->SetCaption(user->GetShowName(false));
+    UpdateBtnUser(user->LoginStatus);
     ReziseBtnUser();
-    UpdateSignCaption(user.Signature);
+    UpdateSignCaption(user->Signature);
     edtSign->hide();
     btnSign->show();
     MakeTrayIconHint();
 }
 
-void TfrmMain::OnClient_ChangeLoginStatusExecute(TBindingEvent *)
+void TfrmMain::OnClient_ChangeLoginStatusExecute()
 {
-    TVelotalkClient *engine = VelotalkClient();
-    if (!engine)
+    const TCurrentUser *user = FSession.CurrentUser();
+    if (!user)
         return;
     UpdateImgBoxFace(false);
-    UpdateBtnUser(engine->CurrentUser().LoginStatus);
+    UpdateBtnUser(user->LoginStatus);
     MakeTrayIconHint();
     TSkinHelper::RepaintAll(this);
 }
 
-void TfrmMain::OnClient_ChangeSignatureExecute(TBindingEvent *)
+void TfrmMain::OnClient_ChangeSignatureExecute()
 {
-    TVelotalkClient *engine = VelotalkClient();
-    if (!engine)
+    const TCurrentUser *user = FSession.CurrentUser();
+    if (!user)
         return;
-    UpdateSignCaption(engine->CurrentUser().Signature);
+    UpdateSignCaption(user->Signature);
     if (edtSign->isVisible())
         edtSign->hide();
     if (btnSign->isHidden())
         btnSign->show();
 }
 
-void TfrmMain::OnClient_OtherUserFaceChangedExecute(TBindingEvent *sender)
+void TfrmMain::OnClient_OtherUserFaceChangedExecute(qint32 userId)
 {
-    TVelotalkClient *engine = VelotalkClient();
-    if (engine && DataOf(sender) == engine->CurrentUser().UserId)
+    if (FSession.HasEngine() && userId == FSession.CurrentUserId())
         UpdateImgBoxFace(true);
 }
 
-void TfrmMain::OnClient_SystemConfigChangedExecute(TBindingEvent *)
+void TfrmMain::OnClient_SystemConfigChangedExecute()
 {
     ApplySystemOptions(true);
 }
 
 // ---- Counters.
 
-void TfrmMain::OnClient_MsgBoxAfterChangeExecute(TBindingEvent *)
+void TfrmMain::OnClient_MsgBoxAfterChangeExecute()
 {
     CheckMsgBoxNoReadedItems();
 }
 
-void TfrmMain::OnClient_RefreshToDoItemExecute(TBindingEvent *)
+void TfrmMain::OnClient_RefreshToDoItemExecute()
 {
     CheckToDoItems();
 }
 
-void TfrmMain::OnClient_MailBoxRefreshExecute(TBindingEvent *sender)
+void TfrmMain::OnClient_MailBoxRefreshExecute(int count)
 {
-    UpdateMailBoxButtonCaption(DataOf(sender));
+    UpdateMailBoxButtonCaption(count);
 }
 
 void TfrmMain::CheckMsgBoxNoReadedItems()
 {
     Guarded(Site("TfrmMain.CheckMsgBoxNoReadedItems"), [&] {
-        TVelotalkClient *engine = VelotalkClient();
-        TMsgBoxManager *box = engine ? engine->MsgBoxManager() : nullptr;
+        TMsgBoxManager *box = FSession.MsgBox();
         if (!box)
             return;
         int keys = 0;
@@ -449,13 +383,9 @@ void TfrmMain::CheckMsgBoxNoReadedItems()
 void TfrmMain::CheckToDoItems()
 {
     Guarded(Site("TfrmMain.CheckToDoItems"), [&] {
-        TVelotalkClient *engine = VelotalkClient();
-        TToDoItemManager *toDo = engine ? engine->ToDoItemManager() : nullptr;
-        if (!toDo)
+        if (!FSession.ToDoItems())
             return;
-        toDo->Lock();
-        const int count = toDo->Items().GetCount();
-        toDo->UnLock();
+        const int count = ToDoItemCount(FSession);
         UpdateSysMsgButtonCaption(count);
         // The first tick stops it again unless the message box has an
         // unread item.
@@ -466,15 +396,15 @@ void TfrmMain::CheckToDoItems()
 
 // ---- Chats and notices.
 
-void TfrmMain::OnClient_DelayStartChatExecute(TBindingEvent *sender)
+void TfrmMain::OnClient_DelayStartChatExecute(qint32 userId)
 {
     if (IDialogWizard *wizard = DialogWizard())
-        wizard->OpenChatForm(DataOf(sender), false);
+        wizard->OpenChatForm(userId, false);
 }
 
-void TfrmMain::OnClient_SMSErrorExecute(TBindingEvent *sender)
+void TfrmMain::OnClient_SMSErrorExecute(int code)
 {
-    const QString text = SMSErrorText(DataOf(sender));
+    const QString text = SMSErrorText(code);
     if (!text.isEmpty())
         Prompts().VTMessageBox(text, 0, 1);
 }
@@ -484,37 +414,25 @@ void TfrmMain::tmDelayShowSomethingWhenLoginSuccessTimer()
     // Once per login, whatever happens below.
     tmDelayShowSomethingWhenLoginSuccess.stop();
     Guarded(Site("TfrmMain.tmDelayShowSomethingWhenLoginSuccessTimer"), [&] {
-        TVelotalkClient *engine = VelotalkClient();
-        if (!engine)
+        const TSystemConfig *config = FSession.SystemConfig();
+        if (!config)
             return;
-        TSessionState &state = engine->SessionState();
-        const QStringList keys = state.DelayStartChatList();
-        state.SetDelayStartChatList({});
-        for (const QString &key : keys) {
-            if (const qint32 userId = FindOtherUserId(key)) {
+        for (const QString &key : FSession.TakeDelayedChats()) {
+            if (const qint32 userId = FindOtherUserId(FSession, key)) {
                 if (IDialogWizard *wizard = DialogWizard())
                     wizard->OpenChatForm(userId, false);
                 continue;
             }
             // Unknown yet: the server's answer about the user opens it.
-            QStringList pending = state.DelayStartChatList();
-            pending.append(key);
-            state.SetDelayStartChatList(pending);
-            engine->GetUserInfo(key);
+            FSession.AddDelayedChat(key);
+            FSession.GetUserInfo(key);
         }
 
-        if (engine->SystemConfig().GeneralOptions.ShowLoginInfo)
+        if (config->GeneralOptions.ShowLoginInfo)
             ShowThisLoginInfo();
 
-        std::vector<std::pair<int, qint32>> popups;
-        if (TWebAppManager *apps = engine->WebAppManager()) {
-            apps->Lock();
-            for (const TWebAppItemPtr &app : apps->WebApps())
-                if (app && app->Popup > 0)
-                    popups.emplace_back(app->ForUserId == 0 ? 0 : 1, app->AppId);
-            apps->UnLock();
-        }
-        // Opened after the lock is released: a window may read the catalogue.
+        // Copied out of the catalogue first: a window it opens may read it.
+        const std::vector<std::pair<int, qint32>> popups = PopupWebApps(FSession);
         if (TdmMain *dm = GetDMMain(); dm && dm->Views.OpenWebApp)
             for (const auto &[view, appId] : popups)
                 dm->Views.OpenWebApp(view, appId);
@@ -524,15 +442,14 @@ void TfrmMain::tmDelayShowSomethingWhenLoginSuccessTimer()
 void TfrmMain::ShowThisLoginInfo()
 {
     Guarded(Site("TfrmMain.ShowThisLoginInfo"), [&] {
-        TVelotalkClient *engine = VelotalkClient();
+        const TCurrentUser *user = FSession.CurrentUser();
         IDialogWizard *wizard = DialogWizard();
-        if (!engine || !wizard)
+        if (!user || !wizard)
             return;
-        const TCurrentUser &user = engine->CurrentUser();
-        const QString title = QStringLiteral(u"你好！") + HintHtmlText(user.GetShowName(false));
-        const QString body = QStringLiteral(u"当前是第&nbsp;") + QString::number(user.LoginTimes) +
+        const QString title = QStringLiteral(u"你好！") + HintHtmlText(user->GetShowName(false));
+        const QString body = QStringLiteral(u"当前是第&nbsp;") + QString::number(user->LoginTimes) +
                              QStringLiteral(u"&nbsp;次登录<br>上次登录时间:&nbsp;") +
-                             DateTime::ToQDateTime(user.LastLoginTime)
+                             DateTime::ToQDateTime(user->LastLoginTime)
                                  .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         QString html;
         wizard->MakeHintHTML(title, body, html);
@@ -542,73 +459,68 @@ void TfrmMain::ShowThisLoginInfo()
 
 // ---- The web-application catalogue on the quick-launch bars.
 
-void TfrmMain::OnClient_ClearWebAppsExecute(TBindingEvent *)
+void TfrmMain::OnClient_ClearWebAppsExecute()
 {
     QuickLaunchBar_Top->Items().Clear();
     QuickLaunchBar_Bottom->Items().Clear();
 }
 
-void TfrmMain::OnClient_GetWebAppsExecute(TBindingEvent *)
+void TfrmMain::OnClient_GetWebAppsExecute()
 {
     ReportToDebugOutput([&] { FillQuickLaunchBars(); });
 }
 
+namespace
+{
+
+// The bar of a quick-launch place, null for none.
+TVTQuickLaunchBar *BarOf(const TQuickLaunchApp &app, TVTQuickLaunchBar *top,
+                         TVTQuickLaunchBar *bottom)
+{
+    return app.ShortCut == 1 ? top : app.ShortCut == 2 ? bottom : nullptr;
+}
+
+} // namespace
+
 void TfrmMain::FillQuickLaunchBars()
 {
-    TVelotalkClient *engine = VelotalkClient();
-    TWebAppManager *apps = engine ? engine->WebAppManager() : nullptr;
-    if (!apps)
+    if (!FSession.WebApps())
         return;
-    {
-        apps->Lock();
-        const auto unlock = qScopeGuard([apps] { apps->UnLock(); });
-        for (const TWebAppItemPtr &app : apps->WebApps()) {
-            TVTQuickLaunchBar *bar = !app                 ? nullptr
-                                     : app->ShortCut == 1 ? QuickLaunchBar_Top
-                                     : app->ShortCut == 2 ? QuickLaunchBar_Bottom
-                                                          : nullptr;
-            if (!bar)
-                continue;
-            TVTQuickLaunchItem *item = bar->Items().Add();
-            item->Hint = app->AppName;
-            if (!app->Icon.isNull())
-                item->SetIcon(QIcon(QPixmap::fromImage(app->Icon)));
-            item->Data = app;
-        }
+    for (const TQuickLaunchApp &app : QuickLaunchApps(FSession)) {
+        TVTQuickLaunchBar *bar = BarOf(app, QuickLaunchBar_Top, QuickLaunchBar_Bottom);
+        if (!bar)
+            continue;
+        TVTQuickLaunchItem *item = bar->Items().Add();
+        item->Hint = app.Name;
+        if (!app.Icon.isNull())
+            item->SetIcon(QIcon(QPixmap::fromImage(app.Icon)));
+        item->Data = app.App;
     }
     QuickLaunchBar_Top->ArrangeItems();
     QuickLaunchBar_Bottom->ArrangeItems();
 }
 
-void TfrmMain::OnClient_DownloadWebAppImageExecute(TBindingEvent *)
+void TfrmMain::OnClient_DownloadWebAppImageExecute()
 {
     RefreshQuickLaunchIcons();
 }
 
 void TfrmMain::RefreshQuickLaunchIcons()
 {
-    TVelotalkClient *engine = VelotalkClient();
-    TWebAppManager *apps = engine ? engine->WebAppManager() : nullptr;
-    if (!apps)
+    if (!FSession.WebApps())
         return;
-    const auto firstItemOf = [](TVTQuickLaunchBar *bar, const TWebAppItemPtr &app) {
+    const auto firstItemOf = [](TVTQuickLaunchBar *bar, const TQuickLaunchApp &app) {
         for (int i = 0; i < bar->Items().GetCount(); ++i)
-            if (TVTQuickLaunchItem *item = bar->Items().GetItems(i); item && item->Data == app)
+            if (TVTQuickLaunchItem *item = bar->Items().GetItems(i); item && item->Data == app.App)
                 return item;
         return static_cast<TVTQuickLaunchItem *>(nullptr);
     };
-    {
-        apps->Lock();
-        const auto unlock = qScopeGuard([apps] { apps->UnLock(); });
-        for (const TWebAppItemPtr &app : apps->WebApps()) {
-            if (!app || app->AppImage.isEmpty() || app->Icon.isNull())
-                continue;
-            TVTQuickLaunchBar *bar = app->ShortCut == 1   ? QuickLaunchBar_Top
-                                     : app->ShortCut == 2 ? QuickLaunchBar_Bottom
-                                                          : nullptr;
-            if (TVTQuickLaunchItem *item = bar ? firstItemOf(bar, app) : nullptr)
-                item->SetIcon(QIcon(QPixmap::fromImage(app->Icon)));
-        }
+    for (const TQuickLaunchApp &app : QuickLaunchApps(FSession)) {
+        if (app.ImageName.isEmpty() || app.Icon.isNull())
+            continue;
+        TVTQuickLaunchBar *bar = BarOf(app, QuickLaunchBar_Top, QuickLaunchBar_Bottom);
+        if (TVTQuickLaunchItem *item = bar ? firstItemOf(bar, app) : nullptr)
+            item->SetIcon(QIcon(QPixmap::fromImage(app.Icon)));
     }
     QuickLaunchBar_Top->ArrangeItems();
     QuickLaunchBar_Bottom->ArrangeItems();

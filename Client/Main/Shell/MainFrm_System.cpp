@@ -5,20 +5,16 @@
 
 #include "AppPaths.h"
 #include "AutoStart.h"
+#include "ClientSession.h"
 #include "CopyData.h"
 #include "GlobalHotKeys.h"
 #include "QueryExitAppFrm.h"
+#include "RosterLookups.h"
 #include "SleepWatcher.h"
 #include "TerminationSignals.h"
 #include "VTBugReport.h"
-#include "VTCore_Contacts.h"
 #include "VTCore_CurrentUser.h"
-#include "VTCore_Departments.h"
-#include "VTCore_Groups.h"
-#include "VTCore_ManagerLock.h"
-#include "VTCore_Rooms.h"
 #include "VTCore_SystemConfig.h"
-#include "VTCore_VelotalkClient.h"
 #include "uDialogWizard.h"
 
 #include <QCloseEvent>
@@ -38,49 +34,20 @@ TErrorSite Site(const char *method)
     return {MainFrmPackage, MainFrmUnit, method};
 }
 
-// The id of the user whose decimal id or user name is key: contacts first,
-// then the department users, the group members and the room members.
-qint32 FindOtherUserId(TVelotalkClient &engine, const QString &key)
-{
-    if (TContactManager *contacts = engine.ContactManager())
-        if (const TContactPtr contact = contacts->FindContact(key, true))
-            return contact->UserId;
-    if (TDepartmentManager *departs = engine.DepartmentManager()) {
-        const TManagerLock<TDepartmentManager> lock(*departs);
-        if (const TDepartNodePtr user = departs->FindDepartUser(key))
-            return user->UserId;
-    }
-    if (TGroupManager *groups = engine.GroupManager())
-        if (const auto member = groups->FindMember(key, true))
-            return member->UserId;
-    if (TRoomManager *rooms = engine.RoomManager())
-        if (const auto member = rooms->FindMember(key, true))
-            return member->UserId;
-    return 0;
-}
-
-void Terminate()
-{
-    if (const auto &terminate = MainFormHooks().Terminate)
-        terminate();
-    else
-        QCoreApplication::quit();
-}
-
 // What the exit question's answer acts on: the session's options and this
 // window.
-TQueryExitAppHost QueryExitAppHost()
+TQueryExitAppHost QueryExitAppHost(TClientSession &session)
 {
     TQueryExitAppHost host;
-    host.Options = []() -> TGeneralOptions & {
-        TVelotalkClient *engine = VelotalkClient();
-        if (!engine)
+    host.Options = [&session]() -> TGeneralOptions & {
+        TSystemConfig *config = session.SystemConfig();
+        if (!config)
             throw std::logic_error("the options are asked for without an engine");
-        return engine->SystemConfig().GeneralOptions;
+        return config->GeneralOptions;
     };
-    host.SaveData = [] {
-        if (VelotalkClient())
-            VelotalkClient()->SystemConfig().SaveData();
+    host.SaveData = [&session] {
+        if (TSystemConfig *config = session.SystemConfig())
+            config->SaveData();
     };
     host.ClearLoginData = ClearLoginData;
     host.Terminate = [] { QCoreApplication::quit(); };
@@ -121,21 +88,20 @@ void TfrmMain::InitSystemInterfaces()
 {
     FSystem = {new TSystemInterfaces, [](TSystemInterfaces *system) { delete system; }};
     Guarded(Site("TfrmMain.InitSystemInterfaces"), [&] {
-        const TMainFormHooks &hooks = MainFormHooks();
         const auto pressed = [this](int id) { WMHotKey(id); };
-        if (hooks.CreateHotKeys)
-            FSystem->HotKeys = hooks.CreateHotKeys(pressed);
-        const QString path = hooks.CopyDataPath ? hooks.CopyDataPath() : QString();
+        if (FSeams.CreateHotKeys)
+            FSystem->HotKeys = FSeams.CreateHotKeys(pressed);
+        const QString path = FSeams.CopyDataPath ? FSeams.CopyDataPath() : QString();
         if (!path.isEmpty()) {
             FSystem->CopyData = std::make_unique<TCopyDataServer>(
                 [this](const QByteArray &request) { return WMCOPYDATA(request); });
             if (!FSystem->CopyData->Listen(path))
                 FSystem->CopyData.reset();
         }
-        if (hooks.CatchTerminationSignals)
+        if (FSeams.CatchTerminationSignals)
             FSystem->Signals =
                 std::make_unique<TTerminationSignals>([this](int) { WMQueryEndSession(); });
-        if (hooks.WatchSleep)
+        if (FSeams.WatchSleep)
             FSystem->Sleep = std::make_unique<TSleepWatcher>(
                 [this](bool suspending) { WMPowerBroadcast(suspending); });
         // Qt asks every window to close before it ends the loop and gives
@@ -149,7 +115,7 @@ void TfrmMain::InitSystemInterfaces()
         });
         QCoreApplication::instance()->installEventFilter(FSystem->QuitWatch.get());
         // An X11 session manager asks before it logs the user off.
-        if (hooks.CatchTerminationSignals && qGuiApp)
+        if (FSeams.CatchTerminationSignals && qGuiApp)
             QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
                              [this](QSessionManager &) { WMQueryEndSession(); });
     });
@@ -157,9 +123,9 @@ void TfrmMain::InitSystemInterfaces()
         FSystem->HotKeys = CreateUnsupportedHotKeys();
 }
 
-void TfrmMain::UseDesktopSystemInterfaces(TMainFormHooks &hooks)
+void TfrmMain::UseDesktopSystemInterfaces(TMainFormSeams &seams)
 {
-    hooks.CreateHotKeys = [](std::function<void(int)> pressed) {
+    seams.CreateHotKeys = [](std::function<void(int)> pressed) {
         // Under Wayland no client may hold a key for the whole desktop, not
         // even through XWayland.
         const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb") &&
@@ -167,9 +133,9 @@ void TfrmMain::UseDesktopSystemInterfaces(TMainFormHooks &hooks)
                          qEnvironmentVariable("XDG_SESSION_TYPE") != QLatin1String("wayland");
         return x11 ? CreateX11GlobalHotKeys(std::move(pressed)) : CreateUnsupportedHotKeys();
     };
-    hooks.CopyDataPath = [] { return CopyDataSocketPath(QCoreApplication::applicationName()); };
-    hooks.WatchSleep = true;
-    hooks.CatchTerminationSignals = true;
+    seams.CopyDataPath = [] { return CopyDataSocketPath(QCoreApplication::applicationName()); };
+    seams.WatchSleep = true;
+    seams.CatchTerminationSignals = true;
 }
 
 QString TfrmMain::CopyDataPath() const
@@ -187,7 +153,6 @@ QByteArray TfrmMain::WMCOPYDATA(const QByteArray &request)
             const std::optional<TCopyDataRequest> decoded = DecodeCopyDataRequest(request);
             if (!decoded)
                 return QByteArray();
-            TVelotalkClient *engine = VelotalkClient();
             if (decoded->Kind == CopyDataKindOpenChat) {
                 OpenChatByKey(decoded->UserKey);
                 return QByteArray();
@@ -196,13 +161,12 @@ QByteArray TfrmMain::WMCOPYDATA(const QByteArray &request)
             // answering program instead.
             TCopyDataLoginInfo info;
             info.Handle = qint32(::getpid());
-            if (engine && engine->Logined()) {
-                const TCurrentUser &user = engine->CurrentUser();
+            if (const TCurrentUser *user = FSession.CurrentUser(); user && FSession.Logined()) {
                 info.Logined = true;
-                info.UserId = user.UserId;
-                info.UserName = user.UserName;
-                info.NickName = user.NickName;
-                info.ActualName = user.ActualName;
+                info.UserId = user->UserId;
+                info.UserName = user->UserName;
+                info.NickName = user->NickName;
+                info.ActualName = user->ActualName;
             }
             return EncodeCopyDataLoginInfo(info);
         },
@@ -211,20 +175,17 @@ QByteArray TfrmMain::WMCOPYDATA(const QByteArray &request)
 
 void TfrmMain::OpenChatByKey(const QString &key)
 {
-    TVelotalkClient *engine = VelotalkClient();
-    if (!engine)
+    if (!FSession.HasEngine())
         return;
-    if (const qint32 userId = FindOtherUserId(*engine, key)) {
+    if (const qint32 userId = FindOtherUserId(FSession, key)) {
         if (IDialogWizard *wizard = DialogWizard())
             wizard->OpenChatForm(userId, false);
         return;
     }
     // The server's answer about the user opens the chat; a key asked for
     // before a login waits for it.
-    QStringList keys = engine->SessionState().DelayStartChatList();
-    keys.append(key);
-    engine->SessionState().SetDelayStartChatList(keys);
-    engine->GetUserInfo(key);
+    FSession.AddDelayedChat(key);
+    FSession.GetUserInfo(key);
 }
 
 // ---- Hot keys.
@@ -241,8 +202,8 @@ void TfrmMain::WMHotKey(int id)
                 OpenMsgBoxPopupForm();
             break;
         case HotKeyId_CutScreen:
-            if (const auto &snap = MainFormHooks().ShowSnapScreen)
-                snap();
+            if (FSeams.ShowSnapScreen)
+                FSeams.ShowSnapScreen();
             break;
         default:
             break;
@@ -261,8 +222,8 @@ void TfrmMain::RegisterHotKey(int id, bool on, int keyValue)
 void TfrmMain::RegisterHotKey_ReadMsg()
 {
     Guarded(Site("TfrmMain.RegisterHotKey_ReadMsg"), [&] {
-        if (TVelotalkClient *engine = VelotalkClient()) {
-            const THotkeyOptions &options = engine->SystemConfig().HotkeyOptions;
+        if (const TSystemConfig *config = FSession.SystemConfig()) {
+            const THotkeyOptions &options = config->HotkeyOptions;
             RegisterHotKey(HotKeyId_ReadMsg, options.ReadMsg, options.ReadMsg_KeyValue);
         }
     });
@@ -271,8 +232,8 @@ void TfrmMain::RegisterHotKey_ReadMsg()
 void TfrmMain::RegisterHotKey_OpenMsgBox()
 {
     Guarded(Site("TfrmMain.RegisterHotKey_OpenMsgBox"), [&] {
-        if (TVelotalkClient *engine = VelotalkClient()) {
-            const THotkeyOptions &options = engine->SystemConfig().HotkeyOptions;
+        if (const TSystemConfig *config = FSession.SystemConfig()) {
+            const THotkeyOptions &options = config->HotkeyOptions;
             RegisterHotKey(HotKeyId_OpenMsgBox, options.OpenMsgBox, options.OpenMsgBox_KeyValue);
         }
     });
@@ -281,8 +242,8 @@ void TfrmMain::RegisterHotKey_OpenMsgBox()
 void TfrmMain::RegisterHotKey_CutScreen()
 {
     Guarded(Site("TfrmMain.RegisterHotKey_CutScreen"), [&] {
-        if (TVelotalkClient *engine = VelotalkClient()) {
-            const THotkeyOptions &options = engine->SystemConfig().HotkeyOptions;
+        if (const TSystemConfig *config = FSession.SystemConfig()) {
+            const THotkeyOptions &options = config->HotkeyOptions;
             RegisterHotKey(HotKeyId_CutScreen, options.ScreenCapture,
                            options.ScreenCapture_KeyValue);
         }
@@ -327,19 +288,19 @@ void TfrmMain::UnRegisterAutoRun()
 void TfrmMain::WMPowerBroadcast(bool suspending)
 {
     Guarded(Site("TfrmMain.WMPowerBroadcast"), [&] {
-        TVelotalkClient *engine = VelotalkClient();
-        if (!engine)
+        TCurrentUser *current = FSession.CurrentUser();
+        if (!current)
             return;
-        TCurrentUser &user = engine->CurrentUser();
+        TCurrentUser &user = *current;
         if (suspending) {
-            if (engine->Logined())
+            if (FSession.Logined())
                 FStatusBeforeSuspend = user.LoginStatus;
             user.ChangeLoginStatus(0);
             return;
         }
         const int held = FStatusBeforeSuspend;
         FStatusBeforeSuspend = -1;
-        if (engine->Logined()) {
+        if (FSession.Logined()) {
             // The connection outlived the sleep: the status shown before it
             // comes back.
             if (held > 0 && held != user.LoginStatus)
@@ -348,14 +309,23 @@ void TfrmMain::WMPowerBroadcast(bool suspending)
         }
         // Only a session the window still shows comes back: a user who
         // logged out stays out.
-        if (engine->Logining() || !FLogined)
+        if (FSession.Logining() || !FLogined)
             return;
-        engine->Logout();
-        if (held > 0)
-            engine->LoginWithStatus(quint8(held));
-        else
-            engine->Login();
+        if (held > 0) {
+            FSession.Logout();
+            FSession.LoginWithStatus(quint8(held));
+        } else {
+            FSession.Relogin();
+        }
     });
+}
+
+void TfrmMain::Terminate()
+{
+    if (FSeams.Terminate)
+        FSeams.Terminate();
+    else
+        QCoreApplication::quit();
 }
 
 void TfrmMain::WMQueryEndSession()
@@ -377,11 +347,10 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     // The window itself never closes: it asks, ends the program or hides.
     event->ignore();
     Guarded(Site("TfrmMain.FormClose"), [&] {
-        TVelotalkClient *engine = VelotalkClient();
-        const TGeneralOptions options =
-            engine ? engine->SystemConfig().GeneralOptions : TGeneralOptions{};
+        const TSystemConfig *config = FSession.SystemConfig();
+        const TGeneralOptions options = config ? config->GeneralOptions : TGeneralOptions{};
         if (options.QueryWhenCloseMainWnd) {
-            ShowQueryExitAppForm(QueryExitAppHost());
+            ShowQueryExitAppForm(QueryExitAppHost(FSession));
         } else if (options.ExitAppWhenCloseMainWnd) {
             ClearLoginData(true);
             Terminate();

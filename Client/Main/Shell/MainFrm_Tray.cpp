@@ -2,12 +2,13 @@
 // something waits or a login runs, its hint, and what its clicks do.
 #include "MainFrm.h"
 
+#include "ClientSession.h"
 #include "MainDM.h"
 #include "MainDMPoppers.h"
 #include "VTBugReport.h"
+#include "VTCore_CurrentUser.h"
 #include "VTCore_MsgBox.h"
 #include "VTCore_SystemConfig.h"
-#include "VTCore_VelotalkClient.h"
 #include "VTUI_PopupMenu.h"
 
 #include <QApplication>
@@ -27,10 +28,10 @@ TErrorSite Site(const char *method)
     return {MainFrmPackage, MainFrmUnit, method};
 }
 
-bool SoundEnabled()
+bool SoundEnabled(const TClientSession &session)
 {
-    TVelotalkClient *engine = VelotalkClient();
-    return !engine || engine->SystemConfig().SoundOptions.Enable;
+    const TSystemConfig *config = session.SystemConfig();
+    return !config || config->SoundOptions.Enable;
 }
 
 } // namespace
@@ -87,7 +88,7 @@ void TfrmMain::InitTray()
         connect(FTrayHostMenu.get(), &QMenu::aboutToShow, this, [this] {
             Guarded(Site("TfrmMain.TrayHostMenuPopup"), [&] {
                 if (TdmMain *module = GetDMMain())
-                    PrepareTrayIconMenu(*module, FLogined, SoundEnabled());
+                    PrepareTrayIconMenu(*module, FLogined, SoundEnabled(FSession));
             });
         });
         FTrayIcon->SetContextMenu(FTrayHostMenu.get());
@@ -114,16 +115,15 @@ void TfrmMain::StopFlashing()
 void TfrmMain::tmFlashTrayIconTimer()
 {
     Guarded(Site("TfrmMain.tmFlashTrayIconTimer"), [&] {
-        TVelotalkClient *engine = VelotalkClient();
-        if (!engine)
+        if (!FSession.HasEngine())
             return;
-        if (!engine->Logined()) {
+        if (!FSession.Logined()) {
             // A login runs: online and offline in turn.
             FFlashTag = FFlashTag == 1 ? 0 : 1;
             ShowTrayIcon(FFlashTag == 0 ? tiOnline : tiOffline);
             return;
         }
-        TMsgBoxManager *box = engine->MsgBoxManager();
+        TMsgBoxManager *box = FSession.MsgBox();
         const TMsgBoxItemPtr item = box ? box->GetFirstUnReadMsgBoxItem(true) : nullptr;
         if (!item) {
             StopFlashing();
@@ -141,12 +141,12 @@ void TfrmMain::tmFlashTrayIconTimer()
 void TfrmMain::ResetTrayIcon()
 {
     Guarded(Site("TfrmMain.ResetTrayIcon"), [&] {
-        TVelotalkClient *engine = VelotalkClient();
-        if (!engine)
+        const TCurrentUser *user = FSession.CurrentUser();
+        if (!user)
             return;
         static constexpr std::array<TTrayIconIndex, 6> byStatus = {tiOffline, tiOnline, tiLeave,
                                                                    tiBusy,    tiQuiet,  tiHide};
-        const int status = engine->CurrentUser().LoginStatus;
+        const int status = user->LoginStatus;
         if (status >= 0 && status < int(byStatus.size()))
             ShowTrayIcon(byStatus[size_t(status)]);
     });
@@ -156,16 +156,15 @@ void TfrmMain::MakeTrayIconHint()
 {
     Guarded(Site("TfrmMain.MakeTrayIconHint"), [&] {
         QString hint = QGuiApplication::applicationDisplayName();
-        TVelotalkClient *engine = VelotalkClient();
-        if (FLogined && engine) {
-            const TCurrentUser &user = engine->CurrentUser();
+        const TCurrentUser *user = FSession.CurrentUser();
+        if (FLogined && user) {
             // The status held is the one asked for; while the connection is
             // lost the user is offline whatever it says.
-            const int status = engine->Logined() ? user.LoginStatus : 0;
-            hint += QStringLiteral(u"\n登录帐号：") + user.GetShowName(true) +
+            const int status = FSession.Logined() ? user->LoginStatus : 0;
+            hint += QStringLiteral(u"\n登录帐号：") + user->GetShowName(true) +
                     QStringLiteral(u"\n在线状态：") + GetLoginStatusString(status) +
                     QStringLiteral(u"\n声音提示：") +
-                    (SoundEnabled() ? QStringLiteral(u"打开") : QStringLiteral(u"关闭"));
+                    (SoundEnabled(FSession) ? QStringLiteral(u"打开") : QStringLiteral(u"关闭"));
         }
         FTrayIcon->SetToolTip(hint);
     });
@@ -178,8 +177,8 @@ void TfrmMain::TrayIconDblClick()
             OpenOneMsgBoxItem();
         else if (FLogined)
             ShowMainForm();
-        else if (MainFormHooks().OpenLoginForm)
-            MainFormHooks().OpenLoginForm();
+        else if (FSeams.OpenLoginForm)
+            FSeams.OpenLoginForm();
     });
 }
 
@@ -189,13 +188,13 @@ void TfrmMain::TrayIconMouseUp(const QPoint &cursor)
         TdmMain *dm = GetDMMain();
         if (!dm)
             return;
-        if (TVTPopupMenu *menu = PrepareTrayIconMenu(*dm, FLogined, SoundEnabled()))
+        if (TVTPopupMenu *menu = PrepareTrayIconMenu(*dm, FLogined, SoundEnabled(FSession)))
             menu->Popup(cursor);
     });
 }
 
 void TfrmMain::TrayIconClick(const QPoint &cursor)
 {
-    if (MainFormHooks().ShowMessageBoxHint)
-        MainFormHooks().ShowMessageBoxHint(cursor);
+    if (FSeams.ShowMessageBoxHint)
+        FSeams.ShowMessageBoxHint(cursor);
 }

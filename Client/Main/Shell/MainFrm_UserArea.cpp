@@ -10,8 +10,8 @@
 #include "PopupForm_StartMenuFrm.h"
 #include "VTBugReport.h"
 #include "VTCore_Common.h"
+#include "VTCore_CurrentUser.h"
 #include "VTCore_MsgBox.h"
-#include "VTCore_VelotalkClient.h"
 #include "VTUI_Btns.h"
 #include "VTUI_Edits.h"
 #include "VTUI_Images.h"
@@ -94,8 +94,8 @@ void TfrmMain::UpdateBtnUser(int status)
             FTrayIcon->SetIcon(ResourceManager().TrayIcons[size_t(trayIcons[size_t(status)])]);
         }
         QString name;
-        if (TVelotalkClient *engine = VelotalkClient())
-            name = engine->CurrentUser().GetShowName(false);
+        if (const TCurrentUser *user = FSession.CurrentUser())
+            name = user->GetShowName(false);
         btnUser->setToolTip(name + QStringLiteral(" - ") + GetLoginStatusString(status));
         ReziseBtnUser();
     });
@@ -112,13 +112,13 @@ void TfrmMain::ReziseBtnUser()
 void TfrmMain::UpdateImgBoxFace(bool reload)
 {
     Guarded(Site("TfrmMain.UpdateImgBoxFace"), [&] {
-        TVelotalkClient *engine = VelotalkClient();
+        const TCurrentUser *user = FSession.CurrentUser();
         if (reload) {
-            const QString file = engine ? engine->CurrentUser().GetLocalFaceFile() : QString();
+            const QString file = user ? user->GetLocalFaceFile() : QString();
             if (!file.isEmpty() && QFile::exists(file)) {
                 imgboxFace->LoadFromFile(file);
             } else {
-                const bool woman = engine && engine->CurrentUser().Sex == 2;
+                const bool woman = user && user->Sex == 2;
                 const TBitmapPtr face = ResourceManager().GetImageByName(
                     woman ? QStringLiteral("DefaultFaces\\women_super.png")
                           : QStringLiteral("DefaultFaces\\man_super.png"));
@@ -128,7 +128,7 @@ void TfrmMain::UpdateImgBoxFace(bool reload)
                     imgboxFace->ClearData();
             }
         }
-        const bool offline = !engine || engine->CurrentUser().LoginStatus == 0;
+        const bool offline = !user || user->LoginStatus == 0;
         imgboxFace->SetGrayed(offline);
         imgboxFace->SetAnimated(!offline);
     });
@@ -198,8 +198,9 @@ void TfrmMain::edtSignExit()
         btnSign->show();
         // Deliberately exact: a change of letter case alone is a change the
         // user made, and the server must keep it.
-        if (old != now && MainFormHooks().ChangeSignature)
-            MainFormHooks().ChangeSignature(now);
+        if (old != now)
+            if (TCurrentUser *user = FSession.CurrentUser())
+                user->ChangeSignature(now);
     });
 }
 
@@ -295,22 +296,21 @@ void TfrmMain::OpenMsgBoxPopupForm()
 {
     Guarded(Site("TfrmMain.OpenMsgBoxPopupForm"), [&] {
         delete FMsgBoxForm.data();
-        const TMainFormHooks &hooks = MainFormHooks();
-        if (!hooks.OpenMsgBoxPopupForm)
+        if (!FSeams.OpenMsgBoxPopupForm)
             return;
         const QPoint point = btnMsgBox->mapToGlobal(QPoint(0, btnMsgBox->height()));
-        FMsgBoxForm = hooks.OpenMsgBoxPopupForm(this, point, point.x() + btnMsgBox->width());
+        FMsgBoxForm = FSeams.OpenMsgBoxPopupForm(this, point, point.x() + btnMsgBox->width());
     });
 }
 
 void TfrmMain::OpenOneMsgBoxItem()
 {
     Guarded(Site("TfrmMain.OpenOneMsgBoxItem"), [&] {
-        TVelotalkClient *engine = VelotalkClient();
         IDialogWizard *wizard = Wizard();
-        if (!engine || !wizard || !engine->MsgBoxManager())
+        TMsgBoxManager *box = FSession.MsgBox();
+        if (!wizard || !box)
             return;
-        if (const TMsgBoxItemPtr item = engine->MsgBoxManager()->GetFirstUnReadMsgBoxItem(false))
+        if (const TMsgBoxItemPtr item = box->GetFirstUnReadMsgBoxItem(false))
             OpenMsgBoxItem(*wizard, *item);
     });
 }
@@ -358,9 +358,8 @@ void TfrmMain::btnFileMngClick()
 void TfrmMain::btnSMSClick()
 {
     Guarded(Site("TfrmMain.btnSMSClick"), [&] {
-        TVelotalkClient *engine = VelotalkClient();
-        if (IDialogWizard *wizard = Wizard(); wizard && engine)
-            wizard->OpenSMSGroupChatForm(engine->CurrentUser().UserId);
+        if (IDialogWizard *wizard = Wizard(); wizard && FSession.HasEngine())
+            wizard->OpenSMSGroupChatForm(FSession.CurrentUserId());
     });
 }
 
@@ -375,8 +374,8 @@ void TfrmMain::btnSearchClick()
 void TfrmMain::QuickLaunchBar_BottomButtonClick(TVTQuickLaunchItem *item)
 {
     Guarded(Site("TfrmMain.QuickLaunchBar_BottomButtonClick"), [&] {
-        if (item && MainFormHooks().OpenWebApp)
-            MainFormHooks().OpenWebApp(item);
+        if (item && FSeams.OpenWebApp)
+            FSeams.OpenWebApp(item);
     });
 }
 
@@ -389,7 +388,7 @@ void TfrmMain::StartMenuClick()
             StartMenu->SetHoldActive(false);
             return;
         }
-        auto *menu = new TfrmPopupForm_StartMenu(this);
+        auto *menu = new TfrmPopupForm_StartMenu(this, FSeams.LaunchUpdater);
         FStartMenuForm = menu;
         connect(menu, &QObject::destroyed, this, [this] { StartMenu->SetHoldActive(false); });
         const QPoint point = StartMenu->mapToGlobal(QPoint(0, StartMenu->height()));
@@ -409,11 +408,7 @@ void TfrmMain::edtLookupTextChange()
     Guarded(Site("TfrmMain.edtLookupTextChange"), [&] {
         const QString text = edtLookupText->text().trimmed();
         if (!FLookupResultForm) {
-            // Until this window holds the program's session, its popup is
-            // given one of its own, which goes with it.
-            auto *session = new TClientSession(VelotalkClient());
-            auto *popup = new TfrmPopupForm_LookupResult(*session, this);
-            session->setParent(popup);
+            auto *popup = new TfrmPopupForm_LookupResult(FSession, this);
             popup->move(pnlLookupBar->mapToGlobal(QPoint(0, pnlLookupBar->height())));
             popup->OnSelectItem = [this](TfrmPopupForm_LookupResult *, TLookupItemType type,
                                          const TLookupItem &item) {

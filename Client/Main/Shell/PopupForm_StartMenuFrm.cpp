@@ -67,8 +67,10 @@ int StartMenuHeight(const std::vector<TStartMenuRow> &rows)
     return height;
 }
 
-TfrmPopupForm_StartMenu::TfrmPopupForm_StartMenu(QWidget *owner)
-    : TVTBasePopupForm(owner), ppmStartMenu(new TVTPopupMenu(this))
+TfrmPopupForm_StartMenu::TfrmPopupForm_StartMenu(QWidget *owner,
+                                                 std::function<void()> launchUpdater)
+    : TVTBasePopupForm(owner), ppmStartMenu(new TVTPopupMenu(this)),
+      FLaunchUpdater(std::move(launchUpdater))
 {
     setObjectName(QStringLiteral("frmPopupForm_StartMenu"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -118,9 +120,9 @@ void TfrmPopupForm_StartMenu::CreateItems()
     });
     add(root, "miHomePage", u"官方网站", 1, nullptr)->setVisible(false);
     add(root, "miBBS", u"官网论坛", 2, nullptr)->setVisible(false);
-    add(root, "miSoftUpdate", u"软件更新", 3, [] {
-        if (MainFormHooks().LaunchUpdater)
-            MainFormHooks().LaunchUpdater();
+    add(root, "miSoftUpdate", u"软件更新", 3, [this] {
+        if (FLaunchUpdater)
+            FLaunchUpdater();
     });
     separator();
 

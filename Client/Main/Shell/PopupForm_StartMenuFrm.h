@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <QRect>
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -31,7 +32,9 @@ int StartMenuHeight(const std::vector<TStartMenuRow> &rows);
 class TfrmPopupForm_StartMenu : public TVTBasePopupForm
 {
 public:
-    explicit TfrmPopupForm_StartMenu(QWidget *owner = nullptr);
+    // launchUpdater: what the update item runs (nothing when unset).
+    explicit TfrmPopupForm_StartMenu(QWidget *owner = nullptr,
+                                     std::function<void()> launchUpdater = {});
     ~TfrmPopupForm_StartMenu() override;
 
     static constexpr int DefaultWidth = 144;
@@ -63,5 +66,6 @@ private:
     std::vector<TStartMenuRow> FRows;
     QPointer<QAction> FHotItem;
     QPointer<TVTPopupMenuForm> FSubMenuForm;
+    std::function<void()> FLaunchUpdater;
     TBitmapPtr FStartMenuImage, FSelectedImage, FCheckedImage, FArrowImage;
 };

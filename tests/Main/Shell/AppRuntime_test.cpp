@@ -290,15 +290,14 @@ TEST_F(AppRuntimeTest, TheLoginWindowOpensAndTheMainWindowClosesIt)
     EXPECT_TRUE(QFile::exists(Root.filePath(QStringLiteral("Config/LoginForm.xml"))));
     hooks.CloseLoginForm(); // none left: nothing
     // The message-box button opens its popup below the button.
-    ASSERT_TRUE(MainFormHooks().OpenMsgBoxPopupForm);
+    ASSERT_NE(MainForm(), nullptr);
+    ASSERT_TRUE(MainForm()->Seams().OpenMsgBoxPopupForm);
     std::unique_ptr<QWidget> popup(
-        MainFormHooks().OpenMsgBoxPopupForm(nullptr, QPoint(40, 60), 100));
+        MainForm()->Seams().OpenMsgBoxPopupForm(nullptr, QPoint(40, 60), 100));
     ASSERT_NE(dynamic_cast<TfrmPopupForm_MsgBox *>(popup.get()), nullptr);
     EXPECT_EQ(popup->pos(), QPoint(40, 60));
     popup.reset();
     mainForm.reset();
-    // What the main window was given keeps this session: it goes with it.
-    MainFormHooks() = DefaultMainFormHooks();
 }
 
 } // namespace

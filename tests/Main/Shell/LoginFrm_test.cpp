@@ -427,19 +427,19 @@ TEST_F(LoginFormTest, ASuccessfulLoginShowsTheMainWindowInThisPlace)
 
 TEST_F(LoginFormTest, ALoginShowsTheMainWindowAndALogoutBringsTheLoginBack)
 {
-    const TMainFormHooks saved = MainFormHooks();
     int themeResets = 0;
-    MainFormHooks().ChangeToDefaultTheme = [&] { ++themeResets; };
+    TMainFormSeams seams;
+    seams.ChangeToDefaultTheme = [&] { ++themeResets; };
     // The fixture owns the login window: the main window's reveal hides it.
-    MainFormHooks().CloseLoginForm = [this] {
+    seams.CloseLoginForm = [this] {
         if (Form)
             Form->hide();
     };
-    TfrmMain mainForm;
-    // A session made after the main window, which follows the engine's
-    // notices itself: the window has taken the login's data when the session
-    // reports the login, and the switch follows it as the runtime's does.
     TClientSession session(Client.get());
+    const TListPages pages;
+    TfrmMain mainForm(session, pages, seams);
+    // Connected after the main window, as the runtime's switch is: the
+    // window has taken the login's data when it is shown.
     QObject::connect(&session, &TClientSession::LoggedIn, &session, [&] {
         mainForm.setGeometry(Form->geometry());
         ShowMainForm();
@@ -467,13 +467,13 @@ TEST_F(LoginFormTest, ALoginShowsTheMainWindowAndALogoutBringsTheLoginBack)
         EXPECT_EQ(themeResets, round + 1);
         ASSERT_TRUE(WaitUntil([&] { return !Client->Logined() && !Client->Logining(); })) << round;
     }
-    MainFormHooks() = saved;
 }
 
 TEST_F(LoginFormTest, EveryRefusalReturnsToInputWithItsText)
 {
-    TfrmMain mainForm;
     TClientSession session(Client.get());
+    const TListPages pages;
+    TfrmMain mainForm(session, pages);
     TfrmLogin &form = Open(false, &session);
     form.cbLoginName->SetText(QStringLiteral("li01"));
     form.edtPassword->SetText(QStringLiteral("secret"));

@@ -1,13 +1,14 @@
-// The main window's notifications against a real engine: the login errors
-// and when they stay silent, reconnection (ticks called directly, and
-// through the test peer: a dropped connection, a forced log-off, a refused
-// password), the tray with a fake (icon, flashing, hint, clicks, menu), the
-// counters and quick-launch bars, the work one second after a login, and
-// the order of the login-success handlers.
+// The main window's notifications over a session of a real engine: the
+// login errors and when they stay silent, reconnection (ticks called
+// directly, and through the test peer: a dropped connection, a forced
+// log-off, a refused password), the tray with a fake (icon, flashing, hint,
+// clicks, menu), the counters and quick-launch bars, the work one second
+// after a login, the signature sent, the logout's steps (one failing), and
+// the window filled before the runtime's switch shows it.
+#include "AppRuntime.h"
 #include "ClientSession.h"
 #include "DataModuleFakes.h"
 #include "LoginFixture.h"
-#include "LoginFrm.h"
 #include "MainDMMenus.h"
 #include "MainFrm.h"
 #include "PeerPresencePushes.h"
@@ -16,8 +17,8 @@
 #include "VTCore_ToDoLists.h"
 #include "VTCore_WebApps.h"
 #include "VTUI_Btns.h"
-#include "VTUI_ComboBox.h"
-#include "VTUI_PasswordEdit.h"
+#include "VTUI_Edits.h"
+#include "VTUI_PageControl.h"
 #include "VTUI_PopupMenu.h"
 #include "VTUI_QuickLaunchBar.h"
 #include "VTUI_Resource.h"
@@ -25,8 +26,10 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPixmap>
+#include <stdexcept>
 
 using namespace DataModuleFakes;
 using namespace LoginFixture;
@@ -44,53 +47,77 @@ QIcon Solid(Qt::GlobalColor color)
     return QIcon(picture);
 }
 
+// A fake tray that also logs what it is asked to do.
+class TLoggingTrayIcon : public TFakeTrayIcon
+{
+public:
+    explicit TLoggingTrayIcon(QStringList *log) : FLog(log) {}
+    void SetIcon(const QIcon &icon) override
+    {
+        TFakeTrayIcon::SetIcon(icon);
+        FLog->append(QStringLiteral("tray icon"));
+    }
+    void SetVisible(bool visible) override
+    {
+        TFakeTrayIcon::SetVisible(visible);
+        FLog->append(visible ? QStringLiteral("tray shown") : QStringLiteral("tray hidden"));
+    }
+
+private:
+    QStringList *FLog;
+};
+
 class MainNotifyTest : public TLoginFixture
 {
 protected:
     void SetUp() override
     {
         TLoginFixture::SetUp();
-        FSavedHooks = MainFormHooks();
+        ClientSession = std::make_unique<TClientSession>(Client.get());
         FSavedTrayIcons = ResourceManager().TrayIcons;
         // Tell the status pictures apart.
         const Qt::GlobalColor colors[] = {Qt::green, Qt::yellow,  Qt::red,   Qt::blue, Qt::cyan,
                                           Qt::gray,  Qt::magenta, Qt::black, Qt::white};
         for (size_t i = 0; i < ResourceManager().TrayIcons.size(); ++i)
             ResourceManager().TrayIcons[i] = Solid(colors[i]);
-        MainFormHooks().CreateTrayIcon = [this] {
+        Seams.CreateTrayIcon = [this] {
             auto tray = std::make_unique<TFakeTrayIcon>();
             Tray = tray.get();
             return tray;
         };
-        MainFormHooks().Relogin = [this] { ++Relogins; };
-        MainFormHooks().ShowMessageBoxHint = [this](const QPoint &point) { Summaries << point; };
-        MainFormHooks().OpenLoginForm = [this] { ++LoginWindows; };
-        MainFormHooks().CloseLoginForm = {};
-        MainFormHooks().ChangeToDefaultTheme = {};
-        Form = std::make_unique<TfrmMain>();
+        Seams.ShowMessageBoxHint = [this](const QPoint &point) { Summaries << point; };
+        Seams.OpenLoginForm = [this] { ++LoginWindows; };
+        MakeForm();
     }
     void TearDown() override
     {
         Form.reset();
         Client->SetLogined(false);
-        MainFormHooks() = FSavedHooks;
+        ClientSession.reset();
         ResourceManager().TrayIcons = FSavedTrayIcons;
         TLoginFixture::TearDown();
     }
 
+    // A new window with the seams as they are now.
+    void MakeForm() { Form = std::make_unique<TfrmMain>(*ClientSession, Pages, Seams); }
     bool Shows(TTrayIconIndex index) const
     {
         return Tray->Icon.cacheKey() == ResourceManager().TrayIcons[size_t(index)].cacheKey();
     }
-    static void Fire(const char *topic, qint64 data = 0)
-    {
-        BindingEventManager().Fire(0, QLatin1String(topic), IntToEventData(data), 0);
-    }
     // A shell that completed a login and then lost its connection.
     void LoseConnection()
     {
-        Form->OnClient_LoginSuccessExecute(nullptr);
-        Form->OnClient_MainCmdDisconnectExecute(nullptr);
+        Form->OnClient_LoginSuccessExecute();
+        Form->OnClient_MainCmdDisconnectExecute();
+    }
+    // One reconnection tick; a login it starts is counted and called off.
+    void Tick()
+    {
+        Form->tmAutoConnectTimer();
+        if (Client->Logining()) {
+            ++Relogins;
+            Client->Logout();
+        }
     }
     QStringList LoginErrorBoxes() const
     {
@@ -99,6 +126,9 @@ protected:
 
     TRecordingDialogWizard Wizard;
     TScriptedPrompts Prompts;
+    std::unique_ptr<TClientSession> ClientSession;
+    TListPages Pages;
+    TMainFormSeams Seams;
     TFakeTrayIcon *Tray = nullptr;
     int Relogins = 0;
     int LoginWindows = 0;
@@ -106,39 +136,43 @@ protected:
     std::unique_ptr<TfrmMain> Form;
 
 private:
-    TMainFormHooks FSavedHooks;
     std::array<QIcon, 9> FSavedTrayIcons;
 };
 
 TEST_F(MainNotifyTest, LoginFailuresShowTheirTextOnceAndNothingWhileReconnecting)
 {
+    // The session's three ways of reporting a failed login.
+    using TFail = void (*)(TClientSession &, int);
+    const TFail connect = [](TClientSession &s, int) { emit s.ConnectFailed(); };
+    const TFail timedOut = [](TClientSession &s, int) { emit s.LoginTimedOut(); };
+    const TFail refused = [](TClientSession &s, int code) { emit s.LoginFailed(code); };
     struct TRow {
-        const char *Topic;
+        TFail Fail;
         int Code;
         QString Text;
         bool Authentication;
     };
     const std::vector<TRow> rows = {
-        {"Client:OnConnectError", 0, QStringLiteral(u"连接服务器失败，请重新登录。"), false},
-        {"Client:OnLoginTimeOut", 0, QStringLiteral(u"登录超时！"), false},
-        {"Client:OnLoginError", 1, QStringLiteral(u"未知错误！"), false},
-        {"Client:OnLoginError", 2, QStringLiteral(u"不支持该客户端版本！"), true},
-        {"Client:OnLoginError", 3, QStringLiteral(u"无效登录参数！"), false},
-        {"Client:OnLoginError", 6, QStringLiteral(u"登录超时！"), false},
-        {"Client:OnLoginError", 9, QStringLiteral(u"帐号或密码错误！"), true},
-        {"Client:OnLoginError", 10, QStringLiteral(u"帐号或密码错误！"), true},
-        {"Client:OnLoginError", 11, QStringLiteral(u"帐号已冻结！"), true},
-        {"Client:OnLoginError", 12, QStringLiteral(u"错误令牌！"), false},
-        {"Client:OnLoginError", 13, QStringLiteral(u"当前在线人数达到最大值！"), false},
-        {"Client:OnLoginError", 42, QStringLiteral(u"未知错误！"), false},
+        {connect, 0, QStringLiteral(u"连接服务器失败，请重新登录。"), false},
+        {timedOut, 0, QStringLiteral(u"登录超时！"), false},
+        {refused, 1, QStringLiteral(u"未知错误！"), false},
+        {refused, 2, QStringLiteral(u"不支持该客户端版本！"), true},
+        {refused, 3, QStringLiteral(u"无效登录参数！"), false},
+        {refused, 6, QStringLiteral(u"登录超时！"), false},
+        {refused, 9, QStringLiteral(u"帐号或密码错误！"), true},
+        {refused, 10, QStringLiteral(u"帐号或密码错误！"), true},
+        {refused, 11, QStringLiteral(u"帐号已冻结！"), true},
+        {refused, 12, QStringLiteral(u"错误令牌！"), false},
+        {refused, 13, QStringLiteral(u"当前在线人数达到最大值！"), false},
+        {refused, 42, QStringLiteral(u"未知错误！"), false},
     };
     for (const TRow &row : rows) {
         const QString box = Call("OpenLoginErrorForm", row.Text);
         // A login of its own: the flashing stops, the box comes once.
         Wizard.Calls.clear();
-        Fire("Client:OnLoging");
+        emit ClientSession->LoginStage(0);
         EXPECT_TRUE(Form->FlashingTrayIcon());
-        Fire(row.Topic, row.Code);
+        row.Fail(*ClientSession, row.Code);
         EXPECT_EQ(LoginErrorBoxes(), QStringList{box}) << row.Code;
         EXPECT_FALSE(Form->FlashingTrayIcon());
         EXPECT_TRUE(Shows(tiOffline));
@@ -147,8 +181,8 @@ TEST_F(MainNotifyTest, LoginFailuresShowTheirTextOnceAndNothingWhileReconnecting
         // was refused; then once, and no more tries.
         Wizard.Calls.clear();
         LoseConnection();
-        Fire("Client:OnLoging");
-        Fire(row.Topic, row.Code);
+        emit ClientSession->LoginStage(0);
+        row.Fail(*ClientSession, row.Code);
         EXPECT_FALSE(Form->FlashingTrayIcon());
         EXPECT_EQ(LoginErrorBoxes(), row.Authentication ? QStringList{box} : QStringList{})
             << row.Code;
@@ -160,14 +194,14 @@ TEST_F(MainNotifyTest, LoginFailuresShowTheirTextOnceAndNothingWhileReconnecting
 TEST_F(MainNotifyTest, ReconnectionTriesOnceEveryFifteenIdleTicksUntilTheShellLogsOut)
 {
     // A loss before any login starts nothing.
-    Form->OnClient_MainCmdDisconnectExecute(nullptr);
+    Form->OnClient_MainCmdDisconnectExecute();
     EXPECT_FALSE(Form->tmAutoConnect.isActive());
 
     LoseConnection();
     ASSERT_TRUE(Form->tmAutoConnect.isActive());
     EXPECT_TRUE(Shows(tiOffline));
     for (int i = 0; i < 14; ++i)
-        Form->tmAutoConnectTimer();
+        Tick();
     EXPECT_EQ(Relogins, 0);
     // Ticks while a login runs do not count.
     Client->SetLogining(true);
@@ -175,26 +209,26 @@ TEST_F(MainNotifyTest, ReconnectionTriesOnceEveryFifteenIdleTicksUntilTheShellLo
     Client->SetLogining(false);
     EXPECT_EQ(Form->AutoConnectTag(), 14);
     // A second loss keeps the wait it is in.
-    Form->OnClient_MainCmdDisconnectExecute(nullptr);
+    Form->OnClient_MainCmdDisconnectExecute();
     EXPECT_EQ(Form->AutoConnectTag(), 14);
-    Form->tmAutoConnectTimer();
+    Tick();
     EXPECT_EQ(Relogins, 1);
     EXPECT_EQ(Form->AutoConnectTag(), 0);
 
     // Success stops it; each new loss counts from 0 again.
     for (int i = 0; i < 5; ++i)
-        Form->tmAutoConnectTimer();
-    Form->OnClient_LoginSuccessExecute(nullptr);
+        Tick();
+    Form->OnClient_LoginSuccessExecute();
     EXPECT_FALSE(Form->tmAutoConnect.isActive());
-    Form->OnClient_MainCmdDisconnectExecute(nullptr);
+    Form->OnClient_MainCmdDisconnectExecute();
     EXPECT_EQ(Form->AutoConnectTag(), 0);
 
     // A logout and a forced log-off end it.
     for (const bool forced : {false, true}) {
         LoseConnection();
-        Form->tmAutoConnectTimer();
+        Tick();
         if (forced)
-            Form->OnClient_ForceOfflineExecute(nullptr);
+            Form->OnClient_ForceOfflineExecute();
         else
             ClearLoginData(false);
         EXPECT_FALSE(Form->tmAutoConnect.isActive()) << forced;
@@ -202,13 +236,12 @@ TEST_F(MainNotifyTest, ReconnectionTriesOnceEveryFifteenIdleTicksUntilTheShellLo
         EXPECT_FALSE(Form->Logined()) << forced;
     }
     for (int i = 0; i < 30; ++i)
-        Form->tmAutoConnectTimer();
+        Tick();
     EXPECT_EQ(Relogins, 1);
 }
 
 TEST_F(MainNotifyTest, ALostConnectionComesBackThroughThePeerAndAForcedLogOffStaysOut)
 {
-    MainFormHooks().Relogin = DefaultMainFormHooks().Relogin;
     ASSERT_TRUE(LogIn());
     ASSERT_TRUE(Form->Logined());
     Server.DropClient();
@@ -235,7 +268,6 @@ TEST_F(MainNotifyTest, ALostConnectionComesBackThroughThePeerAndAForcedLogOffSta
 
 TEST_F(MainNotifyTest, ARefusedPasswordEndsReconnectionWithOneBox)
 {
-    MainFormHooks().Relogin = DefaultMainFormHooks().Relogin;
     ASSERT_TRUE(LogIn());
     TLoginScript refused;
     refused.Answer.ErrorCode(10);
@@ -256,7 +288,7 @@ TEST_F(MainNotifyTest, ARefusedPasswordEndsReconnectionWithOneBox)
 TEST_F(MainNotifyTest, TheTrayFlashesWhatWaitsAndTheLoginsProgress)
 {
     // A login running: online and offline in turn.
-    Form->OnClient_LogingExecute(nullptr);
+    Form->OnClient_LogingExecute(0);
     Form->tmFlashTrayIconTimer();
     EXPECT_TRUE(Shows(tiOffline));
     Form->tmFlashTrayIconTimer();
@@ -266,7 +298,7 @@ TEST_F(MainNotifyTest, TheTrayFlashesWhatWaitsAndTheLoginsProgress)
     Client->CurrentUser().LoginStatus = 3;
     // A positive to-do count alone flashes until the first tick.
     Client->ToDoItemManager()->Items().Add(std::make_shared<TToDoItem>());
-    Fire("Client:OnRefreshToDoItem");
+    emit ClientSession->ToDoItemsChanged();
     EXPECT_EQ(Form->btnSysMsg->Caption(), QStringLiteral("1"));
     EXPECT_TRUE(Form->FlashingTrayIcon());
     Form->tmFlashTrayIconTimer();
@@ -277,7 +309,7 @@ TEST_F(MainNotifyTest, TheTrayFlashesWhatWaitsAndTheLoginsProgress)
     auto item = std::make_shared<TMsgBoxItem_ChatMsg>();
     item->SenderId = 21;
     Client->MsgBoxManager()->AddMsgBoxItem(item, true);
-    Fire("Client:OnMsgBoxAfterChange");
+    emit ClientSession->MsgBoxChanged();
     EXPECT_EQ(Form->btnMsgBox->Caption(), QStringLiteral("1"));
     ASSERT_TRUE(Form->FlashingTrayIcon());
     const auto statusIconShown = [&] {
@@ -309,10 +341,10 @@ TEST_F(MainNotifyTest, TheHintNamesUserStatusAndSound)
     user.NickName = QStringLiteral("Li");
     user.LoginStatus = 2;
     Client->SetLogined(true);
-    Form->OnClient_LoginSuccessExecute(nullptr);
+    Form->OnClient_LoginSuccessExecute();
     for (const bool sound : {true, false}) {
         Client->SystemConfig().SoundOptions.Enable = sound;
-        Fire("Client:OnChangeLoginStatus");
+        emit ClientSession->OwnStatusChanged();
         EXPECT_EQ(Tray->ToolTip, title + QStringLiteral(u"\n登录帐号：") + user.GetShowName(true) +
                                      QStringLiteral(u"\n在线状态：离开\n声音提示：") +
                                      (sound ? QStringLiteral(u"打开") : QStringLiteral(u"关闭")));
@@ -320,7 +352,7 @@ TEST_F(MainNotifyTest, TheHintNamesUserStatusAndSound)
     EXPECT_TRUE(Shows(tiLeave));
     // A lost connection: offline, whatever status was asked for.
     Client->SetLogined(false);
-    Fire("Client:OnMainCmdDisconnect");
+    emit ClientSession->ConnectionLost();
     EXPECT_TRUE(Tray->ToolTip.contains(QStringLiteral(u"\n在线状态：离线\n")))
         << Tray->ToolTip.toStdString();
     EXPECT_TRUE(Shows(tiOffline));
@@ -334,7 +366,7 @@ TEST_F(MainNotifyTest, TrayClicksOpenTheRightThing)
     // waiting: that item.
     Tray->Activate(TTrayActivation::DoubleClick);
     EXPECT_EQ(LoginWindows, 1);
-    Form->OnClient_LoginSuccessExecute(nullptr);
+    Form->OnClient_LoginSuccessExecute();
     Tray->Activate(TTrayActivation::DoubleClick);
     EXPECT_TRUE(Form->isVisible());
     Client->SetLogined(true);
@@ -366,13 +398,13 @@ TEST_F(MainNotifyTest, ADBusTrayGetsAPlainMenuWithTheSameItems)
         bool HostMenu;
     };
     for (const TRow row : {TRow{false}, TRow{true}}) {
-        MainFormHooks().CreateTrayIcon = [this, row] {
+        Seams.CreateTrayIcon = [this, row] {
             auto tray = std::make_unique<TFakeTrayIcon>();
             tray->HostMenu = row.HostMenu;
             Tray = tray.get();
             return tray;
         };
-        Form = std::make_unique<TfrmMain>();
+        MakeForm();
         EXPECT_EQ(Tray->Menu != nullptr, row.HostMenu);
         // The right click pops the skinned menu only where the host does not
         // show one itself.
@@ -392,7 +424,7 @@ TEST_F(MainNotifyTest, ADBusTrayGetsAPlainMenuWithTheSameItems)
         };
         for (const bool logined : {false, true}) {
             if (logined)
-                Form->OnClient_LoginSuccessExecute(nullptr);
+                Form->OnClient_LoginSuccessExecute();
             emit menu.aboutToShow();
             EXPECT_EQ(logoutShown(), logined);
         }
@@ -409,18 +441,18 @@ TEST_F(MainNotifyTest, NotificationsUpdateTheWindow)
     user.NickName = QStringLiteral("Li");
     user.Signature = QString();
     user.LoginStatus = 1;
-    Fire("Client:OnChangeUserInfo");
+    emit ClientSession->OwnInfoChanged();
     EXPECT_EQ(Form->btnUser->Caption(), user.GetShowName(false));
     EXPECT_EQ(Form->btnSign->Caption(), SignPlaceholder);
     user.Signature = QStringLiteral("busy today");
     Form->btnSignMouseDown();
-    Fire("Client:OnChangeSignature");
+    emit ClientSession->OwnSignatureChanged();
     EXPECT_EQ(Form->btnSign->Caption(), QStringLiteral("busy today"));
     EXPECT_FALSE(Form->btnSign->isHidden());
 
-    Fire("Client:OnDelayStartChat", 21);
+    emit ClientSession->DelayedChatReady(21);
     for (const int code : {1, 2, 3, 4})
-        Fire("Client:OnSMSError", code);
+        emit ClientSession->SMSFailed(code);
     EXPECT_EQ(Wizard.Calls, QStringList{QStringLiteral("OpenChatForm 21 false")});
     EXPECT_EQ(
         Prompts.Shown,
@@ -440,7 +472,7 @@ TEST_F(MainNotifyTest, NotificationsUpdateTheWindow)
         app->ShortCut = qint16(shortCut);
         apps.WebApps().Add(app);
     }
-    Fire("Client:OnGetWebApps");
+    emit ClientSession->WebAppsLoaded();
     const auto hints = [](TVTQuickLaunchBar *bar) {
         QStringList names;
         for (int i = 0; i < bar->Items().GetCount(); ++i)
@@ -451,18 +483,20 @@ TEST_F(MainNotifyTest, NotificationsUpdateTheWindow)
     EXPECT_EQ(hints(Form->QuickLaunchBar_Bottom), QStringList{"app2"});
     EXPECT_TRUE(Form->QuickLaunchBar_Top->Items().GetItems(1)->Icon().isNull());
     apps.WebApps().GetItem(3)->Icon = Solid(Qt::red).pixmap(16).toImage();
-    Fire("Client:OnDownloadWebAppImage");
+    emit ClientSession->WebAppImageDownloaded();
     EXPECT_FALSE(Form->QuickLaunchBar_Top->Items().GetItems(1)->Icon().isNull());
     EXPECT_TRUE(Form->QuickLaunchBar_Top->Items().GetItems(0)->Icon().isNull());
-    Fire("Client:OnClearWebApps");
+    emit ClientSession->WebAppsCleared();
     EXPECT_EQ(Form->QuickLaunchBar_Top->Items().GetCount() +
                   Form->QuickLaunchBar_Bottom->Items().GetCount(),
               0);
     // A login fills them afresh, and the list views refill in a fixed order.
     QStringList refilled;
-    MainFormHooks().RefillListView = [&](TVTZonePage *page) { refilled << page->Caption(); };
-    Form->OnClient_LoginSuccessExecute(nullptr);
-    Form->OnClient_LoginSuccessExecute(nullptr);
+    for (size_t page = 0; page < ListPageCount; ++page)
+        Pages.Register(TListPage(page), {},
+                       [&](TVTZonePage *zonePage) { refilled << zonePage->Caption(); });
+    Form->OnClient_LoginSuccessExecute();
+    Form->OnClient_LoginSuccessExecute();
     EXPECT_EQ(hints(Form->QuickLaunchBar_Top), QStringList({"app1", "app4"}));
     ASSERT_EQ(refilled.size(), 18);
     EXPECT_EQ(refilled.mid(0, 8),
@@ -517,27 +551,135 @@ TEST_F(MainNotifyTest, AfterALoginQueuedChatsOpenOnceTheirUserIsKnown)
     EXPECT_TRUE(Client->SessionState().DelayStartChatList().isEmpty());
 }
 
-TEST_F(MainNotifyTest, TheMainWindowIsFilledBeforeTheLoginWindowShowsIt)
+TEST_F(MainNotifyTest, TheSignatureIsSentOnlyWhenItChanged)
 {
-    // The session the login window logs in through, made after the main
-    // window; the switch to the main window follows its LoggedIn, as the
-    // runtime's does.
-    TClientSession session(Client.get());
+    // A user without a signature: the name button shows the placeholder.
+    TLoginScript script;
+    TPeerUser user;
+    user.Signature.clear();
+    script.Answer.User(user);
+    ASSERT_TRUE(LogIn(script));
+    Form->show();
+    const auto sent = [this] {
+        QStringList signatures;
+        for (const auto &doc : ReceivedDocuments(Server))
+            if (doc->Name() == QStringLiteral("Users.ChangeSignature"))
+                signatures << doc->ReadString(QStringLiteral("signature"));
+        return signatures;
+    };
+    struct TRow {
+        QString Typed;
+        QString Caption;
+        QStringList Sent; // everything sent so far
+    };
+    // Caption before each row: the previous row's.
+    for (const TRow &row : {
+             TRow{QStringLiteral("  hello "), QStringLiteral("hello"), {"hello"}},
+             TRow{QStringLiteral("hello"), QStringLiteral("hello"), {"hello"}},
+             // A change of letter case alone is sent.
+             TRow{QStringLiteral("Hello"), QStringLiteral("Hello"), {"hello", "Hello"}},
+             TRow{QString(), SignPlaceholder, {"hello", "Hello", ""}},
+             TRow{QString(), SignPlaceholder, {"hello", "Hello", ""}},
+         }) {
+        Form->btnSignMouseDown();
+        ASSERT_TRUE(Form->edtSign->isVisibleTo(Form.get()));
+        EXPECT_EQ(Form->edtSign->text(), Form->btnSign->Caption() == SignPlaceholder
+                                             ? QString()
+                                             : Form->btnSign->Caption());
+        Form->edtSign->setText(row.Typed);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        EXPECT_TRUE(QCoreApplication::sendEvent(Form->edtSign, &enter)) << "Enter is swallowed";
+        EXPECT_FALSE(Form->edtSign->isVisibleTo(Form.get()));
+        EXPECT_TRUE(Form->btnSign->isVisibleTo(Form.get()));
+        EXPECT_EQ(Form->btnSign->Caption(), row.Caption);
+        // What is sent arrives in order on the one connection: a send too
+        // many would show up before the next row's.
+        EXPECT_TRUE(WaitUntil([&] { return sent().size() >= row.Sent.size(); }))
+            << row.Typed.toStdString();
+        EXPECT_EQ(sent().mid(0, row.Sent.size()), row.Sent) << row.Typed.toStdString();
+    }
+    // Nothing more came in the meantime.
+    PumpFor(100ms);
+    EXPECT_EQ(sent(), QStringList({"hello", "Hello", ""}));
+}
+
+TEST_F(MainNotifyTest, ALogoutRunsEveryStepEvenWhenOneFails)
+{
+    QStringList log;
+    Seams.CreateTrayIcon = [&log] { return std::make_unique<TLoggingTrayIcon>(&log); };
+    Seams.CloseAboutForm = [&log] { log.append(QStringLiteral("close about")); };
+    Seams.CloseLoginForm = [&log] { log.append(QStringLiteral("close login")); };
+    Seams.CloseAllForms = [&log] {
+        log.append(QStringLiteral("close all"));
+        throw std::runtime_error("a window refused to close");
+    };
+    Seams.ChangeToDefaultTheme = [&log] { log.append(QStringLiteral("default theme")); };
+    MakeForm();
+    // The engine's logout ends with the session's notice.
+    QObject::connect(ClientSession.get(), &TClientSession::LoggedOut, ClientSession.get(),
+                     [&log] { log.append(QStringLiteral("logout")); });
+    TfrmMain &form = *Form;
+    form.show();
+    form.pgctrlClient->SetActivePage(form.tbGroups);
+    Client->SetLogined(true);
+    log.clear();
+    ClearLoginData(true);
+    EXPECT_EQ(log, QStringList({"close about", "close login", "close all", "logout",
+                                "default theme", "tray icon", "tray icon", "tray hidden"}));
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.Logined());
+    EXPECT_FALSE(Client->Logined());
+    EXPECT_FALSE(form.TrayIcon().Visible());
+    EXPECT_EQ(form.pgctrlClient->ActivePage(), form.tbDepartments);
+    // Again: nothing breaks (and the tray stays as asked).
+    Client->SetLogined(true);
+    log.clear();
+    ClearLoginData(false);
+    EXPECT_TRUE(log.contains(QStringLiteral("logout")));
+    EXPECT_FALSE(log.contains(QStringLiteral("tray hidden")));
+}
+
+TEST_F(MainNotifyTest, TheMainWindowIsFilledBeforeTheRuntimesSwitchShowsIt)
+{
+    // The program's order: the runtime makes the session, then the main
+    // window (which connects to the session), then connects its switch.
+    Form.reset();
+    TfrmMain *window = nullptr;
+    int shown = 0;
     bool filledFirst = false;
-    bool shown = false;
-    QObject::connect(&session, &TClientSession::LoggedIn, &session, [&] {
-        filledFirst = Form->Logined();
-        shown = true;
-    });
-    TLoginFormSeams seams;
-    seams.Arguments = [] { return QStringList{QStringLiteral("Quorvel")}; };
-    TfrmLogin login(session, seams);
-    login.cbLoginName->SetText(QStringLiteral("li01"));
-    login.edtPassword->SetText(QStringLiteral("secret"));
-    InstallLoginScript(Server, {});
-    login.btnLoginClick();
-    ASSERT_TRUE(WaitUntil([&] { return shown; }, LoginPatience));
+    TShellHooks hooks;
+    hooks.CreateMainForm = [&](TClientSession &session) -> std::shared_ptr<void> {
+        auto form = std::make_shared<TfrmMain>(session, Pages, Seams);
+        window = form.get();
+        return form;
+    };
+    hooks.ShowMainForm = [&] {
+        filledFirst = window && window->Logined();
+        ++shown;
+    };
+    TAppRuntime runtime(
+        hooks, TStartupSettings::Defaults(),
+        TUpdaterLauncher([](const QString &, const QStringList &) { return true; }));
+    ASSERT_EQ(runtime.Start(), 0);
+    ASSERT_TRUE(runtime.FinishStart());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(LogIn());
+    ASSERT_TRUE(WaitUntil([&] { return shown > 0; }));
+    EXPECT_EQ(shown, 1);
     EXPECT_TRUE(filledFirst);
+    EXPECT_EQ(window->btnUser->Caption(), Client->CurrentUser().GetShowName(false));
+}
+
+TEST_F(MainNotifyTest, AWindowMadeAfterTheLoginFillsItself)
+{
+    // An automatic login may succeed before the main window is made.
+    Form.reset();
+    ASSERT_TRUE(LogIn());
+    MakeForm();
+    EXPECT_TRUE(Form->Logined());
+    EXPECT_EQ(Form->btnUser->Caption(), Client->CurrentUser().GetShowName(false));
+    EXPECT_TRUE(Shows(tiOnline));
+    EXPECT_TRUE(Form->tmDelayShowSomethingWhenLoginSuccess.isActive());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // other programs' requests through the copy-data client, the hot keys'
 // registration and functions with a recording key layer, what closing the
 // window does by the options, and suspend and resume.
+#include "ClientSession.h"
 #include "CopyData.h"
 #include "CopyDataClientRun.h"
 #include "GlobalHotKeys.h"
@@ -66,32 +67,33 @@ protected:
     {
         TLoginFixture::SetUp();
         ASSERT_TRUE(Sockets.isValid());
-        FSavedHooks = MainFormHooks();
-        TMainFormHooks &hooks = MainFormHooks();
-        hooks.CreateTrayIcon = [] { return std::make_unique<TFakeTrayIcon>(); };
-        hooks.CreateHotKeys = [this](std::function<void(int)>) {
+        TMainFormSeams seams;
+        seams.CreateTrayIcon = [] { return std::make_unique<TFakeTrayIcon>(); };
+        seams.CreateHotKeys = [this](std::function<void(int)>) {
             return std::make_unique<TRecordingHotKeys>(&Log);
         };
-        hooks.CopyDataPath = [this] { return Sockets.filePath(QStringLiteral("s")); };
-        hooks.ShowSnapScreen = [this] { Log.append(QStringLiteral("snap")); };
-        hooks.OpenMsgBoxPopupForm = [this](QWidget *, const QPoint &, int) -> QWidget * {
+        seams.CopyDataPath = [this] { return Sockets.filePath(QStringLiteral("s")); };
+        seams.ShowSnapScreen = [this] { Log.append(QStringLiteral("snap")); };
+        seams.OpenMsgBoxPopupForm = [this](QWidget *, const QPoint &, int) -> QWidget * {
             Log.append(QStringLiteral("message box"));
             return nullptr;
         };
-        hooks.Terminate = [this] { Log.append(QStringLiteral("terminate")); };
+        seams.Terminate = [this] { Log.append(QStringLiteral("terminate")); };
         Wizard.Slots.OpenChatForm = [this](qint32 userId, bool shake) {
             Log.append(QStringLiteral("chat %1 %2").arg(userId).arg(shake));
         };
         FPreviousWizard = DialogWizard();
         SetDialogWizard(&Wizard);
-        Form = std::make_unique<TfrmMain>();
+        ClientSession = std::make_unique<TClientSession>(Client.get());
+        Form = std::make_unique<TfrmMain>(*ClientSession, Pages, std::move(seams));
     }
     void TearDown() override
     {
         Form.reset();
+        // The question acts on the session: it goes first.
         FreeQueryExitAppForm();
+        ClientSession.reset();
         SetDialogWizard(FPreviousWizard);
-        MainFormHooks() = FSavedHooks;
         TLoginFixture::TearDown();
     }
 
@@ -124,10 +126,11 @@ protected:
     QTemporaryDir Sockets;
     QStringList Log;
     TDialogWizard Wizard;
+    std::unique_ptr<TClientSession> ClientSession;
+    TListPages Pages;
     std::unique_ptr<TfrmMain> Form;
 
 private:
-    TMainFormHooks FSavedHooks;
     TDialogWizard *FPreviousWizard = nullptr;
 };
 
@@ -242,8 +245,8 @@ TEST_F(MainFormSystemTest, AResumeBringsTheSessionBackWithItsStatus)
     ASSERT_TRUE(WaitUntil([&] { return CountReceived(QStringLiteral("Users.Logout")) == 1; }));
 
     bool back = false;
-    TBindingEvent success(
-        QStringLiteral("Client:OnLoginSuccess"), [&](TBindingEvent *) { back = true; }, true);
+    QObject::connect(ClientSession.get(), &TClientSession::LoggedIn, ClientSession.get(),
+                     [&] { back = true; });
     Form->WMPowerBroadcast(false);
     ASSERT_TRUE(WaitUntil([&] { return back; }, LoginPatience));
     EXPECT_EQ(CountReceived(QStringLiteral("Users.Login")), 2);

@@ -1,6 +1,8 @@
-// The main window without an engine: its fixed layout and anchors, the
-// counters, the name button, the signature edit, the wheel, the icons by
-// text colour, the logout's steps (one failing), and the start menu.
+// The main window over a session without an engine: its fixed layout and
+// anchors, the counters, the name button, the wheel, the icons by text
+// colour, the buttons, and the start menu. (What needs an engine, the
+// signature sent and the logout's steps, is in MainFrmNotify_test.)
+#include "ClientSession.h"
 #include "DataModuleFakes.h"
 #include "MainFrm.h"
 #include "PopupForm_StartMenuFrm.h"
@@ -23,41 +25,16 @@
 namespace
 {
 
-class TLoggingTrayIcon : public ITrayIcon
-{
-public:
-    explicit TLoggingTrayIcon(QStringList *log) : FLog(log) {}
-    void SetIcon(const QIcon &) override { FLog->append(QStringLiteral("tray icon")); }
-    void SetToolTip(const QString &) override {}
-    void SetVisible(bool visible) override
-    {
-        FVisible = visible;
-        FLog->append(visible ? QStringLiteral("tray shown") : QStringLiteral("tray hidden"));
-    }
-    bool Visible() const override { return FVisible; }
-    bool HostShowsMenu() const override { return false; }
-    void SetContextMenu(QMenu *) override {}
-
-private:
-    QStringList *FLog;
-    bool FVisible = false;
-};
-
 class MainFormTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        FSavedHooks = MainFormHooks();
-        MainFormHooks().CreateTrayIcon = [this] {
-            return std::make_unique<TLoggingTrayIcon>(&Log);
-        };
-        MainFormHooks().ChangeSignature = [this](const QString &text) { Sent.append(text); };
+        Seams.CreateTrayIcon = [] { return std::make_unique<TFakeTrayIcon>(); };
     }
     void TearDown() override
     {
         Form.reset();
-        MainFormHooks() = FSavedHooks;
         ::ShowStartMenu = false;
         ::EnableSMS = false;
         ::EnableAddressList = false;
@@ -67,7 +44,7 @@ protected:
     // CW and CH are its client size.
     TfrmMain &Make()
     {
-        Form = std::make_unique<TfrmMain>();
+        Form = std::make_unique<TfrmMain>(Session, Pages, Seams);
         Form->resize(300, 620);
         Form->FirstAlignControls();
         CW = Form->ClientSize().width();
@@ -82,14 +59,12 @@ protected:
 
     int CW = 0;
     int CH = 0;
-    QStringList Log;
-    QStringList Sent;
     // Records every call of the facade ("OpenConfigForm \"hotkey\"").
     DataModuleFakes::TRecordingDialogWizard Wizard;
+    TClientSession Session{nullptr};
+    TListPages Pages;
+    TMainFormSeams Seams;
     std::unique_ptr<TfrmMain> Form;
-
-private:
-    TMainFormHooks FSavedHooks;
 };
 
 TEST(MainFormRules, CaptionsWidthsAndHints)
@@ -175,11 +150,28 @@ TEST_F(MainFormTest, CountersNarrowTheTopBarAndAnchorsFollowAResize)
 
 TEST_F(MainFormTest, TabsPagesAndTheWheel)
 {
+    // Every registered list is put on its page as the page is made; the
+    // address list only while it is switched on.
+    QStringList lists;
+    for (size_t page = 0; page < ListPageCount; ++page)
+        Pages.Register(TListPage(page), [&lists, page](TVTZonePage *zonePage) {
+            lists << QStringLiteral("%1 %2").arg(page).arg(zonePage->Caption());
+        });
     for (const bool addressList : {false, true}) {
         ::EnableAddressList = addressList;
+        lists.clear();
         TfrmMain &form = Make();
         EXPECT_EQ(form.zvContacts->Pages().Count(), addressList ? 2 : 1);
         EXPECT_EQ(form.zvContacts->Pages().Items(0)->Caption(), QStringLiteral(u"联系人"));
+        QStringList expected = {QStringLiteral(u"0 我的部门"), QStringLiteral(u"1 所有部门"),
+                                QStringLiteral(u"2 联系人"),   QStringLiteral(u"4 群"),
+                                QStringLiteral(u"5 讨论组"),   QStringLiteral(u"6 网页访客"),
+                                QStringLiteral(u"7 公共应用"), QStringLiteral(u"8 我的应用")};
+        if (addressList)
+            expected.insert(3, QStringLiteral(u"3 通讯录"));
+        EXPECT_EQ(lists.mid(0, expected.size()), expected);
+        ASSERT_EQ(lists.size(), expected.size() + 1);
+        EXPECT_TRUE(lists.last().startsWith(QStringLiteral("9 ")));
     }
     TfrmMain &form = *Form;
     EXPECT_EQ(form.zvGroups->Pages().Items(1)->Caption(), QStringLiteral(u"讨论组"));
@@ -194,43 +186,19 @@ TEST_F(MainFormTest, TabsPagesAndTheWheel)
     EXPECT_EQ(form.WheelTarget(pageArea), form.zvRecentItems);
 }
 
-TEST_F(MainFormTest, TheSignatureIsSentOnlyWhenItChanged)
+TEST_F(MainFormTest, DeactivationEndsASignatureEdit)
 {
+    // (What an edit sends is checked with an engine, in MainFrmNotify_test.)
     TfrmMain &form = Make();
     form.show();
-    struct TRow {
-        QString Typed;
-        QString Caption;
-        QStringList Sent;
-    };
-    // Caption before each row: the previous row's.
-    for (const TRow &row : {
-             TRow{QStringLiteral("  hello "), QStringLiteral("hello"), {QStringLiteral("hello")}},
-             TRow{QStringLiteral("hello"), QStringLiteral("hello"), {}},
-             // A change of letter case alone is sent.
-             TRow{QStringLiteral("Hello"), QStringLiteral("Hello"), {QStringLiteral("Hello")}},
-             TRow{QString(), SignPlaceholder, {QString()}},
-             TRow{QString(), SignPlaceholder, {}},
-         }) {
-        Sent.clear();
-        form.btnSignMouseDown();
-        ASSERT_TRUE(form.edtSign->isVisibleTo(&form));
-        EXPECT_EQ(form.edtSign->text(),
-                  form.btnSign->Caption() == SignPlaceholder ? QString() : form.btnSign->Caption());
-        form.edtSign->setText(row.Typed);
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        EXPECT_TRUE(QCoreApplication::sendEvent(form.edtSign, &enter)) << "Enter is swallowed";
-        EXPECT_FALSE(form.edtSign->isVisibleTo(&form));
-        EXPECT_TRUE(form.btnSign->isVisibleTo(&form));
-        EXPECT_EQ(form.btnSign->Caption(), row.Caption);
-        EXPECT_EQ(Sent, row.Sent) << row.Typed.toStdString();
-    }
-    // Deactivation ends an edit too.
     form.btnSignMouseDown();
+    ASSERT_TRUE(form.edtSign->isVisibleTo(&form));
     form.edtSign->setText(QStringLiteral("away"));
     QEvent deactivate(QEvent::ActivationChange);
     QCoreApplication::sendEvent(&form, &deactivate);
     EXPECT_EQ(form.btnSign->Caption(), QStringLiteral("away"));
+    EXPECT_FALSE(form.edtSign->isVisibleTo(&form));
+    EXPECT_TRUE(form.btnSign->isVisibleTo(&form));
 }
 
 TEST_F(MainFormTest, TheTextColourPicksTheIconSetAndTheCaptions)
@@ -251,6 +219,12 @@ TEST_F(MainFormTest, TheTextColourPicksTheIconSetAndTheCaptions)
 
 TEST_F(MainFormTest, ButtonsOpenTheirWindows)
 {
+    // The message-box popup comes through its seam, below the button.
+    QPoint asked;
+    Seams.OpenMsgBoxPopupForm = [&](QWidget *, const QPoint &point, int) {
+        asked = point;
+        return new QWidget;
+    };
     TfrmMain &form = Make();
     form.btnSysMsg->Click();
     form.btnChangeSkin->Click();
@@ -261,12 +235,6 @@ TEST_F(MainFormTest, ButtonsOpenTheirWindows)
     EXPECT_EQ(Wizard.Calls, QStringList({"OpenSysMsgMngForm", "OpenChangeSkinForm",
                                          "OpenConfigForm \"\"", "OpenMsgMngForm 0 0 0 0 \"\"",
                                          "OpenFileTransMngForm", "OpenSearchForm 0 0"}));
-    // The message-box popup comes through its hook, below the button.
-    QPoint asked;
-    MainFormHooks().OpenMsgBoxPopupForm = [&](QWidget *, const QPoint &point, int) {
-        asked = point;
-        return new QWidget;
-    };
     form.btnMsgBox->Click();
     ASSERT_NE(form.MsgBoxForm(), nullptr);
     EXPECT_EQ(asked, form.btnMsgBox->mapToGlobal(QPoint(0, form.btnMsgBox->height())));
@@ -275,37 +243,11 @@ TEST_F(MainFormTest, ButtonsOpenTheirWindows)
     delete form.MsgBoxForm();
 }
 
-TEST_F(MainFormTest, ALogoutRunsEveryStepEvenWhenOneFails)
-{
-    TfrmMain &form = Make();
-    form.show();
-    form.pgctrlClient->SetActivePage(form.tbGroups);
-    Log.clear();
-    MainFormHooks().CloseAboutForm = [this] { Log.append(QStringLiteral("close about")); };
-    MainFormHooks().CloseLoginForm = [this] { Log.append(QStringLiteral("close login")); };
-    MainFormHooks().CloseAllForms = [this] {
-        Log.append(QStringLiteral("close all"));
-        throw std::runtime_error("a window refused to close");
-    };
-    MainFormHooks().Logout = [this] { Log.append(QStringLiteral("logout")); };
-    MainFormHooks().ChangeToDefaultTheme = [this] { Log.append(QStringLiteral("default theme")); };
-    ClearLoginData(true);
-    EXPECT_EQ(Log, QStringList({"close about", "close login", "close all", "logout",
-                                "default theme", "tray icon", "tray icon", "tray hidden"}));
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_FALSE(form.Logined());
-    EXPECT_FALSE(form.TrayIcon().Visible());
-    EXPECT_EQ(form.pgctrlClient->ActivePage(), form.tbDepartments);
-    // Again: nothing breaks (and the tray stays as asked).
-    Log.clear();
-    ClearLoginData(false);
-    EXPECT_TRUE(Log.contains(QStringLiteral("logout")));
-    EXPECT_FALSE(Log.contains(QStringLiteral("tray hidden")));
-}
-
 TEST_F(MainFormTest, TheStartMenuItsLayoutAndItsClicks)
 {
     ::ShowStartMenu = true;
+    int updates = 0;
+    Seams.LaunchUpdater = [&] { ++updates; };
     TfrmMain &form = Make();
     form.StartMenuClick();
     auto *menu = static_cast<TfrmPopupForm_StartMenu *>(form.StartMenuForm());
@@ -352,6 +294,9 @@ TEST_F(MainFormTest, TheStartMenuItsLayoutAndItsClicks)
     Wizard.Calls.clear();
     menu->Item(QStringLiteral("miConfig_HotKey"))->trigger();
     EXPECT_EQ(Wizard.Calls, QStringList({"OpenConfigForm \"hotkey\""}));
+    // The update item starts the updater again.
+    menu->Item(QStringLiteral("miSoftUpdate"))->trigger();
+    EXPECT_EQ(updates, 1);
 
     // The button closes an open menu, and opens a new one next time.
     form.StartMenuClick();
