@@ -23,6 +23,7 @@
 #include "VTCore_Login.h"
 #include "VTCore_LoginStatusAutoChange.h"
 #include "VTCore_VelotalkClient.h"
+#include "VTUI_ImageViewerFrm.h"
 #include "VTUI_PopupMenu.h"
 #include "VTUI_Resource.h"
 #include "VTUI_SkinManager.h"
@@ -163,6 +164,7 @@ TShellHooks DefaultShellHooks()
         };
         wizard.Slots.CloseAllRoomHintForms = CloseAllRoomHintForms;
         wizard.Slots.CloseAllRemindMeWhenLoginForms = CloseAllRemindMeWhenLoginForms;
+        wizard.Slots.CloseAllImageViewerForms = CloseAllImageViewerForms;
     };
     hooks.CreateDataModule = [](TClientSession &session) -> std::shared_ptr<void> {
         // The module clears the global itself when it goes.

@@ -13,11 +13,13 @@
 #include "LoginFrm.h"
 #include "RecordingPrompts.h"
 #include "TestWait.h"
+#include "VTUI_ImageViewerFrm.h"
 #include "uDialogWizard.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -298,6 +300,25 @@ TEST_F(AppRuntimeTest, TheLoginWindowOpensAndTheMainWindowClosesIt)
     EXPECT_EQ(popup->pos(), QPoint(40, 60));
     popup.reset();
     mainForm.reset();
+}
+
+// Logout's close-all reaches the picture viewers through the program's own
+// facade slots: a viewer left open would outlive the user who opened it.
+TEST_F(AppRuntimeTest, TheProgramsCloseAllClosesPictureViewers)
+{
+    const TShellHooks hooks = DefaultShellHooks();
+    TClientSession session(nullptr);
+    TDialogWizard wizard;
+    hooks.FillDialogWizard(wizard, session);
+    EXPECT_FALSE(wizard.UnfilledOperations().contains(QStringLiteral("CloseAllImageViewerForms")));
+    const QString picture = Root.filePath(QStringLiteral("seen.png"));
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(picture));
+    ASSERT_NE(OpenImageViewerForm(picture), nullptr);
+    ASSERT_EQ(ImageViewerFormCount(), 1);
+    wizard.CloseAllForms();
+    EXPECT_EQ(ImageViewerFormCount(), 0);
 }
 
 } // namespace
