@@ -5,7 +5,7 @@
 
 #include "ClientSession.h"
 #include "MainDM.h"
-#include "MainDMPoppers.h"
+#include "MainDM_Poppers.h"
 #include "VTUI_PopupMenu.h"
 
 #include <QDir>

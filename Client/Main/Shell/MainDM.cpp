@@ -2,9 +2,9 @@
 
 #include "ClientSession.h"
 #include "DebugOutput.h"
-#include "MainDMActionList.h"
-#include "MainDMMenus.h"
-#include "MainDMRowMenus.h"
+#include "MainDM_ActionList.h"
+#include "MainDM_Menus.h"
+#include "MainDM_RowMenus.h"
 #include "ShellPrompts.h"
 #include "UpdaterLauncher.h"
 #include "VTBugReport.h"

@@ -4,7 +4,7 @@
 
 #include "ClientSession.h"
 #include "MainDM.h"
-#include "MainDMPoppers.h"
+#include "MainDM_Poppers.h"
 #include "VTBugReport.h"
 #include "VTCore_CurrentUser.h"
 #include "VTCore_MsgBox.h"

@@ -4,8 +4,8 @@
 #include "ClientSession.h"
 #include "DataModuleFakes.h"
 #include "MainDM.h"
-#include "MainDMMenus.h"
-#include "MainDMPoppers.h"
+#include "MainDM_Menus.h"
+#include "MainDM_Poppers.h"
 #include "VTCore_Common.h"
 #include "VTUI_PopupMenu.h"
 

@@ -9,7 +9,7 @@
 #include "ClientSession.h"
 #include "DataModuleFakes.h"
 #include "LoginFixture.h"
-#include "MainDMMenus.h"
+#include "MainDM_Menus.h"
 #include "MainFrm.h"
 #include "PeerPresencePushes.h"
 #include "PeerRoster.h"

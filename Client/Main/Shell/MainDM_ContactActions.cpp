@@ -2,7 +2,7 @@
 #include "MainDM.h"
 
 #include "ClientSession.h"
-#include "MainDMContactRules.h"
+#include "MainDM_ContactRules.h"
 #include "ShellApplication.h"
 #include "VTBugReport.h"
 #include "VTCore_Contacts.h"

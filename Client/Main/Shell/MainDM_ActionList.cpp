@@ -1,4 +1,4 @@
-#include "MainDMActionList.h"
+#include "MainDM_ActionList.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "MainDMPoppers.h"
+#include "MainDM_Poppers.h"
 
-#include "MainDMMenus.h"
+#include "MainDM_Menus.h"
 
 #include <QAction>
 

@@ -1,4 +1,4 @@
-#include "MainDMContactRules.h"
+#include "MainDM_ContactRules.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "MainDMMenus.h"
+#include "MainDM_Menus.h"
 
 #include <QAction>
 #include <QMenu>

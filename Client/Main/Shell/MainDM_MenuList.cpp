@@ -1,6 +1,6 @@
 // The items of the module's menus, in order. An unnamed item is named after
 // its action ("acAbout" gives "miAbout").
-#include "MainDMMenus.h"
+#include "MainDM_Menus.h"
 
 namespace
 {

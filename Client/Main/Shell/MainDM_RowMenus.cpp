@@ -1,6 +1,6 @@
-#include "MainDMRowMenus.h"
+#include "MainDM_RowMenus.h"
 
-#include "MainDMPoppers.h"
+#include "MainDM_Poppers.h"
 
 TVTPopupMenu *TDataModuleRowMenus::PrepareTrayIconMenu(bool logined, bool soundEnabled)
 {

@@ -2,7 +2,7 @@
 #include "MainDM.h"
 
 #include "ClientSession.h"
-#include "MainDMMenus.h"
+#include "MainDM_Menus.h"
 #include "VTCore_Common.h"
 #include "VTCore_CurrentUser.h"
 #include "VTCore_SystemConfig.h"
