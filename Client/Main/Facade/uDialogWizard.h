@@ -14,6 +14,7 @@
 // procedure raised and returns its default result. Main thread only; the
 // window procedures take FormListLock themselves.
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -157,7 +158,10 @@ inline constexpr const char *uDialogWizardUnit = "uDialogWizard";
     X(OpenWebAppBrowserForm, void, (qint32 WebAppId, const QString &Url), (WebAppId, Url))         \
     X(CloseAllWebAppBrowserForms, void, (), ())                                                    \
     X(OpenViewAddrLstItemForm, void, (qint32 ItemId), (ItemId))                                    \
-    X(CloseAllViewAddrLstItemForms, void, (), ())
+    X(CloseAllViewAddrLstItemForms, void, (), ())                                                  \
+    X(ShowUserCard, void, (qint32 UserId, const QRect &FaceRect), (UserId, FaceRect))              \
+    X(ShowGroupCard, void, (qint32 GroupId, const QRect &FaceRect), (GroupId, FaceRect))           \
+    X(HideCards, void, (), ())
 
 // The window units' procedures, one slot per operation; empty until filled.
 struct TDialogWizardSlots {

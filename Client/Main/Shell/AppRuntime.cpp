@@ -4,6 +4,7 @@
 
 #include "AboutFrm.h"
 #include "AppPaths.h"
+#include "CardSlots.h"
 #include "DebugOutput.h"
 #include "GroupHintFrm.h"
 #include "HintFrm.h"
@@ -165,6 +166,7 @@ TShellHooks DefaultShellHooks()
         wizard.Slots.CloseAllRoomHintForms = CloseAllRoomHintForms;
         wizard.Slots.CloseAllRemindMeWhenLoginForms = CloseAllRemindMeWhenLoginForms;
         wizard.Slots.CloseAllImageViewerForms = CloseAllImageViewerForms;
+        FillCardSlots(wizard.Slots, session);
     };
     hooks.CreateDataModule = [](TClientSession &session) -> std::shared_ptr<void> {
         // The module clears the global itself when it goes.
@@ -413,6 +415,8 @@ void TAppRuntime::Finish()
     step("TAppRuntime.Finish", FreeQueryExitAppForm);
     // The summary reads the message box: it goes before the engine.
     step("TAppRuntime.Finish", FreeMessageBoxHint);
+    // The cards read the session.
+    step("TAppRuntime.Finish", FreeCards);
     step("TAppRuntime.Finish", [&] { FMainForm.reset(); });
     step("TAppRuntime.Finish", [&] { FDataModule.reset(); });
     step("TAppRuntime.Finish", [&] {
