@@ -109,6 +109,8 @@ TDemoOrganisation MakeDemoOrganisation(int users)
             break;
         organisation.Accounts.append({user.UserId, user.UserName, user.ActualName});
     }
+    // People here go by their names, as in a company's own directory.
+    ForEveryUser(organisation.Roster, [](TRosterUser &user) { user.NickName = user.ActualName; });
     PickActors(organisation);
     for (TRosterGroup &group : organisation.Roster.Groups)
         group.MyMsgHintSetting = 1;

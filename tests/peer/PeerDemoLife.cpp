@@ -54,27 +54,27 @@ TDateTime NowUtc()
     return DateTime::FromQDateTime(QDateTime::currentDateTimeUtc());
 }
 
-template <class Users> void SetStatusIn(Users &users, qint32 userId, qint32 status)
-{
-    for (auto &entry : users) {
-        TRosterUser &user = entry.User;
-        if (user.UserId == userId)
-            user.LoginStatus = status;
-    }
-}
-
 } // namespace
+
+void ForEveryUser(TPeerRoster &roster, const std::function<void(TRosterUser &)> &change)
+{
+    for (TRosterUser &user : roster.DepartmentUsers)
+        change(user);
+    for (TRosterContactGroup &group : roster.ContactGroups)
+        for (TRosterContact &contact : group.Contacts)
+            change(contact.User);
+    for (QList<TRosterGroup> *list : {&roster.Groups, &roster.Rooms})
+        for (TRosterGroup &group : *list)
+            for (TRosterMember &member : group.Members)
+                change(member.User);
+}
 
 void SetLoginStatus(TPeerRoster &roster, qint32 userId, qint32 status)
 {
-    for (TRosterUser &user : roster.DepartmentUsers)
+    ForEveryUser(roster, [=](TRosterUser &user) {
         if (user.UserId == userId)
             user.LoginStatus = status;
-    for (TRosterContactGroup &group : roster.ContactGroups)
-        SetStatusIn(group.Contacts, userId, status);
-    for (QList<TRosterGroup> *list : {&roster.Groups, &roster.Rooms})
-        for (TRosterGroup &group : *list)
-            SetStatusIn(group.Members, userId, status);
+    });
 }
 
 TDemoLife::TDemoLife(TTestPeerServer &server, QList<TRosterUser> actors, QList<TRosterGroup> groups,

@@ -14,6 +14,7 @@
 #include <QList>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <span>
@@ -35,6 +36,9 @@ struct TDemoLifeOptions {
     std::uint32_t Seed = 20240601u;
 };
 
+// Changes every copy of every user the roster lists (the organisation's,
+// the contacts', the members').
+void ForEveryUser(TPeerRoster &roster, const std::function<void(TRosterUser &)> &change);
 // Sets the desktop status of userId wherever the roster lists him.
 void SetLoginStatus(TPeerRoster &roster, qint32 userId, qint32 status);
 
