@@ -2,7 +2,8 @@
 // greets (the message box holds it), a message to one of them is answered
 // while an automatic answer is not, their presence changes reach the
 // contacts and the organisation tree, and they post in the user's groups.
-// Each test makes one doing quick and leaves the others an hour away.
+// Each test makes one doing quick and leaves the others an hour away. And
+// the same seed plays the same, whatever the machine's timing.
 #include "DateTime.h"
 #include "DemoFixture.h"
 #include "VTCore_Chat.h"
@@ -11,6 +12,8 @@
 #include "VTCore_ManagerLock.h"
 #include "VTCore_MsgBox.h"
 #include "VTCore_MsgId.h"
+
+#include "SocketTcp.h"
 
 namespace
 {
@@ -126,6 +129,39 @@ TEST_F(DemoLifeTest, GroupMembersPostInTheUsersGroups)
         EXPECT_NE(post->SenderId, own);
         EXPECT_FALSE(post->Content.isEmpty());
     }
+}
+
+// The first count presence pushes a life with that seed sends to a bare
+// connection ("<name> <userid>" each).
+QStringList PresencePlay(std::uint32_t seed, int count)
+{
+    TDemoLifeOptions life = Quick(&TDemoLifeOptions::Presence);
+    life.Seed = seed;
+    TestPeer::TDemoPeer peer(20, QStringLiteral("demo123"), life);
+    EXPECT_TRUE(peer.Start());
+    SocketTcp::TTcpSocket socket = SocketTcp::TTcpSocket::Create();
+    EXPECT_TRUE(socket.Connect("127.0.0.1", peer.Port(), Patience));
+    EXPECT_TRUE(socket.SetRecvTimeout(Patience));
+    EXPECT_TRUE(peer.Server().WaitForConnections(1, Patience));
+    // The session's first request after a login starts the life.
+    TBTDOC20 ready;
+    ready.SetName(QStringLiteral("Users.ActiveLogined"));
+    peer.Server().Script().Reply(ready);
+    QStringList play;
+    TestPeer::TPeerFrame frame;
+    while (play.size() < count && TestPeer::ReadFrame(socket, frame))
+        if (const auto doc = TestPeer::DecodeFrame(frame))
+            play.append(doc->Name() + u' ' + QString::number(doc->ReadInt32("userid")));
+    peer.Stop();
+    return play;
+}
+
+TEST(DemoLifePlay, TheSameSeedPlaysTheSame)
+{
+    const QStringList first = PresencePlay(7, 12);
+    ASSERT_EQ(first.size(), 12);
+    EXPECT_EQ(PresencePlay(7, 12), first);
+    EXPECT_NE(PresencePlay(8, 12), first);
 }
 
 } // namespace
