@@ -314,7 +314,11 @@ int main(int argc, char **argv)
                 clientStartCpu.Median / bareStartCpu.Median);
 
     // ---- Idle memory.
-    TestPeer::TDemoPeer peer(users, QStringLiteral("demo123"));
+    // A still organisation: the demo's people would add messages and sounds
+    // between one measure and the next.
+    TestPeer::TDemoLifeOptions still;
+    still.Lively = false;
+    TestPeer::TDemoPeer peer(users, QStringLiteral("demo123"), still);
     if (!peer.Start())
         return Fail("the demo peer cannot listen", {});
     QProcessEnvironment loginEnv = clientEnv;

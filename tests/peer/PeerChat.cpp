@@ -56,6 +56,18 @@ void AddSender(TBTNode20 &top, const TPeerChatUser &sender)
     top.AddWideString(NodeSenderActual, sender.ActualName);
 }
 
+// What every received message carries after its ids: level, text, font,
+// sender and time.
+void AddMessageNodes(TBTNode20 &top, const TPeerChatUser &sender, const QString &content,
+                     TDateTime sendTimeUtc)
+{
+    top.AddInt16(QStringLiteral("msglevel"), 0);
+    top.AddWideString(QStringLiteral("content"), content);
+    top.AddWideString(QStringLiteral("fontstring"), QStringLiteral("\"Tahoma\", 9, [], [000000]"));
+    AddSender(top, sender);
+    top.AddDateTime(QStringLiteral("sendtime"), sendTimeUtc);
+}
+
 } // namespace
 
 // ---- Objects ------------------------------------------------------------------
@@ -204,10 +216,9 @@ QList<TPeerMessage> TPeerChatRouter::Route(const TPeerChatUser &from, const TBTD
         top.AddDateTime(QStringLiteral("sendtime"), request.ReadDateTime("sendtime"));
     } else if (name == u"Chat.ReportMessage") {
         // Every receipt goes back to the sender; "msgack" tells which.
-        push.SetName(QStringLiteral("Server:ReceivedMessageReport"));
-        top.AddInt32(NodeUserId, from.UserId);
-        top.AddAnsiString(NodeMsgId, request.ReadString(NodeMsgId));
-        top.AddInt16(QStringLiteral("msgack"), qint16(request.ReadInt32("msgack")));
+        Send(to, MakeReceivedMessageReport(from.UserId, request.ReadString(NodeMsgId),
+                                           qint16(request.ReadInt32("msgack"))));
+        return {};
     } else if (name == u"Chat.SendWritingStatus") {
         push.SetName(QStringLiteral("Server:ReceivedWritingStatus"));
         AddSender(top, from);
@@ -281,13 +292,36 @@ TPeerMessage TPeerChatRouter::MakeReceivedMessage(const TPeerChatUser &sender, c
     TBTNode20 &top = *push.TopNode();
     top.AddAnsiString(NodeMsgId, msgId);
     top.AddInt16(QStringLiteral("msgtype"), msgType);
-    top.AddInt16(QStringLiteral("msglevel"), 0);
-    top.AddWideString(QStringLiteral("content"), content);
-    top.AddWideString(QStringLiteral("fontstring"), QStringLiteral("\"Tahoma\", 9, [], [000000]"));
-    AddSender(top, sender);
-    top.AddDateTime(QStringLiteral("sendtime"), sendTimeUtc);
+    AddMessageNodes(top, sender, content, sendTimeUtc);
     if (mobileMsgAck != 0)
         top.AddInt16(QStringLiteral("mobile_msgack"), mobileMsgAck);
+    return MakeMessage(push);
+}
+
+TPeerMessage TPeerChatRouter::MakeReceivedGroupMessage(const QString &word, qint32 id, qint64 sid,
+                                                       const TPeerChatUser &sender,
+                                                       const QString &msgId, const QString &content,
+                                                       TDateTime sendTimeUtc)
+{
+    TBTDOC20 push;
+    push.SetName(QStringLiteral("Server:Received%1Message").arg(word));
+    TBTNode20 &top = *push.TopNode();
+    top.AddInt64(QStringLiteral("sid"), sid);
+    top.AddInt32(word.toLower() + QLatin1String("id"), id);
+    top.AddAnsiString(NodeMsgId, msgId);
+    AddMessageNodes(top, sender, content, sendTimeUtc);
+    return MakeMessage(push);
+}
+
+TPeerMessage TPeerChatRouter::MakeReceivedMessageReport(qint32 receiverId, const QString &msgId,
+                                                        qint16 msgAck)
+{
+    TBTDOC20 push;
+    push.SetName(QStringLiteral("Server:ReceivedMessageReport"));
+    TBTNode20 &top = *push.TopNode();
+    top.AddInt32(NodeUserId, receiverId);
+    top.AddAnsiString(NodeMsgId, msgId);
+    top.AddInt16(QStringLiteral("msgack"), msgAck);
     return MakeMessage(push);
 }
 

@@ -94,6 +94,14 @@ public:
     static TPeerMessage MakeReceivedMessage(const TPeerChatUser &sender, const QString &msgId,
                                             qint16 msgType, const QString &content,
                                             TDateTime sendTimeUtc, qint16 mobileMsgAck = 0);
+    // word "Group" or "Room": "Server:Received<word>Message" of that group
+    // or room with its server sequence number sid.
+    static TPeerMessage MakeReceivedGroupMessage(const QString &word, qint32 id, qint64 sid,
+                                                 const TPeerChatUser &sender, const QString &msgId,
+                                                 const QString &content, TDateTime sendTimeUtc);
+    // The receipt of a one-to-one message, as its sender gets it.
+    static TPeerMessage MakeReceivedMessageReport(qint32 receiverId, const QString &msgId,
+                                                  qint16 msgAck);
     static TPeerMessage MakeShakeWindow(const TPeerChatUser &sender);
     static TPeerMessage MakeReceivedSMS(const TPeerChatUser &sender, const QString &msgId,
                                         const QString &mobile, const QString &content,

@@ -16,6 +16,10 @@ namespace TestPeer
 namespace
 {
 constexpr int DemoAccountCount = 5;
+constexpr int DemoActorCount = 4;
+// Contact groups whose people do not talk to the user: strangers, black list.
+constexpr qint32 StrangerGroupId = 1;
+constexpr qint32 BlackListGroupId = 2;
 
 // A face of the demo: a head and shoulders on a round coloured ground, as a
 // PNG of size pixels. Shapes only: the peer runs without a font database.
@@ -58,6 +62,37 @@ void InstallDemoPictures(TPeerPictures &pictures)
         return kind == u"face" ? faces[pick] : photos[pick];
     });
 }
+bool IsAccount(const TDemoOrganisation &organisation, qint32 userId)
+{
+    return std::any_of(organisation.Accounts.cbegin(), organisation.Accounts.cend(),
+                       [userId](const TDemoAccount &a) { return a.UserId == userId; });
+}
+
+void PickActors(TDemoOrganisation &organisation)
+{
+    for (const TRosterContactGroup &group : std::as_const(organisation.Roster.ContactGroups)) {
+        if (group.ContactGroupId == StrangerGroupId || group.ContactGroupId == BlackListGroupId)
+            continue;
+        for (const TRosterContact &contact : group.Contacts) {
+            const qint32 id = contact.User.UserId;
+            if (organisation.Actors.size() < DemoActorCount && !IsAccount(organisation, id) &&
+                !organisation.Actors.contains(id))
+                organisation.Actors.append(id);
+        }
+    }
+    for (const qint32 id : std::as_const(organisation.Actors))
+        SetLoginStatus(organisation.Roster, id, 1);
+}
+
+QList<TRosterUser> Users(const TPeerRoster &roster, const QList<qint32> &ids)
+{
+    QList<TRosterUser> users;
+    for (const TRosterUser &user : roster.DepartmentUsers)
+        if (ids.contains(user.UserId))
+            users.append(user);
+    return users;
+}
+
 } // namespace
 
 TDemoOrganisation MakeDemoOrganisation(int users)
@@ -74,11 +109,18 @@ TDemoOrganisation MakeDemoOrganisation(int users)
             break;
         organisation.Accounts.append({user.UserId, user.UserName, user.ActualName});
     }
+    // People here go by their names, as in a company's own directory.
+    ForEveryUser(organisation.Roster, [](TRosterUser &user) { user.NickName = user.ActualName; });
+    PickActors(organisation);
+    for (TRosterGroup &group : organisation.Roster.Groups)
+        group.MyMsgHintSetting = 1;
     return organisation;
 }
 
-TDemoPeer::TDemoPeer(int users, QString password)
-    : FOrganisation(MakeDemoOrganisation(users)), FPassword(std::move(password))
+TDemoPeer::TDemoPeer(int users, QString password, TDemoLifeOptions life)
+    : FOrganisation(MakeDemoOrganisation(users)), FPassword(std::move(password)),
+      FLife(std::make_unique<TDemoLife>(FServer, Users(FOrganisation.Roster, FOrganisation.Actors),
+                                        FOrganisation.Roster.Groups, life))
 {
 }
 
@@ -102,16 +144,19 @@ bool TDemoPeer::Start()
         FOrganisation.Accounts.isEmpty() ? 0 : FOrganisation.Accounts.first().UserId;
     FRosterService = std::make_unique<TPeerRosterService>(FOrganisation.Roster, owner);
     FRosterService->Install(FServer.Script());
+    FLife->Install(FServer.Script());
+    FLife->Start();
     return true;
 }
 
 void TDemoPeer::Stop()
 {
+    FLife->Stop();
     FServer.Stop();
     FBlock.Stop();
 }
 
-QList<TPeerMessage> TDemoPeer::AnswerLogin(const TBTDOC20 &request) const
+QList<TPeerMessage> TDemoPeer::AnswerLogin(const TBTDOC20 &request)
 {
     const QString loginName = request.ReadString(QStringLiteral("LoginName"));
     const QString digest = request.ReadString(QStringLiteral("Password"));
@@ -133,7 +178,9 @@ QList<TPeerMessage> TDemoPeer::AnswerLogin(const TBTDOC20 &request) const
     user.ActualName = account->ActualName;
     user.NickName = account->ActualName;
     user.Signature = QStringLiteral(u"欢迎使用");
-    const TPeerRoster roster = FRosterService ? FRosterService->Roster() : FOrganisation.Roster;
+    TPeerRoster roster = FRosterService ? FRosterService->Roster() : FOrganisation.Roster;
+    FLife->ApplyPresence(roster);
+    FLife->LoginAnswered(account->UserId);
     answer.User(user).Ports(FBlock.Port(), 0).AddSection([roster](TBTNode20 &answerTop) {
         AppendRosterNodes(answerTop, roster);
     });

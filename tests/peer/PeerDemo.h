@@ -1,9 +1,11 @@
 #pragma once
 // The test peer's demo mode: an organisation of departments, users with
 // Chinese names, contact groups, groups and rooms, with a few accounts that
-// log in with their name (or user id) and the demo password. What a person
-// trying the client sees, and what benchmarks load (--users N).
+// log in with their name (or user id) and the demo password, and a few users
+// who live in it (TDemoLife). What a person trying the client sees, and what
+// benchmarks load (--users N).
 
+#include "PeerDemoLife.h"
 #include "PeerPictures.h"
 #include "PeerRoster.h"
 #include "TestBlockServer.h"
@@ -25,10 +27,14 @@ struct TDemoAccount {
 struct TDemoOrganisation {
     TPeerRoster Roster;
     QList<TDemoAccount> Accounts;
+    // The users who greet, answer, come and go (online at the start): contacts
+    // of the accounts in ordinary contact groups, none an account.
+    QList<qint32> Actors;
 };
 
 // users department users (at least 10) in users / 10 departments (at least
-// 3); the first five users are the demo accounts.
+// 3); the first five users are the demo accounts. A group message brings a
+// notice (message box and blinking) rather than opening its window.
 TDemoOrganisation MakeDemoOrganisation(int users);
 
 class TDemoPeer
@@ -38,7 +44,7 @@ public:
     static constexpr qint32 UnknownAccountCode = 9;
     static constexpr qint32 WrongPasswordCode = 10;
 
-    TDemoPeer(int users, QString password);
+    TDemoPeer(int users, QString password, TDemoLifeOptions life = {});
     ~TDemoPeer();
     TDemoPeer(const TDemoPeer &) = delete;
     TDemoPeer &operator=(const TDemoPeer &) = delete;
@@ -51,9 +57,10 @@ public:
     const TDemoOrganisation &Organisation() const { return FOrganisation; }
     const QString &Password() const { return FPassword; }
     TTestPeerServer &Server() { return FServer; }
+    const TDemoLife &Life() const { return *FLife; }
 
 private:
-    QList<TPeerMessage> AnswerLogin(const TBTDOC20 &request) const;
+    QList<TPeerMessage> AnswerLogin(const TBTDOC20 &request);
 
     TDemoOrganisation FOrganisation;
     QString FPassword;
@@ -61,6 +68,7 @@ private:
     TTestBlockServer FBlock;
     TPeerPictures FPictures;
     std::unique_ptr<TPeerRosterService> FRosterService;
+    std::unique_ptr<TDemoLife> FLife;
 };
 
 } // namespace TestPeer

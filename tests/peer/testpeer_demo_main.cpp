@@ -1,8 +1,10 @@
-// testpeer_demo [--users N] [--password TEXT]
+// testpeer_demo [--users N] [--password TEXT] [--seed N] [--still]
 //
 // The test peer in demo mode, for trying the client by hand (scripts/run):
 // an organisation of N users (200 by default) with Chinese names, contact
-// groups, groups and rooms. Prints "port <main> <block>" and the demo
+// groups, groups and rooms, where a few users greet whoever logs in, answer
+// his messages, come and go and post in his groups (--seed picks another
+// play, --still turns them off). Prints "port <main> <block>" and the demo
 // accounts, then serves until it is ended (Ctrl-C, SIGINT or SIGTERM).
 #include "PeerDemo.h"
 
@@ -17,7 +19,8 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: testpeer_demo [--users N] [--password TEXT]\n");
+    std::fprintf(stderr,
+                 "usage: testpeer_demo [--users N] [--password TEXT] [--seed N] [--still]\n");
     return 2;
 }
 } // namespace
@@ -36,6 +39,7 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     int users = 200;
     QString password = QStringLiteral("demo123");
+    TestPeer::TDemoLifeOptions life;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == u"--users" && i + 1 < args.size()) {
             bool ok = false;
@@ -44,12 +48,19 @@ int main(int argc, char **argv)
                 return Usage();
         } else if (args[i] == u"--password" && i + 1 < args.size()) {
             password = args[++i];
+        } else if (args[i] == u"--seed" && i + 1 < args.size()) {
+            bool ok = false;
+            life.Seed = args[++i].toUInt(&ok);
+            if (!ok)
+                return Usage();
+        } else if (args[i] == u"--still") {
+            life.Lively = false;
         } else {
             return Usage();
         }
     }
 
-    TestPeer::TDemoPeer peer(users, password);
+    TestPeer::TDemoPeer peer(users, password, life);
     if (!peer.Start()) {
         std::fprintf(stderr, "testpeer_demo: cannot listen on 127.0.0.1\n");
         return 1;
@@ -63,6 +74,13 @@ int main(int argc, char **argv)
     for (const auto &account : organisation.Accounts)
         std::printf("  %s (%d) %s\n", qPrintable(account.LoginName), account.UserId,
                     account.ActualName.toUtf8().constData());
+    QStringList people;
+    for (const qint32 id : organisation.Actors)
+        for (const auto &user : organisation.Roster.DepartmentUsers)
+            if (user.UserId == id)
+                people.append(QStringLiteral("%1 (%2)").arg(user.ActualName).arg(id));
+    std::printf("users who talk: %s\n",
+                life.Lively ? people.join(u", ").toUtf8().constData() : "none (--still)");
     std::fflush(stdout);
 
     int received = 0;

@@ -1,0 +1,282 @@
+#include "PeerDemoLife.h"
+
+#include "DateTime.h"
+#include "PeerChat.h"
+#include "PeerPresencePushes.h"
+#include "VTCore_MsgId.h"
+
+#include <QDateTime>
+
+namespace TestPeer
+{
+
+namespace
+{
+
+// Desktop statuses as the presence pushes carry them.
+constexpr qint32 Offline = 0;
+constexpr qint32 Online = 1;
+constexpr qint32 Away = 2;
+constexpr qint32 Busy = 3;
+
+// Message types that a person answers: not the automatic answers (1) nor
+// the kind that is never kept (3).
+bool Answerable(qint32 msgType)
+{
+    return msgType != 1 && msgType != 3;
+}
+
+const char16_t *const Greetings[] = {
+    u"你好！欢迎试用，有事随时找我。",
+    u"早上好，今天的会议材料已经发到群里了，有空看一下。",
+    u"在吗？下午三点一起过一下需求吧。",
+};
+const char16_t *const Replies[] = {
+    u"好的，收到！",
+    u"稍等，我马上看一下。",
+    u"没问题，我下班前给你答复。",
+    u"哈哈，同意。",
+    u"这个我不太清楚，问问部门经理吧。",
+};
+const char16_t *const GroupPosts[] = {
+    u"大家好，周五下午的例会改到四点。", u"新版本已经发布，欢迎大家试用并反馈问题。",
+    u"本周的周报请在周五前提交。",       u"有人知道三楼的打印机怎么连吗？",
+    u"今天食堂有饺子，去晚了就没了。",
+};
+
+TPeerChatUser ChatUser(const TRosterUser &user)
+{
+    return {user.UserId, user.NickName, user.ActualName};
+}
+
+TDateTime NowUtc()
+{
+    return DateTime::FromQDateTime(QDateTime::currentDateTimeUtc());
+}
+
+} // namespace
+
+void ForEveryUser(TPeerRoster &roster, const std::function<void(TRosterUser &)> &change)
+{
+    for (TRosterUser &user : roster.DepartmentUsers)
+        change(user);
+    for (TRosterContactGroup &group : roster.ContactGroups)
+        for (TRosterContact &contact : group.Contacts)
+            change(contact.User);
+    for (QList<TRosterGroup> *list : {&roster.Groups, &roster.Rooms})
+        for (TRosterGroup &group : *list)
+            for (TRosterMember &member : group.Members)
+                change(member.User);
+}
+
+void SetLoginStatus(TPeerRoster &roster, qint32 userId, qint32 status)
+{
+    ForEveryUser(roster, [=](TRosterUser &user) {
+        if (user.UserId == userId)
+            user.LoginStatus = status;
+    });
+}
+
+TDemoLife::TDemoLife(TTestPeerServer &server, QList<TRosterUser> actors, QList<TRosterGroup> groups,
+                     TDemoLifeOptions options)
+    : FServer(server), FActors(std::move(actors)), FGroups(std::move(groups)), FOptions(options),
+      FRandom(options.Seed)
+{
+    for (const TRosterUser &actor : FActors)
+        FStatus.insert(actor.UserId, actor.LoginStatus);
+}
+
+TDemoLife::~TDemoLife()
+{
+    Stop();
+}
+
+void TDemoLife::Install(TPeerScript &script)
+{
+    if (!FOptions.Lively)
+        return;
+    for (const char *name : {"Chat.SendMessage", "Users.ActiveLogined", "Users.Logout"})
+        script.On(QLatin1String(name), [this](const TBTDOC20 &request) { return Answer(request); });
+}
+
+void TDemoLife::Start()
+{
+    if (FOptions.Lively)
+        FTimeline.Start();
+}
+
+void TDemoLife::Stop()
+{
+    FTimeline.Stop();
+}
+
+void TDemoLife::LoginAnswered(qint32 userId)
+{
+    std::lock_guard lock(FLock);
+    // What was planned for an earlier login is dropped.
+    ++FSession;
+    FLive = false;
+    FOwner = userId;
+}
+
+void TDemoLife::ApplyPresence(TPeerRoster &roster) const
+{
+    std::lock_guard lock(FLock);
+    for (auto it = FStatus.cbegin(); it != FStatus.cend(); ++it)
+        SetLoginStatus(roster, it.key(), it.value());
+}
+
+qint32 TDemoLife::LoginStatus(qint32 actorId) const
+{
+    std::lock_guard lock(FLock);
+    return FStatus.value(actorId, Offline);
+}
+
+QList<TPeerMessage> TDemoLife::Answer(const TBTDOC20 &request)
+{
+    const QString name = request.Name();
+    if (name == u"Users.ActiveLogined") {
+        Begin();
+        return {};
+    }
+    if (name == u"Users.Logout") {
+        End();
+        return {MakeAck(QStringLiteral("Users.Logout[ACK]"))};
+    }
+    const qint32 to = request.ReadInt32(QStringLiteral("userid"));
+    std::lock_guard lock(FLock);
+    if (!FStatus.contains(to) || !Answerable(request.ReadInt32(QStringLiteral("msgtype"))))
+        return {};
+    Plan(FOptions.Reply, [this, to](QList<TPeerMessage> &out) { Reply(to, out); });
+    // The receipt at once, as the server gives it once the message is delivered.
+    return {TPeerChatRouter::MakeReceivedMessageReport(
+        to, request.ReadString(QStringLiteral("msgid")), 1)};
+}
+
+void TDemoLife::Begin()
+{
+    std::lock_guard lock(FLock);
+    if (FLive)
+        return;
+    FLive = true;
+    Plan(FOptions.Greeting, [this](QList<TPeerMessage> &out) { Greet(out); });
+    Plan(Pause(FOptions.Presence), [this](QList<TPeerMessage> &out) { PresenceTurn(out); });
+    Plan(Pause(FOptions.GroupPost), [this](QList<TPeerMessage> &out) { GroupTurn(out); });
+}
+
+void TDemoLife::End()
+{
+    std::lock_guard lock(FLock);
+    ++FSession;
+    FLive = false;
+}
+
+void TDemoLife::Plan(std::chrono::milliseconds delay,
+                     std::function<void(QList<TPeerMessage> &)> play)
+{
+    const quint64 session = FSession;
+    FTimeline.After(delay, [this, session, play = std::move(play)] {
+        QList<TPeerMessage> out;
+        {
+            std::lock_guard lock(FLock);
+            if (FSession != session)
+                return;
+            play(out);
+        }
+        for (const TPeerMessage &message : out)
+            FServer.Send(message);
+    });
+}
+
+std::chrono::milliseconds TDemoLife::Pause(std::chrono::milliseconds mean)
+{
+    const auto span = quint32(std::max<qint64>(1, mean.count()));
+    return std::chrono::milliseconds(span / 2 + Pick(span));
+}
+
+quint32 TDemoLife::Pick(quint32 bound)
+{
+    // The generator's own numbers, reduced here: the standard distributions
+    // may differ between libraries, and the same seed must play the same.
+    return bound ? quint32(FRandom() % bound) : 0;
+}
+
+void TDemoLife::Greet(QList<TPeerMessage> &out)
+{
+    if (FActors.isEmpty())
+        return;
+    const int actor = int(Pick(quint32(FActors.size())));
+    ComeOnline(actor, out);
+    Say(actor, Choose(Greetings), out);
+}
+
+void TDemoLife::Reply(qint32 actorId, QList<TPeerMessage> &out)
+{
+    for (int actor = 0; actor < FActors.size(); ++actor)
+        if (FActors[actor].UserId == actorId) {
+            ComeOnline(actor, out);
+            Say(actor, Choose(Replies), out);
+        }
+}
+
+void TDemoLife::PresenceTurn(QList<TPeerMessage> &out)
+{
+    Plan(Pause(FOptions.Presence), [this](QList<TPeerMessage> &next) { PresenceTurn(next); });
+    if (FActors.isEmpty())
+        return;
+    const qint32 id = FActors[int(Pick(quint32(FActors.size())))].UserId;
+    qint32 &status = FStatus[id];
+    if (status == Offline) {
+        status = Online;
+        out.append(MakeOtherUserLoginPush(id, qint16(status)));
+    } else if (status == Online ? Pick(10) < 6 : Pick(2) == 0) {
+        // Online goes away or busy; away or busy comes back.
+        status = status == Online ? (Pick(2) == 0 ? Away : Busy) : Online;
+        out.append(MakeOtherUserLoginStatusChangedPush(id, qint16(status)));
+    } else {
+        status = Offline;
+        out.append(MakeOtherUserLogoutPush(id, false));
+    }
+}
+
+void TDemoLife::GroupTurn(QList<TPeerMessage> &out)
+{
+    Plan(Pause(FOptions.GroupPost), [this](QList<TPeerMessage> &next) { GroupTurn(next); });
+    if (FGroups.isEmpty())
+        return;
+    const TRosterGroup &group = FGroups[int(Pick(quint32(FGroups.size())))];
+    QList<TRosterUser> speakers;
+    for (const TRosterMember &member : group.Members)
+        if (member.User.UserId != FOwner)
+            speakers.append(member.User);
+    if (speakers.isEmpty())
+        speakers = FActors;
+    if (speakers.isEmpty())
+        return;
+    const TRosterUser &sender = speakers[int(Pick(quint32(speakers.size())))];
+    out.append(TPeerChatRouter::MakeReceivedGroupMessage(QStringLiteral("Group"), group.Id,
+                                                         FNextSid++, ChatUser(sender), NewMsgId(),
+                                                         Choose(GroupPosts), NowUtc()));
+}
+
+void TDemoLife::ComeOnline(int actor, QList<TPeerMessage> &out)
+{
+    qint32 &status = FStatus[FActors[actor].UserId];
+    if (status != Offline)
+        return;
+    status = Online;
+    out.append(MakeOtherUserLoginPush(FActors[actor].UserId, qint16(status)));
+}
+
+QString TDemoLife::Choose(std::span<const char16_t *const> texts)
+{
+    return QString::fromUtf16(texts[Pick(quint32(texts.size()))]);
+}
+
+void TDemoLife::Say(int actor, const QString &text, QList<TPeerMessage> &out)
+{
+    out.append(TPeerChatRouter::MakeReceivedMessage(ChatUser(FActors[actor]), NewMsgId(), 0, text,
+                                                    NowUtc()));
+}
+
+} // namespace TestPeer

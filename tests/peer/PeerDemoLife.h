@@ -1,0 +1,104 @@
+#pragma once
+// The people of the demo: a few users of the demo organisation who greet
+// whoever logs in soon after the login, answer what he sends them, sign in
+// and out and change their status now and then, and post in his groups.
+// One thread plays them (TPeerTimeline) with a seeded random source, so two
+// runs with the same seed choose the same people, texts and changes in the
+// same order. The pushes go to the server's latest connection.
+
+#include "PeerRoster.h"
+#include "PeerTimeline.h"
+#include "TestPeerServer.h"
+
+#include <QHash>
+#include <QList>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <random>
+#include <span>
+
+namespace TestPeer
+{
+
+struct TDemoLifeOptions {
+    // False: the organisation stays still (benchmarks measure a quiet client).
+    bool Lively = true;
+    // From the first request after a login to the greeting.
+    std::chrono::milliseconds Greeting{3000};
+    // From a message to an actor to his answer.
+    std::chrono::milliseconds Reply{2000};
+    // Mean pauses between two presence changes and between two group posts
+    // (each pause is drawn between half and one and a half of its mean).
+    std::chrono::milliseconds Presence{8000};
+    std::chrono::milliseconds GroupPost{25000};
+    std::uint32_t Seed = 20240601u;
+};
+
+// Changes every copy of every user the roster lists (the organisation's,
+// the contacts', the members').
+void ForEveryUser(TPeerRoster &roster, const std::function<void(TRosterUser &)> &change);
+// Sets the desktop status of userId wherever the roster lists him.
+void SetLoginStatus(TPeerRoster &roster, qint32 userId, qint32 status);
+
+class TDemoLife
+{
+public:
+    // actors: the users who play; groups: where they post (members listed).
+    TDemoLife(TTestPeerServer &server, QList<TRosterUser> actors, QList<TRosterGroup> groups,
+              TDemoLifeOptions options);
+    ~TDemoLife();
+    TDemoLife(const TDemoLife &) = delete;
+    TDemoLife &operator=(const TDemoLife &) = delete;
+
+    // Rules for "Chat.SendMessage" (answered by an actor), "Users.ActiveLogined"
+    // (the session is ready: the life begins) and "Users.Logout" (it ends).
+    // Install after the login script, whose logout rule this replaces.
+    void Install(TPeerScript &script);
+    void Start();
+    void Stop();
+
+    // The account the latest login answer let in: the one the actors greet
+    // and who never posts as one of them.
+    void LoginAnswered(qint32 userId);
+    // Every actor's present desktop status written into roster (for a login
+    // answer that agrees with the pushes sent so far).
+    void ApplyPresence(TPeerRoster &roster) const;
+    qint32 LoginStatus(qint32 actorId) const;
+
+private:
+    QList<TPeerMessage> Answer(const TBTDOC20 &request);
+    void Begin();
+    void End();
+    // Runs play after delay unless the login it was planned for has ended
+    // (logged out, or another login answered).
+    void Plan(std::chrono::milliseconds delay, std::function<void(QList<TPeerMessage> &)> play);
+    std::chrono::milliseconds Pause(std::chrono::milliseconds mean);
+    quint32 Pick(quint32 bound);
+
+    // Each adds the pushes of one doing to out; called under FLock.
+    void Greet(QList<TPeerMessage> &out);
+    void Reply(qint32 actorId, QList<TPeerMessage> &out);
+    void PresenceTurn(QList<TPeerMessage> &out);
+    void GroupTurn(QList<TPeerMessage> &out);
+    void ComeOnline(int actor, QList<TPeerMessage> &out);
+    void Say(int actor, const QString &text, QList<TPeerMessage> &out);
+    QString Choose(std::span<const char16_t *const> texts);
+
+    TTestPeerServer &FServer;
+    const QList<TRosterUser> FActors;
+    const QList<TRosterGroup> FGroups;
+    const TDemoLifeOptions FOptions;
+    TPeerTimeline FTimeline;
+
+    mutable std::mutex FLock;
+    std::mt19937 FRandom;
+    QHash<qint32, qint32> FStatus; // actor id -> desktop status
+    qint32 FOwner = 0;
+    quint64 FSession = 0; // counts logins answered and ended
+    bool FLive = false;   // the greeting and the turns are planned
+    qint64 FNextSid = 6000000000LL;
+};
+
+} // namespace TestPeer
