@@ -11,20 +11,22 @@
 using namespace SelfTestWidgets;
 
 const TSelfTestDriver::TCommand TSelfTestDriver::Commands[] = {
-    {"windows", 0, false, "the visible windows' names", &TSelfTestDriver::Windows},
-    {"click", 1, false, "NAME: clicks the widget, or triggers the action", &TSelfTestDriver::Click},
-    {"type", 0, true, "TEXT: types into the focused widget", &TSelfTestDriver::Type},
-    {"type-in", 1, true, "NAME TEXT: focuses the widget and types into it",
+    {"windows", 0, false, "", "the visible windows' names", &TSelfTestDriver::Windows},
+    {"click", 1, false, "NAME", "clicks the widget, or triggers the action",
+     &TSelfTestDriver::Click},
+    {"type", 0, true, "TEXT", "types into the focused widget", &TSelfTestDriver::Type},
+    {"type-in", 1, true, "NAME TEXT", "focuses the widget and types into it",
      &TSelfTestDriver::TypeIn},
-    {"key", 1, false, "KEY: presses a key (Return, Escape, Ctrl+A) in the focused widget",
+    {"key", 1, false, "KEY", "presses a key (Return, Escape, Ctrl+A) in the focused widget",
      &TSelfTestDriver::Key},
-    {"text", 1, false, "NAME: the widget's text", &TSelfTestDriver::Text},
-    {"focus", 0, false, "the focused widget's name", &TSelfTestDriver::Focus},
-    {"rows", 1, false, "NAME: the list's rows, KEY=TEXT separated by tabs", &TSelfTestDriver::Rows},
-    {"activate-row", 2, false, "NAME KEY: double-clicks the list's row",
+    {"text", 1, false, "NAME", "the widget's text", &TSelfTestDriver::Text},
+    {"focus", 0, false, "", "the focused widget, WINDOW/NAME", &TSelfTestDriver::Focus},
+    {"rows", 1, false, "NAME", "the list's rows, KEY=TEXT separated by tabs",
+     &TSelfTestDriver::Rows},
+    {"activate-row", 2, false, "NAME KEY", "double-clicks the list's row",
      &TSelfTestDriver::ActivateRow},
-    {"help", 0, false, "the commands", &TSelfTestDriver::Help},
-    {"quit", 0, false, "ends the program", &TSelfTestDriver::Quit},
+    {"help", 0, false, "", "the commands", &TSelfTestDriver::Help},
+    {"quit", 0, false, "", "ends the program", &TSelfTestDriver::Quit},
 };
 
 QString SelfTestAnswerText(const QString &text)
@@ -55,7 +57,10 @@ QStringList TSelfTestDriver::CommandUsage()
 {
     QStringList lines;
     for (const TCommand &command : Commands)
-        lines.append(QLatin1String(command.Name) + u' ' + QLatin1String(command.Usage));
+        lines.append(QStringLiteral("%1%2: %3")
+                         .arg(QLatin1String(command.Name),
+                              *command.Args ? u' ' + QLatin1String(command.Args) : QString(),
+                              QLatin1String(command.Does)));
     return lines;
 }
 
@@ -100,16 +105,18 @@ void TSelfTestDriver::Run(const QString &line)
         for (int i = 0; i < command.Words; ++i) {
             rest = rest.trimmed();
             if (rest.isEmpty())
-                return Error(QStringLiteral("%1 needs %2").arg(name, QLatin1String(command.Usage)));
+                return Error(QStringLiteral("%1 needs %2").arg(name, QLatin1String(command.Args)));
             const qsizetype end = rest.indexOf(u' ');
             args.Words.append(rest.left(end));
             rest = end < 0 ? QString() : rest.mid(end + 1);
         }
         if (command.Rest && rest.isEmpty())
-            return Error(QStringLiteral("%1 needs %2").arg(name, QLatin1String(command.Usage)));
+            return Error(QStringLiteral("%1 needs %2").arg(name, QLatin1String(command.Args)));
         if (!command.Rest && !rest.trimmed().isEmpty())
             return Error(
-                QStringLiteral("%1 takes no more than %2").arg(name, QLatin1String(command.Usage)));
+                *command.Args
+                    ? QStringLiteral("%1 takes only %2").arg(name, QLatin1String(command.Args))
+                    : QStringLiteral("%1 takes nothing more").arg(name));
         args.Rest = rest;
         return (this->*command.Run)(args);
     }

@@ -43,9 +43,10 @@ private:
     };
     struct TCommand {
         const char *Name;
-        int Words; // names before the rest of the line
-        bool Rest; // whether it takes the rest of the line (a text)
-        const char *Usage;
+        int Words;        // names before the rest of the line
+        bool Rest;        // whether it takes the rest of the line (a text)
+        const char *Args; // as help shows them
+        const char *Does;
         void (TSelfTestDriver::*Run)(const TArgs &);
     };
     static const TCommand Commands[];
