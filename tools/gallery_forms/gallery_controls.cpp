@@ -5,6 +5,7 @@
 #include "VTUI_ImageViewerFrm.h"
 #include "VTUI_Images.h"
 #include "VTUI_Resource.h"
+#include "gallery_screen.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,15 +19,6 @@
 
 namespace
 {
-
-// Pumps events until done() or the limit passes; a tool's wait, not a test's.
-void WaitFor(const std::function<bool()> &done, int limitMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 void Label(QPainter &p, int x, int y, const QString &text, QColor color = QColor(70, 70, 70))
 {
@@ -106,7 +98,7 @@ QImage Cell(const std::function<TVTBaseButton *(QWidget *)> &make, TState state,
     TVTBaseButton *button = make(&host);
     button->setGeometry(QRect(QPoint(4, 4), size));
     host.show();
-    WaitFor([&] { return host.isVisible(); }, 500);
+    GalleryWaitFor([&] { return host.isVisible(); }, 500);
     const QPoint left(6, size.height() / 2), arrow(size.width() - 5, size.height() / 2);
     switch (state) {
     case TState::Normal:
@@ -133,7 +125,7 @@ QImage Cell(const std::function<TVTBaseButton *(QWidget *)> &make, TState state,
         host.activateWindow();
         QApplication::setActiveWindow(&host);
         button->setFocus();
-        WaitFor([&] { return button->hasFocus(); }, 1000);
+        GalleryWaitFor([&] { return button->hasFocus(); }, 1000);
         break;
     case TState::Held:
         button->SetHoldDown(true);
@@ -291,7 +283,7 @@ QImage Face()
 QImage Grab(QWidget &host)
 {
     host.show();
-    WaitFor([&] { return host.isVisible(); }, 500);
+    GalleryWaitFor([&] { return host.isVisible(); }, 500);
     return host.grab().toImage();
 }
 
@@ -379,7 +371,7 @@ QImage PicturesSheet()
         host.show();
         if (start.Mode == 1) {
             Enter(*button, {20, 20});
-            WaitFor([&] { return !button->ShadeTimerActive(); }, 2000);
+            GalleryWaitFor([&] { return !button->ShadeTimerActive(); }, 2000);
         } else if (start.Mode == 2) {
             button->SetHoldActive(true);
         }
@@ -424,7 +416,7 @@ QImage ViewerSheet(const QString &pictureFile)
     const QString text = QStringLiteral(u"张三 <b>(在线)</b> — 点击发送消息");
     const QSize size = HintTextSize(text, hint.font());
     hint.ActivateHint(QRect(QPoint(0, 0), size - QSize(0, 4)), text);
-    WaitFor([&] { return hint.isVisible(); }, 500);
+    GalleryWaitFor([&] { return hint.isVisible(); }, 500);
     Label(p, x, 120, QStringLiteral("TVTHintWindow (tags shown as typed)"), Qt::black);
     p.drawImage(QPoint(x, 140), hint.grab().toImage());
     hint.hide();

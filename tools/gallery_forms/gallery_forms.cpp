@@ -23,6 +23,7 @@
 #include "gallery_inputs.h"
 #include "gallery_pages.h"
 #include "gallery_popups.h"
+#include "gallery_screen.h"
 #include "gallery_transcript.h"
 
 #include <QApplication>
@@ -556,15 +557,6 @@ const TScene Scenes[] = {
     {"combo-list", PopupListForm},
 };
 
-// Pumps events until done() or the limit passes; a tool's wait, not a test's.
-void WaitFor(const std::function<bool()> &done, int limitMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 bool Render(const TScene &scene, const QString &file, bool onScreen)
 {
     // On screen the real pointer must agree with the events sent here, or
@@ -575,11 +567,11 @@ bool Render(const TScene &scene, const QString &file, bool onScreen)
     std::unique_ptr<TVTBaseSkinForm> form = scene.Make();
     form->move(40, 40);
     form->show();
-    WaitFor([&] { return form->AlphaShowDone(); }, 2000);
+    GalleryWaitFor([&] { return form->AlphaShowDone(); }, 2000);
     if (scene.Pointer.x() >= 0) {
         if (onScreen) {
             QCursor::setPos(form->mapToGlobal(scene.Pointer));
-            WaitFor([&] { return form->HotSysBtn() != sbNone; }, 1000);
+            GalleryWaitFor([&] { return form->HotSysBtn() != sbNone; }, 1000);
         }
         Mouse(*form, QEvent::MouseMove, scene.Pointer, Qt::NoButton);
         if (scene.Held)
@@ -588,7 +580,7 @@ bool Render(const TScene &scene, const QString &file, bool onScreen)
     QImage picture;
     if (onScreen) {
         form->repaint();
-        WaitFor([] { return false; }, 150); // let the server draw
+        GallerySettle(150); // let the server draw
         const QRect area = form->geometry().adjusted(-8, -8, 8, 8);
         picture = form->screen()
                       ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
@@ -639,16 +631,7 @@ int main(int argc, char **argv)
     }
 
     // On screen, a backdrop behind the forms shows their shape.
-    std::unique_ptr<QWidget> backdrop;
-    if (onScreen) {
-        backdrop = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
-        QPalette palette = backdrop->palette();
-        palette.setColor(QPalette::Window, QColor(255, 0, 255));
-        backdrop->setPalette(palette);
-        backdrop->setAutoFillBackground(true);
-        backdrop->setGeometry(0, 0, 800, 700);
-        backdrop->show();
-    }
+    std::unique_ptr<QWidget> backdrop = onScreen ? GalleryBackdrop(800, 700) : nullptr;
 
     const QString suffix = onScreen ? QStringLiteral("-screen") : QString();
     int failures = 0;

@@ -8,6 +8,7 @@
 #include "VTUI_MessageBox.h"
 #include "VTUI_PasswordEdit.h"
 #include "VTUI_Prompts.h"
+#include "gallery_screen.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,14 +21,6 @@
 
 namespace
 {
-
-void WaitFor(const std::function<bool()> &done, int limitMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 bool Save(const QImage &image, const QString &file)
 {
@@ -93,7 +86,7 @@ QImage Show(THost &host, const std::function<void()> &afterShow = {})
     host.show();
     host.activateWindow();
     QApplication::setActiveWindow(&host);
-    WaitFor([&] { return host.isVisible(); }, 500);
+    GalleryWaitFor([&] { return host.isVisible(); }, 500);
     if (afterShow)
         afterShow();
     QCoreApplication::processEvents();
@@ -138,7 +131,7 @@ QImage EditsSheet()
                                  "memo's right edge\n第三行"));
     return Show(host, [&] {
         focused->setFocus();
-        WaitFor([&] { return focused->hasFocus(); }, 1000);
+        GalleryWaitFor([&] { return focused->hasFocus(); }, 1000);
         Hover(*hovered);
         Hover(*readOnly);
     });
@@ -198,7 +191,7 @@ QImage Form(QWidget &form)
 {
     form.setAttribute(Qt::WA_DontShowOnScreen);
     form.show();
-    WaitFor([&] { return form.isVisible(); }, 500);
+    GalleryWaitFor([&] { return form.isVisible(); }, 500);
     QCoreApplication::processEvents();
     return form.grab().toImage();
 }

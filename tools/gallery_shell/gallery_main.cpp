@@ -11,6 +11,7 @@
 #include "VTCore_VelotalkClient.h"
 #include "VTUI_PopupMenu.h"
 #include "VTUI_SkinManager.h"
+#include "gallery_scenes.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -61,11 +62,8 @@ int RenderMainWindowScenes(const std::function<bool(QWidget &, const QString &)>
     user.LoginStatus = 1;
     TClientSession session(&engine);
     const TListPages pages;
-    QStringList themes;
-    for (const auto &theme : SkinManager().Themes)
-        themes.append(theme->ThemeName);
     int index = 0;
-    for (const QString &theme : themes) {
+    for (const QString &theme : GalleryThemeNames()) {
         SkinManager().ChangeSkinTheme(theme);
         TfrmMain form(session, pages);
         form.resize(300, 620);

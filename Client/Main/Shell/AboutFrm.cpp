@@ -35,6 +35,7 @@ QString AboutVersionText(int major, int minor, int release)
 
 TfrmAbout::TfrmAbout(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
+    setObjectName(QStringLiteral("frmAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral(u"关于 ") + QLatin1String(ApplicationTitle));
     QFont font(QStringLiteral("Tahoma"));

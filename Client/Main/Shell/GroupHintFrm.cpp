@@ -174,6 +174,7 @@ QString TGroupRoomHintForm::BodyHtml(const QString &Text, const QDateTime &time)
 TfrmGroupHint::TfrmGroupHint(TClientSession &session, QWidget *parent)
     : TGroupRoomHintForm(session, GroupKind(), parent)
 {
+    setObjectName(QStringLiteral("frmGroupHint"));
 }
 
 void TfrmGroupHint::SetGroup(const std::shared_ptr<TGroup> &Group, bool clickable)

@@ -108,6 +108,7 @@ const QString TfrmHint::SignOnFailedText = QStringLiteral(u"单点登录认证�
 TfrmHint::TfrmHint(TClientSession &session, THintHost host, QWidget *parent)
     : TVTHintForm(parent), FHost(CompleteHost(session, std::move(host)))
 {
+    setObjectName(QStringLiteral("frmHint"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
     resize(FormWidth, FormHeight);

@@ -14,6 +14,7 @@
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_ComboBox.h"
 #include "VTUI_IconList.h"
+#include "VTUI_ObjectNames.h"
 #include "VTUI_PasswordEdit.h"
 #include "VTUI_PopupMenu.h"
 #include "VTUI_Prompts.h"
@@ -295,6 +296,10 @@ void TfrmLogin::CreateControls()
     // Return in either box logs in and goes no further.
     cbLoginName->Edit()->installEventFilter(this);
     edtPassword->installEventFilter(this);
+    NameObjects({VT_NAMED(btnLogin), VT_NAMED(cbLoginName), VT_NAMED(chkRememberPWD),
+                 VT_NAMED(chkAutoLogin), VT_NAMED(btnLoginStatus), VT_NAMED(lblLoginName),
+                 VT_NAMED(lblPassword), VT_NAMED(lblRegister), VT_NAMED(lblForgetPWD),
+                 VT_NAMED(lblNetwork), VT_NAMED(ppmLoginStatus), VT_NAMED(edtPassword)});
 }
 
 void TfrmLogin::FormCreate()

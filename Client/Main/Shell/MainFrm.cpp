@@ -9,6 +9,7 @@
 #include "VTUI_DesignLayout.h"
 #include "VTUI_Edits.h"
 #include "VTUI_Images.h"
+#include "VTUI_ObjectNames.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_Panels.h"
 #include "VTUI_PopupMenu.h"
@@ -256,6 +257,14 @@ void TfrmMain::CreateControls()
     btnMailBox->SetSpaceWithIconAndText(0);
     btnSMS = speedButton(QStringLiteral(u"发送短信"));
     btnSMS->OnClick = [this](QObject *) { btnSMSClick(); };
+    NameObjects({VT_NAMED(imgboxFace),    VT_NAMED(pnlLookupBar), VT_NAMED(edtLookupText),
+                 VT_NAMED(btnChangeSkin), VT_NAMED(btnUser),      VT_NAMED(btnSign),
+                 VT_NAMED(edtSign),       VT_NAMED(btnMsgBox),    VT_NAMED(pgctrlClient),
+                 VT_NAMED(zvDepartments), VT_NAMED(zvContacts),   VT_NAMED(zvGroups),
+                 VT_NAMED(zvWebVisitors), VT_NAMED(zvWebApps),    VT_NAMED(zvRecentItems),
+                 VT_NAMED(btnSearch),     VT_NAMED(btnMsgMng),    VT_NAMED(btnFileMng),
+                 VT_NAMED(btnConfig),     VT_NAMED(btnSysMsg),    VT_NAMED(StartMenu),
+                 VT_NAMED(btnMailBox),    VT_NAMED(btnSMS)});
 
     // Design sizes; FirstAlignControls places them.
     for (TVTBitBtn *button : {static_cast<TVTBitBtn *>(btnMsgBox), btnSysMsg, btnMailBox})

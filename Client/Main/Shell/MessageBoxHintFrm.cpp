@@ -154,6 +154,7 @@ TfrmMessageBoxHint::TfrmMessageBoxHint(TClientSession &session, TMessageBoxHintH
                                        QWidget *parent)
     : TVTHintForm(parent), FSession(session), FHost(CompleteHost(session, std::move(host)))
 {
+    setObjectName(QStringLiteral("frmMessageBoxHint"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral(u"消息盒子(0)"));
     SetDesignClientSize(DesignWidth, 142);

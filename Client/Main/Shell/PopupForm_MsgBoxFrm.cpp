@@ -214,6 +214,7 @@ TfrmPopupForm_MsgBox::TfrmPopupForm_MsgBox(TClientSession &session, QWidget *own
                                            TMsgBoxPopupHost host)
     : TVTSkinPopupForm(owner), FSession(session), FHost(CompleteHost(session, std::move(host)))
 {
+    setObjectName(QStringLiteral("frmPopupForm_MsgBox"));
     setWindowTitle(QStringLiteral(u"消息盒子"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(DesignWidth, DesignHeight);

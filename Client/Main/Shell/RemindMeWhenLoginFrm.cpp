@@ -73,6 +73,7 @@ TReminderFace ReminderFace(const QString &localFaceFile, quint8 loginStatus, qui
 
 TfrmRemindMeWhenLogin::TfrmRemindMeWhenLogin(QWidget *parent) : TVTHintForm(parent)
 {
+    setObjectName(QStringLiteral("frmRemindMeWhenLogin"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral(u"上线提醒"));
     SetDesignClientSize(234, 136);

@@ -42,6 +42,7 @@ TGroupRoomHintKind RoomKind()
 TfrmRoomHint::TfrmRoomHint(TClientSession &session, QWidget *parent)
     : TGroupRoomHintForm(session, RoomKind(), parent)
 {
+    setObjectName(QStringLiteral("frmRoomHint"));
 }
 
 void TfrmRoomHint::SetRoom(const std::shared_ptr<TRoom> &Room, bool clickable)

@@ -1,6 +1,9 @@
 #include "SelfTestReporter.h"
 
 #include "DebugOutput.h"
+#include "MainDM.h"
+#include "SelfTestDriver.h"
+#include "SelfTestWidgets.h"
 #include "VTUI_PopupForms.h"
 #include "VTUI_ShadowFrm.h"
 
@@ -9,6 +12,7 @@
 #include <QSocketNotifier>
 #include <QWidget>
 #include <cerrno>
+#include <cstdio>
 #include <unistd.h>
 
 QString SelfTestShownLine(const QString &objectName)
@@ -16,7 +20,22 @@ QString SelfTestShownLine(const QString &objectName)
     return QStringLiteral("selftest: shown ") + objectName;
 }
 
+namespace
+{
+
+// A whole answer in one write, so it never mixes with other output.
+void WriteAnswer(const QString &line)
+{
+    const QByteArray bytes = (line + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
 TSelfTestReporter::TSelfTestReporter()
+    : FDriver(std::make_unique<TSelfTestDriver>(WriteAnswer,
+                                                [] { return QList<QObject *>{GetDMMain()}; }))
 {
     qApp->installEventFilter(this);
     FInput = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
@@ -38,10 +57,7 @@ bool TSelfTestReporter::eventFilter(QObject *watched, QEvent *event)
         const Qt::WindowType type = widget->windowType();
         if (widget->isWindow() && type != Qt::Popup && type != Qt::ToolTip &&
             !dynamic_cast<TVTBasePopupForm *>(widget) && !dynamic_cast<TVTUI_ShadowForm *>(widget))
-            DebugOutput::WriteLine(
-                SelfTestShownLine(widget->objectName().isEmpty()
-                                      ? QString::fromLatin1(widget->metaObject()->className())
-                                      : widget->objectName()));
+            DebugOutput::WriteLine(SelfTestShownLine(SelfTestWidgets::WindowName(widget)));
     }
     return false;
 }
@@ -62,10 +78,16 @@ void TSelfTestReporter::ReadInput()
     while ((end = FPending.indexOf('\n')) >= 0) {
         const QByteArray line = FPending.left(end).trimmed();
         FPending.remove(0, end + 1);
-        if (line == "quit")
-            QCoreApplication::quit();
+        if (FDropping)
+            FDropping = false;
+        else if (!line.isEmpty())
+            FDriver->Post(QString::fromUtf8(line));
     }
-    // A line longer than any command is dropped.
-    if (FPending.size() > 1024)
+    // A line longer than any command is answered and dropped up to its end.
+    if (FPending.size() > MaxLine) {
         FPending.clear();
+        if (!FDropping)
+            WriteAnswer(QStringLiteral("selftest: error line longer than %1 bytes").arg(MaxLine));
+        FDropping = true;
+    }
 }

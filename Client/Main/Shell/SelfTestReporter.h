@@ -1,9 +1,10 @@
 #pragma once
-// The client's self-test mode ("-selftest"), for smoke runs that cannot read
-// the screen: every top-level window that shows is reported on standard
-// error as one line "selftest: shown <object name>", and a line "quit" on
-// standard input ends the message loop. Start failures already reach
-// standard error through the debugger output channel.
+// The client's self-test mode ("-selftest"), for smoke and end-to-end runs:
+// every top-level window that shows is reported on standard error as one
+// line "selftest: shown <object name>", and the lines of standard input are
+// the driver's commands (SelfTestDriver.h; "quit" ends the message loop),
+// answered on standard output. Start failures already reach standard error
+// through the debugger output channel.
 
 #include <QByteArray>
 #include <QObject>
@@ -11,6 +12,7 @@
 #include <memory>
 
 class QSocketNotifier;
+class TSelfTestDriver;
 
 inline constexpr const char *SelfTestSwitch = "selftest";
 
@@ -30,6 +32,11 @@ protected:
 private:
     void ReadInput();
 
+    static constexpr qsizetype MaxLine = 4096;
+
+    std::unique_ptr<TSelfTestDriver> FDriver;
     std::unique_ptr<QSocketNotifier> FInput;
     QByteArray FPending;
+    // Within a line too long: the rest of it is dropped.
+    bool FDropping = false;
 };

@@ -5,14 +5,9 @@
 // window; a root without skins or without the resource package ends it
 // with 1 and the failure text; SIGTERM, as a desktop's logout sends it,
 // logs out and ends it with 0.
+#include "ClientRun.h"
 #include "PeerLogin.h"
-#include "TestWait.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -21,86 +16,7 @@
 namespace
 {
 
-using namespace std::chrono_literals;
-
-// Copies the package and the skins of the build's root into root.
-bool CopyInstallation(const QString &root, bool withPackage, bool withSkins)
-{
-    const QString source = QStringLiteral(VT_APPROOT);
-    QStringList files;
-    if (withPackage)
-        files.append(QStringLiteral("Bin/Resource.dat"));
-    if (withSkins) {
-        QDirIterator it(source + QStringLiteral("/Skins"), QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files.append(QDir(source).relativeFilePath(it.next()));
-    }
-    for (const QString &file : files) {
-        const QString target = root + u'/' + file;
-        if (!QDir().mkpath(QFileInfo(target).absolutePath()) ||
-            !QFile::copy(source + u'/' + file, target))
-            return false;
-    }
-    return true;
-}
-
-// One run of the client; input lines are written once the output shows
-// their trigger.
-class TClientRun
-{
-public:
-    TClientRun(const QString &root, const QStringList &arguments,
-               const QHash<QString, QString> &environment = {})
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VT_APP_ROOT"), root);
-        env.insert(QStringLiteral("VT_HEADLESS_PROMPTS"), QStringLiteral("1"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.remove(QStringLiteral("DISPLAY"));
-        // Libraries under the platform plug-ins keep blocks at exit.
-        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-        for (auto it = environment.begin(); it != environment.end(); ++it)
-            env.insert(it.key(), it.value());
-        FClient.setProcessEnvironment(env);
-        FClient.setProcessChannelMode(QProcess::MergedChannels);
-        FClient.start(QStringLiteral(VT_CLIENT_PATH), arguments);
-    }
-    ~TClientRun()
-    {
-        if (FClient.state() != QProcess::NotRunning) {
-            FClient.kill();
-            FClient.waitForFinished();
-        }
-    }
-
-    void Write(const QByteArray &line) { FClient.write(line + '\n'); }
-    qint64 ProcessId() const { return FClient.processId(); }
-    // Waits until the output holds text.
-    bool WaitFor(const QString &text, std::chrono::milliseconds limit)
-    {
-        return TestWait::WaitUntil([&] { return Output().contains(text); }, limit);
-    }
-    // The exit code once it ended (-2 after a crash), -1 when it did not.
-    int Finish(std::chrono::milliseconds limit)
-    {
-        if (!TestWait::WaitUntil([&] { return FClient.state() == QProcess::NotRunning; }, limit))
-            return -1;
-        return FClient.exitStatus() == QProcess::NormalExit ? FClient.exitCode() : -2;
-    }
-    QString Output()
-    {
-        FOutput += QString::fromUtf8(FClient.readAll());
-        return FOutput;
-    }
-
-private:
-    QProcess FClient;
-    QString FOutput;
-};
-
-// The first start may wait for the database engine on a loaded machine.
-constexpr std::chrono::milliseconds StartPatience = 120s;
+using namespace ClientRun;
 
 TEST(ClientProgram, ShowsOneLoginWindowAndEndsWithZeroWhenQuit)
 {

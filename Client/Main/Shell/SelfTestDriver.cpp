@@ -1,0 +1,283 @@
+#include "SelfTestDriver.h"
+
+#include "SelfTestWidgets.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+
+using namespace SelfTestWidgets;
+
+const TSelfTestDriver::TCommand TSelfTestDriver::Commands[] = {
+    {"windows", 0, false, "", "the visible windows' names", &TSelfTestDriver::Windows},
+    {"click", 1, false, "NAME", "clicks the widget, or triggers the action",
+     &TSelfTestDriver::Click},
+    {"type", 0, true, "TEXT", "types into the focused widget", &TSelfTestDriver::Type},
+    {"type-in", 1, true, "NAME TEXT", "focuses the widget and types into it",
+     &TSelfTestDriver::TypeIn},
+    {"key", 1, false, "KEY", "presses a key (Return, Escape, Ctrl+A) in the focused widget",
+     &TSelfTestDriver::Key},
+    {"text", 1, false, "NAME", "the widget's text", &TSelfTestDriver::Text},
+    {"focus", 0, false, "", "the focused widget, WINDOW/NAME", &TSelfTestDriver::Focus},
+    {"rows", 1, false, "NAME", "the list's rows, KEY=TEXT separated by tabs",
+     &TSelfTestDriver::Rows},
+    {"activate-row", 2, false, "NAME KEY", "double-clicks the list's row",
+     &TSelfTestDriver::ActivateRow},
+    {"help", 0, false, "", "the commands", &TSelfTestDriver::Help},
+    {"quit", 0, false, "", "ends the program", &TSelfTestDriver::Quit},
+};
+
+QString SelfTestAnswerText(const QString &text)
+{
+    QString line;
+    line.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\\')
+            line += QStringLiteral("\\\\");
+        else if (c == u'\n')
+            line += QStringLiteral("\\n");
+        else if (c == u'\t')
+            line += QStringLiteral("\\t");
+        else if (c == u'\r')
+            line += QStringLiteral("\\r");
+        else
+            line += c;
+    }
+    return line;
+}
+
+TSelfTestDriver::TSelfTestDriver(TWriter write, TRoots extraRoots)
+    : FWrite(std::move(write)), FExtraRoots(std::move(extraRoots))
+{
+}
+
+QStringList TSelfTestDriver::CommandUsage()
+{
+    QStringList lines;
+    for (const TCommand &command : Commands)
+        lines.append(QStringLiteral("%1%2: %3")
+                         .arg(QLatin1String(command.Name),
+                              *command.Args ? u' ' + QLatin1String(command.Args) : QString(),
+                              QLatin1String(command.Does)));
+    return lines;
+}
+
+void TSelfTestDriver::Post(const QString &line)
+{
+    FQueue.append(line);
+    Schedule();
+}
+
+void TSelfTestDriver::Schedule()
+{
+    if (FScheduled || FQueue.isEmpty())
+        return;
+    FScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        FScheduled = false;
+        RunNext();
+    });
+}
+
+void TSelfTestDriver::RunNext()
+{
+    if (FQueue.isEmpty())
+        return;
+    const QString line = FQueue.takeFirst();
+    // The rest is scheduled first: a command that opens a modal window
+    // leaves them to that window's loop.
+    Schedule();
+    Run(line);
+}
+
+void TSelfTestDriver::Run(const QString &line)
+{
+    const QString trimmed = line.trimmed();
+    const qsizetype space = trimmed.indexOf(u' ');
+    const QString name = trimmed.left(space);
+    QString rest = space < 0 ? QString() : trimmed.mid(space + 1);
+    for (const TCommand &command : Commands) {
+        if (name != QLatin1String(command.Name))
+            continue;
+        TArgs args;
+        for (int i = 0; i < command.Words; ++i) {
+            rest = rest.trimmed();
+            if (rest.isEmpty())
+                return Error(QStringLiteral("%1 needs %2").arg(name, QLatin1String(command.Args)));
+            const qsizetype end = rest.indexOf(u' ');
+            args.Words.append(rest.left(end));
+            rest = end < 0 ? QString() : rest.mid(end + 1);
+        }
+        if (command.Rest && rest.isEmpty())
+            return Error(QStringLiteral("%1 needs %2").arg(name, QLatin1String(command.Args)));
+        if (!command.Rest && !rest.trimmed().isEmpty())
+            return Error(
+                *command.Args
+                    ? QStringLiteral("%1 takes only %2").arg(name, QLatin1String(command.Args))
+                    : QStringLiteral("%1 takes nothing more").arg(name));
+        args.Rest = rest;
+        return (this->*command.Run)(args);
+    }
+    Error(QStringLiteral("unknown command \"%1\" (help lists them)").arg(name));
+}
+
+void TSelfTestDriver::Ok(const QString &result)
+{
+    FWrite(result.isEmpty() ? QStringLiteral("selftest: ok")
+                            : QStringLiteral("selftest: ok ") + SelfTestAnswerText(result));
+}
+
+void TSelfTestDriver::Error(const QString &reason)
+{
+    FWrite(QStringLiteral("selftest: error ") + SelfTestAnswerText(reason));
+}
+
+QWidget *TSelfTestDriver::Widget(const QString &path)
+{
+    const TFound found = Find(path, FExtraRoots());
+    auto *widget = qobject_cast<QWidget *>(found.Object);
+    if (!widget)
+        Error(found.Object ? QStringLiteral("%1 is no widget").arg(path) : found.Error);
+    return widget;
+}
+
+QWidget *TSelfTestDriver::FocusTarget()
+{
+    // The focus inside the window last acted on: a window system without a
+    // window manager may leave another window active, or none.
+    QWidget *target = nullptr;
+    if (FLastTarget && FLastTarget->isVisible())
+        target = FLastTarget->window()->focusWidget() ? FLastTarget->window()->focusWidget()
+                                                      : FLastTarget.data();
+    else
+        target = QApplication::focusWidget();
+    if (!target)
+        Error(QStringLiteral("no widget has the focus"));
+    return target;
+}
+
+void TSelfTestDriver::Windows(const TArgs &)
+{
+    Ok(VisibleWindowNames().join(u' '));
+}
+
+void TSelfTestDriver::Click(const TArgs &args)
+{
+    const TFound found = Find(args.Words[0], FExtraRoots());
+    if (auto *action = qobject_cast<QAction *>(found.Object)) {
+        if (!action->isEnabled())
+            return Error(QStringLiteral("%1 is disabled").arg(args.Words[0]));
+        Ok();
+        action->trigger();
+        return;
+    }
+    QWidget *widget = Widget(args.Words[0]);
+    if (!widget)
+        return;
+    if (!widget->isEnabled())
+        return Error(QStringLiteral("%1 is disabled").arg(args.Words[0]));
+    FLastTarget = widget;
+    Ok();
+    SelfTestWidgets::Click(*widget);
+}
+
+void TSelfTestDriver::Type(const TArgs &args)
+{
+    if (QWidget *target = FocusTarget()) {
+        SelfTestWidgets::Type(*target, args.Rest);
+        Ok();
+    }
+}
+
+void TSelfTestDriver::TypeIn(const TArgs &args)
+{
+    QWidget *widget = Widget(args.Words[0]);
+    if (!widget)
+        return;
+    QWidget &target = InputTarget(*widget);
+    target.setFocus(Qt::OtherFocusReason);
+    FLastTarget = &target;
+    SelfTestWidgets::Type(target, args.Rest);
+    Ok();
+}
+
+void TSelfTestDriver::Key(const TArgs &args)
+{
+    QWidget *target = FocusTarget();
+    if (!target)
+        return;
+    if (!PressKey(*target, args.Words[0]))
+        return Error(QStringLiteral("unknown key %1").arg(args.Words[0]));
+    Ok();
+}
+
+void TSelfTestDriver::Text(const TArgs &args)
+{
+    const TFound found = Find(args.Words[0], FExtraRoots());
+    if (auto *action = qobject_cast<QAction *>(found.Object))
+        return Ok(action->text());
+    QWidget *widget = Widget(args.Words[0]);
+    if (!widget)
+        return;
+    if (const std::optional<QString> text = TextOf(*widget))
+        return Ok(*text);
+    Error(QStringLiteral("%1 shows no text").arg(args.Words[0]));
+}
+
+void TSelfTestDriver::Focus(const TArgs &)
+{
+    if (QWidget *focused = FocusTarget())
+        Ok(WindowName(focused->window()) + u'/' + focused->objectName());
+}
+
+IVTRowActivation *TSelfTestDriver::List(const QString &path, TRows &rows)
+{
+    QWidget *widget = Widget(path);
+    if (!widget)
+        return nullptr;
+    rows = RowsOf(*widget);
+    if (!rows.Rows)
+        Error(QStringLiteral("%1 holds no list").arg(path));
+    return rows.Rows;
+}
+
+void TSelfTestDriver::Rows(const TArgs &args)
+{
+    TRows rows;
+    IVTRowActivation *list = List(args.Words[0], rows);
+    if (!list)
+        return;
+    QStringList texts;
+    for (const TVTActivationRow &row : list->ActivationRows())
+        texts.append(SelfTestAnswerText(row.Key + u'=' + row.Text));
+    // Each row is escaped on its own: the tabs between them stay tabs.
+    FWrite(texts.isEmpty() ? QStringLiteral("selftest: ok")
+                           : QStringLiteral("selftest: ok ") + texts.join(u'\t'));
+}
+
+void TSelfTestDriver::ActivateRow(const TArgs &args)
+{
+    TRows rows;
+    IVTRowActivation *list = List(args.Words[0], rows);
+    if (!list)
+        return;
+    const std::vector<TVTActivationRow> shown = list->ActivationRows();
+    if (std::none_of(shown.begin(), shown.end(),
+                     [&](const TVTActivationRow &row) { return row.Key == args.Words[1]; }))
+        return Error(QStringLiteral("%1 has no row %2").arg(args.Words[0], args.Words[1]));
+    Ok();
+    list->ActivateRow(args.Words[1]);
+}
+
+void TSelfTestDriver::Help(const TArgs &)
+{
+    Ok(CommandUsage().join(u'\n'));
+}
+
+void TSelfTestDriver::Quit(const TArgs &)
+{
+    Ok();
+    QCoreApplication::quit();
+}

@@ -1,0 +1,29 @@
+#pragma once
+// A list whose rows a script can reach by key, as the self-test driver does:
+// the rows it shows, each with its key and text, and the double-click on a
+// row. A list view implements it; the driver finds it with a dynamic_cast
+// on the widget it was named.
+
+#include <QString>
+#include <vector>
+
+struct TVTActivationRow {
+    QString Key; // RowKeyText of the row's kind and id
+    QString Text;
+};
+
+class IVTRowActivation
+{
+public:
+    virtual ~IVTRowActivation() = default;
+    // The rows that can be activated, top to bottom (no head rows).
+    virtual std::vector<TVTActivationRow> ActivationRows() const = 0;
+    // As a double-click on the row of key; false when no row has that key.
+    virtual bool ActivateRow(const QString &key) = 0;
+};
+
+// The key of a row keyed by kind and id: "<kind>:<id>".
+inline QString RowKeyText(int kind, qint64 id)
+{
+    return QString::number(kind) + u':' + QString::number(id);
+}

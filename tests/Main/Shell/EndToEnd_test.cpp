@@ -1,0 +1,104 @@
+// The real program driven end to end through its self-test script against
+// the demo peer, as a user would: log in through the login window, type a
+// colleague's pinyin initials into the main window's lookup box, read the
+// row the lookup popup shows for them, log out through the user menu's
+// item, quit.
+#include "ClientRun.h"
+#include "PeerDemo.h"
+#include "PeerLogin.h"
+#include "uSpellCode.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using namespace ClientRun;
+
+const QString Ok = QStringLiteral("selftest: ok");
+
+// A department user other than own whose initials find the fewest users,
+// so the lookup's cut (21 a category) keeps them.
+TestPeer::TRosterUser Colleague(const TestPeer::TPeerRoster &roster, qint32 own, QString &initials)
+{
+    TestPeer::TRosterUser best;
+    qsizetype fewest = roster.DepartmentUsers.size() + 1;
+    for (const TestPeer::TRosterUser &user : roster.DepartmentUsers) {
+        const QString keyword = GetSpellCode(user.ActualName, 0, 8).toLower();
+        if (user.UserId == own || keyword.size() < 2)
+            continue;
+        const qsizetype found =
+            std::count_if(roster.DepartmentUsers.begin(), roster.DepartmentUsers.end(),
+                          [&](const TestPeer::TRosterUser &other) {
+                              return MatchSpellCode(keyword, other.ActualName);
+                          });
+        if (found < fewest) {
+            fewest = found;
+            best = user;
+            initials = keyword;
+        }
+    }
+    return best;
+}
+
+TEST(EndToEnd, LogsInLooksAColleagueUpByInitialsAndLogsOut)
+{
+    TestPeer::TDemoPeer peer(60, QStringLiteral("demo123"));
+    ASSERT_TRUE(peer.Start());
+    QTemporaryDir root;
+    ASSERT_TRUE(CopyInstallation(root.path(), true, true));
+    TClientRun run(root.path(), {QStringLiteral("-selftest")},
+                   {{QStringLiteral("VT_DefaultServerHost"), QStringLiteral("127.0.0.1")},
+                    {QStringLiteral("VT_DefaultServerPort"), QString::number(peer.Port())}});
+    ASSERT_TRUE(run.WaitFor(QStringLiteral("selftest: shown frmLogin"), StartPatience))
+        << run.Output().toStdString();
+
+    const TestPeer::TDemoAccount &me = peer.Organisation().Accounts.at(0);
+    EXPECT_EQ(run.Ask(QStringLiteral("type-in frmLogin/cbLoginName ") + me.LoginName), Ok);
+    EXPECT_EQ(run.Ask(QStringLiteral("type-in edtPassword ") + peer.Password()), Ok);
+    EXPECT_EQ(run.Ask(QStringLiteral("text cbLoginName")), Ok + u' ' + me.LoginName);
+    EXPECT_EQ(run.Ask(QStringLiteral("click btnLogin")), Ok);
+    ASSERT_TRUE(run.WaitFor(QStringLiteral("selftest: shown frmMain"), StartPatience))
+        << run.Output().toStdString();
+
+    QString initials;
+    const TestPeer::TRosterUser colleague =
+        Colleague(peer.Organisation().Roster, me.UserId, initials);
+    ASSERT_FALSE(initials.isEmpty());
+    EXPECT_EQ(run.Ask(QStringLiteral("click frmMain/edtLookupText")), Ok);
+    EXPECT_EQ(run.Ask(QStringLiteral("type ") + initials), Ok);
+    EXPECT_EQ(run.Ask(QStringLiteral("text edtLookupText")), Ok + u' ' + initials);
+    // The row keyed by the department user's kind (1) and id, once the
+    // roster has come.
+    const QString row = QStringLiteral("1:%1=%2").arg(colleague.UserId).arg(colleague.ActualName);
+    QString rows;
+    TestWait::WaitUntil(
+        [&] {
+            rows = run.Ask(QStringLiteral("rows frmPopupForm_LookupResult"));
+            return rows.contains(row) || rows.isEmpty();
+        },
+        StartPatience);
+    EXPECT_TRUE(rows.contains(row)) << rows.toStdString() << "\nwanted " << row.toStdString();
+    EXPECT_TRUE(
+        run.Ask(QStringLiteral("windows")).contains(QStringLiteral("frmPopupForm_LookupResult")));
+
+    EXPECT_EQ(run.Ask(QStringLiteral("click miLogout")), Ok);
+    EXPECT_TRUE(TestWait::WaitUntil(
+        [&] { return run.Output().count(QStringLiteral("selftest: shown frmLogin")) == 2; },
+        StartPatience))
+        << run.Output().toStdString();
+    EXPECT_TRUE(TestWait::WaitUntil(
+        [&] {
+            return TestPeer::ReceivedNames(peer.Server()).contains(QStringLiteral("Users.Logout"));
+        },
+        StartPatience));
+    EXPECT_FALSE(run.Ask(QStringLiteral("windows")).contains(QStringLiteral("frmMain")));
+
+    EXPECT_EQ(run.Ask(QStringLiteral("quit")), Ok);
+    EXPECT_EQ(run.Finish(StartPatience), 0) << run.Output().toStdString();
+    EXPECT_FALSE(run.Output().contains(QStringLiteral("OnApplicationException")));
+    peer.Stop();
+}
+
+} // namespace

@@ -1,0 +1,165 @@
+// The self-test driver's commands on real widgets: each answers one line;
+// it finds widgets by name (qualified when two windows hold the name),
+// clicks, types, presses keys, reads texts, lists and activates a list's
+// rows, lists the windows (an unnamed one by its unit's name), runs posted
+// commands in order, and answers every bad line with an error.
+#include "SelfTestDriver.h"
+#include "TestWait.h"
+#include "VTUI_RowActivation.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace
+{
+
+class TfrmUnnamedProbe : public QWidget
+{
+};
+
+class TProbeList : public QWidget, public IVTRowActivation
+{
+public:
+    std::vector<TVTActivationRow> ActivationRows() const override
+    {
+        return {{RowKeyText(1, 5), QStringLiteral(u"张三\t(user5)")},
+                {RowKeyText(3, 7), QStringLiteral(u"项目组")}};
+    }
+    bool ActivateRow(const QString &key) override
+    {
+        Activated.append(key);
+        return true;
+    }
+    QStringList Activated;
+};
+
+class SelfTestDriverTest : public ::testing::Test
+{
+protected:
+    SelfTestDriverTest()
+    {
+        Probe.setObjectName(QStringLiteral("frmProbe"));
+        Edit = new QLineEdit(&Probe);
+        Edit->setObjectName(QStringLiteral("edtName"));
+        Button = new QPushButton(QStringLiteral("Go"), &Probe);
+        Button->setObjectName(QStringLiteral("btnGo"));
+        Button->move(0, 40);
+        auto *label = new QLabel(QStringLiteral("Note"), &Probe);
+        label->setObjectName(QStringLiteral("lblNote"));
+        label->move(0, 80);
+        auto *hidden = new QLabel(&Probe);
+        hidden->setObjectName(QStringLiteral("lblHidden"));
+        hidden->hide();
+        List = new TProbeList;
+        List->setParent(&Probe);
+        List->setObjectName(QStringLiteral("lstRows"));
+        List->move(0, 120);
+        Other.setObjectName(QStringLiteral("frmOther"));
+        (new QLineEdit(&Other))->setObjectName(QStringLiteral("edtName"));
+        Action = new QAction(QStringLiteral(u"注销"), &Actions);
+        Action->setObjectName(QStringLiteral("acProbe"));
+        Probe.show();
+        Other.show();
+        Unnamed.show();
+    }
+
+    QString Run(const QString &line)
+    {
+        Driver.Run(line);
+        return Answers.isEmpty() ? QString() : Answers.takeLast();
+    }
+
+    QStringList Answers;
+    QObject Actions;
+    TSelfTestDriver Driver{[this](const QString &line) { Answers.append(line); },
+                           [this] { return QList<QObject *>{&Actions}; }};
+    QWidget Probe, Other;
+    TfrmUnnamedProbe Unnamed;
+    QLineEdit *Edit;
+    QPushButton *Button;
+    TProbeList *List;
+    QAction *Action;
+};
+
+TEST_F(SelfTestDriverTest, ActsOnWidgetsFoundByName)
+{
+    int clicks = 0, triggers = 0, returns = 0;
+    QObject::connect(Button, &QPushButton::clicked, [&] { ++clicks; });
+    QObject::connect(Action, &QAction::triggered, [&] { ++triggers; });
+    QObject::connect(Edit, &QLineEdit::returnPressed, [&] { ++returns; });
+    const QString ok = QStringLiteral("selftest: ok");
+
+    EXPECT_EQ(Run(QStringLiteral("windows")),
+              QStringLiteral("selftest: ok frmOther frmProbe frmUnnamedProbe"));
+    EXPECT_EQ(Run(QStringLiteral("click btnGo")), ok);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(Run(QStringLiteral("click acProbe")), ok);
+    EXPECT_EQ(triggers, 1);
+    EXPECT_EQ(Run(QStringLiteral(u"type-in frmProbe/edtName a b 世界𝄞")), ok);
+    EXPECT_EQ(Edit->text(), QStringLiteral(u"a b 世界𝄞"));
+    EXPECT_EQ(Run(QStringLiteral("type !")), ok);
+    EXPECT_EQ(Run(QStringLiteral("key Backspace")), ok);
+    EXPECT_EQ(Run(QStringLiteral("key Return")), ok);
+    EXPECT_EQ(returns, 1);
+    EXPECT_EQ(Run(QStringLiteral("text frmProbe/edtName")),
+              QStringLiteral(u"selftest: ok a b 世界𝄞"));
+    EXPECT_EQ(Run(QStringLiteral("text acProbe")), QStringLiteral(u"selftest: ok 注销"));
+    // A window's text is its children's, one a line.
+    EXPECT_EQ(Run(QStringLiteral("text frmProbe")),
+              QStringLiteral(u"selftest: ok a b 世界𝄞\\nGo\\nNote"));
+    EXPECT_EQ(Run(QStringLiteral("rows frmProbe")),
+              QStringLiteral(u"selftest: ok 1:5=张三\\t(user5)\t3:7=项目组"));
+    EXPECT_EQ(Run(QStringLiteral("activate-row lstRows 3:7")), ok);
+    EXPECT_EQ(List->Activated, QStringList{QStringLiteral("3:7")});
+}
+
+TEST_F(SelfTestDriverTest, PostedCommandsRunInOrderOnTheEventLoop)
+{
+    Driver.Post(QStringLiteral("type-in frmProbe/edtName a"));
+    Driver.Post(QStringLiteral("type b"));
+    Driver.Post(QStringLiteral("text frmProbe/edtName"));
+    EXPECT_TRUE(Answers.isEmpty());
+    ASSERT_TRUE(TestWait::WaitUntil([&] { return Answers.size() == 3; }));
+    EXPECT_EQ(Answers.last(), QStringLiteral("selftest: ok ab"));
+}
+
+TEST_F(SelfTestDriverTest, EveryBadLineIsAnsweredWithItsError)
+{
+    struct TRow {
+        const char *Line;
+        const char *Error;
+    } const rows[] = {
+        {"frobnicate", "unknown command \"frobnicate\""},
+        {"", "unknown command \"\""},
+        {"click", "click needs NAME"},
+        {"click nosuch", "no widget named nosuch"},
+        {"click a/b/c", "bad name \"a/b/c\""},
+        {"click /btnGo", "bad name \"/btnGo\""},
+        {"click edtName", "edtName names 2 visible widgets"},
+        {"click lblHidden", "lblHidden is not visible"},
+        {"click frmOther/btnGo", "no widget named frmOther/btnGo"},
+        {"text btnGo extra", "text takes only NAME"},
+        {"windows all", "windows takes nothing more"},
+        {"type-in btnGo", "type-in needs NAME TEXT"},
+        {"key NoSuchKey", "unknown key NoSuchKey"},
+        {"rows btnGo", "btnGo holds no list"},
+        {"activate-row lstRows 9:9", "lstRows has no row 9:9"},
+        {"activate-row lstRows", "activate-row needs NAME KEY"},
+    };
+    // The focus for "key" is where the last typing went.
+    Run(QStringLiteral("type-in frmProbe/edtName x"));
+    for (const TRow &row : rows) {
+        const QString answer = Run(QString::fromUtf8(row.Line));
+        EXPECT_TRUE(
+            answer.startsWith(QStringLiteral("selftest: error ") + QString::fromUtf8(row.Error)))
+            << row.Line << " -> " << answer.toStdString();
+    }
+    EXPECT_TRUE(List->Activated.isEmpty());
+}
+
+} // namespace

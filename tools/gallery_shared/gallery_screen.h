@@ -1,0 +1,39 @@
+#pragma once
+// What the gallery programs share to picture windows: waits that pump
+// events (a tool's waits, not a test's) and, on a real screen, a backdrop
+// behind the windows that shows their shape.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPalette>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+// Pumps events until done() or limitMs passed.
+inline void GalleryWaitFor(const std::function<bool()> &done, int limitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Pumps events for ms.
+inline void GallerySettle(int ms)
+{
+    GalleryWaitFor([] { return false; }, ms);
+}
+
+// A magenta window over the screen's top left, shown.
+inline std::unique_ptr<QWidget> GalleryBackdrop(int width, int height)
+{
+    auto backdrop = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
+    QPalette palette = backdrop->palette();
+    palette.setColor(QPalette::Window, QColor(255, 0, 255));
+    backdrop->setPalette(palette);
+    backdrop->setAutoFillBackground(true);
+    backdrop->setGeometry(0, 0, width, height);
+    backdrop->show();
+    return backdrop;
+}

@@ -1,0 +1,188 @@
+// The shell's notices: the corner notice, the online reminder, the group
+// and room toasts, the message box's summary, a system-message notice and
+// the message-box popup, with made-up data.
+
+#include "gallery_notices.h"
+
+#include "ClientSession.h"
+#include "DateTime.h"
+#include "GroupHintFrm.h"
+#include "HintFrm.h"
+#include "MainDM.h"
+#include "MessageBoxHintFrm.h"
+#include "PopupForm_MsgBoxFrm.h"
+#include "RemindMeWhenLoginFrm.h"
+#include "RoomHintFrm.h"
+#include "VTCore_Contacts.h"
+#include "VTCore_Groups.h"
+#include "VTCore_MsgBoxItems.h"
+#include "VTCore_Rooms.h"
+#include "VTUI_Resource.h"
+#include "gallery_scenes.h"
+
+#include <QHash>
+
+namespace
+{
+
+// The message-box popup: a row of every kind (one contact offline, one
+// removed since the item came), and the empty popup.
+int SaveMessageBoxPopup(TGalleryCamera &camera)
+{
+    int failures = 0;
+    const auto at = [](int minute) {
+        return DateTime::FromQDateTime(QDateTime(QDate(2026, 3, 4), QTime(9, minute)));
+    };
+    const auto chat = [&](qint32 sender, const QString &text, int minute) {
+        auto item = std::make_shared<TMsgBoxItem_ChatMsg>();
+        item->SenderId = sender;
+        item->Content = text;
+        item->SendTime = at(minute);
+        return item;
+    };
+    auto group = std::make_shared<TMsgBoxItem_GroupChatMsg>();
+    group->GroupId = 5;
+    group->SenderNickName = QStringLiteral(u"李雷");
+    group->Content = QStringLiteral(u"下午三点开会");
+    auto room = std::make_shared<TMsgBoxItem_RoomChatMsg>();
+    room->RoomId = 6;
+    room->SenderNickName = QStringLiteral(u"韩梅梅");
+    room->Content = QStringLiteral(u"午饭吃什么？");
+    auto ask = std::make_shared<TMsgBoxItem_JoinRequest>();
+    ask->SenderId = 35;
+    ask->Content = QStringLiteral(u"我是市场部的张三");
+    auto groupAsk = std::make_shared<TMsgBoxItem_JoinGroupRequest>();
+    groupAsk->SenderId = 36;
+    groupAsk->GroupId = 5;
+    auto answer = std::make_shared<TMsgBoxItem_JoinGroupResponse>();
+    answer->SenderId = 37;
+    answer->GroupId = 5;
+    answer->Agree = true;
+    answer->Content = QStringLiteral(u"欢迎加入");
+    auto sms = std::make_shared<TMsgBoxItem_SMSChatMsg>();
+    sms->Mobile = QStringLiteral("13900000000");
+    sms->Content = QStringLiteral(u"收到，谢谢");
+    const std::vector<TMsgBoxItemPtr> items = {chat(21, QStringLiteral(u"好的，明天见"), 40),
+                                               chat(21, QStringLiteral(u"在吗？"), 30),
+                                               chat(22, QStringLiteral(u"文件已发你"), 20),
+                                               chat(99, QStringLiteral(u"<b>hi</b>"), 10),
+                                               group,
+                                               room,
+                                               ask,
+                                               groupAsk,
+                                               answer,
+                                               sms};
+    TMsgBoxPopupHost host;
+    host.UnReadItems = [&items] { return items; };
+    host.FindPeer = [](int kind, qint32 id) {
+        TMsgBoxPeer peer;
+        const QHash<qint32, QString> names = {{21, QStringLiteral(u"张三")},
+                                              {22, QStringLiteral(u"王五")},
+                                              {5, QStringLiteral(u"产品部")},
+                                              {6, QStringLiteral(u"周会讨论")}};
+        peer.Found = names.contains(id) && kind != mpkUser;
+        peer.Name = names.value(id);
+        peer.Gray = id == 22;
+        return peer;
+    };
+    TClientSession session(nullptr);
+    {
+        TfrmPopupForm_MsgBox popup(session, nullptr, host);
+        failures += !camera.Save(popup, QStringLiteral("message-box-popup"));
+    }
+    host.UnReadItems = [] { return std::vector<TMsgBoxItemPtr>(); };
+    {
+        TfrmPopupForm_MsgBox popup(session, nullptr, host);
+        failures += !camera.Save(popup, QStringLiteral("message-box-popup-empty"));
+    }
+    return failures;
+}
+
+// The corner notice, the online reminder, the group and room toasts and the
+// message box's summary, with made-up data.
+} // namespace
+
+int RenderNoticeScenes(TGalleryCamera &camera)
+{
+    int failures = 0;
+    TClientSession session(nullptr);
+    const QDateTime shown(QDate(2026, 3, 4), QTime(9, 30));
+    THintHost hintHost;
+    hintHost.ServerTime = [shown] { return shown; };
+    {
+        const QString html = HintHtml(
+            HintHtmlText(QStringLiteral(u"登录成功")),
+            HintHtmlText(QStringLiteral(u"欢迎 <张三> 使用本系统。\n上次登录: 昨天")), shown);
+        OpenHintForm(session, QStringLiteral(u"系统提示"), html, false, 0, 0, QString(), hintHost);
+        failures += !camera.Save(*HintForms().last(), QStringLiteral("notice"));
+        CloseAllHintForms();
+    }
+    {
+        auto contact = std::make_shared<TContact>();
+        contact->UserId = 10001;
+        contact->NickName = QStringLiteral(u"李四");
+        contact->Sex = 2;
+        contact->LoginStatus = 1;
+        TRemindMeWhenLoginHost host;
+        host.OwnUserId = [] { return 10000; };
+        host.FindContact = [contact](qint32) { return contact; };
+        OpenRemindMeWhenLoginForm(session, 10001, host);
+        failures += !camera.Save(*FindRemindMeWhenLoginForm(10001), QStringLiteral("reminder"));
+        CloseAllRemindMeWhenLoginForms();
+    }
+    {
+        auto group = std::make_shared<TGroup>();
+        group->GroupId = 7;
+        group->GroupName = QStringLiteral(u"产品部");
+        OpenGroupHintForm(session, group,
+                          HintHtmlText(QStringLiteral(u"你已被设为群“产品部”的管理员。")), true,
+                          false, 10);
+        failures += !camera.Save(*GroupHintForms().last(), QStringLiteral("group-toast"));
+        CloseAllGroupHintForms();
+        auto room = std::make_shared<TRoom>();
+        room->RoomId = 8;
+        room->RoomName = QStringLiteral(u"周会讨论");
+        OpenRoomHintForm(session, room, HintHtmlText(QStringLiteral(u"讨论组“周会讨论”已被解散。")),
+                         false, false, 10);
+        failures += !camera.Save(*RoomHintForms().last(), QStringLiteral("room-toast"));
+        CloseAllRoomHintForms();
+    }
+    {
+        std::vector<TMsgBoxDisplayItemPtr> entries;
+        const auto add = [&](const TMsgBoxItemPtr &item, const QString &caption, int count) {
+            auto entry = std::make_shared<TMsgBoxDisplayItem>();
+            entry->Kind = item->Kind;
+            entry->Caption = caption;
+            entry->Items.assign(size_t(count), item);
+            entries.push_back(entry);
+        };
+        add(std::make_shared<TMsgBoxItem_ChatMsg>(), QStringLiteral(u"张三"), 3);
+        add(std::make_shared<TMsgBoxItem_GroupChatMsg>(), QStringLiteral(u"产品部"), 12);
+        add(std::make_shared<TMsgBoxItem_System>(), QStringLiteral(u"系统消息"), 1);
+        TMessageBoxHintHost host;
+        host.OwnShowName = [] { return QStringLiteral(u"王五"); };
+        host.DisplayItems = [entries] { return entries; };
+        host.ItemIcon = [](const TMsgBoxItem &item) {
+            const TBitmapPtr &face = item.Kind == mbkGroupChatMsg
+                                         ? ResourceManager().GroupImages[0]
+                                         : ResourceManager().DefaultFaces[0];
+            return face ? *face : QImage();
+        };
+        ShowMessageBoxHint(session, QPoint(600, 760), host);
+        failures += !camera.Save(*MessageBoxHintForm(), QStringLiteral("message-box-summary"));
+        FreeMessageBoxHint();
+    }
+    {
+        // A system message as the data module shows it: its link made safe.
+        OpenHintForm(session, QStringLiteral(u"消息提醒"),
+                     SysMsgHintHtml(QStringLiteral(u"系统维护通知"),
+                                    QStringLiteral(u"本周六 22:00 至 24:00 系统维护，\n"
+                                                   u"届时将无法登录。<请提前保存工作>"),
+                                    QStringLiteral("https://intranet.example/notice/1")),
+                     false, 10, 1, QStringLiteral("m1"), hintHost);
+        failures += !camera.Save(*HintForms().last(), QStringLiteral("system-message-notice"));
+        CloseAllHintForms();
+    }
+    failures += SaveMessageBoxPopup(camera);
+    return failures;
+}

@@ -1,0 +1,40 @@
+// The gallery scenes of the dialogs library (Client/Main/Dialogs).
+
+#include "QueryExitAppFrm.h"
+#include "VTCore_SystemConfig.h"
+#include "VTUI_SkinManager.h"
+#include "gallery_scenes.h"
+
+#include <QRadioButton>
+
+namespace
+{
+
+// The exit question in every theme, the second with "exit" chosen.
+int RenderQueryExitScenes(TGalleryCamera &camera)
+{
+    int failures = 0;
+    TGeneralOptions options;
+    TQueryExitAppHost host;
+    host.Options = [&]() -> TGeneralOptions & { return options; };
+    int index = 0;
+    for (const QString &theme : GalleryThemeNames()) {
+        SkinManager().ChangeSkinTheme(theme);
+        TfrmQueryExitApp question(host);
+        question.LoadFromOptions();
+        if (index == 1)
+            question.rbtnExitAppWhenCloseMainWnd->setChecked(true);
+        failures += !camera.Save(question, QStringLiteral("query-exit-theme%1").arg(++index));
+    }
+    SkinManager().ChangeToDefaultTheme();
+    return failures;
+}
+
+} // namespace
+
+std::vector<TGalleryScene> DialogsScenes()
+{
+    return {
+        {"query-exit", RenderQueryExitScenes},
+    };
+}

@@ -1,0 +1,11 @@
+// The gallery scenes of the lists library (Client/Main/Lists).
+
+#include "gallery_lookup.h"
+#include "gallery_scenes.h"
+
+std::vector<TGalleryScene> ListsScenes()
+{
+    return {
+        {"lookup", [](TGalleryCamera &camera) { return RenderLookupScenes(camera.Saver()); }},
+    };
+}
