@@ -364,7 +364,7 @@ int main(int argc, char **argv)
     }
     {
         // The notice the desktop prompts show.
-        TfrmMessageBox notice(NotAvailableText(QStringLiteral("OpenChatForm")), mbOk, miNone);
+        TfrmMessageBox notice(NotAvailableText(), mbOk, miNone);
         failures += !Save(notice, file(QStringLiteral("not-available")));
     }
     failures += !Save(*CreateStartFailureBox(QStringLiteral(u"皮肤文件初始化失败！")),

@@ -36,6 +36,9 @@ TErrorSite Site(const char *method)
 }
 
 constexpr int BottomBarHeight = 66;
+// The bottom quick-launch bar's height and the gap under it: what an empty
+// bar gives back to the page control.
+constexpr int EmptyBottomBarSaving = 24 + 6;
 constexpr int WheelStep = 10;
 
 const std::array<const char *, 9> ButtonIconNames = {
@@ -357,6 +360,14 @@ void TfrmMain::showEvent(QShowEvent *event)
     });
 }
 
+void TfrmMain::resizeEvent(QResizeEvent *event)
+{
+    TVTMainForm::resizeEvent(event);
+    // The name button follows the width both ways.
+    if (FControlsAligned)
+        ReziseBtnUser();
+}
+
 void TfrmMain::FirstAlignControls()
 {
     Guarded(Site("TfrmMain.FirstAlignControls"), [&] {
@@ -382,7 +393,7 @@ void TfrmMain::FirstAlignControls()
         QFont lookupFont(UIFontName);
         lookupFont.setPointSize(9);
         edtLookupText->setFont(lookupFont);
-        placeDesignChild(pgctrlClient, 2, 136, cw - 4, ch - BottomBarHeight - 138, all);
+        AlignBottomBand();
         for (TVTTabSheet *sheet : pgctrlClient->Pages())
             for (QObject *child : sheet->children())
                 if (auto *view = qobject_cast<QWidget *>(child))
@@ -417,6 +428,24 @@ void TfrmMain::FirstAlignControls()
                  btnConfig, btnChangeSkin, btnMsgMng, btnFileMng, btnSMS, btnSearch})
             control->lower();
         ReziseBtnUser();
+    });
+}
+
+void TfrmMain::AlignBottomBand()
+{
+    Guarded(Site("TfrmMain.AlignBottomBand"), [&] {
+        if (!FControlsAligned)
+            return;
+        // An empty bottom bar takes no height: the page control reaches
+        // down to the tool buttons, unless the start button stands there.
+        const bool empty = QuickLaunchBar_Bottom->Items().GetCount() == 0;
+        QuickLaunchBar_Bottom->setVisible(!empty);
+        const int band =
+            empty && !::ShowStartMenu ? BottomBarHeight - EmptyBottomBarSaving : BottomBarHeight;
+        const QSize client = ClientSize();
+        using A = TAnchor;
+        placeDesignChild(pgctrlClient, 2, 136, client.width() - 4, client.height() - band - 138,
+                         {A::akLeft, A::akTop, A::akRight, A::akBottom});
     });
 }
 
@@ -633,6 +662,13 @@ void TfrmMain::ClearLoginedData(bool hideTrayIcon)
         FAutoConnectTag = 0;
         FTrayIcon->SetIcon(TrayIconOf(tiOffline));
         pgctrlClient->SetActivePageIndex(0);
+        // The next user starts with an empty lookup box and no results.
+        delete FLookupResultForm.data();
+        {
+            const auto change = std::exchange(edtLookupText->OnChange, nullptr);
+            edtLookupText->clear();
+            edtLookupText->OnChange = change;
+        }
         if (hideTrayIcon)
             FTrayIcon->SetVisible(false);
     });
