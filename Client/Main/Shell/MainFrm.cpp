@@ -394,10 +394,12 @@ void TfrmMain::FirstAlignControls()
         lookupFont.setPointSize(9);
         edtLookupText->setFont(lookupFont);
         AlignBottomBand();
+        // Each list fills its sheet from now on, whatever changes the page
+        // control's size (the window, an emptied bottom bar).
         for (TVTTabSheet *sheet : pgctrlClient->Pages())
             for (QObject *child : sheet->children())
                 if (auto *view = qobject_cast<QWidget *>(child))
-                    view->setGeometry(sheet->rect());
+                    placeDesignChild(view, 0, 0, sheet->width(), sheet->height(), all);
         const bool start = ::ShowStartMenu;
         StartMenu->setVisible(start);
         if (start)
@@ -446,6 +448,9 @@ void TfrmMain::AlignBottomBand()
         using A = TAnchor;
         placeDesignChild(pgctrlClient, 2, 136, client.width() - 4, client.height() - band - 138,
                          {A::akLeft, A::akTop, A::akRight, A::akBottom});
+        // The window paints the bar's ground over the band it keeps.
+        FBottomBarHeight = band;
+        update();
     });
 }
 
