@@ -1,12 +1,16 @@
 #include "DebugOutput.h"
 
+#include <atomic>
 #include <unistd.h>
 
-namespace DebugOutput {
-namespace {
+namespace DebugOutput
+{
+namespace
+{
 
 std::mutex gSinkLock;
 Sink gSink;
+std::atomic<bool> gTerminal{true};
 
 void WriteToStderr(const QString &line)
 {
@@ -34,8 +38,18 @@ void WriteLine(const QString &line)
     }
     if (sink)
         sink(line);
-    else
+    else if (gTerminal.load(std::memory_order_relaxed))
         WriteToStderr(line);
+}
+
+void SetTerminalEnabled(bool enabled)
+{
+    gTerminal.store(enabled, std::memory_order_relaxed);
+}
+
+bool TerminalEnabled()
+{
+    return gTerminal.load(std::memory_order_relaxed);
 }
 
 Sink SetSink(Sink sink)
@@ -54,7 +68,10 @@ Capture::Capture()
     });
 }
 
-Capture::~Capture() { SetSink(std::move(FPrevious)); }
+Capture::~Capture()
+{
+    SetSink(std::move(FPrevious));
+}
 
 QStringList Capture::Lines() const
 {

@@ -621,6 +621,10 @@ void TVTBaseSkinForm::resizeEvent(QResizeEvent *event)
         FCaptionRect = ::CaptionRect(FFrame, width());
         Repaint();
         UpdateSizeLimits();
+        // Without a window manager nothing holds a window to its limits: one
+        // made smaller from outside grows back to its minimum.
+        if (const QSize least = size().expandedTo(minimumSize()); least != size())
+            resize(least);
     });
 }
 

@@ -22,6 +22,43 @@ TVTPopupMenuForm *MakeDefaultLevel(QWidget *owner)
     return new TfrmPopupForm_DefaultMenu(owner);
 }
 
+// Fills into with mirrors of source's items (sub-menus too) and keeps them
+// in step with their actions each time into is about to show.
+void MirrorItems(QMenu &into, QMenu &source)
+{
+    for (QAction *action : source.actions()) {
+        if (action->isSeparator()) {
+            QAction *line = into.addSeparator();
+            QObject::connect(&into, &QMenu::aboutToShow, line, [line, action = QPointer(action)] {
+                line->setVisible(action && action->isVisible());
+            });
+            continue;
+        }
+        auto *item = new QAction(&into);
+        if (QMenu *sub = action->menu()) {
+            auto *mirror = new QMenu(&into);
+            MirrorItems(*mirror, *sub);
+            item->setMenu(mirror);
+        }
+        into.addAction(item);
+        const QPointer<QAction> from(action);
+        QObject::connect(&into, &QMenu::aboutToShow, item, [item, from] {
+            if (!from)
+                return;
+            item->setText(from->text());
+            item->setIcon(from->icon());
+            item->setVisible(from->isVisible());
+            item->setEnabled(from->isEnabled());
+            item->setCheckable(from->isChecked());
+            item->setChecked(from->isChecked());
+        });
+        QObject::connect(item, &QAction::triggered, item, [from] {
+            if (from)
+                from->trigger();
+        });
+    }
+}
+
 } // namespace
 
 QPoint MenuPopupPosition(const QPoint &point, const QSize &form, const QRect &screen, bool adjustX,
@@ -48,6 +85,17 @@ QPoint ChildMenuPopupPosition(const QRect &row, const QSize &child, const QRect 
     if (screen.y() + screen.height() < row.y() + child.height())
         at.setY(rowBottom - child.height());
     return at;
+}
+
+std::unique_ptr<QMenu> CreatePlainMenu(QMenu &source, std::function<void()> prepare)
+{
+    auto menu = std::make_unique<QMenu>();
+    // Connected first, so the items mirror what it prepared.
+    if (prepare)
+        QObject::connect(menu.get(), &QMenu::aboutToShow, menu.get(),
+                         UIGuard(Site("CreatePlainMenu.Prepare"), std::move(prepare)));
+    MirrorItems(*menu, source);
+    return menu;
 }
 
 // ---- TVTPopupMenu.

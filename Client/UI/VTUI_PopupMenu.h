@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 inline constexpr const char *VTUI_PopupMenuUnit = "VTUI_PopupMenu";
 
@@ -33,6 +34,15 @@ QPoint MenuPopupPosition(const QPoint &point, const QSize &form, const QRect &sc
 // rectangle): right of it, or left of it when it would leave the screen;
 // its top at the row's, or its bottom at the row's near the screen's bottom.
 QPoint ChildMenuPopupPosition(const QRect &row, const QSize &child, const QRect &screen);
+
+// A plain menu of source's items for a host that shows menus itself (a
+// desktop tray). Whenever it is about to show, prepare runs (it sets the
+// checks and visibility of source's items) and each item takes its action's
+// text, icon, visibility and state; an item carries a check mark only while
+// its action is checked, as the skinned levels draw it, so a plain command
+// never shows the empty box a style draws for a checkable item. Choosing an
+// item triggers its action.
+std::unique_ptr<QMenu> CreatePlainMenu(QMenu &source, std::function<void()> prepare = {});
 
 class TVTPopupMenu : public QMenu
 {

@@ -1,6 +1,7 @@
 // The skinned popup menu: the level's rows and width, where levels go on
 // one or two screens, child levels opened by hovering, and the click path,
-// including an action that runs its own event loop while the popups close.
+// including an action that runs its own event loop while the popups close;
+// and the plain mirror of a menu that a desktop tray shows itself.
 
 #include "PopupTestSupport.h"
 #include "VTUI_PopupForm_DefaultMenu.h"
@@ -244,4 +245,53 @@ TEST_F(PopupMenuTest, AChildActionRunningItsOwnLoopKeepsEveryLevelUntilItReturns
     EXPECT_TRUE(aliveAfterLoop);
     ASSERT_TRUE(TestWait::WaitUntil([&] { return !root && !child; }));
     EXPECT_TRUE(PopupFormManager()->PopupForms().isEmpty());
+}
+
+TEST(PlainMenu, MirrorsTheItemsAndMarksOnlyCheckedOnes)
+{
+    // As the data module makes them: every action checkable, checks set by
+    // whoever pops the menu.
+    QMenu source;
+    QAction *online = source.addAction(QStringLiteral(u"我在线上"));
+    QAction *leave = source.addAction(QStringLiteral(u"离开"));
+    QAction *line = source.addSeparator();
+    QAction *exit = source.addAction(QStringLiteral(u"退出"));
+    auto *tools = new QMenu(&source);
+    tools->addAction(QStringLiteral(u"聊天记录"))->setCheckable(true);
+    source.addMenu(tools)->setText(QStringLiteral(u"常用工具"));
+    for (QAction *action : {online, leave, exit})
+        action->setCheckable(true);
+    int exits = 0;
+    QObject::connect(exit, &QAction::triggered, [&] { ++exits; });
+
+    int prepared = 0;
+    const std::unique_ptr<QMenu> plain = CreatePlainMenu(source, [&] {
+        ++prepared;
+        leave->setChecked(true);
+        line->setVisible(false);
+    });
+    emit plain->aboutToShow();
+    EXPECT_EQ(prepared, 1);
+    const QList<QAction *> items = plain->actions();
+    ASSERT_EQ(items.size(), 5);
+    const struct {
+        QString Text;
+        bool Checkable, Visible;
+    } rows[] = {{QStringLiteral(u"我在线上"), false, true},
+                {QStringLiteral(u"离开"), true, true},
+                {QString(), false, false},
+                {QStringLiteral(u"退出"), false, true},
+                {QStringLiteral(u"常用工具"), false, true}};
+    for (int i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i]->text(), rows[i].Text) << i;
+        EXPECT_EQ(items[i]->isCheckable(), rows[i].Checkable) << i;
+        EXPECT_EQ(items[i]->isChecked(), rows[i].Checkable) << i;
+        EXPECT_EQ(items[i]->isVisible(), rows[i].Visible) << i;
+    }
+    ASSERT_NE(items[4]->menu(), nullptr);
+    emit items[4]->menu()->aboutToShow();
+    EXPECT_FALSE(items[4]->menu()->actions().value(0)->isCheckable());
+
+    items[3]->trigger();
+    EXPECT_EQ(exits, 1);
 }

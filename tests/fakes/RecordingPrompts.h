@@ -14,8 +14,8 @@ public:
     TRecordingPrompts(const TRecordingPrompts &) = delete;
     TRecordingPrompts &operator=(const TRecordingPrompts &) = delete;
 
-    // "failure <text>", "not-available <operation>", "url <url>", "file
-    // <caption>", "folder <caption>".
+    // "failure <text>", "not-available <operation>", "warning <text>", "url
+    // <url>", "file <caption>", "folder <caption>".
     QStringList Calls;
     QString FileAnswer;
 
@@ -27,6 +27,7 @@ public:
     {
         Calls.append(QStringLiteral("not-available ") + operation);
     }
+    void Warning(const QString &text) override { Calls.append(QStringLiteral("warning ") + text); }
     bool OpenUrl(const QUrl &url) override
     {
         Calls.append(QStringLiteral("url ") + url.toString());

@@ -28,7 +28,7 @@ int RenderBoxScenes(TGalleryCamera &camera)
     }
     {
         // The notice the desktop prompts show.
-        TfrmMessageBox notice(NotAvailableText(QStringLiteral("OpenChatForm")), mbOk, miNone);
+        TfrmMessageBox notice(NotAvailableText(), mbOk, miNone);
         failures += !camera.Save(notice, QStringLiteral("not-available"));
     }
     failures += !camera.Save(*CreateStartFailureBox(QStringLiteral(u"皮肤文件初始化失败！")),

@@ -289,8 +289,13 @@ QImage Painters::DrawStill(const QString &kind, const QString &arg, const QStrin
             p.setPen(QPen(mark, std::max(1.2, w / 10.0), Qt::SolidLine, Qt::RoundCap));
             p.drawLine(in.center(), QPointF(in.center().x(), in.top()));
             p.drawLine(in.center(), QPointF(in.right(), in.center().y()));
-        } else if (arg == u"Hide" || arg == u"Offline") {
+        } else if (arg == u"Offline") {
             Cross(p, in, mark, std::max(1.2, w / 10.0));
+        } else if (arg == u"Hide") {
+            // Present but not seen: a hollow ring, told apart from offline's cross.
+            p.setPen(QPen(mark, std::max(1.2, w / 10.0)));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(in);
         } else if (arg == u"Mobile") {
             p.setPen(QPen(mark, 1.2));
             p.setBrush(Qt::NoBrush);
@@ -627,11 +632,11 @@ QImage Painters::DrawStill(const QString &kind, const QString &arg, const QStrin
             p.setFont(f);
             p.setPen(Qt::white);
             p.drawText(QRectF(0, 0, w, h * 0.6), Qt::AlignCenter, QStringLiteral("Tolvar"));
-            f.setBold(false);
-            f.setPixelSize(13);
-            p.setFont(f);
+            QFont tagline(QStringLiteral("Noto Sans CJK SC"));
+            tagline.setPixelSize(15);
+            p.setFont(tagline);
             p.drawText(QRectF(0, h * 0.55, w, 24), Qt::AlignCenter,
-                       QStringLiteral("Enterprise instant messaging"));
+                       QStringLiteral(u"企业即时通讯"));
         }
     } else if (kind == u"nodata") {
         static const QHash<QString, QString> icons = {
@@ -675,6 +680,18 @@ QImage Painters::DrawStill(const QString &kind, const QString &arg, const QStrin
     }
     if (grey)
         img = Grey(img);
+    if (mods.contains(u"muted")) {
+        // Grey but dark enough to read on a light blue strip (an inactive
+        // tab), where the pale disabled grey all but vanishes.
+        img = Grey(img, 1.0);
+        for (int y = 0; y < img.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x) {
+                const int g = qRed(line[x]) * 55 / 100;
+                line[x] = qRgba(g, g, g, qAlpha(line[x]) * 85 / 100);
+            }
+        }
+    }
     return img;
 }
 

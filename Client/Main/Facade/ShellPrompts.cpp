@@ -17,11 +17,12 @@ class TDesktopPrompts : public IShellPrompts
 {
 public:
     void StartFailure(const QString &text) override { CreateStartFailureBox(text)->exec(); }
-    // The skin's own notice, through the prompts tests replace.
-    void NotAvailable(const QString &operation) override
+    // The skin's own boxes, through the prompts tests replace.
+    void NotAvailable(const QString &) override
     {
-        Prompts().VTMessageBox(NotAvailableText(operation), mbOk, miNone);
+        Prompts().VTMessageBox(NotAvailableText(), mbOk, miNone);
     }
+    void Warning(const QString &text) override { Prompts().VTMessageBox(text, mbOk, miWarning); }
     bool OpenUrl(const QUrl &url) override
     {
         return IsWebUrl(url) && QDesktopServices::openUrl(url);
@@ -43,17 +44,20 @@ public:
 
 class TConsolePrompts : public IShellPrompts
 {
+    static void Notice(const QString &text)
+    {
+        DebugOutput::WriteLine(QStringLiteral("prompt: ") + NoticeCaption + QStringLiteral(": ") +
+                               text);
+    }
+
 public:
     void StartFailure(const QString &text) override
     {
         DebugOutput::WriteLine(QStringLiteral("prompt: ") + ErrorCaption + QStringLiteral(": ") +
                                text);
     }
-    void NotAvailable(const QString &operation) override
-    {
-        DebugOutput::WriteLine(QStringLiteral("prompt: ") + NoticeCaption + QStringLiteral(": ") +
-                               NotAvailableText(operation));
-    }
+    void NotAvailable(const QString &) override { Notice(NotAvailableText()); }
+    void Warning(const QString &text) override { Notice(text); }
     bool OpenUrl(const QUrl &url) override
     {
         DebugOutput::WriteLine(QStringLiteral("prompt: open ") + url.toDisplayString());
@@ -81,9 +85,9 @@ IShellPrompts *gInstalled = nullptr;
 
 } // namespace
 
-QString NotAvailableText(const QString &operation)
+QString NotAvailableText()
 {
-    return QStringLiteral(u"该窗口尚未提供（%1）。").arg(operation);
+    return QStringLiteral(u"该功能尚未开放，敬请期待。");
 }
 
 bool IsWebUrl(const QUrl &url)

@@ -1,8 +1,8 @@
 #pragma once
 // What the shell asks of the desktop through one seam, so that no test ever
 // blocks in a modal loop: the start-failure box, the notice of a window that
-// is not available yet, the web-page opener and the file and folder
-// choosers. The desktop form shows the notice in the skinned message box
+// is not available yet, a warning with a given text, the web-page opener and
+// the file and folder choosers. The desktop form shows the notice in the skinned message box
 // (through the toolkit's prompts) and the rest in plain Qt dialogs: the
 // start failure may come before any skin is loaded. The console form (the
 // environment variable VT_HEADLESS_PROMPTS) writes each prompt as one line to
@@ -23,8 +23,12 @@ public:
     // The box of a failed start: caption "错误", the text, OK, no icon.
     virtual void StartFailure(const QString &text) = 0;
     // Tells the user that a window of the program is not available yet;
-    // operation names what was asked (e.g. "OpenChatForm").
+    // operation names what was asked (e.g. "OpenChatForm") for the debug
+    // output only: no internal name reaches the user.
     virtual void NotAvailable(const QString &operation) = 0;
+    // A text for the user in the skinned box with the warning sign (sized
+    // to the text), e.g. why a login failed.
+    virtual void Warning(const QString &text) = 0;
     // Opens an http or https page in the desktop's browser; false for any
     // other scheme or when the desktop cannot open it.
     virtual bool OpenUrl(const QUrl &url) = 0;
@@ -36,8 +40,8 @@ public:
     virtual QString ChooseFolder(QWidget *parent, const QString &caption) = 0;
 };
 
-// The text of the not-available notice.
-QString NotAvailableText(const QString &operation);
+// The text of the not-available notice: a plain sentence for the user.
+QString NotAvailableText();
 // True for the schemes a page may be opened with (http, https).
 bool IsWebUrl(const QUrl &url);
 

@@ -11,20 +11,42 @@ namespace
 
 TDialogWizard *gDialogWizard = nullptr;
 
-// An operation whose window unit has not filled its slot: an Open shows the
-// notice and writes one line; anything else has no window to act on.
-void Unfilled(const char *operation)
+void WriteUnfilled(const char *operation)
 {
-    const QString name = QLatin1String(operation);
-    if (!name.startsWith(QLatin1String("Open")))
-        return;
-    DebugOutput::WriteLine(
-        QStringLiteral("TDialogWizard.%1: the window is not available yet").arg(name));
-    ShellPrompts().NotAvailable(name);
+    DebugOutput::WriteLine(QStringLiteral("TDialogWizard.%1: the window is not available yet")
+                               .arg(QLatin1String(operation)));
 }
 
-template <typename R, typename Call>
-R Forward(const char *method, const char *operation, bool filled, Call &&call)
+// An operation whose window unit has not filled its slot. The user never
+// sees the operation's name (only the debug output does): an Open says in a
+// plain sentence that the function is not there yet, anything else has no
+// window to act on and does nothing.
+template <auto Slot> struct TUnfilled {
+    const char *Operation;
+
+    template <class... A> void operator()(A &&...) const
+    {
+        if (!QLatin1String(Operation).startsWith(QLatin1String("Open")))
+            return;
+        WriteUnfilled(Operation);
+        ShellPrompts().NotAvailable(QLatin1String(Operation));
+    }
+};
+
+// Until the login error box exists, its text (why the login failed) still
+// reaches the user, in the skinned box.
+template <> struct TUnfilled<&TDialogWizardSlots::OpenLoginErrorForm> {
+    const char *Operation;
+
+    void operator()(const QString &text) const
+    {
+        WriteUnfilled(Operation);
+        ShellPrompts().Warning(text);
+    }
+};
+
+template <typename R, typename Call, typename Fallback>
+R Forward(const char *method, bool filled, Call &&call, Fallback &&fallback)
 {
     const TErrorSite site{MainPackage, uDialogWizardUnit, method};
     if constexpr (std::is_void_v<R>) {
@@ -32,13 +54,13 @@ R Forward(const char *method, const char *operation, bool filled, Call &&call)
             if (filled)
                 call();
             else
-                Unfilled(operation);
+                fallback();
         });
     } else {
         return Guarded(site, [&]() -> R {
             if (filled)
                 return call();
-            Unfilled(operation);
+            fallback();
             return R{};
         });
     }
@@ -49,16 +71,18 @@ R Forward(const char *method, const char *operation, bool filled, Call &&call)
 #define VT_DIALOG_WIZARD_FORWARD(name, result, params, args)                                       \
     result TDialogWizard::name params                                                              \
     {                                                                                              \
-        return Forward<result>("TDialogWizard." #name, #name, bool(Slots.name),                    \
-                               [&] { return Slots.name args; });                                   \
+        return Forward<result>(                                                                    \
+            "TDialogWizard." #name, bool(Slots.name), [&] { return Slots.name args; },             \
+            [&] { TUnfilled<&TDialogWizardSlots::name>{#name} args; });                            \
     }
 VT_DIALOG_WIZARD_OPERATIONS(VT_DIALOG_WIZARD_FORWARD)
 #undef VT_DIALOG_WIZARD_FORWARD
 
 void TDialogWizard::CloseAllImageViewerFormsStep()
 {
-    Forward<void>("TDialogWizard.CloseAllForms", "CloseAllImageViewerForms",
-                  bool(Slots.CloseAllImageViewerForms), [&] { Slots.CloseAllImageViewerForms(); });
+    Forward<void>(
+        "TDialogWizard.CloseAllForms", bool(Slots.CloseAllImageViewerForms),
+        [&] { Slots.CloseAllImageViewerForms(); }, [] {});
 }
 
 QStringList TDialogWizard::UnfilledOperations() const

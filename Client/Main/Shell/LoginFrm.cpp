@@ -45,6 +45,7 @@ TfrmLogin *gLoginForm = nullptr;
 bool gCommandLineRead = false;
 
 const QString Placeholder = QString::fromUtf16(LoginPasswordPlaceholder);
+const QString LoginCaption = QStringLiteral(u"登录");
 
 const std::array<QString, 4> StageTexts = {
     QStringLiteral(u"自动选择线路..."), QStringLiteral(u"连接到服务器..."),
@@ -231,7 +232,8 @@ void TfrmLogin::CreateControls()
     btnLogin = new TVTButton(this);
     btnLogin->resize(90, 32);
     btnLogin->SetStyleName(QStringLiteral("0"));
-    btnLogin->SetCaption(QStringLiteral(u"登  录"));
+    // One caption, before and after a login attempt alike.
+    btnLogin->SetCaption(LoginCaption);
     btnLogin->OnClick = [this](QObject *) { btnLoginClick(); };
 
     cbLoginName = new TVTComboBox(this);
@@ -292,6 +294,23 @@ void TfrmLogin::CreateControls()
     edtPassword->setMaxLength(50);
     edtPassword->SetPasswordChar(u'●');
     edtPassword->OnChange = [this](QObject *) { edtPasswordChange(); };
+
+    // Named as the form names them, for whoever reads the window from
+    // outside (a test driver, accessibility).
+    for (const auto &[control, name] : std::initializer_list<std::pair<QObject *, const char *>>{
+             {btnLogin, "btnLogin"},
+             {cbLoginName, "cbLoginName"},
+             {chkRememberPWD, "chkRememberPWD"},
+             {chkAutoLogin, "chkAutoLogin"},
+             {btnLoginStatus, "btnLoginStatus"},
+             {lblLoginName, "lblLoginName"},
+             {lblPassword, "lblPassword"},
+             {lblRegister, "lblRegister"},
+             {lblForgetPWD, "lblForgetPWD"},
+             {ppmLoginStatus, "ppmLoginStatus"},
+             {lblNetwork, "lblNetwork"},
+             {edtPassword, "edtPassword"}})
+        control->setObjectName(QLatin1String(name));
 
     // Return in either box logs in and goes no further.
     cbLoginName->Edit()->installEventFilter(this);
@@ -355,6 +374,7 @@ void TfrmLogin::FormCreate()
             ResourceManager().GetInt32ByName(QStringLiteral("LoginForm\\TopImg_Y"), FTopImageY, 0);
         });
         FStageText = StageTexts[0];
+        PublishState();
         ConnectSession();
     });
 }
@@ -582,13 +602,21 @@ void TfrmLogin::ChangeFormStatus(bool logining)
         FLogining = logining;
         if (!logining)
             FStageText = StageTexts[0];
+        PublishState();
         RealignControls();
         Repaint();
         SetInputsVisible(!logining);
-        btnLogin->SetCaption(logining ? QStringLiteral(u"取消") : QStringLiteral(u"登录"));
+        btnLogin->SetCaption(logining ? QStringLiteral(u"取消") : LoginCaption);
         UpdateAnimationTimer();
         Repaint();
     });
+}
+
+void TfrmLogin::PublishState()
+{
+    // The stage line is painted, not a widget: readable as properties.
+    setProperty(LoginingProperty, FLogining);
+    setProperty(StageTextProperty, FStageText);
 }
 
 void TfrmLogin::UpdateAnimationTimer()
@@ -900,6 +928,7 @@ void TfrmLogin::ConnectSession()
     on(&TClientSession::LoginStage, "TfrmLogin.OnClient_LogingExecute", [this](int stage) {
         if (stage >= 0 && stage < int(StageTexts.size()))
             FStageText = StageTexts[size_t(stage)];
+        PublishState();
         Repaint();
     });
     const auto backToInput = [this](auto...) { ChangeFormStatus(false); };

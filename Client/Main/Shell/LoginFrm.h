@@ -44,6 +44,11 @@ inline constexpr const char *LoginFrmPackage = "Quorvel.exe";
 inline constexpr const char *LoginFrmTitlePackage = "VTMainFrame.bpl";
 inline constexpr const char *LoginFrmUnit = "LoginFrm";
 
+// The window's properties that mirror its mode and its stage line, for
+// whoever reads the window from outside.
+inline constexpr const char *LoginingProperty = "logining";
+inline constexpr const char *StageTextProperty = "stageText";
+
 // What a remembered password is shown as.
 inline constexpr const char16_t *LoginPasswordPlaceholder = u"518273946251";
 
@@ -172,6 +177,7 @@ private:
     void FirstAlignControls();
     void PrepareFirstShow();
     void UpdateAnimationTimer();
+    void PublishState();
     // Follows the session's login road: the stage line, a return to the
     // inputs when it fails, a registered account's id.
     void ConnectSession();

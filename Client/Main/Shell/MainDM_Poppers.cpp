@@ -1,5 +1,6 @@
 #include "MainDM_Poppers.h"
 
+#include "MainDM_ActionList.h"
 #include "MainDM_Menus.h"
 
 #include <QAction>
@@ -98,6 +99,14 @@ TVTPopupMenu *PrepareTrayIconMenu(TdmMain &dm, bool logined, bool soundEnabled)
                              "miTrayIcon_Line1", "miClosingVolume", "miLogout"})
         Show(dm, TrayIcon, item, logined);
     return Menu(dm, TrayIcon);
+}
+
+void CheckOwnStatus(TdmMain &dm, int status)
+{
+    // The status actions carry their status code as their picture's index.
+    for (const TDataModuleActionDef &def : DataModuleActionDefs())
+        if (QLatin1String(def.Name).startsWith(QLatin1String("acStatus")))
+            Check(dm, def.Name, def.ImageIndex == status);
 }
 
 TVTPopupMenu *PrepareContactsClientMenu(TdmMain &dm, const TContactsViewState &view)

@@ -19,6 +19,9 @@ class TVTPopupMenu;
 // The tray icon's menu; the status items, the line after them, the sound
 // item and logout show only after a completed login.
 TVTPopupMenu *PrepareTrayIconMenu(TdmMain &dm, bool logined, bool soundEnabled);
+// Marks the own status (a status code, 0 offline .. 5 hide) among the status
+// items the user and tray menus share; no item for any other code.
+void CheckOwnStatus(TdmMain &dm, int status);
 
 // ---- Contacts view.
 // The empty area.

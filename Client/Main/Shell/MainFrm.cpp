@@ -37,6 +37,9 @@ TErrorSite Site(const char *method)
 }
 
 constexpr int BottomBarHeight = 66;
+// The bottom quick-launch bar's height and the gap under it: what an empty
+// bar gives back to the page control.
+constexpr int EmptyBottomBarSaving = 24 + 6;
 constexpr int WheelStep = 10;
 
 const std::array<const char *, 9> ButtonIconNames = {
@@ -366,6 +369,14 @@ void TfrmMain::showEvent(QShowEvent *event)
     });
 }
 
+void TfrmMain::resizeEvent(QResizeEvent *event)
+{
+    TVTMainForm::resizeEvent(event);
+    // The name button follows the width both ways.
+    if (FControlsAligned)
+        ReziseBtnUser();
+}
+
 void TfrmMain::FirstAlignControls()
 {
     Guarded(Site("TfrmMain.FirstAlignControls"), [&] {
@@ -391,11 +402,13 @@ void TfrmMain::FirstAlignControls()
         QFont lookupFont(UIFontName);
         lookupFont.setPointSize(9);
         edtLookupText->setFont(lookupFont);
-        placeDesignChild(pgctrlClient, 2, 136, cw - 4, ch - BottomBarHeight - 138, all);
+        AlignBottomBand();
+        // Each list fills its sheet from now on, whatever changes the page
+        // control's size (the window, an emptied bottom bar).
         for (TVTTabSheet *sheet : pgctrlClient->Pages())
             for (QObject *child : sheet->children())
                 if (auto *view = qobject_cast<QWidget *>(child))
-                    view->setGeometry(sheet->rect());
+                    placeDesignChild(view, 0, 0, sheet->width(), sheet->height(), all);
         const bool start = ::ShowStartMenu;
         StartMenu->setVisible(start);
         if (start)
@@ -426,6 +439,27 @@ void TfrmMain::FirstAlignControls()
                  btnConfig, btnChangeSkin, btnMsgMng, btnFileMng, btnSMS, btnSearch})
             control->lower();
         ReziseBtnUser();
+    });
+}
+
+void TfrmMain::AlignBottomBand()
+{
+    Guarded(Site("TfrmMain.AlignBottomBand"), [&] {
+        if (!FControlsAligned)
+            return;
+        // An empty bottom bar takes no height: the page control reaches
+        // down to the tool buttons, unless the start button stands there.
+        const bool empty = QuickLaunchBar_Bottom->Items().GetCount() == 0;
+        QuickLaunchBar_Bottom->setVisible(!empty);
+        const int band =
+            empty && !::ShowStartMenu ? BottomBarHeight - EmptyBottomBarSaving : BottomBarHeight;
+        const QSize client = ClientSize();
+        using A = TAnchor;
+        placeDesignChild(pgctrlClient, 2, 136, client.width() - 4, client.height() - band - 138,
+                         {A::akLeft, A::akTop, A::akRight, A::akBottom});
+        // The window paints the bar's ground over the band it keeps.
+        FBottomBarHeight = band;
+        update();
     });
 }
 
@@ -642,6 +676,13 @@ void TfrmMain::ClearLoginedData(bool hideTrayIcon)
         FAutoConnectTag = 0;
         FTrayIcon->SetIcon(TrayIconOf(tiOffline));
         pgctrlClient->SetActivePageIndex(0);
+        // The next user starts with an empty lookup box and no results.
+        delete FLookupResultForm.data();
+        {
+            const auto change = std::exchange(edtLookupText->OnChange, nullptr);
+            edtLookupText->clear();
+            edtLookupText->OnChange = change;
+        }
         if (hideTrayIcon)
             FTrayIcon->SetVisible(false);
     });

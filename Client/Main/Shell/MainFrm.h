@@ -60,8 +60,10 @@ inline const QString SignPlaceholder = QStringLiteral(u"编辑个性签名");
 int CounterButtonWidth(int n);
 // The hint of the system-messages button with n to-do items.
 QString SysMsgButtonHint(int n);
-// The name button's width for a caption of textWidth pixels.
-int UserButtonWidth(int textWidth);
+// The name button's width for a caption of textWidth pixels (at most 228),
+// and no wider than a client of clientWidth pixels leaves it: it ends where
+// the signature line ends, 6 pixels from the right edge.
+int UserButtonWidth(int textWidth, int clientWidth = 1 << 20);
 
 // What the window asks of the rest of the program: the program's own come
 // from DefaultMainFormSeams and the composition root; tests put recorders in.
@@ -165,6 +167,9 @@ public:
     // ---- Operations (MainFrm.cpp).
     void FirstAlignControls();
     void AlignTopRightButtons();
+    // Hides an empty bottom quick-launch bar and gives its band to the page
+    // control (where no start button stands); shows it again with items.
+    void AlignBottomBand();
     void ChangeBaseTextColor();
     // The main window's own part of a logout.
     void ClearLoginedData(bool hideTrayIcon);
@@ -262,6 +267,7 @@ protected:
     void ClickHelpBtn() override;
 
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void changeEvent(QEvent *event) override;

@@ -155,8 +155,18 @@ void TfrmMain::LoginFailed(const QString &text, bool authentication)
     }
     FLastLoginFailureText = text;
     DebugOutput::WriteLine(QStringLiteral("Login failed: ") + text);
-    if (IDialogWizard *wizard = DialogWizard())
-        wizard->OpenLoginErrorForm(text);
+    // Once every window has taken the failure (the login window leaves its
+    // logging-in state) and outside the session's notice: the box may be
+    // modal, and nothing behind it may still say "logging in".
+    QMetaObject::invokeMethod(
+        this,
+        [text] {
+            Guarded(Site("TfrmMain.OpenLoginErrorForm"), [&] {
+                if (IDialogWizard *wizard = DialogWizard())
+                    wizard->OpenLoginErrorForm(text);
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void TfrmMain::OnClient_LoginSuccessExecute()
@@ -197,6 +207,7 @@ void TfrmMain::InitWhenLoginSuccess()
             QuickLaunchBar_Bottom->Items().Clear();
             FillQuickLaunchBars();
         });
+        AlignBottomBand();
         ApplySystemOptions(false);
         CheckMsgBoxNoReadedItems();
         CheckToDoItems();
@@ -463,11 +474,13 @@ void TfrmMain::OnClient_ClearWebAppsExecute()
 {
     QuickLaunchBar_Top->Items().Clear();
     QuickLaunchBar_Bottom->Items().Clear();
+    AlignBottomBand();
 }
 
 void TfrmMain::OnClient_GetWebAppsExecute()
 {
     ReportToDebugOutput([&] { FillQuickLaunchBars(); });
+    AlignBottomBand();
 }
 
 namespace

@@ -83,9 +83,7 @@ void TfrmMain::InitTray()
     TdmMain *dm = GetDMMain();
     TVTPopupMenu *trayMenu = dm ? dm->Menu(QStringLiteral("ppmTrayIcon")) : nullptr;
     if (FTrayIcon->HostShowsMenu() && trayMenu) {
-        FTrayHostMenu = std::make_unique<QMenu>();
-        FTrayHostMenu->addActions(trayMenu->actions());
-        connect(FTrayHostMenu.get(), &QMenu::aboutToShow, this, [this] {
+        FTrayHostMenu = CreatePlainMenu(*trayMenu, [this] {
             Guarded(Site("TfrmMain.TrayHostMenuPopup"), [&] {
                 if (TdmMain *module = GetDMMain())
                     PrepareTrayIconMenu(*module, FLogined, SoundEnabled(FSession));

@@ -5,6 +5,7 @@
 
 #include "ClientSession.h"
 #include "MainDM.h"
+#include "MainDM_Poppers.h"
 #include "MessageBoxHintFrm.h"
 #include "PopupForm_LookupResultFrm.h"
 #include "PopupForm_StartMenuFrm.h"
@@ -13,6 +14,7 @@
 #include "VTCore_CurrentUser.h"
 #include "VTCore_MsgBox.h"
 #include "VTUI_Btns.h"
+#include "VTUI_DesignLayout.h"
 #include "VTUI_Edits.h"
 #include "VTUI_Images.h"
 #include "VTUI_PageControl.h"
@@ -76,9 +78,11 @@ QString SysMsgButtonHint(int n)
     return caption + QStringLiteral(u"\r\n   待办事宜(") + QString::number(n) + QStringLiteral(")");
 }
 
-int UserButtonWidth(int textWidth)
+int UserButtonWidth(int textWidth, int clientWidth)
 {
-    return std::min(std::max(textWidth, 16) + 45, 228);
+    constexpr int Left = 82, RightMargin = 6;
+    return std::max(std::min({std::max(textWidth, 16) + 45, 228, clientWidth - Left - RightMargin}),
+                    0);
 }
 
 void TfrmMain::UpdateBtnUser(int status)
@@ -86,8 +90,12 @@ void TfrmMain::UpdateBtnUser(int status)
     Guarded(Site("TfrmMain.UpdateBtnUser"), [&] {
         if (status >= 0 && status <= 5) {
             QIcon icon;
-            if (TdmMain *dm = GetDMMain(); dm && status < dm->UserMenuIcons().size())
-                icon = dm->UserMenuIcons()[status];
+            if (TdmMain *dm = GetDMMain()) {
+                if (status < dm->UserMenuIcons().size())
+                    icon = dm->UserMenuIcons()[status];
+                // The user and tray menus mark the status shown here.
+                CheckOwnStatus(*dm, status);
+            }
             btnUser->SetIcon(icon);
             static constexpr std::array<TTrayIconIndex, 6> trayIcons = {
                 tiOffline, tiOnline, tiLeave, tiBusy, tiQuiet, tiHide};
@@ -105,7 +113,8 @@ void TfrmMain::ReziseBtnUser()
 {
     Guarded(Site("TfrmMain.ReziseBtnUser"), [&] {
         const int textWidth = QFontMetrics(btnUser->font()).horizontalAdvance(btnUser->Caption());
-        btnUser->resize(UserButtonWidth(textWidth), btnUser->height());
+        // Placed anew, so a later resize of the window keeps this width.
+        placeDesignChild(btnUser, 82, 29, UserButtonWidth(textWidth, ClientSize().width()), 22);
     });
 }
 
@@ -391,6 +400,7 @@ void TfrmMain::StartMenuClick()
         auto *menu = new TfrmPopupForm_StartMenu(this, FSeams.LaunchUpdater);
         FStartMenuForm = menu;
         connect(menu, &QObject::destroyed, this, [this] { StartMenu->SetHoldActive(false); });
+        menu->SetStartButton(StartMenu);
         const QPoint point = StartMenu->mapToGlobal(QPoint(0, StartMenu->height()));
         menu->move(point.x(), point.y() - menu->height());
         menu->show();
@@ -398,6 +408,8 @@ void TfrmMain::StartMenuClick()
         if (TVTPopupFormManager *manager = PopupFormManager())
             manager->StartIdleTimer();
         StartMenu->SetHoldActive(true);
+        // Its footer shows the button, now held down.
+        menu->update();
     });
 }
 

@@ -280,6 +280,25 @@ void TfrmPopupForm_StartMenu::leaveEvent(QEvent *event)
     update();
 }
 
+void TfrmPopupForm_StartMenu::SetStartButton(QWidget *button)
+{
+    FStartButton = button;
+    update();
+}
+
+void TfrmPopupForm_StartMenu::DrawStartButton(QPainter &graphics)
+{
+    QWidget *button = FStartButton.data();
+    if (!button || !button->isVisibleTo(button->window()))
+        return;
+    // The button's window, button and ground alike, as it shows under the
+    // menu's bottom left corner.
+    QWidget *window = button->window();
+    const QRect under(button->mapTo(window, QPoint(0, 0)), button->size());
+    window->render(&graphics, QPoint(0, height() - under.height()), QRegion(under),
+                   QWidget::DrawWindowBackground | QWidget::DrawChildren);
+}
+
 void TfrmPopupForm_StartMenu::paintEvent(QPaintEvent *)
 {
     Guarded(Site("TfrmPopupForm_StartMenu.Paint"), [&] {
@@ -287,6 +306,7 @@ void TfrmPopupForm_StartMenu::paintEvent(QPaintEvent *)
         graphics.setCompositionMode(QPainter::CompositionMode_Source);
         graphics.fillRect(rect(), Qt::transparent);
         graphics.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        DrawStartButton(graphics);
         graphics.setRenderHint(QPainter::SmoothPixmapTransform);
         const int w = width();
         const int h = height();

@@ -48,6 +48,15 @@ public:
     // Rebuilds the rows and the height (after an item is shown or hidden).
     void Relayout();
 
+    // The button the menu opened from, at the bottom left of the menu: its
+    // footer leaves a round well over the button, and draws there what lies
+    // under it (a desktop without compositing shows a window's transparent
+    // pixels as black, an offscreen one as white).
+    void SetStartButton(QWidget *button);
+    // Draws what lies under the button, at the menu's bottom left (the
+    // first step of painting: the picture goes over it).
+    void DrawStartButton(QPainter &graphics);
+
     // The cursor at a screen point; a click on the current item.
     void HoverAt(const QPoint &screenPoint);
     void FormClick();
@@ -67,5 +76,6 @@ private:
     QPointer<QAction> FHotItem;
     QPointer<TVTPopupMenuForm> FSubMenuForm;
     std::function<void()> FLaunchUpdater;
+    QPointer<QWidget> FStartButton;
     TBitmapPtr FStartMenuImage, FSelectedImage, FCheckedImage, FArrowImage;
 };

@@ -96,7 +96,10 @@ TStartupSettings TStartupSettings::Defaults()
     s.DefaultServerHost = QStringLiteral(VT_DEFAULT_SERVER_HOST);
     s.DefaultServerPort = VT_DEFAULT_SERVER_PORT;
     s.DefaultLocalPort = 0;
-    s.PreferredFontNames = {QStringLiteral(u"微软雅黑"), QStringLiteral(u"宋体"), QString()};
+    // A face with both CJK and Latin glyphs first (the one Debian installs
+    // here), so a line such as "陈芳(user10026)" is set in one face.
+    s.PreferredFontNames = {QStringLiteral("Noto Sans CJK SC"), QStringLiteral(u"微软雅黑"),
+                            QStringLiteral(u"宋体")};
     s.HomePageURL = QStringLiteral(VT_HOME_PAGE_URL);
     s.BBSURL = s.HomePageURL;
     s.BugReportURL = s.HomePageURL;

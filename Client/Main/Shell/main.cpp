@@ -3,10 +3,12 @@
 // and 1 when a start check failed. A password given on the command line is
 // taken out of the arguments before anything else sees them.
 #include "AppRuntime.h"
+#include "DebugOutput.h"
 #include "FontWarmUp.h"
 #include "LoginCommandLine.h"
 #include "SelfTestReporter.h"
 #include "ShellApplication.h"
+#include "ShellPrompts.h"
 #include "VTCore_Common.h"
 
 #include <future>
@@ -29,6 +31,10 @@ int main(int argc, char **argv)
     QString unused;
     if (GetCmdLineSwitch(QCoreApplication::arguments(), QLatin1String(SelfTestSwitch), unused))
         selfTest = std::make_unique<TSelfTestReporter>();
+    // Debug lines stay off the user's terminal unless asked for, or unless
+    // a mode that answers through them (self-test, console prompts) runs.
+    DebugOutput::SetTerminalEnabled(qEnvironmentVariableIsSet(DebugOutput::TerminalVariable) ||
+                                    selfTest || qEnvironmentVariableIsSet(HeadlessPromptsVariable));
     int code = 0;
     {
         TAppRuntime runtime(DefaultShellHooks(),

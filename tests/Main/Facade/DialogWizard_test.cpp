@@ -140,6 +140,25 @@ TEST(DialogWizard, AnOpenWithoutItsWindowShowsTheNoticeOnce)
     EXPECT_TRUE(capture.Lines().isEmpty());
 }
 
+TEST(DialogWizard, AnUnfilledLoginErrorBoxStillTellsWhyTheLoginFailed)
+{
+    TRecordingPrompts prompts;
+    TDialogWizard wizard;
+    DebugOutput::Capture capture;
+    wizard.OpenLoginErrorForm(QStringLiteral(u"帐号或密码错误！"));
+    wizard.CloseLoginErrorForm();
+    EXPECT_EQ(prompts.Calls, QStringList{QStringLiteral(u"warning 帐号或密码错误！")});
+    // The operation's name goes to the debug output only.
+    EXPECT_TRUE(capture.Contains(QStringLiteral("OpenLoginErrorForm")));
+    // A filled slot is the window's to show.
+    prompts.Calls.clear();
+    QString shown;
+    wizard.Slots.OpenLoginErrorForm = [&](const QString &text) { shown = text; };
+    wizard.OpenLoginErrorForm(QStringLiteral(u"帐号已冻结！"));
+    EXPECT_EQ(shown, QStringLiteral(u"帐号已冻结！"));
+    EXPECT_TRUE(prompts.Calls.isEmpty());
+}
+
 TEST(DialogWizard, FillingASlotTakesItOffTheUnfilledList)
 {
     TDialogWizard wizard;

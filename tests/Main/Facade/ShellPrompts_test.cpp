@@ -1,11 +1,13 @@
 // The shell's prompts: only web pages open through the URL opener, and the
 // console form writes each prompt as one line and answers at once, and the
-// desktop form shows the not-available notice in the toolkit's message box.
+// desktop form shows the not-available notice and warnings in the toolkit's
+// message box, never naming an internal operation.
 #include "ShellPrompts.h"
 
 #include "DebugOutput.h"
 #include "VTUI_Prompts.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace
@@ -35,11 +37,13 @@ TEST(ShellPrompts, TheConsoleFormWritesOneLineAndAnswersAtOnce)
     DebugOutput::Capture capture;
     prompts->StartFailure(QStringLiteral(u"资源文件初始化失败！"));
     prompts->NotAvailable(QStringLiteral("OpenLoginForm"));
+    prompts->Warning(QStringLiteral(u"帐号或密码错误！"));
     EXPECT_FALSE(prompts->OpenUrl(QUrl(QStringLiteral("http://localhost/"))));
     EXPECT_TRUE(prompts->ChooseFolder(nullptr, QStringLiteral("pick")).isEmpty());
     EXPECT_EQ(capture.Lines(), QStringList({QStringLiteral(u"prompt: 错误: 资源文件初始化失败！"),
                                             QStringLiteral("prompt: ") + QStringLiteral(u"提示: ") +
-                                                NotAvailableText(QStringLiteral("OpenLoginForm")),
+                                                NotAvailableText(),
+                                            QStringLiteral(u"prompt: 提示: 帐号或密码错误！"),
                                             QStringLiteral("prompt: open http://localhost/"),
                                             QStringLiteral("prompt: pick")}));
 }
@@ -68,15 +72,24 @@ public:
     QList<TBox> Boxes;
 };
 
-TEST(ShellPrompts, TheDesktopNoticeGoesThroughTheToolkitsMessageBox)
+TEST(ShellPrompts, TheDesktopBoxesGoThroughTheToolkitsMessageBox)
 {
     TRecordingPrompts recorder;
     IPrompts *const previous = SetPrompts(&recorder);
-    CreateDesktopPrompts()->NotAvailable(QStringLiteral("OpenChatForm"));
+    const auto desktop = CreateDesktopPrompts();
+    desktop->NotAvailable(QStringLiteral("OpenChatForm"));
+    desktop->Warning(QStringLiteral(u"帐号或密码错误！"));
     SetPrompts(previous);
-    ASSERT_EQ(recorder.Boxes.size(), 1);
-    EXPECT_EQ(recorder.Boxes[0].Text, NotAvailableText(QStringLiteral("OpenChatForm")));
+    ASSERT_EQ(recorder.Boxes.size(), 2);
+    // A plain sentence: no operation, no Latin letters at all.
+    EXPECT_EQ(recorder.Boxes[0].Text, NotAvailableText());
+    EXPECT_FALSE(NotAvailableText().contains(QRegularExpression(QStringLiteral("[A-Za-z]"))));
     EXPECT_EQ(recorder.Boxes[0].Buttons, mbOk);
+    // The warning sign widens the box past its text (the text starts right
+    // of the sign).
+    EXPECT_EQ(recorder.Boxes[1].Text, QStringLiteral(u"帐号或密码错误！"));
+    EXPECT_EQ(recorder.Boxes[1].Buttons, mbOk);
+    EXPECT_EQ(recorder.Boxes[1].Icon, miWarning);
 }
 
 } // namespace

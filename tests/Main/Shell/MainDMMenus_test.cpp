@@ -140,6 +140,23 @@ TEST_F(MainDMMenusTest, TheTrayHidesItsOwnStatusItemsOnlyWhileLoggedOut)
                   u"我在线上,离开,忙碌,请勿打扰,隐身,离线,-,关闭所有声音,打开主面板,-,注销,退出"));
 }
 
+TEST_F(MainDMMenusTest, TheOwnStatusIsMarkedInTheUserAndTrayMenus)
+{
+    auto dm = Make();
+    const std::pair<int, const char16_t *> rows[] = {{2, u"我在线上,*离开,忙碌,请勿打扰,隐身,离线"},
+                                                     {5, u"我在线上,离开,忙碌,请勿打扰,*隐身,离线"},
+                                                     {0, u"我在线上,离开,忙碌,请勿打扰,隐身,*离线"},
+                                                     {9, u"我在线上,离开,忙碌,请勿打扰,隐身,离线"}};
+    for (const auto &[status, marked] : rows) {
+        CheckOwnStatus(*dm, status);
+        const QString expected = QString::fromUtf16(marked);
+        EXPECT_EQ(Shown(PrepareTrayIconMenu(*dm, true, true)).section(u',', 0, 5), expected)
+            << status;
+        EXPECT_EQ(Shown(dm->Menu(QStringLiteral("ppmUser"))).section(u',', 0, 5), expected)
+            << status;
+    }
+}
+
 TEST_F(MainDMMenusTest, ContactMenusFollowTheGroup)
 {
     auto dm = Make();

@@ -9,6 +9,7 @@
 #include "ClientSession.h"
 #include "DataModuleFakes.h"
 #include "LoginFixture.h"
+#include "LoginFrm.h"
 #include "MainDM_Menus.h"
 #include "MainFrm.h"
 #include "PeerPresencePushes.h"
@@ -119,8 +120,10 @@ protected:
             Client->Logout();
         }
     }
+    // The boxes asked for, once the window's queued box has come.
     QStringList LoginErrorBoxes() const
     {
+        QCoreApplication::sendPostedEvents(Form.get(), QEvent::MetaCall);
         return Wizard.Calls.filter(QStringLiteral("OpenLoginErrorForm"));
     }
 
@@ -189,6 +192,32 @@ TEST_F(MainNotifyTest, LoginFailuresShowTheirTextOnceAndNothingWhileReconnecting
         EXPECT_EQ(Form->tmAutoConnect.isActive(), !row.Authentication) << row.Code;
         ClearLoginData(false);
     }
+}
+
+TEST_F(MainNotifyTest, TheLoginWindowLeavesItsLoggingInStateBeforeTheBoxOpens)
+{
+    // The box may be modal: whatever it is, the login window behind it must
+    // already show its inputs again, though it subscribed after this window.
+    TfrmLogin login(*ClientSession);
+    QStringList seen;
+    Wizard.Slots.OpenLoginErrorForm = [&](const QString &text) {
+        seen << text + (login.Logining() ? QStringLiteral(" logging in") : QString());
+    };
+    auto *button = login.findChild<TVTButton *>(QStringLiteral("btnLogin"));
+    ASSERT_NE(button, nullptr);
+    const QString caption = button->Caption();
+    EXPECT_EQ(caption, QStringLiteral(u"登录"));
+    login.ChangeFormStatus(true);
+    EXPECT_TRUE(login.property(LoginingProperty).toBool());
+    emit ClientSession->LoginFailed(9);
+    EXPECT_FALSE(login.Logining());
+    EXPECT_TRUE(seen.isEmpty());
+    // Readable from outside, and the button says what it said before.
+    EXPECT_FALSE(login.property(LoginingProperty).toBool());
+    EXPECT_EQ(login.property(StageTextProperty).toString(), QStringLiteral(u"自动选择线路..."));
+    EXPECT_EQ(button->Caption(), caption);
+    ASSERT_TRUE(WaitUntil([&] { return !seen.isEmpty(); }));
+    EXPECT_EQ(seen, QStringList{QStringLiteral(u"帐号或密码错误！")});
 }
 
 TEST_F(MainNotifyTest, ReconnectionTriesOnceEveryFifteenIdleTicksUntilTheShellLogsOut)
@@ -416,7 +445,14 @@ TEST_F(MainNotifyTest, ADBusTrayGetsAPlainMenuWithTheSameItems)
         if (!row.HostMenu)
             continue;
         QMenu &menu = *Tray->Menu;
-        EXPECT_EQ(menu.actions(), dm.Menu(QStringLiteral("ppmTrayIcon"))->actions());
+        // The same items, as the module's menu shows them now.
+        const auto shown = [](const QMenu &m) {
+            QStringList items;
+            for (const QAction *item : m.actions())
+                if (item->isVisible())
+                    items << item->text();
+            return items;
+        };
         const auto logoutShown = [&] {
             QAction *logout =
                 dm.MenuItem(QStringLiteral("ppmTrayIcon"), QStringLiteral("miLogout"));
@@ -427,6 +463,8 @@ TEST_F(MainNotifyTest, ADBusTrayGetsAPlainMenuWithTheSameItems)
                 Form->OnClient_LoginSuccessExecute();
             emit menu.aboutToShow();
             EXPECT_EQ(logoutShown(), logined);
+            EXPECT_EQ(shown(menu), shown(*skinned));
+            EXPECT_EQ(shown(menu).contains(QStringLiteral(u"注销")), logined);
         }
     }
     Form.reset();

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -83,6 +84,31 @@ TEST(MainFormRules, CaptionsWidthsAndHints)
     for (const auto &[text, width] :
          {std::pair{0, 61}, {16, 61}, {100, 145}, {183, 228}, {900, 228}})
         EXPECT_EQ(UserButtonWidth(text), width) << text;
+    // A narrow client: the button ends 6 pixels before its right edge.
+    for (const auto &[text, client, width] :
+         {std::tuple{100, 300, 145}, {183, 296, 208}, {900, 220, 132}, {900, 50, 0}})
+        EXPECT_EQ(UserButtonWidth(text, client), width) << text << " " << client;
+}
+
+TEST_F(MainFormTest, TheNameButtonFollowsTheWidthBothWays)
+{
+    TfrmMain &form = Make();
+    form.show();
+    form.btnUser->SetCaption(QString(40, QChar(u'陈')));
+    form.ReziseBtnUser();
+    const auto right = [&] { return At(form.btnUser).x() + form.btnUser->width(); };
+    EXPECT_LE(right(), CW - 6);
+    form.resize(600, 620);
+    EXPECT_EQ(form.btnUser->width(), 228);
+    form.resize(300, 620);
+    EXPECT_EQ(right(), form.ClientSize().width() - 6);
+    // A short name shrinks it again, and a wider window keeps that.
+    form.btnUser->SetCaption(QStringLiteral(u"陈芳"));
+    form.ReziseBtnUser();
+    const int shortWidth = form.btnUser->width();
+    EXPECT_LT(shortWidth, 100);
+    form.resize(600, 620);
+    EXPECT_EQ(form.btnUser->width(), shortWidth);
 }
 
 TEST_F(MainFormTest, TheLayoutFollowsTheSwitchesAndRunsOnce)
@@ -102,10 +128,21 @@ TEST_F(MainFormTest, TheLayoutFollowsTheSwitchesAndRunsOnce)
         EXPECT_EQ(At(form.btnSearch).x(), row.SearchLeft);
         EXPECT_EQ(form.StartMenu->isVisibleTo(&form), row.StartMenu);
         EXPECT_EQ(form.btnSMS->isVisibleTo(&form), row.SMS);
+        // The empty bottom bar takes no height, unless the start button
+        // stands in its band.
+        EXPECT_FALSE(form.QuickLaunchBar_Bottom->isVisibleTo(&form));
+        EXPECT_EQ(form.pgctrlClient->height(), row.StartMenu ? CH - 204 : CH - 174);
     }
     TfrmMain &form = *Form;
+    // With an item the bar is back, and its band with it.
+    form.QuickLaunchBar_Bottom->Items().Add();
+    form.AlignBottomBand();
+    EXPECT_TRUE(form.QuickLaunchBar_Bottom->isVisibleTo(&form));
     EXPECT_EQ(QRect(At(form.pgctrlClient), form.pgctrlClient->size()),
               QRect(2, 136, CW - 4, CH - 204));
+    form.QuickLaunchBar_Bottom->Items().Clear();
+    form.AlignBottomBand();
+    EXPECT_EQ(form.pgctrlClient->height(), CH - 174);
     EXPECT_EQ(At(form.btnConfig).y(), CH - 30);
     // Empty counters, no mail button: the top bar is CW - 132 wide at 78.
     EXPECT_EQ(form.QuickLaunchBar_Top->width(), CW - 132);
@@ -139,7 +176,7 @@ TEST_F(MainFormTest, CountersNarrowTheTopBarAndAnchorsFollowAResize)
     form.resize(form.width() + 40, form.height() + 60);
     EXPECT_EQ(At(form.btnMsgBox).x(), CW + 40 - 22 - 6);
     EXPECT_EQ(form.btnSign->width(), CW + 40 - 88);
-    EXPECT_EQ(form.pgctrlClient->height(), CH + 60 - 204);
+    EXPECT_EQ(form.pgctrlClient->height(), CH + 60 - 174);
     EXPECT_EQ(At(form.btnConfig), QPoint(8, CH + 60 - 30));
     EXPECT_EQ(At(form.imgboxFace), QPoint(2, 24));
     // The list area under the page heads is the window's white, not
@@ -304,6 +341,42 @@ TEST_F(MainFormTest, TheStartMenuItsLayoutAndItsClicks)
     EXPECT_FALSE(form.StartMenu->HoldActive());
     form.StartMenuClick();
     EXPECT_NE(form.StartMenuForm(), nullptr);
+    form.StartMenuClick();
+}
+
+TEST_F(MainFormTest, ALogoutEmptiesTheLookupBox)
+{
+    TfrmMain &form = Make();
+    form.edtLookupText->setText(QStringLiteral("cf"));
+    ASSERT_NE(form.LookupResultForm(), nullptr);
+    form.ClearLoginedData(false);
+    EXPECT_TRUE(form.edtLookupText->text().isEmpty());
+    EXPECT_EQ(form.LookupResultForm(), nullptr);
+}
+
+TEST_F(MainFormTest, TheStartMenuFooterShowsTheButtonItOpenedFrom)
+{
+    // The footer's round well must show the held-down button on any
+    // desktop, not the black or white of a transparent hole.
+    ::ShowStartMenu = true;
+    TfrmMain &form = Make();
+    form.StartMenuClick();
+    auto *menu = static_cast<TfrmPopupForm_StartMenu *>(form.StartMenuForm());
+    ASSERT_NE(menu, nullptr);
+    QImage footer(menu->size(), QImage::Format_ARGB32_Premultiplied);
+    footer.fill(Qt::transparent);
+    {
+        QPainter graphics(&footer);
+        menu->DrawStartButton(graphics);
+    }
+    const QImage window = form.grab().toImage();
+    const QRect button = form.StartMenu->geometry();
+    for (const QPoint offset : {QPoint(0, 0), QPoint(-12, 6), QPoint(10, -10)}) {
+        const QPoint inWindow = button.center() + offset;
+        const QPoint inMenu =
+            inWindow - button.topLeft() + QPoint(0, menu->height() - button.height());
+        EXPECT_EQ(footer.pixelColor(inMenu), window.pixelColor(inWindow)) << offset.x();
+    }
     form.StartMenuClick();
 }
 

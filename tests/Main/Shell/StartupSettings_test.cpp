@@ -30,9 +30,9 @@ TEST(StartupSettings, DefaultsAreTheBuildsValues)
     EXPECT_EQ(s.DefaultNetworkName, u"默认");
     EXPECT_EQ(s.DefaultServerPort, 5801);
     EXPECT_EQ(s.DefaultLocalPort, 0);
-    EXPECT_EQ(s.PreferredFontNames[0], u"微软雅黑");
-    EXPECT_EQ(s.PreferredFontNames[1], u"宋体");
-    EXPECT_TRUE(s.PreferredFontNames[2].isEmpty());
+    EXPECT_EQ(s.PreferredFontNames[0], u"Noto Sans CJK SC");
+    EXPECT_EQ(s.PreferredFontNames[1], u"微软雅黑");
+    EXPECT_EQ(s.PreferredFontNames[2], u"宋体");
     // The packer enciphers with the same default.
     EXPECT_EQ(s.ResourceFileKey, DefaultResourceFileKey());
     EXPECT_EQ(s.BBSURL, s.HomePageURL);
