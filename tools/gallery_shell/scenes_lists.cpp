@@ -1,5 +1,6 @@
 // The gallery scenes of the lists library (Client/Main/Lists).
 
+#include "gallery_cards.h"
 #include "gallery_lookup.h"
 #include "gallery_scenes.h"
 
@@ -7,5 +8,6 @@ std::vector<TGalleryScene> ListsScenes()
 {
     return {
         {"lookup", [](TGalleryCamera &camera) { return RenderLookupScenes(camera.Saver()); }},
+        {"cards", RenderCardScenes},
     };
 }

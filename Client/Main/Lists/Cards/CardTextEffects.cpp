@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
@@ -34,12 +33,19 @@ int ScreenDpi()
     return dpi > 0 ? dpi : 96;
 }
 
+// The program's own font stands in for the system's caption font: the
+// desktop's title font is the window manager's, which Qt does not know (its
+// fallback of 12 points would overfill the card's lines).
+QFont MessageFont()
+{
+    return QGuiApplication::font();
+}
+
 // The caption font's height as the system gives it: negative pixels.
 int CaptionHeight(int dpi)
 {
-    const QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
-    const double pixels =
-        title.pixelSize() > 0 ? title.pixelSize() : title.pointSizeF() * dpi / 72.0;
+    const QFont font = MessageFont();
+    const double pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi / 72.0;
     return -qRound(pixels);
 }
 
@@ -47,9 +53,9 @@ const TSystemFont &SystemFont()
 {
     static const TSystemFont font = [] {
         TSystemFont f;
-        f.Name = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-        if (f.Name.isEmpty())
-            f.Name = QStringLiteral("宋体");
+        // No desktop here names a message font: the fallback face, which
+        // fontconfig maps to the installed CJK face (Latin letters included).
+        f.Name = QStringLiteral("宋体");
         const int dpi = ScreenDpi();
         f.Size = SystemFontSizeFromCaption(CaptionHeight(dpi), dpi);
         return f;

@@ -13,7 +13,7 @@ class QImage;
 class QPainter;
 class QTextOption;
 
-// The message font's family ("宋体" when the system names none), cached.
+// The message font's family, cached: "宋体" where the system names none.
 QString GetSystemFontName();
 // The caption font's size in points, 9 to 12, cached.
 int GetSystemFontSize();

@@ -272,7 +272,7 @@ bool TGDIObject::HintTimerActive() const
     return FHintTimer && FHintTimer->isActive();
 }
 
-const TGDIHintWindow *TGDIObject::HintWindowShown() const
+TGDIHintWindow *TGDIObject::HintWindowShown() const
 {
     return FHintWindow && FHintWindow->isVisible() ? FHintWindow.get() : nullptr;
 }

@@ -66,7 +66,7 @@ public:
     void ShowHintWindow(const QPoint &p);
     void HideHintWindow();
     bool HintTimerActive() const;
-    const TGDIHintWindow *HintWindowShown() const;
+    TGDIHintWindow *HintWindowShown() const;
     void Changed() const
     {
         if (OnChange)
