@@ -512,11 +512,10 @@ void TFileTransManager::Sender_P2PRequest(const TFileTransSessionPtr &session)
     if (session->FSenderConnectThread)
         return;
     TFileTransSession *s = session.get();
-    session->FSenderConnectThread =
-        std::make_unique<TFileTransStep>([this, s](TFileTransStep &thread) {
-            Guarded(Site("TFileTransManager.WorkByThread_Sender_P2PRequest"),
-                    [&] { WorkByThread_Sender_P2PRequest(*s, thread); });
-        });
+    session->FSenderConnectThread = MakeThread<TFileTransStep>([this, s](TFileTransStep &thread) {
+        Guarded(Site("TFileTransManager.WorkByThread_Sender_P2PRequest"),
+                [&] { WorkByThread_Sender_P2PRequest(*s, thread); });
+    });
     session->FSenderConnectThread->Start();
 }
 
@@ -582,7 +581,7 @@ void TFileTransManager::Receiver_OnP2PRequest(const TFileTransSessionPtr &sessio
     copy->Assign(doc);
     TFileTransSession *s = session.get();
     session->FReceiverConnectThread =
-        std::make_unique<TFileTransStep>([this, s, copy](TFileTransStep &thread) {
+        MakeThread<TFileTransStep>([this, s, copy](TFileTransStep &thread) {
             Guarded(Site("TFileTransManager.WorkByThread_Receiver_OnP2PRequest"),
                     [&] { WorkByThread_Receiver_OnP2PRequest(*s, *copy, thread); });
         });

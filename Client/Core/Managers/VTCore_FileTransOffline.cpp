@@ -204,7 +204,7 @@ void TFileTransManager::UploadOfflineFiles(const TFileTransSessionPtr &session)
     if (session->FUploadThread)
         return;
     TFileTransSession *s = session.get();
-    session->FUploadThread = std::make_unique<TFileTransStep>([this, s](TFileTransStep &thread) {
+    session->FUploadThread = MakeThread<TFileTransStep>([this, s](TFileTransStep &thread) {
         Guarded(Site("TFileTransManager.UploadOfflineFilesByThread"),
                 [&] { UploadOfflineFilesByThread(*s, thread); });
     });
@@ -307,7 +307,7 @@ void TFileTransManager::DownloadOfflineFiles(const TFileTransSessionPtr &session
     if (session->FDownloadThread)
         return;
     TFileTransSession *s = session.get();
-    session->FDownloadThread = std::make_unique<TFileTransStep>([this, s](TFileTransStep &thread) {
+    session->FDownloadThread = MakeThread<TFileTransStep>([this, s](TFileTransStep &thread) {
         Guarded(Site("TFileTransManager.DownloadOfflineFilesByThread"),
                 [&] { DownloadOfflineFilesByThread(*s, thread); });
     });
