@@ -10,6 +10,7 @@
 #include "VTCore_Session.h"
 #include "VTCore_TopicsMedia.h"
 #include "VTException.h"
+#include "VTQueuedCall.h"
 #include "VTUI_Services.h"
 
 #include <QDateTime>
@@ -180,34 +181,28 @@ void TFileTransManager::PostRefresh(TFileTransSession &session)
     if (session.FRefreshPosted.exchange(true))
         return;
     const QString sid = session.SID;
-    QMetaObject::invokeMethod(
-        FContext.get(),
-        [this, sid] {
-            Guarded(Site("TFileTransManager.Refresh"), [&] {
-                std::lock_guard guard(FLock);
-                if (const TFileTransSessionPtr s = FindSessionBySID(sid, false)) {
-                    s->FRefreshPosted = false;
-                    if (const qint32 index = s->FOfflineIndex; index >= 0)
-                        s->CurrentFileIndex = index;
-                    Fire(Topics::RefreshFileTransSession, s.get());
-                }
-            });
-        },
-        Qt::QueuedConnection);
+    PostQueuedCall(FContext.get(), [this, sid] {
+        Guarded(Site("TFileTransManager.Refresh"), [&] {
+            std::lock_guard guard(FLock);
+            if (const TFileTransSessionPtr s = FindSessionBySID(sid, false)) {
+                s->FRefreshPosted = false;
+                if (const qint32 index = s->FOfflineIndex; index >= 0)
+                    s->CurrentFileIndex = index;
+                Fire(Topics::RefreshFileTransSession, s.get());
+            }
+        });
+    });
 }
 
 void TFileTransManager::PostCancel(const QString &sid, const QString &why)
 {
-    QMetaObject::invokeMethod(
-        FContext.get(),
-        [this, sid, why] {
-            Guarded(Site("TFileTransManager.CancelFile"), [&] {
-                std::lock_guard guard(FLock);
-                if (const TFileTransSessionPtr s = FindSessionBySID(sid, false))
-                    CancelWithReport(s, why);
-            });
-        },
-        Qt::QueuedConnection);
+    PostQueuedCall(FContext.get(), [this, sid, why] {
+        Guarded(Site("TFileTransManager.CancelFile"), [&] {
+            std::lock_guard guard(FLock);
+            if (const TFileTransSessionPtr s = FindSessionBySID(sid, false))
+                CancelWithReport(s, why);
+        });
+    });
 }
 
 TFileTransSessionPtr TFileTransManager::FindSessionBySID(const QString &sid, bool lock) const
