@@ -44,8 +44,10 @@ const uint8_t *Bytes(const QByteArray &a)
 class TLoopThread : public TThread
 {
 public:
-    explicit TLoopThread(std::function<void(const TThread &)> loop) : FLoop(std::move(loop)) {}
-    ~TLoopThread() override { Stop(); }
+    TLoopThread(const TMaking &making, std::function<void(const TThread &)> loop)
+        : TThread(making), FLoop(std::move(loop))
+    {
+    }
 
 protected:
     void Execute() override { FLoop(*this); }
@@ -54,15 +56,15 @@ private:
     std::function<void(const TThread &)> FLoop;
 };
 
-void StartThread(std::unique_ptr<TThread> &thread, std::function<void(const TThread &)> loop)
+void StartThread(TThreadPtr<TThread> &thread, std::function<void(const TThread &)> loop)
 {
     if (thread)
         return;
-    thread = std::make_unique<TLoopThread>(std::move(loop));
+    thread = MakeThread<TLoopThread>(std::move(loop));
     thread->Start();
 }
 
-void StopThread(std::unique_ptr<TThread> &thread, TEvent &wake)
+void StopThread(TThreadPtr<TThread> &thread, TEvent &wake)
 {
     if (!thread)
         return;

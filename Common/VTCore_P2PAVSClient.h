@@ -10,6 +10,7 @@
 #include "VTCore_P2PChannel.h"
 #include "VTCore_P2PDatagrams.h"
 #include "VTEvent.h"
+#include "VTThread.h"
 
 #include <QByteArray>
 
@@ -21,8 +22,6 @@
 #include <memory>
 #include <mutex>
 #include <vector>
-
-class TThread;
 
 namespace P2PAV
 {
@@ -124,7 +123,7 @@ private:
 
     std::mutex FStartLock;
     std::atomic<uint32_t> FSequenceNo{0};
-    std::unique_ptr<TThread> FSendThread;
+    TThreadPtr<TThread> FSendThread;
     std::mutex FQueueLock;
     std::deque<QByteArray> FSendQueue;
     TEvent FWake{false};
@@ -165,7 +164,7 @@ private:
     std::mutex FStartLock;
     std::atomic<uint32_t> FReportCounter{0};
     std::atomic<long long> FRefused{0};
-    std::unique_ptr<TThread> FReplayThread;
+    TThreadPtr<TThread> FReplayThread;
     std::mutex FListLock;
     std::deque<QByteArray> FReplayList; // sorted by sequence number
     TEvent FWake{false};
@@ -223,7 +222,7 @@ private:
     std::chrono::milliseconds FSendPoll = DefaultSendPoll;
     std::atomic<long long> FResends{0};
     std::atomic<long long> FGivenUp{0};
-    std::unique_ptr<TThread> FSendThread;
+    TThreadPtr<TThread> FSendThread;
     mutable std::mutex FListLock;
     std::deque<TP2PVideoSendingItem> FSendingList;
     TEvent FWake{false};
@@ -279,7 +278,7 @@ private:
     std::mutex FStartLock;
     std::chrono::milliseconds FReplayPoll = DefaultReplayPoll;
     std::atomic<long long> FRefused{0};
-    std::unique_ptr<TThread> FReplayThread;
+    TThreadPtr<TThread> FReplayThread;
     mutable std::mutex FListLock;   // the fields below
     std::deque<TChunk> FReplayList; // arrival order
     uint32_t FLastFrameNo = 0;

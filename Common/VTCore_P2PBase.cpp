@@ -65,8 +65,7 @@ bool ResolveIPv4(const QString &host, uint32_t &addr)
 class TP2PClient::TReceiveThread : public TThread
 {
 public:
-    explicit TReceiveThread(TP2PClient &client) : FClient(client) {}
-    ~TReceiveThread() override { Stop(); }
+    TReceiveThread(const TMaking &making, TP2PClient &client) : TThread(making), FClient(client) {}
 
 protected:
     void Execute() override { FClient.ReceiveLoop(*this); }
@@ -78,8 +77,7 @@ private:
 class TP2PClient::TSendThread : public TThread
 {
 public:
-    explicit TSendThread(TP2PClient &client) : FClient(client) {}
-    ~TSendThread() override { Stop(); }
+    TSendThread(const TMaking &making, TP2PClient &client) : TThread(making), FClient(client) {}
 
 protected:
     void Execute() override { FClient.SendLoop(*this); }
@@ -234,8 +232,8 @@ bool TP2PClient::OpenSocket()
     }
 
     FReceiveFailed = false;
-    FReceiveThread = std::make_unique<TReceiveThread>(*this);
-    FSendThread = std::make_unique<TSendThread>(*this);
+    FReceiveThread = MakeThread<TReceiveThread>(*this);
+    FSendThread = MakeThread<TSendThread>(*this);
     FReceiveThread->Start();
     FSendThread->Start();
     return true;

@@ -8,6 +8,7 @@
 #include "VTCore_IPHelp.h"
 #include "VTCore_P2PChannel.h"
 #include "VTCore_P2PDatagrams.h"
+#include "VTThread.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,8 +22,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-
-class TThread;
 
 // What a client reads at socket opening and on its receive thread; set it
 // before Connect and leave it alone while connected.
@@ -148,8 +147,8 @@ private:
     TUdpSocket FSocket;
     std::mutex FConnectLock; // one opening or closing at a time
     std::mutex FSendLock;    // around each socket send
-    std::unique_ptr<TThread> FReceiveThread;
-    std::unique_ptr<TThread> FSendThread;
+    TThreadPtr<TThread> FReceiveThread;
+    TThreadPtr<TThread> FSendThread;
 
     mutable std::mutex FFieldLock; // addresses, texts and ports below
     sockaddr_in FServerAddr{};

@@ -87,8 +87,10 @@ bool BitSet(const QByteArray &map, int64_t block)
 class TP2PFileReceiver::TReplayThread : public TThread
 {
 public:
-    explicit TReplayThread(TP2PFileReceiver &receiver) : FReceiver(receiver) {}
-    ~TReplayThread() override { Stop(); }
+    TReplayThread(const TMaking &making, TP2PFileReceiver &receiver)
+        : TThread(making), FReceiver(receiver)
+    {
+    }
 
 protected:
     void Execute() override { FReceiver.ReplayLoop(*this); }
@@ -253,7 +255,7 @@ void TP2PFileReceiver::Start()
         FRecvRate.Reset();
         FActive = true;
         if (!FReplayThread) {
-            FReplayThread = std::make_unique<TReplayThread>(*this);
+            FReplayThread = MakeThread<TReplayThread>(*this);
             FReplayThread->Start();
         }
     });

@@ -7,6 +7,7 @@
 #include "VTCore_P2PFileClient.h"
 #include "VTCore_P2PReplayData.h"
 #include "VTEvent.h"
+#include "VTThread.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -19,8 +20,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-
-class TThread;
 
 struct TP2PFileReceiverOptions {
     std::chrono::milliseconds ReplayPoll{50};
@@ -105,7 +104,7 @@ private:
     std::atomic<int64_t> FBlockCount{0};
     QByteArray FBlockMap;
 
-    std::unique_ptr<TThread> FReplayThread;
+    TThreadPtr<TThread> FReplayThread;
     TEvent FWake{false};
     std::atomic<bool> FCompleted{false};
     std::atomic<bool> FWriteFailed{false};

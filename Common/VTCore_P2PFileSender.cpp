@@ -27,8 +27,7 @@ TErrorSite Site(const char *method)
 class TP2PFileSender::TSendThread : public TThread
 {
 public:
-    explicit TSendThread(TP2PFileSender &sender) : FSender(sender) {}
-    ~TSendThread() override { Stop(); }
+    TSendThread(const TMaking &making, TP2PFileSender &sender) : TThread(making), FSender(sender) {}
 
 protected:
     void Execute() override
@@ -105,7 +104,7 @@ void TP2PFileSender::Start()
             return;
         FSendRate.Reset();
         if (!FSendThread) {
-            FSendThread = std::make_unique<TSendThread>(*this);
+            FSendThread = MakeThread<TSendThread>(*this);
             FSendThread->Start();
         }
         FActive = true;

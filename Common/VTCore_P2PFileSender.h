@@ -6,6 +6,7 @@
 #include "VTCore_P2PFileClient.h"
 #include "VTCore_P2PReplayData.h"
 #include "VTEvent.h"
+#include "VTThread.h"
 
 #include <QFile>
 #include <QString>
@@ -18,8 +19,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-
-class TThread;
 
 // A piece read and not yet acknowledged.
 struct TP2PFileSendedPieceItem {
@@ -99,7 +98,7 @@ private:
     bool FReadFailed = false; // under FItemsLock
     TP2PFileRate FSendRate;
 
-    std::unique_ptr<TThread> FSendThread;
+    TThreadPtr<TThread> FSendThread;
     TEvent FWake{false};
     mutable std::mutex FItemsLock;
     std::deque<TP2PFileSendedPieceItem> FItems; // in piece order

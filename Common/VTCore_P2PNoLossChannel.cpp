@@ -31,8 +31,10 @@ constexpr size_t PieceNumberAt = 19;
 class TP2PNoLossChannel::TSendThread : public TThread
 {
 public:
-    explicit TSendThread(TP2PNoLossChannel &channel) : FChannel(channel) {}
-    ~TSendThread() override { Stop(); }
+    TSendThread(const TMaking &making, TP2PNoLossChannel &channel)
+        : TThread(making), FChannel(channel)
+    {
+    }
 
 protected:
     void Execute() override
@@ -53,8 +55,10 @@ private:
 class TP2PNoLossChannel::TReplayThread : public TThread
 {
 public:
-    explicit TReplayThread(TP2PNoLossChannel &channel) : FChannel(channel) {}
-    ~TReplayThread() override { Stop(); }
+    TReplayThread(const TMaking &making, TP2PNoLossChannel &channel)
+        : TThread(making), FChannel(channel)
+    {
+    }
 
 protected:
     void Execute() override
@@ -92,11 +96,11 @@ void TP2PNoLossChannel::Start()
             FLastDelivered = 0;
         }
         if (!FSendThread) {
-            FSendThread = std::make_unique<TSendThread>(*this);
+            FSendThread = MakeThread<TSendThread>(*this);
             FSendThread->Start();
         }
         if (!FReplayThread) {
-            FReplayThread = std::make_unique<TReplayThread>(*this);
+            FReplayThread = MakeThread<TReplayThread>(*this);
             FReplayThread->Start();
         }
         FActive = true;

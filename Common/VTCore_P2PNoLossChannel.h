@@ -9,6 +9,7 @@
 #include "VTCore_P2PChannel.h"
 #include "VTCore_P2PReplayData.h"
 #include "VTEvent.h"
+#include "VTThread.h"
 
 #include <QByteArray>
 
@@ -19,8 +20,6 @@
 #include <memory>
 #include <mutex>
 #include <vector>
-
-class TThread;
 
 // One queued piece: the whole type-1008 datagram and its send history.
 struct TP2PSendingItem {
@@ -109,8 +108,8 @@ private:
     std::atomic<long long> FResends{0};
     std::atomic<long long> FRefused{0};
 
-    std::unique_ptr<TThread> FSendThread;
-    std::unique_ptr<TThread> FReplayThread;
+    TThreadPtr<TThread> FSendThread;
+    TThreadPtr<TThread> FReplayThread;
     std::mutex FStartLock; // Start and Stop
 
     // Sending side: the queued pieces, oldest first.

@@ -9,6 +9,7 @@
 #include "DesktopAccess.h"
 #include "VTCore_P2PBase.h"
 #include "VTCore_P2PNoLossChannel.h"
+#include "VTThread.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -121,7 +122,7 @@ private:
     int FScreenHeight = 0;
     int FBandTop = 0;
 
-    std::unique_ptr<TWorkThread> FWorkThread;
+    TThreadPtr<TWorkThread> FWorkThread;
     std::mutex FThreadLock;
     mutable std::mutex FInputLock; // one input applied at a time
     TRemoteDesktopInputRecord FLastInput;

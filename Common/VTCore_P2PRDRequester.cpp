@@ -27,8 +27,10 @@ TErrorSite Site(const char *method)
 class TP2PRDRequester::TWorkThread : public TThread
 {
 public:
-    explicit TWorkThread(TP2PRDRequester &requester) : FRequester(requester) {}
-    ~TWorkThread() override { TThread::Stop(); }
+    TWorkThread(const TMaking &making, TP2PRDRequester &requester)
+        : TThread(making), FRequester(requester)
+    {
+    }
 
     TEvent Wake{true, false};
 
@@ -56,7 +58,7 @@ void TP2PRDRequester::Start()
         TP2PNoLossChannel::Start();
         std::lock_guard guard(FThreadLock);
         if (!FWorkThread) {
-            FWorkThread = std::make_unique<TWorkThread>(*this);
+            FWorkThread = MakeThread<TWorkThread>(*this);
             FWorkThread->Start();
         }
     });
@@ -65,7 +67,7 @@ void TP2PRDRequester::Start()
 void TP2PRDRequester::Stop()
 {
     Guarded(Site("TP2PRDRequester.Stop"), [&] {
-        std::unique_ptr<TWorkThread> thread;
+        TThreadPtr<TWorkThread> thread;
         {
             std::lock_guard guard(FThreadLock);
             thread = std::move(FWorkThread);

@@ -242,16 +242,16 @@ void TTCPClient::StartThreads()
     FSendEvent.ResetEvent();
     FManageEvent.ResetEvent();
     if (!FThinMode) {
-        FSendThread = std::make_unique<TTCPSendThread>(*this);
+        FSendThread = MakeThread<TTCPSendThread>(*this);
         FSendThread->Start();
-        FProcessThread = std::make_unique<TTCPProcessThread>(*this);
+        FProcessThread = MakeThread<TTCPProcessThread>(*this);
         FProcessThread->Start();
     }
-    FRecvThread = std::make_unique<TTCPRecvThread>(*this);
+    FRecvThread = MakeThread<TTCPRecvThread>(*this);
     FRecvThread->Start();
     if (!FThinMode) {
         StopThread(FManageThread, &FManageEvent);
-        FManageThread = std::make_unique<TTCPManageThread>(*this);
+        FManageThread = MakeThread<TTCPManageThread>(*this);
         FManageThread->Start();
     }
 }
@@ -306,7 +306,7 @@ void TTCPClient::InternalDisconnect()
     ClearDataOutList();
 }
 
-void TTCPClient::StopThread(std::unique_ptr<TTCPThread> &thread, TEvent *wake)
+void TTCPClient::StopThread(TThreadPtr<TTCPThread> &thread, TEvent *wake)
 {
     if (!thread)
         return;
@@ -325,7 +325,7 @@ void TTCPClient::StopThread(std::unique_ptr<TTCPThread> &thread, TEvent *wake)
 
 void TTCPClient::ReapRetiredThreads()
 {
-    std::erase_if(FRetiredThreads, [](const std::unique_ptr<TTCPThread> &thread) {
+    std::erase_if(FRetiredThreads, [](const TThreadPtr<TTCPThread> &thread) {
         if (thread->IsCurrentThread())
             return false;
         thread->WaitFor();

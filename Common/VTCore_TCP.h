@@ -9,6 +9,7 @@
 
 #include "SocketTcp.h"
 #include "VTEvent.h"
+#include "VTThread.h"
 
 #include <QByteArray>
 #include <QString>
@@ -152,7 +153,7 @@ private:
     uint32_t InternalSendData(uint8_t kind, const void *data, uint32_t dataLen, uint32_t compressed,
                               uint32_t reserved);
     void InternalDisconnect();
-    void StopThread(std::unique_ptr<TTCPThread> &thread, TEvent *wake);
+    void StopThread(TThreadPtr<TTCPThread> &thread, TEvent *wake);
     void ReapRetiredThreads();
     void ClearDataInList();
     void ClearDataOutList();
@@ -217,10 +218,10 @@ private:
     TEvent FSendEvent;
     TEvent FManageEvent;
 
-    std::unique_ptr<TTCPThread> FRecvThread;
-    std::unique_ptr<TTCPThread> FProcessThread;
-    std::unique_ptr<TTCPThread> FSendThread;
-    std::unique_ptr<TTCPThread> FManageThread;
+    TThreadPtr<TTCPThread> FRecvThread;
+    TThreadPtr<TTCPThread> FProcessThread;
+    TThreadPtr<TTCPThread> FSendThread;
+    TThreadPtr<TTCPThread> FManageThread;
     // Threads stopped from inside their own handler: joined later.
-    std::vector<std::unique_ptr<TTCPThread>> FRetiredThreads;
+    std::vector<TThreadPtr<TTCPThread>> FRetiredThreads;
 };

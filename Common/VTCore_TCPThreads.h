@@ -25,8 +25,7 @@ bool ReadGrowingBody(QByteArray &body, qsizetype length,
 class TTCPThread : public TThread
 {
 public:
-    explicit TTCPThread(TTCPClient &client) : FClient(client) {}
-    ~TTCPThread() override { Stop(); }
+    TTCPThread(const TMaking &making, TTCPClient &client) : TThread(making), FClient(client) {}
 
     // True when called from this thread (a handler running on it).
     bool IsCurrentThread() const;

@@ -5,19 +5,26 @@
 
 #include <algorithm>
 
-TThread::TThread() = default;
-
-TThread::~TThread()
+void TThreadStopper::operator()(TThread *thread) const
 {
-    if (Started() && !Finished())
-        Terminate();
-    WaitFor();
-    // Destroyed from its own thread: it cannot join itself, and a joinable
-    // std::thread must not be destroyed.
-    std::lock_guard lock(FJoinLock);
-    if (FThread.joinable())
-        FThread.detach();
+    thread->Stop();
+    {
+        std::lock_guard lock(thread->FJoinLock);
+        // Stop cannot join the thread from the thread itself: Run deletes the
+        // object once Execute has returned.
+        if (thread->FThread.joinable()) {
+            thread->FDeleteOnExit = true;
+            return;
+        }
+    }
+    delete thread;
 }
+
+TThread::TThread(const TMaking &) {}
+
+// Every owner's deleter has joined the thread (or Run deletes the object
+// after detaching it): nothing is left running here.
+TThread::~TThread() = default;
 
 void TThread::Start()
 {
@@ -34,6 +41,17 @@ void TThread::Run()
     } catch (...) {
         TVTBugReport::ReportCurrentException(CorePackage, "VTThread", "TThread.Execute");
     }
+    bool deleteNow = false;
+    {
+        std::lock_guard lock(FJoinLock);
+        deleteNow = FDeleteOnExit;
+        if (deleteNow)
+            FThread.detach();
+    }
+    if (deleteNow) {
+        delete this;
+        return;
+    }
     FFinished.store(true, std::memory_order_release);
     WakeMainThreadWaiter();
 }
@@ -45,6 +63,7 @@ void TThread::Terminate()
         FTerminated.store(true, std::memory_order_release);
     }
     FSleepWake.notify_all();
+    WakeForTerminate();
 }
 
 void TThread::WaitFor()

@@ -17,8 +17,10 @@ namespace
 class TFireThread : public TThread
 {
 public:
-    explicit TFireThread(const QString &topic) : FTopic(topic) { Start(); }
-    ~TFireThread() override { Stop(); }
+    TFireThread(const TMaking &making, const QString &topic) : TThread(making), FTopic(topic)
+    {
+        Start();
+    }
     std::atomic<int> Result{-1};
 
 protected:
@@ -37,7 +39,7 @@ TEST(BindingEventsShutdown, WorkerFiresReturnZeroAtOnceOnceShutdownBegins)
     });
 
     // A fire already waiting in the queue is released without running.
-    TFireThread queued(QStringLiteral("Client:OnLate"));
+    auto queued = MakeThread<TFireThread>(QStringLiteral("Client:OnLate"));
     // Waited for on another thread: on the main thread the wait would run
     // the queued call.
     const bool queuedUp =
@@ -48,13 +50,13 @@ TEST(BindingEventsShutdown, WorkerFiresReturnZeroAtOnceOnceShutdownBegins)
     ASSERT_EQ(PendingMainThreadCalls(), 1u);
     BeginShutdown();
     EXPECT_TRUE(ShutdownBegun());
-    queued.WaitFor();
-    EXPECT_EQ(queued.Result.load(), 0);
+    queued->WaitFor();
+    EXPECT_EQ(queued->Result.load(), 0);
 
     // A new one returns at once as well.
-    TFireThread late(QStringLiteral("Client:OnLate"));
-    late.WaitFor();
-    EXPECT_EQ(late.Result.load(), 0);
+    auto late = MakeThread<TFireThread>(QStringLiteral("Client:OnLate"));
+    late->WaitFor();
+    EXPECT_EQ(late->Result.load(), 0);
     EXPECT_EQ(handled.load(), 0);
 
     // The main thread still runs its own fires during teardown.

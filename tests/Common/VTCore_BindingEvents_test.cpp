@@ -18,12 +18,15 @@ using namespace std::chrono_literals;
 namespace
 {
 
-// A worker running a function; stopped and joined by its destructor.
+// A worker running a function; stopped and joined by its handle.
 class TFnThread : public TThread
 {
 public:
-    explicit TFnThread(std::function<void(TFnThread &)> body) : FBody(std::move(body)) { Start(); }
-    ~TFnThread() override { Stop(); }
+    TFnThread(const TMaking &making, std::function<void(TFnThread &)> body)
+        : TThread(making), FBody(std::move(body))
+    {
+        Start();
+    }
     using TThread::Terminated;
 
 protected:
@@ -39,7 +42,7 @@ int Fire(const QString &name, void *data = nullptr, int64_t value = 0, int type 
 }
 
 // Waits on the main thread, running hand-offs, until every worker is done.
-bool WaitAll(const std::vector<std::unique_ptr<TFnThread>> &threads)
+bool WaitAll(const std::vector<TThreadPtr<TFnThread>> &threads)
 {
     return MainThreadWaitUntil(
         [&] {
@@ -130,9 +133,9 @@ TEST(BindingEvents, SubscriptionFreedDuringAFireIsNotCalled)
 
         std::atomic<int> result{-1};
         if (fromWorker) {
-            std::vector<std::unique_ptr<TFnThread>> workers;
-            workers.push_back(std::make_unique<TFnThread>(
-                [&](TFnThread &) { result = Fire(QStringLiteral("free")); }));
+            std::vector<TThreadPtr<TFnThread>> workers;
+            workers.push_back(
+                MakeThread<TFnThread>([&](TFnThread &) { result = Fire(QStringLiteral("free")); }));
             ASSERT_TRUE(WaitAll(workers));
         } else {
             result = Fire(QStringLiteral("free"));
@@ -183,8 +186,8 @@ TEST(BindingEvents, WorkerFireReturnsAfterTheHandlerRanOnTheMainThreadWithItsArg
 
     // Drained by the wait helper.
     {
-        std::vector<std::unique_ptr<TFnThread>> workers;
-        workers.push_back(std::make_unique<TFnThread>(body));
+        std::vector<TThreadPtr<TFnThread>> workers;
+        workers.push_back(MakeThread<TFnThread>(body));
         ASSERT_TRUE(WaitAll(workers));
         EXPECT_EQ(result.load(), 3);
         EXPECT_TRUE(doneWhenReturned.load());
@@ -193,8 +196,8 @@ TEST(BindingEvents, WorkerFireReturnsAfterTheHandlerRanOnTheMainThreadWithItsArg
     handlerDone = false;
     result = -1;
     doneWhenReturned = false;
-    TFnThread worker(body);
-    ASSERT_TRUE(TestWait::WaitUntil([&] { return worker.Finished(); }));
+    auto worker = MakeThread<TFnThread>(body);
+    ASSERT_TRUE(TestWait::WaitUntil([&] { return worker->Finished(); }));
     EXPECT_EQ(result.load(), 3);
     EXPECT_TRUE(doneWhenReturned.load());
 }
@@ -224,9 +227,9 @@ TEST(BindingEvents, ConcurrentFiresEachSeeTheirOwnArgumentsAndNeverOverlap)
     TBindingEvent second(QStringLiteral("SHARED"), check);
 
     std::atomic<int> wrongResults{0};
-    std::vector<std::unique_ptr<TFnThread>> workers;
+    std::vector<TThreadPtr<TFnThread>> workers;
     for (int w = 1; w <= Workers; ++w)
-        workers.push_back(std::make_unique<TFnThread>([&, w](TFnThread &) {
+        workers.push_back(MakeThread<TFnThread>([&, w](TFnThread &) {
             for (int i = 0; i < FiresEach; ++i) {
                 const int64_t value = w * 1000 + i;
                 if (Fire(QStringLiteral("Shared"), &markers[w], value) != value)
@@ -269,9 +272,9 @@ TEST(BindingEvents, DirectSubscriptionRunsOnTheFiringThreadOneCallAtATime)
             running.fetch_sub(1);
         },
         false);
-    std::vector<std::unique_ptr<TFnThread>> workers;
+    std::vector<TThreadPtr<TFnThread>> workers;
     for (int w = 0; w < 3; ++w)
-        workers.push_back(std::make_unique<TFnThread>([&, w](TFnThread &) {
+        workers.push_back(MakeThread<TFnThread>([&, w](TFnThread &) {
             for (int i = 0; i < 300; ++i)
                 Fire(QStringLiteral("Direct"), &markers[w], w);
         }));
@@ -291,21 +294,20 @@ TEST(BindingEvents, MainThreadCanStopAWorkerThatIsFiringAUserInterfaceTopic)
     };
 
     // Joined straight from the main thread.
-    auto worker = std::make_unique<TFnThread>(firing);
+    auto worker = MakeThread<TFnThread>(firing);
     ASSERT_TRUE(MainThreadWaitUntil([&] { return handled > 0; }, TestWait::Patience));
     worker->Stop();
     EXPECT_TRUE(worker->Finished());
 
     // Joined from inside a handler that another worker's fire handed over.
-    auto busy = std::make_unique<TFnThread>(firing);
+    auto busy = MakeThread<TFnThread>(firing);
     std::atomic<bool> stopped{false};
     TBindingEvent stopper(QStringLiteral("StopBusy"), [&](TBindingEvent *) {
         busy->Stop();
         stopped = true;
     });
-    std::vector<std::unique_ptr<TFnThread>> workers;
-    workers.push_back(
-        std::make_unique<TFnThread>([](TFnThread &) { Fire(QStringLiteral("StopBusy")); }));
+    std::vector<TThreadPtr<TFnThread>> workers;
+    workers.push_back(MakeThread<TFnThread>([](TFnThread &) { Fire(QStringLiteral("StopBusy")); }));
     ASSERT_TRUE(WaitAll(workers));
     EXPECT_TRUE(stopped.load());
     EXPECT_TRUE(busy->Finished());
@@ -319,7 +321,7 @@ TEST(BindingEvents, WaitHelperTimesOutAndWakesOnRequest)
     EXPECT_TRUE(MainThreadWaitUntil([] { return true; }, 0ms));
 
     std::atomic<bool> flag{false};
-    TFnThread worker([&](TFnThread &) {
+    auto worker = MakeThread<TFnThread>([&](TFnThread &) {
         flag = true;
         WakeMainThreadWaiter();
     });

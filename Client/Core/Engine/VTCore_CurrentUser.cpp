@@ -386,7 +386,7 @@ void TCurrentUser::ChangePicture(TPictureKind kind, const QString &path)
     face ? FreeChangeFaceFileThread() : FreeChangePhotoFileThread();
     const qint32 userId = UserId;
     const TFaceCopies copies = FOwner->FaceCopies();
-    auto thread = std::make_unique<TChangePictureThread>(
+    auto thread = MakeThread<TChangePictureThread>(
         kind, userId, FOwner->PictureTransferSettings(),
         [this, face, userId, copies](const QString &newName) {
             if (newName.isEmpty())

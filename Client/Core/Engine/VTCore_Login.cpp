@@ -93,9 +93,9 @@ const std::initializer_list<TSessionPart> AfterLoginOrder{
 
 // ---------------------------------------------------------------- thread
 
-TLoginThread::~TLoginThread()
+void TLoginThread::WakeForTerminate()
 {
-    Stop();
+    FSession.WakeLoginThread();
 }
 
 void TLoginThread::Execute()
@@ -114,7 +114,7 @@ TLoginSession::~TLoginSession()
 {
     Guarded(Site("TLoginSession.Destroy"), [this] {
         StopLoginThread();
-        for (const std::unique_ptr<TLoginThread> &thread : FRetiredThreads)
+        for (const TThreadPtr<TLoginThread> &thread : FRetiredThreads)
             thread->WaitFor();
         FRetiredThreads.clear();
     });
@@ -160,7 +160,7 @@ void TLoginSession::Login()
         FClient.ResetSessionCounters();
         FClient.SetForceOfflineDescription(QString());
         RunHooks({P::FaceTransfers}, &TSessionHooks::OnLogin, "TVelotalkClient.Login");
-        FLoginThread = std::make_unique<TLoginThread>(*this);
+        FLoginThread = MakeThread<TLoginThread>(*this);
         try {
             FLoginThread->Start();
         } catch (...) {
@@ -182,7 +182,7 @@ void TLoginSession::ReapRetiredThreads()
 {
     // Those that have ended are joined; the others are past every change of
     // the session's state and only return from their last fire.
-    std::erase_if(FRetiredThreads, [](const std::unique_ptr<TLoginThread> &thread) {
+    std::erase_if(FRetiredThreads, [](const TThreadPtr<TLoginThread> &thread) {
         if (!thread->Finished())
             return false;
         thread->WaitFor();
@@ -574,7 +574,6 @@ void TLoginSession::StopLoginThread()
     if (!FLoginThread)
         return;
     FLoginThread->Terminate();
-    WakeLoginThread();
     // Runs the thread's pending hand-offs (topics, AfterLoginSuccess) while
     // waiting, so a thread blocked in one can finish.
     FLoginThread->WaitFor();

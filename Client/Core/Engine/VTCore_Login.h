@@ -107,11 +107,13 @@ struct TSessionHooks {
 class TLoginThread final : public TThread
 {
 public:
-    explicit TLoginThread(TLoginSession &session) : FSession(session) {}
-    ~TLoginThread() override;
+    TLoginThread(const TMaking &making, TLoginSession &session) : TThread(making), FSession(session)
+    {
+    }
 
 protected:
     void Execute() override;
+    void WakeForTerminate() override;
 
 private:
     TLoginSession &FSession;
@@ -183,6 +185,7 @@ public:
     bool HasLoginThread() const { return FLoginThread != nullptr; }
 
 private:
+    friend class TLoginThread; // wakes the waits below on a stop request
     enum class TWaitResult { Done, TimedOut, Stopped };
     // The answer the login thread waits for now.
     enum class TAwaiting { Nothing, SafeSession, Login };
@@ -219,8 +222,8 @@ private:
     TVelotalkClient &FClient;
     std::unique_ptr<TLoginStatusAutoChange> FAutoChange;
     std::array<TSessionHooks, size_t(TSessionPart::Count)> FHooks;
-    std::unique_ptr<TLoginThread> FLoginThread;
-    std::vector<std::unique_ptr<TLoginThread>> FRetiredThreads;
+    TThreadPtr<TLoginThread> FLoginThread;
+    std::vector<TThreadPtr<TLoginThread>> FRetiredThreads;
 
     std::mutex FWaitLock;
     std::condition_variable FWaitWake;

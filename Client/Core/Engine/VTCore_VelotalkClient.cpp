@@ -396,12 +396,12 @@ void TVelotalkClient::StartDownloadThreads()
         const auto selfId = [this] { return FSession.CurrentUserId(); };
         if (!FFaceFileDownloadThread) {
             FFaceFileDownloadThread =
-                std::make_unique<TFaceFileDownloadThread>(selfId, FaceCopies(), PictureTransfers);
+                MakeThread<TFaceFileDownloadThread>(selfId, FaceCopies(), PictureTransfers);
             FFaceFileDownloadThread->Start();
         }
         if (!FPhotoFileDownloadThread) {
             FPhotoFileDownloadThread =
-                std::make_unique<TPhotoFileDownloadThread>(selfId, PictureTransfers);
+                MakeThread<TPhotoFileDownloadThread>(selfId, PictureTransfers);
             FPhotoFileDownloadThread->Start();
         }
     });
@@ -410,8 +410,8 @@ void TVelotalkClient::StartDownloadThreads()
 void TVelotalkClient::StopDownloadThreads()
 {
     Guarded(Site("TVelotalkClient.StopDownloadThreads"), [this] {
-        std::unique_ptr<TFaceFileDownloadThread> face;
-        std::unique_ptr<TPhotoFileDownloadThread> photo;
+        TThreadPtr<TFaceFileDownloadThread> face;
+        TThreadPtr<TPhotoFileDownloadThread> photo;
         {
             std::lock_guard lock(FDownloadThreadsLock);
             face = std::move(FFaceFileDownloadThread);

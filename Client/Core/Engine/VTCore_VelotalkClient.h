@@ -303,8 +303,8 @@ private:
     // it must end first. Guarded by FDownloadThreadsLock, as any thread may
     // queue a download.
     mutable std::mutex FDownloadThreadsLock;
-    std::unique_ptr<TFaceFileDownloadThread> FFaceFileDownloadThread;
-    std::unique_ptr<TPhotoFileDownloadThread> FPhotoFileDownloadThread;
+    TThreadPtr<TFaceFileDownloadThread> FFaceFileDownloadThread;
+    TThreadPtr<TPhotoFileDownloadThread> FPhotoFileDownloadThread;
 };
 
 // The process's engine; null before it is built and after it is freed.

@@ -7,6 +7,7 @@
 #include "VTCore_BindingEvents.h"
 #include "VTCore_P2PAVSClient.h"
 #include "VTCore_TopicsMedia.h"
+#include "VTQueuedCall.h"
 
 namespace
 {
@@ -376,12 +377,9 @@ TServerRoutes<TAVChatManager> TAVChatManager::Routes()
 
 void TAVChatManager::PostFire(const char *topic, qint32 userId)
 {
-    QMetaObject::invokeMethod(
-        FContext.get(),
-        [this, topic, userId] {
-            Guarded(UnitSite("TAVChatManager.Fire"), [&] { Fire(topic, userId, 0); });
-        },
-        Qt::QueuedConnection);
+    PostQueuedCall(FContext.get(), [this, topic, userId] {
+        Guarded(UnitSite("TAVChatManager.Fire"), [&] { Fire(topic, userId, 0); });
+    });
 }
 
 bool TAVChatManager::GetBitmap(QImage &bitmap, const TVideoReplayData &item) const

@@ -20,17 +20,11 @@ TErrorSite Site(const char *method)
 
 // ---- TExpiredAgentItemCheckThread -------------------------------------------
 
-TExpiredAgentItemCheckThread::TExpiredAgentItemCheckThread(TAgentItemManager &manager,
+TExpiredAgentItemCheckThread::TExpiredAgentItemCheckThread(const TMaking &making,
+                                                           TAgentItemManager &manager,
                                                            std::chrono::milliseconds interval)
-    : FManager(manager), FInterval(interval)
+    : TThread(making), FManager(manager), FInterval(interval)
 {
-}
-
-TExpiredAgentItemCheckThread::~TExpiredAgentItemCheckThread()
-{
-    Terminate();
-    SetCheckEvent();
-    Stop();
 }
 
 // A failing pass is reported and the next one runs as usual: one bad pass
@@ -136,7 +130,7 @@ void TAgentItemManager::StartCheckThread()
     std::lock_guard lock(FThreadLock);
     if (FExpiryCheckThread)
         return;
-    FExpiryCheckThread = std::make_unique<TExpiredAgentItemCheckThread>(*this, FCheckInterval);
+    FExpiryCheckThread = MakeThread<TExpiredAgentItemCheckThread>(*this, FCheckInterval);
     FExpiryCheckThread->Start();
 }
 
@@ -144,16 +138,12 @@ void TAgentItemManager::StartCheckThread()
 // takes that lock: a pass may be waiting for the main thread right now.
 void TAgentItemManager::StopCheckThread()
 {
-    std::unique_ptr<TExpiredAgentItemCheckThread> thread;
+    TThreadPtr<TExpiredAgentItemCheckThread> thread;
     {
         std::lock_guard lock(FThreadLock);
         thread = std::move(FExpiryCheckThread);
     }
-    if (!thread)
-        return;
-    thread->Terminate();
-    thread->SetCheckEvent();
-    thread->WaitFor();
+    // The handle's end stops and joins the thread.
 }
 
 // Agencies that arrive by push are checked too, also in a session whose

@@ -38,14 +38,15 @@ using TAgentItemList = TItemList<TAgentItem>;
 class TExpiredAgentItemCheckThread final : public TThread
 {
 public:
-    TExpiredAgentItemCheckThread(TAgentItemManager &manager, std::chrono::milliseconds interval);
-    ~TExpiredAgentItemCheckThread() override;
+    TExpiredAgentItemCheckThread(const TMaking &making, TAgentItemManager &manager,
+                                 std::chrono::milliseconds interval);
 
     // Runs a check now, or lets a terminated thread notice it.
     void SetCheckEvent() { FCheckEvent.SetEvent(); }
 
 protected:
     void Execute() override;
+    void WakeForTerminate() override { SetCheckEvent(); }
 
 private:
     TAgentItemManager &FManager;
@@ -116,6 +117,6 @@ private:
     TAgentItemList FItems;
     // Taken after FLock when both are held; alone while stopping the thread.
     mutable std::mutex FThreadLock;
-    std::unique_ptr<TExpiredAgentItemCheckThread> FExpiryCheckThread; // under FThreadLock
+    TThreadPtr<TExpiredAgentItemCheckThread> FExpiryCheckThread; // under FThreadLock
     std::unique_ptr<TBindingEvent> FRemoveAgentItemAck;
 };

@@ -104,8 +104,8 @@ TChatManager::TChatManager(ISession &session, const TChatNeighbours &neighbours,
                            const TChatSettings &settings)
     : FSession(session), FNeighbours(neighbours), FSettings(settings),
       FLossTimer(std::make_unique<QTimer>()),
-      FUploadThread(std::make_unique<TSuperObjectUploadThread>(settings.Transfers)),
-      FDownloadThread(std::make_unique<TSuperObjectDownloadThread>(settings.Transfers))
+      FUploadThread(MakeThread<TSuperObjectUploadThread>(settings.Transfers)),
+      FDownloadThread(MakeThread<TSuperObjectDownloadThread>(settings.Transfers))
 {
     FLossTimer->setInterval(FSettings.LossTimerInterval);
     FLossTimer->callOnTimeout([this] { OnLossTimer(); });

@@ -136,6 +136,6 @@ private:
     TMsgIndexCounter FMsgIndex;
     TStoredMessageList FStoredMessages;
     std::unique_ptr<QTimer> FLossTimer;
-    std::unique_ptr<TSuperObjectUploadThread> FUploadThread;
-    std::unique_ptr<TSuperObjectDownloadThread> FDownloadThread;
+    TThreadPtr<TSuperObjectUploadThread> FUploadThread;
+    TThreadPtr<TSuperObjectDownloadThread> FDownloadThread;
 };

@@ -51,9 +51,9 @@ const QString NodeData = QStringLiteral("superobjectdata");
 // ---- The shared loop --------------------------------------------------------
 
 template <class Item>
-TSuperObjectThread<Item>::TSuperObjectThread(const char *executeName,
+TSuperObjectThread<Item>::TSuperObjectThread(const TMaking &making, const char *executeName,
                                              const TSuperObjectTransferSettings &settings)
-    : FSettings(settings), FExecuteName(executeName)
+    : TThread(making), FSettings(settings), FExecuteName(executeName)
 {
 }
 
@@ -111,13 +111,6 @@ template <class Item> void TSuperObjectThread<Item>::Execute()
     }
 }
 
-template <class Item> void TSuperObjectThread<Item>::Shutdown()
-{
-    Terminate();
-    FWakeEvent.SetEvent();
-    WaitFor();
-}
-
 template <class Item>
 void TSuperObjectThread<Item>::Exchange(TSubCmdObject &request, const Item &item)
 {
@@ -131,14 +124,10 @@ template class TSuperObjectThread<TSuperObjectDownloadItem>;
 
 // ---- Upload -------------------------------------------------------------------
 
-TSuperObjectUploadThread::TSuperObjectUploadThread(const TSuperObjectTransferSettings &settings)
-    : TSuperObjectThread("TSuperObjectUploadThread.Execute", settings)
+TSuperObjectUploadThread::TSuperObjectUploadThread(const TMaking &making,
+                                                   const TSuperObjectTransferSettings &settings)
+    : TSuperObjectThread(making, "TSuperObjectUploadThread.Execute", settings)
 {
-}
-
-TSuperObjectUploadThread::~TSuperObjectUploadThread()
-{
-    Shutdown();
 }
 
 void TSuperObjectUploadThread::FillRequest(TBTDOC20 &request, const TSuperObjectUploadItem &item,
@@ -174,14 +163,10 @@ void TSuperObjectUploadThread::Transfer(TSuperObjectUploadItem &item)
 
 // ---- Download -----------------------------------------------------------------
 
-TSuperObjectDownloadThread::TSuperObjectDownloadThread(const TSuperObjectTransferSettings &settings)
-    : TSuperObjectThread("TSuperObjectDownloadThread.Execute", settings)
+TSuperObjectDownloadThread::TSuperObjectDownloadThread(const TMaking &making,
+                                                       const TSuperObjectTransferSettings &settings)
+    : TSuperObjectThread(making, "TSuperObjectDownloadThread.Execute", settings)
 {
-}
-
-TSuperObjectDownloadThread::~TSuperObjectDownloadThread()
-{
-    Shutdown();
 }
 
 void TSuperObjectDownloadThread::FillRequest(TBTDOC20 &request,

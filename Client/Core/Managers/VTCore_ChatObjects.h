@@ -59,7 +59,8 @@ template <class Item> class TSuperObjectThread : public TThread
 public:
     using TItemPtr = std::shared_ptr<Item>;
 
-    TSuperObjectThread(const char *executeName, const TSuperObjectTransferSettings &settings);
+    TSuperObjectThread(const TMaking &making, const char *executeName,
+                       const TSuperObjectTransferSettings &settings);
 
     void Add(TItemPtr item);
     // Wakes the thread to work through its queue.
@@ -72,9 +73,7 @@ public:
 
 protected:
     void Execute() override;
-    // Stops the loop; the final subclass calls it in its destructor, before
-    // what Transfer uses is gone.
-    void Shutdown();
+    void WakeForTerminate() override { SetEvent(); }
     // Moves one item; raises on failure.
     virtual void Transfer(Item &item) = 0;
     // Sends the request and waits for its answer; raises when none came.
@@ -96,8 +95,7 @@ private:
 class TSuperObjectUploadThread final : public TSuperObjectThread<TSuperObjectUploadItem>
 {
 public:
-    explicit TSuperObjectUploadThread(const TSuperObjectTransferSettings &settings);
-    ~TSuperObjectUploadThread() override;
+    TSuperObjectUploadThread(const TMaking &making, const TSuperObjectTransferSettings &settings);
     void SetUploadEvent() { SetEvent(); }
 
     // The request of an item (exposed for tests of its nodes).
@@ -111,8 +109,7 @@ protected:
 class TSuperObjectDownloadThread final : public TSuperObjectThread<TSuperObjectDownloadItem>
 {
 public:
-    explicit TSuperObjectDownloadThread(const TSuperObjectTransferSettings &settings);
-    ~TSuperObjectDownloadThread() override;
+    TSuperObjectDownloadThread(const TMaking &making, const TSuperObjectTransferSettings &settings);
     void SetDownloadEvent() { SetEvent(); }
 
     static void FillRequest(TBTDOC20 &request, const TSuperObjectDownloadItem &item);

@@ -124,19 +124,15 @@ void StorePicture(TPictureKind kind, const QString &fileName, const QByteArray &
 
 // ---- Downloads --------------------------------------------------------------
 
-TPictureDownloadThread::TPictureDownloadThread(TPictureKind kind, std::function<qint32()> selfId,
+TPictureDownloadThread::TPictureDownloadThread(const TMaking &making, TPictureKind kind,
+                                               std::function<qint32()> selfId,
                                                const TFaceCopies &copies,
                                                const TPictureTransferSettings &settings)
-    : FKind(kind), FSelfId(std::move(selfId)), FCopies(copies), FSettings(settings),
-      FAddName(QByteArray(NamesOf(kind).DownloadThread) + ".AddDownloadTask"),
+    : TThread(making), FKind(kind), FSelfId(std::move(selfId)), FCopies(copies),
+      FSettings(settings), FAddName(QByteArray(NamesOf(kind).DownloadThread) + ".AddDownloadTask"),
       FDownloadName(QByteArray(NamesOf(kind).DownloadThread) +
                     (kind == TPictureKind::Face ? ".DownloadFaceFile" : ".DownloadPhotoFile"))
 {
-}
-
-TPictureDownloadThread::~TPictureDownloadThread()
-{
-    Shutdown();
 }
 
 void TPictureDownloadThread::AddDownloadTask(qint32 userId, const QString &fileName)
@@ -157,13 +153,6 @@ void TPictureDownloadThread::AddDownloadTask(qint32 userId, const QString &fileN
         }
         SetDownloadEvent();
     });
-}
-
-void TPictureDownloadThread::Shutdown()
-{
-    Terminate();
-    FEvent.SetEvent();
-    WaitFor();
 }
 
 int TPictureDownloadThread::Pending() const
@@ -258,15 +247,10 @@ bool TPictureDownloadThread::DownloadFile(TFaceFileDownloadTask &task)
 
 // ---- Own uploads ------------------------------------------------------------
 
-TChangePictureThread::TChangePictureThread(TPictureKind kind, qint32 userId,
+TChangePictureThread::TChangePictureThread(const TMaking &making, TPictureKind kind, qint32 userId,
                                            const TPictureTransferSettings &settings, TDone onDone)
-    : FKind(kind), FUserId(userId), FSettings(settings), FOnDone(std::move(onDone))
+    : TThread(making), FKind(kind), FUserId(userId), FSettings(settings), FOnDone(std::move(onDone))
 {
-}
-
-TChangePictureThread::~TChangePictureThread()
-{
-    Stop();
 }
 
 bool TChangePictureThread::SetNewFileName(const QString &path)

@@ -88,16 +88,13 @@ public:
 
     // selfId gives the current user's id for each request; copies are the
     // faces to rebuild (faces only).
-    TPictureDownloadThread(TPictureKind kind, std::function<qint32()> selfId,
+    TPictureDownloadThread(const TMaking &making, TPictureKind kind, std::function<qint32()> selfId,
                            const TFaceCopies &copies, const TPictureTransferSettings &settings);
-    ~TPictureDownloadThread() override;
 
     // Queues a download (any thread). A user already queued keeps the first
     // name; a name that is not a plain file name is not queued.
     void AddDownloadTask(qint32 userId, const QString &fileName);
     void SetDownloadEvent() { FEvent.SetEvent(); }
-    // Stops the thread and waits for it.
-    void Shutdown();
 
     // Tasks not finished yet (the one in transfer included).
     int Pending() const;
@@ -106,6 +103,7 @@ public:
 
 protected:
     void Execute() override;
+    void WakeForTerminate() override { SetDownloadEvent(); }
 
 private:
     // One request; true when the picture was stored.
@@ -129,9 +127,10 @@ private:
 class TFaceFileDownloadThread final : public TPictureDownloadThread
 {
 public:
-    TFaceFileDownloadThread(std::function<qint32()> selfId, const TFaceCopies &copies,
+    TFaceFileDownloadThread(const TMaking &making, std::function<qint32()> selfId,
+                            const TFaceCopies &copies,
                             const TPictureTransferSettings &settings = {})
-        : TPictureDownloadThread(TPictureKind::Face, std::move(selfId), copies, settings)
+        : TPictureDownloadThread(making, TPictureKind::Face, std::move(selfId), copies, settings)
     {
     }
 };
@@ -139,9 +138,9 @@ public:
 class TPhotoFileDownloadThread final : public TPictureDownloadThread
 {
 public:
-    TPhotoFileDownloadThread(std::function<qint32()> selfId,
+    TPhotoFileDownloadThread(const TMaking &making, std::function<qint32()> selfId,
                              const TPictureTransferSettings &settings = {})
-        : TPictureDownloadThread(TPictureKind::Photo, std::move(selfId), {}, settings)
+        : TPictureDownloadThread(making, TPictureKind::Photo, std::move(selfId), {}, settings)
     {
     }
 };
@@ -154,9 +153,8 @@ class TChangePictureThread final : public TThread
 public:
     using TDone = std::function<void(const QString &newFileName)>;
 
-    TChangePictureThread(TPictureKind kind, qint32 userId, const TPictureTransferSettings &settings,
-                         TDone onDone);
-    ~TChangePictureThread() override;
+    TChangePictureThread(const TMaking &making, TPictureKind kind, qint32 userId,
+                         const TPictureTransferSettings &settings, TDone onDone);
 
     // Stores the path and loads the whole file; false when the file is
     // missing, unreadable or above the kind's limit (nothing is uploaded).

@@ -10,6 +10,7 @@
 #include "VTCore_Session.h"
 #include "VTCore_TopicsMedia.h"
 #include "VTException.h"
+#include "VTQueuedCall.h"
 #include "VTUI_Services.h"
 
 #include <QDateTime>
@@ -180,34 +181,28 @@ void TFileTransManager::PostRefresh(TFileTransSession &session)
     if (session.FRefreshPosted.exchange(true))
         return;
     const QString sid = session.SID;
-    QMetaObject::invokeMethod(
-        FContext.get(),
-        [this, sid] {
-            Guarded(Site("TFileTransManager.Refresh"), [&] {
-                std::lock_guard guard(FLock);
-                if (const TFileTransSessionPtr s = FindSessionBySID(sid, false)) {
-                    s->FRefreshPosted = false;
-                    if (const qint32 index = s->FOfflineIndex; index >= 0)
-                        s->CurrentFileIndex = index;
-                    Fire(Topics::RefreshFileTransSession, s.get());
-                }
-            });
-        },
-        Qt::QueuedConnection);
+    PostQueuedCall(FContext.get(), [this, sid] {
+        Guarded(Site("TFileTransManager.Refresh"), [&] {
+            std::lock_guard guard(FLock);
+            if (const TFileTransSessionPtr s = FindSessionBySID(sid, false)) {
+                s->FRefreshPosted = false;
+                if (const qint32 index = s->FOfflineIndex; index >= 0)
+                    s->CurrentFileIndex = index;
+                Fire(Topics::RefreshFileTransSession, s.get());
+            }
+        });
+    });
 }
 
 void TFileTransManager::PostCancel(const QString &sid, const QString &why)
 {
-    QMetaObject::invokeMethod(
-        FContext.get(),
-        [this, sid, why] {
-            Guarded(Site("TFileTransManager.CancelFile"), [&] {
-                std::lock_guard guard(FLock);
-                if (const TFileTransSessionPtr s = FindSessionBySID(sid, false))
-                    CancelWithReport(s, why);
-            });
-        },
-        Qt::QueuedConnection);
+    PostQueuedCall(FContext.get(), [this, sid, why] {
+        Guarded(Site("TFileTransManager.CancelFile"), [&] {
+            std::lock_guard guard(FLock);
+            if (const TFileTransSessionPtr s = FindSessionBySID(sid, false))
+                CancelWithReport(s, why);
+        });
+    });
 }
 
 TFileTransSessionPtr TFileTransManager::FindSessionBySID(const QString &sid, bool lock) const
@@ -512,11 +507,10 @@ void TFileTransManager::Sender_P2PRequest(const TFileTransSessionPtr &session)
     if (session->FSenderConnectThread)
         return;
     TFileTransSession *s = session.get();
-    session->FSenderConnectThread =
-        std::make_unique<TFileTransStep>([this, s](TFileTransStep &thread) {
-            Guarded(Site("TFileTransManager.WorkByThread_Sender_P2PRequest"),
-                    [&] { WorkByThread_Sender_P2PRequest(*s, thread); });
-        });
+    session->FSenderConnectThread = MakeThread<TFileTransStep>([this, s](TFileTransStep &thread) {
+        Guarded(Site("TFileTransManager.WorkByThread_Sender_P2PRequest"),
+                [&] { WorkByThread_Sender_P2PRequest(*s, thread); });
+    });
     session->FSenderConnectThread->Start();
 }
 
@@ -582,7 +576,7 @@ void TFileTransManager::Receiver_OnP2PRequest(const TFileTransSessionPtr &sessio
     copy->Assign(doc);
     TFileTransSession *s = session.get();
     session->FReceiverConnectThread =
-        std::make_unique<TFileTransStep>([this, s, copy](TFileTransStep &thread) {
+        MakeThread<TFileTransStep>([this, s, copy](TFileTransStep &thread) {
             Guarded(Site("TFileTransManager.WorkByThread_Receiver_OnP2PRequest"),
                     [&] { WorkByThread_Receiver_OnP2PRequest(*s, *copy, thread); });
         });

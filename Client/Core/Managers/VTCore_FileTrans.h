@@ -20,6 +20,7 @@
 #include "VTCore_P2PFileSender.h"
 #include "VTCore_ReceivedFolder.h"
 #include "VTCore_ServerRoutes.h"
+#include "VTThread.h"
 
 #include <QImage>
 #include <QObject>
@@ -38,7 +39,6 @@ class TBTNode20;
 class TFileTransManager;
 class TFileTransStep;
 class TP2PClient;
-class TThread;
 
 inline constexpr const char *VTCore_FileTransUnit = "VTCore_FileTrans";
 
@@ -135,12 +135,12 @@ private:
     // Stops the threads and the channels and frees them.
     void ClearSession();
 
-    std::unique_ptr<TFileTransStep> FSenderConnectThread;
-    std::unique_ptr<TFileTransStep> FReceiverConnectThread;
+    TThreadPtr<TFileTransStep> FSenderConnectThread;
+    TThreadPtr<TFileTransStep> FReceiverConnectThread;
     // The offline threads; the stop ends a wait for the server at once.
     TBlockJobStop FOfflineStop;
-    std::unique_ptr<TFileTransStep> FUploadThread;
-    std::unique_ptr<TFileTransStep> FDownloadThread;
+    TThreadPtr<TFileTransStep> FUploadThread;
+    TThreadPtr<TFileTransStep> FDownloadThread;
     // The entry an offline thread is at, taken into CurrentFileIndex on the
     // main thread with the next refresh; -1 when none.
     std::atomic<qint32> FOfflineIndex{-1};

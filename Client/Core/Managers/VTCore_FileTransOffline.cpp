@@ -11,6 +11,7 @@
 #include "VTCore_Session.h"
 #include "VTCore_TopicsMedia.h"
 #include "VTException.h"
+#include "VTQueuedCall.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -204,7 +205,7 @@ void TFileTransManager::UploadOfflineFiles(const TFileTransSessionPtr &session)
     if (session->FUploadThread)
         return;
     TFileTransSession *s = session.get();
-    session->FUploadThread = std::make_unique<TFileTransStep>([this, s](TFileTransStep &thread) {
+    session->FUploadThread = MakeThread<TFileTransStep>([this, s](TFileTransStep &thread) {
         Guarded(Site("TFileTransManager.UploadOfflineFilesByThread"),
                 [&] { UploadOfflineFilesByThread(*s, thread); });
     });
@@ -214,19 +215,16 @@ void TFileTransManager::UploadOfflineFiles(const TFileTransSessionPtr &session)
 void TFileTransManager::PostStep(const QString &sid,
                                  std::function<void(const TFileTransSessionPtr &)> step)
 {
-    QMetaObject::invokeMethod(
-        FContext.get(),
-        [this, sid, step = std::move(step)] {
-            Guarded(Site("TFileTransManager.Refresh"), [&] {
-                std::lock_guard guard(FLock);
-                if (const TFileTransSessionPtr s = FindSessionBySID(sid, false)) {
-                    if (const qint32 index = s->FOfflineIndex; index >= 0)
-                        s->CurrentFileIndex = index;
-                    step(s);
-                }
-            });
-        },
-        Qt::QueuedConnection);
+    PostQueuedCall(FContext.get(), [this, sid, step = std::move(step)] {
+        Guarded(Site("TFileTransManager.Refresh"), [&] {
+            std::lock_guard guard(FLock);
+            if (const TFileTransSessionPtr s = FindSessionBySID(sid, false)) {
+                if (const qint32 index = s->FOfflineIndex; index >= 0)
+                    s->CurrentFileIndex = index;
+                step(s);
+            }
+        });
+    });
 }
 
 void TFileTransManager::PostOfflineError(TFileTransSession &session, const QString &why)
@@ -307,7 +305,7 @@ void TFileTransManager::DownloadOfflineFiles(const TFileTransSessionPtr &session
     if (session->FDownloadThread)
         return;
     TFileTransSession *s = session.get();
-    session->FDownloadThread = std::make_unique<TFileTransStep>([this, s](TFileTransStep &thread) {
+    session->FDownloadThread = MakeThread<TFileTransStep>([this, s](TFileTransStep &thread) {
         Guarded(Site("TFileTransManager.DownloadOfflineFilesByThread"),
                 [&] { DownloadOfflineFilesByThread(*s, thread); });
     });

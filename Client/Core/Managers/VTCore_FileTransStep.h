@@ -11,8 +11,10 @@
 class TFileTransStep : public TThread
 {
 public:
-    explicit TFileTransStep(std::function<void(TFileTransStep &)> body) : FBody(std::move(body)) {}
-    ~TFileTransStep() override { Stop(); }
+    TFileTransStep(const TMaking &making, std::function<void(TFileTransStep &)> body)
+        : TThread(making), FBody(std::move(body))
+    {
+    }
     // Waits up to span or until told to stop; false once told to stop.
     bool Pause(std::chrono::milliseconds span) { return SleepFor(span); }
 
@@ -24,7 +26,7 @@ private:
 };
 
 // Tells the step to stop, waits for its end and frees it.
-inline void StopThread(std::unique_ptr<TFileTransStep> &thread)
+inline void StopThread(TThreadPtr<TFileTransStep> &thread)
 {
     if (!thread)
         return;

@@ -72,7 +72,7 @@ void TP2PSession::StartStep(const QString &step, std::shared_ptr<TBTDOC20> docum
     // A step runs to its end: one cut short would leave the peer without this
     // side's offer, answer or acknowledgement.
     EndWorkThread(false);
-    FWorkThread = std::make_unique<TP2PSessionThread>(*this, step, std::move(document));
+    FWorkThread = MakeThread<TP2PSessionThread>(*this, step, std::move(document));
     FWorkThread->Start();
 }
 

@@ -73,11 +73,12 @@ private:
 class TP2PSessionThread : public TThread
 {
 public:
-    TP2PSessionThread(TP2PSession &session, QString stepName, std::shared_ptr<TBTDOC20> document)
-        : Session(session), StepName(std::move(stepName)), Document(std::move(document))
+    TP2PSessionThread(const TMaking &making, TP2PSession &session, QString stepName,
+                      std::shared_ptr<TBTDOC20> document)
+        : TThread(making), Session(session), StepName(std::move(stepName)),
+          Document(std::move(document))
     {
     }
-    ~TP2PSessionThread() override { Stop(); }
     bool Pause(std::chrono::milliseconds span) { return SleepFor(span); }
 
     TP2PSession &Session;
@@ -145,7 +146,7 @@ protected:
 private:
     // A copy: a window may keep its session past the manager.
     const TP2PSessionKind FKind;
-    std::unique_ptr<TP2PSessionThread> FWorkThread;
+    TThreadPtr<TP2PSessionThread> FWorkThread;
 };
 
 using TP2PSessionPtr = std::shared_ptr<TP2PSession>;

@@ -108,20 +108,18 @@ template <class Traits> class TShareFiles<Traits>::TJobThread : public TThread
 {
 public:
     using TRun = std::function<bool(TBlockJobStop &)>; // false when nothing waited
-    TJobThread(const char *executeName, TRun run) : FExecuteName(executeName), FRun(std::move(run))
+    TJobThread(const TMaking &making, const char *executeName, TRun run)
+        : TThread(making), FExecuteName(executeName), FRun(std::move(run))
     {
     }
-    ~TJobThread() override { Shutdown(); }
     void Wake() { FWake.SetEvent(); }
-    void Shutdown()
-    {
-        Terminate();
-        FStop.Stop();
-        FWake.SetEvent();
-        WaitFor();
-    }
 
 protected:
+    void WakeForTerminate() override
+    {
+        FStop.Stop();
+        FWake.SetEvent();
+    }
     void Execute() override
     {
         while (!Terminated()) {
@@ -168,9 +166,9 @@ TShareFiles<Traits>::TShareFiles(ISession &session, std::function<bool(qint32)> 
             return true;
         };
     };
-    FUploadThread = std::make_unique<TJobThread>(
+    FUploadThread = MakeThread<TJobThread>(
         Names().UploadExecute, run(FUploadList, &TShareFiles::UploadShareFilesByThread));
-    FDownloadThread = std::make_unique<TJobThread>(
+    FDownloadThread = MakeThread<TJobThread>(
         Names().DownloadExecute, run(FDownloadList, &TShareFiles::DownloadShareFilesByThread));
     FUploadThread->Start();
     FDownloadThread->Start();

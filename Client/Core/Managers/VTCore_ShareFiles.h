@@ -200,6 +200,6 @@ private:
     TLockedList<TShareFileItem> FShareFileList;
     TLockedList<TShareFilesUploadItem> FUploadList;
     TLockedList<TShareFilesDownloadItem> FDownloadList;
-    std::unique_ptr<TJobThread> FUploadThread;
-    std::unique_ptr<TJobThread> FDownloadThread;
+    TThreadPtr<TJobThread> FUploadThread;
+    TThreadPtr<TJobThread> FDownloadThread;
 };

@@ -6,6 +6,7 @@
 #include "VTCore_FirebirdEmbedded.h"
 #include "VTCore_USERDBFile.h"
 #include "VTException.h"
+#include "VTQueuedCall.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -578,8 +579,7 @@ void TUSERDBManager::BeginWrite()
     if (QThread::currentThread() == timer->thread())
         timer->start();
     else
-        QMetaObject::invokeMethod(
-            timer, [timer] { timer->start(); }, Qt::QueuedConnection);
+        PostQueuedCall(timer, [timer] { timer->start(); });
 }
 
 void TUSERDBManager::CommitWrites()

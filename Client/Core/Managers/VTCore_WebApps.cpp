@@ -164,20 +164,10 @@ struct TAppFields {
 
 // ---- TWebAppImageDownloadThread -----------------------------------------------
 
-TWebAppImageDownloadThread::TWebAppImageDownloadThread(TWebAppManager &manager) : FManager(manager)
+TWebAppImageDownloadThread::TWebAppImageDownloadThread(const TMaking &making,
+                                                       TWebAppManager &manager)
+    : TThread(making), FManager(manager)
 {
-}
-
-TWebAppImageDownloadThread::~TWebAppImageDownloadThread()
-{
-    Shutdown();
-}
-
-void TWebAppImageDownloadThread::Shutdown()
-{
-    Terminate();
-    FWakeEvent.SetEvent();
-    Stop();
 }
 
 void TWebAppImageDownloadThread::AddDownloadTask(const QString &imageName)
@@ -506,7 +496,7 @@ void TWebAppManager::DownloadWebAppImages()
             return;
         std::lock_guard threadLock(FThreadLock);
         if (!FImageDownloadThread) {
-            FImageDownloadThread = std::make_unique<TWebAppImageDownloadThread>(*this);
+            FImageDownloadThread = MakeThread<TWebAppImageDownloadThread>(*this);
             FImageDownloadThread->Start();
         }
         for (const QString &name : missing)
@@ -534,11 +524,10 @@ void TWebAppManager::UpdateDataWhenLogout()
 
 void TWebAppManager::StopImageThread()
 {
-    std::unique_ptr<TWebAppImageDownloadThread> thread;
+    TThreadPtr<TWebAppImageDownloadThread> thread;
     {
         std::lock_guard lock(FThreadLock);
         thread = std::move(FImageDownloadThread);
     }
-    if (thread)
-        thread->Shutdown();
+    // The handle's end stops and joins the thread outside the lock.
 }

@@ -89,16 +89,15 @@ class TWebAppImageDownloadThread final : public TThread
 public:
     static constexpr int MaxTries = 3;
 
-    explicit TWebAppImageDownloadThread(TWebAppManager &manager);
-    ~TWebAppImageDownloadThread() override;
+    TWebAppImageDownloadThread(const TMaking &making, TWebAppManager &manager);
 
     // Queues the name unless it is queued already (any letter case).
     void AddDownloadTask(const QString &imageName);
-    // Ends the thread: the current download finishes first.
-    void Shutdown();
 
 protected:
     void Execute() override;
+    // The current download finishes first.
+    void WakeForTerminate() override { FWakeEvent.SetEvent(); }
 
 private:
     // The task not yet downloaded that comes first, or null.
@@ -177,6 +176,6 @@ private:
     TWebAppList FWebApps;
     // Taken alone: stopping the thread never waits under FLock.
     std::mutex FThreadLock;
-    std::unique_ptr<TWebAppImageDownloadThread> FImageDownloadThread;
+    TThreadPtr<TWebAppImageDownloadThread> FImageDownloadThread;
     std::unique_ptr<TBindingEvent> FGetUserWebAppsAck;
 };

@@ -63,9 +63,10 @@ protected:
         SetSubCmdEndpointSource({});
         AppRootFixture::TearDown();
     }
-    TFaceFileDownloadThread MakeFaceThread()
+    TThreadPtr<TFaceFileDownloadThread> MakeFaceThread()
     {
-        return TFaceFileDownloadThread([] { return Own; }, {Host.Contacts.get()}, Settings);
+        return MakeThread<TFaceFileDownloadThread>([] { return Own; },
+                                                   TFaceCopies{Host.Contacts.get()}, Settings);
     }
 
     TestPeer::TTestBlockServer Block;
@@ -87,8 +88,8 @@ TEST_F(FaceTransfersTest, AFailedDownloadIsRetriedBehindTheOthersAndTheFaceIsSho
     const TContactPtr contact = Host.AddContact(21, "nick21");
     contact->FaceFile = "a.png";
 
-    auto thread = std::make_unique<TFaceFileDownloadThread>(
-        [] { return Own; }, TFaceCopies{Host.Contacts.get()}, Settings);
+    auto thread = MakeThread<TFaceFileDownloadThread>([] { return Own; },
+                                                      TFaceCopies{Host.Contacts.get()}, Settings);
     thread->AddDownloadTask(21, "a.png");
     thread->AddDownloadTask(22, "b.png");
     // The same user again keeps the first name.
@@ -112,13 +113,13 @@ TEST_F(FaceTransfersTest, ThreeFailuresDropTheTaskAndTheThreadGoesOn)
 {
     Pictures.FailDownloads("c.jpg", 5);
     Pictures.SetPhoto("d.jpg", "photo bytes");
-    TPhotoFileDownloadThread thread([] { return Own; }, Settings);
-    thread.Start();
-    thread.AddDownloadTask(23, "c.jpg");
-    ASSERT_TRUE(thread.WaitIdle(TestWait::Patience));
+    auto thread = MakeThread<TPhotoFileDownloadThread>([] { return Own; }, Settings);
+    thread->Start();
+    thread->AddDownloadTask(23, "c.jpg");
+    ASSERT_TRUE(thread->WaitIdle(TestWait::Patience));
     EXPECT_EQ(Pictures.Downloads().count("photo:c.jpg"), 3);
     EXPECT_FALSE(QFile::exists(Root() + "Temp/Photos/c.jpg"));
-    thread.AddDownloadTask(24, "d.jpg");
+    thread->AddDownloadTask(24, "d.jpg");
     ASSERT_TRUE(WaitUntil([&] { return Topics.Hits.size() == 1; }));
     EXPECT_EQ(Topics.Hits.front(), (TTopicRecorder::THit{"Client:OnOtherUserPhotoChanged", 24, 0}));
     EXPECT_EQ(ReadAll(Root() + "Temp/Photos/d.jpg"), "photo bytes");
@@ -131,8 +132,8 @@ TEST_F(FaceTransfersTest, HostileNamesAreNeverFetchedNorWritten)
          {"../evil", "..\\..\\evil", "a/b.png", "..", "", "/abs.png", "x\nmore"}) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_TRUE(PictureCachePath(TPictureKind::Face, name).isEmpty());
-        thread.AddDownloadTask(30, name);
-        EXPECT_EQ(thread.Pending(), 0);
+        thread->AddDownloadTask(30, name);
+        EXPECT_EQ(thread->Pending(), 0);
         EXPECT_THROW(StorePicture(TPictureKind::Face, name, "x"), std::exception);
     }
     EXPECT_FALSE(QFile::exists(Root() + "Temp/evil"));
@@ -154,20 +155,21 @@ TEST_F(FaceTransfersTest, OwnUploadLimits)
         const QString path = Host.Folder.filePath(QStringLiteral("mine%1.png").arg(row.Size));
         WriteBytes(path, QByteArray(row.Size, 'p'));
         QString newName = "unset";
-        TChangePictureThread thread(row.Kind, Own, Settings,
-                                    [&](const QString &name) { newName = name; });
-        ASSERT_EQ(thread.SetNewFileName(path), row.Uploaded);
+        auto thread = MakeThread<TChangePictureThread>(
+            row.Kind, Own, Settings, [&](const QString &name) { newName = name; });
+        ASSERT_EQ(thread->SetNewFileName(path), row.Uploaded);
         if (!row.Uploaded)
             continue;
-        thread.Start();
-        thread.WaitFor();
+        thread->Start();
+        thread->WaitFor();
         const QString expected = QStringLiteral("srv-mine%1.png").arg(row.Size);
         EXPECT_EQ(newName, expected);
         EXPECT_EQ(Pictures.Uploaded(expected).size(), row.Size);
         EXPECT_EQ(ReadAll(PictureCachePath(row.Kind, expected)).size(), row.Size);
     }
-    TChangePictureThread missing(TPictureKind::Face, Own, Settings, {});
-    EXPECT_FALSE(missing.SetNewFileName(Host.Folder.filePath("none.png")));
+    auto missing = MakeThread<TChangePictureThread>(TPictureKind::Face, Own, Settings,
+                                                    TChangePictureThread::TDone{});
+    EXPECT_FALSE(missing->SetNewFileName(Host.Folder.filePath("none.png")));
 }
 
 namespace

@@ -8,6 +8,7 @@
 #include "TestP2PServer.h"
 #include "VTCore_ServerRoutes.h"
 #include "VTCore_Session.h"
+#include "VTQueuedCall.h"
 
 #include <QObject>
 #include <QStringList>
@@ -115,17 +116,13 @@ private:
         TEnd *target = to == FA.User.UserId ? &FA : to == FB.User.UserId ? &FB : nullptr;
         if (!target)
             return;
-        QMetaObject::invokeMethod(
-            &FContext,
-            [this, target, push] {
-                if (FClosing || !target->Manager)
-                    return;
-                using TManager = typename decltype(target->Manager)::element_type;
-                if (const auto *route =
-                        FindServerRoute(TManager::Routes(), QStringView(push->Name())))
-                    (target->Manager.get()->*route->Handler)(*push);
-            },
-            Qt::QueuedConnection);
+        PostQueuedCall(&FContext, [this, target, push] {
+            if (FClosing || !target->Manager)
+                return;
+            using TManager = typename decltype(target->Manager)::element_type;
+            if (const auto *route = FindServerRoute(TManager::Routes(), QStringView(push->Name())))
+                (target->Manager.get()->*route->Handler)(*push);
+        });
     }
 
     const TPushOf FPushOf;

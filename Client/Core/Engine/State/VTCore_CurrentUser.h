@@ -179,6 +179,6 @@ private:
     ICurrentUserOwner *FOwner;
     void ChangePicture(TPictureKind kind, const QString &path);
     // Declared last: a running upload ends before the fields it sets go.
-    std::unique_ptr<TChangePictureThread> FChangeFaceFileThread;
-    std::unique_ptr<TChangePictureThread> FChangePhotoFileThread;
+    TThreadPtr<TChangePictureThread> FChangeFaceFileThread;
+    TThreadPtr<TChangePictureThread> FChangePhotoFileThread;
 };
