@@ -14,6 +14,7 @@
 
 #include "MsgBoxPeers.h"
 #include "VTCore_MsgBoxItems.h"
+#include "VTUI_ListView.h"
 #include "VTUI_PopupForms.h"
 
 #include <QImage>
@@ -25,7 +26,6 @@
 class IDialogWizard;
 class TClientSession;
 class TVTButton;
-class TVTZoneView;
 class TZone;
 
 inline constexpr const char *PopupForm_MsgBoxFrmUnit = "PopupForm_MsgBoxFrm";
@@ -60,6 +60,9 @@ int MsgBoxRowHitTest(int x, int right);
 struct TMsgBoxPopupHost {
     std::function<std::vector<TMsgBoxItemPtr>()> UnReadItems;
     std::function<TMsgBoxPeer(int peerKind, qint32 id)> FindPeer;
+    // Moves a contact's animated face on a frame (selected) or back to its
+    // first; true when face changed.
+    std::function<bool(qint32 userId, bool selected, QImage &face)> StepFace;
     std::function<void(qint32 userId)> IgnoreChatMsgs;
     std::function<void(qint32 groupId)> IgnoreGroupChatMsgs;
     std::function<void(qint32 roomId)> IgnoreRoomChatMsgs;
@@ -81,7 +84,7 @@ public:
 
     TVTButton *btnIgnoreAll;
     TVTButton *btnOpenAll;
-    TVTZoneView *zvItems;
+    TVTListView *zvItems;
 
     // Rebuilds the rows and zones; with Resize, fits the window to them.
     void LoadData(bool Resize);
@@ -103,8 +106,15 @@ public:
     void btnIgnoreAllClick();
 
 private:
-    void zvItemsDrawZone(QPainter &graphics, TZone *zone, const QRect &rect);
+    // The links after a row's own drawing.
+    void zvItemsDrawZone(QPainter &graphics, const TZone &zone, const QRect &rect);
     void zvItemsDrawBackground(QPainter &graphics, const QRect &rect);
+    // What the view shows of row index.
+    TListRow ListRow(size_t index) const;
+    // Reads the peers of the rows of kinds again (a change reported).
+    void RefreshRows(const std::function<bool(const TMsgBoxRow &)> &named);
+    bool StepFace(const TListKey &key, bool selected);
+    void HideRow(TZone *zone);
     void zvItemsZoneHitTest(TZone *zone, const QRect &rect, int x, int &hit);
     // The row a zone shows; null when none.
     const TMsgBoxRow *RowOf(const TZone *zone) const;
@@ -114,5 +124,5 @@ private:
     const TMsgBoxPopupHost FHost;
     std::vector<TMsgBoxRow> FRows;
     int FUnReadMsgCount = 0;
-    TBitmapPtr FZoneSelected, FLargeFrameNormal, FLargeFrameActive;
+    TVTListModel FList;
 };
