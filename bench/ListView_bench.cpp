@@ -11,12 +11,10 @@
 // its repaint. Limits: 200 ms, 5 ms and 4 ms, beside each.
 //
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/release/bench/ListView_bench
+#include "BenchWidgets.h"
 #include "VTUI_ListView.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QPainter>
-#include <QWindow>
 #include <benchmark/benchmark.h>
 
 namespace
@@ -28,21 +26,9 @@ const QSize ViewSize(280, 640);
 
 enum : int { KindDepartment = 1, KindUser = 2 };
 
-QImage Face()
-{
-    QImage face(40, 40, QImage::Format_ARGB32_Premultiplied);
-    face.fill(Qt::transparent);
-    QPainter p(&face);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(90, 150, 220));
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(QRectF(1, 1, 38, 38));
-    return face;
-}
-
 std::vector<TListRow> Rows(int users)
 {
-    static const QImage face = Face();
+    static const QImage face = BenchWidgets::Face();
     std::vector<TListRow> rows;
     const int departments = (users + UsersPerDepartment - 1) / UsersPerDepartment;
     for (int d = 0; d < departments; ++d) {
@@ -64,15 +50,6 @@ std::vector<TListRow> Rows(int users)
     return rows;
 }
 
-void WaitExposed(QWidget &w)
-{
-    w.show();
-    QElapsedTimer clock;
-    clock.start();
-    while (!(w.windowHandle() && w.windowHandle()->isExposed()) && clock.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 struct TList {
     TList()
     {
@@ -87,7 +64,7 @@ struct TList {
         View.SetRowLayout(layout);
         View.resize(ViewSize);
         View.SetModel(&Model);
-        WaitExposed(View);
+        BenchWidgets::WaitExposed(View);
     }
     TVTListModel Model;
     TVTListView View;

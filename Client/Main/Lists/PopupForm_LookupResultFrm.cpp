@@ -150,14 +150,20 @@ void TfrmPopupForm_LookupResult::Rebuild()
     const int height = LookupResultsHeight(FResults);
     zvItems->setVisible(height > 0);
     resize(width(), height > 0 ? height + 4 : EmptyClientHeight);
+    FitList();
     update();
+}
+
+void TfrmPopupForm_LookupResult::FitList()
+{
+    // The list fills the frame whatever width the owner gives it.
+    zvItems->setGeometry(2, 2, width() - 4, height() - 4);
 }
 
 void TfrmPopupForm_LookupResult::resizeEvent(QResizeEvent *event)
 {
     TVTSkinPopupForm::resizeEvent(event);
-    // The list fills the frame whatever width the owner gives it.
-    zvItems->setGeometry(2, 2, width() - 4, height() - 4);
+    FitList();
 }
 
 const TLookupItem *TfrmPopupForm_LookupResult::ItemOf(const TListKey &key) const

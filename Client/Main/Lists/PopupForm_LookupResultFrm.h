@@ -4,7 +4,8 @@
 // types in the owner's edit (the popup never takes the focus) it lists what
 // matches under a head row per category and tells the owner which item was
 // clicked. A change the session reports runs the search again; rows reach
-// their records only through weak references, resolved when drawn.
+// their records only through weak references, read when the rows are made
+// (and, for the selected row's animated face, at each step).
 
 #include "ClientSession.h"
 #include "LookupSearch.h"
@@ -82,6 +83,7 @@ private:
     const TLookupItem *ItemOf(const TListKey &key) const;
     bool StepFace(const TListKey &key, bool selected);
     void Rebuild();
+    void FitList();
     void ConnectChanges();
     // A change was reported: ids named by it (all with none), or everything
     // after a login or a logout.

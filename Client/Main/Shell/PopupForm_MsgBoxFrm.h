@@ -4,9 +4,10 @@
 // group, discussion group, SMS), one row per request or answer, each with
 // "打开" and "忽略", and the buttons "打开所有" and "忽略所有".
 //
-// A row keeps the peer's id and looks the contact, group or discussion
-// group up each time it is drawn or opened: a push that removes the record
-// while the popup is open leaves a row showing the default face and the id.
+// A row keeps the peer's id and reads what it shows of the contact, group or
+// discussion group when the rows load and again when the session reports
+// that peer changed (only its rows); it opens by the id, so a record removed
+// while the popup is open leaves a row that still opens.
 // Peer text is drawn as plain text. It reloads after every change of the
 // message box, from the event loop, once the change is complete.
 //

@@ -1,0 +1,36 @@
+#pragma once
+// What the widget benchmarks share: a widget shown and exposed before the
+// first frame is measured, and a round face picture of 40 x 40.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+#include <QWindow>
+
+namespace BenchWidgets
+{
+
+inline void WaitExposed(QWidget &w)
+{
+    w.show();
+    QElapsedTimer clock;
+    clock.start();
+    while (!(w.windowHandle() && w.windowHandle()->isExposed()) && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+inline QImage Face()
+{
+    QImage face(40, 40, QImage::Format_ARGB32_Premultiplied);
+    face.fill(Qt::transparent);
+    QPainter p(&face);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(90, 150, 220));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(1, 1, 38, 38));
+    return face;
+}
+
+} // namespace BenchWidgets
