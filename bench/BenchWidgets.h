@@ -1,13 +1,16 @@
 #pragma once
-// What the widget benchmarks share: a widget shown and exposed before the
-// first frame is measured, and a round face picture of 40 x 40.
+// What the widget benchmarks share: the widget application they run on, a
+// widget shown and exposed before the first frame is measured, and a round
+// face picture of 40 x 40.
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
 #include <QWindow>
+#include <benchmark/benchmark.h>
 
 namespace BenchWidgets
 {
@@ -31,6 +34,16 @@ inline QImage Face()
     p.setPen(Qt::NoPen);
     p.drawEllipse(QRectF(1, 1, 38, 38));
     return face;
+}
+
+// Runs the benchmarks on a widget application.
+inline int RunOnApplication(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace BenchWidgets

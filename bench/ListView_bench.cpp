@@ -141,9 +141,5 @@ BENCHMARK(BM_ScrollFrame)->Arg(100)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchWidgets::RunOnApplication(argc, argv);
 }

@@ -215,9 +215,5 @@ BENCHMARK(BM_EmptyWidgetFrame)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchWidgets::RunOnApplication(argc, argv);
 }
