@@ -72,14 +72,26 @@ void TVTListView::SetModel(TVTListModel *model)
             TVTListModel::TWatcher watcher;
             watcher.OnReset = [this] { Rebuild(); };
             watcher.OnChange = [this](const std::vector<TListKey> &keys) { Changed(keys); };
-            watcher.OnGone = [this] {
-                FModel = nullptr;
-                Rebuild();
-            };
+            watcher.OnGone = [this] { Dropped(); };
             FWatch = FModel->Watch(std::move(watcher));
         }
         Rebuild();
     });
+}
+
+void TVTListView::Dropped()
+{
+    // The model goes, often with the window that owns both: the rows go
+    // now and the paint waits for the event loop (the owner may be half
+    // gone by then, and a posted paint of a freed view is dropped).
+    FModel = nullptr;
+    FWatch = 0;
+    FZones.clear();
+    if (TZoneList *zones = LockZoneList()) {
+        zones->Clear();
+        UnLockZoneList();
+    }
+    update();
 }
 
 void TVTListView::SetRowLayout(const TRowLayout &layout)

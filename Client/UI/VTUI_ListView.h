@@ -51,6 +51,7 @@ private:
     void DrawZone(QPainter &graphics, TZone *zone, const QRect &rect);
     void PaintTick(TZone *zone, bool &handle, bool &redraw);
     void Unbind();
+    void Dropped();
 
     TVTListModel *FModel = nullptr;
     int FWatch = 0;
