@@ -2,7 +2,8 @@
 // department users from the demo generator (Chinese names, user and nick
 // names, telephone and mobile numbers) in 5,000 departments. Each keystroke
 // is the search over the department, contact, group and room managers (each
-// list under its lock) plus the rows of the popup's zone model. The search
+// list under its lock) plus the popup's rows (what each record shows, read
+// under its lock), its list model and the zones of its view. The search
 // keeps its texts prepared from one keystroke to the next, as an open popup
 // does; the first keystroke (after the idle slices that prepare them, and
 // before any) and the keystroke after a change reported are measured apart.
@@ -20,6 +21,7 @@
 #include "VTCore_Departments.h"
 #include "VTCore_Groups.h"
 #include "VTCore_Rooms.h"
+#include "VTUI_ListView.h"
 #include "VTUI_ZonePage.h"
 
 #include <algorithm>
@@ -98,7 +100,13 @@ TLookupSearch &Search()
 // The popup's rows of the results; gives the number found.
 size_t Show(const TLookupResults &results)
 {
-    FillLookupZones(*Organisation().Page.Zones, results);
+    TOrganisation &o = Organisation();
+    static const TLookupPictures pictures;
+    static TVTListModel model;
+    static std::unordered_map<TListKey, TZone *, TListKeyHash> zones;
+    model.Reset(
+        LookupListRows({&o.Departments, &o.Contacts, &o.Groups, &o.Rooms}, results, pictures));
+    FillListZones(*o.Page.Zones, model.Rows(), zones);
     benchmark::DoNotOptimize(LookupResultsHeight(results));
     return results.DepartUsers.size() + results.Contacts.size() + results.Groups.size() +
            results.Rooms.size();

@@ -13,6 +13,7 @@
 // nothing, the floor every frame stands on.
 //
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/release/bench/ZoneView_bench
+#include "BenchWidgets.h"
 #include "VTUI_CustomControl.h"
 #include "VTUI_ZoneView.h"
 
@@ -37,13 +38,6 @@ enum : int { KindDepartment = 1, KindUser = 2 };
 struct TRowPainter {
     TRowPainter()
     {
-        Face = QImage(40, 40, QImage::Format_ARGB32_Premultiplied);
-        Face.fill(Qt::transparent);
-        QPainter p(&Face);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(QColor(90, 150, 220));
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QRectF(1, 1, 38, 38));
         NameFont.setPixelSize(13);
         SignFont.setPixelSize(12);
     }
@@ -69,19 +63,10 @@ struct TRowPainter {
                    QStringLiteral(u"今天也要加油 — signature line"));
     }
 
-    QImage Face;
+    QImage Face = BenchWidgets::Face();
     QFont NameFont{QStringLiteral("Noto Sans CJK SC")};
     QFont SignFont{QStringLiteral("Noto Sans CJK SC")};
 };
-
-void WaitExposed(QWidget &w)
-{
-    w.show();
-    QElapsedTimer clock;
-    clock.start();
-    while (!(w.windowHandle() && w.windowHandle()->isExposed()) && clock.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 void Fill(TVTZoneView &view, int users)
 {
@@ -112,7 +97,7 @@ struct TView {
         View.Events.OnDrawZone = [this](TZoneSender, QPainter &g, TZone *z, const QRect &r) {
             Rows.Draw(g, z, r);
         };
-        WaitExposed(View);
+        BenchWidgets::WaitExposed(View);
         Fill(View, users);
     }
     TRowPainter Rows;
@@ -214,7 +199,7 @@ void BM_EmptyWidgetFrame(benchmark::State &state)
 {
     TEmpty empty;
     empty.resize(ViewSize);
-    WaitExposed(empty);
+    BenchWidgets::WaitExposed(empty);
     for (auto _ : state)
         empty.repaint();
 }
@@ -230,9 +215,5 @@ BENCHMARK(BM_EmptyWidgetFrame)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchWidgets::RunOnApplication(argc, argv);
 }

@@ -1,7 +1,8 @@
 // The lookup popup's scene for gallery_shell: contacts (online, offline, a
 // woman, one selected, one with a signature), groups and rooms with their
-// introductions, as typing "zh" finds them; an extra number; the texts
-// over an empty list.
+// introductions, as typing "zh" finds them; the same few hits and many hits
+// (a scroll bar) at the width of the main window's search bar; an extra
+// number; the texts over an empty list.
 
 #include "gallery_lookup.h"
 
@@ -29,6 +30,9 @@ public:
     void SendRequest(const TBTDOC20 &) override {}
     void DelayDown(qint32, bool, const QString &, const QString &) override {}
 };
+
+// The main window's search bar at its default width.
+constexpr int SearchBarWidth = 268;
 
 struct TSceneData {
     TQuietSession Session;
@@ -58,6 +62,15 @@ struct TSceneData {
                 c.Signature = QString::fromUtf16(p.Signature);
                 c.Sex = p.Sex;
                 c.LoginStatus = p.Status;
+            });
+        // Many colleagues of one family name, with long signatures.
+        for (int i = 0; i < 30; ++i)
+            Contacts.PutContact(10100 + i, 0, [&](TContact &c) {
+                c.UserName = QStringLiteral("user%1").arg(10100 + i);
+                c.ActualName = QStringLiteral("陈芳%1").arg(i);
+                c.Signature = QStringLiteral("今天也要加油，项目第%1周冲刺中，有事请留言").arg(i);
+                c.Sex = 2;
+                c.LoginStatus = i % 4 == 0 ? 0 : 1;
             });
         Contacts.UnLock();
         Groups.PutRecord(3001, [](TGroup &g) {
@@ -96,6 +109,14 @@ int RenderLookupScenes(const std::function<bool(QWidget &, const QString &)> &sa
             popup.ZoneView()->UnLockZoneList();
         }
         failures += !save(popup, QStringLiteral("lookup-results"));
+    }
+    // The main window gives the popup its search bar's width.
+    for (const auto &[keyword, name] :
+         {std::pair{"zh", "lookup-few-hits"}, std::pair{"cf", "lookup-many-hits"}}) {
+        TfrmPopupForm_LookupResult popup(session, nullptr, sources);
+        popup.resize(SearchBarWidth, popup.height());
+        popup.SetInputText(QString::fromUtf8(keyword));
+        failures += !save(popup, QString::fromUtf8(name));
     }
     {
         TfrmPopupForm_LookupResult popup(session, nullptr, sources);

@@ -2,14 +2,15 @@
 
 #include "LookupRowLooks.h"
 #include "VTBugReport.h"
+#include "VTUI_ListView.h"
 #include "VTUI_Resource.h"
 #include "VTUI_SkinHelper.h"
 #include "VTUI_SkinManager.h"
-#include "VTUI_ZoneView.h"
 #include "uDialogWizard.h"
 
 #include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
 #include <algorithm>
 
 namespace
@@ -28,6 +29,11 @@ struct THead {
     const char16_t *Caption;
     TLookupItemType Kind;
 };
+// Head rows are keyed apart from the items' kinds (1 to 6).
+constexpr int HeadKind = 0;
+// The gap between a row's name, its account and its grey detail.
+constexpr int TextGap = 8;
+
 constexpr THead OtherHeads[] = {
     {u"群组(", TLookupItemType::Group},
     {u"讨论组(", TLookupItemType::Room},
@@ -44,7 +50,7 @@ TfrmPopupForm_LookupResult::TfrmPopupForm_LookupResult(TClientSession &session, 
 
 TfrmPopupForm_LookupResult::TfrmPopupForm_LookupResult(TClientSession &session, QWidget *owner,
                                                        const TLookupSources &sources)
-    : TVTSkinPopupForm(owner), FSession(session), FSearch(sources), zvItems(new TVTZoneView(this))
+    : TVTSkinPopupForm(owner), FSession(session), FSearch(sources), zvItems(new TVTListView(this))
 {
     Guarded(Site("TfrmPopupForm_LookupResult.FormCreate"), [&] {
         setWindowTitle(QStringLiteral("frmPopupForm_LookupResult"));
@@ -52,36 +58,20 @@ TfrmPopupForm_LookupResult::TfrmPopupForm_LookupResult(TClientSession &session, 
         zvItems->setGeometry(2, 2, 217, 241);
         zvItems->SetAutoFocus(false);
         zvItems->SetTransparent(true);
-        TZoneEvents &events = zvItems->Events;
-        events.OnDrawZone = [this](TZoneSender, QPainter &graphics, TZone *zone,
-                                   const QRect &rect) {
-            Guarded(Site("TfrmPopupForm_LookupResult.zvItemsDrawZone"),
-                    [&] { zvItemsDrawZone(graphics, zone, rect); });
-        };
+        TRowLayout layout;
+        layout.Frame = TRowLayout::SmallFrame;
+        layout.SubTextGap = TextGap;
+        layout.Elide = true;
+        zvItems->SetRowLayout(layout);
+        zvItems->SetModel(&FRows);
         // The selected row's animated face goes on while it shows.
-        events.OnPaintTimer = [this](TZoneSender, TZone *zone, const TRect &, bool &handle,
-                                     bool &redraw) {
-            Guarded(Site("TfrmPopupForm_LookupResult.zvItemsDrawZone"), [&] {
-                if (zone && zone->Selected() && ShowsAnimatedFace(zone))
-                    handle = redraw = true;
-            });
+        zvItems->OnStepFace = [this](const TListKey &key, bool selected) {
+            return StepFace(key, selected);
         };
-        events.OnClickZone = [this](TZoneSender, TZone *zone, const TRect &, int) {
+        zvItems->Events.OnClickZone = [this](TZoneSender, TZone *zone, const TRect &, int) {
             zvItemsClickZone(zone);
         };
-        TSkinManager &skin = SkinManager();
-        FSelectedImage = skin.GetStyleImageByName(
-            QStringLiteral("ControlStyle\\ZoneView\\Default\\ZoneSelected.png"));
-        FFrameNormalImage = skin.GetStyleImageByName(
-            QStringLiteral("ControlStyle\\ZoneView\\Default\\SmallFrame_Normal.png"));
-        FFrameActiveImage = skin.GetStyleImageByName(
-            QStringLiteral("ControlStyle\\ZoneView\\Default\\SmallFrame_Active.png"));
-        FFrameCornerSize = skin.GetStyleInt32ByName(
-            QStringLiteral("ControlStyle\\ZoneView\\Default\\FrameCornerSize"), 3);
-        TResourceManager &resources = ResourceManager();
-        FGroupImage = resources.GetImageByName(QStringLiteral("GroupImages\\group_small.png"));
-        FRoomImage = resources.GetImageByName(QStringLiteral("RoomImages\\room_small.png"));
-        FCardImage = resources.GetImageByName(QStringLiteral("AddressListView\\User.png"));
+        FPictures = LookupPictures();
 
         FRelookupTimer.setSingleShot(true);
         FRelookupTimer.setInterval(0);
@@ -156,33 +146,56 @@ void TfrmPopupForm_LookupResult::DoLookup()
 
 void TfrmPopupForm_LookupResult::Rebuild()
 {
-    zvItems->BeginUpdate();
-    if (TZoneList *zones = zvItems->LockZoneList()) {
-        FillLookupZones(*zones, FResults);
-        zvItems->UnLockZoneList();
-    }
-    zvItems->EndUpdate();
+    FRows.Reset(LookupListRows(FSearch.Sources(), FResults, FPictures));
     const int height = LookupResultsHeight(FResults);
     zvItems->setVisible(height > 0);
     resize(width(), height > 0 ? height + 4 : EmptyClientHeight);
+    FitList();
     update();
+}
+
+void TfrmPopupForm_LookupResult::FitList()
+{
+    // The list fills the frame whatever width the owner gives it.
+    zvItems->setGeometry(2, 2, width() - 4, height() - 4);
+}
+
+void TfrmPopupForm_LookupResult::resizeEvent(QResizeEvent *event)
+{
+    TVTSkinPopupForm::resizeEvent(event);
+    FitList();
+}
+
+const TLookupItem *TfrmPopupForm_LookupResult::ItemOf(const TListKey &key) const
+{
+    if (key.Kind < int(TLookupItemType::DepartUser) || key.Kind > int(TLookupItemType::Other))
+        return nullptr;
+    const auto &list = FResults.OfKind(TLookupItemType(key.Kind));
+    if (key.Id < 0 || key.Id >= qint64(list.size()))
+        return nullptr;
+    return &list[size_t(key.Id)];
 }
 
 const TLookupItem *TfrmPopupForm_LookupResult::ItemOf(const TZone *zone) const
 {
-    if (!zone || zone->Level != 1 || zone->Data.Kind < int(TLookupItemType::DepartUser) ||
-        zone->Data.Kind > int(TLookupItemType::Other))
+    if (!zone || zone->Level != 1)
         return nullptr;
-    const auto &list = FResults.OfKind(TLookupItemType(zone->Data.Kind));
-    if (zone->Data.Id < 0 || zone->Data.Id >= qint64(list.size()))
-        return nullptr;
-    return &list[size_t(zone->Data.Id)];
+    return ItemOf(TVTListView::KeyOf(*zone));
 }
 
-bool TfrmPopupForm_LookupResult::ShowsAnimatedFace(const TZone *zone) const
+bool TfrmPopupForm_LookupResult::StepFace(const TListKey &key, bool selected)
 {
-    const TLookupItem *item = ItemOf(zone);
-    return item && LookupRowAnimated(FSearch.Sources(), *item);
+    return Guarded(Site("TfrmPopupForm_LookupResult.zvItemsDrawZone"), [&] {
+        const TLookupItem *item = ItemOf(key);
+        TListRow *row = FRows.Row(key);
+        if (!item || !row)
+            return false;
+        const TLookupRowLook look = ReadLookupRow(FSearch.Sources(), *item, selected);
+        if (!look.FaceBuilt || look.Face.cacheKey() == row->Face.cacheKey())
+            return false;
+        row->Face = look.Face;
+        return true;
+    });
 }
 
 QString TfrmPopupForm_LookupResult::HintText() const
@@ -202,109 +215,6 @@ void TfrmPopupForm_LookupResult::DrawCustomClient(QPainter &graphics, const QRec
             TSkinHelper::DrawText(graphics, text,
                                   FontSpec::FromQFont(zvItems->font(), HintTextColor), 4, 4);
     });
-}
-
-void TfrmPopupForm_LookupResult::DrawRowBackground(QPainter &graphics, const TZone &zone,
-                                                   const QRect &rect)
-{
-    QColor theme = ColorToQColor(SkinManager().CurrentTheme.Color);
-    if (zone.Selected()) {
-        if (FSelectedImage)
-            TSkinHelper::DrawBackground(graphics, *FSelectedImage, rect, {}, 8);
-        return;
-    }
-    int alpha = 0;
-    if (zone.MouseDown || zone.MouseOver)
-        alpha = 40;
-    else if (zvItems->ShadeTimerEnable())
-        alpha = std::clamp(int(zone.Shade * 0.1 * 40), 0, 40);
-    if (alpha > 0) {
-        theme.setAlpha(alpha);
-        graphics.fillRect(rect, theme);
-    }
-}
-
-void TfrmPopupForm_LookupResult::DrawUserRow(QPainter &graphics, const TZone &zone,
-                                             const TLookupItem &item, const QRect &face,
-                                             QString &text, QString &detail)
-{
-    const TLookupRowLook look = ReadLookupRow(FSearch.Sources(), item, zone.Selected());
-    if (!look.Found)
-        return;
-    text = look.Text;
-    detail = look.Detail;
-    if (look.FaceBuilt) {
-        if (look.Gray)
-            TSkinHelper::DrawGrayImage(graphics, look.Face, face);
-        else
-            graphics.drawImage(face, look.Face);
-    } else {
-        const auto &faces = ResourceManager().DefaultFaces;
-        const TBitmapPtr &fallback = faces[(look.Sex == 2 ? 6 : 0) + (look.Gray ? 1 : 0)];
-        if (fallback)
-            graphics.drawImage(face, *fallback);
-    }
-    if (look.Animating)
-        zvItems->SetPaintTimerEnable(true);
-}
-
-void TfrmPopupForm_LookupResult::zvItemsDrawZone(QPainter &graphics, TZone *zone, const QRect &rect)
-{
-    if (!zone)
-        return;
-    const FontSpec black{UIFontName, 12, false, false, false, false, clBlack};
-    if (zone->Level == 0) {
-        TSkinHelper::DrawRectText(graphics, zone->ZoneName(), black,
-                                  QRect(rect.x() + 4, rect.y() + 2, rect.width() - 6, 22));
-        return;
-    }
-    const TLookupItem *item = ItemOf(zone);
-    if (!item)
-        return;
-    DrawRowBackground(graphics, *zone, rect);
-    const int cs = FFrameCornerSize;
-    const TBitmapPtr &frame = zone->Selected() ? FFrameActiveImage : FFrameNormalImage;
-    if (frame)
-        TSkinHelper::DrawBackground(
-            graphics, *frame, QRect(rect.x() + 4, rect.y() + 2, 2 * cs + 20, 2 * cs + 20), {}, cs);
-    const QRect picture(rect.x() + cs + 4, rect.y() + cs + 2, 20, 20);
-    const QRect smallPicture(rect.x() + cs + 6, rect.y() + cs + 4, 16, 16);
-    QString text, detail;
-    switch (item->Kind) {
-    case TLookupItemType::DepartUser:
-    case TLookupItemType::Contact:
-        DrawUserRow(graphics, *zone, *item, picture, text, detail);
-        break;
-    case TLookupItemType::Group:
-    case TLookupItemType::Room: {
-        const TBitmapPtr &image = item->Kind == TLookupItemType::Group ? FGroupImage : FRoomImage;
-        if (image)
-            graphics.drawImage(picture, *image);
-        const TLookupRowLook look = ReadLookupRow(FSearch.Sources(), *item, zone->Selected());
-        text = look.Text;
-        detail = look.Detail;
-        break;
-    }
-    case TLookupItemType::AddrLstItem:
-    case TLookupItemType::Other:
-        if (FCardImage)
-            graphics.drawImage(smallPicture, *FCardImage);
-        text = ReadLookupRow(FSearch.Sources(), *item, zone->Selected()).Text;
-        break;
-    }
-    const int left = rect.x() + 32;
-    const int right = rect.x() + rect.width() - 2;
-    const int textHeight = TSkinHelper::GetTextHeight(graphics, text, black);
-    const int top = rect.y() + (rect.height() - textHeight) / 2;
-    TSkinHelper::DrawRectText(graphics, text, black, QRect(left, top, right - left, textHeight));
-    if (!detail.isEmpty()) {
-        FontSpec grey = black;
-        grey.Color = DetailTextColor;
-        const int after = left + TSkinHelper::GetTextWidth(graphics, text, black);
-        if (after < right)
-            TSkinHelper::DrawRectText(graphics, detail, grey,
-                                      QRect(after, top, right - after, textHeight));
-    }
 }
 
 void TfrmPopupForm_LookupResult::zvItemsClickZone(TZone *zone)
@@ -331,34 +241,95 @@ void TfrmPopupForm_LookupResult::zvItemsClickZone(TZone *zone)
     });
 }
 
-void FillLookupZones(TZoneList &zones, const TLookupResults &results)
+TLookupPictures LookupPictures()
 {
-    zones.Clear();
-    auto addHead = [&](const QString &caption, size_t count) {
-        TZone *head = zones.Add();
-        head->SetZoneName(caption + QString::number(count) + u')');
-        head->SetHeight(LookupHeadHeight);
-        head->SetExpanded(true);
+    TLookupPictures pictures;
+    TResourceManager &resources = ResourceManager();
+    const auto picture = [&](const QString &name) {
+        const TBitmapPtr image = resources.GetImageByName(name);
+        return image ? *image : QImage();
+    };
+    pictures.Group = picture(QStringLiteral("GroupImages\\group_small.png"));
+    pictures.Room = picture(QStringLiteral("RoomImages\\room_small.png"));
+    pictures.Card = picture(QStringLiteral("AddressListView\\User.png"));
+    // The small faces: man 0, its grey 1; woman 6, its grey 7.
+    const int faces[] = {0, 1, 6, 7};
+    for (size_t i = 0; i < pictures.DefaultFaces.size(); ++i)
+        if (const TBitmapPtr &face = resources.DefaultFaces[size_t(faces[i])])
+            pictures.DefaultFaces[i] = *face;
+    return pictures;
+}
+
+namespace
+{
+
+TListRow ItemRow(const TLookupSources &sources, const TLookupItem &item, int index,
+                 const TLookupPictures &pictures)
+{
+    TListRow row;
+    row.Key = {int(item.Kind), index};
+    row.Height = LookupRowHeight;
+    const TLookupRowLook look = ReadLookupRow(sources, item, false);
+    if (!look.Found)
+        return row;
+    row.Text = look.Text;
+    row.SubText = look.Detail;
+    switch (item.Kind) {
+    case TLookupItemType::DepartUser:
+    case TLookupItemType::Contact:
+        if (!look.Account.isEmpty())
+            row.Text = look.Name + QStringLiteral(" (") + look.Account + u')';
+        if (look.FaceBuilt) {
+            row.Face = look.Face;
+            row.Grey = look.Gray;
+            row.Animated = look.AnimatedFace;
+        } else {
+            row.Face = pictures.DefaultFaces[(look.Sex == 2 ? 2 : 0) + (look.Gray ? 1 : 0)];
+        }
+        break;
+    case TLookupItemType::Group:
+        row.Face = pictures.Group;
+        break;
+    case TLookupItemType::Room:
+        row.Face = pictures.Room;
+        break;
+    case TLookupItemType::AddrLstItem:
+    case TLookupItemType::Other:
+        row.Face = pictures.Card;
+        row.SmallFace = true;
+        break;
+    }
+    return row;
+}
+
+} // namespace
+
+std::vector<TListRow> LookupListRows(const TLookupSources &sources, const TLookupResults &results,
+                                     const TLookupPictures &pictures)
+{
+    std::vector<TListRow> rows;
+    auto addHead = [&](const QString &caption, size_t count) -> TListRow & {
+        TListRow &head = rows.emplace_back();
+        head.Key = {HeadKind, qint64(rows.size())};
+        head.Text = caption + QString::number(count) + u')';
+        head.Height = LookupHeadHeight;
         return head;
     };
-    auto addRows = [&](TZone *head, TLookupItemType kind) {
+    auto addRows = [&](TListRow &head, TLookupItemType kind) {
         const auto &list = results.OfKind(kind);
-        for (size_t i = 0; i < list.size(); ++i) {
-            TZone *row = head->Zones->Add();
-            row->SetHeight(LookupRowHeight);
-            row->ZoneKind = int(kind);
-            row->Data = {int(kind), qint64(i)};
-        }
+        for (size_t i = 0; i < list.size(); ++i)
+            head.Children.push_back(ItemRow(sources, list[i], int(i), pictures));
     };
     const size_t users = results.DepartUsers.size() + results.Contacts.size();
     if (users > 0) {
-        TZone *head = addHead(QStringLiteral("联系人("), users);
+        TListRow &head = addHead(QStringLiteral("联系人("), users);
         addRows(head, TLookupItemType::DepartUser);
         addRows(head, TLookupItemType::Contact);
     }
     for (const THead &h : OtherHeads)
         if (const size_t count = results.OfKind(h.Kind).size(); count > 0)
             addRows(addHead(QString::fromUtf16(h.Caption), count), h.Kind);
+    return rows;
 }
 
 void OpenLookupItem(IDialogWizard &wizard, TLookupItemType itemType, const TLookupItem &item)

@@ -4,22 +4,30 @@
 // types in the owner's edit (the popup never takes the focus) it lists what
 // matches under a head row per category and tells the owner which item was
 // clicked. A change the session reports runs the search again; rows reach
-// their records only through weak references, resolved when drawn.
+// their records only through weak references, read when the rows are made
+// (and, for the selected row's animated face, at each step).
 
 #include "ClientSession.h"
 #include "LookupSearch.h"
+#include "VTUI_ListView.h"
 #include "VTUI_PopupForms.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class IDialogWizard;
 class TClientSession;
-class TVTZoneView;
 class TZone;
 class TZoneList;
 
+// The pictures of the rows: group, room, card, and the small default faces
+// (man, man grey, woman, woman grey).
+struct TLookupPictures {
+    QImage Group, Room, Card;
+    std::array<QImage, 4> DefaultFaces;
+};
 class TfrmPopupForm_LookupResult : public TVTSkinPopupForm
 {
 public:
@@ -46,7 +54,7 @@ public:
     // Whether texts are still being prepared ahead of the keystrokes.
     bool PreparingAhead() const { return FPrepareTimer.isActive(); }
     const TLookupSearch &Search() const { return FSearch; }
-    TVTZoneView *ZoneView() const { return zvItems; }
+    TVTListView *ZoneView() const { return zvItems; }
     // The text drawn over an empty list ("" while rows show).
     QString HintText() const;
 
@@ -68,15 +76,14 @@ public:
 
 protected:
     void DrawCustomClient(QPainter &graphics, const QRect &client, const QRect &whole) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void zvItemsDrawZone(QPainter &graphics, TZone *zone, const QRect &rect);
-    bool ShowsAnimatedFace(const TZone *zone) const;
-    void DrawRowBackground(QPainter &graphics, const TZone &zone, const QRect &rect);
-    // Draws the face and gives the row's text and grey detail.
-    void DrawUserRow(QPainter &graphics, const TZone &zone, const TLookupItem &item,
-                     const QRect &face, QString &text, QString &detail);
+    // The item of a row's key; null for a head row.
+    const TLookupItem *ItemOf(const TListKey &key) const;
+    bool StepFace(const TListKey &key, bool selected);
     void Rebuild();
+    void FitList();
     void ConnectChanges();
     // A change was reported: ids named by it (all with none), or everything
     // after a login or a logout.
@@ -87,22 +94,26 @@ private:
     TLookupOptions FOptions;
     QString FKeyword;
     TLookupResults FResults;
-    TVTZoneView *zvItems;
-    TBitmapPtr FSelectedImage, FFrameNormalImage, FFrameActiveImage;
-    TBitmapPtr FGroupImage, FRoomImage, FCardImage;
-    int FFrameCornerSize = 3;
+    TVTListView *zvItems;
+    TVTListModel FRows;
     // Coalesces a burst of change reports into one search.
     QTimer FRelookupTimer;
+    TLookupPictures FPictures;
     // Prepares the texts searched in short slices while the main thread is
     // idle, from the popup's creation (a click in the edit) on, so that the
     // first keystroke finds them prepared.
     QTimer FPrepareTimer;
 };
 
-// The rows of the results: a head zone per category that found anything
-// ("联系人(n)" holding department users, then contacts), a row per item
-// whose Data is its kind and its index in the results.
-void FillLookupZones(TZoneList &zones, const TLookupResults &results);
+// The skin's pictures.
+TLookupPictures LookupPictures();
+
+// The rows of the results: a head row per category that found anything
+// ("联系人(n)" holding department users, then contacts), under it a row per
+// item keyed by its kind and its index in the results, showing what its
+// record holds now.
+std::vector<TListRow> LookupListRows(const TLookupSources &sources, const TLookupResults &results,
+                                     const TLookupPictures &pictures);
 
 // The main window's answer to a pick: a conversation with the user, group or
 // room, or an SMS conversation with an address-list entry's number; nothing

@@ -44,6 +44,8 @@ void ReadUser(TOtherUser &user, bool selected, TLookupRowLook &look)
 {
     look.Found = true;
     look.Text = user.GetShowName(true);
+    look.Name = user.GetShowName(false);
+    look.Account = user.UserName;
     look.Detail = user.Signature;
     look.Gray = OfflineOrHidden(user);
     look.Sex = user.Sex;
@@ -52,6 +54,7 @@ void ReadUser(TOtherUser &user, bool selected, TLookupRowLook &look)
     if (!look.FaceBuilt)
         return;
     if (user.Face && user.Face->FaceAnimated) {
+        look.AnimatedFace = !look.Gray;
         if (!look.Gray && selected) {
             NextFaceImageFrame(user);
             look.Animating = true;

@@ -14,8 +14,11 @@ struct TLookupRowLook {
     QString Text;
     QString Detail; // drawn grey after the text
     // Users only.
-    bool Gray = false;      // offline or hidden
-    bool FaceBuilt = false; // Face holds the picture; else the default face by Sex
+    QString Name;              // the text without the account
+    QString Account;           // the login name
+    bool AnimatedFace = false; // an animated face shown in colour
+    bool Gray = false;         // offline or hidden
+    bool FaceBuilt = false;    // Face holds the picture; else the default face by Sex
     QImage Face;
     quint8 Sex = 0;
     // A selected user's animated face moved on to its next frame: the row

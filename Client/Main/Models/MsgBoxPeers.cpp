@@ -19,6 +19,8 @@ TMsgBoxPeer UserPeer(const TOtherUser &user)
     peer.Name = user.GetShowName(false);
     peer.Picture = GetFaceImage(user);
     peer.Gray = user.LoginStatus == 0 || user.LoginStatus == 5;
+    std::lock_guard faceLock(FaceImageLock());
+    peer.Animated = !peer.Gray && FaceImageBuilt(user) && user.Face && user.Face->FaceAnimated;
     return peer;
 }
 
@@ -67,4 +69,25 @@ TMsgBoxPeer FindMsgBoxPeer(const TClientSession &session, int peerKind, qint32 i
         break;
     }
     return peer;
+}
+
+bool StepMsgBoxFace(const TClientSession &session, qint32 id, bool selected, QImage &face)
+{
+    TContactManager *contacts = session.Contacts();
+    if (!contacts)
+        return false;
+    const TManagerLock<TContactManager> lock(*contacts);
+    const auto contact = contacts->FindContact(QString::number(id), false);
+    if (!contact)
+        return false;
+    std::lock_guard faceLock(FaceImageLock());
+    if (selected)
+        NextFaceImageFrame(*contact);
+    else
+        ResetFaceImageFrame(*contact);
+    const QImage now = GetFaceImage(*contact);
+    if (now.cacheKey() == face.cacheKey())
+        return false;
+    face = now;
+    return true;
 }

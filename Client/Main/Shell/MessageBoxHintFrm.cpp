@@ -9,9 +9,9 @@
 #include "VTUI_Color.h"
 #include "VTUI_DesignLayout.h"
 #include "VTUI_FormGeometry.h"
+#include "VTUI_ListView.h"
 #include "VTUI_SkinHelper.h"
 #include "VTUI_SkinManager.h"
-#include "VTUI_ZoneView.h"
 #include "uDialogWizard.h"
 
 #include <QCursor>
@@ -163,11 +163,16 @@ TfrmMessageBoxHint::TfrmMessageBoxHint(TClientSession &session, TMessageBoxHintH
     font.setUnderline(true);
     setFont(font);
 
-    zvItems = new TVTZoneView(this);
+    zvItems = new TVTListView(this);
     placeDesignChild(zvItems, 0, 0, DesignWidth, 114,
                      TAnchor::akLeft | TAnchor::akTop | TAnchor::akRight | TAnchor::akBottom);
-    zvItems->Events.OnDrawZone = [this](TZoneSender, QPainter &graphics, TZone *zone,
-                                        const QRect &rect) { DrawZone(graphics, zone, rect); };
+    TRowLayout layout;
+    layout.FaceAt = {6, 1};
+    layout.TextTop = 4;
+    zvItems->SetRowLayout(layout);
+    zvItems->SetModel(&FRows);
+    zvItems->OnDrawRow = [this](QPainter &graphics, const TListRow &row, const TZone &,
+                                const QRect &rect) { DrawCount(graphics, row, rect); };
     zvItems->Events.OnClickZone = [this](TZoneSender, TZone *zone, const TRect &, int) {
         zvItemsClickZone(zone);
     };
@@ -202,8 +207,6 @@ TfrmMessageBoxHint::TfrmMessageBoxHint(TClientSession &session, TMessageBoxHintH
             setWindowTitle(name);
         if (TVTZonePage *page = zvItems->ActivePage())
             page->SetZoneSpace(RowSpace);
-        FZoneSelected = SkinManager().GetStyleImageByName(
-            QStringLiteral("ControlStyle\\ZoneView\\Default\\ZoneSelected.png"));
         QObject::connect(&FSession, &TClientSession::MsgBoxAboutToChange, this,
                          [this] { OnMsgBoxBeforeChange(); });
         QObject::connect(&FSession, &TClientSession::MsgBoxChanged, this,
@@ -238,32 +241,25 @@ void TfrmMessageBoxHint::ShowAt(const QPoint &P)
 
 void TfrmMessageBoxHint::ClearZones()
 {
-    zvItems->BeginUpdate();
-    if (TZoneList *zones = zvItems->LockZoneList()) {
-        zones->Clear();
-        FEntries.clear();
-        zvItems->UnLockZoneList();
-    }
-    zvItems->EndUpdate();
+    FEntries.clear();
+    FRows.Reset({});
 }
 
 void TfrmMessageBoxHint::RefreshItems(bool ShowIt)
 {
     Guarded(Site("TfrmMessageBoxHint.RefreshItems"), [&] {
-        zvItems->BeginUpdate();
-        if (TZoneList *zones = zvItems->LockZoneList()) {
-            zones->Clear();
-            FEntries = FHost.DisplayItems();
-            std::erase(FEntries, nullptr);
-            for (size_t i = 0; i < FEntries.size(); ++i) {
-                TZone *zone = zones->Add();
-                zone->SetZoneName(FEntries[i]->Caption);
-                zone->SetHeight(RowHeight);
-                zone->Data = {0, qint64(i)};
-            }
-            zvItems->UnLockZoneList();
+        FEntries = FHost.DisplayItems();
+        std::erase(FEntries, nullptr);
+        std::vector<TListRow> rows(FEntries.size());
+        for (size_t i = 0; i < FEntries.size(); ++i) {
+            TListRow &row = rows[i];
+            row.Key = {0, qint64(i)};
+            row.Text = FEntries[i]->Caption;
+            row.Height = RowHeight;
+            if (const TMsgBoxItemPtr item = FEntries[i]->GetFirstMsgBoxItem())
+                row.Face = FHost.ItemIcon(*item);
         }
-        zvItems->EndUpdate();
+        FRows.Reset(std::move(rows));
 
         const int count = int(FEntries.size());
         const QRect screen = FHost.ScreenGeometry(AnchorPoint);
@@ -425,43 +421,16 @@ void TfrmMessageBoxHint::DrawCustomClient(QPainter &graphics, const QRect &clien
                            *FHintMask);
 }
 
-void TfrmMessageBoxHint::DrawZone(QPainter &graphics, TZone *zone, const QRect &rect)
+void TfrmMessageBoxHint::DrawCount(QPainter &graphics, const TListRow &row, const QRect &rect)
 {
-    try {
-        const qint64 index = zone ? zone->Data.Id : -1;
-        if (index < 0 || index >= qint64(FEntries.size()))
-            return;
-        const TMsgBoxDisplayItem &entry = *FEntries[size_t(index)];
-        QColor colour = ColorToQColor(SkinManager().CurrentTheme.Color);
-        if (zone->Selected() && FZoneSelected) {
-            TSkinHelper::DrawBackground(graphics, *FZoneSelected, rect, {}, 8);
-        } else if (zone->MouseDown || zone->MouseOver) {
-            colour.setAlpha(40);
-            graphics.fillRect(rect, colour);
-        } else if (zvItems->ShadeTimerEnable()) {
-            colour.setAlpha(std::clamp(zone->Shade * 4, 0, 40));
-            graphics.fillRect(rect, colour);
-        }
-        if (const TMsgBoxItemPtr item = entry.GetFirstMsgBoxItem()) {
-            const QImage icon = FHost.ItemIcon(*item);
-            if (!icon.isNull())
-                graphics.drawImage(QRect(rect.x() + 6, rect.y() + 1, 20, 20), icon);
-        }
-        FontSpec font;
-        font.Family = UIFontName;
-        font.Size = 12;
-        font.Color = clBlack;
-        TSkinHelper::DrawRectText(graphics, entry.Caption, font,
-                                  QRect(rect.x() + 32, rect.y() + 4, rect.width() - 34, 22));
-        const QString count = QStringLiteral("(%1)").arg(entry.Items.size());
-        QFont qfont(UIFontName);
-        qfont.setPixelSize(12);
-        const int countWidth = QFontMetrics(qfont).horizontalAdvance(count);
-        TSkinHelper::DrawText(graphics, count, font, rect.x() + rect.width() - countWidth - 2,
-                              rect.y() + 4);
-    } catch (...) {
-        // A row that cannot be drawn stays empty; the others still draw.
-    }
+    const qint64 index = row.Key.Id;
+    if (index < 0 || index >= qint64(FEntries.size()))
+        return;
+    // Right-aligned on the caption's line.
+    const QString count = QStringLiteral("(%1)").arg(FEntries[size_t(index)]->Items.size());
+    const FontSpec font = TVTRowPainter::Font(zvItems->RowLayout(), clBlack);
+    const int width = QFontMetrics(font.ToPixelFont()).horizontalAdvance(count);
+    TSkinHelper::DrawText(graphics, count, font, rect.x() + rect.width() - width - 2, rect.y() + 4);
 }
 
 // ---- Unit procedures.

@@ -10,6 +10,7 @@
 // against its work area.
 
 #include "VTUI_FormFamily.h"
+#include "VTUI_ListView.h"
 
 #include <QImage>
 #include <QPoint>
@@ -24,7 +25,6 @@ class TClientSession;
 class TMsgBoxDisplayItem;
 class TMsgBoxItem;
 class TVTLabel;
-class TVTZoneView;
 class TZone;
 
 inline constexpr const char *MessageBoxHintFrmUnit = "MessageBoxHintFrm";
@@ -88,7 +88,7 @@ public:
                                 QWidget *parent = nullptr);
     ~TfrmMessageBoxHint() override;
 
-    TVTZoneView *zvItems;
+    TVTListView *zvItems;
     TVTLabel *lblIgnoreAll;
     TVTLabel *lblViewAll;
     QTimer tmrAutoHide;
@@ -120,13 +120,14 @@ protected:
 
 private:
     void ClearZones();
-    void DrawZone(QPainter &graphics, TZone *zone, const QRect &rect);
+    // The count after a row's caption.
+    void DrawCount(QPainter &graphics, const TListRow &row, const QRect &rect);
 
     TClientSession &FSession;
     const TMessageBoxHintHost FHost;
     // The rows' entries; a zone holds its index here, never a pointer.
     std::vector<TMsgBoxDisplayItemPtr> FEntries;
-    TBitmapPtr FZoneSelected;
+    TVTListModel FRows;
 };
 
 // Opens (the first time, makes with host) the summary at P, in screen

@@ -6,10 +6,10 @@
 #include "VTCore_MsgBox.h"
 #include "VTUI_Btns.h"
 #include "VTUI_Color.h"
+#include "VTUI_ListView.h"
 #include "VTUI_Resource.h"
 #include "VTUI_SkinHelper.h"
 #include "VTUI_SkinManager.h"
-#include "VTUI_ZoneView.h"
 #include "uDialogWizard.h"
 
 #include <QPainter>
@@ -25,7 +25,6 @@ TErrorSite Site(const char *method)
 }
 
 constexpr TColor GreyText = 0x7F7F7F;
-constexpr int FrameCorner = 3;
 
 // host with its empty members filled from the session and the facade.
 TMsgBoxPopupHost CompleteHost(TClientSession &session, TMsgBoxPopupHost host)
@@ -50,6 +49,9 @@ TMsgBoxPopupHost CompleteHost(TClientSession &session, TMsgBoxPopupHost host)
     });
     fill(host.FindPeer,
          [&session](int kind, qint32 id) { return FindMsgBoxPeer(session, kind, id); });
+    fill(host.StepFace, [&session](qint32 id, bool selected, QImage &face) {
+        return StepMsgBoxFace(session, id, selected, face);
+    });
     fill(host.IgnoreChatMsgs, box(&TMsgBoxManager::IgnoreChatMsgs));
     fill(host.IgnoreGroupChatMsgs, box(&TMsgBoxManager::IgnoreGroupChatMsgs));
     fill(host.IgnoreRoomChatMsgs, box(&TMsgBoxManager::IgnoreRoomChatMsgs));
@@ -218,11 +220,23 @@ TfrmPopupForm_MsgBox::TfrmPopupForm_MsgBox(TClientSession &session, QWidget *own
     setWindowTitle(QStringLiteral(u"消息盒子"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(DesignWidth, DesignHeight);
-    zvItems = new TVTZoneView(this);
+    zvItems = new TVTListView(this);
     zvItems->setGeometry(2, 2, 277, 76);
-    zvItems->Events.OnDrawZone = [this](TZoneSender, QPainter &graphics, TZone *zone,
-                                        const QRect &rect) {
-        zvItemsDrawZone(graphics, zone, rect);
+    TRowLayout layout;
+    layout.Frame = TRowLayout::LargeFrame;
+    layout.FaceAt = {4, 4};
+    layout.FaceSize = 40;
+    // The request's 16-pixel picture sits at (14, 14) of the row.
+    layout.SmallFaceOffset = {7, 7};
+    layout.TextLeft = 52;
+    layout.TextTop = 4;
+    layout.SubTextTop = 22;
+    zvItems->SetRowLayout(layout);
+    zvItems->SetModel(&FList);
+    zvItems->OnDrawRow = [this](QPainter &graphics, const TListRow &, const TZone &zone,
+                                const QRect &rect) { zvItemsDrawZone(graphics, zone, rect); };
+    zvItems->OnStepFace = [this](const TListKey &key, bool selected) {
+        return StepFace(key, selected);
     };
     zvItems->Events.OnDrawClient = [this](TZoneSender, QPainter &graphics, const QRect &rect) {
         zvItemsDrawBackground(graphics, rect);
@@ -245,17 +259,33 @@ TfrmPopupForm_MsgBox::TfrmPopupForm_MsgBox(TClientSession &session, QWidget *own
     btnIgnoreAll->OnClick = [this](QObject *) { btnIgnoreAllClick(); };
 
     Guarded(Site("TfrmPopupForm_MsgBox.Create"), [&] {
-        const QString style = QStringLiteral("ControlStyle\\ZoneView\\Default\\");
-        FZoneSelected =
-            SkinManager().GetStyleImageByName(style + QStringLiteral("ZoneSelected.png"));
-        FLargeFrameNormal =
-            SkinManager().GetStyleImageByName(style + QStringLiteral("LargeFrame_Normal.png"));
-        FLargeFrameActive =
-            SkinManager().GetStyleImageByName(style + QStringLiteral("LargeFrame_Active.png"));
         LoadData(true);
         QObject::connect(&FSession, &TClientSession::MsgBoxChanged, this, [this] {
             Guarded(Site("TfrmPopupForm_MsgBox.OnMsgBoxAfterChange"), [&] { PostLoadData(); });
         });
+        // A peer's name, face or presence changed: only its rows are read again.
+        const auto user = [](const TMsgBoxRow &row) {
+            return row.Kind == mbkChatMsg || row.Kind == mbkSMSChatMsg ? row.UserId : 0;
+        };
+        const auto refresh = [this](auto id) {
+            return [this, id](const TChangedIds &ids) {
+                RefreshRows([&](const TMsgBoxRow &row) {
+                    const qint64 rowId = id(row);
+                    return rowId != 0 && (ids.isEmpty() || ids.contains(rowId));
+                });
+            };
+        };
+        QObject::connect(&FSession, &TClientSession::ContactsChanged, this, refresh(user));
+        QObject::connect(&FSession, &TClientSession::GroupsChanged, this,
+                         refresh([](const TMsgBoxRow &row) {
+                             return row.Kind == mbkGroupChatMsg ? row.GroupId : 0;
+                         }));
+        QObject::connect(&FSession, &TClientSession::RoomsChanged, this,
+                         refresh([](const TMsgBoxRow &row) {
+                             return row.Kind == mbkRoomChatMsg ? row.RoomId : 0;
+                         }));
+        QObject::connect(&FSession, &TClientSession::FaceChanged, this,
+                         [refresh, user](qint32 id) { refresh(user)(TChangedIds{id}); });
     });
 }
 
@@ -264,31 +294,15 @@ TfrmPopupForm_MsgBox::~TfrmPopupForm_MsgBox() = default;
 void TfrmPopupForm_MsgBox::LoadData(bool Resize)
 {
     Guarded(Site("TfrmPopupForm_MsgBox.LoadData"), [&] {
-        zvItems->BeginUpdate();
-        struct TRelease {
-            TVTZoneView *View;
-            bool Locked;
-            ~TRelease()
-            {
-                if (Locked)
-                    View->UnLockZoneList();
-                View->EndUpdate();
-            }
-        } release{zvItems, false};
-        TZoneList *zones = zvItems->LockZoneList();
-        release.Locked = zones != nullptr;
-        if (!zones)
-            return;
-        zones->Clear();
         const TMsgBoxPopupHost &host = FHost;
         FRows = BuildMsgBoxRows(host.UnReadItems(), [&host](qint32 userId) {
             return host.FindPeer(mpkContact, userId).Found;
         });
-        for (size_t i = 0; i < FRows.size(); ++i) {
-            TZone *zone = zones->Add();
-            zone->SetHeight(ZoneHeight);
-            zone->Data = {FRows[i].Kind, qint64(i)};
-        }
+        std::vector<TListRow> rows;
+        rows.reserve(FRows.size());
+        for (size_t i = 0; i < FRows.size(); ++i)
+            rows.push_back(ListRow(i));
+        FList.Reset(std::move(rows));
         if (Resize) {
             const int h = std::max(int(FRows.size()) * ZoneHeight, 57);
             resize(width(), h + 28);
@@ -424,7 +438,7 @@ void TfrmPopupForm_MsgBox::zvItemsClickZone(TZone *zone, int hit)
             return;
         // A copy: the window opened may reload the rows.
         const TMsgBoxRow row = *found;
-        zone->SetVisible(false);
+        HideRow(zone);
         if (hit == 0)
             OpenMsgBoxItemClass(row);
         else
@@ -440,7 +454,7 @@ void TfrmPopupForm_MsgBox::zvItemsDblClickZone(TZone *zone)
         if (!found)
             return;
         const TMsgBoxRow row = *found;
-        zone->SetVisible(false);
+        HideRow(zone);
         OpenMsgBoxItemClass(row);
         UpdateUnReadMsgCount();
     });
@@ -512,86 +526,97 @@ void TfrmPopupForm_MsgBox::zvItemsDrawBackground(QPainter &graphics, const QRect
                           rect.y() + (rect.height() - h) / 2 + 10);
 }
 
-void TfrmPopupForm_MsgBox::zvItemsDrawZone(QPainter &graphics, TZone *zone, const QRect &rect)
+TListRow TfrmPopupForm_MsgBox::ListRow(size_t index) const
 {
-    try {
-        const TMsgBoxRow *found = RowOf(zone);
-        if (!found)
-            return;
-        const TMsgBoxRow &row = *found;
-        const int x = rect.x(), y = rect.y(), right = rect.x() + rect.width();
-        QColor colour = ColorToQColor(SkinManager().CurrentTheme.Color);
-        if (zone->Selected() && FZoneSelected) {
-            TSkinHelper::DrawBackground(graphics, *FZoneSelected, rect, {}, 8);
-        } else if (zone->MouseDown || zone->MouseOver) {
-            colour.setAlpha(40);
-            graphics.fillRect(rect, colour);
-        } else if (zvItems->ShadeTimerEnable()) {
-            colour.setAlpha(std::clamp(zone->Shade * 4, 0, 40));
-            graphics.fillRect(rect, colour);
+    const TMsgBoxRow &row = FRows[index];
+    TListRow list;
+    list.Key = {row.Kind, qint64(index)};
+    list.Height = ZoneHeight;
+    const TMsgBoxPeer peer = PeerOf(row);
+    TResourceManager &resources = ResourceManager();
+    const auto picture = [](const TBitmapPtr &image) { return image ? *image : QImage(); };
+    switch (row.Kind) {
+    case mbkChatMsg:
+    case mbkSMSChatMsg:
+        if (!peer.Picture.isNull()) {
+            list.Face = peer.Picture;
+            list.Grey = peer.Gray;
+            list.Animated = peer.Animated;
+        } else {
+            // man large 2, its grey 3; the women's six follow.
+            list.Face = picture(resources.DefaultFaces[peer.Gray ? 3 : 2]);
         }
-        const int side = 2 * FrameCorner + 40;
-        if (const TBitmapPtr &frame = zone->Selected() ? FLargeFrameActive : FLargeFrameNormal;
-            frame && !frame->isNull())
-            graphics.drawImage(QRect(x + 4, y + 4, side, side), *frame);
-
-        const QRect picture(x + FrameCorner + 4, y + FrameCorner + 4, 40, 40);
-        const TMsgBoxPeer peer = PeerOf(row);
-        TResourceManager &resources = ResourceManager();
-        const auto draw = [&](const TBitmapPtr &image) {
-            if (image && !image->isNull())
-                graphics.drawImage(picture, *image);
-        };
-        QString name;
-        switch (row.Kind) {
-        case mbkChatMsg:
-        case mbkSMSChatMsg: {
-            if (!peer.Picture.isNull()) {
-                if (peer.Gray)
-                    TSkinHelper::DrawGrayImage(graphics, peer.Picture, picture);
-                else
-                    graphics.drawImage(picture, peer.Picture);
-            } else {
-                // man large 2, its grey 3; the women's six follow.
-                draw(resources.DefaultFaces[peer.Gray ? 3 : 2]);
-            }
-            name = peer.Found ? peer.Name
-                   : row.Kind == mbkSMSChatMsg && !row.Mobile.isEmpty()
-                       ? row.Mobile
-                       : QString::number(row.UserId);
-            if (row.Kind == mbkSMSChatMsg)
-                name += QStringLiteral(u"(手机短信)");
-            break;
-        }
-        case mbkGroupChatMsg:
-            draw(resources.GroupImages[1]);
-            name = peer.Found ? peer.Name : QString::number(row.GroupId);
-            break;
-        case mbkRoomChatMsg:
-            draw(resources.RoomImages[1]);
-            name = peer.Found ? peer.Name : QString::number(row.RoomId);
-            break;
-        default:
-            if (resources.SystemMessageImage && !resources.SystemMessageImage->isNull())
-                graphics.drawImage(QRect(x + 14, y + 14, 16, 16), *resources.SystemMessageImage);
-            name = RequestCaption(row.Kind);
-            break;
-        }
-        const int width = right - x - 54;
-        TSkinHelper::DrawRectText(graphics, name, RowFont(clBlack),
-                                  QRect(x + 52, y + 4, width, 22));
-        QString second = row.Text;
-        if (row.Kind >= mbkJoinRequest && row.Kind <= mbkJoinRoomResponse)
-            second = row.Text.isEmpty() ? QString() : QString::number(row.UserId) + u':' + row.Text;
-        TSkinHelper::DrawRectText(graphics, second, RowFont(GreyText),
-                                  QRect(x + 52, y + 22, width, 22));
-        TSkinHelper::DrawRectText(graphics, QStringLiteral(u"打开"),
-                                  RowFont(UILinkColor, zone->HitTestIndex == 0),
-                                  QRect(right - 64, y + 4, 30, 22));
-        TSkinHelper::DrawRectText(graphics, QStringLiteral(u"忽略"),
-                                  RowFont(UILinkColor, zone->HitTestIndex == 1),
-                                  QRect(right - 32, y + 4, 30, 22));
-    } catch (...) {
-        // A row that cannot be drawn stays empty; the others still draw.
+        list.Text = peer.Found ? peer.Name
+                    : row.Kind == mbkSMSChatMsg && !row.Mobile.isEmpty()
+                        ? row.Mobile
+                        : QString::number(row.UserId);
+        if (row.Kind == mbkSMSChatMsg)
+            list.Text += QStringLiteral(u"(手机短信)");
+        break;
+    case mbkGroupChatMsg:
+        list.Face = picture(resources.GroupImages[1]);
+        list.Text = peer.Found ? peer.Name : QString::number(row.GroupId);
+        break;
+    case mbkRoomChatMsg:
+        list.Face = picture(resources.RoomImages[1]);
+        list.Text = peer.Found ? peer.Name : QString::number(row.RoomId);
+        break;
+    default:
+        list.Face = picture(resources.SystemMessageImage);
+        list.SmallFace = true;
+        list.Text = RequestCaption(row.Kind);
+        break;
     }
+    list.SubText = row.Text;
+    if (row.Kind >= mbkJoinRequest && row.Kind <= mbkJoinRoomResponse)
+        list.SubText =
+            row.Text.isEmpty() ? QString() : QString::number(row.UserId) + u':' + row.Text;
+    return list;
+}
+
+void TfrmPopupForm_MsgBox::RefreshRows(const std::function<bool(const TMsgBoxRow &)> &named)
+{
+    Guarded(Site("TfrmPopupForm_MsgBox.RefreshRows"), [&] {
+        std::vector<TListKey> keys;
+        for (size_t i = 0; i < FRows.size(); ++i) {
+            if (!named(FRows[i]))
+                continue;
+            const TListKey key{FRows[i].Kind, qint64(i)};
+            if (TListRow *shown = FList.Row(key)) {
+                TListRow fresh = ListRow(i);
+                fresh.Visible = shown->Visible;
+                *shown = std::move(fresh);
+                keys.push_back(key);
+            }
+        }
+        FList.RowsChanged(keys);
+    });
+}
+
+bool TfrmPopupForm_MsgBox::StepFace(const TListKey &key, bool selected)
+{
+    TListRow *shown = FList.Row(key);
+    if (!shown || key.Id < 0 || key.Id >= qint64(FRows.size()))
+        return false;
+    return FHost.StepFace(FRows[size_t(key.Id)].UserId, selected, shown->Face);
+}
+
+void TfrmPopupForm_MsgBox::HideRow(TZone *zone)
+{
+    const TListKey key = TVTListView::KeyOf(*zone);
+    if (TListRow *row = FList.Row(key)) {
+        row->Visible = false;
+        FList.RowsChanged({key});
+    }
+}
+
+void TfrmPopupForm_MsgBox::zvItemsDrawZone(QPainter &graphics, const TZone &zone, const QRect &rect)
+{
+    const int y = rect.y(), right = rect.x() + rect.width();
+    TSkinHelper::DrawRectText(graphics, QStringLiteral(u"打开"),
+                              RowFont(UILinkColor, zone.HitTestIndex == 0),
+                              QRect(right - 64, y + 4, 30, 22));
+    TSkinHelper::DrawRectText(graphics, QStringLiteral(u"忽略"),
+                              RowFont(UILinkColor, zone.HitTestIndex == 1),
+                              QRect(right - 32, y + 4, 30, 22));
 }

@@ -4,9 +4,10 @@
 // group, discussion group, SMS), one row per request or answer, each with
 // "打开" and "忽略", and the buttons "打开所有" and "忽略所有".
 //
-// A row keeps the peer's id and looks the contact, group or discussion
-// group up each time it is drawn or opened: a push that removes the record
-// while the popup is open leaves a row showing the default face and the id.
+// A row keeps the peer's id and reads what it shows of the contact, group or
+// discussion group when the rows load and again when the session reports
+// that peer changed (only its rows); it opens by the id, so a record removed
+// while the popup is open leaves a row that still opens.
 // Peer text is drawn as plain text. It reloads after every change of the
 // message box, from the event loop, once the change is complete.
 //
@@ -14,6 +15,7 @@
 
 #include "MsgBoxPeers.h"
 #include "VTCore_MsgBoxItems.h"
+#include "VTUI_ListView.h"
 #include "VTUI_PopupForms.h"
 
 #include <QImage>
@@ -25,7 +27,6 @@
 class IDialogWizard;
 class TClientSession;
 class TVTButton;
-class TVTZoneView;
 class TZone;
 
 inline constexpr const char *PopupForm_MsgBoxFrmUnit = "PopupForm_MsgBoxFrm";
@@ -60,6 +61,9 @@ int MsgBoxRowHitTest(int x, int right);
 struct TMsgBoxPopupHost {
     std::function<std::vector<TMsgBoxItemPtr>()> UnReadItems;
     std::function<TMsgBoxPeer(int peerKind, qint32 id)> FindPeer;
+    // Moves a contact's animated face on a frame (selected) or back to its
+    // first; true when face changed.
+    std::function<bool(qint32 userId, bool selected, QImage &face)> StepFace;
     std::function<void(qint32 userId)> IgnoreChatMsgs;
     std::function<void(qint32 groupId)> IgnoreGroupChatMsgs;
     std::function<void(qint32 roomId)> IgnoreRoomChatMsgs;
@@ -81,7 +85,7 @@ public:
 
     TVTButton *btnIgnoreAll;
     TVTButton *btnOpenAll;
-    TVTZoneView *zvItems;
+    TVTListView *zvItems;
 
     // Rebuilds the rows and zones; with Resize, fits the window to them.
     void LoadData(bool Resize);
@@ -103,8 +107,15 @@ public:
     void btnIgnoreAllClick();
 
 private:
-    void zvItemsDrawZone(QPainter &graphics, TZone *zone, const QRect &rect);
+    // The links after a row's own drawing.
+    void zvItemsDrawZone(QPainter &graphics, const TZone &zone, const QRect &rect);
     void zvItemsDrawBackground(QPainter &graphics, const QRect &rect);
+    // What the view shows of row index.
+    TListRow ListRow(size_t index) const;
+    // Reads the peers of the rows of kinds again (a change reported).
+    void RefreshRows(const std::function<bool(const TMsgBoxRow &)> &named);
+    bool StepFace(const TListKey &key, bool selected);
+    void HideRow(TZone *zone);
     void zvItemsZoneHitTest(TZone *zone, const QRect &rect, int x, int &hit);
     // The row a zone shows; null when none.
     const TMsgBoxRow *RowOf(const TZone *zone) const;
@@ -114,5 +125,5 @@ private:
     const TMsgBoxPopupHost FHost;
     std::vector<TMsgBoxRow> FRows;
     int FUnReadMsgCount = 0;
-    TBitmapPtr FZoneSelected, FLargeFrameNormal, FLargeFrameActive;
+    TVTListModel FList;
 };

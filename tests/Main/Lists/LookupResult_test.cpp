@@ -221,6 +221,29 @@ TEST_F(LookupTest, EmptyTextsAndTheCutAt21)
     EXPECT_EQ(popup.height(), 304);
 }
 
+// The owner gives the popup its search bar's width: the list fills the
+// frame whatever the rows, its bar shows only when they pass the room, and
+// a user's row shows the name and the account apart.
+TEST_F(LookupTest, TheListFillsTheFrameAtTheOwnersWidth)
+{
+    TfrmPopupForm_LookupResult popup(ClientSession, nullptr, Sources());
+    popup.resize(268, popup.height());
+    TVTListView &view = *popup.ZoneView();
+    popup.SetInputText("zhangfei");
+    EXPECT_EQ(view.geometry(), QRect(2, 2, 264, popup.height() - 4));
+    (void)view.grab();
+    EXPECT_FALSE(view.ActivePage()->VertBarVisible);
+    const TZone *row = view.ZoneOf({int(TLookupItemType::Contact), 0});
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(view.RowOf(row)->Text, QStringLiteral("张飞 (u201)"));
+
+    LoadNumberedContacts(30);
+    popup.SetInputText("qian");
+    EXPECT_EQ(view.geometry(), QRect(2, 2, 264, 300));
+    (void)view.grab();
+    EXPECT_TRUE(view.ActivePage()->VertBarVisible);
+}
+
 // Records the conversations the facade is asked to open.
 struct TRecordingWizard {
     TDialogWizard Wizard;

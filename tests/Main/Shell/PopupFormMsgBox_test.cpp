@@ -7,6 +7,7 @@
 #include "PopupForm_MsgBoxFrm.h"
 #include "TestWait.h"
 #include "VTUI_Btns.h"
+#include "VTUI_ListView.h"
 #include "VTUI_Zone.h"
 #include "VTUI_ZoneView.h"
 
@@ -259,6 +260,57 @@ TEST_F(PopupFormMsgBoxTest, ReloadsAfterTheChangeAndSurvivesARemovedContact)
     EXPECT_FALSE(popup.grab().isNull());
     popup.zvItemsDblClickZone(popup.ZoneOf(0));
     EXPECT_EQ(Wizard.Calls, QStringList("OpenChatForm 21 false"));
+}
+
+// Contacts 21 and 22 have animated faces in colour; the popup steps the
+// selected row's face on, puts the others back to their first frame, and
+// stops once hidden. A contact's change reads its rows again, only those.
+TEST_F(PopupFormMsgBoxTest, TheSelectedRowsFaceMovesAndARenamedContactIsReadAgain)
+{
+    Contacts = {21, 22};
+    Items = {Chat(21, QStringLiteral("a")), Chat(22, QStringLiteral("b")),
+             Group(5, QStringLiteral("c"))};
+    QImage face(40, 40, QImage::Format_ARGB32);
+    face.fill(Qt::blue);
+    QHash<qint32, QString> names;
+    const auto find = Seam.FindPeer;
+    Seam.FindPeer = [&, find](int kind, qint32 id) {
+        TMsgBoxPeer peer = find(kind, id);
+        if (kind == mpkContact && peer.Found) {
+            peer.Picture = face;
+            peer.Animated = true;
+            peer.Name = names.value(id, peer.Name);
+        }
+        return peer;
+    };
+    QStringList steps;
+    Seam.StepFace = [&](qint32 id, bool selected, QImage &) {
+        steps << QStringLiteral("%1 %2").arg(id).arg(selected ? "on" : "first");
+        return selected;
+    };
+    TfrmPopupForm_MsgBox popup(Session, nullptr, Seam);
+    popup.show();
+    auto *view = static_cast<TVTListView *>(popup.zvItems);
+    (void)popup.grab();
+    EXPECT_FALSE(view->PaintTimerEnable());
+
+    popup.ZoneOf(1)->SetSelected(true);
+    (void)popup.grab();
+    EXPECT_TRUE(view->PaintTimerEnable());
+    view->OnPaintTimerEvent();
+    EXPECT_EQ(steps, QStringList({"21 first", "22 on"}));
+    popup.hide();
+    EXPECT_FALSE(view->PaintTimerEnable());
+
+    names[22] = QStringLiteral("renamed");
+    emit Session.ContactsChanged({22});
+    EXPECT_EQ(view->RowOf(popup.ZoneOf(1))->Text, "renamed");
+    EXPECT_EQ(view->RowOf(popup.ZoneOf(0))->Text, "peer21");
+    // A hidden row stays hidden when its contact changes.
+    popup.zvItemsClickZone(popup.ZoneOf(0), 1);
+    emit Session.ContactsChanged({21});
+    EXPECT_FALSE(popup.ZoneOf(0)->Visible());
+    EXPECT_EQ(popup.UnReadMsgCount(), 2);
 }
 
 } // namespace

@@ -1,0 +1,173 @@
+#include "VTUI_RowPainter.h"
+
+#include "VTUI_SkinHelper.h"
+#include "VTUI_SkinManager.h"
+#include "VTUI_Zone.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+
+namespace
+{
+
+const QString StyleFolder = QStringLiteral("ControlStyle\\ZoneView\\Default\\");
+
+void DrawPicture(QPainter &graphics, const TBitmapPtr &picture, const QRect &rect, int corner)
+{
+    if (picture && !picture->isNull())
+        TSkinHelper::DrawBackground(graphics, *picture, rect, {}, corner);
+}
+
+// text cut to width, with an ellipsis when elide.
+QString Fit(const QString &text, const FontSpec &font, int width, bool elide)
+{
+    if (!elide)
+        return text;
+    return QFontMetrics(font.ToPixelFont()).elidedText(text, Qt::ElideRight, std::max(width, 0));
+}
+
+} // namespace
+
+TRowState RowStateOf(const TZone &zone, bool shadeEnabled)
+{
+    return {zone.Selected(), zone.MouseDown || zone.MouseOver, zone.Shade, shadeEnabled};
+}
+
+TVTRowPainter::TVTRowPainter()
+{
+    LoadResources();
+}
+
+void TVTRowPainter::LoadResources()
+{
+    TSkinManager &skin = SkinManager();
+    const auto load = [&](const char *name) {
+        return skin.GetStyleImageByName(StyleFolder + QLatin1String(name));
+    };
+    FSelected = load("ZoneSelected.png");
+    FSmallNormal = load("SmallFrame_Normal.png");
+    FSmallActive = load("SmallFrame_Active.png");
+    FLargeNormal = load("LargeFrame_Normal.png");
+    FLargeActive = load("LargeFrame_Active.png");
+    FFrameCorner = skin.GetStyleInt32ByName(StyleFolder + QStringLiteral("FrameCornerSize"), 3);
+}
+
+FontSpec TVTRowPainter::Font(const TRowLayout &layout, TColor colour)
+{
+    FontSpec font;
+    font.Family = UIFontName;
+    font.Size = layout.FontSize;
+    font.Color = colour;
+    return font;
+}
+
+void TVTRowPainter::DrawBackground(QPainter &graphics, const QRect &rect,
+                                   const TRowState &state) const
+{
+    if (state.Selected && FSelected) {
+        TSkinHelper::DrawBackground(graphics, *FSelected, rect, {}, 8);
+        return;
+    }
+    int alpha = 0;
+    if (state.Hot)
+        alpha = 40;
+    else if (state.ShadeEnabled)
+        alpha = std::clamp(state.Shade * 4, 0, 40);
+    if (alpha == 0)
+        return;
+    QColor colour = ColorToQColor(SkinManager().CurrentTheme.Color);
+    colour.setAlpha(alpha);
+    graphics.fillRect(rect, colour);
+}
+
+QRect TVTRowPainter::FaceRect(const QRect &rect, const TRowLayout &layout) const
+{
+    const int inset = layout.Frame == TRowLayout::NoFrame ? 0 : FFrameCorner;
+    return {rect.x() + layout.FaceAt.x() + inset, rect.y() + layout.FaceAt.y() + inset,
+            layout.FaceSize, layout.FaceSize};
+}
+
+void TVTRowPainter::DrawFace(QPainter &graphics, const QRect &rect, const TListRow &row,
+                             bool selected, const TRowLayout &layout) const
+{
+    if (layout.Frame != TRowLayout::NoFrame) {
+        const bool large = layout.Frame == TRowLayout::LargeFrame;
+        const TBitmapPtr &frame = large ? (selected ? FLargeActive : FLargeNormal)
+                                        : (selected ? FSmallActive : FSmallNormal);
+        const int side = 2 * FFrameCorner + layout.FaceSize;
+        DrawPicture(graphics, frame,
+                    QRect(rect.x() + layout.FaceAt.x(), rect.y() + layout.FaceAt.y(), side, side),
+                    FFrameCorner);
+    }
+    if (row.Face.isNull())
+        return;
+    const QRect face = FaceRect(rect, layout);
+    if (row.SmallFace) {
+        graphics.drawImage(QRect(face.topLeft() + layout.SmallFaceOffset,
+                                 QSize(layout.SmallFaceSize, layout.SmallFaceSize)),
+                           row.Face);
+        return;
+    }
+    if (row.Grey)
+        TSkinHelper::DrawGrayImage(graphics, row.Face, face);
+    else
+        graphics.drawImage(face, row.Face);
+    if (!row.StatusMark.isNull()) {
+        const QSize mark = row.StatusMark.size();
+        graphics.drawImage(
+            QPoint(face.right() + 1 - mark.width(), face.bottom() + 1 - mark.height()),
+            row.StatusMark);
+    }
+}
+
+void TVTRowPainter::DrawTexts(QPainter &graphics, const QRect &rect, const TListRow &row,
+                              const TRowLayout &layout) const
+{
+    const FontSpec font = Font(layout, layout.TextColour);
+    const int left = rect.x() + layout.TextLeft;
+    const int right = rect.x() + rect.width() - layout.RightMargin;
+    int top = rect.y() + layout.TextTop;
+    int height = layout.TextHeight;
+    if (layout.TextTop < 0) {
+        height = TSkinHelper::GetTextHeight(graphics, row.Text, font);
+        top = rect.y() + (rect.height() - height) / 2;
+    }
+    const QString text = Fit(row.Text, font, right - left, layout.Elide);
+    TSkinHelper::DrawRectText(graphics, text, font, QRect(left, top, right - left, height));
+    if (row.SubText.isEmpty())
+        return;
+    FontSpec grey = font;
+    grey.Color = layout.SubTextColour;
+    if (layout.SubTextTop >= 0) {
+        TSkinHelper::DrawRectText(
+            graphics, Fit(row.SubText, grey, right - left, layout.Elide), grey,
+            QRect(left, rect.y() + layout.SubTextTop, right - left, layout.TextHeight));
+        return;
+    }
+    const int after = left + TSkinHelper::GetTextWidth(graphics, text, font) +
+                      (text.isEmpty() ? 0 : layout.SubTextGap);
+    if (after >= right)
+        return;
+    const QString sub = Fit(row.SubText, grey, right - after, layout.Elide);
+    // An ellipsis alone says nothing.
+    if (layout.Elide && sub == QStringLiteral("\u2026"))
+        return;
+    TSkinHelper::DrawRectText(graphics, sub, grey, QRect(after, top, right - after, height));
+}
+
+void TVTRowPainter::DrawRow(QPainter &graphics, const QRect &rect, const TListRow &row,
+                            const TRowState &state, const TRowLayout &layout) const
+{
+    DrawBackground(graphics, rect, state);
+    DrawFace(graphics, rect, row, state.Selected, layout);
+    DrawTexts(graphics, rect, row, layout);
+}
+
+void TVTRowPainter::DrawHeader(QPainter &graphics, const QRect &rect, const QString &caption,
+                               const TRowLayout &layout) const
+{
+    TSkinHelper::DrawRectText(graphics, caption, Font(layout, layout.TextColour),
+                              QRect(rect.x() + layout.HeaderAt.x(), rect.y() + layout.HeaderAt.y(),
+                                    rect.width() - layout.HeaderAt.x() - 2, layout.HeaderHeight));
+}

@@ -1,0 +1,86 @@
+#pragma once
+// How a row of a list is drawn, once for every list: the selected, hover
+// and fading background; the face in its frame with the name, the sub-text
+// and a status mark; the group header. Where each piece goes is the
+// caller's TRowLayout, so one painter serves every list's geometry.
+
+#include "VTUI_Color.h"
+#include "VTUI_ListModel.h"
+#include "VTUI_Resource.h"
+#include "VTUI_Utils.h"
+
+#include <QRect>
+
+class QPainter;
+class TZone;
+
+// The interaction state a row's background shows.
+struct TRowState {
+    bool Selected = false;
+    bool Hot = false;         // pressed or under the pointer
+    int Shade = 0;            // the fade of a row the pointer just left, 10 down to 0
+    bool ShadeEnabled = true; // the view fades its rows
+};
+TRowState RowStateOf(const TZone &zone, bool shadeEnabled);
+
+// Offsets from the row's top-left corner.
+struct TRowLayout {
+    enum TFrame { NoFrame, SmallFrame, LargeFrame };
+    TFrame Frame = NoFrame;
+    // The frame's corner; the face goes the frame's corner size further in
+    // when there is a frame.
+    QPoint FaceAt{4, 2};
+    int FaceSize = 20;
+    // A row's small icon, from the face's corner.
+    QPoint SmallFaceOffset{2, 2};
+    int SmallFaceSize = 16;
+    int TextLeft = 32;
+    // The text's top; -1 centres it on its own height.
+    int TextTop = -1;
+    int TextHeight = 22;
+    int RightMargin = 2;
+    // The sub-text's top; -1 puts it after the text on the text's line,
+    // SubTextGap pixels after it.
+    int SubTextTop = -1;
+    int SubTextGap = 0;
+    // Texts too long end in an ellipsis; else they are cut at the edge.
+    bool Elide = false;
+    int FontSize = 12;
+    TColor TextColour = clBlack;
+    TColor SubTextColour = 0x7F7F7F;
+    QPoint HeaderAt{4, 2};
+    int HeaderHeight = 22;
+};
+
+class TVTRowPainter
+{
+public:
+    TVTRowPainter();
+
+    // The pictures of the current style.
+    void LoadResources();
+    int FrameCornerSize() const { return FFrameCorner; }
+
+    // The one row background: the selected picture, else the theme colour
+    // at alpha 40 while hot, else at the fade's alpha.
+    void DrawBackground(QPainter &graphics, const QRect &rect, const TRowState &state) const;
+    // Background, frame, face (grey, status mark), text and sub-text.
+    void DrawRow(QPainter &graphics, const QRect &rect, const TListRow &row, const TRowState &state,
+                 const TRowLayout &layout) const;
+    void DrawHeader(QPainter &graphics, const QRect &rect, const QString &caption,
+                    const TRowLayout &layout) const;
+
+    // Where layout puts the face of a row at rect.
+    QRect FaceRect(const QRect &rect, const TRowLayout &layout) const;
+    // The text's font of layout in colour.
+    static FontSpec Font(const TRowLayout &layout, TColor colour);
+
+private:
+    void DrawFace(QPainter &graphics, const QRect &rect, const TListRow &row, bool selected,
+                  const TRowLayout &layout) const;
+    void DrawTexts(QPainter &graphics, const QRect &rect, const TListRow &row,
+                   const TRowLayout &layout) const;
+
+    TBitmapPtr FSelected, FSmallNormal, FSmallActive, FLargeNormal, FLargeActive;
+    int FFrameCorner = 3;
+};
