@@ -341,6 +341,19 @@ void TChatManager::ReportRoomMessage(qint32 userId, qint32 roomId, const QString
     });
 }
 
+void TChatManager::ReportWhenStored(IChatHistory *history,
+                                    std::function<void(TChatManager &)> report)
+{
+    if (!history) {
+        report(*this);
+        return;
+    }
+    history->AfterCommit([this, alive = std::weak_ptr(FAlive), report = std::move(report)] {
+        if (alive.lock())
+            report(*this);
+    });
+}
+
 // ---- Offline messages and history ---------------------------------------------
 
 void TChatManager::GetOfflineMessages()

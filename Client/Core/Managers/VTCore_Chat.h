@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+class IChatHistory;
 class ISession;
 struct TChatNeighbours;
 class QTimer;
@@ -70,6 +71,10 @@ public:
     void ReportMessage(qint32 userId, const QString &msgId, qint16 msgAck, TDateTime sendTime);
     void ReportGroupMessage(qint32 userId, qint32 groupId, const QString &msgId, qint16 msgAck);
     void ReportRoomMessage(qint32 userId, qint32 roomId, const QString &msgId, qint16 msgAck);
+    // Sends a receipt once the rows history took before it are on disk (at
+    // once without a history): a receipt never promises a message that a
+    // crash could still lose. Dropped when this manager goes first.
+    void ReportWhenStored(IChatHistory *history, std::function<void(TChatManager &)> report);
 
     // ---- Offline messages and server history.
     void GetOfflineMessages();
@@ -138,4 +143,6 @@ private:
     std::unique_ptr<QTimer> FLossTimer;
     std::unique_ptr<TSuperObjectUploadThread> FUploadThread;
     std::unique_ptr<TSuperObjectDownloadThread> FDownloadThread;
+    // Held while the manager lives: a late receipt step checks it.
+    std::shared_ptr<const bool> FAlive = std::make_shared<const bool>(true);
 };
