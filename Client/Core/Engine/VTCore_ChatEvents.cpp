@@ -222,7 +222,7 @@ void TChatEvents::OnServer_ReceivedMessageExecute(const TBTDOC20 &doc)
                  .RECEIVER_USERID = FHost.Session.CurrentUserId(),
                  .SENDTIME = m.SendTime});
         if (chat)
-            chat->ReportWhenStored(stored ? history : nullptr,
+            chat->ReportWhenStored(stored ? history : nullptr, m.MsgId,
                                    [sender = m.SenderId, msgId = m.MsgId,
                                     sendTime = m.SendTime](TChatManager &manager) {
                                        manager.ReportMessage(sender, msgId, 1, sendTime);
@@ -301,13 +301,14 @@ void TChatEvents::ReceivedGroupRoomMessage(const TSide &side, const TBTDOC20 &do
         if (history)
             history->AddGroupRoomMessage(side.Kind, THistoryCopy::Live, ChatRow(m, id));
         if (TChatManager *chat = FHost.Neighbours.Chat)
-            chat->ReportWhenStored(history, [kind = side.Kind, sender = m.SenderId, id,
-                                             msgId = m.MsgId](TChatManager &manager) {
-                if (kind == 1)
-                    manager.ReportGroupMessage(sender, id, msgId, 1);
-                else
-                    manager.ReportRoomMessage(sender, id, msgId, 1);
-            });
+            chat->ReportWhenStored(history, m.MsgId,
+                                   [kind = side.Kind, sender = m.SenderId, id,
+                                    msgId = m.MsgId](TChatManager &manager) {
+                                       if (kind == 1)
+                                           manager.ReportGroupMessage(sender, id, msgId, 1);
+                                       else
+                                           manager.ReportRoomMessage(sender, id, msgId, 1);
+                                   });
         if (!held)
             return;
         if (side.Kind == 1)

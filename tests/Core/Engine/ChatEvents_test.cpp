@@ -244,6 +244,15 @@ TEST_F(ChatEventsTest, AReceiptWaitsForTheHistorysCommit)
         Host.HistoryRows.Commit();
         EXPECT_EQ(Host.SentNamed(c.Receipt).size(), before + 1);
     }
+    // A read report made meanwhile (an open window's) follows the receipt.
+    Events.OnServer_ReceivedMessageExecute(*Message(Ann, 0, 0, "read"));
+    Host.Chat->ReportMessage(Ann, "read", 2, SendTimeUtc);
+    const size_t waiting = Host.SentNamed("Chat.ReportMessage").size();
+    Host.HistoryRows.Commit();
+    const auto reports = Host.SentNamed("Chat.ReportMessage");
+    ASSERT_EQ(reports.size(), waiting + 2);
+    EXPECT_EQ(reports[waiting]->ReadInt32("msgack"), 1);
+    EXPECT_EQ(reports[waiting + 1]->ReadInt32("msgack"), 2);
     // A step the chat manager outlives no longer sends anything.
     Events.OnServer_ReceivedMessageExecute(*Message(Ann, 0, 0, "late"));
     Host.Neighbours.Chat = nullptr;
