@@ -11,6 +11,10 @@
 // 100 a second, the median and 99th percentile of the same interval.
 // Latency: messages sent one at a time, each after the previous one's
 // receipt; the median of the same interval without load.
+// Beside a disk writer: the throughput run while another thread of this
+// process writes to the same disk and forces each block out (fdatasync).
+// Every run also gives the processor time the receiver's main thread spent
+// per message received (limit 0.3 ms).
 //
 // Until the recent-item answers are handled, every message also sends
 // "RecentItems.AddRecentItem" on both sides (the peer answers it).
@@ -24,8 +28,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <thread>
+#include <time.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace ChatRoad;
@@ -47,6 +56,50 @@ qint64 NowNs()
 }
 
 constexpr double LimitMessagesPerSecond = 1000;
+constexpr double LimitBesideWriterPerSecond = 600;
+constexpr double LimitMainThreadMsPerMessage = 0.3;
+
+qint64 ThreadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Another writer on the same disk: 256 KiB blocks, each forced out, until
+// the object goes.
+class TDiskWriter
+{
+public:
+    explicit TDiskWriter(const QString &path)
+        : FThread([this, file = path.toStdString()] {
+              const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+              if (fd < 0)
+                  return;
+              const std::vector<char> block(256 * 1024, 'w');
+              for (int i = 0; !FStop; ++i) {
+                  if (i % 256 == 0)
+                      ::lseek(fd, 0, SEEK_SET); // at most 64 MiB
+                  if (::write(fd, block.data(), block.size()) < 0)
+                      break;
+                  ::fdatasync(fd);
+              }
+              ::close(fd);
+          })
+    {
+    }
+    ~TDiskWriter()
+    {
+        FStop = true;
+        FThread.join();
+    }
+    TDiskWriter(const TDiskWriter &) = delete;
+    TDiskWriter &operator=(const TDiskWriter &) = delete;
+
+private:
+    std::atomic<bool> FStop{false};
+    std::thread FThread;
+};
 
 // The value below which share of values lie.
 double Percentile(std::vector<qint64> values, double share)
@@ -63,7 +116,8 @@ double Percentile(std::vector<qint64> values, double share)
 // Logs in as Bob, keeps a window with Alice open and counts the delivered
 // messages; each content ends with its sending time (steady clock, shared by
 // the processes of one machine). Prints "done <count> <median ns> <rows>
-// <p99 ns>" once the expected number has arrived.
+// <p99 ns> <main-thread ns per message>" once the expected number has
+// arrived.
 int RunReceiver()
 {
     const int port = qEnvironmentVariableIntValue("VT_CHAT_ROAD_PORT");
@@ -86,12 +140,15 @@ int RunReceiver()
             latencies.push_back(NowNs() - message.Content.section(u' ', -1).toLongLong());
         };
         client.Engine->SetConversationSinks(&window);
+        const qint64 cpuBefore = ThreadCpuNs();
         if (WaitUntil([&] { return int(latencies.size()) >= expected; }, Patience)) {
+            const qint64 cpu = ThreadCpuNs() - cpuBefore;
             std::vector<TDB_Message> rows;
             int pages = 0;
             client.UserDB->GetMessages(client.UserId(), Alice.UserId, 1, 1, rows, pages);
-            std::printf("done %zu %.0f %d %.0f\n", latencies.size(), Percentile(latencies, 0.5),
-                        pages, Percentile(latencies, 0.99));
+            std::printf("done %zu %.0f %d %.0f %.0f\n", latencies.size(),
+                        Percentile(latencies, 0.5), pages, Percentile(latencies, 0.99),
+                        double(cpu) / double(std::max<size_t>(1, latencies.size())));
             std::fflush(stdout);
             result = 0;
         }
@@ -108,6 +165,7 @@ struct TRoadRun {
     double Seconds = 0;
     double MedianLatencyMs = 0;
     double P99LatencyMs = 0;
+    double MainThreadMsPerMessage = 0; // the receiver's
     bool Ok = false;
     QString Error;
 };
@@ -116,10 +174,13 @@ enum class TPace { None, Rate, Receipt };
 
 // Sends count messages from Alice to Bob: as fast as it can, at 100 a
 // second, or each after the previous one's receipt.
-TRoadRun RunRoad(int count, TPace pace)
+TRoadRun RunRoad(int count, TPace pace, bool besideWriter = false)
 {
     TRoadRun run;
     QTemporaryDir rootA, rootB;
+    std::unique_ptr<TDiskWriter> writer;
+    if (besideWriter)
+        writer = std::make_unique<TDiskWriter>(rootB.filePath("other-writer"));
     TestPeer::TTestBlockServer block;
     TestPeer::TPeerChatObjects objects;
     TestPeer::TPeerChatRouter router;
@@ -187,8 +248,8 @@ TRoadRun RunRoad(int count, TPace pace)
         int sentRows = 0;
         alice.UserDB->GetMessages(alice.UserId(), Bob.UserId, 1, 1, rows, sentRows);
         const QList<QByteArray> done =
-            said.mid(said.indexOf("done ")).trimmed().split(' '); // done n median rows p99
-        if (!arrived || !confirmed || done.size() < 5) {
+            said.mid(said.indexOf("done ")).trimmed().split(' '); // done n median rows p99 cpu
+        if (!arrived || !confirmed || done.size() < 6) {
             run.Error = "the road did not complete";
         } else if (done[1].toInt() != count || done[3].toInt() != count || sentRows != count) {
             run.Error = QStringLiteral("received %1, stored %2 and %3 of %4")
@@ -198,6 +259,7 @@ TRoadRun RunRoad(int count, TPace pace)
         } else {
             run.MedianLatencyMs = done[2].toDouble() / 1e6;
             run.P99LatencyMs = done[4].toDouble() / 1e6;
+            run.MainThreadMsPerMessage = done[5].toDouble() / 1e6;
             run.Ok = true;
         }
     }
@@ -216,6 +278,8 @@ void Report(benchmark::State &state, const TRoadRun &run, int count)
     state.counters["messages_per_s"] = count / run.Seconds;
     state.counters["median_latency_ms"] = run.MedianLatencyMs;
     state.counters["p99_latency_ms"] = run.P99LatencyMs;
+    state.counters["receiver_main_ms_per_msg"] = run.MainThreadMsPerMessage;
+    state.counters["limit_main_ms_per_msg"] = LimitMainThreadMsPerMessage;
 }
 
 void ChatRoadThroughput(benchmark::State &state)
@@ -224,6 +288,14 @@ void ChatRoadThroughput(benchmark::State &state)
     for (auto _ : state)
         Report(state, RunRoad(count, TPace::None), count);
     state.counters["limit_messages_per_s"] = LimitMessagesPerSecond;
+}
+
+void ChatRoadBesideDiskWriter(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    for (auto _ : state)
+        Report(state, RunRoad(count, TPace::None, true), count);
+    state.counters["limit_messages_per_s"] = LimitBesideWriterPerSecond;
 }
 
 void ChatRoadPaced(benchmark::State &state)
@@ -243,6 +315,11 @@ void ChatRoadLatency(benchmark::State &state)
 } // namespace
 
 BENCHMARK(ChatRoadThroughput)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ChatRoadBesideDiskWriter)
     ->Arg(10000)
     ->UseManualTime()
     ->Iterations(1)

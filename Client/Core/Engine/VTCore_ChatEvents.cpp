@@ -197,8 +197,6 @@ void TChatEvents::OnServer_ReceivedMessageExecute(const TBTDOC20 &doc)
         const quint8 msgType = push.LowByte("msgtype");
         const qint64 mobileMsgAck = push.Int64("mobile_msgack", 0);
         TChatManager *chat = FHost.Neighbours.Chat;
-        if (chat)
-            chat->ReportMessage(m.SenderId, m.MsgId, 1, m.SendTime);
 
         TContactPtr contact;
         if (TContactManager *contacts = FHost.Neighbours.Contacts) {
@@ -223,6 +221,12 @@ void TChatEvents::OnServer_ReceivedMessageExecute(const TBTDOC20 &doc)
                  .SENDER_ACTUALNAME = m.SenderActualName,
                  .RECEIVER_USERID = FHost.Session.CurrentUserId(),
                  .SENDTIME = m.SendTime});
+        if (chat)
+            chat->ReportWhenStored(stored ? history : nullptr, m.MsgId,
+                                   [sender = m.SenderId, msgId = m.MsgId,
+                                    sendTime = m.SendTime](TChatManager &manager) {
+                                       manager.ReportMessage(sender, msgId, 1, sendTime);
+                                   });
         if (!contact || contact->NoMessage == 1)
             return;
         FHost.Neighbours.AddRecentContact(m.SenderId);
@@ -289,21 +293,24 @@ void TChatEvents::ReceivedGroupRoomMessage(const TSide &side, const TBTDOC20 &do
         const qint64 sid = push.Int64("sid", 0);
         const qint32 id = push.Int32(side.IdNode);
         const TMessageFields m(push);
-        TChatManager *chat = FHost.Neighbours.Chat;
-        if (chat) {
-            if (side.Kind == 1)
-                chat->ReportGroupMessage(m.SenderId, id, m.MsgId, 1);
-            else
-                chat->ReportRoomMessage(m.SenderId, id, m.MsgId, 1);
-        }
         TRecordInfo info;
         const bool held = WithRecord(FHost, side.Kind, id, [&](auto &record) {
             info = {record.RecordName(), record.MyLastReadMsgSid, record.MyMsgHintSetting};
         });
+        IChatHistory *history = held ? FHost.Neighbours.History : nullptr;
+        if (history)
+            history->AddGroupRoomMessage(side.Kind, THistoryCopy::Live, ChatRow(m, id));
+        if (TChatManager *chat = FHost.Neighbours.Chat)
+            chat->ReportWhenStored(history, m.MsgId,
+                                   [kind = side.Kind, sender = m.SenderId, id,
+                                    msgId = m.MsgId](TChatManager &manager) {
+                                       if (kind == 1)
+                                           manager.ReportGroupMessage(sender, id, msgId, 1);
+                                       else
+                                           manager.ReportRoomMessage(sender, id, msgId, 1);
+                                   });
         if (!held)
             return;
-        if (IChatHistory *history = FHost.Neighbours.History)
-            history->AddGroupRoomMessage(side.Kind, THistoryCopy::Live, ChatRow(m, id));
         if (side.Kind == 1)
             FHost.Neighbours.AddRecentGroup(id);
         else

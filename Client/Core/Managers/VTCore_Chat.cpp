@@ -311,6 +311,12 @@ int TChatManager::QueueUploads(quint8 kind, qint32 targetId, const QString &msgI
 void TChatManager::ReportMessage(qint32 userId, const QString &msgId, qint16 msgAck,
                                  TDateTime sendTime)
 {
+    // A read report does not overtake the message's own receipt.
+    if (msgAck != 1 && FWaitingReceipts.contains(msgId)) {
+        AfterWaitingReceipts(
+            [=](TChatManager &manager) { manager.ReportMessage(userId, msgId, msgAck, sendTime); });
+        return;
+    }
     GuardedSend("TChatManager.ReportMessage", CmdReportMessage, [&](TBTNode20 &top) {
         top.AddInt32(NodeUserId, userId);
         top.AddAnsiString(NodeMsgId, msgId);
@@ -338,6 +344,31 @@ void TChatManager::ReportRoomMessage(qint32 userId, qint32 roomId, const QString
         top.AddInt32(NodeRoomId, roomId);
         top.AddAnsiString(NodeMsgId, msgId);
         top.AddInt16(NodeMsgAck, msgAck);
+    });
+}
+
+void TChatManager::ReportWhenStored(IChatHistory *history, const QString &msgId,
+                                    std::function<void(TChatManager &)> report)
+{
+    if (!history) {
+        report(*this);
+        return;
+    }
+    FReceiptHistory = history;
+    ++FWaitingReceipts[msgId];
+    AfterWaitingReceipts([msgId, report = std::move(report)](TChatManager &manager) {
+        if (auto it = manager.FWaitingReceipts.find(msgId);
+            it != manager.FWaitingReceipts.end() && --*it == 0)
+            manager.FWaitingReceipts.erase(it);
+        report(manager);
+    });
+}
+
+void TChatManager::AfterWaitingReceipts(std::function<void(TChatManager &)> step)
+{
+    FReceiptHistory->AfterCommit([this, alive = std::weak_ptr(FAlive), step = std::move(step)] {
+        if (alive.lock())
+            step(*this);
     });
 }
 

@@ -15,10 +15,12 @@
 #include "VTCore_ChatObjects.h"
 #include "VTCore_StoredMessages.h"
 
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <memory>
 
+class IChatHistory;
 class ISession;
 struct TChatNeighbours;
 class QTimer;
@@ -70,6 +72,13 @@ public:
     void ReportMessage(qint32 userId, const QString &msgId, qint16 msgAck, TDateTime sendTime);
     void ReportGroupMessage(qint32 userId, qint32 groupId, const QString &msgId, qint16 msgAck);
     void ReportRoomMessage(qint32 userId, qint32 roomId, const QString &msgId, qint16 msgAck);
+    // Sends the receipt of message msgId once the rows history took before
+    // it are on disk (at once without a history): a receipt never promises a
+    // message that a crash could still lose. A read report of that message
+    // meanwhile (ReportMessage) follows it. Dropped when this manager goes
+    // first.
+    void ReportWhenStored(IChatHistory *history, const QString &msgId,
+                          std::function<void(TChatManager &)> report);
 
     // ---- Offline messages and server history.
     void GetOfflineMessages();
@@ -138,4 +147,11 @@ private:
     std::unique_ptr<QTimer> FLossTimer;
     TThreadPtr<TSuperObjectUploadThread> FUploadThread;
     TThreadPtr<TSuperObjectDownloadThread> FDownloadThread;
+    // Runs step after the receipts waiting for the history's commit.
+    void AfterWaitingReceipts(std::function<void(TChatManager &)> step);
+    // Messages whose receipt waits for the history's commit, and how many.
+    QHash<QString, int> FWaitingReceipts;
+    IChatHistory *FReceiptHistory = nullptr; // the history they wait for
+    // Held while the manager lives: a late receipt step checks it.
+    std::shared_ptr<const bool> FAlive = std::make_shared<const bool>(true);
 };

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <memory>
 
 class TChatManager;
@@ -21,7 +22,8 @@ class TSoundOptions;
 
 // The history writes of the conversations (the local history database), one
 // per table kind; copy picks the live table or its backup twin. Each gives
-// true when the row was stored.
+// true when the row was taken (it may be stored later, on a thread of the
+// history's own).
 class IChatHistory
 {
 public:
@@ -32,6 +34,10 @@ public:
     virtual bool AddGroupRoomMessage(quint8 kind, THistoryCopy copy,
                                      const TDB_ChatMessage &row) = 0;
     virtual bool AddSMSMsg(THistoryCopy copy, const TDB_SMSMsg &row) = 0;
+    // Runs then on the history owner's thread once the rows taken before it are on
+    // disk (or their write has failed and was reported); never after the
+    // history is gone. The step a crash must not get ahead of: a receipt.
+    virtual void AfterCommit(std::function<void()> then) = 0;
 };
 
 // The recent-item list: a contact, a group or a room moves to the top.

@@ -6,17 +6,15 @@
 #include "VTCore_FirebirdEmbedded.h"
 #include "VTCore_USERDBFile.h"
 #include "VTException.h"
-#include "VTQueuedCall.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QObject>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
-#include <QTimer>
 #include <QVariant>
 #include <algorithm>
 #include <atomic>
@@ -462,16 +460,17 @@ QString SchemaTag()
 
 } // namespace
 
-TUSERDBManager::TUSERDBManager() : FCommitTimer(std::make_unique<QTimer>())
+TUSERDBManager::TUSERDBManager()
+    : FReceiver(std::make_unique<QObject>()), FWriter([this] { CommitPending(); })
 {
-    FCommitTimer->setSingleShot(true);
-    FCommitTimer->setInterval(CommitDelayMs);
-    QObject::connect(FCommitTimer.get(), &QTimer::timeout, [this] { CommitPending(); });
 }
 
 TUSERDBManager::~TUSERDBManager()
 {
     CloseDatabase();
+    // Nothing runs on the thread once it is joined; steps it left for the
+    // receiver are dropped with it.
+    FWriter.Stop();
 }
 
 void TUSERDBManager::InitWhenLoginSuccess(const QString &userRoot)
@@ -501,69 +500,112 @@ QString TUSERDBManager::DBFileName() const
 
 bool TUSERDBManager::Connected() const
 {
-    std::lock_guard lock(FLock);
-    return !FConnectionName.isEmpty() && FDatabase.isOpen();
+    return FState.load() == TState::Open;
 }
 
 QStringList TUSERDBManager::TableNames() const
 {
-    std::lock_guard lock(FLock);
-    return FTableNames;
+    return FWriter.Call([this] {
+        std::lock_guard lock(FLock);
+        return FTableNames;
+    });
+}
+
+void TUSERDBManager::NoteState()
+{
+    FState.store(FOpenFailed                                        ? TState::Failed
+                 : !FConnectionName.isEmpty() && FDatabase.isOpen() ? TState::Open
+                                                                    : TState::Closed);
 }
 
 void TUSERDBManager::OpenDatabase()
 {
-    Guarded(Site("TUSERDBManager.OpenDatabase"), [&] {
-        std::lock_guard lock(FLock);
-        // An open connection is another session's file: drop it before
-        // anything can fail, so no later write reaches it.
-        DropConnection();
-        // Until this open completes, a failure is the one report: the calls
-        // that follow return their defaults quietly.
-        FOpenFailed = true;
-        FTableNames.clear();
-        if (FDBFileName.isEmpty())
-            throw Exception(QStringLiteral("no database file name"));
-        FirebirdEmbedded::PrepareEnvironment();
-        const bool placed = !QFileInfo::exists(FDBFileName);
-        if (placed) {
-            if (!StageNewFile(true)) {
-                FOpenFailed = false; // no client library: closed, as without a history
-                return;
-            }
-            USERDBFile::Publish(USERDBFile::TemporaryName(FDBFileName), FDBFileName);
-        }
-        try {
-            Connect();
-            MakeSchema();
-        } catch (const Exception &e) {
+    FWriter.Call([this] {
+        Guarded(Site("TUSERDBManager.OpenDatabase"), [&] {
+            std::lock_guard lock(FLock);
+            // Whatever the outcome, the callers see it once the open is over.
+            struct TNote {
+                TUSERDBManager &Manager;
+                ~TNote() { Manager.NoteState(); }
+            } note{*this};
+            // An open connection is another session's file: drop it before
+            // anything can fail, so no later write reaches it.
             DropConnection();
-            // A file copied from the template just now points at the
-            // template itself: its replacement is made directly.
-            if (!ReplaceUnusable(e.Message(), !placed))
-                throw;
-            Connect();
-            MakeSchema();
-        }
-        FOpenFailed = false;
+            // Until this open completes, a failure is the one report: the calls
+            // that follow return their defaults quietly.
+            FOpenFailed = true;
+            FTableNames.clear();
+            if (FDBFileName.isEmpty())
+                throw Exception(QStringLiteral("no database file name"));
+            FirebirdEmbedded::PrepareEnvironment();
+            const bool placed = !QFileInfo::exists(FDBFileName);
+            if (placed) {
+                if (!StageNewFile(true)) {
+                    FOpenFailed = false; // no client library: closed, as without a history
+                    return;
+                }
+                USERDBFile::Publish(USERDBFile::TemporaryName(FDBFileName), FDBFileName);
+            }
+            try {
+                Connect();
+                MakeSchema();
+            } catch (const Exception &e) {
+                DropConnection();
+                // A file copied from the template just now points at the
+                // template itself: its replacement is made directly.
+                if (!ReplaceUnusable(e.Message(), !placed))
+                    throw;
+                Connect();
+                MakeSchema();
+            }
+            FOpenFailed = false;
+        });
     });
 }
 
 void TUSERDBManager::CloseDatabase()
 {
-    Guarded(Site("TUSERDBManager.CloseDatabase"), [&] {
-        std::lock_guard lock(FLock);
-        FOpenFailed = false;
-        DropConnection();
+    FWriter.Call([this] {
+        Guarded(Site("TUSERDBManager.CloseDatabase"), [&] {
+            std::lock_guard lock(FLock);
+            FOpenFailed = false;
+            DropConnection();
+            NoteState();
+        });
     });
 }
 
 void TUSERDBManager::CommitPending()
 {
-    Guarded(Site("TUSERDBManager.Commit"), [&] {
-        std::lock_guard lock(FLock);
-        CommitWrites();
+    FWriter.Call([this] {
+        Guarded(Site("TUSERDBManager.Commit"), [&] {
+            std::lock_guard lock(FLock);
+            CommitWrites();
+        });
     });
+}
+
+void TUSERDBManager::AfterCommit(std::function<void()> then)
+{
+    FWriter.Post([this, then = std::move(then)]() mutable {
+        std::lock_guard lock(FLock);
+        FAfterCommit.push_back(std::move(then));
+        if (!FWriting)
+            DeliverAfterCommit();
+    });
+}
+
+void TUSERDBManager::DeliverAfterCommit()
+{
+    if (FAfterCommit.empty())
+        return;
+    QMetaObject::invokeMethod(
+        FReceiver.get(),
+        [steps = std::exchange(FAfterCommit, {})] {
+            for (const auto &step : steps)
+                step();
+        },
+        Qt::QueuedConnection);
 }
 
 void TUSERDBManager::BeginWrite()
@@ -574,12 +616,7 @@ void TUSERDBManager::BeginWrite()
         Fail(FDatabase.lastError());
     FWriting = true;
     FPendingRows = 0;
-    // The timer belongs to the thread that made the manager.
-    QTimer *timer = FCommitTimer.get();
-    if (QThread::currentThread() == timer->thread())
-        timer->start();
-    else
-        PostQueuedCall(timer, [timer] { timer->start(); });
+    FWriter.Arm(TUSERDBWriter::Clock::now() + std::chrono::milliseconds(CommitDelayMs));
 }
 
 void TUSERDBManager::CommitWrites()
@@ -588,6 +625,13 @@ void TUSERDBManager::CommitWrites()
         return;
     FWriting = false;
     FPendingRows = 0;
+    FWriter.Disarm();
+    // Whether it succeeds or not, the steps waiting for it go on: a failure
+    // is reported, and a row refused before it is no different.
+    struct TDeliver {
+        TUSERDBManager &Manager;
+        ~TDeliver() { Manager.DeliverAfterCommit(); }
+    } deliver{*this};
     // The driver's own commit forgets a transaction whose commit failed,
     // which would keep its rows locked (and any writer of them waiting) for
     // the life of the process. Committed as a statement instead, a refused
@@ -839,104 +883,129 @@ QString TUSERDBManager::EachPart(const TSelection &selection, const QString &ext
 
 template <class Row>
 bool TUSERDBManager::InsertRow(TTableId id, const Row &row, const QStringList &countKeys,
-                               const TSelection *conversation)
+                               std::optional<TSelection> conversation)
 {
-    return Locked(InsertMethods[id], [&] {
-        const TTableDef &table = Table(id);
-        QVariantList values = RowValues(table, row);
-        BeginWrite();
-        const qint64 timeMs = MillisecondsOf(row.SENDTIME);
-        const QVariant key = values.at(table.ColumnIndex(table.KeyColumn));
-        QSqlQuery query(Database());
-        // Inserts the row at place (none: without one); returns its record
-        // number when placed.
-        const auto insert = [&](std::optional<qint64> place) -> qint64 {
-            QVariantList args = values;
-            if (place)
-                args << *place;
-            Prepare(query, InsertSql(table, place.has_value()), args);
-            Exec(query);
-            return place && query.next() ? query.value(0).toLongLong() : 0;
-        };
-        if (!conversation || !FPlaced[id]) {
-            insert(std::nullopt);
-        } else if (const auto after = AfterLastRow(id, *conversation, timeMs)) {
-            // Nearly every row comes after the last of its conversation: the
-            // next place, at the cost of the insert alone.
-            // Named apart: a lambda below may not capture structured bindings.
-            const qint64 rows = after->first;
-            const TLastRow &last = after->second;
-            const qint64 record = insert(rows + 1);
-            if (rows > 0 && timeMs == last.TimeMs && record < last.Record) {
-                // Its record took a slot freed earlier: it goes before the
-                // rows of its time with higher numbers. Should that fail, it
-                // is left without a place, for the next read to number.
-                if (!Guarded(
-                        Site(InsertMethods[id], "place"),
-                        [&] {
-                            SettlePlace(id, *conversation, {rows + 1, rows, last.Record}, key,
-                                        timeMs);
-                            return true;
-                        },
-                        false)) {
-                    FNumbered[id].remove(conversation->CountKey);
-                    Guarded(Site(InsertMethods[id], "place"), [&] {
-                        QSqlQuery unplace(Database());
-                        Prepare(unplace,
-                                QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %3 = ?")
-                                    .arg(QString::fromLatin1(table.Name),
-                                         QString::fromLatin1(PlaceColumn),
-                                         QString::fromLatin1(table.KeyColumn)),
-                                {key});
-                        Exec(unplace);
-                    });
-                }
-            } else {
-                FNumbered[id][conversation->CountKey] = TLastRow{timeMs, record};
+    return Guarded(
+        Site(InsertMethods[id]),
+        [&] {
+            switch (FState.load()) {
+            case TState::Failed:
+                return false; // reported once, by the open
+            case TState::Closed:
+                throw Exception(QStringLiteral("database not open"));
+            case TState::Open:
+                break;
+            }
+            // Made here: a value the column refuses fails in this call.
+            TPendingRow pending{id, RowValues(Table(id), row), MillisecondsOf(row.SENDTIME),
+                                countKeys, std::move(conversation)};
+            FWriter.Post([this, pending = std::move(pending)] {
+                Locked(InsertMethods[pending.Table], [&] {
+                    StoreRow(pending);
+                    return true;
+                });
+            });
+            return true;
+        },
+        false);
+}
+
+void TUSERDBManager::StoreRow(const TPendingRow &pending)
+{
+    const TTableId id = pending.Table;
+    const TTableDef &table = Table(id);
+    const QVariantList &values = pending.Values;
+    const QStringList &countKeys = pending.CountKeys;
+    const TSelection *conversation = pending.Conversation ? &*pending.Conversation : nullptr;
+    BeginWrite();
+    const qint64 timeMs = pending.TimeMs;
+    const QVariant key = values.at(table.ColumnIndex(table.KeyColumn));
+    QSqlQuery query(Database());
+    // Inserts the row at place (none: without one); returns its record
+    // number when placed.
+    const auto insert = [&](std::optional<qint64> place) -> qint64 {
+        QVariantList args = values;
+        if (place)
+            args << *place;
+        Prepare(query, InsertSql(table, place.has_value()), args);
+        Exec(query);
+        return place && query.next() ? query.value(0).toLongLong() : 0;
+    };
+    if (!conversation || !FPlaced[id]) {
+        insert(std::nullopt);
+    } else if (const auto after = AfterLastRow(id, *conversation, timeMs)) {
+        // Nearly every row comes after the last of its conversation: the
+        // next place, at the cost of the insert alone.
+        // Named apart: a lambda below may not capture structured bindings.
+        const qint64 rows = after->first;
+        const TLastRow &last = after->second;
+        const qint64 record = insert(rows + 1);
+        if (rows > 0 && timeMs == last.TimeMs && record < last.Record) {
+            // Its record took a slot freed earlier: it goes before the
+            // rows of its time with higher numbers. Should that fail, it
+            // is left without a place, for the next read to number.
+            if (!Guarded(
+                    Site(InsertMethods[id], "place"),
+                    [&] {
+                        SettlePlace(id, *conversation, {rows + 1, rows, last.Record}, key, timeMs);
+                        return true;
+                    },
+                    false)) {
+                FNumbered[id].remove(conversation->CountKey);
+                Guarded(Site(InsertMethods[id], "place"), [&] {
+                    QSqlQuery unplace(Database());
+                    Prepare(unplace,
+                            QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %3 = ?")
+                                .arg(QString::fromLatin1(table.Name),
+                                     QString::fromLatin1(PlaceColumn),
+                                     QString::fromLatin1(table.KeyColumn)),
+                            {key});
+                    Exec(unplace);
+                });
             }
         } else {
-            // A place that cannot be found leaves the row unnumbered, for the
-            // next page read of its conversation to number: the row is stored
-            // all the same.
-            const std::optional<TNewPlace> place = Guarded(
-                Site(InsertMethods[id], "place"),
-                [&] { return NewPlace(id, *conversation, timeMs); }, std::optional<TNewPlace>());
-            if (!place) {
-                FNumbered[id].remove(conversation->CountKey);
-                insert(std::nullopt);
-            } else if (place->Appended()) {
+            FNumbered[id][conversation->CountKey] = TLastRow{timeMs, record};
+        }
+    } else {
+        // A place that cannot be found leaves the row unnumbered, for the
+        // next page read of its conversation to number: the row is stored
+        // all the same.
+        const std::optional<TNewPlace> place = Guarded(
+            Site(InsertMethods[id], "place"), [&] { return NewPlace(id, *conversation, timeMs); },
+            std::optional<TNewPlace>());
+        if (!place) {
+            FNumbered[id].remove(conversation->CountKey);
+            insert(std::nullopt);
+        } else if (place->Appended()) {
+            insert(place->Place);
+        } else {
+            // A row among or before others moves the places after it; a
+            // failing insert takes the move back with it.
+            Run(Database(), QStringLiteral("SAVEPOINT NEWPLACE"));
+            try {
                 insert(place->Place);
-            } else {
-                // A row among or before others moves the places after it; a
-                // failing insert takes the move back with it.
-                Run(Database(), QStringLiteral("SAVEPOINT NEWPLACE"));
-                try {
-                    insert(place->Place);
-                    SettlePlace(id, *conversation, *place, key, timeMs);
-                } catch (...) {
-                    query = QSqlQuery();
-                    Guarded(Site(InsertMethods[id], "place"), [&] {
-                        Run(Database(), QStringLiteral("ROLLBACK TO SAVEPOINT NEWPLACE"));
-                    });
-                    throw;
-                }
-                Run(Database(), QStringLiteral("RELEASE SAVEPOINT NEWPLACE ONLY"));
-                // The last row may be this one: read again when needed.
-                if (auto known = FNumbered[id].find(conversation->CountKey);
-                    known != FNumbered[id].end())
-                    known->reset();
+                SettlePlace(id, *conversation, *place, key, timeMs);
+            } catch (...) {
+                query = QSqlQuery();
+                Guarded(Site(InsertMethods[id], "place"),
+                        [&] { Run(Database(), QStringLiteral("ROLLBACK TO SAVEPOINT NEWPLACE")); });
+                throw;
             }
+            Run(Database(), QStringLiteral("RELEASE SAVEPOINT NEWPLACE ONLY"));
+            // The last row may be this one: read again when needed.
+            if (auto known = FNumbered[id].find(conversation->CountKey);
+                known != FNumbered[id].end())
+                known->reset();
         }
-        QHash<QString, qint64> &counts = FCounts[id];
-        for (const QString &key : countKeys) {
-            if (auto it = counts.find(key); it != counts.end())
-                ++*it;
-        }
-        ForgetAnchorsFrom(id, countKeys, MillisecondsOf(row.SENDTIME));
-        if (++FPendingRows >= CommitRows)
-            CommitWrites();
-        return true;
-    });
+    }
+    QHash<QString, qint64> &counts = FCounts[id];
+    for (const QString &key : countKeys) {
+        if (auto it = counts.find(key); it != counts.end())
+            ++*it;
+    }
+    ForgetAnchorsFrom(id, countKeys, timeMs);
+    if (++FPendingRows >= CommitRows)
+        CommitWrites();
 }
 
 void TUSERDBManager::ForgetAnchorsFrom(TTableId id, const QStringList &countKeys, qint64 timeMs)
@@ -1175,15 +1244,17 @@ TDateTime TUSERDBManager::MaxSendTime(TTableId id, const TSelection &selection)
 
 template <class Body, class R> R TUSERDBManager::Locked(const char *method, Body &&body, R fallback)
 {
-    return Guarded(
-        Site(method),
-        [&] {
-            std::lock_guard lock(FLock);
-            if (FOpenFailed)
-                return fallback; // reported once, by the open
-            return body();
-        },
-        fallback);
+    return FWriter.Call([&] {
+        return Guarded(
+            Site(method),
+            [&] {
+                std::lock_guard lock(FLock);
+                if (FOpenFailed)
+                    return fallback; // reported once, by the open
+                return body();
+            },
+            fallback);
+    });
 }
 
 template <class Row>
@@ -1391,21 +1462,24 @@ TUSERDBManager::ReadPlaces(const char *method, TTableId id, const TSelection &se
 
 bool TUSERDBManager::AddMessage(THistoryCopy copy, const TDB_Message &row)
 {
-    const TSelection pair = PairSelection(row.SENDER_USERID, row.RECEIVER_USERID);
-    return InsertRow(Twin(copy, tbMessages, tbBackupMessages), row, {pair.CountKey}, &pair);
+    TSelection pair = PairSelection(row.SENDER_USERID, row.RECEIVER_USERID);
+    const QString key = pair.CountKey;
+    return InsertRow(Twin(copy, tbMessages, tbBackupMessages), row, {key}, std::move(pair));
 }
 
 bool TUSERDBManager::AddGroupRoomMessage(quint8 kind, THistoryCopy copy, const TDB_ChatMessage &row)
 {
     if (kind == 1) {
-        const TSelection group = IdSelection("GROUPID", row.CHATID);
-        return InsertRow(Twin(copy, tbGroupMessages, tbGroupBackupMessages), row, {group.CountKey},
-                         &group);
+        TSelection group = IdSelection("GROUPID", row.CHATID);
+        const QString key = group.CountKey;
+        return InsertRow(Twin(copy, tbGroupMessages, tbGroupBackupMessages), row, {key},
+                         std::move(group));
     }
     if (kind == 2) {
-        const TSelection room = IdSelection("ROOMID", row.CHATID);
-        return InsertRow(Twin(copy, tbRoomMessages, tbRoomBackupMessages), row, {room.CountKey},
-                         &room);
+        TSelection room = IdSelection("ROOMID", row.CHATID);
+        const QString key = room.CountKey;
+        return InsertRow(Twin(copy, tbRoomMessages, tbRoomBackupMessages), row, {key},
+                         std::move(room));
     }
     return Guarded(
         Site("TUSERDBManager.AddGroupRoomMessage"),

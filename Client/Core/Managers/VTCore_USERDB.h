@@ -4,25 +4,33 @@
 // embedded engine after login and closed at logout. It holds what this
 // client wrote (one-to-one, group, room and SMS messages), a cache of the
 // same kinds fetched from the server's history (the backup tables) and the
-// system messages. Every public operation holds one lock for its whole run,
-// so any thread may call; the callers are on the main thread.
+// system messages.
+//
+// Every statement runs on the history's own thread (TUSERDBWriter), which
+// makes and owns the connection. A write hands its row over and returns at
+// once: its values are made and checked by the caller (a value the column
+// refuses, or a closed database, fails in the call), the insert and its
+// commit run on the thread, where a refused insert (a duplicate key) is
+// reported. Reads, deletes, opening and closing wait for their turn, so a
+// page read sees every row handed over before it. Any thread may call.
 //
 // The manager is the file's only writer while it holds it open (the engine
 // opens a file for one process at a time), which lets it keep the row count
 // of each selection it has counted.
 //
-// Writes are committed in groups: each statement runs at once (a failing one
-// fails in its own call and stores nothing, and reads see every row already
-// added), only the commit waits, for at most CommitDelayMs after the first
-// uncommitted write (a timer of the thread that made the manager) or
-// CommitRows rows. Close, a new open (logout, a user switch) and destruction
-// commit at once, so a clean exit loses nothing; an abnormal exit can lose
-// the writes of that last window.
+// Writes are committed in groups: only the commit waits, for at most
+// CommitDelayMs after the first uncommitted write or CommitRows rows.
+// AfterCommit runs a step (a receipt to the server) once the rows handed
+// over before it are on disk. Close, a new open (logout, a user switch) and
+// destruction commit at once, so a clean exit loses nothing; an abnormal exit
+// can lose the writes of that last window, none that AfterCommit vouched for.
 
 #include "DateTime.h"
 #include "VTCore_SessionRoles.h"
 #include "VTCore_USERDBRows.h"
 #include "VTCore_USERDBSchema.h"
+
+#include "VTCore_USERDBWriter.h"
 
 #include <QHash>
 #include <QSet>
@@ -31,6 +39,8 @@
 #include <QStringList>
 #include <QVariantList>
 #include <array>
+#include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -38,8 +48,8 @@
 #include <type_traits>
 #include <vector>
 
+class QObject;
 class QSqlQuery;
-class QTimer;
 
 inline constexpr const char *VTCore_USERDBUnit = "VTCore_USERDB";
 
@@ -65,7 +75,7 @@ public:
     static constexpr int CommitRows = 50;
 
     TUSERDBManager();
-    // Closes the database.
+    // Closes the database and stops the history's thread.
     ~TUSERDBManager() override;
     TUSERDBManager(const TUSERDBManager &) = delete;
     TUSERDBManager &operator=(const TUSERDBManager &) = delete;
@@ -94,9 +104,14 @@ public:
     // reported, other errors are ignored.
     void CloseDatabase();
     // Commits the writes not yet committed at once. A failed commit is
-    // reported under "TUSERDBManager.Commit": its writes are lost, the
-    // connection is made anew and later writes go on.
+    // reported under "TUSERDBManager.Commit": its writes are lost and later
+    // writes go on.
     void CommitPending();
+    // Runs then on the thread that made the manager once every row handed
+    // over before it is committed, or its write or commit has failed
+    // (reported); soon when nothing is pending. Dropped when the manager
+    // goes first.
+    void AfterCommit(std::function<void()> then) override;
     bool Connected() const;
     // The user tables found at the last open, before missing ones were made.
     QStringList TableNames() const;
@@ -105,10 +120,11 @@ public:
     static QString TemplateFile();
 
     // ---- Writes, one per table kind (IChatHistory: copy picks the live
-    // table or its backup twin). True when the row was stored (false,
-    // reported, for a duplicate key, a value the column refuses or a closed
-    // database); a failure is reported under the name of the table's own
-    // insert ("TUSERDBManager.AddGroupBackupMessage", ...). Informational
+    // table or its backup twin). True when the row was handed over to be
+    // stored (false, reported, for a value the column refuses or a closed
+    // database); a failure, then or of the insert itself (a duplicate key),
+    // is reported under the name of the table's own insert
+    // ("TUSERDBManager.AddGroupBackupMessage", ...). Informational
     // texts (names, font, category, title) are cut to their columns; CONTENT
     // is stored enciphered; times keep whole seconds; a SMALLINT column takes
     // the low 16 bits of its field.
@@ -216,6 +232,17 @@ private:
     static QStringList PairKeys(qint32 senderUserId, qint32 receiverUserId);
     static QStringList SMSKeys(qint32 userId, const QString &mobile);
 
+    // A row handed over to the history's thread, its values made.
+    struct TPendingRow {
+        TTableId Table{};
+        QVariantList Values;
+        qint64 TimeMs = 0;
+        QStringList CountKeys;
+        std::optional<TSelection> Conversation;
+    };
+    // Where the manager stands, as the callers see it.
+    enum class TState { Closed, Failed, Open };
+
     // Call with FLock held.
     QSqlDatabase &Database();
     // Commits what is pending (a failure reported), then disconnects.
@@ -239,12 +266,19 @@ private:
     // aside under a dated name and replaced by a new one (reported); false
     // when it stays as it is.
     bool ReplaceUnusable(const QString &error, bool fromTemplate);
-    // Inserts row into table under the table's insert name; the row joins
-    // the selections of countKeys and, when given, gets its place in the
-    // conversation.
+    // Hands row over to be inserted into table under the table's insert
+    // name; the row joins the selections of countKeys and, when given, gets
+    // its place in the conversation.
     template <class Row>
     bool InsertRow(TTableId table, const Row &row, const QStringList &countKeys,
-                   const TSelection *conversation = nullptr);
+                   std::optional<TSelection> conversation = std::nullopt);
+    // On the history's thread, with FLock held: the insert itself.
+    void StoreRow(const TPendingRow &row);
+    // Hands the steps waiting for the commit just made (or failed) to the
+    // manager's thread.
+    void DeliverAfterCommit();
+    // The state the callers see, after an open or a close.
+    void NoteState();
     // Whether the places of the conversation's rows are 1..rows, checked once
     // per open; when not and number is set, numbers them (else false).
     bool Numbered(TTableId table, const TSelection &selection, qint64 rows, bool number);
@@ -293,7 +327,11 @@ private:
     bool FOpenFailed = false; // the last open failed and was reported
     bool FWriting = false;    // a write transaction is open
     int FPendingRows = 0;     // rows added since it began
-    std::unique_ptr<QTimer> FCommitTimer;
+    // Steps waiting for the open write transaction's commit.
+    std::vector<std::function<void()>> FAfterCommit;
+    // Lives on the thread that made the manager: the steps run there.
+    std::unique_ptr<QObject> FReceiver;
+    std::atomic<TState> FState{TState::Closed};
     // Per table: selection count key -> rows, valid while the file is open.
     std::array<QHash<QString, qint64>, USERDBSchema::TableCount> FCounts;
     std::array<QHash<QString, TAnchors>, USERDBSchema::TableCount> FAnchors;
@@ -303,4 +341,6 @@ private:
     // Per table: count keys of conversations whose places are 1..rows, with
     // their last row once known; valid while the file is open.
     std::array<QHash<QString, std::optional<TLastRow>>, USERDBSchema::TableCount> FNumbered;
+    // Last: its thread reaches every member above; stopped by the destructor.
+    mutable TUSERDBWriter FWriter;
 };

@@ -197,6 +197,71 @@ TEST_F(ChatEventsTest, ReceivedMessageTable)
     }
 }
 
+// A receipt tells the sender the message is kept: it leaves once the
+// history has committed the message's row, not before; a message that is
+// not kept (a notice, a group the user does not hold) is answered at once.
+TEST_F(ChatEventsTest, AReceiptWaitsForTheHistorysCommit)
+{
+    Host.AddGroup(7, "Team", 1, 0);
+    Host.AddRoom(8, "Room", 1);
+    struct {
+        const char *Name;
+        std::function<void()> Receive;
+        const char *Receipt;
+        bool Stored;
+    } const cases[] = {
+        {"message", [&] { Events.OnServer_ReceivedMessageExecute(*Message(Ann, 0)); },
+         "Chat.ReportMessage", true},
+        {"notice", [&] { Events.OnServer_ReceivedMessageExecute(*Message(Ann, 3)); },
+         "Chat.ReportMessage", false},
+        {"group",
+         [&] {
+             Events.OnServer_ReceivedGroupMessageExecute(
+                 *GroupMessage("Server:ReceivedGroupMessage", "groupid", 7, 0));
+         },
+         "GroupChat.ReportGroupMessage", true},
+        {"room",
+         [&] {
+             Events.OnServer_ReceivedRoomMessageExecute(
+                 *GroupMessage("Server:ReceivedRoomMessage", "roomid", 8, 0));
+         },
+         "RoomChat.ReportRoomMessage", true},
+        {"group not held",
+         [&] {
+             Events.OnServer_ReceivedGroupMessageExecute(
+                 *GroupMessage("Server:ReceivedGroupMessage", "groupid", 99, 0));
+         },
+         "GroupChat.ReportGroupMessage", false},
+    };
+    Host.HistoryRows.HoldCommits = true;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const size_t before = Host.SentNamed(c.Receipt).size();
+        const size_t rows = Host.HistoryRows.Rows.size();
+        c.Receive();
+        EXPECT_EQ(Host.HistoryRows.Rows.size(), rows + (c.Stored ? 1 : 0));
+        EXPECT_EQ(Host.SentNamed(c.Receipt).size(), before + (c.Stored ? 0 : 1));
+        Host.HistoryRows.Commit();
+        EXPECT_EQ(Host.SentNamed(c.Receipt).size(), before + 1);
+    }
+    // A read report made meanwhile (an open window's) follows the receipt.
+    Events.OnServer_ReceivedMessageExecute(*Message(Ann, 0, 0, "read"));
+    Host.Chat->ReportMessage(Ann, "read", 2, SendTimeUtc);
+    const size_t waiting = Host.SentNamed("Chat.ReportMessage").size();
+    Host.HistoryRows.Commit();
+    const auto reports = Host.SentNamed("Chat.ReportMessage");
+    ASSERT_EQ(reports.size(), waiting + 2);
+    EXPECT_EQ(reports[waiting]->ReadInt32("msgack"), 1);
+    EXPECT_EQ(reports[waiting + 1]->ReadInt32("msgack"), 2);
+    // A step the chat manager outlives no longer sends anything.
+    Events.OnServer_ReceivedMessageExecute(*Message(Ann, 0, 0, "late"));
+    Host.Neighbours.Chat = nullptr;
+    const size_t sent = Host.SentNamed("Chat.ReportMessage").size();
+    Host.Chat.reset();
+    Host.HistoryRows.Commit();
+    EXPECT_EQ(Host.SentNamed("Chat.ReportMessage").size(), sent);
+}
+
 TEST_F(ChatEventsTest, EveryIncomingMessageGetsItsOwnReply)
 {
     Host.LoginStatus = 3;

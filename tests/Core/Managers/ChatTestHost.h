@@ -23,6 +23,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace ChatTest
@@ -56,6 +57,22 @@ public:
         Rows.push_back({.Table = Name(copy, "sms"), .SMS = row});
         return true;
     }
+    // At once, as after a commit, unless the test holds them to run later.
+    void AfterCommit(std::function<void()> then) override
+    {
+        if (HoldCommits)
+            Held.push_back(std::move(then));
+        else
+            then();
+    }
+    // Runs the steps held so far, as a commit does.
+    void Commit()
+    {
+        for (const auto &step : std::exchange(Held, {}))
+            step();
+    }
+    bool HoldCommits = false;
+    std::vector<std::function<void()>> Held;
 
 private:
     static QString Name(THistoryCopy copy, const char *table)

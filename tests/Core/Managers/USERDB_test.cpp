@@ -343,8 +343,8 @@ TEST_F(USERDBTest, CachedCountsFollowInsertsAndDeletes)
     EXPECT_EQ(Page(2, 0, pageCount).size(), 2u);
     EXPECT_EQ(pageCount, 2);
 
-    ASSERT_TRUE(AddChat(4, 2, 1, Time(4)));  // the other direction counts too
-    ASSERT_FALSE(AddChat(4, 2, 1, Time(9))); // a duplicate does not
+    ASSERT_TRUE(AddChat(4, 2, 1, Time(4))); // the other direction counts too
+    ASSERT_TRUE(AddChat(4, 2, 1, Time(9))); // a duplicate does not (refused on the thread)
     auto rows = Page(2, 0, pageCount);
     EXPECT_EQ(pageCount, 3);
     ASSERT_EQ(rows.size(), 1u);
@@ -534,7 +534,7 @@ TEST_F(USERDBTest, SystemMessagesByCategory)
     ASSERT_TRUE(DB.AddSysMsg(big));
     ASSERT_TRUE(DB.AddSysMsg(SysRow(2, 3, Time(1))));
     ASSERT_TRUE(DB.AddSysMsg(SysRow(3, 4, Time(3))));
-    EXPECT_FALSE(DB.AddSysMsg(SysRow(3, 4, Time(3))));
+    EXPECT_TRUE(DB.AddSysMsg(SysRow(3, 4, Time(3)))); // a duplicate, refused on the thread
 
     std::vector<TDB_SysMsg> rows;
     int pageCount = 0;
@@ -565,7 +565,9 @@ TEST_F(USERDBTest, AFailedInsertIsReportedUnderItsTablesNameAndAnUnknownChatKind
     const TDB_ChatMessage row = ChatRow(1, 5, Time(1));
     ASSERT_TRUE(DB.AddGroupRoomMessage(Group, Backup, row));
     DebugOutput::Capture capture;
-    EXPECT_FALSE(DB.AddGroupRoomMessage(Group, Backup, row)); // the key is taken
+    // The key is taken: found by the insert itself, on the history's thread.
+    EXPECT_TRUE(DB.AddGroupRoomMessage(Group, Backup, row));
+    DB.CommitPending();
     EXPECT_TRUE(capture.Contains("TUSERDBManager.AddGroupBackupMessage"));
     EXPECT_TRUE(DB.AddGroupRoomMessage(Room, Backup, row)); // a table of its own
     EXPECT_FALSE(DB.AddGroupRoomMessage(0, Live, row));
@@ -644,20 +646,35 @@ TEST_F(USERDBTest, GroupRoomAndBackupTablesKeepTheirOwnRows)
 
 // Commits are grouped: what is added is read at once on the manager's own
 // connection, while other connections see it only once the group commits.
+// The steps waiting for a commit run on the manager's thread once their rows
+// are committed.
 TEST_F(USERDBTest, GroupedWritesAreReadAtOnceAndCommitWithinTheirWindow)
 {
+    std::vector<int> committedAtStep;
+    const auto step = [&] {
+        DB.AfterCommit([&, path = File()] { committedAtStep.push_back(CommittedRows(path)); });
+    };
     ASSERT_TRUE(AddChat(1, 1, 2, Time(1)));
     ASSERT_TRUE(AddChat(2, 2, 1, Time(2)));
+    step();
     int pageCount = 0;
     EXPECT_EQ(Page(80, 0, pageCount).size(), 2u);
-    EXPECT_EQ(CommittedRows(File()), 0);
-    // The timer of the thread that made the manager commits them.
+    // The history's thread commits them within the window, with no event
+    // loop of the caller's.
     EXPECT_TRUE(TestWait::WaitUntil([&] { return CommittedRows(File()) == 2; }));
+    EXPECT_TRUE(TestWait::WaitUntil([&] { return committedAtStep.size() == 1; }));
+    EXPECT_EQ(committedAtStep, std::vector<int>{2});
 
-    // A full group commits in the call that fills it, without the timer.
+    // A full group commits as it fills, however long the window; the step
+    // handed over after it waits for it.
     for (int i = 0; i < TUSERDBManager::CommitRows; ++i)
         ASSERT_TRUE(AddChat(100 + i, 1, 2, Time(3)));
-    EXPECT_EQ(CommittedRows(File()), 2 + TUSERDBManager::CommitRows);
+    step();
+    EXPECT_TRUE(TestWait::WaitUntil([&] { return committedAtStep.size() == 2; }));
+    EXPECT_EQ(committedAtStep.back(), 2 + TUSERDBManager::CommitRows);
+    // With nothing pending a step runs soon all the same.
+    step();
+    EXPECT_TRUE(TestWait::WaitUntil([&] { return committedAtStep.size() == 3; }));
 }
 
 // Nothing pending is lost when the file is let go of in any of the ways a
@@ -695,11 +712,13 @@ TEST_F(USERDBTest, AFailingInsertLeavesTheOthersOfItsGroup)
 {
     ASSERT_TRUE(AddChat(1, 1, 2, Time(1)));
     DebugOutput::Capture capture;
-    EXPECT_FALSE(AddChat(1, 2, 1, Time(2)));                      // the key is taken
-    EXPECT_FALSE(AddChat(2, 1, 2, Time(3), QString(5000, u'x'))); // too long
+    EXPECT_FALSE(AddChat(2, 1, 2, Time(3), QString(5000, u'x'))); // too long: in the call
     EXPECT_TRUE(capture.Contains("TUSERDBManager.AddMessage"));
+    capture.Clear();
+    EXPECT_TRUE(AddChat(1, 2, 1, Time(2))); // the key is taken: found on the thread
     ASSERT_TRUE(AddChat(3, 2, 1, Time(4)));
     DB.CommitPending();
+    EXPECT_TRUE(capture.Contains("TUSERDBManager.AddMessage"));
     EXPECT_EQ(CommittedRows(File()), 2);
     int pageCount = 0;
     const auto rows = Page(80, 0, pageCount);
