@@ -82,6 +82,8 @@ int RenderCardScenes(TGalleryCamera &camera)
     const QPoint at = name->GetRect().center().toPoint();
     card.Elements().MouseMove(at.x(), at.y(), 0);
     failures += !camera.Save(card, QStringLiteral("card-name-hovered"), true);
+    // On a screen the pointer's real leave has cleared the hover meanwhile.
+    card.Elements().MouseMove(at.x(), at.y(), 0);
     name->HintTimerTick();
     if (TGDIHintWindow *hint = name->HintWindowShown())
         failures += !camera.Save(*hint, QStringLiteral("card-hint"));

@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
 #include <QTextOption>
 #include <QTimer>
 #include <cmath>
@@ -97,6 +98,47 @@ QColor Argb(QRgb v)
 int Ceil(double v)
 {
     return int(std::ceil(v));
+}
+
+// A laid-out text wrapped in the rectangle, whole lines only: a line that
+// would be cut by the bottom edge is left out and the last one shown ends in
+// an ellipsis instead (the card's fonts here are taller than the lines the
+// layout was drawn for).
+void DrawWholeLines(QPainter &painter, const QRectF &rect, QString text)
+{
+    text.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(text, painter.font(), painter.device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    int shown = 0;
+    bool cut = false;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(rect.width());
+        if (shown > 0 && y + line.height() > rect.height()) {
+            cut = true;
+            break;
+        }
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        ++shown;
+    }
+    layout.endLayout();
+    for (int i = 0; i < shown; ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (cut && i == shown - 1) {
+            const QString rest = text.mid(line.textStart()).replace(QChar::LineSeparator, u' ');
+            const QString elided =
+                QFontMetricsF(painter.font()).elidedText(rest, Qt::ElideRight, rect.width());
+            painter.drawText(
+                QRectF(rect.topLeft() + line.position(), QSizeF(rect.width(), line.height())),
+                Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, elided);
+        } else {
+            line.draw(&painter, rect.topLeft());
+        }
+    }
 }
 
 } // namespace
@@ -257,7 +299,8 @@ void TGDIObject::ShowHintWindow(const QPoint &p)
     const int lineHeight = metrics.height();
     const int height = w > 240 ? lineHeight * (w / 240 + 1) : lineHeight;
     FHintWindow->setText(Hint);
-    FHintWindow->setGeometry(p.x(), p.y(), std::min(w, 240), height + 4);
+    // The label's margins and the frame on top of the text's own height.
+    FHintWindow->setGeometry(p.x(), p.y(), std::min(w, 240), height + 6);
     FHintWindow->show();
 }
 
@@ -450,7 +493,7 @@ void TGDIText::PaintText(QPainter &painter, const QPointF &origin, const QRectF 
     } else if (PrintStyle == 0) {
         // The layout rectangle clips, as a laid-out text does.
         painter.setClipRect(rect, Qt::IntersectClip);
-        painter.drawText(rect, shown, format);
+        DrawWholeLines(painter, rect, shown);
     } else if (PrintStyle == 1 || PrintStyle == 2) {
         DrawTextFrom(painter, origin, shown);
     }
