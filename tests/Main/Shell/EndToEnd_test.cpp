@@ -101,4 +101,38 @@ TEST(EndToEnd, LogsInLooksAColleagueUpByInitialsAndLogsOut)
     peer.Stop();
 }
 
+// A wrong password: the box says so in words a user reads (no internal
+// name), and the login window behind it is out of its logging-in state.
+TEST(EndToEnd, AWrongPasswordIsSaidPlainlyAndTheLoginWindowStopsWaiting)
+{
+    TestPeer::TDemoPeer peer(60, QStringLiteral("demo123"));
+    ASSERT_TRUE(peer.Start());
+    QTemporaryDir root;
+    ASSERT_TRUE(CopyInstallation(root.path(), true, true));
+    TClientRun run(root.path(), {QStringLiteral("-selftest")},
+                   {{QStringLiteral("VT_DefaultServerHost"), QStringLiteral("127.0.0.1")},
+                    {QStringLiteral("VT_DefaultServerPort"), QString::number(peer.Port())},
+                    // The box is the skinned window, not a console question.
+                    {QStringLiteral("VT_HEADLESS_PROMPTS"), QString()}});
+    ASSERT_TRUE(run.WaitFor(QStringLiteral("selftest: shown frmLogin"), StartPatience))
+        << run.Output().toStdString();
+    const TestPeer::TDemoAccount &me = peer.Organisation().Accounts.at(0);
+    EXPECT_EQ(run.Ask(QStringLiteral("type-in frmLogin/cbLoginName ") + me.LoginName), Ok);
+    EXPECT_EQ(run.Ask(QStringLiteral("type-in edtPassword wrong123")), Ok);
+    EXPECT_EQ(run.Ask(QStringLiteral("text cbLoginName")), Ok + u' ' + me.LoginName);
+    EXPECT_EQ(run.Ask(QStringLiteral("click btnLogin")), Ok);
+    ASSERT_TRUE(run.WaitFor(QStringLiteral("selftest: shown frmMessageBox"), StartPatience))
+        << run.Output().toStdString() << run.Ask(QStringLiteral("text frmLogin")).toStdString()
+        << TestPeer::ReceivedNames(peer.Server()).join(u' ').toStdString();
+    const QString box = run.Ask(QStringLiteral("text frmMessageBox"));
+    EXPECT_TRUE(box.contains(QStringLiteral("帐号或密码错误！"))) << box.toStdString();
+    EXPECT_FALSE(box.contains(QStringLiteral("OpenLoginErrorForm"))) << box.toStdString();
+    // Behind the box the login button offers the login again, not "取消".
+    EXPECT_EQ(run.Ask(QStringLiteral("text btnLogin")), Ok + QStringLiteral(" 登录"));
+    EXPECT_FALSE(run.Ask(QStringLiteral("windows")).contains(QStringLiteral("frmMain")));
+    EXPECT_EQ(run.Ask(QStringLiteral("quit")), Ok);
+    EXPECT_EQ(run.Finish(StartPatience), 0) << run.Output().toStdString();
+    peer.Stop();
+}
+
 } // namespace

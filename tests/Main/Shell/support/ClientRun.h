@@ -59,8 +59,12 @@ public:
         env.remove(QStringLiteral("DISPLAY"));
         // Libraries under the platform plug-ins keep blocks at exit.
         env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        // A null value takes the variable away.
         for (auto it = environment.begin(); it != environment.end(); ++it)
-            env.insert(it.key(), it.value());
+            if (it.value().isNull())
+                env.remove(it.key());
+            else
+                env.insert(it.key(), it.value());
         FClient.setProcessEnvironment(env);
         FClient.setProcessChannelMode(QProcess::MergedChannels);
         FClient.start(QStringLiteral(VT_CLIENT_PATH), arguments);
