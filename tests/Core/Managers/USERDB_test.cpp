@@ -738,12 +738,15 @@ TEST_F(USERDBTest, AFailedCommitIsReportedAndLaterWritesGoOn)
                     "IF (EXISTS(SELECT 1 FROM MESSAGES WHERE FONT = 'refuse')) THEN "
                     "EXCEPTION E_REFUSED; END"});
     Open();
-    ASSERT_TRUE(AddChat(1, 1, 2, Time(1)));
-    TDB_Message refused = MessageRow(2, 1, 2, Time(2));
-    refused.FONT = "refuse";
-    ASSERT_TRUE(DB.AddMessage(Live, refused)); // the statement itself is fine
+    // The writer may commit on its own deadline before CommitPending: the
+    // report is caught from the hand-over on, and the refused row goes alone
+    // (a row handed over just before it could be committed first on a slow
+    // machine).
     {
         DebugOutput::Capture capture;
+        TDB_Message refused = MessageRow(2, 1, 2, Time(2));
+        refused.FONT = "refuse";
+        ASSERT_TRUE(DB.AddMessage(Live, refused)); // the statement itself is fine
         DB.CommitPending();
         EXPECT_TRUE(capture.Contains("TUSERDBManager.Commit"));
     }

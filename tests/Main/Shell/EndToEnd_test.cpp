@@ -42,17 +42,34 @@ TestPeer::TRosterUser Colleague(const TestPeer::TPeerRoster &roster, qint32 own,
     return best;
 }
 
-TEST(EndToEnd, LogsInLooksAColleagueUpByInitialsAndLogsOut)
+// The demo peer, a copy of the installation and the program on it with the
+// self-test script, up to its login window.
+class EndToEnd : public ::testing::Test
 {
-    TestPeer::TDemoPeer peer(60, QStringLiteral("demo123"));
-    ASSERT_TRUE(peer.Start());
-    QTemporaryDir root;
-    ASSERT_TRUE(CopyInstallation(root.path(), true, true));
-    TClientRun run(root.path(), {QStringLiteral("-selftest")},
-                   {{QStringLiteral("VT_DefaultServerHost"), QStringLiteral("127.0.0.1")},
-                    {QStringLiteral("VT_DefaultServerPort"), QString::number(peer.Port())}});
-    ASSERT_TRUE(run.WaitFor(QStringLiteral("selftest: shown frmLogin"), StartPatience))
-        << run.Output().toStdString();
+protected:
+    void Start(QHash<QString, QString> environment = {})
+    {
+        ASSERT_TRUE(Peer.Start());
+        ASSERT_TRUE(Root.isValid());
+        ASSERT_TRUE(CopyInstallation(Root.path(), true, true));
+        environment.insert(QStringLiteral("VT_DefaultServerHost"), QStringLiteral("127.0.0.1"));
+        environment.insert(QStringLiteral("VT_DefaultServerPort"), QString::number(Peer.Port()));
+        Run = std::make_unique<TClientRun>(Root.path(), QStringList{QStringLiteral("-selftest")},
+                                           environment);
+        ASSERT_TRUE(Run->WaitFor(QStringLiteral("selftest: shown frmLogin"), StartPatience))
+            << Run->Output().toStdString();
+    }
+
+    TestPeer::TDemoPeer Peer{60, QStringLiteral("demo123")};
+    QTemporaryDir Root;
+    std::unique_ptr<TClientRun> Run;
+};
+
+TEST_F(EndToEnd, LogsInLooksAColleagueUpByInitialsAndLogsOut)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    TClientRun &run = *Run;
+    TestPeer::TDemoPeer &peer = Peer;
 
     const TestPeer::TDemoAccount &me = peer.Organisation().Accounts.at(0);
     EXPECT_EQ(run.Ask(QStringLiteral("type-in frmLogin/cbLoginName ") + me.LoginName), Ok);
@@ -103,19 +120,12 @@ TEST(EndToEnd, LogsInLooksAColleagueUpByInitialsAndLogsOut)
 
 // A wrong password: the box says so in words a user reads (no internal
 // name), and the login window behind it is out of its logging-in state.
-TEST(EndToEnd, AWrongPasswordIsSaidPlainlyAndTheLoginWindowStopsWaiting)
+TEST_F(EndToEnd, AWrongPasswordIsSaidPlainlyAndTheLoginWindowStopsWaiting)
 {
-    TestPeer::TDemoPeer peer(60, QStringLiteral("demo123"));
-    ASSERT_TRUE(peer.Start());
-    QTemporaryDir root;
-    ASSERT_TRUE(CopyInstallation(root.path(), true, true));
-    TClientRun run(root.path(), {QStringLiteral("-selftest")},
-                   {{QStringLiteral("VT_DefaultServerHost"), QStringLiteral("127.0.0.1")},
-                    {QStringLiteral("VT_DefaultServerPort"), QString::number(peer.Port())},
-                    // The box is the skinned window, not a console question.
-                    {QStringLiteral("VT_HEADLESS_PROMPTS"), QString()}});
-    ASSERT_TRUE(run.WaitFor(QStringLiteral("selftest: shown frmLogin"), StartPatience))
-        << run.Output().toStdString();
+    // The box is the skinned window, not a console question.
+    ASSERT_NO_FATAL_FAILURE(Start({{QStringLiteral("VT_HEADLESS_PROMPTS"), QString()}}));
+    TClientRun &run = *Run;
+    TestPeer::TDemoPeer &peer = Peer;
     const TestPeer::TDemoAccount &me = peer.Organisation().Accounts.at(0);
     EXPECT_EQ(run.Ask(QStringLiteral("type-in frmLogin/cbLoginName ") + me.LoginName), Ok);
     EXPECT_EQ(run.Ask(QStringLiteral("type-in edtPassword wrong123")), Ok);

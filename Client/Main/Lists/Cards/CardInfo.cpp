@@ -12,10 +12,20 @@
 namespace
 {
 
-// The display name is the show name without its "(login)" suffix.
-template <class R> QString DisplayName(const R &record)
+// The same fields of either record kind; the display name is the show name
+// without its "(login)" suffix.
+template <class R> TCardPersonFields FieldsOf(const R &record)
 {
-    return record.GetShowName(false);
+    TCardPersonFields f;
+    f.LocalPhotoFile = record.GetLocalPhotoFile();
+    f.Sex = record.Sex;
+    f.UserType = record.UserType;
+    f.DisplayName = record.GetShowName(false);
+    f.DepartName = record.DepartName;
+    f.JobTitle = record.JobTitle;
+    f.Telephone = record.Telephone;
+    f.Mobile = record.Mobile;
+    return f;
 }
 
 } // namespace
@@ -46,72 +56,28 @@ std::shared_ptr<const QImage> CardPhoto(const QString &localPhotoFile, int sex)
                                                      : QStringLiteral("DefaultPhotos\\man.png"));
 }
 
-std::shared_ptr<TOtherUser> TOtherUserCardInfo::Record() const
+std::shared_ptr<const QImage> TBaseCardInfo::GetPhoto() const
 {
-    return FSources.FindUser ? FSources.FindUser(FUserId) : nullptr;
+    const TCardPersonFields f = Fields();
+    return CardPhoto(f.LocalPhotoFile, f.Sex);
 }
 
-std::shared_ptr<const QImage> TOtherUserCardInfo::GetPhoto() const
+TCardPersonFields TOtherUserCardInfo::Fields() const
 {
-    const auto user = Record();
-    return user ? CardPhoto(user->GetLocalPhotoFile(), user->Sex) : CardPhoto(QString(), 0);
-}
-
-QString TOtherUserCardInfo::GetDisplayName() const
-{
-    const auto user = Record();
-    return user ? DisplayName(*user) : QString();
-}
-
-#define VT_CARD_FIELD(cls, getter, field, record)                                                  \
-    QString cls::getter() const                                                                    \
-    {                                                                                              \
-        const auto r = record;                                                                     \
-        return r ? r->field : QString();                                                           \
-    }
-VT_CARD_FIELD(TOtherUserCardInfo, GetDepartName, DepartName, Record())
-VT_CARD_FIELD(TOtherUserCardInfo, GetJobTitle, JobTitle, Record())
-VT_CARD_FIELD(TOtherUserCardInfo, GetTelephone, Telephone, Record())
-VT_CARD_FIELD(TOtherUserCardInfo, GetMobile, Mobile, Record())
-VT_CARD_FIELD(TUserCardInfo, GetDepartName, DepartName, Me())
-VT_CARD_FIELD(TUserCardInfo, GetJobTitle, JobTitle, Me())
-VT_CARD_FIELD(TUserCardInfo, GetTelephone, Telephone, Me())
-VT_CARD_FIELD(TUserCardInfo, GetMobile, Mobile, Me())
-#undef VT_CARD_FIELD
-
-int TOtherUserCardInfo::UserType() const
-{
-    const auto user = Record();
-    return user ? user->UserType : 0;
-}
-
-const TCurrentUser *TUserCardInfo::Me() const
-{
-    return FSources.Me ? FSources.Me() : nullptr;
+    const auto user = FSources.FindUser ? FSources.FindUser(FUserId) : nullptr;
+    return user ? FieldsOf(*user) : TCardPersonFields();
 }
 
 void TUserCardInfo::SetUser()
 {
-    const TCurrentUser *me = Me();
+    const TCurrentUser *me = FSources.Me ? FSources.Me() : nullptr;
     FUserId = me ? me->UserId : 0;
 }
 
-std::shared_ptr<const QImage> TUserCardInfo::GetPhoto() const
+TCardPersonFields TUserCardInfo::Fields() const
 {
-    const TCurrentUser *me = Me();
-    return me ? CardPhoto(me->GetLocalPhotoFile(), me->Sex) : CardPhoto(QString(), 0);
-}
-
-QString TUserCardInfo::GetDisplayName() const
-{
-    const TCurrentUser *me = Me();
-    return me ? DisplayName(*me) : QString();
-}
-
-int TUserCardInfo::UserType() const
-{
-    const TCurrentUser *me = Me();
-    return me ? me->UserType : 0;
+    const TCurrentUser *me = FSources.Me ? FSources.Me() : nullptr;
+    return me ? FieldsOf(*me) : TCardPersonFields();
 }
 
 QString TGroupCardInfo::GetDisplayName() const

@@ -21,60 +21,61 @@ struct TCardSources {
 };
 TCardSources SessionCardSources(TClientSession &session);
 
-// The contact card's data source: one adapter per kind of person.
-class TBaseCardInfo
-{
-public:
-    virtual ~TBaseCardInfo() = default;
-    virtual qint32 GetUserId() const = 0;
-    // The downloaded photo, else the default one of the person's sex.
-    virtual std::shared_ptr<const QImage> GetPhoto() const = 0;
-    virtual QString GetDisplayName() const = 0;
-    virtual QString GetSubTitle() const { return QString(); }
-    virtual bool GetShowPhoto() const { return true; }
-    virtual bool GetShowName() const { return true; }
-    virtual bool GetShowSubTitle() const { return true; }
-    virtual QString GetDepartName() const = 0;
-    virtual QString GetJobTitle() const = 0;
-    virtual QString GetTelephone() const = 0;
-    virtual QString GetMobile() const = 0;
-    // The detail lines are for users of type 1 only.
-    virtual bool GetShowMobile() const { return UserType() == 1; }
-    virtual bool GetShowDepartName() const { return UserType() == 1; }
-    virtual bool GetShowJobTitle() const { return UserType() == 1; }
-    virtual bool GetShowTelephone() const { return UserType() == 1; }
-
-protected:
-    virtual int UserType() const = 0;
+// The fields of a person a card shows, copied from the record when asked.
+struct TCardPersonFields {
+    QString LocalPhotoFile;
+    int Sex = 0;
+    int UserType = 0;
+    QString DisplayName, DepartName, JobTitle, Telephone, Mobile;
 };
 
 // The photo rule: the file when it exists, else "DefaultPhotos\women.png" for
 // sex 2 and "DefaultPhotos\man.png" for any other.
 std::shared_ptr<const QImage> CardPhoto(const QString &localPhotoFile, int sex);
 
+// The contact card's data source: one adapter per kind of person, each
+// reading its record afresh for every answer.
+class TBaseCardInfo
+{
+public:
+    explicit TBaseCardInfo(TCardSources sources) : FSources(std::move(sources)) {}
+    virtual ~TBaseCardInfo() = default;
+    qint32 GetUserId() const { return FUserId; }
+    // The downloaded photo, else the default one of the person's sex.
+    std::shared_ptr<const QImage> GetPhoto() const;
+    QString GetDisplayName() const { return Fields().DisplayName; }
+    QString GetSubTitle() const { return QString(); }
+    bool GetShowPhoto() const { return true; }
+    bool GetShowName() const { return true; }
+    bool GetShowSubTitle() const { return true; }
+    QString GetDepartName() const { return Fields().DepartName; }
+    QString GetJobTitle() const { return Fields().JobTitle; }
+    QString GetTelephone() const { return Fields().Telephone; }
+    QString GetMobile() const { return Fields().Mobile; }
+    // The detail lines are for users of type 1 only.
+    bool GetShowMobile() const { return Fields().UserType == 1; }
+    bool GetShowDepartName() const { return Fields().UserType == 1; }
+    bool GetShowJobTitle() const { return Fields().UserType == 1; }
+    bool GetShowTelephone() const { return Fields().UserType == 1; }
+
+protected:
+    // Empty fields when the record is gone.
+    virtual TCardPersonFields Fields() const = 0;
+
+    TCardSources FSources;
+    qint32 FUserId = 0;
+};
+
 // A contact, an organisation node or a group member: the person as the
 // session knows them now.
 class TOtherUserCardInfo : public TBaseCardInfo
 {
 public:
-    explicit TOtherUserCardInfo(TCardSources sources) : FSources(std::move(sources)) {}
+    using TBaseCardInfo::TBaseCardInfo;
     void SetUser(qint32 userId) { FUserId = userId; }
-    qint32 GetUserId() const override { return FUserId; }
-    std::shared_ptr<const QImage> GetPhoto() const override;
-    QString GetDisplayName() const override;
-    QString GetDepartName() const override;
-    QString GetJobTitle() const override;
-    QString GetTelephone() const override;
-    QString GetMobile() const override;
 
 protected:
-    int UserType() const override;
-
-private:
-    std::shared_ptr<TOtherUser> Record() const;
-
-    TCardSources FSources;
-    qint32 FUserId = 0;
+    TCardPersonFields Fields() const override;
 };
 
 class TContactCardInfo : public TOtherUserCardInfo
@@ -100,24 +101,11 @@ public:
 class TUserCardInfo : public TBaseCardInfo
 {
 public:
-    explicit TUserCardInfo(TCardSources sources) : FSources(std::move(sources)) {}
+    using TBaseCardInfo::TBaseCardInfo;
     void SetUser();
-    qint32 GetUserId() const override { return FUserId; }
-    std::shared_ptr<const QImage> GetPhoto() const override;
-    QString GetDisplayName() const override;
-    QString GetDepartName() const override;
-    QString GetJobTitle() const override;
-    QString GetTelephone() const override;
-    QString GetMobile() const override;
 
 protected:
-    int UserType() const override;
-
-private:
-    const TCurrentUser *Me() const;
-
-    TCardSources FSources;
-    qint32 FUserId = 0;
+    TCardPersonFields Fields() const override;
 };
 
 // The group card's data source.

@@ -148,6 +148,16 @@ void TCardWindow::HideLater()
         FAutoHide.start();
 }
 
+void HideCardWindow(TCardWindow *card, bool now)
+{
+    if (!card)
+        return;
+    if (now)
+        card->HideCard();
+    else
+        card->HideLater();
+}
+
 void TCardWindow::CheckMouseTick()
 {
     const QPoint p = FSeams.CursorPos ? FSeams.CursorPos() : QPoint(-1, -1);

@@ -79,6 +79,10 @@ private:
     int FPaintCount = 0;
 };
 
+// A program's card (none when not made yet) hidden at once or after the
+// delay.
+void HideCardWindow(TCardWindow *card, bool now);
+
 // Card colours: blue names, dark details.
 inline constexpr QRgb CardBlue = 0xC00000FFu;
 inline constexpr QRgb CardDark = 0xC0000000u;

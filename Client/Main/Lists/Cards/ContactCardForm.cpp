@@ -179,12 +179,7 @@ void ShowGroupMemberCard(TClientSession &session, int hostLeft, int hostWidth, q
 
 void HideContactCard(bool now)
 {
-    if (!TheCard())
-        return;
-    if (now)
-        TheCard()->HideCard();
-    else
-        TheCard()->HideLater();
+    HideCardWindow(TheCard().data(), now);
 }
 
 void FreeContactCard()

@@ -86,12 +86,7 @@ void ShowGroupCard(TClientSession &session, const QRect &host, qint32 groupId, c
 
 void HideGroupCard(bool now)
 {
-    if (!TheCard())
-        return;
-    if (now)
-        TheCard()->HideCard();
-    else
-        TheCard()->HideLater();
+    HideCardWindow(TheCard().data(), now);
 }
 
 void FreeGroupCard()
