@@ -1,12 +1,12 @@
 #include "CardInfo.h"
 
 #include "ClientSession.h"
+#include "GDIElements.h"
 #include "VTCore_CurrentUser.h"
 #include "VTCore_Groups.h"
 #include "VTCore_OtherUser.h"
 #include "VTUI_Resource.h"
 
-#include <QFile>
 #include <QImage>
 
 namespace
@@ -46,11 +46,8 @@ TCardSources SessionCardSources(TClientSession &session)
 
 std::shared_ptr<const QImage> CardPhoto(const QString &localPhotoFile, int sex)
 {
-    if (!localPhotoFile.isEmpty() && QFile::exists(localPhotoFile)) {
-        QImage photo(localPhotoFile);
-        if (!photo.isNull())
-            return std::make_shared<const QImage>(std::move(photo));
-    }
+    if (auto photo = DecodeImageFile(localPhotoFile))
+        return photo;
     // A photo that does not decode shows the default as a missing one does.
     return ResourceManager().GetImageByName(sex == 2 ? QStringLiteral("DefaultPhotos\\women.png")
                                                      : QStringLiteral("DefaultPhotos\\man.png"));

@@ -109,10 +109,12 @@ void TCardWindow::PaintCard()
         FElements.Paint(painter, 0, 0);
     }
     FPicture = std::move(picture);
-    // Without a compositor the window cannot be translucent: the picture's
-    // own shape cuts the corners.
-    if (QGuiApplication::platformName() == u"xcb")
+    // Without a compositor the window cannot be translucent: the card's
+    // shape (its background's, the same for every paint) cuts the corners.
+    if (!FMasked && QGuiApplication::platformName() == u"xcb") {
         setMask(QBitmap::fromImage(FPicture.createAlphaMask()));
+        FMasked = true;
+    }
     update();
 }
 

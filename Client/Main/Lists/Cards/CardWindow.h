@@ -76,6 +76,7 @@ private:
     QPoint FLast;
     QImage FPicture;
     bool FShown = false;
+    bool FMasked = false;
     int FPaintCount = 0;
 };
 

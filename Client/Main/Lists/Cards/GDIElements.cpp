@@ -623,16 +623,18 @@ void TGDIIMG::SetImage(std::shared_ptr<const QImage> image)
     Image = std::move(image);
 }
 
+std::shared_ptr<const QImage> DecodeImageFile(const QString &path)
+{
+    if (path.isEmpty() || !QFile::exists(path))
+        return nullptr;
+    QImage decoded(path);
+    return decoded.isNull() ? nullptr : std::make_shared<const QImage>(std::move(decoded));
+}
+
 void TGDIIMG::SetFileName(const QString &v)
 {
     FileName = v;
-    std::shared_ptr<const QImage> image;
-    if (!v.isEmpty() && QFile::exists(v)) {
-        QImage decoded(v);
-        if (!decoded.isNull())
-            image = std::make_shared<const QImage>(std::move(decoded));
-    }
-    SetImage(std::move(image));
+    SetImage(DecodeImageFile(v));
 }
 
 void TGDIIMG::LoadFromStream(const QByteArray &bytes)

@@ -18,6 +18,10 @@ class QDomElement;
 class QPainter;
 class QTimer;
 
+// The picture in the file; none when the name is empty, the file missing or
+// not a picture.
+std::shared_ptr<const QImage> DecodeImageFile(const QString &path);
+
 // Font style bits as stored: 1 bold, 2 italic, 4 underline, 8 strikeout.
 QFont MakeCardFont(const QString &family, int size, int styleBits, int unit);
 
