@@ -614,6 +614,9 @@ TEST(P2PFileSender, AStartPastTheFileIsRefusedAndTheSentCountStaysWithinIt)
     sender.Start();
     ASSERT_TRUE(
         server.WaitUntil([&] { return !OfType(server, P2PFile::PieceType).isEmpty(); }, Patience));
+    // The count grows on the sending thread once the datagram is out: the
+    // server may see it first.
+    EXPECT_TRUE(WaitUntil([&] { return sender.SentBytes() == 1000; }));
     EXPECT_EQ(sender.SentBytes(), 1000);
     EXPECT_FALSE(sender.SetStartPieceId(1)); // not while sending
     for (const auto &r : OfType(server, P2PFile::PieceType))
