@@ -179,6 +179,13 @@ QList<TPeerMessage> TDemoPeer::AnswerLogin(const TBTDOC20 &request)
     user.NickName = account->ActualName;
     user.Signature = QStringLiteral(u"欢迎使用");
     TPeerRoster roster = FRosterService ? FRosterService->Roster() : FOrganisation.Roster;
+    // The account's own face and photo are the ones its colleagues see.
+    const auto self = std::find_if(roster.DepartmentUsers.cbegin(), roster.DepartmentUsers.cend(),
+                                   [&](const TRosterUser &u) { return u.UserId == user.UserId; });
+    if (self != roster.DepartmentUsers.cend()) {
+        user.FaceFile = self->FaceFile;
+        user.PhotoFile = self->PhotoFile;
+    }
     FLife->ApplyPresence(roster);
     FLife->LoginAnswered(account->UserId);
     answer.User(user).Ports(FBlock.Port(), 0).AddSection([roster](TBTNode20 &answerTop) {

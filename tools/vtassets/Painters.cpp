@@ -533,9 +533,14 @@ QImage Painters::DrawStill(const QString &kind, const QString &arg, const QStrin
             QFont f(QStringLiteral("DejaVu Sans"));
             f.setBold(true);
             f.setPixelSize(12);
-            p.setFont(f);
-            p.setPen(Qt::white);
-            p.drawText(all, Qt::AlignCenter, QStringLiteral("?"));
+            // Centred on the glyph's own outline, like the other buttons'
+            // shapes: a line box would set it on the baseline, higher up.
+            QPainterPath glyph;
+            glyph.addText(0, 0, f, QStringLiteral("?"));
+            glyph.translate(c - glyph.boundingRect().center());
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::white);
+            p.drawPath(glyph);
         }
     } else if (kind == u"tab") {
         Pen p(&img);

@@ -2,7 +2,12 @@
 // engine and gets its organisation; a wrong password and an unknown account
 // are refused with their codes.
 #include "DemoFixture.h"
+#include "TestWait.h"
 #include "VTCore_Departments.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
 
 namespace
 {
@@ -24,6 +29,18 @@ TEST_F(DemoLoginTest, ADemoAccountLogsInAndGetsItsOrganisation)
     ASSERT_NE(Client->DepartmentManager(), nullptr);
     const TestPeer::TRosterUser &last = Peer->Organisation().Roster.DepartmentUsers.last();
     EXPECT_NE(Client->DepartmentManager()->FindDepartUser(QString::number(last.UserId)), nullptr);
+
+    // The own face is the one colleagues see, and it is fetched after the login.
+    const auto self =
+        std::find_if(Peer->Organisation().Roster.DepartmentUsers.cbegin(),
+                     Peer->Organisation().Roster.DepartmentUsers.cend(),
+                     [&](const TestPeer::TRosterUser &u) { return u.UserId == account.UserId; });
+    ASSERT_NE(self, Peer->Organisation().Roster.DepartmentUsers.cend());
+    ASSERT_FALSE(self->FaceFile.isEmpty());
+    EXPECT_EQ(Client->CurrentUser().FaceFile, self->FaceFile);
+    const QString ownFace = Client->CurrentUser().GetLocalFaceFile();
+    EXPECT_TRUE(TestWait::WaitUntil([&] { return QFileInfo::exists(ownFace); }))
+        << ownFace.toStdString();
 }
 
 TEST_F(DemoLoginTest, AWrongPasswordOrAnUnknownAccountIsRefused)
