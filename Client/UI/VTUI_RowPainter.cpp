@@ -91,15 +91,7 @@ QRect TVTRowPainter::FaceRect(const QRect &rect, const TRowLayout &layout) const
 void TVTRowPainter::DrawFace(QPainter &graphics, const QRect &rect, const TListRow &row,
                              bool selected, const TRowLayout &layout) const
 {
-    if (layout.Frame != TRowLayout::NoFrame) {
-        const bool large = layout.Frame == TRowLayout::LargeFrame;
-        const TBitmapPtr &frame = large ? (selected ? FLargeActive : FLargeNormal)
-                                        : (selected ? FSmallActive : FSmallNormal);
-        const int side = 2 * FFrameCorner + layout.FaceSize;
-        DrawPicture(graphics, frame,
-                    QRect(rect.x() + layout.FaceAt.x(), rect.y() + layout.FaceAt.y(), side, side),
-                    FFrameCorner);
-    }
+    DrawFrame(graphics, rect.topLeft() + layout.FaceAt, layout.Frame, layout.FaceSize, selected);
     if (row.Face.isNull())
         return;
     const QRect face = FaceRect(rect, layout);
@@ -119,6 +111,79 @@ void TVTRowPainter::DrawFace(QPainter &graphics, const QRect &rect, const TListR
             QPoint(face.right() + 1 - mark.width(), face.bottom() + 1 - mark.height()),
             row.StatusMark);
     }
+}
+
+void TVTRowPainter::DrawFrame(QPainter &graphics, const QPoint &at, TRowLayout::TFrame frame,
+                              int faceSize, bool selected) const
+{
+    if (frame == TRowLayout::NoFrame)
+        return;
+    const bool large = frame == TRowLayout::LargeFrame;
+    const TBitmapPtr &picture =
+        large ? (selected ? FLargeActive : FLargeNormal) : (selected ? FSmallActive : FSmallNormal);
+    const int side = 2 * FFrameCorner + faceSize;
+    DrawPicture(graphics, picture, QRect(at, QSize(side, side)), FFrameCorner);
+}
+
+void TVTRowPainter::DrawPerson(QPainter &graphics, const QRect &rect, int indent,
+                               const TPersonLook &look, bool selected,
+                               const TPersonLayout &layout) const
+{
+    const QPoint frameAt(indent + layout.FrameAt.x(), rect.y() + layout.FrameAt.y());
+    DrawFrame(graphics, frameAt, layout.Frame, layout.FaceSize, selected);
+    if (!look.Face.isNull()) {
+        const int inset = layout.Frame == TRowLayout::NoFrame ? 0 : FFrameCorner;
+        const QRect face(frameAt + QPoint(inset, inset), QSize(layout.FaceSize, layout.FaceSize));
+        if (look.Grey)
+            TSkinHelper::DrawGrayImage(graphics, look.Face, face);
+        else
+            graphics.drawImage(face, look.Face);
+    }
+    if (look.Mark.isNull())
+        return;
+    const int top = rect.y() + (rect.height() - layout.MarkSize) / 2;
+    const QRect mark =
+        look.MobileMark ? QRect(indent + layout.MobileLeft, top + layout.MobileDrop,
+                                layout.MarkSize, layout.MarkSize)
+                        : QRect(indent + layout.StatusLeft, top, layout.MarkSize, layout.MarkSize);
+    graphics.drawImage(mark, look.Mark);
+}
+
+int TVTRowPainter::PersonNameLeft(const TPersonLook &look, const TPersonLayout &layout)
+{
+    return look.DesktopStatus ? layout.NameLeftAfterStatus : layout.NameLeft;
+}
+
+QString TVTRowPainter::OneLine(const QString &text)
+{
+    QString line = text;
+    for (QChar &c : line)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            c = u' ';
+    return line;
+}
+
+void TVTRowPainter::DrawTextPair(QPainter &graphics, const QRect &rect, int left, int right,
+                                 const TTextPair &pair)
+{
+    const auto centred = [&](const QString &text, const FontSpec &font, int from) {
+        const QString shown = Fit(OneLine(text), font, right - from, pair.Elide);
+        const int height = TSkinHelper::GetTextHeight(graphics, shown, font);
+        TSkinHelper::DrawRectText(
+            graphics, shown, font,
+            QRect(from, rect.y() + (rect.height() - height) / 2, right - from, height));
+        return shown;
+    };
+    if (right <= left)
+        return;
+    const QString text = centred(pair.Text, pair.TextFont, left);
+    if (pair.Detail.isEmpty())
+        return;
+    const int after = left + TSkinHelper::GetTextWidth(graphics, text, pair.TextFont) +
+                      (text.isEmpty() ? 0 : pair.Gap);
+    if (after < right)
+        centred(pair.Detail, pair.DetailFont, after);
 }
 
 void TVTRowPainter::DrawTexts(QPainter &graphics, const QRect &rect, const TListRow &row,

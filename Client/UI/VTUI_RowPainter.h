@@ -52,6 +52,42 @@ struct TRowLayout {
     int HeaderHeight = 22;
 };
 
+// A person's row, drawn from its indent (the row's left edge after the
+// tree's indent) and its top: the face in its frame, in colour or grey, and
+// one mark: the desktop status beside the face, or, for a person online only
+// on a phone, the phone mark lower down over the face.
+struct TPersonLayout {
+    TRowLayout::TFrame Frame = TRowLayout::SmallFrame;
+    QPoint FrameAt{4, 2}; // the face goes the frame's corner size further in
+    int FaceSize = 20;
+    int MarkSize = 16;
+    int StatusLeft = 32; // the desktop status mark, centred on the row's height
+    int MobileLeft = 14; // the phone mark, centred and then MobileDrop lower
+    int MobileDrop = 6;
+    int NameLeftAfterStatus = 50; // the name after a desktop status mark
+    int NameLeft = 34;            // the name of anyone else
+};
+
+struct TPersonLook {
+    QImage Face; // null: none drawn
+    bool Grey = false;
+    QImage Mark; // null: no mark
+    bool MobileMark = false;
+    bool DesktopStatus = false; // the mark is the desktop status (the name moves right)
+};
+
+// Two texts on one line, each centred on the row: text, then detail right
+// after it; both cut at the right edge (with an ellipsis when elide). Line
+// breaks and other control characters show as spaces.
+struct TTextPair {
+    QString Text;
+    FontSpec TextFont;
+    QString Detail;
+    FontSpec DetailFont;
+    int Gap = 0;
+    bool Elide = false;
+};
+
 class TVTRowPainter
 {
 public:
@@ -70,6 +106,17 @@ public:
     void DrawHeader(QPainter &graphics, const QRect &rect, const QString &caption,
                     const TRowLayout &layout) const;
 
+    // A person's frame, face and mark (no background, no texts).
+    void DrawPerson(QPainter &graphics, const QRect &rect, int indent, const TPersonLook &look,
+                    bool selected, const TPersonLayout &layout) const;
+    // Where the name of a person starts, from the indent.
+    static int PersonNameLeft(const TPersonLook &look, const TPersonLayout &layout);
+    // The pair from left to right within rect's height.
+    static void DrawTextPair(QPainter &graphics, const QRect &rect, int left, int right,
+                             const TTextPair &pair);
+    // text on one line: control characters become spaces.
+    static QString OneLine(const QString &text);
+
     // Where layout puts the face of a row at rect.
     QRect FaceRect(const QRect &rect, const TRowLayout &layout) const;
     // The text's font of layout in colour.
@@ -78,6 +125,8 @@ public:
 private:
     void DrawFace(QPainter &graphics, const QRect &rect, const TListRow &row, bool selected,
                   const TRowLayout &layout) const;
+    void DrawFrame(QPainter &graphics, const QPoint &at, TRowLayout::TFrame frame, int faceSize,
+                   bool selected) const;
     void DrawTexts(QPainter &graphics, const QRect &rect, const TListRow &row,
                    const TRowLayout &layout) const;
 
