@@ -15,9 +15,11 @@ public:
     TRecordingPrompts &operator=(const TRecordingPrompts &) = delete;
 
     // "failure <text>", "not-available <operation>", "warning <text>", "url
-    // <url>", "file <caption>", "folder <caption>".
+    // <url>", "file <caption>", "folder <caption>", "colour <initial>",
+    // "open-folder <path>".
     QStringList Calls;
     QString FileAnswer;
+    QColor ColorAnswer; // invalid: the chooser is cancelled
 
     void StartFailure(const QString &text) override
     {
@@ -48,6 +50,16 @@ public:
     {
         Calls.append(QStringLiteral("folder ") + caption);
         return FileAnswer;
+    }
+    QColor ChooseColor(QWidget *, const QColor &initial) override
+    {
+        Calls.append(QStringLiteral("colour ") + initial.name());
+        return ColorAnswer;
+    }
+    bool OpenFolder(const QString &path) override
+    {
+        Calls.append(QStringLiteral("open-folder ") + path);
+        return true;
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "VTCore_SystemConfig.h"
 #include "VTUI_SkinManager.h"
 #include "gallery_scenes.h"
+#include "gallery_settings.h"
 
 #include <QRadioButton>
 
@@ -36,5 +37,6 @@ std::vector<TGalleryScene> DialogsScenes()
 {
     return {
         {"query-exit", RenderQueryExitScenes},
+        {"settings", RenderSettingsScenes},
     };
 }

@@ -54,5 +54,7 @@ inline constexpr char OtherUserPhotoChanged[] = "Client:OnOtherUserPhotoChanged"
 inline constexpr char RemindMeWhenLogin[] = "Client:OnRemindMeWhenLogin";
 // A profile answer resolved a queued chat request with that user.
 inline constexpr char DelayStartChat[] = "Client:OnDelayStartChat";
+// The settings dialog saved the options (the shell applies them again).
+inline constexpr char SystemConfigChanged[] = "Client:OnSystemConfigChanged";
 
 } // namespace Topics

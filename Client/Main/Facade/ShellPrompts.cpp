@@ -3,6 +3,7 @@
 #include "DebugOutput.h"
 #include "VTUI_Prompts.h"
 
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -39,6 +40,14 @@ public:
     QString ChooseFolder(QWidget *parent, const QString &caption) override
     {
         return QFileDialog::getExistingDirectory(parent, caption);
+    }
+    QColor ChooseColor(QWidget *parent, const QColor &initial) override
+    {
+        return QColorDialog::getColor(initial, parent);
+    }
+    bool OpenFolder(const QString &path) override
+    {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     }
 };
 
@@ -78,6 +87,16 @@ public:
     {
         DebugOutput::WriteLine(QStringLiteral("prompt: ") + caption);
         return QString();
+    }
+    QColor ChooseColor(QWidget *, const QColor &initial) override
+    {
+        DebugOutput::WriteLine(QStringLiteral("prompt: colour ") + initial.name());
+        return {};
+    }
+    bool OpenFolder(const QString &path) override
+    {
+        DebugOutput::WriteLine(QStringLiteral("prompt: open folder ") + path);
+        return false;
     }
 };
 

@@ -8,6 +8,7 @@
 // environment variable VT_HEADLESS_PROMPTS) writes each prompt as one line to
 // the debugger output channel and answers at once.
 
+#include <QColor>
 #include <QString>
 #include <QUrl>
 #include <memory>
@@ -38,6 +39,12 @@ public:
     virtual QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &fileName,
                                    const QString &filter) = 0;
     virtual QString ChooseFolder(QWidget *parent, const QString &caption) = 0;
+    // The chosen colour, starting from initial; invalid when cancelled (and
+    // where no chooser can be shown).
+    virtual QColor ChooseColor(QWidget *parent, const QColor &initial) { return {}; }
+    // Shows a local folder in the desktop's file manager; false when it
+    // cannot.
+    virtual bool OpenFolder(const QString &path) { return false; }
 };
 
 // The text of the not-available notice: a plain sentence for the user.

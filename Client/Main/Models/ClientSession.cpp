@@ -98,6 +98,7 @@ TClientSession::TClientSession(TVelotalkClient *engine, QObject *parent)
     n.On(T::ChangeSignature, plain(&TClientSession::OwnSignatureChanged));
     n.On(T::OtherUserFaceChanged, byId(&TClientSession::FaceChanged));
     n.On(T::RemindMeWhenLogin, byId(&TClientSession::RemindWhenOnline));
+    n.On(T::SystemConfigChanged, plain(&TClientSession::SystemConfigChanged));
 
     for (const char *topic : {T::AddContact, T::RemoveContact, T::MoveContact, T::MoveToBlackList,
                               T::ChangeContactRemarkName, T::RemoveContactGroup})
@@ -325,4 +326,11 @@ TClientSession::FindFileTransSession(const TFileTransSession *named) const
     if (!named || !manager)
         return nullptr;
     return manager->FindSessionBySID(named->SID, true);
+}
+
+void TClientSession::NotifySystemConfigChanged()
+{
+    Guarded(Site("TClientSession.NotifySystemConfigChanged"), [&] {
+        BindingEventManager().Fire(0, QString::fromLatin1(Topics::SystemConfigChanged), nullptr, 0);
+    });
 }

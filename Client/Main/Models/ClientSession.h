@@ -140,6 +140,9 @@ public:
     std::vector<std::shared_ptr<TMsgBoxItem_System>> TakeSystemItems();
     // The file-transfer session a notice named, as its manager shares it.
     std::shared_ptr<TFileTransSession> FindFileTransSession(const TFileTransSession *named) const;
+    // Announces options a window has just saved: fires the engine's topic,
+    // which every session re-emits as SystemConfigChanged.
+    void NotifySystemConfigChanged();
 
 signals:
     // ---- The login road.
@@ -158,7 +161,7 @@ signals:
     void OwnInfoChanged();
     void OwnStatusChanged();
     void OwnSignatureChanged();
-    // Emitted by the window that changed the options.
+    // The options were saved (NotifySystemConfigChanged).
     void SystemConfigChanged();
     void FaceChanged(qint32 userId);
     void RemindWhenOnline(qint32 userId);
@@ -207,6 +210,8 @@ signals:
     void FileTransCompleted(const TFileTransSession *session);
     void FileTransRefused(const TFileTransSession *session);
     void FileTransCancelled(const TFileTransSession *session);
+    // Emitted by the device dialog once it saved a new choice of devices.
+    void DevicesChanged();
 
 private:
     struct TNotices;
