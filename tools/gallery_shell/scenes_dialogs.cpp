@@ -3,6 +3,7 @@
 #include "QueryExitAppFrm.h"
 #include "VTCore_SystemConfig.h"
 #include "VTUI_SkinManager.h"
+#include "gallery_network.h"
 #include "gallery_scenes.h"
 
 #include <QRadioButton>
@@ -36,5 +37,8 @@ std::vector<TGalleryScene> DialogsScenes()
 {
     return {
         {"query-exit", RenderQueryExitScenes},
+        {"network", RenderNetworkScenes},
+        {"login-error", RenderLoginErrorScenes},
+        {"register-page", RenderRegisterPageScenes},
     };
 }
