@@ -86,10 +86,12 @@ void TfrmLoginError::InitFormParams()
 
 QSize TfrmLoginError::MeasureText() const
 {
-    const QRect bounds =
-        QFontMetrics(font()).boundingRect(QRect(0, 0, MaxTextWidth, 1 << 20),
-                                          Qt::TextWordWrap | Qt::TextWrapAnywhere, lblText->text());
-    return {std::min(bounds.width(), MaxTextWidth), std::min(bounds.height(), MaxTextHeight)};
+    // The width of its longest line, at most MaxTextWidth; the height the
+    // label takes to wrap it in that width.
+    const QRect lines =
+        QFontMetrics(font()).boundingRect(QRect(0, 0, 1 << 24, 1 << 24), 0, lblText->text());
+    const int width = std::min(lines.width(), MaxTextWidth);
+    return {width, std::min(lblText->heightForWidth(width + 1), MaxTextHeight)};
 }
 
 void TfrmLoginError::Init()

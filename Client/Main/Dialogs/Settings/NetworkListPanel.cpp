@@ -133,10 +133,10 @@ TNetworkListPanel::TNetworkListPanel(TClientSession &session, QWidget *parent)
                                        const QRect &rect) {
         DrawRowTexts(graphics, row.Key, rect);
     };
-    zvNetworkItems->Events.OnDrawClient = [this](TZoneSender, QPainter &graphics,
-                                                 const QRect &rect) {
+    // Under the rows: white with a light frame.
+    zvNetworkItems->SetOnDrawBackground([this](QObject *, QPainter &graphics, const QRect &rect) {
         DrawBackground(graphics, rect);
-    };
+    });
     zvNetworkItems->Events.OnClickZone = [](TZoneSender, TZone *zone, const TRect &, int) {
         if (zone)
             zone->SetSelected(true);
@@ -302,6 +302,7 @@ void TNetworkListPanel::DrawRowTexts(QPainter &graphics, const TListKey &key,
                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
     };
     line(6, 8, texts.Name);
-    line(6, 30, texts.Address);
+    // A long address ends in an ellipsis before the port.
+    line(6, 30, graphics.fontMetrics().elidedText(texts.Address, Qt::ElideRight, 300 - 6 - 8));
     line(300, 30, texts.Port);
 }
