@@ -8,8 +8,11 @@
 #include "TestWait.h"
 #include "VTUI_Edits.h"
 
+#include <QCoreApplication>
 #include <QPointer>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace
 {
@@ -205,6 +208,24 @@ TEST_F(NetworkList, TwoOpenListsFollowEachOther)
     ASSERT_EQ(first.ShownItems().size(), 1);
     EXPECT_EQ(first.ShownItems().at(0).NetworkName, QStringLiteral("Home 2"));
     EXPECT_EQ(first.ShownItems().at(0).Address, QStringLiteral("10.0.0.3"));
+}
+
+// The login's thread may replace the list (a reload, the default entry):
+// the lists hear of it on the main thread.
+TEST_F(NetworkList, AChangeOnAnotherThreadReachesTheListsOnTheMainThread)
+{
+    TNetworkListPanel panel(*Session);
+    QThread *heard = nullptr;
+    QObject::connect(Session.get(), &TClientSession::NetworkOptionsChanged,
+                     [&] { heard = QThread::currentThread(); });
+    std::thread worker([&] {
+        Options().SetItems({Entry(QStringLiteral("Far"), QStringLiteral("10.9.9.9"), 5801)});
+    });
+    worker.join();
+    ASSERT_TRUE(TestWait::WaitUntil([&] { return heard != nullptr; }));
+    EXPECT_EQ(heard, QCoreApplication::instance()->thread());
+    ASSERT_EQ(panel.ShownItems().size(), 1);
+    EXPECT_EQ(panel.ShownItems().at(0).NetworkName, QStringLiteral("Far"));
 }
 
 // Rows for the scripted driver: each entry's three fields, activated as by a
