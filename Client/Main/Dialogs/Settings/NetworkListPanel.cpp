@@ -11,6 +11,7 @@
 #include "VTUI_SkinManager.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <optional>
 
 namespace
@@ -208,12 +209,19 @@ void TNetworkListPanel::Store(const QList<TNetworkItem> &items)
     options->SaveData();
 }
 
+bool TNetworkListPanel::RunEntry(TfrmAddNetwork &form)
+{
+    // The dialog's loop may outlive the panel (its window closed meanwhile).
+    const QPointer<TNetworkListPanel> alive(this);
+    return RunEntryDialog(form) == mrOk && alive && FSession.NetworkOptions();
+}
+
 void TNetworkListPanel::btnAddNetworkClick()
 {
     Guarded(Site("TNetworkListPanel.btnAddNetworkClick"), [&] {
         TfrmAddNetwork form;
         form.setWindowTitle(QStringLiteral(u"添加网络"));
-        if (RunEntryDialog(form) != mrOk || !FSession.NetworkOptions())
+        if (!RunEntry(form))
             return;
         TNetworkItem item;
         item.NetworkName = form.GetNetworkName();
@@ -236,7 +244,7 @@ void TNetworkListPanel::ChangeNetworkItem(int index)
         form.SetNetworkName(before.NetworkName);
         form.SetAddress(before.Address);
         form.SetPort(before.Port);
-        if (RunEntryDialog(form) != mrOk || !FSession.NetworkOptions())
+        if (!RunEntry(form))
             return;
         // Another list may have changed the entries while the dialog was
         // open: the entry is found again by what it held.

@@ -67,6 +67,8 @@ public:
     static constexpr int DesignHeight = 303;
 
 private:
+    // Shows the entry dialog; true on OK with the panel still there.
+    bool RunEntry(TfrmAddNetwork &form);
     // Hands the edited list to the options and writes the file; the change
     // notice refreshes every panel.
     void Store(const QList<TNetworkItem> &items);
