@@ -74,6 +74,24 @@ TMessageBoxLayout MessageBoxLayout(QSize text, int buttons, int icon, int titleH
     return layout;
 }
 
+namespace
+{
+// What a script names each button by.
+QString ButtonName(int result)
+{
+    switch (result) {
+    case mrOk:
+        return QStringLiteral("btnOK");
+    case mrCancel:
+        return QStringLiteral("btnCancel");
+    case mrYes:
+        return QStringLiteral("btnYes");
+    default:
+        return QStringLiteral("btnNo");
+    }
+}
+} // namespace
+
 std::vector<int> MessageBoxResults(int buttons)
 {
     switch (buttons) {
@@ -149,6 +167,7 @@ void TfrmMessageBox::Init()
         const std::vector<int> results = MessageBoxResults(FButtonSet);
         for (std::size_t i = 0; i < FLayout.Buttons.size(); ++i) {
             auto *button = new TVTButton(this);
+            button->setObjectName(ButtonName(results[i]));
             button->setGeometry(FLayout.Buttons[i]);
             button->SetCaption(captions[i]);
             const int result = results[i];

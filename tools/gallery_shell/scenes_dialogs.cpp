@@ -3,6 +3,7 @@
 #include "QueryExitAppFrm.h"
 #include "VTCore_SystemConfig.h"
 #include "VTUI_SkinManager.h"
+#include "gallery_network.h"
 #include "gallery_scenes.h"
 #include "gallery_settings.h"
 
@@ -38,5 +39,8 @@ std::vector<TGalleryScene> DialogsScenes()
     return {
         {"query-exit", RenderQueryExitScenes},
         {"settings", RenderSettingsScenes},
+        {"network", RenderNetworkScenes},
+        {"login-error", RenderLoginErrorScenes},
+        {"register-page", RenderRegisterPageScenes},
     };
 }

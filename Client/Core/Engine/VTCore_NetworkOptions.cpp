@@ -118,9 +118,12 @@ void TNetworkOptions::SetItems(const QList<TNetworkItem> &items)
         QList<TNetworkItem> copy = items;
         for (TNetworkItem &item : copy)
             item.SetAddress(item.Address);
-        std::lock_guard lock(FLock);
-        FItems = std::move(copy);
-        ++FGeneration;
+        {
+            std::lock_guard lock(FLock);
+            FItems = std::move(copy);
+            ++FGeneration;
+        }
+        TellChanged();
     });
 }
 
@@ -189,10 +192,30 @@ void TNetworkOptions::LoadData()
         }
         if (items.isEmpty())
             items.append(DefaultItem());
-        std::lock_guard lock(FLock);
-        FItems = std::move(items);
-        ++FGeneration;
+        {
+            std::lock_guard lock(FLock);
+            FItems = std::move(items);
+            ++FGeneration;
+        }
+        TellChanged();
     });
+}
+
+void TNetworkOptions::SetOnChanged(std::function<void()> handler)
+{
+    std::lock_guard lock(FLock);
+    FOnChanged = std::move(handler);
+}
+
+void TNetworkOptions::TellChanged() const
+{
+    std::function<void()> handler;
+    {
+        std::lock_guard lock(FLock);
+        handler = FOnChanged;
+    }
+    if (handler)
+        handler();
 }
 
 void TNetworkOptions::SaveData() const

@@ -1,5 +1,6 @@
 #include "QueryExitAppFrm.h"
 
+#include "DialogParts.h"
 #include "ShellButton.h"
 #include "VTBugReport.h"
 #include "VTCore_SystemConfig.h"
@@ -7,10 +8,8 @@
 #include "WindowRegistry.h"
 
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QRadioButton>
-#include <QScreen>
 
 namespace
 {
@@ -22,27 +21,10 @@ TErrorSite Site(const char *method)
     return {MainPackage, QueryExitAppFrmUnit, method};
 }
 
-// Labels and choices draw over the form's skin.
-template <typename W> W *Transparent(W *widget)
-{
-    widget->setAttribute(Qt::WA_TranslucentBackground);
-    widget->setAutoFillBackground(false);
-    return widget;
-}
-
-void CentreOnScreen(QWidget *form)
-{
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = form->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        form->move(frame.topLeft());
-    }
-}
-
 } // namespace
 
 TfrmQueryExitApp::TfrmQueryExitApp(TQueryExitAppHost host, QWidget *parent)
-    : TVTToolForm(parent), FHost(std::move(host))
+    : TDialogFrame(parent), FHost(std::move(host))
 {
     setWindowTitle(QStringLiteral(u"退出"));
     QFont font(QStringLiteral("Tahoma"));
@@ -71,14 +53,6 @@ TfrmQueryExitApp::TfrmQueryExitApp(TQueryExitAppHost host, QWidget *parent)
     connect(btnOK, &QAbstractButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QAbstractButton::clicked, this, [this] { btnCancelClick(); });
     EnableTopMost();
-}
-
-void TfrmQueryExitApp::InitFormParams()
-{
-    TVTToolForm::InitFormParams();
-    FBorderStyle = TFormBorderStyle::bsSingle;
-    FBorderIcons = {TBorderIcon::biSystemMenu, TBorderIcon::biMinimize};
-    FShowMaxButton = false;
 }
 
 void TfrmQueryExitApp::LoadFromOptions()

@@ -4,7 +4,7 @@
 // the program, and whether to ask again. Made on first use and afterwards
 // only hidden, until the program ends.
 
-#include "VTUI_FormFamily.h"
+#include "DialogParts.h"
 
 #include <functional>
 
@@ -27,7 +27,7 @@ struct TQueryExitAppHost {
     std::function<void()> HideMainForm;
 };
 
-class TfrmQueryExitApp : public TVTToolForm
+class TfrmQueryExitApp : public TDialogFrame<TVTToolForm>
 {
 public:
     explicit TfrmQueryExitApp(TQueryExitAppHost host, QWidget *parent = nullptr);
@@ -44,9 +44,6 @@ public:
 
     void btnOKClick();
     void btnCancelClick();
-
-protected:
-    void InitFormParams() override;
 
 private:
     TQueryExitAppHost FHost;

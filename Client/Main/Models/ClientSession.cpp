@@ -6,6 +6,7 @@
 #include "VTCore_FileTrans.h"
 #include "VTCore_MsgBox.h"
 #include "VTCore_SessionState.h"
+#include "VTCore_SystemConfig.h"
 #include "VTCore_Topics.h"
 #include "VTCore_VelotalkClient.h"
 
@@ -145,10 +146,25 @@ TClientSession::TClientSession(TVelotalkClient *engine, QObject *parent)
     // router from now on.
     if (FEngine)
         FEngine->SetConversationSinks(FConversations.get());
+
+    // The list changes on the main thread (the windows) and on the login's
+    // thread (a reload): the signal is always emitted on the main thread.
+    if (TNetworkOptions *networks = NetworkOptions())
+        networks->SetOnChanged([this] {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    Guarded(Site("TClientSession.NetworkOptionsChanged"),
+                            [&] { emit NetworkOptionsChanged(); });
+                },
+                Qt::AutoConnection);
+        });
 }
 
 TClientSession::~TClientSession()
 {
+    if (TNetworkOptions *networks = NetworkOptions())
+        networks->SetOnChanged(nullptr);
     if (FEngine && FEngine->ConversationSinks() == FConversations.get())
         FEngine->SetConversationSinks(nullptr);
 }
@@ -202,6 +218,11 @@ TLoginParams TClientSession::LoginParams() const
     return FEngine ? FEngine->LoginParams() : TLoginParams();
 }
 
+TNetworkOptions *TClientSession::NetworkOptions() const
+{
+    return FEngine ? &FEngine->SystemConfig().NetworkOptions : nullptr;
+}
+
 // ---- The session road.
 
 bool TClientSession::Logined() const
@@ -248,6 +269,11 @@ void TClientSession::Relogin()
         FEngine->Logout();
         FEngine->Login();
     });
+}
+
+void TClientSession::OfferLoginParams(const TLoginParams &params)
+{
+    Guarded(Site("TClientSession.OfferLoginParams"), [&] { emit LoginParamsOffered(params); });
 }
 
 // ---- Users.

@@ -33,6 +33,7 @@ class TGroupManager;
 class TLocalUserManager;
 class TMsgBoxItem_System;
 class TMsgBoxManager;
+class TNetworkOptions;
 class TRecentItemManager;
 class TRemoteDesktopManager;
 class TRoomManager;
@@ -99,6 +100,8 @@ public:
     TServerInfo *ServerInfo() const;
     // The parameters of the last login (reconnection logs in with them).
     TLoginParams LoginParams() const;
+    // The server list (it hands out copies); null without an engine.
+    TNetworkOptions *NetworkOptions() const;
 
     // Where received conversation messages go: the open conversation windows
     // register here.
@@ -116,6 +119,9 @@ public:
     // One reconnection attempt: logs out, then in again with the parameters
     // kept.
     void Relogin();
+    // Hands the login window what another window learnt for the next login
+    // (a new account's id from the registration page); nothing logs in.
+    void OfferLoginParams(const TLoginParams &params);
 
     // ---- Users known to the session: contacts first, then the
     // organisation, then group and discussion-group members; the first hit
@@ -156,6 +162,8 @@ signals:
     void LoggedOut();
     void ConnectionLost();
     void ForcedOffline();
+    // What OfferLoginParams handed over, for the login window's boxes.
+    void LoginParamsOffered(const TLoginParams &params);
 
     // ---- The own user and the options.
     void OwnInfoChanged();
@@ -165,6 +173,9 @@ signals:
     void SystemConfigChanged();
     void FaceChanged(qint32 userId);
     void RemindWhenOnline(qint32 userId);
+    // The server list changed (an edit of a list window, a reload); every
+    // open list reads it again.
+    void NetworkOptionsChanged();
 
     // ---- Lists.
     void ContactsChanged(const TChangedIds &ids);

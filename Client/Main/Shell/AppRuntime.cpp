@@ -3,6 +3,7 @@
 #include "FontWarmUp.h"
 
 #include "AboutFrm.h"
+#include "AccountWebFrm.h"
 #include "AppPaths.h"
 #include "CardSlots.h"
 #include "DebugOutput.h"
@@ -10,10 +11,12 @@
 #include "HintFrm.h"
 #include "Lib_Device.h"
 #include "ListPages.h"
+#include "LoginErrorFrm.h"
 #include "LoginFrm.h"
 #include "MainDM.h"
 #include "MainFrm.h"
 #include "MessageBoxHintFrm.h"
+#include "NetworkFrm.h"
 #include "PopupForm_MsgBoxFrm.h"
 #include "QueryExitAppFrm.h"
 #include "RemindMeWhenLoginFrm.h"
@@ -169,6 +172,18 @@ TShellHooks DefaultShellHooks()
         wizard.Slots.CloseAllImageViewerForms = CloseAllImageViewerForms;
         FillCardSlots(wizard.Slots, session);
         FillSettingsSlots(wizard.Slots, session);
+        // The login window's companions; the page addresses are the start-up
+        // settings' as they stand when a page is asked for.
+        wizard.Slots.OpenNetworkForm = [&session] { OpenNetworkForm(session); };
+        wizard.Slots.CloseNetworkForm = CloseNetworkForm;
+        wizard.Slots.OpenRegisterForm = [&session] { OpenRegisterForm(session, ::RegisterURL); };
+        wizard.Slots.OpenForgetPWDForm = [&session] {
+            OpenForgetPWDForm(session, ::ForgetPasswordURL);
+        };
+        wizard.Slots.OpenLoginErrorForm = [&session](const QString &text) {
+            OpenLoginErrorForm(session, text);
+        };
+        wizard.Slots.CloseLoginErrorForm = CloseLoginErrorForm;
     };
     hooks.CreateDataModule = [](TClientSession &session) -> std::shared_ptr<void> {
         // The module clears the global itself when it goes.

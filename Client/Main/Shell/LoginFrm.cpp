@@ -942,6 +942,12 @@ void TfrmLogin::ConnectSession()
            cbLoginName->SetText(QString::number(userId));
            edtPassword->SetText(QString());
        });
+    // A new account from the registration page.
+    on(&TClientSession::LoginParamsOffered, "TfrmLogin.OnClient_LoginParamsOffered",
+       [this](const TLoginParams &params) {
+           cbLoginName->SetText(params.LoginName);
+           edtPassword->SetText(params.Password);
+       });
 }
 
 // ---- The one login window.

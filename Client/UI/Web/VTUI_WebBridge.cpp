@@ -35,11 +35,13 @@ constexpr const char *Listeners = R"JS(
     var n = node && node.nodeType === 1 ? node : (node ? node.parentElement : null);
     return n && n.hasAttribute('src') ? n.getAttribute('src') : '';
   }
+  var aboutOnly = %2;
   new QWebChannel(qt.webChannelTransport, function (channel) {
     var bridge = channel.objects.%1;
     ['click', 'dblclick', 'contextmenu', 'selectstart'].forEach(function (kind) {
       document.addEventListener(kind, function (e) {
         var url = target(kind, e.target);
+        if (aboutOnly && !(kind === 'click' && /^\s*about:/i.test(url))) return;
         if (kind === 'contextmenu' || url) e.preventDefault();
         if (url || kind === 'contextmenu') bridge.Report(kind, url, srcOf(e.target));
       }, true);
@@ -49,15 +51,14 @@ constexpr const char *Listeners = R"JS(
 )JS";
 } // namespace
 
-QString WebBridgeScript()
+QString WebBridgeScript(bool aboutLinksOnly)
 {
-    static const QString script = [] {
-        QFile library(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
-        QString text;
-        if (library.open(QIODevice::ReadOnly))
-            text = QString::fromUtf8(library.readAll());
-        return text + QStringLiteral("\n") +
-               QString::fromLatin1(Listeners).arg(QLatin1String(WebBridgeObjectName));
+    static const QString library = [] {
+        QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }();
-    return script;
+    return library + QStringLiteral("\n") +
+           QString::fromLatin1(Listeners).arg(QLatin1String(WebBridgeObjectName),
+                                              aboutLinksOnly ? QStringLiteral("true")
+                                                             : QStringLiteral("false"));
 }

@@ -31,5 +31,7 @@ public:
 inline constexpr const char *WebBridgeObjectName = "vtbridge";
 
 // The script injected into the isolated world at document-ready: the web
-// channel's client library followed by the listeners.
-QString WebBridgeScript();
+// channel's client library followed by the listeners. aboutLinksOnly: for
+// pages whose own script runs (real web pages), only clicks on "about:"
+// targets are caught and reported; every other gesture is the page's.
+QString WebBridgeScript(bool aboutLinksOnly = false);

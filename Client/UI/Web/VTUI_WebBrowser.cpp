@@ -139,15 +139,36 @@ TVTWebBrowser::TVTWebBrowser(QWidget *parent) : QWebEngineView(parent)
         // Only the isolated world sees the channel: page markup gets no
         // host object.
         FPage->setWebChannel(FChannel, QWebEngineScript::ApplicationWorld);
-        QWebEngineScript bridge;
-        bridge.setName(QStringLiteral("vtbridge"));
-        bridge.setSourceCode(WebBridgeScript());
-        bridge.setInjectionPoint(QWebEngineScript::DocumentReady);
-        bridge.setWorldId(QWebEngineScript::ApplicationWorld);
-        bridge.setRunsOnSubFrames(false);
-        FPage->scripts().insert(bridge);
+        InstallBridgeScript(false);
         setPage(FPage);
     });
+}
+
+void TVTWebBrowser::InstallBridgeScript(bool aboutLinksOnly)
+{
+    const QString name = QStringLiteral("vtbridge");
+    for (const QWebEngineScript &old : FPage->scripts().find(name))
+        FPage->scripts().remove(old);
+    QWebEngineScript bridge;
+    bridge.setName(name);
+    bridge.setSourceCode(WebBridgeScript(aboutLinksOnly));
+    bridge.setInjectionPoint(QWebEngineScript::DocumentReady);
+    bridge.setWorldId(QWebEngineScript::ApplicationWorld);
+    bridge.setRunsOnSubFrames(false);
+    FPage->scripts().insert(bridge);
+}
+
+void TVTWebBrowser::SetPageScriptEnabled(bool enabled)
+{
+    UIGuarded(Site("TVTWebBrowser.SetPageScriptEnabled"), [&] {
+        FPage->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, enabled);
+        InstallBridgeScript(enabled);
+    });
+}
+
+bool TVTWebBrowser::PageScriptEnabled() const
+{
+    return FPage->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled);
 }
 
 TVTWebBrowser::~TVTWebBrowser()

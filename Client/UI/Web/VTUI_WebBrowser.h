@@ -110,6 +110,15 @@ public:
     // (kind, url, src) as the page's gestures report them.
     std::function<void(const QString &kind, const QString &url, const QString &src)> OnReport;
 
+    // The page-script switch. Off (the default), markup never runs and the
+    // bridge catches every link. On, for the service's own web pages (the
+    // registration pages, web applications), the page's script runs, its
+    // links and forms work as in a browser, and the bridge reports only
+    // clicks on "about:" targets; new windows stay refused either way. A
+    // script that sets location to an "about:" address is not caught.
+    void SetPageScriptEnabled(bool enabled);
+    bool PageScriptEnabled() const;
+
     // The "src" under the pointer at the last context-menu gesture.
     QString LastContextSrc() const { return FLastContextSrc; }
 
@@ -117,6 +126,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    void InstallBridgeScript(bool aboutLinksOnly);
+
     TVTWebPage *FPage = nullptr;
     TVTWebBridge *FBridge = nullptr;
     QWebChannel *FChannel = nullptr;

@@ -118,12 +118,12 @@ TEST_F(EndToEnd, LogsInLooksAColleagueUpByInitialsAndLogsOut)
     peer.Stop();
 }
 
-// A wrong password: the box says so in words a user reads (no internal
-// name), and the login window behind it is out of its logging-in state.
+// A wrong password: the login error box says so in words a user reads (no
+// internal name), and the login window behind it is out of its logging-in
+// state.
 TEST_F(EndToEnd, AWrongPasswordIsSaidPlainlyAndTheLoginWindowStopsWaiting)
 {
-    // The box is the skinned window, not a console question.
-    ASSERT_NO_FATAL_FAILURE(Start({{QStringLiteral("VT_HEADLESS_PROMPTS"), QString()}}));
+    ASSERT_NO_FATAL_FAILURE(Start());
     TClientRun &run = *Run;
     TestPeer::TDemoPeer &peer = Peer;
     const TestPeer::TDemoAccount &me = peer.Organisation().Accounts.at(0);
@@ -131,10 +131,10 @@ TEST_F(EndToEnd, AWrongPasswordIsSaidPlainlyAndTheLoginWindowStopsWaiting)
     EXPECT_EQ(run.Ask(QStringLiteral("type-in edtPassword wrong123")), Ok);
     EXPECT_EQ(run.Ask(QStringLiteral("text cbLoginName")), Ok + u' ' + me.LoginName);
     EXPECT_EQ(run.Ask(QStringLiteral("click btnLogin")), Ok);
-    ASSERT_TRUE(run.WaitFor(QStringLiteral("selftest: shown frmMessageBox"), StartPatience))
+    ASSERT_TRUE(run.WaitFor(QStringLiteral("selftest: shown frmLoginError"), StartPatience))
         << run.Output().toStdString() << run.Ask(QStringLiteral("text frmLogin")).toStdString()
         << TestPeer::ReceivedNames(peer.Server()).join(u' ').toStdString();
-    const QString box = run.Ask(QStringLiteral("text frmMessageBox"));
+    const QString box = run.Ask(QStringLiteral("text frmLoginError/lblText"));
     EXPECT_TRUE(box.contains(QStringLiteral("帐号或密码错误！"))) << box.toStdString();
     EXPECT_FALSE(box.contains(QStringLiteral("OpenLoginErrorForm"))) << box.toStdString();
     // Behind the box the login button offers the login again, not "取消".

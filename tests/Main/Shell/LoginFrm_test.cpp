@@ -327,6 +327,21 @@ TEST_F(LoginFormTest, ThePlaceholderStandsForTheRememberedPasswordOnlyUntilEdite
     }
 }
 
+// A new account from the registration page fills the boxes: its id as the
+// login name and no password, not the remembered account's placeholder.
+TEST_F(LoginFormTest, AnOfferedAccountFillsTheBoxes)
+{
+    Remember(QStringLiteral("li01"), 10001, QStringLiteral("secret"), true);
+    TfrmLogin &form = Open();
+    ASSERT_TRUE(form.PlaceholderShown());
+    TLoginParams offered;
+    offered.LoginName = QStringLiteral("10087");
+    ClientSession->OfferLoginParams(offered);
+    EXPECT_EQ(form.cbLoginName->Text(), QStringLiteral("10087"));
+    EXPECT_FALSE(form.PlaceholderShown());
+    EXPECT_TRUE(form.edtPassword->Text().isEmpty());
+}
+
 TEST_F(LoginFormTest, AutoLoginTicksRememberAndNotTheOtherWayRound)
 {
     TfrmLogin &form = Open();

@@ -393,3 +393,57 @@ TEST(WebBrowserBox, NewWindowsAreRefusedUnlessTheOwnerAllows)
     };
     EXPECT_EQ(page->OnNewWindow(), &other);
 }
+
+// The page-script switch (the service's own pages): the page's script runs,
+// and the bridge reports clicks on "about:" links only, leaving the page's
+// other links to the page.
+TEST(WebBrowser, PageScriptSwitchRunsThePageAndCatchesOnlyAboutLinks)
+{
+    TVTWebBrowser browser;
+    browser.resize(300, 200);
+    browser.SetPageScriptEnabled(true);
+    EXPECT_TRUE(browser.PageScriptEnabled());
+    QStringList reported;
+    browser.OnReport = [&](const QString &kind, const QString &url, const QString &) {
+        reported.append(kind + u' ' + url);
+    };
+    bool loaded = false;
+    QObject::connect(&browser, &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
+    browser.LoadFormString(QStringLiteral(
+        "<html><body><a id=\"plain\" href=\"#next\">next</a>"
+        "<a id=\"end\" href=\"about:success_7\">end</a>"
+        "<script>document.body.setAttribute('data-ran','1')</script></body></html>"));
+    browser.show();
+    ASSERT_TRUE(WaitUntil([&] { return loaded; }, EngineLimit));
+    const auto eval = [&](const QString &script) {
+        bool done = false;
+        QVariant answer;
+        browser.RunScript(script, [&](const QVariant &result) {
+            answer = result;
+            done = true;
+        });
+        EXPECT_TRUE(WaitUntil([&] { return done; }));
+        return answer;
+    };
+    const auto click = [&](const char *id) {
+        eval(QStringLiteral("document.getElementById('%1').click();true").arg(QLatin1String(id)));
+    };
+    EXPECT_EQ(eval(QStringLiteral("document.body.getAttribute('data-ran')")).toString(),
+              QStringLiteral("1"));
+    // The bridge's channel comes up after the page: click until it reports.
+    ASSERT_TRUE(WaitUntil([&] {
+        click("end");
+        return !reported.isEmpty();
+    }));
+    reported.clear();
+    click("plain");
+    click("end");
+    ASSERT_TRUE(WaitUntil([&] { return !reported.isEmpty(); }));
+    PumpFor(300ms);
+    EXPECT_EQ(reported, QStringList{QStringLiteral("click about:success_7")});
+    // The page's own link went on.
+    EXPECT_EQ(eval(QStringLiteral("location.hash")).toString(), QStringLiteral("#next"));
+
+    browser.SetPageScriptEnabled(false);
+    EXPECT_FALSE(browser.PageScriptEnabled());
+}

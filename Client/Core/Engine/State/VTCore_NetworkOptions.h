@@ -82,8 +82,16 @@ public:
     void LoadData();
     void SaveData() const;
 
+    // Told after every change of the list (SetItems, LoadData), on the
+    // changing thread, with no lock held; one listener (the session), which
+    // may read the list again from inside.
+    void SetOnChanged(std::function<void()> handler);
+
 private:
+    void TellChanged() const;
+
     mutable std::mutex FLock;
+    std::function<void()> FOnChanged;
     QList<TNetworkItem> FItems;
     quint64 FGeneration = 0; // bumped whenever FItems is replaced
     TNetworkItem FCurrentNetwork;

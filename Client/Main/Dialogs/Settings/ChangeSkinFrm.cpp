@@ -1,8 +1,8 @@
 #include "ChangeSkinFrm.h"
 
 #include "ClientSession.h"
+#include "DialogParts.h"
 #include "ShellPrompts.h"
-#include "SingleWindow.h"
 #include "VTBugReport.h"
 #include "VTCore_SystemConfig.h"
 #include "VTUI_Color.h"
@@ -20,7 +20,7 @@
 namespace
 {
 
-TSingleWindow<TfrmChangeSkin> gChangeSkinForm;
+TSingleWindow<TfrmChangeSkin> gChangeSkinForm(ChangeSkinFrmUnit);
 
 TErrorSite Site(const char *method)
 {
@@ -226,8 +226,13 @@ void TfrmChangeSkin::SelectCustomColor()
 
 void OpenChangeSkinForm(TClientSession &session, const TChangeSkinSeams &seams)
 {
-    Guarded(Site("OpenChangeSkinForm"),
-            [&] { gChangeSkinForm.Open([&] { return new TfrmChangeSkin(session, seams); }); });
+    Guarded(Site("OpenChangeSkinForm"), [&] {
+        gChangeSkinForm.Open([&] {
+            auto *form = new TfrmChangeSkin(session, seams);
+            form->setAttribute(Qt::WA_DeleteOnClose);
+            return form;
+        });
+    });
 }
 
 void CloseChangeSkinForm()
@@ -237,5 +242,5 @@ void CloseChangeSkinForm()
 
 TfrmChangeSkin *ChangeSkinForm()
 {
-    return gChangeSkinForm.Get();
+    return gChangeSkinForm.Find();
 }

@@ -1,8 +1,8 @@
 #include "ConfigFrm.h"
 
 #include "ClientSession.h"
+#include "DialogParts.h"
 #include "ShellPrompts.h"
-#include "SingleWindow.h"
 #include "VTBugReport.h"
 #include "VTCore_SystemConfig.h"
 #include "VTUI_Btns.h"
@@ -20,7 +20,7 @@
 namespace
 {
 
-TSingleWindow<TfrmConfig> gConfigForm;
+TSingleWindow<TfrmConfig> gConfigForm(ConfigFrmUnit);
 
 TErrorSite Site(const char *method)
 {
@@ -238,7 +238,11 @@ bool TfrmConfig::eventFilter(QObject *watched, QEvent *event)
 void OpenConfigForm(TClientSession &session, const QString &pageKey, const TConfigFormSeams &seams)
 {
     Guarded(Site("OpenConfigForm"), [&] {
-        TfrmConfig *form = gConfigForm.Open([&] { return new TfrmConfig(session, seams); });
+        TfrmConfig *form = gConfigForm.Open([&] {
+            auto *form = new TfrmConfig(session, seams);
+            form->setAttribute(Qt::WA_DeleteOnClose);
+            return form;
+        });
         form->SelectPageByKey(pageKey);
     });
 }
@@ -250,5 +254,5 @@ void CloseConfigForm()
 
 TfrmConfig *ConfigForm()
 {
-    return gConfigForm.Get();
+    return gConfigForm.Find();
 }

@@ -1,8 +1,8 @@
 #include "DeviceFrm.h"
 
 #include "ClientSession.h"
+#include "DialogParts.h"
 #include "Lib_Device.h"
-#include "SingleWindow.h"
 #include "VTBugReport.h"
 #include "VTCore_SystemConfig.h"
 #include "VTUI_Btns.h"
@@ -17,7 +17,7 @@
 namespace
 {
 
-TSingleWindow<TfrmDevice> gDeviceForm;
+TSingleWindow<TfrmDevice> gDeviceForm(DeviceFrmUnit);
 
 TErrorSite Site(const char *method)
 {
@@ -204,7 +204,13 @@ void TfrmDevice::btnCancelClick()
 void OpenDeviceForm(TClientSession &session, int pageIndex, const TDeviceFormSeams &seams)
 {
     Guarded(Site("OpenDeviceForm"), [&] {
-        gDeviceForm.Open([&] { return new TfrmDevice(session, seams); })->SelectPage(pageIndex);
+        gDeviceForm
+            .Open([&] {
+                auto *form = new TfrmDevice(session, seams);
+                form->setAttribute(Qt::WA_DeleteOnClose);
+                return form;
+            })
+            ->SelectPage(pageIndex);
     });
 }
 
@@ -215,5 +221,5 @@ void CloseDeviceForm()
 
 TfrmDevice *DeviceForm()
 {
-    return gDeviceForm.Get();
+    return gDeviceForm.Find();
 }

@@ -2,11 +2,17 @@
 
 #include "ChangeSkinFrm.h"
 #include "DeviceFrm.h"
+#include "NetworkListPanel.h"
 #include "uDialogWizard.h"
 
 void FillSettingsSlots(TDialogWizardSlots &wizardSlots, TClientSession &session,
                        TNetworkPanelFactory networkPanel)
 {
+    // The network page holds the same server list as the login window's.
+    if (!networkPanel)
+        networkPanel = [](QWidget *parent, TClientSession &owner) -> QWidget * {
+            return new TNetworkListPanel(owner, parent);
+        };
     wizardSlots.OpenConfigForm = [&session, networkPanel](const QString &pageKey) {
         TConfigFormSeams seams;
         seams.NetworkPanel = networkPanel;
