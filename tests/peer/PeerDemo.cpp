@@ -179,6 +179,13 @@ QList<TPeerMessage> TDemoPeer::AnswerLogin(const TBTDOC20 &request)
     user.NickName = account->ActualName;
     user.Signature = QStringLiteral(u"欢迎使用");
     TPeerRoster roster = FRosterService ? FRosterService->Roster() : FOrganisation.Roster;
+    // The account's own department, as the organisation's tree has it.
+    for (const TRosterUser &row : std::as_const(roster.DepartmentUsers))
+        if (row.UserId == user.UserId) {
+            user.DepartId = row.DepartId;
+            user.DepartName = row.DepartName;
+            break;
+        }
     FLife->ApplyPresence(roster);
     FLife->LoginAnswered(account->UserId);
     answer.User(user).Ports(FBlock.Port(), 0).AddSection([roster](TBTNode20 &answerTop) {

@@ -191,6 +191,8 @@ private:
                                      const TBTDOC20 &request, TBTDOC20 &ack);
     QList<TPeerMessage> AnswerRecentItems(const QString &action, const TBTDOC20 &request,
                                           TBTDOC20 &ack);
+    // "Users.ChangeLinkDepart": the department linked to the own user.
+    QList<TPeerMessage> AnswerChangeLinkDepart(const TBTDOC20 &request, TBTDOC20 &ack);
     TRosterUser ProfileOf(qint32 userId) const;
 
     mutable std::mutex FLock;
