@@ -287,6 +287,18 @@ void AppendRosterNodes(TBTNode20 &top, const TPeerRoster &roster)
 
 // ---- Generated rosters ------------------------------------------------------------------
 
+TRosterUser MakeRosterUser(qint32 userId, qint32 departId, const QString &actualName,
+                           qint32 loginStatus)
+{
+    TRosterUser user;
+    user.UserId = userId;
+    user.UserName = QStringLiteral("u%1").arg(userId);
+    user.ActualName = actualName;
+    user.DepartId = departId;
+    user.LoginStatus = loginStatus;
+    return user;
+}
+
 TPeerRoster MakeRoster(const TRosterShape &shape)
 {
     TPeerRoster roster;

@@ -161,6 +161,10 @@ struct TRosterShape {
 // A deterministic roster of that shape with realistic texts; every user has
 // a face file "face_<id>.png" and a photo file "photo_<id>.jpg".
 TPeerRoster MakeRoster(const TRosterShape &shape);
+// One organisation user: login name "u<id>", the actual name, the
+// department and the desktop status; the rest empty.
+TRosterUser MakeRosterUser(qint32 userId, qint32 departId, const QString &actualName,
+                           qint32 loginStatus = 0);
 
 // ---- Answers.
 

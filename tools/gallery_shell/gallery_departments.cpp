@@ -25,12 +25,7 @@ constexpr qint32 OwnId = 10001;
 TRosterUser Person(qint32 id, qint32 depart, const QString &name, qint32 status, qint32 mobile,
                    const QString &signature = {})
 {
-    TRosterUser user;
-    user.UserId = id;
-    user.UserName = QStringLiteral("u%1").arg(id);
-    user.ActualName = name;
-    user.DepartId = depart;
-    user.LoginStatus = status;
+    TRosterUser user = MakeRosterUser(id, depart, name, status);
     user.MobileLoginStatus = mobile;
     user.Signature = signature;
     user.Mobile = QStringLiteral("1380000%1").arg(id % 10000, 4, 10, QChar(u'0'));
@@ -74,7 +69,9 @@ void ExpandAll(TVTZoneView &view, TVTZonePage *page)
 {
     TZoneList *zones = view.LockZoneList(page);
     EachDepartZone(*zones, [](TZone *zone) {
-        zone->SetExpanded(zone->Zones->Count() > 0);
+        // A department makes its rows as it opens.
+        if (zone->Data.Kind == TZVS_DepartTree::DepartKind)
+            zone->SetExpanded(true);
         return false;
     });
     view.UnLockZoneList();

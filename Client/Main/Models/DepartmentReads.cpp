@@ -14,7 +14,6 @@ void CopyUser(const TDepartNodePtr &node, TDepartUserCopy &user)
     user.Record = node;
     user.Name = node->GetShowName(false);
     user.Signature = node->Signature;
-    user.Mobile = node->Mobile;
     user.OrderIndex = node->OrderIndex();
     user.Sex = node->Sex;
     user.LoginStatus = node->LoginStatus;
@@ -134,6 +133,15 @@ void ReadDepartCountsAgain(TDepartmentManager &departs, TDepartTreeCopy &tree)
     for (auto &[id, depart] : tree.Departs)
         if (const TDepartNodePtr node = depart.Record.lock())
             CopyCounts(*node, depart);
+}
+
+QString ReadDepartUserMobile(TDepartmentManager &departs, const TDepartUserCopy &user)
+{
+    const TDepartNodePtr node = user.Record.lock();
+    if (!node)
+        return {};
+    TManagerLock lock(departs);
+    return node->Mobile;
 }
 
 TDepartFace ReadDepartUserFace(TDepartmentManager &departs, const TDepartUserCopy &user, bool step)

@@ -21,7 +21,6 @@ struct TDepartUserCopy {
     std::weak_ptr<TDepartNode> Record;
     QString Name; // the display name without the account
     QString Signature;
-    QString Mobile;
     qint32 OrderIndex = 0;
     quint8 Sex = 0;
     quint8 LoginStatus = 0;
@@ -65,6 +64,9 @@ std::shared_ptr<TDepartNode> FindDepartUnit(const TDepartmentManager &departs, q
 void ReadDepartUsersAgain(TDepartmentManager &departs, const std::vector<qint32> &userIds,
                           TDepartTreeCopy &tree);
 void ReadDepartCountsAgain(TDepartmentManager &departs, TDepartTreeCopy &tree);
+
+// The user's mobile number now; empty when the record is gone.
+QString ReadDepartUserMobile(TDepartmentManager &departs, const TDepartUserCopy &user);
 
 // A user's own face as it is to be drawn now: null when the user has none
 // (the default face by sex stands in). An animated face moves on a frame

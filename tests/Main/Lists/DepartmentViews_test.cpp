@@ -29,11 +29,7 @@ constexpr qint32 OwnId = 31;
 
 TRosterUser User(qint32 id, qint32 depart, const QString &name, qint32 order = 0)
 {
-    TRosterUser u;
-    u.UserId = id;
-    u.UserName = QStringLiteral("u%1").arg(id);
-    u.ActualName = name;
-    u.DepartId = depart;
+    TRosterUser u = MakeRosterUser(id, depart, name);
     u.OrderValue = order;
     u.Mobile = QStringLiteral("1390000%1").arg(id);
     return u;
@@ -144,6 +140,10 @@ TEST_F(DepartmentViews, TheWholeTreeUsersFirstCollapsedAfterAFill)
     emit Session.LoggedIn();
     EXPECT_FALSE(view->NoData());
     EXPECT_EQ(Shape(Page1), "0:1 0:4"); // all collapsed
+    // A department's rows are made when it first opens.
+    TZoneList *roots = View.LockZoneList(Page1);
+    EXPECT_EQ(roots->Items(0)->Zones->Count(), 0);
+    View.UnLockZoneList();
     ExpandAll(Page1);
     // In 研发: Carl (order 9), then alice before Bob (the locale's order),
     // then the sub-department.
@@ -305,7 +305,9 @@ TEST_F(DepartmentViews, TheSmsButtonOnlyWithTheSwitch)
 {
     InitZVS_Departments(Session, Page1, Links());
     emit Session.LoggedIn();
+    ExpandAll(Page1);
     TZone *zone = ZoneOf(Page1, TZVS_DepartTree::UserKind, 32);
+    ASSERT_TRUE(zone);
     const TRect rect{0, 0, 240, 28};
     const TRect sms = TZVS_DepartTree::SmsButtonRect(rect);
     EXPECT_EQ(sms, TRect::FromBounds(204, 4, 18, 18));

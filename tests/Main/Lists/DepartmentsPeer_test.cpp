@@ -20,17 +20,6 @@ namespace
 
 constexpr qint32 Own = 10001;
 
-TRosterUser Person(qint32 id, qint32 depart, const QString &name, qint32 status = 0)
-{
-    TRosterUser u;
-    u.UserId = id;
-    u.UserName = QStringLiteral("u%1").arg(id);
-    u.ActualName = name;
-    u.DepartId = depart;
-    u.LoginStatus = status;
-    return u;
-}
-
 class DepartmentsPeer : public TLoginFixture
 {
 protected:
@@ -41,9 +30,10 @@ protected:
         Roster.Departments = {{1, QStringLiteral("总部"), 0, 1},
                               {2, QStringLiteral("研发"), 1, 0},
                               {3, QStringLiteral("销售"), 0, 0}};
-        Roster.DepartmentUsers = {
-            Person(Own, 2, QStringLiteral("李雷"), 1), Person(21, 2, QStringLiteral("韩梅梅")),
-            Person(22, 2, QStringLiteral("Lily"), 1), Person(31, 3, QStringLiteral("Lucy"))};
+        Roster.DepartmentUsers = {MakeRosterUser(Own, 2, QStringLiteral("李雷"), 1),
+                                  MakeRosterUser(21, 2, QStringLiteral("韩梅梅")),
+                                  MakeRosterUser(22, 2, QStringLiteral("Lily"), 1),
+                                  MakeRosterUser(31, 3, QStringLiteral("Lucy"))};
         Service = std::make_unique<TPeerRosterService>(Roster, Own);
         Service->Install(Server.Script());
         Session = std::make_unique<TClientSession>(Client.get());

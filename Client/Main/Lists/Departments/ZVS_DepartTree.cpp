@@ -20,24 +20,25 @@ namespace
 
 const QString SmsHintText = QStringLiteral(u"发送短信");
 
-// A zone per shape node, with their children, in the shapes' order.
-void LoadZones(TZoneList &zones, const std::vector<TDepartShapeNode> &shapes)
+// A zone per shape node of one level, in the shapes' order; a department's
+// zone is tagged with its shape's place in shapes (its children are made
+// when it first opens).
+void LoadZones(TZoneList &zones, const std::vector<TDepartShapeNode> &level,
+               std::vector<const TDepartShapeNode *> &shapes)
 {
-    std::vector<std::pair<TZoneList *, const std::vector<TDepartShapeNode> *>> stack{
-        {&zones, &shapes}};
-    while (!stack.empty()) {
-        const auto [list, nodes] = stack.back();
-        stack.pop_back();
-        for (const TDepartShapeNode &node : *nodes) {
-            TZone *zone = list->Add();
-            if (!zone)
-                continue;
-            zone->SetHeight(TZVS_DepartTree::ZoneHeight);
-            const int kind = node.User ? TZVS_DepartTree::UserKind : TZVS_DepartTree::DepartKind;
-            zone->ZoneKind = kind;
-            zone->Data = {kind, node.Id};
-            if (!node.Children.empty())
-                stack.emplace_back(zone->Zones.get(), &node.Children);
+    for (const TDepartShapeNode &node : level) {
+        TZone *zone = zones.Add();
+        if (!zone)
+            continue;
+        zone->SetHeight(TZVS_DepartTree::ZoneHeight);
+        const int kind = node.User ? TZVS_DepartTree::UserKind : TZVS_DepartTree::DepartKind;
+        zone->ZoneKind = kind;
+        zone->Data = {kind, node.Id};
+        if (!node.Children.empty()) {
+            zone->Tag = int(shapes.size());
+            shapes.push_back(&node);
+        } else {
+            zone->Tag = -1;
         }
     }
 }
@@ -179,17 +180,82 @@ void TZVS_DepartTree::Fill()
             // The zones of the last login go before the copies they show.
             zones->Clear();
             FTree = std::move(tree);
+            FShapes.clear();
             FNoData = true;
-            LoadZones(*zones, FTree.Roots);
+            LoadZones(*zones, FTree.Roots, FShapes);
             FNoData = zones->Count() == 0;
-            // The shape is in the zones now.
-            FTree.Roots.clear();
-            FTree.Roots.shrink_to_fit();
             AfterFill(*zones);
             UnLockZoneList();
         }
         view->EndUpdate();
     });
+}
+
+void TZVS_DepartTree::LoadChildren(TZone &zone)
+{
+    if (zone.Data.Kind != DepartKind || zone.Tag < 0 || zone.Tag >= int(FShapes.size()) ||
+        !zone.Zones || zone.Zones->Count() > 0)
+        return;
+    LoadZones(*zone.Zones, FShapes[size_t(zone.Tag)]->Children, FShapes);
+}
+
+void TZVS_DepartTree::OnExpandZone(TZoneSender sender, TZone *zone, const TRect &rect,
+                                   bool expanded)
+{
+    TZVS_Base::OnExpandZone(sender, zone, rect, expanded);
+    Guarded(Site("OnExpandZone"), [&] {
+        // A department's rows are made when it first opens.
+        if (zone && expanded)
+            LoadChildren(*zone);
+    });
+}
+
+QString TZVS_DepartTree::MobileOf(qint32 userId) const
+{
+    const auto user = FTree.Users.find(userId);
+    TDepartmentManager *departs = Departments();
+    return user != FTree.Users.end() && departs ? ReadDepartUserMobile(*departs, user->second)
+                                                : QString();
+}
+
+void TZVS_DepartTree::ExpandToUser(TZoneList &zones, qint32 userId)
+{
+    // The departments above each place of the user, from the top; without
+    // recursion (a hostile tree may be deep).
+    std::vector<std::vector<qint64>> paths;
+    std::vector<qint64> path;
+    std::vector<std::pair<const std::vector<TDepartShapeNode> *, size_t>> stack{{&FTree.Roots, 0}};
+    while (!stack.empty()) {
+        auto &[level, index] = stack.back();
+        if (index >= level->size()) {
+            stack.pop_back();
+            if (!path.empty())
+                path.pop_back();
+            continue;
+        }
+        const TDepartShapeNode &node = (*level)[index++];
+        if (node.User) {
+            if (node.Id == userId)
+                paths.push_back(path);
+            continue;
+        }
+        path.push_back(node.Id);
+        stack.emplace_back(&node.Children, 0);
+    }
+    for (const std::vector<qint64> &departs : paths) {
+        TZoneList *level = &zones;
+        for (const qint64 id : departs) {
+            TZone *found = nullptr;
+            for (int i = 0; level && i < level->Count() && !found; ++i)
+                if (level->Items(i)->Data == TZoneData{DepartKind, id})
+                    found = level->Items(i);
+            if (!found)
+                break;
+            LoadChildren(*found);
+            found->SetExpanded(true);
+            level = found->Zones.get();
+        }
+    }
 }
 
 void TZVS_DepartTree::PresenceChanged(const QList<qint64> &userIds)
@@ -262,9 +328,7 @@ void TZVS_DepartTree::OnClickZone(TZoneSender sender, TZone *zone, const TRect &
         zone->SetSelected(true);
         if (!::EnableSMS || zone->HitTestIndex != 0 || !FLinks.Wizard)
             return;
-        const auto user = FTree.Users.find(qint32(zone->Data.Id));
-        FLinks.Wizard->OpenSMSChatForm(qint32(zone->Data.Id),
-                                       user == FTree.Users.end() ? QString() : user->second.Mobile);
+        FLinks.Wizard->OpenSMSChatForm(qint32(zone->Data.Id), MobileOf(qint32(zone->Data.Id)));
     });
 }
 
@@ -440,10 +504,8 @@ void TZVS_DepartTree::OnZoneHitTest(TZoneSender sender, TZone *zone, const TRect
             const qint32 id = qint32(zone->Data.Id);
             if (::EnableSMS && SmsButtonRect(rect).Contains(x, y)) {
                 hitTest = 0;
-                const auto user = FTree.Users.find(id);
                 if (view)
-                    view->setToolTip(
-                        SmsHint(user == FTree.Users.end() ? QString() : user->second.Mobile));
+                    view->setToolTip(SmsHint(MobileOf(id)));
             }
             const TRect face = FaceSquare(rect, zone->Level, FrameCornerSize);
             if (FLinks.Wizard) {

@@ -61,7 +61,8 @@ public:
     static TRect FaceSquare(const TRect &zone, int level, int corner);
     static QString SmsHint(const QString &mobile);
 
-    // The copies the rows are drawn from.
+    // The copies the rows are drawn from, and the tree's shape (a
+    // department's rows are made when it first opens).
     const TDepartTreeCopy &Tree() const { return FTree; }
 
     // ---- IVTRowActivation: the user rows at any depth, while the page shows.
@@ -75,8 +76,11 @@ protected:
     virtual TDepartTreeCopy Read(TDepartmentManager &departs) = 0;
     // After a fill, under the zone-list lock.
     virtual void AfterFill(TZoneList &zones) { (void)zones; }
+    // Opens every department above the user's zones, making their rows.
+    void ExpandToUser(TZoneList &zones, qint32 userId);
 
     void OnClickZone(TZoneSender sender, TZone *zone, const TRect &rect, int hitTest) override;
+    void OnExpandZone(TZoneSender sender, TZone *zone, const TRect &rect, bool expanded) override;
     void OnDblClickZone(TZoneSender sender, TZone *zone, const TRect &rect, int hitTest) override;
     void OnZonePopup(TZoneSender sender, TZone *zone, const TRect &rect, int x, int y) override;
     void OnDrawZone(TZoneSender sender, QPainter &graphics, TZone *zone,
@@ -100,6 +104,9 @@ private:
     quint8 OwnStatus() const;
     qint32 OwnUserId() const;
     TDepartmentManager *Departments() const;
+    QString MobileOf(qint32 userId) const;
+    // The rows of a department zone, made from its shape once.
+    void LoadChildren(TZone &zone);
     void OpenUser(qint32 userId);
     // The user zone of key; null for none. Under the zone-list lock.
     TZone *UserZone(TZoneList &zones, const QString &key) const;
@@ -109,6 +116,8 @@ private:
     QString FClassName;
     TDepartView FView;
     TDepartTreeCopy FTree;
+    // The shapes of the departments with rows below them, by zone tag.
+    std::vector<const TDepartShapeNode *> FShapes;
     bool FNoData = true;
     std::optional<TZoneData> FPopupZone;
     TBitmapPtr FSmsIcon, FNoDataImage;

@@ -18,11 +18,5 @@ TZVS_Departments *InitZVS_Departments(TClientSession &session, TVTZonePage *page
                                       TDepartViewLinks links)
 {
     static QPointer<TZVS_Departments> instance;
-    TZVS_Departments *view = InitZVS(instance, page, [&](TVTZoneView *owner) {
-        return new TZVS_Departments(session, owner, links);
-    });
-    // A later init may bring other links.
-    if (view)
-        view->SetLinks(std::move(links));
-    return view;
+    return InitZVS(instance, session, page, std::move(links));
 }

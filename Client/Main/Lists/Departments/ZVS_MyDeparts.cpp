@@ -23,26 +23,15 @@ TDepartTreeCopy TZVS_MyDeparts::Read(TDepartmentManager &departs)
 
 void TZVS_MyDeparts::AfterFill(TZoneList &zones)
 {
-    // Every ancestor of the own user's zones opens.
+    // The tree opens down to the own user.
     const TCurrentUser *own = Own();
-    const qint32 ownId = own ? own->UserId : 0;
-    EachDepartZone(zones, [ownId](TZone *zone) {
-        if (zone->Data.Kind == UserKind && zone->Data.Id == ownId)
-            for (TZone *up = zone->Parent; up; up = up->Parent)
-                up->SetExpanded(true);
-        return false;
-    });
+    if (own)
+        ExpandToUser(zones, own->UserId);
 }
 
 TZVS_MyDeparts *InitZVS_MyDeparts(TClientSession &session, TVTZonePage *page,
                                   TDepartViewLinks links)
 {
     static QPointer<TZVS_MyDeparts> instance;
-    TZVS_MyDeparts *view = InitZVS(instance, page, [&](TVTZoneView *owner) {
-        return new TZVS_MyDeparts(session, owner, links);
-    });
-    // A later init may bring other links.
-    if (view)
-        view->SetLinks(std::move(links));
-    return view;
+    return InitZVS(instance, session, page, std::move(links));
 }
