@@ -354,6 +354,27 @@ TEST_F(DepartmentViews, ThePresencePushRedrawsCountsAndMovesNothing)
     EXPECT_EQ(Shape(Page1), before);
 }
 
+TEST_F(DepartmentViews, ANewLoginsTreeReplacesTheOldOneUnderTheRows)
+{
+    TZVS_Departments *view = InitZVS_Departments(Session, Page1, Links());
+    emit Session.LoggedIn();
+    ExpandAll(Page1);
+    View.SetActivePageIndex(1);
+    // The manager takes a new login's tree before the session reports it:
+    // the rows hold ids and weak references only, so they draw and read on.
+    TPeerRoster next;
+    next.Departments = {{8, QStringLiteral("新部门"), 0, 0}};
+    next.DepartmentUsers = {User(81, 8, QStringLiteral("Neo"))};
+    Load(next);
+    emit Session.PresenceChanged({32});
+    EXPECT_FALSE(View.grab().isNull());
+    EXPECT_EQ(view->Tree().Users.at(32).Name, QStringLiteral("Dora"));
+    emit Session.LoggedIn();
+    EXPECT_EQ(Shape(Page1), "0:8");
+    ExpandAll(Page1);
+    EXPECT_EQ(Shape(Page1), "0:8 [ 1:81 ]");
+}
+
 TEST_F(DepartmentViews, HostileNamesStayOneLineInsideTheirRow)
 {
     const QString hostile =
