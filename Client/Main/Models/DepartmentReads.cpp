@@ -13,7 +13,6 @@ void CopyUser(const TDepartNodePtr &node, TDepartUserCopy &user)
 {
     user.Record = node;
     user.Name = node->GetShowName(false);
-    user.Signature = node->Signature;
     user.OrderIndex = node->OrderIndex();
     user.Sex = node->Sex;
     user.LoginStatus = node->LoginStatus;
@@ -144,13 +143,15 @@ QString ReadDepartUserMobile(TDepartmentManager &departs, const TDepartUserCopy 
     return node->Mobile;
 }
 
-TDepartFace ReadDepartUserFace(TDepartmentManager &departs, const TDepartUserCopy &user, bool step)
+TDepartUserLook ReadDepartUserLook(TDepartmentManager &departs, const TDepartUserCopy &user,
+                                   bool step)
 {
-    TDepartFace face;
+    TDepartUserLook face;
     const TDepartNodePtr node = user.Record.lock();
     if (!node)
         return face;
     TManagerLock lock(departs);
+    face.Signature = node->Signature;
     std::lock_guard faceLock(FaceImageLock());
     if (!FaceImageBuilt(*node))
         return face;

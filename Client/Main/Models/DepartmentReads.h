@@ -19,8 +19,8 @@ class TDepartNode;
 
 struct TDepartUserCopy {
     std::weak_ptr<TDepartNode> Record;
-    QString Name; // the display name without the account
-    QString Signature;
+    QString Name; // the display name without the account (the signature is read as
+                  // the row is drawn: 50,000 copies of it would cost more than a read)
     qint32 OrderIndex = 0;
     quint8 Sex = 0;
     quint8 LoginStatus = 0;
@@ -68,13 +68,15 @@ void ReadDepartCountsAgain(TDepartmentManager &departs, TDepartTreeCopy &tree);
 // The user's mobile number now; empty when the record is gone.
 QString ReadDepartUserMobile(TDepartmentManager &departs, const TDepartUserCopy &user);
 
-// A user's own face as it is to be drawn now: null when the user has none
-// (the default face by sex stands in). An animated face moves on a frame
-// when step (a selected row shown online), else goes back to its first
-// frame; Moving tells that it is animated and stepping.
-struct TDepartFace {
+// What a user's row draws of the record now: the signature, and the own
+// face (null when the user has none: the default face by sex stands in). An
+// animated face moves on a frame when step (a selected row shown online),
+// else goes back to its first frame.
+struct TDepartUserLook {
+    QString Signature;
     QImage Face;
     bool Animated = false;
     bool Moved = false; // a new frame is showing
 };
-TDepartFace ReadDepartUserFace(TDepartmentManager &departs, const TDepartUserCopy &user, bool step);
+TDepartUserLook ReadDepartUserLook(TDepartmentManager &departs, const TDepartUserCopy &user,
+                                   bool step);

@@ -411,8 +411,8 @@ void TZVS_DepartTree::DrawUser(QPainter &graphics, TZone &zone, const QRect &rec
                                       OwnStatus(), TOnlineVariant::Lists);
     TPersonLook look;
     TDepartmentManager *departs = Departments();
-    const TDepartFace face =
-        departs ? ReadDepartUserFace(*departs, user, online && zone.Selected()) : TDepartFace{};
+    const TDepartUserLook face =
+        departs ? ReadDepartUserLook(*departs, user, online && zone.Selected()) : TDepartUserLook{};
     if (!face.Face.isNull()) {
         look.Face = face.Face;
         look.Grey = !online;
@@ -454,7 +454,7 @@ void TZVS_DepartTree::DrawUser(QPainter &graphics, TZone &zone, const QRect &rec
     TTextPair pair;
     pair.Text = user.Name;
     pair.TextFont = TVTRowPainter::Font({}, clBlack);
-    pair.Detail = user.Signature;
+    pair.Detail = face.Signature;
     pair.DetailFont = TVTRowPainter::Font({}, 0x7F7F7F);
     TVTRowPainter::DrawTextPair(graphics, rect,
                                 indent + TVTRowPainter::PersonNameLeft(look, layout),
