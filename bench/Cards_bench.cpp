@@ -2,12 +2,12 @@
 // the package, the elements built, filled and painted) and its refill for
 // another person, against the goal of 30 ms each, with the real package's
 // background.
+#include "BenchInstallation.h"
 #include "ClientSession.h"
 #include "ContactCardForm.h"
 #include "VTCore_Contacts.h"
 #include "VTUI_Resource.h"
 
-#include <QApplication>
 #include <QHash>
 #include <benchmark/benchmark.h>
 
@@ -80,13 +80,5 @@ BENCHMARK(BM_CardRefill)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("VT_APP_ROOT"))
-        qputenv("VT_APP_ROOT", VT_APPROOT);
-    QApplication app(argc, argv);
-    ResourceManager().Init();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchInstallation::Run(argc, argv, VT_APPROOT);
 }

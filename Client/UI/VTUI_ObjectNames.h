@@ -17,6 +17,10 @@ struct TNamedObject {
         member, #member                                                                            \
     }
 
+// A widget that draws its texts itself (no label or edit holds them) keeps
+// what it shows in this property, one text a line, for the same scripts.
+inline constexpr const char *ShownTextProperty = "vtShownText";
+
 inline void NameObjects(std::initializer_list<TNamedObject> objects)
 {
     for (const TNamedObject &named : objects)

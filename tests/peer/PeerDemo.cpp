@@ -179,10 +179,12 @@ QList<TPeerMessage> TDemoPeer::AnswerLogin(const TBTDOC20 &request)
     user.NickName = account->ActualName;
     user.Signature = QStringLiteral(u"欢迎使用");
     TPeerRoster roster = FRosterService ? FRosterService->Roster() : FOrganisation.Roster;
-    // The account's own face and photo are the ones its colleagues see.
+    // The account's own department, face and photo, as its colleagues see them.
     const auto self = std::find_if(roster.DepartmentUsers.cbegin(), roster.DepartmentUsers.cend(),
                                    [&](const TRosterUser &u) { return u.UserId == user.UserId; });
     if (self != roster.DepartmentUsers.cend()) {
+        user.DepartId = self->DepartId;
+        user.DepartName = self->DepartName;
         user.FaceFile = self->FaceFile;
         user.PhotoFile = self->PhotoFile;
     }

@@ -124,6 +124,10 @@ void TDemoLife::ApplyPresence(TPeerRoster &roster) const
     std::lock_guard lock(FLock);
     for (auto it = FStatus.cbegin(); it != FStatus.cend(); ++it)
         SetLoginStatus(roster, it.key(), it.value());
+    ForEveryUser(roster, [this](TRosterUser &user) {
+        if (FStatus.contains(user.UserId))
+            user.MobileLoginStatus = FMobile.contains(user.UserId) ? 1 : 0;
+    });
 }
 
 qint32 TDemoLife::LoginStatus(qint32 actorId) const
@@ -227,8 +231,16 @@ void TDemoLife::PresenceTurn(QList<TPeerMessage> &out)
     const qint32 id = FActors[int(Pick(quint32(FActors.size())))].UserId;
     qint32 &status = FStatus[id];
     if (status == Offline) {
-        status = Online;
-        out.append(MakeOtherUserLoginPush(id, qint16(status)));
+        // Someone away from the desk may be on a phone for a while.
+        if (FMobile.remove(id)) {
+            out.append(MakeOtherUserLogoutPush(id, true));
+        } else if (Pick(3) == 0) {
+            FMobile.insert(id);
+            out.append(MakeOtherUserMobileLoginPush(id, 1));
+        } else {
+            status = Online;
+            out.append(MakeOtherUserLoginPush(id, qint16(status)));
+        }
     } else if (status == Online ? Pick(10) < 6 : Pick(2) == 0) {
         // Online goes away or busy; away or busy comes back.
         status = status == Online ? (Pick(2) == 0 ? Away : Busy) : Online;

@@ -1,7 +1,8 @@
 #pragma once
 // The people of the demo: a few users of the demo organisation who greet
 // whoever logs in soon after the login, answer what he sends them, sign in
-// and out and change their status now and then, and post in his groups.
+// and out (now and then on a phone) and change their status every few
+// seconds, and post in his groups.
 // One thread plays them (TPeerTimeline) with a seeded random source, so two
 // runs with the same seed choose the same people, texts and changes in the
 // same order. The pushes go to the server's latest connection.
@@ -12,6 +13,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -31,7 +33,7 @@ struct TDemoLifeOptions {
     std::chrono::milliseconds Reply{2000};
     // Mean pauses between two presence changes and between two group posts
     // (each pause is drawn between half and one and a half of its mean).
-    std::chrono::milliseconds Presence{8000};
+    std::chrono::milliseconds Presence{4000};
     std::chrono::milliseconds GroupPost{25000};
     std::uint32_t Seed = 20240601u;
 };
@@ -95,6 +97,7 @@ private:
     mutable std::mutex FLock;
     std::mt19937 FRandom;
     QHash<qint32, qint32> FStatus; // actor id -> desktop status
+    QSet<qint32> FMobile;          // actors online on a phone only
     qint32 FOwner = 0;
     quint64 FSession = 0; // counts logins answered and ended
     bool FLive = false;   // the greeting and the turns are planned

@@ -139,8 +139,8 @@ std::unique_ptr<TBTDOC20> TLoginAnswerBuilder::Build() const
     text("email", QStringLiteral("li01@example.org"));
     text("roomnumber", QStringLiteral("301"));
     text("carnumber", QString());
-    int32("departid", 7);
-    text("departname", QStringLiteral("R&D"));
+    int32("departid", FUser.DepartId);
+    text("departname", FUser.DepartName);
     text("jobtitle", QStringLiteral("engineer"));
     text("jobnumber", QStringLiteral("E-7"));
     text("facefile", FUser.FaceFile);

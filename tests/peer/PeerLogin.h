@@ -30,6 +30,8 @@ struct TPeerUser {
     QString PhotoFile;
     qint16 LoginStatus = 1;
     QString Token = QStringLiteral("T0KEN");
+    qint32 DepartId = 7;
+    QString DepartName = QStringLiteral("R&D");
 };
 
 // Builds "Users.Login[ACK]": "errorcode", the "ServerInfo" directory and

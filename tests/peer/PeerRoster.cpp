@@ -287,6 +287,18 @@ void AppendRosterNodes(TBTNode20 &top, const TPeerRoster &roster)
 
 // ---- Generated rosters ------------------------------------------------------------------
 
+TRosterUser MakeRosterUser(qint32 userId, qint32 departId, const QString &actualName,
+                           qint32 loginStatus)
+{
+    TRosterUser user;
+    user.UserId = userId;
+    user.UserName = QStringLiteral("u%1").arg(userId);
+    user.ActualName = actualName;
+    user.DepartId = departId;
+    user.LoginStatus = loginStatus;
+    return user;
+}
+
 TPeerRoster MakeRoster(const TRosterShape &shape)
 {
     TPeerRoster roster;
@@ -395,6 +407,7 @@ void TPeerRosterService::Install(TPeerScript &script)
         QStringLiteral("Contacts.RemoveContactGroup"),
         QStringLiteral("RecentItems.AddRecentItem"),
         QStringLiteral("RecentItems.RemoveRecentItem"),
+        QStringLiteral("Users.ChangeLinkDepart"),
     };
     for (const QString &name : names)
         script.On(name, [this](const TBTDOC20 &request) { return Answer(request); });
@@ -466,7 +479,27 @@ QList<TPeerMessage> TPeerRosterService::Answer(const TBTDOC20 &request)
         return AnswerGroups(rooms, action, request, ack);
     if (module == QLatin1String("RecentItems"))
         return AnswerRecentItems(action, request, ack);
+    if (name == QLatin1String("Users.ChangeLinkDepart"))
+        return AnswerChangeLinkDepart(request, ack);
     return {};
+}
+
+QList<TPeerMessage> TPeerRosterService::AnswerChangeLinkDepart(const TBTDOC20 &request,
+                                                               TBTDOC20 &ack)
+{
+    // The linked department must be one of the organisation's (0 clears it).
+    const qint32 departId = request.ReadInt32(QStringLiteral("linkdepartid"));
+    const bool known =
+        departId == 0 || std::any_of(FRoster.Departments.cbegin(), FRoster.Departments.cend(),
+                                     [departId](const TRosterDepartment &depart) {
+                                         return depart.DepartId == departId;
+                                     });
+    TBTDOC20 answer;
+    answer.SetName(ack.Name());
+    answer.TopNode()->AddInt32(QStringLiteral("errorcode"), known ? 0 : 1);
+    if (known)
+        answer.TopNode()->AddInt32(QStringLiteral("linkdepartid"), departId);
+    return {MakeMessage(answer)};
 }
 
 QList<TPeerMessage> TPeerRosterService::AnswerContacts(const QString &action,

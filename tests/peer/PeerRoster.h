@@ -161,6 +161,10 @@ struct TRosterShape {
 // A deterministic roster of that shape with realistic texts; every user has
 // a face file "face_<id>.png" and a photo file "photo_<id>.jpg".
 TPeerRoster MakeRoster(const TRosterShape &shape);
+// One organisation user: login name "u<id>", the actual name, the
+// department and the desktop status; the rest empty.
+TRosterUser MakeRosterUser(qint32 userId, qint32 departId, const QString &actualName,
+                           qint32 loginStatus = 0);
 
 // ---- Answers.
 
@@ -191,6 +195,8 @@ private:
                                      const TBTDOC20 &request, TBTDOC20 &ack);
     QList<TPeerMessage> AnswerRecentItems(const QString &action, const TBTDOC20 &request,
                                           TBTDOC20 &ack);
+    // "Users.ChangeLinkDepart": the department linked to the own user.
+    QList<TPeerMessage> AnswerChangeLinkDepart(const TBTDOC20 &request, TBTDOC20 &ack);
     TRosterUser ProfileOf(qint32 userId) const;
 
     mutable std::mutex FLock;

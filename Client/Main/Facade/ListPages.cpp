@@ -1,5 +1,7 @@
 #include "ListPages.h"
 
+#include "VTUI_ZoneView.h"
+
 #include <utility>
 
 namespace
@@ -28,6 +30,8 @@ bool TListPages::Registered(TListPage page) const
 
 void TListPages::Init(TListPage page, TVTZonePage *zonePage) const
 {
+    if (const auto index = std::size_t(page); index < FZonePages.size())
+        FZonePages[index] = zonePage;
     if (const TEntry *entry = Find(page))
         Run(entry->Init, zonePage);
 }
@@ -36,6 +40,16 @@ void TListPages::Refill(TListPage page, TVTZonePage *zonePage) const
 {
     if (const TEntry *entry = Find(page))
         Run(entry->Refill, zonePage);
+}
+
+void TListPages::Show(TListPage page) const
+{
+    const auto index = std::size_t(page);
+    TVTZonePage *zonePage = index < FZonePages.size() ? FZonePages[index] : nullptr;
+    if (!zonePage)
+        return;
+    if (auto *view = dynamic_cast<TVTZoneView *>(zonePage->ZoneView))
+        view->SetActivePageIndex(view->Pages().IndexOf(zonePage));
 }
 
 const TListPages::TEntry *TListPages::Find(TListPage page) const

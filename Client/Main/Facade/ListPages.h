@@ -42,6 +42,9 @@ public:
     // function or a null zone page.
     void Init(TListPage page, TVTZonePage *zonePage) const;
     void Refill(TListPage page, TVTZonePage *zonePage) const;
+    // Makes the zone page the main window gave Init for page the active one
+    // of its view; nothing before that.
+    void Show(TListPage page) const;
 
 private:
     struct TEntry {
@@ -51,4 +54,6 @@ private:
     const TEntry *Find(TListPage page) const;
 
     std::array<TEntry, ListPageCount> FEntries;
+    // The pages Init was given (the window owns them and outlives the calls).
+    mutable std::array<TVTZonePage *, ListPageCount> FZonePages{};
 };

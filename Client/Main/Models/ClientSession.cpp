@@ -120,6 +120,12 @@ TClientSession::TClientSession(TVelotalkClient *engine, QObject *parent)
     n.On(T::GetWebApps, plain(&TClientSession::WebAppsLoaded));
     n.On(T::DownloadWebAppImage, plain(&TClientSession::WebAppImageDownloaded));
     n.On(T::RefreshToDoItem, plain(&TClientSession::ToDoItemsChanged));
+    for (const char *topic :
+         {T::OtherUserLogin, T::OtherUserLogout, T::OtherUserLoginStatusChanged})
+        n.On(topic, changed(&TClientSession::PresenceChanged));
+    for (const char *topic : {T::OtherUserSignatureChanged, T::OtherUserPhotoChanged})
+        n.On(topic, changed(&TClientSession::OtherUsersChanged));
+    n.On(T::ChangeLinkDepart, changed(&TClientSession::DepartmentsChanged));
 
     n.On(T::MsgBoxBeforeChange, plain(&TClientSession::MsgBoxAboutToChange));
     n.On(T::MsgBoxAfterChange, plain(&TClientSession::MsgBoxChanged));

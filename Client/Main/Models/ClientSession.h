@@ -191,6 +191,11 @@ signals:
     void ToDoItemsChanged();
     // Emitted by whoever learns the mail box count.
     void MailBoxCount(int count);
+    // Other users logged in or out or changed a status (desktop, phone or
+    // third client).
+    void PresenceChanged(const TChangedIds &userIds);
+    // The own user's linked department changed (its new id named, unless 0).
+    void DepartmentsChanged(const TChangedIds &departIds);
 
     // ---- The message box.
     void MsgBoxAboutToChange();

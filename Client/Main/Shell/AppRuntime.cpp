@@ -7,6 +7,7 @@
 #include "AppPaths.h"
 #include "CardSlots.h"
 #include "DebugOutput.h"
+#include "DepartmentPages.h"
 #include "GroupHintFrm.h"
 #include "HintFrm.h"
 #include "Lib_Device.h"
@@ -198,14 +199,21 @@ TShellHooks DefaultShellHooks()
     // opens later ones (the tray, a logout) with the same.
     auto loginSeams = std::make_shared<TLoginFormSeams>();
     // The main window, made hidden; a login's success shows it. Its list
-    // pages are registered by the list libraries (none yet: the pages stay
-    // empty); the registry lives as long as the window.
+    // pages are registered by the list libraries (a page nobody registered
+    // stays empty); the registry lives as long as the window.
     hooks.CreateMainForm = [loginSeams](TClientSession &session) -> std::shared_ptr<void> {
         struct TMainWindow {
             TListPages Pages;
             std::unique_ptr<TfrmMain> Form;
         };
         auto main = std::make_shared<TMainWindow>();
+        TDepartViewLinks departLinks;
+        departLinks.Wizard = DialogWizard();
+        departLinks.Menus = []() -> IRowMenus * {
+            TdmMain *dm = GetDMMain();
+            return dm ? &dm->RowMenus() : nullptr;
+        };
+        RegisterDepartmentPages(main->Pages, session, std::move(departLinks));
         TMainFormSeams seams = DefaultMainFormSeams();
         seams.CloseLoginForm = [] { CloseLoginForm(); };
         seams.OpenLoginForm = [&session, loginSeams] {
@@ -245,6 +253,10 @@ TShellHooks DefaultShellHooks()
             };
             link.Bounds = [window] { return window ? window->geometry() : QRect(); };
             link.Window = [window]() -> QWidget * { return window.data(); };
+            dm->Views.ShowMyDepartmentPage = [weak = std::weak_ptr<TMainWindow>(main)] {
+                if (const auto alive = weak.lock())
+                    alive->Pages.Show(TListPage::MyDeparts);
+            };
             link.OpenLoginForm = [&session, loginSeams](const QRect &bounds, bool autoLogin) {
                 OpenLoginForm(session, *loginSeams, bounds, autoLogin);
             };

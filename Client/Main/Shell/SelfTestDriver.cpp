@@ -25,6 +25,8 @@ const TSelfTestDriver::TCommand TSelfTestDriver::Commands[] = {
      &TSelfTestDriver::Rows},
     {"activate-row", 2, false, "NAME KEY", "double-clicks the list's row",
      &TSelfTestDriver::ActivateRow},
+    {"point-face", 2, false, "NAME KEY", "rests the pointer on the face of the list's row",
+     &TSelfTestDriver::PointFace},
     {"help", 0, false, "", "the commands", &TSelfTestDriver::Help},
     {"quit", 0, false, "", "ends the program", &TSelfTestDriver::Quit},
 };
@@ -269,6 +271,17 @@ void TSelfTestDriver::ActivateRow(const TArgs &args)
         return Error(QStringLiteral("%1 has no row %2").arg(args.Words[0], args.Words[1]));
     Ok();
     list->ActivateRow(args.Words[1]);
+}
+
+void TSelfTestDriver::PointFace(const TArgs &args)
+{
+    TRows rows;
+    IVTRowActivation *list = List(args.Words[0], rows);
+    if (!list)
+        return;
+    if (!list->PointAtFace(args.Words[1]))
+        return Error(QStringLiteral("%1 has no face on row %2").arg(args.Words[0], args.Words[1]));
+    Ok();
 }
 
 void TSelfTestDriver::Help(const TArgs &)

@@ -71,6 +71,7 @@ private:
     void Focus(const TArgs &);
     void Rows(const TArgs &args);
     void ActivateRow(const TArgs &args);
+    void PointFace(const TArgs &args);
     void Help(const TArgs &);
     void Quit(const TArgs &);
 

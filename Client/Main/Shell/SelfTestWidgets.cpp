@@ -1,5 +1,7 @@
 #include "SelfTestWidgets.h"
 
+#include "VTUI_ObjectNames.h"
+
 #include "VTUI_Btns.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_ShadowFrm.h"
@@ -99,6 +101,8 @@ std::optional<QString> OwnText(QWidget &widget)
         return control->Caption();
     if (auto *button = dynamic_cast<TVTBaseButton *>(&widget))
         return button->Caption();
+    if (const QVariant shown = widget.property(ShownTextProperty); shown.isValid())
+        return shown.toString();
     return std::nullopt;
 }
 
@@ -254,6 +258,12 @@ TRows RowsOf(QWidget &widget)
 {
     QList<QWidget *> candidates{&widget};
     candidates.append(widget.findChildren<QWidget *>());
+    // A list controller that is no widget (a page's view of its own) is a
+    // child object of its zone view; the one whose page shows answers.
+    for (QObject *child : widget.children())
+        if (auto *rows = dynamic_cast<IVTRowActivation *>(child); rows && rows->RowsShown())
+            if (!child->isWidgetType())
+                return {rows, nullptr};
     for (QWidget *candidate : candidates) {
         if (auto *rows = dynamic_cast<IVTRowActivation *>(candidate))
             return {rows, nullptr};

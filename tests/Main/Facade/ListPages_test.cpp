@@ -56,4 +56,22 @@ TEST(ListPages, EachRegisteredPageGetsItsOwnFunctionsAndTheRestStayEmpty)
     EXPECT_FALSE(pages.Registered(TListPage::Contacts));
 }
 
+TEST(ListPages, ShowMakesThePageInitWasGivenTheActiveOne)
+{
+    TVTZoneView view;
+    TVTZonePage *first = view.Pages().Items(0);
+    TVTZonePage *second = view.Pages().Add();
+    TListPages pages;
+    pages.Show(TListPage::MyDeparts); // no page yet: nothing
+    EXPECT_EQ(view.ActivePage(), first);
+    pages.Init(TListPage::Departments, second);
+    pages.Init(TListPage::MyDeparts, first);
+    pages.Show(TListPage::Departments);
+    EXPECT_EQ(view.ActivePage(), second);
+    pages.Show(TListPage::MyDeparts);
+    EXPECT_EQ(view.ActivePage(), first);
+    pages.Show(TListPage(-1));
+    EXPECT_EQ(view.ActivePage(), first);
+}
+
 } // namespace

@@ -2,7 +2,7 @@
 // the demo peer, as a user would: log in through the login window, type a
 // colleague's pinyin initials into the main window's lookup box, read the
 // row the lookup popup shows for them, log out through the user menu's
-// item, quit.
+// item, quit; and, in the own unit's tree, open a colleague's chat and card.
 #include "ClientRun.h"
 #include "PeerDemo.h"
 #include "PeerLogin.h"
@@ -143,6 +143,68 @@ TEST_F(EndToEnd, AWrongPasswordIsSaidPlainlyAndTheLoginWindowStopsWaiting)
     EXPECT_EQ(run.Ask(QStringLiteral("quit")), Ok);
     EXPECT_EQ(run.Finish(StartPatience), 0) << run.Output().toStdString();
     peer.Stop();
+}
+
+// A department user of own's department other than own.
+TestPeer::TRosterUser DepartmentColleague(const TestPeer::TPeerRoster &roster, qint32 own)
+{
+    qint32 depart = 0;
+    for (const TestPeer::TRosterUser &user : roster.DepartmentUsers)
+        if (user.UserId == own)
+            depart = user.DepartId;
+    for (const TestPeer::TRosterUser &user : roster.DepartmentUsers)
+        if (user.DepartId == depart && user.UserId != own)
+            return user;
+    return {};
+}
+
+TEST_F(EndToEnd, TheOwnUnitsTreeOpensAColleaguesChatAndCard)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    TClientRun &run = *Run;
+    const TestPeer::TDemoAccount &me = Peer.Organisation().Accounts.at(0);
+    EXPECT_EQ(run.Ask(QStringLiteral("type-in frmLogin/cbLoginName ") + me.LoginName), Ok);
+    EXPECT_EQ(run.Ask(QStringLiteral("type-in edtPassword ") + Peer.Password()), Ok);
+    EXPECT_EQ(run.Ask(QStringLiteral("click btnLogin")), Ok);
+    ASSERT_TRUE(run.WaitFor(QStringLiteral("selftest: shown frmMain"), StartPatience))
+        << run.Output().toStdString();
+
+    const TestPeer::TRosterUser colleague =
+        DepartmentColleague(Peer.Organisation().Roster, me.UserId);
+    ASSERT_NE(colleague.UserId, 0);
+    const QString key = QStringLiteral("1:%1").arg(colleague.UserId);
+    QString rows;
+    EXPECT_TRUE(TestWait::WaitUntil(
+        [&] {
+            rows = run.Ask(QStringLiteral("rows zvDepartments"));
+            return rows.contains(key + u'=' + colleague.ActualName);
+        },
+        StartPatience))
+        << rows.toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("1:%1=").arg(me.UserId))) << rows.toStdString();
+
+    // The chat window is not there yet: the facade says so, or it shows.
+    EXPECT_EQ(run.Ask(QStringLiteral("activate-row zvDepartments ") + key), Ok);
+    EXPECT_TRUE(TestWait::WaitUntil(
+        [&] {
+            return run.Output().contains(
+                       QStringLiteral("TDialogWizard.OpenChatForm: the window is not available")) ||
+                   run.Ask(QStringLiteral("windows")).contains(QStringLiteral("frmChat"));
+        },
+        StartPatience))
+        << run.Output().toStdString();
+
+    // The pointer on the face: the colleague's card.
+    EXPECT_EQ(run.Ask(QStringLiteral("point-face zvDepartments ") + key), Ok);
+    ASSERT_TRUE(run.WaitFor(QStringLiteral("selftest: shown frmCard"), StartPatience))
+        << run.Output().toStdString();
+    EXPECT_TRUE(run.Ask(QStringLiteral("text frmCard")).contains(colleague.ActualName))
+        << run.Ask(QStringLiteral("text frmCard")).toStdString();
+
+    EXPECT_EQ(run.Ask(QStringLiteral("quit")), Ok);
+    EXPECT_EQ(run.Finish(StartPatience), 0) << run.Output().toStdString();
+    EXPECT_FALSE(run.Output().contains(QStringLiteral("OnApplicationException")));
+    Peer.Stop();
 }
 
 } // namespace

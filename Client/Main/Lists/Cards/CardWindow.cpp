@@ -1,5 +1,7 @@
 #include "CardWindow.h"
 
+#include "VTUI_ObjectNames.h"
+
 #include "ClientSession.h"
 #include "VTUI_Resource.h"
 #include "uDialogWizard.h"
@@ -109,6 +111,13 @@ void TCardWindow::PaintCard()
         FElements.Paint(painter, 0, 0);
     }
     FPicture = std::move(picture);
+    // What the card says, for scripts (the self-test driver's text command).
+    QStringList texts;
+    for (int i = 0; i < FElements.Count(); ++i)
+        if (const auto *text = dynamic_cast<const TGDIText *>(FElements.GetItem(i));
+            text && text->Visible && !text->Text.isEmpty())
+            texts.append(text->Text);
+    setProperty(ShownTextProperty, texts.join(u'\n'));
     // Without a compositor the window cannot be translucent: the card's
     // shape (its background's, the same for every paint) cuts the corners.
     if (!FMasked && QGuiApplication::platformName() == u"xcb") {

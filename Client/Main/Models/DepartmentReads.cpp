@@ -1,0 +1,167 @@
+#include "DepartmentReads.h"
+
+#include "VTCore_Departments.h"
+#include "VTCore_ManagerLock.h"
+#include "VTCore_OtherUserFace.h"
+
+#include <mutex>
+
+namespace
+{
+
+void CopyUser(const TDepartNodePtr &node, TDepartUserCopy &user)
+{
+    user.Record = node;
+    user.Name = node->GetShowName(false);
+    user.OrderIndex = node->OrderIndex();
+    user.Sex = node->Sex;
+    user.LoginStatus = node->LoginStatus;
+    user.MobileStatus = node->MobileLoginStatus;
+    user.ExtStatus = node->ExtLoginStatus;
+}
+
+void CopyCounts(const TDepartNode &node, TDepartCopy &depart)
+{
+    depart.Online = node.OnlineCount;
+    depart.Users = node.UserCount;
+}
+
+// Adds node and its sub-tree to shapes and the copies, without recursion
+// (a hostile tree may be deep).
+void Load(const TDepartNodePtr &root, std::vector<TDepartShapeNode> &shapes, TDepartTreeCopy &tree)
+{
+    struct TFrame {
+        const TDepartNodeList *Nodes;
+        int Index;
+        std::vector<TDepartShapeNode> *Into;
+    };
+    TDepartNodeList single;
+    single.Add(root);
+    std::vector<TFrame> stack{{&single, 0, &shapes}};
+    while (!stack.empty()) {
+        TFrame &top = stack.back();
+        if (top.Index >= top.Nodes->GetCount()) {
+            stack.pop_back();
+            continue;
+        }
+        const TDepartNodePtr node = top.Nodes->GetItem(top.Index++);
+        if (!node)
+            continue;
+        std::vector<TDepartShapeNode> &into = *top.Into;
+        const bool user = node->NodeType == TDepartNode::UserNode;
+        into.push_back({user, user ? qint64(node->UserId) : node->DepartId, {}});
+        if (user) {
+            // A user in two departments has one copy.
+            auto [at, added] = tree.Users.try_emplace(node->UserId);
+            if (added)
+                CopyUser(node, at->second);
+        } else {
+            TDepartCopy &depart = tree.Departs[node->DepartId];
+            depart.Record = node;
+            depart.Name = node->GetShowName(false);
+            CopyCounts(*node, depart);
+        }
+        if (node->SubNodes.GetCount() > 0) {
+            into.back().Children.reserve(size_t(node->SubNodes.GetCount()));
+            // top may move with the stack: push after its last use.
+            stack.push_back({&node->SubNodes, 0, &into.back().Children});
+        }
+    }
+}
+
+} // namespace
+
+TDepartTreeCopy ReadDepartTree(TDepartmentManager &departs)
+{
+    TDepartTreeCopy tree;
+    TManagerLock lock(departs);
+    tree.Roots.reserve(size_t(departs.DepartNodes().GetCount()));
+    for (const TDepartNodePtr &node : departs.DepartNodes())
+        if (node)
+            Load(node, tree.Roots, tree);
+    return tree;
+}
+
+std::shared_ptr<TDepartNode> FindDepartUnit(const TDepartmentManager &departs, qint64 departId)
+{
+    const TDepartNodePtr own = departs.FindDepartNode(departId);
+    TDepartNodePtr node = own;
+    // Each step goes up a level; a tree whose parents loop ends after as many
+    // steps as there can be levels.
+    for (int steps = 0; node && steps < 4096; ++steps) {
+        if (node->NodeType != TDepartNode::DepartmentNode)
+            break;
+        if (node->DepartType == 1)
+            return node;
+        if (node->ParentDepartId == 0)
+            break;
+        node = departs.FindDepartNode(node->ParentDepartId);
+    }
+    return own;
+}
+
+TDepartTreeCopy ReadOwnDepartments(TDepartmentManager &departs, qint64 own, qint64 linked)
+{
+    TDepartTreeCopy tree;
+    TManagerLock lock(departs);
+    if (own > 0)
+        if (const TDepartNodePtr unit = FindDepartUnit(departs, own))
+            Load(unit, tree.Roots, tree);
+    if (linked != own && linked > 0)
+        if (const TDepartNodePtr node = departs.FindDepartNode(linked))
+            Load(node, tree.Roots, tree);
+    return tree;
+}
+
+void ReadDepartUsersAgain(TDepartmentManager &departs, const std::vector<qint32> &userIds,
+                          TDepartTreeCopy &tree)
+{
+    TManagerLock lock(departs);
+    for (const qint32 id : userIds) {
+        const auto found = tree.Users.find(id);
+        if (found == tree.Users.end())
+            continue;
+        if (const TDepartNodePtr node = found->second.Record.lock())
+            CopyUser(node, found->second);
+    }
+}
+
+void ReadDepartCountsAgain(TDepartmentManager &departs, TDepartTreeCopy &tree)
+{
+    TManagerLock lock(departs);
+    for (auto &[id, depart] : tree.Departs)
+        if (const TDepartNodePtr node = depart.Record.lock())
+            CopyCounts(*node, depart);
+}
+
+QString ReadDepartUserMobile(TDepartmentManager &departs, const TDepartUserCopy &user)
+{
+    const TDepartNodePtr node = user.Record.lock();
+    if (!node)
+        return {};
+    TManagerLock lock(departs);
+    return node->Mobile;
+}
+
+TDepartUserLook ReadDepartUserLook(TDepartmentManager &departs, const TDepartUserCopy &user,
+                                   bool step)
+{
+    TDepartUserLook face;
+    const TDepartNodePtr node = user.Record.lock();
+    if (!node)
+        return face;
+    TManagerLock lock(departs);
+    face.Signature = node->Signature;
+    std::lock_guard faceLock(FaceImageLock());
+    if (!FaceImageBuilt(*node))
+        return face;
+    face.Animated = node->Face && node->Face->FaceAnimated;
+    if (face.Animated) {
+        if (step)
+            face.Moved = NextFaceImageFrame(*node);
+        else
+            ResetFaceImageFrame(*node);
+    }
+    face.Face = GetFaceImage(*node);
+    return face;
+}

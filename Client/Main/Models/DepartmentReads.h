@@ -1,0 +1,82 @@
+#pragma once
+// What the department views read of the organisation tree, under the
+// department manager's lock: the tree's shape by ids, each department's
+// name and counts, each user's texts and statuses. The views draw from these
+// copies and keep no record pointer; each copy holds a weak reference to its
+// record, through which a later read finds it again (or finds it gone after
+// a new login).
+
+#include "VTCore_OtherUser.h"
+
+#include <QImage>
+#include <QString>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class TDepartmentManager;
+class TDepartNode;
+
+struct TDepartUserCopy {
+    std::weak_ptr<TDepartNode> Record;
+    QString Name; // the display name without the account (the signature is read as
+                  // the row is drawn: 50,000 copies of it would cost more than a read)
+    qint32 OrderIndex = 0;
+    quint8 Sex = 0;
+    quint8 LoginStatus = 0;
+    quint8 MobileStatus = 0;
+    quint8 ExtStatus = 0;
+};
+
+struct TDepartCopy {
+    std::weak_ptr<TDepartNode> Record;
+    QString Name;
+    qint32 Online = 0; // users below it online, any client
+    qint32 Users = 0;
+};
+
+// A department or a user by id, with its children in the manager's order
+// (sub-departments first, then users).
+struct TDepartShapeNode {
+    bool User = false;
+    qint64 Id = 0; // the department's id, or the user's
+    std::vector<TDepartShapeNode> Children;
+};
+
+struct TDepartTreeCopy {
+    std::vector<TDepartShapeNode> Roots;
+    std::unordered_map<qint32, TDepartUserCopy> Users;
+    std::unordered_map<qint64, TDepartCopy> Departs;
+};
+
+// The whole organisation.
+TDepartTreeCopy ReadDepartTree(TDepartmentManager &departs);
+// The own unit of department own, then department linked when it is another
+// one above 0; a department the tree does not have adds nothing.
+TDepartTreeCopy ReadOwnDepartments(TDepartmentManager &departs, qint64 own, qint64 linked);
+// The unit of a department: climbing from it, the first department heading
+// a unit (DepartType 1); the department itself when none does; null for an
+// id the tree does not have. The caller holds the manager's lock.
+std::shared_ptr<TDepartNode> FindDepartUnit(const TDepartmentManager &departs, qint64 departId);
+
+// Reads the named users again, and every department's counts; a record gone
+// (a new login) is left as it was.
+void ReadDepartUsersAgain(TDepartmentManager &departs, const std::vector<qint32> &userIds,
+                          TDepartTreeCopy &tree);
+void ReadDepartCountsAgain(TDepartmentManager &departs, TDepartTreeCopy &tree);
+
+// The user's mobile number now; empty when the record is gone.
+QString ReadDepartUserMobile(TDepartmentManager &departs, const TDepartUserCopy &user);
+
+// What a user's row draws of the record now: the signature, and the own
+// face (null when the user has none: the default face by sex stands in). An
+// animated face moves on a frame when step (a selected row shown online),
+// else goes back to its first frame.
+struct TDepartUserLook {
+    QString Signature;
+    QImage Face;
+    bool Animated = false;
+    bool Moved = false; // a new frame is showing
+};
+TDepartUserLook ReadDepartUserLook(TDepartmentManager &departs, const TDepartUserCopy &user,
+                                   bool step);
