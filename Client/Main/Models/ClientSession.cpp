@@ -5,6 +5,7 @@
 #include "VTCore_BindingEvents.h"
 #include "VTCore_FileTrans.h"
 #include "VTCore_MsgBox.h"
+#include "VTCore_Search.h"
 #include "VTCore_SessionState.h"
 #include "VTCore_Topics.h"
 #include "VTCore_VelotalkClient.h"
@@ -118,11 +119,24 @@ TClientSession::TClientSession(TVelotalkClient *engine, QObject *parent)
     n.On(T::GetWebApps, plain(&TClientSession::WebAppsLoaded));
     n.On(T::DownloadWebAppImage, plain(&TClientSession::WebAppImageDownloaded));
     n.On(T::RefreshToDoItem, plain(&TClientSession::ToDoItemsChanged));
+    for (const char *topic : {T::OtherUserLogin, T::OtherUserLogout, T::OtherUserLoginStatusChanged,
+                              T::OtherUserSignatureChanged, T::OtherUserPhotoChanged})
+        n.On(topic, changed(&TClientSession::PresenceChanged));
 
     n.On(T::MsgBoxBeforeChange, plain(&TClientSession::MsgBoxAboutToChange));
     n.On(T::MsgBoxAfterChange, plain(&TClientSession::MsgBoxChanged));
     n.On(T::ReceivedSysMsg, owner(&TClientSession::SystemMessagesReceived));
     n.On(T::RemoveSysMsg, owner(&TClientSession::SystemMessageRemoved));
+
+    n.On(T::SearchUsers_Result, byCode(&TClientSession::SearchUsersAnswered));
+    n.On(T::SearchGroups_Result, byCode(&TClientSession::SearchGroupsAnswered));
+    n.On(T::GetUserJoinSetting, [this](const TBindingEvent &e) {
+        if (const auto *answer = static_cast<const TUserJoinSettingData *>(e.Data))
+            emit UserJoinSettingReceived(answer->UserId, answer->JoinSetting,
+                                         answer->JoinQuestionText);
+    });
+    n.On(T::ValidateUserJoinQuestion,
+         [this](const TBindingEvent &e) { emit JoinQuestionValidated(IdOf(e), int(e.Value)); });
 
     n.On(T::DelayStartChat, byId(&TClientSession::DelayedChatReady));
     n.On(T::OpenGroupChatForm, byId(&TClientSession::OpenGroupChatAsked));
