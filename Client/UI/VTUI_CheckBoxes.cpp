@@ -187,10 +187,13 @@ void TVTRadioButton::SetChecked(bool value)
             return;
         FChecked = value;
         if (value && parentWidget()) {
-            const auto siblings = parentWidget()->findChildren<TVTRadioButton *>(
-                QString(), Qt::FindDirectChildrenOnly);
-            for (TVTRadioButton *sibling : siblings) {
-                if (sibling == this)
+            // The class has no meta-object of its own, so findChildren would
+            // take every widget for one: each child is checked by its type.
+            const auto children =
+                parentWidget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+            for (QWidget *child : children) {
+                auto *sibling = dynamic_cast<TVTRadioButton *>(child);
+                if (!sibling || sibling == this)
                     continue;
                 sibling->SetChecked(false);
                 if (sibling->FAction && sibling->FAction->isCheckable())

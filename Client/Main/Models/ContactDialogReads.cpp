@@ -30,8 +30,7 @@ std::vector<TContactGroupChoice> ContactGroupChoices(TClientSession &session)
     const TContactGroupList &groups = contacts->ContactGroups();
     for (int i = 0; i < groups.GetCount(); ++i) {
         const TContactGroupPtr group = groups.GetItem(i);
-        if (group && group->ContactGroupId != TContactGroup::StrangerGroupId &&
-            group->ContactGroupId != TContactGroup::BlackListGroupId)
+        if (group)
             choices.push_back({group->ContactGroupId, group->ContactGroupName});
     }
     return choices;

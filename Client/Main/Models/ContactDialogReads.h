@@ -24,8 +24,7 @@ struct TContactGroupChoice {
 // knows userId.
 TOtherUserPtr FindProfileUser(TClientSession &session, qint32 userId);
 bool IsContactOf(TClientSession &session, qint32 userId);
-// The contact groups in the manager's order, without the strangers and the
-// blacklist.
+// The contact groups in the manager's order.
 std::vector<TContactGroupChoice> ContactGroupChoices(TClientSession &session);
 std::vector<std::shared_ptr<TContact>> LastUserResults(TClientSession &session);
 std::vector<std::shared_ptr<TGroup>> LastGroupResults(TClientSession &session);

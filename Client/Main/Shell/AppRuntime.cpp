@@ -5,6 +5,7 @@
 #include "AboutFrm.h"
 #include "AppPaths.h"
 #include "CardSlots.h"
+#include "ContactSlots.h"
 #include "DebugOutput.h"
 #include "GroupHintFrm.h"
 #include "HintFrm.h"
@@ -167,6 +168,7 @@ TShellHooks DefaultShellHooks()
         wizard.Slots.CloseAllRemindMeWhenLoginForms = CloseAllRemindMeWhenLoginForms;
         wizard.Slots.CloseAllImageViewerForms = CloseAllImageViewerForms;
         FillCardSlots(wizard.Slots, session);
+        FillContactSlots(wizard.Slots, session);
     };
     hooks.CreateDataModule = [](TClientSession &session) -> std::shared_ptr<void> {
         // The module clears the global itself when it goes.

@@ -47,8 +47,8 @@ TfrmAddContact::TfrmAddContact(TClientSession &session, const TContactDialogsHos
     tsComplete = NewPage(pgctrlClient, "tsComplete");
 
     imgWaiting = NewPackagePicture(tsWaiting, "imgWaiting", "Others\\waiting.gif", 8, 10);
-    lblWaitingText = NewCaption(tsWaiting, "lblWaitingText",
-                                QStringLiteral(u"正在获取验证信息..."), 30, 8, 260);
+    lblWaitingText =
+        NewCaption(tsWaiting, "lblWaitingText", QStringLiteral(u"正在获取验证信息..."), 30, 8, 260);
 
     lblContent = NewCaption(tsConfirm, "lblContent", QStringLiteral(u"请输入验证信息:"), 8, 8, 280);
     mmContent = new TVTMemo(tsConfirm);
@@ -62,8 +62,8 @@ TfrmAddContact::TfrmAddContact(TClientSession &session, const TContactDialogsHos
     edtAnswer = new TVTEdit(tsAnswer);
     edtAnswer->setObjectName(QStringLiteral("edtAnswer"));
     placeDesignChild(edtAnswer, 50, 63, 200, 22);
-    lblValidating = NewCaption(tsAnswer, "lblValidating", QStringLiteral(u"正在验证..."), 50, 92,
-                               200);
+    lblValidating =
+        NewCaption(tsAnswer, "lblValidating", QStringLiteral(u"正在验证..."), 50, 92, 200);
     lblValidating->setVisible(false);
 
     imgOK = NewPackagePicture(stSelect, "imgOK", "Others\\ok.png", 8, 10);
@@ -169,10 +169,9 @@ void TfrmAddContact::ShowSelectPage(const QString &text, bool withGroups)
 {
     pgctrlClient->SetActivePageIndex(pgSelect);
     lblSelectText->SetCaption(text);
-    for (QWidget *control : {static_cast<QWidget *>(lblContactGroup),
-                             static_cast<QWidget *>(cbContactGroup),
-                             static_cast<QWidget *>(lblRemarkName),
-                             static_cast<QWidget *>(edtRemarkName)})
+    for (QWidget *control :
+         {static_cast<QWidget *>(lblContactGroup), static_cast<QWidget *>(cbContactGroup),
+          static_cast<QWidget *>(lblRemarkName), static_cast<QWidget *>(edtRemarkName)})
         control->setVisible(withGroups);
     if (withGroups) {
         btnNext->SetCaption(QStringLiteral(u"添加"));

@@ -41,8 +41,8 @@ TContactDialogsHost CompleteContactDialogsHost(TClientSession &session, TContact
         TSearchManager *search = s->Search();
         return search &&
                search->SearchUsers(r.UserId, r.UserName, r.NickName, r.ActualName, r.DepartName,
-                                   r.JobNumber, r.Country, r.Province, r.City, r.Area, r.Sex,
-                                   r.Age, r.Online, r.PageSize, r.PageIndex);
+                                   r.JobNumber, r.Country, r.Province, r.City, r.Area, r.Sex, r.Age,
+                                   r.Online, r.PageSize, r.PageIndex);
     });
     Default(host.SearchGroups, [s](const TGroupSearchRequest &r) {
         TSearchManager *search = s->Search();

@@ -4,9 +4,9 @@
 // tests give their own, the program completes the empty ones from the
 // session. Every request returns true when it was queued (logged in).
 
-#include "VTCore_OtherUser.h"
 #include "ContactDialogReads.h"
 #include "UserSearchRequest.h"
+#include "VTCore_OtherUser.h"
 
 #include <QString>
 #include <functional>

@@ -1,14 +1,14 @@
 #include "ContactFormParts.h"
 
 #include "VTUI_CheckBoxes.h"
-#include "VTUI_ComboBox.h"
-#include "VTUI_Images.h"
-#include "VTUI_Resource.h"
 #include "VTUI_Color.h"
+#include "VTUI_ComboBox.h"
 #include "VTUI_DesignLayout.h"
 #include "VTUI_Edits.h"
+#include "VTUI_Images.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_Panels.h"
+#include "VTUI_Resource.h"
 #include "VTUI_SkinManager.h"
 
 #include <QPainter>
@@ -29,7 +29,6 @@ TVTTabSheet *NewPage(TVTPageControl *pages, const char *name, const QString &cap
     sheet->setObjectName(QLatin1String(name));
     sheet->SetCaption(caption);
     sheet->SetPageControl(pages);
-    sheet->SetTabVisible(false);
     return sheet;
 }
 
@@ -64,8 +63,7 @@ TVTEdit *NewReadOnlyField(QWidget *page, const char *name, const QString &captio
     return edit;
 }
 
-TVTImageBox *NewPackagePicture(QWidget *parent, const char *name, const char *picture, int x,
-                               int y)
+TVTImageBox *NewPackagePicture(QWidget *parent, const char *name, const char *picture, int x, int y)
 {
     auto *box = new TVTImageBox(parent);
     box->setObjectName(QLatin1String(name));
@@ -95,6 +93,9 @@ TVTComboBox *NewContactGroupCombo(QWidget *parent, const std::vector<TContactGro
     QStringList names;
     ids.clear();
     for (const TContactGroupChoice &group : groups) {
+        // Strangers and the blacklist are no place to add a contact to.
+        if (group.Id == 1 || group.Id == 2)
+            continue;
         names.append(group.Name);
         ids.push_back(group.Id);
     }

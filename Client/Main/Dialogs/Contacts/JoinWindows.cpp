@@ -37,9 +37,9 @@ constexpr QRgb ReadOnlyColour = 0xEBEBEB; // 15461355
 void Tint(QWidget *edit, bool enabled)
 {
     edit->setEnabled(enabled);
-    edit->setStyleSheet(enabled ? QString()
-                                : QStringLiteral("background: #%1;").arg(ReadOnlyColour, 6, 16,
-                                                                         QLatin1Char('0')));
+    edit->setStyleSheet(
+        enabled ? QString()
+                : QStringLiteral("background: #%1;").arg(ReadOnlyColour, 6, 16, QLatin1Char('0')));
 }
 
 TVTButton *NewButton(QWidget *form, const char *name, const QString &caption, int x)
@@ -111,8 +111,8 @@ TfrmJoinRequest::TfrmJoinRequest(const TContactDialogsHost &host)
         button->OnChange = [this](QObject *) { ChoiceChanged(); };
         return button;
     };
-    btnAgreeAndAddContact = radio("btnAgreeAndAddContact",
-                                  QStringLiteral(u"同意并添加对方为联系人"), 150);
+    btnAgreeAndAddContact =
+        radio("btnAgreeAndAddContact", QStringLiteral(u"同意并添加对方为联系人"), 150);
     btnAgree = radio("btnAgree", QStringLiteral(u"同意"), 176);
     btnRefuse = radio("btnRefuse", QStringLiteral(u"拒绝"), 202);
     placeDesignChild(btnRefuse, 8, 202, 60, 20);
@@ -239,8 +239,7 @@ void OpenJoinRequestForm(TClientSession &session, qint32 UserId, const QString &
 
 void CloseAllJoinRequestForms()
 {
-    Guarded(Site(JoinRequestFrmUnit, "CloseAllJoinRequestForms"),
-            [&] { Requests().CloseAll(); });
+    Guarded(Site(JoinRequestFrmUnit, "CloseAllJoinRequestForms"), [&] { Requests().CloseAll(); });
 }
 
 TfrmJoinResponse *FindJoinResponseForm(qint32 UserId)

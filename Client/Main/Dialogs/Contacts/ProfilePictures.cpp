@@ -63,9 +63,8 @@ void ShowProfilePicture(TVTImageBox &box, const TProfilePicture &picture)
 
 void ShowProfileFace(TVTImageBox &box, const TOtherUser &user, bool grayWhenOffline)
 {
-    ShowProfilePicture(box,
-                       ProfileFace(user.GetLocalFaceFile(), user.LoginStatus, user.Sex,
-                                   grayWhenOffline));
+    ShowProfilePicture(
+        box, ProfileFace(user.GetLocalFaceFile(), user.LoginStatus, user.Sex, grayWhenOffline));
 }
 
 void ShowProfilePhoto(TVTImageBox &box, const TOtherUser &user)

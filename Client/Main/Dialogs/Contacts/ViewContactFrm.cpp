@@ -98,8 +98,7 @@ TfrmViewContact::TfrmViewContact(TClientSession &session, const TContactDialogsH
     pnlGroupText1 = NewGroupCaption(tsGeneral, "pnlGroupText1", QStringLiteral(u"基本资料"));
     pnlGroupText2 = NewGroupCaption(tbPhoto, "pnlGroupText2", QStringLiteral(u"形象照片"));
 
-    const auto field = [this](const char *name, const char16_t *caption, int x, int y,
-                              int width) {
+    const auto field = [this](const char *name, const char16_t *caption, int x, int y, int width) {
         return NewReadOnlyField(tsGeneral, name, QString::fromUtf16(caption), x, y, width);
     };
     edtNickName = field("edtNickName", u"昵　　称:", 4, 34, 100);
