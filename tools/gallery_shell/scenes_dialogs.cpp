@@ -3,6 +3,7 @@
 #include "QueryExitAppFrm.h"
 #include "VTCore_SystemConfig.h"
 #include "VTUI_SkinManager.h"
+#include "gallery_contacts.h"
 #include "gallery_scenes.h"
 
 #include <QRadioButton>
@@ -36,5 +37,6 @@ std::vector<TGalleryScene> DialogsScenes()
 {
     return {
         {"query-exit", RenderQueryExitScenes},
+        {"contacts", RenderContactScenes},
     };
 }

@@ -287,6 +287,31 @@ TEST_F(ContactDialogs, SearchRefusesToAddOneselfOrAContact)
     EXPECT_EQ(Wizard.Calls, QStringList({"OpenAddContactForm 8", "OpenViewContactForm 8 \"\""}));
 }
 
+TEST_F(ContactDialogs, HostileTextsAreShownAsTheyCame)
+{
+    const QString hostile = QStringLiteral("<b>x</b>\n<img src=a>") + QString(10000, u'w');
+    auto user = User(50, hostile);
+    user->Signature = hostile;
+    Script.UserPage = {user};
+    Script.Known.insert(50, user);
+    OpenSearchForm(Session, 0, 0, Script.Host());
+    TfrmSearch *form = SearchForm();
+    ASSERT_NE(form, nullptr);
+    form->edtUserName->SetText(QStringLiteral("w"));
+    form->btnSearchClick();
+    emit Session.SearchUsersAnswered(0);
+    ASSERT_EQ(form->Users.Results->ActivationRows().size(), 1u);
+    EXPECT_EQ(form->Users.Results->ActivationRows()[0].Text, hostile);
+    EXPECT_FALSE(form->grab().isNull()); // drawn without trouble
+
+    TfrmAddContact *wizard = OpenWizard(50);
+    ASSERT_NE(wizard, nullptr);
+    emit Session.UserJoinSettingReceived(50, 3, hostile);
+    EXPECT_EQ(wizard->lblQuestionValue->Caption(), hostile);
+    EXPECT_EQ(wizard->Column->lblNickName->Caption(), hostile);
+    EXPECT_FALSE(wizard->grab().isNull());
+}
+
 // ---- Add-contact wizard.
 
 TEST_F(ContactDialogs, WizardFollowsTheJoinSetting)
