@@ -7,6 +7,7 @@
 #include "SearchResultView.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_Groups.h"
+#include "VTUI_CheckBoxes.h"
 #include "VTUI_Edits.h"
 #include "VTUI_PageControl.h"
 #include "ViewContactFrm.h"
@@ -105,6 +106,7 @@ int RenderContactScenes(TGalleryCamera &camera)
         emit session.SearchUsersAnswered(0);
         failures += !camera.Save(*form, QStringLiteral("search-user-results"));
         form->ShowSide(false);
+        form->btnByRandom->Click(); // needs no input
         form->btnSearchClick();
         emit session.SearchGroupsAnswered(0);
         failures += !camera.Save(*form, QStringLiteral("search-group-results"));

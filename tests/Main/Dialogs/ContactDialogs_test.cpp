@@ -308,7 +308,8 @@ TEST_F(ContactDialogs, HostileTextsAreShownAsTheyCame)
     ASSERT_NE(wizard, nullptr);
     emit Session.UserJoinSettingReceived(50, 3, hostile);
     EXPECT_EQ(wizard->lblQuestionValue->Caption(), hostile);
-    EXPECT_EQ(wizard->Column->lblNickName->Caption(), hostile);
+    // A one-line label takes the text on one line.
+    EXPECT_EQ(wizard->Column->lblNickName->Caption(), QString(hostile).replace(u'\n', u' '));
     EXPECT_FALSE(wizard->grab().isNull());
 }
 

@@ -29,6 +29,9 @@ TVTTabSheet *NewPage(TVTPageControl *pages, const char *name, const QString &cap
     sheet->setObjectName(QLatin1String(name));
     sheet->SetCaption(caption);
     sheet->SetPageControl(pages);
+    // The page's own white, under the labels that take their parent's.
+    sheet->SetTransparent(false);
+    sheet->SetColor(clWhite);
     return sheet;
 }
 
@@ -63,11 +66,12 @@ TVTEdit *NewReadOnlyField(QWidget *page, const char *name, const QString &captio
     return edit;
 }
 
-TVTImageBox *NewPackagePicture(QWidget *parent, const char *name, const char *picture, int x, int y)
+TVTImageBox *NewPackagePicture(QWidget *parent, const char *name, const char *picture, int x, int y,
+                               int size)
 {
     auto *box = new TVTImageBox(parent);
     box->setObjectName(QLatin1String(name));
-    placeDesignChild(box, x, y, 16, 16);
+    placeDesignChild(box, x, y, size, size);
     if (const TBitmapPtr image = ResourceManager().GetImageByName(QLatin1String(picture)))
         box->LoadFromGPImage(*image, true);
     return box;

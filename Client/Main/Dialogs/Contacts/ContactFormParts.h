@@ -24,9 +24,9 @@ TVTPanel *NewGroupCaption(QWidget *page, const char *name, const QString &captio
 // A caption at (x, y) and a read-only edit beside it.
 TVTEdit *NewReadOnlyField(QWidget *page, const char *name, const QString &caption, int x, int y,
                           int width);
-// A picture of the resource package at (x, y), 16 by 16.
-TVTImageBox *NewPackagePicture(QWidget *parent, const char *name, const char *picture, int x,
-                               int y);
+// A picture of the resource package at (x, y), size by size.
+TVTImageBox *NewPackagePicture(QWidget *parent, const char *name, const char *picture, int x, int y,
+                               int size = 16);
 TVTLabel *NewCaption(QWidget *parent, const char *name, const QString &caption, int x, int y,
                      int width);
 // The contact groups a new contact may go into, their ids into ids; the

@@ -47,15 +47,26 @@ TContactSideColumn::TContactSideColumn(QWidget *form, const qint32 &userId)
     lblJobTitle->setEnabled(false);
 }
 
+namespace
+{
+
+// One line of a text for a one-line label: line breaks become spaces.
+QString OneLine(QString text)
+{
+    return text.replace(u'\r', u' ').replace(u'\n', u' ');
+}
+
+} // namespace
+
 void TContactSideColumn::Fill(const TOtherUser &user)
 {
     ShowProfileFace(*imgboxFace, user, false);
     lblUserId->SetCaption(QString::number(user.UserId));
-    lblUserName->SetCaption(user.UserName);
-    lblNickName->SetCaption(user.NickName);
-    lblNickName->setToolTip(user.NickName);
-    lblActualName->SetCaption(user.ActualName);
-    lblJobTitle->SetCaption(user.JobTitle);
+    lblUserName->SetCaption(OneLine(user.UserName));
+    lblNickName->SetCaption(OneLine(user.NickName));
+    lblNickName->setToolTip(OneLine(user.NickName));
+    lblActualName->SetCaption(OneLine(user.ActualName));
+    lblJobTitle->SetCaption(OneLine(user.JobTitle));
 }
 
 bool TContactSideColumn::eventFilter(QObject *watched, QEvent *event)

@@ -247,12 +247,13 @@ TfrmSearch::TSide TfrmSearch::NewSide(TVTTabSheet *tab, const char *pages, const
     side.Pages = NewHiddenTabPages(tab, pages, 0, 0, 494, 306);
     TVTTabSheet *options = NewPage(side.Pages, "tsSearchOptions");
     NewPackagePicture(options, "imgBox",
-                      users ? "SearchForm\\SearchContacts.png" : "SearchForm\\SearchGroups.png", 8,
-                      12);
+                      users ? "SearchForm\\SearchContacts.png" : "SearchForm\\SearchGroups.png", 12,
+                      12, 64);
     TVTTabSheet *found = NewPage(side.Pages, "tsSearchResult");
     side.lblResult = NewCaption(found, "lblSearchResult", QString(), 8, 4, 300);
     side.Results = new TSearchResultView(found, link, linksFromRight);
     side.Results->setObjectName(QLatin1String(results));
+    side.Results->ShowId = users;
     placeDesignChild(side.Results, 8, 26, 476, 250);
     side.lblCurPageInfo =
         NewCaption(found, "lblCurPageInfo", QStringLiteral(u"当前第1页"), 8, 282, 240);

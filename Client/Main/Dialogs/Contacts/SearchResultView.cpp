@@ -40,10 +40,12 @@ TSearchResultView::TSearchResultView(QWidget *parent, const QString &secondLink,
         const int idLeft = rect.left() + 52 +
                            std::min(name.horizontalAdvance(row.Text) + 4,
                                     std::max(0, rect.width() - 52 - FLinksFromRight - 60));
-        graphics.setFont(PixelFont(11));
-        graphics.setPen(ColorToQColor(IdColour));
-        graphics.drawText(QRect(idLeft, rect.top() + 4, 60, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                          QString::number(row.Key.Id));
+        if (ShowId) {
+            graphics.setFont(PixelFont(11));
+            graphics.setPen(ColorToQColor(IdColour));
+            graphics.drawText(QRect(idLeft, rect.top() + 4, 60, 18),
+                              Qt::AlignLeft | Qt::AlignVCenter, QString::number(row.Key.Id));
+        }
         graphics.setFont(PixelFont(12));
         graphics.setPen(ColorToQColor(LinkColour));
         const int second = FLinksFromRight == 130 ? 70 : 60;

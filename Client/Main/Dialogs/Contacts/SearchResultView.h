@@ -20,6 +20,8 @@ public:
     TSearchResultView(QWidget *parent, const QString &secondLink, int linksFromRight);
 
     TVTListModel Rows;
+    // The id in red after the name (user rows; group rows name it already).
+    bool ShowId = true;
     // (id, link: 0 profile, 1 add or join, -1 a double click on the row).
     std::function<void(qint64 id, int link)> OnLink;
 
