@@ -80,15 +80,10 @@ TfrmAddContact::TfrmAddContact(TClientSession &session, const TContactDialogsHos
     imgOK2 = NewPackagePicture(tsComplete, "imgOK2", "Others\\ok.png", 8, 10);
     lblCompleteText = NewCaption(tsComplete, "lblCompleteText", QString(), 30, 8, 260);
 
-    btnNext = new TVTButton(this);
-    btnNext->setObjectName(QStringLiteral("btnNext"));
-    placeDesignChild(btnNext, 290, 290, 75, 24);
+    btnNext = NewButton(this, "btnNext", QString(), 290, 290);
     btnNext->OnClick = [this](QObject *) { btnNextClick(); };
     btnNext->setVisible(false);
-    btnCancel = new TVTButton(this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->SetCaption(QStringLiteral(u"取消"));
-    placeDesignChild(btnCancel, 374, 290, 75, 24);
+    btnCancel = NewButton(this, "btnCancel", QStringLiteral(u"取消"), 374, 290);
     btnCancel->OnClick = [this](QObject *) { close(); };
     pgctrlClient->SetActivePageIndex(pgWaiting);
 

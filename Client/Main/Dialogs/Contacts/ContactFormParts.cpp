@@ -1,5 +1,6 @@
 #include "ContactFormParts.h"
 
+#include "VTUI_Btns.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_Color.h"
 #include "VTUI_ComboBox.h"
@@ -112,4 +113,14 @@ qint32 ChosenGroup(const TVTComboBox &combo, const std::vector<qint32> &ids)
 {
     const int index = combo.ItemIndex();
     return index >= 0 && size_t(index) < ids.size() ? ids[size_t(index)] : 0;
+}
+
+TVTButton *NewButton(QWidget *parent, const char *name, const QString &caption, int x, int y,
+                     int width)
+{
+    auto *button = new TVTButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->SetCaption(caption);
+    placeDesignChild(button, x, y, width, 24);
+    return button;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QWidget;
+class TVTButton;
 class TVTComboBox;
 class TVTEdit;
 class TVTImageBox;
@@ -35,3 +36,6 @@ TVTComboBox *NewContactGroupCombo(QWidget *parent, const std::vector<TContactGro
                                   std::vector<qint32> &ids, int x, int y);
 // The id of the group chosen; the default group (0) without a choice.
 qint32 ChosenGroup(const TVTComboBox &combo, const std::vector<qint32> &ids);
+// A button at (x, y), 24 high.
+TVTButton *NewButton(QWidget *parent, const char *name, const QString &caption, int x, int y,
+                     int width = 75);

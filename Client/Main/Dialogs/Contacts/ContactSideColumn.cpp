@@ -1,5 +1,6 @@
 #include "ContactSideColumn.h"
 
+#include "ContactFormParts.h"
 #include "ProfilePictures.h"
 #include "VTBugReport.h"
 #include "VTCore_OtherUser.h"
@@ -26,11 +27,8 @@ TContactSideColumn::TContactSideColumn(QWidget *form, const qint32 &userId)
     lblNickName->SetAutoOpen(false);
     lblNickName->OnClick = [this](QObject *) { OpenProfile(); };
     const auto label = [form](const char *name, int top, const QString &hint) {
-        auto *l = new TVTLabel(form);
-        l->setObjectName(QLatin1String(name));
-        l->SetAutoSize(false);
+        TVTLabel *l = NewCaption(form, name, QString(), 8, top, 128);
         l->setToolTip(hint);
-        placeDesignChild(l, 8, top, 128, 20);
         return l;
     };
     lblUserName = label("lblUserName", 168, QStringLiteral(u"用户名"));

@@ -42,15 +42,6 @@ void Tint(QWidget *edit, bool enabled)
                 : QStringLiteral("background: #%1;").arg(ReadOnlyColour, 6, 16, QLatin1Char('0')));
 }
 
-TVTButton *NewButton(QWidget *form, const char *name, const QString &caption, int x)
-{
-    auto *button = new TVTButton(form);
-    button->setObjectName(QLatin1String(name));
-    button->SetCaption(caption);
-    placeDesignChild(button, x, 290, 75, 24);
-    return button;
-}
-
 } // namespace
 
 // ---- TJoinFormBase.
@@ -62,7 +53,7 @@ TJoinFormBase::TJoinFormBase(const TContactDialogsHost &host, const char *name)
     SetDesignClientSize(457, 321);
     Column = new TContactSideColumn(this, FUserId);
     pgctrlClient = NewHiddenTabPages(this, "pgctrlClient", 150, 8, 300, 270);
-    btnCancel = NewButton(this, "btnCancel", QString(), 374);
+    btnCancel = NewButton(this, "btnCancel", QString(), 374, 290);
     btnCancel->OnClick = [this](QObject *) { close(); };
 }
 
@@ -134,7 +125,7 @@ TfrmJoinRequest::TfrmJoinRequest(const TContactDialogsHost &host)
     NewPackagePicture(tsComplete, "imgOK2", "Others\\ok.png", 8, 10);
     lblCompleteText = NewCaption(tsComplete, "lblCompleteText", QString(), 30, 8, 260);
 
-    btnNext = NewButton(this, "btnNext", QStringLiteral(u"确定"), 290);
+    btnNext = NewButton(this, "btnNext", QStringLiteral(u"确定"), 290, 290);
     btnNext->OnClick = [this](QObject *) { btnNextClick(); };
     btnCancel->SetCaption(QStringLiteral(u"忽略"));
     pgctrlClient->SetActivePageIndex(pgConfirm);

@@ -208,15 +208,9 @@ TfrmSearch::TfrmSearch(TClientSession &session, const TContactDialogsHost &host)
                             groupCriterion(-1));
     btnByGroupID->SetChecked(true);
 
-    btnSearch = new TVTButton(this);
-    btnSearch->setObjectName(QStringLiteral("btnSearch"));
-    btnSearch->SetCaption(QStringLiteral(u"查找"));
-    placeDesignChild(btnSearch, 340, 350, 75, 24);
+    btnSearch = NewButton(this, "btnSearch", QStringLiteral(u"查找"), 340, 350);
     btnSearch->OnClick = [this](QObject *) { btnSearchClick(); };
-    btnCancel = new TVTButton(this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->SetCaption(QStringLiteral(u"取消"));
-    placeDesignChild(btnCancel, 424, 350, 75, 24);
+    btnCancel = NewButton(this, "btnCancel", QStringLiteral(u"取消"), 424, 350);
     btnCancel->OnClick = [this](QObject *) { close(); };
     lblOnlyFindMeById = new TVTLinkLabel(this);
     lblOnlyFindMeById->setObjectName(QStringLiteral("lblOnlyFindMeById"));

@@ -122,15 +122,9 @@ TfrmViewContact::TfrmViewContact(TClientSession &session, const TContactDialogsH
     imgboxPhoto->setObjectName(QStringLiteral("imgboxPhoto"));
     placeDesignChild(imgboxPhoto, (361 - 160) / 2, 45, 160, 180);
 
-    btnAddContact = new TVTButton(this);
-    btnAddContact->setObjectName(QStringLiteral("btnAddContact"));
-    btnAddContact->SetCaption(QStringLiteral(u"添加联系人"));
-    placeDesignChild(btnAddContact, 338, 366, 80, 24);
+    btnAddContact = NewButton(this, "btnAddContact", QStringLiteral(u"添加联系人"), 338, 366, 80);
     btnAddContact->OnClick = [this](QObject *) { btnAddContactClick(); };
-    btnClose = new TVTButton(this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->SetCaption(QStringLiteral(u"关闭"));
-    placeDesignChild(btnClose, 424, 366, 76, 24);
+    btnClose = NewButton(this, "btnClose", QStringLiteral(u"关闭"), 424, 366, 76);
     btnClose->OnClick = [this](QObject *) { close(); };
     SwitchPage(0);
 
