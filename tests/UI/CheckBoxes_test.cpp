@@ -154,6 +154,9 @@ TEST(RadioButton, CheckingUnchecksSiblingsOfTheSameParentOnly)
 {
     QWidget host, groupA(&host), groupB(&host);
     TVTRadioButton a1(&groupA), a2(&groupA), b1(&groupB);
+    // Other skinned controls beside them are no radio buttons.
+    TVTCheckBox tick(&groupA);
+    tick.SetChecked(true);
     QAction action(&host);
     action.setCheckable(true);
     action.setChecked(true);
@@ -168,6 +171,7 @@ TEST(RadioButton, CheckingUnchecksSiblingsOfTheSameParentOnly)
     EXPECT_FALSE(a2.Checked());
     EXPECT_FALSE(action.isChecked());
     EXPECT_TRUE(b1.Checked());
+    EXPECT_TRUE(tick.Checked());
     // A checked button stays checked and still reports the click.
     a1.Click();
     EXPECT_TRUE(a1.Checked());
