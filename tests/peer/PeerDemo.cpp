@@ -1,6 +1,7 @@
 #include "PeerDemo.h"
 
 #include "PeerLogin.h"
+#include "PeerSearch.h"
 #include "SHA1.h"
 
 #include <QBuffer>
@@ -144,6 +145,12 @@ bool TDemoPeer::Start()
         FOrganisation.Accounts.isEmpty() ? 0 : FOrganisation.Accounts.first().UserId;
     FRosterService = std::make_unique<TPeerRosterService>(FOrganisation.Roster, owner);
     FRosterService->Install(FServer.Script());
+    // The search window finds the organisation's people and groups; each
+    // lets anyone add him, so "add contact" lists him at once.
+    TSearchModel search;
+    search.Users = FOrganisation.Roster.DepartmentUsers;
+    search.Groups = FOrganisation.Roster.Groups;
+    InstallSearchScript(FServer, search);
     FLife->Install(FServer.Script());
     FLife->Start();
     return true;

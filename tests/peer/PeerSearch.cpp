@@ -20,11 +20,14 @@ bool NumberMatches(const TBTDOC20 &request, const char *node, qint64 value)
     return wanted == -1 || wanted == value;
 }
 
-// The page the request asks for, of the matching entries.
+// The page the request asks for, of the matching entries; pages count from
+// 1, as the search window numbers them (0 and below: the first).
 template <class T> QList<T> Page(const QList<T> &matches, const TBTDOC20 &request)
 {
-    const qint64 size = std::max<qint64>(1, request.ReadInt64(QStringLiteral("pagesize"), 15));
-    const qint64 index = std::max<qint64>(0, request.ReadInt64(QStringLiteral("pageindex"), 0));
+    const qint64 size =
+        std::clamp<qint64>(request.ReadInt64(QStringLiteral("pagesize"), 15), 1, 1000);
+    const qint64 index =
+        std::clamp<qint64>(request.ReadInt64(QStringLiteral("pageindex"), 1), 1, 1000000) - 1;
     return matches.mid(qsizetype(size * index), qsizetype(size));
 }
 
@@ -137,7 +140,7 @@ TPeerMessage MakeValidateJoinAnswer(const TSearchModel &model, const TBTDOC20 &r
     const TJoinSetting setting = model.JoinSettings.value(userId);
     const bool right = setting.Answer == request.ReadString(QStringLiteral("joinanswer"));
     doc.TopNode()->AddInt32(QStringLiteral("userid"), userId);
-    doc.TopNode()->AddInt32(QStringLiteral("validateresult"), right ? 1 : 0);
+    doc.TopNode()->AddInt32(QStringLiteral("validateresult"), right ? 0 : 1);
     return MakeMessage(doc);
 }
 

@@ -34,8 +34,9 @@ struct TSearchModel {
 // every given criterion matches (-1 or an empty text: not used; names
 // compared as substrings, "param_online" 1 keeps users whose status is not
 // 0); groups by the search type (1 id, 2 name substring, 0 all).
-// "Search.ValidateUserJoinQuestion" answers "validateresult" 1 when the
-// answer given is the user's (compared exactly), else 0.
+// "Search.ValidateUserJoinQuestion" answers "validateresult" 0 (passed) when
+// the answer given is the user's (compared exactly), else 1, as the
+// add-contact wizard reads it.
 void InstallSearchScript(TTestPeerServer &server, const TSearchModel &model);
 
 // The answers themselves, for tests that hand them to the client directly.

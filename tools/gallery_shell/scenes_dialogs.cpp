@@ -4,6 +4,7 @@
 #include "VTCore_SystemConfig.h"
 #include "VTUI_SkinManager.h"
 #include "gallery_network.h"
+#include "gallery_contacts.h"
 #include "gallery_scenes.h"
 #include "gallery_settings.h"
 
@@ -42,5 +43,6 @@ std::vector<TGalleryScene> DialogsScenes()
         {"network", RenderNetworkScenes},
         {"login-error", RenderLoginErrorScenes},
         {"register-page", RenderRegisterPageScenes},
+        {"contacts", RenderContactScenes},
     };
 }

@@ -124,10 +124,10 @@ TContactManager::~TContactManager()
     ClearLoginedData(true);
 }
 
-void TContactManager::AddContact(qint32 contactGroupId, qint32 contactId, const QString &remarkName)
+bool TContactManager::AddContact(qint32 contactGroupId, qint32 contactId, const QString &remarkName)
 {
-    Guarded(Site("TContactManager.AddContact"), [&] {
-        FSession.Request(QStringLiteral("Contacts.AddContact"), [&](TBTNode20 &top) {
+    return Guarded(Site("TContactManager.AddContact"), [&] {
+        return FSession.Request(QStringLiteral("Contacts.AddContact"), [&](TBTNode20 &top) {
             top.AddInt32(QStringLiteral("contactgroupid"), contactGroupId);
             top.AddInt32(QStringLiteral("contactid"), contactId);
             top.AddWideString(QStringLiteral("remarkname"), remarkName);

@@ -127,7 +127,8 @@ public:
 
     // ---- Requests: sent only while logged in; the lists change when the
     // answers arrive.
-    void AddContact(qint32 contactGroupId, qint32 contactId, const QString &remarkName);
+    // True when the request was queued.
+    bool AddContact(qint32 contactGroupId, qint32 contactId, const QString &remarkName);
     void AddContactGroup(const QString &name);
     void ChangeContactGroupName(qint32 contactGroupId, const QString &name);
     void ChangeContactGroupSetting(qint32 contactGroupId, qint16 hideWhenOnline,

@@ -61,10 +61,11 @@ TSearchManager::~TSearchManager()
 // Sends one request while logged in (ISession::Request); any failure is
 // reported under the method's name.
 #define VT_SEARCH_REQUEST(Method, Command, Body)                                                   \
-    Guarded(Site("TSearchManager." Method),                                                        \
-            [&] { FSession.Request(QStringLiteral(Command), [&](TBTNode20 & top) Body); })
+    return Guarded(Site("TSearchManager." Method), [&] {                                           \
+        return FSession.Request(QStringLiteral(Command), [&](TBTNode20 & top) Body);               \
+    })
 
-void TSearchManager::SearchUsers(qint32 userId, const QString &userName, const QString &nickName,
+bool TSearchManager::SearchUsers(qint32 userId, const QString &userName, const QString &nickName,
                                  const QString &actualName, const QString &departName,
                                  const QString &jobNumber, qint16 country, qint16 province,
                                  qint16 city, qint16 area, qint16 sex, qint16 age, qint16 online,
@@ -89,7 +90,7 @@ void TSearchManager::SearchUsers(qint32 userId, const QString &userName, const Q
     });
 }
 
-void TSearchManager::SearchGroups(qint32 searchType, qint32 groupId, const QString &groupName,
+bool TSearchManager::SearchGroups(qint32 searchType, qint32 groupId, const QString &groupName,
                                   qint32 pageSize, qint32 pageIndex)
 {
     VT_SEARCH_REQUEST("SearchGroups", "Search.SearchGroups", {
@@ -101,13 +102,13 @@ void TSearchManager::SearchGroups(qint32 searchType, qint32 groupId, const QStri
     });
 }
 
-void TSearchManager::GetUserJoinSetting(qint32 userId)
+bool TSearchManager::GetUserJoinSetting(qint32 userId)
 {
     VT_SEARCH_REQUEST("GetUserJoinSetting", "Search.GetUserJoinSetting",
                       { top.AddInt32(QStringLiteral("userid"), userId); });
 }
 
-void TSearchManager::ValidateUserJoinQuestion(qint32 userId, qint16 joinSetting,
+bool TSearchManager::ValidateUserJoinQuestion(qint32 userId, qint16 joinSetting,
                                               const QString &joinQuestion,
                                               const QString &joinAnswer)
 {
@@ -119,7 +120,7 @@ void TSearchManager::ValidateUserJoinQuestion(qint32 userId, qint16 joinSetting,
     });
 }
 
-void TSearchManager::SendJoinRequest(qint32 userId, const QString &content)
+bool TSearchManager::SendJoinRequest(qint32 userId, const QString &content)
 {
     VT_SEARCH_REQUEST("SendJoinRequest", "Search.SendJoinRequest", {
         top.AddInt32(QStringLiteral("userid"), userId);
@@ -127,7 +128,7 @@ void TSearchManager::SendJoinRequest(qint32 userId, const QString &content)
     });
 }
 
-void TSearchManager::SendJoinResponse(qint32 userId, const QString &content, qint16 agree)
+bool TSearchManager::SendJoinResponse(qint32 userId, const QString &content, qint16 agree)
 {
     VT_SEARCH_REQUEST("SendJoinResponse", "Search.SendJoinResponse", {
         top.AddInt32(QStringLiteral("userid"), userId);
@@ -136,7 +137,7 @@ void TSearchManager::SendJoinResponse(qint32 userId, const QString &content, qin
     });
 }
 
-void TSearchManager::SendJoinGroupRequest(qint32 groupId, const QString &content)
+bool TSearchManager::SendJoinGroupRequest(qint32 groupId, const QString &content)
 {
     VT_SEARCH_REQUEST("SendJoinGroupRequest", "Search.SendJoinGroupRequest", {
         top.AddInt32(QStringLiteral("groupid"), groupId);
@@ -144,7 +145,7 @@ void TSearchManager::SendJoinGroupRequest(qint32 groupId, const QString &content
     });
 }
 
-void TSearchManager::SendJoinGroupResponse(qint32 groupId, qint32 userId, const QString &content,
+bool TSearchManager::SendJoinGroupResponse(qint32 groupId, qint32 userId, const QString &content,
                                            qint16 agree)
 {
     VT_SEARCH_REQUEST("SendJoinGroupResponse", "Search.SendJoinGroupResponse", {

@@ -52,21 +52,22 @@ public:
     const TGroupResultList &GroupResults() const { return FGroupResults; }
 
     // ---- Requests: sent only while logged in, with the values as given (-1
-    // and empty texts mark criteria not used).
-    void SearchUsers(qint32 userId, const QString &userName, const QString &nickName,
+    // and empty texts mark criteria not used); true when the request was
+    // queued.
+    bool SearchUsers(qint32 userId, const QString &userName, const QString &nickName,
                      const QString &actualName, const QString &departName, const QString &jobNumber,
                      qint16 country, qint16 province, qint16 city, qint16 area, qint16 sex,
                      qint16 age, qint16 online, qint32 pageSize, qint32 pageIndex);
     // searchType: 1 by group id, 2 by group name, 0 browse.
-    void SearchGroups(qint32 searchType, qint32 groupId, const QString &groupName, qint32 pageSize,
+    bool SearchGroups(qint32 searchType, qint32 groupId, const QString &groupName, qint32 pageSize,
                       qint32 pageIndex);
-    void GetUserJoinSetting(qint32 userId);
-    void ValidateUserJoinQuestion(qint32 userId, qint16 joinSetting, const QString &joinQuestion,
+    bool GetUserJoinSetting(qint32 userId);
+    bool ValidateUserJoinQuestion(qint32 userId, qint16 joinSetting, const QString &joinQuestion,
                                   const QString &joinAnswer);
-    void SendJoinRequest(qint32 userId, const QString &content);
-    void SendJoinResponse(qint32 userId, const QString &content, qint16 agree);
-    void SendJoinGroupRequest(qint32 groupId, const QString &content);
-    void SendJoinGroupResponse(qint32 groupId, qint32 userId, const QString &content, qint16 agree);
+    bool SendJoinRequest(qint32 userId, const QString &content);
+    bool SendJoinResponse(qint32 userId, const QString &content, qint16 agree);
+    bool SendJoinGroupRequest(qint32 groupId, const QString &content);
+    bool SendJoinGroupResponse(qint32 groupId, qint32 userId, const QString &content, qint16 agree);
 
     // ---- Lookups: the first result of that id, or null. Any thread.
     TContactPtr FindUserResult(qint32 userId) const;

@@ -5,6 +5,7 @@
 #include "VTCore_BindingEvents.h"
 #include "VTCore_FileTrans.h"
 #include "VTCore_MsgBox.h"
+#include "VTCore_Search.h"
 #include "VTCore_SessionState.h"
 #include "VTCore_SystemConfig.h"
 #include "VTCore_Topics.h"
@@ -131,6 +132,16 @@ TClientSession::TClientSession(TVelotalkClient *engine, QObject *parent)
     n.On(T::MsgBoxAfterChange, plain(&TClientSession::MsgBoxChanged));
     n.On(T::ReceivedSysMsg, owner(&TClientSession::SystemMessagesReceived));
     n.On(T::RemoveSysMsg, owner(&TClientSession::SystemMessageRemoved));
+
+    n.On(T::SearchUsers_Result, byCode(&TClientSession::SearchUsersAnswered));
+    n.On(T::SearchGroups_Result, byCode(&TClientSession::SearchGroupsAnswered));
+    n.On(T::GetUserJoinSetting, [this](const TBindingEvent &e) {
+        if (const auto *answer = static_cast<const TUserJoinSettingData *>(e.Data))
+            emit UserJoinSettingReceived(answer->UserId, answer->JoinSetting,
+                                         answer->JoinQuestionText);
+    });
+    n.On(T::ValidateUserJoinQuestion,
+         [this](const TBindingEvent &e) { emit JoinQuestionValidated(IdOf(e), int(e.Value)); });
 
     n.On(T::DelayStartChat, byId(&TClientSession::DelayedChatReady));
     n.On(T::OpenGroupChatForm, byId(&TClientSession::OpenGroupChatAsked));

@@ -204,6 +204,16 @@ signals:
     void SystemMessagesReceived(quintptr owner);
     void SystemMessageRemoved(quintptr owner);
 
+    // ---- Searches and contact requests; the search manager holds the
+    // results while the signal runs and after it.
+    void SearchUsersAnswered(int code);
+    void SearchGroupsAnswered(int code);
+    // How userId lets others add him (0 anyone, 1 nobody, 2 confirm, 3
+    // question).
+    void UserJoinSettingReceived(qint32 userId, int joinSetting, const QString &question);
+    // result 0: the answer to userId's question was right.
+    void JoinQuestionValidated(qint32 userId, int result);
+
     // ---- Conversations.
     // Emitted by whoever asks for a chat outside the windows (another
     // program of the user).

@@ -6,6 +6,7 @@
 #include "AccountWebFrm.h"
 #include "AppPaths.h"
 #include "CardSlots.h"
+#include "ContactSlots.h"
 #include "DebugOutput.h"
 #include "DepartmentPages.h"
 #include "GroupHintFrm.h"
@@ -185,6 +186,7 @@ TShellHooks DefaultShellHooks()
             OpenLoginErrorForm(session, text);
         };
         wizard.Slots.CloseLoginErrorForm = CloseLoginErrorForm;
+        FillContactSlots(wizard.Slots, session);
     };
     hooks.CreateDataModule = [](TClientSession &session) -> std::shared_ptr<void> {
         // The module clears the global itself when it goes.

@@ -566,7 +566,7 @@ TEST_F(GroupEventsEngineTest, AnswersAndPushesReachBothSidesThroughTheDispatcher
         true);
     Client->SearchManager()->ValidateUserJoinQuestion(31, 3, "Q?", "A");
     ASSERT_TRUE(LoginFixture::WaitUntil([&] { return !validated.isEmpty(); }));
-    EXPECT_EQ(validated, "31 1");
+    EXPECT_EQ(validated, "31 0"); // 0: passed
     EXPECT_EQ(Topics.Entries(), QStringList({"AddGroupMember 40", "AddGroupMember 40",
                                              "RoomKickOut 60", "RemoveRoom 60"}));
 }

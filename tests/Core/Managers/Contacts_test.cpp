@@ -247,6 +247,11 @@ TEST_F(ContactsTest, RequestsCarryTheirNodesTrimmedAndCut)
         EXPECT_EQ(render(Engine.Last()), c.Expected);
         Engine.Sent.clear();
     }
+    // The add tells its caller whether it went out.
+    Engine.IsLogined = false;
+    EXPECT_FALSE(Manager.AddContact(5, 401, QString()));
+    Engine.IsLogined = true;
+    EXPECT_TRUE(Manager.AddContact(5, 401, QString()));
 }
 
 TEST_F(ContactsTest, FindContactMatchesIdOrUserNameFirstInGroupOrder)

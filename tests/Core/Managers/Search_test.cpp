@@ -49,51 +49,55 @@ TEST(Search, RequestDocuments)
     TFakeEngine engine;
     TSearchManager search(engine);
     struct TCase {
-        std::function<void()> Call;
+        std::function<bool()> Call; // true: queued
         QString Name;
         QStringList Nodes;
     };
     const TCase cases[] = {
-        {[&] { search.SearchUsers(-1, "", "", "", "", "", -1, -1, -1, -1, -1, -1, -1, 15, 0); },
+        {[&] {
+             return search.SearchUsers(-1, "", "", "", "", "", -1, -1, -1, -1, -1, -1, -1, 15, 0);
+         },
          "Search.SearchUsers",
          {Int32("param_userid", -1), Wide("param_username", ""), Wide("param_nickname", ""),
           Wide("param_actualname", ""), Wide("param_departname", ""), Wide("param_jobnumber", ""),
           Int16("param_country", -1), Int16("param_province", -1), Int16("param_city", -1),
           Int16("param_area", -1), Int16("param_sex", -1), Int16("param_age", -1),
           Int16("param_online", -1), Int32("pagesize", 15), Int32("pageindex", 0)}},
-        {[&] { search.SearchGroups(2, -1, "Team", 15, 3); },
+        {[&] { return search.SearchGroups(2, -1, "Team", 15, 3); },
          "Search.SearchGroups",
          {Int32("searchtype", 2), Int32("param_groupid", -1), Wide("param_groupname", "Team"),
           Int32("pagesize", 15), Int32("pageindex", 3)}},
-        {[&] { search.GetUserJoinSetting(7); }, "Search.GetUserJoinSetting", {Int32("userid", 7)}},
-        {[&] { search.ValidateUserJoinQuestion(7, 3, "Q?", "A"); },
+        {[&] { return search.GetUserJoinSetting(7); },
+         "Search.GetUserJoinSetting",
+         {Int32("userid", 7)}},
+        {[&] { return search.ValidateUserJoinQuestion(7, 3, "Q?", "A"); },
          "Search.ValidateUserJoinQuestion",
          {Int32("userid", 7), Int16("joinsetting", 3), Wide("joinquestion", "Q?"),
           Wide("joinanswer", "A")}},
-        {[&] { search.SendJoinRequest(7, "hi"); },
+        {[&] { return search.SendJoinRequest(7, "hi"); },
          "Search.SendJoinRequest",
          {Int32("userid", 7), Wide("content", "hi")}},
-        {[&] { search.SendJoinResponse(7, "ok", 1); },
+        {[&] { return search.SendJoinResponse(7, "ok", 1); },
          "Search.SendJoinResponse",
          {Int32("userid", 7), Wide("content", "ok"), Int16("agree", 1)}},
-        {[&] { search.SendJoinGroupRequest(40, "let me in"); },
+        {[&] { return search.SendJoinGroupRequest(40, "let me in"); },
          "Search.SendJoinGroupRequest",
          {Int32("groupid", 40), Wide("content", "let me in")}},
-        {[&] { search.SendJoinGroupResponse(40, 7, "no", 2); },
+        {[&] { return search.SendJoinGroupResponse(40, 7, "no", 2); },
          "Search.SendJoinGroupResponse",
          {Int32("groupid", 40), Int32("userid", 7), Wide("content", "no"), Int16("agree", 2)}},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name.toStdString());
         engine.Sent.clear();
-        c.Call();
+        EXPECT_TRUE(c.Call());
         ASSERT_EQ(engine.Sent.size(), 1u);
         EXPECT_EQ(engine.Last().Name(), c.Name);
         EXPECT_EQ(Nodes(engine.Last()), c.Nodes);
         // Logged out: nothing at all.
         engine.IsLogined = false;
         engine.Sent.clear();
-        c.Call();
+        EXPECT_FALSE(c.Call());
         EXPECT_TRUE(engine.Sent.empty());
         engine.IsLogined = true;
     }
@@ -192,7 +196,7 @@ TEST_F(SearchPeerTest, SearchesThroughThePeerKeepResultsAcrossSessions)
     ASSERT_TRUE(LogIn());
     EXPECT_FALSE(TestPeer::ReceivedNames(Server).contains("Search.SearchUsers"));
 
-    SearchOnline(1);
+    SearchOnline(2);
     ASSERT_TRUE(LoginFixture::WaitUntil([&] { return Topics.Entries().size() == 1; }));
     EXPECT_EQ(Received("Search.SearchUsers")->ReadInt64("param_online"), 1);
     // Online users (odd ids), second page of three.

@@ -6,6 +6,7 @@
 #include "VTCore_BindingEvents.h"
 #include "VTCore_FileTrans.h"
 #include "VTCore_FileTransStep.h"
+#include "VTCore_Search.h"
 #include "VTCore_Topics.h"
 
 #include <QStringList>
@@ -47,6 +48,18 @@ struct TSignalLog {
         QObject::connect(&s, &TClientSession::SystemMessageRemoved, [this](quintptr owner) {
             Lines << QStringLiteral("sysmsg-removed %1").arg(owner);
         });
+        QObject::connect(&s, &TClientSession::PresenceChanged,
+                         [this, ids](const TChangedIds &c) { Lines << "presence " + ids(c); });
+        QObject::connect(&s, &TClientSession::SearchUsersAnswered,
+                         [this](int code) { Lines << QStringLiteral("users %1").arg(code); });
+        QObject::connect(
+            &s, &TClientSession::UserJoinSettingReceived,
+            [this](qint32 user, int setting, const QString &question) {
+                Lines << QStringLiteral("join %1 %2 %3").arg(user).arg(setting).arg(question);
+            });
+        QObject::connect(&s, &TClientSession::JoinQuestionValidated, [this](qint32 user, int r) {
+            Lines << QStringLiteral("validated %1 %2").arg(user).arg(r);
+        });
         QObject::connect(&s, &TClientSession::FileTransCompleted,
                          [this](const TFileTransSession *t) { Lines << "done " + t->SID; });
     }
@@ -58,6 +71,10 @@ TEST(ClientSession, EachNoticeBecomesItsTypedSignalOnce)
     TSignalLog log(session);
     TFileTransSession transfer;
     transfer.SID = QStringLiteral("sid-1");
+    TUserJoinSettingData joinSetting;
+    joinSetting.UserId = 21;
+    joinSetting.JoinSetting = TUserJoinSettingData::JoinQuestion;
+    joinSetting.JoinQuestionText = QStringLiteral("Q?");
     const struct {
         QString Topic;
         qint64 Data, Value;
@@ -75,6 +92,12 @@ TEST(ClientSession, EachNoticeBecomesItsTypedSignalOnce)
         {Topics::AVChatRequest, 12, 1, "call 12 1"},
         {Topics::AVChatRequest, 12, 0, "call 12 0"},
         {Topics::RemoveSysMsg, 0x1234, 0, "sysmsg-removed 4660"},
+        {Topics::OtherUserLogout, 21, 0, "presence 21"},
+        {Topics::OtherUserPhotoChanged, 21, 0, "presence 21"},
+        {Topics::SearchUsers_Result, 7, 0, "users 7"},
+        {Topics::GetUserJoinSetting, qint64(reinterpret_cast<intptr_t>(&joinSetting)), 0,
+         "join 21 3 Q?"},
+        {Topics::ValidateUserJoinQuestion, 21, 1, "validated 21 1"},
         {Topics::CompleteFileTransSession, qint64(reinterpret_cast<intptr_t>(&transfer)), 0,
          "done sid-1"},
     };

@@ -1,0 +1,103 @@
+#include "SearchResultView.h"
+
+#include "VTBugReport.h"
+#include "VTUI_Color.h"
+#include "VTUI_SkinManager.h"
+
+#include <QPainter>
+
+namespace
+{
+
+constexpr TColor IdColour = 255;        // red
+constexpr TColor LinkColour = 16711680; // blue
+
+QFont PixelFont(int pixels)
+{
+    QFont font(UIFontName);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+} // namespace
+
+TSearchResultView::TSearchResultView(QWidget *parent, const QString &secondLink, int linksFromRight)
+    : TVTListView(parent), FSecondLink(secondLink), FLinksFromRight(linksFromRight)
+{
+    TRowLayout layout;
+    layout.Frame = TRowLayout::LargeFrame;
+    layout.FaceSize = 40;
+    layout.TextLeft = 52;
+    layout.TextTop = 4;
+    layout.SubTextTop = 20;
+    layout.Elide = true;
+    layout.RightMargin = linksFromRight + 30;
+    SetRowLayout(layout);
+    SetModel(&Rows);
+    OnDrawRow = [this](QPainter &graphics, const TListRow &row, const TZone &, const QRect &rect) {
+        // The id in red after the name; the links at the right.
+        QFontMetrics name(PixelFont(12));
+        const int idLeft = rect.left() + 52 +
+                           std::min(name.horizontalAdvance(row.Text) + 4,
+                                    std::max(0, rect.width() - 52 - FLinksFromRight - 60));
+        if (ShowId) {
+            graphics.setFont(PixelFont(11));
+            graphics.setPen(ColorToQColor(IdColour));
+            graphics.drawText(QRect(idLeft, rect.top() + 4, 60, 18),
+                              Qt::AlignLeft | Qt::AlignVCenter, QString::number(row.Key.Id));
+        }
+        graphics.setFont(PixelFont(12));
+        graphics.setPen(ColorToQColor(LinkColour));
+        const int second = FLinksFromRight == 130 ? 70 : 60;
+        graphics.drawText(QRect(rect.right() - FLinksFromRight, rect.top() + 4, 60, 16),
+                          Qt::AlignLeft, QStringLiteral(u"查看资料"));
+        graphics.drawText(QRect(rect.right() - second, rect.top() + 4, 70, 16), Qt::AlignLeft,
+                          FSecondLink);
+    };
+    Events.OnZoneHitTest = [this](TZoneSender, TZone *, const TRect &rect, int x, int y,
+                                  int &index) {
+        index = LinkAt(QRect(QPoint(rect.Left, rect.Top), QPoint(rect.Right, rect.Bottom)), x, y);
+        setCursor(index >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    };
+    Events.OnClickZone = [this](TZoneSender, TZone *zone, const TRect &, int index) {
+        if (zone && index >= 0 && OnLink)
+            OnLink(zone->Data.Id, index);
+    };
+    Events.OnDblClickZone = [this](TZoneSender, TZone *zone, const TRect &, int) {
+        if (zone && OnLink)
+            OnLink(zone->Data.Id, -1);
+    };
+}
+
+int TSearchResultView::LinkAt(const QRect &rect, int x, int y) const
+{
+    if (y < rect.top() + 4 || y > rect.top() + 20)
+        return -1;
+    const int right = rect.right();
+    const int firstEnd = FLinksFromRight == 130 ? 80 : 70;
+    const int second = FLinksFromRight == 130 ? 70 : 60;
+    if (x >= right - FLinksFromRight && x <= right - firstEnd)
+        return 0;
+    if (x >= right - second && x <= right - 10)
+        return 1;
+    return -1;
+}
+
+std::vector<TVTActivationRow> TSearchResultView::ActivationRows() const
+{
+    std::vector<TVTActivationRow> rows;
+    for (const TListRow &row : Rows.Rows())
+        rows.push_back({RowKeyText(row.Key.Kind, row.Key.Id), row.Text});
+    return rows;
+}
+
+bool TSearchResultView::ActivateRow(const QString &key)
+{
+    for (const TListRow &row : Rows.Rows())
+        if (RowKeyText(row.Key.Kind, row.Key.Id) == key) {
+            if (OnLink)
+                OnLink(row.Key.Id, -1);
+            return true;
+        }
+    return false;
+}
