@@ -101,6 +101,10 @@ TClientSession::TClientSession(TVelotalkClient *engine, QObject *parent)
     n.On(T::OtherUserFaceChanged, byId(&TClientSession::FaceChanged));
     n.On(T::RemindMeWhenLogin, byId(&TClientSession::RemindWhenOnline));
     n.On(T::SystemConfigChanged, plain(&TClientSession::SystemConfigChanged));
+    n.On(T::GetPwdProtection, plain(&TClientSession::PwdProtectionReceived));
+    n.On(T::ValidatePwdProtection, byCode(&TClientSession::PwdProtectionValidated));
+    n.On(T::ChangePassword, byCode(&TClientSession::PasswordChanged));
+    n.On(T::SetPwdProtection, plain(&TClientSession::PwdProtectionSet));
 
     for (const char *topic : {T::AddContact, T::RemoveContact, T::MoveContact, T::MoveToBlackList,
                               T::ChangeContactRemarkName, T::RemoveContactGroup})

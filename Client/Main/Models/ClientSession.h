@@ -176,6 +176,13 @@ signals:
     // The server list changed (an edit of a list window, a reload); every
     // open list reads it again.
     void NetworkOptionsChanged();
+    // The answers of the own account's password and protection requests:
+    // the current user holds the questions fetched; result 0 passed;
+    // code 0 changed, 10 wrong old password. A failed set sends nothing.
+    void PwdProtectionReceived();
+    void PwdProtectionValidated(int result);
+    void PasswordChanged(int code);
+    void PwdProtectionSet();
 
     // ---- Lists.
     void ContactsChanged(const TChangedIds &ids);

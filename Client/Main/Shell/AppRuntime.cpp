@@ -3,6 +3,7 @@
 #include "FontWarmUp.h"
 
 #include "AboutFrm.h"
+#include "AccountSlots.h"
 #include "AccountWebFrm.h"
 #include "AppPaths.h"
 #include "CardSlots.h"
@@ -187,6 +188,7 @@ TShellHooks DefaultShellHooks()
         };
         wizard.Slots.CloseLoginErrorForm = CloseLoginErrorForm;
         FillContactSlots(wizard.Slots, session);
+        FillAccountSlots(wizard.Slots, session);
     };
     hooks.CreateDataModule = [](TClientSession &session) -> std::shared_ptr<void> {
         // The module clears the global itself when it goes.
