@@ -62,6 +62,11 @@ struct TSignalLog {
         });
         QObject::connect(&s, &TClientSession::FileTransCompleted,
                          [this](const TFileTransSession *t) { Lines << "done " + t->SID; });
+        QObject::connect(&s, &TClientSession::PasswordChanged,
+                         [this](int code) { Lines << QStringLiteral("password %1").arg(code); });
+        QObject::connect(&s, &TClientSession::PwdProtectionValidated,
+                         [this](int r) { Lines << QStringLiteral("pwd-validated %1").arg(r); });
+        QObject::connect(&s, &TClientSession::PwdProtectionSet, [this] { Lines << "pwd-set"; });
     }
 };
 
@@ -100,6 +105,9 @@ TEST(ClientSession, EachNoticeBecomesItsTypedSignalOnce)
         {Topics::ValidateUserJoinQuestion, 21, 1, "validated 21 1"},
         {Topics::CompleteFileTransSession, qint64(reinterpret_cast<intptr_t>(&transfer)), 0,
          "done sid-1"},
+        {Topics::ChangePassword, 10, 0, "password 10"},
+        {Topics::ValidatePwdProtection, 1, 0, "pwd-validated 1"},
+        {Topics::SetPwdProtection, 0, 0, "pwd-set"},
     };
     for (const auto &row : rows) {
         log.Lines.clear();
