@@ -18,6 +18,7 @@
 #include "QueryExitAppFrm.h"
 #include "RemindMeWhenLoginFrm.h"
 #include "RoomHintFrm.h"
+#include "ScreenToolSlots.h"
 #include "ShellPrompts.h"
 #include "VTBugReport.h"
 #include "VTCore_Common.h"
@@ -167,6 +168,7 @@ TShellHooks DefaultShellHooks()
         wizard.Slots.CloseAllRemindMeWhenLoginForms = CloseAllRemindMeWhenLoginForms;
         wizard.Slots.CloseAllImageViewerForms = CloseAllImageViewerForms;
         FillCardSlots(wizard.Slots, session);
+        FillScreenToolSlots(wizard.Slots);
     };
     hooks.CreateDataModule = [](TClientSession &session) -> std::shared_ptr<void> {
         // The module clears the global itself when it goes.
