@@ -1,11 +1,11 @@
 // The main window's capture hot key opens the screen-capture tool through
 // the facade, over the picture of the installed desktop.
+#include "AppRuntime.h"
 #include "ClientSession.h"
 #include "DataModuleFakes.h"
 #include "DesktopAccess.h"
 #include "ListPages.h"
 #include "MainFrm.h"
-#include "ScreenToolSlots.h"
 #include "uDialogWizard.h"
 
 #include <QApplication>
@@ -59,14 +59,15 @@ private:
 
 TEST(ScreenCaptureHotKey, OpensTheToolThroughTheFacade)
 {
+    // The program's own facade slots.
+    TClientSession session(nullptr);
     TDialogWizard wizard;
-    FillScreenToolSlots(wizard.Slots);
+    DefaultShellHooks().FillDialogWizard(wizard, session);
     TDialogWizard *previousWizard = DialogWizard();
     SetDialogWizard(&wizard);
     const std::shared_ptr<TDesktopAccess> previousDesktop = DesktopAccess();
     SetDesktopAccess(std::make_shared<TPictureDesktop>());
     {
-        TClientSession session(nullptr);
         TListPages pages;
         TMainFormSeams seams = DefaultMainFormSeams();
         seams.CreateTrayIcon = [] { return std::make_unique<TFakeTrayIcon>(); };
