@@ -46,12 +46,22 @@ const QImage &Screen4K()
     return screen;
 }
 
+// Paints the widget as its window would, into a picture of its size (an
+// offscreen window larger than the virtual screen is never exposed).
+void Paint(QWidget &widget)
+{
+    static QImage target;
+    if (target.size() != widget.size())
+        target = QImage(widget.size(), QImage::Format_RGB32);
+    widget.render(&target);
+}
+
 void BM_SnapScreenShown(benchmark::State &state)
 {
     for (auto _ : state) {
         TfrmSnapScreen form(Screen4K());
         form.show();
-        form.repaint();
+        Paint(form);
         state.PauseTiming();
         form.hide();
         QCoreApplication::processEvents();
@@ -68,7 +78,7 @@ void BM_SnapScreenDragFrame(benchmark::State &state)
     int step = 0;
     for (auto _ : state) {
         Mouse(form, QEvent::MouseMove, {1000 + step % 500, 800 + step % 300});
-        form.repaint();
+        Paint(form);
         ++step;
     }
     state.counters["goal_ms"] = 16;
@@ -84,7 +94,7 @@ void BM_SnapScreenZoomStep(benchmark::State &state)
         QWheelEvent wheel(at, form.mapToGlobal(at), QPoint(), QPoint(0, in ? -120 : 120),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(&form, &wheel);
-        form.repaint();
+        Paint(form);
         in = !in;
     }
     state.counters["goal_ms"] = 30;
@@ -135,7 +145,7 @@ void BM_ViewerRepaintAfterBand(benchmark::State &state)
         state.ResumeTiming();
         QEvent repaint{QEvent::Type(WM_REMOTEDESKTOPREPAINT)};
         QApplication::sendEvent(&viewer, &repaint);
-        viewer.ImageWidget()->repaint();
+        Paint(*viewer.ImageWidget());
     }
     state.counters["goal_ms"] = 8;
 }

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -32,11 +33,16 @@ public:
     void ButtonEvent(int, bool) override {}
 };
 
-// Notes each window named name that shows and answers it with Esc.
+// Notes each window named name that shows, runs meanwhile on it and then
+// answers it with Esc.
 class TEscOnShow : public QObject
 {
 public:
-    explicit TEscOnShow(QString name) : FName(std::move(name)) { qApp->installEventFilter(this); }
+    TEscOnShow(QString name, std::function<void()> meanwhile)
+        : FName(std::move(name)), FMeanwhile(std::move(meanwhile))
+    {
+        qApp->installEventFilter(this);
+    }
     QStringList Shown;
 
 protected:
@@ -45,7 +51,8 @@ protected:
         auto *widget = qobject_cast<QWidget *>(watched);
         if (event->type() == QEvent::Show && widget && widget->objectName() == FName) {
             Shown.append(FName);
-            QTimer::singleShot(0, widget, [widget] {
+            QTimer::singleShot(0, widget, [this, widget] {
+                FMeanwhile();
                 QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
                 QApplication::sendEvent(widget, &esc);
             });
@@ -55,6 +62,7 @@ protected:
 
 private:
     QString FName;
+    std::function<void()> FMeanwhile;
 };
 
 TEST(ScreenCaptureHotKey, OpensTheToolThroughTheFacade)
@@ -76,7 +84,9 @@ TEST(ScreenCaptureHotKey, OpensTheToolThroughTheFacade)
         seams.WatchSleep = false;
         seams.CatchTerminationSignals = false;
         TfrmMain form(session, pages, seams);
-        TEscOnShow esc(QStringLiteral("frmSnapScreen"));
+        // The key again while the tool shows opens no second one.
+        TEscOnShow esc(QStringLiteral("frmSnapScreen"),
+                       [&] { form.WMHotKey(TfrmMain::HotKeyId_CutScreen); });
         form.WMHotKey(TfrmMain::HotKeyId_CutScreen);
         EXPECT_EQ(esc.Shown, QStringList{QStringLiteral("frmSnapScreen")});
         for (QWidget *window : QApplication::topLevelWidgets())

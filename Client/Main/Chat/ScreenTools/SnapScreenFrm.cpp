@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QWheelEvent>
 
@@ -503,7 +504,13 @@ QString TfrmSnapScreen::CreateImageFile(const QString &fileName)
 
 QString ShowSnapScreen()
 {
+    // One tool at a time: the hot key pressed while it shows is not a new
+    // capture (the picture would hold the tool).
+    static bool running = false;
+    if (running)
+        return QString();
     return Guarded(Site("ShowSnapScreen"), [] {
+        const QScopedValueRollback guard(running, true);
         const std::shared_ptr<TDesktopAccess> desktop = DesktopAccess();
         QImage screen = desktop ? desktop->CaptureScreen() : QImage();
         if (screen.isNull())

@@ -80,21 +80,21 @@ void TfrmSnapScreen::paintEvent(QPaintEvent *)
 
 QImage TfrmSnapScreen::SelectionPicture() const
 {
+    // Only the area is rendered: the same pixels as a rendering of the whole
+    // window cut to it, without the window-sized picture in between. What
+    // lies off the window is white.
     const qreal ratio = FScreen.devicePixelRatio();
-    QImage rendered(size() * ratio, QImage::Format_RGB32);
-    rendered.setDevicePixelRatio(ratio);
-    rendered.fill(Qt::white);
+    QImage picture(FSelection.size() * ratio, QImage::Format_RGB32);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::white);
     {
-        QPainter painter(&rendered);
+        QPainter painter(&picture);
+        painter.setClipRect(QRect(-FSelection.topLeft(), size()));
+        painter.translate(-FSelection.topLeft());
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         DrawScreen(painter);
         DrawToolGraphics(painter);
     }
-    // The area in the rendering's own pixels; what lies off the window is
-    // white.
-    rendered.setDevicePixelRatio(1);
-    QImage picture(FSelection.size() * ratio, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QPainter(&picture).drawImage(-FSelection.topLeft() * ratio, rendered);
+    picture.setDevicePixelRatio(1);
     return picture;
 }
