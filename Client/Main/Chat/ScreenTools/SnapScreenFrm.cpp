@@ -113,13 +113,13 @@ void TfrmSnapScreen::CreateToolBar()
         painter.setPen(QPen(QColor(0x00, 0x80, 0xFF), 1));
         painter.drawRect(rect.adjusted(0, 0, -1, -1));
     };
-    struct TButtonSpec {
+    struct TToolButtonPlace {
         const char *Name;
         int Left;
         TSnapIcon Icon;
         const char16_t *Hint;
     };
-    static constexpr TButtonSpec Tools[] = {
+    static constexpr TToolButtonPlace Tools[] = {
         {"btnDefault", 6, TSnapIcon::Pointer, u"选择"},
         {"btnRectangle", 32, TSnapIcon::Rectangle, u"矩形"},
         {"btnEllipse", 59, TSnapIcon::Ellipse, u"椭圆"},
@@ -130,13 +130,13 @@ void TfrmSnapScreen::CreateToolBar()
         {"btnSaveAs", 195, TSnapIcon::Save, u"另存为"},
     };
     std::vector<TVTSpeedButton *> buttons;
-    for (const TButtonSpec &spec : Tools) {
+    for (const TToolButtonPlace &place : Tools) {
         auto *button = new TVTSpeedButton(pnlTool);
-        button->setObjectName(QLatin1String(spec.Name));
-        button->SetIcon(SnapIcon(spec.Icon));
+        button->setObjectName(QLatin1String(place.Name));
+        button->SetIcon(SnapIcon(place.Icon));
         button->SetTabStop(false);
-        button->setToolTip(QString::fromUtf16(spec.Hint));
-        button->setGeometry(spec.Left, 3, 24, 22);
+        button->setToolTip(QString::fromUtf16(place.Hint));
+        button->setGeometry(place.Left, 3, 24, 22);
         buttons.push_back(button);
     }
     for (int tool = 0; tool <= static_cast<int>(TSnapTool::Text); ++tool) {
