@@ -23,6 +23,7 @@
 #include "QueryExitAppFrm.h"
 #include "RemindMeWhenLoginFrm.h"
 #include "RoomHintFrm.h"
+#include "ScreenToolSlots.h"
 #include "SettingsSlots.h"
 #include "ShellPrompts.h"
 #include "VTBugReport.h"
@@ -187,6 +188,7 @@ TShellHooks DefaultShellHooks()
         };
         wizard.Slots.CloseLoginErrorForm = CloseLoginErrorForm;
         FillContactSlots(wizard.Slots, session);
+        FillScreenToolSlots(wizard.Slots);
     };
     hooks.CreateDataModule = [](TClientSession &session) -> std::shared_ptr<void> {
         // The module clears the global itself when it goes.
