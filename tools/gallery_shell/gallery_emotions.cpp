@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QPainter>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -66,15 +67,30 @@ int RenderEmotionScenes(TGalleryCamera &camera)
     CustomEmotions::Write(root, groups);
 
     int failures = 0;
-    TfrmSelEmotion picker(session, nullptr);
-    picker.move(200, 200);
-    picker.show();
+    // Popups are freed by the popup manager when it closes them: made on
+    // the heap, as their owners make them. On a screen the manager would
+    // close them as soon as the camera's window work changes the foreground:
+    // without a pointer position its idle check leaves them be.
+    TVTPopupFormManager *popups = PopupFormManager();
+    const auto cursorPos = popups->CursorPos;
+    popups->CursorPos = [] { return std::optional<QPoint>(); };
+    QPointer<TfrmSelEmotion> picker = new TfrmSelEmotion(session, nullptr);
+    picker->move(200, 200);
+    picker->show();
     WaitShort(100); // both loads
-    failures += !camera.Save(picker, QStringLiteral("emotion-picker-builtin"), true);
-    picker.PageControl()->SetActivePage(picker.CustomPage(0));
-    failures += !camera.Save(picker, QStringLiteral("emotion-picker-custom-short"), true);
-    picker.PageControl()->SetActivePage(picker.CustomPage(1));
-    failures += !camera.Save(picker, QStringLiteral("emotion-picker-custom-long"));
+    const auto shootPage = [&](TVTTabSheet *page, const QString &name) {
+        if (!picker || !page)
+            return 1;
+        picker->PageControl()->SetActivePage(page);
+        return int(!camera.Save(*picker, name, true));
+    };
+    if (picker) {
+        failures +=
+            shootPage(picker->PageControl()->GetPage(0), QStringLiteral("emotion-picker-builtin"));
+        failures += shootPage(picker->CustomPage(0), QStringLiteral("emotion-picker-custom-short"));
+        failures += shootPage(picker->CustomPage(1), QStringLiteral("emotion-picker-custom-long"));
+    }
+    delete picker.data();
 
     TfrmEmotionMng manager(session, nullptr);
     manager.zvGroupsClickZone(0);
@@ -84,20 +100,23 @@ int RenderEmotionScenes(TGalleryCamera &camera)
     TFrmAddEmotion add(session, MakePicture(root, 3));
     failures += !camera.Save(add, QStringLiteral("emotion-add"));
 
-    TfrmSelFont font(nullptr);
+    QPointer<TfrmSelFont> font = new TfrmSelFont(nullptr);
     FontSpec spec;
     spec.Family = QStringLiteral("Noto Sans CJK SC");
     spec.Size = 10;
     spec.Bold = true;
     spec.Color = ChatFontColors::Table()[1];
-    font.SetSelectedFont(spec);
-    font.move(200, 200);
-    failures += !camera.Save(font, QStringLiteral("font-picker"), true);
-    font.FontColorBox()->OnButtonClick();
-    if (TfrmPopupList *list = font.FontColorBox()->PopupList())
-        failures += !camera.Save(*list, QStringLiteral("font-picker-colors"));
-    else
-        ++failures;
-    font.hide();
+    font->SetSelectedFont(spec);
+    font->move(200, 200);
+    failures += !camera.Save(*font, QStringLiteral("font-picker"), true);
+    if (font) {
+        font->FontColorBox()->OnButtonClick();
+        if (TfrmPopupList *list = font->FontColorBox()->PopupList())
+            failures += !camera.Save(*list, QStringLiteral("font-picker-colors"));
+        else
+            ++failures;
+    }
+    delete font.data();
+    popups->CursorPos = cursorPos;
     return failures;
 }
