@@ -192,6 +192,10 @@ TEST_F(EmotionFolder, CopiesReplaceTheirNamesakeAndNeverDestroyTheirSource)
     EXPECT_EQ(QImage(copy).pixelColor(0, 0), QColor(0, 0, 255));
     EXPECT_TRUE(CopyPicture(Root, Root + QStringLiteral("missing.png")).isEmpty());
     EXPECT_TRUE(CopyPicture(Root, QStringLiteral("/dev/zero")).isEmpty());
+    // Without a user folder (nobody logged in) nothing lands in the working folder.
+    EXPECT_TRUE(CopyPicture(QString(), first).isEmpty());
+    EXPECT_ANY_THROW(CustomEmotions::Write(QString(), {}));
+    EXPECT_TRUE(Read(QString(), false).empty());
 }
 
 TEST(ChatFontColors, EveryColourOfTheListReadsBackFromItsText)

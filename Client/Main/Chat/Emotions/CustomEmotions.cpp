@@ -117,6 +117,9 @@ TEmotionGroups Read(const QString &userRoot, bool thumbnails)
 
 void Write(const QString &userRoot, const TEmotionGroups &groups)
 {
+    // Without a user (no login yet) there is no folder to write to.
+    if (userRoot.isEmpty())
+        throw Exception(QStringLiteral("No user folder for the custom emotions"));
     QDomDocument doc = OptionsXml::NewDocument(RootName);
     QDomElement root = doc.documentElement();
     for (const TEmotionGroup &group : groups) {
@@ -197,7 +200,7 @@ QString CopyPicture(const QString &userRoot, const QString &source)
 {
     return Guarded(Site("CopyPicture"), [&] {
         const QString folder = PictureFolder(userRoot);
-        if (!IsRegularFile(source) || !QDir().mkpath(folder))
+        if (userRoot.isEmpty() || !IsRegularFile(source) || !QDir().mkpath(folder))
             return QString();
         const QString target = folder + QFileInfo(source).fileName();
         // Removing the target first would delete the very picture asked for.

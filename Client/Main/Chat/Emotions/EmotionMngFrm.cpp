@@ -12,7 +12,6 @@
 #include "VTUI_SkinManager.h"
 #include "VTUI_ZoneView.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QPainter>
 #include <QPainterPath>
@@ -281,7 +280,6 @@ void TfrmEmotionMng::btnAddImageClick()
             return;
         }
         const QString root = FSession.UserRoot();
-        QDir().mkpath(CustomEmotions::PictureFolder(root));
         const QStringList chosen = FSeams.ChooseImages ? FSeams.ChooseImages(this) : QStringList();
         if (chosen.isEmpty())
             return;

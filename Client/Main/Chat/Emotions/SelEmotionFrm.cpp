@@ -122,7 +122,7 @@ void TfrmSelEmotion::ReloadCustomEmotions()
 {
     Guarded(Site("TfrmSelEmotion.ReloadCustomEmotions"), [&] {
         const QString root = FSession.UserRoot();
-        if (!QFileInfo::exists(CustomEmotions::DefinitionFile(root)))
+        if (root.isEmpty() || !QFileInfo::exists(CustomEmotions::DefinitionFile(root)))
             return;
         ClearCustomPages();
         FGroups = CustomEmotions::Read(root, true);
