@@ -1,6 +1,6 @@
 // The user's custom emotions at scale: 1,000 pictures in 20 groups. The
 // emotion picker opened (both loads) with every page drawn, against 150 ms;
-// the custom-emotion manager's load, against 300 ms.
+// the custom-emotion manager's load and first drawing, against 300 ms.
 #include "ClientSession.h"
 #include "CustomEmotions.h"
 #include "EmotionMngFrm.h"
@@ -69,12 +69,32 @@ void BM_PickerOpenEveryPageDrawn(benchmark::State &state)
 }
 BENCHMARK(BM_PickerOpenEveryPageDrawn)->Unit(benchmark::kMillisecond);
 
+// What the user waits for: the picker filled and its built-in page drawn;
+// a custom page's pictures decode when it first shows.
+void BM_PickerOpen(benchmark::State &state)
+{
+    TFixture &f = Fixture();
+    for (auto _ : state) {
+        TfrmSelEmotion picker(f.Session, nullptr);
+        picker.tmrDelayLoadTimer();
+        picker.tmrLoadCustomTimer();
+        QImage canvas(picker.size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&canvas);
+        picker.render(&painter);
+        benchmark::DoNotOptimize(canvas.constBits());
+    }
+}
+BENCHMARK(BM_PickerOpen)->Unit(benchmark::kMillisecond);
+
 void BM_ManagerLoad(benchmark::State &state)
 {
     TFixture &f = Fixture();
     for (auto _ : state) {
         TfrmEmotionMng manager(f.Session, nullptr);
-        benchmark::DoNotOptimize(manager.Groups().data());
+        QImage canvas(manager.size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&canvas);
+        manager.render(&painter); // the first group's pictures decode as they show
+        benchmark::DoNotOptimize(canvas.constBits());
         if (manager.Groups().size() != 20)
             state.SkipWithError("the groups did not load");
     }

@@ -66,7 +66,7 @@ TEmotionGroup ReadGroup(const QString &userRoot, const QDomElement &element, boo
             continue;
         TEmotionImage image = MakeImage(path);
         if (thumbnails)
-            image.Thumbnail = BuildSmallGPImage(path);
+            EnsureThumbnail(image);
         group.Images.push_back(std::move(image));
     }
     return group;
@@ -171,6 +171,15 @@ QImage DecodePicture(const QString &path, QSize size, bool keepAspect)
 QImage BuildSmallGPImage(const QString &path)
 {
     return DecodePicture(path, QSize(ThumbnailSize, ThumbnailSize), false);
+}
+
+const QImage &EnsureThumbnail(TEmotionImage &image)
+{
+    if (!image.ThumbnailMade) {
+        image.Thumbnail = BuildSmallGPImage(image.Path);
+        image.ThumbnailMade = true;
+    }
+    return image.Thumbnail;
 }
 
 TGroupNameCheck CheckNewGroupName(const TEmotionGroups &groups, const QString &name,

@@ -16,6 +16,7 @@ struct TEmotionImage {
     QString FileName;  // the path's last component
     QString Extension; // from the last "." on, dot included
     QImage Thumbnail;  // 38 x 38; null when not made or not decodable
+    bool ThumbnailMade = false;
 };
 
 struct TEmotionGroup {
@@ -63,6 +64,9 @@ TEmotionImage MakeImage(const QString &path);
 // within the limits.
 QImage DecodePicture(const QString &path, QSize size, bool keepAspect);
 QImage BuildSmallGPImage(const QString &path);
+// The image's thumbnail, made on first use (the windows draw only what
+// shows, so a thousand pictures cost nothing until their page is seen).
+const QImage &EnsureThumbnail(TEmotionImage &image);
 
 // Why a new group's name is refused.
 enum class TGroupNameCheck { Ok, Empty, Taken };

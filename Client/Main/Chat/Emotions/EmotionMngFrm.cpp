@@ -148,7 +148,7 @@ void TfrmEmotionMng::LoadResources()
 void TfrmEmotionMng::LoadData()
 {
     Guarded(Site("TfrmEmotionMng.LoadData"), [&] {
-        FGroups = CustomEmotions::Read(FSession.UserRoot(), true);
+        FGroups = CustomEmotions::Read(FSession.UserRoot(), false);
         FSelectedGroup = FGroups.empty() ? -1 : 0;
         FillZones(zvGroups, int(FGroups.size()), GroupZoneHeight, FSelectedGroup);
         LoadEmotionImages(FSelectedGroup);
@@ -293,9 +293,7 @@ void TfrmEmotionMng::btnAddImageClick()
             const QString copy = CustomEmotions::CopyPicture(root, file);
             if (copy.isEmpty())
                 continue;
-            TEmotionImage image = CustomEmotions::MakeImage(copy);
-            image.Thumbnail = CustomEmotions::BuildSmallGPImage(copy);
-            group.Images.push_back(std::move(image));
+            group.Images.push_back(CustomEmotions::MakeImage(copy));
         }
         LoadEmotionImages(FSelectedGroup);
         if (ignored > 0)
@@ -373,14 +371,14 @@ void TfrmEmotionMng::DrawImageZone(QPainter &graphics, TZone *zone, const QRect 
 {
     if (FSelectedGroup < 0 || FSelectedGroup >= int(FGroups.size()))
         return;
-    const auto &images = FGroups[size_t(FSelectedGroup)].Images;
+    auto &images = FGroups[size_t(FSelectedGroup)].Images;
     if (zone->Data.Id < 0 || zone->Data.Id >= qint64(images.size()))
         return;
-    const TEmotionImage &image = images[size_t(zone->Data.Id)];
+    TEmotionImage &image = images[size_t(zone->Data.Id)];
     DrawZoneSelection(graphics, zone, rect);
     // A picture that did not decode leaves its place; the texts still show.
-    if (!image.Thumbnail.isNull())
-        graphics.drawImage(QRect(rect.x() + 5, rect.y() + 3, 38, 38), image.Thumbnail);
+    if (const QImage &thumbnail = CustomEmotions::EnsureThumbnail(image); !thumbnail.isNull())
+        graphics.drawImage(QRect(rect.x() + 5, rect.y() + 3, 38, 38), thumbnail);
     graphics.setPen(ColorToQColor(UIFontColor));
     const int width = rect.width() - 54;
     const auto line = [&](int top, const QString &text) {

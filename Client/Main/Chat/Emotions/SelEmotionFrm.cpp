@@ -125,7 +125,7 @@ void TfrmSelEmotion::ReloadCustomEmotions()
         if (root.isEmpty() || !QFileInfo::exists(CustomEmotions::DefinitionFile(root)))
             return;
         ClearCustomPages();
-        FGroups = CustomEmotions::Read(root, true);
+        FGroups = CustomEmotions::Read(root, false);
         for (int g = 0; g < int(FGroups.size()); ++g) {
             TCustomPage *page = AddEmotionPage(FGroups[size_t(g)].GroupName);
             page->View->BeginUpdate();
@@ -203,11 +203,11 @@ void TfrmSelEmotion::ClearCustomPages()
     FPages.clear();
 }
 
-const TEmotionImage *TfrmSelEmotion::Picture(TEmotionRef ref) const
+TEmotionImage *TfrmSelEmotion::Picture(TEmotionRef ref)
 {
     if (ref.Group < 0 || ref.Group >= int(FGroups.size()))
         return nullptr;
-    const auto &images = FGroups[size_t(ref.Group)].Images;
+    auto &images = FGroups[size_t(ref.Group)].Images;
     return ref.Image >= 0 && ref.Image < int(images.size()) ? &images[size_t(ref.Image)] : nullptr;
 }
 
@@ -228,8 +228,8 @@ void TfrmSelEmotion::OnCustomEmotionPage_ZoneViewDrawZone(const TCustomPage &pag
         graphics.setBrush(Qt::NoBrush);
         graphics.drawRect(rects.Frame);
         // A picture that did not decode leaves its frame; the line goes on.
-        const TEmotionImage *image = Picture(line.Slots[size_t(i)]);
-        if (image && !image->Thumbnail.isNull())
+        TEmotionImage *image = Picture(line.Slots[size_t(i)]);
+        if (image && !CustomEmotions::EnsureThumbnail(*image).isNull())
             graphics.drawImage(rects.Picture, image->Thumbnail);
     }
 }

@@ -91,7 +91,7 @@ private:
     void OnCustomEmotionPage_ZoneViewZoneHitTest(const TCustomPage &page, TZone *zone,
                                                  const TRect &rect, int x, int y, int &index);
     void Choose(const QString &code, const QString &name, int index, const QString &file);
-    const TEmotionImage *Picture(EmotionLayout::TEmotionRef ref) const;
+    TEmotionImage *Picture(EmotionLayout::TEmotionRef ref);
 
     TClientSession &FSession;
     TVTPageControl *pgctrlClient;
