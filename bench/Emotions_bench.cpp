@@ -48,30 +48,10 @@ TFixture &Fixture()
     return fixture;
 }
 
-void BM_PickerOpenEveryPageDrawn(benchmark::State &state)
-{
-    TFixture &f = Fixture();
-    for (auto _ : state) {
-        TfrmSelEmotion picker(f.Session, nullptr);
-        picker.tmrDelayLoadTimer();
-        picker.tmrLoadCustomTimer();
-        QImage canvas(picker.size(), QImage::Format_ARGB32_Premultiplied);
-        for (int page = 0; page < picker.CustomPageCount(); ++page) {
-            picker.PageControl()->SetActivePage(picker.CustomPage(page));
-            QPainter painter(&canvas);
-            picker.CustomPageView(page)->render(&painter);
-        }
-        benchmark::DoNotOptimize(canvas.constBits());
-        if (picker.CustomPageCount() != 20)
-            state.SkipWithError("the pages did not load");
-    }
-    state.counters["goal_ms"] = 150;
-}
-BENCHMARK(BM_PickerOpenEveryPageDrawn)->Unit(benchmark::kMillisecond);
-
-// What the user waits for: the picker filled and its built-in page drawn;
-// a custom page's pictures decode when it first shows.
-void BM_PickerOpen(benchmark::State &state)
+// The picker filled (both loads) and drawn: with everyPage every custom
+// page in turn (the goal), else its built-in page only, which is what the
+// user waits for: a custom page's pictures decode when it first shows.
+void BM_Picker(benchmark::State &state, bool everyPage)
 {
     TFixture &f = Fixture();
     for (auto _ : state) {
@@ -81,10 +61,19 @@ void BM_PickerOpen(benchmark::State &state)
         QImage canvas(picker.size(), QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&canvas);
         picker.render(&painter);
+        for (int page = 0; everyPage && page < picker.CustomPageCount(); ++page) {
+            picker.PageControl()->SetActivePage(picker.CustomPage(page));
+            picker.CustomPageView(page)->render(&painter);
+        }
         benchmark::DoNotOptimize(canvas.constBits());
+        if (picker.CustomPageCount() != 20)
+            state.SkipWithError("the pages did not load");
     }
+    if (everyPage)
+        state.counters["goal_ms"] = 150;
 }
-BENCHMARK(BM_PickerOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Picker, every_page_drawn, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Picker, open, false)->Unit(benchmark::kMillisecond);
 
 void BM_ManagerLoad(benchmark::State &state)
 {
