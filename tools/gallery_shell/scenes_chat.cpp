@@ -1,5 +1,6 @@
 // The gallery scenes of the chat library (Client/Main/Chat).
 
+#include "gallery_emotions.h"
 #include "gallery_scenes.h"
 #include "gallery_screentools.h"
 
@@ -8,5 +9,6 @@ std::vector<TGalleryScene> ChatScenes()
     return {
         {"snapscreen", RenderSnapScreenScenes},
         {"remotedesktop", RenderRemoteDesktopScenes},
+        {"emotions", RenderEmotionScenes},
     };
 }
