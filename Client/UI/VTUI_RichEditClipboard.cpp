@@ -411,10 +411,14 @@ QString SavePastedImage(const QImage &image)
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
                        QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             throw Exception(QStringLiteral("Cannot make \"%1\": %2").arg(path, file.errorString()));
-        // JPEG has no alpha: clear parts show white, as on a page.
-        QImage opaque(image.size(), QImage::Format_RGB32);
-        opaque.fill(Qt::white);
-        QPainter(&opaque).drawImage(0, 0, image);
+        // JPEG has no alpha: clear parts show white, as on a page. An opaque
+        // picture (a screen capture) goes as it is.
+        QImage opaque = image;
+        if (image.hasAlphaChannel()) {
+            opaque = QImage(image.size(), QImage::Format_RGB32);
+            opaque.fill(Qt::white);
+            QPainter(&opaque).drawImage(0, 0, image);
+        }
         QImageWriter writer(&file, "jpg");
         writer.setQuality(85);
         if (!writer.write(opaque)) {

@@ -3,6 +3,7 @@
 // stay installed while the object lives.
 
 #include "ShellPrompts.h"
+#include "VTUI_Prompts.h"
 
 #include <QStringList>
 
@@ -64,4 +65,37 @@ public:
 
 private:
     IShellPrompts *FPrevious;
+};
+
+// The toolkit's message boxes: each text recorded, every question answered
+// with Answer.
+class TRecordingBoxes : public IPrompts
+{
+public:
+    TRecordingBoxes() : FPrevious(SetPrompts(this)) {}
+    ~TRecordingBoxes() override { SetPrompts(FPrevious); }
+    TRecordingBoxes(const TRecordingBoxes &) = delete;
+    TRecordingBoxes &operator=(const TRecordingBoxes &) = delete;
+
+    QStringList Texts;
+    int Answer = mrNo;
+
+    int VTMessageBox(const QString &text, int, int) override
+    {
+        Texts.append(text);
+        return Answer;
+    }
+    int VTMessageBox(const QString &text, TColor, int buttons, int icon) override
+    {
+        return VTMessageBox(text, buttons, icon);
+    }
+    bool ShowInputBox(const QString &, const QString &, const QString &defaultValue, QString &value,
+                      int) override
+    {
+        value = defaultValue;
+        return false;
+    }
+
+private:
+    IPrompts *FPrevious;
 };

@@ -1,9 +1,14 @@
-// The gallery scenes of the chat library (Client/Main/Chat): none until its
-// conversation windows come.
+// The gallery scenes of the chat library (Client/Main/Chat).
 
+#include "gallery_emotions.h"
 #include "gallery_scenes.h"
+#include "gallery_screentools.h"
 
 std::vector<TGalleryScene> ChatScenes()
 {
-    return {};
+    return {
+        {"snapscreen", RenderSnapScreenScenes},
+        {"remotedesktop", RenderRemoteDesktopScenes},
+        {"emotions", RenderEmotionScenes},
+    };
 }

@@ -161,7 +161,8 @@ inline constexpr const char *uDialogWizardUnit = "uDialogWizard";
     X(CloseAllViewAddrLstItemForms, void, (), ())                                                  \
     X(ShowUserCard, void, (qint32 UserId, const QRect &FaceRect), (UserId, FaceRect))              \
     X(ShowGroupCard, void, (qint32 GroupId, const QRect &FaceRect), (GroupId, FaceRect))           \
-    X(HideCards, void, (), ())
+    X(HideCards, void, (), ())                                                                     \
+    X(ShowSnapScreen, QString, (), ())
 
 // The window units' procedures, one slot per operation; empty until filled.
 struct TDialogWizardSlots {

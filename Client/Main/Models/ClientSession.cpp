@@ -234,6 +234,11 @@ qint32 TClientSession::CurrentUserId() const
     return FEngine ? FEngine->CurrentUser().UserId : 0;
 }
 
+QString TClientSession::UserRoot() const
+{
+    return FEngine ? FEngine->CurrentUser().GetUserRoot() : FUserRoot;
+}
+
 TLoginParams TClientSession::LoginParams() const
 {
     return FEngine ? FEngine->LoginParams() : TLoginParams();

@@ -149,6 +149,10 @@ public:
     // Announces options a window has just saved: fires the engine's topic,
     // which every session re-emits as SystemConfigChanged.
     void NotifySystemConfigChanged();
+    // The user's own folder (ends with '/'): the current user's, else the one
+    // SetUserRoot gave (a session without an engine: tests, the gallery).
+    QString UserRoot() const;
+    void SetUserRoot(const QString &root) { FUserRoot = root; }
 
 signals:
     // ---- The login road.
@@ -232,6 +236,9 @@ signals:
     void WritingStatusReceived(qint32 userId);
     // Emitted by the SMS windows when the server refuses a message.
     void SMSFailed(int code);
+    // Emitted by the conversation window whose font picker changed the
+    // stored chat font; the other windows take it.
+    void ChatFontChanged(QObject *window);
 
     // ---- Calls, remote desktop and file transfer.
     void AVChatRequested(qint32 userId, bool voice);
@@ -252,4 +259,5 @@ private:
     TVelotalkClient *FEngine;
     std::unique_ptr<TConversationRouter> FConversations;
     std::unique_ptr<TNotices> FNotices;
+    QString FUserRoot;
 };

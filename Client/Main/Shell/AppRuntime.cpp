@@ -24,6 +24,7 @@
 #include "QueryExitAppFrm.h"
 #include "RemindMeWhenLoginFrm.h"
 #include "RoomHintFrm.h"
+#include "ScreenToolSlots.h"
 #include "SettingsSlots.h"
 #include "ShellPrompts.h"
 #include "VTBugReport.h"
@@ -189,6 +190,7 @@ TShellHooks DefaultShellHooks()
         wizard.Slots.CloseLoginErrorForm = CloseLoginErrorForm;
         FillContactSlots(wizard.Slots, session);
         FillAccountSlots(wizard.Slots, session);
+        FillScreenToolSlots(wizard.Slots);
     };
     hooks.CreateDataModule = [](TClientSession &session) -> std::shared_ptr<void> {
         // The module clears the global itself when it goes.

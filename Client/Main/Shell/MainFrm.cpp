@@ -68,6 +68,11 @@ TMainFormSeams DefaultMainFormSeams()
             wizard->CloseAllForms();
     };
     seams.ChangeToDefaultTheme = [] { SkinManager().ChangeToDefaultTheme(); };
+    // The hot key wants only the clipboard copy of the picture.
+    seams.ShowSnapScreen = [] {
+        if (IDialogWizard *wizard = DialogWizard())
+            wizard->ShowSnapScreen();
+    };
     seams.CreateTrayIcon = CreateDesktopTrayIcon;
     TfrmMain::UseDesktopSystemInterfaces(seams);
     return seams;

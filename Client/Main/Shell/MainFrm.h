@@ -95,7 +95,7 @@ struct TMainFormSeams {
         CreateHotKeys;
     // Where other programs of the user find the window; unset: nowhere.
     std::function<QString()> CopyDataPath;
-    // The screen-capture tool (none yet: the key does nothing).
+    // The screen-capture tool (the facade's by default).
     std::function<void()> ShowSnapScreen;
     // The program's end once the logout is done; unset: the event loop ends.
     std::function<void()> Terminate;
