@@ -165,6 +165,10 @@ signals:
 
     // ---- Lists.
     void ContactsChanged(const TChangedIds &ids);
+    // A contact group was added, renamed or given other settings.
+    void ContactGroupsChanged(const TChangedIds &groupIds);
+    // A contact group is being removed; the manager may still list it.
+    void ContactGroupRemoving(qint32 groupId);
     void OtherUsersChanged(const TChangedIds &ids);
     void GroupsChanged(const TChangedIds &ids);
     void RoomsChanged(const TChangedIds &ids);
@@ -177,6 +181,11 @@ signals:
     void ToDoItemsChanged();
     // Emitted by whoever learns the mail box count.
     void MailBoxCount(int count);
+    // Other users logged in or out or changed a status (desktop, phone or
+    // third client).
+    void PresenceChanged(const TChangedIds &userIds);
+    // The own user's linked department changed (its new id named, unless 0).
+    void DepartmentsChanged(const TChangedIds &departIds);
 
     // ---- The message box.
     void MsgBoxAboutToChange();
@@ -194,6 +203,9 @@ signals:
     void OpenRoomChatAsked(qint32 roomId);
     void ShakeReceived(qint32 userId);
     void WritingStatusReceived(qint32 userId);
+    // A user's face starts or stops blinking (messages wait unread).
+    void UserFaceBlinking(qint32 userId, bool blinking);
+    void AllBlinkStopped();
     // Emitted by the SMS windows when the server refuses a message.
     void SMSFailed(int code);
 
