@@ -12,6 +12,7 @@
 #include "ListPages.h"
 #include "LoginFrm.h"
 #include "MainDM.h"
+#include "MainDM_ContactsView.h"
 #include "MainFrm.h"
 #include "MessageBoxHintFrm.h"
 #include "PopupForm_MsgBoxFrm.h"
@@ -215,6 +216,7 @@ TShellHooks DefaultShellHooks()
             popup->show();
             return popup;
         };
+        RegisterContactsView(main->Pages, session);
         main->Form = std::make_unique<TfrmMain>(session, main->Pages, std::move(seams));
         if (TdmMain *dm = GetDMMain()) {
             TMainFormLink &link = dm->MainForm;
