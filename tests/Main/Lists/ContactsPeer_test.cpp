@@ -4,6 +4,7 @@
 // without an open window blinking the contact and its group.
 #include "../../Core/Engine/LoginFixture.h"
 #include "ClientSession.h"
+#include "ContactRoster.h"
 #include "DateTime.h"
 #include "PeerChat.h"
 #include "PeerPresencePushes.h"
@@ -15,30 +16,12 @@
 
 using namespace LoginFixture;
 using namespace TestPeer;
+using namespace ContactRoster;
 
 namespace
 {
 
 constexpr qint32 Own = 10001;
-
-TRosterContact Contact(qint32 id, const QString &name, qint32 status)
-{
-    TRosterContact c;
-    c.User.UserId = id;
-    c.User.UserName = QStringLiteral("u%1").arg(id);
-    c.User.ActualName = name;
-    c.User.LoginStatus = status;
-    return c;
-}
-
-TRosterContactGroup Group(qint32 id, const QString &name, QList<TRosterContact> contacts = {})
-{
-    TRosterContactGroup g;
-    g.ContactGroupId = id;
-    g.ContactGroupName = name;
-    g.Contacts = std::move(contacts);
-    return g;
-}
 
 class ContactsPeer : public TLoginFixture
 {

@@ -7,6 +7,7 @@
 #include "../Core/Managers/RecordingSession.h"
 #include "BuiltPictures.h"
 #include "ClientSession.h"
+#include "ContactRoster.h"
 #include "PeerRoster.h"
 #include "RecordingWizard.h"
 #include "VTCore_Contacts.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 using namespace TestPeer;
+using namespace ContactRoster;
 using WizardFakes::TRecordingWizard;
 
 namespace
@@ -125,26 +127,6 @@ public:
         return nullptr;
     }
 };
-
-TRosterContact Contact(qint32 id, const QString &name, qint32 status = 0, qint32 order = 0)
-{
-    TRosterContact c;
-    c.User.UserId = id;
-    c.User.UserName = QStringLiteral("u%1").arg(id);
-    c.User.ActualName = name;
-    c.User.LoginStatus = status;
-    c.User.OrderValue = order;
-    return c;
-}
-
-TRosterContactGroup Group(qint32 id, const QString &name, QList<TRosterContact> contacts = {})
-{
-    TRosterContactGroup g;
-    g.ContactGroupId = id;
-    g.ContactGroupName = name;
-    g.Contacts = std::move(contacts);
-    return g;
-}
 
 // Groups in the login answer's order: 0, 100 "b&c", 101 "a", 102 "C",
 // strangers, black list.
