@@ -1,6 +1,7 @@
 // The gallery scenes of the lists library (Client/Main/Lists).
 
 #include "gallery_cards.h"
+#include "gallery_contactsview.h"
 #include "gallery_departments.h"
 #include "gallery_lookup.h"
 #include "gallery_scenes.h"
@@ -13,5 +14,6 @@ std::vector<TGalleryScene> ListsScenes()
 #ifdef VT_GALLERY_DEPARTMENTS
         {"departments", RenderDepartmentScenes},
 #endif
+        {"contacts", RenderContactsViewScenes},
     };
 }

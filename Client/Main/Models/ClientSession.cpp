@@ -110,6 +110,12 @@ TClientSession::TClientSession(TVelotalkClient *engine, QObject *parent)
                               T::ChangeContactRemarkName, T::RemoveContactGroup})
         n.On(topic, changed(&TClientSession::ContactsChanged));
     n.On(T::OtherUserInfoChanged, changed(&TClientSession::OtherUsersChanged));
+    n.On(T::ChangeContactSetting, changed(&TClientSession::ContactsChanged));
+    for (const char *topic :
+         {T::AddContactGroup, T::ChangeContactGroupName, T::ChangeContactGroupSetting})
+        n.On(topic, changed(&TClientSession::ContactGroupsChanged));
+    // Told before the manager takes the group out.
+    n.On(T::RemoveContactGroup, byId(&TClientSession::ContactGroupRemoving));
     for (const char *topic : {T::AddGroup, T::ModifyGroup, T::RemoveGroup, T::GroupDismiss,
                               T::GroupKickOut, T::JoinGroupSucceed})
         n.On(topic, changed(&TClientSession::GroupsChanged));
@@ -152,6 +158,11 @@ TClientSession::TClientSession(TVelotalkClient *engine, QObject *parent)
     n.On(T::OpenRoomChatForm, byId(&TClientSession::OpenRoomChatAsked));
     n.On(T::ReceivedShakeWindow, byId(&TClientSession::ShakeReceived));
     n.On(T::ReceivedWritingStatus, byId(&TClientSession::WritingStatusReceived));
+    n.On(T::StartBlinkUserFace,
+         [this](const TBindingEvent &e) { emit UserFaceBlinking(IdOf(e), true); });
+    n.On(T::StopBlinkUserFace,
+         [this](const TBindingEvent &e) { emit UserFaceBlinking(IdOf(e), false); });
+    n.On(T::StopAllBlink, plain(&TClientSession::AllBlinkStopped));
 
     n.On(T::AVChatRequest,
          [this](const TBindingEvent &e) { emit AVChatRequested(IdOf(e), e.Value == 1); });

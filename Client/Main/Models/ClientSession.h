@@ -190,6 +190,10 @@ signals:
 
     // ---- Lists.
     void ContactsChanged(const TChangedIds &ids);
+    // A contact group was added, renamed or given other settings.
+    void ContactGroupsChanged(const TChangedIds &groupIds);
+    // A contact group is being removed; the manager may still list it.
+    void ContactGroupRemoving(qint32 groupId);
     void OtherUsersChanged(const TChangedIds &ids);
     void GroupsChanged(const TChangedIds &ids);
     void RoomsChanged(const TChangedIds &ids);
@@ -234,6 +238,9 @@ signals:
     void OpenRoomChatAsked(qint32 roomId);
     void ShakeReceived(qint32 userId);
     void WritingStatusReceived(qint32 userId);
+    // A user's face starts or stops blinking (messages wait unread).
+    void UserFaceBlinking(qint32 userId, bool blinking);
+    void AllBlinkStopped();
     // Emitted by the SMS windows when the server refuses a message.
     void SMSFailed(int code);
     // Emitted by the conversation window whose font picker changed the

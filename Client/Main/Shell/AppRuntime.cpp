@@ -17,6 +17,7 @@
 #include "LoginErrorFrm.h"
 #include "LoginFrm.h"
 #include "MainDM.h"
+#include "MainDM_ContactsView.h"
 #include "MainFrm.h"
 #include "MessageBoxHintFrm.h"
 #include "NetworkFrm.h"
@@ -246,6 +247,7 @@ TShellHooks DefaultShellHooks()
             popup->show();
             return popup;
         };
+        RegisterContactsView(main->Pages, session);
         main->Form = std::make_unique<TfrmMain>(session, main->Pages, std::move(seams));
         if (TdmMain *dm = GetDMMain()) {
             TMainFormLink &link = dm->MainForm;

@@ -372,6 +372,12 @@ void TdmMain::FillMoveContactToMenu(const QList<QPair<qint32, QString>> &groups)
 
 void TdmMain::MoveTargetContactTo(qint32 contactGroupId)
 {
-    if (const auto contact = TargetContact())
-        Session().Contacts()->MoveContact(contact->UserId, contactGroupId);
+    const auto contact = TargetContact();
+    if (!contact)
+        return;
+    // The black list is a move the server must be told of twice: onto the
+    // list, then into its group.
+    if (contactGroupId == TContactGroup::BlackListGroupId)
+        Session().Contacts()->MoveToBlackList(contact->UserId);
+    Session().Contacts()->MoveContact(contact->UserId, contactGroupId);
 }

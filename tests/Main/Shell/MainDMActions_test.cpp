@@ -412,3 +412,26 @@ TEST_F(MainDMActionsTest, UserAndTrayActions)
 }
 
 } // namespace
+
+TEST_F(MainDMActionsTest, MovingToTheBlackListTellsTheServerTwice)
+{
+    // The sub-menu leaves out the own group and the strangers.
+    PrepareContactMenu(*Dm, ContactRow(22, 0),
+                       {{0, QStringLiteral("a")},
+                        {1, QStringLiteral("s")},
+                        {2, QStringLiteral("b")},
+                        {100, QStringLiteral("c")}});
+    const QList<QAction *> targets =
+        Dm->MenuItem(QStringLiteral("ppmContacts_Level1"), QStringLiteral("miMoveContactTo"))
+            ->menu()
+            ->actions();
+    ASSERT_EQ(targets.size(), 2);
+    EXPECT_EQ(targets[0]->data().toInt(), 2);
+    EXPECT_EQ(targets[1]->data().toInt(), 100);
+    targets[0]->trigger();
+    EXPECT_EQ(CountAfterMarker(QStringLiteral("Contacts.MoveToBlackList")), 1);
+    EXPECT_EQ(CountAfterMarker(QStringLiteral("Contacts.MoveContact")), 1);
+    const auto moved = Sent(QStringLiteral("Contacts.MoveContact"));
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->ReadInt32(QStringLiteral("contactgroupid")), 2);
+}
