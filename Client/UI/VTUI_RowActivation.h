@@ -20,6 +20,12 @@ public:
     virtual std::vector<TVTActivationRow> ActivationRows() const = 0;
     // As a double-click on the row of key; false when no row has that key.
     virtual bool ActivateRow(const QString &key) = 0;
+    // Whether the rows show now (a list on a page of a view shows only
+    // while its page is the active one).
+    virtual bool RowsShown() const { return true; }
+    // As the pointer resting on the row's face (a person's card shows);
+    // false when the row has none.
+    virtual bool PointAtFace(const QString &key) { return false; }
 };
 
 // The key of a row keyed by kind and id: "<kind>:<id>".

@@ -120,7 +120,9 @@ TDemoOrganisation MakeDemoOrganisation(int users)
 TDemoPeer::TDemoPeer(int users, QString password, TDemoLifeOptions life)
     : FOrganisation(MakeDemoOrganisation(users)), FPassword(std::move(password)),
       FLife(std::make_unique<TDemoLife>(FServer, Users(FOrganisation.Roster, FOrganisation.Actors),
-                                        FOrganisation.Roster.Groups, life))
+                                        FOrganisation.Roster.Groups, life)),
+      FVisitors(std::make_unique<TDemoVisitors>(
+          FServer, life.Lively ? life.GroupPost : std::chrono::milliseconds(0)))
 {
 }
 
@@ -145,6 +147,7 @@ bool TDemoPeer::Start()
     FRosterService = std::make_unique<TPeerRosterService>(FOrganisation.Roster, owner);
     FRosterService->Install(FServer.Script());
     FLife->Install(FServer.Script());
+    FVisitors->Install(FServer.Script());
     FLife->Start();
     return true;
 }
@@ -152,6 +155,7 @@ bool TDemoPeer::Start()
 void TDemoPeer::Stop()
 {
     FLife->Stop();
+    FVisitors->Stop();
     FServer.Stop();
     FBlock.Stop();
 }
@@ -191,6 +195,7 @@ QList<TPeerMessage> TDemoPeer::AnswerLogin(const TBTDOC20 &request)
     answer.User(user).Ports(FBlock.Port(), 0).AddSection([roster](TBTNode20 &answerTop) {
         AppendRosterNodes(answerTop, roster);
     });
+    answer.AddSection([this](TBTNode20 &answerTop) { FVisitors->AppendToLoginAnswer(answerTop); });
     return {answer.Message()};
 }
 

@@ -51,6 +51,24 @@ struct TChatNeighbours;
 
 inline constexpr const char *ClientSessionUnit = "ClientSession";
 
+// What happened to a group or a room, as the group and room lists follow it.
+enum class TGroupNotice {
+    AddError, // id: the create answer's error code
+    Added,
+    Removed, // before the manager drops the record
+    Modified,
+    OwnerChanged,   // value: the old owner
+    MemberModified, // value: the member, or 0
+    Joined,         // value: the user who joined
+    KickedOut,
+    Dismissed,
+    ManagerChanged, // value: 1 made manager, 0 no longer
+    MemberExited,   // value: the member who left
+    BlinkStarted,
+    BlinkStopped,
+    UnreadChanged,
+};
+
 // Ids a change report names (a record's id, and a second one where the
 // report has it); empty when any record may have changed.
 using TChangedIds = QList<qint64>;
@@ -177,6 +195,9 @@ signals:
     void ToDoItemsChanged();
     // Emitted by whoever learns the mail box count.
     void MailBoxCount(int count);
+    // Other users logged in or out or changed a status (desktop, phone or
+    // third client).
+    void PresenceChanged(const TChangedIds &userIds);
 
     // ---- The message box.
     void MsgBoxAboutToChange();
@@ -208,7 +229,27 @@ signals:
     void FileTransRefused(const TFileTransSession *session);
     void FileTransCancelled(const TFileTransSession *session);
 
+    // ---- Group, room, recent-item and web-visitor lists.
+    void GroupNotice(bool room, TGroupNotice notice, qint32 id, qint64 value);
+    void AllBlinkStopped();
+    void UserBlink(qint32 userId, bool blinking);
+    // itemType: 1 contact, 2 group, 3 room; the removal comes before the
+    // manager drops the item.
+    void RecentItemAdded(int itemType, qint64 id);
+    void RecentItemRemoved(int itemType, qint64 id);
+    // Before the visitor manager replaces its list at a login.
+    void WebVisitorsCleared();
+    // Also after every message a visitor writes.
+    void WebVisitorSessionBegan(qint32 visitorId);
+    void WebVisitorSessionEnded(qint32 visitorId);
+    void WebVisitorMessage(qint32 visitorId);
+    void WebVisitorRenamed(qint32 visitorId);
+    // Before the manager frees the visitor.
+    void WebVisitorRemoved(qint32 visitorId);
+
 private:
+    void OnListNotices();
+
     struct TNotices;
 
     TVelotalkClient *FEngine;
