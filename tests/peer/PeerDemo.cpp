@@ -122,7 +122,7 @@ TDemoPeer::TDemoPeer(int users, QString password, TDemoLifeOptions life)
       FLife(std::make_unique<TDemoLife>(FServer, Users(FOrganisation.Roster, FOrganisation.Actors),
                                         FOrganisation.Roster.Groups, life)),
       FVisitors(std::make_unique<TDemoVisitors>(
-          FServer, life.Lively ? life.GroupPost : std::chrono::milliseconds(0)))
+          FServer, life.Lively ? 2 * life.GroupPost : std::chrono::milliseconds(0)))
 {
 }
 

@@ -5,6 +5,7 @@
 #include "AboutFrm.h"
 #include "AppPaths.h"
 #include "CardSlots.h"
+#include "ConversationListPages.h"
 #include "DebugOutput.h"
 #include "GroupHintFrm.h"
 #include "HintFrm.h"
@@ -12,6 +13,7 @@
 #include "ListPages.h"
 #include "LoginFrm.h"
 #include "MainDM.h"
+#include "MainDM_GroupViews.h"
 #include "MainFrm.h"
 #include "MessageBoxHintFrm.h"
 #include "PopupForm_MsgBoxFrm.h"
@@ -181,8 +183,8 @@ TShellHooks DefaultShellHooks()
     // opens later ones (the tray, a logout) with the same.
     auto loginSeams = std::make_shared<TLoginFormSeams>();
     // The main window, made hidden; a login's success shows it. Its list
-    // pages are registered by the list libraries (none yet: the pages stay
-    // empty); the registry lives as long as the window.
+    // pages are registered by the list libraries (a page nobody registered
+    // stays empty); the registry lives as long as the window.
     hooks.CreateMainForm = [loginSeams](TClientSession &session) -> std::shared_ptr<void> {
         struct TMainWindow {
             TListPages Pages;
@@ -215,6 +217,13 @@ TShellHooks DefaultShellHooks()
             popup->show();
             return popup;
         };
+        TConversationListLinks listLinks;
+        listLinks.Wizard = DialogWizard();
+        listLinks.Menus = []() -> IRowMenus * {
+            TdmMain *dm = GetDMMain();
+            return dm ? &dm->RowMenus() : nullptr;
+        };
+        RegisterConversationListPages(main->Pages, session, std::move(listLinks));
         main->Form = std::make_unique<TfrmMain>(session, main->Pages, std::move(seams));
         if (TdmMain *dm = GetDMMain()) {
             TMainFormLink &link = dm->MainForm;
@@ -231,6 +240,7 @@ TShellHooks DefaultShellHooks()
             link.OpenLoginForm = [&session, loginSeams](const QRect &bounds, bool autoLogin) {
                 OpenLoginForm(session, *loginSeams, bounds, autoLogin);
             };
+            BindGroupViewStyle(dm->Views);
         }
         return main;
     };

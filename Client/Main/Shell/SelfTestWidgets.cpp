@@ -254,6 +254,12 @@ TRows RowsOf(QWidget &widget)
 {
     QList<QWidget *> candidates{&widget};
     candidates.append(widget.findChildren<QWidget *>());
+    // A list controller that is no widget (a page's view of its own) is a
+    // child object of its zone view; the one whose page shows answers.
+    for (QObject *child : widget.children())
+        if (auto *rows = dynamic_cast<IVTRowActivation *>(child); rows && rows->RowsShown())
+            if (!child->isWidgetType())
+                return {rows, nullptr};
     for (QWidget *candidate : candidates) {
         if (auto *rows = dynamic_cast<IVTRowActivation *>(candidate))
             return {rows, nullptr};
