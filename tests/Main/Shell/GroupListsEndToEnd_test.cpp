@@ -57,7 +57,7 @@ TEST(GroupListsEndToEnd, AGroupMessageShowsItsCountAndTheRowOpensTheConversation
 
     const TestPeer::TRosterUser sender = peer.Organisation().Roster.DepartmentUsers.at(1);
     ASSERT_TRUE(peer.Server().Send(TestPeer::TPeerChatRouter::MakeReceivedGroupMessage(
-        QStringLiteral("Group"), group.Id, 880001,
+        QStringLiteral("Group"), group.Id, group.MyLastRecvMsgSid + 1,
         {sender.UserId, sender.NickName, sender.ActualName}, QStringLiteral("e2e-1"),
         QStringLiteral("hello"), DateTime::FromQDateTime(QDateTime::currentDateTimeUtc()))));
     EXPECT_TRUE(TestWait::WaitUntil(
