@@ -15,7 +15,7 @@ TZVS_ConversationList::TZVS_ConversationList(TClientSession &session, TVTZoneVie
 void TZVS_ConversationList::Repaint()
 {
     if (TVTZoneView *view = ZoneView())
-        view->Redraw();
+        view->update();
 }
 
 TErrorSite TZVS_ConversationList::Site(const char *method) const

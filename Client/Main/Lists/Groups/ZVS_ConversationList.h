@@ -38,6 +38,20 @@ protected:
         }
         view->EndUpdate();
     }
+    // test(zones) under the list's lock, without an update; false when
+    // detached. A change only some notices need asks here first, so that
+    // the others paint nothing.
+    template <class Test> bool ListSays(Test &&test) const
+    {
+        TZoneList *zones = LockZoneList();
+        if (!zones)
+            return false;
+        const bool says = test(*zones);
+        UnLockZoneList();
+        return says;
+    }
+    // Asks for one paint at the next turn of the event loop: a burst of
+    // notices paints once.
     void Repaint();
     TErrorSite Site(const char *method) const;
     // The server's present time (local): serverNow when given, else the

@@ -255,6 +255,12 @@ template <class Side> void TZVS_GroupList<Side>::Remove(qint32 id)
 
 template <class Side> void TZVS_GroupList<Side>::Blink(std::optional<qint32> id, bool blinking)
 {
+    // A row that already blinks (a second message) paints nothing.
+    if (id && !ListSays([&](TZoneList &zones) {
+            const TZone *zone = RecordZone(zones, *id);
+            return zone && zone->Blinking() != blinking;
+        }))
+        return;
     UnderProtocol([&](TZoneList &zones) {
         if (id) {
             if (TZone *zone = RecordZone(zones, *id))

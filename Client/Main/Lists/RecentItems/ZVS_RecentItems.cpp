@@ -158,7 +158,10 @@ void TZVS_RecentItems::Blink(int type, qint64 id, bool blinking)
 {
     Guarded(Site("OnClient_BlinkExecute"), [&] {
         const std::optional<qint64> sid = type != 0 ? SidOf(type, id) : std::nullopt;
-        if (type != 0 && !sid)
+        if (type != 0 && (!sid || !ListSays([&](TZoneList &zones) {
+                const TZone *zone = SidZone(zones, *sid);
+                return zone && zone->Blinking() != blinking;
+            })))
             return;
         UnderProtocol([&](TZoneList &zones) {
             if (sid) {
