@@ -121,7 +121,9 @@ TDemoOrganisation MakeDemoOrganisation(int users)
 TDemoPeer::TDemoPeer(int users, QString password, TDemoLifeOptions life)
     : FOrganisation(MakeDemoOrganisation(users)), FPassword(std::move(password)),
       FLife(std::make_unique<TDemoLife>(FServer, Users(FOrganisation.Roster, FOrganisation.Actors),
-                                        FOrganisation.Roster.Groups, life))
+                                        FOrganisation.Roster.Groups, life)),
+      FVisitors(std::make_unique<TDemoVisitors>(
+          FServer, life.Lively ? 2 * life.GroupPost : std::chrono::milliseconds(0)))
 {
 }
 
@@ -152,6 +154,7 @@ bool TDemoPeer::Start()
     search.Groups = FOrganisation.Roster.Groups;
     InstallSearchScript(FServer, search);
     FLife->Install(FServer.Script());
+    FVisitors->Install(FServer.Script());
     FLife->Start();
     return true;
 }
@@ -159,6 +162,7 @@ bool TDemoPeer::Start()
 void TDemoPeer::Stop()
 {
     FLife->Stop();
+    FVisitors->Stop();
     FServer.Stop();
     FBlock.Stop();
 }
@@ -200,6 +204,7 @@ QList<TPeerMessage> TDemoPeer::AnswerLogin(const TBTDOC20 &request)
     answer.User(user).Ports(FBlock.Port(), 0).AddSection([roster](TBTNode20 &answerTop) {
         AppendRosterNodes(answerTop, roster);
     });
+    answer.AddSection([this](TBTNode20 &answerTop) { FVisitors->AppendToLoginAnswer(answerTop); });
     return {answer.Message()};
 }
 

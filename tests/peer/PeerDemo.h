@@ -6,6 +6,7 @@
 // benchmarks load (--users N).
 
 #include "PeerDemoLife.h"
+#include "PeerDemoVisitors.h"
 #include "PeerPictures.h"
 #include "PeerRoster.h"
 #include "TestBlockServer.h"
@@ -69,6 +70,7 @@ private:
     TPeerPictures FPictures;
     std::unique_ptr<TPeerRosterService> FRosterService;
     std::unique_ptr<TDemoLife> FLife;
+    std::unique_ptr<TDemoVisitors> FVisitors;
 };
 
 } // namespace TestPeer

@@ -3,6 +3,7 @@
 #include "gallery_cards.h"
 #include "gallery_contactsview.h"
 #include "gallery_departments.h"
+#include "gallery_grouplists.h"
 #include "gallery_lookup.h"
 #include "gallery_scenes.h"
 
@@ -15,5 +16,6 @@ std::vector<TGalleryScene> ListsScenes()
         {"departments", RenderDepartmentScenes},
 #endif
         {"contacts", RenderContactsViewScenes},
+        {"grouplists", RenderGroupListScenes},
     };
 }

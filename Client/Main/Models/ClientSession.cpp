@@ -10,6 +10,7 @@
 #include "VTCore_SystemConfig.h"
 #include "VTCore_Topics.h"
 #include "VTCore_VelotalkClient.h"
+#include "VTCore_WebVisitors.h"
 
 #include <algorithm>
 #include <functional>
@@ -174,6 +175,8 @@ TClientSession::TClientSession(TVelotalkClient *engine, QObject *parent)
     n.On(T::RefuseFileTransSession, transfer(&TClientSession::FileTransRefused));
     n.On(T::CancelFileTransSession, transfer(&TClientSession::FileTransCancelled));
 
+    OnListNotices();
+
     // Received conversation messages reach the open windows through the
     // router from now on.
     if (FEngine)
@@ -191,6 +194,75 @@ TClientSession::TClientSession(TVelotalkClient *engine, QObject *parent)
                 },
                 Qt::AutoConnection);
         });
+}
+
+// The group, room, recent-item and web-visitor lists' notices.
+void TClientSession::OnListNotices()
+{
+    namespace T = Topics;
+    TNotices &n = *FNotices;
+    using N = TGroupNotice;
+    struct TGroupTopic {
+        const char *Topic;
+        bool Room;
+        TGroupNotice Notice;
+    };
+    static const TGroupTopic groupTopics[] = {
+        {T::AddGroupError, false, N::AddError},
+        {T::AddGroup, false, N::Added},
+        {T::RemoveGroup, false, N::Removed},
+        {T::ModifyGroup, false, N::Modified},
+        {T::ChangeGroupOwner, false, N::OwnerChanged},
+        {T::ModifyGroupMember, false, N::MemberModified},
+        {T::JoinGroupSucceed, false, N::Joined},
+        {T::GroupKickOut, false, N::KickedOut},
+        {T::GroupDismiss, false, N::Dismissed},
+        {T::BecomeGroupManager, false, N::ManagerChanged},
+        {T::GroupMemberExit, false, N::MemberExited},
+        {T::StartBlinkGroup, false, N::BlinkStarted},
+        {T::StopBlinkGroup, false, N::BlinkStopped},
+        {T::UpdateGroupUnReadMsgNum, false, N::UnreadChanged},
+        {T::AddRoomError, true, N::AddError},
+        {T::AddRoom, true, N::Added},
+        {T::RemoveRoom, true, N::Removed},
+        {T::ModifyRoom, true, N::Modified},
+        {T::ChangeRoomOwner, true, N::OwnerChanged},
+        {T::ModifyRoomMember, true, N::MemberModified},
+        {T::RoomKickOut, true, N::KickedOut},
+        {T::RoomDismiss, true, N::Dismissed},
+        {T::BecomeRoomManager, true, N::ManagerChanged},
+        {T::RoomMemberExit, true, N::MemberExited},
+        {T::StartBlinkRoom, true, N::BlinkStarted},
+        {T::StopBlinkRoom, true, N::BlinkStopped},
+        {T::UpdateRoomUnReadMsgNum, true, N::UnreadChanged},
+    };
+    for (const TGroupTopic &topic : groupTopics)
+        n.On(topic.Topic, [this, topic](const TBindingEvent &e) {
+            emit GroupNotice(topic.Room, topic.Notice, IdOf(e), e.Value);
+        });
+    n.On(T::AddRecentItem,
+         [this](const TBindingEvent &e) { emit RecentItemAdded(IdOf(e), qint64(e.Value)); });
+    n.On(T::RemoveRecentItem,
+         [this](const TBindingEvent &e) { emit RecentItemRemoved(IdOf(e), qint64(e.Value)); });
+
+    // The visitor topics hand the record or the message, valid while they
+    // fire; only its id goes on.
+    const auto visitor = [this](void (TClientSession::*signal)(qint32)) {
+        return [this, signal](const TBindingEvent &e) {
+            if (const auto *record = static_cast<const TWebVisitor *>(e.Data))
+                (this->*signal)(record->VisitorId);
+        };
+    };
+    n.On(T::ClearWebVisitorSessions, [this](const TBindingEvent &) { emit WebVisitorsCleared(); });
+    n.On(T::BeginWebVisitorSession, visitor(&TClientSession::WebVisitorSessionBegan));
+    n.On(T::EndWebVisitorSession, visitor(&TClientSession::WebVisitorSessionEnded));
+    n.On(T::RemoveWebVisitor, visitor(&TClientSession::WebVisitorRemoved));
+    n.On(T::MessageFormWebVisitor, [this](const TBindingEvent &e) {
+        if (const auto *message = static_cast<const TWebVisitorMessage *>(e.Data))
+            emit WebVisitorMessage(message->VisitorId);
+    });
+    n.On(T::ChangeWebVisitorRemarkName,
+         [this](const TBindingEvent &e) { emit WebVisitorRenamed(IdOf(e)); });
 }
 
 TClientSession::~TClientSession()

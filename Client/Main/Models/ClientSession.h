@@ -52,6 +52,24 @@ struct TChatNeighbours;
 
 inline constexpr const char *ClientSessionUnit = "ClientSession";
 
+// What happened to a group or a room, as the group and room lists follow it.
+enum class TGroupNotice {
+    AddError, // id: the create answer's error code
+    Added,
+    Removed, // before the manager drops the record
+    Modified,
+    OwnerChanged,   // value: the old owner
+    MemberModified, // value: the member, or 0
+    Joined,         // value: the user who joined
+    KickedOut,
+    Dismissed,
+    ManagerChanged, // value: 1 made manager, 0 no longer
+    MemberExited,   // value: the member who left
+    BlinkStarted,
+    BlinkStopped,
+    UnreadChanged,
+};
+
 // Ids a change report names (a record's id, and a second one where the
 // report has it); empty when any record may have changed.
 using TChangedIds = QList<qint64>;
@@ -260,7 +278,25 @@ signals:
     // Emitted by the device dialog once it saved a new choice of devices.
     void DevicesChanged();
 
+    // ---- Group, room, recent-item and web-visitor lists.
+    void GroupNotice(bool room, TGroupNotice notice, qint32 id, qint64 value);
+    // itemType: 1 contact, 2 group, 3 room; the removal comes before the
+    // manager drops the item.
+    void RecentItemAdded(int itemType, qint64 id);
+    void RecentItemRemoved(int itemType, qint64 id);
+    // Before the visitor manager replaces its list at a login.
+    void WebVisitorsCleared();
+    // Also after every message a visitor writes.
+    void WebVisitorSessionBegan(qint32 visitorId);
+    void WebVisitorSessionEnded(qint32 visitorId);
+    void WebVisitorMessage(qint32 visitorId);
+    void WebVisitorRenamed(qint32 visitorId);
+    // Before the manager frees the visitor.
+    void WebVisitorRemoved(qint32 visitorId);
+
 private:
+    void OnListNotices();
+
     struct TNotices;
 
     TVelotalkClient *FEngine;

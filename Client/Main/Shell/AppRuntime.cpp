@@ -8,6 +8,7 @@
 #include "AppPaths.h"
 #include "CardSlots.h"
 #include "ContactSlots.h"
+#include "ConversationListPages.h"
 #include "DebugOutput.h"
 #include "DepartmentPages.h"
 #include "GroupHintFrm.h"
@@ -18,6 +19,7 @@
 #include "LoginFrm.h"
 #include "MainDM.h"
 #include "MainDM_ContactsView.h"
+#include "MainDM_GroupViews.h"
 #include "MainFrm.h"
 #include "MessageBoxHintFrm.h"
 #include "NetworkFrm.h"
@@ -248,6 +250,13 @@ TShellHooks DefaultShellHooks()
             return popup;
         };
         RegisterContactsView(main->Pages, session);
+        TConversationListLinks listLinks;
+        listLinks.Wizard = DialogWizard();
+        listLinks.Menus = []() -> IRowMenus * {
+            TdmMain *dm = GetDMMain();
+            return dm ? &dm->RowMenus() : nullptr;
+        };
+        RegisterConversationListPages(main->Pages, session, std::move(listLinks));
         main->Form = std::make_unique<TfrmMain>(session, main->Pages, std::move(seams));
         if (TdmMain *dm = GetDMMain()) {
             TMainFormLink &link = dm->MainForm;
@@ -268,6 +277,7 @@ TShellHooks DefaultShellHooks()
             link.OpenLoginForm = [&session, loginSeams](const QRect &bounds, bool autoLogin) {
                 OpenLoginForm(session, *loginSeams, bounds, autoLogin);
             };
+            BindGroupViewStyle(dm->Views);
         }
         return main;
     };

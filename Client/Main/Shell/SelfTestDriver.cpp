@@ -1,6 +1,7 @@
 #include "SelfTestDriver.h"
 
 #include "SelfTestWidgets.h"
+#include "VTUI_PageControl.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +22,8 @@ const TSelfTestDriver::TCommand TSelfTestDriver::Commands[] = {
      &TSelfTestDriver::Key},
     {"text", 1, false, "NAME", "the widget's text", &TSelfTestDriver::Text},
     {"focus", 0, false, "", "the focused widget, WINDOW/NAME", &TSelfTestDriver::Focus},
+    {"page", 2, false, "NAME INDEX", "shows the page control's page of that index",
+     &TSelfTestDriver::Page},
     {"rows", 1, false, "NAME", "the list's rows, KEY=TEXT separated by tabs",
      &TSelfTestDriver::Rows},
     {"activate-row", 2, false, "NAME KEY", "double-clicks the list's row",
@@ -243,6 +246,22 @@ IVTRowActivation *TSelfTestDriver::List(const QString &path, TRows &rows)
     if (!rows.Rows)
         Error(QStringLiteral("%1 holds no list").arg(path));
     return rows.Rows;
+}
+
+void TSelfTestDriver::Page(const TArgs &args)
+{
+    QWidget *widget = Widget(args.Words[0]);
+    if (!widget)
+        return;
+    auto *control = dynamic_cast<TVTPageControl *>(widget);
+    bool number = false;
+    const int index = args.Words[1].toInt(&number);
+    if (!control)
+        return Error(QStringLiteral("%1 is no page control").arg(args.Words[0]));
+    if (!number || index < 0 || index >= control->GetPageCount())
+        return Error(QStringLiteral("%1 has no page %2").arg(args.Words[0], args.Words[1]));
+    control->SetActivePageIndex(index);
+    Ok();
 }
 
 void TSelfTestDriver::Rows(const TArgs &args)

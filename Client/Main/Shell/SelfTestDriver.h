@@ -69,6 +69,7 @@ private:
     void Key(const TArgs &args);
     void Text(const TArgs &args);
     void Focus(const TArgs &);
+    void Page(const TArgs &args);
     void Rows(const TArgs &args);
     void ActivateRow(const TArgs &args);
     void PointFace(const TArgs &args);

@@ -1,0 +1,53 @@
+#include "ZVS_ConversationList.h"
+
+#include "ListDrawing.h"
+#include "VTCore_ServerInfo.h"
+
+#include <set>
+#include <string>
+
+TZVS_ConversationList::TZVS_ConversationList(TClientSession &session, TVTZoneView *owner,
+                                             const char *unit)
+    : TZVS_Base(owner), FSession(session), FUnit(unit)
+{
+}
+
+void TZVS_ConversationList::Repaint()
+{
+    if (TVTZoneView *view = ZoneView())
+        view->update();
+}
+
+TErrorSite TZVS_ConversationList::Site(const char *method) const
+{
+    // "TUnit.Method" as the report prints it; the texts live for the program.
+    static std::set<std::string> names;
+    const std::string name = std::string("T") + FUnit + '.' + method;
+    return {MainPackage, FUnit, names.insert(name).first->c_str()};
+}
+
+TDateTime TZVS_ConversationList::ServerNow(const std::function<TDateTime()> &serverNow) const
+{
+    if (serverNow)
+        return serverNow();
+    const TServerInfo *server = FSession.ServerInfo();
+    return server ? server->GetCurrentServerTime() : DateTime::Now();
+}
+
+void TZVS_ConversationList::SetNoDataImage(const QString &name)
+{
+    FNoDataImage = ResourceManager().GetImageByName(name);
+}
+
+void TZVS_ConversationList::OnDrawClient(TZoneSender sender, QPainter &graphics, const QRect &rect)
+{
+    if (!FNoDataImage) {
+        TZVS_Base::OnDrawClient(sender, graphics, rect);
+        return;
+    }
+    // No displaced handler: the client area is this list's.
+    Guarded(Site("OnDrawClient"), [&] {
+        if (FNoData)
+            DrawNoData(graphics, rect, FNoDataImage);
+    });
+}

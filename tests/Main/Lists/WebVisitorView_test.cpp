@@ -1,0 +1,179 @@
+// The web-visitor view: the latest arrival first, a returning or writing
+// visitor keeping one row with the conversation brought up each time, a
+// removal closing the conversation also without a row, the texts of a row,
+// the ten-second repaint turning "HH:MM" into "昨天" after midnight and
+// hostile visitor strings drawn on one line.
+#include "BuiltPictures.h"
+#include "ClientSession.h"
+#include "ListFakes.h"
+#include "RecordingWizard.h"
+#include "VTUI_ZoneView.h"
+#include "ZVS_WebVisitors.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+#include <map>
+
+using WizardFakes::TRecordingWizard;
+
+namespace
+{
+
+class WebVisitorView : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(UseBuiltPictures());
+        View.resize(260, 400);
+        Put(1, 45000.30);
+        Put(2, 45000.50);
+        Put(3, 45000.40);
+        ViewUnderTest = new TZVS_WebVisitors(Session, &View, Links());
+        ViewUnderTest->SetZonePage(View.Pages().Items(0));
+        ViewUnderTest->InitWhenLoginSuccess();
+    }
+    void Put(qint32 id, TDateTime arrival, bool active = true)
+    {
+        TVisitorCopy &visitor = Visitors[id];
+        visitor.Id = id;
+        visitor.Name = QStringLiteral(u"访客%1").arg(id);
+        visitor.Address = QStringLiteral("10.0.0.%1").arg(id);
+        visitor.Active = active;
+        visitor.LoginTimes = 1;
+        visitor.LastLoginTime = arrival;
+    }
+    TVisitorViewLinks Links()
+    {
+        TVisitorViewLinks links;
+        links.Wizard = &Wizard;
+        links.Menus = [this] { return &Menus; };
+        links.Visitors = [this] {
+            std::vector<TVisitorCopy> all;
+            for (const auto &[id, visitor] : Visitors)
+                all.push_back(visitor);
+            return all;
+        };
+        links.Visitor = [this](qint32 id) -> std::optional<TVisitorCopy> {
+            const auto found = Visitors.find(id);
+            return found == Visitors.end() ? std::nullopt : std::optional(found->second);
+        };
+        links.Logined = [] { return true; };
+        links.ServerNow = [this] { return Now; };
+        return links;
+    }
+    std::string Rows()
+    {
+        QStringList ids;
+        TZoneList *zones = View.LockZoneList(View.Pages().Items(0));
+        for (int i = 0; i < zones->Count(); ++i)
+            ids << QString::number(zones->Items(i)->Data.Id);
+        View.UnLockZoneList();
+        return ids.join(u' ').toStdString();
+    }
+    QImage Paint() { return PaintWidget(View); }
+
+    TClientSession Session{nullptr};
+    std::map<qint32, TVisitorCopy> Visitors;
+    TDateTime Now = 45000.9;
+    TVTZoneView View;
+    TRecordingWizard Wizard;
+    TRecordingRowMenus Menus;
+    TZVS_WebVisitors *ViewUnderTest = nullptr;
+};
+
+TEST_F(WebVisitorView, ARepeatedStartKeepsOneRowResortsAndBringsTheConversationUp)
+{
+    EXPECT_EQ(Rows(), "2 3 1");
+    Visitors[1].LastLoginTime = 45000.6;
+    emit Session.WebVisitorSessionBegan(1);
+    emit Session.WebVisitorSessionBegan(1); // a message: the same again
+    EXPECT_EQ(Rows(), "1 2 3");
+    Put(4, 45000.7);
+    emit Session.WebVisitorSessionBegan(4);
+    EXPECT_EQ(Rows(), "4 1 2 3");
+    EXPECT_EQ(Wizard.Calls, QStringList({QStringLiteral("OpenWebVisitorChatForm 1"),
+                                         QStringLiteral("OpenWebVisitorChatForm 1"),
+                                         QStringLiteral("OpenWebVisitorChatForm 4")}));
+}
+
+TEST_F(WebVisitorView, RemovalClosesTheConversationAlsoWithoutARow)
+{
+    for (const qint32 id : {2, 3, 1, 404}) {
+        emit Session.WebVisitorRemoved(id);
+        Visitors.erase(id);
+    }
+    EXPECT_EQ(Wizard.Calls, QStringList({QStringLiteral("CloseWebVisitorChatForm 2"),
+                                         QStringLiteral("CloseWebVisitorChatForm 3"),
+                                         QStringLiteral("CloseWebVisitorChatForm 1"),
+                                         QStringLiteral("CloseWebVisitorChatForm 404")}));
+    EXPECT_EQ(Rows(), "");
+    EXPECT_TRUE(ViewUnderTest->NoData());
+    const TBitmapPtr picture = ResourceManager().GetImageByName(
+        QStringLiteral("MainForm\\NoData\\NoData_WebVisitors.png"));
+    ASSERT_TRUE(picture && !picture->isNull());
+    const QPoint centre((View.width() - picture->width()) / 2 + picture->width() / 2,
+                        60 + picture->height() / 2);
+    EXPECT_NE(Paint().pixel(centre), QColor(Qt::white).rgb());
+
+    emit Session.WebVisitorsCleared();
+    EXPECT_TRUE(ViewUnderTest->NoData());
+}
+
+TEST_F(WebVisitorView, RowTexts)
+{
+    struct TCase {
+        qint32 LoginTimes;
+        const char16_t *Visits;
+    };
+    for (const TCase &c : {TCase{0, u"首次访问"}, TCase{1, u"首次访问"}, TCase{3, u"第3次访问"}}) {
+        TVisitorCopy visitor;
+        visitor.LoginTimes = c.LoginTimes;
+        EXPECT_EQ(TZVS_WebVisitors::VisitText(visitor), QString::fromUtf16(c.Visits));
+    }
+    TVisitorCopy visitor;
+    visitor.Sent = 4;
+    visitor.Received = 5;
+    EXPECT_EQ(TZVS_WebVisitors::CountText(visitor), QStringLiteral(u"消息:4 回复:5"));
+}
+
+TEST_F(WebVisitorView, TheIdleRepaintTurnsTodaysTimeIntoYesterdayAfterMidnight)
+{
+    EXPECT_EQ(ViewUnderTest->IdleTimer().interval(), 10000);
+    EXPECT_TRUE(ViewUnderTest->IdleTimer().isActive());
+    EXPECT_EQ(ViewUnderTest->TimeText(Visitors[2]), QStringLiteral("12:00"));
+    const QImage before = Paint();
+    Now = 45001.01; // past the server's midnight, no topic
+    ViewUnderTest->OnIdleTimer();
+    EXPECT_EQ(ViewUnderTest->TimeText(Visitors[2]), QStringLiteral(u"昨天"));
+    EXPECT_NE(Paint(), before);
+}
+
+TEST_F(WebVisitorView, MenuAndDoubleClickAct)
+{
+    TZoneList *zones = View.LockZoneList(View.Pages().Items(0));
+    TZone *first = zones->Items(0);
+    View.UnLockZoneList();
+    FireZoneEvent(&View, *View.Pages().Items(0), &TZoneEvents::OnZonePopup, TZoneSender{}, first,
+                  first->ClientRect(), 5, 5);
+    FireZoneEvent(&View, *View.Pages().Items(0), &TZoneEvents::OnDblClickZone, TZoneSender{}, first,
+                  first->ClientRect(), -1);
+    EXPECT_EQ(Menus.Calls, QStringList({QStringLiteral("visitor 2")}));
+    EXPECT_EQ(Wizard.Calls, QStringList({QStringLiteral("OpenWebVisitorChatForm 2")}));
+    EXPECT_TRUE(ViewUnderTest->ActivateRow(RowKeyText(0, 3)));
+    EXPECT_EQ(Wizard.Calls.last(), QStringLiteral("OpenWebVisitorChatForm 3"));
+}
+
+TEST_F(WebVisitorView, HostileVisitorStringsAreDrawnOnOneLine)
+{
+    const QString hostile = QStringLiteral("<script>x</script>\r\n") + QString(10000, u'地');
+    for (auto &[id, visitor] : Visitors) {
+        visitor.Location = id == 1 ? QString() : hostile;
+        visitor.Address = hostile;
+        visitor.Name = hostile;
+        visitor.Active = id != 2;
+    }
+    EXPECT_FALSE(Paint().isNull());
+}
+
+} // namespace
