@@ -50,6 +50,8 @@ struct TSignalLog {
         });
         QObject::connect(&s, &TClientSession::PresenceChanged,
                          [this, ids](const TChangedIds &c) { Lines << "presence " + ids(c); });
+        QObject::connect(&s, &TClientSession::OtherUsersChanged,
+                         [this, ids](const TChangedIds &c) { Lines << "others " + ids(c); });
         QObject::connect(&s, &TClientSession::SearchUsersAnswered,
                          [this](int code) { Lines << QStringLiteral("users %1").arg(code); });
         QObject::connect(
@@ -98,7 +100,7 @@ TEST(ClientSession, EachNoticeBecomesItsTypedSignalOnce)
         {Topics::AVChatRequest, 12, 0, "call 12 0"},
         {Topics::RemoveSysMsg, 0x1234, 0, "sysmsg-removed 4660"},
         {Topics::OtherUserLogout, 21, 0, "presence 21"},
-        {Topics::OtherUserPhotoChanged, 21, 0, "presence 21"},
+        {Topics::OtherUserPhotoChanged, 21, 0, "others 21"},
         {Topics::SearchUsers_Result, 7, 0, "users 7"},
         {Topics::GetUserJoinSetting, qint64(reinterpret_cast<intptr_t>(&joinSetting)), 0,
          "join 21 3 Q?"},
