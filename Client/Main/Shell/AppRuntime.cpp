@@ -35,11 +35,14 @@
 #include "VTCore_Login.h"
 #include "VTCore_LoginStatusAutoChange.h"
 #include "VTCore_VelotalkClient.h"
+#include "VTCore_WebApps.h"
 #include "VTUI_ImageViewerFrm.h"
 #include "VTUI_PopupMenu.h"
+#include "VTUI_QuickLaunchBar.h"
 #include "VTUI_Resource.h"
 #include "VTUI_SkinManager.h"
 #include "VTUI_UiServices.h"
+#include "WebAppPages.h"
 #include "X11DesktopAccess.h"
 #include "X11SystemActivity.h"
 
@@ -222,8 +225,25 @@ TShellHooks DefaultShellHooks()
             TdmMain *dm = GetDMMain();
             return dm ? &dm->RowMenus() : nullptr;
         };
-        RegisterDepartmentPages(main->Pages, session, std::move(departLinks));
+        RegisterDepartmentPages(main->Pages, session, departLinks);
+        TWebAppViewLinks webAppLinks;
+        webAppLinks.Wizard = departLinks.Wizard;
+        webAppLinks.Menus = departLinks.Menus;
+        const TWebAppViewCalls webApps =
+            RegisterWebAppPages(main->Pages, session, std::move(webAppLinks));
+        if (TdmMain *dm = GetDMMain()) {
+            dm->Views.SetWebAppsLargeShow = webApps.SetLargeShow;
+            dm->Views.WebAppsShowAppURL = webApps.ShowAppURL;
+            dm->Views.SetWebAppsShowAppURL = webApps.SetShowAppURL;
+            dm->Views.OpenWebApp = webApps.OpenWebApp;
+        }
         TMainFormSeams seams = DefaultMainFormSeams();
+        // A quick-launch item opens its application as the organisation's
+        // view does.
+        seams.OpenWebApp = [open = webApps.OpenWebApp](TVTQuickLaunchItem *item) {
+            if (const auto app = std::static_pointer_cast<TWebAppItem>(item->Data))
+                open(0, app->AppId);
+        };
         seams.CloseLoginForm = [] { CloseLoginForm(); };
         seams.OpenLoginForm = [&session, loginSeams] {
             OpenLoginForm(session, *loginSeams, QRect(), false);

@@ -83,17 +83,6 @@ QString HintTimeText(const QDateTime &time)
     return time.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
-bool SignOnAllowed(const QUrl &url, const QStringList &signOnHosts)
-{
-    if (!url.isValid() || !IsWebScheme(url))
-        return false;
-    const QString host = url.host();
-    for (const QString &allowed : signOnHosts)
-        if (!allowed.isEmpty() && host.compare(allowed, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 QDateTime HintServerTime(const TClientSession &session)
 {
     const TServerInfo *server = session.ServerInfo();

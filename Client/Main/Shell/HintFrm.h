@@ -10,6 +10,7 @@
 // one placement helper.
 
 #include "VTUI_FormFamily.h"
+#include "WebAppOpener.h" // SignOnAllowed
 
 #include <QDateTime>
 #include <QPoint>
@@ -40,11 +41,6 @@ QPoint CornerWindowPosition(const QSize &size, int rightMargin = 15, int bottomM
 
 // "YYYY-MM-DD HH:MM", as the notices show the server time.
 QString HintTimeText(const QDateTime &time);
-
-// True when the user's sign-on may be attached to url: an http or https
-// address whose host is one of signOnHosts (any case). Everything else would
-// hand the user's credentials to a host the organisation does not run.
-bool SignOnAllowed(const QUrl &url, const QStringList &signOnHosts);
 
 // What the notices need of the session; tests give their own. Empty members
 // fall back to the session.
