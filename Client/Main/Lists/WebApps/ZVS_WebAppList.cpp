@@ -21,9 +21,9 @@ constexpr TColor Grey = 0x7F7F7F;
 
 QFont PixelFont(TColor colour)
 {
-    FontSpec spec = TVTRowPainter::Font({}, colour);
-    spec.Size = 12;
-    return TSkinHelper::MakeFont(spec);
+    FontSpec look = TVTRowPainter::Font({}, colour);
+    look.Size = 12;
+    return TSkinHelper::MakeFont(look);
 }
 
 // text on one line in font, cut to width.
