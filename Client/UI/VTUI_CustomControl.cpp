@@ -43,34 +43,44 @@ void TVTCustomControl::SetColor(TColor value)
 
 void TVTCustomControl::CustomPaint(QPainter &, const QRect &) {}
 
+void TVTCustomControl::RenderBuffer()
+{
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = size() * dpr;
+    if (pixels.isEmpty())
+        return;
+    if (FBuffer.size() != pixels || FBuffer.devicePixelRatio() != dpr) {
+        FBuffer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        FBuffer.setDevicePixelRatio(dpr);
+    }
+    QPainter graphics(&FBuffer);
+    graphics.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    const QRect r = rect();
+    if (FOnDrawBackground)
+        FOnDrawBackground(this, graphics, r);
+    else if (FTransparent)
+        DrawBackground(graphics, 0, 0, width(), height(), x(), y());
+    else
+        graphics.fillRect(r, ColorToQColor(FColor));
+    CustomPaint(graphics, r);
+}
+
 void TVTCustomControl::paintEvent(QPaintEvent *)
 {
     UIGuarded(Site("TVTCustomControl.Paint"), [&] {
-        const qreal dpr = devicePixelRatioF();
-        const QSize pixels = size() * dpr;
-        if (pixels.isEmpty())
-            return;
-        if (FBuffer.size() != pixels || FBuffer.devicePixelRatio() != dpr) {
-            FBuffer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-            FBuffer.setDevicePixelRatio(dpr);
-        }
-        QPainter graphics(&FBuffer);
-        graphics.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        const QRect r = rect();
-        if (FOnDrawBackground)
-            FOnDrawBackground(this, graphics, r);
-        else if (FTransparent)
-            DrawBackground(graphics, 0, 0, width(), height(), x(), y());
-        else
-            graphics.fillRect(r, ColorToQColor(FColor));
-        CustomPaint(graphics, r);
-        graphics.end();
-        QPainter(this).drawImage(QPoint(0, 0), FBuffer);
+        RenderBuffer();
+        FPainted = true;
+        if (!FBuffer.isNull())
+            QPainter(this).drawImage(QPoint(0, 0), FBuffer);
     });
 }
 
 QImage *TVTCustomControl::GetClientDC()
 {
+    // Opaque children covering the whole control keep the window system
+    // from ever painting it; its picture is then made whenever they ask.
+    if (!FPainted)
+        UIGuarded(Site("TVTCustomControl.GetClientDC"), [&] { RenderBuffer(); });
     return FBuffer.isNull() ? nullptr : &FBuffer;
 }
 

@@ -55,6 +55,8 @@ protected:
     virtual void DoMouseLeaveEx() {}
 
     void paintEvent(QPaintEvent *event) override;
+    // Background and content into the buffer.
+    void RenderBuffer();
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -69,6 +71,8 @@ protected:
     bool FTransparent = true;
     TCustomPaintEvent FOnDrawBackground;
     QImage FBuffer;
+    // The window system painted the control at least once.
+    bool FPainted = false;
     TColor FColor = clBtnFace;
 };
 

@@ -73,6 +73,23 @@ TEST_F(ControlTest, TransparentControlCopiesThePartOfTheFormBehindIt)
     EXPECT_EQ(control.Painted.last(), QRect(0, 0, 20, 10));
 }
 
+// A control its opaque child covers whole never gets a paint of its own;
+// the child still shows the form behind both, also after a move.
+TEST_F(ControlTest, CoveredControlStillHandsItsPictureToItsChild)
+{
+    RecordingControl middle(&form);
+    middle.setGeometry(30, 40, 60, 40);
+    RecordingControl inner(&middle);
+    inner.setGeometry(0, 0, 60, 40);
+    middle.show();
+    QCoreApplication::processEvents();
+    const QImage &behind = form.Buffer();
+    EXPECT_EQ(Name(At(inner, 0, 0)), Name(behind.pixelColor(30, 40)));
+    EXPECT_EQ(Name(At(inner, 59, 39)), Name(behind.pixelColor(89, 79)));
+    middle.move(100, 120);
+    EXPECT_EQ(Name(At(inner, 7, 5)), Name(behind.pixelColor(107, 125)));
+}
+
 TEST_F(ControlTest, BackgroundByHandlerColourOrPlainParent)
 {
     RecordingControl control(&form);

@@ -17,10 +17,7 @@
 #include <QTemporaryDir>
 #include <QWebEngineView>
 
-namespace
-{
-
-TNetworkItem Entry(const QString &name, const QString &address, int port)
+TNetworkItem GalleryNetworkEntry(const QString &name, const QString &address, int port)
 {
     TNetworkItem item;
     item.NetworkName = name;
@@ -29,11 +26,8 @@ TNetworkItem Entry(const QString &name, const QString &address, int port)
     return item;
 }
 
-} // namespace
-
-// The list on an engine whose installation root is a scratch folder (the
-// entries are made up), the second entry selected.
-int RenderNetworkScenes(TGalleryCamera &camera)
+int WithGalleryEngine(const QList<TNetworkItem> &items,
+                      const std::function<int(TClientSession &)> &render)
 {
     const QByteArray root = qgetenv("VT_APP_ROOT");
     int failures = 0;
@@ -42,11 +36,23 @@ int RenderNetworkScenes(TGalleryCamera &camera)
     {
         TVelotalkClient engine;
         TClientSession session(&engine);
-        session.NetworkOptions()->SetItems(
-            {Entry(QStringLiteral(u"默认"), QStringLiteral("127.0.0.1"), 5801),
-             Entry(QStringLiteral(u"总部"), QStringLiteral("im.example.com"), 5801),
-             Entry(QStringLiteral(u"上海分公司"),
-                   QStringLiteral("a-rather-long-host-name.branch.example.com"), 15801)});
+        session.NetworkOptions()->SetItems(items);
+        failures = render(session);
+    }
+    qputenv("VT_APP_ROOT", root);
+    return failures;
+}
+
+// The list with made-up entries, the second entry selected.
+int RenderNetworkScenes(TGalleryCamera &camera)
+{
+    const QList<TNetworkItem> items = {
+        GalleryNetworkEntry(QStringLiteral(u"默认"), QStringLiteral("127.0.0.1"), 5801),
+        GalleryNetworkEntry(QStringLiteral(u"总部"), QStringLiteral("im.example.com"), 5801),
+        GalleryNetworkEntry(QStringLiteral(u"上海分公司"),
+                            QStringLiteral("a-rather-long-host-name.branch.example.com"), 15801)};
+    return WithGalleryEngine(items, [&](TClientSession &session) {
+        int failures = 0;
         TfrmNetwork list(session);
         list.pnlNetworkItems->SelectIndex(1);
         failures += !camera.Save(list, QStringLiteral("network-list"));
@@ -57,9 +63,8 @@ int RenderNetworkScenes(TGalleryCamera &camera)
         entry.SetAddress(QStringLiteral("im.example.com"));
         entry.SetPort(5801);
         failures += !camera.Save(entry, QStringLiteral("network-entry"));
-    }
-    qputenv("VT_APP_ROOT", root);
-    return failures;
+        return failures;
+    });
 }
 
 int RenderLoginErrorScenes(TGalleryCamera &camera)

@@ -4,11 +4,13 @@
 #include "ClientSession.h"
 #include "ConfigFrm.h"
 #include "DeviceFrm.h"
+#include "NetworkListPanel.h"
 #include "VTCore_CurrentUser.h"
 #include "VTCore_LocalUsers.h"
 #include "VTCore_LoginParams.h"
 #include "VTCore_SystemConfig.h"
 #include "VTUI_SkinManager.h"
+#include "gallery_network.h"
 #include "gallery_scenes.h"
 
 #include <QCoreApplication>
@@ -22,10 +24,15 @@ int RenderConfigPages(TGalleryCamera &camera, TClientSession &session, TSystemCo
     int failures = 0;
     config.ChatOptions.QuickReplyList = {QStringLiteral(u"好的，收到。"),
                                          QStringLiteral(u"<b>稍等</b>，马上回来")};
+    config.FileTransOptions.SetSavePath(QStringLiteral("/home/user/Documents/Received Files"));
     config.HotkeyOptions.ReadMsg = true;
     config.HotkeyOptions.ReadMsg_KeyValue = 0x5A + 0x4000 + 0x8000;
     TConfigFormSeams seams;
     seams.Config = &config;
+    // The network page holds the server list, as the program's does.
+    seams.NetworkPanel = [](QWidget *parent, TClientSession &owner) -> QWidget * {
+        return new TNetworkListPanel(owner, parent);
+    };
     TfrmConfig form(session, seams);
     for (int i = 0; i < ConfigPageCount; ++i) {
         form.SelectPage(TConfigPage(i));
@@ -71,9 +78,7 @@ int RenderSkinScene(TGalleryCamera &camera, TClientSession &session)
     return !camera.Save(form, QStringLiteral("change-skin-hover"));
 }
 
-} // namespace
-
-int RenderSettingsScenes(TGalleryCamera &camera)
+int RenderSettingsWindows(TGalleryCamera &camera, TClientSession &session)
 {
     TLoginParams params;
     TCurrentUser user;
@@ -81,7 +86,17 @@ int RenderSettingsScenes(TGalleryCamera &camera)
     user.UserRoot = TCurrentUser::DefaultUserRoot(1);
     TLocalUserManager localUsers(params, user);
     TSystemConfig config(user, localUsers);
-    TClientSession session(nullptr);
     return RenderConfigPages(camera, session, config) +
            RenderDeviceScenes(camera, session, config) + RenderSkinScene(camera, session);
+}
+
+} // namespace
+
+// The network page lists made-up server entries.
+int RenderSettingsScenes(TGalleryCamera &camera)
+{
+    return WithGalleryEngine(
+        {GalleryNetworkEntry(QStringLiteral(u"默认"), QStringLiteral("127.0.0.1"), 5801),
+         GalleryNetworkEntry(QStringLiteral(u"总部"), QStringLiteral("im.example.com"), 5801)},
+        [&](TClientSession &session) { return RenderSettingsWindows(camera, session); });
 }

@@ -431,12 +431,13 @@ void TfrmConfig::BuildMultimediaPage(QWidget *page)
 
 void TfrmConfig::BuildNetworkPage(QWidget *page)
 {
-    TVTPanel *group = Group(page, QStringLiteral(u"添加或修改网络连接"), 0, PageHeight);
-    if (!FSeams.NetworkPanel)
-        return;
-    NetworkPanel = FSeams.NetworkPanel(group, FSession);
+    // The list panel carries the page's caption itself.
+    if (FSeams.NetworkPanel)
+        NetworkPanel = FSeams.NetworkPanel(page, FSession);
     if (NetworkPanel)
-        NetworkPanel->setGeometry(10, 28, PageWidth - 20, PageHeight - 36);
+        NetworkPanel->setGeometry(0, 0, PageWidth, PageHeight);
+    else
+        Group(page, QStringLiteral(u"添加或修改网络连接"), 0, PageHeight);
 }
 
 void TfrmConfig::BuildSoftUpdatePage(QWidget *page)
