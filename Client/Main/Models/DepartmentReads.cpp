@@ -6,6 +6,61 @@
 
 #include <mutex>
 
+TDepartShapeLevel::TDepartShapeLevel() noexcept = default;
+
+TDepartShapeLevel::TDepartShapeLevel(std::vector<TDepartShapeNode> nodes)
+    : FNodes(nodes.empty() ? nullptr
+                           : std::make_unique<std::vector<TDepartShapeNode>>(std::move(nodes)))
+{
+}
+
+TDepartShapeLevel::TDepartShapeLevel(const TDepartShapeLevel &other)
+    : FNodes(other.FNodes ? std::make_unique<std::vector<TDepartShapeNode>>(*other.FNodes)
+                          : nullptr)
+{
+}
+
+TDepartShapeLevel::TDepartShapeLevel(TDepartShapeLevel &&other) noexcept = default;
+
+TDepartShapeLevel &TDepartShapeLevel::operator=(const TDepartShapeLevel &other)
+{
+    if (this != &other)
+        *this = TDepartShapeLevel(other);
+    return *this;
+}
+
+TDepartShapeLevel &TDepartShapeLevel::operator=(TDepartShapeLevel &&other) noexcept = default;
+
+TDepartShapeLevel::~TDepartShapeLevel() = default;
+
+bool TDepartShapeLevel::empty() const noexcept
+{
+    return !FNodes || FNodes->empty();
+}
+
+std::vector<TDepartShapeNode> &TDepartShapeLevel::Nodes()
+{
+    if (!FNodes)
+        FNodes = std::make_unique<std::vector<TDepartShapeNode>>();
+    return *FNodes;
+}
+
+const std::vector<TDepartShapeNode> &TDepartShapeLevel::Nodes() const
+{
+    static const std::vector<TDepartShapeNode> none;
+    return FNodes ? *FNodes : none;
+}
+
+std::vector<TDepartShapeNode>::const_iterator TDepartShapeLevel::begin() const
+{
+    return Nodes().begin();
+}
+
+std::vector<TDepartShapeNode>::const_iterator TDepartShapeLevel::end() const
+{
+    return Nodes().end();
+}
+
 namespace
 {
 
@@ -62,9 +117,10 @@ void Load(const TDepartNodePtr &root, std::vector<TDepartShapeNode> &shapes, TDe
             CopyCounts(*node, depart);
         }
         if (node->SubNodes.GetCount() > 0) {
-            into.back().Children.reserve(size_t(node->SubNodes.GetCount()));
+            std::vector<TDepartShapeNode> &children = into.back().Children.Nodes();
+            children.reserve(size_t(node->SubNodes.GetCount()));
             // top may move with the stack: push after its last use.
-            stack.push_back({&node->SubNodes, 0, &into.back().Children});
+            stack.push_back({&node->SubNodes, 0, &children});
         }
     }
 }

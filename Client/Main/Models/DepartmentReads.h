@@ -35,12 +35,39 @@ struct TDepartCopy {
     qint32 Users = 0;
 };
 
+struct TDepartShapeNode;
+
+// The rows under a department. Most rows are users, which have none, so an
+// empty level costs one pointer rather than an empty vector's three.
+class TDepartShapeLevel
+{
+public:
+    TDepartShapeLevel() noexcept;
+    TDepartShapeLevel(std::vector<TDepartShapeNode> nodes);
+    TDepartShapeLevel(const TDepartShapeLevel &other);
+    TDepartShapeLevel(TDepartShapeLevel &&other) noexcept;
+    TDepartShapeLevel &operator=(const TDepartShapeLevel &other);
+    TDepartShapeLevel &operator=(TDepartShapeLevel &&other) noexcept;
+    ~TDepartShapeLevel();
+
+    bool empty() const noexcept;
+    // The rows, made on first use.
+    std::vector<TDepartShapeNode> &Nodes();
+    // The rows; an empty list when there are none.
+    const std::vector<TDepartShapeNode> &Nodes() const;
+    std::vector<TDepartShapeNode>::const_iterator begin() const;
+    std::vector<TDepartShapeNode>::const_iterator end() const;
+
+private:
+    std::unique_ptr<std::vector<TDepartShapeNode>> FNodes;
+};
+
 // A department or a user by id, with its children in the manager's order
 // (sub-departments first, then users).
 struct TDepartShapeNode {
     bool User = false;
     qint64 Id = 0; // the department's id, or the user's
-    std::vector<TDepartShapeNode> Children;
+    TDepartShapeLevel Children;
 };
 
 struct TDepartTreeCopy {

@@ -91,7 +91,7 @@ void SortDepartShapes(std::vector<TDepartShapeNode> &shapes, const TDepartTreeCo
         }
         for (TDepartShapeNode &node : level)
             if (!node.Children.empty())
-                levels.push_back(&node.Children);
+                levels.push_back(&node.Children.Nodes());
     }
 }
 
@@ -196,7 +196,7 @@ void TZVS_DepartTree::LoadChildren(TZone &zone)
     if (zone.Data.Kind != DepartKind || zone.Tag < 0 || zone.Tag >= int(FShapes.size()) ||
         !zone.Zones || zone.Zones->Count() > 0)
         return;
-    LoadZones(*zone.Zones, FShapes[size_t(zone.Tag)]->Children, FShapes);
+    LoadZones(*zone.Zones, FShapes[size_t(zone.Tag)]->Children.Nodes(), FShapes);
 }
 
 void TZVS_DepartTree::OnExpandZone(TZoneSender sender, TZone *zone, const TRect &rect,
@@ -240,7 +240,7 @@ void TZVS_DepartTree::ExpandToUser(TZoneList &zones, qint32 userId)
             continue;
         }
         path.push_back(node.Id);
-        stack.emplace_back(&node.Children, 0);
+        stack.emplace_back(&node.Children.Nodes(), 0);
     }
     for (const std::vector<qint64> &departs : paths) {
         TZoneList *level = &zones;
