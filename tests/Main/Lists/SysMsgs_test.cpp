@@ -6,6 +6,7 @@
 #include "../Core/Managers/RecordingSession.h"
 #include "BuiltPictures.h"
 #include "ClientSession.h"
+#include "OpenerRecorder.h"
 #include "ScriptedPrompts.h"
 #include "SysMsgHtml.h"
 #include "SysMsgMngFrm.h"
@@ -26,33 +27,13 @@ namespace
 
 constexpr qint64 WideSid = 0x100000005LL;
 
-// The browser and the sign-on as recorders.
-struct TOpenerRecorder {
-    QStringList Opened, SignOns, Warnings;
-    QString SignOnAnswer = QStringLiteral("https://oa.example.org/sso?ticket=1");
-    TUrlOpener Previous;
-
-    TOpenerRecorder()
-    {
-        Previous = SetUrlOpener([this](const QUrl &url) {
-            Opened.append(url.toString(QUrl::FullyEncoded));
-            return true;
-        });
-    }
-    ~TOpenerRecorder() { SetUrlOpener(Previous); }
-    TWebOpenerHost Host()
-    {
-        TWebOpenerHost host;
-        host.AuthAppUrl = [this](const QString &url) {
-            SignOns.append(url);
-            return SignOnAnswer;
-        };
-        host.SignOnHosts = [] { return QStringList({QStringLiteral("oa.example.org")}); };
-        host.Warn = [this](const QString &text) { Warnings.append(text); };
-        host.Open = [](const QString &url) { OpenWebLink(url); };
-        return host;
-    }
-};
+host.SignOnHosts = [] { return QStringList({QStringLiteral("oa.example.org")}); };
+host.Warn = [this](const QString &text) { Warnings.append(text); };
+host.Open = [](const QString &url) { OpenWebLink(url); };
+return host;
+}
+}
+;
 
 class SysMsgs : public ::testing::Test
 {
@@ -97,7 +78,7 @@ protected:
     TRecordingSession Engine;
     TToDoItemManager ToDo{Engine};
     TClientSession Session{nullptr};
-    TOpenerRecorder Recorder;
+    TOpenerRecorder Recorder{QStringLiteral("oa.example.org")};
     TVTZoneView View;
 };
 

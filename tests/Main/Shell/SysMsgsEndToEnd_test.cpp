@@ -3,42 +3,26 @@
 // script and a to-do item whose sid is above 2^31. Both pop a corner notice;
 // the main window's system-message button opens the window on its to-do
 // page, which lists the item, and the notice page shows the script as text.
-#include "ClientRun.h"
 #include "DateTime.h"
-#include "PeerDemo.h"
+#include "DemoLoginRun.h"
 #include "PeerSysMsgPushes.h"
 #include "TestWait.h"
 
 #include <QDateTime>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace
 {
 
-using namespace ClientRun;
-
-const QString Ok = QStringLiteral("selftest: ok");
+using ClientRun::StartPatience;
 
 TEST(SysMsgsEndToEnd, PushedNoticesReachTheCornerTheWindowAndItsToDoPage)
 {
-    TestPeer::TDemoPeer peer{30, QStringLiteral("demo123"), {.Lively = false}};
-    ASSERT_TRUE(peer.Start());
-    QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
-    ASSERT_TRUE(CopyInstallation(root.path(), true, true));
-    const QHash<QString, QString> environment{
-        {QStringLiteral("VT_DefaultServerHost"), QStringLiteral("127.0.0.1")},
-        {QStringLiteral("VT_DefaultServerPort"), QString::number(peer.Port())}};
-    TClientRun run(root.path(), QStringList{QStringLiteral("-selftest")}, environment);
-    ASSERT_TRUE(run.WaitFor(QStringLiteral("selftest: shown frmLogin"), StartPatience))
-        << run.Output().toStdString();
-    const TestPeer::TDemoAccount &me = peer.Organisation().Accounts.at(0);
-    EXPECT_EQ(run.Ask(QStringLiteral("type-in frmLogin/cbLoginName ") + me.LoginName), Ok);
-    EXPECT_EQ(run.Ask(QStringLiteral("type-in edtPassword ") + peer.Password()), Ok);
-    EXPECT_EQ(run.Ask(QStringLiteral("click btnLogin")), Ok);
-    ASSERT_TRUE(run.WaitFor(QStringLiteral("selftest: shown frmMain"), StartPatience))
-        << run.Output().toStdString();
+    TDemoLoginRun demo;
+    ASSERT_TRUE(demo.Start()) << demo.Failure.toStdString();
+    TestPeer::TDemoPeer &peer = demo.Peer;
+    ClientRun::TClientRun &run = *demo.Run;
+    const QString &Ok = TDemoLoginRun::Ok;
 
     const TDateTime now = DateTime::FromQDateTime(QDateTime::currentDateTimeUtc());
     TestPeer::TPeerSysMsg notice;
@@ -100,10 +84,7 @@ TEST(SysMsgsEndToEnd, PushedNoticesReachTheCornerTheWindowAndItsToDoPage)
         << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("<b>"))) << text.toStdString();
 
-    EXPECT_EQ(run.Ask(QStringLiteral("quit")), Ok);
-    EXPECT_EQ(run.Finish(StartPatience), 0) << run.Output().toStdString();
-    EXPECT_FALSE(run.Output().contains(QStringLiteral("OnApplicationException")));
-    peer.Stop();
+    EXPECT_TRUE(demo.Finish()) << demo.Failure.toStdString();
 }
 
 } // namespace

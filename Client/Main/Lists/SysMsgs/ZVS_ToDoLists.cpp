@@ -9,6 +9,7 @@
 #include "VTUI_SkinManager.h"
 #include "VTUI_ZoneView.h"
 #include "WebAppViewReads.h" // UncategorisedName
+#include "ZVS_CategoryRows.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -24,26 +25,6 @@ constexpr TColor Grey = 0x7F7F7F;
 TErrorSite Site(const char *method)
 {
     return {MainPackage, ZVS_ToDoListsUnit, method};
-}
-
-QFont TextFont(bool underline = false)
-{
-    FontSpec look = TVTRowPainter::Font({}, clBlack);
-    look.Size = 12;
-    look.Underline = underline;
-    return TSkinHelper::MakeFont(look);
-}
-
-// One line of text at box, elided to its width.
-void DrawText(QPainter &graphics, const QRect &box, const QString &text, TColor colour,
-              int flags = Qt::AlignLeft | Qt::AlignVCenter, bool underline = false)
-{
-    const QFont font = TextFont(underline);
-    graphics.setFont(font);
-    graphics.setPen(ColorToQColor(colour));
-    graphics.drawText(box, flags,
-                      QFontMetrics(font).elidedText(TVTRowPainter::OneLine(text), Qt::ElideRight,
-                                                    std::max(0, box.width())));
 }
 
 bool Uncategorised(const QString &name)
@@ -299,9 +280,7 @@ void TZVS_ToDoLists::OnClickZone(TZoneSender sender, TZone *zone, const TRect &r
         if (!zone)
             return;
         if (zone->Data.Kind == CategoryKind) {
-            zone->SetExpanded(!zone->Expanded());
-            for (int i = 0; zone->Zones && i < zone->Zones->Count(); ++i)
-                zone->Zones->Items(i)->SetSelected(false);
+            ToggleCategory(*zone);
             return;
         }
         zone->SetSelected(true);
@@ -340,7 +319,7 @@ QString TZVS_ToDoLists::FirstLine(const TToDoItem &item, const TZone &zone) cons
 
 int TZVS_ToDoLists::FirstLineWidth(const TToDoItem &item, const TZone &zone) const
 {
-    return QFontMetrics(TextFont()).horizontalAdvance(FirstLine(item, zone));
+    return QFontMetrics(PixelFont(clBlack)).horizontalAdvance(FirstLine(item, zone));
 }
 
 void TZVS_ToDoLists::OnZoneHitTest(TZoneSender sender, TZone *zone, const TRect &rect, int x, int y,
@@ -384,15 +363,7 @@ void TZVS_ToDoLists::OnDrawZone(TZoneSender sender, QPainter &graphics, TZone *z
         const int top = rect.y();
         const int right = rect.x() + rect.width() - 2;
         if (zone->Data.Kind == CategoryKind) {
-            if (const TBitmapPtr &mark = zone->Expanded() ? Expanded : Collapsed;
-                mark && !mark->isNull())
-                graphics.drawImage(QPoint(left + 4, top + 4), *mark);
-            TTextPair pair;
-            pair.Text = zone->ZoneName();
-            pair.TextFont = TVTRowPainter::Font({}, clBlack);
-            pair.Detail = QStringLiteral("(%1)").arg(zone->Zones ? zone->Zones->Count() : 0);
-            pair.DetailFont = pair.TextFont;
-            TVTRowPainter::DrawTextPair(graphics, rect, left + 20, right, pair);
+            DrawCategoryRow(graphics, *this, *zone, rect, left + 4, left + 20);
             return;
         }
         const TToDoItem *item = ItemOf(*zone);
@@ -402,16 +373,16 @@ void TZVS_ToDoLists::OnDrawZone(TZoneSender sender, QPainter &graphics, TZone *z
         const QString first = FirstLine(*item, *zone);
         if (FGrouped && !zone->Selected()) {
             const QString time = ToDoTimeText(item->SendTime);
-            const int timeWidth = QFontMetrics(TextFont()).horizontalAdvance(time);
-            DrawText(graphics,
-                     QRect(left + 15, top, right - left - 15 - timeWidth - 8, rect.height()), first,
-                     clBlack, Qt::AlignLeft | Qt::AlignVCenter, hit);
-            DrawText(graphics, QRect(right - timeWidth, top, timeWidth, rect.height()), time, Grey,
-                     Qt::AlignRight | Qt::AlignVCenter);
+            const int timeWidth = QFontMetrics(PixelFont(clBlack)).horizontalAdvance(time);
+            DrawPixelLine(graphics,
+                          QRect(left + 15, top, right - left - 15 - timeWidth - 8, rect.height()),
+                          first, clBlack, Qt::AlignLeft | Qt::AlignVCenter, hit);
+            DrawPixelLine(graphics, QRect(right - timeWidth, top, timeWidth, rect.height()), time,
+                          Grey, Qt::AlignRight | Qt::AlignVCenter);
             return;
         }
-        DrawText(graphics, QRect(left + 15, top + 10, right - left - 15, 22), first, clBlack,
-                 Qt::AlignLeft | Qt::AlignVCenter, hit);
+        DrawPixelLine(graphics, QRect(left + 15, top + 10, right - left - 15, 22), first, clBlack,
+                      Qt::AlignLeft | Qt::AlignVCenter, hit);
         DrawDetails(graphics, *item, rect);
         if (!FGrouped)
             TSkinHelper::DrawGradientFrame(
@@ -434,15 +405,15 @@ void TZVS_ToDoLists::DrawDetails(QPainter &graphics, const TToDoItem &item, cons
     const QString offset =
         server ? server->GetOffsetTimeStr(item.SendTime)
                : DateTime::ToQDateTime(item.SendTime).toString(QStringLiteral("HH:mm"));
-    const QFontMetrics metrics(TextFont());
+    const QFontMetrics metrics(PixelFont(clBlack));
     const int offsetWidth = metrics.horizontalAdvance(offset);
     const int whoWidth = std::min(metrics.horizontalAdvance(who), std::max(0, right - left));
-    DrawText(graphics, QRect(left, top, whoWidth, 14), who, Grey);
+    DrawPixelLine(graphics, QRect(left, top, whoWidth, 14), who, Grey);
     const int sentLeft = left + whoWidth + 12;
-    DrawText(graphics, QRect(sentLeft, top, right - offsetWidth - 8 - sentLeft, 14),
-             QStringLiteral(u"发送时间: ") + ToDoTimeText(item.SendTime), Grey);
-    DrawText(graphics, QRect(right - offsetWidth, top, offsetWidth, 14), offset, Grey,
-             Qt::AlignRight | Qt::AlignVCenter);
+    DrawPixelLine(graphics, QRect(sentLeft, top, right - offsetWidth - 8 - sentLeft, 14),
+                  QStringLiteral(u"发送时间: ") + ToDoTimeText(item.SendTime), Grey);
+    DrawPixelLine(graphics, QRect(right - offsetWidth, top, offsetWidth, 14), offset, Grey,
+                  Qt::AlignRight | Qt::AlignVCenter);
 }
 
 // ---- Row activation.
