@@ -7,11 +7,16 @@
 #include <QPainter>
 #include <algorithm>
 
-void ToggleCategory(TZone &category)
+bool ClickGroupedRow(TZone &zone, int categoryKind)
 {
-    category.SetExpanded(!category.Expanded());
-    for (int i = 0; category.Zones && i < category.Zones->Count(); ++i)
-        category.Zones->Items(i)->SetSelected(false);
+    if (zone.Data.Kind != categoryKind) {
+        zone.SetSelected(true);
+        return true;
+    }
+    zone.SetExpanded(!zone.Expanded());
+    for (int i = 0; zone.Zones && i < zone.Zones->Count(); ++i)
+        zone.Zones->Items(i)->SetSelected(false);
+    return false;
 }
 
 void DrawCategoryRow(QPainter &graphics, const TZVS_Base &view, const TZone &category,

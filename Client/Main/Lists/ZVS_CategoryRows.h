@@ -11,9 +11,10 @@ class QPainter;
 class TZVS_Base;
 class TZone;
 
-// A click on a category row: it opens or closes, and its rows lose their
-// selection.
-void ToggleCategory(TZone &category);
+// A click on a row of a grouped list: a category row (of categoryKind) opens
+// or closes, and its rows lose their selection; any other row is selected.
+// True for the other rows.
+bool ClickGroupedRow(TZone &zone, int categoryKind);
 // A category row: the expand mark at (markLeft, top + 4), then the name and
 // "(<rows>)" from textLeft.
 void DrawCategoryRow(QPainter &graphics, const TZVS_Base &view, const TZone &category,

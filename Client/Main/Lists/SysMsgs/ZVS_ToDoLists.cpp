@@ -277,13 +277,8 @@ void TZVS_ToDoLists::OnClickZone(TZoneSender sender, TZone *zone, const TRect &r
 {
     TZVS_Base::OnClickZone(sender, zone, rect, hitTest);
     Guarded(Site("TZVS_ToDoLists.OnClickZone"), [&] {
-        if (!zone)
+        if (!zone || !ClickGroupedRow(*zone, CategoryKind))
             return;
-        if (zone->Data.Kind == CategoryKind) {
-            ToggleCategory(*zone);
-            return;
-        }
-        zone->SetSelected(true);
         if (zone->Selected() && hitTest == 0)
             if (const TToDoItem *item = ItemOf(*zone))
                 OpenLink(item->Link);

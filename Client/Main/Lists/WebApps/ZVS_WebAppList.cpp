@@ -253,13 +253,8 @@ void TZVS_WebAppList::OnClickZone(TZoneSender sender, TZone *zone, const TRect &
 {
     TZVS_Base::OnClickZone(sender, zone, rect, hitTest);
     Guarded(Site("OnClickZone"), [&] {
-        if (!zone)
+        if (!zone || !ClickGroupedRow(*zone, CategoryKind))
             return;
-        if (zone->Data.Kind == CategoryKind) {
-            ToggleCategory(*zone);
-            return;
-        }
-        zone->SetSelected(true);
     });
 }
 
