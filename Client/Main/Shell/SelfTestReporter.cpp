@@ -37,7 +37,8 @@ void WriteAnswer(const QString &line)
 QString SelfTestOpenedLine(const QUrl &url)
 {
     return QStringLiteral("selftest: opened ") +
-           url.adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toString(QUrl::FullyEncoded);
+           url.adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment)
+               .toString(QUrl::FullyEncoded);
 }
 
 TSelfTestReporter::TSelfTestReporter()

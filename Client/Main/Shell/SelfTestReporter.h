@@ -6,7 +6,8 @@
 // answered on standard output. Start failures already reach standard error
 // through the debugger output channel. No browser starts: a web link the
 // program opens is reported as "selftest: opened <address>", without its
-// query (a signed-on address carries the user's credentials there).
+// query, fragment or user information (a signed-on address carries the
+// user's credentials there).
 
 #include <QByteArray>
 #include <QObject>

@@ -12,6 +12,7 @@
 #include "SysMsgMngFrm.h"
 #include "SysMsgNotices.h"
 #include "TestWait.h"
+#include "VTUI_Edits.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_WebLink.h"
 #include "VTUI_ZoneView.h"
@@ -26,14 +27,6 @@ namespace
 {
 
 constexpr qint64 WideSid = 0x100000005LL;
-
-host.SignOnHosts = [] { return QStringList({QStringLiteral("oa.example.org")}); };
-host.Warn = [this](const QString &text) { Warnings.append(text); };
-host.Open = [](const QString &url) { OpenWebLink(url); };
-return host;
-}
-}
-;
 
 class SysMsgs : public ::testing::Test
 {

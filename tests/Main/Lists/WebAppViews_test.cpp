@@ -44,14 +44,6 @@ TWebAppItemPtr App(qint32 id, qint32 owner, const QString &category, qint16 shor
     return app;
 }
 
-host.SignOnHosts = [] { return QStringList({QStringLiteral("apps.example.org")}); };
-host.Warn = [this](const QString &text) { Warnings.append(text); };
-host.Open = [](const QString &url) { OpenWebLink(url); };
-return host;
-}
-}
-;
-
 class WebAppViews : public ::testing::Test
 {
 protected:
