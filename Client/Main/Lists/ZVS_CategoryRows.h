@@ -4,6 +4,7 @@
 
 #include "VTUI_Color.h"
 
+#include <QFont>
 #include <QRect>
 #include <QString>
 

@@ -147,8 +147,9 @@ TEST_F(SysMsgs, LinksOpenOnlyAsWebAddressesAndSignOnOnlyAtHome)
         Recorder.Opened.clear();
         Recorder.Warnings.clear();
         view->OpenLink(QLatin1String(c.Link));
-        if (*c.Opened)
+        if (*c.Opened) {
             ASSERT_TRUE(WaitUntil([&] { return !Recorder.Opened.isEmpty(); })) << c.Link;
+        }
         EXPECT_EQ(Recorder.Opened.join(u' '), QLatin1String(c.Opened)) << c.Link;
         EXPECT_EQ(Recorder.Warnings, c.Warned ? QStringList{InvalidLinkText} : QStringList())
             << c.Link;

@@ -267,8 +267,9 @@ TEST_F(Notices, LinkClicksOpenOnlyWebAddressesAndSignOnOnlyAtHome)
         TfrmHint *form = HintForms().last();
         form->WebBrowserBoxWebBrowserBeforeNavigate2(QUrl(QString::fromUtf8(row.link)));
         // The sign-on runs on a worker; the address opens when it is back.
-        if (*row.opened)
+        if (*row.opened) {
             ASSERT_TRUE(WaitUntil([&] { return !Opened.isEmpty(); }));
+        }
         EXPECT_EQ(SignOns.join(u' '), QString::fromUtf8(row.signOn));
         EXPECT_EQ(Opened.isEmpty() ? QString() : Opened.first().toString(QUrl::FullyEncoded),
                   QString::fromUtf8(row.opened));
