@@ -19,8 +19,9 @@ TEST(WebAppsEndToEnd, AnApplicationsRowOpensItThroughTheSignOnPage)
     ClientRun::TClientRun &run = *demo.Run;
     const QString &Ok = TDemoLoginRun::Ok;
 
-    // The application tab is the fifth page of the main window's tabs.
-    EXPECT_EQ(run.Ask(QStringLiteral("page frmMain/pgctrlClient 4")), Ok);
+    // The application tab is the fourth tab shown (the web visitors' is
+    // hidden).
+    EXPECT_EQ(run.Ask(QStringLiteral("page frmMain/pgctrlClient 3")), Ok);
     QString rows;
     ASSERT_TRUE(TestWait::WaitUntil(
         [&] {

@@ -95,6 +95,8 @@ TfrmSysMsgMng::TfrmSysMsgMng(TClientSession &session, TSysMsgMngSeams seams)
     zvItems = new TVTZoneView(tbNotices);
     zvItems->setObjectName(QStringLiteral("zvItems"));
     zvItems->setGeometry(1, 1, 183, 451);
+    zvItems->SetColor(clWhite);
+    zvItems->SetTransparent(false);
     // A click on empty space keeps the notice shown.
     zvItems->ActivePage()->SetAutoClearSelection(false);
     WebBrowserBox = new QTextBrowser(tbNotices);
@@ -109,6 +111,8 @@ TfrmSysMsgMng::TfrmSysMsgMng(TClientSession &session, TSysMsgMngSeams seams)
     zvToDoItems = new TVTZoneView(tbToDoItem);
     zvToDoItems->setObjectName(QStringLiteral("zvToDoItems"));
     zvToDoItems->setGeometry(1, 1, 680, 451);
+    zvToDoItems->SetColor(clWhite);
+    zvToDoItems->SetTransparent(false);
     zvToDoItems->SetShadeTimerEnable(true);
     zvToDoItems->SetPaintTimerEnable(false);
 

@@ -402,7 +402,8 @@ void TZVS_ToDoLists::DrawDetails(QPainter &graphics, const TToDoItem &item, cons
                : DateTime::ToQDateTime(item.SendTime).toString(QStringLiteral("HH:mm"));
     const QFontMetrics metrics(PixelFont(clBlack));
     const int offsetWidth = metrics.horizontalAdvance(offset);
-    const int whoWidth = std::min(metrics.horizontalAdvance(who), std::max(0, right - left));
+    // A few pixels over the measured advance: eliding rounds the other way.
+    const int whoWidth = std::min(metrics.horizontalAdvance(who) + 4, std::max(0, right - left));
     DrawPixelLine(graphics, QRect(left, top, whoWidth, 14), who, Grey);
     const int sentLeft = left + whoWidth + 12;
     DrawPixelLine(graphics, QRect(sentLeft, top, right - offsetWidth - 8 - sentLeft, 14),
