@@ -165,8 +165,7 @@ void TDemoLife::Begin()
         return;
     FLive = true;
     Plan(FOptions.Greeting, [this](QList<TPeerMessage> &out) { Greet(out); });
-    Plan(FOptions.Greeting + std::chrono::seconds(1),
-         [this](QList<TPeerMessage> &out) { Notify(out); });
+    Plan(FOptions.Notices, [this](QList<TPeerMessage> &out) { Notify(out); });
     Plan(Pause(FOptions.Presence), [this](QList<TPeerMessage> &out) { PresenceTurn(out); });
     Plan(Pause(FOptions.GroupPost), [this](QList<TPeerMessage> &out) { GroupTurn(out); });
 }

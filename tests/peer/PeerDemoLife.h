@@ -35,6 +35,9 @@ struct TDemoLifeOptions {
     // (each pause is drawn between half and one and a half of its mean).
     std::chrono::milliseconds Presence{4000};
     std::chrono::milliseconds GroupPost{25000};
+    // From the first request after a login to a system message and a to-do
+    // item for the user.
+    std::chrono::milliseconds Notices{4000};
     std::uint32_t Seed = 20240601u;
 };
 
