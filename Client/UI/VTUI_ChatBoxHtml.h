@@ -29,6 +29,13 @@ inline constexpr qsizetype ChatBoxMaxShownChars = 100000;
 // &, <, >, " and ' as entities: text and attribute values alike.
 QString EscapeHtml(const QString &text);
 
+// HTML the server wrote (a system message, a group notice) made safe to show:
+// formatting tags are kept with their layout and colour attributes only, a
+// link only with a strictly parsed http(s) address, a style only without
+// "url(" or escapes; every other tag, comment or stray "<" is escaped, so it
+// shows as text. Linear in the input (VTUI_ChatBoxSanitise.cpp).
+QString SanitiseHtml(const QString &html);
+
 // An emotion code and its extracted picture.
 struct TChatEmotion {
     QString Code;

@@ -418,3 +418,74 @@ TEST(ChatBoxAdapter, MapsTheMarkupOntoTheDocument)
 }
 
 } // namespace
+
+namespace
+{
+
+struct SanitiseCase {
+    const char *Name;
+    QString Html;
+    QString Shown;
+};
+
+TEST(ChatBoxHtml, SanitiseHtmlKeepsFormattingAndEscapesTheRest)
+{
+    const SanitiseCase cases[] = {
+        {"formatting kept", QStringLiteral("<B>bold</B><br/>x<p align=center>p</p>"),
+         QStringLiteral("<b>bold</b><br>x<p align=\"center\">p</p>")},
+        {"text and entities", QStringLiteral("a &amp; b &lt;c&gt; & d > e"),
+         QStringLiteral("a &amp; b &lt;c&gt; &amp; d &gt; e")},
+        {"script shows as text", QStringLiteral("<script>alert(1)</script>"),
+         QStringLiteral("&lt;script&gt;alert(1)&lt;/script&gt;")},
+        {"handlers dropped", QStringLiteral("<b onclick=\"evil()\" style='color:red'>x</b>"),
+         QStringLiteral("<b style=\"color:red\">x</b>")},
+        {"web link kept",
+         QStringLiteral("<a href=\"https://x.test/a?b=1&amp;c=2\" target=_blank>"
+                        "go</a>"),
+         QStringLiteral("<a href=\"https://x.test/a?b=1&amp;c=2\">go</a>")},
+        {"marked link kept", QStringLiteral("<a href='http://oa.test/t;opentype=1'>t</a>"),
+         QStringLiteral("<a href=\"http://oa.test/t;opentype=1\">t</a>")},
+        {"javascript link", QStringLiteral("<a href=\"javascript:alert(1)\">x</a>"),
+         QStringLiteral("<a>x</a>")},
+        {"encoded javascript", QStringLiteral("<a href=\"javascript&#58;alert(1)\">x</a>"),
+         QStringLiteral("<a>x</a>")},
+        {"file link", QStringLiteral("<a href=file:///etc/passwd>x</a>"),
+         QStringLiteral("<a>x</a>")},
+        {"href on a span", QStringLiteral("<span href=\"http://x.test/\">x</span>"),
+         QStringLiteral("<span>x</span>")},
+        {"picture is text", QStringLiteral("<img src=\"file:///etc/passwd\">"),
+         QStringLiteral("&lt;img src=&quot;file:///etc/passwd&quot;&gt;")},
+        {"style loading a file", QStringLiteral("<div style=\"background:URL(file:///x)\">d</div>"),
+         QStringLiteral("<div>d</div>")},
+        {"quote cannot leave", QStringLiteral("<font color='red\" onclick=\"x'>f</font>"),
+         QStringLiteral("<font color=\"red&quot; onclick=&quot;x\">f</font>")},
+        {"iframe and comment", QStringLiteral("<iframe src=x></iframe><!-- c -->"),
+         QStringLiteral("&lt;iframe src=x&gt;&lt;/iframe&gt;&lt;!-- c --&gt;")},
+        {"stray and unterminated", QStringLiteral("1 < 2 <b title=\"open"),
+         QStringLiteral("1 &lt; 2 &lt;b title=&quot;open")},
+        {"notice text", QStringLiteral(u"停电通知<br>明天 <b>9:00</b> 起"),
+         QStringLiteral(u"停电通知<br>明天 <b>9:00</b> 起")},
+    };
+    for (const SanitiseCase &c : cases)
+        EXPECT_EQ(SanitiseHtml(c.Html), c.Shown) << c.Name;
+}
+
+TEST(ChatBoxHtml, SanitiseHtmlStaysLinearOnHostileMarkup)
+{
+    // Unclosed quotes and tags repeated over a megabyte: one pass, and
+    // nothing of it becomes markup.
+    QString html;
+    while (html.size() < 1024 * 1024)
+        html += QStringLiteral("<b title=\"<a href='javascript:x'>");
+    const QString shown = SanitiseHtml(html);
+    EXPECT_FALSE(shown.contains(u"<a")) << qPrintable(shown.left(200));
+    EXPECT_FALSE(shown.contains(u"href=\"")) << qPrintable(shown.left(200));
+    QString many;
+    while (many.size() < 1024 * 1024)
+        many += QStringLiteral("<script><i>x</i>");
+    const QString text = SanitiseHtml(many);
+    EXPECT_FALSE(text.contains(u"<script"));
+    EXPECT_TRUE(text.startsWith(u"&lt;script&gt;<i>x</i>"));
+}
+
+} // namespace

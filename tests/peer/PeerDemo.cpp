@@ -2,6 +2,7 @@
 
 #include "PeerLogin.h"
 #include "PeerSearch.h"
+#include "PeerWebApps.h"
 #include "SHA1.h"
 
 #include <QBuffer>
@@ -136,7 +137,12 @@ bool TDemoPeer::Start()
 {
     InstallDemoPictures(FPictures);
     FPictures.Install(FBlock);
-    if (!FServer.Start() || !FBlock.Start())
+    // The web applications' pages and the sign-on page the token address
+    // leads to.
+    for (const TPeerWebApp &app : DemoWebApps(QString()))
+        FWebPages.SetPage(app.AppUrl, DemoWebAppPage(app.AppName));
+    FWebPages.SetPage(QStringLiteral("/auth"), DemoWebAppPage(QStringLiteral("sign-on")));
+    if (!FServer.Start() || !FBlock.Start() || !FWebPages.Start())
         return false;
     // The safe session and the logout as the login script plays them; the
     // login answers each account with its own profile.
@@ -165,6 +171,7 @@ void TDemoPeer::Stop()
     FVisitors->Stop();
     FServer.Stop();
     FBlock.Stop();
+    FWebPages.Stop();
 }
 
 QList<TPeerMessage> TDemoPeer::AnswerLogin(const TBTDOC20 &request)
@@ -205,6 +212,10 @@ QList<TPeerMessage> TDemoPeer::AnswerLogin(const TBTDOC20 &request)
         AppendRosterNodes(answerTop, roster);
     });
     answer.AddSection([this](TBTNode20 &answerTop) { FVisitors->AppendToLoginAnswer(answerTop); });
+    answer.SignOnPage(FWebPages.Url(QStringLiteral("/auth")) + QStringLiteral("?app="));
+    answer.AddSection([apps = DemoWebApps(FWebPages.Url(QString()))](TBTNode20 &answerTop) {
+        AppendWebAppNodes(answerTop, apps);
+    });
     return {answer.Message()};
 }
 

@@ -9,6 +9,7 @@
 #include "PeerDemoVisitors.h"
 #include "PeerPictures.h"
 #include "PeerRoster.h"
+#include "PeerWebPages.h"
 #include "TestBlockServer.h"
 #include "TestPeerServer.h"
 
@@ -59,6 +60,8 @@ public:
     const QString &Password() const { return FPassword; }
     TTestPeerServer &Server() { return FServer; }
     const TDemoLife &Life() const { return *FLife; }
+    // The loopback web server of the demo's web applications and sign-on.
+    TPeerWebPages &WebPages() { return FWebPages; }
 
 private:
     QList<TPeerMessage> AnswerLogin(const TBTDOC20 &request);
@@ -71,6 +74,7 @@ private:
     std::unique_ptr<TPeerRosterService> FRosterService;
     std::unique_ptr<TDemoLife> FLife;
     std::unique_ptr<TDemoVisitors> FVisitors;
+    TPeerWebPages FWebPages;
 };
 
 } // namespace TestPeer

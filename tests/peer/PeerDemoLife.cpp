@@ -3,6 +3,7 @@
 #include "DateTime.h"
 #include "PeerChat.h"
 #include "PeerPresencePushes.h"
+#include "PeerSysMsgPushes.h"
 #include "VTCore_MsgId.h"
 
 #include <QDateTime>
@@ -164,6 +165,7 @@ void TDemoLife::Begin()
         return;
     FLive = true;
     Plan(FOptions.Greeting, [this](QList<TPeerMessage> &out) { Greet(out); });
+    Plan(FOptions.Notices, [this](QList<TPeerMessage> &out) { Notify(out); });
     Plan(Pause(FOptions.Presence), [this](QList<TPeerMessage> &out) { PresenceTurn(out); });
     Plan(Pause(FOptions.GroupPost), [this](QList<TPeerMessage> &out) { GroupTurn(out); });
 }
@@ -212,6 +214,27 @@ void TDemoLife::Greet(QList<TPeerMessage> &out)
     const int actor = int(Pick(quint32(FActors.size())));
     ComeOnline(actor, out);
     Say(actor, Choose(Greetings), out);
+}
+
+void TDemoLife::Notify(QList<TPeerMessage> &out)
+{
+    const TDateTime now = DateTime::FromQDateTime(QDateTime::currentDateTimeUtc());
+    const auto message = [&](qint16 type, const QString &title, const QString &content) {
+        TPeerSysMsg item;
+        item.Sid = ++FNoticeSid;
+        item.MsgType = type;
+        item.MsgId = QStringLiteral("demo-sysmsg-%1").arg(item.Sid);
+        item.Category = type == 1 ? QStringLiteral(u"行政") : QString();
+        item.UserId = FOwner;
+        item.Title = title;
+        item.Content = content;
+        item.SenderUserId = FActors.isEmpty() ? 0 : FActors.first().UserId;
+        item.SendTime = now;
+        return MakeReceivedSysMsgPush(item);
+    };
+    out << message(0, QStringLiteral(u"系统维护通知"),
+                   QStringLiteral(u"今晚 <b>22:00</b> 起系统维护一小时，请提前保存工作。"))
+        << message(1, QStringLiteral(u"请假审批"), QStringLiteral(u"张三的请假申请等待您审批"));
 }
 
 void TDemoLife::Reply(qint32 actorId, QList<TPeerMessage> &out)

@@ -35,6 +35,9 @@ struct TDemoLifeOptions {
     // (each pause is drawn between half and one and a half of its mean).
     std::chrono::milliseconds Presence{4000};
     std::chrono::milliseconds GroupPost{25000};
+    // From the first request after a login to a system message and a to-do
+    // item for the user.
+    std::chrono::milliseconds Notices{4000};
     std::uint32_t Seed = 20240601u;
 };
 
@@ -81,6 +84,8 @@ private:
 
     // Each adds the pushes of one doing to out; called under FLock.
     void Greet(QList<TPeerMessage> &out);
+    // A notice and a to-do item for the user who logged in.
+    void Notify(QList<TPeerMessage> &out);
     void Reply(qint32 actorId, QList<TPeerMessage> &out);
     void PresenceTurn(QList<TPeerMessage> &out);
     void GroupTurn(QList<TPeerMessage> &out);
@@ -99,8 +104,9 @@ private:
     QHash<qint32, qint32> FStatus; // actor id -> desktop status
     QSet<qint32> FMobile;          // actors online on a phone only
     qint32 FOwner = 0;
-    quint64 FSession = 0; // counts logins answered and ended
-    bool FLive = false;   // the greeting and the turns are planned
+    qint64 FNoticeSid = 9000; // the demo's system messages, counted on
+    quint64 FSession = 0;     // counts logins answered and ended
+    bool FLive = false;       // the greeting and the turns are planned
     qint64 FNextSid = 6000000000LL;
 };
 

@@ -58,6 +58,12 @@ TLoginAnswerBuilder &TLoginAnswerBuilder::ChatFilterKeyWords(const QString &word
     return *this;
 }
 
+TLoginAnswerBuilder &TLoginAnswerBuilder::SignOnPage(const QString &url)
+{
+    FSignOnPage = url;
+    return *this;
+}
+
 TLoginAnswerBuilder &TLoginAnswerBuilder::Without(const QString &nodePath)
 {
     FWithout.insert(nodePath);
@@ -101,7 +107,7 @@ std::unique_ptr<TBTDOC20> TLoginAnswerBuilder::Build() const
     infoInt("SSO_Type", 0);
     infoText("Cas_LoginUrl", QStringLiteral("http://127.0.0.1/cas/login"));
     infoText("Cas_AddCookieUrl", QStringLiteral("http://127.0.0.1/cas/cookie"));
-    infoText("SimpleAuth_LoginUrl", QStringLiteral("http://127.0.0.1/auth"));
+    infoText("SimpleAuth_LoginUrl", FSignOnPage);
     infoText("ChatFilter_KeyWords", FChatFilterKeyWords);
 
     const TDateTime now = DateTime::FromQDateTime(QDateTime::currentDateTimeUtc());

@@ -48,6 +48,8 @@ public:
     // The server's clock (UTC); now when not set.
     TLoginAnswerBuilder &ServerTime(const QDateTime &utc);
     TLoginAnswerBuilder &ChatFilterKeyWords(const QString &words);
+    // The token sign-on's address (the application's address is appended).
+    TLoginAnswerBuilder &SignOnPage(const QString &url);
     // Leaves out one top-level node or "ServerInfo\\<name>".
     TLoginAnswerBuilder &Without(const QString &nodePath);
     // More top-level content (the managers' lists).
@@ -65,6 +67,7 @@ private:
     int FHttpPort = 5880;
     QDateTime FServerTime;
     QString FChatFilterKeyWords;
+    QString FSignOnPage = QStringLiteral("http://127.0.0.1/auth");
     QSet<QString> FWithout;
     QList<TSection> FSections;
 };

@@ -56,8 +56,10 @@ bool TPeerWebPages::Start()
                 {
                     std::lock_guard lock(FLock);
                     FRequests.append(path);
-                    known = FPages.contains(path);
-                    page = FPages.value(path);
+                    // A page is found by its path; the query is its own.
+                    const QString pagePath = path.section(u'?', 0, 0);
+                    known = FPages.contains(pagePath);
+                    page = FPages.value(pagePath);
                 }
                 socket->write(known ? Response("200 OK", page)
                                     : Response("404 Not Found", "<html><body>404</body></html>"));

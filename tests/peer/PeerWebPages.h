@@ -2,7 +2,8 @@
 // The service's web server as far as the client's web windows need it: fixed
 // pages served over HTTP/1.0 on 127.0.0.1 (an ephemeral port) from a thread
 // of its own, so a test's waits need not run an event loop for it. Every
-// request is recorded by its path; an unknown path gets 404.
+// request is recorded by its path; a page is looked up without the query,
+// and an unknown path gets 404.
 
 #include <QByteArray>
 #include <QHash>

@@ -6,6 +6,8 @@
 #include "gallery_grouplists.h"
 #include "gallery_lookup.h"
 #include "gallery_scenes.h"
+#include "gallery_sysmsgs.h"
+#include "gallery_webapps.h"
 
 std::vector<TGalleryScene> ListsScenes()
 {
@@ -17,5 +19,7 @@ std::vector<TGalleryScene> ListsScenes()
 #endif
         {"contacts", RenderContactsViewScenes},
         {"grouplists", RenderGroupListScenes},
+        {"webapps", RenderWebAppScenes},
+        {"sysmsgs", RenderSysMsgScenes},
     };
 }

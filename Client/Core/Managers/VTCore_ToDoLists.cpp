@@ -18,10 +18,13 @@ TErrorSite Site(const char *method)
     return {CorePackage, VTCore_ToDoListsUnit, method};
 }
 
-// Topics pass a sid as its low 32 bits.
-void *SIdData(qint64 sid)
+// Topics pass a sid as its low 32 bits in Data, as listeners always read
+// it, and whole in Value: a sid above 2^31 must still find its item.
+void FireSId(const char *topic, qint64 sid)
 {
-    return reinterpret_cast<void *>(static_cast<intptr_t>(static_cast<qint32>(sid)));
+    BindingEventManager().Fire(
+        0, QString::fromLatin1(topic),
+        reinterpret_cast<void *>(static_cast<intptr_t>(static_cast<qint32>(sid))), sid);
 }
 
 void Fire(const char *topic, void *data)
@@ -98,7 +101,7 @@ void TToDoItemManager::AddItem(const QString &msgId, const QString &category, qi
             FItems.Add(std::make_shared<TToDoItem>(TToDoItem{
                 sid, msgId, category, title, content, link, senderUserId, userId, sendTime}));
         }
-        Fire(Topics::AddToDoItem, SIdData(sid));
+        FireSId(Topics::AddToDoItem, sid);
         Fire(Topics::RefreshToDoItem, nullptr);
     });
 }
@@ -115,7 +118,7 @@ void TToDoItemManager::RemoveItem(qint64 sid)
                 return;
             FItems.Remove(item.get());
         }
-        Fire(Topics::RemoveToDoItem, SIdData(sid));
+        FireSId(Topics::RemoveToDoItem, sid);
         Fire(Topics::RefreshToDoItem, nullptr);
     });
 }
@@ -157,7 +160,8 @@ void TToDoItemManager::RemoveAgentToDoItem(qint32 userId)
         for (const QString &text : sids) {
             const qint64 sid = text.toLongLong(); // 0 when not a number
             RemoveItem(sid);
-            Fire(Topics::RemoveSysMsg, SIdData(sid));
+            Fire(Topics::RemoveSysMsg,
+                 reinterpret_cast<void *>(static_cast<intptr_t>(static_cast<qint32>(sid))));
         }
     });
 }

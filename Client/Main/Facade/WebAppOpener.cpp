@@ -35,7 +35,8 @@ QString Encoded(const QString &value)
     return QString::fromLatin1(FormEncode(value));
 }
 
-// The sign-on step of an address that passed the checks; then opens.
+} // namespace
+
 void SignOnAndOpen(const TWebOpenerHost &host, const QString &address, QObject *context)
 {
     SignOnThen(host, address, context, [host](const QString &signedOn) {
@@ -46,8 +47,6 @@ void SignOnAndOpen(const TWebOpenerHost &host, const QString &address, QObject *
         host.Open(signedOn);
     });
 }
-
-} // namespace
 
 bool SignOnAllowed(const QUrl &url, const QStringList &signOnHosts)
 {

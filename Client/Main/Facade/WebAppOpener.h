@@ -64,6 +64,10 @@ TWebOpenerHost SessionOpenerHost(TClientSession &session, TWebOpenerHost host = 
 void SignOnThen(const TWebOpenerHost &host, const QString &url, QObject *context,
                 std::function<void(const QString &address)> then);
 
+// The sign-on step of an address that passed the checks (SignOnThen), then
+// host.Open; a failed sign-on is told with SignOnFailedText.
+void SignOnAndOpen(const TWebOpenerHost &host, const QString &address, QObject *context);
+
 // A link of a notice or a to-do item. False when nothing will open (the
 // reason is logged without the address); true when it opened or the
 // sign-on is under way.

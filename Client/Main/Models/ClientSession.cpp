@@ -263,6 +263,9 @@ void TClientSession::OnListNotices()
     });
     n.On(T::ChangeWebVisitorRemarkName,
          [this](const TBindingEvent &e) { emit WebVisitorRenamed(IdOf(e)); });
+    n.On(T::AddToDoItem, [this](const TBindingEvent &e) { emit ToDoItemAdded(qint64(e.Value)); });
+    n.On(T::RemoveToDoItem,
+         [this](const TBindingEvent &e) { emit ToDoItemRemoved(qint64(e.Value)); });
 }
 
 TClientSession::~TClientSession()

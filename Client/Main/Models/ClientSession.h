@@ -74,6 +74,17 @@ enum class TGroupNotice {
 // report has it); empty when any record may have changed.
 using TChangedIds = QList<qint64>;
 
+// Start-up settings the list windows read.
+struct TListSettings {
+    // The office system's pages of pending and of finished to-do items.
+    QString ToDoItemsURL;
+    QString DoneItemsURL;
+    bool GroupToDoItemsByCategory = false;
+    // The organisation's application that gets "?loginid=" instead of the
+    // sign-on; empty: none.
+    QString WebAppHandOffName;
+};
+
 class TClientSession : public QObject
 {
     Q_OBJECT
@@ -171,6 +182,10 @@ public:
     // SetUserRoot gave (a session without an engine: tests, the gallery).
     QString UserRoot() const;
     void SetUserRoot(const QString &root) { FUserRoot = root; }
+    // The start-up settings of the list windows, handed over by the
+    // composition root.
+    const TListSettings &ListSettings() const { return FListSettings; }
+    void SetListSettings(const TListSettings &settings) { FListSettings = settings; }
 
 signals:
     // ---- The login road.
@@ -294,6 +309,10 @@ signals:
     // Before the manager frees the visitor.
     void WebVisitorRemoved(qint32 visitorId);
 
+    // ---- To-do items: the item's whole 64-bit sid.
+    void ToDoItemAdded(qint64 sid);
+    void ToDoItemRemoved(qint64 sid);
+
 private:
     void OnListNotices();
 
@@ -303,4 +322,5 @@ private:
     std::unique_ptr<TConversationRouter> FConversations;
     std::unique_ptr<TNotices> FNotices;
     QString FUserRoot;
+    TListSettings FListSettings;
 };

@@ -30,6 +30,7 @@
 #include "ScreenToolSlots.h"
 #include "SettingsSlots.h"
 #include "ShellPrompts.h"
+#include "SysMsgMngFrm.h"
 #include "VTBugReport.h"
 #include "VTCore_Common.h"
 #include "VTCore_Login.h"
@@ -197,6 +198,8 @@ TShellHooks DefaultShellHooks()
         FillContactSlots(wizard.Slots, session);
         FillAccountSlots(wizard.Slots, session);
         FillScreenToolSlots(wizard.Slots);
+        wizard.Slots.OpenSysMsgMngForm = [&session] { OpenSysMsgMngForm(session); };
+        wizard.Slots.CloseSysMsgMngForm = CloseSysMsgMngForm;
     };
     hooks.CreateDataModule = [](TClientSession &session) -> std::shared_ptr<void> {
         // The module clears the global itself when it goes.
@@ -229,6 +232,7 @@ TShellHooks DefaultShellHooks()
         TWebAppViewLinks webAppLinks;
         webAppLinks.Wizard = departLinks.Wizard;
         webAppLinks.Menus = departLinks.Menus;
+        webAppLinks.HandOffAppName = session.ListSettings().WebAppHandOffName;
         const TWebAppViewCalls webApps =
             RegisterWebAppPages(main->Pages, session, std::move(webAppLinks));
         if (TdmMain *dm = GetDMMain()) {
@@ -392,6 +396,9 @@ int TAppRuntime::Start()
             // The session stands for the engine just made (none when the
             // hook made something else, as tests do).
             FSession = std::make_unique<TClientSession>(VelotalkClient());
+            FSession->SetListSettings({FSettings.ToDoItemsURL, FSettings.DoneItemsURL,
+                                       FSettings.GroupToDoItemsByCategory,
+                                       FSettings.WebAppHandOffName});
             FWizard = std::make_unique<TDialogWizard>();
             SetDialogWizard(FWizard.get());
             if (FHooks.FillDialogWizard)

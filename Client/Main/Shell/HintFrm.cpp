@@ -2,17 +2,14 @@
 
 #include "ClientSession.h"
 #include "DateTime.h"
-#include "DebugOutput.h"
-#include "SignOnHosts.h"
 #include "VTBugReport.h"
 #include "VTCore_ServerInfo.h"
 #include "VTUI_DesignLayout.h"
-#include "VTUI_Prompts.h"
 #include "VTUI_Resource.h"
-#include "VTUI_WebLink.h"
 #include "WindowRegistry.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTextBrowser>
 
@@ -32,24 +29,12 @@ TWindowRegistry<quintptr, TfrmHint> &Registry()
     return *registry;
 }
 
-const QLatin1StringView OpenTypeMark(";opentype");
-
-// host with its empty members filled from the session.
+// host with its empty time filled from the session.
 THintHost CompleteHost(TClientSession &session, THintHost host)
 {
     if (!host.ServerTime)
         host.ServerTime = [&session] { return HintServerTime(session); };
-    if (!host.AuthAppUrl)
-        host.AuthAppUrl = [&session](const QString &url) { return session.GetAuthAppUrl(url); };
-    if (!host.SignOnHosts)
-        host.SignOnHosts = [&session] { return SignOnHosts(session); };
     return host;
-}
-
-bool IsWebScheme(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
 }
 
 } // namespace
@@ -92,10 +77,10 @@ QDateTime HintServerTime(const TClientSession &session)
 
 // ---- TfrmHint.
 
-const QString TfrmHint::SignOnFailedText = QStringLiteral(u"单点登录认证失败！");
-
 TfrmHint::TfrmHint(TClientSession &session, THintHost host, QWidget *parent)
-    : TVTHintForm(parent), FHost(CompleteHost(session, std::move(host)))
+    : TVTHintForm(parent),
+      FOpener(SessionOpenerHost(session, {host.AuthAppUrl, host.SignOnHosts, {}, {}})),
+      FHost(CompleteHost(session, std::move(host)))
 {
     setObjectName(QStringLiteral("frmHint"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -152,42 +137,18 @@ void TfrmHint::tmCloseSelfTimer()
 void TfrmHint::WebBrowserBoxWebBrowserBeforeNavigate2(const QUrl &url)
 {
     Guarded(Site("TfrmHint.WebBrowserBoxWebBrowserBeforeNavigate2"), [&] {
-        QString text = url.toString();
-        text.replace(QStringLiteral("%20"), QStringLiteral(" "), Qt::CaseInsensitive);
-        const qsizetype mark = text.indexOf(OpenTypeMark, 0, Qt::CaseInsensitive);
-        QString target = mark >= 0 ? text.left(mark) : text;
-        const QUrl parsed(target, QUrl::TolerantMode);
-        if (!parsed.isValid() || !IsWebScheme(parsed)) {
-            DebugOutput::WriteLine(QStringLiteral("HintFrm: link not opened, not a web address: ") +
-                                   text);
-            return;
-        }
-        if (mark < 0) {
-            // The box cannot show web pages itself: the browser does.
-            OpenWebLink(parsed.toString(QUrl::FullyEncoded));
-            return;
-        }
-        bool isNumber = false;
-        const int type = text.mid(mark + OpenTypeMark.size() + 1, 1).toInt(&isNumber);
-        if (isNumber && type == 1) {
-            if (SignOnAllowed(parsed, FHost.SignOnHosts())) {
-                target = FHost.AuthAppUrl(target);
-                if (target.isEmpty()) {
-                    Prompts().VTMessageBox(SignOnFailedText, mbOk, miWarning);
-                    return;
-                }
-            } else {
-                DebugOutput::WriteLine(
-                    QStringLiteral("HintFrm: no sign-on for a host that is not the "
-                                   "organisation's: ") +
-                    parsed.host());
-                target = parsed.toString(QUrl::FullyEncoded);
-            }
-        } else {
-            target = parsed.toString(QUrl::FullyEncoded);
-        }
-        OpenWebLink(target);
-        close();
+        const QString text = url.toString();
+        // A marked link closes the notice once it opened; the sign-on may
+        // finish after the notice closed by itself, and still opens.
+        TWebOpenerHost host = FOpener;
+        if (text.contains(QLatin1StringView(";opentype"), Qt::CaseInsensitive))
+            host.Open = [open = FOpener.Open,
+                         notice = QPointer<TfrmHint>(this)](const QString &address) {
+                open(address);
+                if (notice)
+                    notice->close();
+            };
+        OpenMarkedLink(host, text, nullptr);
     });
 }
 

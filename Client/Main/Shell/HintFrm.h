@@ -10,7 +10,7 @@
 // one placement helper.
 
 #include "VTUI_FormFamily.h"
-#include "WebAppOpener.h" // SignOnAllowed
+#include "WebAppOpener.h"
 
 #include <QDateTime>
 #include <QPoint>
@@ -47,10 +47,9 @@ QString HintTimeText(const QDateTime &time);
 struct THintHost {
     // The server's present time.
     std::function<QDateTime()> ServerTime;
-    // GetAuthAppUrl: the address with the user's sign-on, empty on failure.
+    // The web opener's (TWebOpenerHost): the sign-on, on a worker thread,
+    // and the hosts it may go to.
     std::function<QString(const QString &url)> AuthAppUrl;
-    // The hosts of the catalogue's web applications and the messaging
-    // server's host.
     std::function<QStringList()> SignOnHosts;
 };
 
@@ -62,7 +61,6 @@ class TfrmHint : public TVTHintForm
 public:
     static constexpr int FormWidth = 240;
     static constexpr int FormHeight = 180;
-    static const QString SignOnFailedText;
 
     explicit TfrmHint(TClientSession &session, THintHost host = {}, QWidget *parent = nullptr);
     ~TfrmHint() override;
@@ -78,10 +76,10 @@ public:
 
     // One tick of tmCloseSelf: closes the window on tick CloseDelay + 1.
     void tmCloseSelfTimer();
-    // A link of the body was clicked. Marked ";opentype=N" links open in the
-    // desktop's browser (type 1 with the user's sign-on, where allowed) and
-    // close the notice; other http(s) links open there and the notice stays.
-    // Any other scheme is reported and opens nothing.
+    // A link of the body was clicked: it goes through the one web opener.
+    // Marked ";opentype=N" links close the notice once they opened (type 1
+    // after the sign-on); other http(s) links open and the notice stays. Any
+    // other scheme is reported and opens nothing.
     void WebBrowserBoxWebBrowserBeforeNavigate2(const QUrl &url);
     int Ticks() const { return FTicks; }
 
@@ -91,6 +89,7 @@ protected:
 
 private:
     // Filled from the session it was made with.
+    const TWebOpenerHost FOpener;
     const THintHost FHost;
     int FTicks = 0;
     bool FHtmlShown = false;

@@ -11,9 +11,9 @@
 #include "VTCore_MsgBox.h"
 #include "VTCore_SystemConfig.h"
 #include "VTCore_WebVisitors.h"
+#include "VTUI_ChatBoxHtml.h"
+#include "WebAppOpener.h"
 #include "uDialogWizard.h"
-
-#include <QUrl>
 
 namespace
 {
@@ -29,21 +29,17 @@ const QString ContentStyle = QStringLiteral(
 
 QString SysMsgHintHtml(const QString &title, const QString &content, const QString &link)
 {
-    const QUrl url(link, QUrl::StrictMode);
-    const bool linked = !link.isEmpty() && url.isValid() &&
-                        (url.scheme() == u"http" || url.scheme() == u"https") &&
-                        !url.host().isEmpty();
-    const auto wrap = [&](const QString &text) {
-        const QString escaped = HintHtmlText(text);
-        if (!linked)
-            return escaped;
-        return QStringLiteral(
-                   "<a style=\"text-decoration:none;\" href=\"%1\" target=\"_self\">%2</a>")
-            .arg(link.toHtmlEscaped(), escaped);
-    };
+    // The title links to the notice's address when it is a web address; the
+    // content is the server's HTML through the one sanitiser, as the
+    // system-messages window shows it.
+    const bool linked = WebAppUrl(SplitMarkedLink(link).Address).isValid();
+    const QString heading =
+        linked ? QStringLiteral("<a style=\"text-decoration:none;\" href=\"%1\">%2</a>")
+                     .arg(EscapeHtml(link.trimmed()), HintHtmlText(title))
+               : HintHtmlText(title);
     return QStringLiteral("<div style=\"margin:0;padding:15px;\"><div style=\"%1\">%2</div>"
                           "<div style=\"%3\">%4</div></div>")
-        .arg(TitleStyle, wrap(title), ContentStyle, wrap(content));
+        .arg(TitleStyle, heading, ContentStyle, SanitiseHtml(content));
 }
 
 template <class... A>

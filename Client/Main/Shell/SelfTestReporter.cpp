@@ -6,6 +6,7 @@
 #include "SelfTestWidgets.h"
 #include "VTUI_PopupForms.h"
 #include "VTUI_ShadowFrm.h"
+#include "VTUI_WebLink.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -33,17 +34,29 @@ void WriteAnswer(const QString &line)
 
 } // namespace
 
+QString SelfTestOpenedLine(const QUrl &url)
+{
+    return QStringLiteral("selftest: opened ") +
+           url.adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment)
+               .toString(QUrl::FullyEncoded);
+}
+
 TSelfTestReporter::TSelfTestReporter()
     : FDriver(std::make_unique<TSelfTestDriver>(WriteAnswer,
                                                 [] { return QList<QObject *>{GetDMMain()}; }))
 {
     qApp->installEventFilter(this);
+    FPreviousOpener = SetUrlOpener([](const QUrl &url) {
+        DebugOutput::WriteLine(SelfTestOpenedLine(url));
+        return true;
+    });
     FInput = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
     connect(FInput.get(), &QSocketNotifier::activated, this, [this] { ReadInput(); });
 }
 
 TSelfTestReporter::~TSelfTestReporter()
 {
+    SetUrlOpener(FPreviousOpener);
     if (qApp)
         qApp->removeEventFilter(this);
 }

@@ -27,6 +27,14 @@ struct TStartupSettings {
     QString ResourceFileKey;
     // The updater beside the executable (a plain file name).
     QString UpdaterFileName;
+    // The office system's pages of pending and of finished to-do items (the
+    // system-messages window's two buttons); empty: the buttons tell the
+    // address is invalid.
+    QString ToDoItemsURL;
+    QString DoneItemsURL;
+    // The organisation's web application that gets "?loginid=<login name>"
+    // instead of the sign-on; empty (the default): none does.
+    QString WebAppHandOffName;
 
     bool ShowHomePageMenu = false;
     bool ShowBBSMenu = false;

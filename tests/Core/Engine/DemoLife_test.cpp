@@ -27,7 +27,7 @@ constexpr std::chrono::milliseconds Never = std::chrono::hours(1);
 TDemoLifeOptions Quick(std::chrono::milliseconds TDemoLifeOptions::*doing)
 {
     TDemoLifeOptions life;
-    life.Greeting = life.Reply = life.Presence = life.GroupPost = Never;
+    life.Greeting = life.Reply = life.Presence = life.GroupPost = life.Notices = Never;
     life.*doing = Soon;
     return life;
 }

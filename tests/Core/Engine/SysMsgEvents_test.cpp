@@ -71,9 +71,9 @@ protected:
         }
         return acks;
     }
-    TTopicRecorder::THit Hit(const char *topic, qint64 data) const
+    TTopicRecorder::THit Hit(const char *topic, qint64 data, qint64 value = 0) const
     {
-        return {QString::fromLatin1(topic), data, 0};
+        return {QString::fromLatin1(topic), data, value};
     }
 
     TChatTestHost Host;
@@ -133,10 +133,11 @@ TEST_F(SysMsgEventsTest, ATypeOneMessageIsAToDoItemAndAnyOtherARowBothAcknowledg
     EXPECT_EQ(dynamic_cast<const TMsgBoxItem_System &>(*handOver[1]).Sid, 6);
 
     EXPECT_EQ(Acks(), (std::vector<std::pair<qint64, bool>>{{5, true}, {6, true}, {5, true}}));
-    EXPECT_EQ(Topics.Hits, (std::vector<TTopicRecorder::THit>{
-                               Hit("Client:OnAddToDoItem", 5), Hit("Client:OnRefreshToDoItem", 0),
-                               Hit("Client:OnReceivedSysMsg", 5), Hit("Client:OnReceivedSysMsg", 6),
-                               Hit("Client:OnReceivedSysMsg", 5)}));
+    EXPECT_EQ(Topics.Hits, (std::vector<TTopicRecorder::THit>{Hit("Client:OnAddToDoItem", 5, 5),
+                                                              Hit("Client:OnRefreshToDoItem", 0),
+                                                              Hit("Client:OnReceivedSysMsg", 5),
+                                                              Hit("Client:OnReceivedSysMsg", 6),
+                                                              Hit("Client:OnReceivedSysMsg", 5)}));
 }
 
 TEST_F(SysMsgEventsTest, AMessageWithoutItsSendTimeIsNeitherKeptNorAcknowledged)
@@ -176,9 +177,9 @@ TEST_F(SysMsgEventsTest, ASidKeepsItsLowBitsInPushesAndAllSixtyFourInTheRemovalA
     Events.OnRemoveSysMsgAckExecute(*Doc(TestPeer::MakeRemoveSysMsgAnswer(ShortWideSid)));
     EXPECT_EQ(ToDoCount(), 0);
     EXPECT_EQ(Topics.Hits,
-              (std::vector<TTopicRecorder::THit>{Hit("Client:OnRemoveToDoItem", ShortWideSid),
-                                                 Hit("Client:OnRefreshToDoItem", 0),
-                                                 Hit("Client:OnRemoveSysMsg", ShortWideSid)}));
+              (std::vector<TTopicRecorder::THit>{
+                  Hit("Client:OnRemoveToDoItem", ShortWideSid, ShortWideSid),
+                  Hit("Client:OnRefreshToDoItem", 0), Hit("Client:OnRemoveSysMsg", ShortWideSid)}));
 
     // The push's sid counts by its low bits.
     Events.OnServer_ReceivedSysMsgExecute(

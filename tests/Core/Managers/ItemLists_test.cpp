@@ -179,7 +179,13 @@ TEST_F(ItemListsTest, ToDoItemsAreListedOncePerSidAndTellTheirChanges)
 {
     TToDoItemManager manager(Services);
     TopicLog log;
-    const qint64 sid = 0x700000009LL; // the topics carry its low 32 bits
+    // The topics carry its low 32 bits as data and all 64 as value.
+    const qint64 sid = 0x700000009LL;
+    std::vector<qint64> values;
+    std::vector<std::unique_ptr<TBindingEvent>> whole;
+    for (const char *topic : {Topics::AddToDoItem, Topics::RemoveToDoItem})
+        whole.push_back(std::make_unique<TBindingEvent>(
+            QString::fromLatin1(topic), [&](TBindingEvent *e) { values.push_back(e->Value); }));
     for (int i = 0; i < 2; ++i)
         manager.AddItem("m", "cat", sid, "t", "c", "l", 5, 6, 1.0);
     EXPECT_EQ(manager.Items().GetCount(), 1);
@@ -197,6 +203,7 @@ TEST_F(ItemListsTest, ToDoItemsAreListedOncePerSidAndTellTheirChanges)
     manager.RemoveItem(sid);
     EXPECT_EQ(manager.Items().GetCount(), 0);
     EXPECT_EQ(log.Lines, QStringList({"OnRemoveToDoItem:9", "OnRefreshToDoItem:0"}));
+    EXPECT_EQ(values, (std::vector<qint64>{sid, sid}));
 
     Services.LoggedIn = false;
     manager.AddItem("m", "cat", 1, "t", "c", "l", 5, 6, 1.0);

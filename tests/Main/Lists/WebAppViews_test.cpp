@@ -5,6 +5,7 @@
 #include "../Core/Managers/RecordingSession.h"
 #include "BuiltPictures.h"
 #include "ClientSession.h"
+#include "OpenerRecorder.h"
 #include "RecordingWizard.h"
 #include "TestWait.h"
 #include "VTCore_WebApps.h"
@@ -42,34 +43,6 @@ TWebAppItemPtr App(qint32 id, qint32 owner, const QString &category, qint16 shor
     app->ShortCut = shortCut;
     return app;
 }
-
-// The browser and the sign-on as recorders.
-struct TOpenerRecorder {
-    QStringList Opened, SignOns, Warnings;
-    QString SignOnAnswer = QStringLiteral("https://apps.example.org/sso?ticket=1");
-    TUrlOpener Previous;
-
-    TOpenerRecorder()
-    {
-        Previous = SetUrlOpener([this](const QUrl &url) {
-            Opened.append(url.toString(QUrl::FullyEncoded));
-            return true;
-        });
-    }
-    ~TOpenerRecorder() { SetUrlOpener(Previous); }
-    TWebOpenerHost Host()
-    {
-        TWebOpenerHost host;
-        host.AuthAppUrl = [this](const QString &url) {
-            SignOns.append(url); // read by the test after the answer arrived
-            return SignOnAnswer;
-        };
-        host.SignOnHosts = [] { return QStringList({QStringLiteral("apps.example.org")}); };
-        host.Warn = [this](const QString &text) { Warnings.append(text); };
-        host.Open = [](const QString &url) { OpenWebLink(url); };
-        return host;
-    }
-};
 
 class WebAppViews : public ::testing::Test
 {
@@ -117,7 +90,7 @@ protected:
     TWebAppManager Apps{Engine, [](const QString &url) { return url; }};
     TClientSession Session{nullptr};
     TRecordingWizard Wizard;
-    TOpenerRecorder Recorder;
+    TOpenerRecorder Recorder{QStringLiteral("apps.example.org")};
     TVTZoneView View;
     TVTZonePage *Page0 = nullptr;
     TVTZonePage *Page1 = nullptr;
@@ -150,7 +123,7 @@ TEST(WebAppLogin, PlaceholdersByLoginTypeEveryOccurrenceAnyCaseEncoded)
 
 TEST(WebAppOpener, MarkedLinksOpenOnlyWebAddressesAndSignOnOnlyAtHome)
 {
-    TOpenerRecorder recorder;
+    TOpenerRecorder recorder{QStringLiteral("apps.example.org")};
     const struct {
         const char *link;
         const char *signOn; // what the sign-on was asked for, or ""
@@ -191,7 +164,7 @@ TEST(WebAppOpener, MarkedLinksOpenOnlyWebAddressesAndSignOnOnlyAtHome)
 
 TEST(WebAppOpener, TheSignOnRunsOffTheMainThreadWhichKeepsWorking)
 {
-    TOpenerRecorder recorder;
+    TOpenerRecorder recorder{QStringLiteral("apps.example.org")};
     TWebOpenerHost host = recorder.Host();
     // The slow endpoint answers only once the main thread has run a timer:
     // a sign-on on the main thread would wait out its limit and fail.

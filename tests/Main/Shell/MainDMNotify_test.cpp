@@ -145,18 +145,12 @@ TEST_F(MainDMNotifyTest, EachTopicOpensItsWindow)
         qint64 Value;
     } fires[] = {
         {T::RemindMeWhenLogin, Own, 0}, // oneself: nothing
-        {T::RemindMeWhenLogin, 21, 0},
-        {T::ReceivedShakeWindow, 21, 0},
-        {T::ReceivedWritingStatus, 21, 0},
-        {T::AVChatRequest, 21, 1},
-        {T::AVChatRequest, 23, 2},
-        {T::AVChatRequest, 22, 1}, // its conversation answers
-        {T::AVChatCancel, 21, 0},
-        {T::RemoteDesktopRequest, 22, 0},
-        {T::RemoteDesktopRequest, 21, 0},
-        {T::RemoteDesktopCancel, 21, 0},
-        {T::OpenGroupChatForm, 5, 0},
-        {T::OpenRoomChatForm, 6, 0},
+        {T::RemindMeWhenLogin, 21, 0},     {T::ReceivedShakeWindow, 21, 0},
+        {T::ReceivedWritingStatus, 21, 0}, {T::AVChatRequest, 21, 1},
+        {T::AVChatRequest, 23, 2},         {T::AVChatRequest, 22, 1}, // its conversation answers
+        {T::AVChatCancel, 21, 0},          {T::RemoteDesktopRequest, 22, 0},
+        {T::RemoteDesktopRequest, 21, 0},  {T::RemoteDesktopCancel, 21, 0},
+        {T::OpenGroupChatForm, 5, 0},      {T::OpenRoomChatForm, 6, 0},
     };
     for (const auto &f : fires)
         Fire(f.Topic, f.Data, f.Value);
@@ -290,7 +284,7 @@ TEST_F(MainDMNotifyTest, TheWalkShowsOldestFirstAndLosesNothingToAFailure)
     EXPECT_EQ(Wizard.Calls.size(), 2);
 }
 
-TEST(SysMsgHintHtml, ValuesAreTextAndOnlyWebLinksLink)
+TEST(SysMsgHintHtml, TheTitleIsTextTheContentSanitisedAndOnlyWebLinksLink)
 {
     const QString title =
         QStringLiteral("clear:both;margin:0;padding:0;height:24px;overflow:hidden;"
@@ -298,22 +292,24 @@ TEST(SysMsgHintHtml, ValuesAreTextAndOnlyWebLinksLink)
     const QString content = QStringLiteral(
         "clear:both;margin:0;padding:0;line-height:22px;overflow:hidden;text-align:left;"
         "font-size:9pt;white-space:normal;word-break:break-all;");
-    EXPECT_EQ(SysMsgHintHtml(QStringLiteral("T"), QStringLiteral("a<b>\nc"), QString()),
-              QStringLiteral("<div style=\"margin:0;padding:15px;\"><div style=\"%1\">T</div>"
-                             "<div style=\"%2\">a&lt;b&gt;<br>c</div></div>")
+    EXPECT_EQ(SysMsgHintHtml(QStringLiteral("<b>T</b>"),
+                             QStringLiteral("a<b onclick=\"x()\">b</b><script>s</script>"),
+                             QString()),
+              QStringLiteral("<div style=\"margin:0;padding:15px;\"><div style=\"%1\">"
+                             "&lt;b&gt;T&lt;/b&gt;</div><div style=\"%2\">a<b>b</b>"
+                             "&lt;script&gt;s&lt;/script&gt;</div></div>")
                   .arg(title, content));
-    const QString a =
-        QStringLiteral("<a style=\"text-decoration:none;\" href=\"https://x.test/?a=1&amp;b=2\" "
-                       "target=\"_self\">");
     EXPECT_EQ(SysMsgHintHtml(QStringLiteral("T"), QStringLiteral("C"),
-                             QStringLiteral("https://x.test/?a=1&b=2")),
-              QStringLiteral("<div style=\"margin:0;padding:15px;\"><div style=\"%1\">%3T</a></div>"
-                             "<div style=\"%2\">%3C</a></div></div>")
-                  .arg(title, content, a));
-    // A quote cannot leave the attribute: such a link is no address at all.
+                             QStringLiteral("https://x.test/?a=1&b=2;opentype=1")),
+              QStringLiteral("<div style=\"margin:0;padding:15px;\"><div style=\"%1\"><a "
+                             "style=\"text-decoration:none;\" "
+                             "href=\"https://x.test/?a=1&amp;b=2;opentype=1\">T</a></div>"
+                             "<div style=\"%2\">C</div></div>")
+                  .arg(title, content));
+    // A quote cannot leave the attribute.
     const QString quoted = SysMsgHintHtml({}, {}, QStringLiteral("http://x.test/\"><script>"));
     EXPECT_FALSE(quoted.contains(u"<script")) << qPrintable(quoted);
-    EXPECT_FALSE(quoted.contains(u"<a ")) << qPrintable(quoted);
+    EXPECT_FALSE(quoted.contains(u"x.test/\"")) << qPrintable(quoted);
     for (const char *link : {"javascript:alert(1)", "file:///etc/passwd", "data:text/html,x",
                              "JAVASCRIPT:alert(1)", "http:relative", "not a url"})
         EXPECT_FALSE(SysMsgHintHtml(QStringLiteral("T"), QStringLiteral("C"), QLatin1String(link))

@@ -7,6 +7,7 @@
 #include "HintFrm.h"
 #include "RemindMeWhenLoginFrm.h"
 #include "RoomHintFrm.h"
+#include "TestWait.h"
 
 #include "VTCore_Contacts.h"
 #include "VTCore_Groups.h"
@@ -26,6 +27,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
+
+using TestWait::WaitUntil;
 
 namespace
 {
@@ -263,6 +266,10 @@ TEST_F(Notices, LinkClicksOpenOnlyWebAddressesAndSignOnOnlyAtHome)
         OpenNotice(QStringLiteral("Notice"), QString(), false, 0, 0, QString());
         TfrmHint *form = HintForms().last();
         form->WebBrowserBoxWebBrowserBeforeNavigate2(QUrl(QString::fromUtf8(row.link)));
+        // The sign-on runs on a worker; the address opens when it is back.
+        if (*row.opened) {
+            ASSERT_TRUE(WaitUntil([&] { return !Opened.isEmpty(); }));
+        }
         EXPECT_EQ(SignOns.join(u' '), QString::fromUtf8(row.signOn));
         EXPECT_EQ(Opened.isEmpty() ? QString() : Opened.first().toString(QUrl::FullyEncoded),
                   QString::fromUtf8(row.opened));
@@ -280,7 +287,8 @@ TEST_F(Notices, AFailedSignOnSaysSoAndTheNoticeStays)
     TfrmHint *form = HintForms().last();
     form->WebBrowserBoxWebBrowserBeforeNavigate2(
         QUrl(QStringLiteral("http://apps.example.org/oa;opentype=1")));
-    EXPECT_EQ(Prompts.Boxes, QStringList({TfrmHint::SignOnFailedText + QStringLiteral(" icon 1")}));
+    ASSERT_TRUE(WaitUntil([&] { return !Prompts.Boxes.isEmpty(); }));
+    EXPECT_EQ(Prompts.Boxes, QStringList({SignOnFailedText + QStringLiteral(" icon 1")}));
     EXPECT_TRUE(Opened.isEmpty());
     EXPECT_TRUE(form->isVisible());
 }

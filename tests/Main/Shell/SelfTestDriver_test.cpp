@@ -4,6 +4,7 @@
 // rows, lists the windows (an unnamed one by its unit's name), runs posted
 // commands in order, and answers every bad line with an error.
 #include "SelfTestDriver.h"
+#include "SelfTestReporter.h"
 #include "TestWait.h"
 #include "VTUI_RowActivation.h"
 
@@ -160,6 +161,17 @@ TEST_F(SelfTestDriverTest, EveryBadLineIsAnsweredWithItsError)
             << row.Line << " -> " << answer.toStdString();
     }
     EXPECT_TRUE(List->Activated.isEmpty());
+}
+
+// An opened address is reported without what may carry the user's
+// credentials: its query, fragment and user information.
+TEST(SelfTestReporter, AnOpenedAddressIsReportedWithoutItsQuery)
+{
+    EXPECT_EQ(SelfTestOpenedLine(QUrl(QStringLiteral(
+                  "http://me:secret@127.0.0.1:8080/auth?app=x&UserInfo=ABCDEF#top"))),
+              QStringLiteral("selftest: opened http://127.0.0.1:8080/auth"));
+    EXPECT_EQ(SelfTestOpenedLine(QUrl(QStringLiteral("https://apps.example/a%20b/"))),
+              QStringLiteral("selftest: opened https://apps.example/a%20b/"));
 }
 
 } // namespace

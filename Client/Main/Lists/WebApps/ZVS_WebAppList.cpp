@@ -6,6 +6,7 @@
 #include "VTUI_PopupMenu.h"
 #include "VTUI_SkinHelper.h"
 #include "VTUI_ZoneView.h"
+#include "ZVS_CategoryRows.h"
 #include "uDialogWizard.h"
 
 #include <QFontMetrics>
@@ -18,26 +19,6 @@ namespace
 {
 
 constexpr TColor Grey = 0x7F7F7F;
-
-QFont PixelFont(TColor colour)
-{
-    FontSpec look = TVTRowPainter::Font({}, colour);
-    look.Size = 12;
-    return TSkinHelper::MakeFont(look);
-}
-
-// text on one line in font, cut to width.
-void DrawLine(QPainter &graphics, const QRect &box, const QString &text, TColor colour,
-              int flags = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    const QFont font = PixelFont(colour);
-    graphics.setFont(font);
-    graphics.setPen(
-        QColor::fromRgb(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)));
-    graphics.drawText(
-        box, flags,
-        QFontMetrics(font).elidedText(TVTRowPainter::OneLine(text), Qt::ElideRight, box.width()));
-}
 
 } // namespace
 
@@ -272,15 +253,8 @@ void TZVS_WebAppList::OnClickZone(TZoneSender sender, TZone *zone, const TRect &
 {
     TZVS_Base::OnClickZone(sender, zone, rect, hitTest);
     Guarded(Site("OnClickZone"), [&] {
-        if (!zone)
+        if (!zone || !ClickGroupedRow(*zone, CategoryKind))
             return;
-        if (zone->Data.Kind == CategoryKind) {
-            zone->SetExpanded(!zone->Expanded());
-            for (int i = 0; zone->Zones && i < zone->Zones->Count(); ++i)
-                zone->Zones->Items(i)->SetSelected(false);
-            return;
-        }
-        zone->SetSelected(true);
     });
 }
 
@@ -352,22 +326,10 @@ void TZVS_WebAppList::OnDrawZone(TZoneSender sender, QPainter &graphics, TZone *
         if (!zone)
             return;
         if (zone->Data.Kind == CategoryKind)
-            DrawCategory(graphics, *zone, rect);
+            DrawCategoryRow(graphics, *this, *zone, rect, rect.x(), rect.x() + 16);
         else
             DrawApp(graphics, *zone, rect);
     });
-}
-
-void TZVS_WebAppList::DrawCategory(QPainter &graphics, const TZone &zone, const QRect &rect)
-{
-    if (const TBitmapPtr &mark = zone.Expanded() ? Expanded : Collapsed; mark && !mark->isNull())
-        graphics.drawImage(QPoint(rect.x(), rect.y() + 4), *mark);
-    TTextPair pair;
-    pair.Text = zone.ZoneName();
-    pair.TextFont = TVTRowPainter::Font({}, clBlack);
-    pair.Detail = QStringLiteral("(%1)").arg(zone.Zones ? zone.Zones->Count() : 0);
-    pair.DetailFont = pair.TextFont;
-    TVTRowPainter::DrawTextPair(graphics, rect, rect.x() + 16, rect.x() + rect.width() - 2, pair);
 }
 
 void TZVS_WebAppList::DrawApp(QPainter &graphics, const TZone &zone, const QRect &rect)
@@ -395,11 +357,11 @@ void TZVS_WebAppList::DrawApp(QPainter &graphics, const TZone &zone, const QRect
         graphics.drawImage(square, *fallback);
     if (large) {
         const int width = rect.width() - 56;
-        DrawLine(graphics, QRect(left + 54, top + 4, width, 22), app->Name, clBlack);
+        DrawPixelLine(graphics, QRect(left + 54, top + 4, width, 22), app->Name, clBlack);
         if (!app->Introduction.isEmpty())
-            DrawLine(graphics, QRect(left + 54, top + 20, width, 18), app->Introduction, Grey);
+            DrawPixelLine(graphics, QRect(left + 54, top + 20, width, 18), app->Introduction, Grey);
         if (FShowAppURL && !app->Url.isEmpty())
-            DrawLine(graphics, QRect(left + 54, top + 35, width, 18), app->Url, Grey);
+            DrawPixelLine(graphics, QRect(left + 54, top + 35, width, 18), app->Url, Grey);
         return;
     }
     TTextPair pair;

@@ -103,7 +103,6 @@ private:
     qint32 OwnUserId() const;
     const TWebAppCopy *AppOf(const TZone &zone) const;
     TWebAppsViewState State() const { return {FLargeShow, FShowAppURL}; }
-    void DrawCategory(QPainter &graphics, const TZone &zone, const QRect &rect);
     void DrawApp(QPainter &graphics, const TZone &zone, const QRect &rect);
 
     const char *FUnit;

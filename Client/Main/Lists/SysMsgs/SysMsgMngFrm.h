@@ -1,0 +1,114 @@
+#pragma once
+// Unit SysMsgMngFrm: the one system-messages window ("系统消息"). The notices
+// page lists the stored notices by title, newest first, and shows the
+// selected one in a text box (static HTML: no scripts, no network; a web
+// link opens in the desktop's browser through the one opener, any other
+// link does nothing). The to-do page hosts the to-do list view; its two
+// buttons open the office system's pages of pending and finished items
+// with the user's sign-on.
+//
+// The notices load once, a moment after the window first shows, in pages of
+// 200 until a page adds nothing; a notice pushed after that reloads the
+// list. Main thread only.
+
+#include "ClientSession.h"
+#include "VTCore_USERDBRows.h"
+#include "VTUI_FormFamily.h"
+#include "WebAppOpener.h"
+#include "ZVS_ToDoLists.h"
+
+#include <QTimer>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QAction;
+class QTextBrowser;
+class TSysMsgNotices;
+class TVTButton;
+class TVTEdit;
+class TVTPageControl;
+class TVTPopupMenu;
+class TVTTabSheet;
+class TVTZoneView;
+
+inline constexpr const char *SysMsgMngFrmUnit = "SysMsgMngFrm";
+
+// Where the notices are kept; unset members: the session's history
+// database.
+struct TSysMsgStore {
+    // Appends one page (1 the oldest) of every category; the rows added.
+    std::function<int(int pageSize, int pageIndex, std::vector<TDB_SysMsg> &rows)> ReadPage;
+    std::function<bool(qint64 sid, qint32 categoryId)> Remove;
+    std::function<bool()> Clear;
+};
+
+// What the window uses of the rest of the program; tests give their own.
+struct TSysMsgMngSeams {
+    TSysMsgStore Store;
+    TToDoViewLinks ToDo;
+};
+
+class TfrmSysMsgMng : public TVTToolForm
+{
+public:
+    static constexpr int PageSize = 200;
+    // Load states.
+    static constexpr int NotLoaded = 0;
+    static constexpr int LoadScheduled = 1;
+    static constexpr int Loaded = 2;
+
+    explicit TfrmSysMsgMng(TClientSession &session, TSysMsgMngSeams seams = {});
+    ~TfrmSysMsgMng() override;
+
+    TVTPageControl *pgctrlClient;
+    TVTTabSheet *tbNotices, *tbToDoItem;
+    TVTZoneView *zvItems, *zvToDoItems;
+    QTextBrowser *WebBrowserBox;
+    TVTEdit *edtLookup;
+    TVTButton *btnToDo, *btnDone;
+    TVTPopupMenu *ppmItems;
+    QAction *miRemoveSysMsg, *miClearSysMsgs, *miLine, *miRefreshList;
+    QTimer tmLoad;
+
+    TSysMsgNotices &Notices() const { return *FNotices; }
+    TZVS_ToDoLists &ToDoView() const { return *FToDo; }
+    int LoadState() const { return FLoadState; }
+
+    void LoadSysMsgs();
+    void ShowSysMsg(const TDB_SysMsg *notice);
+    void UpdateToDoItemPageCaption(int count);
+    // Opens an office-system page with the user's sign-on.
+    void OpenWebApp(const QString &address);
+    void btnToDoClick();
+    void btnDoneClick();
+    // A link of the shown notice was clicked.
+    void WebBrowserBoxLinkClicked(const QUrl &url);
+    // "删除" on the notice of the last context click (asks first).
+    void miRemoveSysMsgClick();
+    // "删除全部" (asks first).
+    void miClearSysMsgsClick();
+    void edtLookupChange();
+    void pgctrlClientChange();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void tmLoadTimer();
+    void PopupItems(std::optional<qint64> sid, const QPoint &global);
+    void OnReceivedSysMsg();
+    TToDoItemManager *ToDoManager() const;
+
+    TClientSession &FSession;
+    TSysMsgMngSeams FSeams;
+    TSysMsgNotices *FNotices;
+    TZVS_ToDoLists *FToDo;
+    int FLoadState = NotLoaded;
+    std::optional<qint64> FPopupSid;
+};
+
+// The window, or null.
+TfrmSysMsgMng *SysMsgMngForm();
+void OpenSysMsgMngForm(TClientSession &session, const TSysMsgMngSeams &seams = {});
+void CloseSysMsgMngForm();

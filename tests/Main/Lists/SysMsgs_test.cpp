@@ -1,0 +1,334 @@
+// The to-do list view and the system-messages window: a sid above 2^31 added
+// and removed live, the grouped order and its pruning, the first line's
+// cuts, the link checks against a fake browser, the paged load of the
+// notices, the notice box's sanitised HTML and links, deletions, and a push
+// that arrives while the first load is pending.
+#include "../Core/Managers/RecordingSession.h"
+#include "BuiltPictures.h"
+#include "ClientSession.h"
+#include "OpenerRecorder.h"
+#include "ScriptedPrompts.h"
+#include "SysMsgHtml.h"
+#include "SysMsgMngFrm.h"
+#include "SysMsgNotices.h"
+#include "TestWait.h"
+#include "VTUI_Edits.h"
+#include "VTUI_PageControl.h"
+#include "VTUI_WebLink.h"
+#include "VTUI_ZoneView.h"
+#include "ZVS_ToDoLists.h"
+
+#include <QTextBrowser>
+#include <gtest/gtest.h>
+
+using TestWait::WaitUntil;
+
+namespace
+{
+
+constexpr qint64 WideSid = 0x100000005LL;
+
+class SysMsgs : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(UseBuiltPictures()); }
+
+    TToDoViewLinks Links()
+    {
+        TToDoViewLinks links;
+        links.Items = [this] { return &ToDo; };
+        links.Opener = Recorder.Host();
+        return links;
+    }
+    // days: the send time, later is newer.
+    void Add(qint64 sid, const QString &category, double days, const QString &content = {},
+             const QString &link = {})
+    {
+        ToDo.AddItem(QStringLiteral("m"), category, sid, QStringLiteral("t"),
+                     content.isEmpty() ? QStringLiteral("item %1").arg(sid) : content, link, 0, 1,
+                     45000 + days);
+    }
+    // The rows top to bottom: "sid" flat, "Category[sid sid]" grouped.
+    std::string Shape(TVTZoneView &view)
+    {
+        QStringList rows;
+        TZoneList *zones = view.LockZoneList();
+        for (int i = 0; i < zones->Count(); ++i) {
+            const TZone *zone = zones->Items(i);
+            if (zone->Data.Kind == TZVS_ToDoLists::ItemKind) {
+                rows << QString::number(zone->Data.Id);
+                continue;
+            }
+            QStringList children;
+            for (int j = 0; zone->Zones && j < zone->Zones->Count(); ++j)
+                children << QString::number(zone->Zones->Items(j)->Data.Id);
+            rows << zone->ZoneName() + u'[' + children.join(u' ') + u']';
+        }
+        view.UnLockZoneList();
+        return rows.join(u' ').toStdString();
+    }
+
+    TRecordingSession Engine;
+    TToDoItemManager ToDo{Engine};
+    TClientSession Session{nullptr};
+    TOpenerRecorder Recorder{QStringLiteral("oa.example.org")};
+    TVTZoneView View;
+};
+
+TEST_F(SysMsgs, AWideSidIsAddedAndRemovedLiveWithoutTouchingItsLowBitsTwin)
+{
+    auto *view = new TZVS_ToDoLists(Session, &View, false, Links());
+    view->SetZoneView(&View);
+    view->InitWhenLoginSuccess();
+    EXPECT_TRUE(view->NoData());
+    Add(5, QString(), 1);
+    Add(WideSid, QString(), 2);
+    Add(7, QString(), 0.5);
+    EXPECT_EQ(Shape(View), "4294967301 5 7");
+    EXPECT_FALSE(view->NoData());
+    ToDo.RemoveItem(WideSid);
+    EXPECT_EQ(Shape(View), "5 7");
+    ToDo.RemoveItem(5);
+    ToDo.RemoveItem(7);
+    EXPECT_EQ(Shape(View), "");
+    EXPECT_TRUE(view->NoData());
+}
+
+TEST_F(SysMsgs, GroupedRowsPutUncategorisedFirstNewestFirstAndPruneEmptyCategories)
+{
+    Add(1, QStringLiteral("Office"), 1);
+    Add(2, QString(), 2);
+    Add(3, QStringLiteral("office"), 3);
+    auto *view = new TZVS_ToDoLists(Session, &View, true, Links());
+    view->SetZoneView(&View);
+    view->InitWhenLoginSuccess();
+    EXPECT_EQ(Shape(View), QStringLiteral(u"未分类[2] Office[3 1]").toStdString());
+    Add(4, QStringLiteral("Finance"), 0);
+    Add(5, QStringLiteral("Office"), 4);
+    EXPECT_EQ(Shape(View), QStringLiteral(u"未分类[2] Finance[4] Office[5 3 1]").toStdString());
+    ToDo.RemoveItem(4);
+    ToDo.RemoveItem(2);
+    EXPECT_EQ(Shape(View), "Office[5 3 1]");
+    // A selected row grows to the full layout.
+    TZoneList *zones = View.LockZoneList();
+    TZone *row = zones->Items(0)->Zones->Items(1);
+    View.UnLockZoneList();
+    row->SetSelected(true);
+    EXPECT_EQ(row->Height(), TZVS_ToDoLists::FlatHeight);
+}
+
+TEST(ToDoShownContent, CutsAfterTheLimit)
+{
+    const QString fifty(50, u'字');
+    EXPECT_EQ(ToDoShownContent(fifty, 50), fifty);
+    EXPECT_EQ(ToDoShownContent(fifty + u'x', 50), fifty + QStringLiteral("..."));
+    EXPECT_EQ(ToDoShownContent(fifty, 35), fifty.left(35) + QStringLiteral("..."));
+    EXPECT_EQ(ToDoShownContent(QString(), 35), QString());
+}
+
+TEST_F(SysMsgs, LinksOpenOnlyAsWebAddressesAndSignOnOnlyAtHome)
+{
+    auto *view = new TZVS_ToDoLists(Session, &View, false, Links());
+    struct Case {
+        const char *Link;
+        const char *Opened; // "" when nothing opens
+        bool Warned;
+    };
+    const Case cases[] = {
+        {"", "", true},
+        {";opentype=1", "", true},
+        {"javascript:x;opentype=1", "", true},
+        {"file:///etc/passwd", "", true},
+        {"http://oa.example.org/a%20b;opentype=1", "https://oa.example.org/sso?ticket=1", false},
+        {"HTTPS://other.example.com/x;opentype=1", "https://other.example.com/x", false},
+        {"https://other.example.com/y;opentype=0", "https://other.example.com/y", false},
+    };
+    for (const Case &c : cases) {
+        Recorder.Opened.clear();
+        Recorder.Warnings.clear();
+        view->OpenLink(QLatin1String(c.Link));
+        if (*c.Opened) {
+            ASSERT_TRUE(WaitUntil([&] { return !Recorder.Opened.isEmpty(); })) << c.Link;
+        }
+        EXPECT_EQ(Recorder.Opened.join(u' '), QLatin1String(c.Opened)) << c.Link;
+        EXPECT_EQ(Recorder.Warnings, c.Warned ? QStringList{InvalidLinkText} : QStringList())
+            << c.Link;
+    }
+    EXPECT_EQ(Recorder.SignOns, QStringList{QStringLiteral("http://oa.example.org/a b")});
+    Recorder.SignOnAnswer.clear();
+    view->OpenLink(QStringLiteral("http://oa.example.org/c;opentype=1"));
+    ASSERT_TRUE(WaitUntil([&] { return !Recorder.Warnings.isEmpty(); }));
+    EXPECT_EQ(Recorder.Warnings, QStringList{SignOnFailedText});
+}
+
+// ---- The window.
+
+TDB_SysMsg Notice(qint64 sid, const QString &title, const QString &content = {},
+                  const QString &link = {})
+{
+    TDB_SysMsg notice;
+    notice.SID = sid;
+    notice.CATEGORYID = 2;
+    notice.TITLE = title;
+    notice.CONTENT = content;
+    notice.LINK = link;
+    notice.SENDTIME = 45000 + double(sid) / 1000;
+    return notice;
+}
+
+class SysMsgWindow : public SysMsgs
+{
+protected:
+    void Store(int count)
+    {
+        Stored.clear();
+        for (int i = 1; i <= count; ++i)
+            Stored.push_back(Notice(i, QStringLiteral("notice %1").arg(i)));
+    }
+    TSysMsgMngSeams Seams()
+    {
+        TSysMsgMngSeams seams;
+        seams.ToDo = Links();
+        seams.Store.ReadPage = [this](int size, int page, std::vector<TDB_SysMsg> &rows) {
+            Pages.append(page);
+            int added = 0;
+            for (qsizetype i = qsizetype(page - 1) * size;
+                 i < qsizetype(Stored.size()) && added < size; ++i, ++added)
+                rows.push_back(Stored[size_t(i)]);
+            return added;
+        };
+        seams.Store.Remove = [this](qint64 sid, qint32 category) {
+            Removed.append(QStringLiteral("%1/%2").arg(sid).arg(category));
+            std::erase_if(Stored, [&](const TDB_SysMsg &n) { return n.SID == sid; });
+            return true;
+        };
+        seams.Store.Clear = [this] {
+            Stored.clear();
+            return true;
+        };
+        return seams;
+    }
+    std::unique_ptr<TfrmSysMsgMng> Loaded()
+    {
+        auto form = std::make_unique<TfrmSysMsgMng>(Session, Seams());
+        form->setAttribute(Qt::WA_DeleteOnClose, false);
+        form->show();
+        EXPECT_TRUE(WaitUntil([&] { return form->LoadState() == TfrmSysMsgMng::Loaded; }));
+        return form;
+    }
+    static QString Shown(const TfrmSysMsgMng &form) { return form.WebBrowserBox->toPlainText(); }
+
+    std::vector<TDB_SysMsg> Stored;
+    QList<int> Pages;
+    QStringList Removed;
+    TScriptedPrompts Prompts;
+};
+
+TEST_F(SysMsgWindow, FourHundredFiftyNoticesLoadInThreePagesNewestSelectedAndShown)
+{
+    Store(450);
+    const auto form = Loaded();
+    EXPECT_EQ(Pages, (QList<int>{1, 2, 3, 4}));
+    const std::vector<TVTActivationRow> rows = form->Notices().ActivationRows();
+    ASSERT_EQ(rows.size(), 450u);
+    EXPECT_EQ(rows.front().Text, QStringLiteral("notice 450"));
+    EXPECT_EQ(rows.back().Text, QStringLiteral("notice 1"));
+    EXPECT_EQ(form->Notices().SelectedSid(), 450);
+    EXPECT_TRUE(Shown(*form).startsWith(QStringLiteral("notice 450"))) << qPrintable(Shown(*form));
+    // A filter shows the first match; no match empties the box.
+    form->pgctrlClient->SetActivePage(form->tbNotices);
+    form->edtLookup->SetText(QStringLiteral("notice 12"));
+    EXPECT_EQ(form->Notices().SelectedSid(), 129);
+    form->edtLookup->SetText(QStringLiteral("nothing"));
+    EXPECT_TRUE(Shown(*form).isEmpty());
+}
+
+TEST_F(SysMsgWindow, ThePushWhileTheLoadIsPendingDoesNotReloadLaterOnesDo)
+{
+    Store(3);
+    TfrmSysMsgMng form(Session, Seams());
+    form.setAttribute(Qt::WA_DeleteOnClose, false);
+    form.show();
+    EXPECT_EQ(form.LoadState(), TfrmSysMsgMng::LoadScheduled);
+    Stored.push_back(Notice(4, QStringLiteral("pushed")));
+    emit Session.SystemMessagesReceived(0);
+    EXPECT_TRUE(Pages.isEmpty());
+    ASSERT_TRUE(WaitUntil([&] { return form.LoadState() == TfrmSysMsgMng::Loaded; }));
+    EXPECT_EQ(Pages, (QList<int>{1, 2}));
+    EXPECT_EQ(form.Notices().SelectedSid(), 4);
+    emit Session.SystemMessagesReceived(0);
+    EXPECT_EQ(Pages, (QList<int>{1, 2, 1, 2}));
+}
+
+TEST_F(SysMsgWindow, DeletingTheLastSelectsTheNewLastAndTheOnlyEmptiesTheBox)
+{
+    Store(3);
+    const auto form = Loaded();
+    // Rows: 3 2 1; the last row is the oldest notice.
+    ASSERT_TRUE(form->Notices().ActivateRow(RowKeyText(TSysMsgNotices::NoticeKind, 1)));
+    form->miRemoveSysMsgClick();
+    EXPECT_EQ(Prompts.Shown, QStringList{QStringLiteral(u"box 是否删除\"notice 1\"？")});
+    EXPECT_EQ(Removed, QStringList{QStringLiteral("1/2")});
+    EXPECT_EQ(form->Notices().SelectedSid(), 2);
+    EXPECT_TRUE(Shown(*form).startsWith(QStringLiteral("notice 2")));
+    Prompts.BoxAnswer = mrNo;
+    form->miRemoveSysMsgClick();
+    EXPECT_EQ(Removed.size(), 1);
+    Prompts.BoxAnswer = mrYes;
+    form->Notices().Remove(3);
+    form->miRemoveSysMsgClick();
+    EXPECT_TRUE(form->Notices().Notices().empty());
+    EXPECT_FALSE(form->Notices().SelectedSid().has_value());
+    EXPECT_TRUE(Shown(*form).isEmpty());
+}
+
+TEST_F(SysMsgWindow, HostileNoticesShowAsTextAndOnlyWebLinksOpen)
+{
+    Store(0);
+    Stored.push_back(Notice(1, QStringLiteral("<b>title</b>"),
+                            QStringLiteral("<script>alert(1)</script><b onclick=\"x()\">bold</b>"
+                                           "<a href=\"file:///etc/passwd\">f</a>"
+                                           "<img src=\"file:///etc/passwd\">"),
+                            QStringLiteral("http://oa.example.org/n;opentype=0")));
+    const auto form = Loaded();
+    const QString html = form->WebBrowserBox->toHtml();
+    EXPECT_FALSE(html.contains(u"href=\"file")) << qPrintable(html);
+    EXPECT_FALSE(html.contains(u"<img")) << qPrintable(html);
+    EXPECT_FALSE(html.contains(u"<script")) << qPrintable(html);
+    EXPECT_TRUE(Shown(*form).contains(QStringLiteral("<b>title</b>")));
+    EXPECT_TRUE(Shown(*form).contains(QStringLiteral("<script>alert(1)</script>")));
+    EXPECT_TRUE(Shown(*form).contains(QStringLiteral(u"点击查看")));
+    form->WebBrowserBoxLinkClicked(QUrl(QStringLiteral("file:///etc/passwd")));
+    form->WebBrowserBoxLinkClicked(QUrl(QStringLiteral("javascript:alert(1)")));
+    EXPECT_TRUE(Recorder.Opened.isEmpty());
+    form->WebBrowserBoxLinkClicked(QUrl(QStringLiteral("http://oa.example.org/n;opentype=0")));
+    EXPECT_EQ(Recorder.Opened, QStringList{QStringLiteral("http://oa.example.org/n")});
+    // The notice's markup as the box gets it.
+    EXPECT_EQ(SysMsgNoticeHtml(QStringLiteral("T"), QStringLiteral("c"), QStringLiteral("now"),
+                               QStringLiteral("javascript:x")),
+              SysMsgNoticeHtml(QStringLiteral("T"), QStringLiteral("c"), QStringLiteral("now"),
+                               QString()));
+    EXPECT_TRUE(
+        SysMsgNoticeHtml(QString(), QStringLiteral("c"), QStringLiteral("now"), {}).isEmpty());
+}
+
+TEST_F(SysMsgWindow, OpeningWithToDoItemsShowsTheirPageAndCount)
+{
+    Store(0);
+    Add(1, QString(), 1);
+    Add(2, QString(), 2);
+    Add(WideSid, QString(), 3);
+    OpenSysMsgMngForm(Session, Seams());
+    TfrmSysMsgMng *form = SysMsgMngForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->objectName(), QStringLiteral("frmSysMsgMng"));
+    EXPECT_EQ(form->pgctrlClient->ActivePage(), form->tbToDoItem);
+    EXPECT_EQ(form->tbToDoItem->Caption(), QStringLiteral(u"待办事宜(3)"));
+    EXPECT_EQ(form->ToDoView().ActivationRows().size(), 3u);
+    ToDo.RemoveItem(WideSid);
+    EXPECT_EQ(form->tbToDoItem->Caption(), QStringLiteral(u"待办事宜(2)"));
+    CloseSysMsgMngForm();
+    EXPECT_EQ(SysMsgMngForm(), nullptr);
+}
+
+} // namespace

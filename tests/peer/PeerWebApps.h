@@ -1,0 +1,41 @@
+#pragma once
+// The organisation's web-application catalogue as the server sends it: the
+// "webapps" directory of the login answer and the "WebApps.GetUserWebApps
+// [ACK]" push that replaces the list. The demo's applications point at
+// small pages of the peer's own loopback web server, and its sign-on page
+// sits there too.
+
+#include "PeerFrames.h"
+
+#include <QList>
+#include <QString>
+
+class TBTNode20;
+
+namespace TestPeer
+{
+
+struct TPeerWebApp {
+    qint32 AppId = 0;
+    qint32 ForUserId = 0; // 0: the organisation's
+    QString AppName;
+    QString Category;
+    QString Introduction;
+    QString AppUrl;
+    qint16 Method = 0;
+    QString PostData;
+    qint16 ClientWebBrowser = 0;
+    qint16 ShortCut = 0;
+};
+
+// "webapps" with one entry per application.
+void AppendWebAppNodes(TBTNode20 &top, const QList<TPeerWebApp> &apps);
+TPeerMessage MakeGetUserWebAppsAnswer(const QList<TPeerWebApp> &apps);
+
+// The demo's catalogue: a few applications of the organisation, in named
+// categories and without one, at pageBase ("http://127.0.0.1:<port>").
+QList<TPeerWebApp> DemoWebApps(const QString &pageBase);
+// The page every demo application shows.
+QByteArray DemoWebAppPage(const QString &name);
+
+} // namespace TestPeer
