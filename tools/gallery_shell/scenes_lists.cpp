@@ -1,5 +1,6 @@
 // The gallery scenes of the lists library (Client/Main/Lists).
 
+#include "gallery_addresslist.h"
 #include "gallery_cards.h"
 #include "gallery_contactsview.h"
 #include "gallery_departments.h"
@@ -17,5 +18,6 @@ std::vector<TGalleryScene> ListsScenes()
 #endif
         {"contacts", RenderContactsViewScenes},
         {"grouplists", RenderGroupListScenes},
+        {"addresslist", RenderAddressListScenes},
     };
 }

@@ -74,6 +74,18 @@ enum class TGroupNotice {
 // report has it); empty when any record may have changed.
 using TChangedIds = QList<qint64>;
 
+// What happened to the address book, as its view follows it.
+enum class TAddrLstNotice {
+    CategoryAdded,
+    ItemAdded,
+    CategoryModified,
+    ItemModified,
+    CategoryRemoved, // before the manager moves the category's cards out
+    ItemRemoved,     // before the manager drops the card
+    ItemCategoryChanged,
+    StatusRefreshed,
+};
+
 class TClientSession : public QObject
 {
     Q_OBJECT
@@ -293,6 +305,10 @@ signals:
     void WebVisitorRenamed(qint32 visitorId);
     // Before the manager frees the visitor.
     void WebVisitorRemoved(qint32 visitorId);
+
+    // ---- The address list. id: the category's or the card's; cardIds: the
+    // cards of a removed category, its sub-categories' included.
+    void AddressListNotice(TAddrLstNotice notice, qint32 id, const TChangedIds &cardIds);
 
 private:
     void OnListNotices();
