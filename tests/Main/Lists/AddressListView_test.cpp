@@ -302,3 +302,36 @@ TEST_F(AddressListView, HostileNamesStayPlainTextOnOneLineInTheirRow)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(AddressListView, TheSessionTellsIdsNeverRecordAddresses)
+{
+    QList<TChangedIds> changed;
+    QStringList notices;
+    QObject::connect(&Session, &TClientSession::AddressListChanged,
+                     [&](const TChangedIds &ids) { changed << ids; });
+    QObject::connect(
+        &Session, &TClientSession::AddressListNotice,
+        [&](TAddrLstNotice notice, qint32 id, const TChangedIds &cards) {
+            QStringList ids;
+            for (const qint64 card : cards)
+                ids << QString::number(card);
+            notices << QStringLiteral("%1 %2 [%3]").arg(int(notice)).arg(id).arg(ids.join(u' '));
+        });
+    Confirm("AddAddrLstItem", [](TBTNode20 &top) {
+        top.AddInt32("categoryid", 0);
+        top.AddWideString("actualname", "Abe");
+        top.AddWideString("mobile", "137");
+    });
+    Confirm("RemoveAddrLstCategory", [](TBTNode20 &top) { top.AddInt32("categoryid", 1); });
+    EXPECT_EQ(changed, (QList<TChangedIds>{{1000}, {11, 10}}));
+    using N = TAddrLstNotice;
+    EXPECT_EQ(notices, QStringList({QStringLiteral("%1 1000 []").arg(int(N::ItemAdded)),
+                                    QStringLiteral("%1 0 []").arg(int(N::StatusRefreshed)),
+                                    QStringLiteral("%1 1 [11 10]").arg(int(N::CategoryRemoved)),
+                                    QStringLiteral("%1 0 []").arg(int(N::StatusRefreshed))}));
+}
+
+} // namespace

@@ -136,6 +136,8 @@ TfrmSelAddrLstCategory::TfrmSelAddrLstCategory(TClientSession &session, TAddress
     zvCategorys = new TVTZoneView(this);
     zvCategorys->setObjectName(QStringLiteral("zvCategorys"));
     placeDesignChild(zvCategorys, 9, 31, 317, 353);
+    zvCategorys->SetColor(clWhite);
+    zvCategorys->SetTransparent(false);
     zvCategorys->SetPaddingLeft(1);
     zvCategorys->SetPaddingTop(1);
     zvCategorys->SetPaddingRight(1);

@@ -157,11 +157,9 @@ void TZVS_AddressList::InitWhenLoginSuccess()
 
 void TZVS_AddressList::PlaceNode(TZoneList &zones, int kind, qint32 id, qint32 categoryId)
 {
-    TZone *category = FindAddrLstZone(zones, CategoryKind, categoryId);
-    // A category is never placed under a default category it names as parent
-    // 0: that is the top level.
-    if (kind == CategoryKind && categoryId == 0)
-        category = nullptr;
+    // As the manager files a node: under the first category of that id,
+    // at the top level for id 0 or a category it does not hold.
+    TZone *category = categoryId != 0 ? FindAddrLstZone(zones, CategoryKind, categoryId) : nullptr;
     TZoneList &list = category && category->Zones ? *category->Zones : zones;
     AddZone(list, kind, id);
     SortAddrLstZones(list, FTree, TNameOrder());
@@ -211,10 +209,8 @@ void TZVS_AddressList::Notice(TAddrLstNotice notice, qint32 id, const TChangedId
                 // category left, else at the top level.
                 TZone *target = FindAddrLstZone(*zones, CategoryKind, 0);
                 TZoneList &into = target && target->Zones ? *target->Zones : *zones;
-                for (const qint64 card : cardIds) {
-                    remove(ItemKind, qint32(card));
+                for (const qint64 card : cardIds)
                     AddZone(into, ItemKind, card);
-                }
                 SortAddrLstZones(into, FTree, TNameOrder());
                 break;
             }

@@ -65,8 +65,8 @@ protected:
 private:
     TAddressListManager *AddressList() const;
     void Notice(TAddrLstNotice notice, qint32 id, const TChangedIds &cardIds);
-    // Adds a zone for the node under the category zone of categoryId (0:
-    // the default category), or at the top level when there is none.
+    // Adds a zone for the node under the category zone of categoryId, or
+    // at the top level for 0 or when there is none; sorts that list.
     void PlaceNode(TZoneList &zones, int kind, qint32 id, qint32 categoryId);
     void Repaint();
     void OpenSms(qint32 itemId);
