@@ -127,7 +127,7 @@ TEST(AddressListSort, TheDefaultCategoryFirstOnlyAtTheTopCategoriesBeforeCards)
     SortAddrLstZones(*zones, tree, order);
     SortAddrLstZones(*parent->Zones, tree, order);
     view.UnLockZoneList();
-    EXPECT_EQ(AddrLstShape(view, nullptr), "C0[] C5[] C6[C5[] C6[] C0[] I21 I20] I21 I20");
+    EXPECT_EQ(AddrLstShape(view, nullptr), "C0[] C5[] C6[C5[] C6[] C0[] I20] I21 I20");
 }
 
 TEST_F(AddressListView, RemovingACategoryPutsItsCardsWhereTheManagerDoes)
