@@ -1,6 +1,7 @@
 #include "AddrLstCardFields.h"
 
 #include "VTCore_RosterCommon.h"
+#include "VTUI_BaseForm.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_Color.h"
 #include "VTUI_ComboBox.h"
@@ -188,4 +189,10 @@ bool TAddrLstCardFields::Check(TAddressListManager *list, qint32 skipItemId) con
     TVTEdit *edit = refusal->OnMobile ? edtMobile : edtActualName;
     edit->setFocus(Qt::OtherFocusReason);
     return false;
+}
+
+void SetAddrLstFrame(TVTBaseSkinForm &form)
+{
+    form.SetBorderStyle(TFormBorderStyle::bsSingle);
+    form.SetBorderIcons({TBorderIcon::biSystemMenu, TBorderIcon::biMinimize});
 }

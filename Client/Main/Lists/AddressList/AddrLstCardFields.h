@@ -14,6 +14,7 @@
 
 class QPainter;
 class QWidget;
+class TVTBaseSkinForm;
 class TVTComboBox;
 class TVTEdit;
 class TVTMemo;
@@ -66,3 +67,8 @@ private:
 // Paints a caption panel: its caption, then a thin line in the theme colour
 // from 10 pixels after it to 40 pixels before the panel's right edge.
 void PaintAddrLstCaption(QPainter &graphics, const QWidget &panel, const QString &caption);
+
+// The frame of the address list's windows: a single border with the system
+// menu and the minimise button, no maximise button. Called before the
+// client size is set.
+void SetAddrLstFrame(TVTBaseSkinForm &form);

@@ -128,6 +128,7 @@ TfrmSelAddrLstCategory::TfrmSelAddrLstCategory(TClientSession &session, TAddress
 {
     setObjectName(QStringLiteral("frmAddrLstCategory"));
     setWindowTitle(QStringLiteral(u"选择通讯录分组"));
+    SetAddrLstFrame(*this);
     SetDesignClientSize(334, 424);
     lblCaption = new TVTLabel(this);
     lblCaption->setObjectName(QStringLiteral("lblCaption"));
@@ -204,6 +205,7 @@ TfrmAddAddrLstItem::TfrmAddAddrLstItem(TClientSession &session, TAddressListMana
 {
     setObjectName(QStringLiteral("frmAddAddrLstItem"));
     setWindowTitle(QStringLiteral(u"添加通讯录人员"));
+    SetAddrLstFrame(*this);
     SetDesignClientSize(499, 486);
     btnOK = Button(this, "btnOK", QStringLiteral(u"确定"), 345, 454);
     btnOK->OnClick = [this](QObject *) { btnOKClick(); };

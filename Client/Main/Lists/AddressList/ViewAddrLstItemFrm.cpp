@@ -51,6 +51,7 @@ TfrmViewAddrLstItem::TfrmViewAddrLstItem(TClientSession &session, TAddrLstLinks 
 {
     setObjectName(QStringLiteral("frmViewAddrLstItem"));
     setAttribute(Qt::WA_DeleteOnClose);
+    SetAddrLstFrame(*this);
     SetDesignClientSize(499, 486);
     btnOK = Button(this, "btnOK", QStringLiteral(u"修改"), 345);
     btnOK->OnClick = [this](QObject *) { btnOKClick(); };
