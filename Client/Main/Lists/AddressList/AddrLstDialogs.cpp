@@ -155,13 +155,19 @@ TfrmSelAddrLstCategory::TfrmSelAddrLstCategory(TClientSession &session, TAddress
 
 TfrmSelAddrLstCategory::~TfrmSelAddrLstCategory() = default;
 
+TAddressListManager *TfrmSelAddrLstCategory::List() const
+{
+    return FList ? FList : FSession.AddressList();
+}
+
 void TfrmSelAddrLstCategory::LoadData()
 {
     Guarded(Site(SelAddrLstCategoryFrmUnit, "TfrmSelAddrLstCategory.LoadData"), [&] {
         zvCategorys->BeginUpdate();
         if (TZoneList *zones = zvCategorys->LockZoneList(nullptr)) {
             zones->Clear();
-            FTree = FList ? ReadAddrLstTree(*FList) : TAddrLstTreeCopy{};
+            TAddressListManager *list = List();
+            FTree = list ? ReadAddrLstTree(*list) : TAddrLstTreeCopy{};
             const TNameOrder order;
             LoadAddrLstZones(*zones, FTree.Roots, FTree, order, false, true);
         }
@@ -213,11 +219,16 @@ TfrmAddAddrLstItem::TfrmAddAddrLstItem(TClientSession &session, TAddressListMana
     btnCancel->OnClick = [this](QObject *) { Done(mrCancel); };
 }
 
+TAddressListManager *TfrmAddAddrLstItem::List() const
+{
+    return FList ? FList : FSession.AddressList();
+}
+
 void TfrmAddAddrLstItem::btnOKClick()
 {
     Guarded(Site(AddAddrLstItemFrmUnit, "TfrmAddAddrLstItem.btnOKClick"), [&] {
         // No card has id -1: a new card is checked against every card.
-        if (Fields.Check(FList, -1))
+        if (Fields.Check(List(), -1))
             Done(mrOk);
     });
 }

@@ -23,7 +23,7 @@ inline constexpr const char *AddAddrLstItemFrmUnit = "AddAddrLstItemFrm";
 class TfrmSelAddrLstCategory : public TVTModalToolForm
 {
 public:
-    // list: the address book the categories come from (may be null).
+    // list: the address book the categories come from; null: the session's.
     TfrmSelAddrLstCategory(TClientSession &session, TAddressListManager *list);
     ~TfrmSelAddrLstCategory() override;
 
@@ -42,6 +42,8 @@ public:
     bool SelectCategory(qint32 id);
 
 private:
+    TAddressListManager *List() const;
+
     TClientSession &FSession;
     TAddressListManager *FList;
     TAddrLstTreeCopy FTree;
@@ -51,6 +53,7 @@ private:
 class TfrmAddAddrLstItem : public TVTModalToolForm
 {
 public:
+    // list: the address book the checks read; null: the session's.
     TfrmAddAddrLstItem(TClientSession &session, TAddressListManager *list);
 
     TAddrLstCardFields Fields;
@@ -62,6 +65,8 @@ public:
     TAddrLstCard Card() const { return Fields.Card(); }
 
 private:
+    TAddressListManager *List() const;
+
     TClientSession &FSession;
     TAddressListManager *FList;
 };
