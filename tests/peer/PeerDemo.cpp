@@ -104,6 +104,8 @@ TDemoOrganisation MakeDemoOrganisation(int users)
     shape.Departments = std::max(3, shape.DepartmentUsers / 10);
     shape.Contacts = std::min(40, shape.DepartmentUsers - 1);
     shape.MembersPerGroup = std::min(10, shape.DepartmentUsers);
+    shape.AddrLstCategories = 4;
+    shape.AddrLstCardsPerCategory = 3;
     TDemoOrganisation organisation;
     organisation.Roster = MakeRoster(shape);
     for (const TRosterUser &user : std::as_const(organisation.Roster.DepartmentUsers)) {

@@ -283,6 +283,7 @@ void AppendRosterNodes(TBTNode20 &top, const TPeerRoster &roster)
     AddGroupRows(top, QStringLiteral("groups"), roster.Groups);
     AddGroupRows(top, QStringLiteral("rooms"), roster.Rooms);
     AddRecentItemRows(top, roster.RecentItems);
+    AddAddressBookRows(top, roster.AddressBook);
 }
 
 // ---- Generated rosters ------------------------------------------------------------------
@@ -372,6 +373,7 @@ TPeerRoster MakeRoster(const TRosterShape &shape)
         }
         roster.RecentItems.append(item);
     }
+    roster.AddressBook = MakeAddressBook(shape.AddrLstCategories, shape.AddrLstCardsPerCategory);
     return roster;
 }
 
@@ -409,7 +411,7 @@ void TPeerRosterService::Install(TPeerScript &script)
         QStringLiteral("RecentItems.RemoveRecentItem"),
         QStringLiteral("Users.ChangeLinkDepart"),
     };
-    for (const QString &name : names)
+    for (const QString &name : names + AddressBookRequestNames())
         script.On(name, [this](const TBTDOC20 &request) { return Answer(request); });
     for (const QString &module : {QStringLiteral("Groups"), QStringLiteral("Rooms")}) {
         const QString word = module.chopped(1);
@@ -481,6 +483,8 @@ QList<TPeerMessage> TPeerRosterService::Answer(const TBTDOC20 &request)
         return AnswerRecentItems(action, request, ack);
     if (name == QLatin1String("Users.ChangeLinkDepart"))
         return AnswerChangeLinkDepart(request, ack);
+    if (module == QLatin1String("AddressList"))
+        return AnswerAddressBook(FRoster.AddressBook, action, request, ack);
     return {};
 }
 

@@ -6,6 +6,7 @@
 // requests, which keep the model current as a server would.
 
 #include "BTDOC20.h"
+#include "PeerAddressBook.h"
 #include "PeerScript.h"
 
 #include <QHash>
@@ -120,6 +121,7 @@ struct TPeerRoster {
     QList<TRosterGroup> Groups;
     QList<TRosterGroup> Rooms;
     QList<TRosterRecentItem> RecentItems;
+    TPeerAddressBook AddressBook;
 };
 
 // ---- Login answer lists.
@@ -133,7 +135,8 @@ void AddContactGroupRows(TBTNode20 &top, const QList<TRosterContactGroup> &group
 void AddGroupRows(TBTNode20 &top, const QString &listNode, const QList<TRosterGroup> &groups);
 void AddRecentItemRows(TBTNode20 &top, const QList<TRosterRecentItem> &items);
 // All six lists ("departments", "departmentusers", "contactgroups", "groups",
-// "rooms", "items"); usable as a section of the login answer.
+// "rooms", "items") and the address book; usable as a section of the login
+// answer.
 void AppendRosterNodes(TBTNode20 &top, const TPeerRoster &roster);
 
 // The member entry of the group and room answers and pushes: "memberid",
@@ -156,6 +159,9 @@ struct TRosterShape {
     int RecentItems = 10;
     qint32 OwnUserId = 10001; // the logged-in user, first department user
     int OnlinePercent = 30;   // users with login status 1
+    // The user's address book (MakeAddressBook); none by default.
+    int AddrLstCategories = 0;
+    int AddrLstCardsPerCategory = 0;
 };
 
 // A deterministic roster of that shape with realistic texts; every user has

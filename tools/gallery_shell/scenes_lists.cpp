@@ -1,5 +1,6 @@
 // The gallery scenes of the lists library (Client/Main/Lists).
 
+#include "gallery_addresslist.h"
 #include "gallery_cards.h"
 #include "gallery_contactsview.h"
 #include "gallery_departments.h"
@@ -21,5 +22,6 @@ std::vector<TGalleryScene> ListsScenes()
         {"grouplists", RenderGroupListScenes},
         {"webapps", RenderWebAppScenes},
         {"sysmsgs", RenderSysMsgScenes},
+        {"addresslist", RenderAddressListScenes},
     };
 }

@@ -14,11 +14,14 @@
 // procedure raised and returns its default result. Main thread only; the
 // window procedures take FormListLock themselves.
 
+#include "VTCore_AddressList.h"
+
 #include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 class TGroup;
@@ -159,6 +162,9 @@ inline constexpr const char *uDialogWizardUnit = "uDialogWizard";
     X(CloseAllWebAppBrowserForms, void, (), ())                                                    \
     X(OpenViewAddrLstItemForm, void, (qint32 ItemId), (ItemId))                                    \
     X(CloseAllViewAddrLstItemForms, void, (), ())                                                  \
+    X(OpenSelAddrLstCategoryForm, std::optional<qint32>, (qint32 CurrentCategoryId),               \
+      (CurrentCategoryId))                                                                         \
+    X(OpenAddAddrLstItemForm, std::optional<TAddrLstCard>, (), ())                                 \
     X(ShowUserCard, void, (qint32 UserId, const QRect &FaceRect), (UserId, FaceRect))              \
     X(ShowGroupCard, void, (qint32 GroupId, const QRect &FaceRect), (GroupId, FaceRect))           \
     X(HideCards, void, (), ())                                                                     \

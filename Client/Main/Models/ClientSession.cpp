@@ -2,6 +2,7 @@
 
 #include "ConversationRouter.h"
 #include "VTBugReport.h"
+#include "VTCore_AddressList.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_FileTrans.h"
 #include "VTCore_MsgBox.h"
@@ -123,8 +124,8 @@ TClientSession::TClientSession(TVelotalkClient *engine, QObject *parent)
     for (const char *topic :
          {T::AddRoom, T::ModifyRoom, T::RemoveRoom, T::RoomDismiss, T::RoomKickOut})
         n.On(topic, changed(&TClientSession::RoomsChanged));
-    for (const char *topic :
-         {T::AddAddrLstItem, T::ModifyAddrLstItem, T::RemoveAddrLstItem, T::RemoveAddrLstCategory})
+    // The node topics are re-emitted with the address list's own notices.
+    for (const char *topic : {T::ModifyAddrLstItem, T::RemoveAddrLstItem})
         n.On(topic, changed(&TClientSession::AddressListChanged));
     n.On(T::AddExMobile, changed(&TClientSession::ExMobilesChanged));
     n.On(T::ChangeWebVisitorRemarkText, byId(&TClientSession::WebVisitorRemarkChanged));
@@ -266,6 +267,41 @@ void TClientSession::OnListNotices()
     n.On(T::AddToDoItem, [this](const TBindingEvent &e) { emit ToDoItemAdded(qint64(e.Value)); });
     n.On(T::RemoveToDoItem,
          [this](const TBindingEvent &e) { emit ToDoItemRemoved(qint64(e.Value)); });
+
+    // The address book's topics hand a node (valid while they fire), an id,
+    // or a removed category's id with the list of its cards: ids go on.
+    using A = TAddrLstNotice;
+    const auto node = [this](TAddrLstNotice notice) {
+        return [this, notice](const TBindingEvent &e) {
+            if (const auto *record = static_cast<const TAddrLstNode *>(e.Data))
+                emit AddressListNotice(notice, record->NodeId, {});
+        };
+    };
+    const auto byNodeId = [this](TAddrLstNotice notice) {
+        return
+            [this, notice](const TBindingEvent &e) { emit AddressListNotice(notice, IdOf(e), {}); };
+    };
+    n.On(T::AddAddrLstCategory, node(A::CategoryAdded));
+    n.On(T::AddAddrLstItem, node(A::ItemAdded));
+    n.On(T::ChangeAddrLstItemCategory, node(A::ItemCategoryChanged));
+    n.On(T::ModifyAddrLstCategory, byNodeId(A::CategoryModified));
+    n.On(T::ModifyAddrLstItem, byNodeId(A::ItemModified));
+    n.On(T::RemoveAddrLstItem, byNodeId(A::ItemRemoved));
+    n.On(T::RefreshAddrLstStatus, byNodeId(A::StatusRefreshed));
+    n.On(T::RemoveAddrLstCategory, [this](const TBindingEvent &e) {
+        TChangedIds cards;
+        if (const auto *items =
+                reinterpret_cast<const TAddrLstNodeList *>(static_cast<intptr_t>(e.Value)))
+            for (const TAddrLstNodePtr &card : *items)
+                if (card)
+                    cards.push_back(card->NodeId);
+        emit AddressListNotice(A::CategoryRemoved, IdOf(e), cards);
+        emit AddressListChanged(cards);
+    });
+    n.On(T::AddAddrLstItem, [this](const TBindingEvent &e) {
+        if (const auto *record = static_cast<const TAddrLstNode *>(e.Data))
+            emit AddressListChanged({record->NodeId});
+    });
 }
 
 TClientSession::~TClientSession()

@@ -85,6 +85,18 @@ struct TListSettings {
     QString WebAppHandOffName;
 };
 
+// What happened to the address book, as its view follows it.
+enum class TAddrLstNotice {
+    CategoryAdded,
+    ItemAdded,
+    CategoryModified,
+    ItemModified,
+    CategoryRemoved, // before the manager moves the category's cards out
+    ItemRemoved,     // before the manager drops the card
+    ItemCategoryChanged,
+    StatusRefreshed,
+};
+
 class TClientSession : public QObject
 {
     Q_OBJECT
@@ -312,6 +324,9 @@ signals:
     // ---- To-do items: the item's whole 64-bit sid.
     void ToDoItemAdded(qint64 sid);
     void ToDoItemRemoved(qint64 sid);
+    // ---- The address list. id: the category's or the card's; cardIds: the
+    // cards of a removed category, its sub-categories' included.
+    void AddressListNotice(TAddrLstNotice notice, qint32 id, const TChangedIds &cardIds);
 
 private:
     void OnListNotices();

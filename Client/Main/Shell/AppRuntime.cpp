@@ -5,6 +5,7 @@
 #include "AboutFrm.h"
 #include "AccountSlots.h"
 #include "AccountWebFrm.h"
+#include "AddrLstSlots.h"
 #include "AppPaths.h"
 #include "CardSlots.h"
 #include "ContactSlots.h"
@@ -46,6 +47,7 @@
 #include "WebAppPages.h"
 #include "X11DesktopAccess.h"
 #include "X11SystemActivity.h"
+#include "ZVS_AddressList.h"
 
 #include "uDialogWizard.h"
 #include <QGuiApplication>
@@ -200,6 +202,7 @@ TShellHooks DefaultShellHooks()
         FillScreenToolSlots(wizard.Slots);
         wizard.Slots.OpenSysMsgMngForm = [&session] { OpenSysMsgMngForm(session); };
         wizard.Slots.CloseSysMsgMngForm = CloseSysMsgMngForm;
+        FillAddressListSlots(wizard.Slots, session);
     };
     hooks.CreateDataModule = [](TClientSession &session) -> std::shared_ptr<void> {
         // The module clears the global itself when it goes.
@@ -281,6 +284,10 @@ TShellHooks DefaultShellHooks()
             return dm ? &dm->RowMenus() : nullptr;
         };
         RegisterConversationListPages(main->Pages, session, std::move(listLinks));
+        TAddrLstLinks addressLinks;
+        addressLinks.Wizard = DialogWizard();
+        addressLinks.Menus = departLinks.Menus;
+        RegisterAddressListPage(main->Pages, session, std::move(addressLinks));
         main->Form = std::make_unique<TfrmMain>(session, main->Pages, std::move(seams));
         if (TdmMain *dm = GetDMMain()) {
             TMainFormLink &link = dm->MainForm;

@@ -90,7 +90,7 @@ struct TDataModuleViews {
     std::function<void(int view, qint32 appId)> OpenWebApp;
 };
 
-// The address list's modal dialogs; unfilled ones answer "cancelled".
+// The address list's modal dialogs; unfilled ones are the facade's.
 struct TDataModuleDialogs {
     // "添加通讯录人员": the card typed, or nothing.
     std::function<std::optional<TAddrLstCard>()> AddAddrLstItem;

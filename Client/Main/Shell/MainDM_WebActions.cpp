@@ -263,7 +263,7 @@ void TdmMain::OnActionExecute_AddressList_RemoveCategory()
 void TdmMain::OnActionExecute_AddressList_AddItem()
 {
     TAddressListManager *list = Session().AddressList();
-    if (!list || !Dialogs.AddAddrLstItem)
+    if (!list)
         return;
     qint32 categoryId = 0;
     if (FTarget.Kind == TTargetKind::AddrLstCategory) {
@@ -277,7 +277,9 @@ void TdmMain::OnActionExecute_AddressList_AddItem()
             return;
         categoryId = item->CategoryId;
     }
-    if (const auto card = Dialogs.AddAddrLstItem())
+    const auto card =
+        Dialogs.AddAddrLstItem ? Dialogs.AddAddrLstItem() : Wizard().OpenAddAddrLstItemForm();
+    if (card)
         list->AddAddrLstItem(categoryId, *card);
 }
 
@@ -301,10 +303,11 @@ void TdmMain::OnActionExecute_AddressList_RemoveItem()
 void TdmMain::OnActionExecute_AddressList_MoveToCategory()
 {
     const auto item = TargetCard(Session().AddressList(), FTarget);
-    if (!item || !Dialogs.SelectAddrLstCategory)
+    if (!item)
         return;
     const qint32 id = item->NodeId, old = item->CategoryId;
-    const auto chosen = Dialogs.SelectAddrLstCategory(old);
+    const auto chosen = Dialogs.SelectAddrLstCategory ? Dialogs.SelectAddrLstCategory(old)
+                                                      : Wizard().OpenSelAddrLstCategoryForm(old);
     if (TAddressListManager *list = Session().AddressList(); chosen && list)
         list->ChangeAddrLstItemCategory(id, old, *chosen);
 }

@@ -1,0 +1,77 @@
+#pragma once
+// The address list's two modal dialogs: the category picker ("选择通讯录分组",
+// frmAddrLstCategory) and the new-entry dialog ("添加通讯录人员",
+// frmAddAddrLstItem). A test makes a dialog, fills it and runs btnOKClick
+// without a modal loop; the program runs them through the functions below.
+
+#include "AddrLstCardFields.h"
+#include "AddressListReads.h"
+#include "VTUI_ModalForm.h"
+
+#include <memory>
+#include <optional>
+
+class TAddrLstCategoryPicker;
+class TClientSession;
+class TVTButton;
+class TVTLabel;
+class TVTZoneView;
+
+inline constexpr const char *SelAddrLstCategoryFrmUnit = "SelAddrLstCategoryFrm";
+inline constexpr const char *AddAddrLstItemFrmUnit = "AddAddrLstItemFrm";
+
+class TfrmSelAddrLstCategory : public TVTModalToolForm
+{
+public:
+    // list: the address book the categories come from; null: the session's.
+    TfrmSelAddrLstCategory(TClientSession &session, TAddressListManager *list);
+    ~TfrmSelAddrLstCategory() override;
+
+    // Input: the category the card is in now (-1: none). Output: the one
+    // chosen, -1 until OK succeeds.
+    qint32 CurrentCategoryId = -1;
+    qint32 SelectedCategoryId = -1;
+
+    TVTLabel *lblCaption;
+    TVTZoneView *zvCategorys;
+    TVTButton *btnOK, *btnCancel;
+
+    void LoadData();
+    void btnOKClick();
+    // Selects the category zone of id, as a click does; false for none.
+    bool SelectCategory(qint32 id);
+
+private:
+    TAddressListManager *List() const;
+
+    TClientSession &FSession;
+    TAddressListManager *FList;
+    TAddrLstTreeCopy FTree;
+    TAddrLstCategoryPicker *FPicker;
+};
+
+class TfrmAddAddrLstItem : public TVTModalToolForm
+{
+public:
+    // list: the address book the checks read; null: the session's.
+    TfrmAddAddrLstItem(TClientSession &session, TAddressListManager *list);
+
+    TAddrLstCardFields Fields;
+    TVTButton *btnOK, *btnCancel;
+
+    // The checks; OK when they pass (a refusal keeps the dialog open).
+    void btnOKClick();
+    // What the getters return: every text trimmed, the sex the combo index.
+    TAddrLstCard Card() const { return Fields.Card(); }
+
+private:
+    TAddressListManager *List() const;
+
+    TClientSession &FSession;
+    TAddressListManager *FList;
+};
+
+// The modal dialogs as the program shows them; nothing when cancelled.
+std::optional<qint32> SelectAddrLstCategory(TClientSession &session, TAddressListManager *list,
+                                            qint32 currentCategoryId);
+std::optional<TAddrLstCard> AddAddrLstItem(TClientSession &session, TAddressListManager *list);
