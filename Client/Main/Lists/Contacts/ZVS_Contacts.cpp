@@ -709,6 +709,9 @@ bool TZVS_Contacts::PointAtFace(const QString &key)
     if (ok && key == RowKeyText(ContactKind, id))
         found = ContactZone(*zones, id);
     if (found && ZonePage()) {
+        // Rows added since the last paint get their places first.
+        if (ZoneView())
+            ZoneView()->EnsureBuilt();
         const TRect rect = found->ClientRect();
         const TRect face = FaceSquare(rect, Large(*found), FrameCornerSize);
         int hit = -1;
