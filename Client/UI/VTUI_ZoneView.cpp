@@ -51,20 +51,6 @@ private:
     QPainter &FPainter;
 };
 
-// Marks the view as painting for the length of a paint.
-class TPaintingScope
-{
-public:
-    explicit TPaintingScope(bool &flag) : FFlag(flag), FWas(flag) { FFlag = true; }
-    ~TPaintingScope() { FFlag = FWas; }
-    TPaintingScope(const TPaintingScope &) = delete;
-    TPaintingScope &operator=(const TPaintingScope &) = delete;
-
-private:
-    bool &FFlag;
-    bool FWas;
-};
-
 } // namespace
 
 class TVTZoneView::TLock
@@ -173,24 +159,23 @@ void TVTZoneView::EndUpdate()
 {
     if (--FUpdateCount <= 0) {
         FUpdateCount = 0;
-        RepaintNow();
+        RequestPaint();
     }
 }
 
 void TVTZoneView::Redraw()
 {
     if (FUpdateCount == 0)
-        RepaintNow();
+        RequestPaint();
 }
 
-void TVTZoneView::RepaintNow()
+void TVTZoneView::RequestPaint()
 {
-    // A handler that changes a zone while the view paints asks for the
-    // next paint: Qt cannot paint a widget inside its own paint.
-    if (FPainting)
-        update();
-    else
-        repaint();
+    // One paint per turn of the event loop, however many changes the turn
+    // brings (a burst of pushes would otherwise paint the whole view once
+    // per change). Whoever reads the layout before that paint gets it built
+    // on demand (EnsureBuilt).
+    update();
 }
 
 // ---- Timers.
@@ -474,7 +459,9 @@ void TVTZoneView::UpdateRects(int x, int y, int width, int height)
 
 void TVTZoneView::EnsureBuilt()
 {
-    if (FActivePage->DisplayBuilt)
+    // A change since the last paint leaves the rows unstacked until the
+    // coming paint; a hit test in between needs them stacked now.
+    if (FActivePage->DisplayBuilt && !FActivePage->NeedRebuild)
         return;
     UpdateRects(0, 0, width(), height());
     RebuildDisplay(*FActivePage, FDisplayRect);
@@ -482,7 +469,6 @@ void TVTZoneView::EnsureBuilt()
 
 void TVTZoneView::CustomPaint(QPainter &graphics, const QRect &rect)
 {
-    const TPaintingScope painting(FPainting);
     UIGuarded(Site("TVTZoneView.CustomPaint"), [&] {
         if (SkinManager().StyleFile.FileName() != FLoadedStyle)
             LoadResources();
@@ -506,7 +492,6 @@ void TVTZoneView::CustomPaint(QPainter &graphics, const QRect &rect)
 void TVTZoneView::DrawNoneBkgClient(QPainter &graphics, int x, int y, int width, int height, int,
                                     int)
 {
-    const TPaintingScope painting(FPainting);
     UIGuarded(Site("TVTZoneView.DrawNoneBkgClient"), [&] {
         // The geometry stays the view's own (hit tests keep using it); the
         // drawing alone moves by (x, y).

@@ -42,8 +42,9 @@ public:
 
     // ---- IZoneViewHost.
     void BeginUpdate() override;
-    void EndUpdate() override; // repaints when the counter comes to 0 (never below)
-    void Redraw() override;    // repaints now unless inside an update
+    // Both ask for one paint in the coming turn of the event loop.
+    void EndUpdate() override; // when the counter comes to 0 (never below)
+    void Redraw() override;    // unless inside an update
     TZoneEvents &ViewEvents() override { return Events; }
     TVTZonePage *ActivePage() const override { return FActivePage; }
     bool ShadeTimerEnable() const override { return FShadeTimerEnable; }
@@ -103,6 +104,11 @@ public:
     TRect AddButtonRect() const { return FAddButtonRect; }
     bool AddButtonHover() const { return FAddButtonHover; }
 
+    // Lays the active page's rows out now when no paint has yet or the rows
+    // changed since the last (the paint follows in the event loop); for
+    // whoever needs a row's rectangle before it.
+    void EnsureBuilt();
+
     // Asks for a repaint of one zone's row; the rest of the view stays.
     void RedrawZone(TZone *zone);
 
@@ -152,8 +158,6 @@ private:
     class TLock;
 
     void UpdateRects(int x, int y, int width, int height);
-    // Builds the active page's display once when no paint has yet.
-    void EnsureBuilt();
     void DrawDisplayZones(TVTZonePage &page, QPainter &graphics, int dx, int dy);
     void DrawScrollBars(TVTZonePage &page, QPainter &graphics);
     bool HitHorzScrollBar(TVTZonePage &page, int x, int y);
@@ -161,7 +165,7 @@ private:
     TRect AddButtonRectFor(const TRect &head) const;
     bool ThumbDragged() const;
     void ResetHover();
-    void RepaintNow();
+    void RequestPaint();
     void SetPadding(int &field, int value);
     QFont HeadFont() const;
 
@@ -192,7 +196,6 @@ private:
     std::optional<QPoint> FPointer;
     // The release after a double click is no click.
     bool FSuppressClick = false;
-    bool FPainting = false;
     bool FLeftArmed = false;
     TZoneWheel FWheel;
     // The bar whose thumb is held, from the press to the release.

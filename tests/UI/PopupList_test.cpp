@@ -25,6 +25,7 @@ QStringList Items(int count)
 // The middle of row index in the view's coordinates.
 QPoint RowCentre(TVTZoneView &view, int index)
 {
+    view.EnsureBuilt(); // the rows are laid out as they paint
     TZoneList *zones = view.LockZoneList();
     const TRect r = zones->Items(index)->ClientRect();
     view.UnLockZoneList();

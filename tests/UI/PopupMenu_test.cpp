@@ -35,6 +35,7 @@ protected:
     static QPoint RowPoint(TfrmPopupForm_DefaultMenu *level, int index)
     {
         TVTZoneView *view = level->ZoneView();
+        view->EnsureBuilt(); // the rows are laid out as they paint
         TZoneList *zones = view->LockZoneList();
         const TRect r = zones->Items(index)->ClientRect();
         view->UnLockZoneList();

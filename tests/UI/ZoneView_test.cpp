@@ -71,6 +71,8 @@ protected:
     }
 
     void Paint() { View.repaint(); }
+    // Runs the paint the view asked for, if any.
+    static void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }
 
     void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton)
     {
@@ -134,26 +136,62 @@ TEST_F(ZoneView, LockIsReentrantAndRefusesAStrangerPage)
     EXPECT_TRUE(locked);
 }
 
-TEST_F(ZoneView, NestedUpdatesRepaintOnceAndAnUnmatchedEndClamps)
+TEST_F(ZoneView, ChangesOfOneTurnPaintOnceAndAnUnmatchedEndClamps)
 {
+    Flush();
     Paints = 0;
     View.BeginUpdate();
     View.BeginUpdate();
     View.Redraw();
     View.EndUpdate();
+    Flush();
     EXPECT_EQ(Paints, 0);
     View.EndUpdate();
+    EXPECT_EQ(Paints, 0) << "the paint waits for the event loop";
+    Flush();
     EXPECT_EQ(Paints, 1);
-    View.EndUpdate(); // unmatched: stays at 0 and repaints
-    EXPECT_EQ(Paints, 2);
-    View.Redraw();
-    EXPECT_EQ(Paints, 3);
 
-    // Out of range: the page stays (and the view still repaints).
+    // A burst of changes in one turn: one paint.
+    for (int i = 0; i < 20; ++i) {
+        Zone(i)->SetBlinking(true);
+        Zone(i)->SetSelected(true);
+        View.Redraw();
+    }
+    Flush();
+    EXPECT_EQ(Paints, 2);
+
+    // An unmatched end leaves the counter at 0, not below: the next update
+    // still holds the paint back.
+    View.EndUpdate();
+    View.BeginUpdate();
+    View.Redraw();
+    Flush();
+    EXPECT_EQ(Paints, 3);
+    View.EndUpdate();
+    Flush();
+    EXPECT_EQ(Paints, 4);
+
+    // Out of range: the page stays.
     View.SetActivePageIndex(5);
     View.SetActivePageIndex(-1);
     EXPECT_EQ(View.ActivePage(), Page);
-    EXPECT_EQ(Paints, 5);
+}
+
+TEST_F(ZoneView, AHitBeforeThePaintSeesTheChangedRows)
+{
+    Page->Zones->Delete(0);
+    AddZone(*Page->Zones, QStringLiteral("last"));
+    TZone *top = Page->Zones->Insert(0);
+    top->SetZoneName(QStringLiteral("top"));
+    top->SetHeight(60);
+    Log.clear();
+    Press({50, 45});
+    Release({50, 45});
+    EXPECT_EQ(Log, (std::vector<QString>{"v:click:V:top", "p:click:V:top"}));
+    Log.clear();
+    Press({50, 75});
+    Release({50, 75});
+    EXPECT_EQ(Log, (std::vector<QString>{"v:click:V:z1", "p:click:V:z1"}));
 }
 
 TEST_F(ZoneView, PaintDrawsTheVisibleRowsFromThePageThenTheClient)
@@ -311,6 +349,7 @@ TEST_F(ZoneView, HeadTabsSwitchPagesAndTheAddButtonFiresTheActivePage)
         ++secondAdds;
     };
     View.SetShowHead(true);
+    Flush(); // the head's tabs are laid out as it paints
     ASSERT_EQ(View.HeadRect(), (TRect{0, 0, 200, 28}));
     EXPECT_EQ(View.DisplayRect(), (TRect{0, 28, 200, 300}));
     // Tabs 4 in and 2 apart; an empty caption is 50 wide.
@@ -328,6 +367,7 @@ TEST_F(ZoneView, HeadTabsSwitchPagesAndTheAddButtonFiresTheActivePage)
     EXPECT_EQ(View.ActivePageIndex(), 1);
     EXPECT_TRUE(Log.empty());
 
+    Flush();
     const TRect add = View.AddButtonRect();
     EXPECT_EQ(add, (TRect{176, 4, 196, 24}));
     const QPoint button{add.Left + 5, add.Top + 5};

@@ -23,7 +23,7 @@ const TSelfTestDriver::TCommand TSelfTestDriver::Commands[] = {
      &TSelfTestDriver::Key},
     {"text", 1, false, "NAME", "the widget's text", &TSelfTestDriver::Text},
     {"focus", 0, false, "", "the focused widget, WINDOW/NAME", &TSelfTestDriver::Focus},
-    {"page", 2, false, "NAME INDEX", "shows the page control's (or zone view's) page of that index",
+    {"page", 2, false, "NAME INDEX", "shows the page control's (or list view's) page of that index",
      &TSelfTestDriver::Page},
     {"rows", 1, false, "NAME", "the list's rows, KEY=TEXT separated by tabs",
      &TSelfTestDriver::Rows},
@@ -254,20 +254,21 @@ void TSelfTestDriver::Page(const TArgs &args)
     QWidget *widget = Widget(args.Words[0]);
     if (!widget)
         return;
-    // A page control's pages, or a zone view's (its head's tabs).
+    // A page control's tabs, or a list view's pages (the rooms behind the
+    // groups).
     auto *control = dynamic_cast<TVTPageControl *>(widget);
-    auto *view = dynamic_cast<TVTZoneView *>(widget);
+    auto *zones = dynamic_cast<TVTZoneView *>(widget);
     bool number = false;
     const int index = args.Words[1].toInt(&number);
-    if (!control && !view)
+    if (!control && !zones)
         return Error(QStringLiteral("%1 is no page control").arg(args.Words[0]));
-    const int count = control ? control->GetPageCount() : view->Pages().Count();
+    const int count = control ? control->GetPageCount() : zones->Pages().Count();
     if (!number || index < 0 || index >= count)
         return Error(QStringLiteral("%1 has no page %2").arg(args.Words[0], args.Words[1]));
     if (control)
         control->SetActivePageIndex(index);
     else
-        view->SetActivePageIndex(index);
+        zones->SetActivePageIndex(index);
     Ok();
 }
 

@@ -68,6 +68,21 @@ TEST(ContactSort, ThreeSortTypesThenOnlineFirst)
     }
 }
 
+TEST(ContactSort, AFirstSortOfManyNamesKeepsEveryKeyItCompares)
+{
+    // Hundreds of keys made in one sort grow the hash while it fills.
+    std::vector<TContactSortItem> items;
+    for (qint32 id = 1; id <= 600; ++id)
+        items.push_back({id, 0, QStringLiteral("n%1").arg(700 - id, 4, 10, QLatin1Char('0')),
+                         QStringLiteral("u%1").arg(id), false});
+    QHash<qint32, TContactKeys> keys;
+    SortContactItems(items, 0, TNameOrder(), keys);
+    ASSERT_EQ(items.size(), 600u);
+    EXPECT_EQ(items.front().UserId, 600);
+    EXPECT_EQ(items.back().UserId, 1);
+    EXPECT_EQ(keys.size(), 600);
+}
+
 // Records what the view hands the data module's poppers.
 class TRecordingMenus : public IRowMenus
 {

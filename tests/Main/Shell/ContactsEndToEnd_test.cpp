@@ -1,10 +1,12 @@
 // The contact dialogs end to end through the self-test script against the
 // demo peer: log in, open the search from the main window, find a colleague
 // by his login name, open his profile from the result row, add him through
-// the wizard (the demo's users let anyone add them) and see the peer asked.
+// the wizard (the demo's users let anyone add them), see the peer asked and
+// his row on the contact page.
 #include "ClientRun.h"
 #include "PeerDemo.h"
 #include "PeerLogin.h"
+#include "TestWait.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -99,6 +101,18 @@ TEST(ContactsEndToEnd, FindsAColleagueOpensHisProfileAndAddsHim)
         StartPatience));
     EXPECT_EQ(run.Ask(QStringLiteral("text ") + wizard + QStringLiteral("/lblCompleteText")),
               Ok + QStringLiteral(" 已成功添加对方为联系人！"));
+
+    // The peer's answer puts him on the contact page (its second tab).
+    EXPECT_EQ(run.Ask(QStringLiteral("page frmMain/pgctrlClient 1")), Ok);
+    const QString contactKey = QStringLiteral("1:%1=").arg(colleague.UserId);
+    QString contacts;
+    EXPECT_TRUE(TestWait::WaitUntil(
+        [&] {
+            contacts = run.Ask(QStringLiteral("rows frmMain/zvContacts"));
+            return contacts.contains(contactKey);
+        },
+        StartPatience))
+        << contacts.toStdString();
 
     EXPECT_EQ(run.Ask(QStringLiteral("quit")), Ok);
     EXPECT_EQ(run.Finish(StartPatience), 0) << run.Output().toStdString();

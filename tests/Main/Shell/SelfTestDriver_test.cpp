@@ -6,7 +6,9 @@
 #include "SelfTestDriver.h"
 #include "SelfTestReporter.h"
 #include "TestWait.h"
+#include "VTUI_PageControl.h"
 #include "VTUI_RowActivation.h"
+#include "VTUI_ZoneView.h"
 
 #include <QAction>
 #include <QLabel>
@@ -60,6 +62,15 @@ protected:
         List->setParent(&Probe);
         List->setObjectName(QStringLiteral("lstRows"));
         List->move(0, 120);
+        Tabs = new TVTPageControl(&Probe);
+        Tabs->setObjectName(QStringLiteral("pgcTabs"));
+        Tabs->setGeometry(0, 160, 100, 60);
+        for (int i = 0; i < 3; ++i)
+            (new TVTTabSheet)->SetPageControl(Tabs);
+        Zones = new TVTZoneView(&Probe);
+        Zones->setObjectName(QStringLiteral("zvProbe"));
+        Zones->setGeometry(0, 230, 100, 60);
+        Zones->Pages().Add();
         Other.setObjectName(QStringLiteral("frmOther"));
         (new QLineEdit(&Other))->setObjectName(QStringLiteral("edtName"));
         Action = new QAction(QStringLiteral(u"注销"), &Actions);
@@ -84,6 +95,8 @@ protected:
     QLineEdit *Edit;
     QPushButton *Button;
     TProbeList *List;
+    TVTPageControl *Tabs;
+    TVTZoneView *Zones;
     QAction *Action;
 };
 
@@ -117,6 +130,11 @@ TEST_F(SelfTestDriverTest, ActsOnWidgetsFoundByName)
               QStringLiteral(u"selftest: ok 1:5=张三\\t(user5)\t3:7=项目组"));
     EXPECT_EQ(Run(QStringLiteral("activate-row lstRows 3:7")), ok);
     EXPECT_EQ(List->Activated, QStringList{QStringLiteral("3:7")});
+    // Pages of a page control and of a list view.
+    EXPECT_EQ(Run(QStringLiteral("page pgcTabs 2")), ok);
+    EXPECT_EQ(Tabs->GetActivePageIndex(), 2);
+    EXPECT_EQ(Run(QStringLiteral("page zvProbe 1")), ok);
+    EXPECT_EQ(Zones->ActivePageIndex(), 1);
 }
 
 TEST_F(SelfTestDriverTest, PostedCommandsRunInOrderOnTheEventLoop)
@@ -151,6 +169,10 @@ TEST_F(SelfTestDriverTest, EveryBadLineIsAnsweredWithItsError)
         {"rows btnGo", "btnGo holds no list"},
         {"activate-row lstRows 9:9", "lstRows has no row 9:9"},
         {"activate-row lstRows", "activate-row needs NAME KEY"},
+        {"page btnGo 0", "btnGo is no page control"},
+        {"page pgcTabs 3", "pgcTabs has no page 3"},
+        {"page zvProbe -1", "zvProbe has no page -1"},
+        {"page pgcTabs one", "pgcTabs has no page one"},
     };
     // The focus for "key" is where the last typing went.
     Run(QStringLiteral("type-in frmProbe/edtName x"));
@@ -161,6 +183,8 @@ TEST_F(SelfTestDriverTest, EveryBadLineIsAnsweredWithItsError)
             << row.Line << " -> " << answer.toStdString();
     }
     EXPECT_TRUE(List->Activated.isEmpty());
+    EXPECT_EQ(Tabs->GetActivePageIndex(), 0);
+    EXPECT_EQ(Zones->ActivePageIndex(), 0);
 }
 
 // An opened address is reported without what may carry the user's

@@ -28,16 +28,18 @@ QString MenuCaption(QString text)
 void SortContactItems(std::vector<TContactSortItem> &items, int sortType, const TNameOrder &order,
                       QHash<qint32, TContactKeys> &keys)
 {
-    // The keys are made once per name: a sort compares keys only.
-    std::vector<std::pair<TContactSortItem *, const TContactKeys *>> keyed;
-    keyed.reserve(items.size());
+    // The keys are made once per name: a sort compares keys only. All are
+    // in the hash before any is pointed at: an insert may move the others.
     for (TContactSortItem &item : items) {
         TContactKeys &key = keys[item.UserId];
         order.Refresh(key.Name, item.Name);
         if (sortType == 0)
             order.Refresh(key.UserName, item.UserName);
-        keyed.emplace_back(&item, &key);
     }
+    std::vector<std::pair<TContactSortItem *, const TContactKeys *>> keyed;
+    keyed.reserve(items.size());
+    for (TContactSortItem &item : items)
+        keyed.emplace_back(&item, &*keys.constFind(item.UserId));
     const auto before = [sortType](const auto &a, const auto &b) {
         switch (sortType) {
         case 0:
@@ -709,6 +711,9 @@ bool TZVS_Contacts::PointAtFace(const QString &key)
     if (ok && key == RowKeyText(ContactKind, id))
         found = ContactZone(*zones, id);
     if (found && ZonePage()) {
+        // Rows added since the last paint get their places first.
+        if (ZoneView())
+            ZoneView()->EnsureBuilt();
         const TRect rect = found->ClientRect();
         const TRect face = FaceSquare(rect, Large(*found), FrameCornerSize);
         int hit = -1;

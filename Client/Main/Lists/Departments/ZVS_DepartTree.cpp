@@ -581,6 +581,9 @@ bool TZVS_DepartTree::PointAtFace(const QString &key)
         return false;
     TZone *zone = UserZone(*zones, key);
     if (zone && ZonePage()) {
+        // Rows added since the last paint get their places first.
+        if (ZoneView())
+            ZoneView()->EnsureBuilt();
         // The hit test of a pointer in the middle of the face square.
         const TRect rect = zone->ClientRect();
         const TRect face = FaceSquare(rect, zone->Level, FrameCornerSize);
