@@ -1,6 +1,7 @@
 #include "AppRuntime.h"
 #include "ClientSession.h"
 #include "FontWarmUp.h"
+#include "GlobalHotKeys.h"
 
 #include "AboutFrm.h"
 #include "AccountSlots.h"
@@ -222,9 +223,17 @@ TShellHooks DefaultShellHooks()
     hooks.CreateMainForm = [loginSeams](TClientSession &session) -> std::shared_ptr<void> {
         struct TMainWindow {
             TListPages Pages;
+            // Made before the window and gone after it; a press goes to
+            // the window while it lives.
+            std::unique_ptr<IGlobalHotKeys> HotKeys;
             std::unique_ptr<TfrmMain> Form;
         };
         auto main = std::make_shared<TMainWindow>();
+        main->HotKeys =
+            TfrmMain::CreateDesktopHotKeys([weak = std::weak_ptr<TMainWindow>(main)](int id) {
+                if (const auto alive = weak.lock(); alive && alive->Form)
+                    alive->Form->WMHotKey(id);
+            });
         TDepartViewLinks departLinks;
         departLinks.Wizard = DialogWizard();
         departLinks.Menus = []() -> IRowMenus * {
@@ -245,6 +254,7 @@ TShellHooks DefaultShellHooks()
             dm->Views.OpenWebApp = webApps.OpenWebApp;
         }
         TMainFormSeams seams = DefaultMainFormSeams();
+        seams.HotKeys = main->HotKeys.get();
         // A quick-launch item opens its application as the organisation's
         // view does.
         seams.OpenWebApp = [open = webApps.OpenWebApp](TVTQuickLaunchItem *item) {

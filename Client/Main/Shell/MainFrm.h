@@ -89,10 +89,10 @@ struct TMainFormSeams {
     std::function<void()> LaunchUpdater;
 
     // ---- System interfaces (MainFrm_System.cpp).
-    // The desktop's hot keys, made once per window; pressed runs the
-    // function of a key's id. Unset: none.
-    std::function<std::unique_ptr<IGlobalHotKeys>(std::function<void(int id)> pressed)>
-        CreateHotKeys;
+    // The desktop's hot keys, held by whoever made the window and living
+    // longer than it (TfrmMain::CreateDesktopHotKeys); their presses reach
+    // the window's WMHotKey through their maker. Unset: none.
+    IGlobalHotKeys *HotKeys = nullptr;
     // Where other programs of the user find the window; unset: nowhere.
     std::function<QString()> CopyDataPath;
     // The screen-capture tool (the facade's by default).
@@ -108,8 +108,8 @@ struct TMainFormSeams {
 // The program's own seams that need nothing of other windows: the closes
 // through the dialog facade, the default theme, the desktop's tray icon and
 // its system interfaces (TfrmMain::UseDesktopSystemInterfaces). The
-// composition root adds the links to the login window, the message-box
-// popup and summary, and the updater.
+// composition root adds the hot keys, the links to the login window, the
+// message-box popup and summary, and the updater.
 TMainFormSeams DefaultMainFormSeams();
 
 class TfrmMain : public TVTMainForm
@@ -350,8 +350,13 @@ public:
     void WMQueryEndSession();
     // The path other programs reach the window at; empty when none.
     QString CopyDataPath() const;
-    // Fills seams with the program's own desktop interfaces.
+    // Fills seams with the program's own desktop interfaces (the hot keys
+    // apart: the composition root makes and holds them).
     static void UseDesktopSystemInterfaces(TMainFormSeams &seams);
+    // The desktop's hot keys where a client may hold them (X11), else none;
+    // pressed runs with a key's id.
+    static std::unique_ptr<IGlobalHotKeys>
+    CreateDesktopHotKeys(std::function<void(int id)> pressed);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

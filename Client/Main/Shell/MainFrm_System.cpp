@@ -75,22 +75,30 @@ private:
 } // namespace
 
 struct TfrmMain::TSystemInterfaces {
-    std::unique_ptr<IGlobalHotKeys> HotKeys;
+    // The seam's keys, else NoHotKeys.
+    IGlobalHotKeys *HotKeys = nullptr;
+    std::unique_ptr<IGlobalHotKeys> NoHotKeys;
     std::unique_ptr<TCopyDataServer> CopyData;
     std::unique_ptr<TTerminationSignals> Signals;
     std::unique_ptr<TSleepWatcher> Sleep;
     std::unique_ptr<TQuitWatch> QuitWatch;
     // The application is ending: a close asks nothing and is granted.
     bool Quitting = false;
+
+    // The keys outlive the window: it lets go of what it held.
+    ~TSystemInterfaces()
+    {
+        if (HotKeys)
+            for (const int id : {HotKeyId_ReadMsg, HotKeyId_OpenMsgBox, HotKeyId_CutScreen})
+                HotKeys->Unregister(id);
+    }
 };
 
 void TfrmMain::InitSystemInterfaces()
 {
     FSystem = {new TSystemInterfaces, [](TSystemInterfaces *system) { delete system; }};
     Guarded(Site("TfrmMain.InitSystemInterfaces"), [&] {
-        const auto pressed = [this](int id) { WMHotKey(id); };
-        if (FSeams.CreateHotKeys)
-            FSystem->HotKeys = FSeams.CreateHotKeys(pressed);
+        FSystem->HotKeys = FSeams.HotKeys;
         const QString path = FSeams.CopyDataPath ? FSeams.CopyDataPath() : QString();
         if (!path.isEmpty()) {
             FSystem->CopyData = std::make_unique<TCopyDataServer>(
@@ -119,23 +127,27 @@ void TfrmMain::InitSystemInterfaces()
             QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
                              [this](QSessionManager &) { WMQueryEndSession(); });
     });
-    if (!FSystem->HotKeys)
-        FSystem->HotKeys = CreateUnsupportedHotKeys();
+    if (!FSystem->HotKeys) {
+        FSystem->NoHotKeys = CreateUnsupportedHotKeys();
+        FSystem->HotKeys = FSystem->NoHotKeys.get();
+    }
 }
 
 void TfrmMain::UseDesktopSystemInterfaces(TMainFormSeams &seams)
 {
-    seams.CreateHotKeys = [](std::function<void(int)> pressed) {
-        // Under Wayland no client may hold a key for the whole desktop, not
-        // even through XWayland.
-        const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb") &&
-                         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-                         qEnvironmentVariable("XDG_SESSION_TYPE") != QLatin1String("wayland");
-        return x11 ? CreateX11GlobalHotKeys(std::move(pressed)) : CreateUnsupportedHotKeys();
-    };
     seams.CopyDataPath = [] { return CopyDataSocketPath(QCoreApplication::applicationName()); };
     seams.WatchSleep = true;
     seams.CatchTerminationSignals = true;
+}
+
+std::unique_ptr<IGlobalHotKeys> TfrmMain::CreateDesktopHotKeys(std::function<void(int)> pressed)
+{
+    // Under Wayland no client may hold a key for the whole desktop, not
+    // even through XWayland.
+    const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb") &&
+                     qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+                     qEnvironmentVariable("XDG_SESSION_TYPE") != QLatin1String("wayland");
+    return x11 ? CreateX11GlobalHotKeys(std::move(pressed)) : CreateUnsupportedHotKeys();
 }
 
 QString TfrmMain::CopyDataPath() const

@@ -22,6 +22,8 @@ const TSelfTestDriver::TCommand TSelfTestDriver::Commands[] = {
     {"key", 1, false, "KEY", "presses a key (Return, Escape, Ctrl+A) in the focused widget",
      &TSelfTestDriver::Key},
     {"text", 1, false, "NAME", "the widget's text", &TSelfTestDriver::Text},
+    {"checked", 1, false, "NAME", "1 when the check box or radio button is checked, else 0",
+     &TSelfTestDriver::Checked},
     {"focus", 0, false, "", "the focused widget, WINDOW/NAME", &TSelfTestDriver::Focus},
     {"page", 2, false, "NAME INDEX", "shows the page control's (or list view's) page of that index",
      &TSelfTestDriver::Page},
@@ -230,6 +232,16 @@ void TSelfTestDriver::Text(const TArgs &args)
     if (const std::optional<QString> text = TextOf(*widget))
         return Ok(*text);
     Error(QStringLiteral("%1 shows no text").arg(args.Words[0]));
+}
+
+void TSelfTestDriver::Checked(const TArgs &args)
+{
+    QWidget *widget = Widget(args.Words[0]);
+    if (!widget)
+        return;
+    if (const std::optional<bool> checked = CheckedOf(*widget))
+        return Ok(*checked ? QStringLiteral("1") : QStringLiteral("0"));
+    Error(QStringLiteral("%1 has no check").arg(args.Words[0]));
 }
 
 void TSelfTestDriver::Focus(const TArgs &)

@@ -68,6 +68,7 @@ private:
     void TypeIn(const TArgs &args);
     void Key(const TArgs &args);
     void Text(const TArgs &args);
+    void Checked(const TArgs &args);
     void Focus(const TArgs &);
     void Page(const TArgs &args);
     void Rows(const TArgs &args);

@@ -4,6 +4,7 @@
 
 #include "VTUI_Btns.h"
 #include "VTUI_CheckBoxes.h"
+#include "VTUI_ComboBox.h"
 #include "VTUI_ShadowFrm.h"
 
 #include <QAbstractButton>
@@ -101,6 +102,10 @@ std::optional<QString> OwnText(QWidget &widget)
         return control->Caption();
     if (auto *button = dynamic_cast<TVTBaseButton *>(&widget))
         return button->Caption();
+    // A drop-down list without an edit draws its item itself (one with an
+    // edit shows it there).
+    if (auto *box = dynamic_cast<TVTComboBox *>(&widget); box && !box->EditMode())
+        return box->Text();
     if (const QVariant shown = widget.property(ShownTextProperty); shown.isValid())
         return shown.toString();
     return std::nullopt;
@@ -252,6 +257,17 @@ std::optional<QString> TextOf(QWidget &widget)
     if (texts.isEmpty())
         return std::nullopt;
     return texts.join(u'\n');
+}
+
+std::optional<bool> CheckedOf(QWidget &widget)
+{
+    if (auto *box = dynamic_cast<TVTCheckBox *>(&widget))
+        return box->Checked();
+    if (auto *radio = dynamic_cast<TVTRadioButton *>(&widget))
+        return radio->Checked();
+    if (auto *button = qobject_cast<QAbstractButton *>(&widget); button && button->isCheckable())
+        return button->isChecked();
+    return std::nullopt;
 }
 
 TRows RowsOf(QWidget &widget)

@@ -43,6 +43,9 @@ bool PressKey(QWidget &target, const QString &keyName);
 // The text widget shows: its own (edit, label, button, caption), else the
 // texts of its visible children, one a line; none when nothing shows text.
 std::optional<QString> TextOf(QWidget &widget);
+// Whether a check box, radio button or checkable button is checked; none
+// for any other widget.
+std::optional<bool> CheckedOf(QWidget &widget);
 
 // The rows of widget or of a list inside it; Rows is null for none.
 struct TRows {

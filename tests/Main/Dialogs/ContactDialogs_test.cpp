@@ -301,7 +301,8 @@ TEST_F(ContactDialogs, HostileTextsAreShownAsTheyCame)
     form->btnSearchClick();
     emit Session.SearchUsersAnswered(0);
     ASSERT_EQ(form->Users.Results->ActivationRows().size(), 1u);
-    EXPECT_EQ(form->Users.Results->ActivationRows()[0].Text, hostile);
+    // A result row shows the name on one line.
+    EXPECT_EQ(form->Users.Results->ActivationRows()[0].Text, QString(hostile).replace(u'\n', u' '));
     EXPECT_FALSE(form->grab().isNull()); // drawn without trouble
 
     TfrmAddContact *wizard = OpenWizard(50);

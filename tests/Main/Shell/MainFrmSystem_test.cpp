@@ -69,9 +69,7 @@ protected:
         ASSERT_TRUE(Sockets.isValid());
         TMainFormSeams seams;
         seams.CreateTrayIcon = [] { return std::make_unique<TFakeTrayIcon>(); };
-        seams.CreateHotKeys = [this](std::function<void(int)>) {
-            return std::make_unique<TRecordingHotKeys>(&Log);
-        };
+        seams.HotKeys = &HotKeys;
         seams.CopyDataPath = [this] { return Sockets.filePath(QStringLiteral("s")); };
         seams.ShowSnapScreen = [this] { Log.append(QStringLiteral("snap")); };
         seams.OpenMsgBoxPopupForm = [this](QWidget *, const QPoint &, int) -> QWidget * {
@@ -125,6 +123,7 @@ protected:
 
     QTemporaryDir Sockets;
     QStringList Log;
+    TRecordingHotKeys HotKeys{&Log};
     TDialogWizard Wizard;
     std::unique_ptr<TClientSession> ClientSession;
     TListPages Pages;
@@ -204,6 +203,11 @@ TEST_F(MainFormSystemTest, HotKeysFollowTheirOptionsAndRunTheirFunctions)
     Form->WMHotKey(TfrmMain::HotKeyId_OpenMsgBox);
     Form->WMHotKey(0);
     EXPECT_EQ(Log, (QStringList{"snap", "message box"}));
+
+    // The keys outlive the window, which lets go of its own as it goes.
+    Log.clear();
+    Form.reset();
+    EXPECT_EQ(Log, (QStringList{"unregister 1", "unregister 2", "unregister 3"}));
 }
 
 TEST_F(MainFormSystemTest, ClosingAsksEndsOrHidesAndTheWindowStays)

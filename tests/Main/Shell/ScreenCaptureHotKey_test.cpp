@@ -79,7 +79,6 @@ TEST(ScreenCaptureHotKey, OpensTheToolThroughTheFacade)
         TListPages pages;
         TMainFormSeams seams = DefaultMainFormSeams();
         seams.CreateTrayIcon = [] { return std::make_unique<TFakeTrayIcon>(); };
-        seams.CreateHotKeys = nullptr;
         seams.CopyDataPath = nullptr;
         seams.WatchSleep = false;
         seams.CatchTerminationSignals = false;

@@ -1,12 +1,14 @@
 // The self-test driver's commands on real widgets: each answers one line;
 // it finds widgets by name (qualified when two windows hold the name),
-// clicks, types, presses keys, reads texts, lists and activates a list's
-// rows, lists the windows (an unnamed one by its unit's name), runs posted
+// clicks, types, presses keys, reads texts and checks, lists and activates
+// a list's rows, lists the windows (an unnamed one by its unit's name), runs posted
 // commands in order, and answers every bad line with an error.
 #include "SelfTestDriver.h"
 #include "SelfTestReporter.h"
 #include "TestWait.h"
 #include "VTUI_PageControl.h"
+#include "VTUI_CheckBoxes.h"
+#include "VTUI_ComboBox.h"
 #include "VTUI_RowActivation.h"
 #include "VTUI_ZoneView.h"
 
@@ -71,8 +73,17 @@ protected:
         Zones->setObjectName(QStringLiteral("zvProbe"));
         Zones->setGeometry(0, 230, 100, 60);
         Zones->Pages().Add();
+        auto *radio = new TVTRadioButton(&Probe);
+        radio->setObjectName(QStringLiteral("rbtnProbe"));
+        radio->setGeometry(0, 300, 80, 20);
         Other.setObjectName(QStringLiteral("frmOther"));
         (new QLineEdit(&Other))->setObjectName(QStringLiteral("edtName"));
+        auto *list = new TVTComboBox(&Other);
+        list->setObjectName(QStringLiteral("cbProbe"));
+        list->setGeometry(0, 40, 120, 22);
+        list->SetEditMode(false);
+        list->SetItems({QStringLiteral("Fake Microphone"), QStringLiteral("USB")});
+        list->SetItemIndex(0);
         Action = new QAction(QStringLiteral(u"注销"), &Actions);
         Action->setObjectName(QStringLiteral("acProbe"));
         Probe.show();
@@ -135,6 +146,12 @@ TEST_F(SelfTestDriverTest, ActsOnWidgetsFoundByName)
     EXPECT_EQ(Tabs->GetActivePageIndex(), 2);
     EXPECT_EQ(Run(QStringLiteral("page zvProbe 1")), ok);
     EXPECT_EQ(Zones->ActivePageIndex(), 1);
+    // A drop-down list without an edit shows its item.
+    EXPECT_EQ(Run(QStringLiteral("text cbProbe")), QStringLiteral("selftest: ok Fake Microphone"));
+    // A skinned radio button's check follows its click.
+    EXPECT_EQ(Run(QStringLiteral("checked rbtnProbe")), QStringLiteral("selftest: ok 0"));
+    EXPECT_EQ(Run(QStringLiteral("click rbtnProbe")), ok);
+    EXPECT_EQ(Run(QStringLiteral("checked rbtnProbe")), QStringLiteral("selftest: ok 1"));
 }
 
 TEST_F(SelfTestDriverTest, PostedCommandsRunInOrderOnTheEventLoop)
@@ -167,6 +184,7 @@ TEST_F(SelfTestDriverTest, EveryBadLineIsAnsweredWithItsError)
         {"type-in btnGo", "type-in needs NAME TEXT"},
         {"key NoSuchKey", "unknown key NoSuchKey"},
         {"rows btnGo", "btnGo holds no list"},
+        {"checked lblNote", "lblNote has no check"},
         {"activate-row lstRows 9:9", "lstRows has no row 9:9"},
         {"activate-row lstRows", "activate-row needs NAME KEY"},
         {"page btnGo 0", "btnGo is no page control"},

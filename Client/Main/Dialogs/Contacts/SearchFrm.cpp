@@ -13,6 +13,7 @@
 #include "VTUI_Edits.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_Resource.h"
+#include "VTUI_RowPainter.h"
 #include "WindowRegistry.h"
 #include "uDialogWizard.h"
 
@@ -92,8 +93,10 @@ TListRow ResultRow(qint64 id, const QString &text, const QString &subText, const
 {
     TListRow row;
     row.Key = {0, id};
-    row.Text = text;
-    row.SubText = subText;
+    // A name or signature from the server may hold line breaks: the row
+    // shows one line of each.
+    row.Text = TVTRowPainter::OneLine(text);
+    row.SubText = TVTRowPainter::OneLine(subText);
     row.Face = face;
     row.Grey = grey;
     row.Height = TSearchResultView::RowHeight;

@@ -11,6 +11,7 @@ namespace
 
 constexpr TColor IdColour = 255;        // red
 constexpr TColor LinkColour = 16711680; // blue
+constexpr int IdWidth = 60;             // room for the id after the name
 
 QFont PixelFont(int pixels)
 {
@@ -31,7 +32,8 @@ TSearchResultView::TSearchResultView(QWidget *parent, const QString &secondLink,
     layout.TextTop = 4;
     layout.SubTextTop = 20;
     layout.Elide = true;
-    layout.RightMargin = linksFromRight + 30;
+    // The name ends where the id after it may start at the latest.
+    layout.RightMargin = linksFromRight + IdWidth + 4;
     SetRowLayout(layout);
     SetModel(&Rows);
     OnDrawRow = [this](QPainter &graphics, const TListRow &row, const TZone &, const QRect &rect) {
@@ -39,11 +41,11 @@ TSearchResultView::TSearchResultView(QWidget *parent, const QString &secondLink,
         QFontMetrics name(PixelFont(12));
         const int idLeft = rect.left() + 52 +
                            std::min(name.horizontalAdvance(row.Text) + 4,
-                                    std::max(0, rect.width() - 52 - FLinksFromRight - 60));
+                                    std::max(0, rect.width() - 52 - FLinksFromRight - IdWidth));
         if (ShowId) {
             graphics.setFont(PixelFont(11));
             graphics.setPen(ColorToQColor(IdColour));
-            graphics.drawText(QRect(idLeft, rect.top() + 4, 60, 18),
+            graphics.drawText(QRect(idLeft, rect.top() + 4, IdWidth, 18),
                               Qt::AlignLeft | Qt::AlignVCenter, QString::number(row.Key.Id));
         }
         graphics.setFont(PixelFont(12));

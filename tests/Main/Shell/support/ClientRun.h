@@ -125,4 +125,23 @@ private:
     QString FOutput;
 };
 
+// The environment that points the client's built-in server entry at a
+// peer on this machine.
+inline QHash<QString, QString> ServerAt(int port)
+{
+    return {{QStringLiteral("VT_DefaultServerHost"), QStringLiteral("127.0.0.1")},
+            {QStringLiteral("VT_DefaultServerPort"), QString::number(port)}};
+}
+
+// Logs in through the login window's boxes and button; true once the main
+// window shows.
+inline bool LogInThroughWindow(TClientRun &run, const QString &loginName, const QString &password)
+{
+    const QString ok = QStringLiteral("selftest: ok");
+    return run.Ask(QStringLiteral("type-in frmLogin/cbLoginName ") + loginName) == ok &&
+           run.Ask(QStringLiteral("type-in edtPassword ") + password) == ok &&
+           run.Ask(QStringLiteral("click btnLogin")) == ok &&
+           run.WaitFor(QStringLiteral("selftest: shown frmMain"), StartPatience);
+}
+
 } // namespace ClientRun
