@@ -9,6 +9,7 @@
 #include "PeerDemoVisitors.h"
 #include "PeerPictures.h"
 #include "PeerRoster.h"
+#include "PeerShareShelves.h"
 #include "TestBlockServer.h"
 #include "TestPeerServer.h"
 
@@ -71,6 +72,7 @@ private:
     std::unique_ptr<TPeerRosterService> FRosterService;
     std::unique_ptr<TDemoLife> FLife;
     std::unique_ptr<TDemoVisitors> FVisitors;
+    std::unique_ptr<TPeerShareShelves> FShelves;
 };
 
 } // namespace TestPeer

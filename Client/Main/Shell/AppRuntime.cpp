@@ -11,6 +11,7 @@
 #include "ConversationListPages.h"
 #include "DebugOutput.h"
 #include "DepartmentPages.h"
+#include "GroupChatSlots.h"
 #include "GroupHintFrm.h"
 #include "HintFrm.h"
 #include "Lib_Device.h"
@@ -197,6 +198,7 @@ TShellHooks DefaultShellHooks()
         FillContactSlots(wizard.Slots, session);
         FillAccountSlots(wizard.Slots, session);
         FillScreenToolSlots(wizard.Slots);
+        FillGroupChatSlots(wizard.Slots, session);
     };
     hooks.CreateDataModule = [](TClientSession &session) -> std::shared_ptr<void> {
         // The module clears the global itself when it goes.
