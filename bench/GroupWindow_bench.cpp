@@ -3,6 +3,7 @@
 // shown, 20 MiB of PSS per window). Offscreen, over the installation's
 // pictures and skins.
 #include "BenchInstallation.h"
+#include "BenchMemory.h"
 #include "ClientSession.h"
 #include "GroupChatFrm.h"
 #include "VTCore_Groups.h"
@@ -12,7 +13,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -24,17 +24,6 @@ constexpr int Members = 2000;
 constexpr int Windows = 10;
 constexpr double ShownLimitMs = 300;
 constexpr double PerWindowLimitMiB = 20;
-
-double PssMiB()
-{
-    QFile file(QStringLiteral("/proc/self/smaps_rollup"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : file.readAll().split('\n'))
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
 
 void Pump(int ms)
 {

@@ -163,7 +163,6 @@ void TChatFormBase::BuildSharedControls()
         FSheets.push_back(sheet);
     }
     FRightPage->SetActivePage(FSheets.empty() ? nullptr : FSheets.front());
-    FMiddle->installEventFilter(this);
     // Nothing shows in its place before the first layout.
     PlaceShared(LayOutChat(ChatMetrics::FirstClient, FPages.WidthFor(0)));
 }
@@ -241,7 +240,8 @@ void TChatFormBase::RealignControlsByRightWidth(int width)
                                              isMaximized(), ScreenWidth(), FBorderWidth});
     if (clientWidth != ClientSize().width())
         resize(clientWidth + Frame().ExtraWidth(), height());
-    PlaceShared(LayOutChat(QSize(clientWidth, ClientSize().height()), width));
+    // The window system may hold the window narrower than asked.
+    PlaceShared(LayOutChat(ClientSize(), width));
     FRealigning = false;
     setUpdatesEnabled(updates);
 }
@@ -264,9 +264,15 @@ void TChatFormBase::ChangeRightActivePage(int page)
             FSheets[size_t(i)]->SetTabVisible(FPages.Visible[size_t(i)]);
         FRightPage->SetActivePage(FSheets[size_t(FPages.Active)]);
         RealignControlsByRightWidth(width);
-        setMinimumWidth(ChatMinimumWidth(width, FBorderWidth));
+        SetLeastWidth(width);
         ApplyStrip();
     });
+}
+
+void TChatFormBase::SetLeastWidth(int rightWidth)
+{
+    // Never wider than the screen: there the transcript gives way instead.
+    setMinimumWidth(std::min(ChatMinimumWidth(rightWidth, FBorderWidth), ScreenWidth()));
 }
 
 void TChatFormBase::ApplyStrip()
@@ -290,14 +296,9 @@ void TChatFormBase::ShowOrHideRightPage()
         if (!FFirstAligned)
             return;
         setMinimumWidth(0);
-        if (FRightPage->isVisibleTo(this)) {
-            RealignControlsByRightWidth(0);
-            setMinimumWidth(ChatMinimumWidth(0, FBorderWidth));
-        } else {
-            const int width = FPages.WidthFor(FRightPage->width());
-            RealignControlsByRightWidth(width);
-            setMinimumWidth(ChatMinimumWidth(width, FBorderWidth));
-        }
+        const int width = FRightPage->isVisibleTo(this) ? 0 : FPages.WidthFor(FRightPage->width());
+        RealignControlsByRightWidth(width);
+        SetLeastWidth(width);
         FMiddle->update();
     });
 }
@@ -400,9 +401,8 @@ void TChatFormBase::PaintSheet(TVTTabSheet *sheet, QPainter &graphics, const QRe
     const bool first = !FSheets.empty() && sheet == FSheets.front();
     if (first && !FPages.StripShown()) {
         // Without the strip the member page blends with the window.
-        const QPoint at = sheet->mapTo(this, QPoint(0, 0));
-        graphics.drawImage(rect, SkinManager().SubBackground,
-                           QRect(at, rect.size()).intersected(SkinManager().SubBackground.rect()));
+        graphics.drawImage(rect.topLeft(), SkinManager().SubBackground,
+                           QRect(sheet->mapTo(this, QPoint(0, 0)), rect.size()));
         return;
     }
     const int w = rect.width();
@@ -473,7 +473,7 @@ void TChatFormBase::changeEvent(QEvent *event)
         if (!FFirstAligned || FRealigning || isMinimized() || isMaximized())
             return;
         const int right = FRightPage->isVisibleTo(this) ? FRightPage->width() : 0;
-        setMinimumWidth(ChatMinimumWidth(right, 0));
+        setMinimumWidth(std::min(ChatMinimumWidth(right, 0), ScreenWidth()));
     });
 }
 

@@ -131,6 +131,7 @@ private:
     void PaintSheet(TVTTabSheet *sheet, QPainter &graphics, const QRect &rect);
     void PaintCaption(QObject *sender, QPainter &graphics, const QRect &rect);
     void ApplyStrip();
+    void SetLeastWidth(int rightWidth);
     int ScreenWidth() const;
 
     TChatFormSeams FSeams;

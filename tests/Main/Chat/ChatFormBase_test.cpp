@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -114,6 +115,8 @@ TEST_F(ChatFormBase, TheFirstShowLaysOutAndTheRightPageWidensTheWindowUpToTheScr
     EXPECT_EQ(Form->Client(Form->ChatBox()).width(), 800 - border - 480 - 11);
     EXPECT_EQ(Form->RightPage()->width(), 480);
     EXPECT_TRUE(Form->RightPage()->ShowCard());
+    // Never held wider than the screen.
+    EXPECT_EQ(Form->minimumWidth(), 800);
     EXPECT_EQ(Form->RightPage()->ActivePage(), Form->Page(1));
 
     Form->ChangeRightActivePage(2);
@@ -159,9 +162,11 @@ TEST_F(ChatFormBase, EscAndAltQCloseAltSSends)
 TEST_F(ChatFormBase, TheWheelScrollsWhatLiesUnderThePointer)
 {
     TVTChatBox &box = *Form->ChatBox();
+    box.AutoScrollToEnd = false;
     box.InitWebBrowser();
     for (int i = 0; i < 200; ++i)
         box.AddHtmlLine(QStringLiteral("line %1").arg(i));
+    (void)box.WebBrowser()->document()->size(); // the whole layout, now
     QScrollBar &bar = *box.WebBrowser()->verticalScrollBar();
     ASSERT_GT(bar.maximum(), 100);
     bar.setValue(50);

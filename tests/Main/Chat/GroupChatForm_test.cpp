@@ -226,7 +226,10 @@ TYPED_TEST(GroupChatSignals, EachWindowFollowsItsRecordMembersShelfAndPresence)
          },
          [&] { return window->MemberCountLabel()->Caption() == count.arg(2).arg(2); }},
         {"a member leaves, still listed while told",
-         [&] { emit session.GroupMemberRemoving(room, 10, 502); },
+         [&] {
+             emit session.GroupMemberRemoving(room, 10, 502);
+             manager.TakeOutMember(10, 502);
+         },
          [&] { return RowTexts(members) == QStringList{"1:501=Ann"}; }},
         {"the record is renamed",
          [&] {
