@@ -127,14 +127,16 @@ TEST_F(ChatFormBase, TheFirstShowLaysOutAndTheRightPageWidensTheWindowUpToTheScr
     EXPECT_FALSE(Form->RightPage()->ShowCard());
     EXPECT_FALSE(Form->Page(1)->TabVisible());
     EXPECT_EQ(Form->RightPage()->width(), 200);
-    // The transcript kept the width the screen left it.
-    EXPECT_EQ(Form->Client(Form->ChatBox()).width(), 800 - border - 491);
+    // The least width beside the members brings the first layout back.
+    EXPECT_EQ(Form->ClientSize().width(), 611);
+    EXPECT_EQ(Form->Client(Form->ChatBox()).width(), 400);
 }
 
 TEST_F(ChatFormBase, AMaximisedWindowKeepsItsWidthAndNarrowsTheTranscript)
 {
     Form->showMaximized();
-    ASSERT_TRUE(TestWait::WaitUntil([&] { return Form->isMaximized(); }));
+    ASSERT_TRUE(TestWait::WaitUntil(
+        [&] { return Form->isMaximized() && Form->ClientSize().width() > 611; }));
     const int width = Form->ClientSize().width();
     Form->ChangeRightActivePage(2);
     EXPECT_EQ(Form->ClientSize().width(), width);

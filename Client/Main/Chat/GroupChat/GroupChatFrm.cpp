@@ -549,9 +549,9 @@ template <class Side> void TGroupChatForm<Side>::ChangeBaseTextColor()
 {
     if (!FNameLabel)
         return;
-    FontSpec spec = FNameLabel->Font();
-    spec.Color = SkinManager().SubTextColor;
-    FNameLabel->SetFont(spec);
+    FontSpec font = FNameLabel->Font();
+    font.Color = SkinManager().SubTextColor;
+    FNameLabel->SetFont(font);
 }
 
 template <class Side>
