@@ -93,7 +93,7 @@ TCaptionPieces AcceleratorCaption(const QFontMetrics &metrics, const QRect &area
     const int top = area.top() + (area.height() - height) / 2 + shift;
     TCaptionPieces pieces{head, key, tail, {}, {}, {}};
     pieces.HeadAt = QPoint(left, top);
-    pieces.KeyAt = QPoint(left + metrics.horizontalAdvance(head) - 3, top);
-    pieces.TailAt = QPoint(pieces.KeyAt.x() + metrics.horizontalAdvance(key) - 2, top);
+    pieces.KeyAt = QPoint(left + metrics.horizontalAdvance(head), top);
+    pieces.TailAt = QPoint(pieces.KeyAt.x() + metrics.horizontalAdvance(key), top);
     return pieces;
 }

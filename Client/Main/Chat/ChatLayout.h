@@ -102,8 +102,8 @@ int WheelAreaAt(const std::vector<TWheelArea> &areas, const QPoint &point);
 
 // A caption such as "关闭(Q)" drawn in three pieces with the accelerator
 // letter underlined: where each piece starts, the whole centred in area
-// and moved a pixel right and down while pressed. The letter overlaps the
-// head by 3 pixels and the tail the letter by 2, as the toolkit draws them.
+// and moved a pixel right and down while pressed. Each piece starts where
+// the one before ends, by the font's own advances.
 struct TCaptionPieces {
     QString Head, Key, Tail;
     QPoint HeadAt, KeyAt, TailAt; // top-left corners

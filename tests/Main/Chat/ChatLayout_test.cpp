@@ -113,9 +113,8 @@ TEST(ChatLayout, ButtonCaptionsAreDrawnInThreePiecesAroundTheUnderlinedKey)
                                                  QStringLiteral("Q"), QStringLiteral(")"), false);
     const int whole = metrics.horizontalAdvance(QStringLiteral(u"关闭(Q)"));
     EXPECT_EQ(up.HeadAt.x(), (70 - whole) / 2);
-    EXPECT_EQ(up.KeyAt.x(),
-              up.HeadAt.x() + metrics.horizontalAdvance(QStringLiteral(u"关闭(")) - 3);
-    EXPECT_EQ(up.TailAt.x(), up.KeyAt.x() + metrics.horizontalAdvance(QStringLiteral("Q")) - 2);
+    EXPECT_EQ(up.KeyAt.x(), up.HeadAt.x() + metrics.horizontalAdvance(QStringLiteral(u"关闭(")));
+    EXPECT_EQ(up.TailAt.x(), up.KeyAt.x() + metrics.horizontalAdvance(QStringLiteral("Q")));
     EXPECT_EQ(up.KeyAt.y(), up.HeadAt.y());
 
     const TCaptionPieces down = AcceleratorCaption(metrics, area, QStringLiteral(u"关闭("),
