@@ -30,14 +30,8 @@ TEST(GroupChatEndToEnd, TheRowOpensTheWindowWithMembersAndFilesAndEscClosesIt)
     EXPECT_EQ(run.Ask(QStringLiteral("page pgctrlClient 2")), Ok);
     const TestPeer::TRosterGroup group = peer.Organisation().Roster.Groups.at(0);
     const QString key = QStringLiteral("2:%1").arg(group.Id);
+    ASSERT_TRUE(demo.WaitForRow(QStringLiteral("zvGroups"), key));
     QString rows;
-    ASSERT_TRUE(TestWait::WaitUntil(
-        [&] {
-            rows = run.Ask(QStringLiteral("rows zvGroups"));
-            return rows.contains(key + u'=');
-        },
-        StartPatience))
-        << rows.toStdString();
 
     EXPECT_EQ(run.Ask(QStringLiteral("activate-row zvGroups ") + key), Ok);
     const QString window = QStringLiteral("frmGroupChat_%1").arg(group.Id);

@@ -30,14 +30,8 @@ TEST(GroupListsEndToEnd, AGroupMessageShowsItsCountAndTheRowOpensTheConversation
     EXPECT_EQ(run.Ask(QStringLiteral("page pgctrlClient 2")), Ok);
     const TestPeer::TRosterGroup group = peer.Organisation().Roster.Groups.at(0);
     const QString key = QStringLiteral("2:%1").arg(group.Id);
+    ASSERT_TRUE(demo.WaitForRow(QStringLiteral("zvGroups"), key));
     QString rows;
-    ASSERT_TRUE(TestWait::WaitUntil(
-        [&] {
-            rows = run.Ask(QStringLiteral("rows zvGroups"));
-            return rows.contains(key + u'=');
-        },
-        StartPatience))
-        << rows.toStdString();
 
     const TestPeer::TRosterUser sender = peer.Organisation().Roster.DepartmentUsers.at(1);
     ASSERT_TRUE(peer.Server().Send(TestPeer::TPeerChatRouter::MakeReceivedGroupMessage(

@@ -43,6 +43,20 @@ public:
         return ::testing::AssertionSuccess();
     }
 
+    // Waits until the list shows the row of key; otherwise the rows it showed.
+    ::testing::AssertionResult WaitForRow(const QString &list, const QString &key)
+    {
+        QString rows;
+        if (TestWait::WaitUntil(
+                [&] {
+                    rows = FRun->Ask(QStringLiteral("rows ") + list);
+                    return rows.contains(key + u'=');
+                },
+                StartPatience))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << rows.toStdString();
+    }
+
     TClientRun &Run() { return *FRun; }
 
 private:
