@@ -11,6 +11,7 @@
 // box takes while its emotions animate.
 //
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/release/bench/ChatBox_bench
+#include "BenchMemory.h"
 #include "GifWriter.h"
 #include "VTUI_ChatBox.h"
 #include "VTUI_Resource.h"
@@ -39,17 +40,6 @@ constexpr double PssLimitMiB = 60;
 constexpr double ExtraBoxLimitMiB = 6;
 
 const QString Font = QStringLiteral("\"微软雅黑\", 10, [], [333333]");
-
-double PssMiB()
-{
-    QFile file(QStringLiteral("/proc/self/smaps_rollup"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : file.readAll().split('\n'))
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
 
 double CpuSeconds()
 {

@@ -155,6 +155,10 @@ bool TDemoPeer::Start()
         FOrganisation.Accounts.isEmpty() ? 0 : FOrganisation.Accounts.first().UserId;
     FRosterService = std::make_unique<TPeerRosterService>(FOrganisation.Roster, owner);
     FRosterService->Install(FServer.Script());
+    // Every group and room has a few shared files.
+    FShelves = std::make_unique<TPeerShareShelves>(FOrganisation.Roster.Groups,
+                                                   FOrganisation.Roster.Rooms);
+    FShelves->Install(FServer.Script());
     // The search window finds the organisation's people and groups; each
     // lets anyone add him, so "add contact" lists him at once.
     TSearchModel search;

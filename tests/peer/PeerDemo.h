@@ -10,6 +10,7 @@
 #include "PeerPictures.h"
 #include "PeerRoster.h"
 #include "PeerWebPages.h"
+#include "PeerShareShelves.h"
 #include "TestBlockServer.h"
 #include "TestPeerServer.h"
 
@@ -75,6 +76,7 @@ private:
     std::unique_ptr<TDemoLife> FLife;
     std::unique_ptr<TDemoVisitors> FVisitors;
     TPeerWebPages FWebPages;
+    std::unique_ptr<TPeerShareShelves> FShelves;
 };
 
 } // namespace TestPeer

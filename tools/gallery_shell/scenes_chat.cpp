@@ -1,6 +1,7 @@
 // The gallery scenes of the chat library (Client/Main/Chat).
 
 #include "gallery_emotions.h"
+#include "gallery_groupchat.h"
 #include "gallery_scenes.h"
 #include "gallery_screentools.h"
 
@@ -10,5 +11,6 @@ std::vector<TGalleryScene> ChatScenes()
         {"snapscreen", RenderSnapScreenScenes},
         {"remotedesktop", RenderRemoteDesktopScenes},
         {"emotions", RenderEmotionScenes},
+        {"groupchat", RenderGroupChatScenes},
     };
 }

@@ -241,6 +241,18 @@ void TClientSession::OnListNotices()
         n.On(topic.Topic, [this, topic](const TBindingEvent &e) {
             emit GroupNotice(topic.Room, topic.Notice, IdOf(e), e.Value);
         });
+    for (const bool room : {false, true}) {
+        const Topics::TGroupRoomTopics &side = room ? Topics::RoomTopics : Topics::GroupTopics;
+        for (const char *topic : {side.AddMember, side.ModifyMember, side.SetManager})
+            n.On(topic, [this, room](const TBindingEvent &e) {
+                emit GroupMembersChanged(room, IdOf(e), qint32(e.Value));
+            });
+        n.On(side.RemoveMember, [this, room](const TBindingEvent &e) {
+            emit GroupMemberRemoving(room, IdOf(e), qint32(e.Value));
+        });
+        n.On(side.AfterGetShareFiles,
+             [this, room](const TBindingEvent &e) { emit ShareFilesListed(room, IdOf(e)); });
+    }
     n.On(T::AddRecentItem,
          [this](const TBindingEvent &e) { emit RecentItemAdded(IdOf(e), qint64(e.Value)); });
     n.On(T::RemoveRecentItem,

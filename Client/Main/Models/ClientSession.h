@@ -320,6 +320,13 @@ signals:
     void WebVisitorRenamed(qint32 visitorId);
     // Before the manager frees the visitor.
     void WebVisitorRemoved(qint32 visitorId);
+    // A group's or a room's members changed: memberId joined, changed or was
+    // made (or unmade) a manager; 0 when the whole list came.
+    void GroupMembersChanged(bool room, qint32 id, qint32 memberId);
+    // memberId is leaving the group or room; the manager still lists him.
+    void GroupMemberRemoving(bool room, qint32 id, qint32 memberId);
+    // The shelf of shared files of a group or a room was listed anew.
+    void ShareFilesListed(bool room, qint32 id);
 
     // ---- To-do items: the item's whole 64-bit sid.
     void ToDoItemAdded(qint64 sid);

@@ -13,6 +13,7 @@
 #include "ConversationListPages.h"
 #include "DebugOutput.h"
 #include "DepartmentPages.h"
+#include "GroupChatSlots.h"
 #include "GroupHintFrm.h"
 #include "HintFrm.h"
 #include "Lib_Device.h"
@@ -204,6 +205,7 @@ TShellHooks DefaultShellHooks()
         wizard.Slots.OpenSysMsgMngForm = [&session] { OpenSysMsgMngForm(session); };
         wizard.Slots.CloseSysMsgMngForm = CloseSysMsgMngForm;
         FillAddressListSlots(wizard.Slots, session);
+        FillGroupChatSlots(wizard.Slots, session);
     };
     hooks.CreateDataModule = [](TClientSession &session) -> std::shared_ptr<void> {
         // The module clears the global itself when it goes.

@@ -69,6 +69,22 @@ struct TSignalLog {
         QObject::connect(&s, &TClientSession::PwdProtectionValidated,
                          [this](int r) { Lines << QStringLiteral("pwd-validated %1").arg(r); });
         QObject::connect(&s, &TClientSession::PwdProtectionSet, [this] { Lines << "pwd-set"; });
+        const auto side = [](bool room) {
+            return room ? QStringLiteral("room") : QStringLiteral("group");
+        };
+        QObject::connect(
+            &s, &TClientSession::GroupMembersChanged,
+            [this, side](bool room, qint32 id, qint32 member) {
+                Lines << QStringLiteral("members %1 %2 %3").arg(side(room)).arg(id).arg(member);
+            });
+        QObject::connect(
+            &s, &TClientSession::GroupMemberRemoving,
+            [this, side](bool room, qint32 id, qint32 member) {
+                Lines << QStringLiteral("leaving %1 %2 %3").arg(side(room)).arg(id).arg(member);
+            });
+        QObject::connect(&s, &TClientSession::ShareFilesListed, [this, side](bool room, qint32 id) {
+            Lines << QStringLiteral("shelf %1 %2").arg(side(room)).arg(id);
+        });
     }
 };
 
@@ -110,6 +126,11 @@ TEST(ClientSession, EachNoticeBecomesItsTypedSignalOnce)
         {Topics::ChangePassword, 10, 0, "password 10"},
         {Topics::ValidatePwdProtection, 1, 0, "pwd-validated 1"},
         {Topics::SetPwdProtection, 0, 0, "pwd-set"},
+        // A group's or a room's members and shelf, by the side that told.
+        {Topics::AddRoomMember, 7, 501, "members room 7 501"},
+        {Topics::SetGroupManager, 10, 502, "members group 10 502"},
+        {Topics::RemoveGroupMember, 10, 503, "leaving group 10 503"},
+        {Topics::AfterGetRoomShareFiles, 7, 0, "shelf room 7"},
     };
     for (const auto &row : rows) {
         log.Lines.clear();

@@ -2,15 +2,12 @@
 // peer: after the login, a group message arrives while no window is open;
 // the group's row on the group page shows its unread count, and opening
 // the row asks for the group's conversation window.
-#include "ClientRun.h"
 #include "DateTime.h"
+#include "DemoRun.h"
 #include "PeerChat.h"
-#include "PeerDemo.h"
-#include "PeerLogin.h"
 #include "TestWait.h"
 
 #include <QDateTime>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace
@@ -25,35 +22,16 @@ TEST(GroupListsEndToEnd, AGroupMessageShowsItsCountAndTheRowOpensTheConversation
     // A quiet organisation: only the message sent here arrives.
     TestPeer::TDemoPeer peer{30, QStringLiteral("demo123"), {.Lively = false}};
     ASSERT_TRUE(peer.Start());
-    QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
-    ASSERT_TRUE(CopyInstallation(root.path(), true, true));
-    const QHash<QString, QString> environment{
-        {QStringLiteral("VT_DefaultServerHost"), QStringLiteral("127.0.0.1")},
-        {QStringLiteral("VT_DefaultServerPort"), QString::number(peer.Port())}};
-    TClientRun run(root.path(), QStringList{QStringLiteral("-selftest")}, environment);
-    ASSERT_TRUE(run.WaitFor(QStringLiteral("selftest: shown frmLogin"), StartPatience))
-        << run.Output().toStdString();
-
-    const TestPeer::TDemoAccount &me = peer.Organisation().Accounts.at(0);
-    EXPECT_EQ(run.Ask(QStringLiteral("type-in frmLogin/cbLoginName ") + me.LoginName), Ok);
-    EXPECT_EQ(run.Ask(QStringLiteral("type-in edtPassword ") + peer.Password()), Ok);
-    EXPECT_EQ(run.Ask(QStringLiteral("click btnLogin")), Ok);
-    ASSERT_TRUE(run.WaitFor(QStringLiteral("selftest: shown frmMain"), StartPatience))
-        << run.Output().toStdString();
+    TDemoRun demo(peer);
+    ASSERT_TRUE(demo.LogIn());
+    TClientRun &run = demo.Run();
 
     // The group tab is the third page of the main window's tabs.
     EXPECT_EQ(run.Ask(QStringLiteral("page pgctrlClient 2")), Ok);
     const TestPeer::TRosterGroup group = peer.Organisation().Roster.Groups.at(0);
     const QString key = QStringLiteral("2:%1").arg(group.Id);
+    ASSERT_TRUE(demo.WaitForRow(QStringLiteral("zvGroups"), key));
     QString rows;
-    ASSERT_TRUE(TestWait::WaitUntil(
-        [&] {
-            rows = run.Ask(QStringLiteral("rows zvGroups"));
-            return rows.contains(key + u'=');
-        },
-        StartPatience))
-        << rows.toStdString();
 
     const TestPeer::TRosterUser sender = peer.Organisation().Roster.DepartmentUsers.at(1);
     ASSERT_TRUE(peer.Server().Send(TestPeer::TPeerChatRouter::MakeReceivedGroupMessage(

@@ -1,0 +1,152 @@
+#pragma once
+// What every conversation window of the program shares: the transcript with
+// its tool bar, input and the close and send buttons under it, the middle
+// strip that shows or hides the right page, and the right page's tabs, laid
+// out by LayOutChat (ChatLayout.h) from the first show on; the keys (Esc and
+// Alt+Q close, Alt+S sends, other Alt keys and a click on the window's own
+// surface bring the focus back to the input); the wheel routed by the
+// pointer's place; the skin's changes; and whether the window is the one
+// the user works in (an injectable probe).
+//
+// A window built on it adds its own controls around the shared ones
+// (ControlsAligned), its wheel areas (WheelAreas) and what sending means
+// (Send). Main thread only.
+
+#include "ChatLayout.h"
+#include "DateTime.h"
+#include "VTUI_FormFamily.h"
+
+#include <QPointer>
+#include <functional>
+#include <vector>
+
+class TClientSession;
+class TVTButton;
+class TVTChatBox;
+class TVTDropDownButton;
+class TVTPageControl;
+class TVTPanel;
+class TVTRichEdit;
+class TVTTabSheet;
+
+inline constexpr const char *ChatFormBaseUnit = "ChatFormBase";
+
+// What the window asks of the desktop; tests give their own.
+struct TChatFormSeams {
+    // Whether the window is the active one (read reports wait until it is).
+    std::function<bool(const QWidget &window)> IsForeground;
+    // The available area of the window's screen.
+    std::function<QRect(const QWidget &window)> ScreenArea;
+};
+TChatFormSeams DefaultChatFormSeams();
+
+// A message's time in a transcript: "HH:MM:SS" on the day of now, else
+// "YYYY-MM-DD HH:MM:SS".
+QString ConversationTimeText(TDateTime time, TDateTime now);
+
+class TChatFormBase : public TVTChatForm
+{
+public:
+    // pageMinWidths: the least width of each right page, page 0 first.
+    TChatFormBase(TClientSession &session, std::vector<int> pageMinWidths, TChatFormSeams seams,
+                  QWidget *parent = nullptr);
+    ~TChatFormBase() override;
+
+    TClientSession &Session() const { return FSession; }
+
+    TVTChatBox *ChatBox() const { return FChatBox; }
+    TVTPanel *ToolBar() const { return FToolBar; }
+    TVTRichEdit *InputBox() const { return FInputBox; }
+    TVTButton *CloseButton() const { return FCloseButton; }
+    TVTDropDownButton *SendButton() const { return FSendButton; }
+    TVTPanel *MiddleStrip() const { return FMiddle; }
+    TVTPageControl *RightPage() const { return FRightPage; }
+    TVTTabSheet *Page(int page) const;
+    const TChatPages &Pages() const { return FPages; }
+
+    // ---- Layout (nothing before the first show).
+    bool FirstAligned() const { return FFirstAligned; }
+    int BorderWidth() const { return FBorderWidth; }
+    QSize ClientSize() const;
+    // Where the shared controls are now.
+    TChatLayout CurrentLayout() const;
+    // Shows and activates a right page, widening the window for it.
+    void ChangeRightActivePage(int page);
+    // Hides a right page (never page 0) and activates the one left of the
+    // highest index.
+    void CloseRightPage(int page);
+    // The middle strip's click.
+    void ShowOrHideRightPage();
+
+    bool IsForegroundWindow() const;
+    // Alt+S and the send button.
+    void SendInput();
+    // Esc, Alt+Q and the close button.
+    void CloseWindow();
+
+protected:
+    // What sending the input means for the window.
+    virtual void Send() {}
+    // The window's own controls follow the shared ones.
+    virtual void ControlsAligned(const TChatLayout &layout) {}
+    // Where the wheel scrolls something besides the transcript, in client
+    // coordinates, and the scroll itself.
+    virtual std::vector<TWheelArea> WheelAreas() const { return {}; }
+    virtual void ScrollWheelArea(int area, bool down) {}
+    // A right page's close button closed page (the button that opened it
+    // comes up).
+    virtual void RightPageClosed(int page) {}
+    // The name label and what else takes the skin's text colour.
+    virtual void ChangeBaseTextColor() {}
+
+    void FirstAlignControls();
+    void RealignControlsByRightWidth(int width);
+    void RealignControlsOnFormResize();
+    // The client rectangle of a client rect, in the form's coordinates.
+    QRect ToForm(const QRect &client) const;
+    QPoint FromForm(const QPoint &formPoint) const;
+
+    void ChangeSkinTheme() override;
+    void ChangeSkinColor() override;
+    void ChangeSkinBackGround() override;
+    void LoadResources() override;
+
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    TClientSession &FSession;
+
+private:
+    void BuildSharedControls();
+    void PlaceShared(const TChatLayout &layout);
+    void FocusInput();
+    bool HandleKey(QKeyEvent &event);
+    bool RouteWheel(QWheelEvent &event);
+    void PaintToolBar(QPainter &graphics, const QRect &rect);
+    void PaintMiddle(QPainter &graphics, const QRect &rect);
+    void PaintRightPage(QPainter &graphics, const QRect &rect);
+    void PaintSheet(TVTTabSheet *sheet, QPainter &graphics, const QRect &rect);
+    void PaintCaption(QObject *sender, QPainter &graphics, const QRect &rect);
+    void ApplyStrip();
+    void SetLeastWidth(int rightWidth);
+    int ScreenWidth() const;
+
+    TChatFormSeams FSeams;
+    TChatPages FPages;
+    TVTChatBox *FChatBox = nullptr;
+    TVTPanel *FToolBar = nullptr;
+    TVTRichEdit *FInputBox = nullptr;
+    TVTButton *FCloseButton = nullptr;
+    TVTDropDownButton *FSendButton = nullptr;
+    TVTPanel *FMiddle = nullptr;
+    TVTPageControl *FRightPage = nullptr;
+    std::vector<TVTTabSheet *> FSheets;
+    bool FFirstAligned = false;
+    int FBorderWidth = 0;
+    bool FRealigning = false;
+    bool FMiddleHover = false;
+    TBitmapPtr FMiddleLeftActive, FMiddleRightActive, FMiddleLeftArrow, FMiddleRightArrow;
+};

@@ -1,0 +1,618 @@
+#include "GroupChatFrm.h"
+
+#include "ChatRowsView.h"
+#include "ClientSession.h"
+#include "DateTime.h"
+#include "GroupChatSlots.h"
+#include "OnlineRule.h"
+#include "VTBugReport.h"
+#include "VTCore_Groups.h"
+#include "VTCore_MsgBox.h"
+#include "VTCore_Rooms.h"
+#include "VTUI_Btns.h"
+#include "VTUI_ChatBox.h"
+#include "VTUI_CheckBoxes.h"
+#include "VTUI_DesignLayout.h"
+#include "VTUI_Images.h"
+#include "VTUI_PageControl.h"
+#include "VTUI_Panels.h"
+#include "VTUI_Resource.h"
+#include "VTUI_Services.h"
+#include "VTUI_SkinManager.h"
+#include "uDialogWizard.h"
+
+#include <QLayout>
+#include <QPainter>
+#include <QScreen>
+#include <algorithm>
+
+namespace
+{
+
+QIcon PackageIcon(const QString &name)
+{
+    QIcon icon;
+    ResourceManager().GetImageByName(name, icon);
+    return icon;
+}
+
+// Size text of a shelf entry: bytes, KB or MB.
+QString SizeText(qint64 size)
+{
+    if (size < 1024)
+        return QStringLiteral("%1B").arg(size);
+    if (size < 1024 * 1024)
+        return QStringLiteral("%1KB").arg(double(size) / 1024, 0, 'f', 1);
+    return QStringLiteral("%1MB").arg(double(size) / (1024 * 1024), 0, 'f', 1);
+}
+
+// Ids a change report names: empty when any record may have changed.
+bool AnyMember(const TChangedIds &ids, const std::vector<TGroupMemberCopy> &members)
+{
+    if (ids.isEmpty())
+        return true;
+    return std::any_of(members.begin(), members.end(),
+                       [&](const TGroupMemberCopy &m) { return ids.contains(m.UserId); });
+}
+
+constexpr int MemberKind = 1;
+constexpr int ShareFileKind = 2;
+// The title label of the history page and the member count above the list.
+constexpr int HeaderHeight = 24;
+// The longest text a caption or label takes from the server.
+constexpr int LongestCaption = 256;
+
+} // namespace
+
+QString OneLine(const QString &text)
+{
+    QString line = text.left(4 * LongestCaption);
+    for (QChar &c : line)
+        if (c == u'\r' || c == u'\n' || c == u'\t' || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            c = u' ';
+    return line;
+}
+
+QString GroupHistoryTitle(const QString &word, const QString &name)
+{
+    return word + QStringLiteral(" \"") + name + QStringLiteral(u"\" 的聊天记录");
+}
+
+const TGroupChatTexts &TGroupSide::Texts()
+{
+    static const TGroupChatTexts texts{
+        "GroupChatFrm",
+        "frmGroupChat_",
+        QStringLiteral(u"群"),
+        QStringLiteral(u"群的名称"),
+        QStringLiteral(u"群共享文件"),
+        QStringLiteral(u"群成员"),
+        QStringLiteral(u"群成员(%1/%2)"),
+        QStringLiteral(u"退出群组"),
+        QStringLiteral(u"添加群成员"),
+        QStringLiteral("GroupChatForm\\"),
+        QStringLiteral("AddGroupMember"),
+        QStringLiteral("ExitGroup"),
+        QStringLiteral("tsGroupInfo"),
+        QStringLiteral("btnAddGroupMember"),
+        QStringLiteral("btnExitGroup"),
+    };
+    return texts;
+}
+
+const TGroupChatTexts &TRoomSide::Texts()
+{
+    static const TGroupChatTexts texts{
+        "RoomChatFrm",
+        "frmRoomChat_",
+        QStringLiteral(u"讨论组"),
+        QStringLiteral(u"讨论组的名称"),
+        QStringLiteral(u"讨论组共享文件"),
+        QStringLiteral(u"讨论组成员"),
+        QStringLiteral(u"讨论组成员(%1/%2)"),
+        QStringLiteral(u"退出讨论组"),
+        QStringLiteral(u"添加讨论组成员"),
+        QStringLiteral("RoomChatForm\\"),
+        QStringLiteral("AddRoomMember"),
+        QStringLiteral("ExitRoom"),
+        QStringLiteral("tsRoomInfo"),
+        QStringLiteral("btnAddRoomMember"),
+        QStringLiteral("btnExitRoom"),
+    };
+    return texts;
+}
+
+TGroupChatLinks DefaultGroupChatLinks(TClientSession &session)
+{
+    TGroupChatLinks links;
+    links.Form = DefaultChatFormSeams();
+    links.Groups = [&session] { return session.Groups(); };
+    links.Rooms = [&session] { return session.Rooms(); };
+    return links;
+}
+
+// ---- The window.
+
+template <class Side>
+TGroupChatForm<Side>::TGroupChatForm(TClientSession &session, TGroupChatLinks links,
+                                     QWidget *parent)
+    : TChatFormBase(session, {200, 480, 480}, links.Form, parent), FLinks(std::move(links))
+{
+    Run("Create", [&] { BuildControls(); });
+}
+
+template <class Side> TGroupChatForm<Side>::~TGroupChatForm() = default;
+
+template <class Side>
+void TGroupChatForm<Side>::Run(const char *method, const std::function<void()> &body) const
+{
+    Guarded(TErrorSite{MainPackage, Side::Texts().Unit, method}, body);
+}
+
+template <class Side> typename Side::TManager *TGroupChatForm<Side>::Manager() const
+{
+    if constexpr (Side::Room)
+        return FLinks.Rooms ? FLinks.Rooms() : nullptr;
+    else
+        return FLinks.Groups ? FLinks.Groups() : nullptr;
+}
+
+template <class Side> IDialogWizard *TGroupChatForm<Side>::Wizard() const
+{
+    return FLinks.Wizard ? FLinks.Wizard : DialogWizard();
+}
+
+template <class Side> void TGroupChatForm<Side>::BuildControls()
+{
+    const TGroupChatTexts &texts = Side::Texts();
+    FFace = new TVTImageBox(this);
+    FFace->setObjectName(QStringLiteral("imgboxFace"));
+    placeDesignChild(FFace, 4, 4, 80, 80);
+    FNameLabel = new TVTLabel(this);
+    FNameLabel->setObjectName(QStringLiteral("lblShowName"));
+    FNameLabel->SetAutoSize(false);
+    FontSpec bold = FNameLabel->Font();
+    bold.Bold = true;
+    FNameLabel->SetFont(bold);
+    FNameLabel->SetCaption(texts.DefaultName);
+
+    const auto topButton = [this](const QString &name, const QString &hint) {
+        auto *button = new TVTSpeedButton(this);
+        button->setObjectName(name);
+        button->setToolTip(hint);
+        button->SetIconWidth(32);
+        button->SetIconHeight(32);
+        return button;
+    };
+    FAddMember = topButton(texts.AddMemberButtonName, texts.AddMemberHint);
+    FShareFilesButton = new TVTDropDownButton(this);
+    FShareFilesButton->setObjectName(QStringLiteral("btnShareFiles"));
+    FShareFilesButton->setToolTip(texts.ShareFilesHint);
+    FShareFilesButton->SetHoldDown(true);
+    FShareFilesButton->SetIconWidth(32);
+    FShareFilesButton->SetIconHeight(32);
+    FShareFilesButton->OnClick = [this](QObject *) {
+        TogglePage(gcpShareFiles, FShareFilesButton->Down());
+    };
+    // Sending SMS from these windows is not offered.
+    FSMS = topButton(QStringLiteral("btnSMS"), QStringLiteral(u"群发短信"));
+    FSMS->hide();
+    FExit = topButton(texts.ExitButtonName, texts.ExitHint);
+    int left = 89;
+    for (const auto &[button, width] :
+         {std::pair<QWidget *, int>{FAddMember, 52}, {FShareFilesButton, 52}, {FExit, 40}}) {
+        placeDesignChild(button, left, 46, width, 36);
+        left += width + 2;
+    }
+
+    const auto toolButton = [this](const char *name, const QString &hint) {
+        auto *button = new TVTSpeedButton(ToolBar());
+        button->setObjectName(QLatin1String(name));
+        button->setToolTip(hint);
+        FToolButtons.push_back(button);
+        return button;
+    };
+    toolButton("btnFont", QStringLiteral(u"聊天字体"));
+    toolButton("btnEmotion", QStringLiteral(u"聊天表情"));
+    toolButton("btnInsertImages", QStringLiteral(u"插入图片"));
+    toolButton("btnInsertFiles", QStringLiteral(u"上传文件"));
+    int x = 3;
+    for (TVTSpeedButton *button : FToolButtons) {
+        button->setGeometry(x, 2, 22, 22);
+        x += 22 + 4;
+    }
+    FSnapScreen = new TVTDropDownButton(ToolBar());
+    FSnapScreen->setObjectName(QStringLiteral("btnSnapScreen"));
+    FSnapScreen->setToolTip(QStringLiteral(u"屏幕截图"));
+    FSnapScreen->setGeometry(x, 2, 35, 22);
+    x += 35 + 4;
+    FImportant = new TVTSpeedButton(ToolBar());
+    FImportant->setObjectName(QStringLiteral("btnImportant"));
+    FImportant->setToolTip(QStringLiteral(u"加注为重要信息"));
+    FImportant->SetHoldDown(true);
+    FImportant->setGeometry(x, 2, 22, 22);
+    FChatLogsButton = new TVTBitBtn(ToolBar());
+    FChatLogsButton->setObjectName(QStringLiteral("btnChatLogs"));
+    FChatLogsButton->SetCaption(QStringLiteral(u"消息记录"));
+    FChatLogsButton->SetHoldDown(true);
+    FChatLogsButton->OnClick = [this](QObject *) {
+        TogglePage(gcpChatLogs, FChatLogsButton->Down());
+    };
+
+    TVTTabSheet *members = Page(gcpMembers);
+    members->setObjectName(texts.InfoSheetName);
+    members->SetCaption(texts.MembersTab);
+    FMemberCount = new TVTLabel(members);
+    FMemberCount->setObjectName(QStringLiteral("lblMemberCount"));
+    FMemberCount->setFixedHeight(HeaderHeight);
+    FMemberCount->SetCaption(texts.MembersCount.arg(0).arg(0));
+    FMembers = new TChatRowsView(members);
+    FMembers->setObjectName(QStringLiteral("zvMembers"));
+    FMembers->OnActivate = [this](const TListKey &key) {
+        Run("zvMembersDblClickZone", [&] {
+            if (IDialogWizard *wizard = Wizard(); wizard && key.Id != FSession.CurrentUserId())
+                wizard->OpenChatForm(qint32(key.Id), false);
+        });
+    };
+    members->layout()->addWidget(FMemberCount);
+    members->layout()->addWidget(FMembers);
+
+    TVTTabSheet *files = Page(gcpShareFiles);
+    files->setObjectName(QStringLiteral("tsShareFiles"));
+    files->SetCaption(QStringLiteral(u"共享文件"));
+    FShareFiles = new TChatRowsView(files);
+    FShareFiles->setObjectName(QStringLiteral("zvShareFiles"));
+    files->layout()->addWidget(FShareFiles);
+
+    TVTTabSheet *logs = Page(gcpChatLogs);
+    logs->setObjectName(QStringLiteral("tsChatLogs"));
+    logs->SetCaption(QStringLiteral(u"消息记录"));
+    FHistoryTitle = new TVTLabel(logs);
+    FHistoryTitle->setObjectName(QStringLiteral("lblChatLogsTitle"));
+    FHistoryTitle->setFixedHeight(HeaderHeight);
+    logs->layout()->addWidget(FHistoryTitle);
+    logs->layout()->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    LoadResources();
+}
+
+template <class Side> void TGroupChatForm<Side>::LoadResources()
+{
+    TChatFormBase::LoadResources();
+    if (!FAddMember)
+        return; // the base form's first loading, before the controls
+    const TGroupChatTexts &texts = Side::Texts();
+    const auto icons = [](auto *button, const QString &folder, const QString &name) {
+        button->SetIcon(PackageIcon(folder + name + QStringLiteral(".ico")));
+        button->SetDisabledIcon(
+            PackageIcon(folder + QStringLiteral("Disabled") + name + QStringLiteral(".ico")));
+    };
+    icons(FAddMember, texts.IconFolder, texts.AddMemberIcon);
+    icons(FShareFilesButton, texts.IconFolder, QStringLiteral("ShareFiles"));
+    icons(FSMS, texts.IconFolder, QStringLiteral("SMS"));
+    icons(FExit, texts.IconFolder, texts.ExitIcon);
+    const QString bar = QStringLiteral("BaseChatForm\\InputToolBar\\");
+    const QString toolIcons[] = {QStringLiteral("Font"), QStringLiteral("Emotion"),
+                                 QStringLiteral("InsertImages"), QStringLiteral("InsertFiles")};
+    for (size_t i = 0; i < FToolButtons.size(); ++i)
+        icons(FToolButtons[i], bar, toolIcons[i]);
+    icons(FSnapScreen, bar, QStringLiteral("SnapScreen"));
+    icons(FImportant, bar, QStringLiteral("Important"));
+    FChatLogsButton->SetIcon(PackageIcon(bar + QStringLiteral("ChatLogs.ico")));
+    RefreshFace();
+}
+
+// ---- Data.
+
+template <class Side> bool TGroupChatForm<Side>::LoadData(qint32 id)
+{
+    bool loaded = false;
+    Run("LoadData", [&] {
+        TManager *manager = Manager();
+        const std::optional<TGroupChatCopy> record =
+            manager ? ReadGroupChat(*manager, id) : std::nullopt;
+        if (!record)
+            return;
+        FId = id;
+        setObjectName(QLatin1String(Side::Texts().ObjectPrefix) + QString::number(id));
+        UpdateData();
+        RefreshMembers();
+        RefreshShareFiles();
+        manager->GetShareFiles(id);
+        ChatBox()->InitWebBrowser();
+        BindSession();
+        manager->GetMembers(id);
+        loaded = true;
+    });
+    return loaded;
+}
+
+template <class Side> void TGroupChatForm<Side>::UpdateData()
+{
+    Run("UpdateData", [&] {
+        TManager *manager = Manager();
+        const std::optional<TGroupChatCopy> record =
+            manager ? ReadGroupChat(*manager, FId) : std::nullopt;
+        if (!record)
+            return;
+        FRecord = *record;
+        const QString name = OneLine(FRecord.Name).left(LongestCaption);
+        setWindowTitle(name);
+        FNameLabel->SetCaption(name);
+        FHistoryTitle->SetCaption(GroupHistoryTitle(Side::Texts().Word, name));
+        ElideName();
+        RefreshFace();
+        Repaint();
+    });
+}
+
+template <class Side> void TGroupChatForm<Side>::RefreshFace()
+{
+    if (TBitmapPtr face =
+            ResourceManager().GetImageByName(QStringLiteral("GroupImages\\group_super.png")))
+        FFace->LoadFromGPImage(face->scaled(80, 80, Qt::KeepAspectRatio, Qt::SmoothTransformation),
+                               false);
+}
+
+template <class Side> void TGroupChatForm<Side>::RefreshMembers(qint32 leaving)
+{
+    TManager *manager = Manager();
+    FMemberCopies = manager ? ReadGroupMembers(*manager, FId) : std::vector<TGroupMemberCopy>{};
+    // A member who leaves is still listed while the manager tells.
+    std::erase_if(FMemberCopies, [&](const TGroupMemberCopy &m) { return m.UserId == leaving; });
+    std::vector<TListRow> rows;
+    rows.reserve(FMemberCopies.size());
+    int online = 0;
+    for (const TGroupMemberCopy &member : FMemberCopies) {
+        const bool shown = IsShownOnline(member.LoginStatus, member.MobileStatus, member.ExtStatus,
+                                         1, TOnlineVariant::MemberList);
+        online += shown ? 1 : 0;
+        TListRow row;
+        row.Key = {MemberKind, member.UserId};
+        row.Text = OneLine(member.Name).left(LongestCaption);
+        row.Face = UiServices().DefaultFace(member.Sex == 2, !shown);
+        row.SmallFace = true;
+        row.Grey = !shown;
+        row.Height = 30;
+        rows.push_back(std::move(row));
+    }
+    FMembers->Rows().Reset(std::move(rows));
+    FMemberCount->SetCaption(
+        Side::Texts().MembersCount.arg(online).arg(qsizetype(FMemberCopies.size())));
+}
+
+template <class Side> void TGroupChatForm<Side>::RefreshShareFiles()
+{
+    TManager *manager = Manager();
+    const std::vector<TShareFileCopy> files =
+        manager ? ReadShareFiles(*manager, FId) : std::vector<TShareFileCopy>{};
+    std::vector<TListRow> rows;
+    rows.reserve(files.size());
+    qint64 index = 0;
+    for (const TShareFileCopy &file : files) {
+        TListRow row;
+        row.Key = {ShareFileKind, ++index};
+        row.Text = OneLine(file.Name).left(LongestCaption);
+        row.SubText = QStringLiteral("%1  %2  %3")
+                          .arg(SizeText(file.Size), OneLine(file.Uploader).left(LongestCaption),
+                               DateTime::ToQDateTime(file.CreateTime)
+                                   .toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        row.Face = GenericSystemIcon(file.IsDir);
+        row.SmallFace = true;
+        row.Height = 40;
+        rows.push_back(std::move(row));
+    }
+    FShareFiles->Rows().Reset(std::move(rows));
+}
+
+template <class Side> void TGroupChatForm<Side>::BindSession()
+{
+    TClientSession *session = &FSession;
+    const auto mine = [this](bool room, qint32 id) { return room == Side::Room && id == FId; };
+    QObject::connect(session, &TClientSession::GroupMembersChanged, this,
+                     [this, mine](bool room, qint32 id, qint32) {
+                         if (mine(room, id))
+                             Run("OnClient_AddGroupMemberExecute", [&] { RefreshMembers(); });
+                     });
+    QObject::connect(session, &TClientSession::GroupMemberRemoving, this,
+                     [this, mine](bool room, qint32 id, qint32 memberId) {
+                         if (mine(room, id))
+                             Run("OnClient_RemoveGroupMemberExecute",
+                                 [&] { RefreshMembers(memberId); });
+                     });
+    QObject::connect(session, &TClientSession::GroupNotice, this,
+                     [this, mine](bool room, TGroupNotice notice, qint32 id, qint64) {
+                         if (!mine(room, id))
+                             return;
+                         Run("OnClient_ModifyGroupExecute", [&] {
+                             switch (notice) {
+                             case TGroupNotice::Modified:
+                             case TGroupNotice::OwnerChanged:
+                             case TGroupNotice::ManagerChanged:
+                                 UpdateData();
+                                 RefreshMembers();
+                                 break;
+                             case TGroupNotice::MemberModified:
+                                 RefreshMembers();
+                                 break;
+                             default:
+                                 break;
+                             }
+                         });
+                     });
+    QObject::connect(
+        session, &TClientSession::ShareFilesListed, this, [this, mine](bool room, qint32 id) {
+            if (mine(room, id))
+                Run("OnClient_AfterGetGroupShareFilesExecute", [&] { RefreshShareFiles(); });
+        });
+    const auto people = [this](const TChangedIds &ids) {
+        if (AnyMember(ids, FMemberCopies))
+            Run("OnClient_OtherUserInfoChangedExecute", [&] { RefreshMembers(); });
+    };
+    QObject::connect(session, &TClientSession::PresenceChanged, this, people);
+    QObject::connect(session, &TClientSession::OtherUsersChanged, this, people);
+    QObject::connect(session, &TClientSession::FaceChanged, this,
+                     [people](qint32 userId) { people({userId}); });
+}
+
+template <class Side>
+bool TGroupChatForm<Side>::TakeMessage(const std::shared_ptr<TMsgBoxConversationItem> &item)
+{
+    bool taken = false;
+    Run("OnClient_DeliverGroupChatMsgExecute", [&] {
+        if (!item)
+            return;
+        const QString sender =
+            item->SenderNickName.isEmpty() ? item->SenderActualName : item->SenderNickName;
+        const QString time = ConversationTimeText(item->SendTime, DateTime::Now());
+        if constexpr (Side::Room)
+            ChatBox()->AddRecvRoomMessage(sender, item->SenderId, QString(), time, item->MsgId,
+                                          item->Content, item->FontString, false, item->ObjectsText,
+                                          false);
+        else
+            ChatBox()->AddRecvGroupMessage(sender, item->SenderId, QString(), time, item->MsgId,
+                                           item->Content, item->FontString, false,
+                                           item->ObjectsText, false);
+        taken = true;
+    });
+    return taken;
+}
+
+// ---- Layout and painting.
+
+template <class Side> void TGroupChatForm<Side>::ElideName()
+{
+    // The name keeps to one line inside the window, however long.
+    const int room = std::max(ClientSize().width() - 89 - 10, 40);
+    const QFontMetrics metrics(FNameLabel->Font().ToPixelFont());
+    const QString name = OneLine(FRecord.Name).left(LongestCaption);
+    const QString shown =
+        metrics.elidedText(name.isEmpty() ? Side::Texts().DefaultName : name, Qt::ElideRight, room);
+    FNameLabel->SetCaption(shown);
+    const int width = std::min(metrics.horizontalAdvance(shown) + 4, room);
+    placeDesignChild(FNameLabel, 89, 6, width, metrics.height() + 2);
+}
+
+template <class Side> QString TGroupChatForm<Side>::ShownIntroduction() const
+{
+    const QFontMetrics metrics(font());
+    return metrics.elidedText(OneLine(FRecord.Introduction), Qt::ElideRight,
+                              std::max(ClientSize().width() - 100, 0));
+}
+
+template <class Side> void TGroupChatForm<Side>::ControlsAligned(const TChatLayout &layout)
+{
+    if (!FChatLogsButton)
+        return;
+    FChatLogsButton->setGeometry(layout.ToolBar.width() - 92, 2, 90, 22);
+    ElideName();
+}
+
+template <class Side> std::vector<TWheelArea> TGroupChatForm<Side>::WheelAreas() const
+{
+    std::vector<TWheelArea> areas;
+    if (FMembers && FMembers->isVisible())
+        areas.push_back(
+            {QRect(FromForm(FMembers->mapTo(this, QPoint(0, 0))), FMembers->size()), 10});
+    return areas;
+}
+
+template <class Side> void TGroupChatForm<Side>::ScrollWheelArea(int area, bool down)
+{
+    if (area != 0)
+        return;
+    if (down)
+        FMembers->ScrollDown(10);
+    else
+        FMembers->ScrollUp(10);
+}
+
+template <class Side> void TGroupChatForm<Side>::TogglePage(int page, bool open)
+{
+    Run("TogglePage", [&] {
+        if (open)
+            ChangeRightActivePage(page);
+        else
+            CloseRightPage(page);
+    });
+}
+
+template <class Side> void TGroupChatForm<Side>::RightPageClosed(int page)
+{
+    if (page == gcpShareFiles)
+        FShareFilesButton->SetDown(false);
+    else if (page == gcpChatLogs)
+        FChatLogsButton->SetDown(false);
+}
+
+template <class Side> void TGroupChatForm<Side>::ChangeBaseTextColor()
+{
+    if (!FNameLabel)
+        return;
+    FontSpec font = FNameLabel->Font();
+    font.Color = SkinManager().SubTextColor;
+    FNameLabel->SetFont(font);
+}
+
+template <class Side>
+void TGroupChatForm<Side>::DrawCustomClient(QPainter &graphics, const QRect &client,
+                                            const QRect &whole)
+{
+    TChatFormBase::DrawCustomClient(graphics, client, whole);
+    graphics.save();
+    graphics.setFont(font());
+    graphics.setPen(ColorToQColor(SkinManager().SubTextColor));
+    const QRect box = ToForm(QRect(88, 24, std::max(ClientSize().width() - 100, 0), 20));
+    graphics.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      ShownIntroduction());
+    graphics.restore();
+}
+
+template class TGroupChatForm<TGroupSide>;
+template class TGroupChatForm<TRoomSide>;
+
+// ---- The open windows.
+
+template <class Side>
+TGroupChatWindows<Side>::TGroupChatWindows(TClientSession &session, TGroupChatLinks links)
+    : FSession(session), FLinks(std::move(links)),
+      FWindows(Side::Texts().Unit, session.Conversations(), Side::Kind,
+               [](TForm &form, const std::shared_ptr<TMsgBoxConversationItem> &item) {
+                   return form.TakeMessage(item);
+               })
+{
+}
+
+template <class Side>
+typename TGroupChatWindows<Side>::TForm *TGroupChatWindows<Side>::Open(qint32 id)
+{
+    return FWindows.Open(id, [&]() -> TForm * {
+        const bool alone = FWindows.Count() == 0;
+        auto form = std::make_unique<TForm>(FSession, FLinks);
+        if (!form->LoadData(id))
+            return nullptr;
+        form->SetDesignClientSize(ChatMetrics::FirstClient.width(),
+                                  ChatMetrics::FirstClient.height());
+        const QRect area = FLinks.Form.ScreenArea ? FLinks.Form.ScreenArea(*form)
+                                                  : DefaultChatFormSeams().ScreenArea(*form);
+        form->move(alone ? area.center() - form->rect().center() : area.topLeft());
+        return form.release();
+    });
+}
+
+template class TGroupChatWindows<TGroupSide>;
+template class TGroupChatWindows<TRoomSide>;
+
+void FillGroupChatSlots(TDialogWizardSlots &wizardSlots, TClientSession &session)
+{
+    auto groups =
+        std::make_shared<TGroupChatWindows<TGroupSide>>(session, DefaultGroupChatLinks(session));
+    auto rooms =
+        std::make_shared<TGroupChatWindows<TRoomSide>>(session, DefaultGroupChatLinks(session));
+    wizardSlots.OpenGroupChatForm = [groups](qint32 id) { groups->Open(id); };
+    wizardSlots.CloseGroupChatForm = [groups](qint32 id) { groups->Close(id); };
+    wizardSlots.CloseAllGroupChatForms = [groups] { groups->CloseAll(); };
+    wizardSlots.OpenRoomChatForm = [rooms](qint32 id) { rooms->Open(id); };
+    wizardSlots.CloseRoomChatForm = [rooms](qint32 id) { rooms->Close(id); };
+    wizardSlots.CloseAllRoomChatForms = [rooms] { rooms->CloseAll(); };
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The client run against the demo peer on a copy of the build's
+// installation and logged in as the peer's first account through the
+// self-test script, as the end-to-end tests of the demo start.
+
+#include "ClientRun.h"
+#include "PeerDemo.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace ClientRun
+{
+
+class TDemoRun
+{
+public:
+    explicit TDemoRun(const TestPeer::TDemoPeer &peer) : FPeer(peer) {}
+
+    // Starts the program on the peer and logs in until the main window
+    // shows; otherwise what went wrong, with the program's output.
+    ::testing::AssertionResult LogIn()
+    {
+        if (!FRoot.isValid() || !CopyInstallation(FRoot.path(), true, true))
+            return ::testing::AssertionFailure() << "no copy of the installation";
+        FRun = std::make_unique<TClientRun>(
+            FRoot.path(), QStringList{QStringLiteral("-selftest")},
+            QHash<QString, QString>{
+                {QStringLiteral("VT_DefaultServerHost"), QStringLiteral("127.0.0.1")},
+                {QStringLiteral("VT_DefaultServerPort"), QString::number(FPeer.Port())}});
+        if (!FRun->WaitFor(QStringLiteral("selftest: shown frmLogin"), StartPatience))
+            return ::testing::AssertionFailure() << FRun->Output().toStdString();
+        const TestPeer::TDemoAccount &me = FPeer.Organisation().Accounts.at(0);
+        for (const QString &command :
+             {QStringLiteral("type-in frmLogin/cbLoginName ") + me.LoginName,
+              QStringLiteral("type-in edtPassword ") + FPeer.Password(),
+              QStringLiteral("click btnLogin")})
+            if (FRun->Ask(command) != QLatin1String("selftest: ok"))
+                return ::testing::AssertionFailure() << command.toStdString();
+        if (!FRun->WaitFor(QStringLiteral("selftest: shown frmMain"), StartPatience))
+            return ::testing::AssertionFailure() << FRun->Output().toStdString();
+        return ::testing::AssertionSuccess();
+    }
+
+    // Waits until the list shows the row of key; otherwise the rows it showed.
+    ::testing::AssertionResult WaitForRow(const QString &list, const QString &key)
+    {
+        QString rows;
+        if (TestWait::WaitUntil(
+                [&] {
+                    rows = FRun->Ask(QStringLiteral("rows ") + list);
+                    return rows.contains(key + u'=');
+                },
+                StartPatience))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << rows.toStdString();
+    }
+
+    TClientRun &Run() { return *FRun; }
+
+private:
+    const TestPeer::TDemoPeer &FPeer;
+    QTemporaryDir FRoot;
+    std::unique_ptr<TClientRun> FRun;
+};
+
+} // namespace ClientRun

@@ -1,0 +1,46 @@
+#pragma once
+// The list answers of the group and room shelves of shared files
+// ("GroupShareFiles.GetGroupShareFiles", "RoomShareFiles.GetRoomShareFiles")
+// for the demo: a few files and a folder on every shelf, chosen from the
+// record's id (the same every run) and uploaded by its members.
+
+#include "DateTime.h"
+#include "PeerRoster.h"
+#include "PeerScript.h"
+
+#include <QList>
+#include <QString>
+
+namespace TestPeer
+{
+
+struct TShelfEntry {
+    QString Sid;
+    qint32 MemberId = 0;
+    QString MemberNickName;
+    QString MemberActualName;
+    QString FileNameOrDir;
+    bool IsDir = false;
+    qint32 AllFileCount = 0;
+    qint64 AllFileSize = 0;
+    TDateTime CreateTime = 0; // UTC
+};
+
+class TPeerShareShelves
+{
+public:
+    // The groups and rooms whose shelves are answered; any other id has an
+    // empty shelf.
+    TPeerShareShelves(QList<TRosterGroup> groups, QList<TRosterGroup> rooms);
+
+    void Install(TPeerScript &script);
+    // The shelf of a group (room false) or a room, as answered.
+    QList<TShelfEntry> Shelf(bool room, qint32 id) const;
+    QList<TPeerMessage> Answer(const TBTDOC20 &request) const;
+
+private:
+    QList<TRosterGroup> FGroups;
+    QList<TRosterGroup> FRooms;
+};
+
+} // namespace TestPeer
