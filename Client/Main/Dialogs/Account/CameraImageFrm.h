@@ -5,6 +5,7 @@
 // so closing never waits on a thread that waits on the window. The
 // callback is unregistered before the camera closes.
 
+#include "DialogParts.h"
 #include "MediaType.h"
 #include "VTUI_FormFamily.h"
 
@@ -25,7 +26,7 @@ inline constexpr int CameraWidth = 352, CameraHeight = 288;
 // exactly the picture's size.
 bool CameraFrameImage(const QByteArray &frame, const TMediaType &mediaType, QImage &image);
 
-class TfrmCameraImage : public TVTToolForm
+class TfrmCameraImage : public TDialogFrame<TVTToolForm>
 {
 public:
     // saved gets the snapshot's path when one is taken.

@@ -7,6 +7,7 @@
 // its size limit.
 
 #include "ClientSession.h"
+#include "DialogParts.h"
 #include "PictureCrop.h"
 #include "VTBugReport.h"
 #include "VTUI_FormFamily.h"
@@ -59,7 +60,7 @@ TChangePictureHost CompleteChangePictureHost(TClientSession &session, TChangePic
 
 class TPictureCropPanel;
 
-class TfrmChangePicture : public TVTToolForm
+class TfrmChangePicture : public TDialogFrame<TVTToolForm>
 {
 public:
     TfrmChangePicture(TClientSession &session, const TPictureEditorKind &kind,

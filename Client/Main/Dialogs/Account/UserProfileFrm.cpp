@@ -287,18 +287,22 @@ void TfrmUserProfile::BuildJoinSettingPage()
 void TfrmUserProfile::BuildSecurityPage()
 {
     GroupCaptionAt(tsSecurity, "pnlGroupText5", QStringLiteral(u"登录密码"), 0);
-    NewCaption(tsSecurity, "lblPasswordNote1",
-               QStringLiteral(u"请不要设置过于简单的密码，请使用高强度不易被破解的密码，并定期"),
-               16, 32, 340);
-    NewCaption(tsSecurity, "lblPasswordNote2",
-               QStringLiteral(u"进行修改。如果忘记了密码，请与系统管理员联系。"), 16, 52, 340);
+    const auto note = [this](const char *name, const QString &text, int y) {
+        // One size smaller: the longest note fits the page.
+        TVTLabel *label = NewCaption(tsSecurity, name, text, 16, y, 344);
+        FontSpec font = label->Font();
+        font.Size -= 1;
+        label->SetFont(font);
+    };
+    note("lblPasswordNote1",
+         QStringLiteral(u"请不要设置过于简单的密码，请使用高强度不易被破解的密码，并定期"), 32);
+    note("lblPasswordNote2", QStringLiteral(u"进行修改。如果忘记了密码，请与系统管理员联系。"), 52);
     btnChangePassword =
         NewButton(tsSecurity, "btnChangePassword", QStringLiteral(u"更改密码"), 16, 80, 90);
     btnChangePassword->OnClick = [this](QObject *) { Call(FHost.OpenChangePassword); };
     GroupCaptionAt(tsSecurity, "pnlGroupText6", QStringLiteral(u"密保问题"), 124);
-    NewCaption(tsSecurity, "lblProtectNote",
-               QStringLiteral(u"设置密码问题保护后，用户在修改密码时必须先通过验证。"), 16, 156,
-               340);
+    note("lblProtectNote", QStringLiteral(u"设置密码问题保护后，用户在修改密码时必须先通过验证。"),
+         156);
     btnPasswordProtect =
         NewButton(tsSecurity, "btnPasswordProtect", QStringLiteral(u"设置密保"), 16, 184, 90);
     btnPasswordProtect->OnClick = [this](QObject *) { Call(FHost.OpenChangePwdProtect); };
