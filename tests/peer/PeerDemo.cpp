@@ -123,6 +123,7 @@ TDemoOrganisation MakeDemoOrganisation(int users)
 
 TDemoPeer::TDemoPeer(int users, QString password, TDemoLifeOptions life)
     : FOrganisation(MakeDemoOrganisation(users)), FPassword(std::move(password)),
+      FAccount(TAccountState{{}, {}, SHA1Print(SHA1String(FPassword)), 0}),
       FLife(std::make_unique<TDemoLife>(FServer, Users(FOrganisation.Roster, FOrganisation.Actors),
                                         FOrganisation.Roster.Groups, life)),
       FVisitors(std::make_unique<TDemoVisitors>(
@@ -165,6 +166,8 @@ bool TDemoPeer::Start()
     search.Users = FOrganisation.Roster.DepartmentUsers;
     search.Groups = FOrganisation.Roster.Groups;
     InstallSearchScript(FServer, search);
+    // The own profile, join settings, password and its protection.
+    FAccount.Install(FServer.Script());
     FLife->Install(FServer.Script());
     FVisitors->Install(FServer.Script());
     FLife->Start();

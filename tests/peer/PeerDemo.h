@@ -5,6 +5,7 @@
 // who live in it (TDemoLife). What a person trying the client sees, and what
 // benchmarks load (--users N).
 
+#include "PeerAccount.h"
 #include "PeerDemoLife.h"
 #include "PeerDemoVisitors.h"
 #include "PeerPictures.h"
@@ -72,6 +73,7 @@ private:
     TTestPeerServer FServer;
     TTestBlockServer FBlock;
     TPeerPictures FPictures;
+    TPeerAccount FAccount;
     std::unique_ptr<TPeerRosterService> FRosterService;
     std::unique_ptr<TDemoLife> FLife;
     std::unique_ptr<TDemoVisitors> FVisitors;

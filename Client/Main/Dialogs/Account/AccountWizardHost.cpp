@@ -3,44 +3,44 @@
 #include "ClientSession.h"
 #include "VTCore_CurrentUser.h"
 
-namespace
-{
+#include <QMutex>
+#include <set>
 
-template <typename F, typename Make> void Fill(std::function<F> &member, Make make)
+const char *InternMethodName(const std::string &text)
 {
-    if (!member)
-        member = make();
+    static QMutex lock;
+    static auto *names = new std::set<std::string>;
+    QMutexLocker locker(&lock);
+    return names->insert(text).first->c_str();
 }
-
-} // namespace
 
 TAccountWizardHost CompleteAccountWizardHost(TClientSession &session, TAccountWizardHost given)
 {
     TClientSession *s = &session;
     const auto user = [s] { return s->CurrentUser(); };
-    Fill(given.HasPwdProtection,
-         [user] { return [user] { return user() && user()->HasPwdProtection; }; });
-    Fill(given.FirstQuestion,
-         [user] { return [user] { return user() ? user()->PwdQuestion1 : QString(); }; });
-    Fill(given.GetPwdProtection, [user] {
+    FillMissing(given.HasPwdProtection,
+                [user] { return [user] { return user() && user()->HasPwdProtection; }; });
+    FillMissing(given.FirstQuestion,
+                [user] { return [user] { return user() ? user()->PwdQuestion1 : QString(); }; });
+    FillMissing(given.GetPwdProtection, [user] {
         return [user] {
             if (TCurrentUser *u = user())
                 u->GetPwdProtection();
         };
     });
-    Fill(given.ValidatePwdProtection, [user] {
+    FillMissing(given.ValidatePwdProtection, [user] {
         return [user](const QString &a1, const QString &a2, const QString &a3) {
             if (TCurrentUser *u = user())
                 u->ValidatePwdProtection(a1, a2, a3);
         };
     });
-    Fill(given.ChangePassword, [user] {
+    FillMissing(given.ChangePassword, [user] {
         return [user](const QString &oldDigest, const QString &newDigest, const QString &clear) {
             if (TCurrentUser *u = user())
                 u->ChangePassword(oldDigest, newDigest, clear);
         };
     });
-    Fill(given.SetPwdProtection, [user] {
+    FillMissing(given.SetPwdProtection, [user] {
         return [user](const QString &q1, const QString &a1, const QString &q2, const QString &a2,
                       const QString &q3, const QString &a3) {
             if (TCurrentUser *u = user())

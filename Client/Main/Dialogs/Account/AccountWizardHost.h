@@ -6,8 +6,20 @@
 
 #include <QString>
 #include <functional>
+#include <string>
 
 class TClientSession;
+
+// A method name of the error reports made at run time ("TfrmX." + method),
+// kept as long as the program.
+const char *InternMethodName(const std::string &text);
+
+// A host's member the caller left empty, made by make.
+template <typename F, typename Make> void FillMissing(std::function<F> &member, Make make)
+{
+    if (!member)
+        member = make();
+}
 
 struct TAccountWizardHost {
     std::function<bool()> HasPwdProtection;

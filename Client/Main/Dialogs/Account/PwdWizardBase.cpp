@@ -10,8 +10,6 @@
 #include "VTUI_Edits.h"
 #include "VTUI_PageControl.h"
 
-#include <QMutex>
-#include <set>
 #include <string>
 
 namespace
@@ -19,15 +17,6 @@ namespace
 
 const QString FetchingText = QStringLiteral(u"正在获取验证信息...");
 constexpr const char *NextCheck = "验证";
-
-// Method names of the error reports live as long as the program.
-const char *Intern(const std::string &text)
-{
-    static QMutex lock;
-    static auto *names = new std::set<std::string>;
-    QMutexLocker locker(&lock);
-    return names->insert(text).first->c_str();
-}
 
 TVTEdit *NewEdit(QWidget *page, const char *name, int x, int y)
 {
@@ -90,7 +79,7 @@ TPwdWizardBase::TPwdWizardBase(TClientSession &session, const TAccountWizardHost
 
 TErrorSite TPwdWizardBase::Site(const char *method) const
 {
-    return {MainPackage, FTexts.Unit, Intern(std::string(FTexts.ClassName) + method)};
+    return {MainPackage, FTexts.Unit, InternMethodName(std::string(FTexts.ClassName) + method)};
 }
 
 int TPwdWizardBase::Page() const

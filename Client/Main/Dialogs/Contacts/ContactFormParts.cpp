@@ -7,6 +7,7 @@
 #include "VTUI_DesignLayout.h"
 #include "VTUI_Edits.h"
 #include "VTUI_Images.h"
+#include "VTUI_ListView.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_Panels.h"
 #include "VTUI_Resource.h"
@@ -123,4 +124,38 @@ TVTButton *NewButton(QWidget *parent, const char *name, const QString &caption, 
     button->SetCaption(caption);
     placeDesignChild(button, x, y, width, 24);
     return button;
+}
+
+TListRow ProfilePageRow(int key, const QString &name, const char *icon)
+{
+    TListRow row;
+    row.Key = {0, key};
+    row.Text = name;
+    row.Height = 26;
+    row.SmallFace = true;
+    if (const TBitmapPtr image = ResourceManager().GetImageByName(QLatin1String(icon)))
+        row.Face = *image;
+    return row;
+}
+
+TVTListView *NewProfilePageList(QWidget *parent, TVTListModel &rows, int x, int y, int height)
+{
+    auto *list = new TVTListView(parent);
+    list->setObjectName(QStringLiteral("zvItems"));
+    placeDesignChild(list, x, y, 126, height);
+    TRowLayout layout;
+    layout.FaceAt = {11, 5};
+    layout.TextLeft = 30;
+    list->SetRowLayout(layout);
+    list->SetModel(&rows);
+    return list;
+}
+
+void ShowProfilePage(TVTPageControl &pages, TVTListView &list, const TVTListModel &rows, int index)
+{
+    pages.SetActivePageIndex(index);
+    for (const TListRow &row : rows.Rows())
+        if (TZone *zone = list.ZoneOf(row.Key))
+            zone->SetSelected(row.Key.Id == index);
+    list.Redraw();
 }

@@ -3,6 +3,7 @@
 // strip, a page of it, a group caption panel and a read-only edit.
 
 #include "ContactDialogReads.h"
+#include "VTUI_ListModel.h"
 
 #include <QString>
 #include <vector>
@@ -13,6 +14,7 @@ class TVTComboBox;
 class TVTEdit;
 class TVTImageBox;
 class TVTLabel;
+class TVTListView;
 class TVTPageControl;
 class TVTPanel;
 class TVTTabSheet;
@@ -36,6 +38,11 @@ TVTComboBox *NewContactGroupCombo(QWidget *parent, const std::vector<TContactGro
                                   std::vector<qint32> &ids, int x, int y);
 // The id of the group chosen; the default group (0) without a choice.
 qint32 ChosenGroup(const TVTComboBox &combo, const std::vector<qint32> &ids);
+// A profile window's page list beside its pages: its rows of key, name and
+// small icon (26 high), and the switch that shows a page and marks its row.
+TListRow ProfilePageRow(int key, const QString &name, const char *icon);
+TVTListView *NewProfilePageList(QWidget *parent, TVTListModel &rows, int x, int y, int height);
+void ShowProfilePage(TVTPageControl &pages, TVTListView &list, const TVTListModel &rows, int index);
 // A button at (x, y), 24 high.
 TVTButton *NewButton(QWidget *parent, const char *name, const QString &caption, int x, int y,
                      int width = 75);

@@ -34,18 +34,6 @@ TWindowRegistry<qint32, TfrmViewContact> &Registry()
     return *registry;
 }
 
-TListRow PageRow(int key, const QString &name, const char *icon)
-{
-    TListRow row;
-    row.Key = {0, key};
-    row.Text = name;
-    row.Height = 26;
-    row.SmallFace = true;
-    if (const TBitmapPtr image = ResourceManager().GetImageByName(QLatin1String(icon)))
-        row.Face = *image;
-    return row;
-}
-
 } // namespace
 
 int ViewContactPageIndex(const QString &pageName)
@@ -77,16 +65,10 @@ TfrmViewContact::TfrmViewContact(TClientSession &session, const TContactDialogsH
     imgboxFace->setObjectName(QStringLiteral("imgboxFace"));
     placeDesignChild(imgboxFace, 6, 8, 130, 130);
 
-    zvItems = new TVTListView(this);
-    zvItems->setObjectName(QStringLiteral("zvItems"));
-    placeDesignChild(zvItems, 8, 155, 126, 206);
-    TRowLayout layout;
-    layout.FaceAt = {11, 5};
-    layout.TextLeft = 30;
-    zvItems->SetRowLayout(layout);
-    FPages.Reset({PageRow(0, QStringLiteral(u"基本资料"), "SmallIcons\\UserInfo\\general.png"),
-                  PageRow(1, QStringLiteral(u"形象照片"), "SmallIcons\\UserInfo\\photo.png")});
-    zvItems->SetModel(&FPages);
+    FPages.Reset(
+        {ProfilePageRow(0, QStringLiteral(u"基本资料"), "SmallIcons\\UserInfo\\general.png"),
+         ProfilePageRow(1, QStringLiteral(u"形象照片"), "SmallIcons\\UserInfo\\photo.png")});
+    zvItems = NewProfilePageList(this, FPages, 8, 155, 206);
     zvItems->Events.OnClickZone = [this](TZoneSender, TZone *zone, const TRect &, int) {
         if (zone)
             SwitchPage(int(zone->Data.Id));
@@ -144,13 +126,8 @@ TfrmViewContact::~TfrmViewContact()
 
 void TfrmViewContact::SwitchPage(int index)
 {
-    Guarded(Site("TfrmViewContact.SwitchPage"), [&] {
-        pgctrlClient->SetActivePageIndex(index);
-        for (const TListRow &row : FPages.Rows())
-            if (TZone *zone = zvItems->ZoneOf(row.Key))
-                zone->SetSelected(row.Key.Id == index);
-        zvItems->Redraw();
-    });
+    Guarded(Site("TfrmViewContact.SwitchPage"),
+            [&] { ShowProfilePage(*pgctrlClient, *zvItems, FPages, index); });
 }
 
 void TfrmViewContact::LoadUser(const TOtherUser &user)

@@ -1,0 +1,111 @@
+// The face editor on a 6000 x 4000 picture: one zoom step and one frame of
+// a picture drag, each drawn; and the camera window taking and drawing one
+// 352 x 288 frame. Goals: 30 ms, 16 ms, and at 25 frames a second at most
+// 5 % of the main thread (2 ms a frame; "main_share" reports it).
+#include "BenchWidgets.h"
+#include "CameraImageFrm.h"
+#include "ChangePictureFrm.h"
+#include "ClientSession.h"
+#include "DeviceLibrary.h"
+#include "PictureCropPanel.h"
+#include "VTUI_Panels.h"
+
+#include <QTemporaryDir>
+
+namespace
+{
+
+QImage Photo(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, size.width(), size.height());
+    sky.setColorAt(0, QColor(0x2A, 0x5D, 0x8F));
+    sky.setColorAt(1, QColor(0xE0, 0xC0, 0x90));
+    painter.fillRect(image.rect(), sky);
+    for (int i = 0; i < 60; ++i)
+        painter.fillRect(QRect((i * 397) % size.width(), (i * 253) % size.height(), 500, 400),
+                         QColor::fromHsv((i * 37) % 360, 120, 230));
+    return image;
+}
+
+void Paint(QWidget &widget)
+{
+    static QImage target;
+    if (target.size() != widget.size())
+        target = QImage(widget.size(), QImage::Format_RGB32);
+    widget.render(&target);
+}
+
+// An editor holding the big picture.
+struct TEditorFixture {
+    TEditorFixture()
+    {
+        const QString path = Dir.filePath(QStringLiteral("photo.png"));
+        Photo({6000, 4000}).save(path);
+        TChangePictureHost host;
+        host.Upload = [](bool, const QString &) {};
+        host.ChooseFile = [path](QWidget *) { return path; };
+        OpenChangeFaceForm(Session, host);
+        Form = FindChangeFaceForm();
+        Form->btnLocalFileClick();
+    }
+    ~TEditorFixture() { CloseChangeFaceForm(); }
+
+    QTemporaryDir Dir;
+    TClientSession Session{nullptr};
+    TfrmChangePicture *Form = nullptr;
+};
+
+void BM_ZoomStep(benchmark::State &state)
+{
+    TEditorFixture editor;
+    bool in = true;
+    for (auto _ : state) {
+        in ? editor.Form->btnZoomInClick() : editor.Form->btnZoomOutClick();
+        in = !in;
+        Paint(*editor.Form->pnlClient);
+    }
+}
+BENCHMARK(BM_ZoomStep)->Unit(benchmark::kMillisecond);
+
+void BM_DragFrame(benchmark::State &state)
+{
+    TEditorFixture editor;
+    editor.Form->Crop().SetZoom(50);
+    int step = 1;
+    for (auto _ : state) {
+        if (!editor.Form->Crop().DragImage({step, step}))
+            step = -step;
+        Paint(*editor.Form->pnlClient);
+    }
+}
+BENCHMARK(BM_DragFrame)->Unit(benchmark::kMillisecond);
+
+void BM_CameraFrame(benchmark::State &state)
+{
+    // The fake camera describes the frames; its own frames come too.
+    const std::unique_ptr<IDeviceLibrary> devices = CreateDeviceLibrary(TDeviceBackEnd::Fake);
+    TfrmCameraImage camera(devices.get(), 0, {});
+    QByteArray frame(352 * 3 * 288, '\0');
+    for (qsizetype i = 0; i < frame.size(); ++i)
+        frame[i] = char(i * 7);
+    const auto *bytes = reinterpret_cast<const uint8_t *>(frame.constData());
+    for (auto _ : state) {
+        TfrmCameraImage::CameraImageDataCallProc(&camera, bytes, int32_t(frame.size()), 0, 0);
+        camera.GetVideoData();
+        Paint(*camera.pnlImage);
+    }
+    // Seconds per frame times 25 frames: the share of one second.
+    state.counters["main_share"] =
+        benchmark::Counter(double(state.iterations()) / 25.0,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CameraFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return BenchWidgets::RunOnApplication(argc, argv);
+}
