@@ -29,6 +29,7 @@
 #include "RoomHintFrm.h"
 #include "ScreenToolSlots.h"
 #include "SettingsSlots.h"
+#include "WebAppSlots.h"
 #include "ShellPrompts.h"
 #include "VTBugReport.h"
 #include "VTCore_Common.h"
@@ -197,6 +198,7 @@ TShellHooks DefaultShellHooks()
         FillContactSlots(wizard.Slots, session);
         FillAccountSlots(wizard.Slots, session);
         FillScreenToolSlots(wizard.Slots);
+        FillWebAppSlots(wizard.Slots, session);
     };
     hooks.CreateDataModule = [](TClientSession &session) -> std::shared_ptr<void> {
         // The module clears the global itself when it goes.
