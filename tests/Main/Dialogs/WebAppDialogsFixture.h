@@ -66,7 +66,7 @@ protected:
         TWebAppDialogLinks links;
         links.Apps = [this] { return &Apps; };
         links.LoginName = [] { return QStringLiteral("alice"); };
-        links.LoginPassword = [] { return QStringLiteral("s3cret"); };
+        links.LoginPassword = [] { return QStringLiteral("pw &x"); };
         links.ChooseIcon = [this](QWidget *) { return Chosen; };
         return links;
     }

@@ -447,3 +447,43 @@ TEST(WebBrowser, PageScriptSwitchRunsThePageAndCatchesOnlyAboutLinks)
     browser.SetPageScriptEnabled(false);
     EXPECT_FALSE(browser.PageScriptEnabled());
 }
+
+// Real web pages may have frames and open windows when their owner says so:
+// each frame's address and each window the page asks for reach the owner,
+// who decides; without the switches the page gets neither.
+TEST(WebBrowser, FramesAndNewWindowsReachTheOwnerOnlyWhenAllowed)
+{
+    for (const bool allowed : {false, true}) {
+        TVTWebBrowser browser;
+        browser.resize(300, 200);
+        browser.SetPageScriptEnabled(true);
+        browser.SetPopupsEnabled(allowed);
+        browser.Page()->AllowSubFrames = allowed;
+        QStringList asked;
+        int windows = 0;
+        browser.Page()->OnNavigationRequest = [&](const QUrl &url) {
+            asked.append(url.toString());
+            return false;
+        };
+        browser.Page()->OnNewWindow = [&]() -> QWebEnginePage * {
+            ++windows;
+            return nullptr;
+        };
+        bool loaded = false;
+        QObject::connect(&browser, &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
+        browser.LoadFormString(
+            QStringLiteral("<html><body><iframe src=\"http://127.0.0.1:9/frame\"></iframe>"
+                           "<script>window.open('http://127.0.0.1:9/popup');</script>"
+                           "</body></html>"));
+        browser.show();
+        ASSERT_TRUE(WaitUntil([&] { return loaded; }, EngineLimit));
+        if (allowed) {
+            ASSERT_TRUE(WaitUntil([&] { return windows == 1 && !asked.isEmpty(); }));
+        }
+        PumpFor(300ms);
+        EXPECT_EQ(asked, allowed ? QStringList{QStringLiteral("http://127.0.0.1:9/frame")}
+                                 : QStringList())
+            << allowed;
+        EXPECT_EQ(windows, allowed ? 1 : 0);
+    }
+}
