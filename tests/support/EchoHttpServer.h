@@ -186,8 +186,7 @@ private:
                     *buffer += socket->readAll();
                     TryAnswer(socket, *buffer);
                 });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket,
-                                 &QObject::deleteLater);
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
         });
         QTimer stop;

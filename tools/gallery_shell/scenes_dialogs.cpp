@@ -3,10 +3,11 @@
 #include "QueryExitAppFrm.h"
 #include "VTCore_SystemConfig.h"
 #include "VTUI_SkinManager.h"
-#include "gallery_network.h"
 #include "gallery_contacts.h"
+#include "gallery_network.h"
 #include "gallery_scenes.h"
 #include "gallery_settings.h"
+#include "gallery_webapp_dialogs.h"
 
 #include <QRadioButton>
 
@@ -44,5 +45,6 @@ std::vector<TGalleryScene> DialogsScenes()
         {"login-error", RenderLoginErrorScenes},
         {"register-page", RenderRegisterPageScenes},
         {"contacts", RenderContactScenes},
+        {"webapp-dialogs", RenderWebAppDialogScenes},
     };
 }

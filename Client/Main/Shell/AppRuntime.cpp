@@ -29,7 +29,6 @@
 #include "RoomHintFrm.h"
 #include "ScreenToolSlots.h"
 #include "SettingsSlots.h"
-#include "WebAppSlots.h"
 #include "ShellPrompts.h"
 #include "VTBugReport.h"
 #include "VTCore_Common.h"
@@ -44,6 +43,7 @@
 #include "VTUI_SkinManager.h"
 #include "VTUI_UiServices.h"
 #include "WebAppPages.h"
+#include "WebAppSlots.h"
 #include "X11DesktopAccess.h"
 #include "X11SystemActivity.h"
 

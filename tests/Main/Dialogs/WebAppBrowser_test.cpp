@@ -90,8 +90,8 @@ protected:
     }
     void Click(TVTWebBrowser *browser, const char *id)
     {
-        Eval(browser, QStringLiteral("document.getElementById('%1').click();true")
-                          .arg(QLatin1String(id)));
+        Eval(browser,
+             QStringLiteral("document.getElementById('%1').click();true").arg(QLatin1String(id)));
     }
 
     TEchoHttpServer Server;
@@ -204,8 +204,7 @@ TEST_F(WebAppBrowser, PopupsOpenInOurWindowOrOutsideAndEndlessOnesAreCut)
         [&] {
             if (TfrmWebAppNewWindow::OpenCount() == 0)
                 Click(form->WebBrowser, "open");
-            return TfrmWebAppNewWindow::OpenCount() == 1 &&
-                   !Server.RequestsTo("/child").isEmpty();
+            return TfrmWebAppNewWindow::OpenCount() == 1 && !Server.RequestsTo("/child").isEmpty();
         },
         EngineLimit));
     TfrmWebAppNewWindow *popup = nullptr;
@@ -246,22 +245,20 @@ TEST_F(WebAppBrowser, PopupsOpenInOurWindowOrOutsideAndEndlessOnesAreCut)
 TEST_F(WebAppBrowser, HostilePagesOpenNoLocalFileAndGoNowhereButTheWeb)
 {
     const QString picture = Picture(QStringLiteral("Temp/shown.png"));
-    Server.SetPage(
-        "/hostile",
-        "<html><head><title>hostile</title></head><body>"
-        "<a id=\"passwd\" href=\"about:imageviewer_/etc/passwd\">p</a>"
-        "<a id=\"local\" href=\"about:imageviewer_" +
-            picture.toUtf8() +
-            "\">l</a>"
-            "<a id=\"web\" href=\"about:imageviewer_" +
-            Server.Url(QStringLiteral("/pic.png")).toUtf8() +
-            "\">w</a>"
-            "<a id=\"big\" href=\"about:imageviewer_" +
-            Server.Url(QStringLiteral("/big.png")).toUtf8() +
-            "\">b</a>"
-            "<a id=\"file\" href=\"file:///etc/passwd\">f</a>"
-            "<iframe src=\"file:///etc/passwd\"></iframe>"
-            "</body></html>");
+    Server.SetPage("/hostile", "<html><head><title>hostile</title></head><body>"
+                               "<a id=\"passwd\" href=\"about:imageviewer_/etc/passwd\">p</a>"
+                               "<a id=\"local\" href=\"about:imageviewer_" +
+                                   picture.toUtf8() +
+                                   "\">l</a>"
+                                   "<a id=\"web\" href=\"about:imageviewer_" +
+                                   Server.Url(QStringLiteral("/pic.png")).toUtf8() +
+                                   "\">w</a>"
+                                   "<a id=\"big\" href=\"about:imageviewer_" +
+                                   Server.Url(QStringLiteral("/big.png")).toUtf8() +
+                                   "\">b</a>"
+                                   "<a id=\"file\" href=\"file:///etc/passwd\">f</a>"
+                                   "<iframe src=\"file:///etc/passwd\"></iframe>"
+                                   "</body></html>");
     WebApp(5, 0, QStringLiteral("/hostile"));
     TfrmWebAppBrowser *form = Open(5);
     ASSERT_NE(form, nullptr);

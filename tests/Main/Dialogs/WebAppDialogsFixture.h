@@ -59,7 +59,10 @@ protected:
         return full;
     }
     // The application's cached icon.
-    QString CacheIcon(const QString &name) { return Picture(QStringLiteral("Temp/WebApps/") + name); }
+    QString CacheIcon(const QString &name)
+    {
+        return Picture(QStringLiteral("Temp/WebApps/") + name);
+    }
 
     TWebAppDialogLinks Links()
     {

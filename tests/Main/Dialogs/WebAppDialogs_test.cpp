@@ -113,7 +113,8 @@ TEST_F(WebAppDialogs, AddSendsTrimmedTextsTheIconAndNumbersOrZero)
     EXPECT_EQ(sent.ReadString(QStringLiteral("appname")), QStringLiteral("Mail"));
     EXPECT_EQ(sent.ReadString(QStringLiteral("category")), QStringLiteral("Office"));
     EXPECT_EQ(sent.ReadString(QStringLiteral("introduction")), QStringLiteral("intro"));
-    EXPECT_EQ(sent.ReadString(QStringLiteral("appurl")), QStringLiteral("http://mail.example.org/"));
+    EXPECT_EQ(sent.ReadString(QStringLiteral("appurl")),
+              QStringLiteral("http://mail.example.org/"));
     EXPECT_EQ(sent.ReadInt32(QStringLiteral("method")), 1);
     EXPECT_EQ(sent.ReadString(QStringLiteral("postdata")), QStringLiteral("u=[%USERNAME%]"));
     EXPECT_EQ(sent.ReadInt32(QStringLiteral("popup")), 1);

@@ -18,14 +18,14 @@ TEST(WebAppRequest, EncodePostData)
         QString PostData;
         QByteArray Body;
     } const rows[] = {
-        {QStringLiteral("a=1&b=2&"), "a=1&b=2"},       // the trailing "&" goes
-        {QStringLiteral("&a=1"), "&a=1"},              // a leading one stays
-        {QStringLiteral("a=1&&b=2"), "a=1&&b=2"},      // so do empty pieces
-        {QStringLiteral("flag&a=x"), "flag&a=x"},      // no "=": as it is
-        {QStringLiteral("a=x&flag"), "a=x&flag"},      // also after one with "="
+        {QStringLiteral("a=1&b=2&"), "a=1&b=2"},              // the trailing "&" goes
+        {QStringLiteral("&a=1"), "&a=1"},                     // a leading one stays
+        {QStringLiteral("a=1&&b=2"), "a=1&&b=2"},             // so do empty pieces
+        {QStringLiteral("flag&a=x"), "flag&a=x"},             // no "=": as it is
+        {QStringLiteral("a=x&flag"), "a=x&flag"},             // also after one with "="
         {QStringLiteral("a=b=c&d= x y "), "a=b%3Dc&d=+x+y+"}, // value after the first "="
-        {QStringLiteral("q=a%26b"), "q=a%2526b"},      // values go in encoded
-        {QStringLiteral(u"n=中文"), "n=%D6%D0%CE%C4"}, // the ANSI code page (GBK)
+        {QStringLiteral("q=a%26b"), "q=a%2526b"},             // values go in encoded
+        {QStringLiteral(u"n=中文"), "n=%D6%D0%CE%C4"},        // the ANSI code page (GBK)
         {QStringLiteral("&"), ""},
         {QString(), ""},
     };
@@ -65,8 +65,7 @@ TEST(WebAppRequest, PlaceholdersByLoginTypeEncodedInTheAddressAndInValues)
         {0, "http://h/x?u=alice&p=login+pw&again=alice", "u=alice&p=login+pw"},
         {7, "http://h/x?u=alice&p=login+pw&again=alice", "u=alice&p=login+pw"},
         {1, "http://h/x?u=alice&p=a%26b%3Dc%23d&again=alice", "u=alice&p=a%26b%3Dc%23d"},
-        {2, "http://h/x?u=app+user&p=a%26b%3Dc%23d&again=app+user",
-         "u=app+user&p=a%26b%3Dc%23d"},
+        {2, "http://h/x?u=app+user&p=a%26b%3Dc%23d&again=app+user", "u=app+user&p=a%26b%3Dc%23d"},
     };
     for (const auto &row : rows) {
         const TWebAppRequest get =
@@ -86,9 +85,8 @@ TEST(WebAppRequest, TheSignOnAddressGoesForGetOnlyAndOnlyWebAddressesLoad)
     const QString signOn = QStringLiteral("https://sso.example.org/t?ticket=1");
     EXPECT_EQ(BuildWebAppRequest(App(0, 0, QStringLiteral("http://h/")), Credentials, signOn).Url,
               QUrl(signOn));
-    const TWebAppRequest post =
-        BuildWebAppRequest(App(1, 0, QStringLiteral("http://h/"), QStringLiteral("a=1")),
-                           Credentials, signOn);
+    const TWebAppRequest post = BuildWebAppRequest(
+        App(1, 0, QStringLiteral("http://h/"), QStringLiteral("a=1")), Credentials, signOn);
     EXPECT_EQ(post.Url, QUrl(QStringLiteral("http://h/")));
     EXPECT_EQ(post.Body, "a=1");
     // No body without post data.

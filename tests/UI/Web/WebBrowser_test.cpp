@@ -481,8 +481,8 @@ TEST(WebBrowser, FramesAndNewWindowsReachTheOwnerOnlyWhenAllowed)
             ASSERT_TRUE(WaitUntil([&] { return windows == 1 && !asked.isEmpty(); }));
         }
         PumpFor(300ms);
-        EXPECT_EQ(asked, allowed ? QStringList{QStringLiteral("http://127.0.0.1:9/frame")}
-                                 : QStringList())
+        EXPECT_EQ(asked,
+                  allowed ? QStringList{QStringLiteral("http://127.0.0.1:9/frame")} : QStringList())
             << allowed;
         EXPECT_EQ(windows, allowed ? 1 : 0);
     }

@@ -43,8 +43,7 @@ void TfrmAddWebApp::btnOKClick()
         const TWebAppFields f = Fields();
         if (TWebAppManager *apps = FLinks.Apps())
             apps->AddWebApp(f.Name, f.Category, f.Introduction, AppImageFile, f.Url, f.Method,
-                            f.PostData, f.Popup, f.ClientWebBrowser, f.Width, f.Height,
-                            f.ShortCut);
+                            f.PostData, f.Popup, f.ClientWebBrowser, f.Width, f.Height, f.ShortCut);
         close();
     });
 }

@@ -92,10 +92,9 @@ TWebAppBrowserForm::TWebAppBrowserForm(const TWebAppBrowserLinks &links, const c
             if (kind == QLatin1String("click"))
                 WebBrowserBeforeNavigate2(QUrl(url));
         };
-        connect(WebBrowser, &QWebEngineView::loadFinished, this,
-                [this](bool) { Guarded(Site("WebBrowserDocumentComplete"), [&] {
-                                   WebBrowserDocumentComplete();
-                               }); });
+        connect(WebBrowser, &QWebEngineView::loadFinished, this, [this](bool) {
+            Guarded(Site("WebBrowserDocumentComplete"), [&] { WebBrowserDocumentComplete(); });
+        });
         connect(WebBrowser, &QWebEngineView::titleChanged, this, [this](const QString &title) {
             Guarded(Site("WebBrowserTitleChange"), [&] {
                 if (!title.isEmpty())

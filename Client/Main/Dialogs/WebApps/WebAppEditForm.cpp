@@ -41,8 +41,8 @@ TVTComboBox *Choices(QWidget *parent, const char *name, const QStringList &items
     return combo;
 }
 
-template <typename C> C *Captioned(QWidget *parent, const char *name, const QString &caption,
-                                   int x, int y, int width)
+template <typename C>
+C *Captioned(QWidget *parent, const char *name, const QString &caption, int x, int y, int width)
 {
     auto *control = Named(new C(parent), name, x, y, width, 20);
     control->SetCaption(caption);
@@ -53,9 +53,17 @@ template <typename C> C *Captioned(QWidget *parent, const char *name, const QStr
 
 TWebAppFields WebAppFieldsOf(const TWebAppItem &app)
 {
-    return {app.AppName,         app.Category, app.Introduction,    app.AppUrl,
-            qint16(app.Method ? 1 : 0), app.PostData, qint16(app.Popup == 1 ? 1 : 0),
-            app.ClientWebBrowser, app.WebBrowserWidth, app.WebBrowserHeight, app.ShortCut};
+    return {app.AppName,
+            app.Category,
+            app.Introduction,
+            app.AppUrl,
+            qint16(app.Method ? 1 : 0),
+            app.PostData,
+            qint16(app.Popup == 1 ? 1 : 0),
+            app.ClientWebBrowser,
+            app.WebBrowserWidth,
+            app.WebBrowserHeight,
+            app.ShortCut};
 }
 
 qint32 NumberOrZero(const QString &text)
@@ -80,8 +88,7 @@ TWebAppEditForm::TWebAppEditForm(TClientSession &session, const TWebAppDialogLin
     Caption(QStringLiteral(u"应用介绍:"), 14, 77);
     mmIntroduction = Named(new TVTMemo(this), "mmIntroduction", 79, 74, 274, 60);
     imgboxAppImage = Named(new TVTImageBox(this), "imgboxAppImage", 375, 18, 80, 80);
-    btnLoadAppImage =
-        Button(this, "btnLoadAppImage", QStringLiteral(u"更改图标"), 380, 104);
+    btnLoadAppImage = Button(this, "btnLoadAppImage", QStringLiteral(u"更改图标"), 380, 104);
     Caption(QStringLiteral(u"应用地址:"), 14, 143);
     mmAppUrl = Named(new TVTMemo(this), "mmAppUrl", 79, 140, 394, 60);
     Caption(QStringLiteral(u"请求方式:"), 14, 209);
@@ -102,10 +109,10 @@ TWebAppEditForm::TWebAppEditForm(TClientSession &session, const TWebAppDialogLin
     edtWebBrowserWidth->SetText(QStringLiteral("0"));
     edtWebBrowserHeight->SetText(QStringLiteral("0"));
     Caption(QStringLiteral(u"快捷方式:"), 14, 328);
-    cbShortCut = Choices(this, "cbShortCut",
-                         {QStringLiteral(u"应用列表"), QStringLiteral(u"用户信息栏"),
-                          QStringLiteral(u"快速启动栏")},
-                         79, 325);
+    cbShortCut = Choices(
+        this, "cbShortCut",
+        {QStringLiteral(u"应用列表"), QStringLiteral(u"用户信息栏"), QStringLiteral(u"快速启动栏")},
+        79, 325);
     cbShortCut->setEnabled(false);
     chkPopup =
         Captioned<TVTCheckBox>(this, "chkPopup", QStringLiteral(u"登录后自动弹出"), 262, 330, 130);

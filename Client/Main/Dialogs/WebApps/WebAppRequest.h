@@ -40,9 +40,9 @@ QString ReplaceLoginPlaceholders(const QString &text, const TWebAppLoginValues &
 
 // What the window loads.
 struct TWebAppRequest {
-    QUrl Url;            // invalid: nothing may load (not an http(s) address)
-    bool Post = false;   // with Body and a form Content-Type
-    QByteArray Body;     // empty: no body
+    QUrl Url;          // invalid: nothing may load (not an http(s) address)
+    bool Post = false; // with Body and a form Content-Type
+    QByteArray Body;   // empty: no body
 };
 // The address with the login filled in (values percent-encoded), the form
 // body with them encoded as values; for GET a given single-sign-on address

@@ -66,12 +66,10 @@ TfrmWebAppSetting::TfrmWebAppSetting(TClientSession &session, const TWebAppDialo
     SetDesignClientSize(384, 243);
     pnGroupText1 =
         NewSectionPanel(this, "pnGroupText1", QStringLiteral(u"帐号与密码"), 8, 8, 369, 21);
-    btnLoginType1 =
-        LoginType(this, "btnLoginType1", QStringLiteral(u"使用当前帐号与密码"), 48);
+    btnLoginType1 = LoginType(this, "btnLoginType1", QStringLiteral(u"使用当前帐号与密码"), 48);
     btnLoginType2 =
         LoginType(this, "btnLoginType2", QStringLiteral(u"使用当前帐号与自定义密码"), 71);
-    btnLoginType3 =
-        LoginType(this, "btnLoginType3", QStringLiteral(u"使用自定义帐号与密码"), 94);
+    btnLoginType3 = LoginType(this, "btnLoginType3", QStringLiteral(u"使用自定义帐号与密码"), 94);
     btnLoginType1->SetChecked(true);
     edtUserName = Field(this, "edtUserName", QStringLiteral(u"登录帐号:"), 130, 20);
     edtPassword = Field(this, "edtPassword", QStringLiteral(u"登录密码:"), 158, 50);
