@@ -58,16 +58,14 @@ void TfrmModifyWebApp::btnOKClick()
 void OpenModifyWebAppForm(TClientSession &session, qint32 appId, const TWebAppDialogLinks &links)
 {
     Guarded({MainPackage, ModifyWebAppFrmUnit, "OpenModifyWebAppForm"}, [&] {
-        Registry().Open(appId, [&]() -> TfrmModifyWebApp * {
-            const TWebAppDialogLinks filled = WebAppDialogLinks(session, links);
-            const std::optional<TWebAppItem> app = FindWebAppRecord(filled, appId);
-            if (!app)
-                return nullptr;
-            auto *form = new TfrmModifyWebApp(session, filled);
-            form->LoadData(*app);
-            CentreOnScreen(form);
-            return form;
-        });
+        OpenWebAppWindow<TfrmModifyWebApp>(
+            Registry(), session, appId, links,
+            [&](const TWebAppDialogLinks &filled, const TWebAppItem &app) {
+                auto *form = new TfrmModifyWebApp(session, filled);
+                form->LoadData(app);
+                CentreOnScreen(form);
+                return form;
+            });
     });
 }
 

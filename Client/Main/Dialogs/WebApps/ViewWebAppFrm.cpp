@@ -98,16 +98,13 @@ void TfrmViewWebApp::LoadData(const TWebAppItem &app)
 void OpenViewWebAppForm(TClientSession &session, qint32 appId, const TWebAppDialogLinks &links)
 {
     Guarded(Site("OpenViewWebAppForm"), [&] {
-        Registry().Open(appId, [&]() -> TfrmViewWebApp * {
-            const std::optional<TWebAppItem> app =
-                FindWebAppRecord(WebAppDialogLinks(session, links), appId);
-            if (!app)
-                return nullptr;
-            auto *form = new TfrmViewWebApp(session);
-            form->LoadData(*app);
-            CentreOnScreen(form);
-            return form;
-        });
+        OpenWebAppWindow<TfrmViewWebApp>(Registry(), session, appId, links,
+                                         [&](const TWebAppDialogLinks &, const TWebAppItem &app) {
+                                             auto *form = new TfrmViewWebApp(session);
+                                             form->LoadData(app);
+                                             CentreOnScreen(form);
+                                             return form;
+                                         });
     });
 }
 

@@ -344,22 +344,20 @@ void OpenWebAppBrowserForm(TClientSession &session, qint32 appId, const QString 
                            const TWebAppDialogLinks &links, const TWebAppBrowserLinks &browserLinks)
 {
     Guarded({MainPackage, WebAppBrowserFrmUnit, "OpenWebAppBrowserForm"}, [&] {
-        Registry().Open(appId, [&]() -> TfrmWebAppBrowser * {
-            const TWebAppDialogLinks filled = WebAppDialogLinks(session, links);
-            const std::optional<TWebAppItem> app = FindWebAppRecord(filled, appId);
-            if (!app)
-                return nullptr;
-            const TWebAppCredentials credentials = WebAppCredentials(filled, *app);
-            if (!BuildWebAppRequest(*app, credentials, url).Url.isValid()) {
-                Log(QStringLiteral("application %1: not a web address, no window").arg(appId));
-                return nullptr;
-            }
-            auto *form = new TfrmWebAppBrowser(session, browserLinks);
-            if (app->WebBrowserWidth <= 0 || app->WebBrowserHeight <= 0)
-                CentreOnScreen(form);
-            form->LoadData(*app, credentials, url);
-            return form;
-        });
+        OpenWebAppWindow<TfrmWebAppBrowser>(
+            Registry(), session, appId, links,
+            [&](const TWebAppDialogLinks &filled, const TWebAppItem &app) -> TfrmWebAppBrowser * {
+                const TWebAppCredentials credentials = WebAppCredentials(filled, app);
+                if (!BuildWebAppRequest(app, credentials, url).Url.isValid()) {
+                    Log(QStringLiteral("application %1: not a web address, no window").arg(appId));
+                    return nullptr;
+                }
+                auto *form = new TfrmWebAppBrowser(session, browserLinks);
+                if (app.WebBrowserWidth <= 0 || app.WebBrowserHeight <= 0)
+                    CentreOnScreen(form);
+                form->LoadData(app, credentials, url);
+                return form;
+            });
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include "VTCore_WebApps.h"
 #include "WebAppOpener.h"
+#include "WindowRegistry.h"
 
 #include <QString>
 #include <functional>
@@ -43,3 +44,19 @@ TVTPanel *NewSectionPanel(QWidget *parent, const char *name, const QString &capt
 
 // Shows text in the warning box and puts the focus on focus (if any).
 void RefuseInput(const QString &text, QWidget *focus);
+
+// The window of appId brought forward, else one make builds (and loads)
+// from a copy of the application's record; nothing for an id the catalogue
+// lacks or when make builds none.
+template <typename Form>
+Form *OpenWebAppWindow(
+    TWindowRegistry<qint32, Form> &registry, TClientSession &session, qint32 appId,
+    const TWebAppDialogLinks &links,
+    const std::function<Form *(const TWebAppDialogLinks &filled, const TWebAppItem &app)> &make)
+{
+    return registry.Open(appId, [&]() -> Form * {
+        const TWebAppDialogLinks filled = WebAppDialogLinks(session, links);
+        const std::optional<TWebAppItem> app = FindWebAppRecord(filled, appId);
+        return app ? make(filled, *app) : nullptr;
+    });
+}

@@ -163,16 +163,14 @@ void TfrmWebAppSetting::btnCancelClick()
 void OpenWebAppSettingForm(TClientSession &session, qint32 appId, const TWebAppDialogLinks &links)
 {
     Guarded(Site("OpenWebAppSettingForm"), [&] {
-        Registry().Open(appId, [&]() -> TfrmWebAppSetting * {
-            const TWebAppDialogLinks filled = WebAppDialogLinks(session, links);
-            const std::optional<TWebAppItem> app = FindWebAppRecord(filled, appId);
-            if (!app)
-                return nullptr;
-            auto *form = new TfrmWebAppSetting(session, filled);
-            form->LoadData(*app);
-            CentreOnScreen(form);
-            return form;
-        });
+        OpenWebAppWindow<TfrmWebAppSetting>(
+            Registry(), session, appId, links,
+            [&](const TWebAppDialogLinks &filled, const TWebAppItem &app) {
+                auto *form = new TfrmWebAppSetting(session, filled);
+                form->LoadData(app);
+                CentreOnScreen(form);
+                return form;
+            });
     });
 }
 
