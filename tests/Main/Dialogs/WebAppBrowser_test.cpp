@@ -9,6 +9,7 @@
 #include "WebAppDialogsFixture.h"
 
 #include "EchoHttpServer.h"
+#include "ProcessMemory.h"
 #include "TestWait.h"
 #include "VTUI_Images.h"
 #include "VTUI_WebBrowser.h"
@@ -16,11 +17,15 @@
 #include "WebAppBrowserFrm.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QNetworkCookie>
 #include <QScreen>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using TestWait::PumpFor;
@@ -100,6 +105,41 @@ protected:
 };
 
 } // namespace
+
+// First, while no browser exists: what the first window costs (start to
+// its page shown, the process tree's memory) and what a second one adds.
+TEST_F(WebAppBrowser, FirstWindowStartAndASecondWindowsCost)
+{
+    if (VTWebEngineStarted())
+        GTEST_SKIP() << "another test started the engine first (filtered or shuffled run)";
+    const qint64 before = ProcessMemory::TreePssKiB(getpid());
+    WebApp(5, 0, QStringLiteral("/echo?first"));
+    QElapsedTimer clock;
+    clock.start();
+    TfrmWebAppBrowser *first = Open(5);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(WaitTitle(first, QStringLiteral("echo:")));
+    const qint64 startMs = clock.elapsed();
+    PumpFor(1s);
+    const qint64 one = ProcessMemory::TreePssKiB(getpid());
+
+    WebApp(6, 0, QStringLiteral("/echo?second"));
+    clock.restart();
+    TfrmWebAppBrowser *second = Open(6);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(WaitTitle(second, QStringLiteral("echo:")));
+    const qint64 secondMs = clock.elapsed();
+    PumpFor(1s);
+    const qint64 two = ProcessMemory::TreePssKiB(getpid());
+    RecordProperty("first_window_ms", static_cast<int>(startMs));
+    RecordProperty("first_window_tree_pss_kib", static_cast<int>(one - before));
+    RecordProperty("second_window_pss_kib", static_cast<int>(two - one));
+    std::printf("first web-application window shown in %lld ms, process tree PSS %lld KiB "
+                "(+%lld KiB); a second window in %lld ms, +%lld KiB\n",
+                static_cast<long long>(startMs), static_cast<long long>(one),
+                static_cast<long long>(one - before), static_cast<long long>(secondMs),
+                static_cast<long long>(two - one));
+}
 
 TEST_F(WebAppBrowser, PostSendsTheEncodedBodyOnceAndAReopenDoesNotReload)
 {

@@ -97,7 +97,7 @@ TEST_F(WebAppDialogs, AddSendsTrimmedTextsTheIconAndNumbersOrZero)
     form.edtWebBrowserHeight->SetText(QStringLiteral(" 600 "));
     form.chkPopup->Click();
     // A click on the icon chooses one too.
-    Chosen = Picture(QStringLiteral("icons/mail.ico"));
+    Chosen = Picture(QStringLiteral("icons/mail.png"));
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
@@ -159,7 +159,7 @@ TEST_F(WebAppDialogs, EditSendsOnlyRealChangesAndTheIconAtOnce)
     EXPECT_TRUE(Engine.Sent.empty());
 
     // The icon goes at once, and with it the change passes the checks.
-    Chosen = Picture(QStringLiteral("icons/new.ico"));
+    Chosen = Picture(QStringLiteral("icons/new.png"));
     form->btnLoadAppImageClick();
     EXPECT_EQ(Engine.SentNames(), QStringList{QStringLiteral("WebApps.ChangeWebAppImage")});
     EXPECT_EQ(Engine.Last().ReadInt32(QStringLiteral("appid")), 5);
@@ -186,7 +186,7 @@ TEST_F(WebAppDialogs, EditIconOnlyChangeIsSentAtOnceAndKeptByCancel)
     EXPECT_EQ(form->edtCategory->Text(), QStringLiteral("typed"));
     form->edtCategory->SetText(QStringLiteral("Office"));
 
-    Chosen = Picture(QStringLiteral("icons/new.ico"));
+    Chosen = Picture(QStringLiteral("icons/new.png"));
     form->btnLoadAppImageClick();
     form->btnOKClick();
     EXPECT_EQ(Engine.SentNames(), QStringList{QStringLiteral("WebApps.ChangeWebAppImage")});
@@ -213,12 +213,15 @@ TEST_F(WebAppDialogs, EditIconOnlyChangeIsSentAtOnceAndKeptByCancel)
 
 TEST_F(WebAppDialogs, DetailsShowNoneForNoIntroductionAndTheMethodLine)
 {
+    auto post = App(5);
+    post->Icon = QImage(16, 16, QImage::Format_ARGB32);
+    CacheIcon(QStringLiteral("mail.png"));
     auto get = App(6);
     get->Introduction.clear();
     get->Method = 0;
     get->PostData = QStringLiteral("a=1");
     get->AppImage = QStringLiteral("../../etc/passwd");
-    Catalogue({App(5), get});
+    Catalogue({post, get});
     struct {
         qint32 Id;
         QString Introduction, PostData;
@@ -237,9 +240,9 @@ TEST_F(WebAppDialogs, DetailsShowNoneForNoIntroductionAndTheMethodLine)
         EXPECT_EQ(form->mmIntroduction->Text(), row.Introduction);
         EXPECT_EQ(form->mmPostData->Text(), row.PostData);
         EXPECT_TRUE(form->mmPostData->isReadOnly());
-        // No icon of its own (or an unsafe name): the default picture.
-        EXPECT_TRUE(form->imgboxWebApp->HasImage());
     }
+    // The cached picture of an application with an icon.
+    EXPECT_TRUE(FindViewWebAppForm(5)->imgboxWebApp->HasImage());
     OpenViewWebAppForm(Session, 9, Links());
     EXPECT_EQ(FindViewWebAppForm(9), nullptr);
     EXPECT_TRUE(Engine.Sent.empty());

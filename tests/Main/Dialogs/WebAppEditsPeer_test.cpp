@@ -30,7 +30,7 @@ protected:
         Store.Install(Server.Script());
         ASSERT_TRUE(LogIn());
         Session = std::make_unique<TClientSession>(Client.get());
-        Icon = Root.path() + QStringLiteral("/chosen.ico");
+        Icon = Root.path() + QStringLiteral("/chosen.png");
         QImage image(16, 16, QImage::Format_ARGB32);
         image.fill(Qt::darkGreen);
         ASSERT_TRUE(image.save(Icon, "PNG"));

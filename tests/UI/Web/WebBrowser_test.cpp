@@ -5,6 +5,7 @@
 // is on a condition with a generous limit: the engine's start is slow on a
 // loaded machine.
 
+#include "ProcessMemory.h"
 #include "TestWait.h"
 #include "VTUI_ScrollBar.h"
 #include "VTUI_WebBrowser.h"
@@ -22,6 +23,8 @@
 #include <unistd.h>
 
 using namespace std::chrono_literals;
+using ProcessMemory::Descendants;
+using ProcessMemory::PssKiB;
 using TestWait::PumpFor;
 using TestWait::WaitUntil;
 
@@ -29,39 +32,6 @@ namespace
 {
 // The engine's first start can take many seconds on a busy two-core machine.
 constexpr auto EngineLimit = 90s;
-
-// Pids of every process below pid.
-QList<qint64> Descendants(qint64 pid)
-{
-    QList<qint64> found;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString &entry : entries) {
-        bool number = false;
-        const qint64 child = entry.toLongLong(&number);
-        if (!number)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        // "pid (name) state ppid ...": the name may hold spaces.
-        const QList<QByteArray> rest = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (rest.size() > 1 && rest[1].toLongLong() == pid)
-            found << child << Descendants(child);
-    }
-    return found;
-}
-
-qint64 PssKiB(qint64 pid)
-{
-    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (!rollup.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : rollup.readAll().split('\n'))
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
 
 // A shown box whose page has loaded; blocks added in OnInitWebBrowser.
 struct TLoadedBox {

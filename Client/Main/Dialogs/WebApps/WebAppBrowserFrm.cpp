@@ -206,7 +206,7 @@ QWebEnginePage *TWebAppBrowserForm::WebBrowserNewWindow2()
     return Guarded(
         Site("WebBrowserNewWindow2"),
         [&]() -> QWebEnginePage * {
-            if (TfrmWebAppNewWindow::OpenCount() >= FLinks.MaxPopups) {
+            if (TfrmWebAppNewWindow::OpenCount() + FCapturePages >= FLinks.MaxPopups) {
                 Log(QStringLiteral("refused a pop-up: too many open"));
                 return nullptr;
             }
@@ -219,6 +219,8 @@ QWebEnginePage *TWebAppBrowserForm::WebBrowserNewWindow2()
             // The desktop's browser takes the pop-up: a page of ours catches
             // the address it is sent to and goes.
             auto *capture = new TVTWebPage(this);
+            ++FCapturePages;
+            connect(capture, &QObject::destroyed, this, [this] { --FCapturePages; });
             capture->OnNavigationRequest = [this, capture](const QUrl &url) {
                 if (IsWebAddress(url))
                     FLinks.OpenOutside(url);

@@ -83,6 +83,8 @@ private:
 
     const char *FUnit;
     QNetworkAccessManager *FDownloads = nullptr;
+    // Pages waiting for a pop-up's address to hand to the desktop's browser.
+    int FCapturePages = 0;
 };
 
 class TfrmWebAppNewWindow : public TWebAppBrowserForm
