@@ -100,10 +100,12 @@ public:
     }
 
 private:
+    // The body as wide as its content: a page's scroll size is its own.
     static QByteArray Page(const QByteArray &title, const QByteArray &body)
     {
         return "<html><head><title>" + title.toPercentEncoding(" :=&/?") +
-               "</title></head><body style=\"margin:0\">" + body + "</body></html>";
+               "</title></head><body style=\"margin:0;display:inline-block\">" + body +
+               "</body></html>";
     }
 
     QByteArray Answer(const TRequest &request)

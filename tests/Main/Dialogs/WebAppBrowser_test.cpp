@@ -157,7 +157,7 @@ TEST_F(WebAppBrowser, PostSendsTheEncodedBodyOnceAndAReopenDoesNotReload)
     EXPECT_EQ(posts[0].ContentType, "application/x-www-form-urlencoded");
     EXPECT_EQ(posts[0].Body, "u=alice&p=a%26b+c%D6%D0");
     EXPECT_TRUE(Server.RequestsTo("/echo").isEmpty());
-    EXPECT_TRUE(form->imgboxLoading->isHidden());
+    EXPECT_TRUE(WaitUntil([&] { return form->imgboxLoading->isHidden(); }));
 
     // Another open with another address: the same window, nothing loads.
     EXPECT_EQ(Open(5, Server.Url(QStringLiteral("/echo?other"))), form);

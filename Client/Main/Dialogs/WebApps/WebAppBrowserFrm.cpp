@@ -222,8 +222,10 @@ QWebEnginePage *TWebAppBrowserForm::WebBrowserNewWindow2()
             ++FCapturePages;
             connect(capture, &QObject::destroyed, this, [this] { --FCapturePages; });
             capture->OnNavigationRequest = [this, capture](const QUrl &url) {
-                if (IsWebAddress(url))
-                    FLinks.OpenOutside(url);
+                // A blank first document is no address to hand on.
+                if (!IsWebAddress(url))
+                    return false;
+                FLinks.OpenOutside(url);
                 capture->deleteLater();
                 return false;
             };
