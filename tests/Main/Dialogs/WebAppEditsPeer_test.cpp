@@ -10,6 +10,7 @@
 #include "PeerWebAppEdits.h"
 #include "ScriptedPrompts.h"
 #include "VTCore_WebApps.h"
+#include "VTUI_CheckBoxes.h"
 #include "VTUI_Edits.h"
 #include "WebAppSettingFrm.h"
 
@@ -93,7 +94,7 @@ TEST_F(WebAppEditsPeer, AddEditIconAndLoginSettingReachTheServerAndComeBack)
     OpenWebAppSettingForm(*Session, id, Links);
     TfrmWebAppSetting *setting = FindWebAppSettingForm(id);
     ASSERT_NE(setting, nullptr);
-    setting->btnLoginType3Click();
+    setting->btnLoginType3->Click();
     setting->edtUserName->SetText(QStringLiteral("bob"));
     setting->edtPassword->SetText(QStringLiteral("pw"));
     setting->btnOKClick();
