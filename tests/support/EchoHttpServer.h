@@ -7,7 +7,7 @@
 //
 // Paths: "/echo?..." (title "echo:" + the raw query), "/post" (title
 // "post:" + the body), "/popup" (a link whose click runs window.open on
-// "/child"), "/child" (a 320 x 240 block), "/pic.png" (a picture),
+// "/child"), "/child" (a 640 x 400 block), "/pic.png" (a picture),
 // "/big.png" (more bytes than a picture may have), and any page set with
 // SetPage; anything else is 404.
 
@@ -122,7 +122,7 @@ private:
             body = Page("popup", "<a id=\"open\" href=\"#\" onclick=\"window.open('/child');"
                                  "return false;\">open</a>");
         } else if (path == "/child") {
-            body = Page("child", "<div style=\"width:320px;height:240px\">child</div>");
+            body = Page("child", "<div style=\"width:640px;height:400px\">child</div>");
         } else if (path == "/pic.png") {
             type = "image/png";
             body = Picture();
