@@ -309,6 +309,8 @@ TEST_F(WebAppBrowser, HostilePagesOpenNoLocalFileAndGoNowhereButTheWeb)
     TfrmWebAppBrowser *form = Open(5);
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(WaitTitle(form, QStringLiteral("hostile")));
+    // Loaded, so the bridge's listeners are in (the title comes earlier).
+    ASSERT_TRUE(WaitUntil([&] { return form->imgboxLoading->isHidden(); }, EngineLimit));
     const QUrl page = form->WebBrowser->url();
 
     // The bridge comes up after the page: click until the local one shows.
