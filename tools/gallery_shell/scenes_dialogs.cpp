@@ -8,6 +8,7 @@
 #include "gallery_network.h"
 #include "gallery_scenes.h"
 #include "gallery_settings.h"
+#include "gallery_webapp_dialogs.h"
 
 #include <QRadioButton>
 
@@ -46,5 +47,6 @@ std::vector<TGalleryScene> DialogsScenes()
         {"register-page", RenderRegisterPageScenes},
         {"contacts", RenderContactScenes},
         {"account", RenderAccountScenes},
+        {"webapp-dialogs", RenderWebAppDialogScenes},
     };
 }

@@ -47,6 +47,7 @@
 #include "VTUI_SkinManager.h"
 #include "VTUI_UiServices.h"
 #include "WebAppPages.h"
+#include "WebAppSlots.h"
 #include "X11DesktopAccess.h"
 #include "X11SystemActivity.h"
 #include "ZVS_AddressList.h"
@@ -206,6 +207,7 @@ TShellHooks DefaultShellHooks()
         wizard.Slots.CloseSysMsgMngForm = CloseSysMsgMngForm;
         FillAddressListSlots(wizard.Slots, session);
         FillGroupChatSlots(wizard.Slots, session);
+        FillWebAppSlots(wizard.Slots, session);
     };
     hooks.CreateDataModule = [](TClientSession &session) -> std::shared_ptr<void> {
         // The module clears the global itself when it goes.

@@ -36,16 +36,26 @@ constexpr const char *Listeners = R"JS(
     return n && n.hasAttribute('src') ? n.getAttribute('src') : '';
   }
   var aboutOnly = %2;
+  // The listeners act at once, so a gesture before the channel is up never
+  // reaches the browser (which would blank the page for an about: target);
+  // the last such gesture is reported when the channel is.
+  var bridge = null, waiting = null;
+  function report(kind, url, src) {
+    if (bridge) bridge.Report(kind, url, src);
+    else waiting = [kind, url, src];
+  }
+  ['click', 'dblclick', 'contextmenu', 'selectstart'].forEach(function (kind) {
+    document.addEventListener(kind, function (e) {
+      var url = target(kind, e.target);
+      if (aboutOnly && !(kind === 'click' && /^\s*about:/i.test(url))) return;
+      if (kind === 'contextmenu' || url) e.preventDefault();
+      if (url || kind === 'contextmenu') report(kind, url, srcOf(e.target));
+    }, true);
+  });
   new QWebChannel(qt.webChannelTransport, function (channel) {
-    var bridge = channel.objects.%1;
-    ['click', 'dblclick', 'contextmenu', 'selectstart'].forEach(function (kind) {
-      document.addEventListener(kind, function (e) {
-        var url = target(kind, e.target);
-        if (aboutOnly && !(kind === 'click' && /^\s*about:/i.test(url))) return;
-        if (kind === 'contextmenu' || url) e.preventDefault();
-        if (url || kind === 'contextmenu') bridge.Report(kind, url, srcOf(e.target));
-      }, true);
-    });
+    bridge = channel.objects.%1;
+    if (waiting) bridge.Report(waiting[0], waiting[1], waiting[2]);
+    waiting = null;
   });
 })();
 )JS";

@@ -95,7 +95,7 @@ bool TVTWebPage::acceptNavigationRequest(const QUrl &url, NavigationType, bool i
 {
     return UIGuarded(Site("TVTWebPage.acceptNavigationRequest"), [&] {
         // Frames inside a block would load whatever the markup names.
-        if (!isMainFrame)
+        if (!isMainFrame && !AllowSubFrames)
             return false;
         const auto same = [](const QUrl &a, const QUrl &b) {
             return a.adjusted(QUrl::StripTrailingSlash) == b.adjusted(QUrl::StripTrailingSlash);
@@ -163,6 +163,21 @@ void TVTWebBrowser::SetPageScriptEnabled(bool enabled)
     UIGuarded(Site("TVTWebBrowser.SetPageScriptEnabled"), [&] {
         FPage->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, enabled);
         InstallBridgeScript(enabled);
+    });
+}
+
+void TVTWebBrowser::SetPopupsEnabled(bool enabled)
+{
+    UIGuarded(Site("TVTWebBrowser.SetPopupsEnabled"), [&] {
+        FPage->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, enabled);
+    });
+}
+
+void TVTWebBrowser::NavigateTo(const QWebEngineHttpRequest &request)
+{
+    UIGuarded(Site("TVTWebBrowser.NavigateTo"), [&] {
+        FPage->AllowNextLoad(request.url());
+        FPage->load(request);
     });
 }
 

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <QWebEngineHttpRequest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <functional>
@@ -72,6 +73,11 @@ public:
         FAllowed = url;
     }
 
+    // Whether frames inside the page may load: off, every frame is refused;
+    // on (real web pages), a frame's navigation is asked of
+    // OnNavigationRequest like the page's own.
+    bool AllowSubFrames = false;
+
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage *createWindow(WebWindowType type) override;
@@ -118,6 +124,12 @@ public:
     // script that sets location to an "about:" address is not caught.
     void SetPageScriptEnabled(bool enabled);
     bool PageScriptEnabled() const;
+    // Whether the page's script may ask for new windows (window.open); the
+    // page's OnNewWindow still decides. Off by default.
+    void SetPopupsEnabled(bool enabled);
+    // Navigates with a request of the owner's (a POST with its body and
+    // headers).
+    void NavigateTo(const QWebEngineHttpRequest &request);
 
     // The "src" under the pointer at the last context-menu gesture.
     QString LastContextSrc() const { return FLastContextSrc; }

@@ -5,6 +5,7 @@
 // is on a condition with a generous limit: the engine's start is slow on a
 // loaded machine.
 
+#include "ProcessMemory.h"
 #include "TestWait.h"
 #include "VTUI_ScrollBar.h"
 #include "VTUI_WebBrowser.h"
@@ -22,6 +23,8 @@
 #include <unistd.h>
 
 using namespace std::chrono_literals;
+using ProcessMemory::Descendants;
+using ProcessMemory::PssKiB;
 using TestWait::PumpFor;
 using TestWait::WaitUntil;
 
@@ -29,39 +32,6 @@ namespace
 {
 // The engine's first start can take many seconds on a busy two-core machine.
 constexpr auto EngineLimit = 90s;
-
-// Pids of every process below pid.
-QList<qint64> Descendants(qint64 pid)
-{
-    QList<qint64> found;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString &entry : entries) {
-        bool number = false;
-        const qint64 child = entry.toLongLong(&number);
-        if (!number)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        // "pid (name) state ppid ...": the name may hold spaces.
-        const QList<QByteArray> rest = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (rest.size() > 1 && rest[1].toLongLong() == pid)
-            found << child << Descendants(child);
-    }
-    return found;
-}
-
-qint64 PssKiB(qint64 pid)
-{
-    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (!rollup.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : rollup.readAll().split('\n'))
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
 
 // A shown box whose page has loaded; blocks added in OnInitWebBrowser.
 struct TLoadedBox {
@@ -446,4 +416,44 @@ TEST(WebBrowser, PageScriptSwitchRunsThePageAndCatchesOnlyAboutLinks)
 
     browser.SetPageScriptEnabled(false);
     EXPECT_FALSE(browser.PageScriptEnabled());
+}
+
+// Real web pages may have frames and open windows when their owner says so:
+// each frame's address and each window the page asks for reach the owner,
+// who decides; without the switches the page gets neither.
+TEST(WebBrowser, FramesAndNewWindowsReachTheOwnerOnlyWhenAllowed)
+{
+    for (const bool allowed : {false, true}) {
+        TVTWebBrowser browser;
+        browser.resize(300, 200);
+        browser.SetPageScriptEnabled(true);
+        browser.SetPopupsEnabled(allowed);
+        browser.Page()->AllowSubFrames = allowed;
+        QStringList asked;
+        int windows = 0;
+        browser.Page()->OnNavigationRequest = [&](const QUrl &url) {
+            asked.append(url.toString());
+            return false;
+        };
+        browser.Page()->OnNewWindow = [&]() -> QWebEnginePage * {
+            ++windows;
+            return nullptr;
+        };
+        bool loaded = false;
+        QObject::connect(&browser, &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
+        browser.LoadFormString(
+            QStringLiteral("<html><body><iframe src=\"http://127.0.0.1:9/frame\"></iframe>"
+                           "<script>window.open('http://127.0.0.1:9/popup');</script>"
+                           "</body></html>"));
+        browser.show();
+        ASSERT_TRUE(WaitUntil([&] { return loaded; }, EngineLimit));
+        if (allowed) {
+            ASSERT_TRUE(WaitUntil([&] { return windows == 1 && !asked.isEmpty(); }));
+        }
+        PumpFor(300ms);
+        EXPECT_EQ(asked,
+                  allowed ? QStringList{QStringLiteral("http://127.0.0.1:9/frame")} : QStringList())
+            << allowed;
+        EXPECT_EQ(windows, allowed ? 1 : 0);
+    }
 }

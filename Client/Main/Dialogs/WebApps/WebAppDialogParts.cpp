@@ -1,0 +1,79 @@
+#include "WebAppDialogParts.h"
+
+#include "ClientSession.h"
+#include "VTCore_CommonFiles.h"
+#include "VTCore_CurrentUser.h"
+#include "VTUI_Color.h"
+#include "VTUI_DesignLayout.h"
+#include "VTUI_Panels.h"
+#include "VTUI_Prompts.h"
+#include "VTUI_SkinHelper.h"
+#include "VTUI_SkinManager.h"
+#include "WebAppRecordReads.h"
+
+#include <QFileDialog>
+#include <QPainter>
+
+TWebAppDialogLinks WebAppDialogLinks(TClientSession &session, TWebAppDialogLinks links)
+{
+    if (!links.Apps)
+        links.Apps = [&session] { return session.WebApps(); };
+    if (!links.LoginName)
+        links.LoginName = [&session] {
+            const TCurrentUser *own = session.CurrentUser();
+            return own ? own->UserName : QString();
+        };
+    if (!links.LoginPassword)
+        links.LoginPassword = [&session] { return session.LoginParams().Password; };
+    if (!links.ChooseIcon)
+        links.ChooseIcon = [](QWidget *parent) {
+            return QFileDialog::getOpenFileName(parent, QString(), QString(),
+                                                QStringLiteral("*.ico (*.ico)"));
+        };
+    return links;
+}
+
+std::optional<TWebAppItem> FindWebAppRecord(const TWebAppDialogLinks &links, qint32 appId)
+{
+    TWebAppManager *apps = links.Apps ? links.Apps() : nullptr;
+    return apps ? ReadWebAppRecord(*apps, appId) : std::nullopt;
+}
+
+TWebAppCredentials WebAppCredentials(const TWebAppDialogLinks &links, const TWebAppItem &app)
+{
+    return {links.LoginName ? links.LoginName() : QString(),
+            links.LoginPassword ? links.LoginPassword() : QString(), app.UserName, app.Password};
+}
+
+QString CachedWebAppIcon(const QString &appImage)
+{
+    return appImage.isEmpty() ? QString() : SafeJoinPath(TWebAppManager::ImageFolder(), appImage);
+}
+
+TVTPanel *NewSectionPanel(QWidget *parent, const char *name, const QString &caption, int x, int y,
+                          int width, int height)
+{
+    auto *panel = new TVTPanel(parent);
+    panel->setObjectName(QLatin1String(name));
+    placeDesignChild(panel, x, y, width, height);
+    panel->OnCustomPaint = [panel, caption](QObject *, QPainter &graphics, const QRect &) {
+        graphics.setFont(panel->font());
+        graphics.setPen(Qt::black);
+        const QFontMetrics metrics(panel->font());
+        const int textWidth = metrics.horizontalAdvance(caption);
+        graphics.drawText(12, 4 + metrics.ascent(), caption);
+        const int length = panel->width() - textWidth - 60;
+        if (length > 0)
+            TSkinHelper::DrawGradientFrame(
+                graphics, QRect(textWidth + 20, panel->height() / 2, length, 1),
+                ColorToArgb(SkinManager().CurrentTheme.Color), 80, false);
+    };
+    return panel;
+}
+
+void RefuseInput(const QString &text, QWidget *focus)
+{
+    Prompts().VTMessageBox(text, mbOk, miWarning);
+    if (focus)
+        focus->setFocus(Qt::OtherFocusReason);
+}

@@ -1,0 +1,166 @@
+#include "PeerWebAppEdits.h"
+
+#include "BTDOC20.h"
+
+namespace TestPeer
+{
+
+namespace
+{
+
+TPeerMessage Ack(const QString &request, qint32 errorCode)
+{
+    TBTDOC20 doc;
+    doc.SetName(request + QStringLiteral("[ACK]"));
+    doc.TopNode()->AddInt32(QStringLiteral("errorcode"), errorCode);
+    return MakeMessage(doc);
+}
+
+// The fields the add and edit requests share.
+void ReadFields(const TBTDOC20 &request, TPeerWebApp &app)
+{
+    app.AppName = request.ReadString(QStringLiteral("appname"));
+    app.Category = request.ReadString(QStringLiteral("category"));
+    app.Introduction = request.ReadString(QStringLiteral("introduction"));
+    app.AppUrl = request.ReadString(QStringLiteral("appurl"));
+    app.Method = qint16(request.ReadInt32(QStringLiteral("method")));
+    app.PostData = request.ReadString(QStringLiteral("postdata"));
+    app.Popup = qint16(request.ReadInt32(QStringLiteral("popup")));
+    app.ClientWebBrowser = qint16(request.ReadInt32(QStringLiteral("clientwebbrowser")));
+    app.WebBrowserWidth = request.ReadInt32(QStringLiteral("webbrowserwidth"));
+    app.WebBrowserHeight = request.ReadInt32(QStringLiteral("webbrowserheight"));
+    app.ShortCut = qint16(request.ReadInt32(QStringLiteral("shortcut")));
+}
+
+// The picture's name as the server stores it: the last part of the path
+// the client sent.
+QString ImageName(const TBTDOC20 &request, qint32 appId)
+{
+    QString path = request.ReadString(QStringLiteral("appimage"));
+    path.replace(u'\\', u'/');
+    const QString name = path.section(u'/', -1);
+    return name.isEmpty() ? QString() : QStringLiteral("app%1_%2").arg(appId).arg(name);
+}
+
+} // namespace
+
+QList<TPeerWebApp> TPeerWebAppStore::Apps() const
+{
+    std::lock_guard lock(FLock);
+    return FApps;
+}
+
+QString TPeerWebAppStore::UploadedSetting() const
+{
+    std::lock_guard lock(FLock);
+    return FSetting;
+}
+
+QByteArray TPeerWebAppStore::LastIcon() const
+{
+    std::lock_guard lock(FLock);
+    return FIcon;
+}
+
+void TPeerWebAppStore::Install(TPeerScript &script)
+{
+    script.On(QStringLiteral("WebApps.AddWebApp"),
+              [this](const TBTDOC20 &request) { return Add(request); });
+    script.On(QStringLiteral("WebApps.ModifyWebApp"),
+              [this](const TBTDOC20 &request) { return Modify(request); });
+    script.On(QStringLiteral("WebApps.ChangeWebAppImage"),
+              [this](const TBTDOC20 &request) { return ChangeImage(request); });
+    script.On(QStringLiteral("WebApps.UploadWebAppSetting"),
+              [this](const TBTDOC20 &request) { return Upload(request); });
+}
+
+TPeerMessage TPeerWebAppStore::Catalogue() const
+{
+    TBTDOC20 doc;
+    doc.SetName(QStringLiteral("WebApps.GetUserWebApps[ACK]"));
+    doc.TopNode()->AddInt32(QStringLiteral("errorcode"), 0);
+    TBTNode20 *list = doc.TopNode()->AddDirectory(QStringLiteral("webapps"));
+    std::lock_guard lock(FLock);
+    int i = 0;
+    for (const TPeerWebApp &app : FApps) {
+        TBTNode20 *row = list->AddDirectory(QStringLiteral("webapp%1").arg(i));
+        row->AddInt32(QStringLiteral("appid"), app.AppId);
+        row->AddInt32(QStringLiteral("foruserid"), app.ForUserId);
+        row->AddWideString(QStringLiteral("appname"), app.AppName);
+        row->AddWideString(QStringLiteral("category"), app.Category);
+        row->AddWideString(QStringLiteral("introduction"), app.Introduction);
+        row->AddWideString(QStringLiteral("appimage"), app.AppImage);
+        row->AddWideString(QStringLiteral("appurl"), app.AppUrl);
+        row->AddInt16(QStringLiteral("method"), app.Method);
+        row->AddWideString(QStringLiteral("postdata"), app.PostData);
+        row->AddInt32(QStringLiteral("popup"), app.Popup);
+        row->AddInt16(QStringLiteral("clientwebbrowser"), app.ClientWebBrowser);
+        row->AddInt32(QStringLiteral("webbrowserwidth"), app.WebBrowserWidth);
+        row->AddInt32(QStringLiteral("webbrowserheight"), app.WebBrowserHeight);
+        row->AddInt16(QStringLiteral("shortcut"), app.ShortCut);
+        row->AddInt32(QStringLiteral("ordervalue"), i++);
+        row->AddDateTime(QStringLiteral("createtime"), 45000.5);
+    }
+    return MakeMessage(doc);
+}
+
+QList<TPeerMessage> TPeerWebAppStore::Add(const TBTDOC20 &request)
+{
+    {
+        std::lock_guard lock(FLock);
+        TPeerWebApp app;
+        app.AppId = FNextId++;
+        app.ForUserId = FOwnerId;
+        ReadFields(request, app);
+        app.AppImage = ImageName(request, app.AppId);
+        FIcon = request.ReadBytes(QStringLiteral("filedata"));
+        FApps.append(app);
+    }
+    return {Ack(QStringLiteral("WebApps.AddWebApp"), 0), Catalogue()};
+}
+
+QList<TPeerMessage> TPeerWebAppStore::Modify(const TBTDOC20 &request)
+{
+    const qint32 id = request.ReadInt32(QStringLiteral("appid"));
+    bool found = false;
+    {
+        std::lock_guard lock(FLock);
+        for (TPeerWebApp &app : FApps)
+            if (app.AppId == id) {
+                ReadFields(request, app);
+                found = true;
+            }
+    }
+    if (!found)
+        return {Ack(QStringLiteral("WebApps.ModifyWebApp"), 1)};
+    return {Ack(QStringLiteral("WebApps.ModifyWebApp"), 0), Catalogue()};
+}
+
+QList<TPeerMessage> TPeerWebAppStore::ChangeImage(const TBTDOC20 &request)
+{
+    const qint32 id = request.ReadInt32(QStringLiteral("appid"));
+    bool found = false;
+    {
+        std::lock_guard lock(FLock);
+        for (TPeerWebApp &app : FApps)
+            if (app.AppId == id) {
+                app.AppImage = ImageName(request, id);
+                FIcon = request.ReadBytes(QStringLiteral("filedata"));
+                found = true;
+            }
+    }
+    if (!found)
+        return {Ack(QStringLiteral("WebApps.ChangeWebAppImage"), 1)};
+    return {Ack(QStringLiteral("WebApps.ChangeWebAppImage"), 0), Catalogue()};
+}
+
+QList<TPeerMessage> TPeerWebAppStore::Upload(const TBTDOC20 &request)
+{
+    {
+        std::lock_guard lock(FLock);
+        FSetting = request.ReadString(QStringLiteral("xmlfile"));
+    }
+    return {Ack(QStringLiteral("WebApps.UploadWebAppSetting"), 0)};
+}
+
+} // namespace TestPeer
