@@ -160,6 +160,10 @@ bool TDemoPeer::Start()
     FShelves = std::make_unique<TPeerShareShelves>(FOrganisation.Roster.Groups,
                                                    FOrganisation.Roster.Rooms);
     FShelves->Install(FServer.Script());
+    // The catalogue the login answer carries, which the application
+    // dialogs' edits change and push again.
+    FWebApps = std::make_unique<TPeerWebAppStore>(owner, DemoWebApps(FWebPages.Url(QString())));
+    FWebApps->Install(FServer.Script());
     // The search window finds the organisation's people and groups; each
     // lets anyone add him, so "add contact" lists him at once.
     TSearchModel search;
@@ -222,9 +226,8 @@ QList<TPeerMessage> TDemoPeer::AnswerLogin(const TBTDOC20 &request)
     });
     answer.AddSection([this](TBTNode20 &answerTop) { FVisitors->AppendToLoginAnswer(answerTop); });
     answer.SignOnPage(FWebPages.Url(QStringLiteral("/auth")) + QStringLiteral("?app="));
-    answer.AddSection([apps = DemoWebApps(FWebPages.Url(QString()))](TBTNode20 &answerTop) {
-        AppendWebAppNodes(answerTop, apps);
-    });
+    answer.AddSection(
+        [apps = FWebApps->Apps()](TBTNode20 &answerTop) { AppendWebAppNodes(answerTop, apps); });
     return {answer.Message()};
 }
 

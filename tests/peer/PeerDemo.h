@@ -10,8 +10,9 @@
 #include "PeerDemoVisitors.h"
 #include "PeerPictures.h"
 #include "PeerRoster.h"
-#include "PeerWebPages.h"
 #include "PeerShareShelves.h"
+#include "PeerWebAppEdits.h"
+#include "PeerWebPages.h"
 #include "TestBlockServer.h"
 #include "TestPeerServer.h"
 
@@ -79,6 +80,7 @@ private:
     std::unique_ptr<TDemoVisitors> FVisitors;
     TPeerWebPages FWebPages;
     std::unique_ptr<TPeerShareShelves> FShelves;
+    std::unique_ptr<TPeerWebAppStore> FWebApps;
 };
 
 } // namespace TestPeer

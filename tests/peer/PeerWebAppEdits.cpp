@@ -76,32 +76,8 @@ void TPeerWebAppStore::Install(TPeerScript &script)
 
 TPeerMessage TPeerWebAppStore::Catalogue() const
 {
-    TBTDOC20 doc;
-    doc.SetName(QStringLiteral("WebApps.GetUserWebApps[ACK]"));
-    doc.TopNode()->AddInt32(QStringLiteral("errorcode"), 0);
-    TBTNode20 *list = doc.TopNode()->AddDirectory(QStringLiteral("webapps"));
     std::lock_guard lock(FLock);
-    int i = 0;
-    for (const TPeerWebApp &app : FApps) {
-        TBTNode20 *row = list->AddDirectory(QStringLiteral("webapp%1").arg(i));
-        row->AddInt32(QStringLiteral("appid"), app.AppId);
-        row->AddInt32(QStringLiteral("foruserid"), app.ForUserId);
-        row->AddWideString(QStringLiteral("appname"), app.AppName);
-        row->AddWideString(QStringLiteral("category"), app.Category);
-        row->AddWideString(QStringLiteral("introduction"), app.Introduction);
-        row->AddWideString(QStringLiteral("appimage"), app.AppImage);
-        row->AddWideString(QStringLiteral("appurl"), app.AppUrl);
-        row->AddInt16(QStringLiteral("method"), app.Method);
-        row->AddWideString(QStringLiteral("postdata"), app.PostData);
-        row->AddInt32(QStringLiteral("popup"), app.Popup);
-        row->AddInt16(QStringLiteral("clientwebbrowser"), app.ClientWebBrowser);
-        row->AddInt32(QStringLiteral("webbrowserwidth"), app.WebBrowserWidth);
-        row->AddInt32(QStringLiteral("webbrowserheight"), app.WebBrowserHeight);
-        row->AddInt16(QStringLiteral("shortcut"), app.ShortCut);
-        row->AddInt32(QStringLiteral("ordervalue"), i++);
-        row->AddDateTime(QStringLiteral("createtime"), 45000.5);
-    }
-    return MakeMessage(doc);
+    return MakeGetUserWebAppsAnswer(FApps);
 }
 
 QList<TPeerMessage> TPeerWebAppStore::Add(const TBTDOC20 &request)

@@ -7,6 +7,7 @@
 // Everything received is recorded for the tests.
 
 #include "PeerScript.h"
+#include "PeerWebApps.h"
 
 #include <QByteArray>
 #include <QList>
@@ -16,23 +17,6 @@
 
 namespace TestPeer
 {
-
-struct TPeerWebApp {
-    qint32 AppId = 0;
-    qint32 ForUserId = 0;
-    QString AppName;
-    QString Category;
-    QString Introduction;
-    QString AppImage;
-    QString AppUrl;
-    qint16 Method = 0;
-    QString PostData;
-    qint16 Popup = 0;
-    qint16 ClientWebBrowser = 0;
-    qint32 WebBrowserWidth = 0;
-    qint32 WebBrowserHeight = 0;
-    qint16 ShortCut = 0;
-};
 
 class TPeerWebAppStore
 {

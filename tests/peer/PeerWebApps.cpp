@@ -8,6 +8,7 @@ namespace TestPeer
 void AppendWebAppNodes(TBTNode20 &top, const QList<TPeerWebApp> &apps)
 {
     TBTNode20 *list = top.AddDirectory(QStringLiteral("webapps"));
+    qint32 order = 0;
     for (const TPeerWebApp &app : apps) {
         TBTNode20 *entry = list->AddDirectory(QStringLiteral("item"));
         entry->AddInt32(QStringLiteral("appid"), app.AppId);
@@ -15,16 +16,16 @@ void AppendWebAppNodes(TBTNode20 &top, const QList<TPeerWebApp> &apps)
         entry->AddWideString(QStringLiteral("appname"), app.AppName);
         entry->AddWideString(QStringLiteral("category"), app.Category);
         entry->AddWideString(QStringLiteral("introduction"), app.Introduction);
-        entry->AddWideString(QStringLiteral("appimage"), QString());
+        entry->AddWideString(QStringLiteral("appimage"), app.AppImage);
         entry->AddWideString(QStringLiteral("appurl"), app.AppUrl);
         entry->AddInt16(QStringLiteral("method"), app.Method);
         entry->AddWideString(QStringLiteral("postdata"), app.PostData);
-        entry->AddInt32(QStringLiteral("popup"), 0);
+        entry->AddInt32(QStringLiteral("popup"), app.Popup);
         entry->AddInt16(QStringLiteral("clientwebbrowser"), app.ClientWebBrowser);
-        entry->AddInt32(QStringLiteral("webbrowserwidth"), 800);
-        entry->AddInt32(QStringLiteral("webbrowserheight"), 600);
+        entry->AddInt32(QStringLiteral("webbrowserwidth"), app.WebBrowserWidth);
+        entry->AddInt32(QStringLiteral("webbrowserheight"), app.WebBrowserHeight);
         entry->AddInt16(QStringLiteral("shortcut"), app.ShortCut);
-        entry->AddInt32(QStringLiteral("ordervalue"), app.AppId);
+        entry->AddInt32(QStringLiteral("ordervalue"), order++);
         entry->AddDateTime(QStringLiteral("createtime"), 45000.5);
     }
 }
@@ -49,6 +50,8 @@ QList<TPeerWebApp> DemoWebApps(const QString &pageBase)
         item.Category = category;
         item.Introduction = introduction;
         item.AppUrl = pageBase + QStringLiteral("/apps/%1/").arg(id);
+        item.WebBrowserWidth = 800;
+        item.WebBrowserHeight = 600;
         return item;
     };
     return {app(501, QStringLiteral(u"办公系统"), QStringLiteral(u"办公"),

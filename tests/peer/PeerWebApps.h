@@ -21,14 +21,18 @@ struct TPeerWebApp {
     QString AppName;
     QString Category;
     QString Introduction;
+    QString AppImage;
     QString AppUrl;
     qint16 Method = 0;
     QString PostData;
+    qint16 Popup = 0;
     qint16 ClientWebBrowser = 0;
+    qint32 WebBrowserWidth = 0;
+    qint32 WebBrowserHeight = 0;
     qint16 ShortCut = 0;
 };
 
-// "webapps" with one entry per application.
+// "webapps" with one entry per application, in the list's order.
 void AppendWebAppNodes(TBTNode20 &top, const QList<TPeerWebApp> &apps);
 TPeerMessage MakeGetUserWebAppsAnswer(const QList<TPeerWebApp> &apps);
 

@@ -26,20 +26,13 @@ public:
         using namespace ClientRun;
         if (!Peer.Start() || !Root.isValid() || !CopyInstallation(Root.path(), true, true))
             return Fail(QStringLiteral("the peer or the installation"));
-        const QHash<QString, QString> environment{
-            {QStringLiteral("VT_DefaultServerHost"), QStringLiteral("127.0.0.1")},
-            {QStringLiteral("VT_DefaultServerPort"), QString::number(Peer.Port())}};
         Run = std::make_unique<TClientRun>(Root.path(), QStringList{QStringLiteral("-selftest")},
-                                           environment);
+                                           ServerAt(Peer.Port()));
         if (!Run->WaitFor(QStringLiteral("selftest: shown frmLogin"), StartPatience))
             return Fail(QStringLiteral("no login window"));
         const TestPeer::TDemoAccount &me = Peer.Organisation().Accounts.at(0);
-        if (Run->Ask(QStringLiteral("type-in frmLogin/cbLoginName ") + me.LoginName) != Ok ||
-            Run->Ask(QStringLiteral("type-in edtPassword ") + Peer.Password()) != Ok ||
-            Run->Ask(QStringLiteral("click btnLogin")) != Ok)
-            return Fail(QStringLiteral("the login window's commands"));
-        if (!Run->WaitFor(QStringLiteral("selftest: shown frmMain"), StartPatience))
-            return Fail(QStringLiteral("no main window"));
+        if (!LogInThroughWindow(*Run, me.LoginName, Peer.Password()))
+            return Fail(QStringLiteral("the login"));
         return true;
     }
     // Quits the program; false when it did not end well.

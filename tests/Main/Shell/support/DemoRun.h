@@ -24,21 +24,12 @@ public:
     {
         if (!FRoot.isValid() || !CopyInstallation(FRoot.path(), true, true))
             return ::testing::AssertionFailure() << "no copy of the installation";
-        FRun = std::make_unique<TClientRun>(
-            FRoot.path(), QStringList{QStringLiteral("-selftest")},
-            QHash<QString, QString>{
-                {QStringLiteral("VT_DefaultServerHost"), QStringLiteral("127.0.0.1")},
-                {QStringLiteral("VT_DefaultServerPort"), QString::number(FPeer.Port())}});
+        FRun = std::make_unique<TClientRun>(FRoot.path(), QStringList{QStringLiteral("-selftest")},
+                                            ServerAt(FPeer.Port()));
         if (!FRun->WaitFor(QStringLiteral("selftest: shown frmLogin"), StartPatience))
             return ::testing::AssertionFailure() << FRun->Output().toStdString();
         const TestPeer::TDemoAccount &me = FPeer.Organisation().Accounts.at(0);
-        for (const QString &command :
-             {QStringLiteral("type-in frmLogin/cbLoginName ") + me.LoginName,
-              QStringLiteral("type-in edtPassword ") + FPeer.Password(),
-              QStringLiteral("click btnLogin")})
-            if (FRun->Ask(command) != QLatin1String("selftest: ok"))
-                return ::testing::AssertionFailure() << command.toStdString();
-        if (!FRun->WaitFor(QStringLiteral("selftest: shown frmMain"), StartPatience))
+        if (!LogInThroughWindow(*FRun, me.LoginName, FPeer.Password()))
             return ::testing::AssertionFailure() << FRun->Output().toStdString();
         return ::testing::AssertionSuccess();
     }
