@@ -167,6 +167,19 @@ TEST_F(WebAppBrowser, PostSendsTheEncodedBodyOnceAndAReopenDoesNotReload)
     EXPECT_TRUE(Server.RequestsTo("/echo").isEmpty());
 }
 
+// A page without a title reports its address as the title: the window
+// keeps the application's name.
+TEST_F(WebAppBrowser, APageWithoutATitleKeepsTheApplicationsName)
+{
+    Server.SetPage("/plain", "<html><body>plain</body></html>");
+    WebApp(8, 0, QStringLiteral("/plain"));
+    TfrmWebAppBrowser *form = Open(8);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return form->imgboxLoading->isHidden(); }, EngineLimit));
+    PumpFor(300ms);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral(u"邮件"));
+}
+
 TEST_F(WebAppBrowser, GetLoadsTheFilledAddressOrTheSignOnAddress)
 {
     auto own = WebApp(5, 0, QStringLiteral("/echo?u=[%USERNAME%]&p=[%PASSWORD%]"));

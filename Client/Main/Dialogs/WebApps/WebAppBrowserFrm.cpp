@@ -97,7 +97,11 @@ TWebAppBrowserForm::TWebAppBrowserForm(const TWebAppBrowserLinks &links, const c
         });
         connect(WebBrowser, &QWebEngineView::titleChanged, this, [this](const QString &title) {
             Guarded(Site("WebBrowserTitleChange"), [&] {
-                if (!title.isEmpty())
+                // A page without a title reports its address (without the
+                // scheme): keep the application's name then.
+                const QString address = WebBrowser->url().toString();
+                if (!title.isEmpty() && title != address &&
+                    !address.endsWith(QStringLiteral("//") + title))
                     setWindowTitle(title);
             });
         });
