@@ -2,6 +2,7 @@
 // a picture drag, each drawn; and the camera window taking and drawing one
 // 352 x 288 frame. Goals: 30 ms, 16 ms, and at 25 frames a second at most
 // 5 % of the main thread (2 ms a frame; "main_share" reports it).
+#include "BenchPictures.h"
 #include "BenchWidgets.h"
 #include "CameraImageFrm.h"
 #include "ChangePictureFrm.h"
@@ -17,16 +18,7 @@ namespace
 
 QImage Photo(const QSize &size)
 {
-    QImage image(size, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient sky(0, 0, size.width(), size.height());
-    sky.setColorAt(0, QColor(0x2A, 0x5D, 0x8F));
-    sky.setColorAt(1, QColor(0xE0, 0xC0, 0x90));
-    painter.fillRect(image.rect(), sky);
-    for (int i = 0; i < 60; ++i)
-        painter.fillRect(QRect((i * 397) % size.width(), (i * 253) % size.height(), 500, 400),
-                         QColor::fromHsv((i * 37) % 360, 120, 230));
-    return image;
+    return BusyPicture(size, 60, {397, 253}, {500, 400});
 }
 
 void Paint(QWidget &widget)

@@ -2,6 +2,7 @@
 // frame of the first drag, one zoom step and the JPEG of the whole screen;
 // and the remote-desktop viewer showing a 1920 x 1080 picture after a
 // 300-px band of it changed. Goals: 150, 16, 30, 300 and 8 ms.
+#include "BenchPictures.h"
 #include "ClientSession.h"
 #include "RemoteDesktopViewer.h"
 #include "SnapScreenFrm.h"
@@ -20,16 +21,7 @@ namespace
 
 QImage Desktop(const QSize &size)
 {
-    QImage image(size, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient sky(0, 0, size.width(), size.height());
-    sky.setColorAt(0, QColor(0x2A, 0x5D, 0x8F));
-    sky.setColorAt(1, QColor(0xE0, 0xC0, 0x90));
-    painter.fillRect(image.rect(), sky);
-    for (int i = 0; i < 40; ++i)
-        painter.fillRect(QRect((i * 97) % size.width(), (i * 53) % size.height(), 300, 200),
-                         QColor::fromHsv((i * 37) % 360, 120, 230));
-    return image;
+    return BusyPicture(size, 40, {97, 53}, {300, 200});
 }
 
 void Mouse(QWidget &widget, QEvent::Type type, const QPoint &at)
