@@ -1,10 +1,15 @@
 #include "ChatFormBase.h"
 
+#include "ChatSendKeys.h"
+#include "ClientSession.h"
+#include "VTCore_SystemConfig.h"
+
 #include "VTBugReport.h"
 #include "VTUI_Btns.h"
 #include "VTUI_ChatBox.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_Panels.h"
+#include "VTUI_PopupMenu.h"
 #include "VTUI_RichEdit.h"
 #include "VTUI_SkinManager.h"
 
@@ -119,10 +124,23 @@ void TChatFormBase::BuildSharedControls()
         PaintCaption(sender, graphics, rect);
     });
     FSendButton->OnClick = [this](QObject *) {
-        if (FSendButton->MouseInArrow())
-            return; // the arrow part pops the send-key menu
+        if (FSendButton->MouseInArrow()) {
+            PopUpSendKeyMenu();
+            return;
+        }
         SendInput();
     };
+    FSendKeyMenu = new TVTPopupMenu(this);
+    FSendKeyMenu->setObjectName(QStringLiteral("pmSendButton"));
+    FSendByEnter = FSendKeyMenu->addAction(QStringLiteral(u"按Enter键发送"));
+    FSendByEnter->setObjectName(QStringLiteral("acSendByEnter"));
+    FSendByCtrlEnter = FSendKeyMenu->addAction(QStringLiteral(u"按Ctrl+Enter键发送"));
+    FSendByCtrlEnter->setObjectName(QStringLiteral("acSendByCtrlEnter"));
+    for (QAction *action : {FSendByEnter, FSendByCtrlEnter})
+        action->setCheckable(true);
+    connect(FSendByEnter, &QAction::triggered, this, [this] { SetSendKeyMode(SendByEnter); });
+    connect(FSendByCtrlEnter, &QAction::triggered, this,
+            [this] { SetSendKeyMode(SendByCtrlEnter); });
 
     FMiddle = new TVTPanel(this);
     FMiddle->setObjectName(QStringLiteral("pnlMiddle"));
@@ -308,6 +326,33 @@ void TChatFormBase::ShowOrHideRightPage()
 bool TChatFormBase::IsForegroundWindow() const
 {
     return FSeams.IsForeground(*this);
+}
+
+quint8 TChatFormBase::SendKeyMode() const
+{
+    const TSystemConfig *config = FSession.SystemConfig();
+    return config ? config->ChatOptions.SendMsgKey : SendByEnter;
+}
+
+void TChatFormBase::SetSendKeyMode(quint8 mode)
+{
+    Guarded(Site("TChatFormBase.SetSendKeyMode"), [&] {
+        TSystemConfig *config = FSession.SystemConfig();
+        if (!config)
+            return;
+        config->ChatOptions.SendMsgKey = mode;
+        config->SaveData();
+    });
+}
+
+void TChatFormBase::PopUpSendKeyMenu()
+{
+    Guarded(Site("TChatFormBase.btnSendClick"), [&] {
+        const quint8 mode = SendKeyMode();
+        FSendByEnter->setChecked(mode == SendByEnter);
+        FSendByCtrlEnter->setChecked(mode == SendByCtrlEnter);
+        FSendKeyMenu->Popup(FSendButton->mapToGlobal(QPoint(0, FSendButton->height())));
+    });
 }
 
 void TChatFormBase::SendInput()
@@ -513,16 +558,20 @@ bool TChatFormBase::eventFilter(QObject *watched, QEvent *event)
     if (!widget || widget->window() != this)
         return false;
     Guarded(Site("TChatFormBase.KeyPreview"), [&] {
-        handled = type == QEvent::KeyPress ? HandleKey(*static_cast<QKeyEvent *>(event))
+        handled = type == QEvent::KeyPress ? HandleKey(watched, *static_cast<QKeyEvent *>(event))
                                            : RouteWheel(*static_cast<QWheelEvent *>(event));
     });
     return handled;
 }
 
-bool TChatFormBase::HandleKey(QKeyEvent &event)
+bool TChatFormBase::HandleKey(QObject *watched, QKeyEvent &event)
 {
     const int key = event.key();
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (watched == FInputBox && IsSendKeyPress(SendKeyMode(), key, event.modifiers())) {
+        SendInput();
+        return true;
+    }
     if (key == Qt::Key_Escape && modifiers == Qt::NoModifier) {
         CloseWindow();
         return true;

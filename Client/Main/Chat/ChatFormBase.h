@@ -3,8 +3,9 @@
 // its tool bar, input and the close and send buttons under it, the middle
 // strip that shows or hides the right page, and the right page's tabs, laid
 // out by LayOutChat (ChatLayout.h) from the first show on; the keys (Esc and
-// Alt+Q close, Alt+S sends, other Alt keys and a click on the window's own
-// surface bring the focus back to the input); the wheel routed by the
+// Alt+Q close, Alt+S sends, the user's send key in the input sends, other
+// Alt keys and a click on the window's own surface bring the focus back to
+// the input); the send button's menu of send keys; the wheel routed by the
 // pointer's place; the skin's changes; and whether the window is the one
 // the user works in (an injectable probe).
 //
@@ -26,6 +27,7 @@ class TVTChatBox;
 class TVTDropDownButton;
 class TVTPageControl;
 class TVTPanel;
+class TVTPopupMenu;
 class TVTRichEdit;
 class TVTTabSheet;
 
@@ -61,6 +63,8 @@ public:
     TVTDropDownButton *SendButton() const { return FSendButton; }
     TVTPanel *MiddleStrip() const { return FMiddle; }
     TVTPageControl *RightPage() const { return FRightPage; }
+    // The send button's arrow menu: "按Enter键发送", "按Ctrl+Enter键发送".
+    TVTPopupMenu *SendKeyMenu() const { return FSendKeyMenu; }
     TVTTabSheet *Page(int page) const;
     const TChatPages &Pages() const { return FPages; }
 
@@ -83,6 +87,12 @@ public:
     void SendInput();
     // Esc, Alt+Q and the close button.
     void CloseWindow();
+    // The send-key mode the input obeys (ChatSendKeys.h); the chat options'
+    // by default.
+    virtual quint8 SendKeyMode() const;
+    // Stores the mode in the chat options and saves them (the send button's
+    // menu).
+    void SetSendKeyMode(quint8 mode);
 
 protected:
     // What sending the input means for the window.
@@ -123,7 +133,8 @@ private:
     void BuildSharedControls();
     void PlaceShared(const TChatLayout &layout);
     void FocusInput();
-    bool HandleKey(QKeyEvent &event);
+    bool HandleKey(QObject *watched, QKeyEvent &event);
+    void PopUpSendKeyMenu();
     bool RouteWheel(QWheelEvent &event);
     void PaintToolBar(QPainter &graphics, const QRect &rect);
     void PaintMiddle(QPainter &graphics, const QRect &rect);
@@ -143,6 +154,9 @@ private:
     TVTDropDownButton *FSendButton = nullptr;
     TVTPanel *FMiddle = nullptr;
     TVTPageControl *FRightPage = nullptr;
+    TVTPopupMenu *FSendKeyMenu = nullptr;
+    QAction *FSendByEnter = nullptr;
+    QAction *FSendByCtrlEnter = nullptr;
     std::vector<TVTTabSheet *> FSheets;
     bool FFirstAligned = false;
     int FBorderWidth = 0;

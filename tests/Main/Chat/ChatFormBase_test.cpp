@@ -1,10 +1,12 @@
 // The conversation-window base on a real window: the first layout at the
 // first show, the right page's tabs widening the window up to the screen,
 // the middle strip, a maximised window keeping its width, the keys (Esc,
-// Alt+Q, Alt+S), the wheel routed by the pointer and a skin change
-// repainting.
+// Alt+Q, Alt+S, the send keys) and the warning line, the wheel routed by the pointer and a skin
+// change repainting.
 #include "../Lists/BuiltPictures.h"
 #include "ChatFormBase.h"
+#include "ChatSendKeys.h"
+#include "ChatWarningLine.h"
 #include "ClientSession.h"
 #include "TestWait.h"
 #include "VTUI_Btns.h"
@@ -159,6 +161,58 @@ TEST_F(ChatFormBase, EscAndAltQCloseAltSSends)
     second->show();
     Press(*second->RightPage(), Qt::Key_Q, Qt::AltModifier);
     EXPECT_TRUE(TestWait::WaitUntil([&] { return second.isNull(); }));
+}
+
+TEST(ChatSendKeys, EachModeSendsOnItsOwnEnterOnly)
+{
+    constexpr auto None = Qt::NoModifier;
+    constexpr auto Ctrl = Qt::ControlModifier;
+    constexpr auto Shift = Qt::ShiftModifier;
+    const struct {
+        quint8 Mode;
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        bool Sends;
+    } cases[] = {
+        {SendByEnter, Qt::Key_Return, None, true},
+        {SendByEnter, Qt::Key_Enter, Qt::KeypadModifier, true},
+        {SendByEnter, Qt::Key_Return, Shift, true},
+        {SendByEnter, Qt::Key_Return, Ctrl, false},
+        {SendByEnter, Qt::Key_A, None, false},
+        {SendByCtrlEnter, Qt::Key_Return, Ctrl, true},
+        {SendByCtrlEnter, Qt::Key_Enter, Ctrl | Qt::KeypadModifier, true},
+        {SendByCtrlEnter, Qt::Key_Return, Ctrl | Shift, false},
+        {SendByCtrlEnter, Qt::Key_Return, None, false},
+        {SendByCtrlEnter, Qt::Key_Return, Qt::AltModifier | Ctrl, false},
+        {7, Qt::Key_Return, None, false},
+        {7, Qt::Key_Return, Ctrl, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsSendKeyPress(c.Mode, c.Key, c.Modifiers), c.Sends)
+            << "mode " << int(c.Mode) << " key " << c.Key << " modifiers " << c.Modifiers.toInt();
+}
+
+TEST_F(ChatFormBase, EnterInTheInputSendsAndCtrlEnterBreaksTheLine)
+{
+    // A session without an engine has no options: the default mode, Enter.
+    EXPECT_EQ(Form->SendKeyMode(), SendByEnter);
+    Press(*Form->InputBox(), Qt::Key_Return, Qt::NoModifier);
+    EXPECT_EQ(Form->Sends, 1);
+    Press(*Form->InputBox(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(Form->Sends, 1);
+    // Enter elsewhere in the window is not the input's.
+    Press(*Form->RightPage(), Qt::Key_Return, Qt::NoModifier);
+    EXPECT_EQ(Form->Sends, 1);
+}
+
+TEST(ChatWarningLine, ShowsThePictureAndMakesNoClaimOfEncryption)
+{
+    const QString html = ChatWarningLineHtml(QStringLiteral("/tmp/a b/Warning.gif"));
+    EXPECT_TRUE(html.contains(QStringLiteral("src=\"file:///tmp/a%20b/Warning.gif\"")));
+    EXPECT_TRUE(html.contains(QString::fromUtf16(ChatWarningText)));
+    EXPECT_FALSE(html.contains(QStringLiteral(u"加密")));
+    // A hostile folder name cannot break out of the attribute.
+    EXPECT_FALSE(ChatWarningLineHtml(QStringLiteral("/tmp/\"><script>")).contains("<script>"));
 }
 
 TEST_F(ChatFormBase, TheWheelScrollsWhatLiesUnderThePointer)
