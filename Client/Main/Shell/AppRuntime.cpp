@@ -13,11 +13,13 @@
 #include "ConversationListPages.h"
 #include "DebugOutput.h"
 #include "DepartmentPages.h"
+#include "DesktopFiles.h"
 #include "GroupChatSlots.h"
 #include "GroupHintFrm.h"
 #include "HintFrm.h"
 #include "Lib_Device.h"
 #include "ListPages.h"
+#include "LocalFiles.h"
 #include "LoginErrorFrm.h"
 #include "LoginFrm.h"
 #include "MainDM.h"
@@ -40,6 +42,7 @@
 #include "VTCore_LoginStatusAutoChange.h"
 #include "VTCore_VelotalkClient.h"
 #include "VTCore_WebApps.h"
+#include "VTUI_ChatBox.h"
 #include "VTUI_ImageViewerFrm.h"
 #include "VTUI_PopupMenu.h"
 #include "VTUI_QuickLaunchBar.h"
@@ -111,6 +114,18 @@ private:
 
     std::function<void()> FPainted;
 };
+
+// The desktop opens local files for every window and the transcripts; a
+// scripted run (headless prompts) only writes what it would open.
+void InstallDesktopLocalFiles()
+{
+    static const std::unique_ptr<ILocalFiles> files =
+        CreateLocalFiles(qEnvironmentVariableIsSet(HeadlessPromptsVariable)
+                             ? ConsoleFileCalls()
+                             : TDesktopFileCalls{DesktopOpenPath, DesktopRevealPath});
+    SetLocalFiles(files.get());
+    TVTChatBox::SetFileOpener([](const QString &path) { return LocalFiles().Open(path); });
+}
 } // namespace
 
 const QString TAppRuntime::DeviceFailureText = QStringLiteral(u"Device.dll加载失败！");
@@ -148,6 +163,7 @@ TShellHooks DefaultShellHooks()
     hooks.InstallUiServices = []() -> std::shared_ptr<void> {
         auto services = std::make_shared<TToolkitUiServices>(ResourceManager(), SkinManager());
         services->Install();
+        InstallDesktopLocalFiles();
         return services;
     };
     hooks.CreateEngine = []() -> std::shared_ptr<void> {

@@ -1,4 +1,5 @@
 #include "MainDM.h"
+#include "LocalFiles.h"
 
 #include "ClientSession.h"
 #include "DebugOutput.h"
@@ -56,11 +57,7 @@ public:
         return QFileDialog::getExistingDirectory(parent, caption, startFolder);
     }
     void OpenUrl(const QString &url) override { ShellPrompts().OpenUrl(QUrl(url)); }
-    void OpenFolder(const QString &path) override
-    {
-        if (!Headless())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    }
+    void OpenFolder(const QString &path) override { LocalFiles().Open(path); }
     void StartProgram(const QString &fileName) override
     {
         TUpdaterLauncher().LaunchIfPresent(QCoreApplication::applicationDirPath(), fileName, {});
