@@ -1,5 +1,7 @@
 #include "PeerBlockFiles.h"
 
+#include <algorithm>
+
 namespace TestPeer
 {
 
@@ -82,7 +84,30 @@ std::vector<TStoredTree> TPeerBlockFiles::Shelf(const QString &kind, qint32 owne
     return shelf;
 }
 
+bool TPeerBlockFiles::Remove(const QString &kind, qint32 owner, const QString &sid)
+{
+    std::lock_guard lock(FLock);
+    return FTrees.remove(Key(kind, owner, sid)) > 0;
+}
+
+bool TPeerBlockFiles::Serves(const QString &command)
+{
+    return std::any_of(std::begin(Kinds), std::end(Kinds), [&](const TKindNames &k) {
+        return command.startsWith(QLatin1String(k.Kind) + u'.');
+    });
+}
+
 TBlockReply TPeerBlockFiles::Answer(const TBTDOC20 &request)
+{
+    std::shared_ptr<TStoredTree> completed;
+    TBlockReply reply = Respond(request, completed);
+    if (completed && OnComplete)
+        OnComplete(*completed);
+    return reply;
+}
+
+TBlockReply TPeerBlockFiles::Respond(const TBTDOC20 &request,
+                                     std::shared_ptr<TStoredTree> &completed)
 {
     const QString name = request.Name();
     auto copy = std::make_shared<TBTDOC20>();
@@ -164,6 +189,7 @@ TBlockReply TPeerBlockFiles::Answer(const TBTDOC20 &request)
         tree->AllFileCount = request.ReadInt32(QStringLiteral("allfilecount"));
         tree->AllFileSize = request.ReadInt64(QStringLiteral("allfilesize"));
         tree->Complete = true;
+        completed = std::make_shared<TStoredTree>(*tree);
         return error(0);
     }
     if (action == download + QLatin1String("Start")) {

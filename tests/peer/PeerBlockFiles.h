@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -59,9 +60,19 @@ public:
                                             const QString &sid) const;
     // The completed trees of a shelf, as the list answer gives them.
     std::vector<TStoredTree> Shelf(const QString &kind, qint32 owner) const;
+    // Takes a tree off its shelf; false when none.
+    bool Remove(const QString &kind, qint32 owner, const QString &sid);
+
+    // The answer to one request, for a server that serves more than files.
+    TBlockReply Answer(const TBTDOC20 &request);
+    // Whether the request is one of the file requests.
+    static bool Serves(const QString &command);
+    // Called (on the block server's thread, no lock held) when an upload
+    // completes, with a copy of its tree.
+    std::function<void(const TStoredTree &tree)> OnComplete;
 
 private:
-    TBlockReply Answer(const TBTDOC20 &request);
+    TBlockReply Respond(const TBTDOC20 &request, std::shared_ptr<TStoredTree> &completed);
 
     mutable std::mutex FLock;
     QHash<QString, std::shared_ptr<TStoredTree>> FTrees; // kind/owner/sid

@@ -139,7 +139,16 @@ TDemoPeer::~TDemoPeer()
 bool TDemoPeer::Start()
 {
     InstallDemoPictures(FPictures);
-    FPictures.Install(FBlock);
+    // The block server serves the pictures and the shelves' transfers; a
+    // completed upload is told to the members.
+    FBlock.SetResponder([this](const TBTDOC20 &request) {
+        return TPeerBlockFiles::Serves(request.Name()) ? FShareFiles.Answer(request)
+                                                       : FPictures.Answer(request);
+    });
+    FShareFiles.OnComplete = [this](const TStoredTree &tree) {
+        if (tree.Kind != QLatin1String("FileTrans"))
+            FServer.Send(TPeerShareShelves::UploadCompletePush(tree));
+    };
     // The web applications' pages and the sign-on page the token address
     // leads to.
     for (const TPeerWebApp &app : DemoWebApps(QString()))
@@ -159,6 +168,7 @@ bool TDemoPeer::Start()
     // Every group and room has a few shared files.
     FShelves = std::make_unique<TPeerShareShelves>(FOrganisation.Roster.Groups,
                                                    FOrganisation.Roster.Rooms);
+    FShelves->SetBlockFiles(&FShareFiles);
     FShelves->Install(FServer.Script());
     // The catalogue the login answer carries, which the application
     // dialogs' edits change and push again.

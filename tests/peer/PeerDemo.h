@@ -6,6 +6,7 @@
 // benchmarks load (--users N).
 
 #include "PeerAccount.h"
+#include "PeerBlockFiles.h"
 #include "PeerDemoLife.h"
 #include "PeerDemoVisitors.h"
 #include "PeerPictures.h"
@@ -62,6 +63,7 @@ public:
     const TDemoOrganisation &Organisation() const { return FOrganisation; }
     const QString &Password() const { return FPassword; }
     TTestPeerServer &Server() { return FServer; }
+    TPeerBlockFiles &ShareFiles() { return FShareFiles; }
     const TDemoLife &Life() const { return *FLife; }
     // The loopback web server of the demo's web applications and sign-on.
     TPeerWebPages &WebPages() { return FWebPages; }
@@ -74,6 +76,8 @@ private:
     TTestPeerServer FServer;
     TTestBlockServer FBlock;
     TPeerPictures FPictures;
+    // The shelves' transfers: the demo's files and what the user uploads.
+    TPeerBlockFiles FShareFiles;
     TPeerAccount FAccount;
     std::unique_ptr<TPeerRosterService> FRosterService;
     std::unique_ptr<TDemoLife> FLife;

@@ -34,9 +34,10 @@ public:
     // An uploaded picture by the name the peer gave it; empty when none.
     QByteArray Uploaded(const QString &serverName) const;
 
-private:
+    // The answer to one request, for a server that serves more than pictures.
     TBlockReply Answer(const TBTDOC20 &request);
 
+private:
     mutable std::mutex FLock;
     QHash<QString, QByteArray> FFiles; // "face:<name>", "photo:<name>"
     QHash<QString, int> FFailures;

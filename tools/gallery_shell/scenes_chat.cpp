@@ -4,6 +4,7 @@
 #include "gallery_groupchat.h"
 #include "gallery_scenes.h"
 #include "gallery_screentools.h"
+#include "gallery_sharefiles.h"
 
 std::vector<TGalleryScene> ChatScenes()
 {
@@ -12,5 +13,6 @@ std::vector<TGalleryScene> ChatScenes()
         {"remotedesktop", RenderRemoteDesktopScenes},
         {"emotions", RenderEmotionScenes},
         {"groupchat", RenderGroupChatScenes},
+        {"sharefiles", RenderShareFilesScenes},
     };
 }

@@ -1,5 +1,6 @@
 #include "ClientSession.h"
 
+#include "BTDOC20.h"
 #include "ConversationRouter.h"
 #include "VTBugReport.h"
 #include "VTCore_AddressList.h"
@@ -8,6 +9,7 @@
 #include "VTCore_MsgBox.h"
 #include "VTCore_Search.h"
 #include "VTCore_SessionState.h"
+#include "VTCore_ShareFiles.h"
 #include "VTCore_SystemConfig.h"
 #include "VTCore_Topics.h"
 #include "VTCore_VelotalkClient.h"
@@ -252,6 +254,33 @@ void TClientSession::OnListNotices()
         });
         n.On(side.AfterGetShareFiles,
              [this, room](const TBindingEvent &e) { emit ShareFilesListed(room, IdOf(e)); });
+        // The entry and the jobs are valid while their topics fire.
+        n.On(side.RemoveShareFile, [this, room](const TBindingEvent &e) {
+            if (const auto *item = static_cast<const TShareFileItem *>(e.Data))
+                emit ShareFileRemoving(room, item->GroupId, item->Sid);
+        });
+        const auto job = [this, room](bool upload, bool added) {
+            return [this, room, upload, added](const TBindingEvent &e) {
+                const auto *item = static_cast<const TShareFilesJob *>(e.Data);
+                if (!item)
+                    return;
+                if (added)
+                    emit ShareJobAdded(room, upload, item->GroupId, item->Sid);
+                else
+                    emit ShareJobChanged(room, upload, item->GroupId, item->Sid);
+            };
+        };
+        n.On(side.ShareFilesNewUploadItem, job(true, true));
+        n.On(side.ShareFilesUploadRefresh, job(true, false));
+        n.On(side.ShareFilesNewDownloadItem, job(false, true));
+        n.On(side.ShareFilesDownloadRefresh, job(false, false));
+        n.On(room ? QStringLiteral("Server:UploadRoomShareFileComplete")
+                  : QStringLiteral("Server:UploadGroupShareFileComplete"),
+             [this, room](const TBindingEvent &e) {
+                 if (const auto *doc = static_cast<const TBTDOC20 *>(e.Data))
+                     emit ShareFileUploaded(room, doc->ReadInt32(room ? QStringLiteral("roomid")
+                                                                      : QStringLiteral("groupid")));
+             });
     }
     n.On(T::AddRecentItem,
          [this](const TBindingEvent &e) { emit RecentItemAdded(IdOf(e), qint64(e.Value)); });

@@ -327,6 +327,15 @@ signals:
     void GroupMemberRemoving(bool room, qint32 id, qint32 memberId);
     // The shelf of shared files of a group or a room was listed anew.
     void ShareFilesListed(bool room, qint32 id);
+    // The shelf's entry sid of id is being removed; the manager still
+    // lists it.
+    void ShareFileRemoving(bool room, qint32 id, const QString &sid);
+    // A job of the shelf of id was queued (upload: an upload, else a
+    // download), or it moved on, completed or failed.
+    void ShareJobAdded(bool room, bool upload, qint32 id, const QString &sid);
+    void ShareJobChanged(bool room, bool upload, qint32 id, const QString &sid);
+    // The server tells that a member finished an upload to the shelf of id.
+    void ShareFileUploaded(bool room, qint32 id);
 
     // ---- To-do items: the item's whole 64-bit sid.
     void ToDoItemAdded(qint64 sid);

@@ -71,7 +71,9 @@ template <class Manager> std::vector<TShareFileCopy> FilesOf(Manager &manager, q
         copy.Size = item->AllFileSize;
         copy.CreateTime = item->CreateTime;
         copy.Uploader =
-            item->MemberNickName.isEmpty() ? item->MemberActualName : item->MemberNickName;
+            item->MemberActualName.isEmpty() ? item->MemberNickName : item->MemberActualName;
+        copy.UploaderId = item->MemberId;
+        copy.Icon = item->Icon;
         files.push_back(std::move(copy));
     }
     shelf.UnLock();

@@ -7,6 +7,7 @@
 
 #include "DateTime.h"
 
+#include <QImage>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -45,7 +46,9 @@ struct TShareFileCopy {
     qint32 FileCount = 0;
     qint64 Size = 0;
     TDateTime CreateTime = 0;
-    QString Uploader; // the nickname, else the actual name
+    QString Uploader; // the actual name, else the nickname
+    qint32 UploaderId = 0;
+    QImage Icon; // the system icon of the name; null: none
 };
 
 std::optional<TGroupChatCopy> ReadGroupChat(TGroupManager &groups, qint32 id);

@@ -11,6 +11,7 @@
 #include "DateTime.h"
 #include "GroupChatFrm.h"
 #include "RecordingWizard.h"
+#include "ShareFilesView.h"
 #include "TestWait.h"
 #include "VTCore_Groups.h"
 #include "VTCore_MsgBox.h"
@@ -88,7 +89,7 @@ protected:
     int Delivered = 0;
 };
 
-QStringList RowTexts(TChatRowsView &view)
+QStringList RowTexts(const IVTRowActivation &view)
 {
     QStringList texts;
     for (const TVTActivationRow &row : view.ActivationRows())
@@ -248,7 +249,10 @@ TYPED_TEST(GroupChatSignals, EachWindowFollowsItsRecordMembersShelfAndPresence)
              this->ListShelf(10, QStringLiteral("plan.doc"));
              emit session.ShareFilesListed(room, 10);
          },
-         [&] { return RowTexts(*window->ShareFileList()) == QStringList{"2:1=plan.doc"}; }},
+         [&] {
+             const QStringList rows = RowTexts(*window->ShareFileList());
+             return rows.size() == 1 && rows[0].startsWith(QStringLiteral("s1=plan.doc "));
+         }},
     };
     for (const TStep &step : steps) {
         step.Act();

@@ -3,12 +3,15 @@
 #include "ChatRowsView.h"
 #include "ClientSession.h"
 #include "DateTime.h"
+#include "GroupChatMenus.h"
 #include "GroupChatSlots.h"
+#include "GroupShareFilesPage.h"
 #include "OnlineRule.h"
 #include "VTBugReport.h"
 #include "VTCore_Groups.h"
 #include "VTCore_MsgBox.h"
 #include "VTCore_Rooms.h"
+#include "VTCore_SystemConfig.h"
 #include "VTUI_Btns.h"
 #include "VTUI_ChatBox.h"
 #include "VTUI_CheckBoxes.h"
@@ -36,16 +39,6 @@ QIcon PackageIcon(const QString &name)
     return icon;
 }
 
-// Size text of a shelf entry: bytes, KB or MB.
-QString SizeText(qint64 size)
-{
-    if (size < 1024)
-        return QStringLiteral("%1B").arg(size);
-    if (size < 1024 * 1024)
-        return QStringLiteral("%1KB").arg(double(size) / 1024, 0, 'f', 1);
-    return QStringLiteral("%1MB").arg(double(size) / (1024 * 1024), 0, 'f', 1);
-}
-
 // Ids a change report names: empty when any record may have changed.
 bool AnyMember(const TChangedIds &ids, const std::vector<TGroupMemberCopy> &members)
 {
@@ -56,7 +49,6 @@ bool AnyMember(const TChangedIds &ids, const std::vector<TGroupMemberCopy> &memb
 }
 
 constexpr int MemberKind = 1;
-constexpr int ShareFileKind = 2;
 // The title label of the history page and the member count above the list.
 constexpr int HeaderHeight = 24;
 // The longest text a caption or label takes from the server.
@@ -193,7 +185,11 @@ template <class Side> void TGroupChatForm<Side>::BuildControls()
     FShareFilesButton->SetIconWidth(32);
     FShareFilesButton->SetIconHeight(32);
     FShareFilesButton->OnClick = [this](QObject *) {
-        TogglePage(gcpShareFiles, FShareFilesButton->Down());
+        Run("acViewShareFilesExecute", [&] {
+            TogglePage(gcpShareFiles, FShareFilesButton->Down());
+            if (FShareFilesButton->Down() && FSharePage)
+                FSharePage->Refresh();
+        });
     };
     // Sending SMS from these windows is not offered.
     FSMS = topButton(QStringLiteral("btnSMS"), QStringLiteral(u"群发短信"));
@@ -261,9 +257,6 @@ template <class Side> void TGroupChatForm<Side>::BuildControls()
     TVTTabSheet *files = Page(gcpShareFiles);
     files->setObjectName(QStringLiteral("tsShareFiles"));
     files->SetCaption(QStringLiteral(u"共享文件"));
-    FShareFiles = new TChatRowsView(files);
-    FShareFiles->setObjectName(QStringLiteral("zvShareFiles"));
-    files->layout()->addWidget(FShareFiles);
 
     TVTTabSheet *logs = Page(gcpChatLogs);
     logs->setObjectName(QStringLiteral("tsChatLogs"));
@@ -317,8 +310,9 @@ template <class Side> bool TGroupChatForm<Side>::LoadData(qint32 id)
         setObjectName(QLatin1String(Side::Texts().ObjectPrefix) + QString::number(id));
         UpdateData();
         RefreshMembers();
-        RefreshShareFiles();
-        manager->GetShareFiles(id);
+        BuildShareFilesPage();
+        FSharePage->Load();
+        FShelf->List(id);
         ChatBox()->InitWebBrowser();
         BindSession();
         manager->GetMembers(id);
@@ -381,28 +375,37 @@ template <class Side> void TGroupChatForm<Side>::RefreshMembers(qint32 leaving)
         Side::Texts().MembersCount.arg(online).arg(qsizetype(FMemberCopies.size())));
 }
 
-template <class Side> void TGroupChatForm<Side>::RefreshShareFiles()
+template <class Side> TShareFilesView *TGroupChatForm<Side>::ShareFileList() const
 {
-    TManager *manager = Manager();
-    const std::vector<TShareFileCopy> files =
-        manager ? ReadShareFiles(*manager, FId) : std::vector<TShareFileCopy>{};
-    std::vector<TListRow> rows;
-    rows.reserve(files.size());
-    qint64 index = 0;
-    for (const TShareFileCopy &file : files) {
-        TListRow row;
-        row.Key = {ShareFileKind, ++index};
-        row.Text = OneLine(file.Name).left(LongestCaption);
-        row.SubText = QStringLiteral("%1  %2  %3")
-                          .arg(SizeText(file.Size), OneLine(file.Uploader).left(LongestCaption),
-                               DateTime::ToQDateTime(file.CreateTime)
-                                   .toString(QStringLiteral("yyyy-MM-dd HH:mm")));
-        row.Face = GenericSystemIcon(file.IsDir);
-        row.SmallFace = true;
-        row.Height = 40;
-        rows.push_back(std::move(row));
-    }
-    FShareFiles->Rows().Reset(std::move(rows));
+    return FSharePage ? FSharePage->Files() : nullptr;
+}
+
+template <class Side> void TGroupChatForm<Side>::BuildShareFilesPage()
+{
+    if (FSharePage)
+        return;
+    FShelf = ShareShelfOf(*Manager());
+    TShareFilesPageLinks links;
+    links.Room = Side::Room;
+    links.Id = FId;
+    links.Shelf = FShelf.get();
+    links.OwnerId = [this] { return FRecord.OwnerId; };
+    links.SavePath = [this] {
+        const TSystemConfig *config = FSession.SystemConfig();
+        return config ? config->FileTransOptions.SavePath : QString();
+    };
+    links.AddNotice = [this](const QString &html) { ChatBox()->AddHtmlLine(html); };
+    links.ShowPage = [this] {
+        FShareFilesButton->setEnabled(true);
+        FShareFilesButton->SetDown(true);
+        ChangeRightActivePage(gcpShareFiles);
+    };
+    links.Run = [this](const char *method, const std::function<void()> &body) {
+        Run(method, body);
+    };
+    FSharePage = new TGroupShareFilesPage(FSession, std::move(links), Page(gcpShareFiles));
+    Page(gcpShareFiles)->layout()->addWidget(FSharePage);
+    FMenus = AttachGroupChatMenus(*this, *FSharePage);
 }
 
 template <class Side> void TGroupChatForm<Side>::BindSession()
@@ -440,11 +443,6 @@ template <class Side> void TGroupChatForm<Side>::BindSession()
                              }
                          });
                      });
-    QObject::connect(
-        session, &TClientSession::ShareFilesListed, this, [this, mine](bool room, qint32 id) {
-            if (mine(room, id))
-                Run("OnClient_AfterGetGroupShareFilesExecute", [&] { RefreshShareFiles(); });
-        });
     const auto people = [this](const TChangedIds &ids) {
         if (AnyMember(ids, FMemberCopies))
             Run("OnClient_OtherUserInfoChangedExecute", [&] { RefreshMembers(); });

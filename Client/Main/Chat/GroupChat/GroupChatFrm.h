@@ -23,7 +23,11 @@
 #include <memory>
 
 class IDialogWizard;
+class IShareShelf;
 class TChatRowsView;
+class TGroupChatMenus;
+class TGroupShareFilesPage;
+class TShareFilesView;
 class TGroupManager;
 class TMsgBoxConversationItem;
 class TRoomManager;
@@ -104,7 +108,11 @@ public:
     qint32 RecordId() const { return FId; }
     const TGroupChatCopy &Record() const { return FRecord; }
     TChatRowsView *MemberList() const { return FMembers; }
-    TChatRowsView *ShareFileList() const { return FShareFiles; }
+    // The shared-files page; null before LoadData.
+    TGroupShareFilesPage *ShareFilesPage() const { return FSharePage; }
+    TShareFilesView *ShareFileList() const;
+    // The transcript's and the input's menus; null before LoadData.
+    TGroupChatMenus *Menus() const { return FMenus; }
     TVTLabel *NameLabel() const { return FNameLabel; }
     TVTLabel *MemberCountLabel() const { return FMemberCount; }
     TVTLabel *HistoryTitleLabel() const { return FHistoryTitle; }
@@ -127,7 +135,7 @@ private:
     IDialogWizard *Wizard() const;
     // leaving: a member the manager still lists who is leaving.
     void RefreshMembers(qint32 leaving = 0);
-    void RefreshShareFiles();
+    void BuildShareFilesPage();
     void RefreshFace();
     void TogglePage(int page, bool open);
     void ElideName();
@@ -150,7 +158,9 @@ private:
     TVTBitBtn *FChatLogsButton = nullptr;
     TVTLabel *FMemberCount = nullptr;
     TChatRowsView *FMembers = nullptr;
-    TChatRowsView *FShareFiles = nullptr;
+    std::unique_ptr<IShareShelf> FShelf;
+    TGroupShareFilesPage *FSharePage = nullptr;
+    TGroupChatMenus *FMenus = nullptr;
     TVTLabel *FHistoryTitle = nullptr;
 };
 

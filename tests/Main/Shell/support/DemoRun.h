@@ -34,6 +34,9 @@ public:
         return ::testing::AssertionSuccess();
     }
 
+    // The program's installation root (its users' folders are below it).
+    QString Root() const { return FRoot.path(); }
+
     // Waits until the list shows the row of key; otherwise the rows it showed.
     ::testing::AssertionResult WaitForRow(const QString &list, const QString &key)
     {
@@ -46,6 +49,25 @@ public:
                 StartPatience))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << rows.toStdString();
+    }
+
+    // Opens the window of a group (a double click on its row in the group
+    // tab) and waits until it shows; otherwise what the program wrote.
+    ::testing::AssertionResult OpenGroupWindow(qint32 groupId)
+    {
+        const QString ok = QStringLiteral("selftest: ok");
+        const QString key = QStringLiteral("2:%1").arg(groupId);
+        if (FRun->Ask(QStringLiteral("page pgctrlClient 2")) != ok)
+            return ::testing::AssertionFailure() << "no group tab";
+        if (::testing::AssertionResult row = WaitForRow(QStringLiteral("zvGroups"), key); !row)
+            return row;
+        const QString window = QStringLiteral("frmGroupChat_%1").arg(groupId);
+        if (FRun->Ask(QStringLiteral("activate-row zvGroups ") + key) == ok &&
+            TestWait::WaitUntil(
+                [&] { return FRun->Ask(QStringLiteral("windows")).contains(window); },
+                StartPatience))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << FRun->Output().toStdString();
     }
 
     TClientRun &Run() { return *FRun; }

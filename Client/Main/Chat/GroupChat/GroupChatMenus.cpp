@@ -1,0 +1,281 @@
+#include "GroupChatMenus.h"
+
+#include "AddEmotionFrm.h"
+#include "ChatFormBase.h"
+#include "ChatWarningLine.h"
+#include "GroupShareFilesPage.h"
+#include "ShareFileRows.h"
+#include "ShellPrompts.h"
+#include "VTBugReport.h"
+#include "VTUI_Btns.h"
+#include "VTUI_ChatBox.h"
+#include "VTUI_PopupMenu.h"
+#include "VTUI_RichEdit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMimeData>
+
+namespace
+{
+
+constexpr const char *MenusUnit = "GroupChatFrm";
+
+} // namespace
+
+bool InsertOfferedPicture(TVTRichEdit &edit, const QString &file)
+{
+    quint32 id = 0;
+    QString code;
+    if (edit.OnCheckImageFile)
+        edit.OnCheckImageFile(&edit, id, code, file);
+    return id != 0 && edit.InsertImage(file, id);
+}
+
+TGroupChatMenus::TGroupChatMenus(TChatFormBase &form, TGroupShareFilesPage &page)
+    : QObject(&form), FForm(form), FPage(page)
+{
+    BuildTranscriptMenu();
+    BuildInputMenu();
+    TVTChatBox *box = form.ChatBox();
+    box->OnCustomBeforeNavigate2 = [this](QObject *, const QString &url) {
+        FPage.HandleShareLink(url);
+    };
+    box->OnPopupMenu = [this, box](QObject *) {
+        Run("ChatBoxPopupMenu", [&] {
+            const QPoint global = QCursor::pos();
+            PrepareTranscriptMenu(
+                box->ImageFileAt(box->WebBrowser()->viewport()->mapFromGlobal(global)));
+            FTranscriptMenu->popup(global);
+        });
+    };
+    TVTRichEdit *input = form.InputBox();
+    input->OnPopupContextMenu = [this](QObject *) {
+        Run("edtInputBoxPopupContextMenu", [&] {
+            PrepareInputMenu();
+            FInputMenu->popup(QCursor::pos());
+        });
+    };
+    input->installEventFilter(this);
+    // The tool bar's "上传文件" uploads a file to the shelf.
+    if (auto *upload = form.findChild<TVTSpeedButton *>(QStringLiteral("btnInsertFiles"));
+        upload && !upload->OnClick)
+        upload->OnClick = [this](QObject *) {
+            Run("acUploadFileExecute", [&] { FPage.UploadChosenFile(); });
+        };
+    for (QWidget *target :
+         {static_cast<QWidget *>(input->viewport()),
+          static_cast<QWidget *>(box->WebBrowser()->viewport()), static_cast<QWidget *>(&form)}) {
+        target->setAcceptDrops(true);
+        target->installEventFilter(this);
+    }
+}
+
+TGroupChatMenus::~TGroupChatMenus() = default;
+
+void TGroupChatMenus::Run(const char *method, const std::function<void()> &body) const
+{
+    Guarded(TErrorSite{MainPackage, MenusUnit, method}, body);
+}
+
+QAction *TGroupChatMenus::AddAction(TVTPopupMenu *menu, const char *name, const QString &caption,
+                                    void (TGroupChatMenus::*slot)())
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    connect(action, &QAction::triggered, this,
+            [this, name, slot] { Run(name, [&] { (this->*slot)(); }); });
+    return action;
+}
+
+QAction *TGroupChatMenus::Action(const QString &name) const
+{
+    for (TVTPopupMenu *menu : {FTranscriptMenu, FInputMenu})
+        for (QAction *action : menu->actions())
+            if (action->objectName() == name)
+                return action;
+    return nullptr;
+}
+
+// ---- The transcript.
+
+void TGroupChatMenus::BuildTranscriptMenu()
+{
+    FTranscriptMenu = new TVTPopupMenu(&FForm);
+    FTranscriptMenu->setObjectName(QStringLiteral("pmChatBox"));
+    AddAction(FTranscriptMenu, "acChatBox_Copy", QStringLiteral(u"复制"),
+              &TGroupChatMenus::CopyTranscript);
+    QAction *all = FTranscriptMenu->addAction(QStringLiteral(u"全选"));
+    all->setObjectName(QStringLiteral("acChatBox_SelectAll"));
+    connect(all, &QAction::triggered, this, [this] { FForm.ChatBox()->SelectAll(); });
+    AddAction(FTranscriptMenu, "acChatBox_Clear", QStringLiteral(u"清屏"),
+              &TGroupChatMenus::ClearTranscript);
+    FPictureSeparator = FTranscriptMenu->addSeparator();
+    QAction *save = FTranscriptMenu->addAction(QStringLiteral(u"另存为..."));
+    save->setObjectName(QStringLiteral("acChatBox_SaveAs"));
+    connect(save, &QAction::triggered, this,
+            [this] { Run("acChatBox_SaveAsExecute", [&] { SavePictureAs(); }); });
+    AddAction(FTranscriptMenu, "acChatBox_AddEmotion", QStringLiteral(u"添加到表情"),
+              &TGroupChatMenus::AddPictureToEmotions);
+}
+
+void TGroupChatMenus::PrepareTranscriptMenu(const QString &picture)
+{
+    AddEmotionImageFile() = picture;
+    const bool shown = IsMenuPicture(picture);
+    FPictureSeparator->setVisible(shown);
+    Action(QStringLiteral("acChatBox_SaveAs"))->setVisible(shown);
+    Action(QStringLiteral("acChatBox_AddEmotion"))->setVisible(shown);
+}
+
+void TGroupChatMenus::CopyTranscript()
+{
+    const QString picture = AddEmotionImageFile();
+    if (picture.isEmpty()) {
+        FForm.ChatBox()->Copy();
+        return;
+    }
+    const QImage image(picture);
+    if (image.isNull())
+        throw std::runtime_error("the picture cannot be loaded: " + picture.toStdString());
+    QApplication::clipboard()->setImage(image);
+}
+
+void TGroupChatMenus::ClearTranscript()
+{
+    FForm.ChatBox()->ClearChatItems();
+    AddChatBoxHtml_Warning(*FForm.ChatBox());
+}
+
+bool TGroupChatMenus::SavePictureAs()
+{
+    const QString picture = AddEmotionImageFile();
+    if (!IsMenuPicture(picture))
+        return false;
+    const QFileInfo source(picture);
+    QString target =
+        ShellPrompts().ChooseSaveFile(&FForm, QStringLiteral(u"另存为"), source.fileName(),
+                                      QStringLiteral(u"图片文件 (*.") + source.suffix() + u')');
+    if (target.isEmpty())
+        return false;
+    if (QFileInfo(target).suffix().isEmpty())
+        target += u'.' + source.suffix();
+    // The chooser asked before an existing file is replaced.
+    if (QFileInfo::exists(target))
+        QFile::remove(target);
+    return QFile::copy(picture, target);
+}
+
+void TGroupChatMenus::AddPictureToEmotions()
+{
+    const QString picture = AddEmotionImageFile();
+    if (IsMenuPicture(picture))
+        OpenAddEmotionForm(FForm.Session(), picture);
+}
+
+// ---- The input.
+
+void TGroupChatMenus::BuildInputMenu()
+{
+    FInputMenu = new TVTPopupMenu(&FForm);
+    FInputMenu->setObjectName(QStringLiteral("pmInputBox"));
+    TVTRichEdit *input = FForm.InputBox();
+    const auto plain = [&](const char *name, const QString &caption, std::function<void()> act) {
+        QAction *action = FInputMenu->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this,
+                [this, name, act = std::move(act)] { Run(name, act); });
+    };
+    plain("acInputBox_Cut", QStringLiteral(u"剪切"), [input] { input->cut(); });
+    plain("acInputBox_Copy", QStringLiteral(u"复制"), [input] { input->copy(); });
+    plain("acInputBox_Paste", QStringLiteral(u"粘贴"), [this, input] {
+        input->paste();
+        if (const QMimeData *data = QApplication::clipboard()->mimeData())
+            OfferPasted(*data);
+    });
+    plain("acInputBox_SelectAll", QStringLiteral(u"全选"), [input] { input->selectAll(); });
+    plain("acInputBox_Clear", QStringLiteral(u"清空"), [input] { input->clear(); });
+    FInputMenu->addSeparator();
+    // The tool bar's buttons do the inserting.
+    const auto button = [this](const char *name) {
+        return [this, name] {
+            if (auto *b = FForm.findChild<TVTSpeedButton *>(QLatin1String(name)); b && b->OnClick)
+                b->OnClick(b);
+        };
+    };
+    plain("acInputBox_InsertImages", QStringLiteral(u"插入图片"), button("btnInsertImages"));
+    plain("acInputBox_InsertFiles", QStringLiteral(u"插入文件"), button("btnInsertFiles"));
+}
+
+void TGroupChatMenus::PrepareInputMenu()
+{
+    const bool selected = FForm.InputBox()->textCursor().hasSelection();
+    Action(QStringLiteral("acInputBox_Cut"))->setVisible(selected);
+    Action(QStringLiteral("acInputBox_Copy"))->setVisible(selected);
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    Action(QStringLiteral("acInputBox_Paste"))->setVisible(data && !data->formats().isEmpty());
+}
+
+void TGroupChatMenus::OfferPasted(const QMimeData &data)
+{
+    FPage.OfferPaths(OfferedPaths(data), nullptr);
+}
+
+void TGroupChatMenus::OfferDropped(const QMimeData &data)
+{
+    TVTRichEdit *input = FForm.InputBox();
+    FPage.OfferPaths(OfferedPaths(data),
+                     [input](const QString &file) { InsertOfferedPicture(*input, file); });
+}
+
+bool TGroupChatMenus::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (watched == FForm.InputBox() &&
+            static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
+            // The input pastes by itself; the files are offered after it.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    Run("edtInputBoxKeyPress", [&] {
+                        if (const QMimeData *data = QApplication::clipboard()->mimeData())
+                            OfferPasted(*data);
+                    });
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        if (!drag->mimeData() || OfferedPaths(*drag->mimeData()).isEmpty())
+            return false;
+        drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (!drop->mimeData() || OfferedPaths(*drop->mimeData()).isEmpty())
+            return false;
+        drop->acceptProposedAction();
+        Run("WMDropFiles", [&] { OfferDropped(*drop->mimeData()); });
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+TGroupChatMenus *AttachGroupChatMenus(TChatFormBase &form, TGroupShareFilesPage &page)
+{
+    return new TGroupChatMenus(form, page);
+}

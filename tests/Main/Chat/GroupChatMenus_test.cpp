@@ -1,0 +1,163 @@
+// The group window's transcript and input menus: the picture entries only
+// over a picture file that exists, save-as adding the picture's extension,
+// "清屏" keeping the warning line, the input's cut and copy only over a
+// selection, and a drop of pictures and a document on the input.
+#include "../../Core/Managers/RecordingSession.h"
+#include "../Lists/BuiltPictures.h"
+#include "AddEmotionFrm.h"
+#include "ClientSession.h"
+#include "GroupChatFrm.h"
+#include "GroupChatMenus.h"
+#include "RecordingPrompts.h"
+#include "RecordingWizard.h"
+#include "VTCore_Groups.h"
+#include "VTCore_Rooms.h"
+#include "VTUI_ChatBox.h"
+#include "VTUI_PopupMenu.h"
+#include "VTUI_RichEdit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class GroupChatMenus : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(UseBuiltPictures());
+        ASSERT_TRUE(Dir.isValid());
+        Groups.PutRecord(10, [](TGroup &group) { group.SetRecordName(QStringLiteral("Alpha")); });
+        TGroupChatLinks links;
+        links.Form.IsForeground = [](const QWidget &) { return true; };
+        links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 800, 600); };
+        links.Groups = [this] { return &Groups; };
+        links.Rooms = [this] { return &Rooms; };
+        links.Wizard = &Wizard;
+        Windows = std::make_unique<TGroupChatWindows<TGroupSide>>(Session, links);
+        Window = Windows->Open(10);
+        ASSERT_NE(Window, nullptr);
+        ASSERT_NE(Window->Menus(), nullptr);
+    }
+    QString Picture(const QString &name)
+    {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        const QString path = Dir.filePath(name);
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return path;
+    }
+    bool Shown(const char *name)
+    {
+        return Window->Menus()->Action(QLatin1String(name))->isVisible();
+    }
+
+    QTemporaryDir Dir;
+    TRecordingSession Engine;
+    TGroupManager Groups{Engine};
+    TRoomManager Rooms{Engine};
+    TClientSession Session{nullptr};
+    WizardFakes::TRecordingWizard Wizard;
+    TRecordingPrompts Choosers;
+    TRecordingBoxes Boxes;
+    std::unique_ptr<TGroupChatWindows<TGroupSide>> Windows;
+    TfrmGroupChat *Window = nullptr;
+};
+
+TEST_F(GroupChatMenus, PictureEntriesOnlyOverAPictureFileThatExists)
+{
+    const QString png = Picture(QStringLiteral("a.PNG"));
+    QFile::copy(png, Dir.filePath(QStringLiteral("b.jpg")));
+    QFile::copy(png, Dir.filePath(QStringLiteral("c.jpeg")));
+    QFile::copy(png, Dir.filePath(QStringLiteral("d.txt")));
+    const std::pair<QString, bool> cases[] = {
+        {png, true},
+        {Dir.filePath(QStringLiteral("b.jpg")), true},
+        {Dir.filePath(QStringLiteral("c.jpeg")), false},
+        {Dir.filePath(QStringLiteral("d.txt")), false},
+        {Dir.filePath(QStringLiteral("gone.gif")), false},
+        {QString(), false},
+    };
+    for (const auto &[path, shown] : cases) {
+        Window->Menus()->PrepareTranscriptMenu(path);
+        EXPECT_EQ(Shown("acChatBox_SaveAs"), shown) << path.toStdString();
+        EXPECT_EQ(Shown("acChatBox_AddEmotion"), shown) << path.toStdString();
+        EXPECT_TRUE(Shown("acChatBox_Copy"));
+        EXPECT_EQ(AddEmotionImageFile(), path);
+    }
+}
+
+TEST_F(GroupChatMenus, SaveAsAddsThePicturesExtensionAndCopyPutsThePicture)
+{
+    const QString png = Picture(QStringLiteral("shot.png"));
+    Window->Menus()->PrepareTranscriptMenu(png);
+    Choosers.FileAnswer = Dir.filePath(QStringLiteral("saved"));
+    EXPECT_TRUE(Window->Menus()->SavePictureAs());
+    EXPECT_TRUE(QFileInfo(Dir.filePath(QStringLiteral("saved.png"))).isFile());
+    Choosers.FileAnswer = Dir.filePath(QStringLiteral("named.bmp"));
+    EXPECT_TRUE(Window->Menus()->SavePictureAs());
+    EXPECT_TRUE(QFileInfo(Dir.filePath(QStringLiteral("named.bmp"))).isFile());
+    Choosers.FileAnswer.clear();
+    EXPECT_FALSE(Window->Menus()->SavePictureAs());
+
+    Window->Menus()->Action(QStringLiteral("acChatBox_Copy"))->trigger();
+    EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(8, 8));
+}
+
+TEST_F(GroupChatMenus, ClearKeepsTheWarningAndTheInputMenuFollowsTheSelection)
+{
+    Window->ChatBox()->AddHtmlLine(QStringLiteral("one"));
+    Window->ChatBox()->AddHtmlLine(QStringLiteral("two"));
+    Window->Menus()->Action(QStringLiteral("acChatBox_Clear"))->trigger();
+    EXPECT_EQ(Window->ChatBox()->ItemCount() + Window->ChatBox()->QueuedCount(), 1);
+
+    TVTRichEdit *input = Window->InputBox();
+    input->setPlainText(QStringLiteral("hello"));
+    Window->Menus()->PrepareInputMenu();
+    EXPECT_FALSE(Shown("acInputBox_Cut"));
+    EXPECT_FALSE(Shown("acInputBox_Copy"));
+    input->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("x"));
+    Window->Menus()->PrepareInputMenu();
+    EXPECT_TRUE(Shown("acInputBox_Cut"));
+    EXPECT_TRUE(Shown("acInputBox_Paste"));
+}
+
+TEST_F(GroupChatMenus, ADropPutsPicturesInTheInputAndOffersOnlyTheDocument)
+{
+    const QString png = Picture(QStringLiteral("p.png"));
+    TVTRichEdit *input = Window->InputBox();
+    input->OnCheckImageFile = [](QObject *, quint32 &id, QString &, const QString &) { id = 7; };
+    QMimeData pictures;
+    pictures.setUrls({QUrl::fromLocalFile(png)});
+    Window->Menus()->OfferDropped(pictures);
+    EXPECT_EQ(input->GetImageList().size(), 1u);
+    EXPECT_TRUE(Boxes.Texts.isEmpty());
+
+    QFile doc(Dir.filePath(QStringLiteral("d.doc")));
+    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+    doc.write("doc");
+    doc.close();
+    QMimeData both;
+    both.setUrls({QUrl::fromLocalFile(png), QUrl::fromLocalFile(doc.fileName())});
+    Boxes.Answer = mrNo;
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &both, Qt::LeftButton, Qt::NoModifier);
+    // As the input's viewport hands the drop to the window's filter.
+    QObject *filter = Window->Menus();
+    EXPECT_TRUE(filter->eventFilter(input->viewport(), &drop));
+    EXPECT_EQ(Boxes.Texts, QStringList{QStringLiteral(u"确定要上传到群共享吗？")});
+    EXPECT_EQ(input->GetImageList().size(), 2u);
+}
+
+} // namespace
