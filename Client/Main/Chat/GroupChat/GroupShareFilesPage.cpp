@@ -83,7 +83,8 @@ TGroupShareFilesPage::TGroupShareFilesPage(TClientSession &session, TShareFilesP
         b->setObjectName(QLatin1String(name));
         b->SetCaption(caption);
         b->OnClick = [this, method, action = std::move(action)](QObject *) { Run(method, action); };
-        buttons->addWidget(b);
+        // Each button as wide as its caption wants, the long last one too.
+        buttons->addWidget(b, int(caption.size()) + 2);
         return b;
     };
     FUploadFile = button("btnUploadShareFile", QStringLiteral(u"上传文件"),

@@ -3,6 +3,7 @@
 #include "DateTime.h"
 #include "VTUI_ChatBoxHtml.h"
 #include "VTUI_RowPainter.h"
+#include "VTUI_Services.h"
 #include "VTUI_SizeText.h"
 
 #include <QFileInfo>
@@ -34,6 +35,13 @@ QString Progress(const TShareJobCopy &job)
     return QString::number(job.Percent) + QStringLiteral("%, ") + RateText(job.Rate);
 }
 
+// The system icon of a name tells no folder from a file without an
+// extension: a folder shows the folder's.
+QImage IconOf(const QImage &icon, bool folder)
+{
+    return folder ? GenericSystemIcon(true) : icon;
+}
+
 bool Hex(QStringView text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) {
@@ -54,7 +62,7 @@ TShareRowLook EntryLook(const TShareFileCopy &entry, bool mayRemove)
     look.Kind = TShareRowKind::Entry;
     look.Sid = entry.Sid;
     look.Name = Shown(entry.Name);
-    look.Icon = entry.Icon;
+    look.Icon = IconOf(entry.Icon, entry.IsDir);
     look.Details = {
         Shown(entry.Uploader),
         DateTime::ToQDateTime(entry.CreateTime).toString(QStringLiteral("yyyy-MM-dd HH:mm")),
@@ -71,7 +79,7 @@ TShareRowLook JobLook(const TShareJobCopy &job)
     look.Kind = job.Upload ? TShareRowKind::Upload : TShareRowKind::Download;
     look.Sid = job.Sid;
     look.Name = Shown(job.Upload ? NameOf(job.Path) : job.Name);
-    look.Icon = job.Icon;
+    look.Icon = IconOf(job.Icon, job.IsDir);
     const int removeIndex = job.Upload ? int(slUploadRemove) : int(slDownloadRemove);
     const TShareLink remove{removeIndex, QStringLiteral(u"移除"), 32, 4, true};
     if (job.Completed) {
