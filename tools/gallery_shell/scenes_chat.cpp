@@ -13,6 +13,7 @@ std::vector<TGalleryScene> ChatScenes()
         {"remotedesktop", RenderRemoteDesktopScenes},
         {"emotions", RenderEmotionScenes},
         {"groupchat", RenderGroupChatScenes},
+        // The files page, its notices and the transcript menu.
         {"sharefiles", RenderShareFilesScenes},
     };
 }
