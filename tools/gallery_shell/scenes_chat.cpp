@@ -2,6 +2,7 @@
 
 #include "gallery_emotions.h"
 #include "gallery_groupchat.h"
+#include "gallery_members.h"
 #include "gallery_scenes.h"
 #include "gallery_screentools.h"
 
@@ -12,5 +13,6 @@ std::vector<TGalleryScene> ChatScenes()
         {"remotedesktop", RenderRemoteDesktopScenes},
         {"emotions", RenderEmotionScenes},
         {"groupchat", RenderGroupChatScenes},
+        {"members", RenderMemberScenes},
     };
 }

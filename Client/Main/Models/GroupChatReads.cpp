@@ -22,6 +22,7 @@ template <class Manager> std::optional<TGroupChatCopy> ChatOf(Manager &manager, 
     copy.Introduction = record->Introduction;
     copy.Notice = record->Notice;
     copy.MyIsManager = record->MyIsManager;
+    copy.OwnerUserType = record->OwnerUserType;
     return copy;
 }
 
@@ -47,6 +48,12 @@ template <class Manager> std::vector<TGroupMemberCopy> MembersOf(Manager &manage
             copy.ExtStatus = member->ExtLoginStatus;
             copy.Manager = member->IsManager == 1;
             copy.Owner = member->UserId == record->OwnerId;
+            copy.UserType = member->UserType;
+            copy.NickName = member->NickName;
+            copy.ActualName = member->ActualName;
+            copy.CardName = member->CardName;
+            copy.Mobile = member->Mobile;
+            copy.Telephone = member->Telephone;
             members.push_back(std::move(copy));
         }
     }

@@ -22,6 +22,7 @@ struct TGroupChatCopy {
     QString Introduction;
     QString Notice;
     qint16 MyIsManager = 0;
+    qint16 OwnerUserType = 0; // 1: the owner is of the enterprise
 };
 
 // A member's row.
@@ -35,6 +36,13 @@ struct TGroupMemberCopy {
     quint8 ExtStatus = 0;
     bool Manager = false;
     bool Owner = false;
+    qint16 UserType = 0; // 0: a user from outside the enterprise
+    // The texts a member search matches.
+    QString NickName;
+    QString ActualName;
+    QString CardName;
+    QString Mobile;
+    QString Telephone;
 };
 
 // A file or folder on the shelf.

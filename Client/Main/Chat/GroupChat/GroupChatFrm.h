@@ -24,6 +24,7 @@
 
 class IDialogWizard;
 class TChatRowsView;
+class TGroupMemberPage;
 class TGroupManager;
 class TMsgBoxConversationItem;
 class TRoomManager;
@@ -103,10 +104,11 @@ public:
 
     qint32 RecordId() const { return FId; }
     const TGroupChatCopy &Record() const { return FRecord; }
-    TChatRowsView *MemberList() const { return FMembers; }
+    TChatRowsView *MemberList() const;
+    TGroupMemberPage *Members() const { return FMembers; }
     TChatRowsView *ShareFileList() const { return FShareFiles; }
     TVTLabel *NameLabel() const { return FNameLabel; }
-    TVTLabel *MemberCountLabel() const { return FMemberCount; }
+    TVTLabel *MemberCountLabel() const;
     TVTLabel *HistoryTitleLabel() const { return FHistoryTitle; }
     // The introduction as drawn under the name.
     QString ShownIntroduction() const;
@@ -125,8 +127,6 @@ private:
     void BindSession();
     TManager *Manager() const;
     IDialogWizard *Wizard() const;
-    // leaving: a member the manager still lists who is leaving.
-    void RefreshMembers(qint32 leaving = 0);
     void RefreshShareFiles();
     void RefreshFace();
     void TogglePage(int page, bool open);
@@ -136,7 +136,6 @@ private:
     TGroupChatLinks FLinks;
     qint32 FId = 0;
     TGroupChatCopy FRecord;
-    std::vector<TGroupMemberCopy> FMemberCopies;
 
     TVTImageBox *FFace = nullptr;
     TVTLabel *FNameLabel = nullptr;
@@ -148,8 +147,7 @@ private:
     TVTDropDownButton *FSnapScreen = nullptr;
     TVTSpeedButton *FImportant = nullptr;
     TVTBitBtn *FChatLogsButton = nullptr;
-    TVTLabel *FMemberCount = nullptr;
-    TChatRowsView *FMembers = nullptr;
+    TGroupMemberPage *FMembers = nullptr;
     TChatRowsView *FShareFiles = nullptr;
     TVTLabel *FHistoryTitle = nullptr;
 };
