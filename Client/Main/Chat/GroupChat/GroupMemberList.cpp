@@ -13,6 +13,7 @@
 #include "VTUI_Resource.h"
 #include "VTUI_RowPainter.h"
 #include "VTUI_SkinHelper.h"
+#include "VTUI_ZonePage.h"
 #include "uDialogWizard.h"
 #include "uSpellCode.h"
 
@@ -268,6 +269,14 @@ void TGroupMemberPage::BuildControls()
     lblMemberNum->SetCaption(FTexts.Count.arg(0).arg(0));
     zvMembers = new TChatRowsView(this);
     zvMembers->setObjectName(QStringLiteral("zvMembers"));
+    // Leaving the list unselects its members.
+    zvMembers->installEventFilter(new TFocusOutFilter(this, [this] {
+        Run("zvMembersExit", [&] {
+            if (TVTZonePage *page = zvMembers->ActivePage())
+                page->ResetSelectedZones();
+            zvMembers->Redraw();
+        });
+    }));
     column->addWidget(edtLookup);
     column->addWidget(lblMemberNum);
     column->addWidget(zvMembers, 1);
