@@ -2,6 +2,7 @@
 
 #include "NameOrder.h"
 #include "OnlineRule.h"
+#include "VTUI_Resource.h"
 #include "VTUI_Services.h"
 
 #include <algorithm>
@@ -118,14 +119,23 @@ TListRow RowOf(const TPickerNode &node)
                    : node.Name + QStringLiteral("[%1]").arg(node.Count);
     row.Height = person ? PersonHeight : GroupHeight;
     row.Expanded = node.Expanded;
-    if (person && node.Kind != pkAddrItem)
-        row.Face = UiServices().DefaultFace(node.Sex == 2, false);
+    if (person)
+        row.Face = PickerPersonPicture(node.Kind, node.Sex);
     for (const TPickerNode &child : node.Children)
         row.Children.push_back(RowOf(child));
     return row;
 }
 
 } // namespace
+
+QImage PickerPersonPicture(TPickerKind kind, quint8 sex)
+{
+    if (kind != pkAddrItem)
+        return UiServices().DefaultFace(sex == 2, false);
+    const TBitmapPtr icon =
+        ResourceManager().GetImageByName(QStringLiteral("AddressListView\\User.png"));
+    return icon ? *icon : QImage();
+}
 
 bool IsPickerGroup(TPickerKind kind)
 {
@@ -377,8 +387,7 @@ std::vector<TListRow> TContactPicker::SelectedRows() const
         row.Key = {int(entry.Kind), entry.Id};
         row.Text = PersonText(entry.Kind, entry.Name, entry.Mobile);
         row.Height = PersonHeight;
-        if (entry.Kind != pkAddrItem)
-            row.Face = UiServices().DefaultFace(entry.Sex == 2, false);
+        row.Face = PickerPersonPicture(entry.Kind, entry.Sex);
         rows.push_back(std::move(row));
     }
     return rows;

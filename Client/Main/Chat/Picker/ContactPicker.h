@@ -52,6 +52,9 @@ struct TPickerEntry {
 
 // Whether a node heads other nodes (the add-all strip applies).
 bool IsPickerGroup(TPickerKind kind);
+// A person's picture: the default face by sex, or the address list's entry
+// icon.
+QImage PickerPersonPicture(TPickerKind kind, quint8 sex);
 
 class TContactPicker
 {

@@ -11,9 +11,9 @@
 #include "VTUI_ListView.h"
 #include "VTUI_Prompts.h"
 #include "VTUI_Resource.h"
+#include "VTUI_Services.h"
 #include "VTUI_SkinHelper.h"
 #include "VTUI_SkinManager.h"
-#include "VTUI_Services.h"
 #include "uDialogWizard.h"
 
 #include <QPainter>
@@ -308,15 +308,8 @@ void TfrmSelContacts::DrawTreeRow(QPainter &graphics, TZone &zone, const QRect &
         return;
     }
     TPersonLook look;
-    if (node->Kind == pkAddrItem) {
-        if (TBitmapPtr icon =
-                ResourceManager().GetImageByName(QStringLiteral("AddressListView\\User.png")))
-            look.Face = *icon;
-        text.Text = node->Name + u'(' + node->Mobile + u')';
-    } else {
-        look.Face = UiServices().DefaultFace(node->Sex == 2, false);
-        text.Text = node->Name;
-    }
+    look.Face = PickerPersonPicture(node->Kind, node->Sex);
+    text.Text = node->Kind == pkAddrItem ? node->Name + u'(' + node->Mobile + u')' : node->Name;
     TPersonLayout layout;
     layout.FrameAt = {4, 2};
     painter.DrawPerson(graphics, rect, indent, look, zone.Selected(), layout);
