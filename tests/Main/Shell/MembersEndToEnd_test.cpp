@@ -3,7 +3,8 @@
 // opens the contact picker, a colleague's pinyin initials in its lookup box
 // find him, OK sends the request, and the peer's answer lists him on the
 // member page; the server's pushes then make him a manager (he moves up
-// behind the owner) and take him out again.
+// behind the owner), add another user, make him the owner (he heads the
+// list) and take him out again.
 #include "DemoRun.h"
 #include "PeerGroupPushes.h"
 #include "TestWait.h"
@@ -95,6 +96,33 @@ TEST(MembersEndToEnd, TheOwnerAddsAColleagueThroughThePickerAndPushesMoveAndRemo
             rows = run.Ask(QStringLiteral("rows ") + members);
             const QStringList parts = rows.split(u'\t');
             return parts.size() > 1 && parts[1].contains(key);
+        },
+        StartPatience))
+        << rows.toStdString();
+    // Another user joins by the server's word; then the colleague becomes
+    // the owner and heads the list.
+    const auto other = std::find_if(
+        org.Roster.DepartmentUsers.cbegin(), org.Roster.DepartmentUsers.cend(), [&](const auto &u) {
+            return u.UserId != own && u.UserId != colleague->UserId &&
+                   std::none_of(group.Members.cbegin(), group.Members.cend(),
+                                [&](const auto &m) { return m.User.UserId == u.UserId; });
+        });
+    ASSERT_NE(other, org.Roster.DepartmentUsers.cend());
+    ASSERT_TRUE(peer.Server().Send(TestPeer::MakeAddMemberPush(
+        QStringLiteral("Group"), group, TestPeer::MakeMember(*other, false))));
+    EXPECT_TRUE(TestWait::WaitUntil(
+        [&] {
+            rows = run.Ask(QStringLiteral("rows ") + members);
+            return rows.contains(QStringLiteral("1:%1=").arg(other->UserId));
+        },
+        StartPatience))
+        << rows.toStdString();
+    ASSERT_TRUE(peer.Server().Send(TestPeer::MakeChangeOwnerPush(QStringLiteral("Group"), group.Id,
+                                                                 own, colleague->UserId, 1)));
+    EXPECT_TRUE(TestWait::WaitUntil(
+        [&] {
+            rows = run.Ask(QStringLiteral("rows ") + members);
+            return rows.section(u'\t', 0, 0).contains(key);
         },
         StartPatience))
         << rows.toStdString();
