@@ -41,7 +41,7 @@ template <class Manager> std::vector<TGroupMemberCopy> MembersOf(Manager &manage
             TGroupMemberCopy copy;
             copy.UserId = member->UserId;
             copy.UserName = member->UserName;
-            copy.Name = member->CardName.isEmpty() ? member->NickName : member->CardName;
+            copy.Name = member->GetShowName(false);
             copy.Sex = member->Sex;
             copy.LoginStatus = member->LoginStatus;
             copy.MobileStatus = member->MobileLoginStatus;

@@ -29,7 +29,7 @@ struct TGroupChatCopy {
 struct TGroupMemberCopy {
     qint32 UserId = 0;
     QString UserName;
-    QString Name; // the card name, else the nickname
+    QString Name; // the shown name: the actual name, else the nickname
     quint8 Sex = 0;
     quint8 LoginStatus = 0;
     quint8 MobileStatus = 0;
