@@ -25,32 +25,42 @@ bool IsPerson(TPickerKind kind)
 void SortDepartLevel(std::vector<TPickerNode> &nodes, const TNameOrder &order,
                      const std::unordered_map<qint32, TDepartUserCopy> &users)
 {
-    const auto orderOf = [&](const TPickerNode &node) {
-        const auto found = users.find(qint32(node.Id));
-        return found == users.end() ? 0 : found->second.OrderIndex;
-    };
     std::stable_partition(nodes.begin(), nodes.end(),
                           [](const TPickerNode &node) { return node.Kind == pkDepartUser; });
     const auto usersEnd = std::find_if(nodes.begin(), nodes.end(), [](const TPickerNode &node) {
         return node.Kind != pkDepartUser;
     });
-    std::stable_sort(nodes.begin(), usersEnd, [&](const TPickerNode &a, const TPickerNode &b) {
-        const qint32 oa = orderOf(a), ob = orderOf(b);
-        if (oa != ob)
-            return oa > ob;
-        return order.Compare(a.Name, b.Name) < 0;
+    // Each name collated once: the sort compares keys.
+    struct TSortItem {
+        qint32 Order = 0;
+        TNameKey Name;
+        TPickerNode Node;
+    };
+    std::vector<TSortItem> block;
+    block.reserve(size_t(usersEnd - nodes.begin()));
+    for (auto it = nodes.begin(); it != usersEnd; ++it) {
+        const auto found = users.find(qint32(it->Id));
+        block.push_back({found == users.end() ? 0 : found->second.OrderIndex, order.Key(it->Name),
+                         std::move(*it)});
+    }
+    std::stable_sort(block.begin(), block.end(), [](const TSortItem &a, const TSortItem &b) {
+        if (a.Order != b.Order)
+            return a.Order > b.Order;
+        return a.Name.Compare(b.Name) < 0;
     });
+    for (size_t i = 0; i < block.size(); ++i)
+        nodes[i] = std::move(block[i].Node);
     for (TPickerNode &node : nodes)
         if (!node.Children.empty())
             SortDepartLevel(node.Children, order, users);
 }
 
 void AddDepartNodes(std::vector<TPickerNode> &into, const std::vector<TDepartShapeNode> &shape,
-                    const TDepartTreeCopy &tree, const QList<qint32> &excluded)
+                    const TDepartTreeCopy &tree, const std::unordered_set<qint32> &excluded)
 {
     for (const TDepartShapeNode &node : shape) {
         if (node.User) {
-            if (excluded.contains(qint32(node.Id)))
+            if (excluded.count(qint32(node.Id)))
                 continue;
             const auto user = tree.Users.find(qint32(node.Id));
             TPickerNode &added = into.emplace_back();
@@ -74,10 +84,10 @@ void AddDepartNodes(std::vector<TPickerNode> &into, const std::vector<TDepartSha
 }
 
 void AddAddrNodes(std::vector<TPickerNode> &into, const std::vector<TAddrLstShapeNode> &shape,
-                  const TAddrLstTreeCopy &tree, const QList<qint32> &excluded)
+                  const TAddrLstTreeCopy &tree, const std::unordered_set<qint32> &excluded)
 {
     for (const TAddrLstShapeNode &node : shape) {
-        if (node.Item && excluded.contains(node.Id))
+        if (node.Item && excluded.count(node.Id))
             continue;
         TPickerNode &added = into.emplace_back();
         added.Kind = node.Item ? pkAddrItem : pkAddrCategory;
@@ -143,7 +153,9 @@ bool IsPickerGroup(TPickerKind kind)
 }
 
 TContactPicker::TContactPicker(TPickerSources sources, const TPickContactsOptions &options)
-    : FSources(std::move(sources)), FOptions(options)
+    : FSources(std::move(sources)), FOptions(options),
+      FExcludedUsers(options.ExcludeUserIds.cbegin(), options.ExcludeUserIds.cend()),
+      FExcludedItems(options.ExcludeAddrLstItemIds.cbegin(), options.ExcludeAddrLstItemIds.cend())
 {
     Build();
 }
@@ -155,7 +167,7 @@ void TContactPicker::Build()
     TPickerNode &org = FRoots.emplace_back();
     org.Kind = pkOrgRoot;
     org.Name = QStringLiteral(u"组织机构");
-    AddDepartNodes(org.Children, FSources.Departs.Roots, FSources.Departs, FOptions.ExcludeUserIds);
+    AddDepartNodes(org.Children, FSources.Departs.Roots, FSources.Departs, FExcludedUsers);
     SortDepartLevel(org.Children, order, FSources.Departs.Users);
     TPickerNode &contacts = FRoots.emplace_back();
     contacts.Kind = pkContactsRoot;
@@ -166,7 +178,7 @@ void TContactPicker::Build()
         addr.Kind = pkAddrRoot;
         addr.Name = QStringLiteral(u"通讯录");
         AddAddrNodes(addr.Children, FSources.AddressList.Roots, FSources.AddressList,
-                     FOptions.ExcludeAddrLstItemIds);
+                     FExcludedItems);
     }
     FIndex.clear();
     Index(FRoots);
@@ -184,7 +196,7 @@ void TContactPicker::BuildContactGroups(TPickerNode &root)
         head.Id = group.Id;
         head.Name = group.Name;
         for (const TPickerContact &contact : group.Contacts) {
-            if (FOptions.ExcludeUserIds.contains(contact.UserId))
+            if (FExcludedUsers.count(contact.UserId))
                 continue;
             TPickerNode &node = head.Children.emplace_back();
             node.Kind = pkContact;
@@ -235,8 +247,7 @@ TPickerNode *TContactPicker::Find(qint64 key)
 bool TContactPicker::Add(const TPickerEntry &entry)
 {
     // One entry per id, whatever its kind.
-    if (std::any_of(FSelected.begin(), FSelected.end(),
-                    [&](const TPickerEntry &picked) { return picked.Id == entry.Id; }))
+    if (!FSelectedIds.insert(entry.Id).second)
         return false;
     FSelected.push_back(entry);
     return true;
@@ -303,8 +314,10 @@ bool TContactPicker::AddFound(TPickerKind kind, qint64 id)
 
 void TContactPicker::RemoveSelected(size_t index)
 {
-    if (index < FSelected.size())
-        FSelected.erase(FSelected.begin() + qsizetype(index));
+    if (index >= FSelected.size())
+        return;
+    FSelectedIds.erase(FSelected[index].Id);
+    FSelected.erase(FSelected.begin() + qsizetype(index));
 }
 
 bool TContactPicker::RemoveContact(qint32 userId)
@@ -325,6 +338,7 @@ bool TContactPicker::RemoveContact(qint32 userId)
     if (!removed)
         return false;
     std::erase_if(FSelected, [&](const TPickerEntry &entry) { return entry.Id == userId; });
+    FSelectedIds.erase(userId);
     FIndex.clear();
     Index(FRoots);
     return true;

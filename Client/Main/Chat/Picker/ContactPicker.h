@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // What a node of the trees stands for.
@@ -104,8 +105,11 @@ private:
 
     TPickerSources FSources;
     TPickContactsOptions FOptions;
+    // The options' lists as sets: a large group leaves out thousands.
+    std::unordered_set<qint32> FExcludedUsers, FExcludedItems;
     std::vector<TPickerNode> FRoots;
     std::vector<TPickerEntry> FSelected;
+    std::unordered_set<qint64> FSelectedIds;
     std::unordered_map<qint64, TPickerNode *> FIndex;
     qint64 FNextKey = 1;
 };
