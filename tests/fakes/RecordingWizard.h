@@ -43,6 +43,14 @@ inline QString Describe(const QRect &value)
         .arg(value.width())
         .arg(value.height());
 }
+inline QString Describe(const TPickContactsOptions &value)
+{
+    QStringList ids;
+    for (const qint32 id : value.ExcludeUserIds)
+        ids << QString::number(id);
+    return QStringLiteral("[%1]%2").arg(ids.join(u','),
+                                        value.SMSMode ? QStringLiteral(" sms") : QString());
+}
 template <class T> QString Describe(const std::shared_ptr<T> &value)
 {
     return value ? QStringLiteral("record") : QStringLiteral("null");

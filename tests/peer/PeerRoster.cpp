@@ -380,6 +380,36 @@ TPeerRoster MakeRoster(const TRosterShape &shape)
 // ---- Answers ---------------------------------------------------------------------------
 
 // The names in which the group and room answers differ.
+qint32 MemberRequestRefusal(TMemberRequest request, const TRosterGroup *group,
+                            const TRosterMember *member, qint32 addedUserId, qint32 requester)
+{
+    if (request == TMemberRequest::None)
+        return 0;
+    if (!group)
+        return MemberRefusedCode;
+    const auto own =
+        std::find_if(group->Members.cbegin(), group->Members.cend(),
+                     [&](const TRosterMember &m) { return m.User.UserId == requester; });
+    const bool manager =
+        group->OwnerId == requester ||
+        (own != group->Members.cend() ? own->IsManager == 1 : group->MyIsManager == 1);
+    if (!manager)
+        return MemberRefusedCode;
+    if (request == TMemberRequest::Add) {
+        const bool already =
+            std::any_of(group->Members.cbegin(), group->Members.cend(),
+                        [&](const TRosterMember &m) { return m.User.UserId == addedUserId; });
+        return addedUserId <= 0 || already ? MemberRefusedCode : 0;
+    }
+    if (!member || member->User.UserId == group->OwnerId || member->User.UserId == requester)
+        return MemberRefusedCode;
+    // An outside user never manages an enterprise owner's group.
+    if (request == TMemberRequest::SetManager && group->OwnerUserType == 1 &&
+        member->User.UserType == 0)
+        return MemberRefusedCode;
+    return 0;
+}
+
 struct TPeerRosterService::TSide {
     QString Module;      // "Groups"
     QString Word;        // "Group"
@@ -643,6 +673,19 @@ QList<TPeerMessage> TPeerRosterService::AnswerGroups(const TSide &side, const QS
             if (m.User.UserId == memberId)
                 member = &m;
 
+    // The member requests are the managers': a forged one changes nothing.
+    if (const qint32 refusal = MemberRequestRefusal(
+            is("Add%1Member")      ? TMemberRequest::Add
+            : is("Remove%1Member") ? TMemberRequest::Remove
+            : is("Set%1Manager")   ? TMemberRequest::SetManager
+                                   : TMemberRequest::None,
+            group, member, request.ReadInt32(QStringLiteral("userid")), FOwnUserId)) {
+        TBTDOC20 refused;
+        refused.SetName(ack.Name());
+        refused.TopNode()->AddInt32(QStringLiteral("errorcode"), refusal);
+        refused.TopNode()->AddInt32(side.IdNode, id);
+        return {MakeMessage(refused)};
+    }
     if (is("Add%1")) {
         TRosterGroup g;
         g.Id = FNextGroupId++;

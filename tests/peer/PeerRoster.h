@@ -174,6 +174,18 @@ TRosterUser MakeRosterUser(qint32 userId, qint32 departId, const QString &actual
 
 // ---- Answers.
 
+// The member requests of a group or room, which only its managers may make.
+enum class TMemberRequest { None, Add, Remove, SetManager };
+// The errorcode of a member request the requester has no right to make.
+inline constexpr qint32 MemberRefusedCode = 1;
+// 0 when requester may make the request on member (the member named, null
+// when none) of group (null when unknown); addedUserId: the user an add
+// names. A manager adds anyone not yet a member; removes and sets anyone
+// but the owner and himself; and never makes an outside user a manager
+// of an enterprise owner's record.
+qint32 MemberRequestRefusal(TMemberRequest request, const TRosterGroup *group,
+                            const TRosterMember *member, qint32 addedUserId, qint32 requester);
+
 // Answers "Contacts.*", "Groups.*", "Rooms.*" and "RecentItems.*" requests
 // as the server does, with "[ACK]", "errorcode" and the echo fields, and
 // keeps the roster current. Thread-safe: the peer's connection thread calls

@@ -2,6 +2,7 @@
 
 #include "gallery_emotions.h"
 #include "gallery_groupchat.h"
+#include "gallery_members.h"
 #include "gallery_scenes.h"
 #include "gallery_screentools.h"
 #include "gallery_sharefiles.h"
@@ -15,5 +16,6 @@ std::vector<TGalleryScene> ChatScenes()
         {"groupchat", RenderGroupChatScenes},
         // The files page, its notices and the transcript menu.
         {"sharefiles", RenderShareFilesScenes},
+        {"members", RenderMemberScenes},
     };
 }

@@ -14,6 +14,7 @@
 // procedure raised and returns its default result. Main thread only; the
 // window procedures take FormListLock themselves.
 
+#include "ContactPicking.h"
 #include "VTCore_AddressList.h"
 
 #include <QRect>
@@ -123,6 +124,8 @@ inline constexpr const char *uDialogWizardUnit = "uDialogWizard";
     X(OpenJoinResponseForm, void, (qint32 UserId, const QString &Message, bool Accepted),          \
       (UserId, Message, Accepted))                                                                 \
     X(CloseAllJoinResponseForms, void, (), ())                                                     \
+    X(PickContacts, std::optional<TPickedContacts>, (const TPickContactsOptions &Options),         \
+      (Options))                                                                                   \
     X(OpenAddGroupForm, void, (const QByteArray &MemberIds), (MemberIds))                          \
     X(CloseAddGroupForm, void, (), ())                                                             \
     X(OpenAddRoomForm, void, (const QByteArray &MemberIds), (MemberIds))                           \

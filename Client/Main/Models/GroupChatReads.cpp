@@ -22,6 +22,7 @@ template <class Manager> std::optional<TGroupChatCopy> ChatOf(Manager &manager, 
     copy.Introduction = record->Introduction;
     copy.Notice = record->Notice;
     copy.MyIsManager = record->MyIsManager;
+    copy.OwnerUserType = record->OwnerUserType;
     return copy;
 }
 
@@ -40,13 +41,19 @@ template <class Manager> std::vector<TGroupMemberCopy> MembersOf(Manager &manage
             TGroupMemberCopy copy;
             copy.UserId = member->UserId;
             copy.UserName = member->UserName;
-            copy.Name = member->CardName.isEmpty() ? member->NickName : member->CardName;
+            copy.Name = member->GetShowName(false);
             copy.Sex = member->Sex;
             copy.LoginStatus = member->LoginStatus;
             copy.MobileStatus = member->MobileLoginStatus;
             copy.ExtStatus = member->ExtLoginStatus;
             copy.Manager = member->IsManager == 1;
             copy.Owner = member->UserId == record->OwnerId;
+            copy.UserType = member->UserType;
+            copy.NickName = member->NickName;
+            copy.ActualName = member->ActualName;
+            copy.CardName = member->CardName;
+            copy.Mobile = member->Mobile;
+            copy.Telephone = member->Telephone;
             members.push_back(std::move(copy));
         }
     }

@@ -23,19 +23,27 @@ struct TGroupChatCopy {
     QString Introduction;
     QString Notice;
     qint16 MyIsManager = 0;
+    qint16 OwnerUserType = 0; // 1: the owner is of the enterprise
 };
 
 // A member's row.
 struct TGroupMemberCopy {
     qint32 UserId = 0;
     QString UserName;
-    QString Name; // the card name, else the nickname
+    QString Name; // the shown name: the actual name, else the nickname
     quint8 Sex = 0;
     quint8 LoginStatus = 0;
     quint8 MobileStatus = 0;
     quint8 ExtStatus = 0;
     bool Manager = false;
     bool Owner = false;
+    qint16 UserType = 0; // 0: a user from outside the enterprise
+    // The texts a member search matches.
+    QString NickName;
+    QString ActualName;
+    QString CardName;
+    QString Mobile;
+    QString Telephone;
 };
 
 // A file or folder on the shelf.

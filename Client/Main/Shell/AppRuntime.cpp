@@ -9,6 +9,7 @@
 #include "AddrLstSlots.h"
 #include "AppPaths.h"
 #include "CardSlots.h"
+#include "ContactPickerSlots.h"
 #include "ContactSlots.h"
 #include "ConversationListPages.h"
 #include "DebugOutput.h"
@@ -224,6 +225,7 @@ TShellHooks DefaultShellHooks()
         FillAddressListSlots(wizard.Slots, session);
         FillGroupChatSlots(wizard.Slots, session);
         FillWebAppSlots(wizard.Slots, session);
+        FillContactPickerSlots(wizard.Slots, session);
     };
     hooks.CreateDataModule = [](TClientSession &session) -> std::shared_ptr<void> {
         // The module clears the global itself when it goes.

@@ -225,7 +225,11 @@ TYPED_TEST(GroupChatSignals, EachWindowFollowsItsRecordMembersShelfAndPresence)
              manager.PutMember(10, 502, [](auto &member) { member.LoginStatus = 1; });
              emit session.PresenceChanged({502});
          },
-         [&] { return window->MemberCountLabel()->Caption() == count.arg(2).arg(2); }},
+         // A burst of presence reports is one refresh, once it is over.
+         [&] {
+             return TestWait::WaitUntil(
+                 [&] { return window->MemberCountLabel()->Caption() == count.arg(2).arg(2); });
+         }},
         {"a member leaves, still listed while told",
          [&] {
              emit session.GroupMemberRemoving(room, 10, 502);

@@ -6,7 +6,7 @@
 #include "GroupChatMenus.h"
 #include "GroupChatSlots.h"
 #include "GroupShareFilesPage.h"
-#include "OnlineRule.h"
+#include "GroupMemberList.h"
 #include "VTBugReport.h"
 #include "VTCore_Groups.h"
 #include "VTCore_MsgBox.h"
@@ -39,16 +39,6 @@ QIcon PackageIcon(const QString &name)
     return icon;
 }
 
-// Ids a change report names: empty when any record may have changed.
-bool AnyMember(const TChangedIds &ids, const std::vector<TGroupMemberCopy> &members)
-{
-    if (ids.isEmpty())
-        return true;
-    return std::any_of(members.begin(), members.end(),
-                       [&](const TGroupMemberCopy &m) { return ids.contains(m.UserId); });
-}
-
-constexpr int MemberKind = 1;
 // The title label of the history page and the member count above the list.
 constexpr int HeaderHeight = 24;
 // The longest text a caption or label takes from the server.
@@ -150,6 +140,16 @@ template <class Side> typename Side::TManager *TGroupChatForm<Side>::Manager() c
         return FLinks.Groups ? FLinks.Groups() : nullptr;
 }
 
+template <class Side> TChatRowsView *TGroupChatForm<Side>::MemberList() const
+{
+    return FMembers->View();
+}
+
+template <class Side> TVTLabel *TGroupChatForm<Side>::MemberCountLabel() const
+{
+    return FMembers->CountLabel();
+}
+
 template <class Side> IDialogWizard *TGroupChatForm<Side>::Wizard() const
 {
     return FLinks.Wizard ? FLinks.Wizard : DialogWizard();
@@ -178,6 +178,9 @@ template <class Side> void TGroupChatForm<Side>::BuildControls()
         return button;
     };
     FAddMember = topButton(texts.AddMemberButtonName, texts.AddMemberHint);
+    FAddMember->OnClick = [this](QObject *) {
+        Run("btnAddGroupMemberClick", [&] { FMembers->btnAddGroupMemberClick(); });
+    };
     FShareFilesButton = new TVTDropDownButton(this);
     FShareFilesButton->setObjectName(QStringLiteral("btnShareFiles"));
     FShareFilesButton->setToolTip(texts.ShareFilesHint);
@@ -239,19 +242,17 @@ template <class Side> void TGroupChatForm<Side>::BuildControls()
     TVTTabSheet *members = Page(gcpMembers);
     members->setObjectName(texts.InfoSheetName);
     members->SetCaption(texts.MembersTab);
-    FMemberCount = new TVTLabel(members);
-    FMemberCount->setObjectName(QStringLiteral("lblMemberCount"));
-    FMemberCount->setFixedHeight(HeaderHeight);
-    FMemberCount->SetCaption(texts.MembersCount.arg(0).arg(0));
-    FMembers = new TChatRowsView(members);
-    FMembers->setObjectName(QStringLiteral("zvMembers"));
-    FMembers->OnActivate = [this](const TListKey &key) {
-        Run("zvMembersDblClickZone", [&] {
-            if (IDialogWizard *wizard = Wizard(); wizard && key.Id != FSession.CurrentUserId())
-                wizard->OpenChatForm(qint32(key.Id), false);
-        });
-    };
-    members->layout()->addWidget(FMemberCount);
+    if constexpr (Side::Room)
+        FMembers = new TGroupMemberPage(FSession,
+                                        MemberListLinks(
+                                            FLinks.Rooms, [this] { return FId; }, FLinks.Wizard),
+                                        members);
+    else
+        FMembers = new TGroupMemberPage(FSession,
+                                        MemberListLinks(
+                                            FLinks.Groups, [this] { return FId; }, FLinks.Wizard),
+                                        members);
+    FMembers->setObjectName(QStringLiteral("pnlMembers"));
     members->layout()->addWidget(FMembers);
 
     TVTTabSheet *files = Page(gcpShareFiles);
@@ -309,7 +310,7 @@ template <class Side> bool TGroupChatForm<Side>::LoadData(qint32 id)
         FId = id;
         setObjectName(QLatin1String(Side::Texts().ObjectPrefix) + QString::number(id));
         UpdateData();
-        RefreshMembers();
+        FMembers->Refresh();
         BuildShareFilesPage();
         FSharePage->Load();
         FShelf->List(id);
@@ -346,33 +347,6 @@ template <class Side> void TGroupChatForm<Side>::RefreshFace()
             ResourceManager().GetImageByName(QStringLiteral("GroupImages\\group_super.png")))
         FFace->LoadFromGPImage(face->scaled(80, 80, Qt::KeepAspectRatio, Qt::SmoothTransformation),
                                false);
-}
-
-template <class Side> void TGroupChatForm<Side>::RefreshMembers(qint32 leaving)
-{
-    TManager *manager = Manager();
-    FMemberCopies = manager ? ReadGroupMembers(*manager, FId) : std::vector<TGroupMemberCopy>{};
-    // A member who leaves is still listed while the manager tells.
-    std::erase_if(FMemberCopies, [&](const TGroupMemberCopy &m) { return m.UserId == leaving; });
-    std::vector<TListRow> rows;
-    rows.reserve(FMemberCopies.size());
-    int online = 0;
-    for (const TGroupMemberCopy &member : FMemberCopies) {
-        const bool shown = IsShownOnline(member.LoginStatus, member.MobileStatus, member.ExtStatus,
-                                         1, TOnlineVariant::MemberList);
-        online += shown ? 1 : 0;
-        TListRow row;
-        row.Key = {MemberKind, member.UserId};
-        row.Text = OneLine(member.Name).left(LongestCaption);
-        row.Face = UiServices().DefaultFace(member.Sex == 2, !shown);
-        row.SmallFace = true;
-        row.Grey = !shown;
-        row.Height = 30;
-        rows.push_back(std::move(row));
-    }
-    FMembers->Rows().Reset(std::move(rows));
-    FMemberCount->SetCaption(
-        Side::Texts().MembersCount.arg(online).arg(qsizetype(FMemberCopies.size())));
 }
 
 template <class Side> TShareFilesView *TGroupChatForm<Side>::ShareFileList() const
@@ -412,45 +386,18 @@ template <class Side> void TGroupChatForm<Side>::BindSession()
 {
     TClientSession *session = &FSession;
     const auto mine = [this](bool room, qint32 id) { return room == Side::Room && id == FId; };
-    QObject::connect(session, &TClientSession::GroupMembersChanged, this,
-                     [this, mine](bool room, qint32 id, qint32) {
-                         if (mine(room, id))
-                             Run("OnClient_AddGroupMemberExecute", [&] { RefreshMembers(); });
-                     });
-    QObject::connect(session, &TClientSession::GroupMemberRemoving, this,
-                     [this, mine](bool room, qint32 id, qint32 memberId) {
-                         if (mine(room, id))
-                             Run("OnClient_RemoveGroupMemberExecute",
-                                 [&] { RefreshMembers(memberId); });
-                     });
     QObject::connect(session, &TClientSession::GroupNotice, this,
                      [this, mine](bool room, TGroupNotice notice, qint32 id, qint64) {
                          if (!mine(room, id))
                              return;
                          Run("OnClient_ModifyGroupExecute", [&] {
-                             switch (notice) {
-                             case TGroupNotice::Modified:
-                             case TGroupNotice::OwnerChanged:
-                             case TGroupNotice::ManagerChanged:
+                             // The member list follows the members itself.
+                             if (notice == TGroupNotice::Modified ||
+                                 notice == TGroupNotice::OwnerChanged ||
+                                 notice == TGroupNotice::ManagerChanged)
                                  UpdateData();
-                                 RefreshMembers();
-                                 break;
-                             case TGroupNotice::MemberModified:
-                                 RefreshMembers();
-                                 break;
-                             default:
-                                 break;
-                             }
                          });
                      });
-    const auto people = [this](const TChangedIds &ids) {
-        if (AnyMember(ids, FMemberCopies))
-            Run("OnClient_OtherUserInfoChangedExecute", [&] { RefreshMembers(); });
-    };
-    QObject::connect(session, &TClientSession::PresenceChanged, this, people);
-    QObject::connect(session, &TClientSession::OtherUsersChanged, this, people);
-    QObject::connect(session, &TClientSession::FaceChanged, this,
-                     [people](qint32 userId) { people({userId}); });
 }
 
 template <class Side>
@@ -509,9 +456,8 @@ template <class Side> void TGroupChatForm<Side>::ControlsAligned(const TChatLayo
 template <class Side> std::vector<TWheelArea> TGroupChatForm<Side>::WheelAreas() const
 {
     std::vector<TWheelArea> areas;
-    if (FMembers && FMembers->isVisible())
-        areas.push_back(
-            {QRect(FromForm(FMembers->mapTo(this, QPoint(0, 0))), FMembers->size()), 10});
+    if (TChatRowsView *members = MemberList(); members && members->isVisible())
+        areas.push_back({QRect(FromForm(members->mapTo(this, QPoint(0, 0))), members->size()), 10});
     return areas;
 }
 
@@ -520,9 +466,9 @@ template <class Side> void TGroupChatForm<Side>::ScrollWheelArea(int area, bool 
     if (area != 0)
         return;
     if (down)
-        FMembers->ScrollDown(10);
+        MemberList()->ScrollDown(10);
     else
-        FMembers->ScrollUp(10);
+        MemberList()->ScrollUp(10);
 }
 
 template <class Side> void TGroupChatForm<Side>::TogglePage(int page, bool open)

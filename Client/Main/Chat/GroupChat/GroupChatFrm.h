@@ -26,6 +26,7 @@ class IDialogWizard;
 class IShareShelf;
 class TChatRowsView;
 class TGroupChatMenus;
+class TGroupMemberPage;
 class TGroupShareFilesPage;
 class TShareFilesView;
 class TGroupManager;
@@ -107,14 +108,15 @@ public:
 
     qint32 RecordId() const { return FId; }
     const TGroupChatCopy &Record() const { return FRecord; }
-    TChatRowsView *MemberList() const { return FMembers; }
+    TChatRowsView *MemberList() const;
+    TGroupMemberPage *Members() const { return FMembers; }
     // The shared-files page; null before LoadData.
     TGroupShareFilesPage *ShareFilesPage() const { return FSharePage; }
     TShareFilesView *ShareFileList() const;
     // The transcript's and the input's menus; null before LoadData.
     TGroupChatMenus *Menus() const { return FMenus; }
     TVTLabel *NameLabel() const { return FNameLabel; }
-    TVTLabel *MemberCountLabel() const { return FMemberCount; }
+    TVTLabel *MemberCountLabel() const;
     TVTLabel *HistoryTitleLabel() const { return FHistoryTitle; }
     // The introduction as drawn under the name.
     QString ShownIntroduction() const;
@@ -133,8 +135,6 @@ private:
     void BindSession();
     TManager *Manager() const;
     IDialogWizard *Wizard() const;
-    // leaving: a member the manager still lists who is leaving.
-    void RefreshMembers(qint32 leaving = 0);
     void BuildShareFilesPage();
     void RefreshFace();
     void TogglePage(int page, bool open);
@@ -144,7 +144,6 @@ private:
     TGroupChatLinks FLinks;
     qint32 FId = 0;
     TGroupChatCopy FRecord;
-    std::vector<TGroupMemberCopy> FMemberCopies;
 
     TVTImageBox *FFace = nullptr;
     TVTLabel *FNameLabel = nullptr;
@@ -156,8 +155,7 @@ private:
     TVTDropDownButton *FSnapScreen = nullptr;
     TVTSpeedButton *FImportant = nullptr;
     TVTBitBtn *FChatLogsButton = nullptr;
-    TVTLabel *FMemberCount = nullptr;
-    TChatRowsView *FMembers = nullptr;
+    TGroupMemberPage *FMembers = nullptr;
     std::unique_ptr<IShareShelf> FShelf;
     TGroupShareFilesPage *FSharePage = nullptr;
     TGroupChatMenus *FMenus = nullptr;

@@ -1,0 +1,139 @@
+#include "gallery_members.h"
+
+#include "ClientSession.h"
+#include "GroupMemberList.h"
+#include "SelContactsFrm.h"
+#include "VTUI_Edits.h"
+#include "VTUI_PopupMenu.h"
+#include "gallery_scenes.h"
+
+#include <QApplication>
+#include <QMenu>
+
+namespace
+{
+
+struct TPerson {
+    qint32 Id;
+    const char16_t *Name;
+    quint8 Status;
+    quint8 Mobile;
+    quint8 Sex;
+    bool Manager;
+};
+const TPerson People[] = {
+    {10001, u"张明", 1, 0, 1, false}, {10002, u"陈芳", 1, 0, 2, false},
+    {10003, u"王伟", 0, 0, 1, true},  {10004, u"刘洋", 2, 0, 1, true},
+    {10005, u"李静", 0, 1, 2, false}, {10006, u"赵磊", 3, 0, 1, false},
+    {10007, u"孙丽", 0, 0, 2, false}, {10008, u"周强", 4, 0, 1, false},
+};
+
+std::vector<TGroupMemberCopy> Members()
+{
+    std::vector<TGroupMemberCopy> members;
+    for (const TPerson &person : People) {
+        TGroupMemberCopy &member = members.emplace_back();
+        member.UserId = person.Id;
+        member.Name = member.NickName = QString::fromUtf16(person.Name);
+        member.LoginStatus = person.Status;
+        member.MobileStatus = person.Mobile;
+        member.Sex = person.Sex;
+        member.Manager = person.Manager;
+        member.UserType = 1;
+    }
+    return members;
+}
+
+TPickerSources PickerSources()
+{
+    TPickerSources sources;
+    std::vector<TDepartShapeNode> sales, head;
+    for (const TPerson &person : People) {
+        TDepartUserCopy &user = sources.Departs.Users[person.Id];
+        user.Name = QString::fromUtf16(person.Name);
+        user.Sex = person.Sex;
+        user.LoginStatus = person.Status;
+        (person.Id % 2 ? sales : head).push_back({true, person.Id, {}});
+    }
+    head.insert(head.begin(), TDepartShapeNode{false, 2, TDepartShapeLevel(std::move(sales))});
+    sources.Departs.Roots.push_back({false, 1, TDepartShapeLevel(std::move(head))});
+    sources.Departs.Departs[1] = {{}, QStringLiteral(u"总公司"), 5, 8};
+    sources.Departs.Departs[2] = {{}, QStringLiteral(u"销售部"), 2, 4};
+    sources.ContactGroups = {
+        {1,
+         QStringLiteral(u"我的好友"),
+         {{10002, QStringLiteral(u"陈芳"), 2, 1}, {10005, QStringLiteral(u"李静"), 2, 0}}},
+        {3, QStringLiteral(u"同事"), {{10006, QStringLiteral(u"赵磊"), 1, 3}}},
+    };
+    sources.AddressList.Roots.push_back({false, 300, {{true, 301, {}}, {true, 302, {}}}});
+    sources.AddressList.Categories[300] = {QStringLiteral(u"客户"), 0, 2};
+    sources.AddressList.Items[301] = {QStringLiteral(u"王经理"), QStringLiteral("13900001111"),
+                                      300};
+    sources.AddressList.Items[302] = {QStringLiteral(u"李总"), QStringLiteral("13800002222"), 300};
+    return sources;
+}
+
+// Saves the skinned level of a menu popped up at the list's corner.
+bool SaveMenu(TGalleryCamera &camera, QMenu &menu, const QString &name)
+{
+    auto *skinned = dynamic_cast<TVTPopupMenu *>(&menu);
+    if (!skinned)
+        return false;
+    skinned->Popup(QPoint(40, 40));
+    QApplication::processEvents();
+    TVTPopupMenuForm *form = skinned->RootForm();
+    const bool saved = form && camera.Save(*form, name);
+    if (form)
+        form->close();
+    QApplication::processEvents();
+    return saved;
+}
+
+} // namespace
+
+int RenderMemberScenes(TGalleryCamera &camera)
+{
+    int failures = 0;
+    TClientSession session(nullptr);
+    TGroupChatCopy record;
+    record.Id = 101;
+    record.OwnerId = 10002;
+    record.MyIsManager = 1;
+    TMemberListLinks links;
+    links.Record = [record] { return std::optional<TGroupChatCopy>(record); };
+    links.Members = [] { return Members(); };
+    links.OwnId = [] { return 10001; };
+    QMenu *shown = nullptr;
+    links.ShowMenu = [&shown](QMenu &menu, const QPoint &) { shown = &menu; };
+    TGroupMemberPage list(session, links);
+    list.resize(220, 360);
+    list.Refresh();
+    failures += !camera.Save(list, QStringLiteral("members-list"));
+    list.LookupEdit()->SetText(QStringLiteral(u"没有此人"));
+    failures += !camera.Save(list, QStringLiteral("members-nomatch"));
+    list.LookupEdit()->SetText(QString());
+    list.zvMembersZonePopup(10004, {});
+    failures += !(shown && SaveMenu(camera, *shown, QStringLiteral("members-menu")));
+    list.zvMembersClientPopup({});
+    failures += !(shown && SaveMenu(camera, *shown, QStringLiteral("members-client-menu")));
+
+    TPickContactsOptions options;
+    options.SMSMode = true;
+    TfrmSelContacts picker(session, options, PickerSources());
+    for (const TPickerNode &root : std::vector<TPickerNode>(picker.Picker().Roots())) {
+        picker.ClickTreeNode(root.Key, false);
+        for (const TPickerNode &child : root.Children)
+            if (IsPickerGroup(child.Kind))
+                picker.ClickTreeNode(child.Key, false);
+    }
+    // The add-all of the sub-department, then an address-list entry.
+    for (const TPickerNode &node : picker.Picker().Roots().at(0).Children)
+        for (const TPickerNode &sub : node.Children)
+            if (sub.Kind == pkDepart) {
+                picker.ClickTreeNode(sub.Key, true);
+                break;
+            }
+    picker.OnLookupResultPopupFormSelectItem(5, 301);
+    failures += !camera.Save(picker, QStringLiteral("picker-sms"));
+    return failures;
+}
