@@ -29,7 +29,6 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
 using Clock = std::chrono::steady_clock;
@@ -110,37 +109,33 @@ TFixture &Fixture()
     return *gFixture;
 }
 
-struct TSummaryRow {
-    std::string Kind;
-    double Min, Median, Max, Limit;
+// Each kind's times in milliseconds, printed beside its limit at the end.
+struct TTimes {
+    const char *Kind;
+    double Limit;
+    std::vector<double> Ms;
 };
-std::vector<TSummaryRow> gSummary;
+std::vector<TTimes> gTimes;
 
-// Times body (after prepare, untimed) once per iteration; the median, the
-// slowest and the limit go beside.
+// Runs prepare untimed and times body once per iteration (manual time);
+// body's false fails the benchmark.
 void Measure(benchmark::State &state, const char *kind, double limit,
              const std::function<void()> &prepare, const std::function<bool()> &body)
 {
-    std::vector<double> ms;
+    TTimes &times = gTimes.emplace_back(TTimes{kind, limit, {}});
     for (auto _ : state) {
-        state.PauseTiming();
         prepare();
-        state.ResumeTiming();
-        const auto start = Clock::now();
-        const bool ok = body();
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        if (!ok) {
+        const auto begin = Clock::now();
+        if (!body())
             state.SkipWithError("wrong result");
-            break;
-        }
+        const std::chrono::duration<double> took = Clock::now() - begin;
+        state.SetIterationTime(took.count());
+        times.Ms.push_back(took.count() * 1000);
     }
-    if (ms.empty())
-        return;
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["max_ms"] = ms.back();
+    std::sort(times.Ms.begin(), times.Ms.end());
+    if (!times.Ms.empty())
+        state.counters["max_ms"] = times.Ms.back();
     state.counters["limit_ms"] = limit;
-    gSummary.push_back({kind, ms.front(), ms[ms.size() / 2], ms.back(), limit});
 }
 
 void Open(benchmark::State &state)
@@ -195,31 +190,34 @@ void Delete(benchmark::State &state)
         state.SkipWithError("the database and the window disagree");
 }
 
-void PrintSummary()
+// The database's threads end before the process does; then the figures.
+void Finish()
 {
+    gFixture.reset();
+    FirebirdEmbedded::Shutdown();
     std::printf("\nsummary (ms: min / median / max over the iterations, limit)\n");
-    for (const TSummaryRow &row : gSummary)
-        std::printf("%-8s %9.2f %9.2f %9.2f   limit %3.0f%s\n", row.Kind.c_str(), row.Min,
-                    row.Median, row.Max, row.Limit, row.Max > row.Limit ? "  OVER" : "");
+    for (const TTimes &t : gTimes)
+        if (!t.Ms.empty())
+            std::printf("%-8s %9.2f %9.2f %9.2f   limit %3.0f%s\n", t.Kind, t.Ms.front(),
+                        t.Ms[t.Ms.size() / 2], t.Ms.back(), t.Limit,
+                        t.Ms.back() > t.Limit ? "  OVER" : "");
 }
 
 } // namespace
 
-BENCHMARK(Open)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(Filter)->Iterations(40)->Unit(benchmark::kMillisecond);
-BENCHMARK(Delete)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(Open)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Filter)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Delete)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    const bool known = !benchmark::ReportUnrecognizedArguments(argc, argv);
+    if (known)
+        benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    gFixture.reset();
-    FirebirdEmbedded::Shutdown();
-    PrintSummary();
-    return 0;
+    Finish();
+    return known ? 0 : 1;
 }
