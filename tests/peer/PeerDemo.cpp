@@ -153,7 +153,7 @@ bool TDemoPeer::Start()
     // leads to.
     for (const TPeerWebApp &app : DemoWebApps(QString()))
         FWebPages.SetPage(app.AppUrl, DemoWebAppPage(app.AppName));
-    FWebPages.SetPage(QStringLiteral("/auth"), DemoWebAppPage(QStringLiteral("sign-on")));
+    FWebPages.SetPage(QStringLiteral("/auth"), DemoSignOnPage());
     if (!FServer.Start() || !FBlock.Start() || !FWebPages.Start())
         return false;
     // The safe session and the logout as the login script plays them; the

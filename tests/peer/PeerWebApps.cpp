@@ -54,20 +54,40 @@ QList<TPeerWebApp> DemoWebApps(const QString &pageBase)
         item.WebBrowserHeight = 600;
         return item;
     };
+    const auto embedded = [](TPeerWebApp item) {
+        item.ClientWebBrowser = 1;
+        return item;
+    };
     return {app(501, QStringLiteral(u"办公系统"), QStringLiteral(u"办公"),
                 QStringLiteral(u"公文、审批与会议")),
-            app(502, QStringLiteral(u"邮件"), QStringLiteral(u"办公"), QStringLiteral(u"企业邮箱")),
+            embedded(app(DemoEmbeddedAppId, QStringLiteral(u"邮件"), QStringLiteral(u"办公"),
+                         QStringLiteral(u"企业邮箱"))),
             app(503, QStringLiteral(u"通讯录"), QString(), QStringLiteral(u"全公司的联系方式")),
             app(504, QStringLiteral(u"报销"), QStringLiteral(u"财务"),
                 QStringLiteral(u"差旅与日常报销"))};
 }
 
+QString DemoWebAppTitle(const QString &name)
+{
+    return name + QStringLiteral(" - demo");
+}
+
 QByteArray DemoWebAppPage(const QString &name)
 {
     return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title>"
-                          "</head><body><h1>%1</h1><p>demo</p></body></html>")
-        .arg(name.toHtmlEscaped())
+                          "</head><body><h1>%2</h1><p>demo</p></body></html>")
+        .arg(DemoWebAppTitle(name).toHtmlEscaped(), name.toHtmlEscaped())
         .toUtf8();
+}
+
+QByteArray DemoSignOnPage()
+{
+    return QByteArrayLiteral(
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>sign-on</title><script>"
+        "var app = new URLSearchParams(location.search).get('app');"
+        "if (app && new URL(app, location.href).origin === location.origin)"
+        " location.replace(app);"
+        "</script></head><body><h1>sign-on</h1></body></html>");
 }
 
 } // namespace TestPeer

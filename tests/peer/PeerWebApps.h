@@ -37,9 +37,15 @@ void AppendWebAppNodes(TBTNode20 &top, const QList<TPeerWebApp> &apps);
 TPeerMessage MakeGetUserWebAppsAnswer(const QList<TPeerWebApp> &apps);
 
 // The demo's catalogue: a few applications of the organisation, in named
-// categories and without one, at pageBase ("http://127.0.0.1:<port>").
+// categories and without one, at pageBase ("http://127.0.0.1:<port>"). The
+// mail application opens in the program's own browser window.
 QList<TPeerWebApp> DemoWebApps(const QString &pageBase);
-// The page every demo application shows.
+inline constexpr qint32 DemoEmbeddedAppId = 502;
+// The page every demo application shows; its title is DemoWebAppTitle.
 QByteArray DemoWebAppPage(const QString &name);
+QString DemoWebAppTitle(const QString &name);
+// The sign-on page the token address leads to: it goes on to the
+// application's address ("app" of its query) when that is on this server.
+QByteArray DemoSignOnPage();
 
 } // namespace TestPeer

@@ -1640,6 +1640,12 @@ bool TUSERDBManager::RemoveSysMsg(qint64 sid, qint32 categoryId)
     });
 }
 
+bool TUSERDBManager::RemoveSysMsgRow(qint64 sid)
+{
+    return Locked("TUSERDBManager.RemoveSysMsgRow",
+                  [&] { return DeleteRows(tbSysMsgs, QStringLiteral("SID = ?"), {sid}); });
+}
+
 bool TUSERDBManager::ClearSysMsgs()
 {
     return Locked("TUSERDBManager.ClearSysMsgs",

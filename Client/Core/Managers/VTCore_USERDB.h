@@ -178,6 +178,9 @@ public:
     bool ClearSMSMsgs(qint32 userId, const QString &mobile);
     // sid above 0: that message; else every message of the category.
     bool RemoveSysMsg(qint64 sid, qint32 categoryId);
+    // The one message of that sid, whatever its sign: a pushed sid keeps
+    // its low 32 bits, so a stored one may be 0 or negative.
+    bool RemoveSysMsgRow(qint64 sid);
     bool ClearSysMsgs();
 
 private:

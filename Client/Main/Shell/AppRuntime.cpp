@@ -127,6 +127,13 @@ void InstallDesktopLocalFiles()
     SetLocalFiles(files.get());
     TVTChatBox::SetFileOpener([](const QString &path) { return LocalFiles().Open(path); });
 }
+
+// The data module's row menus while it lives.
+IRowMenus *ModuleRowMenus()
+{
+    TdmMain *dm = GetDMMain();
+    return dm ? &dm->RowMenus() : nullptr;
+}
 } // namespace
 
 const QString TAppRuntime::DeviceFailureText = QStringLiteral(u"Device.dll加载失败！");
@@ -220,7 +227,12 @@ TShellHooks DefaultShellHooks()
         FillContactSlots(wizard.Slots, session);
         FillAccountSlots(wizard.Slots, session);
         FillScreenToolSlots(wizard.Slots);
-        wizard.Slots.OpenSysMsgMngForm = [&session] { OpenSysMsgMngForm(session); };
+        wizard.Slots.OpenSysMsgMngForm = [&session] {
+            // A to-do item's right click pops the data module's menu.
+            TSysMsgMngSeams seams;
+            seams.ToDo.Menus = ModuleRowMenus;
+            OpenSysMsgMngForm(session, seams);
+        };
         wizard.Slots.CloseSysMsgMngForm = CloseSysMsgMngForm;
         FillAddressListSlots(wizard.Slots, session);
         FillGroupChatSlots(wizard.Slots, session);

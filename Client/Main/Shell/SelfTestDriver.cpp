@@ -33,6 +33,8 @@ const TSelfTestDriver::TCommand TSelfTestDriver::Commands[] = {
      &TSelfTestDriver::ActivateRow},
     {"point-face", 2, false, "NAME KEY", "rests the pointer on the face of the list's row",
      &TSelfTestDriver::PointFace},
+    {"title", 1, false, "NAME", "the title of the widget's window (a web page's, once shown)",
+     &TSelfTestDriver::Title},
     {"help", 0, false, "", "the commands", &TSelfTestDriver::Help},
     {"quit", 0, false, "", "ends the program", &TSelfTestDriver::Quit},
 };
@@ -232,6 +234,12 @@ void TSelfTestDriver::Text(const TArgs &args)
     if (const std::optional<QString> text = TextOf(*widget))
         return Ok(*text);
     Error(QStringLiteral("%1 shows no text").arg(args.Words[0]));
+}
+
+void TSelfTestDriver::Title(const TArgs &args)
+{
+    if (QWidget *widget = Widget(args.Words[0]))
+        Ok(widget->window()->windowTitle());
 }
 
 void TSelfTestDriver::Checked(const TArgs &args)

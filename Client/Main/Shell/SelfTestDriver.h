@@ -74,6 +74,7 @@ private:
     void Rows(const TArgs &args);
     void ActivateRow(const TArgs &args);
     void PointFace(const TArgs &args);
+    void Title(const TArgs &args);
     void Help(const TArgs &);
     void Quit(const TArgs &);
 

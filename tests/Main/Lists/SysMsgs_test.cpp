@@ -1,24 +1,32 @@
 // The to-do list view and the system-messages window: a sid above 2^31 added
-// and removed live, the grouped order and its pruning, the first line's
-// cuts, the link checks against a fake browser, the paged load of the
-// notices, the notice box's sanitised HTML and links, deletions, and a push
+// and removed live, the grouped order and its pruning, an item's menu, the
+// first line's cuts, the link checks against a fake browser, the paged load
+// of the notices, the notice box's sanitised HTML and links, deletions (a
+// stored sid of 0 or below removing its own row only), the wheel, and a push
 // that arrives while the first load is pending.
 #include "../Core/Managers/RecordingSession.h"
 #include "BuiltPictures.h"
 #include "ClientSession.h"
+#include "ListFakes.h"
 #include "OpenerRecorder.h"
 #include "ScriptedPrompts.h"
 #include "SysMsgHtml.h"
 #include "SysMsgMngFrm.h"
 #include "SysMsgNotices.h"
 #include "TestWait.h"
+#include "VTCore_FirebirdEmbedded.h"
+#include "VTCore_USERDB.h"
 #include "VTUI_Edits.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_WebLink.h"
 #include "VTUI_ZoneView.h"
 #include "ZVS_ToDoLists.h"
 
+#include <QApplication>
+#include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QWheelEvent>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using TestWait::WaitUntil;
@@ -27,6 +35,14 @@ namespace
 {
 
 constexpr qint64 WideSid = 0x100000005LL;
+
+// The history database's threads must end before the process does.
+class FirebirdEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override { FirebirdEmbedded::Shutdown(); }
+};
+const auto *const Registered = ::testing::AddGlobalTestEnvironment(new FirebirdEnvironment);
 
 class SysMsgs : public ::testing::Test
 {
@@ -115,6 +131,33 @@ TEST_F(SysMsgs, GroupedRowsPutUncategorisedFirstNewestFirstAndPruneEmptyCategori
     View.UnLockZoneList();
     row->SetSelected(true);
     EXPECT_EQ(row->Height(), TZVS_ToDoLists::FlatHeight);
+}
+
+TEST_F(SysMsgs, AnItemsRightClickPopsTheModulesMenuForItsWholeSidACategoryNone)
+{
+    Add(WideSid, QStringLiteral("Office"), 1);
+    TRecordingRowMenus menus;
+    TToDoViewLinks links = Links();
+    links.Menus = [&menus] { return &menus; };
+    auto *view = new TZVS_ToDoLists(Session, &View, true, links);
+    view->SetZoneView(&View);
+    view->InitWhenLoginSuccess();
+    TZoneList *zones = View.LockZoneList();
+    TZone *category = zones->Items(0);
+    TZone *item = category->Zones->Items(0);
+    View.UnLockZoneList();
+    for (TZone *zone : {category, item})
+        FireZoneEvent(&View, *View.ActivePage(), &TZoneEvents::OnZonePopup, TZoneSender{}, zone,
+                      zone->ClientRect(), 5, 5);
+    EXPECT_EQ(menus.Calls, QStringList{QStringLiteral("to-do %1").arg(WideSid)});
+    ASSERT_TRUE(view->PopupZone().has_value());
+    EXPECT_TRUE(*view->PopupZone() == (TMenuTarget{TTargetKind::ToDoItem, WideSid}));
+    EXPECT_TRUE(item->Selected());
+    // The category's click leaves no target behind.
+    FireZoneEvent(&View, *View.ActivePage(), &TZoneEvents::OnZonePopup, TZoneSender{}, category,
+                  category->ClientRect(), 5, 5);
+    EXPECT_FALSE(view->PopupZone().has_value());
+    EXPECT_EQ(menus.Calls.size(), 1);
 }
 
 TEST(ToDoShownContent, CutsAfterTheLimit)
@@ -310,6 +353,84 @@ TEST_F(SysMsgWindow, HostileNoticesShowAsTextAndOnlyWebLinksOpen)
                                QString()));
     EXPECT_TRUE(
         SysMsgNoticeHtml(QString(), QStringLiteral("c"), QStringLiteral("now"), {}).isEmpty());
+}
+
+TEST_F(SysMsgWindow, TheWheelScrollsTheNoticeListUnderThePointerAndTheToDoListBelowTheTabs)
+{
+    Store(60);
+    for (int sid = 1; sid <= 40; ++sid)
+        Add(sid, QString(), sid);
+    const auto form = Loaded();
+    const auto turn = [&](QWidget *target, QPoint at, int notches) {
+        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, notches * 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+    };
+    const auto pos = [](TVTZoneView *list) { return list->ActivePage()->VertPos; };
+    form->pgctrlClient->SetActivePage(form->tbNotices);
+    form->zvItems->EnsureBuilt();
+    turn(form->zvItems, QPoint(20, 20), -3);
+    EXPECT_EQ(pos(form->zvItems), 3 * TfrmSysMsgMng::WheelStep);
+    turn(form->zvItems, QPoint(20, 20), 1);
+    EXPECT_EQ(pos(form->zvItems), 2 * TfrmSysMsgMng::WheelStep);
+    // Over the notice box the list stays put.
+    turn(form->WebBrowserBox, QPoint(20, 20), -1);
+    EXPECT_EQ(pos(form->zvItems), 2 * TfrmSysMsgMng::WheelStep);
+
+    form->pgctrlClient->SetActivePage(form->tbToDoItem);
+    form->zvToDoItems->EnsureBuilt();
+    turn(form->zvToDoItems, QPoint(20, 20), -1);
+    EXPECT_EQ(pos(form->zvToDoItems), TfrmSysMsgMng::WheelStep);
+    // Below the tab row, even off the list, the to-do list scrolls; on the
+    // tab row nothing does.
+    const QRect pages = form->pgctrlClient->geometry();
+    EXPECT_EQ(form->WheelTarget(pages.bottomLeft() + QPoint(1, -1)), form->zvToDoItems);
+    EXPECT_EQ(form->WheelTarget(pages.topLeft() + QPoint(20, 10)), nullptr);
+    turn(form.get(), pages.bottomLeft() + QPoint(1, -1), -2);
+    EXPECT_EQ(pos(form->zvToDoItems), 3 * TfrmSysMsgMng::WheelStep);
+    EXPECT_EQ(pos(form->zvItems), 2 * TfrmSysMsgMng::WheelStep);
+}
+
+// Pushed sids keep their low 32 bits, and every pushed notice is stored in
+// category 0: a notice whose sid is 0 or negative must still be deleted
+// alone, not with its whole category.
+TEST_F(SysMsgWindow, ANoticeWithASidOfZeroOrBelowIsDeletedAloneFromTheHistory)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    USERDBSettings.TemplateFolder = dir.path() + QStringLiteral("/template/");
+    TUSERDBManager history;
+    history.InitWhenLoginSuccess(dir.path() + u'/');
+    for (const qint64 sid : {qint64(qint32(0x80000007LL)), qint64(0), qint64(5), qint64(6)}) {
+        TDB_SysMsg stored = Notice(sid, QStringLiteral("notice %1").arg(sid));
+        stored.CATEGORYID = 0;
+        stored.SENDTIME = 45000 + double(sid + 10) / 1000;
+        ASSERT_TRUE(history.AddSysMsg(stored));
+    }
+    TSysMsgMngSeams seams = Seams();
+    seams.Store = HistoryStore([&history] { return &history; });
+    TfrmSysMsgMng form(Session, seams);
+    form.setAttribute(Qt::WA_DeleteOnClose, false);
+    form.show();
+    ASSERT_TRUE(WaitUntil([&] { return form.LoadState() == TfrmSysMsgMng::Loaded; }));
+    const auto storedSids = [&] {
+        std::vector<TDB_SysMsg> rows;
+        int pages = 0;
+        history.GetSysMsgs(-1, 50, 1, rows, pages);
+        QList<qint64> sids;
+        for (const TDB_SysMsg &row : rows)
+            sids.append(row.SID);
+        std::sort(sids.begin(), sids.end());
+        return sids;
+    };
+    const qint64 negative = qint32(0x80000007LL);
+    for (const qint64 sid : {negative, qint64(0)}) {
+        ASSERT_TRUE(form.Notices().ActivateRow(RowKeyText(TSysMsgNotices::NoticeKind, sid)));
+        form.miRemoveSysMsgClick();
+    }
+    EXPECT_EQ(storedSids(), (QList<qint64>{5, 6}));
+    EXPECT_EQ(form.Notices().Notices().size(), 2u);
+    USERDBSettings.TemplateFolder.clear();
 }
 
 TEST_F(SysMsgWindow, OpeningWithToDoItemsShowsTheirPageAndCount)

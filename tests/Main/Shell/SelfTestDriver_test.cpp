@@ -6,9 +6,9 @@
 #include "SelfTestDriver.h"
 #include "SelfTestReporter.h"
 #include "TestWait.h"
-#include "VTUI_PageControl.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_ComboBox.h"
+#include "VTUI_PageControl.h"
 #include "VTUI_RowActivation.h"
 #include "VTUI_ZoneView.h"
 
@@ -134,6 +134,11 @@ TEST_F(SelfTestDriverTest, ActsOnWidgetsFoundByName)
     EXPECT_EQ(Run(QStringLiteral("text frmProbe/edtName")),
               QStringLiteral(u"selftest: ok a b 世界𝄞"));
     EXPECT_EQ(Run(QStringLiteral("text acProbe")), QStringLiteral(u"selftest: ok 注销"));
+    // A window's title, named by the window or by a widget in it.
+    Probe.setWindowTitle(QStringLiteral(u"标题 one"));
+    EXPECT_EQ(Run(QStringLiteral("title frmProbe")), QStringLiteral(u"selftest: ok 标题 one"));
+    EXPECT_EQ(Run(QStringLiteral("title frmProbe/btnGo")),
+              QStringLiteral(u"selftest: ok 标题 one"));
     // A window's text is its children's, one a line.
     EXPECT_EQ(Run(QStringLiteral("text frmProbe")),
               QStringLiteral(u"selftest: ok a b 世界𝄞\\nGo\\nNote"));

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QPointer>
 #include <QTextBrowser>
+#include <QWheelEvent>
 #include <utility>
 
 namespace
@@ -37,22 +38,13 @@ const QString ToDoCaption = QStringLiteral(u"待办事宜");
 
 TSysMsgStore CompleteStore(TClientSession &session, TSysMsgStore store)
 {
+    const TSysMsgStore history = HistoryStore([&session] { return session.History(); });
     if (!store.ReadPage)
-        store.ReadPage = [&session](int pageSize, int pageIndex, std::vector<TDB_SysMsg> &rows) {
-            TUSERDBManager *history = session.History();
-            int pageCount = 0;
-            return history ? history->GetSysMsgs(-1, pageSize, pageIndex, rows, pageCount) : 0;
-        };
+        store.ReadPage = history.ReadPage;
     if (!store.Remove)
-        store.Remove = [&session](qint64 sid, qint32 categoryId) {
-            TUSERDBManager *history = session.History();
-            return history && history->RemoveSysMsg(sid, categoryId);
-        };
+        store.Remove = history.Remove;
     if (!store.Clear)
-        store.Clear = [&session] {
-            TUSERDBManager *history = session.History();
-            return history && history->ClearSysMsgs();
-        };
+        store.Clear = history.Clear;
     return store;
 }
 
@@ -75,6 +67,25 @@ TVTButton *NewButton(QWidget *parent, const char *name, const QString &caption, 
 }
 
 } // namespace
+
+TSysMsgStore HistoryStore(std::function<TUSERDBManager *()> history)
+{
+    TSysMsgStore store;
+    store.ReadPage = [history](int pageSize, int pageIndex, std::vector<TDB_SysMsg> &rows) {
+        TUSERDBManager *db = history();
+        int pageCount = 0;
+        return db ? db->GetSysMsgs(-1, pageSize, pageIndex, rows, pageCount) : 0;
+    };
+    store.Remove = [history](qint64 sid, qint32) {
+        TUSERDBManager *db = history();
+        return db && db->RemoveSysMsgRow(sid);
+    };
+    store.Clear = [history] {
+        TUSERDBManager *db = history();
+        return db && db->ClearSysMsgs();
+    };
+    return store;
+}
 
 TfrmSysMsgMng::TfrmSysMsgMng(TClientSession &session, TSysMsgMngSeams seams)
     : FSession(session), FSeams(std::move(seams))
@@ -156,6 +167,9 @@ TfrmSysMsgMng::TfrmSysMsgMng(TClientSession &session, TSysMsgMngSeams seams)
     pgctrlClient->OnChange = [this](QObject *) { pgctrlClientChange(); };
     pgctrlClientChange();
 
+    for (QWidget *list : {static_cast<QWidget *>(zvItems), static_cast<QWidget *>(zvToDoItems)})
+        list->installEventFilter(this);
+
     connect(&FSession, &TClientSession::SystemMessagesReceived, this,
             [this] { OnReceivedSysMsg(); });
     connect(&FSession, &TClientSession::ToDoItemsChanged, this, [this] {
@@ -188,6 +202,54 @@ void TfrmSysMsgMng::showEvent(QShowEvent *event)
             tmLoad.start();
         }
     });
+}
+
+TVTZoneView *TfrmSysMsgMng::WheelTarget(const QPoint &pos) const
+{
+    const QWidget *page = pgctrlClient->ActivePage();
+    if (page == tbNotices) {
+        const QRect list(zvItems->mapTo(this, QPoint(0, 0)), zvItems->size());
+        return list.contains(pos) ? zvItems : nullptr;
+    }
+    if (page == tbToDoItem) {
+        const QRect below = pgctrlClient->geometry().adjusted(0, pgctrlClient->TabHeight(), 0, 0);
+        return below.contains(pos) ? zvToDoItems : nullptr;
+    }
+    return nullptr;
+}
+
+bool TfrmSysMsgMng::RouteWheel(QWheelEvent &event)
+{
+    TVTZoneView *list = WheelTarget(mapFromGlobal(event.globalPosition().toPoint()));
+    if (!list)
+        return false;
+    constexpr int Notch = 120;
+    FWheelRest += event.angleDelta().y();
+    const int steps = FWheelRest / Notch; // toward zero: the rest keeps its sign
+    FWheelRest -= steps * Notch;
+    if (steps < 0)
+        list->ScrollDown(-steps * WheelStep);
+    else if (steps > 0)
+        list->ScrollUp(steps * WheelStep);
+    event.accept();
+    return true;
+}
+
+bool TfrmSysMsgMng::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel && (watched == zvItems || watched == zvToDoItems))
+        return Guarded(
+            Site("TfrmSysMsgMng.FormMouseWheel"),
+            [&] { return RouteWheel(*static_cast<QWheelEvent *>(event)); }, false);
+    return TVTToolForm::eventFilter(watched, event);
+}
+
+void TfrmSysMsgMng::wheelEvent(QWheelEvent *event)
+{
+    const bool routed = Guarded(
+        Site("TfrmSysMsgMng.FormMouseWheel"), [&] { return RouteWheel(*event); }, false);
+    if (!routed)
+        TVTToolForm::wheelEvent(event);
 }
 
 void TfrmSysMsgMng::tmLoadTimer()

@@ -30,6 +30,7 @@ class TVTEdit;
 class TVTPageControl;
 class TVTPopupMenu;
 class TVTTabSheet;
+class TUSERDBManager;
 class TVTZoneView;
 
 inline constexpr const char *SysMsgMngFrmUnit = "SysMsgMngFrm";
@@ -42,6 +43,10 @@ struct TSysMsgStore {
     std::function<bool(qint64 sid, qint32 categoryId)> Remove;
     std::function<bool()> Clear;
 };
+// The store over a history database (null: nothing stored). A notice is
+// removed by its own row: its sid may be 0 or negative (a push keeps the
+// low 32 bits), which the category-wide removal would take for "all".
+TSysMsgStore HistoryStore(std::function<TUSERDBManager *()> history);
 
 // What the window uses of the rest of the program; tests give their own.
 struct TSysMsgMngSeams {
@@ -53,6 +58,8 @@ class TfrmSysMsgMng : public TVTToolForm
 {
 public:
     static constexpr int PageSize = 200;
+    // Pixels one wheel step scrolls a list.
+    static constexpr int WheelStep = 10;
     // Load states.
     static constexpr int NotLoaded = 0;
     static constexpr int LoadScheduled = 1;
@@ -90,12 +97,21 @@ public:
     void miClearSysMsgsClick();
     void edtLookupChange();
     void pgctrlClientChange();
+    // The list a wheel turn at pos (window coordinates) scrolls: the notice
+    // list under the pointer on its page; on the to-do page the to-do list
+    // anywhere below the tab row. Null elsewhere.
+    TVTZoneView *WheelTarget(const QPoint &pos) const;
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The lists' own wheel handling gives way to the window's rule.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void tmLoadTimer();
+    // Scrolls the wheel's target; false when there is none.
+    bool RouteWheel(QWheelEvent &event);
     void PopupItems(std::optional<qint64> sid, const QPoint &global);
     void OnReceivedSysMsg();
     TToDoItemManager *ToDoManager() const;
@@ -106,6 +122,8 @@ private:
     TZVS_ToDoLists *FToDo;
     int FLoadState = NotLoaded;
     std::optional<qint64> FPopupSid;
+    // Angle not yet a whole wheel step.
+    int FWheelRest = 0;
 };
 
 // The window, or null.

@@ -30,9 +30,16 @@ TSysMsgNotices::TSysMsgNotices(TVTZoneView *owner) : TZVS_Base(owner)
 
 const TDB_SysMsg *TSysMsgNotices::Find(qint64 sid) const
 {
-    const auto found = std::find_if(FNotices.begin(), FNotices.end(),
-                                    [&](const TDB_SysMsg &notice) { return notice.SID == sid; });
-    return found == FNotices.end() ? nullptr : &*found;
+    const auto found = FPlaces.constFind(sid);
+    return found == FPlaces.cend() ? nullptr : &FNotices[*found];
+}
+
+void TSysMsgNotices::Index()
+{
+    FPlaces.clear();
+    FPlaces.reserve(qsizetype(FNotices.size()));
+    for (size_t i = 0; i < FNotices.size(); ++i)
+        FPlaces.insert(FNotices[i].SID, i);
 }
 
 QPoint TSysMsgNotices::Global(int x, int y) const
@@ -58,6 +65,7 @@ void TSysMsgNotices::SetNotices(std::vector<TDB_SysMsg> notices)
 {
     Guarded(Site("TfrmSysMsgMng.LoadSysMsgs"), [&] {
         FNotices = std::move(notices);
+        Index();
         TVTZoneView *view = ZoneView();
         if (view)
             view->BeginUpdate();
@@ -99,6 +107,7 @@ void TSysMsgNotices::Remove(qint64 sid)
             UnLockZoneList();
         }
         std::erase_if(FNotices, [&](const TDB_SysMsg &notice) { return notice.SID == sid; });
+        Index();
         if (next)
             next->SetSelected(true);
         if (view)

@@ -9,6 +9,7 @@
 #include "VTUI_RowActivation.h"
 #include "ZVS_Base.h"
 
+#include <QHash>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -60,6 +61,11 @@ private:
     void Show(const TZone *zone);
     QPoint Global(int x, int y) const;
 
+    void Index();
+
     std::vector<TDB_SysMsg> FNotices;
+    // Each notice's place in FNotices by sid: a filter or a paint of
+    // thousands of rows looks each one up.
+    QHash<qint64, size_t> FPlaces;
     TBitmapPtr FIcon;
 };

@@ -5,6 +5,7 @@
 #include "VTCore_OtherUser.h"
 #include "VTCore_ServerInfo.h"
 #include "VTUI_Color.h"
+#include "VTUI_PopupMenu.h"
 #include "VTUI_SkinHelper.h"
 #include "VTUI_SkinManager.h"
 #include "VTUI_ZoneView.h"
@@ -300,9 +301,17 @@ void TZVS_ToDoLists::OnZonePopup(TZoneSender sender, TZone *zone, const TRect &r
     Guarded(Site("TZVS_ToDoLists.OnZonePopup"), [&] {
         if (!zone)
             return;
+        FPopupZone.reset();
         if (zone->Data.Kind == ItemKind)
             FPopupZone = TMenuTarget{TTargetKind::ToDoItem, zone->Data.Id};
         zone->SetSelected(true);
+        // An item's menu is the data module's; a category row has none.
+        IRowMenus *menus = FLinks.Menus && FPopupZone ? FLinks.Menus() : nullptr;
+        TVTPopupMenu *menu = menus ? menus->PrepareToDoItemMenu(FPopupZone->Id) : nullptr;
+        if (menu) {
+            const TVTZoneView *view = ZoneView();
+            menu->Popup(view ? view->mapToGlobal(QPoint(x, y)) : QPoint(x, y));
+        }
     });
 }
 

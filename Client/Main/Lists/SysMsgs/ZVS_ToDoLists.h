@@ -35,6 +35,8 @@ struct TToDoViewLinks {
     std::function<TToDoItemManager *()> Items;
     // The opener's seams; empty members: the session's.
     TWebOpenerHost Opener;
+    // The data module's menus (an item's right click); unset: none.
+    std::function<IRowMenus *()> Menus;
 };
 
 class TZVS_ToDoLists : public TZVS_Base, public IVTRowActivation

@@ -21,13 +21,16 @@ public:
     TDemoLoginRun &operator=(const TDemoLoginRun &) = delete;
 
     // Starts both and logs in; false with Failure saying where it stopped.
-    bool Start()
+    // environment: more variables for the program.
+    bool Start(const QHash<QString, QString> &environment = {})
     {
         using namespace ClientRun;
         if (!Peer.Start() || !Root.isValid() || !CopyInstallation(Root.path(), true, true))
             return Fail(QStringLiteral("the peer or the installation"));
+        QHash<QString, QString> variables = ServerAt(Peer.Port());
+        variables.insert(environment);
         Run = std::make_unique<TClientRun>(Root.path(), QStringList{QStringLiteral("-selftest")},
-                                           ServerAt(Peer.Port()));
+                                           variables);
         if (!Run->WaitFor(QStringLiteral("selftest: shown frmLogin"), StartPatience))
             return Fail(QStringLiteral("no login window"));
         const TestPeer::TDemoAccount &me = Peer.Organisation().Accounts.at(0);
