@@ -9,6 +9,7 @@
 #include "AddrLstSlots.h"
 #include "AppPaths.h"
 #include "CardSlots.h"
+#include "ChatSlots.h"
 #include "ContactSlots.h"
 #include "ConversationListPages.h"
 #include "DebugOutput.h"
@@ -208,6 +209,7 @@ TShellHooks DefaultShellHooks()
         FillAddressListSlots(wizard.Slots, session);
         FillGroupChatSlots(wizard.Slots, session);
         FillWebAppSlots(wizard.Slots, session);
+        FillChatSlots(wizard.Slots, session);
     };
     hooks.CreateDataModule = [](TClientSession &session) -> std::shared_ptr<void> {
         // The module clears the global itself when it goes.
