@@ -1,5 +1,6 @@
 // The gallery scenes of the chat library (Client/Main/Chat).
 
+#include "gallery_chat1.h"
 #include "gallery_emotions.h"
 #include "gallery_groupchat.h"
 #include "gallery_scenes.h"
@@ -8,9 +9,8 @@
 std::vector<TGalleryScene> ChatScenes()
 {
     return {
-        {"snapscreen", RenderSnapScreenScenes},
-        {"remotedesktop", RenderRemoteDesktopScenes},
-        {"emotions", RenderEmotionScenes},
-        {"groupchat", RenderGroupChatScenes},
+        {"snapscreen", RenderSnapScreenScenes}, {"remotedesktop", RenderRemoteDesktopScenes},
+        {"emotions", RenderEmotionScenes},      {"groupchat", RenderGroupChatScenes},
+        {"chat", RenderChatWindowScenes},
     };
 }

@@ -234,10 +234,14 @@ void TfrmChat::BuildProfilePage()
         auto *label = new TVTLabel(holder);
         label->setObjectName(QStringLiteral("lbl") + QLatin1String(name + 2));
         label->SetCaption(QString::fromUtf16(caption));
+        label->SetTransparent(true);
         auto *memo = new TVTMemo(holder);
         memo->setObjectName(QLatin1String(name));
         memo->setReadOnly(true);
         memo->setFrameShape(QFrame::NoFrame);
+        memo->SetBorderEanbled(false);
+        memo->document()->setDocumentMargin(1);
+        memo->viewport()->setAutoFillBackground(false);
         memo->SetWordWrap(true);
         memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
