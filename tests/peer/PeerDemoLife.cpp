@@ -7,6 +7,7 @@
 #include "VTCore_MsgId.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 namespace TestPeer
 {
@@ -44,6 +45,18 @@ const char16_t *const GroupPosts[] = {
     u"本周的周报请在周五前提交。",       u"有人知道三楼的打印机怎么连吗？",
     u"今天食堂有饺子，去晚了就没了。",
 };
+
+// What the actor repeats of a message: its text without the pictures and
+// files (the demo keeps no copy of them), on one line and short.
+QString EchoOf(const QString &content)
+{
+    static const QRegularExpression objects(QStringLiteral(R"(\[(Msg_Image|Msg_File)\].*?\[/\1\])"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    QString text = content;
+    text.remove(objects);
+    text = text.simplified().left(200);
+    return text.isEmpty() ? QString() : QStringLiteral(u"「") + text + QStringLiteral(u"」");
+}
 
 TPeerChatUser ChatUser(const TRosterUser &user)
 {
@@ -152,7 +165,8 @@ QList<TPeerMessage> TDemoLife::Answer(const TBTDOC20 &request)
     std::lock_guard lock(FLock);
     if (!FStatus.contains(to) || !Answerable(request.ReadInt32(QStringLiteral("msgtype"))))
         return {};
-    Plan(FOptions.Reply, [this, to](QList<TPeerMessage> &out) { Reply(to, out); });
+    const QString said = request.ReadString(QStringLiteral("content"));
+    Plan(FOptions.Reply, [this, to, said](QList<TPeerMessage> &out) { Reply(to, said, out); });
     // The receipt at once, as the server gives it once the message is delivered.
     return {TPeerChatRouter::MakeReceivedMessageReport(
         to, request.ReadString(QStringLiteral("msgid")), 1)};
@@ -237,12 +251,13 @@ void TDemoLife::Notify(QList<TPeerMessage> &out)
         << message(1, QStringLiteral(u"请假审批"), QStringLiteral(u"张三的请假申请等待您审批"));
 }
 
-void TDemoLife::Reply(qint32 actorId, QList<TPeerMessage> &out)
+void TDemoLife::Reply(qint32 actorId, const QString &said, QList<TPeerMessage> &out)
 {
     for (int actor = 0; actor < FActors.size(); ++actor)
         if (FActors[actor].UserId == actorId) {
             ComeOnline(actor, out);
-            Say(actor, Choose(Replies), out);
+            const QString echo = EchoOf(said);
+            Say(actor, echo.isEmpty() ? Choose(Replies) : Choose(Replies) + u' ' + echo, out);
         }
 }
 

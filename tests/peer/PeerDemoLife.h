@@ -1,6 +1,7 @@
 #pragma once
 // The people of the demo: a few users of the demo organisation who greet
-// whoever logs in soon after the login, answer what he sends them, sign in
+// whoever logs in soon after the login, answer what he sends them (repeating
+// its text), sign in
 // and out (now and then on a phone) and change their status every few
 // seconds, and post in his groups.
 // One thread plays them (TPeerTimeline) with a seeded random source, so two
@@ -86,7 +87,8 @@ private:
     void Greet(QList<TPeerMessage> &out);
     // A notice and a to-do item for the user who logged in.
     void Notify(QList<TPeerMessage> &out);
-    void Reply(qint32 actorId, QList<TPeerMessage> &out);
+    // The actor answers and repeats what he was told.
+    void Reply(qint32 actorId, const QString &said, QList<TPeerMessage> &out);
     void PresenceTurn(QList<TPeerMessage> &out);
     void GroupTurn(QList<TPeerMessage> &out);
     void ComeOnline(int actor, QList<TPeerMessage> &out);

@@ -1,5 +1,6 @@
 // The gallery scenes of the chat library (Client/Main/Chat).
 
+#include "gallery_chat1.h"
 #include "gallery_emotions.h"
 #include "gallery_groupchat.h"
 #include "gallery_members.h"
@@ -17,5 +18,6 @@ std::vector<TGalleryScene> ChatScenes()
         // The files page, its notices and the transcript menu.
         {"sharefiles", RenderShareFilesScenes},
         {"members", RenderMemberScenes},
+        {"chat", RenderChatWindowScenes},
     };
 }

@@ -10,6 +10,7 @@
 #include "AppPaths.h"
 #include "CardSlots.h"
 #include "ContactPickerSlots.h"
+#include "ChatSlots.h"
 #include "ContactSlots.h"
 #include "ConversationListPages.h"
 #include "DebugOutput.h"
@@ -238,6 +239,7 @@ TShellHooks DefaultShellHooks()
         FillGroupChatSlots(wizard.Slots, session);
         FillWebAppSlots(wizard.Slots, session);
         FillContactPickerSlots(wizard.Slots, session);
+        FillChatSlots(wizard.Slots, session);
     };
     hooks.CreateDataModule = [](TClientSession &session) -> std::shared_ptr<void> {
         // The module clears the global itself when it goes.

@@ -1,0 +1,234 @@
+#pragma once
+// Unit ChatFrm: the window in which the user talks with one other user (the
+// peer). The window keeps the peer's id and looks the user up whenever it
+// acts; it follows the session's presence and profile signals for him.
+// While it exists it is registered with the session's conversation router
+// (TChatWindows), so the peer's messages come to it instead of the message
+// box. Its right page holds the profile (page 0), the voice and video
+// calls, remote assistance, the history and the file transfers; opening one
+// widens the window (ChatLayout.h).
+//
+// The lower half composes and sends: checked text with emotions, pictures,
+// the chat font and the importance, quick replies and screen captures, and
+// the writing status told to the peer (ChatFrmSend.cpp).
+//
+// Object names: frmChat_<id>, edtInput, btnSend, the right-page tabs
+// tsUserInfo ... tsTransmitFiles. Main thread only.
+
+#include "ChatFormBase.h"
+#include "ChatRules.h"
+#include "ConversationWindows.h"
+#include "VTCore_OtherUser.h"
+#include "VTUI_RichEdit.h"
+#include "VTUI_Utils.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class IDialogWizard;
+class TChatManager;
+class TInputPickers;
+class TMsgBoxConversationItem;
+class TServerInfo;
+class TSystemConfig;
+class TVTImageBox;
+class TVTLabel;
+class TVTMemo;
+class TVTSpeedButton;
+class TVTBitBtn;
+class TVTPopupMenu;
+
+inline constexpr const char *ChatFrmUnit = "ChatFrm";
+
+// Where the window finds what it uses; the defaults come from the session
+// (DefaultChatLinks).
+struct TChatLinks {
+    TChatFormSeams Form;
+    // The peer by id; null when the session knows no such user.
+    std::function<TOtherUserPtr(qint32 userId)> FindUser;
+    std::function<TChatManager *()> Chat;
+    std::function<TSystemConfig *()> Config;
+    std::function<TServerInfo *()> ServerInfo;
+    // The own name shown on sent messages.
+    std::function<QString()> OwnName;
+    // Ends a call and a remote-assistance session with the peer, when any.
+    std::function<void(qint32 userId)> CancelSessions;
+    // Null: the program's facade.
+    IDialogWizard *Wizard = nullptr;
+};
+TChatLinks DefaultChatLinks(TClientSession &session);
+
+class TfrmChat : public TChatFormBase
+{
+public:
+    TfrmChat(TClientSession &session, TChatLinks links, QWidget *parent = nullptr);
+    ~TfrmChat() override;
+
+    // Fills the window for the peer once; false (nothing filled) for a user
+    // the session does not know.
+    bool LoadData(qint32 userId);
+    // Reads the peer's data again (presence, profile).
+    void UpdateData();
+    // A message of the peer; false when the window cannot show it.
+    bool TakeMessage(const std::shared_ptr<TMsgBoxConversationItem> &item);
+    // A shake asked for: at once when the transcript is ready, else then.
+    void Shake();
+    int ShakeCount() const { return FShakeCount; }
+
+    qint32 UserId() const { return FUserId; }
+    bool PeerOnline() const;
+    bool MobileMarkShown() const;
+
+    // ---- Composing and sending.
+    // Sends the input (the send button, the send keys, Alt+S).
+    void SendMessage();
+    // Adds a picture entry and embeds the picture at the caret; false for a
+    // file that is no picture.
+    bool InsertImage(const QString &fileName);
+    void InsertImagesFromDialog();
+    void ShowQuickReplies();
+    // A quick reply replaces the input and is sent.
+    void SendQuickReply(const QString &text);
+    void ShowEmotionPicker();
+    void ShowFontPicker();
+    void SnapScreen();
+    void ToggleHideWhenSnapScreen();
+    bool HideWhenSnapScreen() const { return FHideWhenSnapScreen; }
+    const std::vector<TVTRichEditImageItem> &ImageItems() const { return FImageItems; }
+    bool WritingSent() const { return FWritingSent; }
+    // The banned words read from the server's text at creation.
+    const QStringList &SensitiveWords() const { return FSensitiveWords; }
+
+    quint8 SendKeyMode() const override;
+
+    TVTImageBox *FaceBox() const { return FFace; }
+    TVTLabel *NameLabel() const { return FNameLabel; }
+    TVTSpeedButton *ImportantButton() const { return FImportant; }
+    TVTBitBtn *ChatLogsButton() const { return FChatLogsButton; }
+    TVTDropDownButton *HeaderButton(int page) const;
+    TVTMemo *ProfileMemo(int row) const;
+    TVTPopupMenu *QuickReplyMenu() const { return FQuickReplyMenu; }
+    TVTPopupMenu *SnapScreenMenu() const { return FSnapMenu; }
+    TVTPopupMenu *InputMenu() const { return FInputMenu; }
+    TInputPickers &Pickers() const { return *FPickers; }
+    // The font the input writes with, as font text with its colour.
+    QString InputFontText() const;
+
+protected:
+    void Send() override { SendMessage(); }
+    void ControlsAligned(const TChatLayout &layout) override;
+    void RightPageClosed(int page) override;
+    void ChangeBaseTextColor() override;
+    void LoadResources() override;
+    void DrawCustomClient(QPainter &graphics, const QRect &client, const QRect &whole) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // ---- ChatFrm.cpp
+    void BuildHeader();
+    void BuildToolBar();
+    void BuildProfilePage();
+    void BuildPages();
+    void BindSession();
+    void FillFromUser(const TOtherUser &user);
+    void RefreshFace(const TOtherUser &user);
+    void RefreshPhoto(const TOtherUser &user);
+    void PaintFace(QPainter &graphics, const QRect &rect);
+    void TranscriptReady();
+    void AddShakeNotice();
+    void UpdateOfflineHint();
+    void TogglePage(int page, bool open);
+    void PlaceHeader();
+    void OpenContactView(const QString &pageKey);
+    void Run(const char *method, const std::function<void()> &body) const;
+    IDialogWizard *Wizard() const;
+
+    // ---- ChatFrmSend.cpp
+    void BuildComposer();
+    void BuildMenus();
+    void InputChanged();
+    void ApplyInputFont(const FontSpec &font);
+    void ChatFontChanged(QObject *window);
+    void WithdrawWritingStatus();
+    void PopUpInputMenu();
+    const TVTRichEditImageItem *ImageItem(quint32 imageId) const;
+    void ImageCode(quint32 imageId, QString &code) const;
+    void ImageFile(quint32 imageId, QString &file) const;
+    void CheckImageFile(quint32 &imageId, QString &code, const QString &file);
+    TVTRichEditImageItem &AddImageItem(const QString &fileName);
+    void Warn(const QString &text);
+    void FocusInputWhenActive();
+
+    TChatLinks FLinks;
+    qint32 FUserId = 0;
+    QString FShowName;
+    QString FSignature;
+    quint8 FLoginStatus = 0;
+    quint8 FLoginStatusMobile = 0;
+    quint8 FThirdLoginStatus = 0;
+    bool FTranscriptReady = false;
+    bool FShakeOnShow = false;
+    int FShakeCount = 0;
+    bool FOfflineHintShown = false;
+    bool FFirstShown = false;
+
+    std::vector<TVTRichEditImageItem> FImageItems;
+    QStringList FSensitiveWords;
+    bool FWritingSent = false;
+    bool FHideWhenSnapScreen = false;
+    // Set while the window clears its input itself: no writing status.
+    bool FMuteChange = false;
+    FontSpec FInputFont;
+    std::unique_ptr<TInputPickers> FPickers;
+
+    TVTImageBox *FFace = nullptr;
+    TVTLabel *FNameLabel = nullptr;
+    TVTLabel *FWriting = nullptr;
+    TVTDropDownButton *FFileTrans = nullptr;
+    TVTDropDownButton *FVoice = nullptr;
+    TVTDropDownButton *FVideo = nullptr;
+    TVTSpeedButton *FAddRoom = nullptr;
+    TVTSpeedButton *FRemoteDesktop = nullptr;
+    std::vector<TVTSpeedButton *> FToolButtons;
+    TVTSpeedButton *FFont = nullptr;
+    TVTSpeedButton *FEmotion = nullptr;
+    TVTSpeedButton *FInsertImages = nullptr;
+    TVTDropDownButton *FSnapScreen = nullptr;
+    TVTSpeedButton *FShakeWindow = nullptr;
+    TVTSpeedButton *FImportant = nullptr;
+    TVTSpeedButton *FQuickReply = nullptr;
+    TVTSpeedButton *FInsertFiles = nullptr;
+    TVTBitBtn *FChatLogsButton = nullptr;
+    TVTImageBox *FPhoto = nullptr;
+    std::vector<TVTMemo *> FMemos;
+    TVTLabel *FHistoryTitle = nullptr;
+    TVTPopupMenu *FQuickReplyMenu = nullptr;
+    TVTPopupMenu *FSnapMenu = nullptr;
+    QAction *FHideWhenSnapAction = nullptr;
+    TVTPopupMenu *FInputMenu = nullptr;
+};
+
+// The open chat windows, one per peer, each registered with the session's
+// conversation router while it exists. The first window opened while none
+// is open is centred on the screen; later ones keep the designed place.
+class TChatWindows
+{
+public:
+    TChatWindows(TClientSession &session, TChatLinks links);
+
+    // The peer's window brought forward (and shaken at once when asked),
+    // else a new one, filled and shown, that shakes once its transcript is
+    // ready; null for an id the session does not know.
+    TfrmChat *Open(qint32 userId, bool shake = false);
+    TfrmChat *Find(qint32 userId) { return FWindows.Find(userId); }
+    void CloseAll() { FWindows.CloseAll(); }
+    int Count() { return FWindows.Count(); }
+
+private:
+    TClientSession &FSession;
+    TChatLinks FLinks;
+    TConversationWindows<TfrmChat> FWindows;
+};

@@ -1,0 +1,437 @@
+// The chat window's lower half: the input with its pictures and font, the
+// checks before sending, the echo and the message, the writing status, the
+// pickers, quick replies and screen capture.
+#include "ChatFrm.h"
+
+#include "ClientSession.h"
+#include "DateTime.h"
+#include "InputPickers.h"
+#include "ShellPrompts.h"
+#include "VTBugReport.h"
+#include "VTCore_Chat.h"
+#include "VTCore_ServerInfo.h"
+#include "VTCore_SystemConfig.h"
+#include "VTUI_Btns.h"
+#include "VTUI_ChatBox.h"
+#include "VTUI_PopupMenu.h"
+#include "VTUI_Prompts.h"
+#include "VTUI_Resource.h"
+#include "VTUI_RichEdit.h"
+#include "uDialogWizard.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QFileInfo>
+#include <QMimeData>
+
+namespace
+{
+
+const char16_t *const NoQuickReplies = u"您未添加快捷回复术语，现在要添加吗？";
+const char16_t *const PictureFilter = u"所有支持的图片|*.bmp;*.jpg;*.jpeg;*.png;*.gif";
+
+// The first picture id of the window's own entries; lower ids are the
+// built-in emotions.
+constexpr quint32 FirstEntryId = 10000;
+
+const TEmotionItem *BuiltInEmotion(quint32 index)
+{
+    const std::vector<TEmotionItem> &emotions = ResourceManager().Emotions;
+    return index < emotions.size() ? &emotions[index] : nullptr;
+}
+
+} // namespace
+
+void TfrmChat::BuildComposer()
+{
+    TVTRichEdit *input = InputBox();
+    input->setAcceptRichText(false);
+    input->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    input->OnGetImageCode = [this](QObject *, quint32 id, QString &code) { ImageCode(id, code); };
+    input->OnGetImageFile = [this](QObject *, quint32 id, QString &file) { ImageFile(id, file); };
+    input->OnCheckImageFile = [this](QObject *, quint32 &id, QString &code, const QString &file) {
+        Run("OnInputBoxCheckImageFile", [&] { CheckImageFile(id, code, file); });
+    };
+    input->OnPopupContextMenu = [this](QObject *) { PopUpInputMenu(); };
+    connect(input, &QTextEdit::textChanged, this,
+            [this] { Run("edtInputBoxChange", [&] { InputChanged(); }); });
+    FontSpec font;
+    const TSystemConfig *config = FLinks.Config ? FLinks.Config() : nullptr;
+    if (!StringToFont(config ? config->ChatOptions.FontString : DefaultChatFontString(), font,
+                      true))
+        StringToFont(DefaultChatFontString(), font, true);
+    ApplyInputFont(font);
+    FPickers = std::make_unique<TInputPickers>(FSession, this, input);
+
+    FFont->OnClick = [this](QObject *) { ShowFontPicker(); };
+    FEmotion->OnClick = [this](QObject *) { ShowEmotionPicker(); };
+    FInsertImages->OnClick = [this](QObject *) { InsertImagesFromDialog(); };
+    FQuickReply->OnClick = [this](QObject *) { ShowQuickReplies(); };
+    FSnapScreen->OnClick = [this](QObject *) {
+        if (!FSnapScreen->MouseInArrow())
+            return SnapScreen();
+        Run("btnSnapScreenClick", [&] {
+            if (const TSystemConfig *options = FLinks.Config ? FLinks.Config() : nullptr)
+                FHideWhenSnapScreen = options->HotkeyOptions.ScreenCapture_HideChatForm;
+            FHideWhenSnapAction->setChecked(FHideWhenSnapScreen);
+            FSnapMenu->Popup(FSnapScreen->mapToGlobal(QPoint(0, FSnapScreen->height())));
+        });
+    };
+}
+
+void TfrmChat::BuildMenus()
+{
+    auto *quick = new TVTPopupMenu(this);
+    quick->setObjectName(QStringLiteral("pmQuickReply"));
+    FQuickReplyMenu = quick;
+
+    auto *snap = new TVTPopupMenu(this);
+    snap->setObjectName(QStringLiteral("pmSnapScreen"));
+    QAction *capture = snap->addAction(QStringLiteral(u"屏幕截图"));
+    capture->setObjectName(QStringLiteral("acSnapScreen"));
+    connect(capture, &QAction::triggered, this, [this] { SnapScreen(); });
+    FHideWhenSnapAction = snap->addAction(QStringLiteral(u"截图时隐藏当前窗口"));
+    FHideWhenSnapAction->setObjectName(QStringLiteral("acHideWhenSnapScreen"));
+    FHideWhenSnapAction->setCheckable(true);
+    connect(FHideWhenSnapAction, &QAction::triggered, this, [this] { ToggleHideWhenSnapScreen(); });
+    FSnapMenu = snap;
+
+    auto *menu = new TVTPopupMenu(this);
+    menu->setObjectName(QStringLiteral("pmInputBox"));
+    TVTRichEdit *input = InputBox();
+    const auto item = [&](const char *name, const char16_t *caption, auto action) {
+        QAction *added = menu->addAction(QString::fromUtf16(caption));
+        added->setObjectName(QLatin1String(name));
+        connect(added, &QAction::triggered, this, action);
+        return added;
+    };
+    item("acInputBox_Cut", u"剪切", [input] { input->cut(); });
+    item("acInputBox_Copy", u"复制", [input] { input->copy(); });
+    item("acInputBox_Paste", u"粘贴", [input] { input->paste(); });
+    item("acInputBox_SelectAll", u"全选", [input] { input->selectAll(); });
+    item("acInputBox_Clear", u"清空", [input] { input->clear(); });
+    menu->addSeparator();
+    item("acInputBox_InsertImages", u"插入图片", [this] { InsertImagesFromDialog(); });
+    // Files go through the transfer page, which offers them itself.
+    item("acInputBox_InsertFiles", u"插入文件", [] {})->setVisible(false);
+    FInputMenu = menu;
+}
+
+void TfrmChat::PopUpInputMenu()
+{
+    Run("edtInputBoxPopupContextMenu", [&] {
+        const bool selected = InputBox()->ContentSelected();
+        const QMimeData *clip = QApplication::clipboard()->mimeData();
+        for (QAction *action : FInputMenu->actions()) {
+            const QString name = action->objectName();
+            if (name == u"acInputBox_Cut" || name == u"acInputBox_Copy")
+                action->setVisible(selected);
+            else if (name == u"acInputBox_Paste")
+                action->setVisible(clip && !clip->formats().isEmpty());
+        }
+        FInputMenu->Popup(QCursor::pos());
+    });
+}
+
+// ---- The font.
+
+void TfrmChat::ApplyInputFont(const FontSpec &font)
+{
+    FInputFont = font;
+    TVTRichEdit *input = InputBox();
+    input->setFont(font.ToPointFont());
+    input->document()->setDefaultFont(font.ToPointFont());
+    QPalette palette = input->palette();
+    palette.setColor(QPalette::Text, ColorToQColor(font.Color));
+    input->setPalette(palette);
+    QTextCharFormat format;
+    format.setFont(font.ToPointFont());
+    format.setForeground(ColorToQColor(font.Color));
+    QTextCursor cursor(input->document());
+    cursor.select(QTextCursor::Document);
+    cursor.mergeCharFormat(format);
+    input->mergeCurrentCharFormat(format);
+}
+
+QString TfrmChat::InputFontText() const
+{
+    return FontToString(FInputFont, true);
+}
+
+void TfrmChat::ShowFontPicker()
+{
+    Run("btnFontClick", [&] {
+        FPickers->ShowFontPicker(*FFont, FInputFont, [this](TfrmSelFont &picker) {
+            Run("OnSelFontFormChange", [&] {
+                ApplyInputFont(picker.SelectedFont());
+                TChatFontStore store;
+                store.Load = [this] {
+                    const TSystemConfig *config = FLinks.Config ? FLinks.Config() : nullptr;
+                    return config ? config->ChatOptions.FontString : DefaultChatFontString();
+                };
+                store.Save = [this](const QString &text) {
+                    if (TSystemConfig *config = FLinks.Config ? FLinks.Config() : nullptr) {
+                        config->ChatOptions.FontString = text;
+                        config->SaveData();
+                    }
+                };
+                StoreChatFont(FSession, store, this, FInputFont);
+            });
+        });
+    });
+}
+
+void TfrmChat::ChatFontChanged(QObject *window)
+{
+    Run("OnChatForm_ChatFontChangedExecute", [&] {
+        if (window == this)
+            return;
+        const TSystemConfig *config = FLinks.Config ? FLinks.Config() : nullptr;
+        FontSpec font;
+        if (config && StringToFont(config->ChatOptions.FontString, font, true))
+            ApplyInputFont(font);
+    });
+}
+
+// ---- Pictures and emotions.
+
+TVTRichEditImageItem &TfrmChat::AddImageItem(const QString &fileName)
+{
+    TChatManager *chat = FLinks.Chat ? FLinks.Chat() : nullptr;
+    TVTRichEditImageItem item;
+    item.ImageId = quint32(chat ? chat->GetNewMsgIndex()
+                                : qint32(FirstEntryId + quint32(FImageItems.size()) + 1));
+    item.ImageCode = chat ? chat->GetSuperObjectCode(fileName) : QString();
+    item.ImageFile = fileName;
+    FImageItems.push_back(std::move(item));
+    return FImageItems.back();
+}
+
+bool TfrmChat::InsertImage(const QString &fileName)
+{
+    bool inserted = false;
+    Run("InsertImage", [&] {
+        if (!QFileInfo(fileName).isFile())
+            return;
+        const quint32 id = AddImageItem(fileName).ImageId;
+        inserted = InputBox()->InsertImage(fileName, id);
+        // A file that is no picture leaves nothing behind.
+        if (!inserted)
+            FImageItems.pop_back();
+    });
+    return inserted;
+}
+
+const TVTRichEditImageItem *TfrmChat::ImageItem(quint32 imageId) const
+{
+    for (const TVTRichEditImageItem &item : FImageItems)
+        if (item.ImageId == imageId)
+            return &item;
+    return nullptr;
+}
+
+void TfrmChat::ImageCode(quint32 imageId, QString &code) const
+{
+    if (imageId < FirstEntryId) {
+        if (const TEmotionItem *emotion = BuiltInEmotion(imageId))
+            code = emotion->Code;
+    } else if (const TVTRichEditImageItem *item = ImageItem(imageId)) {
+        code = item->ImageCode;
+    }
+}
+
+void TfrmChat::ImageFile(quint32 imageId, QString &file) const
+{
+    if (imageId < FirstEntryId) {
+        if (const TEmotionItem *emotion = BuiltInEmotion(imageId))
+            file = emotion->FileName;
+    } else if (const TVTRichEditImageItem *item = ImageItem(imageId)) {
+        file = item->ImageFile;
+    }
+}
+
+void TfrmChat::CheckImageFile(quint32 &imageId, QString &code, const QString &file)
+{
+    for (const TVTRichEditImageItem &item : FImageItems)
+        if (item.ImageFile == file) {
+            imageId = item.ImageId;
+            code = item.ImageCode;
+            return;
+        }
+    const TVTRichEditImageItem &item = AddImageItem(file);
+    imageId = item.ImageId;
+    code = item.ImageCode;
+}
+
+void TfrmChat::InsertImagesFromDialog()
+{
+    Run("btnInsertImagesClick", [&] {
+        const QString file = ShellPrompts().ChooseOpenFile(this, QStringLiteral(u"插入图片"),
+                                                           QString::fromUtf16(PictureFilter));
+        if (!file.isEmpty())
+            InsertImage(file);
+    });
+}
+
+void TfrmChat::ShowEmotionPicker()
+{
+    Run("btnEmotionClick", [&] {
+        FPickers->ShowEmotionPicker(*FEmotion, [this](TfrmSelEmotion &picker) {
+            Run("OnSelEmotionFormChange", [&] {
+                if (picker.SelectedIndex >= 0 && picker.SelectedIndex < int(FirstEntryId))
+                    InputBox()->InsertImage(picker.SelectedFile, quint32(picker.SelectedIndex));
+                else
+                    InsertImage(picker.SelectedFile);
+            });
+        });
+    });
+}
+
+// ---- Quick replies and screen capture.
+
+void TfrmChat::ShowQuickReplies()
+{
+    Run("btnQuickReplyClick", [&] {
+        const TSystemConfig *config = FLinks.Config ? FLinks.Config() : nullptr;
+        const QStringList replies = config ? config->ChatOptions.QuickReplyList : QStringList();
+        if (replies.isEmpty()) {
+            if (Prompts().VTMessageBox(QString::fromUtf16(NoQuickReplies), mbYesNo, miWarning) ==
+                mrYes)
+                if (IDialogWizard *wizard = Wizard())
+                    wizard->OpenConfigForm(QStringLiteral("quickreply"));
+            return;
+        }
+        FQuickReplyMenu->clear();
+        for (const QString &reply : replies) {
+            // The caption shows the text; the menu's own shortcut marks stay off.
+            QAction *action = FQuickReplyMenu->addAction(QString(reply).replace(u'&', "&&"));
+            connect(action, &QAction::triggered, this, [this, reply] { SendQuickReply(reply); });
+        }
+        FQuickReplyMenu->Popup(FQuickReply->mapToGlobal(QPoint(0, FQuickReply->height())));
+    });
+}
+
+void TfrmChat::SendQuickReply(const QString &text)
+{
+    Run("OnQuickReplyMenuItemClick", [&] {
+        InputBox()->setPlainText(text);
+        SendMessage();
+    });
+}
+
+void TfrmChat::SnapScreen()
+{
+    Run("acSnapScreenExecute", [&] {
+        IDialogWizard *wizard = Wizard();
+        if (!wizard)
+            return;
+        const bool hide = FHideWhenSnapScreen;
+        if (hide)
+            this->hide();
+        QString file;
+        Guarded(TErrorSite{MainPackage, ChatFrmUnit, "ShowSnapScreen"},
+                [&] { file = wizard->ShowSnapScreen(); });
+        if (hide)
+            show();
+        if (!file.isEmpty() && QFileInfo(file).isFile())
+            InsertImage(file);
+    });
+}
+
+void TfrmChat::ToggleHideWhenSnapScreen()
+{
+    Run("acHideWhenSnapScreenExecute", [&] {
+        FHideWhenSnapScreen = !FHideWhenSnapScreen;
+        FHideWhenSnapAction->setChecked(FHideWhenSnapScreen);
+        if (TSystemConfig *config = FLinks.Config ? FLinks.Config() : nullptr) {
+            config->HotkeyOptions.ScreenCapture_HideChatForm = FHideWhenSnapScreen;
+            config->SaveData();
+        }
+    });
+}
+
+// ---- Sending.
+
+quint8 TfrmChat::SendKeyMode() const
+{
+    const TSystemConfig *config = FLinks.Config ? FLinks.Config() : nullptr;
+    return config ? config->ChatOptions.SendMsgKey : TChatFormBase::SendKeyMode();
+}
+
+void TfrmChat::Warn(const QString &text)
+{
+    Prompts().VTMessageBox(text, mbOk, miWarning);
+    FocusInputWhenActive();
+}
+
+void TfrmChat::FocusInputWhenActive()
+{
+    if (IsForegroundWindow() && InputBox()->isVisible())
+        InputBox()->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmChat::SendMessage()
+{
+    Run("SendMessage", [&] {
+        const QString content = InputBox()->GetCodeText();
+        if (content.isEmpty())
+            return Warn(QString::fromUtf16(EmptyMessageNotice));
+        if (const QString word = FindBannedWord(content, FSensitiveWords); !word.isEmpty())
+            return Warn(BannedWordNotice(word));
+        TChatManager *chat = FLinks.Chat ? FLinks.Chat() : nullptr;
+        if (!chat)
+            return; // no engine: nothing could leave
+        const QString msgId = chat->GetNewMsgId();
+        const QString pictures = PictureLines(FImageItems, content);
+        const bool important = FImportant->Down();
+        const TServerInfo *info = FLinks.ServerInfo ? FLinks.ServerInfo() : nullptr;
+        const TDateTime sendTime = info ? info->GetCurrentServerTime() : DateTime::Now();
+        const QString fontText = InputFontText();
+        const QString own = FLinks.OwnName ? FLinks.OwnName() : QString();
+        ChatBox()->AddSendMessage(
+            own, 0, QString(), DateTime::ToQDateTime(sendTime).toString(QStringLiteral("HH:mm:ss")),
+            msgId, content, fontText, false, pictures, false, important);
+        WithdrawWritingStatus();
+        chat->SendMessage(FUserId, msgId, 0, important ? 1 : 0, content, fontText, pictures,
+                          sendTime);
+        FImageItems.clear();
+        FMuteChange = true;
+        InputBox()->clear();
+        FMuteChange = false;
+        ApplyInputFont(FInputFont);
+        FocusInputWhenActive();
+        FImportant->SetDown(false);
+    });
+    // A failure before the input was cleared keeps it; never mute for good.
+    FMuteChange = false;
+}
+
+// ---- The writing status.
+
+void TfrmChat::InputChanged()
+{
+    if (FMuteChange || !FUserId)
+        return;
+    const TSystemConfig *config = FLinks.Config ? FLinks.Config() : nullptr;
+    if (!config || !config->ChatOptions.ShowWritingStatus)
+        return;
+    const bool empty = InputBox()->document()->isEmpty();
+    if (!empty && !FWritingSent) {
+        if (TChatManager *chat = FLinks.Chat ? FLinks.Chat() : nullptr) {
+            FWritingSent = true;
+            chat->SendWritingStatus(FUserId, true);
+        }
+    } else if (empty && FWritingSent) {
+        WithdrawWritingStatus();
+    }
+}
+
+void TfrmChat::WithdrawWritingStatus()
+{
+    if (!FWritingSent)
+        return;
+    FWritingSent = false;
+    if (TChatManager *chat = FLinks.Chat ? FLinks.Chat() : nullptr)
+        chat->SendWritingStatus(FUserId, false);
+}
