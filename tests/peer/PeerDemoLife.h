@@ -58,9 +58,13 @@ public:
     TDemoLife &operator=(const TDemoLife &) = delete;
 
     // Rules for "Chat.SendMessage" (answered by an actor), "Users.ActiveLogined"
-    // (the session is ready: the life begins) and "Users.Logout" (it ends).
-    // Install after the login script, whose logout rule this replaces.
+    // (the session is ready: the life begins) and "Users.Logout" (it ends);
+    // "GroupChat.SendGroupMessage" and "RoomChat.SendRoomMessage" are
+    // answered by another member of the group or room. Install after the
+    // login script, whose logout rule this replaces.
     void Install(TPeerScript &script);
+    // The rooms whose members answer in them (none by default).
+    void SetRooms(QList<TRosterGroup> rooms);
     void Start();
     void Stop();
 
@@ -87,6 +91,9 @@ private:
     // A notice and a to-do item for the user who logged in.
     void Notify(QList<TPeerMessage> &out);
     void Reply(qint32 actorId, QList<TPeerMessage> &out);
+    // Another member's answer in a group or room the user wrote in.
+    void ReplyInGroup(bool room, qint32 id, QList<TPeerMessage> &out);
+    QList<TPeerMessage> AnswerGroup(bool room, const TBTDOC20 &request);
     void PresenceTurn(QList<TPeerMessage> &out);
     void GroupTurn(QList<TPeerMessage> &out);
     void ComeOnline(int actor, QList<TPeerMessage> &out);
@@ -96,6 +103,7 @@ private:
     TTestPeerServer &FServer;
     const QList<TRosterUser> FActors;
     const QList<TRosterGroup> FGroups;
+    QList<TRosterGroup> FRooms;
     const TDemoLifeOptions FOptions;
     TPeerTimeline FTimeline;
 
