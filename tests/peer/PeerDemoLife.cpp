@@ -113,9 +113,11 @@ void TDemoLife::SetRooms(QList<TRosterGroup> rooms)
 
 QList<TPeerMessage> TDemoLife::AnswerGroup(bool room, const TBTDOC20 &request)
 {
-    const qint32 id = request.ReadInt32(room ? QStringLiteral("roomid") : QStringLiteral("groupid"));
+    const qint32 id =
+        request.ReadInt32(room ? QStringLiteral("roomid") : QStringLiteral("groupid"));
     std::lock_guard lock(FLock);
-    Plan(FOptions.Reply, [this, room, id](QList<TPeerMessage> &out) { ReplyInGroup(room, id, out); });
+    Plan(FOptions.Reply,
+         [this, room, id](QList<TPeerMessage> &out) { ReplyInGroup(room, id, out); });
     return {};
 }
 
