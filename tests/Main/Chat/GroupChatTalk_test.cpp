@@ -21,6 +21,7 @@
 #include "VTUI_RichEdit.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -173,6 +174,13 @@ TYPED_TEST(GroupTalk, SendingEchoesRequestsClearsAndReleasesImportance)
     ASSERT_TRUE(window->Talk()->InsertImage(files[1]));
     QTextCursor cursor = window->InputBox()->textCursor();
     cursor.deletePreviousChar();
+    // A document goes in by its type's icon.
+    const QString notes = folder.path() + QStringLiteral("/notes.txt");
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("minutes");
+    file.close();
+    ASSERT_TRUE(window->Talk()->Pictures().InsertFile(*window->InputBox(), notes));
     important->SetDown(true);
     window->SendInput();
 
@@ -189,6 +197,7 @@ TYPED_TEST(GroupTalk, SendingEchoesRequestsClearsAndReleasesImportance)
     // Only the kept picture is queued: the deleted one's code is not sent.
     EXPECT_TRUE(content.contains(QStringLiteral("kept.png"))) << content.toStdString();
     EXPECT_FALSE(content.contains(QStringLiteral("deleted.png")));
+    EXPECT_TRUE(content.contains(QStringLiteral("notes")));
 
     EXPECT_EQ(window->ChatBox()->ItemCount(), shown + 1);
     EXPECT_TRUE(this->Transcript(*window->ChatBox()).contains(QStringLiteral("Me")));

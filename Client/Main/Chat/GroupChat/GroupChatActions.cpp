@@ -81,11 +81,13 @@ protected:
         if (watched == FFace && event->type() == QEvent::MouseButtonRelease &&
             static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && FViewInfo)
             FViewInfo();
-        if (watched == FName &&
+        // A label half destroyed is no longer a label.
+        auto *name = dynamic_cast<TVTLabel *>(watched);
+        if (name && name == FName &&
             (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
-            FontSpec font = FName->Font();
+            FontSpec font = name->Font();
             font.Underline = event->type() == QEvent::Enter;
-            FName->SetFont(font);
+            name->SetFont(font);
         }
         return false;
     }

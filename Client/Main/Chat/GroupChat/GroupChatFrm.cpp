@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -145,7 +146,12 @@ TGroupChatForm<Side>::TGroupChatForm(TClientSession &session, TGroupChatLinks li
     Run("Create", [&] { BuildControls(); });
 }
 
-template <class Side> TGroupChatForm<Side>::~TGroupChatForm() = default;
+template <class Side> TGroupChatForm<Side>::~TGroupChatForm()
+{
+    // The conversation watches this window's events: it goes while the
+    // window is still whole.
+    delete std::exchange(FTalk, nullptr);
+}
 
 template <class Side>
 void TGroupChatForm<Side>::Run(const char *method, const std::function<void()> &body) const
@@ -346,7 +352,8 @@ template <class Side> void TGroupChatForm<Side>::BuildTalk()
 
 template <class Side> void TGroupChatForm<Side>::Send()
 {
-    FTalk->Send();
+    if (FTalk)
+        FTalk->Send();
 }
 
 template <class Side> void TGroupChatForm<Side>::LoadResources()

@@ -99,15 +99,25 @@ std::optional<TVTRichEditImageItem> TInputPictures::ItemForFile(const QString &f
     return Add(file);
 }
 
-bool TInputPictures::Insert(TVTRichEdit &input, const QString &file)
+bool TInputPictures::Put(TVTRichEdit &input, const QString &file, const QString &shown)
 {
     if (!QFileInfo(file).isFile())
         return false;
     const std::optional<TVTRichEditImageItem> item = Add(file);
     if (!item)
         return false;
-    if (input.InsertImage(file, item->ImageId))
+    if (input.InsertImage(shown, item->ImageId))
         return true;
     FItems.pop_back();
     return false;
+}
+
+bool TInputPictures::Insert(TVTRichEdit &input, const QString &file)
+{
+    return Put(input, file, file);
+}
+
+bool TInputPictures::InsertFile(TVTRichEdit &input, const QString &file)
+{
+    return Put(input, file, ResourceManager().GetSystemIconFile(file));
 }

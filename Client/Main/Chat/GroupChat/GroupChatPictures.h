@@ -36,6 +36,8 @@ public:
     // A new item for the file, put at the input's caret; false when nothing
     // was inserted (no chat manager, no such picture).
     bool Insert(TVTRichEdit &input, const QString &file);
+    // The same for a document, shown in the input by its type's icon.
+    bool InsertFile(TVTRichEdit &input, const QString &file);
 
     QString Lines(const QString &content) const { return PictureLines(FItems, content); }
     const std::vector<TVTRichEditImageItem> &Items() const { return FItems; }
@@ -44,6 +46,7 @@ public:
 private:
     const TVTRichEditImageItem *Find(quint32 imageId) const;
     std::optional<TVTRichEditImageItem> Add(const QString &file);
+    bool Put(TVTRichEdit &input, const QString &file, const QString &shown);
 
     std::function<TChatManager *()> FChat;
     std::vector<TVTRichEditImageItem> FItems;

@@ -29,6 +29,8 @@ constexpr qint16 ReadAck = 2;
 constexpr quint32 FirstPictureId = 10000;
 
 const QString ImageFilter = QStringLiteral(u"所有支持的图片|*.bmp;*.jpg;*.jpeg;*.png;*.gif");
+const QString FileFilter =
+    QStringLiteral(u"所有支持的文件|*.txt;*.doc;*.docx;*.xls;*.xlsx;*.ppt;*.pptx;*.pdf");
 
 // "name|*.a;*.b" as the chooser's "name (*.a *.b)".
 QString ChooserFilter(const QString &filter)
@@ -143,6 +145,8 @@ void TGroupChatTalk::BindButtons()
         images->OnClick = [this](QObject *) {
             Run("btnInsertImagesClick", [&] { ChooseImages(); });
         };
+    if (TVTBaseButton *files = button("btnInsertFiles"))
+        files->OnClick = [this](QObject *) { Run("btnInsertFilesClick", [&] { ChooseFiles(); }); };
     if (TVTBaseButton *snap = button("btnSnapScreen"))
         snap->OnClick = [this](QObject *) { Run("btnSnapScreenClick", [&] { SnapScreen(); }); };
 }
@@ -378,4 +382,12 @@ void TGroupChatTalk::ChooseImages()
                                                        ChooserFilter(ImageFilter));
     if (!file.isEmpty())
         InsertImage(file);
+}
+
+void TGroupChatTalk::ChooseFiles()
+{
+    const QString file = ShellPrompts().ChooseOpenFile(&FWindow, QStringLiteral(u"插入文件"),
+                                                       ChooserFilter(FileFilter));
+    if (!file.isEmpty())
+        FPictures.InsertFile(*FWindow.InputBox(), file);
 }

@@ -114,6 +114,7 @@ private:
     void ApplyFont(const QString &fontText);
     void SnapScreen();
     void ChooseImages();
+    void ChooseFiles();
     void FocusInputWhenActive();
 
     TClientSession &FSession;
