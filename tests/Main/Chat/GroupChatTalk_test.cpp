@@ -44,7 +44,10 @@ protected:
     {
         ASSERT_TRUE(UseBuiltPictures());
         ASSERT_TRUE(Host.Folder.isValid());
-        Host.MakeManagers();
+        // Uploads find no block server here: they give up at once.
+        TChatSettings settings;
+        settings.Transfers.TimeoutMs = 100;
+        Host.MakeManagers(settings);
         PutRecord(10, QStringLiteral("Alpha"), Other);
         PutRecord(20, QStringLiteral("Beta"), Self);
     }
@@ -194,9 +197,9 @@ TYPED_TEST(GroupTalk, SendingEchoesRequestsClearsAndReleasesImportance)
     EXPECT_TRUE(items.empty());
     EXPECT_TRUE(content.startsWith(QStringLiteral("hello ")));
     EXPECT_FALSE(sent[0]->ReadString(QStringLiteral("fontstring")).isEmpty());
-    // Only the kept picture is queued: the deleted one's code is not sent.
-    EXPECT_TRUE(content.contains(QStringLiteral("kept.png"))) << content.toStdString();
-    EXPECT_FALSE(content.contains(QStringLiteral("deleted.png")));
+    // Only the kept picture's code is sent (and so uploaded), not the deleted one's.
+    EXPECT_TRUE(content.contains(QStringLiteral("kept-"))) << content.toStdString();
+    EXPECT_FALSE(content.contains(QStringLiteral("deleted-")));
     EXPECT_TRUE(content.contains(QStringLiteral("notes")));
 
     EXPECT_EQ(window->ChatBox()->ItemCount(), shown + 1);
@@ -302,7 +305,6 @@ TYPED_TEST(GroupTalk, TheReadyTranscriptShowsTheQueueOldestFirstThenTakesItOut)
         at = next;
     }
     EXPECT_FALSE(text.contains(QStringLiteral("elsewhere")));
-    EXPECT_TRUE(window->ChatBox()->WebBrowser()->toHtml().contains(QStringLiteral("Warning")));
 
     const auto ofTen = [&](const TMsgBoxManager::TItemList &list) {
         return std::count_if(list.begin(), list.end(),

@@ -13,6 +13,7 @@
 #include "VTUI_Btns.h"
 #include "VTUI_ChatBox.h"
 #include "VTUI_Color.h"
+#include "VTUI_PopupMenu.h"
 #include "VTUI_Prompts.h"
 #include "VTUI_RichEdit.h"
 #include "uDialogWizard.h"
@@ -147,8 +148,15 @@ void TGroupChatTalk::BindButtons()
         };
     if (TVTBaseButton *files = button("btnInsertFiles"))
         files->OnClick = [this](QObject *) { Run("btnInsertFilesClick", [&] { ChooseFiles(); }); };
-    if (TVTBaseButton *snap = button("btnSnapScreen"))
-        snap->OnClick = [this](QObject *) { Run("btnSnapScreenClick", [&] { SnapScreen(); }); };
+    if (auto *snap = FWindow.findChild<TVTDropDownButton *>(QStringLiteral("btnSnapScreen")))
+        snap->OnClick = [this, snap](QObject *) {
+            Run("btnSnapScreenClick", [&] {
+                if (snap->MouseInArrow())
+                    PopUpSnapMenu(*snap);
+                else
+                    SnapScreen();
+            });
+        };
 }
 
 // ---- Sending.
@@ -374,6 +382,28 @@ void TGroupChatTalk::SnapScreen()
     file = wizard->ShowSnapScreen();
     if (!file.isEmpty() && QFileInfo(file).isFile())
         InsertImage(file);
+}
+
+void TGroupChatTalk::PopUpSnapMenu(QWidget &button)
+{
+    TSystemConfig *config = FSession.SystemConfig();
+    auto *menu = new TVTPopupMenu(&FWindow);
+    menu->setObjectName(QStringLiteral("pmSnapScreen"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *hide = menu->addAction(QStringLiteral(u"截图时隐藏当前窗口"));
+    hide->setObjectName(QStringLiteral("miHideWhenSnapScreen"));
+    hide->setCheckable(true);
+    hide->setChecked(config && config->HotkeyOptions.ScreenCapture_HideChatForm);
+    hide->setEnabled(config != nullptr);
+    connect(hide, &QAction::triggered, this, [this](bool checked) {
+        Run("miHideWhenSnapScreenClick", [&] {
+            if (TSystemConfig *options = FSession.SystemConfig()) {
+                options->HotkeyOptions.ScreenCapture_HideChatForm = checked;
+                options->SaveData();
+            }
+        });
+    });
+    menu->Popup(button.mapToGlobal(QPoint(0, button.height())));
 }
 
 void TGroupChatTalk::ChooseImages()

@@ -113,6 +113,8 @@ private:
     void ShowFontPicker(const QWidget &button);
     void ApplyFont(const QString &fontText);
     void SnapScreen();
+    // The capture button's arrow: whether the window hides while capturing.
+    void PopUpSnapMenu(QWidget &button);
     void ChooseImages();
     void ChooseFiles();
     void FocusInputWhenActive();
