@@ -115,7 +115,7 @@ int WindowScenes(TGalleryCamera &camera, TClientSession &session, qint32 id, con
 }
 
 // A conversation under way: others' and the user's messages, a picture, an
-// important message and a line sent from the input, with the notice beside.
+// important message and a line in the input, with the notice beside.
 int TalkScenes(TGalleryCamera &camera, TClientSession &session, TVelotalkClient &client)
 {
     client.CurrentUser().ActualName = QStringLiteral(u"张明");
@@ -163,8 +163,8 @@ int TalkScenes(TGalleryCamera &camera, TClientSession &session, TVelotalkClient 
         code + u'|' + picture + QStringLiteral("\r\n"), 0);
     say(OwnId, u"张明", QStringLiteral(u"收到，我下午看一下。"), {}, 0);
     say(10002, u"陈芳", QStringLiteral(u"周五前请每人提交一份意见。"), {}, 1);
+    // A line waiting in the input.
     window->InputBox()->setPlainText(QStringLiteral(u"好的，周四给大家反馈。"));
-    window->SendInput();
     failures += !camera.Save(*window, QStringLiteral("groupchat-talk"));
 
     TfrmMessageBox owner(GroupExitQuestion(false, true, QStringLiteral(u"研发中心")), mbYesNo,

@@ -79,6 +79,7 @@ protected:
         links.Talk.SelfId = [] { return Self; };
         links.Talk.SelfName = [] { return QStringLiteral("Me"); };
         links.Talk.ServerTime = [this] { return Host.ServerTime; };
+        links.Talk.Online = [this] { return Online; };
         return links;
     }
     TGroupChatForm<Side> *Open(qint32 id = 10)
@@ -130,24 +131,37 @@ protected:
     TRecordingWizard Wizard;
     TScriptedPrompts Prompts;
     bool Foreground = true;
+    bool Online = true;
     std::unique_ptr<TGroupChatWindows<Side>> Windows;
 };
 
 using Sides = ::testing::Types<TGroupSide, TRoomSide>;
 TYPED_TEST_SUITE(GroupTalk, Sides);
 
-TYPED_TEST(GroupTalk, BlankInputIsRefusedAndNothingIsSent)
+TYPED_TEST(GroupTalk, BlankInputOrALineWhileLoggedOutIsRefusedAndNothingIsSent)
 {
     auto *window = this->Open();
     ASSERT_NE(window, nullptr);
     const int shown = window->ChatBox()->ItemCount();
-    for (const QString &blank : {QString(), QStringLiteral("   "), QStringLiteral("\n \n\t")}) {
-        window->InputBox()->setPlainText(blank);
+    struct TCase {
+        QString Input;
+        bool Online;
+        const char16_t *Told;
+    };
+    const TCase cases[] = {
+        {QString(), true, EmptyMessageText},
+        {QStringLiteral("   "), true, EmptyMessageText},
+        {QStringLiteral("\n \n\t"), true, EmptyMessageText},
+        {QStringLiteral("hello"), false, OfflineMessageText},
+    };
+    for (const TCase &c : cases) {
+        this->Online = c.Online;
+        window->InputBox()->setPlainText(c.Input);
         window->SendInput();
-        EXPECT_EQ(this->Prompts.Shown.size(), 1) << blank.size();
-        EXPECT_EQ(this->Prompts.Shown.value(0),
-                  QStringLiteral("box ") + QString::fromUtf16(EmptyMessageText));
-        EXPECT_EQ(window->InputBox()->toPlainText(), blank);
+        EXPECT_EQ(this->Prompts.Shown,
+                  QStringList{QStringLiteral("box ") + QString::fromUtf16(c.Told)})
+            << c.Input.size();
+        EXPECT_EQ(window->InputBox()->toPlainText(), c.Input);
         this->Prompts.Shown.clear();
     }
     EXPECT_TRUE(this->Sent("GroupChat.SendGroupMessage").empty());

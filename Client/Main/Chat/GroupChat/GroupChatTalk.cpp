@@ -60,6 +60,7 @@ TGroupTalkLinks DefaultGroupTalkLinks(TClientSession &session)
         const TServerInfo *server = session.ServerInfo();
         return server ? server->GetCurrentServerTime() : DateTime::Now();
     };
+    links.Online = [&session] { return session.Logined(); };
     return links;
 }
 
@@ -172,8 +173,11 @@ void TGroupChatTalk::Send()
             return;
         }
         TChatManager *chat = Chat();
-        if (!chat)
+        if (!chat || (FLinks.Online && !FLinks.Online())) {
+            Prompts().VTMessageBox(QString::fromUtf16(OfflineMessageText), mbOk, miWarning);
+            FocusInputWhenActive();
             return;
+        }
         const QString msgId = chat->GetNewMsgId();
         const QString lines = FPictures.Lines(content);
         const bool important = FImportant && FImportant->Down();

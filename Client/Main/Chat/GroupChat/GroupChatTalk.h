@@ -4,8 +4,8 @@
 // delivers and those queued in the message box before the window opened,
 // and the read reports that follow them.
 //
-// Sending: the code text of the input (refused when blank, with nothing
-// sent), echoed on the send side of the transcript, then handed to the chat
+// Sending: the code text of the input (refused when blank or while logged
+// out, with nothing sent), echoed on the send side of the transcript, then handed to the chat
 // manager with the pictures the text still holds; the input and its
 // pictures are cleared and the importance button comes up.
 // Receiving: each message shows on the send side when the user sent it
@@ -35,6 +35,9 @@ class TMsgBoxManager;
 class TVTBaseButton;
 
 inline constexpr const char16_t *EmptyMessageText = u"不能发送空消息！";
+// A line typed while logged out: the chat manager would drop it, so it is
+// neither shown as sent nor taken from the input.
+inline constexpr const char16_t *OfflineMessageText = u"您当前处于离线状态，不能发送消息！";
 // Marks an important message's time in the transcript.
 inline constexpr const char16_t *ImportantMark = u" [重要]";
 // The code of a shared file's notice inside a message.
@@ -49,6 +52,8 @@ struct TGroupTalkLinks {
     // The user's shown name, without the account suffix.
     std::function<QString()> SelfName;
     std::function<TDateTime()> ServerTime;
+    // Whether the client is logged in (messages can leave).
+    std::function<bool()> Online;
     // Null: the program's facade (the capture tool).
     IDialogWizard *Wizard = nullptr;
 };
