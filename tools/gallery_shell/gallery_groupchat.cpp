@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 namespace
 {
@@ -125,15 +126,15 @@ int TalkScenes(TGalleryCamera &camera, TClientSession &session, TVelotalkClient 
     });
     QTemporaryDir folder;
     const QString picture = folder.path() + QStringLiteral("/whiteboard.png");
-    QImage board(240, 140, QImage::Format_RGB32);
+    QImage board(150, 64, QImage::Format_RGB32);
     board.fill(QColor(0xF4, 0xF7, 0xFB));
     {
         QPainter painter(&board);
         painter.setPen(QPen(QColor(0x28, 0xA9, 0xFF), 4));
-        painter.drawRect(board.rect().adjusted(8, 8, -8, -8));
-        painter.drawLine(30, 110, 90, 50);
-        painter.drawLine(90, 50, 150, 90);
-        painter.drawLine(150, 90, 210, 30);
+        painter.drawRect(board.rect().adjusted(4, 4, -4, -4));
+        painter.drawLine(20, 50, 60, 20);
+        painter.drawLine(60, 20, 95, 40);
+        painter.drawLine(95, 40, 130, 14);
     }
     board.save(picture);
     const QString code = ChatMarkup::GetSuperObjectCode(picture);
@@ -158,7 +159,6 @@ int TalkScenes(TGalleryCamera &camera, TClientSession &session, TVelotalkClient 
         item->SendTime = now;
         window->TakeMessage(item);
     };
-    say(10002, u"陈芳", QStringLiteral(u"大家好，评审材料已经放到群共享里了。"), {}, 0);
     say(10004, u"刘洋", QStringLiteral(u"白板上的草图：") + code,
         code + u'|' + picture + QStringLiteral("\r\n"), 0);
     say(OwnId, u"张明", QStringLiteral(u"收到，我下午看一下。"), {}, 0);
@@ -180,10 +180,17 @@ int TalkScenes(TGalleryCamera &camera, TClientSession &session, TVelotalkClient 
           {"groupchat-notice-hostile",
            QStringLiteral("<a href=\"javascript:alert(1)\">点我</a><img src=x onerror=y>") +
                Hostile}}) {
-        TGroupNoticeBox box(GroupNoticeLabel(false));
-        box.resize(200, 96);
-        box.SetNotice(notice);
-        failures += !camera.Save(box, QLatin1String(name));
+        // On a white page, as the member page shows it.
+        QWidget page;
+        page.setAutoFillBackground(true);
+        page.setPalette(QPalette(Qt::white));
+        auto *layout = new QVBoxLayout(&page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *box = new TGroupNoticeBox(GroupNoticeLabel(false), &page);
+        layout->addWidget(box);
+        page.resize(200, 96);
+        box->SetNotice(notice);
+        failures += !camera.Save(page, QLatin1String(name));
     }
     return failures;
 }

@@ -61,6 +61,8 @@ TGroupNoticeBox::TGroupNoticeBox(const QString &label, QWidget *parent) : TVTPan
     FBox = new TVTChatBox(FFrame);
     FBox->setObjectName(QStringLiteral("ChatBox_Notice"));
     FBox->AutoScrollToEnd = false;
+    // On the white of the frame, not the window's background picture.
+    FBox->SetTransparent(false);
     frameLayout->addWidget(FBox);
     layout->addWidget(FLabel);
     layout->addWidget(FFrame);
