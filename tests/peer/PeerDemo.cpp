@@ -182,6 +182,7 @@ bool TDemoPeer::Start()
     InstallSearchScript(FServer, search);
     // The own profile, join settings, password and its protection.
     FAccount.Install(FServer.Script());
+    FLife->SetRooms(FOrganisation.Roster.Rooms);
     FLife->Install(FServer.Script());
     FVisitors->Install(FServer.Script());
     FLife->Start();

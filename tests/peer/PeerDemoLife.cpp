@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace TestPeer
 {
@@ -111,6 +112,26 @@ void TDemoLife::Install(TPeerScript &script)
         return;
     for (const char *name : {"Chat.SendMessage", "Users.ActiveLogined", "Users.Logout"})
         script.On(QLatin1String(name), [this](const TBTDOC20 &request) { return Answer(request); });
+    for (const bool room : {false, true})
+        script.On(room ? QStringLiteral("RoomChat.SendRoomMessage")
+                       : QStringLiteral("GroupChat.SendGroupMessage"),
+                  [this, room](const TBTDOC20 &request) { return AnswerGroup(room, request); });
+}
+
+void TDemoLife::SetRooms(QList<TRosterGroup> rooms)
+{
+    std::lock_guard lock(FLock);
+    FRooms = std::move(rooms);
+}
+
+QList<TPeerMessage> TDemoLife::AnswerGroup(bool room, const TBTDOC20 &request)
+{
+    const qint32 id =
+        request.ReadInt32(room ? QStringLiteral("roomid") : QStringLiteral("groupid"));
+    std::lock_guard lock(FLock);
+    Plan(FOptions.Reply,
+         [this, room, id](QList<TPeerMessage> &out) { ReplyInGroup(room, id, out); });
+    return {};
 }
 
 void TDemoLife::Start()
@@ -259,6 +280,25 @@ void TDemoLife::Reply(qint32 actorId, const QString &said, QList<TPeerMessage> &
             const QString echo = EchoOf(said);
             Say(actor, echo.isEmpty() ? Choose(Replies) : Choose(Replies) + u' ' + echo, out);
         }
+}
+
+void TDemoLife::ReplyInGroup(bool room, qint32 id, QList<TPeerMessage> &out)
+{
+    const QList<TRosterGroup> &records = room ? FRooms : FGroups;
+    const auto record = std::find_if(records.cbegin(), records.cend(),
+                                     [id](const TRosterGroup &g) { return g.Id == id; });
+    if (record == records.cend())
+        return;
+    QList<TRosterUser> speakers;
+    for (const TRosterMember &member : record->Members)
+        if (member.User.UserId != FOwner)
+            speakers.append(member.User);
+    if (speakers.isEmpty())
+        return;
+    const TRosterUser &sender = speakers[int(Pick(quint32(speakers.size())))];
+    out.append(TPeerChatRouter::MakeReceivedGroupMessage(
+        room ? QStringLiteral("Room") : QStringLiteral("Group"), id, FNextSid++, ChatUser(sender),
+        NewMsgId(), Choose(Replies), NowUtc()));
 }
 
 void TDemoLife::PresenceTurn(QList<TPeerMessage> &out)

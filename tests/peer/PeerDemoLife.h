@@ -59,9 +59,13 @@ public:
     TDemoLife &operator=(const TDemoLife &) = delete;
 
     // Rules for "Chat.SendMessage" (answered by an actor), "Users.ActiveLogined"
-    // (the session is ready: the life begins) and "Users.Logout" (it ends).
-    // Install after the login script, whose logout rule this replaces.
+    // (the session is ready: the life begins) and "Users.Logout" (it ends);
+    // "GroupChat.SendGroupMessage" and "RoomChat.SendRoomMessage" are
+    // answered by another member of the group or room. Install after the
+    // login script, whose logout rule this replaces.
     void Install(TPeerScript &script);
+    // The rooms whose members answer in them (none by default).
+    void SetRooms(QList<TRosterGroup> rooms);
     void Start();
     void Stop();
 
@@ -89,6 +93,9 @@ private:
     void Notify(QList<TPeerMessage> &out);
     // The actor answers and repeats what he was told.
     void Reply(qint32 actorId, const QString &said, QList<TPeerMessage> &out);
+    // Another member's answer in a group or room the user wrote in.
+    void ReplyInGroup(bool room, qint32 id, QList<TPeerMessage> &out);
+    QList<TPeerMessage> AnswerGroup(bool room, const TBTDOC20 &request);
     void PresenceTurn(QList<TPeerMessage> &out);
     void GroupTurn(QList<TPeerMessage> &out);
     void ComeOnline(int actor, QList<TPeerMessage> &out);
@@ -98,6 +105,7 @@ private:
     TTestPeerServer &FServer;
     const QList<TRosterUser> FActors;
     const QList<TRosterGroup> FGroups;
+    QList<TRosterGroup> FRooms;
     const TDemoLifeOptions FOptions;
     TPeerTimeline FTimeline;
 

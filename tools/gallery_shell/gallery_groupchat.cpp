@@ -2,14 +2,24 @@
 
 #include "BTDOC20.h"
 #include "ClientSession.h"
+#include "GroupChatActions.h"
 #include "GroupChatFrm.h"
+#include "VTCore_ChatMarkup.h"
 #include "VTCore_Groups.h"
+#include "VTCore_MsgBoxItems.h"
 #include "VTCore_Rooms.h"
 #include "VTCore_VelotalkClient.h"
+#include "VTUI_MessageBox.h"
+#include "VTUI_Prompts.h"
+#include "VTUI_RichEdit.h"
 #include "VTUI_SkinManager.h"
 #include "gallery_scenes.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
 
 namespace
 {
@@ -105,6 +115,86 @@ int WindowScenes(TGalleryCamera &camera, TClientSession &session, qint32 id, con
     return failures;
 }
 
+// A conversation under way: others' and the user's messages, a picture, an
+// important message and a line in the input, with the notice beside.
+int TalkScenes(TGalleryCamera &camera, TClientSession &session, TVelotalkClient &client)
+{
+    client.CurrentUser().ActualName = QStringLiteral(u"张明");
+    client.GroupManager()->PutRecord(GroupId, [](TGroup &group) {
+        group.Notice = QStringLiteral(u"<b>本周五</b>下午例会改到四点，请大家准时参加。"
+                                      u"<script>alert(1)</script>");
+    });
+    QTemporaryDir folder;
+    const QString picture = folder.path() + QStringLiteral("/whiteboard.png");
+    QImage board(150, 64, QImage::Format_RGB32);
+    board.fill(QColor(0xF4, 0xF7, 0xFB));
+    {
+        QPainter painter(&board);
+        painter.setPen(QPen(QColor(0x28, 0xA9, 0xFF), 4));
+        painter.drawRect(board.rect().adjusted(4, 4, -4, -4));
+        painter.drawLine(20, 50, 60, 20);
+        painter.drawLine(60, 20, 95, 40);
+        painter.drawLine(95, 40, 130, 14);
+    }
+    board.save(picture);
+    const QString code = ChatMarkup::GetSuperObjectCode(picture);
+
+    int failures = 0;
+    TGroupChatWindows<TGroupSide> windows(session, DefaultGroupChatLinks(session));
+    auto *window = windows.Open(GroupId);
+    if (!window)
+        return 1;
+    const TDateTime now = DateTime::Now();
+    const auto say = [&](qint32 sender, const char16_t *name, const QString &content,
+                         const QString &objects, quint8 level) {
+        auto item = std::make_shared<TMsgBoxItem_GroupChatMsg>();
+        item->GroupId = GroupId;
+        item->MsgId = QStringLiteral("gallery-%1").arg(content.size() + sender);
+        item->SenderId = sender;
+        item->SenderNickName = QString::fromUtf16(name);
+        item->Content = content;
+        item->ObjectsText = objects;
+        item->MsgLevel = level;
+        item->FontString = QStringLiteral("\"Tahoma\", 9, [], [000000]");
+        item->SendTime = now;
+        window->TakeMessage(item);
+    };
+    say(10004, u"刘洋", QStringLiteral(u"白板上的草图：") + code,
+        code + u'|' + picture + QStringLiteral("\r\n"), 0);
+    say(OwnId, u"张明", QStringLiteral(u"收到，我下午看一下。"), {}, 0);
+    say(10002, u"陈芳", QStringLiteral(u"周五前请每人提交一份意见。"), {}, 1);
+    // A line waiting in the input.
+    window->InputBox()->setPlainText(QStringLiteral(u"好的，周四给大家反馈。"));
+    failures += !camera.Save(*window, QStringLiteral("groupchat-talk"));
+
+    TfrmMessageBox owner(GroupExitQuestion(false, true, QStringLiteral(u"研发中心")), mbYesNo,
+                         miWarning);
+    failures += !camera.Save(owner, QStringLiteral("groupchat-exit-owner"));
+    TfrmMessageBox member(GroupExitQuestion(true, false, QStringLiteral(u"年会筹备")), mbYesNo,
+                          miWarning);
+    failures += !camera.Save(member, QStringLiteral("roomchat-exit-member"));
+
+    // The notice box alone: an empty notice, and one written to attack.
+    for (const auto &[name, notice] :
+         {std::pair<const char *, QString>{"groupchat-notice-empty", QString()},
+          {"groupchat-notice-hostile",
+           QStringLiteral("<a href=\"javascript:alert(1)\">点我</a><img src=x onerror=y>") +
+               Hostile}}) {
+        // On a white page, as the member page shows it.
+        QWidget page;
+        page.setAutoFillBackground(true);
+        page.setPalette(QPalette(Qt::white));
+        auto *layout = new QVBoxLayout(&page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *box = new TGroupNoticeBox(GroupNoticeLabel(false), &page);
+        layout->addWidget(box);
+        page.resize(200, 96);
+        box->SetNotice(notice);
+        failures += !camera.Save(page, QLatin1String(name));
+    }
+    return failures;
+}
+
 } // namespace
 
 int RenderGroupChatScenes(TGalleryCamera &camera)
@@ -133,6 +223,7 @@ int RenderGroupChatScenes(TGalleryCamera &camera)
                                                 QStringLiteral("roomchat") + suffix, true);
         }
         SkinManager().ChangeSkinTheme(GalleryThemeNames().value(0));
+        failures += TalkScenes(camera, session, client);
         TGroupChatWindows<TGroupSide> windows(session, DefaultGroupChatLinks(session));
         if (auto *window = windows.Open(GroupId)) {
             window->showMaximized();

@@ -5,6 +5,7 @@
 #include "VTBugReport.h"
 #include "VTCore_AddressList.h"
 #include "VTCore_BindingEvents.h"
+#include "VTCore_ChatObjects.h"
 #include "VTCore_FileTrans.h"
 #include "VTCore_MsgBox.h"
 #include "VTCore_Search.h"
@@ -280,6 +281,17 @@ void TClientSession::OnListNotices()
                  if (const auto *doc = static_cast<const TBTDOC20 *>(e.Data))
                      emit ShareFileUploaded(room, doc->ReadInt32(room ? QStringLiteral("roomid")
                                                                       : QStringLiteral("groupid")));
+             });
+    }
+    // The download item is valid while its topic fires.
+    for (const bool room : {false, true}) {
+        n.On(room ? T::MobileReceivedRoomMsgReport : T::MobileReceivedGroupMsgReport,
+             [this, room](const TBindingEvent &e) { emit GroupReadElsewhere(room, IdOf(e)); });
+        n.On(room ? T::RoomSuperObjectDownload : T::GroupSuperObjectDownload,
+             [this, room](const TBindingEvent &e) {
+                 if (const auto *item = static_cast<const TSuperObjectDownloadItem *>(e.Data))
+                     emit GroupObjectDownloaded(room, item->OwnerId, item->MsgId, item->Code,
+                                                item->LocalFile);
              });
     }
     n.On(T::AddRecentItem,

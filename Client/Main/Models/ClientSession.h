@@ -336,6 +336,12 @@ signals:
     void ShareJobChanged(bool room, bool upload, qint32 id, const QString &sid);
     // The server tells that a member finished an upload to the shelf of id.
     void ShareFileUploaded(bool room, qint32 id);
+    // The open window's messages of a group or a room were read on the
+    // user's mobile client.
+    void GroupReadElsewhere(bool room, qint32 id);
+    // A picture or file of a group's or a room's message is on disk now.
+    void GroupObjectDownloaded(bool room, qint32 id, const QString &msgId, const QString &code,
+                               const QString &file);
 
     // ---- To-do items: the item's whole 64-bit sid.
     void ToDoItemAdded(qint64 sid);

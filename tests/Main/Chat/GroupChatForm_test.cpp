@@ -138,8 +138,9 @@ TEST_F(GroupChat, TheOpenWindowTakesItsMessagesAndAfterItClosesTheMessageBoxDoes
     TGroupChatWindows<TGroupSide> windows(Session, Links());
     QPointer<TfrmGroupChat> window = windows.Open(10);
     ASSERT_TRUE(window);
+    const int shown = window->ChatBox()->ItemCount();
     EXPECT_TRUE(Deliver(TConversationKind::Group, 10));
-    EXPECT_EQ(window->ChatBox()->ItemCount(), 1);
+    EXPECT_EQ(window->ChatBox()->ItemCount(), shown + 1);
     EXPECT_FALSE(Deliver(TConversationKind::Room, 10));
     EXPECT_FALSE(Deliver(TConversationKind::Group, 20));
 

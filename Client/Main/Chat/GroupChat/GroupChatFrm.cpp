@@ -3,10 +3,12 @@
 #include "ChatRowsView.h"
 #include "ClientSession.h"
 #include "DateTime.h"
+#include "GroupChatActions.h"
 #include "GroupChatMenus.h"
 #include "GroupChatSlots.h"
-#include "GroupShareFilesPage.h"
+#include "GroupChatUnread.h"
 #include "GroupMemberList.h"
+#include "GroupShareFilesPage.h"
 #include "VTBugReport.h"
 #include "VTCore_Groups.h"
 #include "VTCore_MsgBox.h"
@@ -28,6 +30,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -111,6 +114,7 @@ TGroupChatLinks DefaultGroupChatLinks(TClientSession &session)
     links.Form = DefaultChatFormSeams();
     links.Groups = [&session] { return session.Groups(); };
     links.Rooms = [&session] { return session.Rooms(); };
+    links.Talk = DefaultGroupTalkLinks(session);
     return links;
 }
 
@@ -124,7 +128,12 @@ TGroupChatForm<Side>::TGroupChatForm(TClientSession &session, TGroupChatLinks li
     Run("Create", [&] { BuildControls(); });
 }
 
-template <class Side> TGroupChatForm<Side>::~TGroupChatForm() = default;
+template <class Side> TGroupChatForm<Side>::~TGroupChatForm()
+{
+    // The conversation watches this window's events: it goes while the
+    // window is still whole.
+    delete std::exchange(FTalk, nullptr);
+}
 
 template <class Side>
 void TGroupChatForm<Side>::Run(const char *method, const std::function<void()> &body) const
@@ -242,6 +251,8 @@ template <class Side> void TGroupChatForm<Side>::BuildControls()
     TVTTabSheet *members = Page(gcpMembers);
     members->setObjectName(texts.InfoSheetName);
     members->SetCaption(texts.MembersTab);
+    FNoticeBox = new TGroupNoticeBox(GroupNoticeLabel(Side::Room), members);
+    members->layout()->addWidget(FNoticeBox);
     if constexpr (Side::Room)
         FMembers = new TGroupMemberPage(FSession,
                                         MemberListLinks(
@@ -268,6 +279,75 @@ template <class Side> void TGroupChatForm<Side>::BuildControls()
     logs->layout()->addWidget(FHistoryTitle);
     logs->layout()->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
     LoadResources();
+    BuildTalk();
+    BuildActions();
+}
+
+template <class Side> void TGroupChatForm<Side>::BuildActions()
+{
+    BindGroupStripActions(*this, {Side::Texts().ExitButtonName, [this] { ViewInfo(false); },
+                                  [this] { ExitRecord(); }});
+    for (const auto signal : {&TClientSession::LoggedIn, &TClientSession::LoggedOut})
+        QObject::connect(&FSession, signal, this,
+                         [this] { Run("UpdateImgBoxFace", [&] { RefreshFace(); }); });
+}
+
+template <class Side> void TGroupChatForm<Side>::ViewInfo(bool settings)
+{
+    Run(settings ? "acGroupSettingExecute" : "acViewGroupInfoExecute", [&] {
+        if (IDialogWizard *wizard = Wizard())
+            OpenGroupManagement(*wizard, Side::Room, FId, settings);
+    });
+}
+
+template <class Side> void TGroupChatForm<Side>::ExitRecord()
+{
+    Run("acExitGroupExecute", [&] {
+        TManager *manager = Manager();
+        const std::optional<TGroupChatCopy> record =
+            manager ? ReadGroupChat(*manager, FId) : std::nullopt;
+        TGroupExit exit;
+        exit.Room = Side::Room;
+        exit.Held = record.has_value();
+        exit.OwnerId = record ? record->OwnerId : 0;
+        exit.SelfId = FLinks.Talk.SelfId ? FLinks.Talk.SelfId() : FSession.CurrentUserId();
+        exit.Name = record ? OneLine(record->Name).left(LongestCaption) : QString();
+        const qint32 id = FId;
+        if constexpr (Side::Room) {
+            exit.Remove = [manager, id] { manager->RemoveRoom(id); };
+            exit.Exit = [manager, id] { manager->ExitRoom(id); };
+        } else {
+            exit.Remove = [manager, id] { manager->RemoveGroup(id); };
+            exit.Exit = [manager, id] { manager->ExitGroup(id); };
+        }
+        ExitGroupChat(exit);
+    });
+}
+
+template <class Side> void TGroupChatForm<Side>::BuildTalk()
+{
+    TGroupTalkRecord record;
+    record.Room = Side::Room;
+    record.Unit = Side::Texts().Unit;
+    record.Id = [this] { return FId; };
+    record.ResetUnread = [this] {
+        if (TManager *manager = Manager())
+            ResetGroupChatUnread(*manager, FId);
+    };
+    record.ListShareFiles = [this] {
+        if (TManager *manager = Manager())
+            manager->GetShareFiles(FId);
+    };
+    TGroupTalkLinks links = FLinks.Talk;
+    if (!links.Wizard)
+        links.Wizard = FLinks.Wizard;
+    FTalk = new TGroupChatTalk(FSession, *this, std::move(record), std::move(links));
+}
+
+template <class Side> void TGroupChatForm<Side>::Send()
+{
+    if (FTalk)
+        FTalk->Send();
 }
 
 template <class Side> void TGroupChatForm<Side>::LoadResources()
@@ -335,6 +415,7 @@ template <class Side> void TGroupChatForm<Side>::UpdateData()
         setWindowTitle(name);
         FNameLabel->SetCaption(name);
         FHistoryTitle->SetCaption(GroupHistoryTitle(Side::Texts().Word, name));
+        FNoticeBox->SetNotice(FRecord.Notice);
         ElideName();
         RefreshFace();
         Repaint();
@@ -343,10 +424,11 @@ template <class Side> void TGroupChatForm<Side>::UpdateData()
 
 template <class Side> void TGroupChatForm<Side>::RefreshFace()
 {
-    if (TBitmapPtr face =
-            ResourceManager().GetImageByName(QStringLiteral("GroupImages\\group_super.png")))
-        FFace->LoadFromGPImage(face->scaled(80, 80, Qt::KeepAspectRatio, Qt::SmoothTransformation),
+    const QImage face = GroupFacePicture(Side::Room);
+    if (!face.isNull())
+        FFace->LoadFromGPImage(face.scaled(80, 80, Qt::KeepAspectRatio, Qt::SmoothTransformation),
                                false);
+    FFace->SetGrayed(!FSession.Logined());
 }
 
 template <class Side> TShareFilesView *TGroupChatForm<Side>::ShareFileList() const
@@ -403,24 +485,7 @@ template <class Side> void TGroupChatForm<Side>::BindSession()
 template <class Side>
 bool TGroupChatForm<Side>::TakeMessage(const std::shared_ptr<TMsgBoxConversationItem> &item)
 {
-    bool taken = false;
-    Run("OnClient_DeliverGroupChatMsgExecute", [&] {
-        if (!item)
-            return;
-        const QString sender =
-            item->SenderNickName.isEmpty() ? item->SenderActualName : item->SenderNickName;
-        const QString time = ConversationTimeText(item->SendTime, DateTime::Now());
-        if constexpr (Side::Room)
-            ChatBox()->AddRecvRoomMessage(sender, item->SenderId, QString(), time, item->MsgId,
-                                          item->Content, item->FontString, false, item->ObjectsText,
-                                          false);
-        else
-            ChatBox()->AddRecvGroupMessage(sender, item->SenderId, QString(), time, item->MsgId,
-                                           item->Content, item->FontString, false,
-                                           item->ObjectsText, false);
-        taken = true;
-    });
-    return taken;
+    return FTalk && FTalk->Deliver(item);
 }
 
 // ---- Layout and painting.

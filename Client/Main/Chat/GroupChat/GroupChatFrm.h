@@ -16,7 +16,9 @@
 
 #include "ChatFormBase.h"
 #include "ConversationWindows.h"
+#include "GroupChatNotice.h"
 #include "GroupChatReads.h"
+#include "GroupChatTalk.h"
 
 #include <QIcon>
 #include <functional>
@@ -45,6 +47,8 @@ struct TGroupChatLinks {
     std::function<TRoomManager *()> Rooms;
     // Null: the program's facade.
     IDialogWizard *Wizard = nullptr;
+    // What the conversation sends and reads through.
+    TGroupTalkLinks Talk;
 };
 TGroupChatLinks DefaultGroupChatLinks(TClientSession &session);
 
@@ -118,10 +122,19 @@ public:
     TVTLabel *NameLabel() const { return FNameLabel; }
     TVTLabel *MemberCountLabel() const;
     TVTLabel *HistoryTitleLabel() const { return FHistoryTitle; }
+    TGroupChatTalk *Talk() const { return FTalk; }
+    TGroupNoticeBox *NoticeBox() const { return FNoticeBox; }
+    TVTImageBox *FaceBox() const { return FFace; }
+    // The management dialog on the information or the settings page.
+    void ViewInfo(bool settings);
+    // Leaves the conversation, or dissolves it when the user owns it, after
+    // the question.
+    void ExitRecord();
     // The introduction as drawn under the name.
     QString ShownIntroduction() const;
 
 protected:
+    void Send() override;
     void ControlsAligned(const TChatLayout &layout) override;
     std::vector<TWheelArea> WheelAreas() const override;
     void ScrollWheelArea(int area, bool down) override;
@@ -132,6 +145,8 @@ protected:
 
 private:
     void BuildControls();
+    void BuildTalk();
+    void BuildActions();
     void BindSession();
     TManager *Manager() const;
     IDialogWizard *Wizard() const;
@@ -160,6 +175,8 @@ private:
     TGroupShareFilesPage *FSharePage = nullptr;
     TGroupChatMenus *FMenus = nullptr;
     TVTLabel *FHistoryTitle = nullptr;
+    TGroupChatTalk *FTalk = nullptr;
+    TGroupNoticeBox *FNoticeBox = nullptr;
 };
 
 extern template class TGroupChatForm<TGroupSide>;

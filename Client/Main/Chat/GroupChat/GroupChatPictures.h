@@ -1,0 +1,53 @@
+#pragma once
+// The pictures and files a conversation window put into its input box, each
+// kept by its picture id (from the chat manager, 10000 and above) with the
+// code sent in its place and its local file. Ids below 10000 are the
+// built-in emotions of the resource manager's list. The input asks for codes
+// and files through its events, which Attach connects.
+//
+// Main thread only.
+
+#include "VTUI_RichEdit.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class TChatManager;
+
+// "code|path\r\n" for each item whose code the content holds, in the
+// order inserted. A picture deleted from the input before sending is not in
+// the content, so it is neither listed nor uploaded.
+QString PictureLines(const std::vector<TVTRichEditImageItem> &items, const QString &content);
+
+class TInputPictures
+{
+public:
+    explicit TInputPictures(std::function<TChatManager *()> chat);
+
+    // The input's picture events answer from here.
+    void Attach(TVTRichEdit &input);
+
+    QString CodeOf(quint32 imageId) const;
+    QString FileOf(quint32 imageId) const;
+    // A file the input took in by itself (pasted, dropped): the item of that
+    // exact path, else a new one; nothing without a chat manager.
+    std::optional<TVTRichEditImageItem> ItemForFile(const QString &file);
+    // A new item for the file, put at the input's caret; false when nothing
+    // was inserted (no chat manager, no such picture).
+    bool Insert(TVTRichEdit &input, const QString &file);
+    // The same for a document, shown in the input by its type's icon.
+    bool InsertFile(TVTRichEdit &input, const QString &file);
+
+    QString Lines(const QString &content) const { return PictureLines(FItems, content); }
+    const std::vector<TVTRichEditImageItem> &Items() const { return FItems; }
+    void Clear() { FItems.clear(); }
+
+private:
+    const TVTRichEditImageItem *Find(quint32 imageId) const;
+    std::optional<TVTRichEditImageItem> Add(const QString &file);
+    bool Put(TVTRichEdit &input, const QString &file, const QString &shown);
+
+    std::function<TChatManager *()> FChat;
+    std::vector<TVTRichEditImageItem> FItems;
+};

@@ -1,0 +1,137 @@
+#pragma once
+// What a group or room conversation window says and hears: the input's
+// pictures, pickers and capture, the send road, the messages the router
+// delivers and those queued in the message box before the window opened,
+// and the read reports that follow them.
+//
+// Sending: the code text of the input (refused when blank or while logged
+// out, with nothing sent), echoed on the send side of the transcript, then handed to the chat
+// manager with the pictures the text still holds; the input and its
+// pictures are cleared and the importance button comes up.
+// Receiving: each message shows on the send side when the user sent it
+// (from another client) and on the receive side otherwise. The newest shown
+// message is reported read (ack 2) at once while the window is the one the
+// user works in; otherwise the report waits, the newest replacing an older
+// one, and goes when the window is next activated, unless a read on the
+// user's mobile client makes it pointless.
+//
+// Main thread only.
+
+#include "DateTime.h"
+#include "GroupChatPictures.h"
+#include "InputPickers.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class IDialogWizard;
+class TChatFormBase;
+class TChatManager;
+class TClientSession;
+class TMsgBoxConversationItem;
+class TMsgBoxManager;
+class TVTBaseButton;
+
+inline constexpr const char16_t *EmptyMessageText = u"不能发送空消息！";
+// A line typed while logged out: the chat manager would drop it, so it is
+// neither shown as sent nor taken from the input.
+inline constexpr const char16_t *OfflineMessageText = u"您当前处于离线状态，不能发送消息！";
+// Marks an important message's time in the transcript.
+inline constexpr const char16_t *ImportantMark = u" [重要]";
+// The code of a shared file's notice inside a message.
+inline constexpr const char16_t *ShareFileCode = u"[Msg_ShareFile]";
+
+// Where the conversation finds the managers and the own user; the defaults
+// come from the session.
+struct TGroupTalkLinks {
+    std::function<TChatManager *()> Chat;
+    std::function<TMsgBoxManager *()> MsgBox;
+    std::function<qint32()> SelfId;
+    // The user's shown name, without the account suffix.
+    std::function<QString()> SelfName;
+    std::function<TDateTime()> ServerTime;
+    // Whether the client is logged in (messages can leave).
+    std::function<bool()> Online;
+    // Null: the program's facade (the capture tool).
+    IDialogWizard *Wizard = nullptr;
+};
+TGroupTalkLinks DefaultGroupTalkLinks(TClientSession &session);
+
+// What the conversation knows of its record and the record's manager.
+struct TGroupTalkRecord {
+    bool Room = false;
+    const char *Unit = "GroupChatFrm";
+    std::function<qint32()> Id;
+    // Resets the record's unread counter (under the manager's lock).
+    std::function<void()> ResetUnread;
+    // Asks for the record's shared files again.
+    std::function<void()> ListShareFiles;
+};
+
+// A message's time text: today's by the server's clock "HH:MM:SS", else with
+// the date; an important one carries the mark.
+QString GroupMessageTimeText(TDateTime sendTime, TDateTime serverNow, bool important);
+
+class TGroupChatTalk : public QObject
+{
+public:
+    TGroupChatTalk(TClientSession &session, TChatFormBase &window, TGroupTalkRecord record,
+                   TGroupTalkLinks links);
+    ~TGroupChatTalk() override;
+
+    // The send road (the send button, Alt+S and the send key).
+    void Send();
+    // A message the router hands the open window.
+    bool Deliver(const std::shared_ptr<TMsgBoxConversationItem> &item);
+    // The transcript is ready: the warning line, then what the message box
+    // holds for the conversation, which then leaves it.
+    void TranscriptReady();
+    // Puts a picture file into the input (the picture button, the capture,
+    // a custom emotion).
+    bool InsertImage(const QString &file);
+
+    // The read report that waits for the window's activation.
+    const QString &PendingReportMsgId() const { return FPendingMsgId; }
+    qint32 PendingReportUserId() const { return FPendingUserId; }
+    TInputPictures &Pictures() { return FPictures; }
+    TInputPickers &Pickers() { return FPickers; }
+    const FontSpec &InputFont() const { return FInputFont; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Run(const char *method, const std::function<void()> &body) const;
+    void Bind();
+    void BindButtons();
+    qint32 Id() const { return FRecord.Id ? FRecord.Id() : 0; }
+    TChatManager *Chat() const;
+    // Shows one message on its side.
+    void Show(const TMsgBoxConversationItem &item);
+    void Report(qint32 userId, const QString &msgId);
+    void Activated();
+    void ReadElsewhere();
+    void ObjectDownloaded(const QString &msgId, const QString &code, const QString &file);
+    void ShowEmotionPicker(const QWidget &button);
+    void ShowFontPicker(const QWidget &button);
+    void ApplyFont(const QString &fontText);
+    void SnapScreen();
+    // The capture button's arrow: whether the window hides while capturing.
+    void PopUpSnapMenu(QWidget &button);
+    void ChooseImages();
+    void ChooseFiles();
+    void FocusInputWhenActive();
+
+    TClientSession &FSession;
+    TChatFormBase &FWindow;
+    TGroupTalkRecord FRecord;
+    TGroupTalkLinks FLinks;
+    TInputPictures FPictures;
+    TInputPickers FPickers;
+    FontSpec FInputFont;
+    QPointer<TVTBaseButton> FImportant;
+    QString FPendingMsgId;
+    qint32 FPendingUserId = 0;
+};
