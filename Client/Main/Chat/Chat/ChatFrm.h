@@ -18,6 +18,7 @@
 #include "ChatFormBase.h"
 #include "ChatRules.h"
 #include "ConversationWindows.h"
+#include "InputPictures.h"
 #include "VTCore_OtherUser.h"
 #include "VTUI_RichEdit.h"
 #include "VTUI_Utils.h"
@@ -95,7 +96,7 @@ public:
     void SnapScreen();
     void ToggleHideWhenSnapScreen();
     bool HideWhenSnapScreen() const { return FHideWhenSnapScreen; }
-    const std::vector<TVTRichEditImageItem> &ImageItems() const { return FImageItems; }
+    const std::vector<TVTRichEditImageItem> &ImageItems() const { return FPictures->Items(); }
     bool WritingSent() const { return FWritingSent; }
     // The banned words read from the server's text at creation.
     const QStringList &SensitiveWords() const { return FSensitiveWords; }
@@ -154,11 +155,6 @@ private:
     void ChatFontChanged(QObject *window);
     void WithdrawWritingStatus();
     void PopUpInputMenu();
-    const TVTRichEditImageItem *ImageItem(quint32 imageId) const;
-    void ImageCode(quint32 imageId, QString &code) const;
-    void ImageFile(quint32 imageId, QString &file) const;
-    void CheckImageFile(quint32 &imageId, QString &code, const QString &file);
-    TVTRichEditImageItem &AddImageItem(const QString &fileName);
     void Warn(const QString &text);
     void FocusInputWhenActive();
 
@@ -175,7 +171,7 @@ private:
     bool FOfflineHintShown = false;
     bool FFirstShown = false;
 
-    std::vector<TVTRichEditImageItem> FImageItems;
+    std::unique_ptr<TInputPictures> FPictures;
     QStringList FSensitiveWords;
     bool FWritingSent = false;
     bool FHideWhenSnapScreen = false;

@@ -31,16 +31,6 @@ namespace
 const char16_t *const NoQuickReplies = u"您未添加快捷回复术语，现在要添加吗？";
 const char16_t *const PictureFilter = u"所有支持的图片|*.bmp;*.jpg;*.jpeg;*.png;*.gif";
 
-// The first picture id of the window's own entries; lower ids are the
-// built-in emotions.
-constexpr quint32 FirstEntryId = 10000;
-
-const TEmotionItem *BuiltInEmotion(quint32 index)
-{
-    const std::vector<TEmotionItem> &emotions = ResourceManager().Emotions;
-    return index < emotions.size() ? &emotions[index] : nullptr;
-}
-
 } // namespace
 
 void TfrmChat::BuildComposer()
@@ -48,11 +38,8 @@ void TfrmChat::BuildComposer()
     TVTRichEdit *input = InputBox();
     input->setAcceptRichText(false);
     input->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    input->OnGetImageCode = [this](QObject *, quint32 id, QString &code) { ImageCode(id, code); };
-    input->OnGetImageFile = [this](QObject *, quint32 id, QString &file) { ImageFile(id, file); };
-    input->OnCheckImageFile = [this](QObject *, quint32 &id, QString &code, const QString &file) {
-        Run("OnInputBoxCheckImageFile", [&] { CheckImageFile(id, code, file); });
-    };
+    FPictures = std::make_unique<TInputPictures>(FLinks.Chat);
+    FPictures->Attach(*input);
     input->OnPopupContextMenu = [this](QObject *) { PopUpInputMenu(); };
     connect(input, &QTextEdit::textChanged, this,
             [this] { Run("edtInputBoxChange", [&] { InputChanged(); }); });
@@ -196,72 +183,11 @@ void TfrmChat::ChatFontChanged(QObject *window)
 
 // ---- Pictures and emotions.
 
-TVTRichEditImageItem &TfrmChat::AddImageItem(const QString &fileName)
-{
-    TChatManager *chat = FLinks.Chat ? FLinks.Chat() : nullptr;
-    TVTRichEditImageItem item;
-    item.ImageId = quint32(chat ? chat->GetNewMsgIndex()
-                                : qint32(FirstEntryId + quint32(FImageItems.size()) + 1));
-    item.ImageCode = chat ? chat->GetSuperObjectCode(fileName) : QString();
-    item.ImageFile = fileName;
-    FImageItems.push_back(std::move(item));
-    return FImageItems.back();
-}
-
 bool TfrmChat::InsertImage(const QString &fileName)
 {
     bool inserted = false;
-    Run("InsertImage", [&] {
-        if (!QFileInfo(fileName).isFile())
-            return;
-        const quint32 id = AddImageItem(fileName).ImageId;
-        inserted = InputBox()->InsertImage(fileName, id);
-        // A file that is no picture leaves nothing behind.
-        if (!inserted)
-            FImageItems.pop_back();
-    });
+    Run("InsertImage", [&] { inserted = FPictures->Insert(*InputBox(), fileName); });
     return inserted;
-}
-
-const TVTRichEditImageItem *TfrmChat::ImageItem(quint32 imageId) const
-{
-    for (const TVTRichEditImageItem &item : FImageItems)
-        if (item.ImageId == imageId)
-            return &item;
-    return nullptr;
-}
-
-void TfrmChat::ImageCode(quint32 imageId, QString &code) const
-{
-    if (imageId < FirstEntryId) {
-        if (const TEmotionItem *emotion = BuiltInEmotion(imageId))
-            code = emotion->Code;
-    } else if (const TVTRichEditImageItem *item = ImageItem(imageId)) {
-        code = item->ImageCode;
-    }
-}
-
-void TfrmChat::ImageFile(quint32 imageId, QString &file) const
-{
-    if (imageId < FirstEntryId) {
-        if (const TEmotionItem *emotion = BuiltInEmotion(imageId))
-            file = emotion->FileName;
-    } else if (const TVTRichEditImageItem *item = ImageItem(imageId)) {
-        file = item->ImageFile;
-    }
-}
-
-void TfrmChat::CheckImageFile(quint32 &imageId, QString &code, const QString &file)
-{
-    for (const TVTRichEditImageItem &item : FImageItems)
-        if (item.ImageFile == file) {
-            imageId = item.ImageId;
-            code = item.ImageCode;
-            return;
-        }
-    const TVTRichEditImageItem &item = AddImageItem(file);
-    imageId = item.ImageId;
-    code = item.ImageCode;
 }
 
 void TfrmChat::InsertImagesFromDialog()
@@ -279,7 +205,7 @@ void TfrmChat::ShowEmotionPicker()
     Run("btnEmotionClick", [&] {
         FPickers->ShowEmotionPicker(*FEmotion, [this](TfrmSelEmotion &picker) {
             Run("OnSelEmotionFormChange", [&] {
-                if (picker.SelectedIndex >= 0 && picker.SelectedIndex < int(FirstEntryId))
+                if (picker.SelectedIndex >= 0 && picker.SelectedIndex < int(FirstPictureId))
                     InputBox()->InsertImage(picker.SelectedFile, quint32(picker.SelectedIndex));
                 else
                     InsertImage(picker.SelectedFile);
@@ -383,7 +309,7 @@ void TfrmChat::SendMessage()
         if (!chat)
             return; // no engine: nothing could leave
         const QString msgId = chat->GetNewMsgId();
-        const QString pictures = PictureLines(FImageItems, content);
+        const QString pictures = FPictures->Lines(content);
         const bool important = FImportant->Down();
         const TServerInfo *info = FLinks.ServerInfo ? FLinks.ServerInfo() : nullptr;
         const TDateTime sendTime = info ? info->GetCurrentServerTime() : DateTime::Now();
@@ -395,7 +321,7 @@ void TfrmChat::SendMessage()
         WithdrawWritingStatus();
         chat->SendMessage(FUserId, msgId, 0, important ? 1 : 0, content, fontText, pictures,
                           sendTime);
-        FImageItems.clear();
+        FPictures->Clear();
         FMuteChange = true;
         InputBox()->clear();
         FMuteChange = false;

@@ -38,12 +38,3 @@ QString BannedWordNotice(const QString &word)
 {
     return QStringLiteral(u"聊天内容含有敏感词汇 \"") + word + QStringLiteral(u"\" ，请注意用语！");
 }
-
-QString PictureLines(const std::vector<TVTRichEditImageItem> &items, const QString &content)
-{
-    QString lines;
-    for (const TVTRichEditImageItem &item : items)
-        if (!item.ImageCode.isEmpty() && content.contains(item.ImageCode))
-            lines += item.ImageCode + u'|' + item.ImageFile + QStringLiteral("\r\n");
-    return lines;
-}

@@ -46,8 +46,3 @@ QString FindBannedWord(const QString &content, const QStringList &words);
 // The refusal naming the word.
 QString BannedWordNotice(const QString &word);
 inline constexpr const char16_t *EmptyMessageNotice = u"不能发送空消息！";
-
-// "code|file" for every entry whose code still occurs in content, in entry
-// order, each line ended by CR LF: a picture the user deleted from the
-// input before sending is neither listed nor uploaded.
-QString PictureLines(const std::vector<TVTRichEditImageItem> &items, const QString &content);

@@ -27,7 +27,6 @@ namespace
 
 constexpr quint8 ImportantLevel = 1;
 constexpr qint16 ReadAck = 2;
-constexpr quint32 FirstPictureId = 10000;
 
 const QString ImageFilter = QStringLiteral(u"所有支持的图片|*.bmp;*.jpg;*.jpeg;*.png;*.gif");
 const QString FileFilter =

@@ -18,7 +18,7 @@
 // Main thread only.
 
 #include "DateTime.h"
-#include "GroupChatPictures.h"
+#include "InputPictures.h"
 #include "InputPickers.h"
 
 #include <QObject>

@@ -15,6 +15,10 @@
 
 class TChatManager;
 
+// The first picture id of a window's own items; lower ids are the built-in
+// emotions.
+inline constexpr quint32 FirstPictureId = 10000;
+
 // "code|path\r\n" for each item whose code the content holds, in the
 // order inserted. A picture deleted from the input before sending is not in
 // the content, so it is neither listed nor uploaded.

@@ -1,4 +1,4 @@
-#include "GroupChatPictures.h"
+#include "InputPictures.h"
 
 #include "VTCore_Chat.h"
 #include "VTUI_Resource.h"
@@ -7,8 +7,6 @@
 
 namespace
 {
-
-constexpr quint32 FirstPictureId = 10000;
 
 const TEmotionItem *Emotion(quint32 imageId)
 {
