@@ -48,7 +48,9 @@ protected:
 TEST(PostEvent, EventsFilledOnOtherThreadsArriveWholeAndInOrder)
 {
     TReceiver receiver;
-    constexpr int Posts = 40;
+    // Enough that many arrive while the receiving thread is already awake,
+    // past the wake-up's own ordering: an unmarked post then shows.
+    constexpr int Posts = 1000;
     const auto post = [&](int base) {
         for (int i = 0; i < Posts; ++i)
             PostEvent(&receiver, new TCarry({base, i, i * i}));
