@@ -3,8 +3,8 @@
 #include "DebugOutput.h"
 #include "VTBugReport.h"
 #include "VTException.h"
+#include "VTPostEvent.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 
 namespace
@@ -69,7 +69,7 @@ THiddenWindow::~THiddenWindow() = default;
 void THiddenWindow::Post(TEngineEvent event)
 {
     // Qt takes the event and drops it unseen if the window goes first.
-    QCoreApplication::postEvent(this, new TPostedEvent(event));
+    PostEvent(this, new TPostedEvent(event));
 }
 
 void THiddenWindow::customEvent(QEvent *event)

@@ -1,8 +1,7 @@
 #include "VTCore_AVChatFrames.h"
 
 #include "VTBugReport.h"
-
-#include <QCoreApplication>
+#include "VTPostEvent.h"
 
 #include <algorithm>
 
@@ -53,7 +52,7 @@ void TAVChatFrameLists::PostAudio(QObject *window, uint32_t message,
         item->Size = int32_t(pcm.size());
         void *record = item.get();
         AddAudioReplayData(std::move(item));
-        QCoreApplication::postEvent(window, new TAVChatFrameEvent(message, record));
+        PostEvent(window, new TAVChatFrameEvent(message, record));
     });
 }
 
@@ -71,7 +70,7 @@ void TAVChatFrameLists::PostVideo(QObject *window, uint32_t message,
         item->FrameType = frameType;
         void *record = item.get();
         AddVideoReplayData(std::move(item));
-        QCoreApplication::postEvent(window, new TAVChatFrameEvent(message, record));
+        PostEvent(window, new TAVChatFrameEvent(message, record));
     });
 }
 

@@ -83,8 +83,21 @@ TFileTransSession::~TFileTransSession()
     ClearSession();
 }
 
+const TP2PFileSender *TFileTransSession::P2PSender() const
+{
+    std::lock_guard guard(FWorkLock);
+    return FP2PSender.get();
+}
+
+const TP2PFileReceiver *TFileTransSession::P2PReceiver() const
+{
+    std::lock_guard guard(FWorkLock);
+    return FP2PReceiver.get();
+}
+
 bool TFileTransSession::P2PDirect() const
 {
+    std::lock_guard guard(FWorkLock);
     return FP2PClient && FP2PClient->Direct();
 }
 

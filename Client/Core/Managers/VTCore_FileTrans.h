@@ -122,9 +122,10 @@ public:
     QString TargetPath;
     bool Error = false;
 
-    // The channels, for the windows' figures; null outside a transfer.
-    const TP2PFileSender *P2PSender() const { return FP2PSender.get(); }
-    const TP2PFileReceiver *P2PReceiver() const { return FP2PReceiver.get(); }
+    // The channels, for the windows' figures; null outside a transfer. Read
+    // under the work lock: the set-up threads make them.
+    const TP2PFileSender *P2PSender() const;
+    const TP2PFileReceiver *P2PReceiver() const;
     bool P2PDirect() const;
     // Icon := the system icon of FileNameOrDir (made on the main thread).
     void CreateExtIcon();
@@ -151,7 +152,7 @@ private:
     // hold it while it waits for them): what they make is guarded by this
     // one, and the sender's listing waits in FListed until the main thread
     // takes it over.
-    std::mutex FWorkLock;
+    mutable std::mutex FWorkLock;
     TFileItems FListed;
     qint64 FListedSize = 0;
     // The channels are declared after the client they attach to, so they

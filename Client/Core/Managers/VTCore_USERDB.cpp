@@ -6,6 +6,7 @@
 #include "VTCore_FirebirdEmbedded.h"
 #include "VTCore_USERDBFile.h"
 #include "VTException.h"
+#include "VTQueuedCall.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -599,13 +600,10 @@ void TUSERDBManager::DeliverAfterCommit()
 {
     if (FAfterCommit.empty())
         return;
-    QMetaObject::invokeMethod(
-        FReceiver.get(),
-        [steps = std::exchange(FAfterCommit, {})] {
-            for (const auto &step : steps)
-                step();
-        },
-        Qt::QueuedConnection);
+    PostQueuedCall(FReceiver.get(), [steps = std::exchange(FAfterCommit, {})] {
+        for (const auto &step : steps)
+            step();
+    });
 }
 
 void TUSERDBManager::BeginWrite()
