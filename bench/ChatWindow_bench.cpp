@@ -131,18 +131,5 @@ BENCHMARK(SendLongWithPictures)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("VT_APP_ROOT"))
-        qputenv("VT_APP_ROOT", VT_APPROOT);
-    QApplication app(argc, argv);
-    ResourceManager().Init();
-    SkinManager().SetSkinDir(QStringLiteral(VT_APPROOT "/Skins"));
-    SkinManager().Init();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    PrintSummary();
-    return 0;
+    return BenchInstallation::Run(argc, argv, VT_APPROOT, {.Skins = true, .After = PrintSummary});
 }

@@ -4,6 +4,7 @@
 // thousand against the first (at most 1.5 times slower), and the process's
 // proportional set size per thousand messages (at most 12 MiB). Offscreen,
 // over the installation's pictures and skins.
+#include "BenchInstallation.h"
 #include "BenchMemory.h"
 #include "ClientSession.h"
 #include "ConversationRouter.h"
@@ -127,18 +128,5 @@ BENCHMARK(Push10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("VT_APP_ROOT"))
-        qputenv("VT_APP_ROOT", VT_APPROOT);
-    QApplication app(argc, argv);
-    ResourceManager().Init();
-    SkinManager().SetSkinDir(QStringLiteral(VT_APPROOT "/Skins"));
-    SkinManager().Init();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    PrintSummary();
-    return 0;
+    return BenchInstallation::Run(argc, argv, VT_APPROOT, {.Skins = true, .After = PrintSummary});
 }
