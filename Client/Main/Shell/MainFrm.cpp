@@ -365,10 +365,12 @@ void TfrmMain::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     // Once the window's reveal has completed, every time it is shown: the
-    // login window goes, outside the handler that showed this one.
+    // login window goes, outside the handler that showed this one. A window
+    // hidden again before that (a logout at once) leaves the login window
+    // that the logout opened.
     QTimer::singleShot(RevealDelayMs, this, [this] {
         Guarded(Site("TfrmMain.DoAlphaShow"), [&] {
-            if (FSeams.CloseLoginForm)
+            if (FSeams.CloseLoginForm && isVisible())
                 FSeams.CloseLoginForm();
         });
     });

@@ -721,3 +721,18 @@ TEST_F(MainNotifyTest, AWindowMadeAfterTheLoginFillsItself)
 }
 
 } // namespace
+
+TEST_F(MainNotifyTest, TheRevealClosesTheLoginWindowOnlyWhileTheMainWindowStaysShown)
+{
+    int closes = 0;
+    Seams.CloseLoginForm = [&closes] { ++closes; };
+    MakeForm();
+    // A logout at once hides the window before its reveal completes: the
+    // login window the logout opened must stay.
+    Form->show();
+    Form->hide();
+    PumpFor(std::chrono::milliseconds(4 * TfrmMain::RevealDelayMs));
+    EXPECT_EQ(closes, 0);
+    Form->show();
+    EXPECT_TRUE(WaitUntil([&] { return closes == 1; }));
+}
