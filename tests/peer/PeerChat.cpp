@@ -325,6 +325,23 @@ TPeerMessage TPeerChatRouter::MakeReceivedMessageReport(qint32 receiverId, const
     return MakeMessage(push);
 }
 
+TPeerMessage TPeerChatRouter::MakeMobileReceivedMessageReport(qint32 peerId)
+{
+    TBTDOC20 push;
+    push.SetName(QStringLiteral("Server:MobileReceivedMessageReport"));
+    push.TopNode()->AddInt32(NodeUserId, peerId);
+    return MakeMessage(push);
+}
+
+TPeerMessage TPeerChatRouter::MakeWritingStatus(const TPeerChatUser &sender, bool writing)
+{
+    TBTDOC20 push;
+    push.SetName(QStringLiteral("Server:ReceivedWritingStatus"));
+    AddSender(*push.TopNode(), sender);
+    push.TopNode()->AddBool32(QStringLiteral("writing"), writing);
+    return MakeMessage(push);
+}
+
 TPeerMessage TPeerChatRouter::MakeReceivedSMS(const TPeerChatUser &sender, const QString &msgId,
                                               const QString &mobile, const QString &content,
                                               TDateTime sendTimeUtc)

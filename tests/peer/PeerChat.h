@@ -103,6 +103,9 @@ public:
     static TPeerMessage MakeReceivedMessageReport(qint32 receiverId, const QString &msgId,
                                                   qint16 msgAck);
     static TPeerMessage MakeShakeWindow(const TPeerChatUser &sender);
+    // The user read peerId's messages on his phone.
+    static TPeerMessage MakeMobileReceivedMessageReport(qint32 peerId);
+    static TPeerMessage MakeWritingStatus(const TPeerChatUser &sender, bool writing);
     static TPeerMessage MakeReceivedSMS(const TPeerChatUser &sender, const QString &msgId,
                                         const QString &mobile, const QString &content,
                                         TDateTime sendTimeUtc);

@@ -279,6 +279,8 @@ void TDemoLife::Reply(qint32 actorId, const QString &said, QList<TPeerMessage> &
             ComeOnline(actor, out);
             const QString echo = EchoOf(said);
             Say(actor, echo.isEmpty() ? Choose(Replies) : Choose(Replies) + u' ' + echo, out);
+            if (++FReplies % 3 == 0)
+                out.append(TPeerChatRouter::MakeShakeWindow(ChatUser(FActors[actor])));
         }
 }
 

@@ -115,8 +115,10 @@ private:
     QSet<qint32> FMobile;          // actors online on a phone only
     qint32 FOwner = 0;
     qint64 FNoticeSid = 9000; // the demo's system messages, counted on
-    quint64 FSession = 0;     // counts logins answered and ended
-    bool FLive = false;       // the greeting and the turns are planned
+    // Every third answer to the user comes with a shake of his window.
+    int FReplies = 0;
+    quint64 FSession = 0; // counts logins answered and ended
+    bool FLive = false;   // the greeting and the turns are planned
     qint64 FNextSid = 6000000000LL;
 };
 

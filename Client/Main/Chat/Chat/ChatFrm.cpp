@@ -9,6 +9,7 @@
 #include "VTBugReport.h"
 #include "VTCore_AVChat.h"
 #include "VTCore_CurrentUser.h"
+#include "VTCore_FileTrans.h"
 #include "VTCore_MsgBox.h"
 #include "VTCore_RemoteDesktop.h"
 #include "VTCore_ServerInfo.h"
@@ -32,6 +33,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
 
 namespace
 {
@@ -50,16 +52,6 @@ constexpr int MemoRows = 5;
 // The height of one department line.
 constexpr int DepartLineHeight = 18;
 constexpr int HeaderButtonTop = 46;
-
-const char16_t *const OfflineHintText = u"提示：对方离线或者隐身，您可以给TA留言。";
-const char16_t *const ReceivedShakeText = u"&nbsp;对方向你发送了一个窗口抖动。";
-
-QString HintLineHtml(const QString &id, const QString &text)
-{
-    return QStringLiteral("<div id=\"%1\" style=\"margin:0;padding:2px 2px 2px "
-                          "6px;font-size:9pt;color:#454545\">%2</div>")
-        .arg(id, text);
-}
 
 } // namespace
 
@@ -82,6 +74,21 @@ TChatLinks DefaultChatLinks(TClientSession &session)
             calls->Cancel(userId);
         if (TRemoteDesktopManager *desktops = session.RemoteDesktop())
             desktops->Cancel(userId);
+    };
+    links.MsgBox = [&session] { return session.MsgBox(); };
+    links.FindTransfer = [&session](const QString &sid) -> std::optional<TReceivedTransfer> {
+        TFileTransManager *transfers = session.FileTrans();
+        const TFileTransSessionPtr found =
+            transfers ? transfers->FindSessionBySID(sid, true) : nullptr;
+        // Only what the user received has links.
+        if (!found || found->SenderIsMe)
+            return std::nullopt;
+        return TReceivedTransfer{found->IsDir, found->TargetPath, found->FileNameOrDir};
+    };
+    links.Ticks = [] {
+        return quint32(std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count());
     };
     return links;
 }
@@ -193,7 +200,8 @@ void TfrmChat::BuildToolBar()
     FSnapScreen = new TVTDropDownButton(ToolBar());
     FSnapScreen->setObjectName(QStringLiteral("btnSnapScreen"));
     FSnapScreen->setToolTip(QStringLiteral(u"屏幕截图"));
-    FShakeWindow = toolButton("btnShakeWindow", QStringLiteral(u"发送一个窗口抖动"));
+    FShakeWindow = toolButton("btnShake", QStringLiteral(u"发送一个窗口抖动"));
+    FShakeWindow->OnClick = [this](QObject *) { SendShake(); };
     FImportant = toolButton("btnImportant", QStringLiteral(u"加注为重要信息"));
     FImportant->SetHoldDown(true);
     FQuickReply = toolButton("btnQuickReply", QStringLiteral(u"快捷回复"));
@@ -459,6 +467,7 @@ void TfrmChat::BindSession()
             [refresh](qint32 userId) { refresh({userId}); });
     connect(&FSession, &TClientSession::ChatFontChanged, this,
             [this](QObject *window) { ChatFontChanged(window); });
+    BindReceiving();
 }
 
 // ---- The transcript.
@@ -467,6 +476,7 @@ void TfrmChat::TranscriptReady()
 {
     FTranscriptReady = true;
     AddChatBoxHtml_Warning(*ChatBox());
+    LoadChatMsgList();
     UpdateOfflineHint();
     if (FShakeOnShow) {
         FShakeOnShow = false;
@@ -488,46 +498,18 @@ void TfrmChat::Shake()
 void TfrmChat::AddShakeNotice()
 {
     ++FShakeCount;
-    const TServerInfo *info = FLinks.ServerInfo ? FLinks.ServerInfo() : nullptr;
-    const TDateTime now = info ? info->GetCurrentServerTime() : DateTime::Now();
-    ChatBox()->AddHtmlLine(
-        HintLineHtml(QStringLiteral("ReceivedShakeWindow"),
-                     DateTime::ToQDateTime(now).toString(QStringLiteral("HH:mm:ss")) +
-                         QString::fromUtf16(ReceivedShakeText)));
+    AddChatBoxHtml_ReceivedShakeWindow();
+    ShakeMyWindow();
 }
 
 void TfrmChat::UpdateOfflineHint()
 {
     if (!FTranscriptReady)
         return;
-    const QString id = QStringLiteral("OfflineHint");
-    if (PeerOnline()) {
-        if (FOfflineHintShown && ChatBox()->RemoveHtmlObjParent(id))
-            FOfflineHintShown = false;
-        return;
-    }
-    if (FOfflineHintShown)
-        return;
-    FOfflineHintShown = true;
-    if (!ChatBox()->FindHtmlObj(id))
-        ChatBox()->AddHtmlLine(HintLineHtml(id, QString::fromUtf16(OfflineHintText)));
-}
-
-bool TfrmChat::TakeMessage(const std::shared_ptr<TMsgBoxConversationItem> &item)
-{
-    bool taken = false;
-    Run("OnClient_DeliverChatMsgExecute", [&] {
-        if (!item || item->SenderId != FUserId)
-            return;
-        const QString time = ConversationTimeText(item->SendTime, DateTime::Now());
-        ChatBox()->AddRecvMessage(FShowName, 0, QString(), time, item->MsgId, item->Content,
-                                  item->FontString, false, item->ObjectsText, false,
-                                  item->MsgLevel == 1);
-        if (FOfflineHintShown && ChatBox()->RemoveHtmlObjParent(QStringLiteral("OfflineHint")))
-            FOfflineHintShown = false;
-        taken = true;
-    });
-    return taken;
+    if (PeerOnline())
+        DelChatBoxHtml_OfflineHint();
+    else
+        AddChatBoxHtml_OfflineHint();
 }
 
 // ---- Layout and painting.

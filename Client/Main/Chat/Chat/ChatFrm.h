@@ -12,25 +12,38 @@
 // the chat font and the importance, quick replies and screen captures, and
 // the writing status told to the peer (ChatFrmSend.cpp).
 //
-// Object names: frmChat_<id>, edtInput, btnSend, the right-page tabs
-// tsUserInfo ... tsTransmitFiles. Main thread only.
+// It hears the peer (ChatFrmReceive.cpp): his messages with their read
+// reports, lost messages to resend, his writing status, received files'
+// links; it writes its own notices (ChatFrmNotices.cpp) and shakes
+// (ChatFrmShake.cpp).
+//
+// Object names: frmChat_<id>, edtInput, btnSend, lblWriting, btnShake, the
+// right-page tabs tsUserInfo ... tsTransmitFiles. Main thread only.
 
 #include "ChatFormBase.h"
+#include "ChatNotices.h"
 #include "ChatRules.h"
+#include "ChatShake.h"
+#include "ChatTransferLinks.h"
 #include "ConversationWindows.h"
 #include "InputPictures.h"
 #include "VTCore_OtherUser.h"
+#include "VTCore_StoredMessages.h"
 #include "VTUI_RichEdit.h"
 #include "VTUI_Utils.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class IDialogWizard;
+class QTimer;
+class ILocalFiles;
 class TChatManager;
 class TInputPickers;
 class TMsgBoxConversationItem;
+class TMsgBoxManager;
 class TServerInfo;
 class TSystemConfig;
 class TVTImageBox;
@@ -57,6 +70,14 @@ struct TChatLinks {
     std::function<void(qint32 userId)> CancelSessions;
     // Null: the program's facade.
     IDialogWizard *Wizard = nullptr;
+    // ---- Receiving.
+    std::function<TMsgBoxManager *()> MsgBox;
+    // A received transfer by its sid; none when no session has it.
+    std::function<std::optional<TReceivedTransfer>(const QString &sid)> FindTransfer;
+    // Opens and reveals received items; null: the installed seam.
+    ILocalFiles *Files = nullptr;
+    // The steady clock of the shake's limit, in milliseconds (wraps at 2^32).
+    std::function<quint32()> Ticks;
 };
 TChatLinks DefaultChatLinks(TClientSession &session);
 
@@ -81,6 +102,35 @@ public:
     bool PeerOnline() const;
     bool MobileMarkShown() const;
 
+    // ---- Receiving (ChatFrmReceive.cpp).
+    // The read report that waits for the window's activation; empty: none.
+    const QString &PendingReadMsgId() const { return FPendingReadMsgId; }
+    // "不再提醒": the peer's automatic replies are dropped from now on.
+    void NoHintAutoWriteBack();
+    bool NoAutoReplyHint() const { return FNoAutoReplyHint; }
+    // The resend link: the lost copy goes again under its own id.
+    void ResendMessage(const QString &msgId);
+    int LostMessageCount() const { return int(FLostMessages.size()); }
+    // A link of the transcript; true when it was a transfer link (then the
+    // transcript never follows it).
+    bool OpenTransferLink(const QString &url);
+    bool PeerWritingShown() const;
+
+    // ---- The shake (ChatFrmShake.cpp).
+    // The shake button: refused while the peer is offline on the desktop,
+    // and more than once in five seconds; else the notice, the window
+    // shaken and the shake sent.
+    void SendShake();
+    // Shakes the window around its place; nothing while a shake runs.
+    void ShakeMyWindow();
+    bool Shaking() const { return FShake.Running(); }
+    // Puts the window back where the shake started.
+    void StopShake();
+    // One tick of the running shake (its timer's; tests call it).
+    void ShakeTick();
+    // The shake timer's interval.
+    static constexpr int ShakeIntervalMs = 16;
+
     // ---- Composing and sending.
     // Sends the input (the send button, the send keys, Alt+S).
     void SendMessage();
@@ -102,6 +152,25 @@ public:
     const QStringList &SensitiveWords() const { return FSensitiveWords; }
 
     quint8 SendKeyMode() const override;
+
+    // ---- Transcript notices (ChatFrmNotices.cpp): display only, each
+    // stamped where it has a time with the server's time.
+    void AddChatBoxHtml_AcceptSession(TChatSessionKind kind, bool accepted);
+    void AddChatBoxHtml_CancelSession(TChatSessionKind kind, bool byMe);
+    void AddChatBoxHtml_ShakeWindowSended();
+    void AddChatBoxHtml_ReceivedShakeWindow();
+    void AddChatBoxHtml_RefuseFileTrans(const TFileTransSession &session);
+    void AddChatBoxHtml_CancelFileTrans(const TFileTransSession &session);
+    void AddChatBoxHtml_CompleteFileTrans(const TFileTransSession &session);
+    // A file or folder (told by the path) the window will not send.
+    void AddChatBoxHtml_FileRefusal(TFileRefusal refusal, const QString &path);
+    // At most one offline hint while it shows; added again once removed.
+    void AddChatBoxHtml_OfflineHint();
+    void DelChatBoxHtml_OfflineHint();
+    // Each replaces its earlier line.
+    void AddChatBoxHtml_ShakeWindowBusy();
+    void AddChatBoxHtml_ShakeWindowWhenOffline();
+    bool OfflineHintShown() const { return FOfflineHintShown; }
 
     TVTImageBox *FaceBox() const { return FFace; }
     TVTLabel *NameLabel() const { return FNameLabel; }
@@ -126,6 +195,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     // ---- ChatFrm.cpp
@@ -146,6 +217,23 @@ private:
     void OpenContactView(const QString &pageKey);
     void Run(const char *method, const std::function<void()> &body) const;
     IDialogWizard *Wizard() const;
+
+    // ---- ChatFrmReceive.cpp
+    void BindReceiving();
+    TDateTime ServerNow() const;
+    void ShowReceived(const TMsgBoxConversationItem &item, bool autoReply);
+    void LoadChatMsgList();
+    void Activated();
+    void ReadElsewhere();
+    void PeerWriting(bool writing);
+    void MessageLost(const TStoredMessage &message);
+    void ShowSent(const TStoredMessage &message, bool resendLink, TDateTime time);
+
+    // ---- ChatFrmNotices.cpp
+    QString NoticeTime() const;
+    void AddNotice(const char *method, const std::function<QString()> &html);
+    TFileNoticeItem NoticeItem(const TFileTransSession &session) const;
+    void ReplaceHint(TChatHint hint);
 
     // ---- ChatFrmSend.cpp
     void BuildComposer();
@@ -170,6 +258,14 @@ private:
     int FShakeCount = 0;
     bool FOfflineHintShown = false;
     bool FFirstShown = false;
+
+    bool FNoAutoReplyHint = false;
+    QString FPendingReadMsgId;
+    TDateTime FPendingReadSendTime = 0;
+    std::vector<TStoredMessage> FLostMessages;
+    quint32 FLastShakeTick = 0;
+    TShakeState FShake;
+    QTimer *FShakeTimer = nullptr;
 
     std::unique_ptr<TInputPictures> FPictures;
     QStringList FSensitiveWords;

@@ -55,14 +55,30 @@ public:
     // tab) and waits until it shows; otherwise what the program wrote.
     ::testing::AssertionResult OpenGroupWindow(qint32 groupId)
     {
+        return OpenFromRow(2, QStringLiteral("zvGroups"), QStringLiteral("2:%1").arg(groupId),
+                           QStringLiteral("frmGroupChat_%1").arg(groupId));
+    }
+
+    // Opens a contact's chat window (a double click on his row in the
+    // contact tab) and waits until it shows.
+    ::testing::AssertionResult OpenChatWindow(qint32 userId)
+    {
+        return OpenFromRow(1, QStringLiteral("zvContacts"), QStringLiteral("1:%1").arg(userId),
+                           QStringLiteral("frmChat_%1").arg(userId));
+    }
+
+    TClientRun &Run() { return *FRun; }
+
+private:
+    ::testing::AssertionResult OpenFromRow(int tab, const QString &list, const QString &key,
+                                           const QString &window)
+    {
         const QString ok = QStringLiteral("selftest: ok");
-        const QString key = QStringLiteral("2:%1").arg(groupId);
-        if (FRun->Ask(QStringLiteral("page pgctrlClient 2")) != ok)
-            return ::testing::AssertionFailure() << "no group tab";
-        if (::testing::AssertionResult row = WaitForRow(QStringLiteral("zvGroups"), key); !row)
+        if (FRun->Ask(QStringLiteral("page pgctrlClient %1").arg(tab)) != ok)
+            return ::testing::AssertionFailure() << "no tab " << tab;
+        if (::testing::AssertionResult row = WaitForRow(list, key); !row)
             return row;
-        const QString window = QStringLiteral("frmGroupChat_%1").arg(groupId);
-        if (FRun->Ask(QStringLiteral("activate-row zvGroups ") + key) == ok &&
+        if (FRun->Ask(QStringLiteral("activate-row ") + list + u' ' + key) == ok &&
             TestWait::WaitUntil(
                 [&] { return FRun->Ask(QStringLiteral("windows")).contains(window); },
                 StartPatience))
@@ -70,9 +86,6 @@ public:
         return ::testing::AssertionFailure() << FRun->Output().toStdString();
     }
 
-    TClientRun &Run() { return *FRun; }
-
-private:
     const TestPeer::TDemoPeer &FPeer;
     QTemporaryDir FRoot;
     std::unique_ptr<TClientRun> FRun;
