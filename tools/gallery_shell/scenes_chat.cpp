@@ -1,5 +1,6 @@
 // The gallery scenes of the chat library (Client/Main/Chat).
 
+#include "gallery_calls.h"
 #include "gallery_chat1.h"
 #include "gallery_emotions.h"
 #include "gallery_groupchat.h"
@@ -19,5 +20,7 @@ std::vector<TGalleryScene> ChatScenes()
         {"sharefiles", RenderShareFilesScenes},
         {"members", RenderMemberScenes},
         {"chat", RenderChatWindowScenes},
+        // The voice and video pages in each state, with waveforms and pictures.
+        {"chatcalls", RenderChatCallScenes},
     };
 }

@@ -15,6 +15,7 @@
 // Object names: frmChat_<id>, edtInput, btnSend, the right-page tabs
 // tsUserInfo ... tsTransmitFiles. Main thread only.
 
+#include "CallLinks.h"
 #include "ChatFormBase.h"
 #include "ChatNotices.h"
 #include "ChatRules.h"
@@ -29,6 +30,7 @@
 #include <vector>
 
 class IDialogWizard;
+class TChatCallPages;
 class TChatManager;
 class TInputPickers;
 class TMsgBoxConversationItem;
@@ -58,6 +60,8 @@ struct TChatLinks {
     std::function<void(qint32 userId)> CancelSessions;
     // Null: the program's facade.
     IDialogWizard *Wizard = nullptr;
+    // The calls with the peer (CallPages.h).
+    TCallLinks Calls;
 };
 TChatLinks DefaultChatLinks(TClientSession &session);
 
@@ -133,6 +137,10 @@ public:
     TVTPopupMenu *SnapScreenMenu() const { return FSnapMenu; }
     TVTPopupMenu *InputMenu() const { return FInputMenu; }
     TInputPickers &Pickers() const { return *FPickers; }
+    // The voice and video pages and their call.
+    TChatCallPages &Calls() const { return *FCalls; }
+    // The call toast's accept, once it opened the window.
+    void AcceptAVChatRequest();
     // The font the input writes with, as font text with its colour.
     QString InputFontText() const;
 
@@ -153,6 +161,7 @@ private:
     void BuildToolBar();
     void BuildProfilePage();
     void BuildPages();
+    void BuildCalls();
     void BindSession();
     void FillFromUser(const TOtherUser &user);
     void RefreshFace(const TOtherUser &user);
@@ -231,6 +240,7 @@ private:
     TVTPopupMenu *FSnapMenu = nullptr;
     QAction *FHideWhenSnapAction = nullptr;
     TVTPopupMenu *FInputMenu = nullptr;
+    TChatCallPages *FCalls = nullptr; // a child
 };
 
 // The open chat windows, one per peer, each registered with the session's
