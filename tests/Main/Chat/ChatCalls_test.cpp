@@ -421,6 +421,11 @@ TEST_F(ChatCalls, PicturesShowOnlyOnceTheCallRunsHostileHeadersDrawNothingAndAll
     EXPECT_TRUE(calls.LocalPicture().isNull());
     EXPECT_TRUE(calls.RemotePicture().isNull());
     EXPECT_FALSE(calls.PicturesDrawn());
+    // A picture still queued then stays away, and goes back all the same.
+    frames.PostVideo(&calls, WM_REMOTEVIDEODATA, 176, 144);
+    QApplication::processEvents();
+    EXPECT_TRUE(calls.RemotePicture().isNull());
+    EXPECT_EQ(Fake.VideoBack.size(), 8);
 }
 
 TEST_F(ChatCalls, TheLocalPictureDragsInsideTheRemoteOne)

@@ -487,10 +487,11 @@ void TChatCallPages::TakeVideo(const QEvent &event, QImage &picture, TVTPanel *p
     const void *record = static_cast<const TAVChatFrameEvent &>(event).Record;
     TRecordReturn giveBack(FLinks.DeleteVideo, record);
     const auto *frame = static_cast<const TVideoReplayData *>(record);
-    // A count beyond the bytes that came would have the picture read past them.
+    // A count beyond the bytes that came would have the picture read past them;
+    // a picture still queued when the call ended stays away.
     QImage made;
-    if (!frame || frame->Size > frame->Data.size() || !FLinks.GetBitmap ||
-        !FLinks.GetBitmap(made, *frame))
+    if (!frame || FState == TCallState::Idle || frame->Size > frame->Data.size() ||
+        !FLinks.GetBitmap || !FLinks.GetBitmap(made, *frame))
         return;
     picture = made;
     ++repaints;
