@@ -8,6 +8,7 @@
 // caller's hang-up ends both.
 // Then the real program against the demo peer through its self-test script:
 // a voice call to a demo user shows the calling state until he refuses.
+#include "../../Core/Managers/AVChatTestHost.h"
 #include "../../Core/Managers/PushRelay.h"
 #include "../Lists/BuiltPictures.h"
 #include "CallPages.h"
@@ -30,17 +31,7 @@ namespace
 
 using TestWait::WaitUntil;
 
-class THost : public IAVChatHost
-{
-public:
-    QString P2PServerHost() const override { return QStringLiteral("127.0.0.1"); }
-    int P2PServerPort() const override { return Port; }
-    int MicDeviceID() const override { return 0; }
-    int CameraDeviceID() const override { return 0; }
-    int SpeakerDeviceID() const override { return 0; }
-    bool KnownCaller(qint32, const QString &, const QString &) override { return true; }
-    int Port = 0;
-};
+using THost = TAVChatTestHost;
 
 // One user: his manager and his chat window with the other.
 struct TEnd {
