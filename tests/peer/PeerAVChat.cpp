@@ -26,6 +26,16 @@ std::unique_ptr<TBTDOC20> AVChatPush(const TPeerChatUser &from, const TBTDOC20 &
     return UserRelayPush(Relays(), from, request, to);
 }
 
+TPeerMessage AVChatAnswerPush(const TPeerChatUser &callee, qint32 caller, bool accept)
+{
+    TBTDOC20 answer;
+    answer.SetName(QStringLiteral("AVChat.Accept"));
+    answer.TopNode()->AddInt32(QStringLiteral("userid"), caller);
+    answer.TopNode()->AddBool32(QStringLiteral("accept"), accept);
+    qint32 to = 0;
+    return MakeMessage(*AVChatPush(callee, answer, to));
+}
+
 void AddAVChatRelays(TPeerChatRouter &router, TTestPeerServer &server, const TPeerChatUser &user)
 {
     AddUserRelays(Relays(), router, server, user);

@@ -6,6 +6,7 @@
 
 #include "BTDOC20.h"
 #include "PeerChat.h"
+#include "PeerFrames.h"
 
 #include <memory>
 
@@ -16,6 +17,9 @@ namespace TestPeer
 // that is not one of a call's.
 std::unique_ptr<TBTDOC20> AVChatPush(const TPeerChatUser &from, const TBTDOC20 &request,
                                      qint32 &to);
+
+// The callee's answer to caller's offer as caller's client receives it.
+TPeerMessage AVChatAnswerPush(const TPeerChatUser &callee, qint32 caller, bool accept);
 
 // Installs the relays on the user's server; the pushes go out through router.
 void AddAVChatRelays(TPeerChatRouter &router, TTestPeerServer &server, const TPeerChatUser &user);

@@ -1,6 +1,7 @@
 #include "PeerDemoLife.h"
 
 #include "DateTime.h"
+#include "PeerAVChat.h"
 #include "PeerChat.h"
 #include "PeerPresencePushes.h"
 #include "PeerSysMsgPushes.h"
@@ -116,6 +117,23 @@ void TDemoLife::Install(TPeerScript &script)
         script.On(room ? QStringLiteral("RoomChat.SendRoomMessage")
                        : QStringLiteral("GroupChat.SendGroupMessage"),
                   [this, room](const TBTDOC20 &request) { return AnswerGroup(room, request); });
+    script.On(QStringLiteral("AVChat.Request"),
+              [this](const TBTDOC20 &request) { return AnswerCall(request); });
+}
+
+QList<TPeerMessage> TDemoLife::AnswerCall(const TBTDOC20 &request)
+{
+    const qint32 to = request.ReadInt32(QStringLiteral("userid"));
+    std::lock_guard lock(FLock);
+    const auto actor = std::find_if(FActors.cbegin(), FActors.cend(),
+                                    [to](const TRosterUser &user) { return user.UserId == to; });
+    if (actor == FActors.cend())
+        return {};
+    const TPeerChatUser callee = ChatUser(*actor);
+    Plan(FOptions.CallAnswer, [this, callee](QList<TPeerMessage> &out) {
+        out.append(AVChatAnswerPush(callee, FOwner, false));
+    });
+    return {};
 }
 
 void TDemoLife::SetRooms(QList<TRosterGroup> rooms)

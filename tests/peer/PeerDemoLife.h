@@ -39,6 +39,8 @@ struct TDemoLifeOptions {
     // From the first request after a login to a system message and a to-do
     // item for the user.
     std::chrono::milliseconds Notices{4000};
+    // From a call offered to an actor to his refusal (he is busy).
+    std::chrono::milliseconds CallAnswer{4000};
     std::uint32_t Seed = 20240601u;
 };
 
@@ -58,7 +60,8 @@ public:
     TDemoLife(const TDemoLife &) = delete;
     TDemoLife &operator=(const TDemoLife &) = delete;
 
-    // Rules for "Chat.SendMessage" (answered by an actor), "Users.ActiveLogined"
+    // Rules for "Chat.SendMessage" (answered by an actor), "AVChat.Request"
+    // (an actor called refuses the call), "Users.ActiveLogined"
     // (the session is ready: the life begins) and "Users.Logout" (it ends);
     // "GroupChat.SendGroupMessage" and "RoomChat.SendRoomMessage" are
     // answered by another member of the group or room. Install after the
@@ -96,6 +99,7 @@ private:
     // Another member's answer in a group or room the user wrote in.
     void ReplyInGroup(bool room, qint32 id, QList<TPeerMessage> &out);
     QList<TPeerMessage> AnswerGroup(bool room, const TBTDOC20 &request);
+    QList<TPeerMessage> AnswerCall(const TBTDOC20 &request);
     void PresenceTurn(QList<TPeerMessage> &out);
     void GroupTurn(QList<TPeerMessage> &out);
     void ComeOnline(int actor, QList<TPeerMessage> &out);

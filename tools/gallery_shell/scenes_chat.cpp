@@ -1,5 +1,6 @@
 // The gallery scenes of the chat library (Client/Main/Chat).
 
+#include "gallery_calls.h"
 #include "gallery_chat1.h"
 #include "gallery_chat2.h"
 #include "gallery_emotions.h"
@@ -22,5 +23,7 @@ std::vector<TGalleryScene> ChatScenes()
         {"chat", RenderChatWindowScenes},
         // Received messages, the writing label, the notices and the shake.
         {"chatevents", RenderChatEventScenes},
+        // The voice and video pages in each state, with waveforms and pictures.
+        {"chatcalls", RenderChatCallScenes},
     };
 }

@@ -185,6 +185,11 @@ TClientSession::TClientSession(TVelotalkClient *engine, QObject *parent)
     n.On(T::AVChatRequest,
          [this](const TBindingEvent &e) { emit AVChatRequested(IdOf(e), e.Value == 1); });
     n.On(T::AVChatCancel, byId(&TClientSession::AVChatCancelled));
+    n.On(T::AVChatAccept,
+         [this](const TBindingEvent &e) { emit AVChatAccepted(IdOf(e), e.Value == 1); });
+    n.On(T::AVChatConnect, byId(&TClientSession::AVChatConnected));
+    n.On(T::AVChatOpenDevice, byId(&TClientSession::AVChatOpeningDevices));
+    n.On(T::AVChatStart, byId(&TClientSession::AVChatStarted));
     n.On(T::RemoteDesktopRequest, byId(&TClientSession::RemoteDesktopRequested));
     n.On(T::RemoteDesktopCancel, byId(&TClientSession::RemoteDesktopCancelled));
     n.On(T::NewFileTransSession, transfer(&TClientSession::FileTransStarted));

@@ -305,6 +305,12 @@ signals:
     void FileTransCancelled(const TFileTransSession *session);
     // Emitted by the device dialog once it saved a new choice of devices.
     void DevicesChanged();
+    // A call's set-up with userId: the peer answered our offer, the
+    // peer-to-peer set-up began, the devices are opening, the call runs.
+    void AVChatAccepted(qint32 userId, bool accepted);
+    void AVChatConnected(qint32 userId);
+    void AVChatOpeningDevices(qint32 userId);
+    void AVChatStarted(qint32 userId);
 
     // ---- Group, room, recent-item and web-visitor lists.
     void GroupNotice(bool room, TGroupNotice notice, qint32 id, qint64 value);

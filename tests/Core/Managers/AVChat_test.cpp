@@ -2,6 +2,7 @@
 // devices, the call requests are relayed as the messaging server does, and
 // the peer-to-peer server runs on the loopback network.
 
+#include "AVChatTestHost.h"
 #include "BTDOC20.h"
 #include "FakeDevice.h"
 #include "P2PTestKit.h"
@@ -26,20 +27,7 @@ using TestWait::WaitUntil;
 namespace
 {
 
-class THost : public IAVChatHost
-{
-public:
-    QString P2PServerHost() const override { return QStringLiteral("127.0.0.1"); }
-    int P2PServerPort() const override { return Port; }
-    int MicDeviceID() const override { return 0; }
-    int CameraDeviceID() const override { return 0; }
-    int SpeakerDeviceID() const override { return 0; }
-    bool KnownCaller(qint32 userId, const QString &, const QString &) override
-    {
-        return userId != 404;
-    }
-    int Port = 0;
-};
+using THost = TAVChatTestHost;
 
 // A chat window: counts the frames posted to it and hands them back.
 class TWindow : public QObject

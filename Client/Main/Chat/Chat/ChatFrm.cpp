@@ -1,5 +1,6 @@
 #include "ChatFrm.h"
 
+#include "CallPages.h"
 #include "ChatSlots.h"
 #include "ChatWarningLine.h"
 #include "ClientSession.h"
@@ -90,6 +91,7 @@ TChatLinks DefaultChatLinks(TClientSession &session)
                            std::chrono::steady_clock::now().time_since_epoch())
                            .count());
     };
+    links.Calls = DefaultCallLinks(session);
     return links;
 }
 
@@ -106,6 +108,7 @@ TfrmChat::TfrmChat(TClientSession &session, TChatLinks links, QWidget *parent)
         BuildHeader();
         BuildToolBar();
         BuildPages();
+        BuildCalls();
         BuildComposer();
         BuildMenus();
         ChatBox()->OnInitWebBrowser = [this](QObject *) {
@@ -171,8 +174,9 @@ void TfrmChat::BuildHeader()
         return button;
     };
     FFileTrans = dropDown("btnFileTrans", QStringLiteral(u"发送文件"), cpTransmitFiles);
-    FVoice = dropDown("btnVoice", QStringLiteral(u"语音会话"), cpVoice);
-    FVideo = dropDown("btnVideo", QStringLiteral(u"视频会话"), cpVideo);
+    // The call buttons start calls; their pages open with the call.
+    FVoice = dropDown("btnVoiceCall", QStringLiteral(u"语音会话"), 0);
+    FVideo = dropDown("btnVideoCall", QStringLiteral(u"视频会话"), 0);
     FAddRoom = new TVTSpeedButton(this);
     FAddRoom->setObjectName(QStringLiteral("btnAddRoom"));
     FAddRoom->setToolTip(QStringLiteral(u"创建讨论组"));
@@ -282,6 +286,33 @@ void TfrmChat::BuildPages()
             new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
 }
 
+void TfrmChat::BuildCalls()
+{
+    TChatCallPages::THost host;
+    host.Form = this;
+    host.VoiceButton = FVoice;
+    host.VideoButton = FVideo;
+    host.Notice = [this](TCallNotice notice, bool voice, bool flag) {
+        const TChatSessionKind kind = voice ? TChatSessionKind::Voice : TChatSessionKind::Video;
+        if (notice == TCallNotice::Accept)
+            AddChatBoxHtml_AcceptSession(kind, flag);
+        else
+            AddChatBoxHtml_CancelSession(kind, flag);
+    };
+    host.OpenDevices = [this](int page) {
+        if (IDialogWizard *wizard = Wizard())
+            wizard->OpenDeviceForm(page);
+    };
+    FCalls = new TChatCallPages(FSession, FLinks.Calls, std::move(host));
+    FVoice->OnClick = [this](QObject *) { FCalls->HeaderClicked(true); };
+    FVideo->OnClick = [this](QObject *) { FCalls->HeaderClicked(false); };
+}
+
+void TfrmChat::AcceptAVChatRequest()
+{
+    FCalls->AcceptAVChatRequest();
+}
+
 TVTDropDownButton *TfrmChat::HeaderButton(int page) const
 {
     switch (page) {
@@ -348,6 +379,7 @@ bool TfrmChat::LoadData(qint32 userId)
         user->TryDownloadFaceFile(false);
         user->TryDownloadPhotoFile(false);
         BindSession();
+        FCalls->Bind(userId);
         loaded = true;
     });
     return loaded;
@@ -527,6 +559,7 @@ void TfrmChat::showEvent(QShowEvent *event)
         setMinimumSize(size());
         RealignControlsByRightWidth(Pages().WidthFor(0));
         ChatBox()->InitWebBrowser();
+        FCalls->FormShown();
     });
 }
 
@@ -591,6 +624,7 @@ void TfrmChat::TogglePage(int page, bool open)
 
 void TfrmChat::RightPageClosed(int page)
 {
+    FCalls->PageClosed(page);
     if (page == cpChatLogs)
         FChatLogsButton->SetDown(false);
     else if (TVTDropDownButton *button = HeaderButton(page))

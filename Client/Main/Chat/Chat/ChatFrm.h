@@ -20,6 +20,7 @@
 // Object names: frmChat_<id>, edtInput, btnSend, lblWriting, btnShake, the
 // right-page tabs tsUserInfo ... tsTransmitFiles. Main thread only.
 
+#include "CallLinks.h"
 #include "ChatFormBase.h"
 #include "ChatNotices.h"
 #include "ChatRules.h"
@@ -40,6 +41,7 @@
 class IDialogWizard;
 class QTimer;
 class ILocalFiles;
+class TChatCallPages;
 class TChatManager;
 class TInputPickers;
 class TMsgBoxConversationItem;
@@ -78,6 +80,8 @@ struct TChatLinks {
     ILocalFiles *Files = nullptr;
     // The steady clock of the shake's limit, in milliseconds (wraps at 2^32).
     std::function<quint32()> Ticks;
+    // The calls with the peer (CallPages.h).
+    TCallLinks Calls;
 };
 TChatLinks DefaultChatLinks(TClientSession &session);
 
@@ -182,6 +186,10 @@ public:
     TVTPopupMenu *SnapScreenMenu() const { return FSnapMenu; }
     TVTPopupMenu *InputMenu() const { return FInputMenu; }
     TInputPickers &Pickers() const { return *FPickers; }
+    // The voice and video pages and their call.
+    TChatCallPages &Calls() const { return *FCalls; }
+    // The call toast's accept, once it opened the window.
+    void AcceptAVChatRequest();
     // The font the input writes with, as font text with its colour.
     QString InputFontText() const;
 
@@ -204,6 +212,7 @@ private:
     void BuildToolBar();
     void BuildProfilePage();
     void BuildPages();
+    void BuildCalls();
     void BindSession();
     void FillFromUser(const TOtherUser &user);
     void RefreshFace(const TOtherUser &user);
@@ -301,6 +310,7 @@ private:
     TVTPopupMenu *FSnapMenu = nullptr;
     QAction *FHideWhenSnapAction = nullptr;
     TVTPopupMenu *FInputMenu = nullptr;
+    TChatCallPages *FCalls = nullptr; // a child
 };
 
 // The open chat windows, one per peer, each registered with the session's
