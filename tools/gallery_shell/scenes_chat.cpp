@@ -3,6 +3,7 @@
 #include "gallery_chat1.h"
 #include "gallery_emotions.h"
 #include "gallery_groupchat.h"
+#include "gallery_grouphistory.h"
 #include "gallery_members.h"
 #include "gallery_scenes.h"
 #include "gallery_screentools.h"
@@ -19,5 +20,7 @@ std::vector<TGalleryScene> ChatScenes()
         {"sharefiles", RenderShareFilesScenes},
         {"members", RenderMemberScenes},
         {"chat", RenderChatWindowScenes},
+        // The group windows' history pages and the page prompt.
+        {"grouphistory", RenderGroupHistoryScenes},
     };
 }
