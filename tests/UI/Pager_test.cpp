@@ -91,8 +91,7 @@ public:
     ~PagePrompts() override { SetPrompts(FPrevious); }
     int VTMessageBox(const QString &, int, int) override { return mrOk; }
     int VTMessageBox(const QString &, TColor, int, int) override { return mrOk; }
-    bool ShowInputBox(const QString &, const QString &, const QString &, QString &,
-                      int) override
+    bool ShowInputBox(const QString &, const QString &, const QString &, QString &, int) override
     {
         return false;
     }
@@ -182,7 +181,7 @@ TEST_F(PagePrompt, OffersThePagesAndReturnsTheTypedNumberOnOk)
         const char *Typed;
         int Page; // after OK, from page 2
     };
-    const Row rows[] = {{0, "7", 7},   {0, " 7 ", 7}, {0, "abc", 2}, {1, "7", 7}, {1, " 7 ", 7},
+    const Row rows[] = {{0, "7", 7},   {0, " 7 ", 7}, {0, "abc", 2}, {1, "7", 7},  {1, " 7 ", 7},
                         {1, "abc", 2}, {5, "7", 7},   {5, " 7 ", 7}, {5, "abc", 2}};
     for (const Row &row : rows) {
         QStringList items;

@@ -68,9 +68,8 @@ QList<TPeerMessage> TPeerRoamingHistory::Answer(bool room, const TBTDOC20 &reque
             if (Seconds(message.SendTimeUtc) > since)
                 newer.append(message);
     }
-    std::stable_sort(newer.begin(), newer.end(), [](const auto &a, const auto &b) {
-        return a.SendTimeUtc < b.SendTimeUtc;
-    });
+    std::stable_sort(newer.begin(), newer.end(),
+                     [](const auto &a, const auto &b) { return a.SendTimeUtc < b.SendTimeUtc; });
     QList<TPeerMessage> pushes;
     for (const TRoamingMessage &message : newer)
         pushes.append(MakeBackupPush(room, id, qint32(newer.size()), message));

@@ -46,12 +46,14 @@ void WriteHistory(TUSERDBManager &history)
                                .SENDTIME = DateTime::FromQDateTime(start.addSecs(n * 97))};
     };
     for (int n = 0; n < 86; ++n)
-        history.AddGroupRoomMessage(1, THistoryCopy::Live, row(n, QString::fromUtf16(Lines[n % 4])));
+        history.AddGroupRoomMessage(1, THistoryCopy::Live,
+                                    row(n, QString::fromUtf16(Lines[n % 4])));
     for (int n = 0; n < 5; ++n)
         history.AddGroupRoomMessage(1, THistoryCopy::Backup,
                                     row(n + 1, QString::fromUtf16(Lines[(n + 2) % 4])));
-    TDB_ChatMessage hostile = row(9, QStringLiteral("<script>alert(1)</script><a href=\"javascript:x\">"
-                                                    "点我</a><b>粗体</b>"));
+    TDB_ChatMessage hostile =
+        row(9, QStringLiteral("<script>alert(1)</script><a href=\"javascript:x\">"
+                              "点我</a><b>粗体</b>"));
     hostile.SENDER_ACTUALNAME = QStringLiteral("<i>伪装</i>") + QString(300, u'长');
     history.AddGroupRoomMessage(1, THistoryCopy::Backup, hostile);
 }
@@ -92,8 +94,8 @@ int RenderGroupHistoryScenes(TGalleryCamera &camera)
                 }
                 button->Click();
                 const QString name = id == EmptyGroupId ? QStringLiteral("grouphistory-empty")
-                                     : roaming          ? QStringLiteral("grouphistory-local-roaming")
-                                                        : QStringLiteral("grouphistory-local");
+                                     : roaming ? QStringLiteral("grouphistory-local-roaming")
+                                               : QStringLiteral("grouphistory-local");
                 failures += !camera.Save(*window, name);
                 if (roaming) {
                     window->History()->SetActiveSheet(TGroupHistoryPage::hsRoaming);

@@ -68,8 +68,8 @@ TEST(GroupHistoryEndToEnd, TheHistoryTabPagesThroughWhatTheGroupSaid)
         << shown.toStdString();
 
     EXPECT_EQ(run.Ask(QStringLiteral("click ") + window + QStringLiteral("/btnChatLogs")), Ok);
-    EXPECT_TRUE(WaitForText(run, QStringLiteral("lblPage"), QStringLiteral(u"当前第2页，共2页"),
-                            shown))
+    EXPECT_TRUE(
+        WaitForText(run, QStringLiteral("lblPage"), QStringLiteral(u"当前第2页，共2页"), shown))
         << shown.toStdString();
     EXPECT_TRUE(WaitForText(run, QStringLiteral("ChatBox_ChatLogs"),
                             QStringLiteral("post number 80"), shown));
@@ -77,12 +77,14 @@ TEST(GroupHistoryEndToEnd, TheHistoryTabPagesThroughWhatTheGroupSaid)
 
     EXPECT_EQ(run.Ask(QStringLiteral("click lnkGotoPage")), Ok);
     EXPECT_TRUE(TestWait::WaitUntil(
-        [&] { return run.Ask(QStringLiteral("windows")).contains(QStringLiteral("frmPagePrompt")); },
+        [&] {
+            return run.Ask(QStringLiteral("windows")).contains(QStringLiteral("frmPagePrompt"));
+        },
         StartPatience));
     EXPECT_EQ(run.Ask(QStringLiteral("type-in frmPagePrompt 1")), Ok);
     EXPECT_EQ(run.Ask(QStringLiteral("click frmPagePrompt/btnOK")), Ok);
-    EXPECT_TRUE(WaitForText(run, QStringLiteral("lblPage"), QStringLiteral(u"当前第1页，共2页"),
-                            shown))
+    EXPECT_TRUE(
+        WaitForText(run, QStringLiteral("lblPage"), QStringLiteral(u"当前第1页，共2页"), shown))
         << shown.toStdString() << run.Output().toStdString();
     EXPECT_TRUE(WaitForText(run, QStringLiteral("ChatBox_ChatLogs"),
                             QStringLiteral("post number 0"), shown));
@@ -120,9 +122,8 @@ bool Arrived(TestPeer::TDemoPeer &peer, const QString &name, int count)
 {
     return peer.Server().WaitForFrames(
         [&](const QList<TestPeer::TArrivedFrame> &frames) {
-            return std::count_if(frames.begin(), frames.end(), [&](const auto &f) {
-                       return f.Name == name;
-                   }) >= count;
+            return std::count_if(frames.begin(), frames.end(),
+                                 [&](const auto &f) { return f.Name == name; }) >= count;
         },
         StartPatience);
 }
@@ -170,8 +171,8 @@ TEST(GroupHistoryEndToEnd, TheRoamingSheetAsksTheServerAndShowsWhatItStored)
         << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("<script>alert(2)</script>")));
     EXPECT_TRUE(shown.contains(QStringLiteral(u"[重要]")));
-    EXPECT_TRUE(WaitForText(run, QStringLiteral("lblPage"),
-                            QStringLiteral(u"当前第1页，共1页"), shown))
+    EXPECT_TRUE(
+        WaitForText(run, QStringLiteral("lblPage"), QStringLiteral(u"当前第1页，共1页"), shown))
         << shown.toStdString();
     EXPECT_TRUE(run.Ask(QStringLiteral("windows")).contains(window));
 }

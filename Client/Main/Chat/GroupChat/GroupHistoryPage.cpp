@@ -83,8 +83,8 @@ TGroupHistoryPage::TGroupHistoryPage(TGroupHistoryLinks links, TVTLabel *title, 
     };
     header->addWidget(FOpenMsgMng);
 
-    QWidget *local = BuildPane(QStringLiteral("ChatBox_ChatLogs"), QStringLiteral("pnlRight_Bottom"),
-                               FLocalBox, FLocalPager);
+    QWidget *local = BuildPane(QStringLiteral("ChatBox_ChatLogs"),
+                               QStringLiteral("pnlRight_Bottom"), FLocalBox, FLocalPager);
     FLocalPager->Load = [this] { Run("GetChatLogs", [&] { GetChatLogs(); }); };
     BuildMenu(FLocalBox, "ChatBox_ChatLogsPopupMenu");
     if (!FLinks.ServerMessages || !FLinks.ServerMessages()) {
@@ -96,9 +96,9 @@ TGroupHistoryPage::TGroupHistoryPage(TGroupHistoryLinks links, TVTLabel *title, 
     // tabs and the header sits beside them.
     FSheets = new TVTPageControl(this);
     FSheets->setObjectName(QStringLiteral("pgctrlChatLogs"));
-    QWidget *roaming = BuildPane(QStringLiteral("ChatBox_ChatLogs_Server"),
-                                 QStringLiteral("pnlRight_Bottom_Server"), FRoamingBox,
-                                 FRoamingPager);
+    QWidget *roaming =
+        BuildPane(QStringLiteral("ChatBox_ChatLogs_Server"),
+                  QStringLiteral("pnlRight_Bottom_Server"), FRoamingBox, FRoamingPager);
     FRoamingPager->BeforeTurn = [this] { GetServerMessages(); };
     FRoamingPager->Load = [this] { Run("GetServerChatLogs", [&] { GetServerChatLogs(); }); };
     BuildMenu(FRoamingBox, "ChatBox_ServerChatLogsPopupMenu");
@@ -214,8 +214,8 @@ void TGroupHistoryPage::Read(THistoryStore store, TVTChatBox &box, TVTPagerBar &
     // The history shrank under the page shown (cleared, then written
     // again): the nearest page, not an empty one.
     if (history && pager.ReadAgain(requested, page.Rows.empty())) {
-        page = ReadGroupHistoryPage(*history, FLinks.Room, store, id, pager.PageSize,
-                                    pager.PageIndex);
+        page =
+            ReadGroupHistoryPage(*history, FLinks.Room, store, id, pager.PageSize, pager.PageIndex);
         pager.Loaded(page.PageCount);
     }
     THistorySender sender;

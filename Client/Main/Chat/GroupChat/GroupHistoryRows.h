@@ -32,7 +32,7 @@ THistoryPage ReadGroupHistoryPage(TUSERDBManager &history, bool room, THistorySt
 // Who a row shows as its sender.
 struct THistorySender {
     qint32 SelfId = 0;
-    QString SelfName;  // the user's shown name, without the account
+    QString SelfName;        // the user's shown name, without the account
     bool ActualName = false; // others by their actual name when they have one
 };
 QString HistorySenderText(const TDB_ChatMessage &row, const THistorySender &sender);
