@@ -89,6 +89,7 @@ void TfrmPagePrompt::showEvent(QShowEvent *event)
             move(place.topLeft());
         }
         FPageBox->Edit()->setFocus(Qt::OtherFocusReason);
+        FPageBox->Edit()->selectAll();
     });
 }
 

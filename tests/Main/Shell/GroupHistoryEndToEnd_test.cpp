@@ -162,9 +162,10 @@ TEST(GroupHistoryEndToEnd, TheRoamingSheetAsksTheServerAndShowsWhatItStored)
     QString shown;
     EXPECT_TRUE(TestWait::WaitUntil(
         [&] {
-            run.Ask(QStringLiteral("page pgctrlChatLogs 0"));
-            run.Ask(QStringLiteral("page pgctrlChatLogs 1"));
-            shown = run.Ask(QStringLiteral("text ChatBox_ChatLogs_Server"));
+            run.Ask(QStringLiteral("page ") + window + QStringLiteral("/pgctrlChatLogs 0"));
+            run.Ask(QStringLiteral("page ") + window + QStringLiteral("/pgctrlChatLogs 1"));
+            shown = run.Ask(QStringLiteral("text ") + window +
+                            QStringLiteral("/ChatBox_ChatLogs_Server"));
             return shown.contains(QStringLiteral(u"带上笔记本")) && shown.contains(u"forged");
         },
         StartPatience))
@@ -175,6 +176,31 @@ TEST(GroupHistoryEndToEnd, TheRoamingSheetAsksTheServerAndShowsWhatItStored)
         WaitForText(run, QStringLiteral("lblPage"), QStringLiteral(u"当前第1页，共1页"), shown))
         << shown.toStdString();
     EXPECT_TRUE(run.Ask(QStringLiteral("windows")).contains(window));
+
+    // The room's twin: its own request and its own stored rows.
+    const TestPeer::TRosterGroup room = peer.Organisation().Roster.Rooms.at(0);
+    const QString roomKey = QStringLiteral("3:%1").arg(room.Id);
+    EXPECT_EQ(run.Ask(QStringLiteral("page zvGroups 1")), Ok);
+    ASSERT_TRUE(TestWait::WaitUntil(
+        [&] { return run.Ask(QStringLiteral("rows zvGroups")).contains(roomKey + u'='); },
+        StartPatience))
+        << run.Ask(QStringLiteral("rows zvGroups")).toStdString();
+    EXPECT_EQ(run.Ask(QStringLiteral("activate-row zvGroups ") + roomKey), Ok);
+    const QString roomWindow = QStringLiteral("frmRoomChat_%1").arg(room.Id);
+    ASSERT_TRUE(TestWait::WaitUntil(
+        [&] { return run.Ask(QStringLiteral("windows")).contains(roomWindow); }, StartPatience));
+    EXPECT_EQ(run.Ask(QStringLiteral("click ") + roomWindow + QStringLiteral("/btnChatLogs")), Ok);
+    ASSERT_TRUE(Arrived(peer, QStringLiteral("RoomChat.GetRoomBackupMessages"), 1));
+    EXPECT_TRUE(TestWait::WaitUntil(
+        [&] {
+            run.Ask(QStringLiteral("page ") + roomWindow + QStringLiteral("/pgctrlChatLogs 0"));
+            run.Ask(QStringLiteral("page ") + roomWindow + QStringLiteral("/pgctrlChatLogs 1"));
+            shown = run.Ask(QStringLiteral("text ") + roomWindow +
+                            QStringLiteral("/ChatBox_ChatLogs_Server"));
+            return shown.contains(QStringLiteral(u"带上笔记本"));
+        },
+        StartPatience))
+        << shown.toStdString();
 }
 
 } // namespace
