@@ -65,6 +65,8 @@ int RenderGroupHistoryScenes(TGalleryCamera &camera)
     int failures = 0;
     {
         QTemporaryDir folder;
+        const QString templates = USERDBSettings.TemplateFolder;
+        USERDBSettings.TemplateFolder = folder.path() + QStringLiteral("/template/");
         TUSERDBManager history;
         history.InitWhenLoginSuccess(folder.path() + u'/');
         WriteHistory(history);
@@ -104,6 +106,7 @@ int RenderGroupHistoryScenes(TGalleryCamera &camera)
             }
         }
         EnableServerMessages = switched;
+        USERDBSettings.TemplateFolder = templates;
     }
     FirebirdEmbedded::Shutdown();
 

@@ -56,6 +56,7 @@ protected:
     static void SetUpTestSuite()
     {
         Dir = new QTemporaryDir;
+        USERDBSettings.TemplateFolder = Dir->path() + QStringLiteral("/template/");
         DB = new TUSERDBManager;
         DB->InitWhenLoginSuccess(Dir->path() + u'/');
     }
@@ -65,6 +66,7 @@ protected:
         DB = nullptr;
         delete Dir;
         Dir = nullptr;
+        USERDBSettings.TemplateFolder.clear();
     }
     void SetUp() override
     {
@@ -311,10 +313,15 @@ TEST_F(GroupHistory, HostileStoredContentsShowAsText)
     TVTChatBox &box = *page.RoamingBox();
     ASSERT_TRUE(Holds(box, 1));
     const QString html = box.WebBrowser()->toHtml();
-    EXPECT_FALSE(html.contains(QStringLiteral("<script"), Qt::CaseInsensitive));
-    EXPECT_FALSE(html.contains(QStringLiteral("javascript:"), Qt::CaseInsensitive));
-    EXPECT_FALSE(html.contains(QStringLiteral("/etc/passwd")));
-    EXPECT_TRUE(Text(box).contains(QStringLiteral("<b>Eve</b>")));
+    // Shown as the text it is: no element, link or picture of it.
+    EXPECT_FALSE(html.contains(QStringLiteral("<script"), Qt::CaseInsensitive))
+        << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("href=\"javascript"), Qt::CaseInsensitive));
+    EXPECT_FALSE(html.contains(QStringLiteral("src=\"file:")));
+    EXPECT_FALSE(html.contains(QStringLiteral("href=\"http://evil")));
+    const QString text = Text(box);
+    EXPECT_TRUE(text.contains(QStringLiteral("<script>alert(1)</script>"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<b>Eve</b>"))) << text.toStdString();
 }
 
 TEST_F(GroupHistory, TheWindowsHistoryButtonOpensThePageOnItsRecord)
