@@ -52,8 +52,8 @@ void WriteHistory(TUSERDBManager &history)
         history.AddGroupRoomMessage(1, THistoryCopy::Backup,
                                     row(n + 1, QString::fromUtf16(Lines[(n + 2) % 4])));
     TDB_ChatMessage hostile =
-        row(9, QStringLiteral("<script>alert(1)</script><a href=\"javascript:x\">"
-                              "点我</a><b>粗体</b>"));
+        row(10, QStringLiteral("<script>alert(1)</script><a href=\"javascript:x\">"
+                               "点我</a><b>粗体</b>"));
     hostile.SENDER_ACTUALNAME = QStringLiteral("<i>伪装</i>") + QString(300, u'长');
     history.AddGroupRoomMessage(1, THistoryCopy::Backup, hostile);
 }

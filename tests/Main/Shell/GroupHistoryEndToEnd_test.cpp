@@ -179,7 +179,7 @@ TEST(GroupHistoryEndToEnd, TheRoamingSheetAsksTheServerAndShowsWhatItStored)
 
     // The room's twin: its own request and its own stored rows.
     const TestPeer::TRosterGroup room = peer.Organisation().Roster.Rooms.at(0);
-    const QString roomKey = QStringLiteral("3:%1").arg(room.Id);
+    const QString roomKey = QStringLiteral("2:%1").arg(room.Id);
     EXPECT_EQ(run.Ask(QStringLiteral("page zvGroups 1")), Ok);
     ASSERT_TRUE(TestWait::WaitUntil(
         [&] { return run.Ask(QStringLiteral("rows zvGroups")).contains(roomKey + u'='); },

@@ -140,8 +140,10 @@ QWidget *TGroupHistoryPage::BuildPane(const QString &boxName, const QString &bar
     layout->setSpacing(0);
     box = new TVTChatBox(pane);
     box->setObjectName(boxName);
-    // A history page stays where the reader put it.
+    // A history page stays where the reader put it; it lies on the page,
+    // away from the window's picture, so it is plain white.
     box->AutoScrollToEnd = false;
+    box->SetTransparent(false);
     layout->addWidget(box, 1);
     bar = new TVTPagerBar(pane);
     bar->setObjectName(barName);
