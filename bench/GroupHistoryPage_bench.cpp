@@ -1,10 +1,11 @@
 // A page turn of a group window's history page over 100,000 stored messages
-// of the group (beside 10,000 of another group): the pager's link read the
+// of the group (beside 10,000 of another group): the pager's link reads the
 // page of 80 rows from the history database and the transcript shows them,
 // the queued rows included. Previous and next alternate in the middle of
 // the history, as a reader pages. Goal: 60 ms a turn (median and slowest
-// printed beside it). The rows are loaded once over a connection of the
-// bench's own, in transactions of 50,000 rows.
+// printed beside it); the store's read alone is timed beside it. The rows
+// are loaded once over a connection of the bench's own, in transactions of
+// 50,000 rows.
 #include "AES.h"
 #include "GroupHistoryPage.h"
 #include "VTCore_FirebirdEmbedded.h"
@@ -141,6 +142,25 @@ void BM_GroupHistoryPageTurn(benchmark::State &state)
     state.counters["limit_ms"] = LimitMs;
 }
 BENCHMARK(BM_GroupHistoryPageTurn)->Unit(benchmark::kMillisecond)->Iterations(60);
+
+// The store's part of a turn alone: the page's rows read, nothing shown.
+void BM_GroupHistoryPageRead(benchmark::State &state)
+{
+    if (!gFixture)
+        gFixture = std::make_unique<TFixture>();
+    const int middle = gFixture->Page->LocalPager()->Pager().PageCount / 2;
+    int turn = 0;
+    for (auto _ : state) {
+        const THistoryPage page =
+            ReadGroupHistoryPage(gFixture->DB, false, THistoryStore::Local, GroupId,
+                                 TPager::DefaultPageSize, middle + (turn++ % 2));
+        if (int(page.Rows.size()) != TPager::DefaultPageSize) {
+            state.SkipWithError("wrong page");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_GroupHistoryPageRead)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 } // namespace
 
