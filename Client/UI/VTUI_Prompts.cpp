@@ -2,6 +2,7 @@
 
 #include "VTUI_InputBox.h"
 #include "VTUI_MessageBox.h"
+#include "VTUI_PagePromptFrm.h"
 
 namespace
 {
@@ -34,6 +35,16 @@ bool TSkinPrompts::ShowInputBox(const QString &caption, const QString &prompt,
                                 const QString &defaultValue, QString &value, int maxLength)
 {
     return ::ShowInputBox(caption, prompt, defaultValue, value, maxLength);
+}
+
+bool IPrompts::ShowPagePrompt(QWidget *, int &, int)
+{
+    return false;
+}
+
+bool TSkinPrompts::ShowPagePrompt(QWidget *owner, int &page, int pageCount)
+{
+    return ::ShowPagePrompt(owner, page, pageCount);
 }
 
 IPrompts &Prompts()

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class QWidget;
+
 // Modal results as the boxes return them.
 enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 
@@ -26,6 +28,11 @@ public:
     // otherwise.
     virtual bool ShowInputBox(const QString &caption, const QString &prompt,
                               const QString &defaultValue, QString &value, int maxLength) = 0;
+    // The page-number prompt over owner's window: true and page = the number
+    // chosen (as typed: the caller keeps it inside its pages) on OK; false
+    // and page unchanged otherwise. Answered as cancelled unless overridden,
+    // so a scripted fake never opens a window it did not script.
+    virtual bool ShowPagePrompt(QWidget *owner, int &page, int pageCount);
 };
 
 // The skinned modal boxes.
@@ -36,6 +43,7 @@ public:
     int VTMessageBox(const QString &text, TColor color, int buttons, int icon) override;
     bool ShowInputBox(const QString &caption, const QString &prompt, const QString &defaultValue,
                       QString &value, int maxLength) override;
+    bool ShowPagePrompt(QWidget *owner, int &page, int pageCount) override;
 };
 
 // The prompts in use.

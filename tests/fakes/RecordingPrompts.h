@@ -6,6 +6,7 @@
 #include "VTUI_Prompts.h"
 
 #include <QStringList>
+#include <optional>
 
 class TRecordingPrompts : public IShellPrompts
 {
@@ -94,6 +95,17 @@ public:
     {
         value = defaultValue;
         return false;
+    }
+    // The page prompt: "page <page>/<count>" recorded; PageAnswer chosen, or
+    // cancelled when none.
+    std::optional<int> PageAnswer;
+    bool ShowPagePrompt(QWidget *, int &page, int pageCount) override
+    {
+        Texts.append(QStringLiteral("page %1/%2").arg(page).arg(pageCount));
+        if (!PageAnswer)
+            return false;
+        page = *PageAnswer;
+        return true;
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "SHA1.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -185,6 +186,10 @@ bool TDemoPeer::Start()
     FLife->SetRooms(FOrganisation.Roster.Rooms);
     FLife->Install(FServer.Script());
     FVisitors->Install(FServer.Script());
+    // Yesterday's lines of every group and room, for the roaming pages.
+    AddDemoRoamingHistory(FRoaming, FOrganisation.Roster.Groups, FOrganisation.Roster.Rooms,
+                          DateTime::FromQDateTime(QDateTime::currentDateTimeUtc()));
+    FRoaming.Install(FServer.Script());
     FLife->Start();
     return true;
 }

@@ -10,6 +10,7 @@
 #include "PeerDemoLife.h"
 #include "PeerDemoVisitors.h"
 #include "PeerPictures.h"
+#include "PeerRoamingHistory.h"
 #include "PeerRoster.h"
 #include "PeerShareShelves.h"
 #include "PeerWebAppEdits.h"
@@ -67,6 +68,8 @@ public:
     const TDemoLife &Life() const { return *FLife; }
     // The loopback web server of the demo's web applications and sign-on.
     TPeerWebPages &WebPages() { return FWebPages; }
+    // The groups' and rooms' history the roaming requests read.
+    TPeerRoamingHistory &RoamingHistory() { return FRoaming; }
 
 private:
     QList<TPeerMessage> AnswerLogin(const TBTDOC20 &request);
@@ -85,6 +88,7 @@ private:
     TPeerWebPages FWebPages;
     std::unique_ptr<TPeerShareShelves> FShelves;
     std::unique_ptr<TPeerWebAppStore> FWebApps;
+    TPeerRoamingHistory FRoaming;
 };
 
 } // namespace TestPeer

@@ -5,6 +5,7 @@
 #include "gallery_chat2.h"
 #include "gallery_emotions.h"
 #include "gallery_groupchat.h"
+#include "gallery_grouphistory.h"
 #include "gallery_members.h"
 #include "gallery_scenes.h"
 #include "gallery_screentools.h"
@@ -25,5 +26,7 @@ std::vector<TGalleryScene> ChatScenes()
         {"chatevents", RenderChatEventScenes},
         // The voice and video pages in each state, with waveforms and pictures.
         {"chatcalls", RenderChatCallScenes},
+        // The group windows' history pages and the page prompt.
+        {"grouphistory", RenderGroupHistoryScenes},
     };
 }

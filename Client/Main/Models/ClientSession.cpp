@@ -427,6 +427,11 @@ qint32 TClientSession::CurrentUserId() const
     return FEngine ? FEngine->CurrentUser().UserId : 0;
 }
 
+qint32 TClientSession::BackupCount(TBackupCounter counter) const
+{
+    return FEngine ? FEngine->SessionState().BackupCount(counter) : 0;
+}
+
 QString TClientSession::UserRoot() const
 {
     return FEngine ? FEngine->CurrentUser().GetUserRoot() : FUserRoot;

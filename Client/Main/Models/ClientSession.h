@@ -50,6 +50,7 @@ class TWebAppManager;
 class TWebVisitorManager;
 class TConversationRouter;
 struct TChatNeighbours;
+enum class TBackupCounter;
 
 inline constexpr const char *ClientSessionUnit = "ClientSession";
 
@@ -199,6 +200,9 @@ public:
     // composition root.
     const TListSettings &ListSettings() const { return FListSettings; }
     void SetListSettings(const TListSettings &settings) { FListSettings = settings; }
+    // The roaming-history rows still to arrive for the last request of the
+    // counter's kind (0: none, or no engine).
+    qint32 BackupCount(TBackupCounter counter) const;
 
 signals:
     // ---- The login road.

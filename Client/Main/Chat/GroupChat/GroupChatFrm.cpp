@@ -115,6 +115,7 @@ TGroupChatLinks DefaultGroupChatLinks(TClientSession &session)
     links.Groups = [&session] { return session.Groups(); };
     links.Rooms = [&session] { return session.Rooms(); };
     links.Talk = DefaultGroupTalkLinks(session);
+    links.History = DefaultGroupHistoryLinks(session);
     return links;
 }
 
@@ -245,7 +246,11 @@ template <class Side> void TGroupChatForm<Side>::BuildControls()
     FChatLogsButton->SetCaption(QStringLiteral(u"消息记录"));
     FChatLogsButton->SetHoldDown(true);
     FChatLogsButton->OnClick = [this](QObject *) {
-        TogglePage(gcpChatLogs, FChatLogsButton->Down());
+        Run("acViewChatLogsExecute", [&] {
+            if (FChatLogsButton->Down())
+                FHistory->Open();
+            TogglePage(gcpChatLogs, FChatLogsButton->Down());
+        });
     };
 
     TVTTabSheet *members = Page(gcpMembers);
@@ -276,11 +281,26 @@ template <class Side> void TGroupChatForm<Side>::BuildControls()
     FHistoryTitle = new TVTLabel(logs);
     FHistoryTitle->setObjectName(QStringLiteral("lblChatLogsTitle"));
     FHistoryTitle->setFixedHeight(HeaderHeight);
-    logs->layout()->addWidget(FHistoryTitle);
-    logs->layout()->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    BuildHistoryPage(logs);
     LoadResources();
     BuildTalk();
     BuildActions();
+}
+
+template <class Side> void TGroupChatForm<Side>::BuildHistoryPage(TVTTabSheet *sheet)
+{
+    TGroupHistoryLinks links = FLinks.History;
+    links.Room = Side::Room;
+    links.Id = [this] { return FId; };
+    links.OpenMessageManager = [this] {
+        if (IDialogWizard *wizard = Wizard())
+            wizard->OpenMsgMngForm(0, Side::Room ? 0 : FId, Side::Room ? FId : 0, 0, QString());
+    };
+    links.Run = [this](const char *method, const std::function<void()> &body) {
+        Run(method, body);
+    };
+    FHistory = new TGroupHistoryPage(std::move(links), FHistoryTitle, sheet);
+    sheet->layout()->addWidget(FHistory);
 }
 
 template <class Side> void TGroupChatForm<Side>::BuildActions()

@@ -19,6 +19,7 @@
 #include "GroupChatNotice.h"
 #include "GroupChatReads.h"
 #include "GroupChatTalk.h"
+#include "GroupHistoryPage.h"
 
 #include <QIcon>
 #include <functional>
@@ -49,6 +50,8 @@ struct TGroupChatLinks {
     IDialogWizard *Wizard = nullptr;
     // What the conversation sends and reads through.
     TGroupTalkLinks Talk;
+    // Where the history page reads (the window fills in the record's part).
+    TGroupHistoryLinks History;
 };
 TGroupChatLinks DefaultGroupChatLinks(TClientSession &session);
 
@@ -123,6 +126,7 @@ public:
     TVTLabel *MemberCountLabel() const;
     TVTLabel *HistoryTitleLabel() const { return FHistoryTitle; }
     TGroupChatTalk *Talk() const { return FTalk; }
+    TGroupHistoryPage *History() const { return FHistory; }
     TGroupNoticeBox *NoticeBox() const { return FNoticeBox; }
     TVTImageBox *FaceBox() const { return FFace; }
     // The management dialog on the information or the settings page.
@@ -151,6 +155,7 @@ private:
     TManager *Manager() const;
     IDialogWizard *Wizard() const;
     void BuildShareFilesPage();
+    void BuildHistoryPage(TVTTabSheet *sheet);
     void RefreshFace();
     void TogglePage(int page, bool open);
     void ElideName();
@@ -175,6 +180,7 @@ private:
     TGroupShareFilesPage *FSharePage = nullptr;
     TGroupChatMenus *FMenus = nullptr;
     TVTLabel *FHistoryTitle = nullptr;
+    TGroupHistoryPage *FHistory = nullptr;
     TGroupChatTalk *FTalk = nullptr;
     TGroupNoticeBox *FNoticeBox = nullptr;
 };

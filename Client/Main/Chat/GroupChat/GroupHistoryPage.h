@@ -1,0 +1,111 @@
+#pragma once
+// The history page of a group or room window: the conversation's local
+// history and, when the start-up switch for server history is on, the
+// roaming history (the stored copy of the server's), each a transcript one
+// page at a time under a pager. Opening the page (or turning the roaming
+// pager) first asks the server for history newer than the stored roaming
+// rows, unless the answer to an earlier request is still arriving; a page
+// shows what is stored when it is read.
+//
+// Object names: pnlChatLogs_Top, btnOpenMsgMng, pgctrlChatLogs (switch on),
+// tsChatLogsList, tsServerChatLogsList, ChatBox_ChatLogs,
+// ChatBox_ChatLogs_Server, pnlRight_Bottom, pnlRight_Bottom_Server (each a
+// pager bar: lblPage, lnkFirstPage, lnkPrevPage, lnkNextPage, lnkLastPage,
+// lnkGotoPage).
+//
+// Main thread only.
+
+#include "DateTime.h"
+#include "GroupHistoryRows.h"
+
+#include <QWidget>
+#include <functional>
+
+class TClientSession;
+class TUSERDBManager;
+class TVTBitBtn;
+class TVTChatBox;
+class TVTLabel;
+class TVTPageControl;
+class TVTPagerBar;
+class TVTPopupMenu;
+
+// Where the page finds what it uses; the defaults come from the session
+// (DefaultGroupHistoryLinks, which leaves the record's part to the window:
+// Room, Id, OpenMessageManager and Run).
+struct TGroupHistoryLinks {
+    bool Room = false;
+    std::function<qint32()> Id;
+    std::function<TUSERDBManager *()> History;
+    // Whether the roaming history is offered (read once, when built).
+    std::function<bool()> ServerMessages;
+    // The count of roaming rows still to arrive for the last request of
+    // the groups' (room: the rooms') kind (0: none).
+    std::function<qint32(bool room)> RoamingArriving;
+    // Asks the server for the group's (room's) roaming rows newer than since.
+    std::function<void(bool room, qint32 id, TDateTime since)> AskRoaming;
+    std::function<qint32()> SelfId;
+    std::function<QString()> SelfName;
+    // The folder of received pictures and files (ending with '/').
+    std::function<QString()> ObjectFolder;
+    std::function<void()> OpenMessageManager;
+    // The window's error report: the unit and its wrapper.
+    std::function<void(const char *method, const std::function<void()> &body)> Run;
+};
+TGroupHistoryLinks DefaultGroupHistoryLinks(TClientSession &session);
+
+class TGroupHistoryPage : public QWidget
+{
+public:
+    enum TSheet { hsLocal = 0, hsRoaming = 1 };
+
+    // title: the window's title label of the local history, taken into the
+    // page's header.
+    TGroupHistoryPage(TGroupHistoryLinks links, TVTLabel *title, QWidget *parent = nullptr);
+
+    // The page was opened: ask for new roaming rows, read the local page
+    // and show the local sheet.
+    void Open();
+    // Reads the local page the pager stands on.
+    void GetChatLogs();
+    // Asks the server for newer roaming rows (switch on, nothing arriving).
+    void GetServerMessages();
+    // Reads the roaming page its pager stands on.
+    void GetServerChatLogs();
+    // Deletes the conversation's local history at once.
+    void ClearChatLogs();
+    // The sheet shown changed: reads its page.
+    void SheetChanged();
+
+    bool Roaming() const { return FSheets != nullptr; }
+    int ActiveSheet() const;
+    void SetActiveSheet(int sheet);
+
+    TVTChatBox *LocalBox() const { return FLocalBox; }
+    TVTChatBox *RoamingBox() const { return FRoamingBox; }
+    TVTPagerBar *LocalPager() const { return FLocalPager; }
+    TVTPagerBar *RoamingPager() const { return FRoamingPager; }
+    TVTBitBtn *MessageManagerButton() const { return FOpenMsgMng; }
+    TVTPageControl *Sheets() const { return FSheets; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *BuildPane(const QString &boxName, const QString &barName, TVTChatBox *&box,
+                       TVTPagerBar *&bar);
+    void BuildMenu(TVTChatBox *box, const char *method);
+    void Read(THistoryStore store, TVTChatBox &box, TVTPagerBar &bar);
+    void PlaceHeader();
+    void Run(const char *method, const std::function<void()> &body) const;
+
+    TGroupHistoryLinks FLinks;
+    TVTLabel *FTitle;
+    QWidget *FHeader = nullptr;
+    TVTBitBtn *FOpenMsgMng = nullptr;
+    TVTPageControl *FSheets = nullptr;
+    TVTChatBox *FLocalBox = nullptr;
+    TVTChatBox *FRoamingBox = nullptr;
+    TVTPagerBar *FLocalPager = nullptr;
+    TVTPagerBar *FRoamingPager = nullptr;
+};

@@ -1,0 +1,71 @@
+#include "GroupHistoryRows.h"
+
+#include "GroupChatTalk.h"
+#include "VTCore_ChatMarkup.h"
+#include "VTCore_USERDB.h"
+#include "VTUI_ChatBox.h"
+
+#include <QDateTime>
+
+namespace
+{
+
+constexpr qint32 ImportantLevel = 1;
+
+template <class Row, class Read>
+THistoryPage ReadPage(Read read, qint32 id, int pageSize, int index)
+{
+    std::vector<Row> rows;
+    THistoryPage page;
+    read(id, pageSize, index, rows, page.PageCount);
+    page.Rows.assign(rows.begin(), rows.end());
+    return page;
+}
+
+} // namespace
+
+THistoryPage ReadGroupHistoryPage(TUSERDBManager &history, bool room, THistoryStore store,
+                                  qint32 id, int pageSize, int index)
+{
+    using M = TUSERDBManager;
+    const auto bind = [&history](auto method) {
+        return [&history, method](auto &&...args) { (history.*method)(args...); };
+    };
+    const bool roaming = store == THistoryStore::Roaming;
+    if (room)
+        return roaming ? ReadPage<TDB_RoomBackupMessage>(bind(&M::GetRoomBackupMessages), id,
+                                                         pageSize, index)
+                       : ReadPage<TDB_RoomMessage>(bind(&M::GetRoomMessages), id, pageSize, index);
+    return roaming ? ReadPage<TDB_GroupBackupMessage>(bind(&M::GetGroupBackupMessages), id,
+                                                      pageSize, index)
+                   : ReadPage<TDB_GroupMessage>(bind(&M::GetGroupMessages), id, pageSize, index);
+}
+
+QString HistorySenderText(const TDB_ChatMessage &row, const THistorySender &sender)
+{
+    if (sender.SelfId != 0 && row.SENDER_USERID == sender.SelfId)
+        return sender.SelfName;
+    if (sender.ActualName && !row.SENDER_ACTUALNAME.isEmpty())
+        return row.SENDER_ACTUALNAME;
+    return row.SENDER_NICKNAME;
+}
+
+QString HistoryTimeText(TDateTime sendTime, bool important)
+{
+    QString text = DateTime::ToQDateTime(sendTime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (important)
+        text += QString::fromUtf16(ImportantMark);
+    return text;
+}
+
+void ShowHistoryRows(TVTChatBox &box, bool room, const std::vector<TDB_ChatMessage> &rows,
+                     const THistorySender &sender, const QString &objectFolder)
+{
+    const auto add = room ? &TVTChatBox::AddRecvRoomMessage : &TVTChatBox::AddRecvGroupMessage;
+    for (const TDB_ChatMessage &row : rows) {
+        const QString objects = ChatMarkup::GetSuperObjectsFromContent(row.CONTENT, objectFolder);
+        (box.*add)(HistorySenderText(row, sender), 0, QString(),
+                   HistoryTimeText(row.SENDTIME, row.MSGLEVEL == ImportantLevel), row.MSGID,
+                   row.CONTENT, row.FONT, false, objects, false);
+    }
+}

@@ -1,0 +1,121 @@
+#include "PeerRoamingHistory.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace TestPeer
+{
+
+namespace
+{
+
+struct TSide {
+    QString Request;
+    QString Push;
+    QString IdNode;
+};
+const TSide &Side(bool room)
+{
+    static const TSide group{"GroupChat.GetGroupBackupMessages", "Server:ReceivedGroupBackupMsg",
+                             "groupid"};
+    static const TSide roomSide{"RoomChat.GetRoomBackupMessages", "Server:ReceivedRoomBackupMsg",
+                                "roomid"};
+    return room ? roomSide : group;
+}
+
+// Times compared to the second: the client sends back the newest time it
+// stored, which keeps whole seconds.
+qint64 Seconds(TDateTime time)
+{
+    return std::llround(time * 86400.0);
+}
+
+const char16_t *const DemoLines[] = {
+    u"昨天的会议纪要已经发到共享文件里了。",
+    u"收到，谢谢！",
+    u"下周一的培训改到下午两点。",
+    u"<b>别忘了</b>带上笔记本。",
+};
+
+} // namespace
+
+QString TPeerRoamingHistory::Key(bool room, qint32 id)
+{
+    return QStringLiteral("%1:%2").arg(room ? 3 : 2).arg(id);
+}
+
+void TPeerRoamingHistory::Add(bool room, qint32 id, const TRoamingMessage &message)
+{
+    std::lock_guard lock(FLock);
+    FMessages[Key(room, id)].append(message);
+}
+
+void TPeerRoamingHistory::Install(TPeerScript &script)
+{
+    for (const bool room : {false, true})
+        script.On(Side(room).Request,
+                  [this, room](const TBTDOC20 &request) { return Answer(room, request); });
+}
+
+QList<TPeerMessage> TPeerRoamingHistory::Answer(bool room, const TBTDOC20 &request) const
+{
+    const qint32 id = request.ReadInt32(Side(room).IdNode);
+    const qint64 since = Seconds(request.ReadDateTime(QStringLiteral("sendtime")));
+    QList<TRoamingMessage> newer;
+    {
+        std::lock_guard lock(FLock);
+        for (const TRoamingMessage &message : FMessages.value(Key(room, id)))
+            if (Seconds(message.SendTimeUtc) > since)
+                newer.append(message);
+    }
+    std::stable_sort(newer.begin(), newer.end(),
+                     [](const auto &a, const auto &b) { return a.SendTimeUtc < b.SendTimeUtc; });
+    QList<TPeerMessage> pushes;
+    for (const TRoamingMessage &message : newer)
+        pushes.append(MakeBackupPush(room, id, qint32(newer.size()), message));
+    return pushes;
+}
+
+TPeerMessage TPeerRoamingHistory::MakeBackupPush(bool room, qint32 id, qint32 recordCount,
+                                                 const TRoamingMessage &message)
+{
+    TBTDOC20 push;
+    push.SetName(Side(room).Push);
+    TBTNode20 &top = *push.TopNode();
+    top.AddInt32(QStringLiteral("recordcount"), recordCount);
+    top.AddInt32(Side(room).IdNode, id);
+    top.AddAnsiString(QStringLiteral("msgid"), message.MsgId);
+    top.AddInt16(QStringLiteral("msglevel"), message.MsgLevel);
+    top.AddWideString(QStringLiteral("content"), message.Content);
+    top.AddWideString(QStringLiteral("fontstring"), QStringLiteral("\"Tahoma\", 9, [], [000000]"));
+    top.AddInt32(QStringLiteral("sender_userid"), message.Sender.UserId);
+    top.AddWideString(QStringLiteral("sender_nickname"), message.Sender.NickName);
+    top.AddWideString(QStringLiteral("sender_actualname"), message.Sender.ActualName);
+    top.AddDateTime(QStringLiteral("sendtime"), message.SendTimeUtc);
+    return MakeMessage(push);
+}
+
+void AddDemoRoamingHistory(TPeerRoamingHistory &history, const QList<TRosterGroup> &groups,
+                           const QList<TRosterGroup> &rooms, TDateTime nowUtc)
+{
+    // Whole seconds, a day back, a few minutes apart.
+    const TDateTime start = double(Seconds(nowUtc - 1.0)) / 86400.0;
+    for (const bool room : {false, true})
+        for (const TRosterGroup &group : room ? rooms : groups) {
+            if (group.Members.isEmpty())
+                continue;
+            int n = 0;
+            for (const char16_t *line : DemoLines) {
+                const TRosterUser &user = group.Members.at(n % group.Members.size()).User;
+                history.Add(room, group.Id,
+                            {QStringLiteral("roam-%1-%2-%3").arg(room ? 3 : 2).arg(group.Id).arg(n),
+                             {user.UserId, user.NickName, user.ActualName},
+                             QString::fromUtf16(line),
+                             start + n * 300.0 / 86400.0,
+                             qint16(n == 2 ? 1 : 0)});
+                ++n;
+            }
+        }
+}
+
+} // namespace TestPeer
