@@ -67,6 +67,8 @@ public:
     const TDemoLife &Life() const { return *FLife; }
     // The loopback web server of the demo's web applications and sign-on.
     TPeerWebPages &WebPages() { return FWebPages; }
+    // The groups and rooms as the server holds them now (after Start).
+    TPeerRosterService &RosterService() { return *FRosterService; }
 
 private:
     QList<TPeerMessage> AnswerLogin(const TBTDOC20 &request);
