@@ -86,6 +86,8 @@ TVTPanel *NewSectionHeader(QWidget *parent, const char *name, const QString &cap
     auto *panel = new TVTPanel(parent);
     panel->setObjectName(QLatin1String(name));
     placeDesignChild(panel, 0, y, width, 25);
+    panel->SetTransparent(false);
+    panel->SetColor(clWhite);
     panel->OnCustomPaint = [panel, caption](QObject *, QPainter &graphics, const QRect &rect) {
         graphics.setFont(panel->font());
         graphics.setPen(ColorToQColor(clBlack));

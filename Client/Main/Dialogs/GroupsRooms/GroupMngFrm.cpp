@@ -42,6 +42,9 @@ TVTRadioButton *Choice(QWidget *parent, const char *name, const QString &caption
     auto *button = new TVTRadioButton(parent);
     button->setObjectName(QLatin1String(name));
     button->SetCaption(caption);
+    // The page's white behind it (its section is a plain widget).
+    button->SetTransparent(false);
+    button->SetColor(clWhite);
     placeDesignChild(button, 48, y, 300, 20);
     return button;
 }
