@@ -187,3 +187,44 @@ TEST_F(GroupDialogsPeer, TheServerRefusesAForgedEditOrTransfer)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(GroupManageRights, ThePeerChecksWhoMayChangeAProfileAnOwnerOrASetting)
+{
+    TRosterGroup group = Record(100, QStringLiteral("Mine"), Own);
+    group.Members[1].IsManager = 1; // 20 manages, 30 does not
+    const auto member = [&](qint32 id) -> const TRosterMember * {
+        for (const TRosterMember &m : group.Members)
+            if (m.User.UserId == id)
+                return &m;
+        return nullptr;
+    };
+    struct TCase {
+        const char *Name;
+        TManageRequest Request;
+        qint32 UserId;
+        qint32 Requester;
+        bool Refused;
+    } cases[] = {
+        {"the owner edits", TManageRequest::Modify, 0, Own, false},
+        {"a manager edits", TManageRequest::Modify, 0, 20, false},
+        {"a plain member edits (forged)", TManageRequest::Modify, 0, 30, true},
+        {"the owner hands over", TManageRequest::ChangeOwner, 30, Own, false},
+        {"a manager hands over (forged)", TManageRequest::ChangeOwner, 30, 20, true},
+        {"the owner to himself", TManageRequest::ChangeOwner, Own, Own, true},
+        {"the owner to a stranger", TManageRequest::ChangeOwner, 99, Own, true},
+        {"a member's own setting", TManageRequest::ModifyMember, 30, 30, false},
+        {"a manager sets another's", TManageRequest::ModifyMember, 30, 20, false},
+        {"a member sets another's (forged)", TManageRequest::ModifyMember, 20, 30, true},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(ManageRequestRefusal(c.Request, &group, member(c.UserId), c.UserId, c.Requester),
+                  c.Refused ? MemberRefusedCode : 0)
+            << c.Name;
+    EXPECT_EQ(ManageRequestRefusal(TManageRequest::Modify, nullptr, nullptr, 0, Own),
+              MemberRefusedCode);
+}
+
+} // namespace
