@@ -70,6 +70,8 @@ public:
     TPeerWebPages &WebPages() { return FWebPages; }
     // The groups' and rooms' history the roaming requests read.
     TPeerRoamingHistory &RoamingHistory() { return FRoaming; }
+    // The groups and rooms as the server holds them now (after Start).
+    TPeerRosterService &RosterService() { return *FRosterService; }
 
 private:
     QList<TPeerMessage> AnswerLogin(const TBTDOC20 &request);

@@ -380,6 +380,22 @@ TPeerRoster MakeRoster(const TRosterShape &shape)
 // ---- Answers ---------------------------------------------------------------------------
 
 // The names in which the group and room answers differ.
+namespace
+{
+
+// The owner, or a member made manager (the own record's flag when the
+// member list was never filled).
+bool ManagesGroup(const TRosterGroup &group, qint32 requester)
+{
+    const auto own =
+        std::find_if(group.Members.cbegin(), group.Members.cend(),
+                     [&](const TRosterMember &m) { return m.User.UserId == requester; });
+    return group.OwnerId == requester ||
+           (own != group.Members.cend() ? own->IsManager == 1 : group.MyIsManager == 1);
+}
+
+} // namespace
+
 qint32 MemberRequestRefusal(TMemberRequest request, const TRosterGroup *group,
                             const TRosterMember *member, qint32 addedUserId, qint32 requester)
 {
@@ -387,13 +403,7 @@ qint32 MemberRequestRefusal(TMemberRequest request, const TRosterGroup *group,
         return 0;
     if (!group)
         return MemberRefusedCode;
-    const auto own =
-        std::find_if(group->Members.cbegin(), group->Members.cend(),
-                     [&](const TRosterMember &m) { return m.User.UserId == requester; });
-    const bool manager =
-        group->OwnerId == requester ||
-        (own != group->Members.cend() ? own->IsManager == 1 : group->MyIsManager == 1);
-    if (!manager)
+    if (!ManagesGroup(*group, requester))
         return MemberRefusedCode;
     if (request == TMemberRequest::Add) {
         const bool already =
@@ -407,6 +417,28 @@ qint32 MemberRequestRefusal(TMemberRequest request, const TRosterGroup *group,
     if (request == TMemberRequest::SetManager && group->OwnerUserType == 1 &&
         member->User.UserType == 0)
         return MemberRefusedCode;
+    return 0;
+}
+
+qint32 ManageRequestRefusal(TManageRequest request, const TRosterGroup *group,
+                            const TRosterMember *member, qint32 userId, qint32 requester)
+{
+    if (request == TManageRequest::None)
+        return 0;
+    if (!group)
+        return MemberRefusedCode;
+    switch (request) {
+    case TManageRequest::Modify:
+        return ManagesGroup(*group, requester) ? 0 : MemberRefusedCode;
+    case TManageRequest::ChangeOwner:
+        return group->OwnerId == requester && userId != requester && member ? 0 : MemberRefusedCode;
+    case TManageRequest::ModifyMember:
+        return userId == requester || (member && ManagesGroup(*group, requester))
+                   ? 0
+                   : MemberRefusedCode;
+    case TManageRequest::None:
+        break;
+    }
     return 0;
 }
 
@@ -666,13 +698,23 @@ QList<TPeerMessage> TPeerRosterService::AnswerGroups(const TSide &side, const QS
     const auto is = [&](const char *pattern) {
         return action == QLatin1String(pattern).arg(side.Word);
     };
+    const auto memberOf = [group](qint32 userId) -> TRosterMember * {
+        if (group)
+            for (TRosterMember &m : group->Members)
+                if (m.User.UserId == userId)
+                    return &m;
+        return nullptr;
+    };
     const qint32 memberId = request.ReadInt32(QStringLiteral("memberid"));
-    TRosterMember *member = nullptr;
-    if (group)
-        for (TRosterMember &m : group->Members)
-            if (m.User.UserId == memberId)
-                member = &m;
+    TRosterMember *member = memberOf(memberId);
 
+    const auto refuse = [&](qint32 code) -> QList<TPeerMessage> {
+        TBTDOC20 refused;
+        refused.SetName(ack.Name());
+        refused.TopNode()->AddInt32(QStringLiteral("errorcode"), code);
+        refused.TopNode()->AddInt32(side.IdNode, id);
+        return {MakeMessage(refused)};
+    };
     // The member requests are the managers': a forged one changes nothing.
     if (const qint32 refusal = MemberRequestRefusal(
             is("Add%1Member")      ? TMemberRequest::Add
@@ -680,11 +722,19 @@ QList<TPeerMessage> TPeerRosterService::AnswerGroups(const TSide &side, const QS
             : is("Set%1Manager")   ? TMemberRequest::SetManager
                                    : TMemberRequest::None,
             group, member, request.ReadInt32(QStringLiteral("userid")), FOwnUserId)) {
-        TBTDOC20 refused;
-        refused.SetName(ack.Name());
-        refused.TopNode()->AddInt32(QStringLiteral("errorcode"), refusal);
-        refused.TopNode()->AddInt32(side.IdNode, id);
-        return {MakeMessage(refused)};
+        return refuse(refusal);
+    }
+    // So are a profile change and a transfer; a member's settings are his.
+    const qint32 newOwnerId = request.ReadInt32(QStringLiteral("newownerid"));
+    const TRosterMember *newOwner = memberOf(newOwnerId);
+    const bool transfer = is("Change%1Owner");
+    if (const qint32 refusal = ManageRequestRefusal(
+            is("Modify%1")         ? TManageRequest::Modify
+            : transfer             ? TManageRequest::ChangeOwner
+            : is("Modify%1Member") ? TManageRequest::ModifyMember
+                                   : TManageRequest::None,
+            group, transfer ? newOwner : member, transfer ? newOwnerId : memberId, FOwnUserId)) {
+        return refuse(refusal);
     }
     if (is("Add%1")) {
         TRosterGroup g;
@@ -697,6 +747,16 @@ QList<TPeerMessage> TPeerRosterService::AnswerGroups(const TSide &side, const QS
         g.CreateTime = g.MyJoinTime = UtcNow();
         g.MyIsManager = 1;
         g.Members.append(MakeMember(ProfileOf(FOwnUserId), true));
+        // The first members the creator chose, each once.
+        for (const QString &item : request.ReadString(QStringLiteral("members")).split(u',')) {
+            bool number = false;
+            const qint32 userId = item.trimmed().toInt(&number);
+            const bool held =
+                std::any_of(g.Members.cbegin(), g.Members.cend(),
+                            [userId](const TRosterMember &m) { return m.User.UserId == userId; });
+            if (number && userId > 0 && !held)
+                g.Members.append(MakeMember(ProfileOf(userId), false));
+        }
         list.append(g);
         top.AddInt32(side.IdNode, g.Id);
         top.AddWideString(side.NameNode, g.Name);
@@ -737,8 +797,15 @@ QList<TPeerMessage> TPeerRosterService::AnswerGroups(const TSide &side, const QS
     } else if (is("Change%1Owner")) {
         const qint32 newOwner = request.ReadInt32(QStringLiteral("newownerid"));
         const qint32 oldOwner = group ? group->OwnerId : 0;
-        if (group)
+        if (group) {
             group->OwnerId = newOwner;
+            // The new owner manages it; the old one stays a plain member.
+            for (TRosterMember &m : group->Members)
+                if (m.User.UserId == newOwner || m.User.UserId == oldOwner)
+                    m.IsManager = m.User.UserId == newOwner ? 1 : 0;
+            if (oldOwner == FOwnUserId)
+                group->MyIsManager = 0;
+        }
         top.AddInt32(side.IdNode, id);
         top.AddInt32(QStringLiteral("oldowner_userid"), oldOwner);
         top.AddInt32(QStringLiteral("newowner_userid"), newOwner);

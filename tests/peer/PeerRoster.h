@@ -185,6 +185,15 @@ inline constexpr qint32 MemberRefusedCode = 1;
 // of an enterprise owner's record.
 qint32 MemberRequestRefusal(TMemberRequest request, const TRosterGroup *group,
                             const TRosterMember *member, qint32 addedUserId, qint32 requester);
+// The management requests of a group or room: its profile, which only its
+// managers may change; its ownership, which only the owner hands on, to
+// another member; and a member's own settings, which only he (or a
+// manager) changes.
+enum class TManageRequest { None, Modify, ChangeOwner, ModifyMember };
+// 0 when requester may make the request; userId: the user a transfer or a
+// settings change names, member: his member entry (null when none).
+qint32 ManageRequestRefusal(TManageRequest request, const TRosterGroup *group,
+                            const TRosterMember *member, qint32 userId, qint32 requester);
 
 // Answers "Contacts.*", "Groups.*", "Rooms.*" and "RecentItems.*" requests
 // as the server does, with "[ACK]", "errorcode" and the echo fields, and

@@ -5,6 +5,7 @@
 #include "VTUI_SkinManager.h"
 #include "gallery_account.h"
 #include "gallery_contacts.h"
+#include "gallery_groupdialogs.h"
 #include "gallery_network.h"
 #include "gallery_scenes.h"
 #include "gallery_settings.h"
@@ -48,5 +49,6 @@ std::vector<TGalleryScene> DialogsScenes()
         {"contacts", RenderContactScenes},
         {"account", RenderAccountScenes},
         {"webapp-dialogs", RenderWebAppDialogScenes},
+        {"group-dialogs", RenderGroupDialogScenes},
     };
 }

@@ -9,8 +9,8 @@
 #include "AddrLstSlots.h"
 #include "AppPaths.h"
 #include "CardSlots.h"
-#include "ContactPickerSlots.h"
 #include "ChatSlots.h"
+#include "ContactPickerSlots.h"
 #include "ContactSlots.h"
 #include "ConversationListPages.h"
 #include "DebugOutput.h"
@@ -18,6 +18,7 @@
 #include "DesktopFiles.h"
 #include "GroupChatSlots.h"
 #include "GroupHintFrm.h"
+#include "GroupSlots.h"
 #include "HintFrm.h"
 #include "Lib_Device.h"
 #include "ListPages.h"
@@ -240,6 +241,7 @@ TShellHooks DefaultShellHooks()
         FillWebAppSlots(wizard.Slots, session);
         FillContactPickerSlots(wizard.Slots, session);
         FillChatSlots(wizard.Slots, session);
+        FillGroupRoomSlots(wizard.Slots, session);
     };
     hooks.CreateDataModule = [](TClientSession &session) -> std::shared_ptr<void> {
         // The module clears the global itself when it goes.

@@ -334,12 +334,20 @@ TYPED_TEST(GroupEventsTest, OwnerChangeMovesTheRightsOnly)
         EXPECT_EQ(this->Topics.Hits, (std::vector<TTopicRecorder::THit>{
                                          this->Hit("Change%1Owner", Held, c.OldOwner)}));
     }
-    // The answer to the user's own request does the same, only on success.
+    // The answer to the user's own request does the same, only on success:
+    // the peer takes a transfer from the owner only, so here the user owns
+    // the record and hands it on.
+    TestPeer::TPeerRoster roster = this->Service->Roster();
+    for (auto *list : {&roster.Groups, &roster.Rooms})
+        for (TestPeer::TRosterGroup &g : *list)
+            g.OwnerId = Own;
+    this->Service = std::make_unique<TestPeer::TPeerRosterService>(roster, Own);
+    this->Record(Held)->MyIsManager = 1;
     const auto answer =
-        this->Answer("Change%1Owner", [](TBTNode20 &t) { t.AddInt32("newownerid", Own); });
+        this->Answer("Change%1Owner", [](TBTNode20 &t) { t.AddInt32("newownerid", Other); });
     this->Events.OnChangeOwnerAck(*answer);
-    EXPECT_EQ(this->Record(Held)->OwnerId, Own);
-    EXPECT_EQ(this->Record(Held)->MyIsManager, 1);
+    EXPECT_EQ(this->Record(Held)->OwnerId, Other);
+    EXPECT_EQ(this->Record(Held)->MyIsManager, 0);
 }
 
 TYPED_TEST(GroupEventsTest, RemovalsAnnounceFirstAndLeavingIgnoresTheCode)
