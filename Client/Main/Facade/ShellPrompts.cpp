@@ -37,6 +37,11 @@ public:
     {
         return QFileDialog::getSaveFileName(parent, caption, fileName, filter);
     }
+    QStringList ChooseOpenFiles(QWidget *parent, const QString &caption,
+                                const QString &filter) override
+    {
+        return QFileDialog::getOpenFileNames(parent, caption, QString(), filter);
+    }
     QString ChooseFolder(QWidget *parent, const QString &caption) override
     {
         return QFileDialog::getExistingDirectory(parent, caption);

@@ -83,6 +83,7 @@ TChatLinks DefaultChatLinks(TClientSession &session)
         if (TRemoteDesktopManager *desktops = session.RemoteDesktop())
             desktops->Cancel(userId);
     };
+    links.FileTrans = [&session] { return session.FileTrans(); };
     return links;
 }
 
@@ -101,6 +102,8 @@ TfrmChat::TfrmChat(TClientSession &session, TChatLinks links, QWidget *parent)
         BuildPages();
         BuildComposer();
         BuildMenus();
+        FFiles = new TChatFiles(*this, {FLinks.FileTrans, FLinks.Chat, FLinks.Config,
+                                        FLinks.ServerInfo, FLinks.SendChecks, FLinks.Wizard});
         ChatBox()->OnInitWebBrowser = [this](QObject *) {
             Run("ChatBoxInitWebBrowser", [&] { TranscriptReady(); });
         };
@@ -163,7 +166,7 @@ void TfrmChat::BuildHeader()
         }
         return button;
     };
-    FFileTrans = dropDown("btnFileTrans", QStringLiteral(u"发送文件"), cpTransmitFiles);
+    FFileTrans = dropDown("btnSendFile", QStringLiteral(u"发送文件"), cpTransmitFiles);
     FVoice = dropDown("btnVoice", QStringLiteral(u"语音会话"), cpVoice);
     FVideo = dropDown("btnVideo", QStringLiteral(u"视频会话"), cpVideo);
     FAddRoom = new TVTSpeedButton(this);
@@ -468,6 +471,8 @@ void TfrmChat::TranscriptReady()
     FTranscriptReady = true;
     AddChatBoxHtml_Warning(*ChatBox());
     UpdateOfflineHint();
+    if (FFiles)
+        FFiles->LoadTransmitFiles();
     if (FShakeOnShow) {
         FShakeOnShow = false;
         AddShakeNotice();
@@ -550,7 +555,11 @@ void TfrmChat::showEvent(QShowEvent *event)
 
 void TfrmChat::closeEvent(QCloseEvent *event)
 {
-    Run("FormClose", [&] { WithdrawWritingStatus(); });
+    Run("FormClose", [&] {
+        WithdrawWritingStatus();
+        if (FFiles)
+            FFiles->TryOpenKeepFileTransHint();
+    });
     TChatFormBase::closeEvent(event);
 }
 

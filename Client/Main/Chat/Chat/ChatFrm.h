@@ -15,6 +15,7 @@
 // Object names: frmChat_<id>, edtInput, btnSend, the right-page tabs
 // tsUserInfo ... tsTransmitFiles. Main thread only.
 
+#include "ChatFiles.h"
 #include "ChatFormBase.h"
 #include "ChatRules.h"
 #include "ConversationWindows.h"
@@ -55,6 +56,9 @@ struct TChatLinks {
     std::function<QString()> OwnName;
     // Ends a call and a remote-assistance session with the peer, when any.
     std::function<void(qint32 userId)> CancelSessions;
+    std::function<TFileTransManager *()> FileTrans;
+    // What a path must pass before it is offered (the disk's by default).
+    TSendFileChecks SendChecks;
     // Null: the program's facade.
     IDialogWizard *Wizard = nullptr;
 };
@@ -78,6 +82,11 @@ public:
     int ShakeCount() const { return FShakeCount; }
 
     qint32 UserId() const { return FUserId; }
+    const QString &ShowName() const { return FShowName; }
+    // The peer's desktop, mobile and third client status.
+    quint8 LoginStatus() const { return FLoginStatus; }
+    quint8 MobileStatus() const { return FLoginStatusMobile; }
+    quint8 ThirdStatus() const { return FThirdLoginStatus; }
     bool PeerOnline() const;
     bool MobileMarkShown() const;
 
@@ -115,6 +124,9 @@ public:
     TInputPickers &Pickers() const { return *FPickers; }
     // The font the input writes with, as font text with its colour.
     QString InputFontText() const;
+
+    // ---- File transfers (ChatFiles.h).
+    TChatFiles &Files() const { return *FFiles; }
 
 protected:
     void Send() override { SendMessage(); }
@@ -205,6 +217,7 @@ private:
     TVTPopupMenu *FSnapMenu = nullptr;
     QAction *FHideWhenSnapAction = nullptr;
     TVTPopupMenu *FInputMenu = nullptr;
+    TChatFiles *FFiles = nullptr;
 };
 
 // The open chat windows, one per peer, each registered with the session's
