@@ -1,6 +1,7 @@
 // The gallery scenes of the chat library (Client/Main/Chat).
 
 #include "gallery_chat1.h"
+#include "gallery_chatfiles.h"
 #include "gallery_emotions.h"
 #include "gallery_groupchat.h"
 #include "gallery_members.h"
@@ -19,5 +20,6 @@ std::vector<TGalleryScene> ChatScenes()
         {"sharefiles", RenderShareFilesScenes},
         {"members", RenderMemberScenes},
         {"chat", RenderChatWindowScenes},
+        {"chatfiles", RenderChatFilesScenes},
     };
 }

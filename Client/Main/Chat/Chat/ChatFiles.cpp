@@ -271,9 +271,19 @@ bool TChatFiles::Offer(const QString &path)
     // An offline file is made without an offer, then goes to the server.
     if (!manager->SendFile(FForm.UserId(), trimmed, sid, offline))
         return false;
-    if (offline)
+    if (offline) {
         manager->SendFileByOffline(sid);
+        Reread(sid);
+    }
     return true;
+}
+
+void TChatFiles::Reread(const QString &sid)
+{
+    // Calls that change a session without telling: the row reads it again.
+    if (TFileTransManager *manager = Manager())
+        if (std::optional<TFileTransCopy> copy = FindFileTransCopy(*manager, sid))
+            FPage->Update(std::move(*copy));
 }
 
 // ---- The page.
@@ -322,7 +332,7 @@ void TChatFiles::Act(const QString &sid, TFileTransAction action)
     switch (action) {
     case TFileTransAction::SendOffline:
         manager->SendFileByOffline(id);
-        return;
+        return Reread(id);
     case TFileTransAction::Cancel:
         manager->CancelFile(id);
         return TryCloseTransmitFilesPage();
@@ -337,7 +347,7 @@ void TChatFiles::Act(const QString &sid, TFileTransAction action)
         if (target.isEmpty())
             return SaveAs(*copy);
         manager->AcceptFile(id, true, target);
-        return;
+        return Reread(id);
     }
     case TFileTransAction::SaveAs:
         return SaveAs(*copy);
@@ -371,6 +381,7 @@ void TChatFiles::SaveAs(const TFileTransCopy &copy)
     // while the dialog showed, which the manager ignores.
     if (!target.isEmpty())
         manager->AcceptFile(sid, true, target);
+    Reread(sid);
 }
 
 void TChatFiles::OpenFolder(const TFileTransCopy &copy)
@@ -396,7 +407,7 @@ void TChatFiles::AskOffline(const QString &sid)
     switch (OfflineAnswerFor(result)) {
     case TOfflineAnswer::SendOffline:
         manager->SendFileByOffline(sid);
-        return;
+        return Reread(sid);
     case TOfflineAnswer::Wait:
         return;
     case TOfflineAnswer::Cancel:

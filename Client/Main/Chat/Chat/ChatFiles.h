@@ -89,6 +89,7 @@ private:
     IDialogWizard *Wizard() const;
     bool Mine(const TFileTransCopy &copy) const;
     bool Offer(const QString &path);
+    void Reread(const QString &sid);
     void SaveAs(const TFileTransCopy &copy);
     void OpenFolder(const TFileTransCopy &copy);
     void AskOffline(const QString &sid);
