@@ -68,8 +68,8 @@ QRect FileTransLinkRect(const TFileTransLink &link, const QRect &zone)
                  QPoint(right - link.Right - 1, zone.top() + FileTransLinkBottom - 1));
 }
 
-const TFileTransLink *FileTransLinkAt(const std::vector<TFileTransLink> &links,
-                                      const QRect &zone, const QPoint &point)
+const TFileTransLink *FileTransLinkAt(const std::vector<TFileTransLink> &links, const QRect &zone,
+                                      const QPoint &point)
 {
     for (const TFileTransLink &link : links)
         if (FileTransLinkRect(link, zone).contains(point))

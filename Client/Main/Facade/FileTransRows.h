@@ -58,8 +58,8 @@ std::vector<TFileTransLink> FileTransLinks(bool sending, quint8 state, bool isDi
 // The link rectangle in a row drawn at zone.
 QRect FileTransLinkRect(const TFileTransLink &link, const QRect &zone);
 // The link at point, or null.
-const TFileTransLink *FileTransLinkAt(const std::vector<TFileTransLink> &links,
-                                      const QRect &zone, const QPoint &point);
+const TFileTransLink *FileTransLinkAt(const std::vector<TFileTransLink> &links, const QRect &zone,
+                                      const QPoint &point);
 const TFileTransLink *FileTransLinkOf(const std::vector<TFileTransLink> &links, int index);
 
 // The name shown: a sent folder's last part, a sent file's name, or the

@@ -253,7 +253,8 @@ QString SendRefusalText(TSendRefusal refusal, const QString &path, bool folder)
         return QStringLiteral(u"文件\"") + name +
                QStringLiteral(u"\"正在被其他程序占用，无法发送，请检查并关闭相应的程序。");
     case TSendRefusal::Empty:
-        return u'"' + name + (folder ? QStringLiteral(u"\"为空文件夹") : QStringLiteral(u"\"为空文件")) +
+        return u'"' + name +
+               (folder ? QStringLiteral(u"\"为空文件夹") : QStringLiteral(u"\"为空文件")) +
                QStringLiteral(u"，无法发送，请您重新选择。");
     default:
         return QStringLiteral(u"文件大小超出限制！");

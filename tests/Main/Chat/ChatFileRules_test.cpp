@@ -35,9 +35,9 @@ TFileTransCopy Transfer(bool sending, quint8 state, bool isDir)
     copy.ReceiverId = sending ? 21 : 1;
     copy.State = state;
     copy.IsDir = isDir;
-    copy.FileNameOrDir = sending ? (isDir ? QStringLiteral("/home/me/docs/")
-                                          : QStringLiteral("/home/me/report.doc"))
-                                 : (isDir ? QStringLiteral("docs") : QStringLiteral("report.doc"));
+    copy.FileNameOrDir =
+        sending ? (isDir ? QStringLiteral("/home/me/docs/") : QStringLiteral("/home/me/report.doc"))
+                : (isDir ? QStringLiteral("docs") : QStringLiteral("report.doc"));
     copy.AllFileSize = 2048;
     copy.AllFileCount = 7;
     copy.CurrentFileIndex = 3;
@@ -197,8 +197,7 @@ TEST(ChatFileRules, RowTextsProgressCounterAndCompletion)
     sent.FileTime = QStringLiteral("2026-12-14 10:00");
     look = FileTransLook(sent);
     EXPECT_EQ(look.Name, QStringLiteral("docs")); // a sent folder's last part, no size
-    EXPECT_EQ(look.Details,
-              QStringList(QStringLiteral(u"2.00KB 2026-12-14 10:00 已发送")));
+    EXPECT_EQ(look.Details, QStringList(QStringLiteral(u"2.00KB 2026-12-14 10:00 已发送")));
     EXPECT_TRUE(look.Progress.isEmpty());
     EXPECT_EQ(FileTransCompletionText(QString(), false), QStringLiteral(u"已接收"));
 

@@ -11,8 +11,7 @@
 
 TSendRoad SendRoadFor(bool isFile, quint8 loginStatus, quint8 mobileStatus)
 {
-    return isFile && loginStatus == 0 && mobileStatus != 0 ? TSendRoad::Offline
-                                                           : TSendRoad::Online;
+    return isFile && loginStatus == 0 && mobileStatus != 0 ? TSendRoad::Offline : TSendRoad::Online;
 }
 
 bool AsksOfflineQuestion(const TFileTransCopy &copy, qint32 peer, quint8 loginStatus,

@@ -5,6 +5,7 @@
 #include "DateTime.h"
 #include "FileTransPage.h"
 #include "LocalFiles.h"
+#include "OfferedFiles.h"
 #include "ShareFileRows.h"
 #include "ShellPrompts.h"
 #include "VTBugReport.h"
@@ -26,9 +27,7 @@
 #include <QBoxLayout>
 #include <QClipboard>
 #include <QDir>
-#include <QDropEvent>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QMimeData>
 #include <QStandardPaths>
 
@@ -105,10 +104,9 @@ TChatFiles::TChatFiles(TfrmChat &form, TChatFilesLinks links)
         target->installEventFilter(this);
     }
     // The input menu's paste offers a pasted file list too.
-    if (QAction *paste = FForm.InputMenu()
-                             ? FForm.InputMenu()->findChild<QAction *>(
-                                   QStringLiteral("acInputBox_Paste"))
-                             : nullptr)
+    if (QAction *paste = FForm.InputMenu() ? FForm.InputMenu()->findChild<QAction *>(
+                                                 QStringLiteral("acInputBox_Paste"))
+                                           : nullptr)
         connect(paste, &QAction::triggered, this, [this] {
             if (const QMimeData *data = QApplication::clipboard()->mimeData())
                 Run("acInputBox_PasteExecute", [&] { OfferMimeData(*data); });
@@ -163,7 +161,8 @@ void TChatFiles::BuildMenu()
 void TChatFiles::Bind()
 {
     TClientSession &session = FForm.Session();
-    const auto on = [this, &session](auto signal, void (TChatFiles::*handler)(const TFileTransSession *),
+    const auto on = [this, &session](auto signal,
+                                     void (TChatFiles::*handler)(const TFileTransSession *),
                                      const char *method) {
         connect(&session, signal, this, [this, handler, method](const TFileTransSession *s) {
             if (s)
@@ -193,8 +192,8 @@ bool TChatFiles::Mine(const TFileTransCopy &copy) const
 
 void TChatFiles::SendChosenFiles()
 {
-    const QStringList files = ShellPrompts().ChooseOpenFiles(
-        &FForm, QStringLiteral(u"发送文件"), QStringLiteral(u"所有文件(*.*)"));
+    const QStringList files = ShellPrompts().ChooseOpenFiles(&FForm, QStringLiteral(u"发送文件"),
+                                                             QStringLiteral(u"所有文件(*.*)"));
     if (files.isEmpty())
         return;
     OfferPaths(files, true);
@@ -202,7 +201,8 @@ void TChatFiles::SendChosenFiles()
 
 void TChatFiles::SendChosenFolder()
 {
-    const QString folder = ShellPrompts().ChooseFolder(&FForm, QStringLiteral(u"请选择一个文件夹:"));
+    const QString folder =
+        ShellPrompts().ChooseFolder(&FForm, QStringLiteral(u"请选择一个文件夹:"));
     if (folder.isEmpty())
         return;
     // A folder chosen here is always offered online, without the in-use
@@ -325,8 +325,8 @@ void TChatFiles::Act(const QString &sid, TFileTransAction action)
     TFileTransManager *manager = Manager();
     // The sid is copied: the call below may free the row that holds it.
     const QString id = sid;
-    const std::optional<TFileTransCopy> copy = manager ? FindFileTransCopy(*manager, id)
-                                                       : std::nullopt;
+    const std::optional<TFileTransCopy> copy =
+        manager ? FindFileTransCopy(*manager, id) : std::nullopt;
     if (!copy)
         return;
     switch (action) {
@@ -402,8 +402,8 @@ void TChatFiles::AskOffline(const QString &sid)
     if (!copy || !AsksOfflineQuestion(*copy, FForm.UserId(), FForm.LoginStatus(),
                                       FForm.MobileStatus(), FForm.ThirdStatus()))
         return;
-    const int result = Prompts().VTMessageBox(QString::fromUtf16(OfflineQuestionText), mbYesNo,
-                                              miQuestion);
+    const int result =
+        Prompts().VTMessageBox(QString::fromUtf16(OfflineQuestionText), mbYesNo, miQuestion);
     switch (OfflineAnswerFor(result)) {
     case TOfflineAnswer::SendOffline:
         manager->SendFileByOffline(sid);
@@ -423,8 +423,8 @@ void TChatFiles::SendRecord(const TFileTransCopy &copy)
         return;
     const TServerInfo *info = FLinks.ServerInfo ? FLinks.ServerInfo() : nullptr;
     const qint32 ownId = copy.SenderIsMe ? copy.SenderId : copy.ReceiverId;
-    const QString content = FileTransRecordContent(copy, ownId, FForm.ShowName(),
-                                                   info ? info->ExpDay_OfflineFiles : 0);
+    const QString content =
+        FileTransRecordContent(copy, ownId, FForm.ShowName(), info ? info->ExpDay_OfflineFiles : 0);
     chat->SendMessage(FForm.UserId(), chat->GetNewMsgId(), FileTransRecordMsgType, 0, content,
                       FForm.InputFontText(), QString(),
                       info ? info->GetCurrentServerTime() : DateTime::Now());
@@ -506,36 +506,10 @@ void TChatFiles::Removed(const TFileTransSession *session)
 
 bool TChatFiles::eventFilter(QObject *watched, QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        if (watched == FForm.InputBox() &&
-            static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste))
-            // The input pastes by itself; the files are offered after it.
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (const QMimeData *data = QApplication::clipboard()->mimeData())
-                        Run("edtInputBoxKeyPress", [&] { OfferMimeData(*data); });
-                },
-                Qt::QueuedConnection);
-        return false;
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto *drag = static_cast<QDragMoveEvent *>(event);
-        if (!drag->mimeData() || OfferedPaths(*drag->mimeData()).isEmpty())
-            return false;
-        drag->acceptProposedAction();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto *drop = static_cast<QDropEvent *>(event);
-        if (!drop->mimeData() || OfferedPaths(*drop->mimeData()).isEmpty())
-            return false;
-        drop->acceptProposedAction();
-        Run("WMDropFiles", [&] { OfferMimeData(*drop->mimeData()); });
-        return true;
-    }
-    default:
-        return false;
-    }
+    const auto offer = [this](const char *method) {
+        return [this, method](const QMimeData &data) { Run(method, [&] { OfferMimeData(data); }); };
+    };
+    return OfferedFilesEvent(
+        *this, FForm.InputBox(), watched, event,
+        {.Dropped = offer("WMDropFiles"), .Pasted = offer("edtInputBoxKeyPress")});
 }
