@@ -75,3 +75,7 @@ IShellPrompts &ShellPrompts();
 IShellPrompts *SetShellPrompts(IShellPrompts *prompts);
 
 inline constexpr const char *HeadlessPromptsVariable = "VT_HEADLESS_PROMPTS";
+
+// What the console form's next file or folder chooser answers (a script's
+// choice); each chooser takes the queued paths once.
+void QueueChosenPaths(const QStringList &paths);
