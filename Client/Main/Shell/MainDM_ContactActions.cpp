@@ -284,6 +284,8 @@ void TdmMain::SendFilesTo(qint32 userId, bool folder)
             return;
         // A chosen folder is not checked for files in use.
         const TSendRefusal refusal = checks.Check(path, false);
+        if (refusal == TSendRefusal::Missing)
+            return;
         if (refusal != TSendRefusal::None) {
             Prompts().VTMessageBox(SendRefusalText(refusal, path, true), mbOk, miWarning);
             return;
@@ -300,7 +302,11 @@ void TdmMain::SendFilesTo(qint32 userId, bool folder)
             continue;
         if (refusal != TSendRefusal::None) {
             Prompts().VTMessageBox(SendRefusalText(refusal, path, false), mbOk, miWarning);
-            return;
+            // A file too large ends the sending; an empty or locked one is
+            // only left out.
+            if (refusal == TSendRefusal::TooLarge)
+                return;
+            continue;
         }
         sent = files.SendFile(userId, path, sid) || sent;
     }
