@@ -177,7 +177,8 @@ TEST_F(ChatForm, AShakeWaitsForTheTranscriptAndAnOpenWindowShakesAtOnce)
     EXPECT_EQ(ann->ShakeCount(), 1);
     // The warning line first, then the shake notice.
     EXPECT_EQ(ann->ChatBox()->ItemCount(), 2);
-    EXPECT_TRUE(ann->ChatBox()->FindHtmlObj(QStringLiteral("ReceivedShakeWindow")));
+    EXPECT_TRUE(ann->ChatBox()->WebBrowser()->toPlainText().contains(
+        QStringLiteral(u"对方向你发送了一个窗口抖动。")));
 
     EXPECT_EQ(Window(21, true), ann);
     EXPECT_EQ(ann->ShakeCount(), 2);

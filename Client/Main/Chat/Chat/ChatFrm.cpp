@@ -51,16 +51,6 @@ constexpr int MemoRows = 5;
 constexpr int DepartLineHeight = 18;
 constexpr int HeaderButtonTop = 46;
 
-const char16_t *const OfflineHintText = u"提示：对方离线或者隐身，您可以给TA留言。";
-const char16_t *const ReceivedShakeText = u"&nbsp;对方向你发送了一个窗口抖动。";
-
-QString HintLineHtml(const QString &id, const QString &text)
-{
-    return QStringLiteral("<div id=\"%1\" style=\"margin:0;padding:2px 2px 2px "
-                          "6px;font-size:9pt;color:#454545\">%2</div>")
-        .arg(id, text);
-}
-
 } // namespace
 
 TChatLinks DefaultChatLinks(TClientSession &session)
@@ -493,29 +483,17 @@ void TfrmChat::Shake()
 void TfrmChat::AddShakeNotice()
 {
     ++FShakeCount;
-    const TServerInfo *info = FLinks.ServerInfo ? FLinks.ServerInfo() : nullptr;
-    const TDateTime now = info ? info->GetCurrentServerTime() : DateTime::Now();
-    ChatBox()->AddHtmlLine(
-        HintLineHtml(QStringLiteral("ReceivedShakeWindow"),
-                     DateTime::ToQDateTime(now).toString(QStringLiteral("HH:mm:ss")) +
-                         QString::fromUtf16(ReceivedShakeText)));
+    AddChatBoxHtml_ReceivedShakeWindow();
 }
 
 void TfrmChat::UpdateOfflineHint()
 {
     if (!FTranscriptReady)
         return;
-    const QString id = QStringLiteral("OfflineHint");
-    if (PeerOnline()) {
-        if (FOfflineHintShown && ChatBox()->RemoveHtmlObjParent(id))
-            FOfflineHintShown = false;
-        return;
-    }
-    if (FOfflineHintShown)
-        return;
-    FOfflineHintShown = true;
-    if (!ChatBox()->FindHtmlObj(id))
-        ChatBox()->AddHtmlLine(HintLineHtml(id, QString::fromUtf16(OfflineHintText)));
+    if (PeerOnline())
+        DelChatBoxHtml_OfflineHint();
+    else
+        AddChatBoxHtml_OfflineHint();
 }
 
 bool TfrmChat::TakeMessage(const std::shared_ptr<TMsgBoxConversationItem> &item)
@@ -528,8 +506,7 @@ bool TfrmChat::TakeMessage(const std::shared_ptr<TMsgBoxConversationItem> &item)
         ChatBox()->AddRecvMessage(FShowName, 0, QString(), time, item->MsgId, item->Content,
                                   item->FontString, false, item->ObjectsText, false,
                                   item->MsgLevel == 1);
-        if (FOfflineHintShown && ChatBox()->RemoveHtmlObjParent(QStringLiteral("OfflineHint")))
-            FOfflineHintShown = false;
+        DelChatBoxHtml_OfflineHint();
         taken = true;
     });
     return taken;

@@ -17,6 +17,7 @@
 
 #include "ChatFiles.h"
 #include "ChatFormBase.h"
+#include "ChatNotices.h"
 #include "ChatRules.h"
 #include "ConversationWindows.h"
 #include "InputPictures.h"
@@ -112,6 +113,25 @@ public:
 
     quint8 SendKeyMode() const override;
 
+    // ---- Transcript notices (ChatFrmNotices.cpp): display only, each
+    // stamped where it has a time with the server's time.
+    void AddChatBoxHtml_AcceptSession(TChatSessionKind kind, bool accepted);
+    void AddChatBoxHtml_CancelSession(TChatSessionKind kind, bool byMe);
+    void AddChatBoxHtml_ShakeWindowSended();
+    void AddChatBoxHtml_ReceivedShakeWindow();
+    void AddChatBoxHtml_RefuseFileTrans(const TFileTransSession &session);
+    void AddChatBoxHtml_CancelFileTrans(const TFileTransSession &session);
+    void AddChatBoxHtml_CompleteFileTrans(const TFileTransSession &session);
+    // A file or folder (told by the path) the window will not send.
+    void AddChatBoxHtml_FileRefusal(TFileRefusal refusal, const QString &path);
+    // At most one offline hint while it shows; added again once removed.
+    void AddChatBoxHtml_OfflineHint();
+    void DelChatBoxHtml_OfflineHint();
+    // Each replaces its earlier line.
+    void AddChatBoxHtml_ShakeWindowBusy();
+    void AddChatBoxHtml_ShakeWindowWhenOffline();
+    bool OfflineHintShown() const { return FOfflineHintShown; }
+
     TVTImageBox *FaceBox() const { return FFace; }
     TVTLabel *NameLabel() const { return FNameLabel; }
     TVTSpeedButton *ImportantButton() const { return FImportant; }
@@ -158,6 +178,12 @@ private:
     void OpenContactView(const QString &pageKey);
     void Run(const char *method, const std::function<void()> &body) const;
     IDialogWizard *Wizard() const;
+
+    // ---- ChatFrmNotices.cpp
+    QString NoticeTime() const;
+    void AddNotice(const char *method, const std::function<QString()> &html);
+    TFileNoticeItem NoticeItem(const TFileTransSession &session) const;
+    void ReplaceHint(TChatHint hint);
 
     // ---- ChatFrmSend.cpp
     void BuildComposer();

@@ -1,5 +1,6 @@
 #include "ShareFileRows.h"
 
+#include "ChatNotices.h"
 #include "DateTime.h"
 #include "VTUI_ChatBoxHtml.h"
 #include "VTUI_RowPainter.h"
@@ -171,17 +172,7 @@ QString EmptyItemText(const QString &path)
 
 QString ShareNoticeHtml(const QString &pictureFile, const QString &messageHtml)
 {
-    // Picture and message sit in the cells of one row: the transcript's
-    // rich-text view floats no block.
-    const QString source = QUrl::fromLocalFile(pictureFile).toString(QUrl::FullyEncoded);
-    return QStringLiteral("<div style=\"clear:both;margin:0;padding:2px 2px 2px 12px;\"><table "
-                          "cellspacing=\"0\" cellpadding=\"0\" style=\"margin:0;\"><tr><td "
-                          "style=\"vertical-align:middle;padding:0;\"><img border=\"0\" "
-                          "width=\"16\" height=\"16\" src=\"") +
-           EscapeHtml(source) +
-           QStringLiteral("\"/></td><td style=\"vertical-align:middle;padding:2px 0 0 "
-                          "10px;font-size:9pt;color:#454545;\">") +
-           messageHtml + QStringLiteral("</td></tr></table></div>");
+    return ChatIconLineHtml(pictureFile, messageHtml);
 }
 
 QString DownloadedNoticeHtml(const TShareJobCopy &job, const QString &pictureFile)
