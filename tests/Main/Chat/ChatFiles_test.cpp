@@ -23,6 +23,7 @@
 #include "VTCore_LoginParams.h"
 #include "VTCore_ServerInfo.h"
 #include "VTCore_SystemConfig.h"
+#include "VTUI_ChatBox.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_PopupMenu.h"
 
@@ -164,12 +165,14 @@ TEST_F(ChatFiles, ARefusedPathGetsOneNoticeAndTheOthersAreOffered)
                      QUrl::fromLocalFile(Dir.filePath("gone.txt"))});
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
     QObject *filter = &files;
+    const int lines = Window()->ChatBox()->ItemCount();
     EXPECT_TRUE(filter->eventFilter(Window()->InputBox()->viewport(), &drop));
     EXPECT_EQ(SentCount("FileTrans.SendFile"), 2u);
-    ASSERT_EQ(files.Notices().size(), 3);
-    EXPECT_TRUE(files.Notices()[0].contains(QStringLiteral(u"\"empty.txt\"为空文件")));
-    EXPECT_TRUE(files.Notices()[1].contains(QStringLiteral(u"\"busy\"正在被其他程序占用")));
-    EXPECT_TRUE(files.Notices()[2].contains(QStringLiteral(u"\"big.iso\"大小超出限制")));
+    EXPECT_EQ(files.Notices(),
+              (QStringList{QStringLiteral("empty empty.txt"), QStringLiteral("in-use busy"),
+                           QStringLiteral("too-large big.iso")}));
+    // One transcript line each.
+    EXPECT_EQ(Window()->ChatBox()->ItemCount(), lines + 3);
     // Newest first; the status line counts both offers.
     ASSERT_EQ(Page().Rows().size(), 2u);
     EXPECT_TRUE(Page().Rows()[0].IsDir);
@@ -184,7 +187,7 @@ TEST_F(ChatFiles, ARefusedPathGetsOneNoticeAndTheOthersAreOffered)
     QDir().mkpath(ShellAnswers.FileAnswer);
     files.SendChosenFolder();
     ASSERT_EQ(files.Notices().size(), 4);
-    EXPECT_TRUE(files.Notices()[3].contains(QStringLiteral(u"\"nothing\"为空文件夹")));
+    EXPECT_EQ(files.Notices()[3], QStringLiteral("empty nothing"));
 }
 
 TEST_F(ChatFiles, ThePeersPresenceChoosesTheRoadAndTheOfflineQuestion)
@@ -311,7 +314,7 @@ TEST_F(ChatFiles, ACompletedTransferSendsTheRecordMessageAndNotices)
     emit Session.FileTransCompleted(done.get());
 
     EXPECT_FALSE(PageShown());
-    ASSERT_EQ(Window()->Files().Notices().size(), 1);
+    EXPECT_EQ(Window()->Files().Notices(), QStringList(QStringLiteral("completed report.doc")));
     const auto sent = Engine.SentNamed(QStringLiteral("Chat.SendMessage"));
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]->ReadInt32(QStringLiteral("msgtype")), 4);
@@ -326,9 +329,13 @@ TEST_F(ChatFiles, ACompletedTransferSendsTheRecordMessageAndNotices)
     done->Sender_UserId = Peer;
     EXPECT_EQ(Engine.SentNamed(QStringLiteral("Chat.SendMessage")).size(), 1u);
 
-    // The folder of a finished row opens in the file manager.
+    // A finished row's file shows in the file manager.
+    QDir().mkpath(Config->FileTransOptions.SavePath);
+    QFile received(done->TargetPath);
+    ASSERT_TRUE(received.open(QIODevice::WriteOnly));
+    received.close();
     Window()->Files().Act(sid, TFileTransAction::OpenFolder);
-    EXPECT_FALSE(Local.Calls.isEmpty());
+    EXPECT_EQ(Local.Calls, QStringList(QStringLiteral("reveal ") + done->TargetPath));
 }
 
 } // namespace

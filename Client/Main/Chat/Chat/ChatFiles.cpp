@@ -16,7 +16,6 @@
 #include "VTCore_SystemConfig.h"
 #include "VTUI_Btns.h"
 #include "VTUI_ChatBox.h"
-#include "VTUI_ChatBoxHtml.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_PopupMenu.h"
 #include "VTUI_Prompts.h"
@@ -41,32 +40,11 @@ QString NameOf(const QString &path)
     return QFileInfo(QDir::cleanPath(path.trimmed())).fileName();
 }
 
-// A transcript line until the window's notice lines take these over.
-QString NoticeText(TFileNotice kind, const QString &name, bool folder)
+const char *NoticeWord(TFileNotice kind)
 {
-    const QString quoted = u'"' + name + u'"';
-    switch (kind) {
-    case TFileNotice::InUse:
-        return QStringLiteral(u"文件") + quoted +
-               QStringLiteral(u"正在被其他程序占用，无法发送，请检查并关闭相应的程序。");
-    case TFileNotice::Empty:
-        return quoted + QStringLiteral(u"为空") +
-               (folder ? QStringLiteral(u"文件夹") : QStringLiteral(u"文件")) +
-               QStringLiteral(u"，无法发送，请您重新选择。");
-    case TFileNotice::TooLarge:
-        return QStringLiteral(u"文件") + quoted +
-               QStringLiteral(u"大小超出限制，不支持4G以上文件传输。");
-    case TFileNotice::Refused:
-        return QStringLiteral(u"对方拒绝接收") +
-               (folder ? QStringLiteral(u"文件夹 ") : QStringLiteral(u"文件 ")) + quoted +
-               QStringLiteral(u"。");
-    case TFileNotice::Cancelled:
-        return QStringLiteral(u"文件传输已取消。") + name;
-    case TFileNotice::Completed:
-        return (folder ? QStringLiteral(u"成功传输文件夹 ") : QStringLiteral(u"成功传输文件 ")) +
-               quoted + QStringLiteral(u"。");
-    }
-    return QString();
+    static const char *const words[] = {"in-use",  "empty",     "too-large",
+                                        "refused", "cancelled", "completed"};
+    return words[int(kind)];
 }
 
 } // namespace
@@ -216,11 +194,11 @@ void TChatFiles::SendChosenFolder()
         return;
     }
     case TSendRefusal::TooLarge:
-        return Notice(TFileNotice::TooLarge, folder);
+        return Refusal(TFileNotice::TooLarge, folder);
     case TSendRefusal::Missing:
         return;
     default:
-        return Notice(TFileNotice::Empty, folder);
+        return Refusal(TFileNotice::Empty, folder);
     }
 }
 
@@ -249,13 +227,13 @@ bool TChatFiles::Offer(const QString &path)
     case TSendRefusal::Missing:
         return false;
     case TSendRefusal::InUse:
-        Notice(TFileNotice::InUse, path);
+        Refusal(TFileNotice::InUse, path);
         return false;
     case TSendRefusal::Empty:
-        Notice(TFileNotice::Empty, path);
+        Refusal(TFileNotice::Empty, path);
         return false;
     case TSendRefusal::TooLarge:
-        Notice(TFileNotice::TooLarge, path);
+        Refusal(TFileNotice::TooLarge, path);
         return false;
     case TSendRefusal::None:
         break;
@@ -430,15 +408,25 @@ void TChatFiles::SendRecord(const TFileTransCopy &copy)
                       info ? info->GetCurrentServerTime() : DateTime::Now());
 }
 
-void TChatFiles::Notice(TFileNotice kind, const QString &pathOrName, const TFileTransCopy *copy)
+void TChatFiles::Refusal(TFileNotice kind, const QString &path)
 {
-    const bool folder = copy ? copy->IsDir : QFileInfo(pathOrName.trimmed()).isDir();
-    const QString name = copy ? FileTransName(*copy) : NameOf(pathOrName);
-    const QString text = NoticeText(kind, name, folder);
-    FNotices.append(text);
-    FForm.ChatBox()->AddHtmlLine(QStringLiteral("<div style=\"margin:0;padding:2px 2px 2px "
-                                                "6px;font-size:9pt;color:#454545\">") +
-                                 EscapeHtml(text) + QStringLiteral("</div>"));
+    FNotices.append(QLatin1String(NoticeWord(kind)) + u' ' + NameOf(path));
+    const TFileRefusal refusal = kind == TFileNotice::InUse   ? TFileRefusal::InUse
+                                 : kind == TFileNotice::Empty ? TFileRefusal::Empty
+                                                              : TFileRefusal::TooLarge;
+    FForm.AddChatBoxHtml_FileRefusal(refusal, path.trimmed());
+}
+
+void TChatFiles::Outcome(TFileNotice kind, const TFileTransSession &session)
+{
+    FNotices.append(QLatin1String(NoticeWord(kind)) + u' ' +
+                    FileTransName(CopyFileTransSession(session)));
+    if (kind == TFileNotice::Refused)
+        FForm.AddChatBoxHtml_RefuseFileTrans(session);
+    else if (kind == TFileNotice::Cancelled)
+        FForm.AddChatBoxHtml_CancelFileTrans(session);
+    else
+        FForm.AddChatBoxHtml_CompleteFileTrans(session);
 }
 
 // ---- The engine's transfers.
@@ -474,7 +462,7 @@ void TChatFiles::Completed(const TFileTransSession *session)
     if (!Mine(copy))
         return;
     FPage->Update(copy);
-    Notice(TFileNotice::Completed, QString(), &copy);
+    Outcome(TFileNotice::Completed, *session);
     TryCloseTransmitFilesPage();
     SendRecord(copy);
 }
@@ -484,7 +472,7 @@ void TChatFiles::Refused(const TFileTransSession *session)
     const TFileTransCopy copy = CopyFileTransSession(*session);
     if (!Mine(copy))
         return;
-    Notice(TFileNotice::Refused, QString(), &copy);
+    Outcome(TFileNotice::Refused, *session);
     TryCloseTransmitFilesPage();
 }
 
@@ -493,7 +481,7 @@ void TChatFiles::Cancelled(const TFileTransSession *session)
     const TFileTransCopy copy = CopyFileTransSession(*session);
     if (!Mine(copy))
         return;
-    Notice(TFileNotice::Cancelled, QString(), &copy);
+    Outcome(TFileNotice::Cancelled, *session);
     TryCloseTransmitFilesPage();
 }
 

@@ -75,7 +75,8 @@ public:
     // What a row's link asks for.
     void Act(const QString &sid, TFileTransAction action);
 
-    // The notices written so far, for a script and the tests.
+    // The notices written so far, each as its kind and the item's name
+    // ("empty a.txt", "completed docs"), for the tests.
     const QStringList &Notices() const { return FNotices; }
 
 protected:
@@ -94,7 +95,9 @@ private:
     void OpenFolder(const TFileTransCopy &copy);
     void AskOffline(const QString &sid);
     void SendRecord(const TFileTransCopy &copy);
-    void Notice(TFileNotice kind, const QString &pathOrName, const TFileTransCopy *copy = nullptr);
+    // The transcript's line of a refused path, or of a transfer's end.
+    void Refusal(TFileNotice kind, const QString &path);
+    void Outcome(TFileNotice kind, const TFileTransSession &session);
 
     void NewSession(const TFileTransSession *session);
     void Refreshed(const TFileTransSession *session);
