@@ -9,13 +9,13 @@
 #include <QKeyEvent>
 #include <QMimeData>
 
-bool OfferedFilesEvent(QObject &context, const QObject *input, QObject *watched, QEvent *event,
-                       const TOfferedFilesCalls &calls)
+bool OfferedFilesEvent(QObject &context, const std::function<const QObject *()> &input,
+                       QObject *watched, QEvent *event, const TOfferedFilesCalls &calls)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
-        if (watched == input && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste) &&
-            calls.Pasted)
+        if (calls.Pasted && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste) &&
+            watched == input())
             QMetaObject::invokeMethod(
                 &context,
                 [pasted = calls.Pasted] {

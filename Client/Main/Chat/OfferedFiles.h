@@ -20,6 +20,7 @@ struct TOfferedFilesCalls {
 
 // For an event filter installed on the window, its input and their
 // viewports: true when the event was taken. input: the widget whose paste
-// key counts; context: the object the paste's later call belongs to.
-bool OfferedFilesEvent(QObject &context, const QObject *input, QObject *watched, QEvent *event,
-                       const TOfferedFilesCalls &calls);
+// key counts, asked only for a key (the window may be going); context: the
+// object the paste's later call belongs to.
+bool OfferedFilesEvent(QObject &context, const std::function<const QObject *()> &input,
+                       QObject *watched, QEvent *event, const TOfferedFilesCalls &calls);

@@ -171,8 +171,8 @@ TEST(ChatFileRules, LinkRectanglesByDirectionStateAndKind)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
-        const TFileTransLink *link =
-            FileTransLinkAt(FileTransLinks(c.Sending, c.State, c.IsDir), zone, {c.X, c.Y});
+        const std::vector<TFileTransLink> links = FileTransLinks(c.Sending, c.State, c.IsDir);
+        const TFileTransLink *link = FileTransLinkAt(links, zone, {c.X, c.Y});
         EXPECT_EQ(link ? link->Index : -1, c.Index);
     }
 }

@@ -498,6 +498,6 @@ bool TChatFiles::eventFilter(QObject *watched, QEvent *event)
         return [this, method](const QMimeData &data) { Run(method, [&] { OfferMimeData(data); }); };
     };
     return OfferedFilesEvent(
-        *this, FForm.InputBox(), watched, event,
+        *this, [this] { return FForm.InputBox(); }, watched, event,
         {.Dropped = offer("WMDropFiles"), .Pasted = offer("edtInputBoxKeyPress")});
 }

@@ -238,7 +238,7 @@ void TGroupChatMenus::OfferDropped(const QMimeData &data)
 bool TGroupChatMenus::eventFilter(QObject *watched, QEvent *event)
 {
     return OfferedFilesEvent(
-        *this, FForm.InputBox(), watched, event,
+        *this, [this] { return FForm.InputBox(); }, watched, event,
         {.Dropped =
              [this](const QMimeData &data) { Run("WMDropFiles", [&] { OfferDropped(data); }); },
          .Pasted =
