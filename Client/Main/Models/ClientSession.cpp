@@ -163,6 +163,19 @@ TClientSession::TClientSession(TVelotalkClient *engine, QObject *parent)
     n.On(T::OpenRoomChatForm, byId(&TClientSession::OpenRoomChatAsked));
     n.On(T::ReceivedShakeWindow, byId(&TClientSession::ShakeReceived));
     n.On(T::ReceivedWritingStatus, byId(&TClientSession::WritingStatusReceived));
+    // The one-to-one window's notices; the download item and the lost copy
+    // are valid while their topics fire.
+    n.On(T::ReceivedWritingStatus,
+         [this](const TBindingEvent &e) { emit PeerWritingChanged(IdOf(e), e.Value == 1); });
+    n.On(T::MobileReceivedMsgReport, byId(&TClientSession::ChatReadElsewhere));
+    n.On(T::SuperObjectDownload, [this](const TBindingEvent &e) {
+        if (const auto *item = static_cast<const TSuperObjectDownloadItem *>(e.Data))
+            emit ChatObjectDownloaded(item->OwnerId, item->MsgId, item->Code, item->LocalFile);
+    });
+    n.On(T::LossMessage, [this](const TBindingEvent &e) {
+        if (const auto *message = static_cast<const TStoredMessage *>(e.Data))
+            emit MessageLost(*message);
+    });
     n.On(T::StartBlinkUserFace,
          [this](const TBindingEvent &e) { emit UserFaceBlinking(IdOf(e), true); });
     n.On(T::StopBlinkUserFace,

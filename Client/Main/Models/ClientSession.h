@@ -12,6 +12,7 @@
 
 #include "VTCore_LoginParams.h"
 #include "VTCore_OtherUser.h"
+#include "VTCore_StoredMessages.h"
 
 #include <QList>
 #include <QObject>
@@ -346,6 +347,17 @@ signals:
     // A picture or file of a group's or a room's message is on disk now.
     void GroupObjectDownloaded(bool room, qint32 id, const QString &msgId, const QString &code,
                                const QString &file);
+    // ---- The one-to-one windows' peers.
+    void PeerWritingChanged(qint32 userId, bool writing);
+    // The open window's messages of userId were read on the user's mobile
+    // client.
+    void ChatReadElsewhere(qint32 userId);
+    // A picture or file of userId's message is on disk now.
+    void ChatObjectDownloaded(qint32 userId, const QString &msgId, const QString &code,
+                              const QString &file);
+    // A sent message got no receipt in time; valid only while the signal
+    // runs.
+    void MessageLost(const TStoredMessage &message);
 
     // ---- To-do items: the item's whole 64-bit sid.
     void ToDoItemAdded(qint64 sid);

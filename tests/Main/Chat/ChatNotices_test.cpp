@@ -159,8 +159,9 @@ TEST(ChatNotices, HostileNamesShowLiterallyAndAForgedSidMakesNoLink)
                   Links(Sid));
     EXPECT_TRUE(Parse(CancelFileNotice(Item(false, false, false, name, 5), Pictures))
                     .Message.contains(shown));
-    EXPECT_TRUE(Parse(RefuseFileNotice(Item(false, true, false, "/h/" + name, 5), Pictures))
-                    .Message.contains(shown));
+    // A path's name is its last component: markup without a separator.
+    EXPECT_TRUE(Parse(RefuseFileNotice(Item(false, true, false, "/h/<i>\".txt", 5), Pictures))
+                    .Message.contains(QStringLiteral("\"&lt;i&gt;&quot;.txt\"")));
     for (const QString &sid :
          {QStringLiteral("0123456789abcdef0123456789abcde"),
           QStringLiteral("0123456789abcdef0123456789abcdef0"),

@@ -9,6 +9,7 @@
 #include "VTBugReport.h"
 #include "VTCore_AVChat.h"
 #include "VTCore_CurrentUser.h"
+#include "VTCore_FileTrans.h"
 #include "VTCore_MsgBox.h"
 #include "VTCore_RemoteDesktop.h"
 #include "VTCore_ServerInfo.h"
@@ -32,6 +33,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
 
 namespace
 {
@@ -74,6 +76,21 @@ TChatLinks DefaultChatLinks(TClientSession &session)
             desktops->Cancel(userId);
     };
     links.FileTrans = [&session] { return session.FileTrans(); };
+    links.MsgBox = [&session] { return session.MsgBox(); };
+    links.FindTransfer = [&session](const QString &sid) -> std::optional<TReceivedTransfer> {
+        TFileTransManager *transfers = session.FileTrans();
+        const TFileTransSessionPtr found =
+            transfers ? transfers->FindSessionBySID(sid, true) : nullptr;
+        // Only what the user received has links.
+        if (!found || found->SenderIsMe)
+            return std::nullopt;
+        return TReceivedTransfer{found->IsDir, found->TargetPath, found->FileNameOrDir};
+    };
+    links.Ticks = [] {
+        return quint32(std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count());
+    };
     return links;
 }
 
@@ -186,7 +203,8 @@ void TfrmChat::BuildToolBar()
     FSnapScreen = new TVTDropDownButton(ToolBar());
     FSnapScreen->setObjectName(QStringLiteral("btnSnapScreen"));
     FSnapScreen->setToolTip(QStringLiteral(u"屏幕截图"));
-    FShakeWindow = toolButton("btnShakeWindow", QStringLiteral(u"发送一个窗口抖动"));
+    FShakeWindow = toolButton("btnShake", QStringLiteral(u"发送一个窗口抖动"));
+    FShakeWindow->OnClick = [this](QObject *) { SendShake(); };
     FImportant = toolButton("btnImportant", QStringLiteral(u"加注为重要信息"));
     FImportant->SetHoldDown(true);
     FQuickReply = toolButton("btnQuickReply", QStringLiteral(u"快捷回复"));
@@ -452,6 +470,7 @@ void TfrmChat::BindSession()
             [refresh](qint32 userId) { refresh({userId}); });
     connect(&FSession, &TClientSession::ChatFontChanged, this,
             [this](QObject *window) { ChatFontChanged(window); });
+    BindReceiving();
 }
 
 // ---- The transcript.
@@ -460,6 +479,7 @@ void TfrmChat::TranscriptReady()
 {
     FTranscriptReady = true;
     AddChatBoxHtml_Warning(*ChatBox());
+    LoadChatMsgList();
     UpdateOfflineHint();
     if (FFiles)
         FFiles->LoadTransmitFiles();
@@ -484,6 +504,7 @@ void TfrmChat::AddShakeNotice()
 {
     ++FShakeCount;
     AddChatBoxHtml_ReceivedShakeWindow();
+    ShakeMyWindow();
 }
 
 void TfrmChat::UpdateOfflineHint()
@@ -494,22 +515,6 @@ void TfrmChat::UpdateOfflineHint()
         DelChatBoxHtml_OfflineHint();
     else
         AddChatBoxHtml_OfflineHint();
-}
-
-bool TfrmChat::TakeMessage(const std::shared_ptr<TMsgBoxConversationItem> &item)
-{
-    bool taken = false;
-    Run("OnClient_DeliverChatMsgExecute", [&] {
-        if (!item || item->SenderId != FUserId)
-            return;
-        const QString time = ConversationTimeText(item->SendTime, DateTime::Now());
-        ChatBox()->AddRecvMessage(FShowName, 0, QString(), time, item->MsgId, item->Content,
-                                  item->FontString, false, item->ObjectsText, false,
-                                  item->MsgLevel == 1);
-        DelChatBoxHtml_OfflineHint();
-        taken = true;
-    });
-    return taken;
 }
 
 // ---- Layout and painting.

@@ -12,27 +12,39 @@
 // the chat font and the importance, quick replies and screen captures, and
 // the writing status told to the peer (ChatFrmSend.cpp).
 //
-// Object names: frmChat_<id>, edtInput, btnSend, the right-page tabs
-// tsUserInfo ... tsTransmitFiles. Main thread only.
+// It hears the peer (ChatFrmReceive.cpp): his messages with their read
+// reports, lost messages to resend, his writing status, received files'
+// links; it writes its own notices (ChatFrmNotices.cpp) and shakes
+// (ChatFrmShake.cpp).
+//
+// Object names: frmChat_<id>, edtInput, btnSend, lblWriting, btnShake, the
+// right-page tabs tsUserInfo ... tsTransmitFiles. Main thread only.
 
 #include "ChatFiles.h"
 #include "ChatFormBase.h"
 #include "ChatNotices.h"
 #include "ChatRules.h"
+#include "ChatShake.h"
+#include "ChatTransferLinks.h"
 #include "ConversationWindows.h"
 #include "InputPictures.h"
 #include "VTCore_OtherUser.h"
+#include "VTCore_StoredMessages.h"
 #include "VTUI_RichEdit.h"
 #include "VTUI_Utils.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class IDialogWizard;
+class QTimer;
+class ILocalFiles;
 class TChatManager;
 class TInputPickers;
 class TMsgBoxConversationItem;
+class TMsgBoxManager;
 class TServerInfo;
 class TSystemConfig;
 class TVTImageBox;
@@ -62,6 +74,14 @@ struct TChatLinks {
     TSendFileChecks SendChecks;
     // Null: the program's facade.
     IDialogWizard *Wizard = nullptr;
+    // ---- Receiving.
+    std::function<TMsgBoxManager *()> MsgBox;
+    // A received transfer by its sid; none when no session has it.
+    std::function<std::optional<TReceivedTransfer>(const QString &sid)> FindTransfer;
+    // Opens and reveals received items; null: the installed seam.
+    ILocalFiles *Files = nullptr;
+    // The steady clock of the shake's limit, in milliseconds (wraps at 2^32).
+    std::function<quint32()> Ticks;
 };
 TChatLinks DefaultChatLinks(TClientSession &session);
 
@@ -90,6 +110,35 @@ public:
     quint8 ThirdStatus() const { return FThirdLoginStatus; }
     bool PeerOnline() const;
     bool MobileMarkShown() const;
+
+    // ---- Receiving (ChatFrmReceive.cpp).
+    // The read report that waits for the window's activation; empty: none.
+    const QString &PendingReadMsgId() const { return FPendingReadMsgId; }
+    // "不再提醒": the peer's automatic replies are dropped from now on.
+    void NoHintAutoWriteBack();
+    bool NoAutoReplyHint() const { return FNoAutoReplyHint; }
+    // The resend link: the lost copy goes again under its own id.
+    void ResendMessage(const QString &msgId);
+    int LostMessageCount() const { return int(FLostMessages.size()); }
+    // A link of the transcript; true when it was a transfer link (then the
+    // transcript never follows it).
+    bool OpenTransferLink(const QString &url);
+    bool PeerWritingShown() const;
+
+    // ---- The shake (ChatFrmShake.cpp).
+    // The shake button: refused while the peer is offline on the desktop,
+    // and more than once in five seconds; else the notice, the window
+    // shaken and the shake sent.
+    void SendShake();
+    // Shakes the window around its place; nothing while a shake runs.
+    void ShakeMyWindow();
+    bool Shaking() const { return FShake.Running(); }
+    // Puts the window back where the shake started.
+    void StopShake();
+    // One tick of the running shake (its timer's; tests call it).
+    void ShakeTick();
+    // The shake timer's interval.
+    static constexpr int ShakeIntervalMs = 16;
 
     // ---- Composing and sending.
     // Sends the input (the send button, the send keys, Alt+S).
@@ -158,6 +207,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     // ---- ChatFrm.cpp
@@ -178,6 +229,17 @@ private:
     void OpenContactView(const QString &pageKey);
     void Run(const char *method, const std::function<void()> &body) const;
     IDialogWizard *Wizard() const;
+
+    // ---- ChatFrmReceive.cpp
+    void BindReceiving();
+    TDateTime ServerNow() const;
+    void ShowReceived(const TMsgBoxConversationItem &item, bool autoReply);
+    void LoadChatMsgList();
+    void Activated();
+    void ReadElsewhere();
+    void PeerWriting(bool writing);
+    void MessageLost(const TStoredMessage &message);
+    void ShowSent(const TStoredMessage &message, bool resendLink, TDateTime time);
 
     // ---- ChatFrmNotices.cpp
     QString NoticeTime() const;
@@ -208,6 +270,14 @@ private:
     int FShakeCount = 0;
     bool FOfflineHintShown = false;
     bool FFirstShown = false;
+
+    bool FNoAutoReplyHint = false;
+    QString FPendingReadMsgId;
+    TDateTime FPendingReadSendTime = 0;
+    std::vector<TStoredMessage> FLostMessages;
+    quint32 FLastShakeTick = 0;
+    TShakeState FShake;
+    QTimer *FShakeTimer = nullptr;
 
     std::unique_ptr<TInputPictures> FPictures;
     QStringList FSensitiveWords;

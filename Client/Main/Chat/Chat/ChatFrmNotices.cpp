@@ -21,9 +21,7 @@ int RetentionDays(const TServerInfo *info)
 
 QString TfrmChat::NoticeTime() const
 {
-    const TServerInfo *info = FLinks.ServerInfo ? FLinks.ServerInfo() : nullptr;
-    return ChatNoticeTime(
-        DateTime::ToQDateTime(info ? info->GetCurrentServerTime() : DateTime::Now()));
+    return ChatNoticeTime(DateTime::ToQDateTime(ServerNow()));
 }
 
 void TfrmChat::AddNotice(const char *method, const std::function<QString()> &html)
