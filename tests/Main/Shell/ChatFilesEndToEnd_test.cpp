@@ -80,20 +80,38 @@ TEST(ChatFilesEndToEnd, AFileChosenInTheWindowGoesOfflineToTheBlockServer)
 
     // The row's first link turns the offer into an offline file.
     EXPECT_EQ(run.Ask(QStringLiteral("activate-row ") + list + u' ' + sid), Ok);
+    std::shared_ptr<const TestPeer::TStoredTree> tree;
     ASSERT_TRUE(TestWait::WaitUntil(
         [&] {
+            tree = peer.ShareFiles().Tree(QStringLiteral("FileTrans"), 0, sid);
+            return tree && tree->Complete;
+        },
+        StartPatience))
+        << run.Output().toStdString();
+    EXPECT_EQ(tree->Receiver, actor);
+    ASSERT_EQ(tree->Entries.size(), 1);
+    EXPECT_EQ(tree->Entries.first().Data, bytes);
+
+    // The page closed with its last unfinished row; the menu shows it
+    // again with the row sent.
+    ASSERT_TRUE(TestWait::WaitUntil(
+        [&] {
+            run.Ask(QStringLiteral("click ") + window + QStringLiteral("/acTransmitFiles"));
             rows = run.Ask(QStringLiteral("rows ") + list);
             return rows.contains(QStringLiteral(u"已发送"));
         },
         StartPatience))
         << rows.toStdString() << run.Output().toStdString();
 
-    const auto tree = peer.ShareFiles().Tree(QStringLiteral("FileTrans"), 0, sid);
-    ASSERT_TRUE(tree);
-    EXPECT_TRUE(tree->Complete);
-    EXPECT_EQ(tree->Receiver, actor);
-    ASSERT_EQ(tree->Entries.size(), 1);
-    EXPECT_EQ(tree->Entries.first().Data, bytes);
+    // The peer was told with the record message of the sent file.
+    bool recorded = false;
+    for (const auto &doc : TestPeer::ReceivedDocuments(peer.Server()))
+        if (doc->Name() == QLatin1String("Chat.SendMessage") &&
+            doc->ReadInt32(QStringLiteral("msgtype")) == 4)
+            recorded = doc->ReadInt32(QStringLiteral("userid")) == actor &&
+                       doc->ReadString(QStringLiteral("content"))
+                           .contains(QStringLiteral("FileTransNotify_Sender_") + sid);
+    EXPECT_TRUE(recorded);
 
     EXPECT_EQ(run.Ask(QStringLiteral("quit")), Ok);
     EXPECT_EQ(run.Finish(StartPatience), 0) << run.Output().toStdString();
