@@ -3,6 +3,7 @@
 #include "gallery_calls.h"
 #include "gallery_chat1.h"
 #include "gallery_chat2.h"
+#include "gallery_chatfiles.h"
 #include "gallery_emotions.h"
 #include "gallery_groupchat.h"
 #include "gallery_grouphistory.h"
@@ -28,5 +29,7 @@ std::vector<TGalleryScene> ChatScenes()
         {"chatcalls", RenderChatCallScenes},
         // The group windows' history pages and the page prompt.
         {"grouphistory", RenderGroupHistoryScenes},
+        // The file-transfer page in its states and the offline question.
+        {"chatfiles", RenderChatFilesScenes},
     };
 }

@@ -37,6 +37,11 @@ public:
     {
         return QFileDialog::getSaveFileName(parent, caption, fileName, filter);
     }
+    QStringList ChooseOpenFiles(QWidget *parent, const QString &caption,
+                                const QString &filter) override
+    {
+        return QFileDialog::getOpenFileNames(parent, caption, QString(), filter);
+    }
     QString ChooseFolder(QWidget *parent, const QString &caption) override
     {
         return QFileDialog::getExistingDirectory(parent, caption);
@@ -51,8 +56,26 @@ public:
     }
 };
 
+// A script's answers for the console's choosers.
+QStringList &QueuedChoice()
+{
+    static QStringList paths;
+    return paths;
+}
+
 class TConsolePrompts : public IShellPrompts
 {
+    // The queued answer, once; nothing chosen without one.
+    static QStringList Chosen(const QString &caption)
+    {
+        QStringList paths;
+        paths.swap(QueuedChoice());
+        DebugOutput::WriteLine(
+            QStringLiteral("prompt: ") + caption +
+            (paths.isEmpty() ? QString() : QStringLiteral(" -> ") + paths.join(u';')));
+        return paths;
+    }
+
     static void Notice(const QString &text)
     {
         DebugOutput::WriteLine(QStringLiteral("prompt: ") + NoticeCaption + QStringLiteral(": ") +
@@ -74,19 +97,20 @@ public:
     }
     QString ChooseOpenFile(QWidget *, const QString &caption, const QString &) override
     {
-        DebugOutput::WriteLine(QStringLiteral("prompt: ") + caption);
-        return QString();
+        return Chosen(caption).value(0);
+    }
+    QStringList ChooseOpenFiles(QWidget *, const QString &caption, const QString &) override
+    {
+        return Chosen(caption);
     }
     QString ChooseSaveFile(QWidget *, const QString &caption, const QString &,
                            const QString &) override
     {
-        DebugOutput::WriteLine(QStringLiteral("prompt: ") + caption);
-        return QString();
+        return Chosen(caption).value(0);
     }
     QString ChooseFolder(QWidget *, const QString &caption) override
     {
-        DebugOutput::WriteLine(QStringLiteral("prompt: ") + caption);
-        return QString();
+        return Chosen(caption).value(0);
     }
     QColor ChooseColor(QWidget *, const QColor &initial) override
     {
@@ -103,6 +127,11 @@ public:
 IShellPrompts *gInstalled = nullptr;
 
 } // namespace
+
+void QueueChosenPaths(const QStringList &paths)
+{
+    QueuedChoice() = paths;
+}
 
 QString NotAvailableText()
 {

@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <memory>
 
@@ -39,6 +40,13 @@ public:
     virtual QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &fileName,
                                    const QString &filter) = 0;
     virtual QString ChooseFolder(QWidget *parent, const QString &caption) = 0;
+    // Several files at once (the files of one folder); empty when cancelled.
+    virtual QStringList ChooseOpenFiles(QWidget *parent, const QString &caption,
+                                        const QString &filter)
+    {
+        const QString file = ChooseOpenFile(parent, caption, filter);
+        return file.isEmpty() ? QStringList() : QStringList{file};
+    }
     // The chosen colour, starting from initial; invalid when cancelled (and
     // where no chooser can be shown).
     virtual QColor ChooseColor(QWidget *parent, const QColor &initial) { return {}; }
@@ -67,3 +75,7 @@ IShellPrompts &ShellPrompts();
 IShellPrompts *SetShellPrompts(IShellPrompts *prompts);
 
 inline constexpr const char *HeadlessPromptsVariable = "VT_HEADLESS_PROMPTS";
+
+// What the console form's next file or folder chooser answers (a script's
+// choice); each chooser takes the queued paths once.
+void QueueChosenPaths(const QStringList &paths);

@@ -196,6 +196,8 @@ TClientSession::TClientSession(TVelotalkClient *engine, QObject *parent)
     n.On(T::CompleteFileTransSession, transfer(&TClientSession::FileTransCompleted));
     n.On(T::RefuseFileTransSession, transfer(&TClientSession::FileTransRefused));
     n.On(T::CancelFileTransSession, transfer(&TClientSession::FileTransCancelled));
+    n.On(T::RefreshFileTransSession, transfer(&TClientSession::FileTransRefreshed));
+    n.On(T::RemoveFileTransSession, transfer(&TClientSession::FileTransRemoved));
 
     OnListNotices();
 

@@ -307,6 +307,10 @@ signals:
     void FileTransCompleted(const TFileTransSession *session);
     void FileTransRefused(const TFileTransSession *session);
     void FileTransCancelled(const TFileTransSession *session);
+    // Progress or state of a session changed (also for the others' windows).
+    void FileTransRefreshed(const TFileTransSession *session);
+    // The session leaves the manager's list: the pointer only names it.
+    void FileTransRemoved(const TFileTransSession *session);
     // Emitted by the device dialog once it saved a new choice of devices.
     void DevicesChanged();
     // A call's set-up with userId: the peer answered our offer, the

@@ -20,7 +20,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDirIterator>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -75,19 +74,6 @@ public:
 std::unique_ptr<IDataModuleDesktop> CreateDataModuleDesktop()
 {
     return std::make_unique<TDesktop>();
-}
-
-qint64 FolderTotalSize(const QString &path)
-{
-    qint64 total = 0;
-    // Links are not followed, so a link back up the tree cannot loop.
-    QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        total += it.fileInfo().size();
-    }
-    return total;
 }
 
 const QStringList TdmMain::StatusIconNames = {

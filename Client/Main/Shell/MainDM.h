@@ -25,6 +25,7 @@
 
 #include "RowMenus.h"
 #include "RowTargetReads.h"
+#include "SendFileChecks.h"
 #include "VTCore_AddressList.h"
 
 #include <QHash>
@@ -139,13 +140,12 @@ public:
 // The desktop's form (console answers under VT_HEADLESS_PROMPTS: nothing
 // chosen, nothing opened).
 std::unique_ptr<IDataModuleDesktop> CreateDataModuleDesktop();
-qint64 FolderTotalSize(const QString &path);
 
 class TdmMain : public QObject
 {
 public:
     // The largest file or folder that may be sent (4 GiB).
-    static constexpr qint64 MaxSendSize = 4294967296LL;
+    static constexpr qint64 MaxSendSize = ::MaxSendSize;
     // The status pictures, at indexes equal to the status codes.
     static const QStringList StatusIconNames;
 

@@ -5,6 +5,7 @@
 #include "MainDM_ContactRules.h"
 #include "ShellApplication.h"
 #include "VTBugReport.h"
+#include "VTCore_CommonFiles.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_FileTrans.h"
 #include "VTUI_CommaText.h"
@@ -12,6 +13,8 @@
 #include "uDialogWizard.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QStandardPaths>
 #include <optional>
@@ -238,12 +241,40 @@ void TdmMain::OnActionExecute_SendDirectory()
         SendFilesTo(contact->UserId, true);
 }
 
+namespace
+{
+
+// The box of a refused path (the name between quotes).
+QString SendRefusalText(TSendRefusal refusal, const QString &path, bool folder)
+{
+    const QString name = QFileInfo(QDir::cleanPath(path)).fileName();
+    switch (refusal) {
+    case TSendRefusal::InUse:
+        return QStringLiteral(u"文件\"") + name +
+               QStringLiteral(u"\"正在被其他程序占用，无法发送，请检查并关闭相应的程序。");
+    case TSendRefusal::Empty:
+        return u'"' + name +
+               (folder ? QStringLiteral(u"\"为空文件夹") : QStringLiteral(u"\"为空文件")) +
+               QStringLiteral(u"，无法发送，请您重新选择。");
+    default:
+        return QStringLiteral(u"文件大小超出限制！");
+    }
+}
+
+} // namespace
+
 void TdmMain::SendFilesTo(qint32 userId, bool folder)
 {
     if (!Session().FileTrans() || userId == CurrentUserId())
         return;
     TFileTransManager &files = *Session().FileTrans();
-    const QString tooLarge = QStringLiteral(u"文件大小超出限制！");
+    // The same checks as the chat window's, over the desktop's sizes.
+    const TSendFileChecks checks(TSendFileProbe{
+        .InUse = [](const QString &path) { return IsFileInUse(path); },
+        .IsFolder = [folder](const QString &) { return folder; },
+        .FileSize = [this](const QString &path) { return Desktop().FileSize(path); },
+        .FolderSize = [this](const QString &path) { return Desktop().FolderSize(path); },
+    });
     QString sid;
     if (folder) {
         const QString path = Desktop().ChooseFolder(
@@ -251,8 +282,12 @@ void TdmMain::SendFilesTo(qint32 userId, bool folder)
             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
         if (path.isEmpty())
             return;
-        if (Desktop().FolderSize(path) > MaxSendSize) {
-            Prompts().VTMessageBox(tooLarge, mbOk, miWarning);
+        // A chosen folder is not checked for files in use.
+        const TSendRefusal refusal = checks.Check(path, false);
+        if (refusal == TSendRefusal::Missing)
+            return;
+        if (refusal != TSendRefusal::None) {
+            Prompts().VTMessageBox(SendRefusalText(refusal, path, true), mbOk, miWarning);
             return;
         }
         files.SendFile(userId, path, sid);
@@ -261,13 +296,17 @@ void TdmMain::SendFilesTo(qint32 userId, bool folder)
     }
     bool sent = false;
     for (const QString &path : Desktop().ChooseFiles(MainWindow())) {
-        const qint64 size = Desktop().FileSize(path);
+        const TSendRefusal refusal = checks.Check(path);
         // A file removed since it was chosen is left out.
-        if (size < 0)
+        if (refusal == TSendRefusal::Missing)
             continue;
-        if (size > MaxSendSize) {
-            Prompts().VTMessageBox(tooLarge, mbOk, miWarning);
-            return;
+        if (refusal != TSendRefusal::None) {
+            Prompts().VTMessageBox(SendRefusalText(refusal, path, false), mbOk, miWarning);
+            // A file too large ends the sending; an empty or locked one is
+            // only left out.
+            if (refusal == TSendRefusal::TooLarge)
+                return;
+            continue;
         }
         sent = files.SendFile(userId, path, sid) || sent;
     }

@@ -1,6 +1,7 @@
 #include "SelfTestDriver.h"
 
 #include "SelfTestWidgets.h"
+#include "ShellPrompts.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_ZoneView.h"
 
@@ -35,6 +36,8 @@ const TSelfTestDriver::TCommand TSelfTestDriver::Commands[] = {
      &TSelfTestDriver::PointFace},
     {"title", 1, false, "NAME", "the title of the widget's window (a web page's, once shown)",
      &TSelfTestDriver::Title},
+    {"choose", 0, true, "PATH...",
+     "the next file or folder chooser's answer (paths separated by |)", &TSelfTestDriver::Choose},
     {"help", 0, false, "", "the commands", &TSelfTestDriver::Help},
     {"quit", 0, false, "", "ends the program", &TSelfTestDriver::Quit},
 };
@@ -334,6 +337,12 @@ void TSelfTestDriver::PointFace(const TArgs &args)
 void TSelfTestDriver::Help(const TArgs &)
 {
     Ok(CommandUsage().join(u'\n'));
+}
+
+void TSelfTestDriver::Choose(const TArgs &args)
+{
+    QueueChosenPaths(args.Rest.split(u'|', Qt::SkipEmptyParts));
+    Ok();
 }
 
 void TSelfTestDriver::Quit(const TArgs &)

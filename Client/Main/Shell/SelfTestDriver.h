@@ -63,6 +63,7 @@ private:
     IVTRowActivation *List(const QString &path, SelfTestWidgets::TRows &rows);
 
     void Windows(const TArgs &);
+    void Choose(const TArgs &args);
     void Click(const TArgs &args);
     void Type(const TArgs &args);
     void TypeIn(const TArgs &args);

@@ -76,6 +76,7 @@ TChatLinks DefaultChatLinks(TClientSession &session)
         if (TRemoteDesktopManager *desktops = session.RemoteDesktop())
             desktops->Cancel(userId);
     };
+    links.FileTrans = [&session] { return session.FileTrans(); };
     links.MsgBox = [&session] { return session.MsgBox(); };
     links.FindTransfer = [&session](const QString &sid) -> std::optional<TReceivedTransfer> {
         TFileTransManager *transfers = session.FileTrans();
@@ -111,6 +112,8 @@ TfrmChat::TfrmChat(TClientSession &session, TChatLinks links, QWidget *parent)
         BuildCalls();
         BuildComposer();
         BuildMenus();
+        FFiles = new TChatFiles(*this, {FLinks.FileTrans, FLinks.Chat, FLinks.Config,
+                                        FLinks.ServerInfo, FLinks.SendChecks, FLinks.Wizard});
         ChatBox()->OnInitWebBrowser = [this](QObject *) {
             Run("ChatBoxInitWebBrowser", [&] { TranscriptReady(); });
         };
@@ -173,7 +176,7 @@ void TfrmChat::BuildHeader()
         }
         return button;
     };
-    FFileTrans = dropDown("btnFileTrans", QStringLiteral(u"发送文件"), cpTransmitFiles);
+    FFileTrans = dropDown("btnSendFile", QStringLiteral(u"发送文件"), cpTransmitFiles);
     // The call buttons start calls; their pages open with the call.
     FVoice = dropDown("btnVoiceCall", QStringLiteral(u"语音会话"), 0);
     FVideo = dropDown("btnVideoCall", QStringLiteral(u"视频会话"), 0);
@@ -510,6 +513,8 @@ void TfrmChat::TranscriptReady()
     AddChatBoxHtml_Warning(*ChatBox());
     LoadChatMsgList();
     UpdateOfflineHint();
+    if (FFiles)
+        FFiles->LoadTransmitFiles();
     if (FShakeOnShow) {
         FShakeOnShow = false;
         AddShakeNotice();
@@ -565,7 +570,11 @@ void TfrmChat::showEvent(QShowEvent *event)
 
 void TfrmChat::closeEvent(QCloseEvent *event)
 {
-    Run("FormClose", [&] { WithdrawWritingStatus(); });
+    Run("FormClose", [&] {
+        WithdrawWritingStatus();
+        if (FFiles)
+            FFiles->TryOpenKeepFileTransHint();
+    });
     TChatFormBase::closeEvent(event);
 }
 

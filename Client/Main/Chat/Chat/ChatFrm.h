@@ -21,6 +21,7 @@
 // right-page tabs tsUserInfo ... tsTransmitFiles. Main thread only.
 
 #include "CallLinks.h"
+#include "ChatFiles.h"
 #include "ChatFormBase.h"
 #include "ChatNotices.h"
 #include "ChatRules.h"
@@ -70,6 +71,9 @@ struct TChatLinks {
     std::function<QString()> OwnName;
     // Ends a call and a remote-assistance session with the peer, when any.
     std::function<void(qint32 userId)> CancelSessions;
+    std::function<TFileTransManager *()> FileTrans;
+    // What a path must pass before it is offered (the disk's by default).
+    TSendFileChecks SendChecks;
     // Null: the program's facade.
     IDialogWizard *Wizard = nullptr;
     // ---- Receiving.
@@ -103,6 +107,11 @@ public:
     int ShakeCount() const { return FShakeCount; }
 
     qint32 UserId() const { return FUserId; }
+    const QString &ShowName() const { return FShowName; }
+    // The peer's desktop, mobile and third client status.
+    quint8 LoginStatus() const { return FLoginStatus; }
+    quint8 MobileStatus() const { return FLoginStatusMobile; }
+    quint8 ThirdStatus() const { return FThirdLoginStatus; }
     bool PeerOnline() const;
     bool MobileMarkShown() const;
 
@@ -192,6 +201,9 @@ public:
     void AcceptAVChatRequest();
     // The font the input writes with, as font text with its colour.
     QString InputFontText() const;
+
+    // ---- File transfers (ChatFiles.h).
+    TChatFiles &Files() const { return *FFiles; }
 
 protected:
     void Send() override { SendMessage(); }
@@ -311,6 +323,7 @@ private:
     QAction *FHideWhenSnapAction = nullptr;
     TVTPopupMenu *FInputMenu = nullptr;
     TChatCallPages *FCalls = nullptr; // a child
+    TChatFiles *FFiles = nullptr;
 };
 
 // The open chat windows, one per peer, each registered with the session's

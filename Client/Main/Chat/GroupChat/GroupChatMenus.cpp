@@ -4,6 +4,7 @@
 #include "ChatFormBase.h"
 #include "ChatWarningLine.h"
 #include "GroupShareFilesPage.h"
+#include "OfferedFiles.h"
 #include "ShareFileRows.h"
 #include "ShellPrompts.h"
 #include "VTBugReport.h"
@@ -16,8 +17,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -238,41 +237,14 @@ void TGroupChatMenus::OfferDropped(const QMimeData &data)
 
 bool TGroupChatMenus::eventFilter(QObject *watched, QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        if (watched == FForm.InputBox() &&
-            static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
-            // The input pastes by itself; the files are offered after it.
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    Run("edtInputBoxKeyPress", [&] {
-                        if (const QMimeData *data = QApplication::clipboard()->mimeData())
-                            OfferPasted(*data);
-                    });
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto *drag = static_cast<QDragMoveEvent *>(event);
-        if (!drag->mimeData() || OfferedPaths(*drag->mimeData()).isEmpty())
-            return false;
-        drag->acceptProposedAction();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto *drop = static_cast<QDropEvent *>(event);
-        if (!drop->mimeData() || OfferedPaths(*drop->mimeData()).isEmpty())
-            return false;
-        drop->acceptProposedAction();
-        Run("WMDropFiles", [&] { OfferDropped(*drop->mimeData()); });
-        return true;
-    }
-    default:
-        return false;
-    }
+    return OfferedFilesEvent(
+        *this, [this] { return FForm.InputBox(); }, watched, event,
+        {.Dropped =
+             [this](const QMimeData &data) { Run("WMDropFiles", [&] { OfferDropped(data); }); },
+         .Pasted =
+             [this](const QMimeData &data) {
+                 Run("edtInputBoxKeyPress", [&] { OfferPasted(data); });
+             }});
 }
 
 TGroupChatMenus *AttachGroupChatMenus(TChatFormBase &form, TGroupShareFilesPage &page)

@@ -18,6 +18,9 @@ class QMimeData;
 
 enum class TShareRowKind { Entry, Upload, Download };
 
+// The second line's parts end here, from the right edge.
+inline constexpr int ShareDetailsRight = 120;
+
 // A link of a row's second line, from R - Left to R - Right of the row's
 // right edge R, rows' tops + 30 to + 46.
 struct TShareLink {
@@ -40,6 +43,8 @@ struct TShareRowLook {
     // A failed job: its status shows in red.
     bool Failed = false;
     std::vector<TShareLink> Links;
+    // Where the second line's parts end, from the right edge.
+    int DetailsRight = ShareDetailsRight;
 };
 
 // The link indexes of each kind of row.
@@ -50,8 +55,6 @@ enum TShareDownloadLink { slDownloadCancel = 0, slDownloadOpenFolder = 1, slDown
 inline constexpr int ShareRowHeight = 56;
 inline constexpr int ShareLinkTop = 30;
 inline constexpr int ShareLinkBottom = 46;
-// The second line's parts end here, from the right edge.
-inline constexpr int ShareDetailsRight = 120;
 
 // The uploader and the group's owner may remove an entry.
 bool MayRemoveShareFile(qint32 userId, qint32 uploaderId, qint32 ownerId);

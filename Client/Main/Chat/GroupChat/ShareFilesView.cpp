@@ -190,7 +190,7 @@ void TShareFilesView::DrawLinks(QPainter &graphics, const TShareRowLook &look, c
                                 const QRect &rect) const
 {
     const TRowLayout &layout = RowLayout();
-    const int right = rect.x() + rect.width() - ShareDetailsRight;
+    const int right = rect.x() + rect.width() - look.DetailsRight;
     const int top = rect.y() + ShareLinkTop;
     int left = rect.x() + NameLeft;
     const auto part = [&](const QString &text, const FontSpec &font) {

@@ -1,0 +1,50 @@
+#pragma once
+// What the conversation windows read of the file-transfer manager: copies of
+// the sessions taken under the manager's lock, so that drawing and clicking
+// never hold a session the engine may free (a cancel frees it inside the
+// call). Windows keep only sids and read again whenever they act.
+
+#include <QImage>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class TFileTransManager;
+class TFileTransSession;
+
+struct TFileTransCopy {
+    QString Sid;
+    quint8 State = 0; // 0 offered, 1 accepted, 2 transmitting, 3 complete
+    bool SenderIsMe = false;
+    qint32 SenderId = 0;
+    qint32 ReceiverId = 0;
+    // Sending side: the local path (a folder's ends with '/'); receiving
+    // side: the offered name as it came.
+    QString FileNameOrDir;
+    bool IsDir = false;
+    QImage Icon;
+    QString FileTime;
+    qint64 AllFileSize = 0;
+    qint32 AllFileCount = 0;
+    qint32 CurrentFileIndex = 0;
+    int Percent = 0;
+    double Rate = 0; // KB/s
+    bool IsOfflineFiles = false;
+    bool PrepareAccept = false;
+    // Receiving side: the target file, or the folder (ending with '/') that
+    // holds the received folder.
+    QString TargetPath;
+
+    bool Complete() const { return State == 3; }
+    // The session is between the user and peer.
+    bool With(qint32 peer) const { return SenderId == peer || ReceiverId == peer; }
+    // The other user of the session.
+    qint32 Peer() const { return SenderIsMe ? ReceiverId : SenderId; }
+};
+
+TFileTransCopy CopyFileTransSession(const TFileTransSession &session);
+// The manager's sessions with peer, newest first.
+std::vector<TFileTransCopy> FileTransSessionsWith(const TFileTransManager &manager, qint32 peer);
+// The session of sid; nothing once it is gone.
+std::optional<TFileTransCopy> FindFileTransCopy(const TFileTransManager &manager,
+                                                const QString &sid);
