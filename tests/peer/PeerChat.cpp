@@ -153,6 +153,13 @@ QByteArray TPeerChatObjects::Object(quint8 kind, qint32 targetId, const QString 
     return FObjects.value(Key(kind, targetId, msgId, code));
 }
 
+void TPeerChatObjects::Put(quint8 kind, qint32 targetId, const QString &msgId, const QString &code,
+                           const QByteArray &stream)
+{
+    std::lock_guard lock(FLock);
+    FObjects.insert(Key(kind, targetId, msgId, code), stream);
+}
+
 int TPeerChatObjects::Count() const
 {
     std::lock_guard lock(FLock);

@@ -43,6 +43,10 @@ public:
     // The next count requests get no answer at all.
     void SetSilentRequests(int count);
 
+    // Stores an object as an upload would (its zlib stream), e.g. one
+    // that another member sent.
+    void Put(quint8 kind, qint32 targetId, const QString &msgId, const QString &code,
+             const QByteArray &stream);
     // The stored zlib stream of an object; empty when none.
     QByteArray Object(quint8 kind, qint32 targetId, const QString &msgId,
                       const QString &code) const;

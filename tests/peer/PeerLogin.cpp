@@ -216,6 +216,14 @@ QList<std::shared_ptr<TBTDOC20>> ReceivedDocuments(const TTestPeerServer &server
     return documents;
 }
 
+QList<std::shared_ptr<TBTDOC20>> ReceivedDocuments(const TTestPeerServer &server,
+                                                   const QString &name)
+{
+    QList<std::shared_ptr<TBTDOC20>> documents = ReceivedDocuments(server);
+    documents.removeIf([&](const std::shared_ptr<TBTDOC20> &doc) { return doc->Name() != name; });
+    return documents;
+}
+
 QStringList ReceivedNames(const TTestPeerServer &server)
 {
     QStringList names;

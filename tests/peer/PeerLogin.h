@@ -95,6 +95,9 @@ TPeerMessage MakeForceOffline(const QString &description);
 
 // The documents of the data frames the server received, in arrival order.
 QList<std::shared_ptr<TBTDOC20>> ReceivedDocuments(const TTestPeerServer &server);
+// Those of one command name, oldest first.
+QList<std::shared_ptr<TBTDOC20>> ReceivedDocuments(const TTestPeerServer &server,
+                                                   const QString &name);
 // Their names only.
 QStringList ReceivedNames(const TTestPeerServer &server);
 

@@ -8,7 +8,9 @@
 #include "VTCore_Groups.h"
 #include "VTCore_VelotalkClient.h"
 #include "VTUI_ChatBox.h"
+#include "VTUI_MessageBox.h"
 #include "VTUI_PopupMenu.h"
+#include "VTUI_Prompts.h"
 #include "VTUI_Services.h"
 #include "gallery_scenes.h"
 
@@ -156,6 +158,23 @@ int WindowScenes(TGalleryCamera &camera, TClientSession &session, TVelotalkClien
     QApplication::processEvents();
     failures += !camera.Save(*menu, QStringLiteral("sharefiles-transcript-menu"));
     menu->hide();
+
+    // The files button's arrow menu and a user link's menu.
+    for (const auto &[shown, name] :
+         {std::pair{window->Menus()->ShareFilesMenu(), "sharefiles-button-menu"},
+          std::pair{window->Menus()->UserMenu(), "groupchat-user-link-menu"}}) {
+        shown->popup(window->mapToGlobal(QPoint(120, 60)));
+        QApplication::processEvents();
+        failures += !camera.Save(*shown, QLatin1String(name));
+        shown->hide();
+    }
+
+    // The question before pasted or dropped files go to the shelf.
+    for (const bool room : {false, true}) {
+        TfrmMessageBox question(ShareUploadQuestion(room), mbYesNo, miQuestion);
+        failures += !camera.Save(question, room ? QStringLiteral("roomchat-upload-question")
+                                                : QStringLiteral("sharefiles-upload-question"));
+    }
     return failures;
 }
 

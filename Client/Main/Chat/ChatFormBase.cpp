@@ -10,6 +10,7 @@
 #include "VTUI_PageControl.h"
 #include "VTUI_Panels.h"
 #include "VTUI_PopupMenu.h"
+#include "VTUI_Resource.h"
 #include "VTUI_RichEdit.h"
 #include "VTUI_SkinManager.h"
 
@@ -59,6 +60,13 @@ TChatFormSeams DefaultChatFormSeams()
         return screen ? screen->availableGeometry() : QRect();
     };
     return seams;
+}
+
+QIcon PackageIcon(const QString &name)
+{
+    QIcon icon;
+    ResourceManager().GetImageByName(name, icon);
+    return icon;
 }
 
 QString ConversationTimeText(TDateTime time, TDateTime now)

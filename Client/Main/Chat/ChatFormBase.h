@@ -17,6 +17,7 @@
 #include "DateTime.h"
 #include "VTUI_FormFamily.h"
 
+#include <QIcon>
 #include <QPointer>
 #include <functional>
 #include <vector>
@@ -45,6 +46,8 @@ TChatFormSeams DefaultChatFormSeams();
 // A message's time in a transcript: "HH:MM:SS" on the day of now, else
 // "YYYY-MM-DD HH:MM:SS".
 QString ConversationTimeText(TDateTime time, TDateTime now);
+// A picture of the resource package as an icon (null when it has none).
+QIcon PackageIcon(const QString &name);
 
 class TChatFormBase : public TVTChatForm
 {

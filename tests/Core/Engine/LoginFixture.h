@@ -8,6 +8,7 @@
 #include "TestWait.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_EventData.h"
+#include "VTCore_FirebirdEmbedded.h"
 #include "VTCore_Login.h"
 #include "VTCore_LoginParams.h"
 #include "VTCore_SystemConfig.h"
@@ -75,6 +76,14 @@ private:
 // One empty history database per test program, copied into each test's
 // fresh installation root: building it (seconds of disk flushes on a loaded
 // machine) once per test would dominate the suite's time.
+// Stops the database engine once a program's tests are over:
+// ::testing::AddGlobalTestEnvironment(new TFirebirdShutdown).
+class TFirebirdShutdown : public ::testing::Environment
+{
+public:
+    void TearDown() override { FirebirdEmbedded::Shutdown(); }
+};
+
 inline void ShareDatabaseTemplate()
 {
     static QTemporaryDir folder;

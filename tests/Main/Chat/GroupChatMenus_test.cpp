@@ -1,17 +1,23 @@
 // The group window's transcript and input menus: the picture entries only
 // over a picture file that exists, save-as adding the picture's extension,
 // "清屏" keeping the warning line, the input's cut and copy only over a
-// selection, and a drop of pictures and a document on the input.
+// selection, and a drop of pictures and a document on the input; the
+// shared-files button's arrow menu, the tool bar's upload against the
+// input's inserts, the capture entry, and a user link's menu acting on the
+// link's user.
 #include "../../Core/Managers/RecordingSession.h"
 #include "../Lists/BuiltPictures.h"
 #include "AddEmotionFrm.h"
 #include "ClientSession.h"
 #include "GroupChatFrm.h"
 #include "GroupChatMenus.h"
+#include "GroupMemberList.h"
 #include "RecordingPrompts.h"
 #include "RecordingWizard.h"
+#include "ScreenToolsTestInput.h"
 #include "VTCore_Groups.h"
 #include "VTCore_Rooms.h"
+#include "VTUI_Btns.h"
 #include "VTUI_ChatBox.h"
 #include "VTUI_PopupMenu.h"
 #include "VTUI_RichEdit.h"
@@ -158,6 +164,82 @@ TEST_F(GroupChatMenus, ADropPutsPicturesInTheInputAndOffersOnlyTheDocument)
     EXPECT_TRUE(filter->eventFilter(input->viewport(), &drop));
     EXPECT_EQ(Boxes.Texts, QStringList{QStringLiteral(u"确定要上传到群共享吗？")});
     EXPECT_EQ(input->GetImageList().size(), 2u);
+}
+
+TEST_F(GroupChatMenus, FilesMenuToolBarUploadAndInputInsertsEachAskTheirChooser)
+{
+    TVTPopupMenu *files = Window->Menus()->ShareFilesMenu();
+    EXPECT_EQ(TGroupMemberPage::MenuEntries(*files),
+              (QStringList{QStringLiteral(u"上传文件"), QStringLiteral(u"上传文件夹"),
+                           QStringLiteral(u"打开共享文件下载目录")}));
+    auto *upload = Window->findChild<TVTSpeedButton *>(QStringLiteral("btnInsertFiles"));
+    ASSERT_NE(upload, nullptr);
+    const auto action = [this](const char *name) {
+        return [this, name] { Window->Menus()->Action(QLatin1String(name))->trigger(); };
+    };
+    // The tool bar's "上传文件" goes to the shelf; "插入文件" into the message.
+    const std::pair<std::function<void()>, QString> cases[] = {
+        {action("acUploadFile"), QStringLiteral("file ")},
+        {action("acUploadDirectory"), QStringLiteral(u"folder 请选择一个文件夹:")},
+        {[upload] { upload->OnClick(upload); }, QStringLiteral("file ")},
+        {action("acInputBox_InsertFiles"), QStringLiteral(u"file 插入文件")},
+        {action("acInputBox_InsertImages"), QStringLiteral(u"file 插入图片")},
+    };
+    for (const auto &[run, call] : cases) {
+        Choosers.Calls.clear();
+        run();
+        EXPECT_EQ(Choosers.Calls, QStringList{call});
+    }
+}
+
+TEST_F(GroupChatMenus, TheFilesButtonsArrowKeepsThePageAndTheCapturesArrowOffersTheCapture)
+{
+    using namespace ScreenToolsTestInput;
+    auto *button = Window->findChild<TVTDropDownButton *>(QStringLiteral("btnShareFiles"));
+    ASSERT_NE(button, nullptr);
+    const QPoint arrow(button->width() - 2, button->height() / 2);
+    Mouse(*button, QEvent::MouseMove, arrow);
+    ASSERT_TRUE(button->MouseInArrow());
+    Click(*button, arrow);
+    EXPECT_FALSE(button->Down());
+    const QPoint main(4, button->height() / 2);
+    Mouse(*button, QEvent::MouseMove, main);
+    Click(*button, main);
+    EXPECT_TRUE(button->Down());
+
+    auto *snap = Window->findChild<TVTDropDownButton *>(QStringLiteral("btnSnapScreen"));
+    ASSERT_NE(snap, nullptr);
+    const QPoint snapArrow(snap->width() - 2, snap->height() / 2);
+    Mouse(*snap, QEvent::MouseMove, snapArrow);
+    Click(*snap, snapArrow);
+    auto *menu = Window->findChild<TVTPopupMenu *>(QStringLiteral("pmSnapScreen"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(TGroupMemberPage::MenuEntries(*menu),
+              (QStringList{QStringLiteral(u"屏幕截图"), QStringLiteral(u"截图时隐藏当前窗口")}));
+    menu->actions().first()->trigger();
+    EXPECT_EQ(Wizard.Calls, QStringList{QStringLiteral("ShowSnapScreen")});
+}
+
+TEST_F(GroupChatMenus, AUserLinkAimsTheMemberActionsAtItsUser)
+{
+    for (const auto &[id, name] : {std::pair{502, "Bob"}, std::pair{503, "Cid"}})
+        Groups.PutMember(10, id,
+                         [name](TGroupMember &member) { member.NickName = QLatin1String(name); });
+    Window->Members()->Refresh();
+    // The member list's last target is not the link's.
+    Window->Members()->SetMenuTarget(503);
+    TGroupChatMenus &menus = *Window->Menus();
+    EXPECT_FALSE(menus.PrepareUserMenu(0));
+    ASSERT_TRUE(menus.PrepareUserMenu(502));
+    EXPECT_EQ(TGroupMemberPage::MenuEntries(*menus.UserMenu()),
+              (QStringList{QStringLiteral(u"发送即时消息"), QStringLiteral("-"),
+                           QStringLiteral(u"添加为联系人"), QStringLiteral(u"查看资料")}));
+    for (const char *name : {"acSendGroupMessage", "acViewMemberInfo"})
+        menus.Action(QLatin1String(name))->trigger();
+    ASSERT_EQ(Wizard.Calls.size(), 2) << Wizard.Calls.join(u'|').toStdString();
+    EXPECT_EQ(Wizard.Calls[0], QStringLiteral("OpenChatForm 502 false"));
+    EXPECT_TRUE(Wizard.Calls[1].startsWith(QStringLiteral("OpenViewContactForm 502")))
+        << Wizard.Calls[1].toStdString();
 }
 
 } // namespace

@@ -39,13 +39,6 @@
 namespace
 {
 
-QIcon PackageIcon(const QString &name)
-{
-    QIcon icon;
-    ResourceManager().GetImageByName(name, icon);
-    return icon;
-}
-
 // The longest name or caption a label takes from the server.
 constexpr int LongestCaption = 256;
 // The profile memos: name, job title, department, telephone, mobile.

@@ -35,13 +35,6 @@
 namespace
 {
 
-QIcon PackageIcon(const QString &name)
-{
-    QIcon icon;
-    ResourceManager().GetImageByName(name, icon);
-    return icon;
-}
-
 // The title label of the history page and the member count above the list.
 constexpr int HeaderHeight = 24;
 // The longest text a caption or label takes from the server.
@@ -198,6 +191,11 @@ template <class Side> void TGroupChatForm<Side>::BuildControls()
     FShareFilesButton->SetIconWidth(32);
     FShareFilesButton->SetIconHeight(32);
     FShareFilesButton->OnClick = [this](QObject *) {
+        if (FShareFilesButton->MouseInArrow()) {
+            if (FMenus)
+                Run("btnShareFilesClick", [&] { FMenus->PopUpShareFilesMenu(*FShareFilesButton); });
+            return;
+        }
         Run("acViewShareFilesExecute", [&] {
             TogglePage(gcpShareFiles, FShareFilesButton->Down());
             if (FShareFilesButton->Down() && FSharePage)
@@ -481,7 +479,7 @@ template <class Side> void TGroupChatForm<Side>::BuildShareFilesPage()
     };
     FSharePage = new TGroupShareFilesPage(FSession, std::move(links), Page(gcpShareFiles));
     Page(gcpShareFiles)->layout()->addWidget(FSharePage);
-    FMenus = AttachGroupChatMenus(*this, *FSharePage);
+    FMenus = AttachGroupChatMenus(*this, *FSharePage, FTalk, FMembers);
 }
 
 template <class Side> void TGroupChatForm<Side>::BindSession()

@@ -3,6 +3,8 @@
 #include "AddEmotionFrm.h"
 #include "ChatFormBase.h"
 #include "ChatWarningLine.h"
+#include "GroupChatTalk.h"
+#include "GroupMemberList.h"
 #include "GroupShareFilesPage.h"
 #include "OfferedFiles.h"
 #include "ShareFileRows.h"
@@ -39,11 +41,14 @@ bool InsertOfferedPicture(TVTRichEdit &edit, const QString &file)
     return id != 0 && edit.InsertImage(file, id);
 }
 
-TGroupChatMenus::TGroupChatMenus(TChatFormBase &form, TGroupShareFilesPage &page)
-    : QObject(&form), FForm(form), FPage(page)
+TGroupChatMenus::TGroupChatMenus(TChatFormBase &form, TGroupShareFilesPage &page,
+                                 TGroupChatTalk *talk, TGroupMemberPage *members)
+    : QObject(&form), FForm(form), FPage(page), FTalk(talk), FMembers(members)
 {
     BuildTranscriptMenu();
     BuildInputMenu();
+    BuildUserMenu();
+    BuildShareFilesMenu();
     TVTChatBox *box = form.ChatBox();
     box->OnCustomBeforeNavigate2 = [this](QObject *, const QString &url) {
         FPage.HandleShareLink(url);
@@ -56,6 +61,12 @@ TGroupChatMenus::TGroupChatMenus(TChatFormBase &form, TGroupShareFilesPage &page
             FTranscriptMenu->popup(global);
         });
     };
+    box->OnUserIdPopMenu = [this](QObject *, int userId) {
+        Run("ChatBoxUserIdPopMenu", [&] {
+            if (PrepareUserMenu(userId))
+                FUserMenu->Popup(QCursor::pos());
+        });
+    };
     TVTRichEdit *input = form.InputBox();
     input->OnPopupContextMenu = [this](QObject *) {
         Run("edtInputBoxPopupContextMenu", [&] {
@@ -65,8 +76,7 @@ TGroupChatMenus::TGroupChatMenus(TChatFormBase &form, TGroupShareFilesPage &page
     };
     input->installEventFilter(this);
     // The tool bar's "上传文件" uploads a file to the shelf.
-    if (auto *upload = form.findChild<TVTSpeedButton *>(QStringLiteral("btnInsertFiles"));
-        upload && !upload->OnClick)
+    if (auto *upload = form.findChild<TVTSpeedButton *>(QStringLiteral("btnInsertFiles")))
         upload->OnClick = [this](QObject *) {
             Run("acUploadFileExecute", [&] { FPage.UploadChosenFile(); });
         };
@@ -88,16 +98,24 @@ void TGroupChatMenus::Run(const char *method, const std::function<void()> &body)
 QAction *TGroupChatMenus::AddAction(TVTPopupMenu *menu, const char *name, const QString &caption,
                                     void (TGroupChatMenus::*slot)())
 {
+    return AddCommand(menu, name, caption, [this, slot] { (this->*slot)(); });
+}
+
+QAction *TGroupChatMenus::AddCommand(TVTPopupMenu *menu, const char *name, const QString &caption,
+                                     std::function<void()> act)
+{
     QAction *action = menu->addAction(caption);
     action->setObjectName(QLatin1String(name));
-    connect(action, &QAction::triggered, this,
-            [this, name, slot] { Run(name, [&] { (this->*slot)(); }); });
+    connect(action, &QAction::triggered, this, [this, name, act = std::move(act)] {
+        if (act)
+            Run(name, act);
+    });
     return action;
 }
 
 QAction *TGroupChatMenus::Action(const QString &name) const
 {
-    for (TVTPopupMenu *menu : {FTranscriptMenu, FInputMenu})
+    for (TVTPopupMenu *menu : {FTranscriptMenu, FInputMenu, FUserMenu, FShareFilesMenu})
         for (QAction *action : menu->actions())
             if (action->objectName() == name)
                 return action;
@@ -187,31 +205,82 @@ void TGroupChatMenus::BuildInputMenu()
     FInputMenu = new TVTPopupMenu(&FForm);
     FInputMenu->setObjectName(QStringLiteral("pmInputBox"));
     TVTRichEdit *input = FForm.InputBox();
-    const auto plain = [&](const char *name, const QString &caption, std::function<void()> act) {
-        QAction *action = FInputMenu->addAction(caption);
-        action->setObjectName(QLatin1String(name));
-        connect(action, &QAction::triggered, this,
-                [this, name, act = std::move(act)] { Run(name, act); });
-    };
-    plain("acInputBox_Cut", QStringLiteral(u"剪切"), [input] { input->cut(); });
-    plain("acInputBox_Copy", QStringLiteral(u"复制"), [input] { input->copy(); });
-    plain("acInputBox_Paste", QStringLiteral(u"粘贴"), [this, input] {
+    AddCommand(FInputMenu, "acInputBox_Cut", QStringLiteral(u"剪切"), [input] { input->cut(); });
+    AddCommand(FInputMenu, "acInputBox_Copy", QStringLiteral(u"复制"), [input] { input->copy(); });
+    AddCommand(FInputMenu, "acInputBox_Paste", QStringLiteral(u"粘贴"), [this, input] {
         input->paste();
         if (const QMimeData *data = QApplication::clipboard()->mimeData())
             OfferPasted(*data);
     });
-    plain("acInputBox_SelectAll", QStringLiteral(u"全选"), [input] { input->selectAll(); });
-    plain("acInputBox_Clear", QStringLiteral(u"清空"), [input] { input->clear(); });
+    AddCommand(FInputMenu, "acInputBox_SelectAll", QStringLiteral(u"全选"),
+               [input] { input->selectAll(); });
+    AddCommand(FInputMenu, "acInputBox_Clear", QStringLiteral(u"清空"),
+               [input] { input->clear(); });
     FInputMenu->addSeparator();
-    // The tool bar's buttons do the inserting.
-    const auto button = [this](const char *name) {
-        return [this, name] {
-            if (auto *b = FForm.findChild<TVTSpeedButton *>(QLatin1String(name)); b && b->OnClick)
-                b->OnClick(b);
-        };
-    };
-    plain("acInputBox_InsertImages", QStringLiteral(u"插入图片"), button("btnInsertImages"));
-    plain("acInputBox_InsertFiles", QStringLiteral(u"插入文件"), button("btnInsertFiles"));
+    // Pictures and files go into the message (the shelf's upload is the
+    // tool bar's).
+    AddCommand(FInputMenu, "acInputBox_InsertImages", QStringLiteral(u"插入图片"), [this] {
+        if (FTalk)
+            FTalk->InsertChosenImages();
+    });
+    AddCommand(FInputMenu, "acInputBox_InsertFiles", QStringLiteral(u"插入文件"), [this] {
+        if (FTalk)
+            FTalk->InsertChosenFiles();
+    });
+}
+
+// ---- A user's link in the transcript.
+
+void TGroupChatMenus::BuildUserMenu()
+{
+    FUserMenu = new TVTPopupMenu(&FForm);
+    FUserMenu->setObjectName(QStringLiteral("pmChatBox_UserId"));
+    AddCommand(FUserMenu, "acSendGroupMessage", QStringLiteral(u"发送即时消息"), [this] {
+        if (FMembers && FUserTarget > 0)
+            FMembers->zvMembersDblClickZone(FUserTarget);
+    });
+    // Sending SMS from these windows is not offered.
+    AddCommand(FUserMenu, "acSendSMS", QStringLiteral(u"发送短信"), {})->setVisible(false);
+    FUserMenu->addSeparator();
+    AddCommand(FUserMenu, "acAddToContacts", QStringLiteral(u"添加为联系人"),
+               [this] { MemberAction(&TGroupMemberPage::acAddToContactsExecute); });
+    AddCommand(FUserMenu, "acViewMemberInfo", QStringLiteral(u"查看资料"),
+               [this] { MemberAction(&TGroupMemberPage::acViewMemberInfoExecute); });
+}
+
+bool TGroupChatMenus::PrepareUserMenu(qint32 userId)
+{
+    FUserTarget = userId > 0 ? userId : 0;
+    return FUserTarget > 0;
+}
+
+void TGroupChatMenus::MemberAction(void (TGroupMemberPage::*action)())
+{
+    // The member actions act on the link's user, not on the member list's
+    // last menu target.
+    if (!FMembers || FUserTarget <= 0)
+        return;
+    FMembers->SetMenuTarget(FUserTarget);
+    (FMembers->*action)();
+}
+
+// ---- The shared-files button's menu.
+
+void TGroupChatMenus::BuildShareFilesMenu()
+{
+    FShareFilesMenu = new TVTPopupMenu(&FForm);
+    FShareFilesMenu->setObjectName(QStringLiteral("pmShareFiles"));
+    AddCommand(FShareFilesMenu, "acUploadFile", QStringLiteral(u"上传文件"),
+               [this] { FPage.UploadChosenFile(); });
+    AddCommand(FShareFilesMenu, "acUploadDirectory", QStringLiteral(u"上传文件夹"),
+               [this] { FPage.UploadChosenFolder(); });
+    AddCommand(FShareFilesMenu, "acOpenShareFilesSavePath", QStringLiteral(u"打开共享文件下载目录"),
+               [this] { FPage.OpenSavePath(); });
+}
+
+void TGroupChatMenus::PopUpShareFilesMenu(const QWidget &button)
+{
+    FShareFilesMenu->Popup(button.mapToGlobal(QPoint(0, button.height())));
 }
 
 void TGroupChatMenus::PrepareInputMenu()
@@ -247,7 +316,8 @@ bool TGroupChatMenus::eventFilter(QObject *watched, QEvent *event)
              }});
 }
 
-TGroupChatMenus *AttachGroupChatMenus(TChatFormBase &form, TGroupShareFilesPage &page)
+TGroupChatMenus *AttachGroupChatMenus(TChatFormBase &form, TGroupShareFilesPage &page,
+                                      TGroupChatTalk *talk, TGroupMemberPage *members)
 {
-    return new TGroupChatMenus(form, page);
+    return new TGroupChatMenus(form, page, talk, members);
 }

@@ -142,12 +142,9 @@ void TGroupChatTalk::BindButtons()
         font->OnClick = [this, font](QObject *) {
             Run("btnFontClick", [&] { ShowFontPicker(*font); });
         };
+    // The tool bar's "上传文件" (btnInsertFiles) belongs to the shared files.
     if (TVTBaseButton *images = button("btnInsertImages"))
-        images->OnClick = [this](QObject *) {
-            Run("btnInsertImagesClick", [&] { ChooseImages(); });
-        };
-    if (TVTBaseButton *files = button("btnInsertFiles"))
-        files->OnClick = [this](QObject *) { Run("btnInsertFilesClick", [&] { ChooseFiles(); }); };
+        images->OnClick = [this](QObject *) { InsertChosenImages(); };
     if (auto *snap = FWindow.findChild<TVTDropDownButton *>(QStringLiteral("btnSnapScreen")))
         snap->OnClick = [this, snap](QObject *) {
             Run("btnSnapScreenClick", [&] {
@@ -393,6 +390,9 @@ void TGroupChatTalk::PopUpSnapMenu(QWidget &button)
     auto *menu = new TVTPopupMenu(&FWindow);
     menu->setObjectName(QStringLiteral("pmSnapScreen"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *capture = menu->addAction(QStringLiteral(u"屏幕截图"));
+    capture->setObjectName(QStringLiteral("acSnapScreen"));
+    connect(capture, &QAction::triggered, this, [this] { CaptureScreen(); });
     QAction *hide = menu->addAction(QStringLiteral(u"截图时隐藏当前窗口"));
     hide->setObjectName(QStringLiteral("miHideWhenSnapScreen"));
     hide->setCheckable(true);
@@ -409,18 +409,27 @@ void TGroupChatTalk::PopUpSnapMenu(QWidget &button)
     menu->Popup(button.mapToGlobal(QPoint(0, button.height())));
 }
 
-void TGroupChatTalk::ChooseImages()
+void TGroupChatTalk::CaptureScreen()
 {
-    const QString file = ShellPrompts().ChooseOpenFile(&FWindow, QStringLiteral(u"插入图片"),
-                                                       ChooserFilter(ImageFilter));
-    if (!file.isEmpty())
-        InsertImage(file);
+    Run("acSnapScreenExecute", [&] { SnapScreen(); });
 }
 
-void TGroupChatTalk::ChooseFiles()
+void TGroupChatTalk::InsertChosenImages()
 {
-    const QString file = ShellPrompts().ChooseOpenFile(&FWindow, QStringLiteral(u"插入文件"),
-                                                       ChooserFilter(FileFilter));
-    if (!file.isEmpty())
-        FPictures.InsertFile(*FWindow.InputBox(), file);
+    Run("acInputBox_InsertImagesExecute", [&] {
+        const QString file = ShellPrompts().ChooseOpenFile(&FWindow, QStringLiteral(u"插入图片"),
+                                                           ChooserFilter(ImageFilter));
+        if (!file.isEmpty())
+            InsertImage(file);
+    });
+}
+
+void TGroupChatTalk::InsertChosenFiles()
+{
+    Run("acInputBox_InsertFilesExecute", [&] {
+        const QString file = ShellPrompts().ChooseOpenFile(&FWindow, QStringLiteral(u"插入文件"),
+                                                           ChooserFilter(FileFilter));
+        if (!file.isEmpty())
+            FPictures.InsertFile(*FWindow.InputBox(), file);
+    });
 }

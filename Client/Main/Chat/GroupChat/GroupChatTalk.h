@@ -18,8 +18,8 @@
 // Main thread only.
 
 #include "DateTime.h"
-#include "InputPictures.h"
 #include "InputPickers.h"
+#include "InputPictures.h"
 
 #include <QObject>
 #include <QPointer>
@@ -91,6 +91,11 @@ public:
     // Puts a picture file into the input (the picture button, the capture,
     // a custom emotion).
     bool InsertImage(const QString &file);
+    // The input's choosers ("插入图片", "插入文件") and the screen capture,
+    // each under the window's error report.
+    void InsertChosenImages();
+    void InsertChosenFiles();
+    void CaptureScreen();
 
     // The read report that waits for the window's activation.
     const QString &PendingReportMsgId() const { return FPendingMsgId; }
@@ -120,8 +125,6 @@ private:
     void SnapScreen();
     // The capture button's arrow: whether the window hides while capturing.
     void PopUpSnapMenu(QWidget &button);
-    void ChooseImages();
-    void ChooseFiles();
     void FocusInputWhenActive();
 
     TClientSession &FSession;

@@ -117,6 +117,8 @@ public:
     // The ids of the rows shown, in order.
     std::vector<qint32> ShownIds() const;
     std::optional<qint32> MenuTarget() const { return FPopupMember; }
+    // Aims the member actions at userId (a user's link in the transcript).
+    void SetMenuTarget(qint32 userId) { FPopupMember = userId; }
     TVTPopupMenu *MemberMenu() const { return pmMembers; }
     TVTPopupMenu *ClientMenu() const { return pmMembersClient; }
     // The visible entries of a menu, separators as "-".

@@ -428,6 +428,12 @@ void TGroupShareFilesPage::OpenSavePath()
         LocalFiles().Open(FLinks.SavePath());
 }
 
+QString ShareUploadQuestion(bool room)
+{
+    return room ? QStringLiteral(u"确定要上传到组共享吗？")
+                : QStringLiteral(u"确定要上传到群共享吗？");
+}
+
 int TGroupShareFilesPage::OfferPaths(const QStringList &paths,
                                      const std::function<void(const QString &)> &insertImage)
 {
@@ -440,9 +446,7 @@ int TGroupShareFilesPage::OfferPaths(const QStringList &paths,
     }
     if (others.isEmpty())
         return 0;
-    const QString question = FLinks.Room ? QStringLiteral(u"确定要上传到组共享吗？")
-                                         : QStringLiteral(u"确定要上传到群共享吗？");
-    if (Prompts().VTMessageBox(question, mbYesNo, miQuestion) != mrYes)
+    if (Prompts().VTMessageBox(ShareUploadQuestion(FLinks.Room), mbYesNo, miQuestion) != mrYes)
         return 0;
     int queued = 0;
     for (const QString &path : others)

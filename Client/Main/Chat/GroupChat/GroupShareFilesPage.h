@@ -47,6 +47,8 @@ struct TShareNoticePictures {
     QString Ok;
 };
 TShareNoticePictures DefaultShareNoticePictures();
+// The question before offered files go to the shared files.
+QString ShareUploadQuestion(bool room);
 
 class TGroupShareFilesPage : public QWidget
 {
