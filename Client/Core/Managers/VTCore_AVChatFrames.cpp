@@ -44,7 +44,7 @@ void TAVChatFrameLists::PostAudio(QObject *window, uint32_t message,
                                   const QByteArray &pcm)
 {
     Guarded(Site("TAVChatSession.PostAudioData"), [&] {
-        if (!Postable(window, message))
+        if (!Postable(window, message) || AudioCount() >= MaxAudioInFlight)
             return;
         auto item = std::make_unique<TAudioReplayData>();
         item->MediaType = std::move(mediaType);
@@ -61,7 +61,7 @@ void TAVChatFrameLists::PostVideo(QObject *window, uint32_t message,
                                   const QByteArray &picture, int frameType)
 {
     Guarded(Site("TAVChatSession.PostVideoData"), [&] {
-        if (!Postable(window, message))
+        if (!Postable(window, message) || VideoCount() >= MaxVideoInFlight)
             return;
         auto item = std::make_unique<TVideoReplayData>();
         item->MediaType = std::move(mediaType);

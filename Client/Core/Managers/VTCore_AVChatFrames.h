@@ -50,11 +50,18 @@ public:
 class TAVChatFrameLists
 {
 public:
+    // Records handed out and not yet given back, beyond which new ones are
+    // dropped: a window slower than its devices (a busy or debug build) would
+    // otherwise queue pictures without end. About two seconds of every stream
+    // of two calls.
+    static constexpr size_t MaxAudioInFlight = 400;
+    static constexpr size_t MaxVideoInFlight = 100;
+
     ~TAVChatFrameLists();
 
     // Adds a record with a copy of the data and posts it. Nothing is made
-    // for message number 0 or without a window: no window would hand such
-    // a record back. Any thread.
+    // for message number 0 or without a window (no window would hand such a
+    // record back), nor while the in-flight limit is reached. Any thread.
     void PostAudio(QObject *window, uint32_t message, std::shared_ptr<const TMediaType> mediaType,
                    const QByteArray &pcm);
     void PostVideo(QObject *window, uint32_t message, std::shared_ptr<const TMediaType> mediaType,

@@ -409,3 +409,26 @@ TEST(MediaCodingFrames, RecordsArePostedKeptUntilHandedBackAndNeverMadeForNoMess
     lists.DeleteAudioReplayData(window.Got[0].second);
     EXPECT_EQ(lists.AudioCount(), 0u);
 }
+
+TEST(MediaCodingFrames, AWindowThatFallsBehindGetsNoMoreThanTheLimitInFlight)
+{
+    TAVChatFrameLists lists;
+    TFrameWindow window;
+    auto description = std::make_shared<const TMediaType>(VideoMediaType(4, 4, 24, 16));
+    for (size_t i = 0; i < TAVChatFrameLists::MaxVideoInFlight + 10; ++i)
+        lists.PostVideo(&window, WM_REMOTEVIDEODATA, description, QByteArray(48, 'v'), 1);
+    for (size_t i = 0; i < TAVChatFrameLists::MaxAudioInFlight + 10; ++i)
+        lists.PostAudio(&window, WM_REMOTEAUDIODATA, nullptr, QByteArray(640, 'a'));
+    EXPECT_EQ(lists.VideoCount(), TAVChatFrameLists::MaxVideoInFlight);
+    EXPECT_EQ(lists.AudioCount(), TAVChatFrameLists::MaxAudioInFlight);
+    const size_t posted = TAVChatFrameLists::MaxVideoInFlight + TAVChatFrameLists::MaxAudioInFlight;
+    ASSERT_TRUE(TestWait::WaitUntil([&] { return size_t(window.Got.size()) == posted; }));
+
+    // A record handed back makes room for the next picture.
+    lists.DeleteVideoReplayData(window.Got.front().second);
+    lists.PostVideo(&window, WM_REMOTEVIDEODATA, description, QByteArray(48, 'v'), 1);
+    EXPECT_EQ(lists.VideoCount(), TAVChatFrameLists::MaxVideoInFlight);
+    ASSERT_TRUE(TestWait::WaitUntil([&] { return size_t(window.Got.size()) == posted + 1; }));
+    lists.ClearVideoReplayDataList();
+    lists.ClearAudioReplayDataList();
+}

@@ -7,6 +7,7 @@
 #include "../Lists/BuiltPictures.h"
 #include "CallPages.h"
 #include "ChatFrm.h"
+#include "ChatTestUsers.h"
 #include "ClientSession.h"
 #include "VTCore_AVChatBitmap.h"
 #include "VTCore_AVChatFrames.h"
@@ -77,13 +78,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(UseBuiltPictures());
-        for (qint32 id : {Peer, Other}) {
-            auto user = std::make_shared<TOtherUser>();
-            user->UserId = id;
-            user->NickName = QStringLiteral("User%1").arg(id);
-            user->LoginStatus = 1;
-            Users[id] = user;
-        }
+        for (qint32 id : {Peer, Other})
+            PutChatPeer(Users, id, QStringLiteral("User%1").arg(id), 1);
     }
     void TearDown() override
     {

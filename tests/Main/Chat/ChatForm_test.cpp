@@ -8,6 +8,7 @@
 #include "../Lists/BuiltPictures.h"
 #include "ChatFrm.h"
 #include "ChatSendKeys.h"
+#include "ChatTestUsers.h"
 #include "ClientSession.h"
 #include "DateTime.h"
 #include "InputPickers.h"
@@ -65,13 +66,7 @@ protected:
     }
     TOtherUserPtr Put(qint32 id, const QString &name, quint8 status, quint8 mobile = 0)
     {
-        auto user = std::make_shared<TOtherUser>();
-        user->UserId = id;
-        user->NickName = name;
-        user->LoginStatus = status;
-        user->MobileLoginStatus = mobile;
-        Users[id] = user;
-        return user;
+        return PutChatPeer(Users, id, name, status, mobile);
     }
     TChatLinks Links()
     {

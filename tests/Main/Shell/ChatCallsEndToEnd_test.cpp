@@ -170,14 +170,8 @@ TEST(ChatCallsEndToEnd, TheProgramCallsADemoUserWhoRefusesAfterRinging)
     ASSERT_TRUE(demo.LogIn());
     TClientRun &run = demo.Run();
     const qint32 actor = peer.Organisation().Actors.at(0);
-    EXPECT_EQ(run.Ask(QStringLiteral("page frmMain/pgctrlClient 1")), ok);
-    const QString key = QStringLiteral("1:%1").arg(actor);
-    ASSERT_TRUE(demo.WaitForRow(QStringLiteral("frmMain/zvContacts"), key));
-    EXPECT_EQ(run.Ask(QStringLiteral("activate-row frmMain/zvContacts ") + key), ok);
+    ASSERT_TRUE(demo.OpenChatWindow(actor));
     const QString window = QStringLiteral("frmChat_%1").arg(actor);
-    ASSERT_TRUE(WaitUntil([&] { return run.Ask(QStringLiteral("windows")).contains(window); },
-                          StartPatience))
-        << run.Output().toStdString();
 
     EXPECT_EQ(run.Ask(QStringLiteral("click ") + window + QStringLiteral("/btnVoiceCall")), ok);
     EXPECT_EQ(run.Ask(QStringLiteral("text ") + window + QStringLiteral("/lblCallState")),

@@ -46,14 +46,8 @@ TEST(ChatEndToEnd, TheRowOpensTheChatAndHelloGoesOutAndComesBack)
 
     ASSERT_FALSE(peer.Organisation().Actors.isEmpty());
     const qint32 actor = peer.Organisation().Actors.at(0);
-    EXPECT_EQ(run.Ask(QStringLiteral("page frmMain/pgctrlClient 1")), Ok);
-    const QString key = QStringLiteral("1:%1").arg(actor);
-    ASSERT_TRUE(demo.WaitForRow(QStringLiteral("frmMain/zvContacts"), key));
-    EXPECT_EQ(run.Ask(QStringLiteral("activate-row frmMain/zvContacts ") + key), Ok);
+    ASSERT_TRUE(demo.OpenChatWindow(actor));
     const QString window = QStringLiteral("frmChat_%1").arg(actor);
-    ASSERT_TRUE(TestWait::WaitUntil(
-        [&] { return run.Ask(QStringLiteral("windows")).contains(window); }, StartPatience))
-        << run.Output().toStdString();
 
     EXPECT_EQ(run.Ask(QStringLiteral("type-in ") + window + QStringLiteral("/edtInput hello")), Ok);
     EXPECT_EQ(run.Ask(QStringLiteral("click ") + window + QStringLiteral("/btnSend")), Ok);
