@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -61,20 +63,30 @@ void SmoothBitmap(QImage &bitmap)
     Guarded(Site("TAVChatManager.SmoothBitmap"), [&] {
         if (bitmap.height() < 3 || bitmap.width() < 3 || bitmap.depth() != 24)
             return;
-        const QImage source = bitmap.copy();
-        static constexpr int Weights[3][3] = {{1, 2, 1}, {2, 4, 2}, {1, 2, 1}};
+        // The 3x3 kernel 1 2 1 / 2 4 2 / 1 2 1 over 16, as a row pass (1 2 1)
+        // and a column pass (1 2 1): the sums are the same, at a third of the
+        // work, which matters at 25 pictures a second on the window's thread.
+        const int width = bitmap.width();
+        const int bytes = width * 3;
+        std::vector<int> rows(size_t(bytes) * 3);
+        const auto rowPass = [&](int y, int *into) {
+            const uchar *in = bitmap.constScanLine(y);
+            for (int i = 3; i < bytes - 3; ++i)
+                into[i] = in[i - 3] + 2 * in[i] + in[i + 3];
+        };
+        int *above = rows.data();
+        int *here = above + bytes;
+        int *below = here + bytes;
+        rowPass(0, above);
+        rowPass(1, here);
         for (int y = 1; y < bitmap.height() - 1; ++y) {
+            // The next row is read before this one is written over.
+            rowPass(y + 1, below);
             uchar *out = bitmap.scanLine(y);
-            for (int x = 1; x < bitmap.width() - 1; ++x)
-                for (int b = 0; b < 3; ++b) {
-                    int sum = 0;
-                    for (int dy = -1; dy <= 1; ++dy) {
-                        const uchar *in = source.constScanLine(y + dy);
-                        for (int dx = -1; dx <= 1; ++dx)
-                            sum += Weights[dy + 1][dx + 1] * in[(x + dx) * 3 + b];
-                    }
-                    out[x * 3 + b] = uchar(sum / 16);
-                }
+            for (int i = 3; i < bytes - 3; ++i)
+                out[i] = uchar((above[i] + 2 * here[i] + below[i]) / 16);
+            std::swap(above, here);
+            std::swap(here, below);
         }
     });
 }

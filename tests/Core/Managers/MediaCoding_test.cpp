@@ -327,6 +327,29 @@ TEST(MediaCodingBitmap, SmoothingChangesOnlyInnerPixels)
     EXPECT_EQ(centre[2], 255);
 }
 
+TEST(MediaCodingBitmap, SmoothingEqualsTheWholeKernelOnAnyPicture)
+{
+    QImage image(37, 23, QImage::Format_BGR888);
+    quint32 seed = 12345;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width() * 3; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            image.scanLine(y)[x] = uchar(seed >> 24);
+        }
+    QImage expected = image.copy();
+    static constexpr int Weights[3][3] = {{1, 2, 1}, {2, 4, 2}, {1, 2, 1}};
+    for (int y = 1; y < image.height() - 1; ++y)
+        for (int x = 3; x < (image.width() - 1) * 3; ++x) {
+            int sum = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    sum += Weights[dy + 1][dx + 1] * image.constScanLine(y + dy)[x + dx * 3];
+            expected.scanLine(y)[x] = uchar(sum / 16);
+        }
+    SmoothBitmap(image);
+    EXPECT_EQ(image, expected);
+}
+
 TEST(MediaCodingBitmap, DescriptionsAndSizesDecideTheBitmap)
 {
     const auto info = MediaType(MediaGuid::FormatVideoInfo, 88, 48, 8, 4, 24);
