@@ -8,9 +8,7 @@
 #include "VTUI_Resource.h"
 #include "WindowRegistry.h"
 
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
 #include <QTextBrowser>
 
 namespace
@@ -46,21 +44,6 @@ QString HintHtmlText(const QString &value)
     text.replace(QLatin1Char('\n'), QLatin1StringView("<br>"));
     text.replace(QLatin1Char('\r'), QLatin1StringView("<br>"));
     return text;
-}
-
-QPoint CornerWindowPosition(const QRect &available, const QSize &size, int rightMargin,
-                            int bottomMargin)
-{
-    return {available.x() + available.width() - rightMargin - size.width(),
-            available.y() + available.height() - bottomMargin - size.height()};
-}
-
-QPoint CornerWindowPosition(const QSize &size, int rightMargin, int bottomMargin)
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen
-               ? CornerWindowPosition(screen->availableGeometry(), size, rightMargin, bottomMargin)
-               : QPoint();
 }
 
 QString HintTimeText(const QDateTime &time)

@@ -9,6 +9,7 @@
 // template or sits at the notice corner: the one escaping helper and the
 // one placement helper.
 
+#include "VTUI_CornerPosition.h"
 #include "VTUI_FormFamily.h"
 #include "WebAppOpener.h"
 
@@ -30,14 +31,6 @@ inline constexpr const char *HintFrmUnit = "HintFrm";
 // characters escaped, line breaks as "<br>". Only a template's own markup is
 // placed raw.
 QString HintHtmlText(const QString &value);
-
-// The top-left corner of a window of size placed right above the bottom
-// right of the work area (available), margins away from its right and
-// bottom edges.
-QPoint CornerWindowPosition(const QRect &available, const QSize &size, int rightMargin = 15,
-                            int bottomMargin = 5);
-// The same on the primary screen's work area (the origin without a screen).
-QPoint CornerWindowPosition(const QSize &size, int rightMargin = 15, int bottomMargin = 5);
 
 // "YYYY-MM-DD HH:MM", as the notices show the server time.
 QString HintTimeText(const QDateTime &time);
