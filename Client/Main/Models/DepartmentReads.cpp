@@ -1,9 +1,11 @@
 #include "DepartmentReads.h"
 
+#include "NameOrder.h"
 #include "VTCore_Departments.h"
 #include "VTCore_ManagerLock.h"
 #include "VTCore_OtherUserFace.h"
 
+#include <algorithm>
 #include <mutex>
 
 TDepartShapeLevel::TDepartShapeLevel() noexcept = default;
@@ -220,4 +222,49 @@ TDepartUserLook ReadDepartUserLook(TDepartmentManager &departs, const TDepartUse
     }
     face.Face = GetFaceImage(*node);
     return face;
+}
+
+void SortDepartUserList(std::vector<TDepartShapeNode> &shapes, const TDepartTreeCopy &tree)
+{
+    const TNameOrder order;
+    std::vector<std::vector<TDepartShapeNode> *> levels{&shapes};
+    while (!levels.empty()) {
+        std::vector<TDepartShapeNode> &level = *levels.back();
+        levels.pop_back();
+        // Users to the front, each block keeping its order.
+        const auto departs = std::stable_partition(
+            level.begin(), level.end(), [](const TDepartShapeNode &node) { return node.User; });
+        if (departs - level.begin() > 1) {
+            // One collation key per user of the level, made once.
+            struct TKeyed {
+                qint32 OrderIndex;
+                TNameKey Key;
+                TDepartShapeNode *Node;
+            };
+            std::vector<TKeyed> keyed;
+            keyed.reserve(size_t(departs - level.begin()));
+            for (auto it = level.begin(); it != departs; ++it) {
+                const auto user = tree.Users.find(qint32(it->Id));
+                keyed.push_back(
+                    user == tree.Users.end()
+                        ? TKeyed{0, order.Key(QString()), &*it}
+                        : TKeyed{user->second.OrderIndex, order.Key(user->second.Name), &*it});
+            }
+            std::stable_sort(keyed.begin(), keyed.end(), [](const TKeyed &a, const TKeyed &b) {
+                if (a.OrderIndex != b.OrderIndex)
+                    return a.OrderIndex > b.OrderIndex;
+                return a.Key.Compare(b.Key) < 0;
+            });
+            std::vector<TDepartShapeNode> sorted;
+            sorted.reserve(level.size());
+            for (TKeyed &item : keyed)
+                sorted.push_back(std::move(*item.Node));
+            for (auto it = departs; it != level.end(); ++it)
+                sorted.push_back(std::move(*it));
+            level = std::move(sorted);
+        }
+        for (TDepartShapeNode &node : level)
+            if (!node.Children.empty())
+                levels.push_back(&node.Children.Nodes());
+    }
 }

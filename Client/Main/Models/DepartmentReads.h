@@ -107,3 +107,8 @@ struct TDepartUserLook {
 };
 TDepartUserLook ReadDepartUserLook(TDepartmentManager &departs, const TDepartUserCopy &user,
                                    bool step);
+
+// The order of the organisation tree in every list that sorts it: on each
+// level the users first, by order index (larger first) and then by name in
+// the locale's order; the departments after them, each keeping its place.
+void SortDepartUserList(std::vector<TDepartShapeNode> &shapes, const TDepartTreeCopy &tree);

@@ -19,6 +19,7 @@
 #include "GroupChatSlots.h"
 #include "GroupHintFrm.h"
 #include "GroupSlots.h"
+#include "MsgMngFrm.h"
 #include "HintFrm.h"
 #include "Lib_Device.h"
 #include "ListPages.h"
@@ -242,6 +243,7 @@ TShellHooks DefaultShellHooks()
         FillContactPickerSlots(wizard.Slots, session);
         FillChatSlots(wizard.Slots, session);
         FillGroupRoomSlots(wizard.Slots, session);
+        FillMsgMngSlots(wizard.Slots, session);
     };
     hooks.CreateDataModule = [](TClientSession &session) -> std::shared_ptr<void> {
         // The module clears the global itself when it goes.

@@ -173,7 +173,7 @@ TEST(DepartmentSort, UsersFirstByOrderIndexThenNameDepartmentsKeepTheirPlace)
             tree.Users[qint32(id)].Name = name;
         }
         std::vector<TDepartShapeNode> roots{{false, 99, level}};
-        SortDepartShapes(roots, tree);
+        SortDepartUserList(roots, tree);
         std::vector<qint64> got;
         for (const TDepartShapeNode &node : roots[0].Children)
             got.push_back(node.User ? node.Id : -node.Id);

@@ -144,7 +144,3 @@ template <class Each> bool EachDepartZone(TZoneList &zones, Each &&each)
     }
     return false;
 }
-
-// Users first, by order index (larger first) and name; departments after
-// them, each keeping its place. Every level of shapes.
-void SortDepartShapes(std::vector<TDepartShapeNode> &shapes, const TDepartTreeCopy &tree);

@@ -1,0 +1,348 @@
+// The message-manager window over a real engine logged in to the test peer:
+// opening and reopening, the start-up switches' tab strips, the layout on
+// resize, the two organisation orders, which zone a selection picks, a
+// contact removed and presence pushed while the window is open, and hostile
+// names.
+#include "../../Core/Engine/LoginFixture.h"
+#include "ClientSession.h"
+#include "MsgMngFrm.h"
+#include "PeerPresencePushes.h"
+#include "PeerRoster.h"
+#include "TestWait.h"
+#include "VTCore_Common.h"
+#include "VTCore_Contacts.h"
+#include "VTCore_Departments.h"
+#include "VTCore_ManagerLock.h"
+#include "VTUI_ChatBox.h"
+#include "VTUI_CheckBoxes.h"
+#include "VTUI_PageControl.h"
+#include "VTUI_Panels.h"
+#include "VTUI_ZoneView.h"
+
+#include <QPointer>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace LoginFixture;
+using namespace TestPeer;
+
+namespace
+{
+
+constexpr qint32 Own = 10001;
+
+TRosterUser User(qint32 id, qint32 depart, const QString &name, qint32 order = 0)
+{
+    TRosterUser user = MakeRosterUser(id, depart, name);
+    user.OrderValue = order;
+    user.Mobile = QStringLiteral("1390000%1").arg(id);
+    return user;
+}
+
+TRosterContactGroup ContactGroup(qint32 id, const QString &name, QList<TRosterUser> users)
+{
+    TRosterContactGroup group;
+    group.ContactGroupId = id;
+    group.ContactGroupName = name;
+    for (const TRosterUser &user : users) {
+        TRosterContact contact;
+        contact.User = user;
+        group.Contacts.append(contact);
+    }
+    return group;
+}
+
+TRosterGroup Record(qint32 id, const QString &name)
+{
+    TRosterGroup group;
+    group.Id = id;
+    group.Name = name;
+    group.CreatorId = group.OwnerId = Own;
+    return group;
+}
+
+// 1 总部 > 2 研发 > 3 测试, with users in 1, 2 and 3; 21 is in the
+// organisation and a contact, 41 a contact only, in the group 100.
+TPeerRoster Roster()
+{
+    TPeerRoster roster;
+    roster.Departments = {{1, QStringLiteral(u"总部"), 0, 1},
+                          {2, QStringLiteral(u"研发"), 1, 0},
+                          {3, QStringLiteral(u"测试"), 2, 0}};
+    roster.DepartmentUsers = {
+        User(Own, 2, QStringLiteral(u"李雷")),  User(21, 2, QStringLiteral("Bob")),
+        User(22, 2, QStringLiteral("alice")),  User(23, 2, QStringLiteral("Carl"), 9),
+        User(24, 1, QStringLiteral(u"张三")),   User(31, 3, QStringLiteral("Dora"))};
+    roster.ContactGroups = {
+        ContactGroup(0, QStringLiteral(u"我的好友"), {User(21, 2, QStringLiteral("Bob"))}),
+        ContactGroup(100, QStringLiteral(u"同事"), {User(41, 0, QStringLiteral("Lucy"))}),
+        ContactGroup(1, QStringLiteral(u"陌生人"), {}), ContactGroup(2, QStringLiteral(u"黑名单"), {})};
+    roster.Groups = {Record(500, QStringLiteral(u"项目组"))};
+    roster.Rooms = {Record(600, QStringLiteral(u"午饭"))};
+    return roster;
+}
+
+class MsgMng : public TLoginFixture
+{
+protected:
+    void SetUp() override
+    {
+        TLoginFixture::SetUp();
+        Service = std::make_unique<TPeerRosterService>(Roster(), Own);
+        Service->Install(Server.Script());
+    }
+    void TearDown() override
+    {
+        CloseMsgMngForm();
+        ::EnableSMS = false;
+        ::EnableServerMessages = false;
+        ::EnableAddressList = false;
+        Session.reset();
+        TLoginFixture::TearDown();
+    }
+    bool LogInWith(const TPeerRoster &roster)
+    {
+        TLoginScript script;
+        script.Answer.AddSection([roster](TBTNode20 &top) { AppendRosterNodes(top, roster); });
+        if (!LogIn(script))
+            return false;
+        Session = std::make_unique<TClientSession>(Client.get());
+        return true;
+    }
+    TfrmMsgMng *Open(qint32 user, qint32 group, qint32 room, qint32 page,
+                     const QString &mobile = {})
+    {
+        OpenMsgMngForm(*Session, user, group, room, page, mobile);
+        return MsgMngForm();
+    }
+
+    // The zones of a list as "kind:id", depth first; an expanded zone's
+    // children follow it in brackets.
+    static std::string Shape(TVTZoneView &view, int depth = 99)
+    {
+        QString text;
+        std::function<void(TZoneList &, int)> walk = [&](TZoneList &zones, int level) {
+            for (int i = 0; i < zones.Count(); ++i) {
+                TZone *zone = zones.Items(i);
+                text += QStringLiteral("%1:%2 ").arg(zone->Data.Kind).arg(zone->Data.Id);
+                if (zone->Expanded() && zone->Zones->Count() > 0 && level < depth) {
+                    text += u"[ ";
+                    walk(*zone->Zones, level + 1);
+                    text += u"] ";
+                }
+            }
+        };
+        walk(*view.LockZoneList(), 0);
+        view.UnLockZoneList();
+        return text.trimmed().toStdString();
+    }
+    static TZone *Selected(TVTZoneView &view)
+    {
+        TZone *zone = view.GetSelected();
+        return zone;
+    }
+    static std::string Key(const TZone *zone)
+    {
+        return zone ? QStringLiteral("%1:%2").arg(zone->Data.Kind).arg(zone->Data.Id).toStdString()
+                    : std::string("none");
+    }
+
+    std::unique_ptr<TPeerRosterService> Service;
+    std::unique_ptr<TClientSession> Session;
+};
+
+TEST_F(MsgMng, OpensOnTheRecentListAndReopeningOnlyReselects)
+{
+    ASSERT_TRUE(LogInWith(Roster()));
+    QPointer<TfrmMsgMng> form = Open(0, 0, 0, 0);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->objectName(), QStringLiteral("frmMsgMng"));
+    EXPECT_EQ(form->pgctrlClient->ActivePage(), form->tsChatLogs);
+    EXPECT_TRUE(form->zvRecentItems->isVisibleTo(form));
+    EXPECT_FALSE(form->pnlChatBox->isVisibleTo(form));
+    EXPECT_FALSE(form->btnBack->isVisibleTo(form));
+    EXPECT_EQ(form->lblTitle->Caption(), QStringLiteral(u"最近联系列表"));
+    EXPECT_EQ(Selected(*form->zvItems), nullptr);
+    EXPECT_EQ(form->ActiveChatPeer(), TMsgMngPeer{});
+    EXPECT_EQ(Shape(*form->zvItems, 0), "4:0 1:0 2:0 3:0");
+    EXPECT_EQ(Shape(*form->zvSmsItems, 0), "4:0 1:0 17:0");
+
+    // A group: its history area, its pagers back at the newest page.
+    form->Pager(mpLocalGroup).PageIndex = 3;
+    form->Pager(mpSmsLocalUser).PageIndex = 2;
+    EXPECT_EQ(Open(0, 500, 0, 0), form.data());
+    EXPECT_EQ(Key(Selected(*form->zvItems)), "8:500");
+    EXPECT_EQ(form->ActiveChatPeer(), (TMsgMngPeer{2, 500, 0}));
+    EXPECT_EQ(form->Pager(mpLocalGroup).PageIndex, TPager::Newest);
+    EXPECT_EQ(form->Pager(mpSmsLocalUser).PageIndex, 2); // another page's pager
+    EXPECT_TRUE(form->pnlChatBox->isVisibleTo(form));
+    EXPECT_EQ(form->zvItems->LockZoneList()->Items(2)->Expanded(), true);
+    form->zvItems->UnLockZoneList();
+
+    // All zeros again, and pages that are neither 0 nor 1: the same window
+    // showing the same peer.
+    for (const qint32 page : {0, 2, -1}) {
+        EXPECT_EQ(Open(0, 0, 0, page), form.data());
+        EXPECT_EQ(Key(Selected(*form->zvItems)), "8:500");
+        EXPECT_EQ(form->ActiveChatPeer(), (TMsgMngPeer{2, 500, 0}));
+        EXPECT_TRUE(form->pnlChatBox->isVisibleTo(form));
+    }
+    // Another page value leaves the SMS page active too.
+    Open(0, 0, 0, 1);
+    Open(0, 0, 600, 7);
+    EXPECT_EQ(form->pgctrlClient->ActivePage(), form->tsSMSChatLogs);
+    EXPECT_EQ(form->ActiveChatPeer(), (TMsgMngPeer{2, 500, 0}));
+
+    CloseMsgMngForm();
+    EXPECT_TRUE(WaitUntil([&] { return form.isNull(); }));
+    EXPECT_EQ(MsgMngForm(), nullptr);
+}
+
+TEST_F(MsgMng, TheStartUpSwitchesDecideTheTabStrips)
+{
+    ASSERT_TRUE(LogInWith(Roster()));
+    const struct {
+        bool Sms, Server;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto &c : cases) {
+        ::EnableSMS = c.Sms;
+        ::EnableServerMessages = c.Server;
+        TfrmMsgMng form(*Session);
+        EXPECT_EQ(form.pgctrlClient->ShowCard(), c.Sms);
+        EXPECT_EQ(form.pgctrlChatLogs->ShowCard(), c.Server);
+        EXPECT_EQ(form.pgctrlSmsChatLogs->ShowCard(), c.Server);
+        // The chat list reaches down to the page's bottom either way.
+        const int page = form.pgctrlClient->height();
+        EXPECT_EQ(form.zvItems->height(), c.Sms ? page - 58 : page - 30);
+        EXPECT_EQ(form.zvSmsItems->height(), page - 58);
+    }
+}
+
+TEST_F(MsgMng, ResizingKeepsTheListsNarrowAndThePasswordPanelCentred)
+{
+    ASSERT_TRUE(LogInWith(Roster()));
+    TfrmMsgMng form(*Session);
+    EXPECT_GE(form.minimumWidth(), 750);
+    for (const QSize size : {QSize(760, 560), QSize(1200, 900), QSize(900, 600)}) {
+        form.resize(size);
+        const int w = form.pgctrlClient->width();
+        EXPECT_EQ(form.zvItems->geometry(), QRect(4, 30, 226, form.pgctrlClient->height() - 30));
+        EXPECT_EQ(form.pnlChatBox->geometry(),
+                  QRect(234, 30, w - 234, form.zvItems->height()));
+        EXPECT_EQ(form.zvRecentItems->geometry(), form.pnlChatBox->geometry());
+        EXPECT_EQ(form.pnlRight_Top->geometry(), QRect(234, 2, w - 234, 28));
+        EXPECT_EQ(form.pnlSecurity->geometry(),
+                  QRect((w - 234 - 321) / 2, (form.zvItems->height() - 155) / 2 - 20, 321, 155));
+        // The chat boxes fill their pages above the pager bars.
+        EXPECT_EQ(form.ChatBox->geometry().bottom() + 1, form.pnlRight_Bottom->y());
+    }
+}
+
+TEST_F(MsgMng, TheChatListPutsUsersFirstAndTheSmsListKeepsTheTreeOrder)
+{
+    ASSERT_TRUE(LogInWith(Roster()));
+    TfrmMsgMng *form = Open(31, 0, 0, 0); // deepest: opens every level above it
+    ASSERT_TRUE(form);
+    // Users first on each level by order index, then name; departments after.
+    EXPECT_EQ(Shape(*form->zvItems, 4),
+              "4:0 [ 15:1 [ 15:24 15:2 [ 15:23 15:22 15:21 15:10001 15:3 [ 15:31 ] ] ] ] 1:0 2:0 "
+              "3:0");
+    Open(31, 0, 0, 1);
+    EXPECT_EQ(Shape(*form->zvSmsItems, 4),
+              "4:0 [ 15:1 [ 15:2 [ 15:3 [ 15:31 ] 15:10001 15:21 15:22 15:23 ] 15:24 ] ] 1:0 17:0");
+    EXPECT_EQ(Key(Selected(*form->zvSmsItems)), "15:31");
+    EXPECT_EQ(form->ActiveSmsPeer(), (TMsgMngPeer{2, 31, 0}));
+}
+
+TEST_F(MsgMng, WhichZoneASelectionPicks)
+{
+    ASSERT_TRUE(LogInWith(Roster()));
+    TfrmMsgMng *form = Open(0, 0, 0, 0);
+    ASSERT_TRUE(form);
+    // A department user before the same user as a contact.
+    Open(21, 0, 0, 0);
+    EXPECT_EQ(Key(Selected(*form->zvItems)), "15:21");
+    EXPECT_EQ(form->ActiveChatPeer(), (TMsgMngPeer{4, 21, 0}));
+    // A contact only: selected inside its group, which stays collapsed.
+    Open(41, 500, 0, 0);
+    EXPECT_EQ(Key(Selected(*form->zvItems)), "14:41");
+    EXPECT_EQ(form->ActiveChatPeer(), (TMsgMngPeer{1, 41, 100}));
+    EXPECT_EQ(Shape(*form->zvItems, 1).find("7:100 ["), std::string::npos);
+    // An unknown user falls through to the group, then to the room.
+    Open(99, 500, 600, 0);
+    EXPECT_EQ(Key(Selected(*form->zvItems)), "8:500");
+    Open(99, 0, 600, 0);
+    EXPECT_EQ(Key(Selected(*form->zvItems)), "9:600");
+    // A card's number with the address list switched off, and an unknown
+    // number: the SMS page shows, nothing is chosen.
+    Open(0, 0, 0, 1, QStringLiteral("13900000021"));
+    EXPECT_EQ(form->pgctrlClient->ActivePage(), form->tsSMSChatLogs);
+    EXPECT_EQ(Selected(*form->zvSmsItems), nullptr);
+    EXPECT_EQ(form->ActiveSmsPeer(), TMsgMngPeer{});
+    // The driver's rows: a double-click by key selects as a click does.
+    TMsgMngRows *rows = form->zvItems->findChild<TMsgMngRows *>();
+    ASSERT_NE(rows, nullptr);
+    EXPECT_TRUE(rows->ActivateRow(QStringLiteral("15:23")));
+    EXPECT_EQ(form->ActiveChatPeer(), (TMsgMngPeer{4, 23, 0}));
+    EXPECT_FALSE(rows->ActivateRow(QStringLiteral("14:9999")));
+}
+
+TEST_F(MsgMng, AContactRemovedWhileOpenIsNeitherDrawnNorUsed)
+{
+    ASSERT_TRUE(LogInWith(Roster()));
+    TfrmMsgMng *form = Open(41, 0, 0, 0);
+    ASSERT_TRUE(form);
+    form->resize(800, 600);
+    ASSERT_EQ(Key(Selected(*form->zvItems)), "14:41");
+    // Open the group so the row is painted.
+    TZone *group = form->zvItems->LockZoneList()->Items(1)->Zones->Items(1);
+    form->zvItems->UnLockZoneList();
+    group->SetExpanded(true);
+    (void)form->grab();
+
+    TContactManager &contacts = *Client->ContactManager();
+    contacts.RemoveContact(41, false);
+    ASSERT_TRUE(WaitUntil([&] {
+        TContactGroupPtr found;
+        return !contacts.FindContact(QStringLiteral("41"), found, true);
+    }));
+    // The zone stays; drawing it shows nothing of the freed record, and a
+    // click on it chooses nothing.
+    EXPECT_FALSE(form->grab().isNull());
+    form->ClickLeftZone(group->Zones->Items(0));
+    Open(22, 0, 0, 0);
+    form->ClickLeftZone(group->Zones->Items(0));
+    EXPECT_EQ(form->ActiveChatPeer(), (TMsgMngPeer{4, 22, 0}));
+    // A presence push for a department user is followed and drawn.
+    ASSERT_TRUE(Server.Send(MakeOtherUserLoginPush(22, 1)));
+    EXPECT_TRUE(WaitUntil([&] {
+        TDepartmentManager &departs = *Client->DepartmentManager();
+        const TManagerLock lock(departs);
+        const auto user = departs.FindDepartUser(QStringLiteral("22"));
+        return user && user->LoginStatus == 1;
+    }));
+    EXPECT_FALSE(form->grab().isNull());
+}
+
+TEST_F(MsgMng, HostileNamesStayOnOneLine)
+{
+    TPeerRoster roster = Roster();
+    roster.DepartmentUsers[1].ActualName = QStringLiteral("<b>Bob</b>\n<img src=x>");
+    roster.DepartmentUsers[2].ActualName = QString(10000, u'名');
+    roster.Groups[0].Name = QStringLiteral("<a href='x'>组</a>\r\n");
+    roster.Departments[1].DepartName = QStringLiteral("研\n发") + QString(10000, u'部');
+    ASSERT_TRUE(LogInWith(roster));
+    ::EnableSMS = true;
+    TfrmMsgMng *form = Open(21, 0, 0, 0);
+    ASSERT_TRUE(form);
+    form->resize(800, 600);
+    Open(0, 500, 0, 0);
+    Open(22, 0, 0, 0);
+    const QImage shot = form->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    TMsgMngRows *rows = form->zvItems->findChild<TMsgMngRows *>();
+    ASSERT_NE(rows, nullptr);
+    EXPECT_GE(rows->ActivationRows().size(), 4u);
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+#include "gallery_msgmng.h"
+
+#ifdef VT_GALLERY_DEPARTMENTS
+
+#include "ClientSession.h"
+#include "MsgMngFrm.h"
+#include "PeerRoster.h"
+#include "VTCore_AddressList.h"
+#include "VTCore_Common.h"
+#include "VTCore_Contacts.h"
+#include "VTCore_Departments.h"
+#include "VTCore_GroupRoomBase.h"
+#include "VTCore_SMSExMobiles.h"
+#include "VTCore_VelotalkClient.h"
+#include "VTUI_PageControl.h"
+#include "VTUI_ZoneView.h"
+#include "gallery_scenes.h"
+
+namespace
+{
+
+using namespace TestPeer;
+
+TRosterUser Person(qint32 id, qint32 depart, const QString &name, qint32 status)
+{
+    TRosterUser user = MakeRosterUser(id, depart, name, status);
+    user.Sex = id % 3 == 0 ? 2 : 1;
+    user.Mobile = QStringLiteral("1380000%1").arg(id % 10000, 4, 10, QChar(u'0'));
+    return user;
+}
+
+TRosterContactGroup Friends(qint32 id, const QString &name, const QList<TRosterUser> &users)
+{
+    TRosterContactGroup group;
+    group.ContactGroupId = id;
+    group.ContactGroupName = name;
+    for (const TRosterUser &user : users) {
+        TRosterContact contact;
+        contact.User = user;
+        group.Contacts.append(contact);
+    }
+    return group;
+}
+
+TRosterGroup Named(qint32 id, const QString &name)
+{
+    TRosterGroup group;
+    group.Id = id;
+    group.Name = name;
+    return group;
+}
+
+TPeerRoster Organisation()
+{
+    TPeerRoster roster;
+    roster.Departments = {{1, QStringLiteral(u"星辰科技"), 0, 1},
+                          {2, QStringLiteral(u"研发中心"), 1, 0},
+                          {3, QStringLiteral(u"市场部"), 1, 0}};
+    roster.DepartmentUsers = {Person(10001, 2, QStringLiteral(u"李强"), 1),
+                              Person(10002, 2, QStringLiteral(u"陈芳"), 2),
+                              Person(10003, 2, QStringLiteral(u"王伟"), 0),
+                              Person(10004, 3, QStringLiteral(u"赵敏"), 1),
+                              Person(10005, 1, QStringLiteral(u"刘洋"), 0)};
+    roster.DepartmentUsers[2].OrderValue = 5;
+    roster.ContactGroups = {
+        Friends(0, QStringLiteral(u"我的好友"),
+                {Person(20001, 0, QStringLiteral(u"周杰"), 1),
+                 Person(20002, 0, QStringLiteral(u"孙丽"), 0)}),
+        Friends(100, QStringLiteral(u"同学"), {Person(20003, 0, QStringLiteral(u"吴刚"), 3)}),
+        Friends(1, QStringLiteral(u"陌生人"), {}), Friends(2, QStringLiteral(u"黑名单"), {})};
+    roster.Groups = {Named(500, QStringLiteral(u"产品讨论群")), Named(501, QStringLiteral(u"羽毛球")),};
+    roster.Rooms = {Named(600, QStringLiteral(u"周五聚餐"))};
+    roster.AddressBook = MakeAddressBook(2, 2);
+    return roster;
+}
+
+void Load(TVelotalkClient &client)
+{
+    TBTDOC20 doc;
+    doc.SetName(QStringLiteral("Users.Login[ACK]"));
+    AppendRosterNodes(*doc.TopNode(), Organisation());
+    TBTNode20 *mobiles = doc.TopNode()->AddDirectory(QStringLiteral("smsexmobiles"));
+    for (const qint64 sid : {1, 2}) {
+        TBTNode20 *row = mobiles->AddDirectory(QStringLiteral("item"));
+        row->AddInt64(QStringLiteral("sid"), sid);
+        row->AddWideString(QStringLiteral("mobile"), QStringLiteral("1597531%1").arg(sid, 4, 10, QChar(u'0')));
+        row->AddDateTime(QStringLiteral("createtime"), 45000.5);
+    }
+    client.DepartmentManager()->InitWhenLoginSuccess(doc);
+    client.ContactManager()->InitWhenLoginSuccess(doc);
+    client.GroupManager()->InitWhenLoginSuccess(doc);
+    client.RoomManager()->InitWhenLoginSuccess(doc);
+    client.AddressListManager()->InitWhenLoginSuccess(doc);
+    client.SMSExMobileManager()->InitWhenLoginSuccess(doc);
+}
+
+// Opens every top-level zone and the one below each of them.
+void OpenTops(TVTZoneView &view, TfrmMsgMng &form, bool sms)
+{
+    std::vector<TZone *> tops;
+    TZoneList *zones = view.LockZoneList();
+    for (int i = 0; i < zones->Count(); ++i)
+        tops.push_back(zones->Items(i));
+    view.UnLockZoneList();
+    for (TZone *top : tops) {
+        if (!top->Expanded())
+            sms ? form.ClickSmsLeftZone(top) : form.ClickLeftZone(top);
+        if (top->Zones->Count() > 0 && !top->Zones->Items(0)->Expanded())
+            sms ? form.ClickSmsLeftZone(top->Zones->Items(0))
+                : form.ClickLeftZone(top->Zones->Items(0));
+    }
+}
+
+} // namespace
+
+int RenderMsgMngScenes(TGalleryCamera &camera)
+{
+    int failures = 0;
+    TVelotalkClient client;
+    TClientSession session(&client);
+    Load(client);
+    {
+        TfrmMsgMng form(session);
+        form.resize(800, 560);
+        form.SelectActiveItem(10003, 0, 0, 0, {});
+        OpenTops(*form.zvItems, form, false);
+        failures += !camera.Save(form, QStringLiteral("msgmng-chat"));
+        form.ActiveChatLogsPage(false);
+        failures += !camera.Save(form, QStringLiteral("msgmng-recent"));
+    }
+    ::EnableSMS = ::EnableServerMessages = ::EnableAddressList = true;
+    {
+        TfrmMsgMng form(session);
+        form.resize(800, 560);
+        form.SelectActiveItem(0, 0, 0, 1, QStringLiteral("15975310002"));
+        OpenTops(*form.zvSmsItems, form, true);
+        failures += !camera.Save(form, QStringLiteral("msgmng-sms"));
+        form.SelectActiveItem(0, 500, 0, 0, {});
+        form.pgctrlChatLogs->SetActivePage(form.tsServerList);
+        failures += !camera.Save(form, QStringLiteral("msgmng-server"));
+    }
+    ::EnableSMS = ::EnableServerMessages = ::EnableAddressList = false;
+    return failures;
+}
+
+#else
+
+int RenderMsgMngScenes(TGalleryCamera &)
+{
+    return 0;
+}
+
+#endif
