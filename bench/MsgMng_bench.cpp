@@ -15,8 +15,10 @@
 #include "VTCore_AddressList.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_Departments.h"
-#include "VTCore_GroupRoomBase.h"
+#include "VTCore_Groups.h"
+#include "VTCore_Rooms.h"
 #include "VTCore_VelotalkClient.h"
+#include "VTUI_ZoneView.h"
 
 #include <QElapsedTimer>
 #include <algorithm>

@@ -9,7 +9,8 @@
 #include "VTCore_Common.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_Departments.h"
-#include "VTCore_GroupRoomBase.h"
+#include "VTCore_Groups.h"
+#include "VTCore_Rooms.h"
 #include "VTCore_SMSExMobiles.h"
 #include "VTCore_VelotalkClient.h"
 #include "VTUI_PageControl.h"
@@ -56,11 +57,10 @@ TPeerRoster Organisation()
     roster.Departments = {{1, QStringLiteral(u"星辰科技"), 0, 1},
                           {2, QStringLiteral(u"研发中心"), 1, 0},
                           {3, QStringLiteral(u"市场部"), 1, 0}};
-    roster.DepartmentUsers = {Person(10001, 2, QStringLiteral(u"李强"), 1),
-                              Person(10002, 2, QStringLiteral(u"陈芳"), 2),
-                              Person(10003, 2, QStringLiteral(u"王伟"), 0),
-                              Person(10004, 3, QStringLiteral(u"赵敏"), 1),
-                              Person(10005, 1, QStringLiteral(u"刘洋"), 0)};
+    roster.DepartmentUsers = {
+        Person(10001, 2, QStringLiteral(u"李强"), 1), Person(10002, 2, QStringLiteral(u"陈芳"), 2),
+        Person(10003, 2, QStringLiteral(u"王伟"), 0), Person(10004, 3, QStringLiteral(u"赵敏"), 1),
+        Person(10005, 1, QStringLiteral(u"刘洋"), 0)};
     roster.DepartmentUsers[2].OrderValue = 5;
     roster.ContactGroups = {
         Friends(0, QStringLiteral(u"我的好友"),
@@ -68,7 +68,10 @@ TPeerRoster Organisation()
                  Person(20002, 0, QStringLiteral(u"孙丽"), 0)}),
         Friends(100, QStringLiteral(u"同学"), {Person(20003, 0, QStringLiteral(u"吴刚"), 3)}),
         Friends(1, QStringLiteral(u"陌生人"), {}), Friends(2, QStringLiteral(u"黑名单"), {})};
-    roster.Groups = {Named(500, QStringLiteral(u"产品讨论群")), Named(501, QStringLiteral(u"羽毛球")),};
+    roster.Groups = {
+        Named(500, QStringLiteral(u"产品讨论群")),
+        Named(501, QStringLiteral(u"羽毛球")),
+    };
     roster.Rooms = {Named(600, QStringLiteral(u"周五聚餐"))};
     roster.AddressBook = MakeAddressBook(2, 2);
     return roster;
@@ -83,7 +86,8 @@ void Load(TVelotalkClient &client)
     for (const qint64 sid : {1, 2}) {
         TBTNode20 *row = mobiles->AddDirectory(QStringLiteral("item"));
         row->AddInt64(QStringLiteral("sid"), sid);
-        row->AddWideString(QStringLiteral("mobile"), QStringLiteral("1597531%1").arg(sid, 4, 10, QChar(u'0')));
+        row->AddWideString(QStringLiteral("mobile"),
+                           QStringLiteral("1597531%1").arg(sid, 4, 10, QChar(u'0')));
         row->AddDateTime(QStringLiteral("createtime"), 45000.5);
     }
     client.DepartmentManager()->InitWhenLoginSuccess(doc);

@@ -13,6 +13,7 @@
 #include "VTCore_Contacts.h"
 #include "VTCore_Departments.h"
 #include "VTCore_ManagerLock.h"
+#include "VTUI_Btns.h"
 #include "VTUI_ChatBox.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_PageControl.h"
@@ -70,13 +71,14 @@ TPeerRoster Roster()
                           {2, QStringLiteral(u"研发"), 1, 0},
                           {3, QStringLiteral(u"测试"), 2, 0}};
     roster.DepartmentUsers = {
-        User(Own, 2, QStringLiteral(u"李雷")),  User(21, 2, QStringLiteral("Bob")),
+        User(Own, 2, QStringLiteral(u"李雷")), User(21, 2, QStringLiteral("Bob")),
         User(22, 2, QStringLiteral("alice")),  User(23, 2, QStringLiteral("Carl"), 9),
-        User(24, 1, QStringLiteral(u"张三")),   User(31, 3, QStringLiteral("Dora"))};
+        User(24, 1, QStringLiteral(u"张三")),  User(31, 3, QStringLiteral("Dora"))};
     roster.ContactGroups = {
         ContactGroup(0, QStringLiteral(u"我的好友"), {User(21, 2, QStringLiteral("Bob"))}),
         ContactGroup(100, QStringLiteral(u"同事"), {User(41, 0, QStringLiteral("Lucy"))}),
-        ContactGroup(1, QStringLiteral(u"陌生人"), {}), ContactGroup(2, QStringLiteral(u"黑名单"), {})};
+        ContactGroup(1, QStringLiteral(u"陌生人"), {}),
+        ContactGroup(2, QStringLiteral(u"黑名单"), {})};
     roster.Groups = {Record(500, QStringLiteral(u"项目组"))};
     roster.Rooms = {Record(600, QStringLiteral(u"午饭"))};
     return roster;
@@ -227,8 +229,7 @@ TEST_F(MsgMng, ResizingKeepsTheListsNarrowAndThePasswordPanelCentred)
         form.resize(size);
         const int w = form.pgctrlClient->width();
         EXPECT_EQ(form.zvItems->geometry(), QRect(4, 30, 226, form.pgctrlClient->height() - 30));
-        EXPECT_EQ(form.pnlChatBox->geometry(),
-                  QRect(234, 30, w - 234, form.zvItems->height()));
+        EXPECT_EQ(form.pnlChatBox->geometry(), QRect(234, 30, w - 234, form.zvItems->height()));
         EXPECT_EQ(form.zvRecentItems->geometry(), form.pnlChatBox->geometry());
         EXPECT_EQ(form.pnlRight_Top->geometry(), QRect(234, 2, w - 234, 28));
         EXPECT_EQ(form.pnlSecurity->geometry(),
@@ -280,7 +281,7 @@ TEST_F(MsgMng, WhichZoneASelectionPicks)
     EXPECT_EQ(Selected(*form->zvSmsItems), nullptr);
     EXPECT_EQ(form->ActiveSmsPeer(), TMsgMngPeer{});
     // The driver's rows: a double-click by key selects as a click does.
-    TMsgMngRows *rows = form->zvItems->findChild<TMsgMngRows *>();
+    TMsgMngRows *rows = form->ChatRows;
     ASSERT_NE(rows, nullptr);
     EXPECT_TRUE(rows->ActivateRow(QStringLiteral("15:23")));
     EXPECT_EQ(form->ActiveChatPeer(), (TMsgMngPeer{4, 23, 0}));
@@ -340,7 +341,7 @@ TEST_F(MsgMng, HostileNamesStayOnOneLine)
     Open(22, 0, 0, 0);
     const QImage shot = form->grab().toImage();
     EXPECT_FALSE(shot.isNull());
-    TMsgMngRows *rows = form->zvItems->findChild<TMsgMngRows *>();
+    TMsgMngRows *rows = form->ChatRows;
     ASSERT_NE(rows, nullptr);
     EXPECT_GE(rows->ActivationRows().size(), 4u);
 }

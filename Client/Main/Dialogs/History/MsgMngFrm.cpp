@@ -1,11 +1,11 @@
 #include "MsgMngFrm.h"
 
 #include "ClientSession.h"
-#include "ContactFormParts.h"
 #include "VTCore_Common.h"
 #include "VTUI_Btns.h"
 #include "VTUI_ChatBox.h"
 #include "VTUI_CheckBoxes.h"
+#include "VTUI_Color.h"
 #include "VTUI_DesignLayout.h"
 #include "VTUI_Edits.h"
 #include "VTUI_PageControl.h"
@@ -26,6 +26,7 @@ TSingleWindow<TfrmMsgMng> gMsgMngForm(MsgMngFrmUnit);
 constexpr int ListLeft = 4, ListTop = 30, ListWidth = 226;
 constexpr int RightLeft = 234;
 constexpr int SecurityWidth = 321, SecurityHeight = 155;
+constexpr int RightTopDesignWidth = 462;
 
 void PaintWhiteBox(QPainter &graphics, const QRect &rect)
 {
@@ -170,7 +171,7 @@ void TfrmMsgMng::BuildControls()
         list->Events.OnClickZone = [this, sms](TZoneSender, TZone *zone, const TRect &, int) {
             sms ? ClickSmsLeftZone(zone) : ClickLeftZone(zone);
         };
-        new TMsgMngRows(*this, list, sms);
+        (sms ? SmsRows : ChatRows) = new TMsgMngRows(*this, list, sms);
 
         TVTPanel *&top = sms ? pnlRight_Top_Sms : pnlRight_Top;
         top = new TVTPanel(page);
@@ -179,12 +180,20 @@ void TfrmMsgMng::BuildControls()
         title = Transparent(new TVTLabel(top));
         title->setObjectName(QLatin1String(sms ? "lblTitle_Sms" : "lblTitle"));
         title->setGeometry(4, 2, 260, 24);
+        // The buttons keep their distance to the bar's right edge.
+        top->resize(RightTopDesignWidth, 28);
+        const auto button = [top](const char *name, const QString &caption, int x) {
+            auto *made = new TVTButton(top);
+            made->setObjectName(QLatin1String(name));
+            made->SetCaption(caption);
+            placeDesignChild(made, x, 1, 91, 24, {TAnchor::akRight, TAnchor::akTop});
+            return made;
+        };
         if (sms) {
-            btnClearSMS = NewButton(top, "btnClearSMS", QStringLiteral(u"清空短信记录"), 0, 1, 91);
+            btnClearSMS = button("btnClearSMS", QStringLiteral(u"清空短信记录"), 368);
         } else {
-            btnClearMessages =
-                NewButton(top, "btnClearMessages", QStringLiteral(u"清空聊天记录"), 0, 1, 91);
-            btnBack = NewButton(top, "btnBack", QStringLiteral(u"返回最近联系"), 0, 1, 91);
+            btnClearMessages = button("btnClearMessages", QStringLiteral(u"清空聊天记录"), 271);
+            btnBack = button("btnBack", QStringLiteral(u"返回最近联系"), 368);
             btnBack->OnClick = [this](QObject *) {
                 Guarded(Site("TfrmMsgMng.btnBackClick"), [&] { ActiveChatLogsPage(false); });
             };
@@ -200,10 +209,10 @@ void TfrmMsgMng::BuildControls()
         TVTPageControl *&logs = sms ? pgctrlSmsChatLogs : pgctrlChatLogs;
         logs = new TVTPageControl(box);
         logs->setObjectName(QLatin1String(sms ? "pgctrlSmsChatLogs" : "pgctrlChatLogs"));
-        TVTTabSheet *local = NewSheet(logs, sms ? "tsSmsLocalList" : "tsLocalList",
-                                      QStringLiteral(u"本地消息"));
-        TVTTabSheet *server = NewSheet(logs, sms ? "tsSmsServerList" : "tsServerList",
-                                       QStringLiteral(u"漫游消息"));
+        TVTTabSheet *local =
+            NewSheet(logs, sms ? "tsSmsLocalList" : "tsLocalList", QStringLiteral(u"本地消息"));
+        TVTTabSheet *server =
+            NewSheet(logs, sms ? "tsSmsServerList" : "tsServerList", QStringLiteral(u"漫游消息"));
         (sms ? tsSmsLocalList : tsLocalList) = local;
         (sms ? tsSmsServerList : tsServerList) = server;
         (sms ? SmsChatBox : ChatBox) = NewChatBox(local, sms ? "SmsChatBox" : "ChatBox");
@@ -253,13 +262,8 @@ void TfrmMsgMng::FormResize()
     edtLookupSms->setGeometry(layout.Lookup);
     zvItems->setGeometry(layout.Items);
     zvSmsItems->setGeometry(layout.SmsItems);
-    for (TVTPanel *top : {pnlRight_Top, pnlRight_Top_Sms}) {
-        top->setGeometry(layout.RightTop);
-        // The buttons keep their distance to the bar's right edge.
-        const int right = top->width() - (462 - 368);
-        for (TVTButton *button : top->findChildren<TVTButton *>())
-            button->move(button == btnClearMessages ? right - 97 : right, 1);
-    }
+    pnlRight_Top->setGeometry(layout.RightTop);
+    pnlRight_Top_Sms->setGeometry(layout.SmsRightTop);
     pnlChatBox->setGeometry(layout.ChatBox);
     zvRecentItems->setGeometry(layout.ChatBox);
     pnlSmsChatBox->setGeometry(layout.SmsChatBox);

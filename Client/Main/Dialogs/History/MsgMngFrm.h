@@ -50,10 +50,10 @@ enum TMsgMngZoneKind : int {
     mzkContactGroup = 7,
     mzkGroup = 8,
     mzkRoom = 9,
-    mzkContact = 14, // id: the user; the group is its parent zone's id
-    mzkDepart = 15,  // Tag 0: a department, 1: a department user
-    mzkAddrLst = 16, // Tag 0: a category, 1: a card
-    mzkOthers = 17,  // "其他"
+    mzkContact = 14,  // id: the user; the group is its parent zone's id
+    mzkDepart = 15,   // Tag 0: a department, 1: a department user
+    mzkAddrLst = 16,  // Tag 0: a category, 1: a card
+    mzkOthers = 17,   // "其他"
     mzkExMobile = 18, // id: the number's sid
 };
 // Tag of a kind-15 or kind-16 zone.
@@ -138,6 +138,8 @@ public:
     TVTPanel *pnlSecurity;
     TVTPagerBar *pnlRight_Bottom, *pnlRight_Bottom_Server, *pnlRight_Bottom_Sms,
         *pnlRight_Bottom_Sms_Server;
+    // What the self-test driver sees of the two peer lists.
+    TMsgMngRows *ChatRows = nullptr, *SmsRows = nullptr;
 
     // Selects the peer given by id or number on page 0 (chat) or 1 (SMS);
     // any other page does nothing.
@@ -172,7 +174,12 @@ protected:
 
 private:
     friend class TMsgMngRows;
-    struct TTree;
+    // One list's shape of the organisation.
+    struct TTree {
+        std::vector<TDepartShapeNode> Roots;
+        // The shapes of department zones, by the zone's ZoneKind.
+        std::vector<const TDepartShapeNode *> Shapes;
+    };
 
     void BuildControls();
     TVTPagerBar *NewPagerBar(QWidget *page, const char *name);
@@ -196,6 +203,8 @@ private:
     void DrawName(QPainter &graphics, const QRect &rect, int left, const QString &name,
                   const QString &count = {});
     void DrawListBackground(QPainter &graphics, const QRect &rect);
+    // A row's name for the self-test driver; empty for a record gone.
+    QString ZoneText(const TZone &zone);
     void Repaint();
     void PresenceChanged(const QList<qint64> &userIds);
 

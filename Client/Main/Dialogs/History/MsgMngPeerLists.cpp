@@ -8,17 +8,13 @@
 #include "MsgMngReads.h"
 #include "OnlineRule.h"
 #include "VTCore_Common.h"
+#include "VTUI_PageControl.h"
 #include "VTUI_Resource.h"
 #include "VTUI_SkinManager.h"
 #include "VTUI_ZoneView.h"
 
 #include <QPainter>
-
-struct TfrmMsgMng::TTree {
-    std::vector<TDepartShapeNode> Roots;
-    // The shapes of department zones, by the zone's ZoneKind.
-    std::vector<const TDepartShapeNode *> Shapes;
-};
+#include <array>
 
 namespace
 {
@@ -93,13 +89,13 @@ void TfrmMsgMng::LoadAllLeftItems()
             {
                 const TLockedZones zones(*view);
                 (*zones).Clear();
-                LoadAllDepartNodes(*AddZone(*zones, mzkOrganisation, 0, BranchHeight,
-                                            QStringLiteral(u"组织机构"))
-                                        ->Zones,
-                                   sms ? *FSmsTree : *FChatTree, !sms);
-                LoadAllContacts(*AddZone(*zones, mzkContacts, 0, BranchHeight,
-                                         QStringLiteral(u"所有联系人"))
-                                     ->Zones);
+                LoadAllDepartNodes(
+                    *AddZone(*zones, mzkOrganisation, 0, BranchHeight, QStringLiteral(u"组织机构"))
+                         ->Zones,
+                    sms ? *FSmsTree : *FChatTree, !sms);
+                LoadAllContacts(
+                    *AddZone(*zones, mzkContacts, 0, BranchHeight, QStringLiteral(u"所有联系人"))
+                         ->Zones);
                 if (!sms) {
                     LoadAllGroups(
                         *AddZone(*zones, mzkGroups, 0, BranchHeight, QStringLiteral(u"群组"))
@@ -128,8 +124,7 @@ void TfrmMsgMng::LoadAllDepartNodes(TZoneList &zones, TTree &tree, bool sorted)
 {
     (void)sorted; // the chat list's shape was sorted as it was read
     for (const TDepartShapeNode &node : tree.Roots) {
-        TZone *zone =
-            AddZone(zones, mzkDepart, node.Id, node.User ? LeafHeight : BranchHeight);
+        TZone *zone = AddZone(zones, mzkDepart, node.Id, node.User ? LeafHeight : BranchHeight);
         zone->Tag = node.User ? mntLeaf : mntBranch;
         zone->ZoneKind = int(tree.Shapes.size());
         tree.Shapes.push_back(&node);
@@ -195,7 +190,8 @@ void TfrmMsgMng::LoadAllAddrLstNodes(TZoneList &zones)
         const auto [nodes, into] = work.back();
         work.pop_back();
         for (const TAddrLstShapeNode &node : *nodes) {
-            TZone *zone = AddZone(*into, mzkAddrLst, node.Id, node.Item ? LeafHeight : BranchHeight);
+            TZone *zone =
+                AddZone(*into, mzkAddrLst, node.Id, node.Item ? LeafHeight : BranchHeight);
             zone->Tag = node.Item ? mntLeaf : mntBranch;
             if (node.Item)
                 continue;
@@ -256,9 +252,9 @@ void TfrmMsgMng::DrawFramed(QPainter &graphics, TZone &zone, const QRect &rect, 
     FPainter.DrawPerson(graphics, rect, frameLeft, look, zone.Selected(), layout);
     if (iconInset != 0 && !face.isNull()) {
         const int corner = FPainter.FrameCornerSize();
-        graphics.drawImage(QRect(frameLeft + corner + iconInset, rect.y() + corner + 2 +
-                                                                   (iconSize < 20 ? 2 : 0),
-                                 iconSize, iconSize),
+        graphics.drawImage(QRect(frameLeft + corner + iconInset,
+                                 rect.y() + corner + 2 + (iconSize < 20 ? 2 : 0), iconSize,
+                                 iconSize),
                            face);
     }
 }
@@ -299,9 +295,8 @@ void TfrmMsgMng::DrawZone(QPainter &graphics, TZone &zone, const QRect &rect)
             return; // removed while the window is open
         const bool online = IsShownOnline(row->LoginStatus, row->MobileStatus, row->ExtStatus, 1,
                                           TOnlineVariant::MemberList);
-        const TContactFace face = ReadContactFace(*contacts, group, row->UserId,
-                                                  zone.Selected() ? TFaceStep::Next
-                                                                  : TFaceStep::Reset);
+        const TContactFace face = ReadContactFace(
+            *contacts, group, row->UserId, zone.Selected() ? TFaceStep::Next : TFaceStep::Reset);
         if (face.Animated)
             view->OpenPaintTimer();
         DrawFramed(graphics, zone, rect, x + 24,
@@ -383,6 +378,35 @@ void TfrmMsgMng::DrawZone(QPainter &graphics, TZone &zone, const QRect &rect)
     }
     default:
         return;
+    }
+}
+
+QString TfrmMsgMng::ZoneText(const TZone &zone)
+{
+    switch (zone.Data.Kind) {
+    case mzkContact:
+        if (TContactManager *contacts = FSession.Contacts())
+            if (const auto row =
+                    ReadContactRow(*contacts, zone.Parent ? qint32(zone.Parent->Data.Id) : 0,
+                                   qint32(zone.Data.Id)))
+                return row->Name;
+        return {};
+    case mzkDepart:
+        if (const auto user = FOrg.Users.find(qint32(zone.Data.Id)); user != FOrg.Users.end())
+            return user->second.Name;
+        return {};
+    case mzkGroup:
+        if (TGroupManager *groups = FSession.Groups())
+            if (const auto record = ReadGroupCopy(*groups, qint32(zone.Data.Id)))
+                return record->Name;
+        return {};
+    case mzkRoom:
+        if (TRoomManager *rooms = FSession.Rooms())
+            if (const auto record = ReadGroupCopy(*rooms, qint32(zone.Data.Id)))
+                return record->Name;
+        return {};
+    default:
+        return zone.ZoneName();
     }
 }
 
@@ -486,7 +510,7 @@ void TfrmMsgMng::ClickSmsLeftZone(TZone *zone)
         }
         TMsgMngPeer peer;
         peer.Id = zone->Data.Id;
-        std::initializer_list<TMsgMngPager> pagers = {mpSmsLocalUser, mpSmsServerUser};
+        std::array<TMsgMngPager, 2> pagers{mpSmsLocalUser, mpSmsServerUser};
         switch (kind) {
         case mzkContact: {
             TContactManager *contacts = FSession.Contacts();
@@ -524,7 +548,7 @@ void TfrmMsgMng::ClickSmsLeftZone(TZone *zone)
         }
         FActiveSms = peer;
         RequestServerHistory(true);
-        ResetPagers(pagers);
+        ResetPagers({pagers[0], pagers[1]});
         SelectZone(*zone, kind != mzkContact);
         ActiveSmsChatLogsPage(true);
         ShowLocalPage(true);
@@ -590,9 +614,8 @@ TZone *TfrmMsgMng::FindAddrLstItemZone(TZoneList &zones, qint32 itemId)
     TZone *top = FindLevel0Zone(zones, mzkAddressList);
     if (!top || itemId < 1)
         return nullptr;
-    return FindZone(*top->Zones, [&](TZone &zone) {
-        return zone.Tag == mntLeaf && zone.Data.Id == itemId;
-    });
+    return FindZone(*top->Zones,
+                    [&](TZone &zone) { return zone.Tag == mntLeaf && zone.Data.Id == itemId; });
 }
 
 TZone *TfrmMsgMng::FindExMobileZone(TZoneList &zones, const QString &mobile)
@@ -643,8 +666,8 @@ void TfrmMsgMng::SelectActiveItem(qint32 userId, qint32 groupId, qint32 roomId, 
                 } else if (!mobile.isEmpty()) {
                     TAddressListManager *list = FSession.AddressList();
                     const qint32 item = list ? FindAddrLstItemId(*list, mobile) : 0;
-                    zone = item ? FindAddrLstItemZone(*zones, item)
-                                : FindExMobileZone(*zones, mobile);
+                    zone =
+                        item ? FindAddrLstItemZone(*zones, item) : FindExMobileZone(*zones, mobile);
                 }
                 if (zone)
                     ClickSmsLeftZone(zone);
@@ -675,7 +698,7 @@ std::vector<TVTActivationRow> TMsgMngRows::ActivationRows() const
                           !((zone.Data.Kind == mzkDepart || zone.Data.Kind == mzkAddrLst) &&
                             zone.Tag == mntBranch);
         if (leaf)
-            rows.push_back({RowKeyText(zone.Data.Kind, zone.Data.Id), zone.ZoneName()});
+            rows.push_back({RowKeyText(zone.Data.Kind, zone.Data.Id), FForm.ZoneText(zone)});
         return false;
     });
     return rows;
@@ -687,13 +710,12 @@ bool TMsgMngRows::ActivateRow(const QString &key)
     const qsizetype colon = key.indexOf(u':');
     const int kind = key.left(colon).toInt();
     const qint64 id = key.mid(colon + 1).toLongLong();
-    TZone *zone = kind == mzkDepart ? FForm.FindDepartUserZoneIn(
-                                          *zones, FSms ? *FForm.FSmsTree : *FForm.FChatTree,
-                                          qint32(id))
-                                    : FindZone(*zones, [&](TZone &candidate) {
-                                          return candidate.Level > 0 &&
-                                                 candidate.Data == TZoneData{kind, id};
-                                      });
+    TZone *zone = kind == mzkDepart
+                      ? FForm.FindDepartUserZoneIn(
+                            *zones, FSms ? *FForm.FSmsTree : *FForm.FChatTree, qint32(id))
+                      : FindZone(*zones, [&](TZone &candidate) {
+                            return candidate.Level > 0 && candidate.Data == TZoneData{kind, id};
+                        });
     if (!zone)
         return false;
     FSms ? FForm.ClickSmsLeftZone(zone) : FForm.ClickLeftZone(zone);
