@@ -20,6 +20,7 @@
 #include "VTUI_Panels.h"
 #include "VTUI_ZoneView.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -225,8 +226,11 @@ TEST_F(MsgMng, ResizingKeepsTheListsNarrowAndThePasswordPanelCentred)
     ASSERT_TRUE(LogInWith(Roster()));
     TfrmMsgMng form(*Session);
     EXPECT_GE(form.minimumWidth(), 750);
+    form.ActiveChatLogsPage(true);
+    form.show();
     for (const QSize size : {QSize(760, 560), QSize(1200, 900), QSize(900, 600)}) {
         form.resize(size);
+        QCoreApplication::sendPostedEvents();
         const int w = form.pgctrlClient->width();
         EXPECT_EQ(form.zvItems->geometry(), QRect(4, 30, 226, form.pgctrlClient->height() - 30));
         EXPECT_EQ(form.pnlChatBox->geometry(), QRect(234, 30, w - 234, form.zvItems->height()));

@@ -16,6 +16,8 @@
 
 #include <QCloseEvent>
 #include <QPainter>
+#include <QVBoxLayout>
+#include <tuple>
 
 namespace
 {
@@ -27,6 +29,7 @@ constexpr int ListLeft = 4, ListTop = 30, ListWidth = 226;
 constexpr int RightLeft = 234;
 constexpr int SecurityWidth = 321, SecurityHeight = 155;
 constexpr int RightTopDesignWidth = 462;
+constexpr int PagerBarHeight = 26;
 
 void PaintWhiteBox(QPainter &graphics, const QRect &rect)
 {
@@ -215,13 +218,28 @@ void TfrmMsgMng::BuildControls()
             NewSheet(logs, sms ? "tsSmsServerList" : "tsServerList", QStringLiteral(u"漫游消息"));
         (sms ? tsSmsLocalList : tsLocalList) = local;
         (sms ? tsSmsServerList : tsServerList) = server;
-        (sms ? SmsChatBox : ChatBox) = NewChatBox(local, sms ? "SmsChatBox" : "ChatBox");
-        (sms ? SmsChatBox_Server : ChatBox_Server) =
-            NewChatBox(server, sms ? "SmsChatBox_Server" : "ChatBox_Server");
-        (sms ? pnlRight_Bottom_Sms : pnlRight_Bottom) =
-            NewPagerBar(local, sms ? "pnlRight_Bottom_Sms" : "pnlRight_Bottom");
-        (sms ? pnlRight_Bottom_Sms_Server : pnlRight_Bottom_Server) =
-            NewPagerBar(server, sms ? "pnlRight_Bottom_Sms_Server" : "pnlRight_Bottom_Server");
+        // Each chat box fills its page above the pager bar; the page control
+        // fills its box inside a one-pixel margin.
+        const auto column = [this](QWidget *page, const char *boxName, const char *barName) {
+            TVTChatBox *chatBox = NewChatBox(page, boxName);
+            TVTPagerBar *bar = NewPagerBar(page, barName);
+            bar->setFixedHeight(PagerBarHeight);
+            auto *layout = new QVBoxLayout(page);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->setSpacing(0);
+            layout->addWidget(chatBox, 1);
+            layout->addWidget(bar);
+            return std::pair{chatBox, bar};
+        };
+        std::tie(sms ? SmsChatBox : ChatBox, sms ? pnlRight_Bottom_Sms : pnlRight_Bottom) = column(
+            local, sms ? "SmsChatBox" : "ChatBox", sms ? "pnlRight_Bottom_Sms" : "pnlRight_Bottom");
+        std::tie(sms ? SmsChatBox_Server : ChatBox_Server,
+                 sms ? pnlRight_Bottom_Sms_Server : pnlRight_Bottom_Server) =
+            column(server, sms ? "SmsChatBox_Server" : "ChatBox_Server",
+                   sms ? "pnlRight_Bottom_Sms_Server" : "pnlRight_Bottom_Server");
+        auto *fill = new QVBoxLayout(box);
+        fill->setContentsMargins(1, 1, 1, 1);
+        fill->addWidget(logs);
     };
     buildPage(tsChatLogs, false);
     buildPage(tsSMSChatLogs, true);
@@ -231,6 +249,8 @@ void TfrmMsgMng::BuildControls()
     zvRecentItems->SetTransparent(false);
     pnlSecurity = new TVTPanel(tsServerList);
     pnlSecurity->setObjectName(QStringLiteral("pnlSecurity"));
+    pnlSecurity->SetOnDrawBackground(
+        [](QObject *, QPainter &graphics, const QRect &rect) { PaintWhiteBox(graphics, rect); });
 }
 
 void TfrmMsgMng::FormCreate()
@@ -267,18 +287,6 @@ void TfrmMsgMng::FormResize()
     pnlChatBox->setGeometry(layout.ChatBox);
     zvRecentItems->setGeometry(layout.ChatBox);
     pnlSmsChatBox->setGeometry(layout.SmsChatBox);
-    for (TVTPageControl *logs : {pgctrlChatLogs, pgctrlSmsChatLogs}) {
-        logs->setGeometry(logs->parentWidget()->rect().adjusted(1, 1, -1, -1));
-    }
-    const auto fillPage = [](TVTChatBox *box, TVTPagerBar *bar) {
-        const QRect page = box->parentWidget()->rect();
-        box->setGeometry(page.adjusted(0, 0, 0, -26));
-        bar->setGeometry(QRect(0, page.height() - 26, page.width(), 26));
-    };
-    fillPage(ChatBox, pnlRight_Bottom);
-    fillPage(ChatBox_Server, pnlRight_Bottom_Server);
-    fillPage(SmsChatBox, pnlRight_Bottom_Sms);
-    fillPage(SmsChatBox_Server, pnlRight_Bottom_Sms_Server);
     pnlSecurity->setGeometry(layout.Security);
 }
 

@@ -208,6 +208,10 @@ private:
     void Repaint();
     void PresenceChanged(const QList<qint64> &userIds);
 
+    // A contact's group; 0 for any other zone.
+    static qint32 ContactGroupOf(const TZone &zone);
+    // Whether the contact or department user of zone is still known.
+    bool PersonKnown(const TZone &zone);
     // Marks zone selected, opening its parents unless keepParents.
     static void SelectZone(TZone &zone, bool expandParents);
     void ResetPagers(std::initializer_list<TMsgMngPager> which);

@@ -431,6 +431,22 @@ void TfrmMsgMng::PresenceChanged(const QList<qint64> &userIds)
 
 // ---- Clicks and selection.
 
+qint32 TfrmMsgMng::ContactGroupOf(const TZone &zone)
+{
+    return zone.Data.Kind == mzkContact && zone.Parent ? qint32(zone.Parent->Data.Id) : 0;
+}
+
+bool TfrmMsgMng::PersonKnown(const TZone &zone)
+{
+    if (zone.Data.Kind == mzkContact) {
+        TContactManager *contacts = FSession.Contacts();
+        return contacts &&
+               ReadContactRow(*contacts, ContactGroupOf(zone), qint32(zone.Data.Id)).has_value();
+    }
+    const auto user = FOrg.Users.find(qint32(zone.Data.Id));
+    return user != FOrg.Users.end() && !user->second.Record.expired();
+}
+
 void TfrmMsgMng::SelectZone(TZone &zone, bool expandParents)
 {
     if (expandParents)
@@ -455,21 +471,13 @@ void TfrmMsgMng::ClickLeftZone(TZone *zone)
         TMsgMngPeer peer;
         peer.Id = zone->Data.Id;
         switch (kind) {
-        case mzkContact: {
-            TContactManager *contacts = FSession.Contacts();
-            peer.ContactGroupId = zone->Parent ? qint32(zone->Parent->Data.Id) : 0;
-            if (!contacts || !ReadContactRow(*contacts, peer.ContactGroupId, qint32(peer.Id)))
+        case mzkContact:
+        case mzkDepart:
+            if (!PersonKnown(*zone))
                 return;
-            peer.Kind = 1;
+            peer.ContactGroupId = ContactGroupOf(*zone);
+            peer.Kind = kind == mzkContact ? 1 : 4;
             break;
-        }
-        case mzkDepart: {
-            const auto user = FOrg.Users.find(qint32(peer.Id));
-            if (user == FOrg.Users.end() || user->second.Record.expired())
-                return;
-            peer.Kind = 4;
-            break;
-        }
         case mzkGroup:
         case mzkRoom: {
             const bool room = kind == mzkRoom;
@@ -512,21 +520,13 @@ void TfrmMsgMng::ClickSmsLeftZone(TZone *zone)
         peer.Id = zone->Data.Id;
         std::array<TMsgMngPager, 2> pagers{mpSmsLocalUser, mpSmsServerUser};
         switch (kind) {
-        case mzkContact: {
-            TContactManager *contacts = FSession.Contacts();
-            peer.ContactGroupId = zone->Parent ? qint32(zone->Parent->Data.Id) : 0;
-            if (!contacts || !ReadContactRow(*contacts, peer.ContactGroupId, qint32(peer.Id)))
+        case mzkContact:
+        case mzkDepart:
+            if (!PersonKnown(*zone))
                 return;
-            peer.Kind = 1;
+            peer.ContactGroupId = ContactGroupOf(*zone);
+            peer.Kind = kind == mzkContact ? 1 : 2;
             break;
-        }
-        case mzkDepart: {
-            const auto user = FOrg.Users.find(qint32(peer.Id));
-            if (user == FOrg.Users.end() || user->second.Record.expired())
-                return;
-            peer.Kind = 2;
-            break;
-        }
         case mzkAddrLst: {
             TAddressListManager *list = FSession.AddressList();
             if (!list || !ReadAddrLstCard(*list, qint32(peer.Id)))
