@@ -109,7 +109,9 @@ void OpenTops(TVTZoneView &view, TfrmMsgMng &form, bool sms)
     for (TZone *top : tops) {
         if (!top->Expanded())
             sms ? form.ClickSmsLeftZone(top) : form.ClickLeftZone(top);
-        if (top->Zones->Count() > 0 && !top->Zones->Items(0)->Expanded())
+        // The first branch below it (a leaf would be chosen instead).
+        if (top->Zones->Count() > 0 && top->Zones->Items(0)->Zones->Count() > 0 &&
+            !top->Zones->Items(0)->Expanded())
             sms ? form.ClickSmsLeftZone(top->Zones->Items(0))
                 : form.ClickLeftZone(top->Zones->Items(0));
     }
@@ -136,7 +138,7 @@ int RenderMsgMngScenes(TGalleryCamera &camera)
     {
         TfrmMsgMng form(session);
         form.resize(800, 560);
-        form.SelectActiveItem(0, 0, 0, 1, QStringLiteral("15975310002"));
+        form.SelectActiveItem(10004, 0, 0, 1, {});
         OpenTops(*form.zvSmsItems, form, true);
         failures += !camera.Save(form, QStringLiteral("msgmng-sms"));
         form.SelectActiveItem(0, 500, 0, 0, {});

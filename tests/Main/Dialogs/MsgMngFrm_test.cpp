@@ -248,9 +248,10 @@ TEST_F(MsgMng, TheChatListPutsUsersFirstAndTheSmsListKeepsTheTreeOrder)
     ASSERT_TRUE(LogInWith(Roster()));
     TfrmMsgMng *form = Open(31, 0, 0, 0); // deepest: opens every level above it
     ASSERT_TRUE(form);
-    // Users first on each level by order index, then name; departments after.
+    // Users first on each level by order index, then name in the Chinese
+    // order (Han before Latin, "alice" before "Bob"); departments after.
     EXPECT_EQ(Shape(*form->zvItems, 4),
-              "4:0 [ 15:1 [ 15:24 15:2 [ 15:23 15:22 15:21 15:10001 15:3 [ 15:31 ] ] ] ] 1:0 2:0 "
+              "4:0 [ 15:1 [ 15:24 15:2 [ 15:23 15:10001 15:22 15:21 15:3 [ 15:31 ] ] ] ] 1:0 2:0 "
               "3:0");
     Open(31, 0, 0, 1);
     EXPECT_EQ(Shape(*form->zvSmsItems, 4),
