@@ -249,6 +249,9 @@ void TfrmMsgMng::BuildControls()
     zvRecentItems->SetTransparent(false);
     pnlSecurity = new TVTPanel(tsServerList);
     pnlSecurity->setObjectName(QStringLiteral("pnlSecurity"));
+    // The server pages show it, with its password box, while the login
+    // password is not confirmed.
+    pnlSecurity->hide();
     pnlSecurity->SetOnDrawBackground(
         [](QObject *, QPainter &graphics, const QRect &rect) { PaintWhiteBox(graphics, rect); });
 }
