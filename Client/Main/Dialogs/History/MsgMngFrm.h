@@ -208,6 +208,11 @@ private:
     void Repaint();
     void PresenceChanged(const QList<qint64> &userIds);
 
+    // A top zone, a contact group, a department or a category: a click
+    // opens or closes it.
+    static bool IsBranch(const TZone &zone);
+    // Opens or closes a branch (its rows made first); false for a peer.
+    bool ToggleBranch(TZone &zone);
     // A contact's group; 0 for any other zone.
     static qint32 ContactGroupOf(const TZone &zone);
     // Whether the contact or department user of zone is still known.

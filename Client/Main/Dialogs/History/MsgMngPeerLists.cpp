@@ -447,6 +447,22 @@ bool TfrmMsgMng::PersonKnown(const TZone &zone)
     return user != FOrg.Users.end() && !user->second.Record.expired();
 }
 
+bool TfrmMsgMng::IsBranch(const TZone &zone)
+{
+    const int kind = zone.Data.Kind;
+    return zone.Level == 0 || kind == mzkContactGroup ||
+           ((kind == mzkDepart || kind == mzkAddrLst) && zone.Tag == mntBranch);
+}
+
+bool TfrmMsgMng::ToggleBranch(TZone &zone)
+{
+    if (!IsBranch(zone))
+        return false;
+    LoadDepartChildren(zone, TreeOf(zone));
+    zone.SetExpanded(!zone.Expanded());
+    return true;
+}
+
 void TfrmMsgMng::SelectZone(TZone &zone, bool expandParents)
 {
     if (expandParents)
@@ -462,12 +478,8 @@ void TfrmMsgMng::ClickLeftZone(TZone *zone)
             return;
         const TLockedZones lock(*zvItems);
         const int kind = zone->Data.Kind;
-        if (zone->Level == 0 || kind == mzkContactGroup ||
-            (kind == mzkDepart && zone->Tag == mntBranch)) {
-            LoadDepartChildren(*zone, *FChatTree);
-            zone->SetExpanded(!zone->Expanded());
+        if (ToggleBranch(*zone))
             return;
-        }
         TMsgMngPeer peer;
         peer.Id = zone->Data.Id;
         switch (kind) {
@@ -510,12 +522,8 @@ void TfrmMsgMng::ClickSmsLeftZone(TZone *zone)
             return;
         const TLockedZones lock(*zvSmsItems);
         const int kind = zone->Data.Kind;
-        if (zone->Level == 0 || kind == mzkContactGroup ||
-            ((kind == mzkDepart || kind == mzkAddrLst) && zone->Tag == mntBranch)) {
-            LoadDepartChildren(*zone, *FSmsTree);
-            zone->SetExpanded(!zone->Expanded());
+        if (ToggleBranch(*zone))
             return;
-        }
         TMsgMngPeer peer;
         peer.Id = zone->Data.Id;
         std::array<TMsgMngPager, 2> pagers{mpSmsLocalUser, mpSmsServerUser};
@@ -694,10 +702,7 @@ std::vector<TVTActivationRow> TMsgMngRows::ActivationRows() const
     std::vector<TVTActivationRow> rows;
     const TLockedZones zones(*FView);
     FindZone(*zones, [&](TZone &zone) {
-        const bool leaf = zone.Level > 0 && zone.Data.Kind != mzkContactGroup &&
-                          !((zone.Data.Kind == mzkDepart || zone.Data.Kind == mzkAddrLst) &&
-                            zone.Tag == mntBranch);
-        if (leaf)
+        if (!TfrmMsgMng::IsBranch(zone))
             rows.push_back({RowKeyText(zone.Data.Kind, zone.Data.Id), FForm.ZoneText(zone)});
         return false;
     });
