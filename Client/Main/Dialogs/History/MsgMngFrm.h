@@ -188,7 +188,9 @@ private:
 
     // ---- Peer lists.
     void LoadAllLeftItems();
-    void LoadAllDepartNodes(TZoneList &zones, TTree &tree, bool sorted);
+    // The top rows of the organisation in tree's order (the chat list's
+    // shape is sorted as it is read, the SMS list's is not).
+    void LoadAllDepartNodes(TZoneList &zones, TTree &tree);
     void LoadAllContacts(TZoneList &zones);
     void LoadAllGroups(TZoneList &zones, bool rooms);
     void LoadAllAddrLstNodes(TZoneList &zones);

@@ -92,7 +92,7 @@ void TfrmMsgMng::LoadAllLeftItems()
                 LoadAllDepartNodes(
                     *AddZone(*zones, mzkOrganisation, 0, BranchHeight, QStringLiteral(u"组织机构"))
                          ->Zones,
-                    sms ? *FSmsTree : *FChatTree, !sms);
+                    sms ? *FSmsTree : *FChatTree);
                 LoadAllContacts(
                     *AddZone(*zones, mzkContacts, 0, BranchHeight, QStringLiteral(u"所有联系人"))
                          ->Zones);
@@ -120,9 +120,8 @@ void TfrmMsgMng::LoadAllLeftItems()
     });
 }
 
-void TfrmMsgMng::LoadAllDepartNodes(TZoneList &zones, TTree &tree, bool sorted)
+void TfrmMsgMng::LoadAllDepartNodes(TZoneList &zones, TTree &tree)
 {
-    (void)sorted; // the chat list's shape was sorted as it was read
     for (const TDepartShapeNode &node : tree.Roots) {
         TZone *zone = AddZone(zones, mzkDepart, node.Id, node.User ? LeafHeight : BranchHeight);
         zone->Tag = node.User ? mntLeaf : mntBranch;
