@@ -9,6 +9,7 @@
 #include "gallery_network.h"
 #include "gallery_scenes.h"
 #include "gallery_settings.h"
+#include "gallery_transfers.h"
 #include "gallery_webapp_dialogs.h"
 
 #include <QRadioButton>
@@ -50,5 +51,6 @@ std::vector<TGalleryScene> DialogsScenes()
         {"account", RenderAccountScenes},
         {"webapp-dialogs", RenderWebAppDialogScenes},
         {"group-dialogs", RenderGroupDialogScenes},
+        {"transfers", RenderTransferScenes},
     };
 }

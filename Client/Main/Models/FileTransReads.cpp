@@ -1,5 +1,8 @@
 #include "FileTransReads.h"
 
+#include "ShareShelf.h"
+#include "VTCore_BlockJobs.h"
+#include "VTCore_CommonFiles.h"
 #include "VTCore_FileTrans.h"
 
 namespace
@@ -28,6 +31,10 @@ TFileTransCopy CopyFileTransSession(const TFileTransSession &session)
     copy.SenderIsMe = session.SenderIsMe;
     copy.SenderId = session.Sender_UserId;
     copy.ReceiverId = session.Receiver_UserId;
+    copy.SenderNickName = session.Sender_NickName;
+    copy.SenderActualName = session.Sender_ActualName;
+    copy.ReceiverNickName = session.Receiver_NickName;
+    copy.ReceiverActualName = session.Receiver_ActualName;
     copy.FileNameOrDir = session.FileNameOrDir;
     copy.IsDir = session.IsDir;
     copy.Icon = session.Icon;
@@ -41,6 +48,29 @@ TFileTransCopy CopyFileTransSession(const TFileTransSession &session)
     copy.PrepareAccept = session.PrepareAccept;
     copy.TargetPath = session.TargetPath;
     return copy;
+}
+
+QString TFileTransCopy::PeerName() const
+{
+    if (SenderIsMe)
+        return ReceiverName();
+    return SenderActualName.isEmpty() ? SenderNickName : SenderActualName;
+}
+
+QString TFileTransCopy::ReceiverName() const
+{
+    return ReceiverActualName.isEmpty() ? ReceiverNickName : ReceiverActualName;
+}
+
+std::vector<TFileTransCopy> AllFileTransSessions(const TFileTransManager &manager)
+{
+    std::vector<TFileTransCopy> copies;
+    const TTransLock lock(manager);
+    copies.reserve(manager.Sessions().size());
+    for (const TFileTransSessionPtr &session : manager.Sessions())
+        if (session)
+            copies.push_back(CopyFileTransSession(*session));
+    return copies;
 }
 
 std::vector<TFileTransCopy> FileTransSessionsWith(const TFileTransManager &manager, qint32 peer)
@@ -61,4 +91,25 @@ std::optional<TFileTransCopy> FindFileTransCopy(const TFileTransManager &manager
         if (session && session->SID == sid)
             return CopyFileTransSession(*session);
     return std::nullopt;
+}
+
+QString AcceptTarget(const QString &savePath, const TFileTransCopy &copy)
+{
+    if (savePath.trimmed().isEmpty())
+        return QString();
+    const QString folder = savePath.endsWith(u'/') ? savePath : savePath + u'/';
+    if (copy.IsDir)
+        return folder;
+    // The sender's name is only a name: "../x" or "a/b" cannot leave the
+    // folder (SafeJoinPath refuses what LocalShareName would not fix).
+    return SafeJoinPath(folder, LocalShareName(copy.FileNameOrDir));
+}
+
+QString ReceivedItemPath(const TFileTransCopy &copy, bool renameExecutable)
+{
+    if (copy.IsDir)
+        return copy.TargetPath + copy.FileNameOrDir;
+    if (renameExecutable && IsExecutableFile(copy.TargetPath))
+        return copy.TargetPath + RenamedSuffix;
+    return copy.TargetPath;
 }

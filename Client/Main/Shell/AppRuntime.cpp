@@ -59,6 +59,7 @@
 #include "ZVS_AddressList.h"
 
 #include "uDialogWizard.h"
+#include "TransferSlots.h"
 #include <QGuiApplication>
 #include <QScreen>
 #include <climits>
@@ -242,6 +243,7 @@ TShellHooks DefaultShellHooks()
         FillContactPickerSlots(wizard.Slots, session);
         FillChatSlots(wizard.Slots, session);
         FillGroupRoomSlots(wizard.Slots, session);
+        FillTransferSlots(wizard.Slots, session);
     };
     hooks.CreateDataModule = [](TClientSession &session) -> std::shared_ptr<void> {
         // The module clears the global itself when it goes.

@@ -367,8 +367,7 @@ void TChatFiles::OpenFolder(const TFileTransCopy &copy)
     const TSystemConfig *config = FLinks.Config ? FLinks.Config() : nullptr;
     const QString item =
         ReceivedItemPath(copy, config ? config->FileTransOptions.RenameExecuteFile : true);
-    if (!LocalFiles().Reveal(item))
-        LocalFiles().Open(QFileInfo(QDir::cleanPath(item)).absolutePath());
+    RevealOrOpenFolder(item);
 }
 
 void TChatFiles::AskOffline(const QString &sid)
