@@ -12,6 +12,7 @@
 #include "VTUI_DesignLayout.h"
 #include "VTUI_Edits.h"
 #include "VTUI_PageControl.h"
+#include "VTUI_ScrollBar.h"
 #include "VTUI_SkinHelper.h"
 #include "VTUI_SkinManager.h"
 #include "VTUI_Zone.h"
@@ -135,6 +136,13 @@ TFileTransMngView::TFileTransMngView(bool sent, QWidget *parent)
         if (row.Key.Id >= 0 && row.Key.Id < qint64(FRows.size()))
             DrawRow(graphics, FRows[size_t(row.Key.Id)], zone, rect);
     };
+    SetColor(clWhite);
+    SetTransparent(false);
+    SetOnDrawBackground([](QObject *, QPainter &graphics, const QRect &rect) {
+        graphics.fillRect(rect, Qt::white);
+        graphics.setPen(ThemeColor(100));
+        graphics.drawRect(rect.adjusted(0, 0, -1, -1));
+    });
     Events.OnDrawClient = [this](TZoneSender, QPainter &graphics, const QRect &rect) {
         if (!FRows.empty())
             return;
