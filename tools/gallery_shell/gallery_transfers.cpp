@@ -50,15 +50,16 @@ int RenderTransferScenes(TGalleryCamera &camera)
              Row(2, false, 0, false, true, QStringLiteral(u"合同扫描件.pdf")),
              Row(3, false, 1, false, false, QStringLiteral("setup-notes.txt")),
              Row(4, false, 2, true, false, QStringLiteral(u"项目资料")),
-             Row(5, false, 3, false, true, QStringLiteral(u"<b>会议纪要</b>\n") + QString(80, u'长'))});
+             Row(5, false, 3, false, true,
+                 QStringLiteral(u"<b>会议纪要</b>\n") + QString(80, u'长'))});
         TFileTransCopy savingAs = Row(7, true, 0, false, false, QStringLiteral("design.png"));
         savingAs.PrepareAccept = true;
-        form.zvSendFiles->SetRows(
-            {Row(6, true, 0, false, false, QStringLiteral("budget.xlsx")), savingAs,
-             Row(8, true, 1, false, false, QStringLiteral("photo.jpg")),
-             Row(9, true, 2, false, true, QStringLiteral("backup.zip")),
-             Row(10, true, 2, true, false, QStringLiteral("src")),
-             Row(11, true, 3, true, true, QStringLiteral("docs"))});
+        form.zvSendFiles->SetRows({Row(6, true, 0, false, false, QStringLiteral("budget.xlsx")),
+                                   savingAs,
+                                   Row(8, true, 1, false, false, QStringLiteral("photo.jpg")),
+                                   Row(9, true, 2, false, true, QStringLiteral("backup.zip")),
+                                   Row(10, true, 2, true, false, QStringLiteral("src")),
+                                   Row(11, true, 3, true, true, QStringLiteral("docs"))});
         form.pgctrlClient->SetActivePageIndex(ReceivedFilesPage);
         failures += !camera.Save(form, QStringLiteral("transfer-manager-received"));
         form.pgctrlClient->SetActivePageIndex(SentFilesPage);
@@ -74,7 +75,8 @@ int RenderTransferScenes(TGalleryCamera &camera)
         const char *Scene;
         TFileTransCopy Copy;
     } completed[] = {
-        {"transfer-completed-file", Row(1, false, 3, false, false, QStringLiteral(u"季度报告.docx"))},
+        {"transfer-completed-file",
+         Row(1, false, 3, false, false, QStringLiteral(u"季度报告.docx"))},
         {"transfer-completed-folder", Row(2, false, 3, true, false, QStringLiteral(u"项目资料"))},
         {"transfer-completed-program", Row(3, false, 3, false, false, QStringLiteral("setup.exe"))},
     };

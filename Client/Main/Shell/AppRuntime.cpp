@@ -58,8 +58,8 @@
 #include "X11SystemActivity.h"
 #include "ZVS_AddressList.h"
 
-#include "uDialogWizard.h"
 #include "TransferSlots.h"
+#include "uDialogWizard.h"
 #include <QGuiApplication>
 #include <QScreen>
 #include <climits>

@@ -18,11 +18,11 @@
 #include "VTCore_LocalUsers.h"
 #include "VTCore_LoginParams.h"
 #include "VTCore_SystemConfig.h"
+#include "VTUI_Btns.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_Edits.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_RichEdit.h"
-#include "VTUI_Btns.h"
 
 #include <QApplication>
 #include <QDir>
@@ -86,7 +86,13 @@ TEST(FileTransMngRows, TextsAndLinksByDirectionAndState)
         {false, 0, false, true, false, u"Ann给你发送了离线文件", {"0:接受", "1:另存为", "2:拒绝"}},
         {false, 1, false, false, false, u"正在建立连接...", {"3:取消"}},
         {false, 2, true, false, false, u"正在从Ann接收数据(第3/7个文件)37%, 2.00MB/S", {"4:取消"}},
-        {false, 3, false, true, false, u"2.00KB 已成功接收Ann发送的离线文件", {"5:打开文件夹", "6:移除"}},
+        {false,
+         3,
+         false,
+         true,
+         false,
+         u"2.00KB 已成功接收Ann发送的离线文件",
+         {"5:打开文件夹", "6:移除"}},
         {true, 0, false, false, false, u"等待Ann接收文件", {"0:发送离线文件", "1:取消"}},
         {true, 0, true, false, false, u"等待Ann接收文件", {"0:发送离线文件", "1:取消"}},
         {true, 0, false, false, true, u"Ann正在另存为...", {"1:取消"}},
@@ -111,7 +117,8 @@ TEST(FileTransMngRows, TextsAndLinksByDirectionAndState)
     // The sent name is the path's last part; a finished row with its time.
     TFileTransCopy done = Copy(false, 3);
     done.FileTime = QStringLiteral("2026-01-02 10:00");
-    EXPECT_EQ(Line(FileTransMngLook(done)), QStringLiteral(u"2.00KB 2026-01-02 10:00 已成功接收Ann发送的文件"));
+    EXPECT_EQ(Line(FileTransMngLook(done)),
+              QStringLiteral(u"2.00KB 2026-01-02 10:00 已成功接收Ann发送的文件"));
     EXPECT_EQ(FileTransMngLook(Copy(true, 0)).Name, QStringLiteral("a.txt(2.00KB)"));
 }
 
@@ -405,7 +412,8 @@ TEST_F(FileTransWindows, NoticesStackAtTheCornerCloseTogetherAndResend)
     EXPECT_TRUE(FileTransCancelOrRefuseForms().isEmpty());
     // The completed notice of an own folder only tells.
     ASSERT_EQ(FileTransCompletedForms().size(), 1);
-    EXPECT_FALSE(FileTransCompletedForms()[0]->btnOpenDir->isVisibleTo(FileTransCompletedForms()[0]));
+    EXPECT_FALSE(
+        FileTransCompletedForms()[0]->btnOpenDir->isVisibleTo(FileTransCompletedForms()[0]));
 }
 
 TEST_F(FileTransWindows, HostileNamesStayPlainAndOnOneLine)

@@ -125,8 +125,7 @@ private:
 
 // ---- TFileTransMngView.
 
-TFileTransMngView::TFileTransMngView(bool sent, QWidget *parent)
-    : TVTListView(parent), FSent(sent)
+TFileTransMngView::TFileTransMngView(bool sent, QWidget *parent) : TVTListView(parent), FSent(sent)
 {
     setObjectName(sent ? QStringLiteral("zvSendFiles") : QStringLiteral("zvRecvFiles"));
     SetRowLayout(MngRowLayout());
@@ -146,7 +145,8 @@ TFileTransMngView::TFileTransMngView(bool sent, QWidget *parent)
     Events.OnDrawClient = [this](TZoneSender, QPainter &graphics, const QRect &rect) {
         if (!FRows.empty())
             return;
-        const QString text = FSent ? QStringLiteral(u"无发送的文件") : QStringLiteral(u"无接收的文件");
+        const QString text =
+            FSent ? QStringLiteral(u"无发送的文件") : QStringLiteral(u"无接收的文件");
         const FontSpec font = Ink(Grey);
         const QFontMetrics metrics(font.ToPixelFont());
         const int x = rect.x() + (rect.width() - 2 - metrics.horizontalAdvance(text)) / 2;
@@ -305,9 +305,9 @@ void TFileTransMngView::DrawRow(QPainter &graphics, const TFileTransCopy &copy, 
         Painter().DrawBackground(graphics, rect, state);
     }
     if (!look.Icon.isNull())
-        graphics.drawImage(QRect(rect.x() + 12, rect.y() + (rect.height() - IconSize) / 2,
-                                 IconSize, IconSize),
-                           look.Icon);
+        graphics.drawImage(
+            QRect(rect.x() + 12, rect.y() + (rect.height() - IconSize) / 2, IconSize, IconSize),
+            look.Icon);
     const int right = rect.x() + rect.width();
     DrawPiece(graphics, look.Name, Ink(clBlack), rect.x() + NameLeft, right - 4,
               rect.y() + NameTop);
@@ -386,9 +386,9 @@ TfrmFileTransMng::TfrmFileTransMng(TClientSession &session, TFileTransWindowLink
                 [this, method, click] { Guarded(Site(method), [&] { (this->*click)(); }); });
         return made;
     };
-    btnBrowsePath = button("btnBrowsePath", u"打开文件接收目录", 8, 114,
-                           "TfrmFileTransMng.btnBrowsePathClick",
-                           &TfrmFileTransMng::btnBrowsePathClick);
+    btnBrowsePath =
+        button("btnBrowsePath", u"打开文件接收目录", 8, 114, "TfrmFileTransMng.btnBrowsePathClick",
+               &TfrmFileTransMng::btnBrowsePathClick);
     btnClear = button("btnClear", u"移除已完成的", 128, 89, "TfrmFileTransMng.btnClearClick",
                       &TfrmFileTransMng::btnClearClick);
     btnClose = new TShellButton(QStringLiteral(u"关闭"), this);
@@ -410,7 +410,8 @@ TFileTransManager *TfrmFileTransMng::Manager() const
 
 void TfrmFileTransMng::Bind()
 {
-    const auto on = [this](auto signal, void (TfrmFileTransMng::*handler)(const TFileTransSession &),
+    const auto on = [this](auto signal,
+                           void (TfrmFileTransMng::*handler)(const TFileTransSession &),
                            const char *method) {
         connect(&FSession, signal, this, [this, handler, method](const TFileTransSession *s) {
             if (s)
@@ -433,8 +434,8 @@ void TfrmFileTransMng::LoadData()
 {
     Guarded(Site("TfrmFileTransMng.LoadData"), [&] {
         TFileTransManager *manager = Manager();
-        std::vector<TFileTransCopy> all = manager ? AllFileTransSessions(*manager)
-                                                  : std::vector<TFileTransCopy>();
+        std::vector<TFileTransCopy> all =
+            manager ? AllFileTransSessions(*manager) : std::vector<TFileTransCopy>();
         std::vector<TFileTransCopy> received, sent;
         for (TFileTransCopy &copy : all)
             (copy.SenderIsMe ? sent : received).push_back(copy);

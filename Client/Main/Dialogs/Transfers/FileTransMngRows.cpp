@@ -70,11 +70,10 @@ void SentPieces(const TFileTransCopy &copy, const QString &peer,
             pieces = {{Word(u"正在向")}, {peer, Ink::Name}, {Word(u"发送数据")}};
         return ProgressPieces(copy, pieces);
     default: {
-        const QString done = copy.IsOfflineFiles
-                                 ? (copy.IsDir ? Word(u"离线文件夹已成功上传给")
-                                               : Word(u"离线文件已成功上传给"))
-                                 : (copy.IsDir ? Word(u"文件夹已成功发送给")
-                                               : Word(u"文件已成功发送给"));
+        const QString done =
+            copy.IsOfflineFiles
+                ? (copy.IsDir ? Word(u"离线文件夹已成功上传给") : Word(u"离线文件已成功上传给"))
+                : (copy.IsDir ? Word(u"文件夹已成功发送给") : Word(u"文件已成功发送给"));
         const QString time =
             copy.FileTime.isEmpty() ? QString() : FileTransOneLine(copy.FileTime) + u' ';
         pieces = {{SizeText(copy.AllFileSize)}, {time + done}, {peer, Ink::Name}};
@@ -123,8 +122,8 @@ QString FileTransMngRowText(const TFileTransMngLook &look)
 {
     QString line;
     for (size_t i = 0; i < look.Pieces.size(); ++i)
-        line += (i == 1 && look.SizeGap > 0 ? QStringLiteral(" ") : QString()) +
-                look.Pieces[i].Text;
+        line +=
+            (i == 1 && look.SizeGap > 0 ? QStringLiteral(" ") : QString()) + look.Pieces[i].Text;
     return look.Name + u' ' + line;
 }
 
@@ -136,8 +135,8 @@ bool FileTransMngMatches(const TFileTransCopy &copy, const QString &text)
     const qint32 peer = sent ? copy.ReceiverId : copy.SenderId;
     const QString &nick = sent ? copy.ReceiverNickName : copy.SenderNickName;
     const QString &actual = sent ? copy.ReceiverActualName : copy.SenderActualName;
-    return QString::number(peer).contains(text) || nick.contains(text) ||
-           actual.contains(text) || copy.FileNameOrDir.contains(text);
+    return QString::number(peer).contains(text) || nick.contains(text) || actual.contains(text) ||
+           copy.FileNameOrDir.contains(text);
 }
 
 int FileTransMngStartPage(const std::vector<TFileTransCopy> &copies)

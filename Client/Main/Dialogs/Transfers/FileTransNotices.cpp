@@ -199,10 +199,9 @@ void CloseAllFileTransCompletedForms()
 
 void CloseAllFileTransCancelOrRefuseForms()
 {
-    Guarded({MainPackage, FileTransCancelOrRefuseFrmUnit, "CloseAllFileTransCancelOrRefuseForms"},
-            [] {
-                Notices<TfrmFileTransCancelOrRefuse>(FileTransCancelOrRefuseFrmUnit).CloseAll();
-            });
+    Guarded(
+        {MainPackage, FileTransCancelOrRefuseFrmUnit, "CloseAllFileTransCancelOrRefuseForms"},
+        [] { Notices<TfrmFileTransCancelOrRefuse>(FileTransCancelOrRefuseFrmUnit).CloseAll(); });
 }
 
 QList<TfrmFileTransCompleted *> FileTransCompletedForms()

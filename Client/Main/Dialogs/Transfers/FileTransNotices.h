@@ -29,7 +29,6 @@ inline constexpr const char *FileTransCancelOrRefuseFrmUnit = "FileTransCancelOr
 class TFileTransNotice : public TVTHintForm
 {
 public:
-
     TVTRichEdit *edtText;
 
 protected:

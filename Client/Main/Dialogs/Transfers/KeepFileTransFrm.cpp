@@ -74,7 +74,8 @@ void TfrmKeepFileTrans::chkDontAskMeNextTimeClick()
 void OpenKeepFileTransForm(TClientSession &session, const TFileTransWindowLinks &links)
 {
     Guarded(Site("OpenKeepFileTransForm"), [&] {
-        Window().Open([&] { return new TfrmKeepFileTrans(CompleteFileTransLinks(session, links)); });
+        Window().Open(
+            [&] { return new TfrmKeepFileTrans(CompleteFileTransLinks(session, links)); });
     });
 }
 
