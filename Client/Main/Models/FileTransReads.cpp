@@ -5,6 +5,8 @@
 #include "VTCore_CommonFiles.h"
 #include "VTCore_FileTrans.h"
 
+#include <QFileInfo>
+
 namespace
 {
 
@@ -112,4 +114,19 @@ QString ReceivedItemPath(const TFileTransCopy &copy, bool renameExecutable)
     if (renameExecutable && IsExecutableFile(copy.TargetPath))
         return copy.TargetPath + RenamedSuffix;
     return copy.TargetPath;
+}
+
+QString ForceOfferedExtension(const QString &chosen, const QString &offeredName)
+{
+    const QString offered = QFileInfo(offeredName).fileName();
+    const qsizetype dot = offered.lastIndexOf(u'.');
+    if (dot < 0 || chosen.isEmpty())
+        return chosen;
+    const QString extension = offered.mid(dot + 1);
+    const QString name = QFileInfo(chosen).fileName();
+    const qsizetype chosenDot = name.lastIndexOf(u'.');
+    const QString chosenExtension = chosenDot < 0 ? QString() : name.mid(chosenDot + 1);
+    if (!chosenExtension.isEmpty() && chosenExtension == extension)
+        return chosen;
+    return chosen + u'.' + extension;
 }

@@ -66,3 +66,8 @@ QString AcceptTarget(const QString &savePath, const TFileTransCopy &copy);
 // file under its stored name (".重命名" added when the engine renamed an
 // executable).
 QString ReceivedItemPath(const TFileTransCopy &copy, bool renameExecutable);
+// The name a "save as" answer is stored under: the offered name's
+// extension is appended when the chosen name has none or another one
+// (letter case counts): "draft" -> "draft.doc", "draft.txt" ->
+// "draft.txt.doc".
+QString ForceOfferedExtension(const QString &chosen, const QString &offeredName);

@@ -28,21 +28,6 @@ TOfflineAnswer OfflineAnswerFor(int modalResult)
     return modalResult == mrNo ? TOfflineAnswer::Wait : TOfflineAnswer::Cancel;
 }
 
-QString ForceOfferedExtension(const QString &chosen, const QString &offeredName)
-{
-    const QString offered = QFileInfo(offeredName).fileName();
-    const qsizetype dot = offered.lastIndexOf(u'.');
-    if (dot < 0 || chosen.isEmpty())
-        return chosen;
-    const QString extension = offered.mid(dot + 1);
-    const QString name = QFileInfo(chosen).fileName();
-    const qsizetype chosenDot = name.lastIndexOf(u'.');
-    const QString chosenExtension = chosenDot < 0 ? QString() : name.mid(chosenDot + 1);
-    if (!chosenExtension.isEmpty() && chosenExtension == extension)
-        return chosen;
-    return chosen + u'.' + extension;
-}
-
 QString FileTransRecordSentence(const TFileTransCopy &copy, const QString &peerName,
                                 qint32 offlineDays)
 {

@@ -22,11 +22,6 @@ enum class TOfflineAnswer { SendOffline, Wait, Cancel };
 // Yes, No, and anything else (the box closed).
 TOfflineAnswer OfflineAnswerFor(int modalResult);
 
-// The name a "save as" answer is stored under: the offered name's
-// extension is appended when the chosen name has none or another one
-// (letter case counts): "draft" -> "draft.doc", "draft.txt" ->
-// "draft.txt.doc".
-QString ForceOfferedExtension(const QString &chosen, const QString &offeredName);
 // The record message of a completed transfer. peerName: the peer's shown
 // name; offlineDays: how long the server keeps offline files.
 QString FileTransRecordSentence(const TFileTransCopy &copy, const QString &peerName,

@@ -1,12 +1,10 @@
 #include "FileTransMngFrm.h"
 
 #include "ClientSession.h"
+#include "FileTransAnswers.h"
 #include "LocalFiles.h"
-#include "ShareShelf.h"
 #include "ShellButton.h"
-#include "ShellPrompts.h"
 #include "VTBugReport.h"
-#include "VTCore_CommonFiles.h"
 #include "VTCore_FileTrans.h"
 #include "VTCore_SystemConfig.h"
 #include "VTUI_DesignLayout.h"
@@ -23,7 +21,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <tuple>
 
@@ -503,15 +500,10 @@ void TfrmFileTransMng::LinkClicked(bool sent, const QString &given, int index)
         return;
     const TSystemConfig *config = FLinks.Config ? FLinks.Config() : nullptr;
     switch (link->Action) {
-    case TFileTransAction::Accept: {
-        const QString target =
-            config ? AcceptTarget(config->FileTransOptions.SavePath, *copy) : QString();
-        // Without a received-files folder the user picks the place.
-        if (target.isEmpty())
-            return SaveAs(*copy);
-        manager->AcceptFile(sid, true, target);
+    case TFileTransAction::Accept:
+        AcceptFileTransOffer(*manager, this, *copy,
+                             config ? config->FileTransOptions.SavePath : QString(), false);
         return Reread(sid);
-    }
     case TFileTransAction::SaveAs:
         return SaveAs(*copy);
     case TFileTransAction::Refuse:
@@ -531,26 +523,10 @@ void TfrmFileTransMng::LinkClicked(bool sent, const QString &given, int index)
 
 void TfrmFileTransMng::SaveAs(const TFileTransCopy &copy)
 {
-    TFileTransManager *manager = Manager();
-    if (!manager)
-        return;
-    const QString sid = copy.Sid;
-    manager->PrepareAcceptFile(sid);
-    QString target;
-    if (copy.IsDir) {
-        target = ShellPrompts().ChooseFolder(this, QStringLiteral(u"请选择存放目录:"));
-    } else {
-        const QString documents =
-            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        target = ShellPrompts().ChooseSaveFile(
-            this, QString(), SafeJoinPath(documents, LocalShareName(copy.FileNameOrDir)),
-            QStringLiteral("*.*"));
+    if (TFileTransManager *manager = Manager()) {
+        SaveFileTransOfferAs(*manager, this, copy, false);
+        Reread(copy.Sid);
     }
-    // A cancelled dialog leaves the offer open; a session gone meanwhile is
-    // ignored by the manager.
-    if (!target.isEmpty())
-        manager->AcceptFile(sid, true, target);
-    Reread(sid);
 }
 
 void TfrmFileTransMng::btnBrowsePathClick()
