@@ -10,6 +10,7 @@
 #include "gallery_network.h"
 #include "gallery_scenes.h"
 #include "gallery_settings.h"
+#include "gallery_transfers.h"
 #include "gallery_webapp_dialogs.h"
 
 #include <QRadioButton>
@@ -52,5 +53,6 @@ std::vector<TGalleryScene> DialogsScenes()
         {"webapp-dialogs", RenderWebAppDialogScenes},
         {"group-dialogs", RenderGroupDialogScenes},
         {"msgmng", RenderMsgMngScenes},
+        {"transfers", RenderTransferScenes},
     };
 }

@@ -10,7 +10,19 @@ namespace
 
 using A = TFileTransAction;
 
+QString Word(const char16_t *text)
+{
+    return QString::fromUtf16(text);
+}
+
 QString OneLine(QString text)
+{
+    return FileTransOneLine(std::move(text));
+}
+
+} // namespace
+
+QString FileTransOneLine(QString text)
 {
     for (QChar &c : text)
         if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
@@ -18,13 +30,6 @@ QString OneLine(QString text)
             c = u' ';
     return text;
 }
-
-QString Word(const char16_t *text)
-{
-    return QString::fromUtf16(text);
-}
-
-} // namespace
 
 std::vector<TFileTransLink> FileTransLinks(bool sending, quint8 state, bool isDir)
 {

@@ -62,6 +62,8 @@ const TFileTransLink *FileTransLinkAt(const std::vector<TFileTransLink> &links, 
                                       const QPoint &point);
 const TFileTransLink *FileTransLinkOf(const std::vector<TFileTransLink> &links, int index);
 
+// text on one line: control characters and line breaks become spaces.
+QString FileTransOneLine(QString text);
 // The name shown: a sent folder's last part, a sent file's name, or the
 // offered name as it came (on one line).
 QString FileTransName(const TFileTransCopy &copy);

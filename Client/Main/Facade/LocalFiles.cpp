@@ -3,6 +3,7 @@
 #include "DebugOutput.h"
 #include "VTCore_CommonFiles.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace
@@ -67,6 +68,12 @@ ILocalFiles &LocalFiles()
         return *gInstalled;
     static const std::unique_ptr<ILocalFiles> console = CreateLocalFiles(ConsoleFileCalls());
     return *console;
+}
+
+void RevealOrOpenFolder(const QString &path)
+{
+    if (!LocalFiles().Reveal(path))
+        LocalFiles().Open(QFileInfo(QDir::cleanPath(path)).absolutePath());
 }
 
 ILocalFiles *SetLocalFiles(ILocalFiles *files)

@@ -38,6 +38,9 @@ TDesktopFileCalls ConsoleFileCalls();
 
 // The installed seam; before any installation the console calls serve.
 ILocalFiles &LocalFiles();
+// Shows the item selected, or opens the folder it would be in when it is
+// gone.
+void RevealOrOpenFolder(const QString &path);
 // Installs files (not owned; nullptr restores the default); returns the
 // previous installation.
 ILocalFiles *SetLocalFiles(ILocalFiles *files);

@@ -59,6 +59,7 @@
 #include "X11SystemActivity.h"
 #include "ZVS_AddressList.h"
 
+#include "TransferSlots.h"
 #include "uDialogWizard.h"
 #include <QGuiApplication>
 #include <QScreen>
@@ -244,6 +245,7 @@ TShellHooks DefaultShellHooks()
         FillChatSlots(wizard.Slots, session);
         FillGroupRoomSlots(wizard.Slots, session);
         FillMsgMngSlots(wizard.Slots, session);
+        FillTransferSlots(wizard.Slots, session);
     };
     hooks.CreateDataModule = [](TClientSession &session) -> std::shared_ptr<void> {
         // The module clears the global itself when it goes.

@@ -2,7 +2,8 @@
 // peer: a file chosen through the script's file chooser and the chat
 // window's file button is offered to a contact, its row on the transfer
 // page turned into an offline file, uploaded to the demo peer's block
-// server byte for byte, and the row reads as sent.
+// server byte for byte, and the row reads as sent, on the chat window's
+// page and in the transfer manager the main window's button opens.
 #include "DemoRun.h"
 #include "PeerBlockFiles.h"
 #include "PeerLogin.h"
@@ -106,6 +107,18 @@ TEST(ChatFilesEndToEnd, AFileChosenInTheWindowGoesOfflineToTheBlockServer)
                        doc->ReadString(QStringLiteral("content"))
                            .contains(QStringLiteral("FileTransNotify_Sender_") + sid);
     EXPECT_TRUE(recorded);
+
+    // The transfer manager lists the same row, read by its sid.
+    EXPECT_EQ(run.Ask(QStringLiteral("click frmMain/btnFileMng")), Ok);
+    const QString manager = QStringLiteral("frmFileTransMng/zvFileTransMng");
+    ASSERT_TRUE(TestWait::WaitUntil(
+        [&] {
+            rows = run.Ask(QStringLiteral("rows ") + manager);
+            return rows.contains(sid + u'=') &&
+                   rows.contains(QStringLiteral(u"离线文件已成功上传给"));
+        },
+        StartPatience))
+        << rows.toStdString() << run.Output().toStdString();
 
     EXPECT_EQ(run.Ask(QStringLiteral("quit")), Ok);
     EXPECT_EQ(run.Finish(StartPatience), 0) << run.Output().toStdString();

@@ -28,42 +28,6 @@ TOfflineAnswer OfflineAnswerFor(int modalResult)
     return modalResult == mrNo ? TOfflineAnswer::Wait : TOfflineAnswer::Cancel;
 }
 
-QString AcceptTarget(const QString &savePath, const TFileTransCopy &copy)
-{
-    if (savePath.trimmed().isEmpty())
-        return QString();
-    const QString folder = savePath.endsWith(u'/') ? savePath : savePath + u'/';
-    if (copy.IsDir)
-        return folder;
-    // The sender's name is only a name: "../x" or "a/b" cannot leave the
-    // folder (SafeJoinPath refuses what LocalShareName would not fix).
-    return SafeJoinPath(folder, LocalShareName(copy.FileNameOrDir));
-}
-
-QString ForceOfferedExtension(const QString &chosen, const QString &offeredName)
-{
-    const QString offered = QFileInfo(offeredName).fileName();
-    const qsizetype dot = offered.lastIndexOf(u'.');
-    if (dot < 0 || chosen.isEmpty())
-        return chosen;
-    const QString extension = offered.mid(dot + 1);
-    const QString name = QFileInfo(chosen).fileName();
-    const qsizetype chosenDot = name.lastIndexOf(u'.');
-    const QString chosenExtension = chosenDot < 0 ? QString() : name.mid(chosenDot + 1);
-    if (!chosenExtension.isEmpty() && chosenExtension == extension)
-        return chosen;
-    return chosen + u'.' + extension;
-}
-
-QString ReceivedItemPath(const TFileTransCopy &copy, bool renameExecutable)
-{
-    if (copy.IsDir)
-        return copy.TargetPath + copy.FileNameOrDir;
-    if (renameExecutable && IsExecutableFile(copy.TargetPath))
-        return copy.TargetPath + RenamedSuffix;
-    return copy.TargetPath;
-}
-
 QString FileTransRecordSentence(const TFileTransCopy &copy, const QString &peerName,
                                 qint32 offlineDays)
 {

@@ -22,21 +22,6 @@ enum class TOfflineAnswer { SendOffline, Wait, Cancel };
 // Yes, No, and anything else (the box closed).
 TOfflineAnswer OfflineAnswerFor(int modalResult);
 
-// Where an offer accepted into the received-files folder goes: the folder
-// itself for a folder, for a file the offered name made one plain local
-// name below it. Whatever the sender named, the result stays in savePath;
-// empty without a save path.
-QString AcceptTarget(const QString &savePath, const TFileTransCopy &copy);
-// The name a "save as" answer is stored under: the offered name's
-// extension is appended when the chosen name has none or another one
-// (letter case counts): "draft" -> "draft.doc", "draft.txt" ->
-// "draft.txt.doc".
-QString ForceOfferedExtension(const QString &chosen, const QString &offeredName);
-// The received item in the file manager: a folder under the name it got, a
-// file under its stored name (".重命名" added when the engine renamed an
-// executable).
-QString ReceivedItemPath(const TFileTransCopy &copy, bool renameExecutable);
-
 // The record message of a completed transfer. peerName: the peer's shown
 // name; offlineDays: how long the server keeps offline files.
 QString FileTransRecordSentence(const TFileTransCopy &copy, const QString &peerName,

@@ -3,6 +3,7 @@
 #include "ChatFrm.h"
 #include "ClientSession.h"
 #include "DateTime.h"
+#include "FileTransAnswers.h"
 #include "FileTransPage.h"
 #include "LocalFiles.h"
 #include "OfferedFiles.h"
@@ -28,7 +29,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QStandardPaths>
 
 namespace
 {
@@ -319,12 +319,8 @@ void TChatFiles::Act(const QString &sid, TFileTransAction action)
         return;
     case TFileTransAction::Accept: {
         const TSystemConfig *config = FLinks.Config ? FLinks.Config() : nullptr;
-        const QString target =
-            config ? AcceptTarget(config->FileTransOptions.SavePath, *copy) : QString();
-        // Without a received-files folder the user picks the place.
-        if (target.isEmpty())
-            return SaveAs(*copy);
-        manager->AcceptFile(id, true, target);
+        AcceptFileTransOffer(*manager, &FForm, *copy,
+                             config ? config->FileTransOptions.SavePath : QString(), true);
         return Reread(id);
     }
     case TFileTransAction::SaveAs:
@@ -342,24 +338,8 @@ void TChatFiles::SaveAs(const TFileTransCopy &copy)
     TFileTransManager *manager = Manager();
     if (!manager)
         return;
-    const QString sid = copy.Sid;
-    manager->PrepareAcceptFile(sid);
-    QString target;
-    if (copy.IsDir) {
-        target = ShellPrompts().ChooseFolder(&FForm, QStringLiteral(u"请选择存放目录:"));
-    } else {
-        const QString documents =
-            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        const QString preset = SafeJoinPath(documents, LocalShareName(copy.FileNameOrDir));
-        const QString chosen =
-            ShellPrompts().ChooseSaveFile(&FForm, QString(), preset, QStringLiteral("*.*"));
-        target = ForceOfferedExtension(chosen, copy.FileNameOrDir);
-    }
-    // A cancelled dialog leaves the offer open; the session may have gone
-    // while the dialog showed, which the manager ignores.
-    if (!target.isEmpty())
-        manager->AcceptFile(sid, true, target);
-    Reread(sid);
+    SaveFileTransOfferAs(*manager, &FForm, copy, true);
+    Reread(copy.Sid);
 }
 
 void TChatFiles::OpenFolder(const TFileTransCopy &copy)
@@ -367,8 +347,7 @@ void TChatFiles::OpenFolder(const TFileTransCopy &copy)
     const TSystemConfig *config = FLinks.Config ? FLinks.Config() : nullptr;
     const QString item =
         ReceivedItemPath(copy, config ? config->FileTransOptions.RenameExecuteFile : true);
-    if (!LocalFiles().Reveal(item))
-        LocalFiles().Open(QFileInfo(QDir::cleanPath(item)).absolutePath());
+    RevealOrOpenFolder(item);
 }
 
 void TChatFiles::AskOffline(const QString &sid)

@@ -67,11 +67,6 @@ int ShareLinkAt(const TShareRowLook &look, const QRect &zone, const QPoint &poin
 // The text a script reads of a row: the name and the second line.
 QString ShareRowText(const TShareRowLook &look);
 
-// A name from the shelf as one plain local name: separators, control
-// characters and NUL become '_', "." and ".." become "_", and a long name
-// is cut to 200 characters keeping its extension. SafeJoinPath takes it.
-QString LocalShareName(const QString &name);
-
 // ---- Notices of the transcript (one line each, every value escaped).
 
 // "文件"name"被占用，已取消上传！"; a folder: "文件夹"name"中有文件被占用，...".
