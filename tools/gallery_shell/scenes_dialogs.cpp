@@ -6,6 +6,7 @@
 #include "gallery_account.h"
 #include "gallery_contacts.h"
 #include "gallery_groupdialogs.h"
+#include "gallery_groupjoin.h"
 #include "gallery_network.h"
 #include "gallery_scenes.h"
 #include "gallery_settings.h"
@@ -50,5 +51,6 @@ std::vector<TGalleryScene> DialogsScenes()
         {"account", RenderAccountScenes},
         {"webapp-dialogs", RenderWebAppDialogScenes},
         {"group-dialogs", RenderGroupDialogScenes},
+        {"group-join", RenderGroupJoinScenes},
     };
 }

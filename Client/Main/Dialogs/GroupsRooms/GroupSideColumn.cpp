@@ -4,6 +4,7 @@
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_DesignLayout.h"
 #include "VTUI_Images.h"
+#include "VTUI_Utils.h"
 #include "uDialogWizard.h"
 
 #include <QMouseEvent>
@@ -48,9 +49,11 @@ TGroupSideColumn::TGroupSideColumn(QWidget *form, const qint32 &groupId, const q
     imgboxGroup->setCursor(Qt::PointingHandCursor);
     imgboxGroup->installEventFilter(this);
     lblGroupName = NewLink(form, "lblGroupName", 10, 143, 128);
-    QFont bold = lblGroupName->font();
-    bold.setBold(true);
-    lblGroupName->setFont(bold);
+    FontSpec bold = lblGroupName->Font();
+    bold.Bold = true;
+    bold.Color = clBlack;
+    lblGroupName->SetFont(bold);
+    lblGroupName->SetLinkColor(clBlack);
     lblGroupName->OnClick = [this](QObject *) { OpenGroup(); };
     lblGroupId = NewCaption(form, "lblGroupId", QString(), 10, 162, 128);
     if (!withOwner)

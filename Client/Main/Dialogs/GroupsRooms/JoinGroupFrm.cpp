@@ -98,7 +98,7 @@ void TfrmJoinGroup::Load(const TGroup &group)
 void TfrmJoinGroup::btnNextClick()
 {
     Guarded(Site("TfrmJoinGroup.btnNextClick"), [&] {
-        if (Page() == pgConfirm && btnNext->isVisible())
+        if (Page() == pgConfirm && !btnNext->isHidden())
             Send(TrimmedText(*mmContent));
     });
 }

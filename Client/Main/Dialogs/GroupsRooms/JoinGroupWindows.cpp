@@ -16,6 +16,8 @@
 #include "WindowRegistry.h"
 #include "uDialogWizard.h"
 
+#include <QPalette>
+
 namespace
 {
 
@@ -76,6 +78,11 @@ TfrmJoinGroupRequest::TfrmJoinGroupRequest(const TGroupDialogsHost &host) : FHos
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("pnlClient"));
     placeDesignChild(panel, 144, 12, 297, 254);
+    // On white, as the pages of the wizard and the answer window.
+    QPalette white = panel->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(white);
+    panel->setAutoFillBackground(true);
     NewCaption(panel, "lblContent", QStringLiteral(u"对方请求加入群:"), 12, 8, 92);
     lblGroupName = new TVTLinkLabel(panel);
     lblGroupName->setObjectName(QStringLiteral("lblGroupName"));

@@ -2,6 +2,7 @@
 
 #include "ContactFormParts.h"
 #include "GroupFormParts.h"
+#include "GroupSideColumn.h"
 #include "VTBugReport.h"
 #include "VTUI_Btns.h"
 #include "VTUI_CheckBoxes.h"
@@ -99,7 +100,7 @@ void TfrmViewGroup::Load(const TGroupMngCopy &record)
     Guarded(Site("TfrmViewGroup.Load"), [&] {
         FGroupId = record.Id;
         setObjectName(QStringLiteral("frmViewGroup_%1").arg(record.Id));
-        setWindowTitle(QStringLiteral(u"群资料 - ") + record.Name);
+        setWindowTitle(QStringLiteral(u"群资料 - ") + OneLineText(record.Name));
         edtShowName->SetText(GroupNameAndId(record));
         edtCreateTime->SetText(
             DateTime::ToQDateTime(record.CreateTime).toString(QStringLiteral("yyyy-MM-dd")));
