@@ -101,17 +101,7 @@ std::optional<TGroupMngCopy> ReadGroupProfile(const TGroupDialogsHost &host, qin
     const std::shared_ptr<TGroup> found = host.SearchGroup(groupId);
     if (!found)
         return std::nullopt;
-    TGroupMngCopy copy;
-    copy.Id = found->GroupId;
-    copy.Name = found->GroupName;
-    copy.Introduction = found->Introduction;
-    copy.Notice = found->Notice;
-    copy.JoinSetting = found->JoinSetting;
-    copy.CreatorId = found->CreatorId;
-    copy.OwnerId = found->OwnerId;
-    copy.OwnerUserType = found->OwnerUserType;
-    copy.CreateTime = found->CreateTime;
-    return copy;
+    return CopyGroupMng(*found);
 }
 
 QString GroupNameAndId(const TGroupMngCopy &record)

@@ -9,6 +9,7 @@
 #include "VTUI_DesignLayout.h"
 #include "VTUI_Edits.h"
 #include "VTUI_Images.h"
+#include "VTUI_ObjectNames.h"
 #include "VTUI_Panels.h"
 #include "WindowRegistry.h"
 #include "uDialogWizard.h"
@@ -105,8 +106,11 @@ void TfrmViewGroup::Load(const TGroupMngCopy &record)
         edtCreateTime->SetText(
             DateTime::ToQDateTime(record.CreateTime).toString(QStringLiteral("yyyy-MM-dd")));
         mmIntroduction->SetText(record.Introduction);
-        placeDesignChild(imgOK, 68, JoinSettingTops[JoinSettingLabel(record.JoinSetting) - 1], 20,
-                         20);
+        const int label = JoinSettingLabel(record.JoinSetting);
+        placeDesignChild(imgOK, 68, JoinSettingTops[label - 1], 20, 20);
+        // What the mark says, for the scripted driver that cannot see it.
+        const TVTLabel *beside[] = {lblJoinSetting1, lblJoinSetting2, lblJoinSetting3};
+        imgOK->setProperty(ShownTextProperty, beside[label - 1]->Caption());
         ShowJoinButton();
     });
 }
