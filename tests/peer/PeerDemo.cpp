@@ -1,5 +1,7 @@
 #include "PeerDemo.h"
 
+#include "PeerJoinRelay.h"
+
 #include "PeerLogin.h"
 #include "PeerSearch.h"
 #include "PeerWebApps.h"
@@ -98,6 +100,35 @@ QList<TRosterUser> Users(const TPeerRoster &roster, const QList<qint32> &ids)
 
 } // namespace
 
+QList<TRosterGroup> DemoOpenGroups(const TDemoOrganisation &organisation)
+{
+    const qint32 owner = organisation.Actors.isEmpty() ? 0 : organisation.Actors.first();
+    const struct {
+        const char16_t *Name;
+        const char16_t *Introduction;
+        qint32 JoinSetting;
+    } rows[] = {
+        {u"羽毛球俱乐部", u"每周三晚上七点，体育馆二楼，欢迎任何人加入。", 0},
+        {u"摄影爱好者", u"分享照片与拍摄技巧，加入请简单介绍自己。", 1},
+        {u"年会筹备组", u"年会筹备的工作群，不接受加入申请。", 2},
+    };
+    QList<TRosterGroup> groups;
+    qint32 id = DemoOpenGroupIds;
+    for (const auto &row : rows) {
+        TRosterGroup group;
+        group.Id = id++;
+        group.Name = QString::fromUtf16(row.Name);
+        group.Introduction = QString::fromUtf16(row.Introduction);
+        group.JoinSetting = row.JoinSetting;
+        group.CreatorId = owner;
+        group.OwnerId = owner;
+        group.OwnerUserType = 1;
+        group.CreateTime = 45000;
+        groups.append(group);
+    }
+    return groups;
+}
+
 TDemoOrganisation MakeDemoOrganisation(int users)
 {
     TRosterShape shape;
@@ -179,8 +210,13 @@ bool TDemoPeer::Start()
     // lets anyone add him, so "add contact" lists him at once.
     TSearchModel search;
     search.Users = FOrganisation.Roster.DepartmentUsers;
-    search.Groups = FOrganisation.Roster.Groups;
+    search.Groups = FOrganisation.Roster.Groups + DemoOpenGroups(FOrganisation);
     InstallSearchScript(FServer, search);
+    // Their owners answer a request to join at once, and agree.
+    QHash<qint32, TJoinGroupReply> joinReplies;
+    for (const TRosterGroup &group : DemoOpenGroups(FOrganisation))
+        joinReplies.insert(group.Id, {group.OwnerId, 1, QStringLiteral(u"欢迎加入！")});
+    InstallJoinGroupRelay(FServer, joinReplies);
     // The own profile, join settings, password and its protection.
     FAccount.Install(FServer.Script());
     FLife->SetRooms(FOrganisation.Roster.Rooms);

@@ -44,6 +44,12 @@ struct TDemoOrganisation {
 // notice (message box and blinking) rather than opening its window.
 TDemoOrganisation MakeDemoOrganisation(int users);
 
+// The first id of the groups that no demo account belongs to.
+inline constexpr qint32 DemoOpenGroupIds = 880001;
+// Groups the search finds but no demo account belongs to, one of each join
+// setting (0 anyone, 1 verification, 2 nobody), in that order.
+QList<TRosterGroup> DemoOpenGroups(const TDemoOrganisation &organisation);
+
 class TDemoPeer
 {
 public:

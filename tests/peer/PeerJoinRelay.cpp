@@ -20,4 +20,19 @@ void InstallJoinRelay(TTestPeerServer &server, const QHash<qint32, TJoinReply> &
                        [](const TBTDOC20 &) { return QList<TPeerMessage>{}; });
 }
 
+void InstallJoinGroupRelay(TTestPeerServer &server, const QHash<qint32, TJoinGroupReply> &replies)
+{
+    server.Script().On(
+        QStringLiteral("Search.SendJoinGroupRequest"),
+        [replies](const TBTDOC20 &request) -> QList<TPeerMessage> {
+            const qint32 group = request.ReadInt32(QStringLiteral("groupid"));
+            if (!replies.contains(group))
+                return {};
+            const TJoinGroupReply reply = replies.value(group);
+            return {MakeJoinGroupResponsePush(group, reply.ManagerId, reply.Content, reply.Agree)};
+        });
+    server.Script().On(QStringLiteral("Search.SendJoinGroupResponse"),
+                       [](const TBTDOC20 &) { return QList<TPeerMessage>{}; });
+}
+
 } // namespace TestPeer

@@ -7,6 +7,7 @@
 #include "gallery_contacts.h"
 #include "gallery_groupdialogs.h"
 #include "gallery_msgmng.h"
+#include "gallery_groupjoin.h"
 #include "gallery_network.h"
 #include "gallery_scenes.h"
 #include "gallery_settings.h"
@@ -54,5 +55,6 @@ std::vector<TGalleryScene> DialogsScenes()
         {"group-dialogs", RenderGroupDialogScenes},
         {"msgmng", RenderMsgMngScenes},
         {"transfers", RenderTransferScenes},
+        {"group-join", RenderGroupJoinScenes},
     };
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <optional>
 
+class TGroup;
 class TGroupManager;
 class TRoomManager;
 
@@ -27,4 +28,6 @@ struct TGroupMngCopy {
 };
 
 std::optional<TGroupMngCopy> ReadGroupMng(TGroupManager &groups, qint32 id);
+// A record that no manager lists (a search result), as it stands.
+TGroupMngCopy CopyGroupMng(const TGroup &record);
 std::optional<TGroupMngCopy> ReadGroupMng(TRoomManager &rooms, qint32 id);

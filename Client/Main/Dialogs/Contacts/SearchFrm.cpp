@@ -483,9 +483,10 @@ void TfrmSearch::GroupLink(qint32 groupId, int link)
 {
     Guarded(Site("TfrmSearch.zvGroupsClickZone"), [&] {
         TDialogWizard *wizard = DialogWizard();
-        if (!wizard || link < 0)
+        if (!wizard)
             return;
-        if (link == 0) {
+        // The name link, or the row itself as a user's row opens his profile.
+        if (link <= 0) {
             wizard->OpenViewGroupForm(groupId);
             return;
         }

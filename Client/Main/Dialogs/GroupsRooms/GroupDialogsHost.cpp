@@ -1,8 +1,11 @@
 #include "GroupDialogsHost.h"
 
 #include "ClientSession.h"
+#include "ContactDialogReads.h"
 #include "VTCore_Groups.h"
+#include "VTCore_MsgBox.h"
 #include "VTCore_Rooms.h"
+#include "VTCore_Search.h"
 
 namespace
 {
@@ -42,6 +45,11 @@ TGroupDialogsHost CompleteGroupDialogsHost(TClientSession &session, TGroupDialog
         const TOtherUserPtr user = s->FindOtherUser(QString::number(userId));
         return user ? user->GetShowName(false) : QString();
     });
+    Default(host.SearchGroup, [s](qint32 groupId) {
+        TSearchManager *search = s->Search();
+        return search ? search->FindGroupResult(groupId) : std::shared_ptr<TGroup>();
+    });
+    Default(host.FindUser, [s](qint32 userId) { return FindProfileUser(*s, userId); });
     Default(host.AddRecord, [s](bool room, const QString &name, const QString &introduction,
                                 const QString &notice, qint16 joinSetting, const QString &members) {
         OnSide(*s, room, [&](auto &side) {
@@ -66,5 +74,37 @@ TGroupDialogsHost CompleteGroupDialogsHost(TClientSession &session, TGroupDialog
     Default(host.GetMembers, [s](bool room, qint32 id) {
         OnSide(*s, room, [&](auto &side) { side.GetMembers(id); });
     });
+    Default(host.SendJoinGroupRequest, [s](qint32 groupId, const QString &content) {
+        TSearchManager *search = s->Search();
+        return search && search->SendJoinGroupRequest(groupId, content);
+    });
+    Default(host.SendJoinGroupResponse,
+            [s](qint32 groupId, qint32 userId, const QString &content, qint16 agree) {
+                TSearchManager *search = s->Search();
+                return search && search->SendJoinGroupResponse(groupId, userId, content, agree);
+            });
+    Default(host.RemoveJoinGroupRequest, [s](qint32 groupId, qint32 userId) {
+        if (TMsgBoxManager *box = s->MsgBox())
+            box->RemoveJoinGroupRequest(groupId, userId);
+    });
+    Default(host.RemoveJoinGroupResponse, [s](qint32 groupId, qint32 userId) {
+        if (TMsgBoxManager *box = s->MsgBox())
+            box->RemoveJoinGroupResponse(groupId, userId);
+    });
     return host;
+}
+
+std::optional<TGroupMngCopy> ReadGroupProfile(const TGroupDialogsHost &host, qint32 groupId)
+{
+    if (std::optional<TGroupMngCopy> own = host.ReadRecord(false, groupId))
+        return own;
+    const std::shared_ptr<TGroup> found = host.SearchGroup(groupId);
+    if (!found)
+        return std::nullopt;
+    return CopyGroupMng(*found);
+}
+
+QString GroupNameAndId(const TGroupMngCopy &record)
+{
+    return record.Name + u'(' + QString::number(record.Id) + u')';
 }

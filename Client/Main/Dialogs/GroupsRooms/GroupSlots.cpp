@@ -3,6 +3,9 @@
 #include "AddGroupFrm.h"
 #include "ChangeGroupOwnerFrm.h"
 #include "GroupMngFrm.h"
+#include "JoinGroupFrm.h"
+#include "JoinGroupWindows.h"
+#include "ViewGroupFrm.h"
 #include "uDialogWizard.h"
 
 void FillGroupRoomSlots(TDialogWizardSlots &wizardSlots, TClientSession &session)
@@ -15,6 +18,22 @@ void FillGroupRoomSlots(TDialogWizardSlots &wizardSlots, TClientSession &session
         OpenAddRoomForm(session, memberIds);
     };
     wizardSlots.CloseAddRoomForm = [] { CloseAddRoomForm(); };
+    wizardSlots.OpenViewGroupForm = [&session](qint32 id) { OpenViewGroupForm(session, id); };
+    wizardSlots.CloseAllViewGroupForms = [] { CloseAllViewGroupForms(); };
+    wizardSlots.OpenJoinGroupForm = [&session](const std::shared_ptr<TGroup> &group) {
+        OpenJoinGroupForm(session, group);
+    };
+    wizardSlots.CloseAllJoinGroupForms = [] { CloseAllJoinGroupForms(); };
+    wizardSlots.OpenJoinGroupRequestForm = [&session](qint32 id, qint32 userId,
+                                                      const QString &message) {
+        OpenJoinGroupRequestForm(session, id, userId, message);
+    };
+    wizardSlots.CloseAllJoinGroupRequestForms = [] { CloseAllJoinGroupRequestForms(); };
+    wizardSlots.OpenJoinGroupResponseForm = [&session](qint32 id, qint32 userId,
+                                                       const QString &message, bool accepted) {
+        OpenJoinGroupResponseForm(session, id, userId, message, accepted);
+    };
+    wizardSlots.CloseAllJoinGroupResponseForms = [] { CloseAllJoinGroupResponseForms(); };
     for (const bool room : {false, true}) {
         auto &open = room ? wizardSlots.OpenRoomMngForm : wizardSlots.OpenGroupMngForm;
         open = [&session, room](qint32 id, const QString &pageKey) {
@@ -45,4 +64,8 @@ void CloseAllGroupRoomWindows()
     }
     CloseAddGroupForm();
     CloseAddRoomForm();
+    CloseAllViewGroupForms();
+    CloseAllJoinGroupForms();
+    CloseAllJoinGroupRequestForms();
+    CloseAllJoinGroupResponseForms();
 }

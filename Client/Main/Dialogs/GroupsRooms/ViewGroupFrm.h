@@ -1,0 +1,57 @@
+#pragma once
+// Unit ViewGroupFrm: a group's public profile, read-only (name and number,
+// creation date, introduction, how it takes new members), one window per
+// group. It serves the user's own groups and those of the last group
+// search, so that a user may look at a group before he asks to join it;
+// for such a group the join button opens the join wizard.
+
+#include "ClientSession.h"
+#include "GroupDialogsHost.h"
+#include "VTUI_FormFamily.h"
+
+class TVTButton;
+class TVTEdit;
+class TVTImageBox;
+class TVTLabel;
+class TVTMemo;
+
+inline constexpr const char *ViewGroupFrmUnit = "ViewGroupFrm";
+
+class TfrmViewGroup : public TVTToolForm
+{
+public:
+    TfrmViewGroup(TClientSession &session, const TGroupDialogsHost &host);
+
+    TVTImageBox *imgboxGroup;
+    TVTEdit *edtShowName, *edtCreateTime;
+    TVTMemo *mmIntroduction;
+    TVTLabel *lblJoinSetting1, *lblJoinSetting2, *lblJoinSetting3;
+    TVTImageBox *imgOK;
+    TVTButton *btnJoinGroup, *btnClose;
+
+    qint32 GroupId() const { return FGroupId; }
+    void Load(const TGroupMngCopy &record);
+    void btnJoinGroupClick();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // A change of the group shows its new profile; the join button follows
+    // whether the user is a member and the search still lists the group.
+    void GroupsChanged(const TChangedIds &ids);
+    void ShowJoinButton();
+
+    TGroupDialogsHost FHost;
+    qint32 FGroupId = 0;
+};
+
+// The label of the join setting that the mark stands beside (1, 2 or 3):
+// the first for any value other than 0, 1 and 2.
+int JoinSettingLabel(int joinSetting);
+
+TfrmViewGroup *FindViewGroupForm(qint32 GroupId);
+// Nothing opens for a group that neither the user's groups nor the last
+// group search hold.
+void OpenViewGroupForm(TClientSession &session, qint32 GroupId, const TGroupDialogsHost &host = {});
+void CloseAllViewGroupForms();
