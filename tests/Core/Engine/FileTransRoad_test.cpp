@@ -5,15 +5,14 @@
 // storage and comes back with a receipt. The other user runs in a process of
 // his own (the engine is one per process).
 #include "ChatRoadClient.h"
+#include "FileTransRoadTuning.h"
 #include "LoginFixture.h"
-#include "P2PTestKit.h"
 #include "PeerBlockFiles.h"
 #include "PeerFileTrans.h"
 #include "TestFiles.h"
 #include "TestP2PServer.h"
 #include "VTCore_FileTrans.h"
 #include "VTCore_FirebirdEmbedded.h"
-#include "VTCore_P2PBase.h"
 #include "VTCore_TopicsMedia.h"
 
 #include <QCoreApplication>
@@ -53,21 +52,6 @@ bool WriteFile(const QString &name, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-// Each end binds its own loopback address and sees one made-up interface,
-// so the transfer takes the internet path through the peer's server.
-void Tune(TFileTransManager &manager, const char *bindIp, const char *subnet)
-{
-    TFileTransTuning &t = manager.Tuning;
-    t.LanTimeoutMs = 1500;
-    t.InternetTimeoutMs = 1500;
-    t.Sender.ResendInterval = std::chrono::milliseconds(30);
-    const TIPAddrTableProvider table = P2PTest::Table({{subnet, "255.255.255.0"}});
-    t.PrepareClient = [bindIp, table](TP2PClient &client) {
-        client.Options.BindAddress = QString::fromLatin1(bindIp);
-        client.Options.AddressTable = table;
-    };
-}
-
 // One user's engine, logged out and freed at the end.
 struct TEnd {
     TEnd() : Engine(std::make_unique<TVelotalkClient>()) {}
@@ -92,7 +76,7 @@ void RunReceiver()
     TEnd client;
     ASSERT_TRUE(LoginEngine(*client.Engine, port, Bob.UserName, LoginPatience));
     TFileTransManager &manager = *client.Engine->FileTransManager();
-    Tune(manager, "127.0.0.3", "10.0.2.3");
+    TuneFileTransEnd(manager, "127.0.0.3", "10.0.2.3");
     say(QStringLiteral("logged-in"));
 
     int completed = 0;
@@ -175,7 +159,7 @@ TEST(FileTransRoad, AFolderGoesPeerToPeerAndAFileThroughTheServersStorage)
         TEnd alice;
         ASSERT_TRUE(LoginEngine(*alice.Engine, serverA.Port(), Alice.UserName, LoginPatience));
         TFileTransManager &manager = *alice.Engine->FileTransManager();
-        Tune(manager, "127.0.0.2", "10.0.1.2");
+        TuneFileTransEnd(manager, "127.0.0.2", "10.0.1.2");
         const auto state = [&](const QString &sid) {
             const TFileTransSessionPtr s = manager.FindSessionBySID(sid, true);
             return s ? int(s->State) : -1;
