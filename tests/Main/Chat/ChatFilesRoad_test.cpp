@@ -162,7 +162,7 @@ public:
     QString Offer(const QString &path)
     {
         const qsizetype before = Sent().size();
-        FProcess.write(("offer " + path + '\n').toUtf8());
+        FProcess.write((QStringLiteral("offer ") + path + u'\n').toUtf8());
         if (!WaitUntil([&] { return Sent().size() > before; }, Patience))
             return {};
         return Sent().constLast();
@@ -228,20 +228,18 @@ TEST(ChatFilesRoad, OffersAnswersAndRecordsBetweenTheWindowAndAnotherClient)
     TBobRun bob(bobRoot.path(), serverB.Port(), bobTarget);
     ASSERT_TRUE(bob.Says(QStringLiteral("logged-in"), LoginPatience)) << bob.Said().toStdString();
 
-    TChatRoadClient alice;
-    ASSERT_TRUE(alice.Login(serverA.Port(), Alice.UserName, LoginPatience));
-    TuneFileTransEnd(*alice.Engine->FileTransManager(), "127.0.0.2", "10.0.1.2");
-    TClientSession session(alice.Engine.get());
+    auto alice = std::make_unique<TVelotalkClient>();
+    ASSERT_TRUE(LoginEngine(*alice, serverA.Port(), Alice.UserName, LoginPatience));
+    TuneFileTransEnd(*alice->FileTransManager(), "127.0.0.2", "10.0.1.2");
+    TClientSession session(alice.get());
     const QString aliceSaves = work.filePath("alice");
+    ASSERT_TRUE(QDir().mkpath(aliceSaves));
     session.SystemConfig()->FileTransOptions.SetSavePath(aliceSaves);
     WizardFakes::TRecordingWizard wizard;
     TRecordingPrompts choices;
     TChatLinks links = DefaultChatLinks(session);
     links.Form.IsForeground = [](const QWidget &) { return true; };
     links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1024, 768); };
-    links.FindUser = [&](qint32 userId) {
-        return alice.Contacts->FindContact(QString::number(userId), true);
-    };
     links.Wizard = &wizard;
     ASSERT_TRUE(WaitUntil([&] { return links.FindUser(Bob.UserId) != nullptr; }, Patience));
     auto window = std::make_unique<TfrmChat>(session, links);
@@ -376,5 +374,6 @@ TEST(ChatFilesRoad, OffersAnswersAndRecordsBetweenTheWindowAndAnotherClient)
                                     "Receiver " + reportSid, "Receiver " + photosSid}));
 
     window.reset();
+    alice->Logout();
     EXPECT_EQ(bob.Quit(), 0) << bob.Said().toStdString();
 }

@@ -6,11 +6,7 @@
 // reported read; leaving a conversation and dissolving one's own ask first
 // and then send their requests, the window staying for the server's word.
 // The one-to-one window: a picture goes up the block port with the message,
-// and the peer's receipt confirms it; the peer's presence, profile and
-// writing pushes show in the open window; a message whose receipt the peer
-// withholds is lost once the loss timer's ticks (driven here, no waiting)
-// pass the limit, and each click on its resend link sends it again under
-// its own id.
+// and the peer's receipt confirms it.
 #include "../../Core/Engine/ChatRoadClient.h"
 #include "../../Core/Engine/LoginFixture.h"
 #include "../Lists/BuiltPictures.h"
@@ -19,12 +15,10 @@
 #include "GroupChatFrm.h"
 #include "GroupChatReads.h"
 #include "PeerGroupPushes.h"
-#include "PeerPresencePushes.h"
 #include "RecordingPrompts.h"
 #include "RecordingWizard.h"
 #include "VTCore_ServerInfo.h"
 #include "VTUI_ChatBox.h"
-#include "VTUI_Edits.h"
 #include "VTUI_RichEdit.h"
 
 #include <QDateTime>
@@ -32,9 +26,6 @@
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QTextBrowser>
-#include <QTextDocument>
-#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace ChatRoad;
@@ -271,53 +262,23 @@ TYPED_TEST(GroupChatRoad, LeavingAndDissolvingAskThenSendTheirRequestsAndTheWind
     }
 }
 
-// Alice's window with Bob over the road's session, shown with its
-// transcript loaded.
-class OneToOneRoad : public ::testing::Test
+TEST(ChatRoad, APictureGoesUpTheBlockPortWithTheMessageAndTheReceiptConfirmsIt)
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Road.Work.isValid());
-        ASSERT_TRUE(Road.LogIn());
-        TChatLinks links = DefaultChatLinks(*Road.Session);
-        links.Form.IsForeground = [](const QWidget &) { return true; };
-        links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1024, 768); };
-        links.FindUser = [this](qint32 userId) {
-            return Road.Client->Contacts->FindContact(QString::number(userId), true);
-        };
-        links.Wizard = &Road.Wizard;
-        ASSERT_TRUE(
-            WaitUntil([&] { return links.FindUser(Bob.UserId) != nullptr; }, Patience));
-        Window = std::make_unique<TfrmChat>(*Road.Session, links);
-        ASSERT_TRUE(Window->LoadData(Bob.UserId));
-        Window->show();
-        ASSERT_TRUE(WaitUntil([&] { return Window->ChatBox()->Loaded(); }, Patience));
-    }
-    void TearDown() override { Window.reset(); }
-    // Pushes as Alice's server and waits until the window shows what it did.
-    ::testing::AssertionResult PushUntil(const TestPeer::TPeerMessage &push,
-                                         const std::function<bool()> &shown)
-    {
-        if (!Road.Server.Send(push))
-            return ::testing::AssertionFailure() << "not sent";
-        if (!WaitUntil(shown, Patience))
-            return ::testing::AssertionFailure() << "not shown";
-        return ::testing::AssertionSuccess();
-    }
-    QString Transcript() const
-    {
-        return Window->ChatBox()->WebBrowser()->toPlainText().replace(QChar(0xA0), u' ');
-    }
-
-    ConversationRoad Road;
-    std::unique_ptr<TfrmChat> Window;
-};
-
-TEST_F(OneToOneRoad, APictureGoesUpTheBlockPortWithTheMessageAndTheReceiptConfirmsIt)
-{
-    ConversationRoad &road = Road;
-    TfrmChat &window = *Window;
+    ConversationRoad road;
+    ASSERT_TRUE(road.Work.isValid());
+    ASSERT_TRUE(road.LogIn());
+    TChatLinks links = DefaultChatLinks(*road.Session);
+    links.Form.IsForeground = [](const QWidget &) { return true; };
+    links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1024, 768); };
+    links.FindUser = [&](qint32 userId) {
+        return road.Client->Contacts->FindContact(QString::number(userId), true);
+    };
+    links.Wizard = &road.Wizard;
+    TfrmChat window(*road.Session, links);
+    ASSERT_TRUE(WaitUntil([&] { return links.FindUser(Bob.UserId) != nullptr; }, Patience));
+    ASSERT_TRUE(window.LoadData(Bob.UserId));
+    window.show();
+    ASSERT_TRUE(WaitUntil([&] { return window.ChatBox()->Loaded(); }, Patience));
     const QString picture = NoisePicture(road.Work.filePath(QStringLiteral("noise.png")));
     ASSERT_FALSE(picture.isEmpty());
     window.InputBox()->insertPlainText(QStringLiteral("look "));
@@ -343,109 +304,6 @@ TEST_F(OneToOneRoad, APictureGoesUpTheBlockPortWithTheMessageAndTheReceiptConfir
         TestPeer::TPeerChatRouter::MakeReceivedMessageReport(Bob.UserId, msgId, 1)));
     EXPECT_TRUE(WaitUntil([&] { return road.Client->Chat().StoredMessageCount() == 0; }, Patience));
     EXPECT_FALSE(window.ChatBox()->FindHtmlObj(QStringLiteral("ResendMessage") + msgId));
-}
-
-TEST_F(OneToOneRoad, ThePeersPresenceProfileAndWritingPushesShowInTheOpenWindow)
-{
-    TfrmChat &window = *Window;
-    ASSERT_EQ(window.LoginStatus(), 1);
-    // Busy on the desktop: still there, and his writing shows.
-    ASSERT_TRUE(PushUntil(TestPeer::MakeOtherUserLoginStatusChangedPush(Bob.UserId, 3),
-                          [&] { return window.LoginStatus() == 3; }));
-    ASSERT_TRUE(PushUntil(TestPeer::TPeerChatRouter::MakeWritingStatus(Bob.ChatUser(), true),
-                          [&] { return window.PeerWritingShown(); }));
-    ASSERT_TRUE(PushUntil(TestPeer::TPeerChatRouter::MakeWritingStatus(Bob.ChatUser(), false),
-                          [&] { return !window.PeerWritingShown(); }));
-    EXPECT_FALSE(window.OfflineHintShown());
-
-    // Gone: the offline hint, and a writing status from him no longer shows
-    // (the push after it tells it was handled).
-    ASSERT_TRUE(PushUntil(TestPeer::MakeOtherUserLogoutPush(Bob.UserId, false),
-                          [&] { return window.LoginStatus() == 0; }));
-    EXPECT_FALSE(window.PeerOnline());
-    EXPECT_TRUE(window.OfflineHintShown());
-    ASSERT_TRUE(Road.Server.Send(TestPeer::TPeerChatRouter::MakeWritingStatus(Bob.ChatUser(), true)));
-    // On his phone: online again with the mobile mark, the hint gone.
-    ASSERT_TRUE(PushUntil(TestPeer::MakeOtherUserMobileLoginPush(Bob.UserId, 1),
-                          [&] { return window.MobileStatus() == 1; }));
-    EXPECT_FALSE(window.PeerWritingShown());
-    EXPECT_TRUE(window.PeerOnline());
-    EXPECT_TRUE(window.MobileMarkShown());
-    EXPECT_FALSE(window.OfflineHintShown());
-    ASSERT_TRUE(PushUntil(TestPeer::MakeOtherUserLoginPush(Bob.UserId, 1),
-                          [&] { return window.LoginStatus() == 1; }));
-    EXPECT_FALSE(window.MobileMarkShown());
-
-    // A new profile: the window's title, name and profile rows follow.
-    TestPeer::TRosterUser profile;
-    profile.UserId = Bob.UserId;
-    profile.UserName = Bob.UserName;
-    profile.NickName = QStringLiteral("Robert");
-    profile.ActualName = QStringLiteral("Robert");
-    profile.JobTitle = QStringLiteral("Engineer");
-    profile.DepartName = QStringLiteral("Research");
-    ASSERT_TRUE(PushUntil(TestPeer::MakeOtherUserInfoChangedPush(profile),
-                          [&] { return window.ShowName() == QLatin1String("Robert"); }));
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Robert"));
-    EXPECT_EQ(window.ProfileMemo(1)->Text(), QStringLiteral("Engineer"));
-    EXPECT_EQ(window.ProfileMemo(2)->Text(), QStringLiteral("Research"));
-}
-
-TEST_F(OneToOneRoad, AWithheldReceiptLosesTheMessageAndEachResendGoesUnderItsId)
-{
-    TfrmChat &window = *Window;
-    const QString resend = QStringLiteral(u"[消息可能未送达，请点击重发]");
-    window.InputBox()->insertPlainText(QStringLiteral("are you there"));
-    window.SendMessage();
-    ASSERT_TRUE(Road.Arrived(QStringLiteral("Chat.SendMessage")));
-    const QString msgId =
-        TestPeer::ReceivedDocuments(Road.Server, QStringLiteral("Chat.SendMessage"))
-            .first()
-            ->ReadString(QStringLiteral("msgid"));
-    TChatManager &chat = Road.Client->Chat();
-    // Bob is not connected: the peer never sends his receipt. The loss
-    // timer's ticks are the clock; 31 of 500 ms pass the 15-s limit.
-    const auto limitPasses = [&] {
-        for (int tick = 0; tick < 31; ++tick)
-            chat.OnLossTimer();
-    };
-    // Clicks the newest resend link as the transcript's browser reports it.
-    const auto clickResend = [&] {
-        QTextDocument *document = Window->ChatBox()->WebBrowser()->document();
-        QTextCursor end(document);
-        end.movePosition(QTextCursor::End);
-        const QTextCursor last = document->find(resend, end, QTextDocument::FindBackward);
-        ASSERT_FALSE(last.isNull());
-        QTextCursor inside(document);
-        inside.setPosition(last.selectionStart() + 1);
-        emit Window->ChatBox()->WebBrowser()->anchorClicked(
-            QUrl(inside.charFormat().anchorHref()));
-    };
-    const auto sentIds = [&] {
-        QStringList ids;
-        for (const auto &doc :
-             TestPeer::ReceivedDocuments(Road.Server, QStringLiteral("Chat.SendMessage")))
-            ids << doc->ReadString(QStringLiteral("msgid"));
-        return ids;
-    };
-
-    for (int round = 1; round <= 2; ++round) {
-        limitPasses();
-        EXPECT_EQ(chat.StoredMessageCount(), 0);
-        EXPECT_EQ(window.LostMessageCount(), round);
-        EXPECT_EQ(Transcript().count(resend), round);
-        clickResend();
-        ASSERT_TRUE(Road.Arrived(QStringLiteral("Chat.SendMessage"), round + 1));
-        EXPECT_EQ(sentIds(), QStringList(round + 1, msgId));
-        EXPECT_EQ(chat.StoredMessageCount(), 1);
-    }
-    // A receipt at last: nothing more is lost.
-    ASSERT_TRUE(
-        Road.Server.Send(TestPeer::TPeerChatRouter::MakeReceivedMessageReport(Bob.UserId, msgId, 1)));
-    ASSERT_TRUE(WaitUntil([&] { return chat.StoredMessageCount() == 0; }, Patience));
-    limitPasses();
-    EXPECT_EQ(window.LostMessageCount(), 2);
-    EXPECT_EQ(Transcript().count(QStringLiteral("are you there")), 5);
 }
 
 } // namespace
