@@ -316,7 +316,8 @@ TEST(ChatFilesRoad, OffersAnswersAndRecordsBetweenTheWindowAndAnotherClient)
     ASSERT_TRUE(page.Row(holdSid));
     EXPECT_TRUE(click(holdSid, TFileTransAction::Cancel));
     ASSERT_TRUE(bob.Says("cancelled " + holdSid)) << bob.Said().toStdString();
-    EXPECT_TRUE(noticed(QStringLiteral("cancelled hold.txt")));
+    // The own cancel takes the row away; the notice is the peer's cancel's.
+    EXPECT_EQ(page.Row(holdSid), nullptr);
     ASSERT_EQ(requests("FileTrans.CancelFile", Alice.UserId).size(), 1);
     EXPECT_EQ(requests("FileTrans.CancelFile", Alice.UserId).first()->ReadString("sid"), holdSid);
     EXPECT_EQ(requests("FileTrans.AcceptFile", Bob.UserId).size(), 3);
