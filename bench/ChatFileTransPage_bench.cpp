@@ -9,9 +9,9 @@
 // Dropped folder: the checks a folder of 10,000 files passes when dropped on
 // the window (each file probed for another user, the sizes summed without
 // following links). Limit 1 s.
+#include "BTDOC20.h"
 #include "BenchInstallation.h"
 #include "BenchWidgets.h"
-#include "BTDOC20.h"
 #include "ChatFiles.h"
 #include "ChatFrm.h"
 #include "ClientSession.h"

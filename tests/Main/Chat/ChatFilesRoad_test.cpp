@@ -9,19 +9,17 @@
 // arrive byte for byte, and the offer she refuses ends on his side. Each
 // completed transfer sends Bob the record message.
 #include "../../Core/Engine/ChatRoadClient.h"
-#include "../../Core/Engine/FileTransRoadTuning.h"
+#include "../../Core/Engine/FileTransRoadKit.h"
 #include "../../Core/Engine/LoginFixture.h"
 #include "../Lists/BuiltPictures.h"
 #include "ChatFiles.h"
 #include "ChatFrm.h"
 #include "ClientSession.h"
 #include "FileTransPage.h"
-#include "PeerFileTrans.h"
 #include "RecordingPrompts.h"
 #include "RecordingWizard.h"
 #include "ShareFilesView.h"
 #include "TestFiles.h"
-#include "TestP2PServer.h"
 #include "VTCore_FileTrans.h"
 #include "VTCore_SystemConfig.h"
 #include "VTCore_TopicsMedia.h"
@@ -210,26 +208,15 @@ TEST(ChatFilesRoad, OffersAnswersAndRecordsBetweenTheWindowAndAnotherClient)
     LoginFixture::ShareDatabaseTemplate();
     QTemporaryDir bobRoot, work;
     ASSERT_TRUE(bobRoot.isValid() && work.isValid());
-    TestPeer::TTestBlockServer block;
-    ASSERT_TRUE(block.Start());
-    TestP2PServer p2p;
-    ASSERT_TRUE(p2p.Start());
-    TestPeer::TPeerChatRouter router;
-    TestPeer::TTestPeerServer serverA, serverB;
-    ASSERT_TRUE(serverA.Start() && serverB.Start());
-    TestPeer::TPeerRosterService rosterA(RosterWith({Bob}), Alice.UserId);
-    TestPeer::TPeerRosterService rosterB(RosterWith({Alice}), Bob.UserId);
-    ServeUser(serverA, rosterA, router, Alice, block.Port(), p2p.Port());
-    ServeUser(serverB, rosterB, router, Bob, block.Port(), p2p.Port());
-    TestPeer::AddFileTransRelays(router, serverA, Alice.ChatUser());
-    TestPeer::AddFileTransRelays(router, serverB, Bob.ChatUser());
+    TFileTransRoadServers road(Alice, Bob);
+    ASSERT_TRUE(road.Start());
 
     const QString bobTarget = work.filePath("bob");
-    TBobRun bob(bobRoot.path(), serverB.Port(), bobTarget);
+    TBobRun bob(bobRoot.path(), road.ServerB.Port(), bobTarget);
     ASSERT_TRUE(bob.Says(QStringLiteral("logged-in"), LoginPatience)) << bob.Said().toStdString();
 
     auto alice = std::make_unique<TVelotalkClient>();
-    ASSERT_TRUE(LoginEngine(*alice, serverA.Port(), Alice.UserName, LoginPatience));
+    ASSERT_TRUE(LoginEngine(*alice, road.ServerA.Port(), Alice.UserName, LoginPatience));
     TuneFileTransEnd(*alice->FileTransManager(), "127.0.0.2", "10.0.1.2");
     TClientSession session(alice.get());
     const QString aliceSaves = work.filePath("alice");
@@ -251,16 +238,15 @@ TEST(ChatFilesRoad, OffersAnswersAndRecordsBetweenTheWindowAndAnotherClient)
 
     // What Alice's (Bob's) client sent its server.
     const auto requests = [&](const char *name, qint32 from) {
-        return TestPeer::ReceivedDocuments(from == Alice.UserId ? serverA : serverB,
+        return TestPeer::ReceivedDocuments(from == Alice.UserId ? road.ServerA : road.ServerB,
                                            QLatin1String(name));
     };
     // Offers path from the window; the sid the relay saw.
     const auto offer = [&](const QString &path) {
         const qsizetype before = requests("FileTrans.SendFile", Alice.UserId).size();
         EXPECT_EQ(files.OfferPaths({path}, true), 1) << path.toStdString();
-        if (!WaitUntil(
-                [&] { return requests("FileTrans.SendFile", Alice.UserId).size() > before; },
-                Patience))
+        if (!WaitUntil([&] { return requests("FileTrans.SendFile", Alice.UserId).size() > before; },
+                       Patience))
             return QString();
         return requests("FileTrans.SendFile", Alice.UserId).constLast()->ReadString("sid");
     };
@@ -335,8 +321,7 @@ TEST(ChatFilesRoad, OffersAnswersAndRecordsBetweenTheWindowAndAnotherClient)
     EXPECT_TRUE(click(reportSid, TFileTransAction::SaveAs));
     ASSERT_TRUE(complete(reportSid)) << bob.Said().toStdString();
     ASSERT_TRUE(bob.Says("complete " + reportSid));
-    EXPECT_EQ(ReadFile(work.filePath(QStringLiteral("chosen/my report.doc"))),
-              Pattern(120000, 6));
+    EXPECT_EQ(ReadFile(work.filePath(QStringLiteral("chosen/my report.doc"))), Pattern(120000, 6));
     ASSERT_EQ(requests("FileTrans.PrepareAcceptFile", Alice.UserId).size(), 1);
 
     // Bob's folder, accepted into the received-files folder.

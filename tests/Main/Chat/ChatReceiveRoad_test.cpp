@@ -53,8 +53,7 @@ protected:
         links.Form.IsForeground = [](const QWidget &) { return true; };
         links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1024, 768); };
         links.Wizard = &Wizard;
-        ASSERT_TRUE(
-            WaitUntil([&] { return links.FindUser(Bob.UserId) != nullptr; }, Patience));
+        ASSERT_TRUE(WaitUntil([&] { return links.FindUser(Bob.UserId) != nullptr; }, Patience));
         Window = std::make_unique<TfrmChat>(*Session, links);
         ASSERT_TRUE(Window->LoadData(Bob.UserId));
         Window->show();
@@ -153,10 +152,9 @@ TEST_F(OneToOneRoad, AWithheldReceiptLosesTheMessageAndEachResendGoesUnderItsId)
     window.InputBox()->insertPlainText(QStringLiteral("are you there"));
     window.SendMessage();
     ASSERT_TRUE(Arrived(QStringLiteral("Chat.SendMessage")));
-    const QString msgId =
-        TestPeer::ReceivedDocuments(Server, QStringLiteral("Chat.SendMessage"))
-            .first()
-            ->ReadString(QStringLiteral("msgid"));
+    const QString msgId = TestPeer::ReceivedDocuments(Server, QStringLiteral("Chat.SendMessage"))
+                              .first()
+                              ->ReadString(QStringLiteral("msgid"));
     TChatManager &chat = *Engine->ChatManager();
     // Bob is not connected: the peer never sends his receipt. The loss
     // timer's ticks are the clock; 31 of 500 ms pass the 15-s limit.
@@ -173,8 +171,7 @@ TEST_F(OneToOneRoad, AWithheldReceiptLosesTheMessageAndEachResendGoesUnderItsId)
         ASSERT_FALSE(last.isNull());
         QTextCursor inside(document);
         inside.setPosition(last.selectionStart() + 1);
-        emit Window->ChatBox()->WebBrowser()->anchorClicked(
-            QUrl(inside.charFormat().anchorHref()));
+        emit Window->ChatBox()->WebBrowser()->anchorClicked(QUrl(inside.charFormat().anchorHref()));
     };
     const auto sentIds = [&] {
         QStringList ids;
