@@ -44,7 +44,7 @@ struct TSummary {
 
 QString Sid(int n)
 {
-    return QStringLiteral("%1").arg(n, 32, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("%1").arg(n, 32, 16, QLatin1Char('0'));
 }
 
 // The peer's offer as the server pushes it.
