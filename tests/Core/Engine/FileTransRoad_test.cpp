@@ -5,15 +5,12 @@
 // storage and comes back with a receipt. The other user runs in a process of
 // his own (the engine is one per process).
 #include "ChatRoadClient.h"
+#include "FileTransRoadKit.h"
 #include "LoginFixture.h"
-#include "P2PTestKit.h"
 #include "PeerBlockFiles.h"
-#include "PeerFileTrans.h"
 #include "TestFiles.h"
-#include "TestP2PServer.h"
 #include "VTCore_FileTrans.h"
 #include "VTCore_FirebirdEmbedded.h"
-#include "VTCore_P2PBase.h"
 #include "VTCore_TopicsMedia.h"
 
 #include <QCoreApplication>
@@ -53,21 +50,6 @@ bool WriteFile(const QString &name, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-// Each end binds its own loopback address and sees one made-up interface,
-// so the transfer takes the internet path through the peer's server.
-void Tune(TFileTransManager &manager, const char *bindIp, const char *subnet)
-{
-    TFileTransTuning &t = manager.Tuning;
-    t.LanTimeoutMs = 1500;
-    t.InternetTimeoutMs = 1500;
-    t.Sender.ResendInterval = std::chrono::milliseconds(30);
-    const TIPAddrTableProvider table = P2PTest::Table({{subnet, "255.255.255.0"}});
-    t.PrepareClient = [bindIp, table](TP2PClient &client) {
-        client.Options.BindAddress = QString::fromLatin1(bindIp);
-        client.Options.AddressTable = table;
-    };
-}
-
 // One user's engine, logged out and freed at the end.
 struct TEnd {
     TEnd() : Engine(std::make_unique<TVelotalkClient>()) {}
@@ -92,7 +74,7 @@ void RunReceiver()
     TEnd client;
     ASSERT_TRUE(LoginEngine(*client.Engine, port, Bob.UserName, LoginPatience));
     TFileTransManager &manager = *client.Engine->FileTransManager();
-    Tune(manager, "127.0.0.3", "10.0.2.3");
+    TuneFileTransEnd(manager, "127.0.0.3", "10.0.2.3");
     say(QStringLiteral("logged-in"));
 
     int completed = 0;
@@ -132,28 +114,17 @@ TEST(FileTransRoad, AFolderGoesPeerToPeerAndAFileThroughTheServersStorage)
 {
     QTemporaryDir rootA, rootB, work;
     ASSERT_TRUE(rootA.isValid() && rootB.isValid() && work.isValid());
-    TestPeer::TTestBlockServer block;
-    ASSERT_TRUE(block.Start());
     TestPeer::TPeerBlockFiles files;
-    files.Install(block);
-    TestP2PServer p2p;
-    ASSERT_TRUE(p2p.Start());
-    TestPeer::TPeerChatRouter router;
-    TestPeer::TTestPeerServer serverA, serverB;
-    ASSERT_TRUE(serverA.Start() && serverB.Start());
-    TestPeer::TPeerRosterService rosterA(RosterWith({Bob}), Alice.UserId);
-    TestPeer::TPeerRosterService rosterB(RosterWith({Alice}), Bob.UserId);
-    ServeUser(serverA, rosterA, router, Alice, block.Port(), p2p.Port());
-    ServeUser(serverB, rosterB, router, Bob, block.Port(), p2p.Port());
-    TestPeer::AddFileTransRelays(router, serverA, Alice.ChatUser());
-    TestPeer::AddFileTransRelays(router, serverB, Bob.ChatUser());
+    TFileTransRoadServers road(Alice, Bob);
+    ASSERT_TRUE(road.Start());
+    files.Install(road.Block);
 
     const QString target = work.filePath("received");
     QProcess bob;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("VT_APP_ROOT", rootB.path());
     env.insert("VT_FT_ROAD_ROLE", "receiver");
-    env.insert("VT_FT_ROAD_PORT", QString::number(serverB.Port()));
+    env.insert("VT_FT_ROAD_PORT", QString::number(road.ServerB.Port()));
     env.insert("VT_FT_ROAD_TARGET", target);
     const QString bobMayGo = rootB.filePath("done");
     env.insert("VT_FT_ROAD_DONE", bobMayGo);
@@ -173,9 +144,9 @@ TEST(FileTransRoad, AFolderGoesPeerToPeerAndAFileThroughTheServersStorage)
     LoginFixture::ShareDatabaseTemplate();
     {
         TEnd alice;
-        ASSERT_TRUE(LoginEngine(*alice.Engine, serverA.Port(), Alice.UserName, LoginPatience));
+        ASSERT_TRUE(LoginEngine(*alice.Engine, road.ServerA.Port(), Alice.UserName, LoginPatience));
         TFileTransManager &manager = *alice.Engine->FileTransManager();
-        Tune(manager, "127.0.0.2", "10.0.1.2");
+        TuneFileTransEnd(manager, "127.0.0.2", "10.0.1.2");
         const auto state = [&](const QString &sid) {
             const TFileTransSessionPtr s = manager.FindSessionBySID(sid, true);
             return s ? int(s->State) : -1;
@@ -216,7 +187,7 @@ TEST(FileTransRoad, AFolderGoesPeerToPeerAndAFileThroughTheServersStorage)
         top.AddBool32(QStringLiteral("isdir"), false);
         top.AddInt32(QStringLiteral("allfilecount"), tree->AllFileCount);
         top.AddInt64(QStringLiteral("allfilesize"), tree->AllFileSize);
-        ASSERT_TRUE(router.Push(Bob.UserId, push));
+        ASSERT_TRUE(road.Router.Push(Bob.UserId, push));
         ASSERT_TRUE(
             WaitUntil([&] { return bobSays(("complete " + offline).toLatin1()); }, 2 * Patience))
             << bobSaid.toStdString();
@@ -224,7 +195,7 @@ TEST(FileTransRoad, AFolderGoesPeerToPeerAndAFileThroughTheServersStorage)
         EXPECT_EQ(ReadFile(target + QStringLiteral("/notes.txt")).size(), 700000);
         ASSERT_TRUE(WaitUntil([&] {
             for (const TestPeer::TPeerChatRequest &r :
-                 router.Requests(QStringLiteral("Chat.SendMessage")))
+                 road.Router.Requests(QStringLiteral("Chat.SendMessage")))
                 if (r.From == Bob.UserId && r.Document->ReadInt32(QStringLiteral("msgtype")) == 3)
                     return r.Document->ReadString(QStringLiteral("content")) ==
                            QStringLiteral("对方已成功接收了您发送的离线文件：notes.txt");
