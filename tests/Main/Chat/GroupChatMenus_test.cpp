@@ -7,7 +7,7 @@
 // link's user.
 #include "../../Core/Managers/RecordingSession.h"
 #include "../Lists/BuiltPictures.h"
-#include "AddEmotionFrm.h"
+#include "TranscriptMenu.h"
 #include "ClientSession.h"
 #include "GroupChatFrm.h"
 #include "GroupChatMenus.h"
@@ -100,7 +100,7 @@ TEST_F(GroupChatMenus, PictureEntriesOnlyOverAPictureFileThatExists)
         EXPECT_EQ(Shown("acChatBox_SaveAs"), shown) << path.toStdString();
         EXPECT_EQ(Shown("acChatBox_AddEmotion"), shown) << path.toStdString();
         EXPECT_TRUE(Shown("acChatBox_Copy"));
-        EXPECT_EQ(AddEmotionImageFile(), path);
+        EXPECT_EQ(Window->Menus()->Transcript().Picture(), path);
     }
 }
 
