@@ -227,8 +227,8 @@ QList<TPeerMessage> TPeerChatRouter::Route(const TPeerChatUser &from, const TBTD
         return roaming->AnswerChat(from.UserId, request);
     if (roaming && name == u"Chat.SendMessage")
         roaming->AddChat({request.ReadString(NodeMsgId), from, request.ReadString("content"),
-                          request.ReadDateTime("sendtime"),
-                          qint16(request.ReadInt32("msglevel")), to});
+                          request.ReadDateTime("sendtime"), qint16(request.ReadInt32("msglevel")),
+                          to});
     TBTDOC20 push;
     TBTNode20 &top = *push.TopNode();
     if (name == u"Chat.SendMessage") {

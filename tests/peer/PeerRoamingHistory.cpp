@@ -86,8 +86,7 @@ QList<TRoamingMessage> TPeerRoamingHistory::Newer(const QString &key, TDateTime 
     return newer;
 }
 
-QList<TPeerMessage> TPeerRoamingHistory::AnswerChat(qint32 requester,
-                                                    const TBTDOC20 &request) const
+QList<TPeerMessage> TPeerRoamingHistory::AnswerChat(qint32 requester, const TBTDOC20 &request) const
 {
     const qint32 peer = request.ReadInt32(QStringLiteral("userid"));
     const QList<TRoamingMessage> newer =

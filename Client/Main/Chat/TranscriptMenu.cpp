@@ -30,8 +30,8 @@ TTranscriptMenu::TTranscriptMenu(TChatFormBase &form, TRun run)
     FSeparator->setObjectName(QStringLiteral("miChatBox_IsImage_Line"));
     AddEntry("acChatBox_SaveAs", QStringLiteral(u"另存为..."), "acChatBox_SaveAsExecute",
              [this] { SavePictureAs(); });
-    AddEntry("acChatBox_AddEmotion", QStringLiteral(u"添加到表情"),
-             "acChatBox_AddEmotionExecute", [this] { AddPictureToEmotions(); });
+    AddEntry("acChatBox_AddEmotion", QStringLiteral(u"添加到表情"), "acChatBox_AddEmotionExecute",
+             [this] { AddPictureToEmotions(); });
 }
 
 QAction *TTranscriptMenu::AddEntry(const char *name, const QString &caption, const char *method,

@@ -8,8 +8,8 @@
 #include "../Lists/BuiltPictures.h"
 #include "ChatFrm.h"
 #include "ChatHistoryPages.h"
-#include "ChatTestUsers.h"
 #include "ChatMenus.h"
+#include "ChatTestUsers.h"
 #include "ClientSession.h"
 #include "RecordingPrompts.h"
 #include "RecordingWizard.h"
@@ -19,8 +19,10 @@
 #include "VTUI_Btns.h"
 #include "VTUI_ChatBox.h"
 #include "VTUI_CheckBoxes.h"
-#include "VTUI_PasswordEdit.h"
+#include "VTUI_PageControl.h"
+#include "VTUI_PagePromptFrm.h"
 #include "VTUI_Pager.h"
+#include "VTUI_PasswordEdit.h"
 #include "VTUI_PopupMenu.h"
 
 #include <QAction>
@@ -178,7 +180,9 @@ TEST_F(ChatHistory, TheLocalPagerOverTheRowCounts)
     page.OpenPage();
     page.LocalPager()->PrevLink()->Click();
     ASSERT_TRUE(Holds(*page.LocalBox(), 80));
-    EXPECT_EQ(Enabled(*page.LocalPager()), (back + QStringList{"lnkNextPage", "lnkLastPage"}));
+    EXPECT_EQ(
+        Enabled(*page.LocalPager()),
+        (QStringList{"lnkFirstPage", "lnkPrevPage", "lnkNextPage", "lnkLastPage", "lnkGotoPage"}));
     EXPECT_TRUE(Text(*page.LocalBox()).contains(QStringLiteral("line 159")));
     page.LocalPager()->FirstLink()->Click();
     page.LocalPager()->Pager().Prev();
@@ -406,7 +410,7 @@ TEST_F(ChatHistoryWindow, TheButtonsOpenTheHistoryTheManagerAndADiscussionGroup)
     Window->History()->MessageManagerButton()->Click();
     Window->findChild<TVTSpeedButton *>(QStringLiteral("btnAddRoom"))->Click();
     EXPECT_EQ(Wizard.Calls.filter(QStringLiteral("Open")),
-              (QStringList{"OpenMsgMngForm 21 0 0 0 ", "OpenAddRoomForm 21"}))
+              (QStringList{"OpenMsgMngForm 21 0 0 0 \"\"", "OpenAddRoomForm 21"}))
         << Wizard.Calls.join(u';').toStdString();
 }
 

@@ -7,7 +7,6 @@
 // link's user.
 #include "../../Core/Managers/RecordingSession.h"
 #include "../Lists/BuiltPictures.h"
-#include "TranscriptMenu.h"
 #include "ClientSession.h"
 #include "GroupChatFrm.h"
 #include "GroupChatMenus.h"
@@ -15,6 +14,7 @@
 #include "RecordingPrompts.h"
 #include "RecordingWizard.h"
 #include "ScreenToolsTestInput.h"
+#include "TranscriptMenu.h"
 #include "VTCore_Groups.h"
 #include "VTCore_Rooms.h"
 #include "VTUI_Btns.h"

@@ -26,7 +26,8 @@ TEST(PasswordCheck, TheTrimmedTextMustDigestAsTheLoginsPassword)
     };
     for (const auto &row : rows)
         EXPECT_EQ(check.Check(row.Typed), row.Verdict) << row.Typed.left(20).toStdString();
-    EXPECT_EQ(TPasswordCheck::VerdictText(TPasswordVerdict::Empty), QStringLiteral(u"请输入密码！"));
+    EXPECT_EQ(TPasswordCheck::VerdictText(TPasswordVerdict::Empty),
+              QStringLiteral(u"请输入密码！"));
     EXPECT_EQ(TPasswordCheck::VerdictText(TPasswordVerdict::Wrong),
               QStringLiteral(u"输入的密码错误！"));
 }

@@ -22,10 +22,10 @@ const QString Ok = QStringLiteral("selftest: ok");
 
 TEST(ChatHistoryEndToEnd, TheServerSheetShowsTheNewestPageAfterThePassword)
 {
-    TestPeer::TDemoPeer peer{30,
-                             QStringLiteral("demo123"),
-                             {.Greeting = 1h, .Reply = 1h, .Presence = 1h, .GroupPost = 1h,
-                              .Notices = 1h}};
+    TestPeer::TDemoPeer peer{
+        30,
+        QStringLiteral("demo123"),
+        {.Greeting = 1h, .Reply = 1h, .Presence = 1h, .GroupPost = 1h, .Notices = 1h}};
     ASSERT_TRUE(peer.Start());
     ASSERT_FALSE(peer.Organisation().Actors.isEmpty());
     const qint32 actor = peer.Organisation().Actors.at(0);
@@ -74,8 +74,8 @@ TEST(ChatHistoryEndToEnd, TheServerSheetShowsTheNewestPageAfterThePassword)
 
     // The server sheet: the password first, then the newest page.
     EXPECT_EQ(run.Ask(QStringLiteral("page ") + window + QStringLiteral("/pgctrlChatLogs 1")), Ok);
-    EXPECT_EQ(run.Ask(QStringLiteral("type-in ") + window +
-                      QStringLiteral("/edtHistoryPassword ") + peer.Password()),
+    EXPECT_EQ(run.Ask(QStringLiteral("type-in ") + window + QStringLiteral("/edtHistoryPassword ") +
+                      peer.Password()),
               Ok);
     EXPECT_EQ(run.Ask(QStringLiteral("click ") + window + QStringLiteral("/btnHistoryPassword")),
               Ok);

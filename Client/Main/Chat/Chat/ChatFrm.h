@@ -22,8 +22,8 @@
 
 #include "CallLinks.h"
 #include "ChatFiles.h"
-#include "ChatHistoryPages.h"
 #include "ChatFormBase.h"
+#include "ChatHistoryPages.h"
 #include "ChatNotices.h"
 #include "ChatRules.h"
 #include "ChatShake.h"

@@ -9,8 +9,8 @@
 #include "VTUI_Btns.h"
 #include "VTUI_ChatBox.h"
 #include "VTUI_CheckBoxes.h"
-#include "VTUI_PasswordEdit.h"
 #include "VTUI_Pager.h"
+#include "VTUI_PasswordEdit.h"
 #include "VTUI_Prompts.h"
 
 #include <QVBoxLayout>
@@ -86,9 +86,7 @@ void TChatHistoryPage::BuildPasswordPanel()
     FConfirm->setObjectName(QStringLiteral("btnHistoryPassword"));
     FConfirm->SetCaption(QStringLiteral(u"确  认"));
     FConfirm->setFixedSize(75, 24);
-    FConfirm->OnClick = [this](QObject *) {
-        Run("btnConfirmClick", [&] { ConfirmPassword(); });
-    };
+    FConfirm->OnClick = [this](QObject *) { Run("btnConfirmClick", [&] { ConfirmPassword(); }); };
     row->addWidget(FConfirm);
     row->addStretch(1);
     layout->addLayout(row);
@@ -154,7 +152,7 @@ void TChatHistoryPage::ConfirmPassword()
 }
 
 TGroupHistoryPage::THistoryRead TChatHistoryPage::ReadRows(THistoryStore store, int pageSize,
-                                                         int index)
+                                                           int index)
 {
     const TGroupHistoryLinks &links = Links();
     TUSERDBManager *history = links.History ? links.History() : nullptr;

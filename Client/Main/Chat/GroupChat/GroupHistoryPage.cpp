@@ -207,7 +207,7 @@ void TGroupHistoryPage::SheetChanged()
 }
 
 TGroupHistoryPage::THistoryRead TGroupHistoryPage::ReadRows(THistoryStore store, int pageSize,
-                                                           int index)
+                                                            int index)
 {
     TUSERDBManager *history = FLinks.History ? FLinks.History() : nullptr;
     if (!history)
