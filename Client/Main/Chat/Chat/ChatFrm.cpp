@@ -299,9 +299,11 @@ void TfrmChat::BuildPages()
     };
     FHistory = new TChatHistoryPage(std::move(history), FHistoryTitle, logs);
     logs->layout()->addWidget(FHistory);
+    // The history page fills its sheet; the others keep their rows at the top.
     for (int page = cpVoice; page < Pages().Count(); ++page)
-        Page(page)->layout()->addItem(
-            new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+        if (page != cpChatLogs)
+            Page(page)->layout()->addItem(
+                new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
 }
 
 void TfrmChat::BuildCalls()

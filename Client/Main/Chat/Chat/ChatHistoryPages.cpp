@@ -73,6 +73,7 @@ void TChatHistoryPage::BuildPasswordPanel()
     auto *hint = new TVTLabel(FPasswordPanel);
     hint->setObjectName(QStringLiteral("lblSecurityHint"));
     hint->SetCaption(QStringLiteral(u"为了您的信息安全，请验证登录密码。"));
+    hint->setFixedHeight(20);
     layout->addWidget(hint);
     auto *row = new QHBoxLayout;
     row->setSpacing(6);
