@@ -1,5 +1,7 @@
 #include "PeerChat.h"
 
+#include "PeerRoamingHistory.h"
+
 namespace TestPeer
 {
 
@@ -205,11 +207,28 @@ void TPeerChatRouter::Record(qint32 from, const TBTDOC20 &request)
     FChanged.notify_all();
 }
 
+void TPeerChatRouter::AttachRoaming(TPeerRoamingHistory &history)
+{
+    std::lock_guard lock(FLock);
+    FRoaming = &history;
+}
+
 QList<TPeerMessage> TPeerChatRouter::Route(const TPeerChatUser &from, const TBTDOC20 &request)
 {
     Record(from.UserId, request);
     const QString name = request.Name();
     const qint32 to = request.ReadInt32(NodeUserId);
+    TPeerRoamingHistory *roaming = nullptr;
+    {
+        std::lock_guard lock(FLock);
+        roaming = FRoaming;
+    }
+    if (roaming && name == u"Chat.GetBackupMessages")
+        return roaming->AnswerChat(from.UserId, request);
+    if (roaming && name == u"Chat.SendMessage")
+        roaming->AddChat({request.ReadString(NodeMsgId), from, request.ReadString("content"),
+                          request.ReadDateTime("sendtime"), qint16(request.ReadInt32("msglevel")),
+                          to});
     TBTDOC20 push;
     TBTNode20 &top = *push.TopNode();
     if (name == u"Chat.SendMessage") {

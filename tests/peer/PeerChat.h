@@ -20,6 +20,8 @@
 namespace TestPeer
 {
 
+class TPeerRoamingHistory;
+
 // Pictures and files of messages, stored by the block server under their
 // conversation, message id and code, and served back to the receivers.
 class TPeerChatObjects
@@ -84,6 +86,10 @@ public:
     // Routes the block server's uploads as "Server:CanDownloadSuperObject"
     // (one-to-one objects) to their receivers.
     void AttachObjects(TPeerChatObjects &objects);
+    // Keeps every routed message in history and answers each user's
+    // "Chat.GetBackupMessages" from it (Server:ReceivedBackupMsg pushes).
+    // The history must outlive the router.
+    void AttachRoaming(TPeerRoamingHistory &history);
 
     // Every chat request seen, in arrival order (any thread).
     QList<TPeerChatRequest> Requests() const;
@@ -127,6 +133,7 @@ private:
     mutable std::condition_variable FChanged;
     QHash<qint32, TUserServer> FUsers;
     QList<TPeerChatRequest> FRequests;
+    TPeerRoamingHistory *FRoaming = nullptr;
 };
 
 } // namespace TestPeer

@@ -225,7 +225,15 @@ bool TDemoPeer::Start()
     // Yesterday's lines of every group and room, for the roaming pages.
     AddDemoRoamingHistory(FRoaming, FOrganisation.Roster.Groups, FOrganisation.Roster.Rooms,
                           DateTime::FromQDateTime(QDateTime::currentDateTimeUtc()));
-    FRoaming.Install(FServer.Script());
+    // And a few lines with each contact for the chat windows' server page.
+    QList<TPeerChatUser> contacts;
+    for (const TRosterContactGroup &group : FOrganisation.Roster.ContactGroups)
+        for (const TRosterContact &contact : group.Contacts)
+            contacts.append({contact.User.UserId, contact.User.NickName, contact.User.ActualName});
+    const TDemoAccount self = FOrganisation.Accounts.value(0);
+    AddDemoChatRoamingHistory(FRoaming, {owner, self.LoginName, self.ActualName}, contacts,
+                              DateTime::FromQDateTime(QDateTime::currentDateTimeUtc()));
+    FRoaming.Install(FServer.Script(), owner);
     FLife->Start();
     return true;
 }

@@ -50,26 +50,74 @@ void TPeerRoamingHistory::Add(bool room, qint32 id, const TRoamingMessage &messa
     FMessages[Key(room, id)].append(message);
 }
 
-void TPeerRoamingHistory::Install(TPeerScript &script)
+QString TPeerRoamingHistory::ChatKey(qint32 a, qint32 b)
+{
+    return QStringLiteral("1:%1:%2").arg(std::min(a, b)).arg(std::max(a, b));
+}
+
+void TPeerRoamingHistory::AddChat(const TRoamingMessage &message)
+{
+    std::lock_guard lock(FLock);
+    FMessages[ChatKey(message.Sender.UserId, message.ReceiverId)].append(message);
+}
+
+void TPeerRoamingHistory::Install(TPeerScript &script, qint32 owner)
 {
     for (const bool room : {false, true})
         script.On(Side(room).Request,
                   [this, room](const TBTDOC20 &request) { return Answer(room, request); });
+    if (owner != 0)
+        script.On(QStringLiteral("Chat.GetBackupMessages"),
+                  [this, owner](const TBTDOC20 &request) { return AnswerChat(owner, request); });
 }
 
-QList<TPeerMessage> TPeerRoamingHistory::Answer(bool room, const TBTDOC20 &request) const
+QList<TRoamingMessage> TPeerRoamingHistory::Newer(const QString &key, TDateTime sinceTime) const
 {
-    const qint32 id = request.ReadInt32(Side(room).IdNode);
-    const qint64 since = Seconds(request.ReadDateTime(QStringLiteral("sendtime")));
+    const qint64 since = Seconds(sinceTime);
     QList<TRoamingMessage> newer;
     {
         std::lock_guard lock(FLock);
-        for (const TRoamingMessage &message : FMessages.value(Key(room, id)))
+        for (const TRoamingMessage &message : FMessages.value(key))
             if (Seconds(message.SendTimeUtc) > since)
                 newer.append(message);
     }
     std::stable_sort(newer.begin(), newer.end(),
                      [](const auto &a, const auto &b) { return a.SendTimeUtc < b.SendTimeUtc; });
+    return newer;
+}
+
+QList<TPeerMessage> TPeerRoamingHistory::AnswerChat(qint32 requester, const TBTDOC20 &request) const
+{
+    const qint32 peer = request.ReadInt32(QStringLiteral("userid"));
+    const QList<TRoamingMessage> newer =
+        Newer(ChatKey(requester, peer), request.ReadDateTime(QStringLiteral("sendtime")));
+    QList<TPeerMessage> pushes;
+    for (const TRoamingMessage &message : newer) {
+        TBTDOC20 push;
+        push.SetName(QStringLiteral("Server:ReceivedBackupMsg"));
+        TBTNode20 &top = *push.TopNode();
+        top.AddInt32(QStringLiteral("recordcount"), qint32(newer.size()));
+        top.AddAnsiString(QStringLiteral("msgid"), message.MsgId);
+        top.AddInt16(QStringLiteral("msgtype"), 0);
+        top.AddInt16(QStringLiteral("msglevel"), message.MsgLevel);
+        top.AddWideString(QStringLiteral("content"), message.Content);
+        top.AddWideString(QStringLiteral("fontstring"),
+                          QStringLiteral("\"Tahoma\", 9, [], [000000]"));
+        top.AddInt32(QStringLiteral("sender_userid"), message.Sender.UserId);
+        top.AddWideString(QStringLiteral("sender_nickname"), message.Sender.NickName);
+        top.AddWideString(QStringLiteral("sender_actualname"), message.Sender.ActualName);
+        top.AddInt32(QStringLiteral("receiver_userid"), message.ReceiverId);
+        top.AddDateTime(QStringLiteral("sendtime"), message.SendTimeUtc);
+        pushes.append(MakeMessage(push));
+    }
+    return pushes;
+}
+
+QList<TPeerMessage> TPeerRoamingHistory::Answer(bool room, const TBTDOC20 &request) const
+{
+    const qint32 id = request.ReadInt32(Side(room).IdNode);
+    const QList<TRoamingMessage> newer =
+        Newer(Key(room, id), request.ReadDateTime(QStringLiteral("sendtime")));
     QList<TPeerMessage> pushes;
     for (const TRoamingMessage &message : newer)
         pushes.append(MakeBackupPush(room, id, qint32(newer.size()), message));
@@ -115,6 +163,19 @@ void AddDemoRoamingHistory(TPeerRoamingHistory &history, const QList<TRosterGrou
                              qint16(n == 2 ? 1 : 0)});
                 ++n;
             }
+        }
+}
+
+void AddDemoChatRoamingHistory(TPeerRoamingHistory &history, const TPeerChatUser &owner,
+                               const QList<TPeerChatUser> &peers, TDateTime nowUtc)
+{
+    const TDateTime start = double(Seconds(nowUtc - 1.0)) / 86400.0;
+    for (const TPeerChatUser &peer : peers)
+        for (int n = 0; n < 2; ++n) {
+            const bool mine = n == 1;
+            history.AddChat({QStringLiteral("roam-1-%1-%2").arg(peer.UserId).arg(n),
+                             mine ? owner : peer, QString::fromUtf16(DemoLines[n]),
+                             start + n * 300.0 / 86400.0, 0, mine ? peer.UserId : owner.UserId});
         }
 }
 

@@ -4,7 +4,9 @@
 // and "RoomChat.GetRoomBackupMessages" (roomid, sendtime) are answered
 // with one "Server:ReceivedGroupBackupMsg" (room: "...RoomBackupMsg") push
 // per stored message sent after sendtime, oldest first, each carrying the
-// batch's size in "recordcount". Any thread.
+// batch's size in "recordcount". One-to-one conversations answer
+// "Chat.GetBackupMessages" (userid: the other side, sendtime) of the
+// asking user with "Server:ReceivedBackupMsg" pushes alike. Any thread.
 
 #include "PeerChat.h"
 #include "PeerRoster.h"
@@ -23,14 +25,20 @@ struct TRoamingMessage {
     QString Content;
     TDateTime SendTimeUtc = 0; // whole seconds, as the history keeps them
     qint16 MsgLevel = 0;
+    qint32 ReceiverId = 0; // one-to-one only
 };
 
 class TPeerRoamingHistory
 {
 public:
     void Add(bool room, qint32 id, const TRoamingMessage &message);
-    // Installs the two requests' rules (replacing any).
-    void Install(TPeerScript &script);
+    // A one-to-one message (Sender to ReceiverId).
+    void AddChat(const TRoamingMessage &message);
+    // Installs the two requests' rules (replacing any); with an owner, the
+    // one-to-one request too, asked by the owner.
+    void Install(TPeerScript &script, qint32 owner = 0);
+    // The pushes answering requester's "Chat.GetBackupMessages".
+    QList<TPeerMessage> AnswerChat(qint32 requester, const TBTDOC20 &request) const;
     // The pushes answering a request of the group's (room's) kind.
     QList<TPeerMessage> Answer(bool room, const TBTDOC20 &request) const;
     static TPeerMessage MakeBackupPush(bool room, qint32 id, qint32 recordCount,
@@ -38,6 +46,8 @@ public:
 
 private:
     static QString Key(bool room, qint32 id);
+    static QString ChatKey(qint32 a, qint32 b);
+    QList<TRoamingMessage> Newer(const QString &key, TDateTime since) const;
 
     mutable std::mutex FLock;
     QHash<QString, QList<TRoamingMessage>> FMessages;
@@ -47,5 +57,9 @@ private:
 // now (UTC), as the demo's server keeps them.
 void AddDemoRoamingHistory(TPeerRoamingHistory &history, const QList<TRosterGroup> &groups,
                            const QList<TRosterGroup> &rooms, TDateTime nowUtc);
+
+// A few lines between the owner and each of the peers the day before now.
+void AddDemoChatRoamingHistory(TPeerRoamingHistory &history, const TPeerChatUser &owner,
+                               const QList<TPeerChatUser> &peers, TDateTime nowUtc);
 
 } // namespace TestPeer

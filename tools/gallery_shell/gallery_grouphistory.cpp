@@ -4,7 +4,6 @@
 #include "GroupChatFrm.h"
 #include "GroupHistoryPage.h"
 #include "VTCore_Common.h"
-#include "VTCore_FirebirdEmbedded.h"
 #include "VTCore_Groups.h"
 #include "VTCore_USERDB.h"
 #include "VTCore_VelotalkClient.h"
@@ -108,7 +107,6 @@ int RenderGroupHistoryScenes(TGalleryCamera &camera)
         EnableServerMessages = switched;
         USERDBSettings.TemplateFolder = templates;
     }
-    FirebirdEmbedded::Shutdown();
 
     TfrmPagePrompt prompt;
     prompt.Page = 2;

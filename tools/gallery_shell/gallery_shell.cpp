@@ -9,6 +9,7 @@
 // <picture>-screen.png; contact sheets of menus are made offscreen only.
 // --library renders only the libraries named; --list prints the scenes.
 
+#include "VTCore_FirebirdEmbedded.h"
 #include "VTUI_Resource.h"
 #include "VTUI_SkinManager.h"
 #include "gallery_scenes.h"
@@ -114,5 +115,8 @@ int main(int argc, char **argv)
             failures += failed;
         }
     }
+    // The history scenes' database engine ends once, after every scene:
+    // it cannot start again in the same process.
+    FirebirdEmbedded::Shutdown();
     return failures ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 #include "gallery_chat1.h"
 #include "gallery_chat2.h"
 #include "gallery_chatfiles.h"
+#include "gallery_chathistory.h"
 #include "gallery_emotions.h"
 #include "gallery_groupchat.h"
 #include "gallery_grouphistory.h"
@@ -29,6 +30,8 @@ std::vector<TGalleryScene> ChatScenes()
         {"chatcalls", RenderChatCallScenes},
         // The group windows' history pages and the page prompt.
         {"grouphistory", RenderGroupHistoryScenes},
+        // The chat window's history pages, its password panel and transcript menu.
+        {"chathistory", RenderChatHistoryScenes},
         // The file-transfer page in its states and the offline question.
         {"chatfiles", RenderChatFilesScenes},
     };

@@ -7,7 +7,6 @@
 // link's user.
 #include "../../Core/Managers/RecordingSession.h"
 #include "../Lists/BuiltPictures.h"
-#include "AddEmotionFrm.h"
 #include "ClientSession.h"
 #include "GroupChatFrm.h"
 #include "GroupChatMenus.h"
@@ -15,6 +14,7 @@
 #include "RecordingPrompts.h"
 #include "RecordingWizard.h"
 #include "ScreenToolsTestInput.h"
+#include "TranscriptMenu.h"
 #include "VTCore_Groups.h"
 #include "VTCore_Rooms.h"
 #include "VTUI_Btns.h"
@@ -100,7 +100,7 @@ TEST_F(GroupChatMenus, PictureEntriesOnlyOverAPictureFileThatExists)
         EXPECT_EQ(Shown("acChatBox_SaveAs"), shown) << path.toStdString();
         EXPECT_EQ(Shown("acChatBox_AddEmotion"), shown) << path.toStdString();
         EXPECT_TRUE(Shown("acChatBox_Copy"));
-        EXPECT_EQ(AddEmotionImageFile(), path);
+        EXPECT_EQ(Window->Menus()->Transcript().Picture(), path);
     }
 }
 

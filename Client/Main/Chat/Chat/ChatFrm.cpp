@@ -1,6 +1,7 @@
 #include "ChatFrm.h"
 
 #include "CallPages.h"
+#include "ChatMenus.h"
 #include "ChatSlots.h"
 #include "ChatWarningLine.h"
 #include "ClientSession.h"
@@ -86,6 +87,7 @@ TChatLinks DefaultChatLinks(TClientSession &session)
                            .count());
     };
     links.Calls = DefaultCallLinks(session);
+    links.History = DefaultChatHistoryLinks(session);
     return links;
 }
 
@@ -105,6 +107,12 @@ TfrmChat::TfrmChat(TClientSession &session, TChatLinks links, QWidget *parent)
         BuildCalls();
         BuildComposer();
         BuildMenus();
+        FMenus = new TChatMenus(
+            *this, [this] { return FUserId; }, [this] { return Wizard(); },
+            [this](const char *method, const std::function<void()> &body) { Run(method, body); });
+        FAddRoom->OnClick = [this](QObject *) {
+            Run("acAddRoomExecute", [&] { FMenus->AddRoom(); });
+        };
         FFiles = new TChatFiles(*this, {FLinks.FileTrans, FLinks.Chat, FLinks.Config,
                                         FLinks.ServerInfo, FLinks.SendChecks, FLinks.Wizard});
         ChatBox()->OnInitWebBrowser = [this](QObject *) {
@@ -219,6 +227,10 @@ void TfrmChat::BuildToolBar()
     FChatLogsButton->SetCaption(QStringLiteral(u"消息记录"));
     FChatLogsButton->SetHoldDown(true);
     FChatLogsButton->OnClick = [this](QObject *) {
+        Run("acViewChatLogsExecute", [&] {
+            if (FChatLogsButton->Down())
+                FHistory->OpenPage();
+        });
         TogglePage(cpChatLogs, FChatLogsButton->Down());
     };
 }
@@ -276,10 +288,22 @@ void TfrmChat::BuildPages()
     FHistoryTitle = new TVTLabel(logs);
     FHistoryTitle->setObjectName(QStringLiteral("lblTitle"));
     FHistoryTitle->setFixedHeight(24);
-    logs->layout()->addWidget(FHistoryTitle);
+    TChatHistoryLinks history = FLinks.History;
+    history.Page.Id = [this] { return FUserId; };
+    history.Page.Run = [this](const char *method, const std::function<void()> &body) {
+        Run(method, body);
+    };
+    history.Page.OpenMessageManager = [this] {
+        if (IDialogWizard *wizard = Wizard(); wizard && FUserId)
+            wizard->OpenMsgMngForm(FUserId, 0, 0, 0, QString());
+    };
+    FHistory = new TChatHistoryPage(std::move(history), FHistoryTitle, logs);
+    logs->layout()->addWidget(FHistory);
+    // The history page fills its sheet; the others keep their rows at the top.
     for (int page = cpVoice; page < Pages().Count(); ++page)
-        Page(page)->layout()->addItem(
-            new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+        if (page != cpChatLogs)
+            Page(page)->layout()->addItem(
+                new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
 }
 
 void TfrmChat::BuildCalls()

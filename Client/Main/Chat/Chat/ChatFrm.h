@@ -23,6 +23,7 @@
 #include "CallLinks.h"
 #include "ChatFiles.h"
 #include "ChatFormBase.h"
+#include "ChatHistoryPages.h"
 #include "ChatNotices.h"
 #include "ChatRules.h"
 #include "ChatShake.h"
@@ -43,6 +44,7 @@ class IDialogWizard;
 class QTimer;
 class ILocalFiles;
 class TChatCallPages;
+class TChatMenus;
 class TChatManager;
 class TInputPickers;
 class TMsgBoxConversationItem;
@@ -86,6 +88,9 @@ struct TChatLinks {
     std::function<quint32()> Ticks;
     // The calls with the peer (CallPages.h).
     TCallLinks Calls;
+    // The history page (ChatHistoryPages.h); its Id, Run and
+    // OpenMessageManager are the window's.
+    TChatHistoryLinks History;
 };
 TChatLinks DefaultChatLinks(TClientSession &session);
 
@@ -204,6 +209,10 @@ public:
 
     // ---- File transfers (ChatFiles.h).
     TChatFiles &Files() const { return *FFiles; }
+
+    // ---- History and menus (ChatHistoryPages.h, ChatMenus.h).
+    TChatHistoryPage *History() const { return FHistory; }
+    TChatMenus &Menus() const { return *FMenus; }
 
 protected:
     void Send() override { SendMessage(); }
@@ -324,6 +333,8 @@ private:
     TVTPopupMenu *FInputMenu = nullptr;
     TChatCallPages *FCalls = nullptr; // a child
     TChatFiles *FFiles = nullptr;
+    TChatHistoryPage *FHistory = nullptr;
+    TChatMenus *FMenus = nullptr;
 };
 
 // The open chat windows, one per peer, each registered with the session's

@@ -131,12 +131,6 @@ void TFrmAddEmotion::btnCancelClick()
     Done(mrCancel);
 }
 
-QString &AddEmotionImageFile()
-{
-    static QString file;
-    return file;
-}
-
 void OpenAddEmotionForm(TClientSession &session, const QString &fileName)
 {
     Guarded(Site("OpenAddEmotionForm"), [&] {

@@ -47,9 +47,5 @@ private:
     TEmotionGroups FGroups;
 };
 
-// The picture under the pointer when a chat transcript's context menu last
-// opened; its "添加到表情" entry adds this one.
-QString &AddEmotionImageFile();
-
 // Runs the dialog modally for fileName.
 void OpenAddEmotionForm(TClientSession &session, const QString &fileName);

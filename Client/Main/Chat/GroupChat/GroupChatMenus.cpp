@@ -1,14 +1,12 @@
 #include "GroupChatMenus.h"
 
-#include "AddEmotionFrm.h"
 #include "ChatFormBase.h"
-#include "ChatWarningLine.h"
 #include "GroupChatTalk.h"
 #include "GroupMemberList.h"
 #include "GroupShareFilesPage.h"
 #include "OfferedFiles.h"
 #include "ShareFileRows.h"
-#include "ShellPrompts.h"
+#include "TranscriptMenu.h"
 #include "VTBugReport.h"
 #include "VTUI_Btns.h"
 #include "VTUI_ChatBox.h"
@@ -19,9 +17,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
-#include <QFile>
-#include <QFileInfo>
-#include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
 
@@ -45,21 +40,15 @@ TGroupChatMenus::TGroupChatMenus(TChatFormBase &form, TGroupShareFilesPage &page
                                  TGroupChatTalk *talk, TGroupMemberPage *members)
     : QObject(&form), FForm(form), FPage(page), FTalk(talk), FMembers(members)
 {
-    BuildTranscriptMenu();
+    FTranscript = new TTranscriptMenu(
+        form, [this](const char *method, const std::function<void()> &body) { Run(method, body); });
+    FTranscript->Attach();
     BuildInputMenu();
     BuildUserMenu();
     BuildShareFilesMenu();
     TVTChatBox *box = form.ChatBox();
     box->OnCustomBeforeNavigate2 = [this](QObject *, const QString &url) {
         FPage.HandleShareLink(url);
-    };
-    box->OnPopupMenu = [this, box](QObject *) {
-        Run("ChatBoxPopupMenu", [&] {
-            const QPoint global = QCursor::pos();
-            PrepareTranscriptMenu(
-                box->ImageFileAt(box->WebBrowser()->viewport()->mapFromGlobal(global)));
-            FTranscriptMenu->popup(global);
-        });
     };
     box->OnUserIdPopMenu = [this](QObject *, int userId) {
         Run("ChatBoxUserIdPopMenu", [&] {
@@ -115,7 +104,7 @@ QAction *TGroupChatMenus::AddCommand(TVTPopupMenu *menu, const char *name, const
 
 QAction *TGroupChatMenus::Action(const QString &name) const
 {
-    for (TVTPopupMenu *menu : {FTranscriptMenu, FInputMenu, FUserMenu, FShareFilesMenu})
+    for (TVTPopupMenu *menu : {TranscriptMenu(), FInputMenu, FUserMenu, FShareFilesMenu})
         for (QAction *action : menu->actions())
             if (action->objectName() == name)
                 return action;
@@ -124,78 +113,19 @@ QAction *TGroupChatMenus::Action(const QString &name) const
 
 // ---- The transcript.
 
-void TGroupChatMenus::BuildTranscriptMenu()
+TVTPopupMenu *TGroupChatMenus::TranscriptMenu() const
 {
-    FTranscriptMenu = new TVTPopupMenu(&FForm);
-    FTranscriptMenu->setObjectName(QStringLiteral("pmChatBox"));
-    AddAction(FTranscriptMenu, "acChatBox_Copy", QStringLiteral(u"复制"),
-              &TGroupChatMenus::CopyTranscript);
-    QAction *all = FTranscriptMenu->addAction(QStringLiteral(u"全选"));
-    all->setObjectName(QStringLiteral("acChatBox_SelectAll"));
-    connect(all, &QAction::triggered, this, [this] { FForm.ChatBox()->SelectAll(); });
-    AddAction(FTranscriptMenu, "acChatBox_Clear", QStringLiteral(u"清屏"),
-              &TGroupChatMenus::ClearTranscript);
-    FPictureSeparator = FTranscriptMenu->addSeparator();
-    QAction *save = FTranscriptMenu->addAction(QStringLiteral(u"另存为..."));
-    save->setObjectName(QStringLiteral("acChatBox_SaveAs"));
-    connect(save, &QAction::triggered, this,
-            [this] { Run("acChatBox_SaveAsExecute", [&] { SavePictureAs(); }); });
-    AddAction(FTranscriptMenu, "acChatBox_AddEmotion", QStringLiteral(u"添加到表情"),
-              &TGroupChatMenus::AddPictureToEmotions);
+    return FTranscript->Menu();
 }
 
 void TGroupChatMenus::PrepareTranscriptMenu(const QString &picture)
 {
-    AddEmotionImageFile() = picture;
-    const bool shown = IsMenuPicture(picture);
-    FPictureSeparator->setVisible(shown);
-    Action(QStringLiteral("acChatBox_SaveAs"))->setVisible(shown);
-    Action(QStringLiteral("acChatBox_AddEmotion"))->setVisible(shown);
-}
-
-void TGroupChatMenus::CopyTranscript()
-{
-    const QString picture = AddEmotionImageFile();
-    if (picture.isEmpty()) {
-        FForm.ChatBox()->Copy();
-        return;
-    }
-    const QImage image(picture);
-    if (image.isNull())
-        throw std::runtime_error("the picture cannot be loaded: " + picture.toStdString());
-    QApplication::clipboard()->setImage(image);
-}
-
-void TGroupChatMenus::ClearTranscript()
-{
-    FForm.ChatBox()->ClearChatItems();
-    AddChatBoxHtml_Warning(*FForm.ChatBox());
+    FTranscript->Prepare(picture);
 }
 
 bool TGroupChatMenus::SavePictureAs()
 {
-    const QString picture = AddEmotionImageFile();
-    if (!IsMenuPicture(picture))
-        return false;
-    const QFileInfo source(picture);
-    QString target =
-        ShellPrompts().ChooseSaveFile(&FForm, QStringLiteral(u"另存为"), source.fileName(),
-                                      QStringLiteral(u"图片文件 (*.") + source.suffix() + u')');
-    if (target.isEmpty())
-        return false;
-    if (QFileInfo(target).suffix().isEmpty())
-        target += u'.' + source.suffix();
-    // The chooser asked before an existing file is replaced.
-    if (QFileInfo::exists(target))
-        QFile::remove(target);
-    return QFile::copy(picture, target);
-}
-
-void TGroupChatMenus::AddPictureToEmotions()
-{
-    const QString picture = AddEmotionImageFile();
-    if (IsMenuPicture(picture))
-        OpenAddEmotionForm(FForm.Session(), picture);
+    return FTranscript->SavePictureAs();
 }
 
 // ---- The input.

@@ -18,6 +18,7 @@ class TChatFormBase;
 class TGroupChatTalk;
 class TGroupMemberPage;
 class TGroupShareFilesPage;
+class TTranscriptMenu;
 class TVTPopupMenu;
 class TVTRichEdit;
 
@@ -30,15 +31,15 @@ public:
                     TGroupMemberPage *members);
     ~TGroupChatMenus() override;
 
-    TVTPopupMenu *TranscriptMenu() const { return FTranscriptMenu; }
+    TVTPopupMenu *TranscriptMenu() const;
+    TTranscriptMenu &Transcript() const { return *FTranscript; }
     TVTPopupMenu *InputMenu() const { return FInputMenu; }
     TVTPopupMenu *UserMenu() const { return FUserMenu; }
     TVTPopupMenu *ShareFilesMenu() const { return FShareFilesMenu; }
     // An action of any of the menus by its object name (acChatBox_Copy, ...).
     QAction *Action(const QString &name) const;
 
-    // Sets the picture the transcript's menu acts on (empty: none) and
-    // shows its picture entries only for a picture file that exists.
+    // Sets the picture the transcript's menu acts on (TTranscriptMenu).
     void PrepareTranscriptMenu(const QString &picture);
     // Cut and copy only over a selection, paste only when the clipboard
     // holds anything.
@@ -50,13 +51,8 @@ public:
     // The shared-files button's menu below the button.
     void PopUpShareFilesMenu(const QWidget &button);
 
-    // The transcript's actions.
-    void CopyTranscript();
-    void ClearTranscript();
-    // Saves the picture where the user chooses, adding its extension when
-    // the chosen name has none; false when nothing was written.
+    // Saves the transcript's picture (TTranscriptMenu::SavePictureAs).
     bool SavePictureAs();
-    void AddPictureToEmotions();
 
     // A paste of data into the input (its own paste takes the pictures);
     // the other files are offered for the shared files.
@@ -68,7 +64,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void BuildTranscriptMenu();
     void BuildInputMenu();
     void BuildUserMenu();
     void BuildShareFilesMenu();
@@ -84,11 +79,10 @@ private:
     TGroupShareFilesPage &FPage;
     TGroupChatTalk *FTalk;
     TGroupMemberPage *FMembers;
-    TVTPopupMenu *FTranscriptMenu = nullptr;
+    TTranscriptMenu *FTranscript = nullptr;
     TVTPopupMenu *FInputMenu = nullptr;
     TVTPopupMenu *FUserMenu = nullptr;
     TVTPopupMenu *FShareFilesMenu = nullptr;
-    QAction *FPictureSeparator = nullptr;
     qint32 FUserTarget = 0;
 };
 

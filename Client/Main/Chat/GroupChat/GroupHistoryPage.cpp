@@ -15,6 +15,7 @@
 
 #include <QCursor>
 #include <QVBoxLayout>
+#include <memory>
 #include <utility>
 
 namespace
@@ -96,7 +97,7 @@ TGroupHistoryPage::TGroupHistoryPage(TGroupHistoryLinks links, TVTLabel *title, 
     // tabs and the header sits beside them.
     FSheets = new TVTPageControl(this);
     FSheets->setObjectName(QStringLiteral("pgctrlChatLogs"));
-    QWidget *roaming =
+    QWidget *roaming = FRoamingPane =
         BuildPane(QStringLiteral("ChatBox_ChatLogs_Server"),
                   QStringLiteral("pnlRight_Bottom_Server"), FRoamingBox, FRoamingPager);
     FRoamingPager->BeforeTurn = [this] { GetServerMessages(); };
@@ -182,6 +183,11 @@ void TGroupHistoryPage::SetActiveSheet(int sheet)
 void TGroupHistoryPage::Open()
 {
     GetServerMessages();
+    OpenLocal();
+}
+
+void TGroupHistoryPage::OpenLocal()
+{
     if (FSheets && FSheets->GetActivePageIndex() != hsLocal) {
         // The change reads the local page itself.
         FSheets->SetActivePageIndex(hsLocal);
@@ -200,34 +206,46 @@ void TGroupHistoryPage::SheetChanged()
     }
 }
 
-void TGroupHistoryPage::Read(THistoryStore store, TVTChatBox &box, TVTPagerBar &bar)
+TGroupHistoryPage::THistoryRead TGroupHistoryPage::ReadRows(THistoryStore store, int pageSize,
+                                                            int index)
 {
-    if (!box.Loaded())
-        box.InitWebBrowser();
-    box.ClearChatItems();
     TUSERDBManager *history = FLinks.History ? FLinks.History() : nullptr;
+    if (!history)
+        return {};
     const qint32 id = FLinks.Id ? FLinks.Id() : 0;
-    TPager &pager = bar.Pager();
-    const int requested = pager.ReadIndex();
-    THistoryPage page;
-    if (history)
-        page = ReadGroupHistoryPage(*history, FLinks.Room, store, id, pager.PageSize, requested);
-    pager.Loaded(page.PageCount);
-    // The history shrank under the page shown (cleared, then written
-    // again): the nearest page, not an empty one.
-    if (history && pager.ReadAgain(requested, page.Rows.empty())) {
-        page =
-            ReadGroupHistoryPage(*history, FLinks.Room, store, id, pager.PageSize, pager.PageIndex);
-        pager.Loaded(page.PageCount);
-    }
+    auto page = std::make_shared<THistoryPage>(
+        ReadGroupHistoryPage(*history, FLinks.Room, store, id, pageSize, index));
     THistorySender sender;
     sender.SelfId = FLinks.SelfId ? FLinks.SelfId() : 0;
     sender.SelfName = FLinks.SelfName ? FLinks.SelfName() : QString();
     // Only the group's roaming rows name others by their actual name.
     sender.ActualName = store == THistoryStore::Roaming && !FLinks.Room;
-    ShowHistoryRows(box, FLinks.Room, page.Rows, sender,
-                    FLinks.ObjectFolder ? FLinks.ObjectFolder() : QString());
-    bar.Shown(page.Rows.empty());
+    const QString folder = FLinks.ObjectFolder ? FLinks.ObjectFolder() : QString();
+    return {page->PageCount, int(page->Rows.size()),
+            [page, sender, folder, room = FLinks.Room](TVTChatBox &box) {
+                ShowHistoryRows(box, room, page->Rows, sender, folder);
+            }};
+}
+
+void TGroupHistoryPage::Read(THistoryStore store, TVTChatBox &box, TVTPagerBar &bar)
+{
+    if (!box.Loaded())
+        box.InitWebBrowser();
+    box.ClearChatItems();
+    TPager &pager = bar.Pager();
+    const int requested = pager.ReadIndex();
+    THistoryRead page = ReadRows(store, pager.PageSize, requested);
+    pager.Loaded(page.PageCount);
+    // The history shrank under the page shown (cleared, then written
+    // again), or a page beyond the end was asked for: the nearest page,
+    // not an empty one.
+    if (pager.ReadAgain(requested, page.Rows == 0)) {
+        page = ReadRows(store, pager.PageSize, pager.PageIndex);
+        pager.Loaded(page.PageCount);
+    }
+    if (page.Show && ShowsRows(store))
+        page.Show(box);
+    bar.Shown(page.Rows == 0);
 }
 
 void TGroupHistoryPage::GetChatLogs()
@@ -251,7 +269,9 @@ void TGroupHistoryPage::GetServerMessages()
     TUSERDBManager *history = FLinks.History ? FLinks.History() : nullptr;
     const qint32 id = FLinks.Id ? FLinks.Id() : 0;
     TDateTime since = 0;
-    if (history)
+    if (FLinks.RoamingSince)
+        since = FLinks.RoamingSince(id);
+    else if (history)
         since = FLinks.Room ? history->GetRoomBackupMsgMaxSendTime(id)
                             : history->GetGroupBackupMsgMaxSendTime(id);
     FLinks.AskRoaming(FLinks.Room, id, since);

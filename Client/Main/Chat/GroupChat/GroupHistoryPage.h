@@ -1,5 +1,6 @@
 #pragma once
-// The history page of a group or room window: the conversation's local
+// The history page of a group or room window (and, through a subclass, of
+// the one-to-one window): the conversation's local
 // history and, when the start-up switch for server history is on, the
 // roaming history (the stored copy of the server's), each a transcript one
 // page at a time under a pager. Opening the page (or turning the roaming
@@ -44,6 +45,9 @@ struct TGroupHistoryLinks {
     std::function<qint32(bool room)> RoamingArriving;
     // Asks the server for the group's (room's) roaming rows newer than since.
     std::function<void(bool room, qint32 id, TDateTime since)> AskRoaming;
+    // The newest stored roaming send time of the conversation (null: the
+    // group's, or the room's).
+    std::function<TDateTime(qint32 id)> RoamingSince;
     std::function<qint32()> SelfId;
     std::function<QString()> SelfName;
     // The folder of received pictures and files (ending with '/').
@@ -66,6 +70,8 @@ public:
     // The page was opened: ask for new roaming rows, read the local page
     // and show the local sheet.
     void Open();
+    // Shows the local sheet and reads its page.
+    void OpenLocal();
     // Reads the local page the pager stands on.
     void GetChatLogs();
     // Asks the server for newer roaming rows (switch on, nothing arriving).
@@ -75,7 +81,7 @@ public:
     // Deletes the conversation's local history at once.
     void ClearChatLogs();
     // The sheet shown changed: reads its page.
-    void SheetChanged();
+    virtual void SheetChanged();
 
     bool Roaming() const { return FSheets != nullptr; }
     int ActiveSheet() const;
@@ -87,8 +93,26 @@ public:
     TVTPagerBar *RoamingPager() const { return FRoamingPager; }
     TVTBitBtn *MessageManagerButton() const { return FOpenMsgMng; }
     TVTPageControl *Sheets() const { return FSheets; }
+    // The roaming sheet's box and pager (null without the switch).
+    QWidget *RoamingPane() const { return FRoamingPane; }
 
 protected:
+    // One page read from a store: how many pages and rows it found, and
+    // how its rows go into a box.
+    struct THistoryRead {
+        int PageCount = 1;
+        int Rows = 0;
+        std::function<void(TVTChatBox &)> Show;
+    };
+    // Reads page index (0 or below: the newest) of the store; the group's
+    // or the room's by default.
+    virtual THistoryRead ReadRows(THistoryStore store, int pageSize, int index);
+    // Whether a store's rows may be shown now (its pager moves anyway).
+    virtual bool ShowsRows(THistoryStore) const { return true; }
+    const TGroupHistoryLinks &Links() const { return FLinks; }
+    // Runs body under the window's error report.
+    void Run(const char *method, const std::function<void()> &body) const;
+
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -97,7 +121,6 @@ private:
     void BuildMenu(TVTChatBox *box, const char *method);
     void Read(THistoryStore store, TVTChatBox &box, TVTPagerBar &bar);
     void PlaceHeader();
-    void Run(const char *method, const std::function<void()> &body) const;
 
     TGroupHistoryLinks FLinks;
     TVTLabel *FTitle;
@@ -108,4 +131,5 @@ private:
     TVTChatBox *FRoamingBox = nullptr;
     TVTPagerBar *FLocalPager = nullptr;
     TVTPagerBar *FRoamingPager = nullptr;
+    QWidget *FRoamingPane = nullptr;
 };

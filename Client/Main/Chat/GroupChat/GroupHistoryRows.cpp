@@ -41,15 +41,6 @@ THistoryPage ReadGroupHistoryPage(TUSERDBManager &history, bool room, THistorySt
                    : ReadPage<TDB_GroupMessage>(bind(&M::GetGroupMessages), id, pageSize, index);
 }
 
-QString HistorySenderText(const TDB_ChatMessage &row, const THistorySender &sender)
-{
-    if (sender.SelfId != 0 && row.SENDER_USERID == sender.SelfId)
-        return sender.SelfName;
-    if (sender.ActualName && !row.SENDER_ACTUALNAME.isEmpty())
-        return row.SENDER_ACTUALNAME;
-    return row.SENDER_NICKNAME;
-}
-
 QString HistoryTimeText(TDateTime sendTime, bool important)
 {
     QString text = DateTime::ToQDateTime(sendTime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));

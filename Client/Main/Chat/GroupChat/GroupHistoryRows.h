@@ -35,7 +35,17 @@ struct THistorySender {
     QString SelfName;        // the user's shown name, without the account
     bool ActualName = false; // others by their actual name when they have one
 };
-QString HistorySenderText(const TDB_ChatMessage &row, const THistorySender &sender);
+// Any history row (group, room or one-to-one): the user by his shown name;
+// others by their actual name when asked for and not blank, else by their
+// nickname.
+template <class Row> QString HistorySenderText(const Row &row, const THistorySender &sender)
+{
+    if (sender.SelfId != 0 && row.SENDER_USERID == sender.SelfId)
+        return sender.SelfName;
+    if (sender.ActualName && !row.SENDER_ACTUALNAME.trimmed().isEmpty())
+        return row.SENDER_ACTUALNAME;
+    return row.SENDER_NICKNAME;
+}
 
 // The full date and time; an important row carries the mark.
 QString HistoryTimeText(TDateTime sendTime, bool important);

@@ -18,14 +18,17 @@ class TDemoRun
 public:
     explicit TDemoRun(const TestPeer::TDemoPeer &peer) : FPeer(peer) {}
 
-    // Starts the program on the peer and logs in until the main window
-    // shows; otherwise what went wrong, with the program's output.
-    ::testing::AssertionResult LogIn()
+    // Starts the program on the peer (with the extra environment) and logs
+    // in until the main window shows; otherwise what went wrong, with the
+    // program's output.
+    ::testing::AssertionResult LogIn(const QHash<QString, QString> &extra = {})
     {
         if (!FRoot.isValid() || !CopyInstallation(FRoot.path(), true, true))
             return ::testing::AssertionFailure() << "no copy of the installation";
+        QHash<QString, QString> env = ServerAt(FPeer.Port());
+        env.insert(extra);
         FRun = std::make_unique<TClientRun>(FRoot.path(), QStringList{QStringLiteral("-selftest")},
-                                            ServerAt(FPeer.Port()));
+                                            env);
         if (!FRun->WaitFor(QStringLiteral("selftest: shown frmLogin"), StartPatience))
             return ::testing::AssertionFailure() << FRun->Output().toStdString();
         const TestPeer::TDemoAccount &me = FPeer.Organisation().Accounts.at(0);

@@ -1,0 +1,180 @@
+#include "ChatHistoryPages.h"
+
+#include "ClientSession.h"
+#include "VTCore_Chat.h"
+#include "VTCore_ChatMarkup.h"
+#include "VTCore_Common.h"
+#include "VTCore_SessionState.h"
+#include "VTCore_USERDB.h"
+#include "VTUI_Btns.h"
+#include "VTUI_ChatBox.h"
+#include "VTUI_CheckBoxes.h"
+#include "VTUI_Pager.h"
+#include "VTUI_PasswordEdit.h"
+#include "VTUI_Prompts.h"
+
+#include <QVBoxLayout>
+#include <memory>
+
+namespace
+{
+
+constexpr quint8 ImportantLevel = 1;
+constexpr quint8 AutoReplyType = 1;
+
+} // namespace
+
+TChatHistoryLinks DefaultChatHistoryLinks(TClientSession &session)
+{
+    TChatHistoryLinks links;
+    links.Page = DefaultGroupHistoryLinks(session);
+    links.Page.RoamingArriving = [&session](bool) {
+        return session.BackupCount(TBackupCounter::Message);
+    };
+    links.Page.AskRoaming = [&session](bool, qint32 id, TDateTime since) {
+        if (TChatManager *chat = session.Chat())
+            chat->GetBackupMessages(id, since);
+    };
+    links.Page.RoamingSince = [&session](qint32 id) {
+        TUSERDBManager *history = session.History();
+        return history ? history->GetBackupMsgMaxSendTime(session.CurrentUserId(), id) : 0.0;
+    };
+    links.CheckPassword = [&session](const QString &typed) {
+        return TPasswordCheck::ForSession(session).Check(typed);
+    };
+    links.Warn = [](const QString &text) { Prompts().VTMessageBox(text, mbOk, miWarning); };
+    return links;
+}
+
+void ShowChatHistoryRows(TVTChatBox &box, const std::vector<TDB_Message> &rows,
+                         const THistorySender &sender, const QString &objectFolder)
+{
+    for (const TDB_Message &row : rows)
+        box.AddRecvMessage(HistorySenderText(row, sender), 0, QString(),
+                           HistoryTimeText(row.SENDTIME, false), row.MSGID, row.CONTENT, row.FONT,
+                           false, ChatMarkup::GetSuperObjectsFromContent(row.CONTENT, objectFolder),
+                           row.MSGTYPE == AutoReplyType, row.MSGLEVEL == ImportantLevel);
+}
+
+TChatHistoryPage::TChatHistoryPage(TChatHistoryLinks links, TVTLabel *title, QWidget *parent)
+    : TGroupHistoryPage(links.Page, title, parent), FChatLinks(std::move(links))
+{
+    if (RoamingPane())
+        BuildPasswordPanel();
+}
+
+void TChatHistoryPage::BuildPasswordPanel()
+{
+    FPasswordPanel = new QWidget(RoamingPane());
+    FPasswordPanel->setObjectName(QStringLiteral("pnlChatLogs_CheckPassword"));
+    auto *layout = new QVBoxLayout(FPasswordPanel);
+    layout->setContentsMargins(16, 24, 16, 16);
+    layout->setSpacing(8);
+    auto *hint = new TVTLabel(FPasswordPanel);
+    hint->setObjectName(QStringLiteral("lblSecurityHint"));
+    hint->SetCaption(QStringLiteral(u"为了您的信息安全，请验证登录密码。"));
+    hint->setFixedHeight(20);
+    layout->addWidget(hint);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(6);
+    FPassword = new TVTPasswordEdit(FPasswordPanel);
+    FPassword->setObjectName(QStringLiteral("edtHistoryPassword"));
+    FPassword->setMaxLength(MaxPasswordLength);
+    FPassword->SetPasswordChar(u'●');
+    FPassword->setFixedSize(160, 22);
+    row->addWidget(FPassword);
+    FConfirm = new TVTButton(FPasswordPanel);
+    FConfirm->setObjectName(QStringLiteral("btnHistoryPassword"));
+    FConfirm->SetCaption(QStringLiteral(u"确  认"));
+    FConfirm->setFixedSize(75, 24);
+    FConfirm->OnClick = [this](QObject *) { Run("btnConfirmClick", [&] { ConfirmPassword(); }); };
+    row->addWidget(FConfirm);
+    row->addStretch(1);
+    layout->addLayout(row);
+    layout->addStretch(1);
+    connect(FPassword, &QLineEdit::returnPressed, FConfirm, [this] { FConfirm->Click(); });
+    // The panel takes the box's place until the password was confirmed.
+    auto *pane = static_cast<QVBoxLayout *>(RoamingPane()->layout());
+    pane->insertWidget(0, FPasswordPanel, 1);
+    RoamingBox()->hide();
+    RoamingPager()->hide();
+}
+
+void TChatHistoryPage::OpenPage()
+{
+    if (Roaming()) {
+        if (FServerLogsChecked)
+            GetServerChatLogs();
+        else
+            GetServerMessages();
+    }
+    OpenLocal();
+}
+
+void TChatHistoryPage::SheetChanged()
+{
+    if (ActiveSheet() == hsRoaming && Roaming()) {
+        ShowServerSheet();
+        if (FServerLogsChecked) {
+            GetServerMessages();
+            GetServerChatLogs();
+        }
+        return;
+    }
+    GetChatLogs();
+}
+
+void TChatHistoryPage::ShowServerSheet()
+{
+    FPasswordPanel->setVisible(!FServerLogsChecked);
+    RoamingBox()->setVisible(FServerLogsChecked);
+    RoamingPager()->setVisible(FServerLogsChecked);
+}
+
+void TChatHistoryPage::ConfirmPassword()
+{
+    if (!FPassword || FServerLogsChecked)
+        return;
+    const TPasswordVerdict verdict = FChatLinks.CheckPassword
+                                         ? FChatLinks.CheckPassword(FPassword->text())
+                                         : TPasswordVerdict::Wrong;
+    if (verdict != TPasswordVerdict::Confirmed) {
+        if (FChatLinks.Warn)
+            FChatLinks.Warn(TPasswordCheck::VerdictText(verdict));
+        if (window()->isActiveWindow())
+            FPassword->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    FServerLogsChecked = true;
+    // Nothing of the password stays behind.
+    FPassword->clear();
+    GetServerChatLogs();
+    ShowServerSheet();
+}
+
+TGroupHistoryPage::THistoryRead TChatHistoryPage::ReadRows(THistoryStore store, int pageSize,
+                                                           int index)
+{
+    const TGroupHistoryLinks &links = Links();
+    TUSERDBManager *history = links.History ? links.History() : nullptr;
+    if (!history)
+        return {};
+    const qint32 peer = links.Id ? links.Id() : 0;
+    THistorySender sender;
+    sender.SelfId = links.SelfId ? links.SelfId() : 0;
+    sender.SelfName = links.SelfName ? links.SelfName() : QString();
+    sender.ActualName = store == THistoryStore::Roaming;
+    auto rows = std::make_shared<std::vector<TDB_Message>>();
+    int pageCount = 1;
+    if (store == THistoryStore::Roaming) {
+        std::vector<TDB_BackupMessage> backup;
+        history->GetBackupMessages(sender.SelfId, peer, pageSize, index, backup, pageCount);
+        rows->assign(backup.begin(), backup.end());
+    } else {
+        history->GetMessages(sender.SelfId, peer, pageSize, index, *rows, pageCount);
+    }
+    const QString folder = links.ObjectFolder ? links.ObjectFolder() : QString();
+    return {pageCount, int(rows->size()), [rows, sender, folder](TVTChatBox &box) {
+                ShowChatHistoryRows(box, *rows, sender, folder);
+            }};
+}

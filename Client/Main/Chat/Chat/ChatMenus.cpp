@@ -1,0 +1,26 @@
+#include "ChatMenus.h"
+
+#include "ChatFormBase.h"
+#include "VTUI_CommaText.h"
+#include "uDialogWizard.h"
+
+TChatMenus::TChatMenus(TChatFormBase &form, std::function<qint32()> peer,
+                       std::function<IDialogWizard *()> wizard, TTranscriptMenu::TRun run)
+    : QObject(&form), FPeer(std::move(peer)), FWizard(std::move(wizard)),
+      FTranscript(new TTranscriptMenu(form, std::move(run)))
+{
+    FTranscript->Attach();
+}
+
+void TChatMenus::AddRoom()
+{
+    const qint32 peer = FPeer ? FPeer() : 0;
+    IDialogWizard *wizard = FWizard ? FWizard() : nullptr;
+    if (peer > 0 && wizard)
+        wizard->OpenAddRoomForm(AddRoomMembers(peer));
+}
+
+QByteArray AddRoomMembers(qint32 peer)
+{
+    return JoinCommaText({QString::number(peer)}).toLatin1();
+}
