@@ -348,7 +348,8 @@ void TClientSession::OnListNotices()
         if (const TWebVisitorMessage *message = visitorMessage(e))
             emit WebVisitorRecentMessage(message);
     });
-    n.On(T::AfterGetRecentWebVisitorMessages, byId(&TClientSession::WebVisitorRecentMessagesEnd));
+    n.On(T::AfterGetRecentWebVisitorMessages,
+         [this](const TBindingEvent &e) { emit WebVisitorRecentMessagesEnd(IdOf(e)); });
     n.On(T::GetWebVisitorMessage, [this, visitorMessage](const TBindingEvent &e) {
         if (const TWebVisitorMessage *message = visitorMessage(e))
             emit WebVisitorHistoryMessage(message, qint32(e.Value));

@@ -10,6 +10,7 @@
 #include "AppPaths.h"
 #include "CardSlots.h"
 #include "ChatSlots.h"
+#include "MultiSendFrm.h"
 #include "WebVisitorChatFrm.h"
 #include "ContactPickerSlots.h"
 #include "ContactSlots.h"
@@ -243,6 +244,7 @@ TShellHooks DefaultShellHooks()
         FillContactPickerSlots(wizard.Slots, session);
         FillChatSlots(wizard.Slots, session);
         FillWebVisitorChatSlots(wizard.Slots, session);
+        FillMultiSendSlots(wizard.Slots, session);
         FillGroupRoomSlots(wizard.Slots, session);
     };
     hooks.CreateDataModule = [](TClientSession &session) -> std::shared_ptr<void> {
