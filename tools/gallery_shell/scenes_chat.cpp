@@ -8,6 +8,7 @@
 #include "gallery_groupchat.h"
 #include "gallery_grouphistory.h"
 #include "gallery_members.h"
+#include "gallery_multisend.h"
 #include "gallery_scenes.h"
 #include "gallery_screentools.h"
 #include "gallery_sharefiles.h"
@@ -34,5 +35,7 @@ std::vector<TGalleryScene> ChatScenes()
         {"chatfiles", RenderChatFilesScenes},
         // The web-visitor window: facts, remark, offline hint, history page.
         {"webvisitor", RenderWebVisitorScenes},
+        // The multi-send window in each mode with receivers and files.
+        {"multisend", RenderMultiSendScenes},
     };
 }

@@ -1,0 +1,79 @@
+// A multi-send to 1,000 receivers: from the send button until every
+// request has been handed to the connection and every history row to the
+// history (the recording host's). Message mode; goal (release preset) 2 s.
+#include "../tests/Core/Managers/ChatTestHost.h"
+#include "BTDOC20.h"
+#include "BenchWidgets.h"
+#include "ClientSession.h"
+#include "MultiSendFrm.h"
+#include "VTCore_Chat.h"
+#include "VTUI_RichEdit.h"
+
+#include <benchmark/benchmark.h>
+#include <map>
+
+namespace
+{
+
+constexpr int Receivers = 1000;
+
+struct TMultiSendBench {
+    TMultiSendBench()
+    {
+        QStringList ids;
+        for (int i = 0; i < Receivers; ++i) {
+            auto user = std::make_shared<TOtherUser>();
+            user->UserId = 20000 + i;
+            user->NickName = QStringLiteral(u"同事%1").arg(i);
+            user->Mobile = QStringLiteral("1380000%1").arg(i, 4, 10, QLatin1Char('0'));
+            Users[user->UserId] = user;
+            ids << QString::number(user->UserId);
+        }
+        TMultiSendLinks links;
+        links.Form.IsForeground = [](const QWidget &) { return true; };
+        links.FindUser = [this](qint32 id) -> TOtherUserPtr {
+            const auto it = Users.find(id);
+            return it == Users.end() ? nullptr : it->second;
+        };
+        links.OwnId = [] { return 1; };
+        links.OwnName = [] { return QStringLiteral("Me"); };
+        links.Chat = [this] { return &Chat; };
+        links.ServerTime = [] { return DateTime::Now(); };
+        Window = OpenMultiSendForm(Session, links, QStringLiteral("bench"), QString(),
+                                   ids.join(u','), QString(), QStringLiteral("SendMessage"));
+    }
+    ~TMultiSendBench() { CloseAllMultiSendForms(); }
+
+    TChatTestHost Host;
+    TChatManager Chat{Host, Host.Neighbours};
+    TClientSession Session{nullptr};
+    std::map<qint32, TOtherUserPtr> Users;
+    TfrmMultiSend *Window = nullptr;
+};
+
+void BM_MultiSendMessage(benchmark::State &state)
+{
+    TMultiSendBench bench;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.Host.Sent.clear();
+        bench.Host.HistoryRows.Rows.clear();
+        bench.Window->InputBox()->setPlainText(QStringLiteral(u"周五下午三点全员大会。"));
+        state.ResumeTiming();
+        bench.Window->SendByMode();
+        if (bench.Host.Sent.size() != size_t(Receivers) ||
+            bench.Host.HistoryRows.Rows.size() != size_t(Receivers))
+            state.SkipWithError("not every message was sent and stored");
+    }
+    state.counters["receivers"] = Receivers;
+    state.counters["limit_ms"] = 2000;
+}
+
+} // namespace
+
+BENCHMARK(BM_MultiSendMessage)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    return BenchWidgets::RunOnApplication(argc, argv);
+}
