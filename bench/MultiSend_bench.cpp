@@ -1,6 +1,7 @@
-// A multi-send to 1,000 receivers: from the send button until every
-// request has been handed to the connection and every history row to the
-// history (the recording host's). Message mode; goal (release preset) 2 s.
+// A multi-send to 1,000 receivers, in the message mode and in the SMS mode:
+// from the send button until every request has been handed to the
+// connection and every history row to the history (the recording host's).
+// Goal (release preset) 2 s each.
 #include "../tests/Core/Managers/ChatTestHost.h"
 #include "BTDOC20.h"
 #include "BenchWidgets.h"
@@ -18,7 +19,7 @@ namespace
 constexpr int Receivers = 1000;
 
 struct TMultiSendBench {
-    TMultiSendBench()
+    explicit TMultiSendBench(const QString &mode)
     {
         QStringList ids;
         for (int i = 0; i < Receivers; ++i) {
@@ -40,7 +41,7 @@ struct TMultiSendBench {
         links.Chat = [this] { return &Chat; };
         links.ServerTime = [] { return DateTime::Now(); };
         Window = OpenMultiSendForm(Session, links, QStringLiteral("bench"), QString(),
-                                   ids.join(u','), QString(), QStringLiteral("SendMessage"));
+                                   ids.join(u','), QString(), mode);
     }
     ~TMultiSendBench() { CloseAllMultiSendForms(); }
 
@@ -51,9 +52,9 @@ struct TMultiSendBench {
     TfrmMultiSend *Window = nullptr;
 };
 
-void BM_MultiSendMessage(benchmark::State &state)
+void Run(benchmark::State &state, const QString &mode)
 {
-    TMultiSendBench bench;
+    TMultiSendBench bench(mode);
     for (auto _ : state) {
         state.PauseTiming();
         bench.Host.Sent.clear();
@@ -69,9 +70,20 @@ void BM_MultiSendMessage(benchmark::State &state)
     state.counters["limit_ms"] = 2000;
 }
 
+void BM_MultiSendMessage(benchmark::State &state)
+{
+    Run(state, QStringLiteral("SendMessage"));
+}
+
+void BM_MultiSendSMS(benchmark::State &state)
+{
+    Run(state, QStringLiteral("SendSMS"));
+}
+
 } // namespace
 
 BENCHMARK(BM_MultiSendMessage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MultiSendSMS)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

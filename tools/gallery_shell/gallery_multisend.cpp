@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <map>
+#include <vector>
 
 namespace
 {
@@ -47,9 +48,13 @@ int RenderMultiSendScenes(TGalleryCamera &camera)
         users[person.Id] = user;
         ids << QString::number(person.Id);
     }
-    const QHash<QString, qint64> sizes{{QStringLiteral("/home/zm/文档/季度报告.pdf"), 2415918},
-                                      {QStringLiteral("/home/zm/图片/团建合影.jpg"), 734003},
-                                      {QStringLiteral("/home/zm/项目资料"), 13107200}};
+    const std::vector<std::pair<QString, qint64>> files{
+        {QStringLiteral(u"/home/zm/文档/季度报告.pdf"), 2415918},
+        {QStringLiteral(u"/home/zm/图片/团建合影.jpg"), 734003},
+        {QStringLiteral(u"/home/zm/项目资料"), 13107200}};
+    QHash<QString, qint64> sizes;
+    for (const auto &[path, size] : files)
+        sizes.insert(path, size);
     TMultiSendLinks links = DefaultMultiSendLinks(session);
     links.FindUser = [&users](qint32 id) -> TOtherUserPtr {
         const auto it = users.find(id);
@@ -86,8 +91,8 @@ int RenderMultiSendScenes(TGalleryCamera &camera)
             window->NumbersEdit()->SetText(QStringLiteral("13600001111，13600002222"));
             window->InputBox()->setPlainText(QStringLiteral(u"【通知】明天上午九点系统升级。"));
         } else {
-            for (auto it = sizes.begin(); it != sizes.end(); ++it)
-                window->AddPath(it.key(), it.value() == 13107200);
+            for (const auto &[path, size] : files)
+                window->AddPath(path, size == 13107200);
         }
         failures += !camera.Save(*window, QLatin1String(mode.Scene));
     }

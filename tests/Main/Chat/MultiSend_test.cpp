@@ -47,7 +47,8 @@ protected:
     {
         ASSERT_TRUE(UseBuiltPictures());
         for (const qint32 id : {Own, 501, 502, 503, 504})
-            Put(id, QStringLiteral("User %1").arg(id), QStringLiteral("1390000%1").arg(id));
+            Put(id, QStringLiteral("User %1").arg(id),
+                QStringLiteral("1390000%1").arg(id, 4, 10, QLatin1Char('0')));
     }
     void TearDown() override { CloseAllMultiSendForms(); }
     void Put(qint32 id, const QString &name, const QString &mobile)
@@ -233,6 +234,68 @@ TEST_F(MultiSend, FolderModeTakesTheFolderChooserAndAnyOtherModeIsMessages)
     EXPECT_EQ(MultiSendFormCount(), 2);
     CloseAllMultiSendForms();
     EXPECT_EQ(MultiSendFormCount(), 0);
+}
+
+TEST_F(MultiSend, SMSModeListsOnlyReceiversWithANumberAndTellsHowManyThePickerLost)
+{
+    Put(502, QStringLiteral("No number"), QString());
+    Put(503, QStringLiteral("Bad number"), QStringLiteral("12345"));
+    TfrmMultiSend *window = Open(QStringLiteral("SendSMS"), QStringLiteral("501,502,503"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Receivers().size(), 1u);
+    EXPECT_TRUE(Boxes.Texts.isEmpty()); // the starting list is quiet
+
+    Wizard.Picked = TPickedContacts{};
+    Wizard.Picked->UserIds = {502, 503, 504};
+    window->AddUsersFromPicker();
+    ASSERT_FALSE(Wizard.Calls.isEmpty());
+    EXPECT_TRUE(Wizard.Calls.last().endsWith(QStringLiteral(" sms")));
+    EXPECT_EQ(window->Receivers().size(), 2u);
+    EXPECT_EQ(Boxes.Texts, QStringList{QStringLiteral(u"2 个用户没有手机号码，已被忽略！")});
+}
+
+TEST_F(MultiSend, SMSGoesOncePerReceiverAndTypedNumberAndNotAtAllOnABadNumber)
+{
+    TfrmMultiSend *window = Open(QStringLiteral("SendSMS"), QStringLiteral("501,502"));
+    ASSERT_NE(window, nullptr);
+    window->InputBox()->setPlainText(QStringLiteral("system upgrade\ntonight"));
+    const QString bad[] = {QStringLiteral("13600001111,0"), QStringLiteral("13600001111,1360000x222"),
+                           QStringLiteral("13600001111,,13600002222")};
+    for (const QString &typed : bad) {
+        window->NumbersEdit()->SetText(typed);
+        window->SendByMode();
+    }
+    EXPECT_TRUE(Engine.SentNamed(QStringLiteral("Chat.SendSMS")).empty());
+    EXPECT_EQ(Boxes.Texts.size(), std::size(bad));
+
+    // A full-width comma and blanks inside the numbers.
+    window->NumbersEdit()->SetText(QStringLiteral(u"136 0000 1111，13600002222"));
+    window->SendByMode();
+    const auto sent = Engine.SentNamed(QStringLiteral("Chat.SendSMS"));
+    ASSERT_EQ(sent.size(), 4u);
+    QStringList roads;
+    QSet<QString> ids;
+    for (const auto &doc : sent) {
+        roads << QString::number(doc->ReadInt32(QStringLiteral("userid"))) + u'>' +
+                     doc->ReadString(QStringLiteral("mobile"));
+        ids.insert(doc->ReadString(QStringLiteral("msgid")));
+        EXPECT_EQ(doc->ReadString(QStringLiteral("content")),
+                  QStringLiteral("system upgradetonight"));
+    }
+    EXPECT_EQ(roads, (QStringList{"501>13900000501", "502>13900000502", "0>13600001111",
+                                  "0>13600002222"}));
+    EXPECT_EQ(ids.size(), 4);
+    // Nothing was sent as an instant message.
+    EXPECT_TRUE(Engine.SentNamed(QStringLiteral("Chat.SendMessage")).empty());
+    EXPECT_TRUE(window->InputBox()->toPlainText().isEmpty());
+
+    // No receivers and no numbers: refused.
+    for (const qint32 id : {501, 502})
+        window->RemoveReceiver({TfrmMultiSend::UserKind, id});
+    window->NumbersEdit()->SetText(QString());
+    window->InputBox()->setPlainText(QStringLiteral("again"));
+    window->SendByMode();
+    EXPECT_EQ(Boxes.Texts.last(), QStringLiteral(u"请添加接收人员或直接输入手机号码！"));
 }
 
 } // namespace

@@ -6,9 +6,12 @@
 #include "InputPickers.h"
 #include "InputPictures.h"
 #include "MultiSendRows.h"
+#include "SMSNumbers.h"
 #include "ShellPrompts.h"
 #include "VTBugReport.h"
+#include "VTCore_AddressList.h"
 #include "VTCore_Chat.h"
+#include "VTCore_Common.h"
 #include "VTCore_CommonFiles.h"
 #include "VTCore_CurrentUser.h"
 #include "VTCore_FileTrans.h"
@@ -29,6 +32,7 @@
 
 #include <QLayout>
 #include <QPointer>
+#include <QUuid>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
@@ -39,6 +43,9 @@ namespace
 constexpr const char16_t *NoReceiversText = u"请添加接收人员！";
 constexpr const char16_t *EmptyMessageText = u"不能发送空消息！";
 constexpr const char16_t *NoFilesText = u"请添加需要发送的文件！";
+constexpr const char16_t *NoSMSReceiversText = u"请添加接收人员或直接输入手机号码！";
+constexpr const char16_t *NoValidMobileText = u"没有有效的手机号码！";
+constexpr const char16_t *IgnoredText = u"%1 个用户没有手机号码，已被忽略！";
 constexpr int UserRowHeight = 28;
 constexpr int FileRowHeight = 56;
 constexpr int HeaderTop = 8;
@@ -48,7 +55,9 @@ constexpr int NumbersTop = 50;
 std::vector<QPointer<TfrmMultiSend>> &OpenForms()
 {
     static std::vector<QPointer<TfrmMultiSend>> forms;
-    forms.erase(std::remove(forms.begin(), forms.end(), nullptr), forms.end());
+    forms.erase(std::remove_if(forms.begin(), forms.end(),
+                               [](const QPointer<TfrmMultiSend> &form) { return form.isNull(); }),
+                forms.end());
     return forms;
 }
 
@@ -68,6 +77,14 @@ TMultiSendLinks DefaultMultiSendLinks(TClientSession &session)
     links.OwnName = [&session] {
         const TCurrentUser *user = session.CurrentUser();
         return user ? user->GetShowName(false) : QString();
+    };
+    links.FindItem = [&session](qint32 itemId) -> TAddrLstItemPtr {
+        TAddressListManager *list = session.AddressList();
+        return list && itemId ? list->FindItem(itemId) : nullptr;
+    };
+    links.CanSendSMS = [&session] {
+        const TCurrentUser *user = session.CurrentUser();
+        return user && user->CanSendSMSToMobile();
     };
     links.Chat = [&session] { return session.Chat(); };
     links.FileTrans = [&session] { return session.FileTrans(); };
@@ -257,10 +274,11 @@ void TfrmMultiSend::SetSendMode(const QString &mode)
 bool TfrmMultiSend::AddReceiverUser(qint32 userId)
 {
     const qint32 own = FLinks.OwnId ? FLinks.OwnId() : 0;
-    if (!userId || userId == own || !FindUser(userId))
-        return false;
     const TReceiver receiver{UserKind, userId};
-    if (std::find(FReceivers.begin(), FReceivers.end(), receiver) != FReceivers.end())
+    if (!userId || userId == own || !FindUser(userId) ||
+        std::find(FReceivers.begin(), FReceivers.end(), receiver) != FReceivers.end())
+        return false;
+    if (FMode == TMultiSendMode::SMS && MobileOf(receiver).isEmpty())
         return false;
     FReceivers.push_back(receiver);
     RefreshReceivers();
@@ -269,10 +287,29 @@ bool TfrmMultiSend::AddReceiverUser(qint32 userId)
 
 bool TfrmMultiSend::AddReceiverItem(qint32 itemId)
 {
-    // Address-list entries receive SMS only; that road comes with the SMS
-    // mode's numbers.
-    Q_UNUSED(itemId);
-    return false;
+    // Address-list entries receive SMS only.
+    const TReceiver receiver{ItemKind, itemId};
+    if (FMode != TMultiSendMode::SMS || !itemId || !FLinks.FindItem ||
+        !FLinks.FindItem(itemId) ||
+        std::find(FReceivers.begin(), FReceivers.end(), receiver) != FReceivers.end() ||
+        MobileOf(receiver).isEmpty())
+        return false;
+    FReceivers.push_back(receiver);
+    RefreshReceivers();
+    return true;
+}
+
+QString TfrmMultiSend::MobileOf(const TReceiver &receiver) const
+{
+    QString mobile;
+    if (receiver.Kind == UserKind) {
+        if (const TOtherUserPtr user = FindUser(receiver.Id))
+            mobile = user->Mobile.trimmed();
+    } else if (FLinks.FindItem) {
+        if (const TAddrLstItemPtr item = FLinks.FindItem(receiver.Id))
+            mobile = item->Mobile.trimmed();
+    }
+    return IsMobileNumber(mobile) ? mobile : QString();
 }
 
 void TfrmMultiSend::RemoveReceiver(const TReceiver &receiver)
@@ -314,8 +351,17 @@ void TfrmMultiSend::AddUsersFromPicker()
         const std::optional<TPickedContacts> picked = wizard->PickContacts(options);
         if (!picked)
             return;
+        const bool sms = FMode == TMultiSendMode::SMS;
+        int ignored = 0;
         for (const qint32 id : picked->UserIds)
-            AddReceiverUser(id);
+            if (FindUser(id) && !AddReceiverUser(id) && sms && MobileOf({UserKind, id}).isEmpty())
+                ++ignored;
+        for (const qint32 id : picked->AddrLstItemIds)
+            if (sms && FLinks.FindItem && FLinks.FindItem(id) && !AddReceiverItem(id) &&
+                MobileOf({ItemKind, id}).isEmpty())
+                ++ignored;
+        if (sms && ignored > 0)
+            Prompts().VTMessageBox(QString::fromUtf16(IgnoredText).arg(ignored), mbOk, miWarning);
     });
 }
 
@@ -327,7 +373,14 @@ void TfrmMultiSend::RefreshReceivers()
         TListRow row;
         row.Key = {receiver.Kind, receiver.Id};
         row.Height = UserRowHeight;
-        if (const TOtherUserPtr user = FindUser(receiver.Id)) {
+        if (receiver.Kind == ItemKind) {
+            const TAddrLstItemPtr item = FLinks.FindItem ? FLinks.FindItem(receiver.Id) : nullptr;
+            row.Text = item ? item->ActualName : QString::number(receiver.Id);
+            row.SmallFace = true;
+            if (TBitmapPtr picture =
+                    ResourceManager().GetImageByName(QStringLiteral("AddressListView\\User.png")))
+                row.Face = *picture;
+        } else if (const TOtherUserPtr user = FindUser(receiver.Id)) {
             row.Text = user->GetShowName(false);
             row.Grey = user->LoginStatus == 0 || user->LoginStatus == 5;
             const QString face =
@@ -466,17 +519,63 @@ void TfrmMultiSend::SendMessages()
         if (receiver.Kind == UserKind && FindUser(receiver.Id))
             chat->SendMessage(receiver.Id, chat->GetNewMsgId(), 0, 0, content, fontText, QString(),
                               ServerTime());
-    ChatBox()->AddSendMessage(FLinks.OwnName ? FLinks.OwnName() : QString(), 0, QString(),
-                              DateTime::ToQDateTime(echoTime).toString(QStringLiteral("HH:mm:ss")),
-                              chat->GetNewMsgId(), content, fontText, false, QString(), false,
-                              false);
+    Echo(content, echoTime);
     InputBox()->clear();
     FocusInputWhenActive();
 }
 
 void TfrmMultiSend::SendSMS()
 {
-    // Sends nothing until the SMS road is in: never an instant message.
+    if (FLinks.CanSendSMS && !FLinks.CanSendSMS())
+        return;
+    if (FReceivers.empty() && FNumbers->Text().trimmed().isEmpty()) {
+        Warn(NoSMSReceiversText);
+        return;
+    }
+    const QString content = OneLineSMS(InputBox()->toPlainText().trimmed());
+    if (content.isEmpty()) {
+        Warn(EmptyMessageText);
+        FocusInputWhenActive();
+        return;
+    }
+    // The typed numbers are checked as a whole first: one bad piece sends
+    // nothing at all.
+    const TTypedNumbers typed = ParseTypedNumbers(FNumbers->Text());
+    if (typed.Fault != TTypedNumbersFault::None) {
+        Prompts().VTMessageBox(TypedNumbersFaultText(typed), mbOk, miWarning);
+        return;
+    }
+    TChatManager *chat = FLinks.Chat ? FLinks.Chat() : nullptr;
+    const TDateTime now = ServerTime();
+    // One SMS per receiver with a number and per typed number, each sent
+    // and stored by the chat manager; a user's own id, 0 for the others.
+    int sent = 0;
+    for (const TReceiver &receiver : FReceivers) {
+        const QString mobile = MobileOf(receiver);
+        if (!mobile.isEmpty() &&
+            SendOneSMS(chat, receiver.Kind == UserKind ? receiver.Id : 0, mobile, content, now))
+            ++sent;
+    }
+    for (const QString &number : typed.Numbers)
+        if (SendOneSMS(chat, 0, number, content, now))
+            ++sent;
+    if (sent == 0) {
+        Warn(NoValidMobileText);
+        return;
+    }
+    Echo(content, now);
+    InputBox()->clear();
+    FocusInputWhenActive();
+}
+
+void TfrmMultiSend::Echo(const QString &content, TDateTime time)
+{
+    TChatManager *chat = FLinks.Chat ? FLinks.Chat() : nullptr;
+    const QString msgId =
+        chat ? chat->GetNewMsgId() : QUuid::createUuid().toString(QUuid::WithoutBraces);
+    ChatBox()->AddSendMessage(FLinks.OwnName ? FLinks.OwnName() : QString(), 0, QString(),
+                              DateTime::ToQDateTime(time).toString(QStringLiteral("HH:mm:ss")),
+                              msgId, content, FontText(), false, QString(), false, false);
 }
 
 void TfrmMultiSend::SendFiles()

@@ -29,6 +29,7 @@
 #include <vector>
 
 class IDialogWizard;
+class TAddrLstNode_Item;
 class TChatManager;
 class TFileTransManager;
 class TInputPickers;
@@ -47,6 +48,10 @@ struct TMultiSendLinks {
     TChatFormSeams Form;
     // A user by id; null when the session knows none.
     std::function<TOtherUserPtr(qint32 userId)> FindUser;
+    // An address-list entry by id; null when none.
+    std::function<std::shared_ptr<TAddrLstNode_Item>(qint32 itemId)> FindItem;
+    // Whether the user may send SMS at all.
+    std::function<bool()> CanSendSMS;
     std::function<qint32()> OwnId;
     std::function<QString()> OwnName;
     std::function<TChatManager *()> Chat;
@@ -79,7 +84,7 @@ public:
     void SetPrompt(const QString &prompt);
 
     // Adds a receiver; false for the current user, an unknown one or a
-    // duplicate.
+    // duplicate (and, in the SMS mode, one without a mobile number).
     bool AddReceiverUser(qint32 userId);
     bool AddReceiverItem(qint32 itemId);
     void RemoveReceiver(const TReceiver &receiver);
@@ -128,6 +133,9 @@ private:
     void RefreshFiles();
     void SendMessages();
     void SendSMS();
+    // The receiver's mobile number; empty when it has none (or is gone).
+    QString MobileOf(const TReceiver &receiver) const;
+    void Echo(const QString &content, TDateTime time);
     void SendFiles();
     void ShowEmotionPicker();
     void ShowFontPicker();

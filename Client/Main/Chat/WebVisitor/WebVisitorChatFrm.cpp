@@ -670,7 +670,7 @@ void TfrmWebVisitorChat::ChangeBaseTextColor()
     if (!FNameLabel)
         return;
     FontSpec font = FNameLabel->Font();
-    font.Color = SkinManager().BaseTextColor;
+    font.Color = SkinManager().SubTextColor;
     FNameLabel->SetFont(font);
 }
 
@@ -680,7 +680,7 @@ void TfrmWebVisitorChat::DrawCustomClient(QPainter &graphics, const QRect &clien
     TChatFormBase::DrawCustomClient(graphics, client, whole);
     graphics.save();
     graphics.setFont(font());
-    graphics.setPen(ColorToQColor(SkinManager().BaseTextColor));
+    graphics.setPen(ColorToQColor(SkinManager().SubTextColor));
     const int width = std::max(ClientSize().width() - 100, 0);
     const QFontMetrics metrics(font());
     graphics.drawText(ToForm(QRect(88, 24, width, 20)),
