@@ -146,10 +146,9 @@ void InstallWebVisitorAnswers(TPeerScript &script, std::shared_ptr<TPeerVisitorL
               [log](const TBTDOC20 &request) {
                   const qint32 id = request.ReadInt32(QStringLiteral("visitorid"));
                   const QList<TPeerVisitorLog::TEntry> all = log->Messages(id);
-                  return QList<TPeerMessage>{
-                      MessagesAck(QStringLiteral("WebVisitors.GetRecentWebVisitorMessages[ACK]"),
-                                  id, all.mid(std::max<qsizetype>(all.size() - RecentCount, 0)),
-                                  std::nullopt)};
+                  return QList<TPeerMessage>{MessagesAck(
+                      QStringLiteral("WebVisitors.GetRecentWebVisitorMessages[ACK]"), id,
+                      all.mid(std::max<qsizetype>(all.size() - RecentCount, 0)), std::nullopt)};
               });
     script.On(QStringLiteral("WebVisitors.GetWebVisitorMessages"), [log](const TBTDOC20 &request) {
         const qint32 id = request.ReadInt32(QStringLiteral("visitorid"));
@@ -159,17 +158,17 @@ void InstallWebVisitorAnswers(TPeerScript &script, std::shared_ptr<TPeerVisitorL
         int index = request.ReadInt32(QStringLiteral("pageindex"));
         if (index < 1)
             index = pages;
-        const QList<TPeerVisitorLog::TEntry> page =
-            index >= 1 && index <= pages ? all.mid(qsizetype(index - 1) * size, size)
-                                         : QList<TPeerVisitorLog::TEntry>{};
-        return QList<TPeerMessage>{MessagesAck(
-            QStringLiteral("WebVisitors.GetWebVisitorMessages[ACK]"), id, page, pages)};
+        const QList<TPeerVisitorLog::TEntry> page = index >= 1 && index <= pages
+                                                        ? all.mid(qsizetype(index - 1) * size, size)
+                                                        : QList<TPeerVisitorLog::TEntry>{};
+        return QList<TPeerMessage>{
+            MessagesAck(QStringLiteral("WebVisitors.GetWebVisitorMessages[ACK]"), id, page, pages)};
     });
     for (const char *node : {"remarkname", "remarktext"}) {
         const QString name = QLatin1String(node);
-        const QString command = QStringLiteral("WebVisitors.ChangeWebVisitorRemark") +
-                                (name == u"remarkname" ? QStringLiteral("Name")
-                                                       : QStringLiteral("Text"));
+        const QString command =
+            QStringLiteral("WebVisitors.ChangeWebVisitorRemark") +
+            (name == u"remarkname" ? QStringLiteral("Name") : QStringLiteral("Text"));
         script.On(command, [name, command, visitorNode](const TBTDOC20 &request) {
             TBTDOC20 ack;
             ack.SetName(command + QStringLiteral("[ACK]"));

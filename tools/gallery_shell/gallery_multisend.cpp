@@ -74,9 +74,9 @@ int RenderMultiSendScenes(TGalleryCamera &camera)
         {"SendFiles", u"群发文件", u"请添加需要发送的文件:", "multisend-files"},
     };
     for (const auto &mode : modes) {
-        TfrmMultiSend *window = OpenMultiSendForm(
-            session, links, QString::fromUtf16(mode.Caption), QString::fromUtf16(mode.Prompt),
-            ids.join(u','), QString(), QLatin1String(mode.Mode));
+        TfrmMultiSend *window = OpenMultiSendForm(session, links, QString::fromUtf16(mode.Caption),
+                                                  QString::fromUtf16(mode.Prompt), ids.join(u','),
+                                                  QString(), QLatin1String(mode.Mode));
         if (!window) {
             ++failures;
             continue;

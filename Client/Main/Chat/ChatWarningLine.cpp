@@ -17,8 +17,7 @@ QString ChatWarningLineHtml(const QString &pictureFile, const QString &text)
            source.toHtmlEscaped() +
            QStringLiteral("\"/></td><td style=\"vertical-align:middle;padding:2px 0 0 "
                           "4px;font-size:9pt;color:#454545;\">") +
-           text.toHtmlEscaped() +
-           QStringLiteral("</td></tr></table></div>");
+           text.toHtmlEscaped() + QStringLiteral("</td></tr></table></div>");
 }
 
 void AddChatBoxHtml_Warning(TVTChatBox &box)

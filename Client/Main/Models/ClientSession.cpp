@@ -354,9 +354,8 @@ void TClientSession::OnListNotices()
         if (const TWebVisitorMessage *message = visitorMessage(e))
             emit WebVisitorHistoryMessage(message, qint32(e.Value));
     });
-    n.On(T::AfterGetWebVisitorMessages, [this](const TBindingEvent &e) {
-        emit WebVisitorHistoryPageEnd(IdOf(e), int(e.Value));
-    });
+    n.On(T::AfterGetWebVisitorMessages,
+         [this](const TBindingEvent &e) { emit WebVisitorHistoryPageEnd(IdOf(e), int(e.Value)); });
     n.On(T::ChangeWebVisitorRemarkName,
          [this](const TBindingEvent &e) { emit WebVisitorRenamed(IdOf(e)); });
     n.On(T::AddToDoItem, [this](const TBindingEvent &e) { emit ToDoItemAdded(qint64(e.Value)); });

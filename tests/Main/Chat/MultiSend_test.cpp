@@ -11,10 +11,12 @@
 #include "MultiSendRows.h"
 #include "RecordingPrompts.h"
 #include "RecordingWizard.h"
+#include "TestWait.h"
 #include "VTCore_Chat.h"
 #include "VTCore_FileTrans.h"
 #include "VTUI_ChatBox.h"
 #include "VTUI_CheckBoxes.h"
+#include "VTUI_Edits.h"
 #include "VTUI_RichEdit.h"
 
 #include <QPointer>
@@ -114,11 +116,14 @@ TEST(MultiSendRules, ModesSizesAndIds)
     for (const auto &[text, mode] : modes)
         EXPECT_EQ(ParseMultiSendMode(QLatin1String(text)), mode) << text;
 
-    const std::pair<qint64, const char *> sizes[] = {
-        {-5, "-5B"},           {0, "0B"},
-        {1023, "1023B"},       {1024, "1.00KB"},
-        {1536, "1.50KB"},      {13107200, "12.50MB"},
-        {1073741824, "1.00GB"}, {5368709120LL, "5.00GB"}};
+    const std::pair<qint64, const char *> sizes[] = {{-5, "-5B"},
+                                                     {0, "0B"},
+                                                     {1023, "1023B"},
+                                                     {1024, "1.00KB"},
+                                                     {1536, "1.50KB"},
+                                                     {13107200, "12.50MB"},
+                                                     {1073741824, "1.00GB"},
+                                                     {5368709120LL, "5.00GB"}};
     for (const auto &[size, text] : sizes)
         EXPECT_EQ(FormatFileSize(size), QLatin1String(text)) << size;
 
@@ -169,8 +174,8 @@ TEST_F(MultiSend, OneMessagePerReceiverWithItsOwnIdAndOneEcho)
         ids.insert(doc->ReadString(QStringLiteral("msgid")));
     EXPECT_EQ(ids.size(), 2);
     EXPECT_EQ(window->ChatBox()->ItemCount(), shown + 1);
-    EXPECT_TRUE(window->ChatBox()->WebBrowser()->toPlainText().contains(
-        QStringLiteral("meeting at ten")));
+    EXPECT_TRUE(
+        window->ChatBox()->WebBrowser()->toPlainText().contains(QStringLiteral("meeting at ten")));
     EXPECT_TRUE(window->InputBox()->toPlainText().isEmpty());
     EXPECT_TRUE(window->isVisible());
 
@@ -259,7 +264,8 @@ TEST_F(MultiSend, SMSGoesOncePerReceiverAndTypedNumberAndNotAtAllOnABadNumber)
     TfrmMultiSend *window = Open(QStringLiteral("SendSMS"), QStringLiteral("501,502"));
     ASSERT_NE(window, nullptr);
     window->InputBox()->setPlainText(QStringLiteral("system upgrade\ntonight"));
-    const QString bad[] = {QStringLiteral("13600001111,0"), QStringLiteral("13600001111,1360000x222"),
+    const QString bad[] = {QStringLiteral("13600001111,0"),
+                           QStringLiteral("13600001111,1360000x222"),
                            QStringLiteral("13600001111,,13600002222")};
     for (const QString &typed : bad) {
         window->NumbersEdit()->SetText(typed);

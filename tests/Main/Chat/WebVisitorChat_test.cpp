@@ -16,6 +16,7 @@
 #include "VTUI_ChatBox.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_Edits.h"
+#include "VTUI_Images.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_Pager.h"
 #include "VTUI_RichEdit.h"
@@ -212,8 +213,9 @@ TEST_F(WebVisitorChat, WhatAVisitorSendsAndReportsIsShownAsText)
     TWebVisitorChatWindows windows(Session, Links());
     TfrmWebVisitorChat *window = windows.Open(12);
     ASSERT_NE(window, nullptr);
-    const QString forged = QStringLiteral(
-        "<script>x</script><a href=\"file:///etc/passwd\">open</a><img src=\"file:///etc/shadow\">");
+    const QString forged =
+        QStringLiteral("<script>x</script><a href=\"file:///etc/passwd\">open</a><img "
+                       "src=\"file:///etc/shadow\">");
     EXPECT_TRUE(Deliver(12, forged));
     EXPECT_TRUE(Deliver(12, QString(1 << 20, u'y')));
     const TWebVisitorMessage recent = Message(12, true, QStringLiteral("<b>bold?</b>"));
@@ -266,7 +268,8 @@ TEST_F(WebVisitorChat, HistoryPagesFromTheServerIncludingAnEmptyOne)
     EXPECT_EQ(bar.PageLabel()->Caption(), QStringLiteral(u"当前第5页，共5页"));
     EXPECT_EQ(bar.Pager().Links(), (TPagerLinks{true, true, false, false, true}));
     const QString shown = Transcript(*window->HistoryBox());
-    EXPECT_LT(shown.indexOf(QStringLiteral("old question")), shown.indexOf(QStringLiteral("old answer")));
+    EXPECT_LT(shown.indexOf(QStringLiteral("old question")),
+              shown.indexOf(QStringLiteral("old answer")));
 
     // The first page: asked for page 1, its links then.
     bar.FirstLink()->Click();

@@ -72,15 +72,13 @@ TEST_F(WebVisitorPeer, AVisitorWritesTheUserAnswersAndPagesThroughTheServersHist
     TfrmWebVisitorChat *window = Windows->Open(7001);
     ASSERT_NE(window, nullptr);
     // The recent messages come back from the peer, grey.
-    ASSERT_TRUE(WaitUntil([&] {
-        return Shown(*window->ChatBox()).contains(QStringLiteral("an older question"));
-    }));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Shown(*window->ChatBox()).contains(QStringLiteral("an older question")); }));
 
     ASSERT_TRUE(Server.Send(
         MakeMessageFromWebVisitorPush(7001, QStringLiteral("<script>x</script>"), Log.get())));
-    ASSERT_TRUE(WaitUntil([&] {
-        return Shown(*window->ChatBox()).contains(QStringLiteral("<script>x</script>"));
-    }));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Shown(*window->ChatBox()).contains(QStringLiteral("<script>x</script>")); }));
     EXPECT_FALSE(window->ChatBox()->WebBrowser()->toHtml().contains(QStringLiteral("<script")));
 
     window->InputBox()->setPlainText(QStringLiteral("how can I help?"));
@@ -110,8 +108,8 @@ TEST_F(WebVisitorPeer, AVisitorWritesTheUserAnswersAndPagesThroughTheServersHist
     // The remark name shows once the server confirms it.
     Prompts.Typed = QStringLiteral("Ann");
     window->ChangeRemarkName();
-    ASSERT_TRUE(WaitUntil(
-        [&] { return window->windowTitle() == QStringLiteral(u"访客7001(Ann)"); }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return window->windowTitle() == QStringLiteral(u"访客7001(Ann)"); }));
     window->RemarkMemo()->SetText(QStringLiteral("asks for prices"));
     window->ChangeRemarkText();
     ASSERT_TRUE(WaitUntil([&] {

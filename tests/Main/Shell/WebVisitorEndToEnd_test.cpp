@@ -46,9 +46,9 @@ TEST(WebVisitorEndToEnd, AVisitorsScriptShowsAsTextAndTheAnswerGoesOut)
         StartPatience))
         << shown.toStdString();
 
-    EXPECT_EQ(run.Ask(QStringLiteral("type-in ") + window +
-                      QStringLiteral("/edtInput hello visitor")),
-              Ok);
+    EXPECT_EQ(
+        run.Ask(QStringLiteral("type-in ") + window + QStringLiteral("/edtInput hello visitor")),
+        Ok);
     EXPECT_EQ(run.Ask(QStringLiteral("click ") + window + QStringLiteral("/btnSend")), Ok);
     EXPECT_TRUE(peer.Server().WaitForFrames(
         [&](const QList<TestPeer::TArrivedFrame> &frames) {

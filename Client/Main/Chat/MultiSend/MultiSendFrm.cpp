@@ -157,8 +157,7 @@ void TfrmMultiSend::BuildHeader()
     FNumbersLabel->SetTransparent(true);
     FNumbers = new TVTEdit(this);
     FNumbers->setObjectName(QStringLiteral("edtNumbers"));
-    FNumbers->SetInputHint(
-        QStringLiteral(u"直接输入接收短信的手机号码,多个号码之前以逗号隔开"));
+    FNumbers->SetInputHint(QStringLiteral(u"直接输入接收短信的手机号码,多个号码之前以逗号隔开"));
     FAddFiles = new TVTButton(this);
     FAddFiles->setObjectName(QStringLiteral("btnAddFiles"));
     FAddFiles->OnClick = [this](QObject *) { AddFilesFromDialog(); };
@@ -289,8 +288,7 @@ bool TfrmMultiSend::AddReceiverItem(qint32 itemId)
 {
     // Address-list entries receive SMS only.
     const TReceiver receiver{ItemKind, itemId};
-    if (FMode != TMultiSendMode::SMS || !itemId || !FLinks.FindItem ||
-        !FLinks.FindItem(itemId) ||
+    if (FMode != TMultiSendMode::SMS || !itemId || !FLinks.FindItem || !FLinks.FindItem(itemId) ||
         std::find(FReceivers.begin(), FReceivers.end(), receiver) != FReceivers.end() ||
         MobileOf(receiver).isEmpty())
         return false;
@@ -383,9 +381,8 @@ void TfrmMultiSend::RefreshReceivers()
         } else if (const TOtherUserPtr user = FindUser(receiver.Id)) {
             row.Text = user->GetShowName(false);
             row.Grey = user->LoginStatus == 0 || user->LoginStatus == 5;
-            const QString face =
-                user->Sex == 2 ? QStringLiteral("DefaultFaces\\women_small.png")
-                               : QStringLiteral("DefaultFaces\\man_small.png");
+            const QString face = user->Sex == 2 ? QStringLiteral("DefaultFaces\\women_small.png")
+                                                : QStringLiteral("DefaultFaces\\man_small.png");
             if (TBitmapPtr picture = ResourceManager().GetImageByName(face))
                 row.Face = *picture;
         } else {
@@ -597,19 +594,21 @@ void TfrmMultiSend::SendFiles()
             if (receiver.Kind == UserKind)
                 transfers->SendFile(receiver.Id, file.FileName, sid, false);
         }
-    hide();
+    // Closed first (which hides it), so the transfer manager comes up in
+    // front.
+    close();
     if (IDialogWizard *wizard = Wizard())
         wizard->OpenFileTransMngForm();
-    close();
 }
 
 // ---- The transcript and the input.
 
 void TfrmMultiSend::TranscriptReady()
 {
-    const QString text = FMode == TMultiSendMode::SMS
-                             ? QStringLiteral(u"已发送过的短信可在每个接收人员的聊天记录里查看。")
-                             : QStringLiteral(u"已发送过的即时消息可在每个接收人员的聊天记录里查看。");
+    const QString text =
+        FMode == TMultiSendMode::SMS
+            ? QStringLiteral(u"已发送过的短信可在每个接收人员的聊天记录里查看。")
+            : QStringLiteral(u"已发送过的即时消息可在每个接收人员的聊天记录里查看。");
     ChatBox()->AddHtmlLine(
         ChatWarningLineHtml(ResourceManager().WebBrowserImageFiles.Warning, text));
 }
@@ -684,6 +683,8 @@ TfrmMultiSend *OpenMultiSendForm(TClientSession &session, const TMultiSendLinks 
         form->SetSendMode(mode);
         form->LoadReceiverUsers(userIds);
         form->LoadReceiverItems(itemIds);
+        form->SetDesignClientSize(ChatMetrics::FirstClient.width(),
+                                  ChatMetrics::FirstClient.height());
         const QRect area = links.Form.ScreenArea ? links.Form.ScreenArea(*form)
                                                  : DefaultChatFormSeams().ScreenArea(*form);
         form->move(alone ? area.center() - form->rect().center() : area.topLeft());

@@ -17,8 +17,7 @@ const QString RemoveText = QStringLiteral(u"移除");
 TMultiSendRowsView::TMultiSendRowsView(int linkTop, QWidget *parent)
     : TChatRowsView(parent), FLinkTop(linkTop)
 {
-    OnDrawRow = [this](QPainter &graphics, const TListRow &, const TZone &zone,
-                       const QRect &rect) {
+    OnDrawRow = [this](QPainter &graphics, const TListRow &, const TZone &zone, const QRect &rect) {
         if (!zone.MouseOver)
             return;
         FontSpec font = TVTRowPainter::Font(RowLayout(), LinkColour);

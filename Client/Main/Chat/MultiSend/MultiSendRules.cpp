@@ -6,8 +6,8 @@
 
 TMultiSendMode ParseMultiSendMode(const QString &text)
 {
-    for (const TMultiSendMode mode :
-         {TMultiSendMode::Message, TMultiSendMode::SMS, TMultiSendMode::Files, TMultiSendMode::Dirs})
+    for (const TMultiSendMode mode : {TMultiSendMode::Message, TMultiSendMode::SMS,
+                                      TMultiSendMode::Files, TMultiSendMode::Dirs})
         if (text.compare(MultiSendModeText(mode), Qt::CaseInsensitive) == 0)
             return mode;
     return TMultiSendMode::Message;

@@ -357,14 +357,13 @@ void TfrmWebVisitorChat::BindSession()
                     Run("OnClient_GetRecentWebVisitorMessageExecute",
                         [&] { RecentMessage(*message); });
             });
-    connect(&FSession, &TClientSession::WebVisitorRecentMessagesEnd, this,
-            [this, mine](qint32 id) {
-                if (mine(id))
-                    Run("OnClient_AfterGetRecentWebVisitorMessagesExecute", [&] {
-                        if (FIsActive == 0)
-                            AddChatBoxHtml_OfflineHint();
-                    });
+    connect(&FSession, &TClientSession::WebVisitorRecentMessagesEnd, this, [this, mine](qint32 id) {
+        if (mine(id))
+            Run("OnClient_AfterGetRecentWebVisitorMessagesExecute", [&] {
+                if (FIsActive == 0)
+                    AddChatBoxHtml_OfflineHint();
             });
+    });
     connect(&FSession, &TClientSession::WebVisitorHistoryMessage, this,
             [this](const TWebVisitorMessage *message, qint32 maxPageIndex) {
                 if (message && message->VisitorId == FVisitorId)
@@ -377,8 +376,8 @@ void TfrmWebVisitorChat::BindSession()
                     Run("OnClient_AfterGetWebVisitorMessagesExecute",
                         [&] { HistoryPageEnd(count); });
             });
-    for (auto signal : {&TClientSession::WebVisitorRenamed,
-                        &TClientSession::WebVisitorRemarkChanged})
+    for (auto signal :
+         {&TClientSession::WebVisitorRenamed, &TClientSession::WebVisitorRemarkChanged})
         connect(&FSession, signal, this, [this, mine](qint32 id) {
             if (mine(id))
                 Run("OnClient_ChangeWebVisitorRemarkExecute", [&] { UpdateData(); });
@@ -683,10 +682,9 @@ void TfrmWebVisitorChat::DrawCustomClient(QPainter &graphics, const QRect &clien
     graphics.setPen(ColorToQColor(SkinManager().SubTextColor));
     const int width = std::max(ClientSize().width() - 100, 0);
     const QFontMetrics metrics(font());
-    graphics.drawText(ToForm(QRect(88, 24, width, 20)),
-                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                      metrics.elidedText(WebVisitorClientText(FClientOS, FWebBrowser),
-                                         Qt::ElideRight, width));
+    graphics.drawText(
+        ToForm(QRect(88, 24, width, 20)), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        metrics.elidedText(WebVisitorClientText(FClientOS, FWebBrowser), Qt::ElideRight, width));
     graphics.drawText(ToForm(QRect(88, 42, width, 60)),
                       Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere,
                       WebVisitorSourceText(FSrcUrl));
@@ -743,6 +741,8 @@ TfrmWebVisitorChat *TWebVisitorChatWindows::Open(qint32 visitorId)
         auto form = std::make_unique<TfrmWebVisitorChat>(FSession, FLinks);
         if (!form->LoadData(visitorId))
             return nullptr;
+        form->SetDesignClientSize(ChatMetrics::FirstClient.width(),
+                                  ChatMetrics::FirstClient.height());
         const QRect area = FLinks.Form.ScreenArea ? FLinks.Form.ScreenArea(*form)
                                                   : DefaultChatFormSeams().ScreenArea(*form);
         form->move(alone ? area.center() - form->rect().center() : area.topLeft());
