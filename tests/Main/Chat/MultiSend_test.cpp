@@ -11,7 +11,6 @@
 #include "MultiSendRows.h"
 #include "RecordingPrompts.h"
 #include "RecordingWizard.h"
-#include "TestWait.h"
 #include "VTCore_Chat.h"
 #include "VTCore_FileTrans.h"
 #include "VTUI_ChatBox.h"
@@ -19,6 +18,7 @@
 #include "VTUI_Edits.h"
 #include "VTUI_RichEdit.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -216,7 +216,9 @@ TEST_F(MultiSend, TwoFilesToThreeReceiversMakeSixOffersThenTheTransferManager)
     EXPECT_EQ(order, (QStringList{"a.txt>501", "a.txt>502", "a.txt>503", "A.txt>501", "A.txt>502",
                                   "A.txt>503"}));
     EXPECT_TRUE(Wizard.Calls.contains(QStringLiteral("OpenFileTransMngForm")));
-    ASSERT_TRUE(TestWait::WaitUntil([&] { return window.isNull(); }));
+    // Closed: its deletion is queued.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
 }
 
 TEST_F(MultiSend, FolderModeTakesTheFolderChooserAndAnyOtherModeIsMessages)
