@@ -2,7 +2,7 @@
 // from the send button until every request has been handed to the
 // connection and every history row to the history (the recording host's).
 // Goal (release preset) 2 s each.
-#include "../tests/Core/Managers/ChatTestHost.h"
+#include "../tests/Core/Managers/RecordingSession.h"
 #include "BTDOC20.h"
 #include "BenchWidgets.h"
 #include "ClientSession.h"
@@ -17,6 +17,20 @@ namespace
 {
 
 constexpr int Receivers = 1000;
+
+// Takes every row at once, as the history's queue does.
+class TCountingHistory : public IChatHistory
+{
+public:
+    bool AddMessage(THistoryCopy, const TDB_Message &) override { return ++Rows, true; }
+    bool AddGroupRoomMessage(quint8, THistoryCopy, const TDB_ChatMessage &) override
+    {
+        return false;
+    }
+    bool AddSMSMsg(THistoryCopy, const TDB_SMSMsg &) override { return ++Rows, true; }
+    void AfterCommit(std::function<void()> then) override { then(); }
+    size_t Rows = 0;
+};
 
 struct TMultiSendBench {
     explicit TMultiSendBench(const QString &mode)
@@ -45,8 +59,10 @@ struct TMultiSendBench {
     }
     ~TMultiSendBench() { CloseAllMultiSendForms(); }
 
-    TChatTestHost Host;
-    TChatManager Chat{Host, Host.Neighbours};
+    TRecordingSession Host;
+    TCountingHistory History;
+    TChatNeighbours Neighbours{.History = &History};
+    TChatManager Chat{Host, Neighbours};
     TClientSession Session{nullptr};
     std::map<qint32, TOtherUserPtr> Users;
     TfrmMultiSend *Window = nullptr;
@@ -58,12 +74,11 @@ void Run(benchmark::State &state, const QString &mode)
     for (auto _ : state) {
         state.PauseTiming();
         bench.Host.Sent.clear();
-        bench.Host.HistoryRows.Rows.clear();
+        bench.History.Rows = 0;
         bench.Window->InputBox()->setPlainText(QStringLiteral(u"周五下午三点全员大会。"));
         state.ResumeTiming();
         bench.Window->SendByMode();
-        if (bench.Host.Sent.size() != size_t(Receivers) ||
-            bench.Host.HistoryRows.Rows.size() != size_t(Receivers))
+        if (bench.Host.Sent.size() != size_t(Receivers) || bench.History.Rows != size_t(Receivers))
             state.SkipWithError("not every message was sent and stored");
     }
     state.counters["receivers"] = Receivers;

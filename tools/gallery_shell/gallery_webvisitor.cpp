@@ -8,6 +8,7 @@
 #include "VTCore_VelotalkClient.h"
 #include "VTCore_WebVisitors.h"
 #include "VTUI_Btns.h"
+#include "VTUI_Pager.h"
 #include "VTUI_RichEdit.h"
 #include "WebVisitorChatFrm.h"
 #include "gallery_scenes.h"
