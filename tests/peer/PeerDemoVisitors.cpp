@@ -28,7 +28,7 @@ TDemoVisitors::~TDemoVisitors()
 
 void TDemoVisitors::Install(TPeerScript &script)
 {
-    InstallWebVisitorAnswers(script);
+    InstallWebVisitorAnswers(script, FLog);
 }
 
 void TDemoVisitors::AppendToLoginAnswer(TBTNode20 &top)
@@ -66,7 +66,7 @@ void TDemoVisitors::Act()
             // An active visitor writes.
             TPeerVisitor &visitor = FVisitors[step % std::min<qsizetype>(2, FVisitors.size())];
             ++visitor.Sent;
-            message = MakeMessageFromWebVisitorPush(visitor.Id, Lines[step % 4]);
+            message = MakeMessageFromWebVisitorPush(visitor.Id, Lines[step % 4], FLog.get());
         }
     }
     FServer.Send(message);

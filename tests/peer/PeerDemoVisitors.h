@@ -39,6 +39,7 @@ private:
     TPeerTimeline FTimeline;
     std::mutex FLock;
     QList<TPeerVisitor> FVisitors;
+    std::shared_ptr<TPeerVisitorLog> FLog = std::make_shared<TPeerVisitorLog>();
     int FStep = 0;
     bool FStarted = false;
 };

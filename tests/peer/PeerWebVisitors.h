@@ -1,14 +1,19 @@
 #pragma once
 // The web-site visitors of the test peer: their sessions in the login
 // answer ("webvisitorsessions"), the pushes of a visit beginning or ending
-// and of a visitor's message, and the answer to "WebVisitors.RemoveWebVisitor"
-// (accepted for any visitor). Times are UTC, as the server sends them.
+// and of a visitor's message, and the answers of the "WebVisitors." requests
+// (accepted for any visitor): removal, remark name and text echoed back, the
+// user's messages kept in a log, whose recent messages and pages of history
+// the peer answers. Times are UTC, as the server sends them.
 
 #include "PeerFrames.h"
 #include "PeerScript.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <memory>
+#include <mutex>
 
 class TBTNode20;
 
@@ -33,10 +38,33 @@ struct TPeerVisitor {
 // A few visitors with plausible places, arrived in the last hours before now.
 QList<TPeerVisitor> MakeDemoVisitors();
 
+// Each visitor's conversation as the server keeps it, oldest first; the
+// answers read it on the peer's threads.
+class TPeerVisitorLog
+{
+public:
+    struct TEntry {
+        bool ByVisitor = false;
+        QString Content;
+        double CreateTime = 0; // UTC
+    };
+    void Add(qint32 visitorId, bool byVisitor, const QString &content);
+    QList<TEntry> Messages(qint32 visitorId) const;
+
+private:
+    mutable std::mutex FLock;
+    QHash<qint32, QList<TEntry>> FMessages;
+};
+
 void AppendWebVisitorNodes(TBTNode20 &top, const QList<TPeerVisitor> &visitors);
 TPeerMessage MakeBeginWebVisitorSessionPush(const TPeerVisitor &visitor);
 TPeerMessage MakeEndWebVisitorSessionPush(qint32 visitorId);
-TPeerMessage MakeMessageFromWebVisitorPush(qint32 visitorId, const QString &content);
-void InstallWebVisitorAnswers(TPeerScript &script);
+// Also kept in log when one is given.
+TPeerMessage MakeMessageFromWebVisitorPush(qint32 visitorId, const QString &content,
+                                           TPeerVisitorLog *log = nullptr);
+// The recent answer holds the last RecentCount messages; a page request
+// beyond the last page gets an empty page.
+inline constexpr int RecentCount = 10;
+void InstallWebVisitorAnswers(TPeerScript &script, std::shared_ptr<TPeerVisitorLog> log = nullptr);
 
 } // namespace TestPeer

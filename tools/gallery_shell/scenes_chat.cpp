@@ -9,9 +9,11 @@
 #include "gallery_groupchat.h"
 #include "gallery_grouphistory.h"
 #include "gallery_members.h"
+#include "gallery_multisend.h"
 #include "gallery_scenes.h"
 #include "gallery_screentools.h"
 #include "gallery_sharefiles.h"
+#include "gallery_webvisitor.h"
 
 std::vector<TGalleryScene> ChatScenes()
 {
@@ -34,5 +36,9 @@ std::vector<TGalleryScene> ChatScenes()
         {"chathistory", RenderChatHistoryScenes},
         // The file-transfer page in its states and the offline question.
         {"chatfiles", RenderChatFilesScenes},
+        // The web-visitor window: facts, remark, offline hint, history page.
+        {"webvisitor", RenderWebVisitorScenes},
+        // The multi-send window in each mode with receivers and files.
+        {"multisend", RenderMultiSendScenes},
     };
 }

@@ -235,21 +235,23 @@ void TChatManager::SendRoomMessage(qint32 roomId, const QString &msgId, quint8 m
     });
 }
 
-void TChatManager::SendSMS(qint32 userId, const QString &msgId, const QString &mobile,
+bool TChatManager::SendSMS(qint32 userId, const QString &msgId, const QString &mobile,
                            const QString &content, TDateTime sendTime)
 {
-    Guarded(Site("TChatManager.SendSMS"), [&] {
+    return Guarded(Site("TChatManager.SendSMS"), [&] {
         if (!FSession.Logined())
-            return;
+            return false;
         if (userId == 0)
             FNeighbours.AddEXMobile(mobile);
-        FSession.Request(CmdSendSMS, [&](TBTNode20 &top) {
+        const bool queued = FSession.Request(CmdSendSMS, [&](TBTNode20 &top) {
             top.AddInt32(NodeUserId, userId);
             top.AddAnsiString(NodeMsgId, msgId);
             top.AddWideString(NodeMobile, mobile);
             top.AddWideString(NodeContent, content);
             top.AddDateTime(NodeSendTime, LocalToUTC(sendTime));
         });
+        if (!queued) // logged out meanwhile: no history row for an SMS never sent
+            return false;
         if (IChatHistory *history = FNeighbours.History)
             history->AddSMSMsg(THistoryCopy::Live, {.MSGID = msgId,
                                                     .FLAG = 0,
@@ -258,6 +260,7 @@ void TChatManager::SendSMS(qint32 userId, const QString &msgId, const QString &m
                                                     .CONTENT = content,
                                                     .STATUS = 0,
                                                     .SENDTIME = sendTime});
+        return true;
     });
 }
 

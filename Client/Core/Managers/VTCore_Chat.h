@@ -64,8 +64,9 @@ public:
     void SendRoomMessage(qint32 roomId, const QString &msgId, quint8 msgLevel,
                          const QString &content, const QString &fontString,
                          const QString &objectLines, TDateTime sendTime);
-    // userId 0: a bare number.
-    void SendSMS(qint32 userId, const QString &msgId, const QString &mobile, const QString &content,
+    // userId 0: a bare number. True when the request was queued for the
+    // server (logged in); nothing is sent or stored otherwise.
+    bool SendSMS(qint32 userId, const QString &msgId, const QString &mobile, const QString &content,
                  TDateTime sendTime);
 
     // ---- Receipts (msgack 1 received, 2 read); userId is the sender.

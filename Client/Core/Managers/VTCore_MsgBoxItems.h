@@ -26,6 +26,8 @@ enum TMsgBoxItemKind : quint8 {
     mbkJoinRoomResponse = 8,
     mbkSystem = 9,
     mbkSMSChatMsg = 10,
+    // Never listed in the box: only handed to an open visitor window.
+    mbkWebVisitorMsg = 11,
 };
 
 class TMsgBoxItem
@@ -229,3 +231,14 @@ public:
 };
 
 using TMsgBoxDisplayItemPtr = std::shared_ptr<TMsgBoxDisplayItem>;
+
+// A web visitor's message on its way to the visitor's open window.
+class TMsgBoxItem_WebVisitorMsg final : public TMsgBoxConversationItem
+{
+public:
+    TMsgBoxItem_WebVisitorMsg() : TMsgBoxConversationItem(mbkWebVisitorMsg) {}
+    QString Identity() const override { return QString::number(VisitorId); }
+    QString Caption() const override { return SenderNickName; }
+
+    qint32 VisitorId = 0;
+};

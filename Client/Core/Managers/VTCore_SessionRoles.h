@@ -77,11 +77,11 @@ public:
 };
 
 // The conversations a message can belong to.
-enum class TConversationKind : quint8 { Chat, SMS, Group, Room };
+enum class TConversationKind : quint8 { Chat, SMS, Group, Room, WebVisitor };
 
 // The open conversation windows, as the message events reach them. The key
 // is (kind, id): the peer's user id for Chat and SMS (0 for SMS from numbers
-// that belong to no user), the group or room id. Implemented by whoever
+// that belong to no user), the group or room id, the web visitor's id. Implemented by whoever
 // keeps the windows; main thread.
 class IConversationSinks
 {

@@ -21,8 +21,9 @@ inline constexpr char MessageFormWebVisitor[] = "Client:OnMessageFormWebVisitor"
 inline constexpr char GetRecentWebVisitorMessage[] = "Client:OnGetRecentWebVisitorMessage";
 // Value: the answer's highest page index.
 inline constexpr char GetWebVisitorMessage[] = "Client:OnGetWebVisitorMessage";
-// Once after the messages of an answer. Data: the visitor id of the last
-// message (0 when none); Value 0 (recent) or the number of messages (page).
+// Once after the messages of an answer. Data: the visitor id the request
+// asked about (also for an empty answer); Value 0 (recent) or the number of
+// messages (page).
 inline constexpr char AfterGetRecentWebVisitorMessages[] =
     "Client:OnAfterGetRecentWebVisitorMessages";
 inline constexpr char AfterGetWebVisitorMessages[] = "Client:OnAfterGetWebVisitorMessages";

@@ -72,7 +72,23 @@ std::vector<TWebVisitorMessage> ReadMessages(const TLoginAnswerRow &answer)
     return result;
 }
 
+// The visitor an answer is about: the one that asked, else (an answer nobody
+// asked for) its last message's.
+qint32 AnsweredVisitor(qint32 asked, const std::vector<TWebVisitorMessage> &messages)
+{
+    return asked ? asked : messages.empty() ? 0 : messages.back().VisitorId;
+}
+
 } // namespace
+
+qint32 TWebVisitorManager::TakeAsked(std::deque<qint32> &asked)
+{
+    if (asked.empty())
+        return 0;
+    const qint32 visitorId = asked.front();
+    asked.pop_front();
+    return visitorId;
+}
 
 // ---- Records -----------------------------------------------------------------------
 
@@ -183,6 +199,7 @@ void TWebVisitorManager::GetRecentWebVisitorMessage(qint32 visitorId)
             return;
         FSession.Request(CmdGetRecentMessages,
                          [&](TBTNode20 &top) { top.AddInt32(NodeVisitorId, visitorId); });
+        FAskedRecent.push_back(visitorId);
     });
 }
 
@@ -196,6 +213,7 @@ void TWebVisitorManager::GetWebVisitorMessages(qint32 visitorId, qint32 pageSize
             top.AddInt32(QStringLiteral("pagesize"), pageSize);
             top.AddInt32(QStringLiteral("pageindex"), pageIndex);
         });
+        FAskedPages.push_back(visitorId);
     });
 }
 
@@ -231,6 +249,8 @@ void TWebVisitorManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
     Guarded(Site("TWebVisitorManager.InitWhenLoginSuccess"), [&] {
         FireClientTopic(Topics::ClearWebVisitorSessions, 0, 0);
         FWebVisitors.Clear();
+        FAskedRecent.clear();
+        FAskedPages.clear();
         const TBTNode20 *sessions = doc.Nodes().FindNodeByName(NodeSessions);
         if (!sessions)
             return;
@@ -297,20 +317,23 @@ void TWebVisitorManager::HandleMessageFromWebVisitor(const TBTDOC20 &doc)
 void TWebVisitorManager::HandleGetRecentWebVisitorMessages(const TBTDOC20 &doc)
 {
     Guarded(Site("TWebVisitorManager.HandleGetRecentWebVisitorMessages"), [&] {
+        // Taken first: a refused or broken answer still answers its request.
+        const qint32 asked = TakeAsked(FAskedRecent);
         const TLoginAnswerRow answer(*doc.TopNode());
         if (!Accepted(answer))
             return;
         std::vector<TWebVisitorMessage> messages = ReadMessages(answer);
         for (TWebVisitorMessage &message : messages)
             FireObjectTopic(Topics::GetRecentWebVisitorMessage, &message, 0);
-        FireClientTopic(Topics::AfterGetRecentWebVisitorMessages,
-                        messages.empty() ? 0 : messages.back().VisitorId, 0);
+        FireClientTopic(Topics::AfterGetRecentWebVisitorMessages, AnsweredVisitor(asked, messages),
+                        0);
     });
 }
 
 void TWebVisitorManager::HandleGetWebVisitorMessages(const TBTDOC20 &doc)
 {
     Guarded(Site("TWebVisitorManager.HandleGetWebVisitorMessages"), [&] {
+        const qint32 asked = TakeAsked(FAskedPages);
         const TLoginAnswerRow answer(*doc.TopNode());
         if (!Accepted(answer))
             return;
@@ -318,8 +341,8 @@ void TWebVisitorManager::HandleGetWebVisitorMessages(const TBTDOC20 &doc)
         std::vector<TWebVisitorMessage> messages = ReadMessages(answer);
         for (TWebVisitorMessage &message : messages)
             FireObjectTopic(Topics::GetWebVisitorMessage, &message, maxPageIndex);
-        FireClientTopic(Topics::AfterGetWebVisitorMessages,
-                        messages.empty() ? 0 : messages.back().VisitorId, qint64(messages.size()));
+        FireClientTopic(Topics::AfterGetWebVisitorMessages, AnsweredVisitor(asked, messages),
+                        qint64(messages.size()));
     });
 }
 

@@ -14,6 +14,7 @@
 #include "VTCore_ServerRoutes.h"
 
 #include <QString>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -137,7 +138,16 @@ private:
     void SendRemark(qint32 visitorId, const QString &command, const QString &node,
                     const QString &text);
 
+    // The visitors of the recent-message and page requests still unanswered,
+    // oldest first: the server answers in order and an answer names its
+    // visitor only through its messages, so an empty one is told to the
+    // visitor that asked.
+    // 0 when none is waiting.
+    static qint32 TakeAsked(std::deque<qint32> &asked);
+
     ISession &FSession;
     TWebVisitorList FWebVisitors;
+    std::deque<qint32> FAskedRecent;
+    std::deque<qint32> FAskedPages;
     std::function<void()> FPlayMessageSound;
 };

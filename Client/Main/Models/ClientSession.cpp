@@ -332,9 +332,30 @@ void TClientSession::OnListNotices()
     n.On(T::EndWebVisitorSession, visitor(&TClientSession::WebVisitorSessionEnded));
     n.On(T::RemoveWebVisitor, visitor(&TClientSession::WebVisitorRemoved));
     n.On(T::MessageFormWebVisitor, [this](const TBindingEvent &e) {
-        if (const auto *message = static_cast<const TWebVisitorMessage *>(e.Data))
+        if (const auto *message = static_cast<const TWebVisitorMessage *>(e.Data)) {
+            auto item = std::make_shared<TMsgBoxItem_WebVisitorMsg>();
+            item->VisitorId = message->VisitorId;
+            item->Content = message->Content;
+            item->SendTime = message->CreateTime;
+            FConversations->Deliver(TConversationKind::WebVisitor, message->VisitorId, item);
             emit WebVisitorMessage(message->VisitorId);
+        }
     });
+    const auto visitorMessage = [](const TBindingEvent &e) {
+        return static_cast<const TWebVisitorMessage *>(e.Data);
+    };
+    n.On(T::GetRecentWebVisitorMessage, [this, visitorMessage](const TBindingEvent &e) {
+        if (const TWebVisitorMessage *message = visitorMessage(e))
+            emit WebVisitorRecentMessage(message);
+    });
+    n.On(T::AfterGetRecentWebVisitorMessages,
+         [this](const TBindingEvent &e) { emit WebVisitorRecentMessagesEnd(IdOf(e)); });
+    n.On(T::GetWebVisitorMessage, [this, visitorMessage](const TBindingEvent &e) {
+        if (const TWebVisitorMessage *message = visitorMessage(e))
+            emit WebVisitorHistoryMessage(message, qint32(e.Value));
+    });
+    n.On(T::AfterGetWebVisitorMessages,
+         [this](const TBindingEvent &e) { emit WebVisitorHistoryPageEnd(IdOf(e), int(e.Value)); });
     n.On(T::ChangeWebVisitorRemarkName,
          [this](const TBindingEvent &e) { emit WebVisitorRenamed(IdOf(e)); });
     n.On(T::AddToDoItem, [this](const TBindingEvent &e) { emit ToDoItemAdded(qint64(e.Value)); });

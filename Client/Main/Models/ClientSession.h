@@ -48,6 +48,7 @@ class TUSERDBManager;
 class TVelotalkClient;
 class TWebAppManager;
 class TWebVisitorManager;
+class TWebVisitorMessage;
 class TConversationRouter;
 struct TChatNeighbours;
 enum class TBackupCounter;
@@ -335,6 +336,16 @@ signals:
     void WebVisitorRenamed(qint32 visitorId);
     // Before the manager frees the visitor.
     void WebVisitorRemoved(qint32 visitorId);
+    // The answers to a visitor's recent messages and to a history page:
+    // each message (valid only while the signal runs; maxPageIndex: the
+    // highest page the server has), then the end of the answer for the
+    // visitor that asked, also when it held no message. A visitor's new
+    // message goes to the visitor's open window through the conversation
+    // router (kind WebVisitor).
+    void WebVisitorRecentMessage(const TWebVisitorMessage *message);
+    void WebVisitorRecentMessagesEnd(qint32 visitorId);
+    void WebVisitorHistoryMessage(const TWebVisitorMessage *message, qint32 maxPageIndex);
+    void WebVisitorHistoryPageEnd(qint32 visitorId, int count);
     // A group's or a room's members changed: memberId joined, changed or was
     // made (or unmade) a manager; 0 when the whole list came.
     void GroupMembersChanged(bool room, qint32 id, qint32 memberId);

@@ -31,6 +31,7 @@
 #include "MainDM_GroupViews.h"
 #include "MainFrm.h"
 #include "MessageBoxHintFrm.h"
+#include "MultiSendFrm.h"
 #include "NetworkFrm.h"
 #include "PopupForm_MsgBoxFrm.h"
 #include "QueryExitAppFrm.h"
@@ -55,6 +56,7 @@
 #include "VTUI_UiServices.h"
 #include "WebAppPages.h"
 #include "WebAppSlots.h"
+#include "WebVisitorChatFrm.h"
 #include "X11DesktopAccess.h"
 #include "X11SystemActivity.h"
 #include "ZVS_AddressList.h"
@@ -243,6 +245,8 @@ TShellHooks DefaultShellHooks()
         FillWebAppSlots(wizard.Slots, session);
         FillContactPickerSlots(wizard.Slots, session);
         FillChatSlots(wizard.Slots, session);
+        FillWebVisitorChatSlots(wizard.Slots, session);
+        FillMultiSendSlots(wizard.Slots, session);
         FillGroupRoomSlots(wizard.Slots, session);
         FillMsgMngSlots(wizard.Slots, session);
         FillTransferSlots(wizard.Slots, session);

@@ -146,7 +146,7 @@ TEST_F(ChatManagerTest, NothingHappensForABlackListingPeerOrWhileLoggedOut)
     Host.IsLogined = false;
     Chat().SendMessage(Peer, Chat().GetNewMsgId(), 0, 0, "hi", "", "", SendTime);
     Chat().SendGroupMessage(1, Chat().GetNewMsgId(), 0, "hi", "", "", SendTime);
-    Chat().SendSMS(0, Chat().GetNewMsgId(), "13800000000", "hi", SendTime);
+    EXPECT_FALSE(Chat().SendSMS(0, Chat().GetNewMsgId(), "13800000000", "hi", SendTime));
     Chat().ReportMessage(Peer, "id", 1, SendTime);
     Chat().GetOfflineMessages();
     Chat().ShakeWindow(Peer);
@@ -162,8 +162,8 @@ TEST_F(ChatManagerTest, GroupRoomAndSMSMessages)
 {
     Chat().SendGroupMessage(7, "g1", 1, "to group", "font", "", SendTime);
     Chat().SendRoomMessage(8, "r1", 0, "to room", "font", "", SendTime);
-    Chat().SendSMS(0, "s1", "13800000000", "to number", SendTime);
-    Chat().SendSMS(Peer, "s2", "13900000000", "to user", SendTime);
+    EXPECT_TRUE(Chat().SendSMS(0, "s1", "13800000000", "to number", SendTime));
+    EXPECT_TRUE(Chat().SendSMS(Peer, "s2", "13900000000", "to user", SendTime));
 
     ASSERT_EQ(Host.SentNames(),
               (QStringList{"GroupChat.SendGroupMessage", "RoomChat.SendRoomMessage", "Chat.SendSMS",

@@ -343,6 +343,32 @@ TEST_F(WebVisitorsTest, HistoryAnswersFireEachMessageThenTheClosingTopic)
     EXPECT_TRUE(capture.Contains(QStringLiteral("HandleGetRecentWebVisitorMessages")));
 }
 
+TEST_F(WebVisitorsTest, AnEmptyAnswerIsToldToTheVisitorThatAsked)
+{
+    Login({{5, 1, {}}, {6, 1, {}}});
+    const auto empty = [&](const QString &command, int code) {
+        return Ack(command, code, [](TBTNode20 &top) {
+            top.AddInt32(QStringLiteral("maxpageindex"), 0);
+            top.AddDirectory(QStringLiteral("messages"));
+        });
+    };
+    const QString recent = QStringLiteral("WebVisitors.GetRecentWebVisitorMessages");
+    const QString paged = QStringLiteral("WebVisitors.GetWebVisitorMessages");
+    Visitors.GetWebVisitorMessages(5, 10, -1);
+    Visitors.GetWebVisitorMessages(6, 10, -1);
+    Visitors.GetWebVisitorMessages(5, 10, 2);
+    Visitors.GetRecentWebVisitorMessage(6);
+    // Answers come in order; a refused one still answers its request.
+    Visitors.HandleGetWebVisitorMessages(*empty(paged, 3));
+    Visitors.HandleGetWebVisitorMessages(*empty(paged, 0));
+    Visitors.HandleGetWebVisitorMessages(*empty(paged, 0));
+    Visitors.HandleGetRecentWebVisitorMessages(*empty(recent, 0));
+    EXPECT_EQ(Topics.Fired.mid(1),
+              (QStringList{QStringLiteral("OnAfterGetWebVisitorMessages 6 0"),
+                           QStringLiteral("OnAfterGetWebVisitorMessages 5 0"),
+                           QStringLiteral("OnAfterGetRecentWebVisitorMessages 6 0")}));
+}
+
 TEST_F(WebVisitorsTest, RemarkAndRemovalAnswersApplyOnlyWhenAccepted)
 {
     Login({{5, 0, {}}, {6, 0, {}}});
