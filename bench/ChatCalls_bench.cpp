@@ -4,6 +4,7 @@
 // at a time, each slot's events handled and painted. The figure is the main
 // thread's CPU time per second of call, as a fraction of one core, against
 // the limit of 10 %. Offscreen, over the installation's pictures and skins.
+#include "BenchClock.h"
 #include "BenchInstallation.h"
 #include "CallPages.h"
 #include "ChatFrm.h"
@@ -25,13 +26,6 @@ constexpr qint32 PeerId = 10002;
 constexpr int Seconds = 60, SlotsPerSecond = 25, Width = 352, Height = 288;
 constexpr double CoreLimit = 0.10;
 double gCoreFraction = 0;
-
-double ThreadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
 
 struct TFixture {
     TFixture()
@@ -91,12 +85,12 @@ void VideoCallSecond(benchmark::State &state)
     QCoreApplication::processEvents();
     double cpu = 0;
     for (auto _ : state) {
-        const double start = ThreadSeconds();
+        const double start = BenchClock::ThreadSeconds();
         for (int slot = 0; slot < SlotsPerSecond; ++slot) {
             fixture.PostSlot(window->Calls());
             QCoreApplication::processEvents();
         }
-        cpu += ThreadSeconds() - start;
+        cpu += BenchClock::ThreadSeconds() - start;
         state.PauseTiming();
         fixture.Video.clear();
         fixture.Audio.clear();

@@ -22,6 +22,8 @@
 #include "../tests/Core/Managers/ConversationSinksFake.h"
 #include "VTCore_FirebirdEmbedded.h"
 
+#include "BenchClock.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -61,9 +63,7 @@ constexpr double LimitMainThreadMsPerMessage = 0.3;
 
 qint64 ThreadCpuNs()
 {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    return qint64(BenchClock::ThreadSeconds() * 1e9);
 }
 
 // Another writer on the same disk: 256 KiB blocks, each forced out, until

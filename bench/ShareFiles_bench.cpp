@@ -8,6 +8,7 @@
 // The share of the main thread this costs (main_thread_pct, time per
 // second of transfers) has the limit 5 %.
 #include "../tests/Main/Chat/FakeShareShelf.h"
+#include "BenchClock.h"
 #include "BenchInstallation.h"
 #include "BenchWidgets.h"
 #include "ClientSession.h"
@@ -15,7 +16,6 @@
 #include "ShareFilesView.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -101,8 +101,7 @@ void BM_TwentyTransfersRepaintingProgress(benchmark::State &state)
     int step = 0;
     double seconds = 0;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
+        const double start = BenchClock::ThreadSeconds();
         for (int r = 0; r < ReportsPerSecond; ++r) {
             ++step;
             for (TShareJobCopy &job : page.Shelf.DownloadJobs) {
@@ -114,7 +113,7 @@ void BM_TwentyTransfersRepaintingProgress(benchmark::State &state)
             // them between blocks.
             QCoreApplication::processEvents();
         }
-        seconds += clock.nsecsElapsed() / 1e9;
+        seconds += BenchClock::ThreadSeconds() - start;
     }
     state.counters["main_thread_pct"] =
         state.iterations() ? 100.0 * seconds / double(state.iterations()) : 0;

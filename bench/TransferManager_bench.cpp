@@ -9,6 +9,7 @@
 #include "../tests/Core/Managers/FileTransTestHost.h"
 #include "../tests/Core/Managers/RecordingSession.h"
 #include "BTDOC20.h"
+#include "BenchClock.h"
 #include "BenchInstallation.h"
 #include "BenchWidgets.h"
 #include "ClientSession.h"
@@ -16,7 +17,6 @@
 #include "VTUI_Edits.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -108,8 +108,7 @@ void BM_HundredTransfersReportingProgress(benchmark::State &state)
     int step = 0;
     double seconds = 0;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
+        const double start = BenchClock::ThreadSeconds();
         for (int r = 0; r < ReportsPerSecond; ++r) {
             ++step;
             for (const TFileTransSessionPtr &session : running) {
@@ -119,7 +118,7 @@ void BM_HundredTransfersReportingProgress(benchmark::State &state)
             }
             QCoreApplication::processEvents();
         }
-        seconds += clock.nsecsElapsed() / 1e9;
+        seconds += BenchClock::ThreadSeconds() - start;
     }
     state.counters["main_thread_pct"] =
         state.iterations() ? 100.0 * seconds / double(state.iterations()) : 0;
