@@ -39,6 +39,7 @@
 #include "SettingsSlots.h"
 #include "ShellPrompts.h"
 #include "SysMsgMngFrm.h"
+#include "ToastSlots.h"
 #include "VTBugReport.h"
 #include "VTCore_Common.h"
 #include "VTCore_Login.h"
@@ -241,6 +242,7 @@ TShellHooks DefaultShellHooks()
         FillWebAppSlots(wizard.Slots, session);
         FillContactPickerSlots(wizard.Slots, session);
         FillChatSlots(wizard.Slots, session);
+        FillToastSlots(wizard.Slots, session);
         FillGroupRoomSlots(wizard.Slots, session);
     };
     hooks.CreateDataModule = [](TClientSession &session) -> std::shared_ptr<void> {

@@ -29,6 +29,7 @@
 #include "ChatTransferLinks.h"
 #include "ConversationWindows.h"
 #include "InputPictures.h"
+#include "RemoteAssistPage.h"
 #include "VTCore_OtherUser.h"
 #include "VTCore_StoredMessages.h"
 #include "VTUI_RichEdit.h"
@@ -86,6 +87,8 @@ struct TChatLinks {
     std::function<quint32()> Ticks;
     // The calls with the peer (CallPages.h).
     TCallLinks Calls;
+    // Remote assistance with the peer (RemoteAssistPage.h).
+    TRemoteAssistLinks RemoteAssist;
 };
 TChatLinks DefaultChatLinks(TClientSession &session);
 
@@ -199,6 +202,10 @@ public:
     TChatCallPages &Calls() const { return *FCalls; }
     // The call toast's accept, once it opened the window.
     void AcceptAVChatRequest();
+    // The remote-assistance page and its session.
+    TChatRemoteAssistPage &RemoteAssist() const { return *FRemoteAssist; }
+    // The remote-assistance toast's accept, once it opened the window.
+    void AcceptRemoteDesktopRequest();
     // The font the input writes with, as font text with its colour.
     QString InputFontText() const;
 
@@ -322,7 +329,8 @@ private:
     TVTPopupMenu *FSnapMenu = nullptr;
     QAction *FHideWhenSnapAction = nullptr;
     TVTPopupMenu *FInputMenu = nullptr;
-    TChatCallPages *FCalls = nullptr; // a child
+    TChatCallPages *FCalls = nullptr;               // a child
+    TChatRemoteAssistPage *FRemoteAssist = nullptr; // a child
     TChatFiles *FFiles = nullptr;
 };
 
