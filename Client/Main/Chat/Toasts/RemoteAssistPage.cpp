@@ -16,15 +16,15 @@
 
 #include <QBoxLayout>
 
-TRemoteAssistLinks DefaultRemoteAssistLinks(TClientSession &session)
+TRemoteAssistLinks RemoteAssistLinksOf(std::function<TRemoteDesktopManager *()> desktops)
 {
     TRemoteAssistLinks links;
-    links.Request = [&session](qint32 userId) {
-        if (TRemoteDesktopManager *manager = session.RemoteDesktop())
+    links.Request = [desktops](qint32 userId) {
+        if (TRemoteDesktopManager *manager = desktops())
             manager->Request(userId);
     };
-    links.Accept = [&session](qint32 userId, bool accept, QObject *viewer) {
-        TRemoteDesktopManager *manager = session.RemoteDesktop();
+    links.Accept = [desktops](qint32 userId, bool accept, QObject *viewer) {
+        TRemoteDesktopManager *manager = desktops();
         if (!manager)
             return;
         if (!accept)
@@ -32,16 +32,21 @@ TRemoteAssistLinks DefaultRemoteAssistLinks(TClientSession &session)
         manager->Accept(userId, true, viewer, WM_REMOTEDESKTOPREPAINT, WM_REMOTEDESKTOPMSG2,
                         WM_REMOTEDESKTOPMSG3);
     };
-    links.Cancel = [&session](qint32 userId) {
-        if (TRemoteDesktopManager *manager = session.RemoteDesktop())
+    links.Cancel = [desktops](qint32 userId) {
+        if (TRemoteDesktopManager *manager = desktops())
             manager->Cancel(userId);
     };
-    links.Screen = [&session](qint32 userId) -> std::shared_ptr<IRemoteScreen> {
-        const TRemoteDesktopManager *manager = session.RemoteDesktop();
+    links.Screen = [desktops](qint32 userId) -> std::shared_ptr<IRemoteScreen> {
+        const TRemoteDesktopManager *manager = desktops();
         TRemoteDesktopSessionPtr found = manager ? manager->FindSession(userId, true) : nullptr;
         return found ? RemoteScreenOfSession(std::move(found)) : nullptr;
     };
     return links;
+}
+
+TRemoteAssistLinks DefaultRemoteAssistLinks(TClientSession &session)
+{
+    return RemoteAssistLinksOf([&session] { return session.RemoteDesktop(); });
 }
 
 TChatRemoteAssistPage::TChatRemoteAssistPage(TClientSession &session, TRemoteAssistLinks links,

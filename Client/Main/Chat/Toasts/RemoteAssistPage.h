@@ -25,6 +25,7 @@ class IRemoteScreen;
 class TChatFormBase;
 class TClientSession;
 class TfrmRemoteDesktopViewer;
+class TRemoteDesktopManager;
 class TVTButton;
 class TVTLabel;
 class TVTPopupMenu;
@@ -45,6 +46,8 @@ struct TRemoteAssistLinks {
     // lock; null when there is none.
     std::function<std::shared_ptr<IRemoteScreen>(qint32 userId)> Screen;
 };
+// The links of the manager desktops returns (null: none at the moment).
+TRemoteAssistLinks RemoteAssistLinksOf(std::function<TRemoteDesktopManager *()> desktops);
 TRemoteAssistLinks DefaultRemoteAssistLinks(TClientSession &session);
 
 class TChatRemoteAssistPage : public QObject
