@@ -19,6 +19,7 @@
 #include "VTUI_PageControl.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -235,6 +236,9 @@ TEST_F(RequestToasts, HostileNamesStayPlainTextInsideTheToast)
     EXPECT_TRUE(shown.startsWith(QStringLiteral("<b>x</b>"))) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
     EXPECT_LE(toast->lblShowName->geometry().right(), toast->width());
+    // The ellipsis shows: the shortened name fits its label.
+    EXPECT_LE(QFontMetrics(toast->lblShowName->Font().ToPixelFont()).horizontalAdvance(shown),
+              toast->lblShowName->width());
     EXPECT_TRUE(toast->lblShowName->toolTip().contains(QStringLiteral("&lt;b&gt;x&lt;/b&gt;")));
 }
 

@@ -18,12 +18,14 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace
 {
 
 // The design client area the controls are placed in.
 constexpr int DesignWidth = 261, DesignHeight = 152;
-constexpr int NameLeft = 94, RightMargin = 8;
+constexpr int NameLeft = 94, NameTop = 14, NameHeight = 20, RightMargin = 8;
 
 } // namespace
 
@@ -64,7 +66,7 @@ TfrmRequestToast::TfrmRequestToast(const char *unit, TRequestToastLinks links)
     lblShowName = new TVTLinkLabel(this);
     lblShowName->setObjectName(QStringLiteral("lblShowName"));
     lblShowName->SetAutoOpen(false);
-    placeDesignChild(lblShowName, NameLeft, 14, 78, 20);
+    placeDesignChild(lblShowName, NameLeft, NameTop, 78, NameHeight);
     lblText = new TVTLabel(this);
     lblText->setObjectName(QStringLiteral("lblText"));
     placeDesignChild(lblText, NameLeft, 48, 150, 20);
@@ -116,11 +118,15 @@ void TfrmRequestToast::LoadData(const TOtherUser &user, const QString &caption, 
         lblText->SetCaption(text);
         UserId = user.UserId;
         // A long name ends in an ellipsis before the window's edge; the
-        // whole name is the hint.
+        // label takes the width of what it shows (only the name is the
+        // link), and the whole name is the hint.
         const QString name = user.GetShowName(false);
-        const int room = width() - NameLeft - RightMargin;
-        lblShowName->SetCaption(
-            QFontMetrics(lblShowName->Font().ToPixelFont()).elidedText(name, Qt::ElideRight, room));
+        const int room = DesignWidth - NameLeft - RightMargin;
+        lblShowName->SetCaption(QFontMetrics(lblShowName->Font().ToPixelFont())
+                                    .elidedText(name, Qt::ElideRight, room));
+        // Placed anew: the layout would otherwise give it back its first width.
+        placeDesignChild(lblShowName, NameLeft, NameTop,
+                         std::min(room, lblShowName->TextSize().width()), NameHeight);
         lblShowName->setToolTip(
             QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(name.toHtmlEscaped()));
         UpdateImgBoxFace(user);
