@@ -14,6 +14,7 @@
 #include "gallery_screentools.h"
 #include "gallery_sharefiles.h"
 #include "gallery_webvisitor.h"
+#include "gallery_toasts.h"
 
 std::vector<TGalleryScene> ChatScenes()
 {
@@ -40,5 +41,7 @@ std::vector<TGalleryScene> ChatScenes()
         {"webvisitor", RenderWebVisitorScenes},
         // The multi-send window in each mode with receivers and files.
         {"multisend", RenderMultiSendScenes},
+        // The call and remote-assistance toasts and the remote-assistance page.
+        {"requesttoasts", RenderRequestToastScenes},
     };
 }

@@ -76,6 +76,10 @@ inline constexpr const char *uDialogWizardUnit = "uDialogWizard";
       (Room, Text, Clickable, AutoClose, CloseDelay))                                              \
     X(CloseAllRoomHintForms, void, (), ())                                                         \
     X(CloseAllRemindMeWhenLoginForms, void, (), ())                                                \
+    X(OpenAVChatRequestForm, void, (qint32 UserId, bool Voice), (UserId, Voice))                   \
+    X(DelayCloseAVChatRequestForm, void, (qint32 UserId), (UserId))                                \
+    X(OpenRemoteDesktopRequestForm, void, (qint32 UserId), (UserId))                               \
+    X(DelayCloseRemoteDesktopRequestForm, void, (qint32 UserId), (UserId))                         \
     X(OpenAboutForm, void, (), ())                                                                 \
     X(CloseAboutForm, void, (), ())                                                                \
     X(OpenLoginErrorForm, void, (const QString &Text), (Text))                                     \

@@ -192,6 +192,10 @@ TClientSession::TClientSession(TVelotalkClient *engine, QObject *parent)
     n.On(T::AVChatStart, byId(&TClientSession::AVChatStarted));
     n.On(T::RemoteDesktopRequest, byId(&TClientSession::RemoteDesktopRequested));
     n.On(T::RemoteDesktopCancel, byId(&TClientSession::RemoteDesktopCancelled));
+    n.On(T::RemoteDesktopAccept,
+         [this](const TBindingEvent &e) { emit RemoteDesktopAccepted(IdOf(e), e.Value == 1); });
+    n.On(T::RemoteDesktopConnect, byId(&TClientSession::RemoteDesktopConnected));
+    n.On(T::RemoteDesktopStart, byId(&TClientSession::RemoteDesktopStarted));
     n.On(T::NewFileTransSession, transfer(&TClientSession::FileTransStarted));
     n.On(T::CompleteFileTransSession, transfer(&TClientSession::FileTransCompleted));
     n.On(T::RefuseFileTransSession, transfer(&TClientSession::FileTransRefused));

@@ -320,6 +320,11 @@ signals:
     void AVChatConnected(qint32 userId);
     void AVChatOpeningDevices(qint32 userId);
     void AVChatStarted(qint32 userId);
+    // A remote-assistance session's set-up with userId: the peer answered
+    // our request, the peer-to-peer set-up began, the session runs.
+    void RemoteDesktopAccepted(qint32 userId, bool accepted);
+    void RemoteDesktopConnected(qint32 userId);
+    void RemoteDesktopStarted(qint32 userId);
 
     // ---- Group, room, recent-item and web-visitor lists.
     void GroupNotice(bool room, TGroupNotice notice, qint32 id, qint64 value);

@@ -41,6 +41,7 @@
 #include "SettingsSlots.h"
 #include "ShellPrompts.h"
 #include "SysMsgMngFrm.h"
+#include "ToastSlots.h"
 #include "VTBugReport.h"
 #include "VTCore_Common.h"
 #include "VTCore_Login.h"
@@ -247,6 +248,7 @@ TShellHooks DefaultShellHooks()
         FillChatSlots(wizard.Slots, session);
         FillWebVisitorChatSlots(wizard.Slots, session);
         FillMultiSendSlots(wizard.Slots, session);
+        FillToastSlots(wizard.Slots, session);
         FillGroupRoomSlots(wizard.Slots, session);
         FillMsgMngSlots(wizard.Slots, session);
         FillTransferSlots(wizard.Slots, session);

@@ -104,10 +104,6 @@ struct TDataModuleDialogs {
 // nothing (the online reminder defaults to its own unit's window).
 struct TDataModuleNotices {
     std::function<void(qint32 userId)> OpenRemindMeWhenLoginForm;
-    std::function<void(qint32 userId, bool voice)> OpenAVChatRequestForm;
-    std::function<void(qint32 userId)> DelayCloseAVChatRequestForm;
-    std::function<void(qint32 userId)> OpenRemoteDesktopRequestForm;
-    std::function<void(qint32 userId)> DelayCloseRemoteDesktopRequestForm;
 };
 
 // The body of a system-message notice: title and content as plain text

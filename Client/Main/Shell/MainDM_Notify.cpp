@@ -124,26 +124,24 @@ void TdmMain::OnClient_ReceivedWritingStatusExecute(qint32) {}
 void TdmMain::OnClient_AVChatRequestExecute(qint32 userId, bool voice)
 {
     // An open conversation answers the call itself.
-    if (!Wizard().FindChatForm(userId) && Notices.OpenAVChatRequestForm)
-        Notices.OpenAVChatRequestForm(userId, voice);
+    if (!Wizard().FindChatForm(userId))
+        Wizard().OpenAVChatRequestForm(userId, voice);
 }
 
 void TdmMain::OnClient_AVChatCancelExecute(qint32 userId)
 {
-    if (Notices.DelayCloseAVChatRequestForm)
-        Notices.DelayCloseAVChatRequestForm(userId);
+    Wizard().DelayCloseAVChatRequestForm(userId);
 }
 
 void TdmMain::OnClient_RemoteDesktopRequestExecute(qint32 userId)
 {
-    if (!Wizard().FindChatForm(userId) && Notices.OpenRemoteDesktopRequestForm)
-        Notices.OpenRemoteDesktopRequestForm(userId);
+    if (!Wizard().FindChatForm(userId))
+        Wizard().OpenRemoteDesktopRequestForm(userId);
 }
 
 void TdmMain::OnClient_RemoteDesktopCancelExecute(qint32 userId)
 {
-    if (Notices.DelayCloseRemoteDesktopRequestForm)
-        Notices.DelayCloseRemoteDesktopRequestForm(userId);
+    Wizard().DelayCloseRemoteDesktopRequestForm(userId);
 }
 
 void TdmMain::OnClient_OpenGroupChatFormExecute(qint32 groupId)

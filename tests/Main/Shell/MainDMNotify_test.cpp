@@ -97,13 +97,6 @@ protected:
             return [this, what](qint32 id) { Toasts.append(what.arg(id)); };
         };
         Dm->Notices.OpenRemindMeWhenLoginForm = note(QStringLiteral("remind %1"));
-        Dm->Notices.OpenAVChatRequestForm = [this](qint32 id, bool voice) {
-            Toasts.append(
-                QStringLiteral("call %1 %2").arg(id).arg(QLatin1String(voice ? "voice" : "video")));
-        };
-        Dm->Notices.DelayCloseAVChatRequestForm = note(QStringLiteral("call closes %1"));
-        Dm->Notices.OpenRemoteDesktopRequestForm = note(QStringLiteral("remote %1"));
-        Dm->Notices.DelayCloseRemoteDesktopRequestForm = note(QStringLiteral("remote closes %1"));
     }
     void TearDown() override
     {
@@ -157,15 +150,17 @@ TEST_F(MainDMNotifyTest, EachTopicOpensItsWindow)
     // Another program of the user asks for a chat (no engine notice).
     emit Session->OpenChatAsked(23);
     Fire(T::RemoveSysMsg, 77); // closing a notice gone already is harmless
-    EXPECT_EQ(Toasts, QStringList({"remind 21", "call 21 voice", "call 23 video", "call closes 21",
-                                   "remote 21", "remote closes 21"}));
+    EXPECT_EQ(Toasts, QStringList({"remind 21"}));
     EXPECT_EQ(Wizard.Calls,
-              QStringList({"OpenChatForm 21 true", "OpenGroupChatForm 5", "OpenRoomChatForm 6",
-                           "OpenChatForm 23 false", "CloseHintForm 77"}));
+              QStringList({"OpenChatForm 21 true", "OpenAVChatRequestForm 21 true",
+                           "OpenAVChatRequestForm 23 false", "DelayCloseAVChatRequestForm 21",
+                           "OpenRemoteDesktopRequestForm 21",
+                           "DelayCloseRemoteDesktopRequestForm 21", "OpenGroupChatForm 5",
+                           "OpenRoomChatForm 6", "OpenChatForm 23 false", "CloseHintForm 77"}));
     // Gone with the module: no handler runs after it.
     Dm.reset();
     Fire(Topics::ReceivedShakeWindow, 21);
-    EXPECT_EQ(Wizard.Calls.size(), 5);
+    EXPECT_EQ(Wizard.Calls.size(), 10);
 }
 
 TEST_F(MainDMNotifyTest, PushesReachTheirWindows)

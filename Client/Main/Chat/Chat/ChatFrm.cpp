@@ -1,5 +1,6 @@
 #include "ChatFrm.h"
 
+#include "AVChatRequestFrm.h"
 #include "CallPages.h"
 #include "ChatMenus.h"
 #include "ChatSlots.h"
@@ -88,6 +89,7 @@ TChatLinks DefaultChatLinks(TClientSession &session)
     };
     links.Calls = DefaultCallLinks(session);
     links.History = DefaultChatHistoryLinks(session);
+    links.RemoteAssist = DefaultRemoteAssistLinks(session);
     return links;
 }
 
@@ -326,11 +328,28 @@ void TfrmChat::BuildCalls()
     FCalls = new TChatCallPages(FSession, FLinks.Calls, std::move(host));
     FVoice->OnClick = [this](QObject *) { FCalls->HeaderClicked(true); };
     FVideo->OnClick = [this](QObject *) { FCalls->HeaderClicked(false); };
+
+    TChatRemoteAssistPage::THost assist;
+    assist.Form = this;
+    assist.RequestButton = FRemoteDesktop;
+    assist.Notice = [this](TAssistNotice notice, bool flag) {
+        if (notice == TAssistNotice::Accept)
+            AddChatBoxHtml_AcceptSession(TChatSessionKind::RemoteDesktop, flag);
+        else
+            AddChatBoxHtml_CancelSession(TChatSessionKind::RemoteDesktop, flag);
+    };
+    assist.ShowName = [this] { return FShowName; };
+    FRemoteAssist = new TChatRemoteAssistPage(FSession, FLinks.RemoteAssist, std::move(assist));
 }
 
 void TfrmChat::AcceptAVChatRequest()
 {
     FCalls->AcceptAVChatRequest();
+}
+
+void TfrmChat::AcceptRemoteDesktopRequest()
+{
+    FRemoteAssist->AcceptRemoteDesktopRequest();
 }
 
 TVTDropDownButton *TfrmChat::HeaderButton(int page) const
@@ -400,6 +419,7 @@ bool TfrmChat::LoadData(qint32 userId)
         user->TryDownloadPhotoFile(false);
         BindSession();
         FCalls->Bind(userId);
+        FRemoteAssist->Bind(userId);
         loaded = true;
     });
     return loaded;
@@ -651,6 +671,7 @@ void TfrmChat::TogglePage(int page, bool open)
 void TfrmChat::RightPageClosed(int page)
 {
     FCalls->PageClosed(page);
+    FRemoteAssist->PageClosed(page);
     if (page == cpChatLogs)
         FChatLogsButton->SetDown(false);
     else if (TVTDropDownButton *button = HeaderButton(page))
@@ -727,7 +748,10 @@ void FillChatSlots(TDialogWizardSlots &wizardSlots, TClientSession &session)
 {
     auto windows = std::make_shared<TChatWindows>(session, DefaultChatLinks(session));
     wizardSlots.OpenChatForm = [windows](qint32 userId, bool shake) {
-        windows->Open(userId, shake);
+        const bool opened = windows->Find(userId);
+        // A new window answers the peer's call itself: its toast gives way.
+        if (windows->Open(userId, shake) && !opened)
+            DelayCloseAVChatRequestForm(userId);
     };
     wizardSlots.FindChatForm = [windows](qint32 userId) -> QWidget * {
         return windows->Find(userId);

@@ -30,6 +30,7 @@
 #include "ChatTransferLinks.h"
 #include "ConversationWindows.h"
 #include "InputPictures.h"
+#include "RemoteAssistPage.h"
 #include "VTCore_OtherUser.h"
 #include "VTCore_StoredMessages.h"
 #include "VTUI_RichEdit.h"
@@ -91,6 +92,8 @@ struct TChatLinks {
     // The history page (ChatHistoryPages.h); its Id, Run and
     // OpenMessageManager are the window's.
     TChatHistoryLinks History;
+    // Remote assistance with the peer (RemoteAssistPage.h).
+    TRemoteAssistLinks RemoteAssist;
 };
 TChatLinks DefaultChatLinks(TClientSession &session);
 
@@ -204,6 +207,10 @@ public:
     TChatCallPages &Calls() const { return *FCalls; }
     // The call toast's accept, once it opened the window.
     void AcceptAVChatRequest();
+    // The remote-assistance page and its session.
+    TChatRemoteAssistPage &RemoteAssist() const { return *FRemoteAssist; }
+    // The remote-assistance toast's accept, once it opened the window.
+    void AcceptRemoteDesktopRequest();
     // The font the input writes with, as font text with its colour.
     QString InputFontText() const;
 
@@ -331,7 +338,8 @@ private:
     TVTPopupMenu *FSnapMenu = nullptr;
     QAction *FHideWhenSnapAction = nullptr;
     TVTPopupMenu *FInputMenu = nullptr;
-    TChatCallPages *FCalls = nullptr; // a child
+    TChatCallPages *FCalls = nullptr;               // a child
+    TChatRemoteAssistPage *FRemoteAssist = nullptr; // a child
     TChatFiles *FFiles = nullptr;
     TChatHistoryPage *FHistory = nullptr;
     TChatMenus *FMenus = nullptr;

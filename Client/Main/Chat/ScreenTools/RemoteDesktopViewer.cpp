@@ -22,8 +22,6 @@ namespace
 
 constexpr QSize InitialClientSize{584, 362};
 constexpr QSize TitleStripSize{283, 24};
-constexpr uint32_t UnusedMessage2 = 1430;
-constexpr uint32_t UnusedMessage3 = 1431;
 
 TErrorSite Site(const char *method)
 {
@@ -311,8 +309,8 @@ TfrmRemoteDesktopViewer *AcceptRemoteDesktop(TClientSession &session,
         [&]() -> TfrmRemoteDesktopViewer * {
             auto viewer = std::make_unique<TfrmRemoteDesktopViewer>(session, nullptr);
             viewer->SetRemoteUserName(userName);
-            manager.Accept(userId, true, viewer.get(), WM_REMOTEDESKTOPREPAINT, UnusedMessage2,
-                           UnusedMessage3);
+            manager.Accept(userId, true, viewer.get(), WM_REMOTEDESKTOPREPAINT,
+                           WM_REMOTEDESKTOPMSG2, WM_REMOTEDESKTOPMSG3);
             TRemoteDesktopSessionPtr remote = manager.FindSession(userId, true);
             if (!remote)
                 throw Exception(

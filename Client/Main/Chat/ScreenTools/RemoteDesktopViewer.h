@@ -22,6 +22,10 @@ class TClientSession;
 class TRemoteScreenImage;
 
 inline constexpr const char *RemoteDesktopFrmUnit = "RemoteDesktopFrm";
+// Handed to the manager with the repaint message when accepting; the
+// manager keeps them without use.
+inline constexpr uint32_t WM_REMOTEDESKTOPMSG2 = 1430;
+inline constexpr uint32_t WM_REMOTEDESKTOPMSG3 = 1431;
 
 // What the viewer uses of its session.
 class IRemoteScreen

@@ -1,0 +1,78 @@
+#include "AVChatRequestFrm.h"
+
+#include "CallLinks.h"
+#include "ChatFrm.h"
+#include "ClientSession.h"
+#include "VTUI_CheckBoxes.h"
+#include "uDialogWizard.h"
+
+namespace
+{
+
+TRequestToasts<TfrmAVChatRequest> &Toasts()
+{
+    // Never destroyed: the toasts may outlive the program's other statics.
+    static auto *toasts = new TRequestToasts<TfrmAVChatRequest>(AVChatRequestFrmUnit);
+    return *toasts;
+}
+
+} // namespace
+
+TfrmAVChatRequest::TfrmAVChatRequest(TRequestToastLinks links)
+    : TfrmRequestToast(AVChatRequestFrmUnit, std::move(links))
+{
+    lblShowName->OnClick = [this](QObject *) { lblShowNameClick(); };
+}
+
+void TfrmAVChatRequest::LoadData(const TOtherUser &user, bool isVoice)
+{
+    TfrmRequestToast::LoadData(
+        user, isVoice ? QStringLiteral(u"语音会话邀请") : QStringLiteral(u"视频会话邀请"),
+        isVoice ? QStringLiteral(u"对方邀请你进行语音会话")
+                : QStringLiteral(u"对方邀请你进行视频会话"));
+    setObjectName(QStringLiteral("frmAVChatRequest_%1").arg(UserId));
+}
+
+void TfrmAVChatRequest::lblShowNameClick()
+{
+    Run("lblShowNameClick", [&] {
+        if (IDialogWizard *wizard = Wizard())
+            wizard->OpenViewContactForm(UserId, QString());
+    });
+}
+
+void TfrmAVChatRequest::AcceptInWindow(TfrmChat &window)
+{
+    window.AcceptAVChatRequest();
+}
+
+TfrmAVChatRequest *FindAVChatRequestForm(qint32 UserId)
+{
+    return Toasts().Find(UserId);
+}
+
+void OpenAVChatRequestForm(qint32 UserId, bool IsVoice, const TRequestToastLinks &links)
+{
+    Toasts().Open(UserId, links, [&](const TOtherUser &user) {
+        auto *toast = new TfrmAVChatRequest(links);
+        toast->LoadData(user, IsVoice);
+        return toast;
+    });
+}
+
+void DelayCloseAVChatRequestForm(qint32 UserId)
+{
+    Toasts().DelayClose(UserId);
+}
+
+void CloseAllAVChatRequestForms()
+{
+    Toasts().CloseAll();
+}
+
+TRequestToastLinks DefaultAVChatRequestLinks(TClientSession &session)
+{
+    return DefaultRequestToastLinks(session, [calls = DefaultCallLinks(session)](qint32 userId) {
+        calls.Accept(userId, false, true, nullptr);
+    });
+}

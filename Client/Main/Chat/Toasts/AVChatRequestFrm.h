@@ -1,0 +1,30 @@
+#pragma once
+// Unit AVChatRequestFrm: the toast of a voice or video call offered by a
+// peer whose chat window is not open (RequestToastFrm.h). Its accept has
+// the window accept every kind of frame; its name opens the peer's contact
+// view.
+
+#include "RequestToastFrm.h"
+
+inline constexpr const char *AVChatRequestFrmUnit = "AVChatRequestFrm";
+
+class TfrmAVChatRequest : public TfrmRequestToast
+{
+public:
+    explicit TfrmAVChatRequest(TRequestToastLinks links);
+
+    void LoadData(const TOtherUser &user, bool isVoice);
+    void lblShowNameClick();
+
+protected:
+    void AcceptInWindow(TfrmChat &window) override;
+};
+
+TfrmAVChatRequest *FindAVChatRequestForm(qint32 UserId);
+// The call toast of a contact or department user; links as for
+// DefaultRequestToastLinks, refusing through the call manager.
+void OpenAVChatRequestForm(qint32 UserId, bool IsVoice, const TRequestToastLinks &links);
+void DelayCloseAVChatRequestForm(qint32 UserId);
+void CloseAllAVChatRequestForms();
+// The program's links: the session's users and its call manager.
+TRequestToastLinks DefaultAVChatRequestLinks(TClientSession &session);

@@ -1,0 +1,293 @@
+#include "RemoteAssistPage.h"
+
+#include "ChatFormBase.h"
+#include "ChatRules.h"
+#include "ClientSession.h"
+#include "RemoteDesktopViewer.h"
+#include "VTBugReport.h"
+#include "VTCore_RemoteDesktop.h"
+#include "VTUI_Btns.h"
+#include "VTUI_CheckBoxes.h"
+#include "VTUI_Images.h"
+#include "VTUI_PageControl.h"
+#include "VTUI_Panels.h"
+#include "VTUI_PopupMenu.h"
+#include "VTUI_Resource.h"
+
+#include <QBoxLayout>
+
+TRemoteAssistLinks RemoteAssistLinksOf(std::function<TRemoteDesktopManager *()> desktops)
+{
+    TRemoteAssistLinks links;
+    links.Request = [desktops](qint32 userId) {
+        if (TRemoteDesktopManager *manager = desktops())
+            manager->Request(userId);
+    };
+    links.Accept = [desktops](qint32 userId, bool accept, QObject *viewer) {
+        TRemoteDesktopManager *manager = desktops();
+        if (!manager)
+            return;
+        if (!accept)
+            return manager->Accept(userId, false, nullptr, 0, 0, 0);
+        manager->Accept(userId, true, viewer, WM_REMOTEDESKTOPREPAINT, WM_REMOTEDESKTOPMSG2,
+                        WM_REMOTEDESKTOPMSG3);
+    };
+    links.Cancel = [desktops](qint32 userId) {
+        if (TRemoteDesktopManager *manager = desktops())
+            manager->Cancel(userId);
+    };
+    links.Screen = [desktops](qint32 userId) -> std::shared_ptr<IRemoteScreen> {
+        const TRemoteDesktopManager *manager = desktops();
+        TRemoteDesktopSessionPtr found = manager ? manager->FindSession(userId, true) : nullptr;
+        return found ? RemoteScreenOfSession(std::move(found)) : nullptr;
+    };
+    return links;
+}
+
+TRemoteAssistLinks DefaultRemoteAssistLinks(TClientSession &session)
+{
+    return RemoteAssistLinksOf([&session] { return session.RemoteDesktop(); });
+}
+
+TChatRemoteAssistPage::TChatRemoteAssistPage(TClientSession &session, TRemoteAssistLinks links,
+                                             THost host)
+    : QObject(host.Form), FSession(session), FLinks(std::move(links)), FHost(std::move(host))
+{
+    setObjectName(QStringLiteral("ChatRemoteAssistPage"));
+    Build();
+}
+
+TChatRemoteAssistPage::~TChatRemoteAssistPage()
+{
+    if (TfrmRemoteDesktopViewer *viewer = Viewer()) {
+        viewer->OnViewerDestroy = nullptr;
+        delete viewer;
+    }
+}
+
+TfrmRemoteDesktopViewer *TChatRemoteAssistPage::Viewer() const
+{
+    return static_cast<TfrmRemoteDesktopViewer *>(FViewer.data());
+}
+
+void TChatRemoteAssistPage::Run(const char *method, const std::function<void()> &body) const
+{
+    Guarded(TErrorSite{MainPackage, RemoteAssistPageUnit, method}, body);
+}
+
+// ---- Building.
+
+void TChatRemoteAssistPage::Build()
+{
+    QWidget *sheet = FHost.Form->Page(cpRemoteDesktop);
+    auto *panel = new TVTPanel(sheet);
+    panel->setObjectName(QStringLiteral("pnlRemoteDesktop"));
+    panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    static_cast<QBoxLayout *>(sheet->layout())->insertWidget(0, panel, 1);
+    auto *picture = new TVTImageBox(panel);
+    picture->setObjectName(QStringLiteral("imgboxRemoteDesktop"));
+    picture->setGeometry(0, 0, 162, 193);
+    if (const TBitmapPtr image = ResourceManager().GetImageByName(
+            QStringLiteral("ChatForm\\RightPanel\\RemoteDesktop.png")))
+        picture->LoadFromGPImage(*image, false);
+    FLabel = new TVTLabel(panel);
+    FLabel->setObjectName(QStringLiteral("lblRemoteDesktopText"));
+    FLabel->SetTransparent(true);
+    FLabel->SetCaption(QStringLiteral(u"远程协助"));
+    FLabel->setGeometry(25, 201, 130, 18);
+    const auto button = [&](const char *name, const char16_t *caption, int left, auto click) {
+        auto *made = new TVTButton(panel);
+        made->setObjectName(QLatin1String(name));
+        made->SetCaption(QString::fromUtf16(caption));
+        made->setGeometry(left, 223, 36, 22);
+        made->OnClick = [this, click](QObject *) { (this->*click)(); };
+        return made;
+    };
+    FAccept = button("btnRemoteDesktopAccept", u"接受", 7, &TChatRemoteAssistPage::AcceptOnPage);
+    FHangUp = button("btnRemoteDesktopCancel", u"挂断", 44, &TChatRemoteAssistPage::HangUp);
+    FRefuse = button("btnRemoteDesktopRefuse", u"拒绝", 83, &TChatRemoteAssistPage::Refuse);
+    FHangUp->hide();
+
+    // The menu is attached to no control: the request is the action's.
+    FMenu = new TVTPopupMenu(FHost.Form);
+    FMenu->setObjectName(QStringLiteral("pmRemoteDesktop"));
+    FMenu->addAction(QStringLiteral(u"桌面演示"));
+    FRequestAction = FMenu->addAction(QStringLiteral(u"请求远程控制"));
+    FRequestAction->setObjectName(QStringLiteral("acRequestRemoteDesktop"));
+    connect(FRequestAction, &QAction::triggered, this, [this] { Request(); });
+    if (FHost.RequestButton)
+        FHost.RequestButton->OnClick = [this](QObject *) { FRequestAction->trigger(); };
+}
+
+// ---- Binding.
+
+void TChatRemoteAssistPage::Bind(qint32 userId)
+{
+    Run("Bind", [&] {
+        if (FUserId)
+            return;
+        FUserId = userId;
+        Connect();
+    });
+}
+
+void TChatRemoteAssistPage::Connect()
+{
+    const auto on = [this](auto signal, const char *method, auto make) {
+        connect(&FSession, signal, this, [this, method, make](qint32 userId, auto... rest) {
+            if (userId == FUserId)
+                Run(method, [&] { Apply(make(rest...)); });
+        });
+    };
+    using S = TClientSession;
+    using E = TAssistEvent;
+    on(&S::RemoteDesktopRequested, "OnClient_RemoteDesktopRequestExecute",
+       [] { return E::Offered; });
+    on(&S::RemoteDesktopAccepted, "OnClient_RemoteDesktopAcceptExecute",
+       [](bool accepted) { return accepted ? E::PeerAccepted : E::PeerRefused; });
+    on(&S::RemoteDesktopConnected, "OnClient_RemoteDesktopConnectExecute",
+       [] { return E::Connected; });
+    on(&S::RemoteDesktopStarted, "OnClient_RemoteDesktopStartExecute", [] { return E::Started; });
+    on(&S::RemoteDesktopCancelled, "OnClient_RemoteDesktopCancelExecute",
+       [] { return E::PeerCancelled; });
+}
+
+// ---- The user's side.
+
+void TChatRemoteAssistPage::Request()
+{
+    Run("acRequestRemoteDesktopExecute", [&] {
+        if (FUserId)
+            Apply(TAssistEvent::Request);
+    });
+}
+
+void TChatRemoteAssistPage::AcceptOnPage()
+{
+    Run("btnRemoteDesktopAcceptClick", [&] { Apply(TAssistEvent::Accept); });
+}
+
+void TChatRemoteAssistPage::AcceptRemoteDesktopRequest()
+{
+    Run("AcceptRemoteDesktopRequest", [&] { Apply(TAssistEvent::AcceptFromToast); });
+}
+
+void TChatRemoteAssistPage::Refuse()
+{
+    Run("btnRemoteDesktopRefuseClick", [&] { Apply(TAssistEvent::Refuse); });
+}
+
+void TChatRemoteAssistPage::HangUp()
+{
+    Run("btnRemoteDesktopCancelClick", [&] { Apply(TAssistEvent::HangUp); });
+}
+
+void TChatRemoteAssistPage::PageClosed(int page)
+{
+    Run("pgctrlRightCloseBtnClick", [&] {
+        if (page != cpRemoteDesktop)
+            return;
+        if (const std::optional<TAssistEvent> event = AssistCloseEventOf(FState))
+            Apply(*event);
+    });
+}
+
+// ---- The viewer.
+
+void TChatRemoteAssistPage::CreateViewer()
+{
+    if (FViewer)
+        return;
+    auto *viewer =
+        new TfrmRemoteDesktopViewer(FSession, FLinks.Screen ? FLinks.Screen(FUserId) : nullptr);
+    viewer->SetRemoteUserName(FHost.ShowName ? FHost.ShowName() : QString());
+    viewer->OnViewerDestroy = [this](TfrmRemoteDesktopViewer &) {
+        Run("OnRemoteDesktopFromDestroy", [&] { ViewerGone(); });
+    };
+    FViewer = viewer;
+}
+
+void TChatRemoteAssistPage::FreeViewer()
+{
+    TfrmRemoteDesktopViewer *viewer = Viewer();
+    if (!viewer)
+        return;
+    FViewer = nullptr;
+    viewer->OnViewerDestroy = nullptr;
+    viewer->hide();
+    // Later: the session's cancel may arrive while the viewer itself is in
+    // a handler (its close question).
+    viewer->deleteLater();
+}
+
+void TChatRemoteAssistPage::ViewerGone()
+{
+    FViewer = nullptr;
+    Apply(TAssistEvent::ViewerClosed);
+}
+
+// ---- The table applied.
+
+void TChatRemoteAssistPage::Apply(TAssistEvent event)
+{
+    const TAssistStep step = AssistStep(FState, event);
+    if (!step.Taken)
+        return;
+    const TAssistState from = FState;
+    FState = step.To;
+    if (step.Viewer == TAssistViewer::Create)
+        CreateViewer();
+    else if (step.Viewer == TAssistViewer::Free)
+        FreeViewer();
+    Order(step.Order);
+    Show(step, from);
+    if (step.Viewer == TAssistViewer::Show && FViewer)
+        FViewer->show();
+}
+
+void TChatRemoteAssistPage::Order(TAssistOrder order)
+{
+    switch (order) {
+    case TAssistOrder::None:
+        break;
+    case TAssistOrder::Request:
+        if (FLinks.Request)
+            FLinks.Request(FUserId);
+        break;
+    case TAssistOrder::Accept:
+        if (FLinks.Accept)
+            FLinks.Accept(FUserId, true, FViewer.data());
+        break;
+    case TAssistOrder::Refuse:
+        if (FLinks.Accept)
+            FLinks.Accept(FUserId, false, nullptr);
+        break;
+    case TAssistOrder::Cancel:
+        if (FLinks.Cancel)
+            FLinks.Cancel(FUserId);
+        break;
+    }
+}
+
+void TChatRemoteAssistPage::Show(const TAssistStep &step, TAssistState from)
+{
+    const TAssistView view = AssistViewOf(step.To);
+    if (view.PageShown) {
+        FLabel->SetCaption(view.Label);
+        FAccept->setVisible(view.AcceptShown);
+        FRefuse->setVisible(view.AcceptShown);
+        FHangUp->setVisible(view.HangUpShown);
+        if (from == TAssistState::Idle || step.To == TAssistState::Requested) {
+            // No ring for remote assistance: the window comes back instead.
+            if (step.To == TAssistState::Requested && FHost.Form->isMinimized())
+                FHost.Form->showNormal();
+            FHost.Form->ChangeRightActivePage(cpRemoteDesktop);
+        }
+    } else if (from != TAssistState::Idle) {
+        FHost.Form->CloseRightPage(cpRemoteDesktop);
+    }
+    if (FHost.RequestButton)
+        FHost.RequestButton->setEnabled(view.RequestEnabled);
+    if (step.Notice != TAssistNotice::None && FHost.Notice)
+        FHost.Notice(step.Notice, step.NoticeFlag);
+}

@@ -1,0 +1,121 @@
+#pragma once
+// Unit RemoteAssistPage: the remote-assistance page of the one-to-one chat
+// window ("远程桌面", right page 3) and the session it carries, for both
+// roles. The page follows the pure table of RemoteAssistState.h: the user's
+// buttons and the session's remote-desktop signals for the window's peer
+// move it. On the assisting side it owns the viewer: made hidden when the
+// user accepts (its repaint receiver goes with the accept), shown when the
+// session runs, freed when it ends; a viewer the user closed ends the
+// session. The window's own close cancels the session (TChatLinks); the
+// viewer then goes with the page without calling back.
+//
+// Object names: pnlRemoteDesktop, imgboxRemoteDesktop, lblRemoteDesktopText,
+// btnRemoteDesktopAccept, btnRemoteDesktopCancel, btnRemoteDesktopRefuse,
+// pmRemoteDesktop, acRequestRemoteDesktop. Main thread only.
+
+#include "RemoteAssistState.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class IRemoteScreen;
+class TChatFormBase;
+class TClientSession;
+class TfrmRemoteDesktopViewer;
+class TRemoteDesktopManager;
+class TVTButton;
+class TVTLabel;
+class TVTPopupMenu;
+class TVTSpeedButton;
+class QAction;
+
+inline constexpr const char *RemoteAssistPageUnit = "RemoteAssistPage";
+
+// What the page uses of the remote-desktop manager, as functions: the
+// program's come from the session (DefaultRemoteAssistLinks), the tests'
+// from a fake manager.
+struct TRemoteAssistLinks {
+    std::function<void(qint32 userId)> Request;
+    // Accepts with viewer as the receiver of the repaints, or refuses.
+    std::function<void(qint32 userId, bool accept, QObject *viewer)> Accept;
+    std::function<void(qint32 userId)> Cancel;
+    // The screen of the session with the peer, found under the manager's
+    // lock; null when there is none.
+    std::function<std::shared_ptr<IRemoteScreen>(qint32 userId)> Screen;
+};
+// The links of the manager desktops returns (null: none at the moment).
+TRemoteAssistLinks RemoteAssistLinksOf(std::function<TRemoteDesktopManager *()> desktops);
+TRemoteAssistLinks DefaultRemoteAssistLinks(TClientSession &session);
+
+class TChatRemoteAssistPage : public QObject
+{
+public:
+    // What the page needs of its window.
+    struct THost {
+        TChatFormBase *Form = nullptr;
+        // Enabled only while no session is on; may be null.
+        TVTSpeedButton *RequestButton = nullptr;
+        // A transcript notice: accept (flag: the peer accepted) or cancel
+        // (flag: this user hung up).
+        std::function<void(TAssistNotice notice, bool flag)> Notice;
+        // The peer's show name, for the viewer's title.
+        std::function<QString()> ShowName;
+    };
+
+    TChatRemoteAssistPage(TClientSession &session, TRemoteAssistLinks links, THost host);
+    // The viewer goes too, without calling back.
+    ~TChatRemoteAssistPage() override;
+
+    // Follows the sessions with userId from now on.
+    void Bind(qint32 userId);
+
+    // ---- The user's side.
+    // acRequestRemoteDesktop.
+    void Request();
+    void AcceptOnPage();
+    // The toast's accept, once it opened the window.
+    void AcceptRemoteDesktopRequest();
+    void Refuse();
+    void HangUp();
+    // The right page's close button closed page.
+    void PageClosed(int page);
+
+    TAssistState State() const { return FState; }
+    // The viewer while there is one.
+    TfrmRemoteDesktopViewer *Viewer() const;
+    TVTLabel *StateLabel() const { return FLabel; }
+    TVTButton *AcceptButton() const { return FAccept; }
+    TVTButton *RefuseButton() const { return FRefuse; }
+    TVTButton *HangUpButton() const { return FHangUp; }
+    TVTPopupMenu *Menu() const { return FMenu; }
+    QAction *RequestAction() const { return FRequestAction; }
+
+private:
+    void Build();
+    void Connect();
+    void Apply(TAssistEvent event);
+    void CreateViewer();
+    void FreeViewer();
+    // The viewer's destroy notification: the user closed it.
+    void ViewerGone();
+    void Order(TAssistOrder order);
+    void Show(const TAssistStep &step, TAssistState from);
+    void Run(const char *method, const std::function<void()> &body) const;
+
+    TClientSession &FSession;
+    TRemoteAssistLinks FLinks;
+    THost FHost;
+    qint32 FUserId = 0;
+    TAssistState FState = TAssistState::Idle;
+    QPointer<QWidget> FViewer; // a TfrmRemoteDesktopViewer
+
+    TVTLabel *FLabel = nullptr;
+    TVTButton *FAccept = nullptr;
+    TVTButton *FRefuse = nullptr;
+    TVTButton *FHangUp = nullptr;
+    TVTPopupMenu *FMenu = nullptr;
+    QAction *FRequestAction = nullptr;
+};

@@ -1,0 +1,65 @@
+#include "RemoteDesktopRequestFrm.h"
+
+#include "ChatFrm.h"
+#include "RemoteAssistPage.h"
+
+namespace
+{
+
+TRequestToasts<TfrmRemoteDesktopRequest> &Toasts()
+{
+    // Never destroyed: the toasts may outlive the program's other statics.
+    static auto *toasts = new TRequestToasts<TfrmRemoteDesktopRequest>(RemoteDesktopRequestFrmUnit);
+    return *toasts;
+}
+
+} // namespace
+
+TfrmRemoteDesktopRequest::TfrmRemoteDesktopRequest(TRequestToastLinks links)
+    : TfrmRequestToast(RemoteDesktopRequestFrmUnit, std::move(links))
+{
+}
+
+void TfrmRemoteDesktopRequest::LoadData(const TOtherUser &user)
+{
+    TfrmRequestToast::LoadData(user, QStringLiteral(u"远程协助邀请"),
+                               QStringLiteral(u"对方邀请你进行远程协助"));
+    setObjectName(QStringLiteral("frmRemoteDesktopRequest_%1").arg(UserId));
+}
+
+void TfrmRemoteDesktopRequest::AcceptInWindow(TfrmChat &window)
+{
+    window.AcceptRemoteDesktopRequest();
+}
+
+TfrmRemoteDesktopRequest *FindRemoteDesktopRequestForm(qint32 UserId)
+{
+    return Toasts().Find(UserId);
+}
+
+void OpenRemoteDesktopRequestForm(qint32 UserId, const TRequestToastLinks &links)
+{
+    Toasts().Open(UserId, links, [&](const TOtherUser &user) {
+        auto *toast = new TfrmRemoteDesktopRequest(links);
+        toast->LoadData(user);
+        return toast;
+    });
+}
+
+void DelayCloseRemoteDesktopRequestForm(qint32 UserId)
+{
+    Toasts().DelayClose(UserId);
+}
+
+void CloseAllRemoteDesktopRequestForms()
+{
+    Toasts().CloseAll();
+}
+
+TRequestToastLinks DefaultRemoteDesktopRequestLinks(TClientSession &session)
+{
+    return DefaultRequestToastLinks(session,
+                                    [desktops = DefaultRemoteAssistLinks(session)](qint32 userId) {
+                                        desktops.Accept(userId, false, nullptr);
+                                    });
+}

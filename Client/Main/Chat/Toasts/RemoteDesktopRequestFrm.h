@@ -1,0 +1,26 @@
+#pragma once
+// Unit RemoteDesktopRequestFrm: the toast of a remote-assistance request
+// from a peer whose chat window is not open (RequestToastFrm.h). Its accept
+// has the window accept in a new viewer; its name does nothing.
+
+#include "RequestToastFrm.h"
+
+inline constexpr const char *RemoteDesktopRequestFrmUnit = "RemoteDesktopRequestFrm";
+
+class TfrmRemoteDesktopRequest : public TfrmRequestToast
+{
+public:
+    explicit TfrmRemoteDesktopRequest(TRequestToastLinks links);
+
+    void LoadData(const TOtherUser &user);
+
+protected:
+    void AcceptInWindow(TfrmChat &window) override;
+};
+
+TfrmRemoteDesktopRequest *FindRemoteDesktopRequestForm(qint32 UserId);
+void OpenRemoteDesktopRequestForm(qint32 UserId, const TRequestToastLinks &links);
+void DelayCloseRemoteDesktopRequestForm(qint32 UserId);
+void CloseAllRemoteDesktopRequestForms();
+// The program's links: the session's users and its remote-desktop manager.
+TRequestToastLinks DefaultRemoteDesktopRequestLinks(TClientSession &session);

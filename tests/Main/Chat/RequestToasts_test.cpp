@@ -1,0 +1,245 @@
+// The call and remote-assistance toasts: one per user and kind at the work
+// area's corner, two users stacked; the peer's cancel closing a toast only
+// once an accept at work is done; accept opening the chat window in
+// "正在建立连接..."; refusals; a window that cannot be opened; strangers and
+// hostile names.
+#include "../../fakes/RecordingWizard.h"
+#include "../Lists/BuiltPictures.h"
+#include "AVChatRequestFrm.h"
+#include "CallPages.h"
+#include "ChatFrm.h"
+#include "ChatTestUsers.h"
+#include "ClientSession.h"
+#include "RemoteDesktopRequestFrm.h"
+#include "RemoteDesktopViewer.h"
+#include "TestWait.h"
+#include "VTUI_Btns.h"
+#include "VTUI_CheckBoxes.h"
+#include "VTUI_Images.h"
+#include "VTUI_PageControl.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+constexpr qint32 Peer = 21, Other = 22, Stranger = 99;
+const QRect WorkArea(0, 30, 1600, 870); // a panel at the top
+
+class RequestToasts : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(UseBuiltPictures());
+        PutChatPeer(Users, Peer, QStringLiteral(u"王芳"), 1);
+        PutChatPeer(Users, Other, QStringLiteral("User22"), 0);
+        Links.FindUser = [this](qint32 id) { return Users.value(id); };
+        Links.Refuse = [this](qint32 id) { Refused << id; };
+        Links.WorkArea = [] { return WorkArea; };
+        Links.Wizard = &Wizard;
+    }
+    void TearDown() override
+    {
+        CloseAllAVChatRequestForms();
+        CloseAllRemoteDesktopRequestForms();
+        Windows.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The facade with real chat windows over fake managers.
+    void UseChatWindows()
+    {
+        TChatLinks links;
+        links.Form.IsForeground = [](const QWidget &) { return true; };
+        links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1600, 900); };
+        links.FindUser = [this](qint32 id) { return Users.value(id); };
+        links.Calls.Find = [](qint32) { return TCallFacts{.Exists = true, .Voice = true}; };
+        links.Calls.Accept = [this](qint32, bool accept, bool voice, QObject *) {
+            Orders << (accept && !voice ? QStringLiteral("call accept all")
+                                        : QStringLiteral("call other"));
+        };
+        links.RemoteAssist.Accept = [this](qint32, bool accept, QObject *viewer) {
+            Orders << (accept && viewer ? QStringLiteral("assist accept")
+                                        : QStringLiteral("assist other"));
+        };
+        Windows = std::make_unique<TChatWindows>(Session, links);
+        Facade.Slots.OpenChatForm = [this](qint32 id, bool shake) {
+            if (OnOpen)
+                OnOpen();
+            Windows->Open(id, shake);
+        };
+        Facade.Slots.FindChatForm = [this](qint32 id) -> QWidget * { return Windows->Find(id); };
+        Links.Wizard = &Facade;
+    }
+
+    QHash<qint32, TOtherUserPtr> Users;
+    TRequestToastLinks Links;
+    QList<qint32> Refused;
+    QStringList Orders;
+    WizardFakes::TRecordingWizard Wizard;
+    TDialogWizard Facade;
+    std::function<void()> OnOpen;
+    TClientSession Session{nullptr};
+    std::unique_ptr<TChatWindows> Windows;
+};
+
+TEST_F(RequestToasts, OnePerUserAndKindStackedAtTheWorkAreasCorner)
+{
+    OpenAVChatRequestForm(Peer, true, Links);
+    TfrmAVChatRequest *call = FindAVChatRequestForm(Peer);
+    ASSERT_TRUE(call);
+    OpenAVChatRequestForm(Peer, false, Links); // the same toast comes forward
+    OpenAVChatRequestForm(Other, false, Links);
+    OpenRemoteDesktopRequestForm(Peer, Links);
+    OpenAVChatRequestForm(Stranger, true, Links);
+    OpenRemoteDesktopRequestForm(Stranger, Links);
+
+    EXPECT_EQ(FindAVChatRequestForm(Peer), call);
+    EXPECT_EQ(FindAVChatRequestForm(Stranger), nullptr);
+    EXPECT_EQ(FindRemoteDesktopRequestForm(Stranger), nullptr);
+    TfrmAVChatRequest *video = FindAVChatRequestForm(Other);
+    TfrmRemoteDesktopRequest *assist = FindRemoteDesktopRequestForm(Peer);
+    ASSERT_TRUE(video && assist);
+    // Right above the bottom right of the work area, all at one place.
+    const QRect expected(1600 - 282, 30 + 870 - 185, 267, 180);
+    for (TfrmRequestToast *toast : std::initializer_list<TfrmRequestToast *>{call, video, assist}) {
+        EXPECT_EQ(toast->geometry(), expected);
+        EXPECT_TRUE(toast->isVisible());
+        EXPECT_TRUE(toast->windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_EQ(toast->windowFlags() & Qt::WindowType_Mask, Qt::Tool); // not in the taskbar
+        EXPECT_FALSE(toast->imgboxFace->Grayed());
+    }
+    const struct {
+        TfrmRequestToast *Toast;
+        const char *Name;
+        const char16_t *Title, *Text;
+    } rows[] = {
+        {call, "frmAVChatRequest_21", u"语音会话邀请", u"对方邀请你进行语音会话"},
+        {video, "frmAVChatRequest_22", u"视频会话邀请", u"对方邀请你进行视频会话"},
+        {assist, "frmRemoteDesktopRequest_21", u"远程协助邀请", u"对方邀请你进行远程协助"},
+    };
+    for (const auto &row : rows) {
+        EXPECT_EQ(row.Toast->objectName(), QLatin1String(row.Name));
+        EXPECT_EQ(row.Toast->windowTitle(), QString::fromUtf16(row.Title));
+        EXPECT_EQ(row.Toast->lblText->Caption(), QString::fromUtf16(row.Text));
+    }
+    EXPECT_EQ(call->lblShowName->Caption(), QStringLiteral(u"王芳"));
+
+    // The call toast's name opens the contact view; the other's does nothing.
+    call->lblShowName->Click();
+    assist->lblShowName->Click();
+    EXPECT_EQ(Wizard.Calls, QStringList("OpenViewContactForm 21 \"\""));
+}
+
+// A facade whose chat windows never open; it runs Opening meanwhile.
+struct TOpeningWizard : WizardFakes::TRecordingWizard {
+    std::function<void()> Opening;
+    void OpenChatForm(qint32 id, bool shake) override
+    {
+        TRecordingWizard::OpenChatForm(id, shake);
+        if (Opening)
+            Opening();
+    }
+};
+
+TEST_F(RequestToasts, ThePeersCancelClosesOnlyOnceAnAcceptAtWorkIsDone)
+{
+    // Withdrawn before any answer: the timer closes it, nothing is answered.
+    OpenRemoteDesktopRequestForm(Other, Links);
+    QPointer<TfrmRequestToast> withdrawn = FindRemoteDesktopRequestForm(Other);
+    DelayCloseRemoteDesktopRequestForm(Other);
+    ASSERT_TRUE(TestWait::WaitUntil([&] { return withdrawn.isNull(); }));
+    EXPECT_TRUE(Refused.isEmpty());
+
+    TOpeningWizard opening;
+    Links.Wizard = &opening;
+    // No window could be opened: the toast stays.
+    OpenRemoteDesktopRequestForm(Other, Links);
+    TfrmRequestToast *kept = FindRemoteDesktopRequestForm(Other);
+    kept->btnAcceptClick();
+    EXPECT_TRUE(kept->isVisible());
+    EXPECT_EQ(FindRemoteDesktopRequestForm(Other), kept);
+
+    // The cancel arrives while the accept opens the window, and the timer
+    // ticks meanwhile: the toast waits until the accept is done.
+    OpenAVChatRequestForm(Peer, true, Links);
+    QPointer<TfrmAVChatRequest> toast = FindAVChatRequestForm(Peer);
+    bool keptWhileOpening = false;
+    opening.Opening = [&] {
+        DelayCloseAVChatRequestForm(Peer);
+        toast->tmCloseTimer();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        keptWhileOpening = toast && toast->isVisible();
+    };
+    toast->btnAcceptClick();
+    EXPECT_TRUE(keptWhileOpening);
+    EXPECT_EQ(opening.Calls, QStringList({"OpenChatForm 22 false", "FindChatForm 22",
+                                          "OpenChatForm 21 false", "FindChatForm 21"}));
+    ASSERT_TRUE(TestWait::WaitUntil([&] { return toast.isNull(); }));
+    EXPECT_TRUE(Refused.isEmpty());
+}
+
+TEST_F(RequestToasts, AcceptOpensTheChatWindowConnectingAndRefuseAnswersThePeer)
+{
+    UseChatWindows();
+    OpenAVChatRequestForm(Peer, true, Links);
+    QPointer<TfrmAVChatRequest> call = FindAVChatRequestForm(Peer);
+    // The window's opening asks the call toast to give way meanwhile.
+    OnOpen = [] { DelayCloseAVChatRequestForm(Peer); };
+    call->btnAcceptClick();
+    OnOpen = nullptr;
+    TfrmChat *window = Windows->Find(Peer);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->objectName(), QStringLiteral("frmChat_21"));
+    EXPECT_EQ(window->Calls().StateLabel(true)->Caption(), QStringLiteral(u"正在建立连接..."));
+    EXPECT_EQ(window->Pages().Active, cpVoice);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(call.isNull());
+
+    OpenRemoteDesktopRequestForm(Peer, Links);
+    QPointer<TfrmRemoteDesktopRequest> assist = FindRemoteDesktopRequestForm(Peer);
+    assist->btnAcceptClick();
+    EXPECT_EQ(window->RemoteAssist().StateLabel()->Caption(), QStringLiteral(u"正在建立连接..."));
+    EXPECT_EQ(window->Pages().Active, cpRemoteDesktop);
+    ASSERT_TRUE(window->RemoteAssist().Viewer());
+    EXPECT_FALSE(window->RemoteAssist().Viewer()->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(assist.isNull());
+    EXPECT_EQ(Orders, QStringList({"call accept all", "assist accept"}));
+
+    // Refusals answer through the kind's manager and close the toast.
+    OpenAVChatRequestForm(Other, false, Links);
+    OpenRemoteDesktopRequestForm(Other, Links);
+    QPointer<TfrmRequestToast> refusedCall = FindAVChatRequestForm(Other);
+    QPointer<TfrmRequestToast> refusedAssist = FindRemoteDesktopRequestForm(Other);
+    refusedCall->btnRefuseClick();
+    refusedAssist->btnRefuseClick();
+    EXPECT_EQ(Refused, QList<qint32>({Other, Other}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(refusedCall.isNull() && refusedAssist.isNull());
+    EXPECT_EQ(Windows->Find(Other), nullptr);
+}
+
+TEST_F(RequestToasts, HostileNamesStayPlainTextInsideTheToast)
+{
+    const QString hostile =
+        QStringLiteral("<b>x</b><img src=\"http://h/\">&amp;") + QString(300, QChar(u'长'));
+    PutChatPeer(Users, Peer, hostile, 1);
+    OpenAVChatRequestForm(Peer, true, Links);
+    TfrmAVChatRequest *toast = FindAVChatRequestForm(Peer);
+    ASSERT_TRUE(toast);
+    const QString shown = toast->lblShowName->Caption();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("<b>x</b>"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+    EXPECT_LE(toast->lblShowName->geometry().right(), toast->width());
+    // The ellipsis shows: the shortened name fits its label.
+    EXPECT_LE(QFontMetrics(toast->lblShowName->Font().ToPixelFont()).horizontalAdvance(shown),
+              toast->lblShowName->width());
+    EXPECT_TRUE(toast->lblShowName->toolTip().contains(QStringLiteral("&lt;b&gt;x&lt;/b&gt;")));
+}
+
+} // namespace
