@@ -5,7 +5,7 @@
 
 #include <QUrl>
 
-QString ChatWarningLineHtml(const QString &pictureFile)
+QString ChatWarningLineHtml(const QString &pictureFile, const QString &text)
 {
     // Picture and text sit in the cells of one row: the transcript's
     // rich-text view floats no block.
@@ -17,8 +17,7 @@ QString ChatWarningLineHtml(const QString &pictureFile)
            source.toHtmlEscaped() +
            QStringLiteral("\"/></td><td style=\"vertical-align:middle;padding:2px 0 0 "
                           "4px;font-size:9pt;color:#454545;\">") +
-           QString::fromUtf16(ChatWarningText).toHtmlEscaped() +
-           QStringLiteral("</td></tr></table></div>");
+           text.toHtmlEscaped() + QStringLiteral("</td></tr></table></div>");
 }
 
 void AddChatBoxHtml_Warning(TVTChatBox &box)

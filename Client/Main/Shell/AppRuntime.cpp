@@ -10,6 +10,7 @@
 #include "AppPaths.h"
 #include "CardSlots.h"
 #include "ChatSlots.h"
+#include "SMSChatFrm.h"
 #include "ContactPickerSlots.h"
 #include "ContactSlots.h"
 #include "ConversationListPages.h"
@@ -241,6 +242,7 @@ TShellHooks DefaultShellHooks()
         FillWebAppSlots(wizard.Slots, session);
         FillContactPickerSlots(wizard.Slots, session);
         FillChatSlots(wizard.Slots, session);
+        FillSMSSlots(wizard.Slots, session);
         FillGroupRoomSlots(wizard.Slots, session);
     };
     hooks.CreateDataModule = [](TClientSession &session) -> std::shared_ptr<void> {
