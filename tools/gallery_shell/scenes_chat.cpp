@@ -11,6 +11,7 @@
 #include "gallery_scenes.h"
 #include "gallery_screentools.h"
 #include "gallery_sharefiles.h"
+#include "gallery_sms.h"
 
 std::vector<TGalleryScene> ChatScenes()
 {
@@ -31,5 +32,7 @@ std::vector<TGalleryScene> ChatScenes()
         {"grouphistory", RenderGroupHistoryScenes},
         // The file-transfer page in its states and the offline question.
         {"chatfiles", RenderChatFilesScenes},
+        // The SMS windows with each header, the counter, the receivers and menus.
+        {"sms", RenderSMSScenes},
     };
 }

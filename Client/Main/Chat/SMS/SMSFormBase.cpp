@@ -20,7 +20,10 @@
 #include "VTUI_Utils.h"
 #include "uDialogWizard.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCursor>
+#include <QMimeData>
 #include <QTextCursor>
 
 namespace
@@ -98,6 +101,10 @@ TSMSFormBase::TSMSFormBase(TClientSession &session, TSMSLinks links, std::vector
             });
         });
 
+        // Dropped files are no SMS: the input takes no drops, the window ignores them.
+        input->setAcceptDrops(false);
+        BuildInputMenu();
+
         FTranscriptMenu = new TVTPopupMenu(this);
         FTranscriptMenu->setObjectName(QStringLiteral("pmChatBox"));
         TVTChatBox *box = ChatBox();
@@ -117,6 +124,38 @@ TSMSFormBase::TSMSFormBase(TClientSession &session, TSMSLinks links, std::vector
             Run("ChatBoxInitWebBrowser", [&] { TranscriptReady(); });
         };
     });
+}
+
+void TSMSFormBase::BuildInputMenu()
+{
+    FInputMenu = new TVTPopupMenu(this);
+    FInputMenu->setObjectName(QStringLiteral("pmInputBox"));
+    TVTRichEdit *input = InputBox();
+    const auto item = [&](const char *name, const char16_t *caption, auto execute) {
+        QAction *action = FInputMenu->addAction(QString::fromUtf16(caption));
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, execute);
+    };
+    item("acInputBox_Cut", u"剪切", [input] { input->cut(); });
+    item("acInputBox_Copy", u"复制", [input] { input->copy(); });
+    item("acInputBox_Paste", u"粘贴", [input] { input->paste(); });
+    item("acInputBox_SelectAll", u"全选", [input] { input->selectAll(); });
+    item("acInputBox_Clear", u"清空", [input] { input->clear(); });
+    input->OnPopupContextMenu = [this](QObject *) {
+        Run("edtInputBoxPopupContextMenu", [&] {
+            // Cut and copy need a selection, paste something to paste.
+            const bool selected = InputBox()->ContentSelected();
+            const QMimeData *clip = QApplication::clipboard()->mimeData();
+            for (QAction *action : FInputMenu->actions()) {
+                const QString name = action->objectName();
+                if (name == u"acInputBox_Cut" || name == u"acInputBox_Copy")
+                    action->setVisible(selected);
+                else if (name == u"acInputBox_Paste")
+                    action->setVisible(clip && !clip->formats().isEmpty());
+            }
+            FInputMenu->Popup(QCursor::pos());
+        });
+    };
 }
 
 void TSMSFormBase::Run(const char *method, const std::function<void()> &body) const

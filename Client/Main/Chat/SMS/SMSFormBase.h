@@ -54,6 +54,8 @@ public:
     TVTLabel *Counter() const { return FCounter; }
     TVTLabel *Title() const { return FTitle; }
     TVTPopupMenu *TranscriptMenu() const { return FTranscriptMenu; }
+    // Cut, copy, paste, select all, clear.
+    TVTPopupMenu *InputMenu() const { return FInputMenu; }
     // Enter sends, whatever the chat options say.
     quint8 SendKeyMode() const override;
     // "清屏".
@@ -88,8 +90,10 @@ protected:
 
 private:
     void LimitInput();
+    void BuildInputMenu();
 
     const char *FUnit;
     TVTPopupMenu *FTranscriptMenu = nullptr;
+    TVTPopupMenu *FInputMenu = nullptr;
     bool FLimiting = false;
 };

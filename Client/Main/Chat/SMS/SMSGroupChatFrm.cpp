@@ -23,6 +23,7 @@
 
 #include <QCursor>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace
@@ -32,6 +33,40 @@ QImage FaceImage(const QString &name)
 {
     const TBitmapPtr picture = ResourceManager().GetImageByName(name);
     return picture ? *picture : QImage();
+}
+
+// A row: the face in its frame from 20 px in, the status mark beside it at
+// 48 px, the name after the mark (or at 48 px) and the grey sent count.
+constexpr int ReceiverMarkLeft = 48;
+constexpr int ReceiverNameAfterMark = 64;
+
+TRowLayout ReceiverRowLayout()
+{
+    TRowLayout layout;
+    layout.Frame = TRowLayout::SmallFrame;
+    layout.FaceAt = {20, 2};
+    layout.SmallFaceOffset = {2, 2};
+    layout.TextLeft = ReceiverMarkLeft;
+    return layout;
+}
+
+// The desktop status shown beside a user: online, away, busy, quiet.
+TBitmapPtr StatusMark(const TSMSReceiverInfo &info)
+{
+    if (info.LoginStatus < 1 || info.LoginStatus > 4)
+        return nullptr;
+    return ResourceManager().StatusImages[info.LoginStatus - 1];
+}
+
+QImage ReceiverFace(TSMSReceiverKind kind, const TSMSReceiverInfo &info)
+{
+    if (kind == TSMSReceiverKind::Entry)
+        return FaceImage(QStringLiteral("AddressListView\\User.png"));
+    if (!info.Face.isNull())
+        return info.Face;
+    const QString base = info.Sex == 2 ? QStringLiteral("DefaultFaces\\women_small")
+                                       : QStringLiteral("DefaultFaces\\man_small");
+    return FaceImage(base + (info.Online ? QStringLiteral(".png") : QStringLiteral("_gray.png")));
 }
 
 } // namespace
@@ -89,6 +124,18 @@ void TfrmSMSGroupChat::BuildReceiverPage()
     FAddReceiver->OnClick = [this](QObject *) { AddReceivers(); };
     FView = new TChatRowsView(sheet);
     FView->setObjectName(QStringLiteral("zvReceivers"));
+    FView->SetRowLayout(ReceiverRowLayout());
+    FView->OnDrawRow = [this](QPainter &graphics, const TListRow &row, const TZone &,
+                              const QRect &rect) {
+        if (row.Key.Kind != int(TSMSReceiverKind::User))
+            return;
+        const auto info = FReceivers.Resolve({TSMSReceiverKind::User, qint32(row.Key.Id)});
+        const TBitmapPtr mark = info ? StatusMark(*info) : nullptr;
+        if (mark && !mark->isNull())
+            graphics.drawImage(QRect(rect.x() + ReceiverMarkLeft, rect.y() + (rect.height() - 16) / 2,
+                                     16, 16),
+                               *mark);
+    };
     auto *column = qobject_cast<QVBoxLayout *>(sheet->layout());
     column->addWidget(top);
     column->addWidget(FView, 1);
@@ -323,12 +370,10 @@ void TfrmSMSGroupChat::RefreshReceivers()
             if (FSentCount > 0)
                 row.SubText = QStringLiteral(u"- (成功:%1/%2条)").arg(FQueuedCount).arg(FSentCount);
             const bool user = receiver.Kind == TSMSReceiverKind::User;
-            row.Face =
-                FaceImage(user ? (info->Sex == 2 ? QStringLiteral("DefaultFaces\\women_small.png")
-                                                 : QStringLiteral("DefaultFaces\\man_small.png"))
-                               : QStringLiteral("AddressListView\\User.png"));
+            row.Face = ReceiverFace(receiver.Kind, *info);
             row.SmallFace = !user;
-            row.Grey = user && !info->Online;
+            if (user && StatusMark(*info))
+                row.TextLeft = ReceiverNameAfterMark;
             rows.push_back(std::move(row));
         }
         FView->Rows().Reset(std::move(rows));

@@ -1,6 +1,7 @@
 #include "SMSReceivers.h"
 
 #include "VTCore_AddressList.h"
+#include "VTCore_OtherUserFace.h"
 
 #include <algorithm>
 
@@ -12,7 +13,7 @@ std::optional<TSMSReceiverInfo> TSMSReceiverList::Resolve(const TSMSReceiver &re
             return std::nullopt;
         return TSMSReceiverInfo{user->GetShowName(false), user->Mobile.trimmed(),
                                 user->LoginStatus != 0 && user->LoginStatus != 5, user->LoginStatus,
-                                user->Sex};
+                                user->Sex, GetFaceImage(*user)};
     }
     const auto entry = FLookups.FindEntry ? FLookups.FindEntry(receiver.Id) : nullptr;
     if (!entry)

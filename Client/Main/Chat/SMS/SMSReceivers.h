@@ -7,6 +7,7 @@
 
 #include "VTCore_OtherUser.h"
 
+#include <QImage>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -30,6 +31,7 @@ struct TSMSReceiverInfo {
     bool Online = false; // users only
     quint8 LoginStatus = 0;
     quint8 Sex = 0;
+    QImage Face; // a user's own face; null: the default one
 };
 
 struct TSMSReceiverLookups {
