@@ -13,9 +13,11 @@
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_Panels.h"
 #include "VTUI_RichEdit.h"
+#include "VTUI_RowPainter.h"
 #include "VTUI_SkinManager.h"
 #include "uDialogWizard.h"
 
+#include <QFontMetrics>
 #include <QObject>
 
 namespace
@@ -131,9 +133,13 @@ void TfrmSMSChat::SetHeader(const QString &name, const QString &shownName, const
 {
     FShowName = name;
     setWindowTitle(name);
-    FMobile->SetCaption(mobile);
-    FShowNameLabel->SetCaption(shownName);
+    FMobile->SetCaption(TVTRowPainter::OneLine(mobile));
     FShowNameLabel->move(FMobile->geometry().right() + 1, FMobile->y());
+    // One line, ending in an ellipsis at the window's right margin.
+    const int room = ToForm(QRect(SMSChatClientWidth - 10, 0, 1, 1)).left() - FShowNameLabel->x();
+    FShowNameLabel->SetCaption(QFontMetrics(FShowNameLabel->Font().ToPixelFont())
+                                   .elidedText(TVTRowPainter::OneLine(shownName), Qt::ElideRight,
+                                               std::max(room, 20)));
 }
 
 void TfrmSMSChat::OpenPeerView()

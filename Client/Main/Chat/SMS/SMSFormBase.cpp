@@ -74,7 +74,10 @@ TSMSFormBase::TSMSFormBase(TClientSession &session, TSMSLinks links, std::vector
         FSMSButton = new TVTSpeedButton(this);
         FSMSButton->setObjectName(QStringLiteral("btnSMS"));
         FSMSButton->setEnabled(false);
-        FSMSButton->SetIcon(PackageIcon(QStringLiteral("MainForm\\Buttons\\LightColor\\SMS.ico")));
+        // A picture only: it shows the same whether enabled or not.
+        const QIcon smsIcon = PackageIcon(QStringLiteral("MainForm\\Buttons\\LightColor\\SMS.ico"));
+        FSMSButton->SetIcon(smsIcon);
+        FSMSButton->SetDisabledIcon(smsIcon);
         FTitle = new TVTLabel(this);
         FTitle->setObjectName(QStringLiteral("lblTitle"));
         FontSpec title = FTitle->Font();
@@ -101,6 +104,8 @@ TSMSFormBase::TSMSFormBase(TClientSession &session, TSMSLinks links, std::vector
             });
         });
 
+        // No send keys to choose here: the whole button sends, its arrow too.
+        SendButton()->OnClick = [this](QObject *) { SendInput(); };
         // Dropped files are no SMS: the input takes no drops, the window ignores them.
         input->setAcceptDrops(false);
         BuildInputMenu();

@@ -47,6 +47,7 @@ TRowLayout ReceiverRowLayout()
     layout.FaceAt = {20, 2};
     layout.SmallFaceOffset = {2, 2};
     layout.TextLeft = ReceiverMarkLeft;
+    layout.Elide = true;
     return layout;
 }
 
@@ -366,7 +367,7 @@ void TfrmSMSGroupChat::RefreshReceivers()
             const auto info = FReceivers.Resolve(receiver);
             TListRow row;
             row.Key = {int(receiver.Kind), receiver.Id};
-            row.Text = info->Name;
+            row.Text = TVTRowPainter::OneLine(info->Name);
             if (FSentCount > 0)
                 row.SubText = QStringLiteral(u"- (成功:%1/%2条)").arg(FQueuedCount).arg(FSentCount);
             const bool user = receiver.Kind == TSMSReceiverKind::User;
