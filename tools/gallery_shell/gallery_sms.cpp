@@ -68,10 +68,9 @@ TSMSLinks Links(TVelotalkClient &client, TClientSession &session, const TSMSGall
 // A sent SMS, its answer and a text being typed, so the counter counts.
 void Converse(TSMSFormBase &window, const QString &peer, const QString &typed)
 {
-    window.ChatBox()->AddSendMessage(QStringLiteral(u"张明"), 0, QString(),
-                                     QStringLiteral("10:02:11"), QStringLiteral("s1"),
-                                     QStringLiteral(u"明天上午九点在公司门口集合。"), QString(),
-                                     false, QString(), false, false);
+    window.ChatBox()->AddSendMessage(
+        QStringLiteral(u"张明"), 0, QString(), QStringLiteral("10:02:11"), QStringLiteral("s1"),
+        QStringLiteral(u"明天上午九点在公司门口集合。"), QString(), false, QString(), false, false);
     window.ChatBox()->AddRecvMessage(peer, 0, QString(), QStringLiteral("10:03:40"),
                                      QStringLiteral("s2"), QStringLiteral(u"好的，准时到。"),
                                      QString(), false, QString(), false, true);

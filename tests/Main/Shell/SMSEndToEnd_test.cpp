@@ -84,9 +84,9 @@ TEST(SMSEndToEnd, TheCardsWindowCountsSendsAndShowsAnswersByNumber)
 
     // Ten Chinese characters count 20 bytes; the send reaches the peer.
     const QString said = QStringLiteral(u"收到请回复谢谢您了好");
-    EXPECT_EQ(run.Ask(QStringLiteral("type-in ") + windows.at(0) + QStringLiteral("/edtInput ") +
-                      said),
-              Ok);
+    EXPECT_EQ(
+        run.Ask(QStringLiteral("type-in ") + windows.at(0) + QStringLiteral("/edtInput ") + said),
+        Ok);
     EXPECT_TRUE(run.Ask(QStringLiteral("text ") + windows.at(0) + QStringLiteral("/lblCounter"))
                     .contains(QStringLiteral("20")));
     EXPECT_EQ(run.Ask(QStringLiteral("click ") + windows.at(0) + QStringLiteral("/btnSend")), Ok);

@@ -137,9 +137,9 @@ void TfrmSMSChat::SetHeader(const QString &name, const QString &shownName, const
     FShowNameLabel->move(FMobile->geometry().right() + 1, FMobile->y());
     // One line, ending in an ellipsis at the window's right margin.
     const int room = ToForm(QRect(SMSChatClientWidth - 10, 0, 1, 1)).left() - FShowNameLabel->x();
-    FShowNameLabel->SetCaption(QFontMetrics(FShowNameLabel->Font().ToPixelFont())
-                                   .elidedText(TVTRowPainter::OneLine(shownName), Qt::ElideRight,
-                                               std::max(room, 20)));
+    FShowNameLabel->SetCaption(
+        QFontMetrics(FShowNameLabel->Font().ToPixelFont())
+            .elidedText(TVTRowPainter::OneLine(shownName), Qt::ElideRight, std::max(room, 20)));
 }
 
 void TfrmSMSChat::OpenPeerView()

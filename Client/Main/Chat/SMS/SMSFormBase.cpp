@@ -20,10 +20,7 @@
 #include "VTUI_Utils.h"
 #include "uDialogWizard.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QCursor>
-#include <QMimeData>
 #include <QTextCursor>
 
 namespace
@@ -147,19 +144,7 @@ void TSMSFormBase::BuildInputMenu()
     item("acInputBox_SelectAll", u"全选", [input] { input->selectAll(); });
     item("acInputBox_Clear", u"清空", [input] { input->clear(); });
     input->OnPopupContextMenu = [this](QObject *) {
-        Run("edtInputBoxPopupContextMenu", [&] {
-            // Cut and copy need a selection, paste something to paste.
-            const bool selected = InputBox()->ContentSelected();
-            const QMimeData *clip = QApplication::clipboard()->mimeData();
-            for (QAction *action : FInputMenu->actions()) {
-                const QString name = action->objectName();
-                if (name == u"acInputBox_Cut" || name == u"acInputBox_Copy")
-                    action->setVisible(selected);
-                else if (name == u"acInputBox_Paste")
-                    action->setVisible(clip && !clip->formats().isEmpty());
-            }
-            FInputMenu->Popup(QCursor::pos());
-        });
+        Run("edtInputBoxPopupContextMenu", [&] { PopUpInputBoxMenu(*FInputMenu); });
     };
 }
 

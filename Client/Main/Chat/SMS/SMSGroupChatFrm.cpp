@@ -133,9 +133,9 @@ void TfrmSMSGroupChat::BuildReceiverPage()
         const auto info = FReceivers.Resolve({TSMSReceiverKind::User, qint32(row.Key.Id)});
         const TBitmapPtr mark = info ? StatusMark(*info) : nullptr;
         if (mark && !mark->isNull())
-            graphics.drawImage(QRect(rect.x() + ReceiverMarkLeft, rect.y() + (rect.height() - 16) / 2,
-                                     16, 16),
-                               *mark);
+            graphics.drawImage(
+                QRect(rect.x() + ReceiverMarkLeft, rect.y() + (rect.height() - 16) / 2, 16, 16),
+                *mark);
     };
     auto *column = qobject_cast<QVBoxLayout *>(sheet->layout());
     column->addWidget(top);

@@ -11,9 +11,12 @@ std::optional<TSMSReceiverInfo> TSMSReceiverList::Resolve(const TSMSReceiver &re
         const TOtherUserPtr user = FLookups.FindUser ? FLookups.FindUser(receiver.Id) : nullptr;
         if (!user)
             return std::nullopt;
-        return TSMSReceiverInfo{user->GetShowName(false), user->Mobile.trimmed(),
-                                user->LoginStatus != 0 && user->LoginStatus != 5, user->LoginStatus,
-                                user->Sex, GetFaceImage(*user)};
+        return TSMSReceiverInfo{user->GetShowName(false),
+                                user->Mobile.trimmed(),
+                                user->LoginStatus != 0 && user->LoginStatus != 5,
+                                user->LoginStatus,
+                                user->Sex,
+                                GetFaceImage(*user)};
     }
     const auto entry = FLookups.FindEntry ? FLookups.FindEntry(receiver.Id) : nullptr;
     if (!entry)
