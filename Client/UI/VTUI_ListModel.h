@@ -35,6 +35,7 @@ struct TListRow {
     bool SmallFace = false; // a 16 x 16 icon in the layout's small place
     QImage StatusMark;      // drawn over the face's lower right corner; null: none
     bool Grey = false;      // the face in grey (offline, hidden)
+    int TextLeft = -1;      // where the text starts when a mark stands before it; -1: the layout's
     // The face moves on while the row is selected (the owner steps it).
     bool Animated = false;
     int Height = 30;

@@ -190,7 +190,7 @@ void TVTRowPainter::DrawTexts(QPainter &graphics, const QRect &rect, const TList
                               const TRowLayout &layout) const
 {
     const FontSpec font = Font(layout, layout.TextColour);
-    const int left = rect.x() + layout.TextLeft;
+    const int left = rect.x() + (row.TextLeft >= 0 ? row.TextLeft : layout.TextLeft);
     const int right = rect.x() + rect.width() - layout.RightMargin;
     int top = rect.y() + layout.TextTop;
     int height = layout.TextHeight;

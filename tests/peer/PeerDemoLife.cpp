@@ -119,6 +119,33 @@ void TDemoLife::Install(TPeerScript &script)
                   [this, room](const TBTDOC20 &request) { return AnswerGroup(room, request); });
     script.On(QStringLiteral("AVChat.Request"),
               [this](const TBTDOC20 &request) { return AnswerCall(request); });
+    script.On(QStringLiteral("Chat.SendSMS"),
+              [this](const TBTDOC20 &request) { return AnswerSMS(request); });
+    script.On(QStringLiteral("SMS.AddExMobile"), [this](const TBTDOC20 &request) {
+        std::lock_guard lock(FLock);
+        return QList<TPeerMessage>{MakeAddExMobileAnswer(
+            ++FExMobileSid, request.ReadString(QStringLiteral("mobile")), NowUtc())};
+    });
+}
+
+QList<TPeerMessage> TDemoLife::AnswerSMS(const TBTDOC20 &request)
+{
+    // The phone answers: a user's under his id and name, a bare number's
+    // under id 0, so the SMS lands in the window it was sent from.
+    const qint32 to = request.ReadInt32(QStringLiteral("userid"));
+    const QString mobile = request.ReadString(QStringLiteral("mobile"));
+    const QString said = request.ReadString(QStringLiteral("content"));
+    std::lock_guard lock(FLock);
+    TPeerChatUser sender{to, QString(), QString()};
+    for (const TRosterUser &actor : FActors)
+        if (actor.UserId == to)
+            sender = ChatUser(actor);
+    Plan(FOptions.Reply, [this, sender, mobile, said](QList<TPeerMessage> &out) {
+        const QString echo = EchoOf(said);
+        const QString reply = echo.isEmpty() ? Choose(Replies) : Choose(Replies) + u' ' + echo;
+        out.append(TPeerChatRouter::MakeReceivedSMS(sender, NewMsgId(), mobile, reply, NowUtc()));
+    });
+    return {};
 }
 
 QList<TPeerMessage> TDemoLife::AnswerCall(const TBTDOC20 &request)

@@ -61,7 +61,8 @@ public:
     TDemoLife &operator=(const TDemoLife &) = delete;
 
     // Rules for "Chat.SendMessage" (answered by an actor), "AVChat.Request"
-    // (an actor called refuses the call), "Users.ActiveLogined"
+    // (an actor called refuses the call), "Chat.SendSMS" (the phone answers),
+    // "SMS.AddExMobile" (the number is kept), "Users.ActiveLogined"
     // (the session is ready: the life begins) and "Users.Logout" (it ends);
     // "GroupChat.SendGroupMessage" and "RoomChat.SendRoomMessage" are
     // answered by another member of the group or room. Install after the
@@ -100,6 +101,8 @@ private:
     void ReplyInGroup(bool room, qint32 id, QList<TPeerMessage> &out);
     QList<TPeerMessage> AnswerGroup(bool room, const TBTDOC20 &request);
     QList<TPeerMessage> AnswerCall(const TBTDOC20 &request);
+    // The phone of an SMS answers it, repeating its text.
+    QList<TPeerMessage> AnswerSMS(const TBTDOC20 &request);
     void PresenceTurn(QList<TPeerMessage> &out);
     void GroupTurn(QList<TPeerMessage> &out);
     void ComeOnline(int actor, QList<TPeerMessage> &out);
@@ -119,6 +122,7 @@ private:
     QSet<qint32> FMobile;          // actors online on a phone only
     qint32 FOwner = 0;
     qint64 FNoticeSid = 9000; // the demo's system messages, counted on
+    qint64 FExMobileSid = 0;  // the numbers SMS went to, counted on
     // Every third answer to the user comes with a shake of his window.
     int FReplies = 0;
     quint64 FSession = 0; // counts logins answered and ended

@@ -15,6 +15,7 @@
 #include "gallery_sharefiles.h"
 #include "gallery_webvisitor.h"
 #include "gallery_toasts.h"
+#include "gallery_sms.h"
 
 std::vector<TGalleryScene> ChatScenes()
 {
@@ -43,5 +44,7 @@ std::vector<TGalleryScene> ChatScenes()
         {"multisend", RenderMultiSendScenes},
         // The call and remote-assistance toasts and the remote-assistance page.
         {"requesttoasts", RenderRequestToastScenes},
+        // The SMS windows with each header, the counter, the receivers and menus.
+        {"sms", RenderSMSScenes},
     };
 }

@@ -15,7 +15,10 @@
 #include "VTUI_SkinManager.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QCursor>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -619,4 +622,18 @@ bool TChatFormBase::RouteWheel(QWheelEvent &event)
         return false;
     ScrollWheelArea(area, down);
     return true;
+}
+
+void TChatFormBase::PopUpInputBoxMenu(TVTPopupMenu &menu)
+{
+    const bool selected = InputBox()->ContentSelected();
+    const QMimeData *clip = QApplication::clipboard()->mimeData();
+    for (QAction *action : menu.actions()) {
+        const QString name = action->objectName();
+        if (name == u"acInputBox_Cut" || name == u"acInputBox_Copy")
+            action->setVisible(selected);
+        else if (name == u"acInputBox_Paste")
+            action->setVisible(clip && !clip->formats().isEmpty());
+    }
+    menu.Popup(QCursor::pos());
 }

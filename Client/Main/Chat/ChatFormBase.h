@@ -88,6 +88,9 @@ public:
     bool IsForegroundWindow() const;
     // Alt+S and the send button.
     void SendInput();
+    // The input's menu at the cursor: cut and copy only with a selection,
+    // paste only with something to paste.
+    void PopUpInputBoxMenu(TVTPopupMenu &menu);
     // Esc, Alt+Q and the close button.
     void CloseWindow();
     // The send-key mode the input obeys (ChatSendKeys.h); the chat options'

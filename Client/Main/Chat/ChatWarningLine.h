@@ -11,7 +11,7 @@ class TVTChatBox;
 
 inline constexpr const char16_t *ChatWarningText = u"请勿使用外挂软件。";
 
-// The line's markup for a picture file (a local path) and a text.
+// The line's markup for a picture file (a local path) and its text.
 QString ChatWarningLineHtml(const QString &pictureFile,
                             const QString &text = QString::fromUtf16(ChatWarningText));
 // Appends the line with the picture the resource manager extracted.

@@ -10,6 +10,7 @@
 #include "AppPaths.h"
 #include "CardSlots.h"
 #include "ChatSlots.h"
+#include "SMSChatFrm.h"
 #include "ContactPickerSlots.h"
 #include "ContactSlots.h"
 #include "ConversationListPages.h"
@@ -249,6 +250,7 @@ TShellHooks DefaultShellHooks()
         FillWebVisitorChatSlots(wizard.Slots, session);
         FillMultiSendSlots(wizard.Slots, session);
         FillToastSlots(wizard.Slots, session);
+        FillSMSSlots(wizard.Slots, session);
         FillGroupRoomSlots(wizard.Slots, session);
         FillMsgMngSlots(wizard.Slots, session);
         FillTransferSlots(wizard.Slots, session);

@@ -107,18 +107,7 @@ void TfrmChat::BuildMenus()
 
 void TfrmChat::PopUpInputMenu()
 {
-    Run("edtInputBoxPopupContextMenu", [&] {
-        const bool selected = InputBox()->ContentSelected();
-        const QMimeData *clip = QApplication::clipboard()->mimeData();
-        for (QAction *action : FInputMenu->actions()) {
-            const QString name = action->objectName();
-            if (name == u"acInputBox_Cut" || name == u"acInputBox_Copy")
-                action->setVisible(selected);
-            else if (name == u"acInputBox_Paste")
-                action->setVisible(clip && !clip->formats().isEmpty());
-        }
-        FInputMenu->Popup(QCursor::pos());
-    });
+    Run("edtInputBoxPopupContextMenu", [&] { PopUpInputBoxMenu(*FInputMenu); });
 }
 
 // ---- The font.

@@ -1,0 +1,99 @@
+#pragma once
+// What both SMS windows share on the conversation window base: the SMS
+// picture and title, the byte counter under the transcript, an input of at
+// most 300 characters that Enter always sends (Ctrl+Enter breaks the line;
+// the chat options' send key is not consulted), the transcript's menu, the
+// echo of a sent text and the show of a received SMS with its time only.
+// Main thread only.
+
+#include "ChatFormBase.h"
+#include "VTCore_OtherUser.h"
+
+#include <functional>
+#include <memory>
+
+class IDialogWizard;
+class TAddrLstNode_Item;
+class TChatManager;
+class TMsgBoxConversationItem;
+class TMsgBoxManager;
+class TServerInfo;
+class TVTBitBtn;
+class TVTLabel;
+class TVTSpeedButton;
+
+// Where an SMS window finds what it uses; DefaultSMSLinks reads the session.
+struct TSMSLinks {
+    TChatFormSeams Form;
+    std::function<TOtherUserPtr(qint32 userId)> FindUser;
+    std::function<TOtherUserPtr(const QString &mobile)> FindUserByMobile;
+    std::function<TChatManager *()> Chat;
+    std::function<TServerInfo *()> ServerInfo;
+    std::function<TMsgBoxManager *()> MsgBox;
+    // Address-list entries by id and by number (trimmed, case ignored).
+    std::function<std::shared_ptr<TAddrLstNode_Item>(qint32 itemId)> FindEntry;
+    std::function<std::shared_ptr<TAddrLstNode_Item>(const QString &mobile)> FindEntryByMobile;
+    std::function<qint32()> OwnId;
+    // The own name shown on sent messages.
+    std::function<QString()> OwnName;
+    // Whether the picker offers address-list entries.
+    bool EnableAddressList = true;
+    // Null: the program's facade.
+    IDialogWizard *Wizard = nullptr;
+};
+TSMSLinks DefaultSMSLinks(TClientSession &session);
+
+inline constexpr int SMSInputMaxLength = 300;
+
+class TSMSFormBase : public TChatFormBase
+{
+public:
+    TSMSFormBase(TClientSession &session, TSMSLinks links, std::vector<int> pageMinWidths,
+                 const char *unit, QWidget *parent = nullptr);
+
+    TVTLabel *Counter() const { return FCounter; }
+    TVTLabel *Title() const { return FTitle; }
+    TVTPopupMenu *TranscriptMenu() const { return FTranscriptMenu; }
+    // Cut, copy, paste, select all, clear.
+    TVTPopupMenu *InputMenu() const { return FInputMenu; }
+    // Enter sends, whatever the chat options say.
+    quint8 SendKeyMode() const override;
+    // "清屏".
+    virtual void ClearTranscript();
+    bool NoAutoReplyHint() const { return FNoAutoReplyHint; }
+
+protected:
+    void Run(const char *method, const std::function<void()> &body) const;
+    IDialogWizard *Wizard() const;
+    // The message (OK, warning) and the focus back in the input.
+    void Warn(const QString &text, QWidget *focus = nullptr);
+    // The server's time now, else the local one.
+    TDateTime ServerNow() const;
+    // The echo of a text about to be sent, under msgId.
+    void Echo(const QString &text, const QString &msgId, TDateTime sendTime);
+    // A received SMS shown under the sender's name; false for an item of a
+    // kind no SMS window shows (dropped automatic replies are still taken).
+    void ShowReceived(const TMsgBoxConversationItem &item, const QString &sender);
+    // The input after a send: cleared and focused when the window is active.
+    void InputSent();
+    // The first layout of the window's own size: client size and whether
+    // the user may resize.
+    void FixClientSize(int width, int height, bool fixed);
+    // The transcript page is ready.
+    virtual void TranscriptReady() {}
+
+    TSMSLinks FLinks;
+    TVTSpeedButton *FSMSButton = nullptr;
+    TVTLabel *FTitle = nullptr;
+    TVTLabel *FCounter = nullptr;
+    bool FNoAutoReplyHint = false;
+
+private:
+    void LimitInput();
+    void BuildInputMenu();
+
+    const char *FUnit;
+    TVTPopupMenu *FTranscriptMenu = nullptr;
+    TVTPopupMenu *FInputMenu = nullptr;
+    bool FLimiting = false;
+};
