@@ -208,18 +208,11 @@ void TGroupHistoryPage::Read(THistoryStore store, TVTChatBox &box, TVTPagerBar &
     TUSERDBManager *history = FLinks.History ? FLinks.History() : nullptr;
     const qint32 id = FLinks.Id ? FLinks.Id() : 0;
     TPager &pager = bar.Pager();
-    const int requested = pager.ReadIndex();
-    THistoryPage page;
-    if (history)
-        page = ReadGroupHistoryPage(*history, FLinks.Room, store, id, pager.PageSize, requested);
-    pager.Loaded(page.PageCount);
-    // The history shrank under the page shown (cleared, then written
-    // again): the nearest page, not an empty one.
-    if (history && pager.ReadAgain(requested, page.Rows.empty())) {
-        page =
-            ReadGroupHistoryPage(*history, FLinks.Room, store, id, pager.PageSize, pager.PageIndex);
-        pager.Loaded(page.PageCount);
-    }
+    const THistoryPage page = ReadPagerPage<THistoryPage>(pager, [&](int index) {
+        return history
+                   ? ReadGroupHistoryPage(*history, FLinks.Room, store, id, pager.PageSize, index)
+                   : THistoryPage{};
+    });
     THistorySender sender;
     sender.SelfId = FLinks.SelfId ? FLinks.SelfId() : 0;
     sender.SelfName = FLinks.SelfName ? FLinks.SelfName() : QString();

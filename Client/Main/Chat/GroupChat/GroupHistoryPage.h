@@ -16,7 +16,7 @@
 // Main thread only.
 
 #include "DateTime.h"
-#include "GroupHistoryRows.h"
+#include "HistoryRows.h"
 
 #include <QWidget>
 #include <functional>

@@ -15,6 +15,7 @@
 
 #include "DepartmentReads.h"
 #include "DialogParts.h"
+#include "HistoryRows.h"
 #include "VTBugReport.h"
 #include "VTUI_Pager.h"
 #include "VTUI_RowActivation.h"
@@ -230,6 +231,19 @@ private:
     void GetMessages_Clear();
     void GetServerMessages_Clear();
     void GetSMS_Clear();
+
+    // ---- The local pages.
+    void ConnectLocalPages();
+    // The pager of the active peer's local page.
+    TMsgMngPager LocalPager(bool sms) const;
+    // A contact's (contact) or a department user's shown name; empty when
+    // it is gone.
+    QString PersonName(qint32 userId, bool contact, bool withAccount);
+    THistorySender HistorySender() const;
+    void GetMessages_Local();
+    void GetSMS_Local();
+    // Asks, then deletes the active peer's local chat (SMS) history.
+    void ClearLocalHistory(bool sms);
 
     TErrorSite Site(const char *method) const;
 
