@@ -9,6 +9,7 @@
 #include "MsgMngFrm.h"
 #include "PeerPresencePushes.h"
 #include "PeerRoster.h"
+#include "RecordingLocalFiles.h"
 #include "RecordingPrompts.h"
 #include "TestWait.h"
 #include "VTCore_Common.h"
@@ -565,6 +566,34 @@ TEST_F(MsgMngPages, ClearingAGroupAsksThenLeavesOthersAndTheServerCopy)
     Open(0, 0, 600, 0);
     EXPECT_TRUE(Holds(*form->ChatBox, 4));
     EXPECT_EQ(form->lblTitle->Caption(), QStringLiteral(u"讨论组 \"午饭\" 的聊天记录"));
+}
+
+TEST_F(MsgMngPages, TranscriptLinksOfSharedFilesPointToTheirShareAndForgedOnesDoNothing)
+{
+    TfrmMsgMng *form = Open(0, 500, 0, 0);
+    ASSERT_TRUE(form);
+    TRecordingBoxes boxes;
+    TRecordingLocalFiles files;
+    const QString sid = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const std::pair<QString, const char16_t *> links[] = {
+        {QStringLiteral("about:DownloadShareFile_7"), u"请到群组共享下载或者打开！"},
+        {QStringLiteral("about:SaveAsShareFile_7"), u"请到群组共享下载或者打开！"},
+        {QStringLiteral("about:DownloadGroupShareFile_7"), u"请到群共享下载或者打开！"},
+        {QStringLiteral("about:SaveAsRoomShareFile_7"), u"请到组共享下载或者打开！"},
+        // No session of that sid, a sid that is not one, a link behind a
+        // prefix: nothing.
+        {QStringLiteral("about:OpenTransFile_File_") + sid, nullptr},
+        {QStringLiteral("about:OpenTransFile_Dir_../../etc"), nullptr},
+        {QStringLiteral("x:about:OpenTransFile_File_") + sid, nullptr},
+        {QStringLiteral("javascript:about:DownloadShareFile_7"), nullptr},
+    };
+    for (const auto &[url, text] : links) {
+        boxes.Texts.clear();
+        form->ChatBox->OnCustomBeforeNavigate2(form->ChatBox, url);
+        EXPECT_EQ(boxes.Texts, text ? QStringList{QString::fromUtf16(text)} : QStringList())
+            << url.toStdString();
+    }
+    EXPECT_TRUE(files.Calls.isEmpty());
 }
 
 } // namespace

@@ -26,7 +26,7 @@
 #include "ChatNotices.h"
 #include "ChatRules.h"
 #include "ChatShake.h"
-#include "ChatTransferLinks.h"
+#include "TransferLinks.h"
 #include "ConversationWindows.h"
 #include "InputPictures.h"
 #include "VTCore_OtherUser.h"

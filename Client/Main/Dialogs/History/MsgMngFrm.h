@@ -245,6 +245,13 @@ private:
     // Asks, then deletes the active peer's local chat (SMS) history.
     void ClearLocalHistory(bool sms);
 
+public:
+    // A link clicked in a chat transcript: a received item's link opens or
+    // reveals it (a file that runs code is only revealed); a shared file's
+    // link says where to fetch it.
+    void OnCustomBeforeNavigate2(const QString &url);
+
+private:
     TErrorSite Site(const char *method) const;
 
     TClientSession &FSession;

@@ -6,12 +6,15 @@
 #include "ContactReads.h"
 #include "GroupListReads.h"
 #include "HistoryRows.h"
+#include "LocalFiles.h"
 #include "MsgMngFrm.h"
 #include "MsgMngReads.h"
+#include "TransferLinks.h"
 #include "VTCore_ChatMarkup.h"
 #include "VTCore_CurrentUser.h"
 #include "VTCore_Departments.h"
 #include "VTCore_ManagerLock.h"
+#include "VTCore_SystemConfig.h"
 #include "VTCore_USERDB.h"
 #include "VTUI_Btns.h"
 #include "VTUI_ChatBox.h"
@@ -47,6 +50,31 @@ void TfrmMsgMng::ConnectLocalPages()
             });
         };
     }
+    for (TVTChatBox *box : {ChatBox, ChatBox_Server})
+        box->OnCustomBeforeNavigate2 = [this](QObject *, const QString &url) {
+            Guarded(Site("TfrmMsgMng.OnCustomBeforeNavigate2"),
+                    [&] { OnCustomBeforeNavigate2(url); });
+        };
+    // A picture or file of a message on the shown page finished
+    // downloading: the page shows it in place of its waiting picture.
+    connect(&FSession, &TClientSession::ChatObjectDownloaded, this,
+            [this](qint32 userId, const QString &msgId, const QString &code, const QString &file) {
+                Guarded(Site("TfrmMsgMng.OnClient_SuperObjectDownloadExecute"), [&] {
+                    const bool person = FActiveChat.Kind == 1 || FActiveChat.Kind == 4;
+                    if ((person && userId == FActiveChat.Id) || userId == FSession.CurrentUserId())
+                        ChatBox->UpdateSuperObjectStatus(msgId, code, file);
+                });
+            });
+    connect(&FSession, &TClientSession::GroupObjectDownloaded, this,
+            [this](bool room, qint32 id, const QString &msgId, const QString &code,
+                   const QString &file) {
+                Guarded(Site(room ? "TfrmMsgMng.OnClient_RoomSuperObjectDownloadExecute"
+                                  : "TfrmMsgMng.OnClient_GroupSuperObjectDownloadExecute"),
+                        [&] {
+                            if (FActiveChat.Kind == (room ? 3 : 2) && id == FActiveChat.Id)
+                                ChatBox->UpdateSuperObjectStatus(msgId, code, file);
+                        });
+            });
     btnClearMessages->OnClick = [this](QObject *) {
         Guarded(Site("TfrmMsgMng.btnClearMessagesClick"), [&] { ClearLocalHistory(false); });
     };
@@ -282,4 +310,31 @@ void TfrmMsgMng::ClearLocalHistory(bool sms)
     // An empty number would clear every bare number's messages.
     if (!mobile.trimmed().isEmpty())
         history->ClearSMSMsgs(0, mobile);
+}
+
+void TfrmMsgMng::OnCustomBeforeNavigate2(const QString &url)
+{
+    const TSystemConfig *config = FSession.SystemConfig();
+    const bool rename = !config || config->FileTransOptions.RenameExecuteFile;
+    const auto find = [this](const QString &sid) {
+        return FindReceivedTransfer(FSession.FileTrans(), sid);
+    };
+    if (FollowTransferLink(url, find, rename, LocalFiles()))
+        return;
+    // Shared files are fetched from their share page, not from here.
+    static const struct {
+        const char *Download, *SaveAs;
+        const char16_t *Text;
+    } shares[] = {
+        {"about:DownloadShareFile_", "about:SaveAsShareFile_", u"请到群组共享下载或者打开！"},
+        {"about:DownloadGroupShareFile_", "about:SaveAsGroupShareFile_",
+         u"请到群共享下载或者打开！"},
+        {"about:DownloadRoomShareFile_", "about:SaveAsRoomShareFile_", u"请到组共享下载或者打开！"},
+    };
+    for (const auto &share : shares)
+        if (url.startsWith(QLatin1String(share.Download)) ||
+            url.startsWith(QLatin1String(share.SaveAs))) {
+            Prompts().VTMessageBox(QString::fromUtf16(share.Text), mbOk, miWarning);
+            return;
+        }
 }
