@@ -7,6 +7,7 @@
 #include "../../Core/Engine/LoginFixture.h"
 #include "ClientSession.h"
 #include "MsgMngFrm.h"
+#include "PagerLinks.h"
 #include "PeerPresencePushes.h"
 #include "PeerRoster.h"
 #include "RecordingLocalFiles.h"
@@ -412,15 +413,7 @@ protected:
         return WaitUntil([&] { return box.ItemCount() == items; });
     }
     static QString Text(TVTChatBox &box) { return box.WebBrowser()->toPlainText(); }
-    static QStringList Enabled(TVTPagerBar &bar)
-    {
-        QStringList names;
-        for (TVTLinkLabel *link :
-             {bar.FirstLink(), bar.PrevLink(), bar.NextLink(), bar.LastLink(), bar.GotoLink()})
-            if (link->isEnabled())
-                names << link->objectName();
-        return names;
-    }
+    static QStringList Enabled(TVTPagerBar &bar) { return EnabledPagerLinks(bar); }
 
     TUSERDBManager *History = nullptr;
 };
