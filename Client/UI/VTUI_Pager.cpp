@@ -115,16 +115,23 @@ void TVTPagerBar::Turn(const std::function<bool()> &change)
     });
 }
 
+void TVTPagerBar::SetEmptyText(const QString &text)
+{
+    if (FLabel->Caption() == FEmptyText)
+        FLabel->SetCaption(text);
+    FEmptyText = text;
+}
+
 void TVTPagerBar::Shown(bool empty)
 {
-    FLabel->SetCaption(FPager.Label(empty, NoRecordsText()));
+    FLabel->SetCaption(FPager.Label(empty, FEmptyText));
     Enable(FPager.Links());
     LayOut();
 }
 
 void TVTPagerBar::ShowCleared()
 {
-    FLabel->SetCaption(NoRecordsText());
+    FLabel->SetCaption(FEmptyText);
     Enable({});
     LayOut();
 }

@@ -67,6 +67,8 @@ public:
     explicit TVTPagerBar(QWidget *parent = nullptr);
 
     static const QString &NoRecordsText();
+    // The label of a page with no rows (NoRecordsText until set).
+    void SetEmptyText(const QString &text);
 
     TPager &Pager() { return FPager; }
     const TPager &Pager() const { return FPager; }
@@ -99,4 +101,5 @@ private:
     TPager FPager;
     TVTLabel *FLabel;
     TVTLinkLabel *FLinks[5];
+    QString FEmptyText = NoRecordsText();
 };

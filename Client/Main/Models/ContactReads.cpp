@@ -86,6 +86,7 @@ std::optional<TContactRowCopy> ReadContactRow(TContactManager &contacts, qint32 
     row.UserId = contact->UserId;
     row.GroupId = group ? group->ContactGroupId : groupId;
     row.Name = contact->GetShowName(false);
+    row.FullName = contact->GetShowName(true);
     row.Signature = contact->Signature;
     row.Sex = contact->Sex;
     row.LoginStatus = contact->LoginStatus;

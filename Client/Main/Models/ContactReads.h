@@ -39,7 +39,8 @@ std::optional<TContactGroupHead> ReadContactGroupHead(TContactManager &contacts,
 struct TContactRowCopy {
     qint32 UserId = 0;
     qint32 GroupId = 0;
-    QString Name; // the display name without the id
+    QString Name;     // the display name without the id
+    QString FullName; // with it
     QString Signature;
     quint8 Sex = 0;
     quint8 LoginStatus = 0;

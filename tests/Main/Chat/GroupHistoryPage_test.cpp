@@ -9,6 +9,7 @@
 #include "ClientSession.h"
 #include "GroupChatFrm.h"
 #include "GroupHistoryPage.h"
+#include "PagerLinks.h"
 #include "RecordingPrompts.h"
 #include "RecordingWizard.h"
 #include "TestWait.h"
@@ -115,15 +116,7 @@ protected:
         return TestWait::WaitUntil([&] { return box.ItemCount() == items; });
     }
     static QString Text(TVTChatBox &box) { return box.WebBrowser()->toPlainText(); }
-    static QStringList Enabled(TVTPagerBar &bar)
-    {
-        QStringList names;
-        for (TVTLinkLabel *link :
-             {bar.FirstLink(), bar.PrevLink(), bar.NextLink(), bar.LastLink(), bar.GotoLink()})
-            if (link->isEnabled())
-                names << link->objectName();
-        return names;
-    }
+    static QStringList Enabled(TVTPagerBar &bar) { return EnabledPagerLinks(bar); }
 
     static QTemporaryDir *Dir;
     static TUSERDBManager *DB;

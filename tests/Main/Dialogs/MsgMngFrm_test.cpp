@@ -1,26 +1,33 @@
 // The message-manager window over a real engine logged in to the test peer:
 // opening and reopening, the start-up switches' tab strips, the layout on
 // resize, the two organisation orders, which zone a selection picks, a
-// contact removed and presence pushed while the window is open, and hostile
-// names.
+// contact removed and presence pushed while the window is open, hostile
+// names; the local history pages over the logged-in user's history
+// database: the pager, who each row names, SMS rows and clearing.
 #include "../../Core/Engine/LoginFixture.h"
 #include "ClientSession.h"
 #include "MsgMngFrm.h"
+#include "PagerLinks.h"
 #include "PeerPresencePushes.h"
 #include "PeerRoster.h"
+#include "RecordingLocalFiles.h"
+#include "RecordingPrompts.h"
 #include "TestWait.h"
 #include "VTCore_Common.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_Departments.h"
 #include "VTCore_ManagerLock.h"
+#include "VTCore_USERDB.h"
 #include "VTUI_Btns.h"
 #include "VTUI_ChatBox.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_PageControl.h"
+#include "VTUI_Pager.h"
 #include "VTUI_Panels.h"
 #include "VTUI_ZoneView.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QPointer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -176,7 +183,8 @@ TEST_F(MsgMng, OpensOnTheRecentListAndReopeningOnlyReselects)
     EXPECT_EQ(Open(0, 500, 0, 0), form.data());
     EXPECT_EQ(Key(Selected(*form->zvItems)), "8:500");
     EXPECT_EQ(form->ActiveChatPeer(), (TMsgMngPeer{2, 500, 0}));
-    EXPECT_EQ(form->Pager(mpLocalGroup).PageIndex, TPager::Newest);
+    // Reset to the newest page, which the read resolved: the only one.
+    EXPECT_EQ(form->Pager(mpLocalGroup).PageIndex, 1);
     EXPECT_EQ(form->Pager(mpSmsLocalUser).PageIndex, 2); // another page's pager
     EXPECT_TRUE(form->pnlChatBox->isVisibleTo(form));
     EXPECT_EQ(form->zvItems->LockZoneList()->Items(2)->Expanded(), true);
@@ -349,6 +357,236 @@ TEST_F(MsgMng, HostileNamesStayOnOneLine)
     TMsgMngRows *rows = form->ChatRows;
     ASSERT_NE(rows, nullptr);
     EXPECT_GE(rows->ActivationRows().size(), 4u);
+}
+
+// ---- The local pages.
+
+TDateTime At(int n)
+{
+    return DateTime::FromQDateTime(
+        QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::LocalTime).addSecs(n));
+}
+
+class MsgMngPages : public MsgMng
+{
+protected:
+    void SetUp() override
+    {
+        MsgMng::SetUp();
+        ASSERT_TRUE(LogInWith(Roster()));
+        History = Session->History();
+        ASSERT_NE(History, nullptr);
+    }
+    // count messages between the user and other, alternating directions
+    // (even n from other), one a second from n = first on.
+    void Chat(qint32 other, int count, int first = 0)
+    {
+        for (int n = first; n < first + count; ++n) {
+            const bool mine = n % 2 == 1;
+            ASSERT_TRUE(History->AddMessage(
+                THistoryCopy::Live,
+                TDB_Message{.MSGID = QStringLiteral("m-%1-%2").arg(other).arg(n),
+                            .CONTENT = QStringLiteral("line %1").arg(n),
+                            .FONT = QStringLiteral("\"Tahoma\", 9, [], [000000]"),
+                            .SENDER_USERID = mine ? Own : other,
+                            .SENDER_NICKNAME = QStringLiteral("nick"),
+                            .SENDER_ACTUALNAME = mine ? QString() : QStringLiteral("  "),
+                            .RECEIVER_USERID = mine ? other : Own,
+                            .SENDTIME = At(n)}));
+        }
+    }
+    void Group(quint8 kind, THistoryCopy copy, qint32 id, int count)
+    {
+        for (int n = 0; n < count; ++n)
+            ASSERT_TRUE(History->AddGroupRoomMessage(
+                kind, copy,
+                TDB_ChatMessage{.MSGID = QStringLiteral("g-%1-%2-%3").arg(kind).arg(id).arg(n),
+                                .CHATID = id,
+                                .CONTENT = QStringLiteral("said %1").arg(n),
+                                .SENDER_USERID = 21,
+                                .SENDER_NICKNAME = QStringLiteral("bob"),
+                                .SENDER_ACTUALNAME = QStringLiteral("Bob A."),
+                                .SENDTIME = At(n)}));
+    }
+    static bool Holds(TVTChatBox &box, int items)
+    {
+        return WaitUntil([&] { return box.ItemCount() == items; });
+    }
+    static QString Text(TVTChatBox &box) { return box.WebBrowser()->toPlainText(); }
+    static QStringList Enabled(TVTPagerBar &bar) { return EnabledPagerLinks(bar); }
+
+    TUSERDBManager *History = nullptr;
+};
+
+TEST_F(MsgMngPages, APeersPagesOpenOnTheNewestOfEightyRows)
+{
+    // 22: none, 23: one page, 24: two pages; 21 (department user) and 41
+    // (contact) name the sender.
+    struct Row {
+        qint32 User;
+        int Rows;
+        int Shown;
+        const char16_t *Label;
+        QStringList Links;
+    };
+    const Row rows[] = {
+        {22, 0, 0, u"没有相关聊天记录", {}},
+        {23, 80, 80, u"当前第1页，共1页", {}},
+        {24, 81, 1, u"当前第2页，共2页", {"lnkFirstPage", "lnkPrevPage", "lnkGotoPage"}},
+    };
+    for (const Row &row : rows) {
+        Chat(row.User, row.Rows);
+        TfrmMsgMng *form = Open(row.User, 0, 0, 0);
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->ActiveChatPeer().Kind, 4) << row.User;
+        EXPECT_TRUE(Holds(*form->ChatBox, row.Shown)) << row.User;
+        EXPECT_EQ(form->pnlRight_Bottom->PageLabel()->Caption(), QString::fromUtf16(row.Label));
+        EXPECT_EQ(Enabled(*form->pnlRight_Bottom), row.Links) << row.User;
+        EXPECT_EQ(form->Pager(mpLocalUser).PageIndex, row.Rows > 80 ? 2 : 1);
+        EXPECT_EQ(form->btnClearMessages->isEnabled(), row.Rows > 0);
+        EXPECT_TRUE(form->btnClearMessages->isVisibleTo(form));
+    }
+    TfrmMsgMng *form = MsgMngForm();
+    EXPECT_TRUE(form->lblTitle->Caption().startsWith(QStringLiteral(u"您与 \"")));
+    EXPECT_TRUE(form->lblTitle->Caption().endsWith(QStringLiteral(u"\" 的聊天记录")));
+    EXPECT_TRUE(Text(*form->ChatBox).contains(QStringLiteral("line 80")));
+    // The oldest page: each line under its sender, the user's own under
+    // the user's name, a blank actual name giving way to the nickname.
+    form->pnlRight_Bottom->FirstLink()->Click();
+    ASSERT_TRUE(Holds(*form->ChatBox, 80));
+    EXPECT_EQ(form->pnlRight_Bottom->PageLabel()->Caption(), QStringLiteral(u"当前第1页，共2页"));
+    const QString text = Text(*form->ChatBox);
+    EXPECT_TRUE(text.contains(QStringLiteral("line 0")));
+    EXPECT_FALSE(text.contains(QStringLiteral("line 80")));
+    EXPECT_TRUE(text.contains(QStringLiteral("nick")));
+    EXPECT_TRUE(text.contains(QStringLiteral("2024-03-01 08:00:00")));
+    EXPECT_TRUE(text.contains(Session->CurrentUser()->GetShowName(false)));
+
+    // The page typed is out of range: the nearest page.
+    TRecordingBoxes boxes;
+    for (const auto &[typed, shown] : {std::pair{0, 1}, {-5, 1}, {9, 2}}) {
+        form->Pager(mpLocalUser).PageIndex = 1;
+        form->pnlRight_Bottom->Pager().PageIndex = 1;
+        boxes.PageAnswer = typed;
+        form->pnlRight_Bottom->GotoLink()->Click();
+        EXPECT_EQ(form->Pager(mpLocalUser).PageIndex, shown) << typed;
+        EXPECT_TRUE(Holds(*form->ChatBox, shown == 2 ? 1 : 80)) << typed;
+    }
+
+    // The history shrank under the page shown: the nearest page next time.
+    ASSERT_TRUE(History->ClearMessages(Own, 24));
+    Chat(24, 5, 200);
+    form->pnlRight_Bottom->Load();
+    EXPECT_TRUE(Holds(*form->ChatBox, 5));
+    EXPECT_EQ(form->pnlRight_Bottom->PageLabel()->Caption(), QStringLiteral(u"当前第1页，共1页"));
+}
+
+TEST_F(MsgMngPages, SmsRowsNameTheirSideAndSentOnesSaySo)
+{
+    ::EnableSMS = true;
+    const auto sms = [&](const QString &id, qint32 flag, const QString &content, int n) {
+        ASSERT_TRUE(History->AddSMSMsg(THistoryCopy::Live, TDB_SMSMsg{.MSGID = id,
+                                                                      .FLAG = flag,
+                                                                      .USERID = 21,
+                                                                      .CONTENT = content,
+                                                                      .STATUS = 0,
+                                                                      .SENDTIME = At(n)}));
+    };
+    sms(QStringLiteral("s1"), 1, QStringLiteral("hello from bob"), 0);
+    sms(QStringLiteral("s2"), 0, QStringLiteral("<script>alert(1)</script>ok"), 1);
+    TfrmMsgMng *form = Open(21, 0, 0, 1);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->ActiveSmsPeer().Kind, 2);
+    ASSERT_TRUE(Holds(*form->SmsChatBox, 2));
+    const QString text = Text(*form->SmsChatBox);
+    EXPECT_TRUE(text.contains(QStringLiteral("Bob")));
+    EXPECT_TRUE(text.contains(QStringLiteral(u"ok - (发送成功)")));
+    EXPECT_FALSE(text.contains(QStringLiteral(u"hello from bob - (发送成功)")));
+    EXPECT_TRUE(form->lblTitle_Sms->Caption().endsWith(QStringLiteral(u"\" 的短信记录")));
+    EXPECT_EQ(form->pnlRight_Bottom_Sms->PageLabel()->Caption(),
+              QStringLiteral(u"当前第1页，共1页"));
+    // Nobody else's SMS, and the SMS page's own empty text.
+    Open(22, 0, 0, 1);
+    EXPECT_TRUE(Holds(*form->SmsChatBox, 0));
+    EXPECT_EQ(form->pnlRight_Bottom_Sms->PageLabel()->Caption(),
+              QStringLiteral(u"没有相关短信记录"));
+    EXPECT_FALSE(form->btnClearSMS->isEnabled());
+
+    // Clearing after a yes: only that person's rows.
+    TRecordingBoxes boxes;
+    boxes.Answer = mrYes;
+    Open(21, 0, 0, 1);
+    form->btnClearSMS->Click();
+    EXPECT_EQ(boxes.Texts, QStringList{QStringLiteral(u"是否清空短信记录？")});
+    std::vector<TDB_SMSMsg> left;
+    int count = 0;
+    History->GetSMSMsgs(21, QString(), 80, 1, left, count);
+    EXPECT_TRUE(left.empty());
+}
+
+TEST_F(MsgMngPages, ClearingAGroupAsksThenLeavesOthersAndTheServerCopy)
+{
+    constexpr quint8 GroupKind = 1, RoomKind = 2;
+    Group(GroupKind, THistoryCopy::Live, 500, 3);
+    Group(GroupKind, THistoryCopy::Backup, 500, 2);
+    Group(RoomKind, THistoryCopy::Live, 600, 4);
+    TfrmMsgMng *form = Open(0, 500, 0, 0);
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(Holds(*form->ChatBox, 3));
+    EXPECT_TRUE(Text(*form->ChatBox).contains(QStringLiteral("Bob A.")));
+    EXPECT_EQ(form->lblTitle->Caption(), QStringLiteral(u"群 \"项目组\" 的聊天记录"));
+
+    TRecordingBoxes boxes;
+    form->btnClearMessages->Click(); // answered no
+    EXPECT_EQ(boxes.Texts, QStringList{QStringLiteral(u"是否清空聊天记录？")});
+    EXPECT_EQ(form->ChatBox->ItemCount(), 3);
+    boxes.Answer = mrYes;
+    form->btnClearMessages->Click();
+    EXPECT_TRUE(Holds(*form->ChatBox, 0));
+    EXPECT_EQ(form->pnlRight_Bottom->PageLabel()->Caption(), QStringLiteral(u"没有相关聊天记录"));
+    EXPECT_TRUE(Enabled(*form->pnlRight_Bottom).isEmpty());
+    EXPECT_FALSE(form->btnClearMessages->isEnabled());
+
+    // The next load: page 1 of 1, empty; the room and the server copy kept.
+    Open(0, 500, 0, 0);
+    EXPECT_EQ(form->Pager(mpLocalGroup).PageIndex, 1);
+    EXPECT_EQ(form->Pager(mpLocalGroup).PageCount, 1);
+    EXPECT_EQ(form->ChatBox->ItemCount(), 0);
+    std::vector<TDB_GroupBackupMessage> backup;
+    int count = 0;
+    History->GetGroupBackupMessages(500, 80, 1, backup, count);
+    EXPECT_EQ(backup.size(), 2u);
+    Open(0, 0, 600, 0);
+    EXPECT_TRUE(Holds(*form->ChatBox, 4));
+    EXPECT_EQ(form->lblTitle->Caption(), QStringLiteral(u"讨论组 \"午饭\" 的聊天记录"));
+}
+
+TEST_F(MsgMngPages, TranscriptLinksOfSharedFilesPointToTheirShareAndForgedOnesDoNothing)
+{
+    TfrmMsgMng *form = Open(0, 500, 0, 0);
+    ASSERT_TRUE(form);
+    TRecordingBoxes boxes;
+    TRecordingLocalFiles files;
+    const QString sid = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const std::pair<QString, const char16_t *> links[] = {
+        {QStringLiteral("about:DownloadShareFile_7"), u"请到群组共享下载或者打开！"},
+        {QStringLiteral("about:SaveAsShareFile_7"), u"请到群组共享下载或者打开！"},
+        {QStringLiteral("about:DownloadGroupShareFile_7"), u"请到群共享下载或者打开！"},
+        {QStringLiteral("about:SaveAsRoomShareFile_7"), u"请到组共享下载或者打开！"},
+        // No session of that sid, a sid that is not one, a link behind a
+        // prefix: nothing.
+        {QStringLiteral("about:OpenTransFile_File_") + sid, nullptr},
+        {QStringLiteral("about:OpenTransFile_Dir_../../etc"), nullptr},
+        {QStringLiteral("x:about:OpenTransFile_File_") + sid, nullptr},
+        {QStringLiteral("javascript:about:DownloadShareFile_7"), nullptr},
+    };
+    for (const auto &[url, text] : links) {
+        boxes.Texts.clear();
+        form->ChatBox->OnCustomBeforeNavigate2(form->ChatBox, url);
+        EXPECT_EQ(boxes.Texts, text ? QStringList{QString::fromUtf16(text)} : QStringList())
+            << url.toStdString();
+    }
+    EXPECT_TRUE(files.Calls.isEmpty());
 }
 
 } // namespace

@@ -73,14 +73,8 @@ TChatLinks DefaultChatLinks(TClientSession &session)
     };
     links.FileTrans = [&session] { return session.FileTrans(); };
     links.MsgBox = [&session] { return session.MsgBox(); };
-    links.FindTransfer = [&session](const QString &sid) -> std::optional<TReceivedTransfer> {
-        TFileTransManager *transfers = session.FileTrans();
-        const TFileTransSessionPtr found =
-            transfers ? transfers->FindSessionBySID(sid, true) : nullptr;
-        // Only what the user received has links.
-        if (!found || found->SenderIsMe)
-            return std::nullopt;
-        return TReceivedTransfer{found->IsDir, found->TargetPath, found->FileNameOrDir};
+    links.FindTransfer = [&session](const QString &sid) {
+        return FindReceivedTransfer(session.FileTrans(), sid);
     };
     links.Ticks = [] {
         return quint32(std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -27,7 +27,7 @@
 #include "ChatNotices.h"
 #include "ChatRules.h"
 #include "ChatShake.h"
-#include "ChatTransferLinks.h"
+#include "TransferLinks.h"
 #include "ConversationWindows.h"
 #include "InputPictures.h"
 #include "RemoteAssistPage.h"

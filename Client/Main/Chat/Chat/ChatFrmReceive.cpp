@@ -221,13 +221,8 @@ bool TfrmChat::OpenTransferLink(const QString &url)
     Run("OnCustomBeforeNavigate2", [&] {
         const TSystemConfig *config = FLinks.Config ? FLinks.Config() : nullptr;
         const bool rename = !config || config->FileTransOptions.RenameExecuteFile;
-        const TTransferLinkAction action =
-            TransferLinkAction(url, FLinks.FindTransfer, rename, RunsCode);
-        ILocalFiles &files = FLinks.Files ? *FLinks.Files : LocalFiles();
-        if (action.Kind == TTransferLinkAction::Open)
-            files.Open(action.Path);
-        else if (action.Kind == TTransferLinkAction::Reveal)
-            files.Reveal(action.Path);
+        FollowTransferLink(url, FLinks.FindTransfer, rename,
+                           FLinks.Files ? *FLinks.Files : LocalFiles());
     });
     return true;
 }

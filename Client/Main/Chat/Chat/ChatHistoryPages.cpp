@@ -46,16 +46,6 @@ TChatHistoryLinks DefaultChatHistoryLinks(TClientSession &session)
     return links;
 }
 
-void ShowChatHistoryRows(TVTChatBox &box, const std::vector<TDB_Message> &rows,
-                         const THistorySender &sender, const QString &objectFolder)
-{
-    for (const TDB_Message &row : rows)
-        box.AddRecvMessage(HistorySenderText(row, sender), 0, QString(),
-                           HistoryTimeText(row.SENDTIME, false), row.MSGID, row.CONTENT, row.FONT,
-                           false, ChatMarkup::GetSuperObjectsFromContent(row.CONTENT, objectFolder),
-                           row.MSGTYPE == AutoReplyType, row.MSGLEVEL == ImportantLevel);
-}
-
 TChatHistoryPage::TChatHistoryPage(TChatHistoryLinks links, TVTLabel *title, QWidget *parent)
     : TGroupHistoryPage(links.Page, title, parent), FChatLinks(std::move(links))
 {
@@ -175,6 +165,6 @@ TGroupHistoryPage::THistoryRead TChatHistoryPage::ReadRows(THistoryStore store, 
     }
     const QString folder = links.ObjectFolder ? links.ObjectFolder() : QString();
     return {pageCount, int(rows->size()), [rows, sender, folder](TVTChatBox &box) {
-                ShowChatHistoryRows(box, *rows, sender, folder);
+                ShowHistoryRows(box, *rows, sender, folder);
             }};
 }

@@ -68,10 +68,3 @@ private:
     TVTPasswordEdit *FPassword = nullptr;
     TVTButton *FConfirm = nullptr;
 };
-
-// Adds one-to-one history rows to a box as received messages without a
-// user link: the user by selfName, the peer by his nickname, or on the
-// server's copy (actualNames) by his actual name when it is not blank; the
-// bubble for important rows, the automatic-reply mark for automatic ones.
-void ShowChatHistoryRows(TVTChatBox &box, const std::vector<TDB_Message> &rows,
-                         const THistorySender &sender, const QString &objectFolder);

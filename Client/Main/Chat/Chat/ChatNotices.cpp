@@ -10,7 +10,6 @@
 namespace
 {
 
-constexpr qsizetype SidLength = 32;
 constexpr char16_t Quote = u'"';
 
 QString Quoted(const QString &text)
@@ -146,27 +145,6 @@ TFileNoticeItem FileNoticeItemOf(const TFileTransSession &session, int retention
     item.Sid = session.SID;
     item.RetentionDays = retentionDays;
     return item;
-}
-
-bool IsTransferSid(QStringView sid)
-{
-    if (sid.size() != SidLength)
-        return false;
-    for (const QChar c : sid)
-        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
-            return false;
-    return true;
-}
-
-QString PathName(const QString &path)
-{
-    qsizetype end = path.size();
-    while (end > 0 && (path[end - 1] == u'/' || path[end - 1] == u'\\'))
-        --end;
-    qsizetype start = end;
-    while (start > 0 && path[start - 1] != u'/' && path[start - 1] != u'\\')
-        --start;
-    return path.mid(start, end - start);
 }
 
 QString RefuseFileNotice(const TFileNoticeItem &item, const TChatNoticePictures &pictures)

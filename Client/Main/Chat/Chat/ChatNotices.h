@@ -9,6 +9,8 @@
 // EscapeHtml; a received item's links are made only for a sid of 32
 // hexadecimal characters, so a peer's offer cannot forge a link.
 
+#include "TransferLinks.h"
+
 #include <QString>
 
 class QDateTime;
@@ -69,14 +71,6 @@ struct TFileNoticeItem {
     int RetentionDays = 0;
 };
 TFileNoticeItem FileNoticeItemOf(const TFileTransSession &session, int retentionDays);
-
-// The link prefixes of a received item: open it, or show it in its folder.
-inline constexpr const char *OpenTransFilePrefix = "about:OpenTransFile_File_";
-inline constexpr const char *OpenTransDirPrefix = "about:OpenTransFile_Dir_";
-// 32 hexadecimal characters.
-bool IsTransferSid(QStringView sid);
-// The last component of a path ("/a/b/" gives "b"); either separator.
-QString PathName(const QString &path);
 
 // The peer refused the offered file or folder.
 QString RefuseFileNotice(const TFileNoticeItem &item, const TChatNoticePictures &pictures);

@@ -18,6 +18,7 @@
 // Main thread only.
 
 #include "DateTime.h"
+#include "HistoryRows.h"
 #include "InputPickers.h"
 #include "InputPictures.h"
 
@@ -38,8 +39,6 @@ inline constexpr const char16_t *EmptyMessageText = u"不能发送空消息！";
 // A line typed while logged out: the chat manager would drop it, so it is
 // neither shown as sent nor taken from the input.
 inline constexpr const char16_t *OfflineMessageText = u"您当前处于离线状态，不能发送消息！";
-// Marks an important message's time in the transcript.
-inline constexpr const char16_t *ImportantMark = u" [重要]";
 // The code of a shared file's notice inside a message.
 inline constexpr const char16_t *ShareFileCode = u"[Msg_ShareFile]";
 

@@ -17,7 +17,7 @@
 // Main thread only.
 
 #include "DateTime.h"
-#include "GroupHistoryRows.h"
+#include "HistoryRows.h"
 
 #include <QWidget>
 #include <functional>

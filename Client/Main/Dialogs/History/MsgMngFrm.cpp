@@ -105,6 +105,7 @@ TfrmMsgMng::TfrmMsgMng(TClientSession &session, QWidget *parent)
         SetDesignClientSize(750, 530);
         setMinimumSize(size());
         BuildControls();
+        ConnectLocalPages();
         ActiveChatLogsPage(false);
         ActiveSmsChatLogsPage(false);
         ChatBox->InitWebBrowser();
@@ -340,27 +341,10 @@ void TfrmMsgMng::RequestServerHistory(bool sms)
     (void)sms;
 }
 
-void TfrmMsgMng::ShowLocalPage(bool sms)
-{
-    (void)sms;
-}
-
-void TfrmMsgMng::GetMessages_Clear()
-{
-    ChatBox->ClearChatItems();
-    pnlRight_Bottom->ShowCleared();
-}
-
 void TfrmMsgMng::GetServerMessages_Clear()
 {
     ChatBox_Server->ClearChatItems();
     pnlRight_Bottom_Server->ShowCleared();
-}
-
-void TfrmMsgMng::GetSMS_Clear()
-{
-    SmsChatBox->ClearChatItems();
-    pnlRight_Bottom_Sms->ShowCleared();
 }
 
 // ---- Unit procedures.

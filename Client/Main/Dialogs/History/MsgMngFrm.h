@@ -15,6 +15,7 @@
 
 #include "DepartmentReads.h"
 #include "DialogParts.h"
+#include "HistoryRows.h"
 #include "VTBugReport.h"
 #include "VTUI_Pager.h"
 #include "VTUI_RowActivation.h"
@@ -231,6 +232,26 @@ private:
     void GetServerMessages_Clear();
     void GetSMS_Clear();
 
+    // ---- The local pages.
+    void ConnectLocalPages();
+    // The pager of the active peer's local page.
+    TMsgMngPager LocalPager(bool sms) const;
+    // A contact's (contact) or a department user's shown name; empty when
+    // it is gone.
+    QString PersonName(qint32 userId, bool contact, bool withAccount);
+    THistorySender HistorySender() const;
+    void GetMessages_Local();
+    void GetSMS_Local();
+    // Asks, then deletes the active peer's local chat (SMS) history.
+    void ClearLocalHistory(bool sms);
+
+public:
+    // A link clicked in a chat transcript: a received item's link opens or
+    // reveals it (a file that runs code is only revealed); a shared file's
+    // link says where to fetch it.
+    void OnCustomBeforeNavigate2(const QString &url);
+
+private:
     TErrorSite Site(const char *method) const;
 
     TClientSession &FSession;

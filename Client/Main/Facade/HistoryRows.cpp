@@ -1,6 +1,5 @@
-#include "GroupHistoryRows.h"
+#include "HistoryRows.h"
 
-#include "GroupChatTalk.h"
 #include "VTCore_ChatMarkup.h"
 #include "VTCore_USERDB.h"
 #include "VTUI_ChatBox.h"
@@ -11,6 +10,8 @@ namespace
 {
 
 constexpr qint32 ImportantLevel = 1;
+
+constexpr quint8 AutoReplyType = 1;
 
 template <class Row, class Read>
 THistoryPage ReadPage(Read read, qint32 id, int pageSize, int index)
@@ -41,6 +42,16 @@ THistoryPage ReadGroupHistoryPage(TUSERDBManager &history, bool room, THistorySt
                    : ReadPage<TDB_GroupMessage>(bind(&M::GetGroupMessages), id, pageSize, index);
 }
 
+QString HistorySenderText(qint32 senderId, const QString &nickName, const QString &actualName,
+                          const THistorySender &sender)
+{
+    if (sender.SelfId != 0 && senderId == sender.SelfId)
+        return sender.SelfName;
+    if (sender.ActualName && !actualName.trimmed().isEmpty())
+        return actualName;
+    return nickName;
+}
+
 QString HistoryTimeText(TDateTime sendTime, bool important)
 {
     QString text = DateTime::ToQDateTime(sendTime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -59,4 +70,14 @@ void ShowHistoryRows(TVTChatBox &box, bool room, const std::vector<TDB_ChatMessa
                    HistoryTimeText(row.SENDTIME, row.MSGLEVEL == ImportantLevel), row.MSGID,
                    row.CONTENT, row.FONT, false, objects, false);
     }
+}
+
+void ShowHistoryRows(TVTChatBox &box, const std::vector<TDB_Message> &rows,
+                     const THistorySender &sender, const QString &objectFolder)
+{
+    for (const TDB_Message &row : rows)
+        box.AddRecvMessage(HistorySenderText(row, sender), 0, QString(),
+                           HistoryTimeText(row.SENDTIME, false), row.MSGID, row.CONTENT, row.FONT,
+                           false, ChatMarkup::GetSuperObjectsFromContent(row.CONTENT, objectFolder),
+                           row.MSGTYPE == AutoReplyType, row.MSGLEVEL == ImportantLevel);
 }
