@@ -205,16 +205,14 @@ void TfrmMultiSend::BuildReceiverPage()
     TVTTabSheet *sheet = Page(0);
     sheet->setObjectName(QStringLiteral("tsReceivers"));
     sheet->SetCaption(QStringLiteral(u"接收人员"));
-    auto *head = new QWidget(sheet);
+    auto *head = new TVTPanel(sheet);
     head->setFixedHeight(28);
     auto *caption = new TVTLabel(head);
     caption->SetCaption(QStringLiteral(u"接收人员:"));
-    caption->SetTransparent(true);
     caption->move(6, 6);
     FUserCount = new TVTLabel(head);
     FUserCount->setObjectName(QStringLiteral("lblUserCount"));
     FUserCount->SetCaption(QStringLiteral("0"));
-    FUserCount->SetTransparent(true);
     FUserCount->move(70, 6);
     FAddUsers = new TVTSpeedButton(head);
     FAddUsers->setObjectName(QStringLiteral("btnAddUsers"));
