@@ -273,6 +273,9 @@ void TfrmWebVisitorChat::BuildHistoryPage()
     FHistoryTitle->move(6, 5);
     FHistoryBox = new TVTChatBox(sheet);
     FHistoryBox->setObjectName(QStringLiteral("ChatBox_ChatLogs"));
+    // The page lies over the window's picture: a history page is plain white.
+    FHistoryBox->AutoScrollToEnd = false;
+    FHistoryBox->SetTransparent(false);
     FPager = new TVTPagerBar(sheet);
     FPager->setObjectName(QStringLiteral("pnlRight_Bottom"));
     FPager->Pager().PageSize = PageSize;
