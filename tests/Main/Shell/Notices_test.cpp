@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -264,7 +265,8 @@ TEST_F(Notices, LinkClicksOpenOnlyWebAddressesAndSignOnOnlyAtHome)
         SignOns.clear();
         Opened.clear();
         OpenNotice(QStringLiteral("Notice"), QString(), false, 0, 0, QString());
-        TfrmHint *form = HintForms().last();
+        // A notice that closes may be freed while the wait runs the event loop.
+        const QPointer<TfrmHint> form = HintForms().last();
         form->WebBrowserBoxWebBrowserBeforeNavigate2(QUrl(QString::fromUtf8(row.link)));
         // The sign-on runs on a worker; the address opens when it is back.
         if (*row.opened) {
@@ -273,7 +275,7 @@ TEST_F(Notices, LinkClicksOpenOnlyWebAddressesAndSignOnOnlyAtHome)
         EXPECT_EQ(SignOns.join(u' '), QString::fromUtf8(row.signOn));
         EXPECT_EQ(Opened.isEmpty() ? QString() : Opened.first().toString(QUrl::FullyEncoded),
                   QString::fromUtf8(row.opened));
-        EXPECT_EQ(form->isVisible(), !row.closes);
+        EXPECT_EQ(form && form->isVisible(), !row.closes);
         CloseAllHintForms();
         DeleteClosed();
     }
