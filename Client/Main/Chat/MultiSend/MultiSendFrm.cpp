@@ -3,8 +3,7 @@
 #include "ChatWarningLine.h"
 #include "ClientSession.h"
 #include "ContactPicking.h"
-#include "InputPickers.h"
-#include "InputPictures.h"
+#include "BuiltInEmotionsInput.h"
 #include "MultiSendRows.h"
 #include "SMSNumbers.h"
 #include "ShellPrompts.h"
@@ -107,14 +106,7 @@ TfrmMultiSend::TfrmMultiSend(TClientSession &session, TMultiSendLinks links, QWi
         BuildHeader();
         BuildToolBar();
         BuildReceiverPage();
-        // Built-in emotions only: a multi-send uploads no pictures.
-        FPictures = std::make_unique<TInputPictures>([]() -> TChatManager * { return nullptr; });
-        FPictures->Attach(*InputBox());
-        FPickers = std::make_unique<TInputPickers>(FSession, this, InputBox());
-        if (const TSystemConfig *config = FSession.SystemConfig())
-            StringToFont(config->ChatOptions.FontString, FInputFont, true);
-        InputBox()->setFont(FInputFont.ToPointFont());
-        InputBox()->setTextColor(ColorToQColor(FInputFont.Color));
+        FInput = std::make_unique<TBuiltInEmotionsInput>(FSession, *this, *InputBox());
         ChatBox()->OnInitWebBrowser = [this](QObject *) {
             Run("ChatBoxInitWebBrowser", [&] { TranscriptReady(); });
         };
@@ -124,6 +116,11 @@ TfrmMultiSend::TfrmMultiSend(TClientSession &session, TMultiSendLinks links, QWi
 }
 
 TfrmMultiSend::~TfrmMultiSend() = default;
+
+QString TfrmMultiSend::FontText() const
+{
+    return FontToString(FInput->Font(), true);
+}
 
 void TfrmMultiSend::Run(const char *method, const std::function<void()> &body) const
 {
@@ -614,11 +611,8 @@ void TfrmMultiSend::TranscriptReady()
 void TfrmMultiSend::ShowEmotionPicker()
 {
     Run("btnEmotionClick", [&] {
-        FPickers->ShowEmotionPicker(*FEmotion, [this](TfrmSelEmotion &picker) {
-            Run("OnSelEmotionFormChange", [&] {
-                if (picker.SelectedIndex >= 0 && quint32(picker.SelectedIndex) < FirstPictureId)
-                    InputBox()->InsertImage(picker.SelectedFile, quint32(picker.SelectedIndex));
-            });
+        FInput->ShowEmotionPicker(*FEmotion, [this](const std::function<void()> &body) {
+            Run("OnSelEmotionFormChange", body);
         });
     });
 }
@@ -626,12 +620,10 @@ void TfrmMultiSend::ShowEmotionPicker()
 void TfrmMultiSend::ShowFontPicker()
 {
     Run("btnFontClick", [&] {
-        FPickers->ShowFontPicker(*FFont, FInputFont, [this](TfrmSelFont &picker) {
+        FInput->Pickers().ShowFontPicker(*FFont, FInput->Font(), [this](TfrmSelFont &picker) {
             Run("OnSelFontFormChange", [&] {
-                FInputFont = picker.SelectedFont();
-                InputBox()->setFont(FInputFont.ToPointFont());
-                InputBox()->setTextColor(ColorToQColor(FInputFont.Color));
-                StoreChatFont(FSession, SessionChatFontStore(FSession), this, FInputFont);
+                FInput->SetFont(picker.SelectedFont());
+                StoreChatFont(FSession, SessionChatFontStore(FSession), this, FInput->Font());
             });
         });
     });

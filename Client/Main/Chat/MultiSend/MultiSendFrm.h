@@ -32,8 +32,7 @@ class IDialogWizard;
 class TAddrLstNode_Item;
 class TChatManager;
 class TFileTransManager;
-class TInputPickers;
-class TInputPictures;
+class TBuiltInEmotionsInput;
 class TMultiSendRowsView;
 class TVTButton;
 class TVTEdit;
@@ -123,7 +122,7 @@ private:
     IDialogWizard *Wizard() const;
     TOtherUserPtr FindUser(qint32 userId) const;
     TDateTime ServerTime() const;
-    QString FontText() const { return FontToString(FInputFont, true); }
+    QString FontText() const;
     void BuildHeader();
     void BuildToolBar();
     void BuildReceiverPage();
@@ -145,7 +144,6 @@ private:
     TMultiSendMode FMode = TMultiSendMode::Message;
     std::vector<TReceiver> FReceivers;
     std::vector<TMultiSendFile> FFiles;
-    FontSpec FInputFont;
     TVTLabel *FPrompt = nullptr;
     TVTLabel *FNumbersLabel = nullptr;
     TVTEdit *FNumbers = nullptr;
@@ -157,8 +155,7 @@ private:
     TVTLabel *FNoMobileHint = nullptr;
     TMultiSendRowsView *FUsersView = nullptr;
     TMultiSendRowsView *FFilesView = nullptr;
-    std::unique_ptr<TInputPictures> FPictures;
-    std::unique_ptr<TInputPickers> FPickers;
+    std::unique_ptr<TBuiltInEmotionsInput> FInput;
 };
 
 // The facade's OpenMultiSendForm and CloseAllMultiSendForms.

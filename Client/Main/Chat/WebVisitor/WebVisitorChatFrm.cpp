@@ -2,8 +2,7 @@
 
 #include "ChatWarningLine.h"
 #include "ClientSession.h"
-#include "InputPickers.h"
-#include "InputPictures.h"
+#include "BuiltInEmotionsInput.h"
 #include "VTBugReport.h"
 #include "VTCore_Chat.h"
 #include "VTCore_CurrentUser.h"
@@ -124,14 +123,7 @@ TfrmWebVisitorChat::TfrmWebVisitorChat(TClientSession &session, TWebVisitorChatL
         BuildInfoPage();
         BuildHistoryPage();
         BuildMenus();
-        // Built-in emotions only: the input gives no code for other pictures.
-        FPictures = std::make_unique<TInputPictures>([]() -> TChatManager * { return nullptr; });
-        FPictures->Attach(*InputBox());
-        FPickers = std::make_unique<TInputPickers>(FSession, this, InputBox());
-        if (const TSystemConfig *config = FSession.SystemConfig())
-            StringToFont(config->ChatOptions.FontString, FInputFont, true);
-        InputBox()->setFont(FInputFont.ToPointFont());
-        InputBox()->setTextColor(ColorToQColor(FInputFont.Color));
+        FInput = std::make_unique<TBuiltInEmotionsInput>(FSession, *this, *InputBox());
         ChatBox()->OnInitWebBrowser = [this](QObject *) {
             Run("ChatBoxInitWebBrowser", [&] { TranscriptReady(); });
         };
@@ -176,7 +168,7 @@ QString TfrmWebVisitorChat::OwnName() const
 
 QString TfrmWebVisitorChat::InputFontText() const
 {
-    return FontToString(FInputFont, true);
+    return FontToString(FInput->Font(), true);
 }
 
 // ---- Controls.
@@ -579,11 +571,8 @@ void TfrmWebVisitorChat::ChangeRemarkText()
 void TfrmWebVisitorChat::ShowEmotionPicker()
 {
     Run("btnEmotionClick", [&] {
-        FPickers->ShowEmotionPicker(*FEmotion, [this](TfrmSelEmotion &picker) {
-            Run("OnSelEmotionFormChange", [&] {
-                if (picker.SelectedIndex >= 0 && quint32(picker.SelectedIndex) < FirstPictureId)
-                    InputBox()->InsertImage(picker.SelectedFile, quint32(picker.SelectedIndex));
-            });
+        FInput->ShowEmotionPicker(*FEmotion, [this](const std::function<void()> &body) {
+            Run("OnSelEmotionFormChange", body);
         });
     });
 }

@@ -26,7 +26,7 @@
 #include <memory>
 
 class QLabel;
-class TInputPickers;
+class TBuiltInEmotionsInput;
 class TInputPictures;
 class TMsgBoxConversationItem;
 class TVTBitBtn;
@@ -156,7 +156,6 @@ private:
     qint16 FIsActive = 0;
     bool FOfflineHintAdded = false;
     int FFlashCount = 0;
-    FontSpec FInputFont;
     TVTImageBox *FFace = nullptr;
     TVTLabel *FNameLabel = nullptr;
     TVTSpeedButton *FEmotion = nullptr;
@@ -167,8 +166,7 @@ private:
     TVTChatBox *FHistoryBox = nullptr;
     TVTPagerBar *FPager = nullptr;
     TVTPopupMenu *FChatBoxMenu = nullptr;
-    std::unique_ptr<TInputPictures> FPictures;
-    std::unique_ptr<TInputPickers> FPickers;
+    std::unique_ptr<TBuiltInEmotionsInput> FInput;
 };
 
 // The open visitor windows, one per visitor id.
