@@ -106,6 +106,7 @@ TfrmMsgMng::TfrmMsgMng(TClientSession &session, QWidget *parent)
         setMinimumSize(size());
         BuildControls();
         ConnectLocalPages();
+        ConnectServerPages();
         ActiveChatLogsPage(false);
         ActiveSmsChatLogsPage(false);
         ChatBox->InitWebBrowser();
@@ -332,19 +333,6 @@ void TfrmMsgMng::ResetPagers(std::initializer_list<TMsgMngPager> which)
 {
     for (const TMsgMngPager pager : which)
         FPagers[size_t(pager)] = TPager{};
-}
-
-// ---- The history pages' seams: the pages' own unit fills them.
-
-void TfrmMsgMng::RequestServerHistory(bool sms)
-{
-    (void)sms;
-}
-
-void TfrmMsgMng::GetServerMessages_Clear()
-{
-    ChatBox_Server->ClearChatItems();
-    pnlRight_Bottom_Server->ShowCleared();
 }
 
 // ---- Unit procedures.
