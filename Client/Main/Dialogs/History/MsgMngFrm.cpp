@@ -195,9 +195,9 @@ void TfrmMsgMng::BuildControls()
             return made;
         };
         if (sms) {
-            btnClearSMS = button("btnClearSMS", QStringLiteral(u"清空短信记录"), 368);
+            btnClearSMS = button("btnClear", QStringLiteral(u"清空短信记录"), 368);
         } else {
-            btnClearMessages = button("btnClearMessages", QStringLiteral(u"清空聊天记录"), 271);
+            btnClearMessages = button("btnClear", QStringLiteral(u"清空聊天记录"), 271);
             btnBack = button("btnBack", QStringLiteral(u"返回最近联系"), 368);
             btnBack->OnClick = [this](QObject *) {
                 Guarded(Site("TfrmMsgMng.btnBackClick"), [&] { ActiveChatLogsPage(false); });

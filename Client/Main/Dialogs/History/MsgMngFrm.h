@@ -12,6 +12,10 @@
 // replaced by a push while the window is open is drawn and used no more.
 // The organisation's rows below a department are made when it first opens
 // (or when a selection needs them). Main thread only.
+//
+// Names the self-test driver reaches: lblPage (each pager's label),
+// btnClear (the shown page's clear button), edtMsgMngPassword and
+// btnMsgMngPassword (the server page's password), edtLookup.
 
 #include "DepartmentReads.h"
 #include "DialogParts.h"
