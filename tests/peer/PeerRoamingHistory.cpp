@@ -218,10 +218,10 @@ void AddDemoChatRoamingHistory(TPeerRoamingHistory &history, const TPeerChatUser
             history.AddChat({QStringLiteral("roam-1-%1-%2").arg(peer.UserId).arg(n),
                              mine ? owner : peer, QString::fromUtf16(DemoLines[n]),
                              start + n * 300.0 / 86400.0, 0, mine ? peer.UserId : owner.UserId});
-            history.AddSMS(owner.UserId, {QStringLiteral("roam-sms-%1-%2").arg(peer.UserId).arg(n),
-                                          mine ? 0 : 1, peer.UserId, QString(),
-                                          QString::fromUtf16(DemoLines[n + 2]),
-                                          start + (n + 2) * 300.0 / 86400.0});
+            history.AddSMS(owner.UserId,
+                           {QStringLiteral("roam-sms-%1-%2").arg(peer.UserId).arg(n), mine ? 0 : 1,
+                            peer.UserId, QString(), QString::fromUtf16(DemoLines[n + 2]),
+                            start + (n + 2) * 300.0 / 86400.0});
         }
 }
 

@@ -116,15 +116,16 @@ void WriteHistory(TUSERDBManager &history)
     const QDateTime start(QDate(2024, 5, 20), QTime(9, 0));
     const auto row = [&](const char *prefix, int n) {
         const bool mine = n % 2 == 1;
-        return TDB_Message{.MSGID = QStringLiteral("%1-%2").arg(QLatin1String(prefix)).arg(n),
-                           .MSGLEVEL = quint8(n % 9 == 4 ? 1 : 0),
-                           .CONTENT = QString::fromUtf16(Lines[n % 4]),
-                           .FONT = QStringLiteral("\"微软雅黑\", 9, [], [000000]"),
-                           .SENDER_USERID = mine ? OwnId : ChatPeer,
-                           .SENDER_NICKNAME = mine ? QStringLiteral(u"李强") : QStringLiteral(u"王伟"),
-                           .SENDER_ACTUALNAME = mine ? QStringLiteral(u"李强") : QStringLiteral(u"王伟"),
-                           .RECEIVER_USERID = mine ? ChatPeer : OwnId,
-                           .SENDTIME = DateTime::FromQDateTime(start.addSecs(n * 67))};
+        return TDB_Message{
+            .MSGID = QStringLiteral("%1-%2").arg(QLatin1String(prefix)).arg(n),
+            .MSGLEVEL = quint8(n % 9 == 4 ? 1 : 0),
+            .CONTENT = QString::fromUtf16(Lines[n % 4]),
+            .FONT = QStringLiteral("\"微软雅黑\", 9, [], [000000]"),
+            .SENDER_USERID = mine ? OwnId : ChatPeer,
+            .SENDER_NICKNAME = mine ? QStringLiteral(u"李强") : QStringLiteral(u"王伟"),
+            .SENDER_ACTUALNAME = mine ? QStringLiteral(u"李强") : QStringLiteral(u"王伟"),
+            .RECEIVER_USERID = mine ? ChatPeer : OwnId,
+            .SENDTIME = DateTime::FromQDateTime(start.addSecs(n * 67))};
     };
     for (int n = 0; n < 12; ++n)
         history.AddMessage(THistoryCopy::Live, row("gallery-local", n + 100));

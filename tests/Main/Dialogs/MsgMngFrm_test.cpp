@@ -16,10 +16,10 @@
 #include "TestWait.h"
 #include "VTCore_Common.h"
 #include "VTCore_CommonTime.h"
-#include "VTCore_SessionState.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_Departments.h"
 #include "VTCore_ManagerLock.h"
+#include "VTCore_SessionState.h"
 #include "VTCore_USERDB.h"
 #include "VTUI_Btns.h"
 #include "VTUI_ChatBox.h"
@@ -606,12 +606,12 @@ TEST_F(MsgMngServer, RequestsFollowTheSwitchAndSkipAKindWhoseBatchIsArriving)
     const QString chat = QStringLiteral("Chat.GetBackupMessages");
     const QString group = QStringLiteral("GroupChat.GetGroupBackupMessages");
     // The stored copy's newest row: the request asks for what is newer.
-    ASSERT_TRUE(History->AddMessage(THistoryCopy::Backup,
-                                    TDB_Message{.MSGID = QStringLiteral("b-1"),
-                                                .CONTENT = QStringLiteral("kept"),
-                                                .SENDER_USERID = 22,
-                                                .RECEIVER_USERID = Own,
-                                                .SENDTIME = At(300)}));
+    ASSERT_TRUE(
+        History->AddMessage(THistoryCopy::Backup, TDB_Message{.MSGID = QStringLiteral("b-1"),
+                                                              .CONTENT = QStringLiteral("kept"),
+                                                              .SENDER_USERID = 22,
+                                                              .RECEIVER_USERID = Own,
+                                                              .SENDTIME = At(300)}));
     ::EnableServerMessages = false;
     TfrmMsgMng *form = Open(22, 0, 0, 0);
     ASSERT_TRUE(form);
@@ -653,14 +653,13 @@ TEST_F(MsgMngServer, APersonsServerPageWaitsForThePasswordOnceAndOpensOnTheOldes
     constexpr quint8 GroupKind = 1;
     Group(GroupKind, THistoryCopy::Backup, 500, 2);
     for (int n = 0; n < 81; ++n)
-        ASSERT_TRUE(History->AddMessage(
-            THistoryCopy::Backup,
-            TDB_Message{.MSGID = QStringLiteral("b-%1").arg(n),
-                        .CONTENT = QStringLiteral("kept %1").arg(n),
-                        .SENDER_USERID = 24,
-                        .SENDER_NICKNAME = QStringLiteral("zhang"),
-                        .RECEIVER_USERID = Own,
-                        .SENDTIME = At(n)}));
+        ASSERT_TRUE(History->AddMessage(THistoryCopy::Backup,
+                                        TDB_Message{.MSGID = QStringLiteral("b-%1").arg(n),
+                                                    .CONTENT = QStringLiteral("kept %1").arg(n),
+                                                    .SENDER_USERID = 24,
+                                                    .SENDER_NICKNAME = QStringLiteral("zhang"),
+                                                    .RECEIVER_USERID = Own,
+                                                    .SENDTIME = At(n)}));
     // A group's server page needs no password in a window not yet
     // confirmed; its clear button is gone.
     TfrmMsgMng *form = Open(0, 500, 0, 0);

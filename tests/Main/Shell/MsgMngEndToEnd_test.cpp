@@ -115,18 +115,17 @@ TEST(MsgMngEndToEnd, ThreeLinesShowOnTheLocalPageAndClearingEmptiesIt)
     // Sent, received, sent.
     QString shown;
     const auto send = [&](const QString &line) {
-        EXPECT_EQ(run.Ask(QStringLiteral("type-in ") + window + QStringLiteral("/edtInput ") + line),
-                  Ok);
+        EXPECT_EQ(
+            run.Ask(QStringLiteral("type-in ") + window + QStringLiteral("/edtInput ") + line), Ok);
         EXPECT_EQ(run.Ask(QStringLiteral("click ") + window + QStringLiteral("/btnSend")), Ok);
         EXPECT_TRUE(WaitForText(run, window + QStringLiteral("/ChatBox"), line, shown));
     };
     send(QStringLiteral("alpha line"));
     ASSERT_TRUE(demo.Peer.Server().Send(TestPeer::TPeerChatRouter::MakeReceivedMessage(
         {contact.UserId, contact.NickName, contact.ActualName}, QStringLiteral("e2e-msgmng-beta"),
-        0, QStringLiteral("beta line"),
-        DateTime::FromQDateTime(QDateTime::currentDateTimeUtc()))));
-    EXPECT_TRUE(WaitForText(run, window + QStringLiteral("/ChatBox"), QStringLiteral("beta line"),
-                            shown))
+        0, QStringLiteral("beta line"), DateTime::FromQDateTime(QDateTime::currentDateTimeUtc()))));
+    EXPECT_TRUE(
+        WaitForText(run, window + QStringLiteral("/ChatBox"), QStringLiteral("beta line"), shown))
         << shown.toStdString();
     send(QStringLiteral("gamma line"));
 
@@ -140,8 +139,8 @@ TEST(MsgMngEndToEnd, ThreeLinesShowOnTheLocalPageAndClearingEmptiesIt)
     EXPECT_TRUE(WaitForText(run, QStringLiteral("frmMsgMng/lblPage"),
                             QStringLiteral(u"当前第1页，共1页"), shown))
         << shown.toStdString();
-    EXPECT_TRUE(WaitForText(run, QStringLiteral("frmMsgMng/ChatBox"), QStringLiteral("gamma line"),
-                            shown));
+    EXPECT_TRUE(
+        WaitForText(run, QStringLiteral("frmMsgMng/ChatBox"), QStringLiteral("gamma line"), shown));
     EXPECT_TRUE(shown.contains(QStringLiteral("alpha line")) &&
                 shown.contains(QStringLiteral("beta line")))
         << shown.toStdString();
@@ -191,8 +190,8 @@ TEST(MsgMngEndToEnd, ServerPagesShowWhatThePeerKeeps)
 
     // A group's: no password.
     const TestPeer::TRosterGroup group = demo.Peer.Organisation().Roster.Groups.at(0);
-    ASSERT_TRUE(ChooseRow(run, QStringLiteral("zvMsgMngContacts"),
-                          QStringLiteral("8:%1").arg(group.Id)));
+    ASSERT_TRUE(
+        ChooseRow(run, QStringLiteral("zvMsgMngContacts"), QStringLiteral("8:%1").arg(group.Id)));
     EXPECT_TRUE(serverPage(QStringLiteral("pgctrlChatLogs"), QStringLiteral("ChatBox_Server"),
                            QStringLiteral(u"带上笔记本")))
         << shown.toStdString();
@@ -204,9 +203,8 @@ TEST(MsgMngEndToEnd, ServerPagesShowWhatThePeerKeeps)
     EXPECT_EQ(run.Ask(QStringLiteral("page frmMsgMng/pgctrlChatLogs 1")), Ok);
     EXPECT_TRUE(WaitForText(run, QStringLiteral("frmMsgMng/lblHint"),
                             QStringLiteral(u"请验证登录密码"), shown));
-    EXPECT_EQ(run.Ask(QStringLiteral("type-in frmMsgMng/edtMsgMngPassword ") +
-                      demo.Peer.Password()),
-              Ok);
+    EXPECT_EQ(
+        run.Ask(QStringLiteral("type-in frmMsgMng/edtMsgMngPassword ") + demo.Peer.Password()), Ok);
     EXPECT_EQ(run.Ask(QStringLiteral("click frmMsgMng/btnMsgMngPassword")), Ok);
     EXPECT_TRUE(serverPage(QStringLiteral("pgctrlChatLogs"), QStringLiteral("ChatBox_Server"),
                            QStringLiteral(u"昨天的会议纪要")))
@@ -214,8 +212,8 @@ TEST(MsgMngEndToEnd, ServerPagesShowWhatThePeerKeeps)
 
     // The SMS with the same contact: no password.
     EXPECT_EQ(run.Ask(QStringLiteral("page frmMsgMng/pgctrlClient 1")), Ok);
-    ASSERT_TRUE(ChooseRow(run, QStringLiteral("zvMsgMngSms"),
-                          QStringLiteral("14:%1").arg(contact.UserId)));
+    ASSERT_TRUE(
+        ChooseRow(run, QStringLiteral("zvMsgMngSms"), QStringLiteral("14:%1").arg(contact.UserId)));
     EXPECT_TRUE(serverPage(QStringLiteral("pgctrlSmsChatLogs"), QStringLiteral("SmsChatBox_Server"),
                            QStringLiteral(u"下周一的培训")))
         << shown.toStdString();

@@ -268,11 +268,10 @@ void TfrmMsgMng::GetSMS_Page(THistoryStore store)
     for (const TDB_SMSMsg &row : page.Rows) {
         const bool sent = row.FLAG == SmsSent;
         const QString content = sent ? row.CONTENT + QStringLiteral(u" - (发送成功)") : row.CONTENT;
-        box->AddRecvMessage(sent ? sender.SelfName : peer.Name, 0, QString(),
-                            HistoryTimeText(row.SENDTIME, false), row.MSGID, content,
-                            QStringLiteral(u"\"微软雅黑\", 9, [], [000000]"), false,
-                            ChatMarkup::GetSuperObjectsFromContent(row.CONTENT, folder), false,
-                            false);
+        box->AddRecvMessage(
+            sent ? sender.SelfName : peer.Name, 0, QString(), HistoryTimeText(row.SENDTIME, false),
+            row.MSGID, content, QStringLiteral(u"\"微软雅黑\", 9, [], [000000]"), false,
+            ChatMarkup::GetSuperObjectsFromContent(row.CONTENT, folder), false, false);
     }
     if (local)
         btnClearSMS->setEnabled(!page.Rows.empty());

@@ -57,19 +57,19 @@ void TfrmMsgMng::ConnectServerPages()
         // Each turn asks for what is newer first; the page shows the copy
         // as it is now.
         bar->BeforeTurn = [this, sms] {
-            Guarded(Site(sms ? "TfrmMsgMng.lblGoto_Sms_ServerClick"
-                             : "TfrmMsgMng.lblGoto_ServerClick"),
-                    [&] { RequestServerHistory(sms); });
+            Guarded(
+                Site(sms ? "TfrmMsgMng.lblGoto_Sms_ServerClick" : "TfrmMsgMng.lblGoto_ServerClick"),
+                [&] { RequestServerHistory(sms); });
         };
         bar->Load = [this, sms, bar] {
-            Guarded(Site(sms ? "TfrmMsgMng.lblGoto_Sms_ServerClick"
-                             : "TfrmMsgMng.lblGoto_ServerClick"),
-                    [&] {
-                        if ((sms ? FActiveSms : FActiveChat).Kind == 0)
-                            return;
-                        FPagers[size_t(PagerOf(sms, THistoryStore::Roaming))] = bar->Pager();
-                        ShowServerPage(sms);
-                    });
+            Guarded(
+                Site(sms ? "TfrmMsgMng.lblGoto_Sms_ServerClick" : "TfrmMsgMng.lblGoto_ServerClick"),
+                [&] {
+                    if ((sms ? FActiveSms : FActiveChat).Kind == 0)
+                        return;
+                    FPagers[size_t(PagerOf(sms, THistoryStore::Roaming))] = bar->Pager();
+                    ShowServerPage(sms);
+                });
         };
     }
     pgctrlChatLogs->OnChange = [this](QObject *) {
@@ -184,7 +184,8 @@ void TfrmMsgMng::ConfirmPassword()
 {
     if (FVerified)
         return;
-    const TPasswordVerdict verdict = TPasswordCheck::ForSession(FSession).Check(edtPassword->text());
+    const TPasswordVerdict verdict =
+        TPasswordCheck::ForSession(FSession).Check(edtPassword->text());
     if (verdict != TPasswordVerdict::Confirmed) {
         Prompts().VTMessageBox(TPasswordCheck::VerdictText(verdict), mbOk, miWarning);
         if (isActiveWindow())
