@@ -225,6 +225,8 @@ QList<TPeerMessage> TPeerChatRouter::Route(const TPeerChatUser &from, const TBTD
     }
     if (roaming && name == u"Chat.GetBackupMessages")
         return roaming->AnswerChat(from.UserId, request);
+    if (roaming && name == u"Chat.GetBackupSMS")
+        return roaming->AnswerSMS(from.UserId, request);
     if (roaming && name == u"Chat.SendMessage")
         roaming->AddChat({request.ReadString(NodeMsgId), from, request.ReadString("content"),
                           request.ReadDateTime("sendtime"), qint16(request.ReadInt32("msglevel")),

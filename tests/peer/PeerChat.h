@@ -87,7 +87,8 @@ public:
     // (one-to-one objects) to their receivers.
     void AttachObjects(TPeerChatObjects &objects);
     // Keeps every routed message in history and answers each user's
-    // "Chat.GetBackupMessages" from it (Server:ReceivedBackupMsg pushes).
+    // "Chat.GetBackupMessages" and "Chat.GetBackupSMS" from it
+    // (Server:ReceivedBackupMsg and Server:ReceivedBackupSMS pushes).
     // The history must outlive the router.
     void AttachRoaming(TPeerRoamingHistory &history);
 

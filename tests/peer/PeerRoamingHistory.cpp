@@ -66,9 +66,51 @@ void TPeerRoamingHistory::Install(TPeerScript &script, qint32 owner)
     for (const bool room : {false, true})
         script.On(Side(room).Request,
                   [this, room](const TBTDOC20 &request) { return Answer(room, request); });
-    if (owner != 0)
-        script.On(QStringLiteral("Chat.GetBackupMessages"),
-                  [this, owner](const TBTDOC20 &request) { return AnswerChat(owner, request); });
+    if (owner == 0)
+        return;
+    script.On(QStringLiteral("Chat.GetBackupMessages"),
+              [this, owner](const TBTDOC20 &request) { return AnswerChat(owner, request); });
+    script.On(QStringLiteral("Chat.GetBackupSMS"),
+              [this, owner](const TBTDOC20 &request) { return AnswerSMS(owner, request); });
+}
+
+void TPeerRoamingHistory::AddSMS(qint32 owner, const TRoamingSMS &sms)
+{
+    std::lock_guard lock(FLock);
+    FSMS[owner].append(sms);
+}
+
+QList<TPeerMessage> TPeerRoamingHistory::AnswerSMS(qint32 requester, const TBTDOC20 &request) const
+{
+    const qint32 userId = request.ReadInt32(QStringLiteral("userid"));
+    const QString mobile = request.ReadString(QStringLiteral("mobile"));
+    const qint64 since = Seconds(request.ReadDateTime(QStringLiteral("sendtime")));
+    QList<TRoamingSMS> newer;
+    {
+        std::lock_guard lock(FLock);
+        for (const TRoamingSMS &sms : FSMS.value(requester))
+            if ((userId != 0 ? sms.UserId == userId : sms.UserId == 0 && sms.Mobile == mobile) &&
+                Seconds(sms.SendTimeUtc) > since)
+                newer.append(sms);
+    }
+    std::stable_sort(newer.begin(), newer.end(),
+                     [](const auto &a, const auto &b) { return a.SendTimeUtc < b.SendTimeUtc; });
+    QList<TPeerMessage> pushes;
+    for (const TRoamingSMS &sms : newer) {
+        TBTDOC20 push;
+        push.SetName(QStringLiteral("Server:ReceivedBackupSMS"));
+        TBTNode20 &top = *push.TopNode();
+        top.AddInt32(QStringLiteral("recordcount"), qint32(newer.size()));
+        top.AddAnsiString(QStringLiteral("msgid"), sms.MsgId);
+        top.AddInt32(QStringLiteral("flag"), sms.Flag);
+        top.AddWideString(QStringLiteral("mobile"), sms.Mobile);
+        top.AddWideString(QStringLiteral("content"), sms.Content);
+        top.AddInt32(QStringLiteral("userid"), sms.UserId);
+        top.AddInt32(QStringLiteral("status"), 0);
+        top.AddDateTime(QStringLiteral("sendtime"), sms.SendTimeUtc);
+        pushes.append(MakeMessage(push));
+    }
+    return pushes;
 }
 
 QList<TRoamingMessage> TPeerRoamingHistory::Newer(const QString &key, TDateTime sinceTime) const
@@ -176,6 +218,10 @@ void AddDemoChatRoamingHistory(TPeerRoamingHistory &history, const TPeerChatUser
             history.AddChat({QStringLiteral("roam-1-%1-%2").arg(peer.UserId).arg(n),
                              mine ? owner : peer, QString::fromUtf16(DemoLines[n]),
                              start + n * 300.0 / 86400.0, 0, mine ? peer.UserId : owner.UserId});
+            history.AddSMS(owner.UserId,
+                           {QStringLiteral("roam-sms-%1-%2").arg(peer.UserId).arg(n), mine ? 0 : 1,
+                            peer.UserId, QString(), QString::fromUtf16(DemoLines[n + 2]),
+                            start + (n + 2) * 300.0 / 86400.0});
         }
 }
 

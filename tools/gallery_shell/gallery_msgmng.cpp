@@ -12,10 +12,16 @@
 #include "VTCore_Groups.h"
 #include "VTCore_Rooms.h"
 #include "VTCore_SMSExMobiles.h"
+#include "VTCore_USERDB.h"
 #include "VTCore_VelotalkClient.h"
+#include "VTUI_Btns.h"
 #include "VTUI_PageControl.h"
+#include "VTUI_PasswordEdit.h"
 #include "VTUI_ZoneView.h"
 #include "gallery_scenes.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
 
 namespace
 {
@@ -98,6 +104,42 @@ void Load(TVelotalkClient &client)
     client.SMSExMobileManager()->InitWhenLoginSuccess(doc);
 }
 
+constexpr qint32 OwnId = 10001, ChatPeer = 10003, SmsPeer = 10004;
+const char16_t *const Lines[] = {u"方案初稿已经发你邮箱了，有空看一下。", u"好的，我下午看。",
+                                 u"接口那部分还要再对一下，<b>周四</b>之前定下来。",
+                                 u"没问题，我约一下测试的同事。"};
+
+// The chosen person's history here and on the server (more than a page
+// there), and SMS both ways.
+void WriteHistory(TUSERDBManager &history)
+{
+    const QDateTime start(QDate(2024, 5, 20), QTime(9, 0));
+    const auto row = [&](const char *prefix, int n) {
+        const bool mine = n % 2 == 1;
+        return TDB_Message{
+            .MSGID = QStringLiteral("%1-%2").arg(QLatin1String(prefix)).arg(n),
+            .MSGLEVEL = quint8(n % 9 == 4 ? 1 : 0),
+            .CONTENT = QString::fromUtf16(Lines[n % 4]),
+            .FONT = QStringLiteral("\"微软雅黑\", 9, [], [000000]"),
+            .SENDER_USERID = mine ? OwnId : ChatPeer,
+            .SENDER_NICKNAME = mine ? QStringLiteral(u"李强") : QStringLiteral(u"王伟"),
+            .SENDER_ACTUALNAME = mine ? QStringLiteral(u"李强") : QStringLiteral(u"王伟"),
+            .RECEIVER_USERID = mine ? ChatPeer : OwnId,
+            .SENDTIME = DateTime::FromQDateTime(start.addSecs(n * 67))};
+    };
+    for (int n = 0; n < 12; ++n)
+        history.AddMessage(THistoryCopy::Live, row("gallery-local", n + 100));
+    for (int n = 0; n < 95; ++n)
+        history.AddMessage(THistoryCopy::Backup, row("gallery-server", n));
+    for (int n = 0; n < 4; ++n)
+        history.AddSMSMsg(THistoryCopy::Live,
+                          TDB_SMSMsg{.MSGID = QStringLiteral("gallery-sms-%1").arg(n),
+                                     .FLAG = n % 2 == 0 ? 1 : 0,
+                                     .USERID = SmsPeer,
+                                     .CONTENT = QString::fromUtf16(Lines[(n + 1) % 4]),
+                                     .SENDTIME = DateTime::FromQDateTime(start.addSecs(n * 300))});
+}
+
 // Opens every top-level zone and the one below each of them.
 void OpenTops(TVTZoneView &view, TfrmMsgMng &form, bool sms)
 {
@@ -122,13 +164,21 @@ void OpenTops(TVTZoneView &view, TfrmMsgMng &form, bool sms)
 int RenderMsgMngScenes(TGalleryCamera &camera)
 {
     int failures = 0;
+    QTemporaryDir folder;
+    const QString templates = USERDBSettings.TemplateFolder;
+    USERDBSettings.TemplateFolder = folder.path() + QStringLiteral("/template/");
     TVelotalkClient client;
+    client.CurrentUser().UserId = OwnId;
+    client.CurrentUser().ActualName = QStringLiteral(u"李强");
+    client.LoginParams().Password = QStringLiteral("gallery");
+    client.USERDBManager()->InitWhenLoginSuccess(folder.path() + u'/');
+    WriteHistory(*client.USERDBManager());
     TClientSession session(&client);
     Load(client);
     {
         TfrmMsgMng form(session);
         form.resize(800, 560);
-        form.SelectActiveItem(10003, 0, 0, 0, {});
+        form.SelectActiveItem(ChatPeer, 0, 0, 0, {});
         OpenTops(*form.zvItems, form, false);
         failures += !camera.Save(form, QStringLiteral("msgmng-chat"));
         form.ActiveChatLogsPage(false);
@@ -138,14 +188,20 @@ int RenderMsgMngScenes(TGalleryCamera &camera)
     {
         TfrmMsgMng form(session);
         form.resize(800, 560);
-        form.SelectActiveItem(10004, 0, 0, 1, {});
+        form.SelectActiveItem(SmsPeer, 0, 0, 1, {});
         OpenTops(*form.zvSmsItems, form, true);
-        failures += !camera.Save(form, QStringLiteral("msgmng-sms"));
-        form.SelectActiveItem(0, 500, 0, 0, {});
+        failures += !camera.Save(form, QStringLiteral("msgmng-sms"), true);
+        // A person's server page: the password first, then the oldest page.
+        form.SelectActiveItem(ChatPeer, 0, 0, 0, {});
         form.pgctrlChatLogs->SetActivePage(form.tsServerList);
+        failures += !camera.Save(form, QStringLiteral("msgmng-server-password"), true);
+        form.edtPassword->setText(QStringLiteral("gallery"));
+        form.btnConfirm->Click();
         failures += !camera.Save(form, QStringLiteral("msgmng-server"));
     }
     ::EnableSMS = ::EnableServerMessages = ::EnableAddressList = false;
+    client.USERDBManager()->UpdateDataWhenLogout();
+    USERDBSettings.TemplateFolder = templates;
     return failures;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The message manager's scenes: the chat page with the organisation, the
-// contacts and the groups opened and a person chosen, and, with the SMS and
-// server switches on, the SMS page with the address list and other numbers,
-// and the chat page's server tabs.
+// contacts and the groups opened and a person's local page, and, with the
+// SMS and server switches on, the SMS page with the address list and other
+// numbers, and a person's server page behind its password and after it.
 
 class TGalleryCamera;
 

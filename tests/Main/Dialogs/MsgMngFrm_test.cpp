@@ -3,7 +3,8 @@
 // resize, the two organisation orders, which zone a selection picks, a
 // contact removed and presence pushed while the window is open, hostile
 // names; the local history pages over the logged-in user's history
-// database: the pager, who each row names, SMS rows and clearing.
+// database: the pager, who each row names, SMS rows and clearing; the server
+// pages: when the server is asked, the password, the pages of the stored copy.
 #include "../../Core/Engine/LoginFixture.h"
 #include "ClientSession.h"
 #include "MsgMngFrm.h"
@@ -14,9 +15,11 @@
 #include "RecordingPrompts.h"
 #include "TestWait.h"
 #include "VTCore_Common.h"
+#include "VTCore_CommonTime.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_Departments.h"
 #include "VTCore_ManagerLock.h"
+#include "VTCore_SessionState.h"
 #include "VTCore_USERDB.h"
 #include "VTUI_Btns.h"
 #include "VTUI_ChatBox.h"
@@ -24,6 +27,7 @@
 #include "VTUI_PageControl.h"
 #include "VTUI_Pager.h"
 #include "VTUI_Panels.h"
+#include "VTUI_PasswordEdit.h"
 #include "VTUI_ZoneView.h"
 
 #include <QCoreApplication>
@@ -559,6 +563,207 @@ TEST_F(MsgMngPages, ClearingAGroupAsksThenLeavesOthersAndTheServerCopy)
     Open(0, 0, 600, 0);
     EXPECT_TRUE(Holds(*form->ChatBox, 4));
     EXPECT_EQ(form->lblTitle->Caption(), QStringLiteral(u"讨论组 \"午饭\" 的聊天记录"));
+}
+
+// ---- The server pages.
+
+class MsgMngServer : public MsgMngPages
+{
+protected:
+    void SetUp() override
+    {
+        MsgMngPages::SetUp();
+        ::EnableServerMessages = true;
+    }
+    // The peer's copies of the requests of that name, in arrival order.
+    QList<std::shared_ptr<TBTDOC20>> Requests(const QString &name) const
+    {
+        QList<std::shared_ptr<TBTDOC20>> found;
+        for (const auto &doc : ReceivedDocuments(Server))
+            if (doc->Name() == name)
+                found.append(doc);
+        return found;
+    }
+    // Waits for the count-th request of that name; the requests before it
+    // on the same connection have arrived too.
+    bool Arrived(const QString &name, int count) const
+    {
+        return WaitUntil([&] { return Requests(name).size() >= count; });
+    }
+    static void ToServerSheet(TfrmMsgMng &form, bool server = true)
+    {
+        form.pgctrlChatLogs->SetActivePage(server ? form.tsServerList : form.tsLocalList);
+    }
+    static bool PasswordPanelShown(TfrmMsgMng &form)
+    {
+        return form.pnlSecurity->isVisibleTo(&form) && !form.ChatBox_Server->isVisibleTo(&form) &&
+               !form.pnlRight_Bottom_Server->isVisibleTo(&form);
+    }
+};
+
+TEST_F(MsgMngServer, RequestsFollowTheSwitchAndSkipAKindWhoseBatchIsArriving)
+{
+    const QString chat = QStringLiteral("Chat.GetBackupMessages");
+    const QString group = QStringLiteral("GroupChat.GetGroupBackupMessages");
+    // The stored copy's newest row: the request asks for what is newer.
+    ASSERT_TRUE(
+        History->AddMessage(THistoryCopy::Backup, TDB_Message{.MSGID = QStringLiteral("b-1"),
+                                                              .CONTENT = QStringLiteral("kept"),
+                                                              .SENDER_USERID = 22,
+                                                              .RECEIVER_USERID = Own,
+                                                              .SENDTIME = At(300)}));
+    ::EnableServerMessages = false;
+    TfrmMsgMng *form = Open(22, 0, 0, 0);
+    ASSERT_TRUE(form);
+    // Off: the server sheet cannot be reached either.
+    ToServerSheet(*form);
+    EXPECT_EQ(form->pgctrlChatLogs->ActivePage(), form->tsLocalList);
+
+    ::EnableServerMessages = true;
+    TSessionState &state = Client->SessionState();
+    state.SetBackupCount(TBackupCounter::Message, 3); // a person's batch arriving
+    Open(22, 0, 0, 0);
+    Open(0, 500, 0, 0); // another kind's counter
+    ASSERT_TRUE(Arrived(group, 1));
+    state.SetBackupCount(TBackupCounter::Message, 0);
+    Open(22, 0, 0, 0);
+    ASSERT_TRUE(Arrived(chat, 1));
+    // Neither the switched-off nor the skipped selection asked.
+    const auto requests = Requests(chat);
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0]->ReadInt32(QStringLiteral("userid")), 22);
+    EXPECT_DOUBLE_EQ(requests[0]->ReadDateTime(QStringLiteral("sendtime")), LocalToUTC(At(300)));
+    EXPECT_EQ(Requests(group)[0]->ReadInt32(QStringLiteral("groupid")), 500);
+
+    // SMS: a person by id, a number by itself; none while its batch arrives.
+    ::EnableSMS = true;
+    const QString sms = QStringLiteral("Chat.GetBackupSMS");
+    state.SetBackupCount(TBackupCounter::SMS, 1);
+    Open(21, 0, 0, 1);
+    state.SetBackupCount(TBackupCounter::SMS, 0);
+    Open(21, 0, 0, 1);
+    ASSERT_TRUE(Arrived(sms, 1));
+    EXPECT_EQ(Requests(sms).size(), 1);
+    EXPECT_EQ(Requests(sms)[0]->ReadInt32(QStringLiteral("userid")), 21);
+    EXPECT_EQ(Requests(sms)[0]->ReadString(QStringLiteral("mobile")), QString());
+}
+
+TEST_F(MsgMngServer, APersonsServerPageWaitsForThePasswordOnceAndOpensOnTheOldestPage)
+{
+    constexpr quint8 GroupKind = 1;
+    Group(GroupKind, THistoryCopy::Backup, 500, 2);
+    for (int n = 0; n < 81; ++n)
+        ASSERT_TRUE(History->AddMessage(THistoryCopy::Backup,
+                                        TDB_Message{.MSGID = QStringLiteral("b-%1").arg(n),
+                                                    .CONTENT = QStringLiteral("kept %1").arg(n),
+                                                    .SENDER_USERID = 24,
+                                                    .SENDER_NICKNAME = QStringLiteral("zhang"),
+                                                    .RECEIVER_USERID = Own,
+                                                    .SENDTIME = At(n)}));
+    // A group's server page needs no password in a window not yet
+    // confirmed; its clear button is gone.
+    TfrmMsgMng *form = Open(0, 500, 0, 0);
+    ASSERT_TRUE(form);
+    ToServerSheet(*form);
+    EXPECT_FALSE(form->pnlSecurity->isVisibleTo(form));
+    EXPECT_TRUE(Holds(*form->ChatBox_Server, 2));
+    EXPECT_FALSE(form->btnClearMessages->isVisibleTo(form));
+    EXPECT_FALSE(form->Verified());
+
+    // A person: the password panel only, then wrong and empty passwords.
+    Open(24, 0, 0, 0);
+    EXPECT_EQ(form->pgctrlChatLogs->ActivePage(), form->tsLocalList);
+    EXPECT_TRUE(form->btnClearMessages->isVisibleTo(form));
+    ToServerSheet(*form);
+    EXPECT_TRUE(PasswordPanelShown(*form));
+    EXPECT_FALSE(form->btnClearMessages->isVisibleTo(form));
+    TRecordingBoxes boxes;
+    const std::pair<const char *, const char16_t *> wrong[] = {
+        {"", u"请输入密码！"},
+        {"   ", u"请输入密码！"},
+        {"Secret", u"输入的密码错误！"},
+        {"secret1", u"输入的密码错误！"},
+    };
+    for (const auto &[typed, message] : wrong) {
+        boxes.Texts.clear();
+        form->edtPassword->setText(QLatin1String(typed));
+        form->btnConfirm->Click();
+        EXPECT_EQ(boxes.Texts, QStringList{QString::fromUtf16(message)}) << typed;
+        EXPECT_FALSE(form->Verified()) << typed;
+        // The edit keeps what it took (it takes no blanks).
+        EXPECT_EQ(form->edtPassword->text(), QLatin1String(typed).trimmed());
+        EXPECT_TRUE(PasswordPanelShown(*form));
+    }
+
+    // The right one (blanks around it are not part of it): the oldest page.
+    boxes.Texts.clear();
+    form->edtPassword->setText(QStringLiteral(" secret "));
+    form->btnConfirm->Click();
+    EXPECT_TRUE(boxes.Texts.isEmpty());
+    EXPECT_TRUE(form->Verified());
+    EXPECT_TRUE(form->edtPassword->text().isEmpty());
+    EXPECT_FALSE(form->pnlSecurity->isVisibleTo(form));
+    ASSERT_TRUE(Holds(*form->ChatBox_Server, 80));
+    EXPECT_EQ(form->pnlRight_Bottom_Server->PageLabel()->Caption(),
+              QStringLiteral(u"当前第1页，共2页"));
+    EXPECT_TRUE(Text(*form->ChatBox_Server).contains(QStringLiteral("kept 0")));
+    EXPECT_EQ(Enabled(*form->pnlRight_Bottom_Server),
+              (QStringList{"lnkNextPage", "lnkLastPage", "lnkGotoPage"}));
+
+    // A link asks the server first, then turns the page.
+    const QString chat = QStringLiteral("Chat.GetBackupMessages");
+    const auto asked = Requests(chat).size();
+    form->pnlRight_Bottom_Server->NextLink()->Click();
+    EXPECT_TRUE(Holds(*form->ChatBox_Server, 1));
+    EXPECT_TRUE(Arrived(chat, int(asked) + 1));
+
+    // Local and back: no second prompt, the server pager where it was.
+    ToServerSheet(*form, false);
+    EXPECT_TRUE(form->btnClearMessages->isVisibleTo(form));
+    ToServerSheet(*form);
+    EXPECT_FALSE(form->pnlSecurity->isVisibleTo(form));
+    EXPECT_TRUE(Holds(*form->ChatBox_Server, 1));
+    EXPECT_EQ(form->pnlRight_Bottom_Server->PageLabel()->Caption(),
+              QStringLiteral(u"当前第2页，共2页"));
+    // A page typed out of range: the nearest one.
+    boxes.PageAnswer = 0;
+    form->pnlRight_Bottom_Server->GotoLink()->Click();
+    EXPECT_EQ(form->Pager(mpServerUser).PageIndex, 1);
+    EXPECT_TRUE(Holds(*form->ChatBox_Server, 80));
+
+    // Another person in the same window: no prompt either. A new window asks
+    // again.
+    Open(21, 0, 0, 0);
+    ToServerSheet(*form);
+    EXPECT_FALSE(form->pnlSecurity->isVisibleTo(form));
+    EXPECT_EQ(form->pnlRight_Bottom_Server->PageLabel()->Caption(),
+              QStringLiteral(u"没有相关聊天记录"));
+    TfrmMsgMng other(*Session);
+    EXPECT_FALSE(other.Verified());
+}
+
+TEST_F(MsgMngServer, SmsServerPagesNeedNoPassword)
+{
+    ::EnableSMS = true;
+    ASSERT_TRUE(History->AddSMSMsg(THistoryCopy::Backup,
+                                   TDB_SMSMsg{.MSGID = QStringLiteral("bs1"),
+                                              .FLAG = 0,
+                                              .USERID = 21,
+                                              .CONTENT = QStringLiteral("<b>sent</b> earlier"),
+                                              .SENDTIME = At(0)}));
+    TfrmMsgMng *form = Open(21, 0, 0, 1);
+    ASSERT_TRUE(form);
+    form->pgctrlSmsChatLogs->SetActivePage(form->tsSmsServerList);
+    ASSERT_TRUE(Holds(*form->SmsChatBox_Server, 1));
+    EXPECT_TRUE(Text(*form->SmsChatBox_Server)
+                    .contains(QStringLiteral(u"<b>sent</b> earlier - (发送成功)")));
+    EXPECT_FALSE(form->btnClearSMS->isVisibleTo(form));
+    EXPECT_FALSE(form->Verified());
+    // The local page still holds none of it.
+    form->pgctrlSmsChatLogs->SetActivePage(form->tsSmsLocalList);
+    EXPECT_TRUE(Holds(*form->SmsChatBox, 0));
+    EXPECT_EQ(form->pnlRight_Bottom_Sms->PageLabel()->Caption(),
+              QStringLiteral(u"没有相关短信记录"));
 }
 
 TEST_F(MsgMngPages, TranscriptLinksOfSharedFilesPointToTheirShareAndForgedOnesDoNothing)

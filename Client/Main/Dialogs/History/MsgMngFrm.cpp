@@ -106,6 +106,7 @@ TfrmMsgMng::TfrmMsgMng(TClientSession &session, QWidget *parent)
         setMinimumSize(size());
         BuildControls();
         ConnectLocalPages();
+        ConnectServerPages();
         ActiveChatLogsPage(false);
         ActiveSmsChatLogsPage(false);
         ChatBox->InitWebBrowser();
@@ -194,9 +195,9 @@ void TfrmMsgMng::BuildControls()
             return made;
         };
         if (sms) {
-            btnClearSMS = button("btnClearSMS", QStringLiteral(u"清空短信记录"), 368);
+            btnClearSMS = button("btnClear", QStringLiteral(u"清空短信记录"), 368);
         } else {
-            btnClearMessages = button("btnClearMessages", QStringLiteral(u"清空聊天记录"), 271);
+            btnClearMessages = button("btnClear", QStringLiteral(u"清空聊天记录"), 271);
             btnBack = button("btnBack", QStringLiteral(u"返回最近联系"), 368);
             btnBack->OnClick = [this](QObject *) {
                 Guarded(Site("TfrmMsgMng.btnBackClick"), [&] { ActiveChatLogsPage(false); });
@@ -332,19 +333,6 @@ void TfrmMsgMng::ResetPagers(std::initializer_list<TMsgMngPager> which)
 {
     for (const TMsgMngPager pager : which)
         FPagers[size_t(pager)] = TPager{};
-}
-
-// ---- The history pages' seams: the pages' own unit fills them.
-
-void TfrmMsgMng::RequestServerHistory(bool sms)
-{
-    (void)sms;
-}
-
-void TfrmMsgMng::GetServerMessages_Clear()
-{
-    ChatBox_Server->ClearChatItems();
-    pnlRight_Bottom_Server->ShowCleared();
 }
 
 // ---- Unit procedures.

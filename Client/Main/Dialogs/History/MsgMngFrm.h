@@ -12,6 +12,10 @@
 // replaced by a push while the window is open is drawn and used no more.
 // The organisation's rows below a department are made when it first opens
 // (or when a selection needs them). Main thread only.
+//
+// Names the self-test driver reaches: lblPage (each pager's label),
+// btnClear (the shown page's clear button), edtMsgMngPassword and
+// btnMsgMngPassword (the server page's password), edtLookup.
 
 #include "DepartmentReads.h"
 #include "DialogParts.h"
@@ -34,6 +38,7 @@ class TVTEdit;
 class TVTLabel;
 class TVTPageControl;
 class TVTPanel;
+class TVTPasswordEdit;
 class TVTTabSheet;
 class TVTZoneView;
 class TZone;
@@ -137,6 +142,9 @@ public:
     TVTTabSheet *tsLocalList, *tsServerList, *tsSmsLocalList, *tsSmsServerList;
     TVTChatBox *ChatBox, *ChatBox_Server, *SmsChatBox, *SmsChatBox_Server;
     TVTPanel *pnlSecurity;
+    TVTLabel *lblHint = nullptr;
+    TVTPasswordEdit *edtPassword = nullptr;
+    TVTButton *btnConfirm = nullptr;
     TVTPagerBar *pnlRight_Bottom, *pnlRight_Bottom_Server, *pnlRight_Bottom_Sms,
         *pnlRight_Bottom_Sms_Server;
     // What the self-test driver sees of the two peer lists.
@@ -234,18 +242,41 @@ private:
 
     // ---- The local pages.
     void ConnectLocalPages();
-    // The pager of the active peer's local page.
-    TMsgMngPager LocalPager(bool sms) const;
+    // The pager of the active peer's page of store.
+    TMsgMngPager PagerOf(bool sms, THistoryStore store) const;
     // A contact's (contact) or a department user's shown name; empty when
     // it is gone.
     QString PersonName(qint32 userId, bool contact, bool withAccount);
     THistorySender HistorySender() const;
-    void GetMessages_Local();
-    void GetSMS_Local();
+    // The active peer's page of store (the local history or the copy of
+    // the server's).
+    void GetMessages_Page(THistoryStore store);
+    void GetSMS_Page(THistoryStore store);
+    // The active SMS peer: a person by user id, a card or another number by
+    // the bare number.
+    struct TSmsPeer {
+        qint32 UserId = 0;
+        QString Mobile, Name, TitleName;
+        // A peer that is neither a person nor a number left would select
+        // every bare number.
+        bool Selects() const { return UserId != 0 || !Mobile.isEmpty(); }
+    };
+    TSmsPeer SmsPeer();
     // Asks, then deletes the active peer's local chat (SMS) history.
     void ClearLocalHistory(bool sms);
 
+    // ---- The server pages.
+    void ConnectServerPages();
+    // A history sheet became active: the server page (behind the password
+    // for a person) or the local page again.
+    void ChatLogsChange(bool sms);
+    // The server sheet of the chat side: the password panel or the page.
+    void ShowServerSheet(bool passwordPanel);
+    void ShowServerPage(bool sms);
+
 public:
+    // "确  认": the typed password against the login's.
+    void ConfirmPassword();
     // A link clicked in a chat transcript: a received item's link opens or
     // reveals it (a file that runs code is only revealed); a shared file's
     // link says where to fetch it.

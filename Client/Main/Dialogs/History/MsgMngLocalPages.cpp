@@ -45,7 +45,7 @@ void TfrmMsgMng::ConnectLocalPages()
                 const TMsgMngPeer &peer = sms ? FActiveSms : FActiveChat;
                 if (peer.Kind == 0)
                     return;
-                FPagers[size_t(LocalPager(sms))] = bar->Pager();
+                FPagers[size_t(PagerOf(sms, THistoryStore::Local))] = bar->Pager();
                 ShowLocalPage(sms);
             });
         };
@@ -83,24 +83,25 @@ void TfrmMsgMng::ConnectLocalPages()
     };
 }
 
-TMsgMngPager TfrmMsgMng::LocalPager(bool sms) const
+TMsgMngPager TfrmMsgMng::PagerOf(bool sms, THistoryStore store) const
 {
+    const bool local = store == THistoryStore::Local;
     if (sms)
         switch (FActiveSms.Kind) {
         case 3:
-            return mpSmsLocalCard;
+            return local ? mpSmsLocalCard : mpSmsServerCard;
         case 4:
-            return mpSmsLocalMobile;
+            return local ? mpSmsLocalMobile : mpSmsServerMobile;
         default:
-            return mpSmsLocalUser;
+            return local ? mpSmsLocalUser : mpSmsServerUser;
         }
     switch (FActiveChat.Kind) {
     case 2:
-        return mpLocalGroup;
+        return local ? mpLocalGroup : mpServerGroup;
     case 3:
-        return mpLocalRoom;
+        return local ? mpLocalRoom : mpServerRoom;
     default:
-        return mpLocalUser;
+        return local ? mpLocalUser : mpServerUser;
     }
 }
 
@@ -136,15 +137,17 @@ void TfrmMsgMng::ShowLocalPage(bool sms)
         const TMsgMngPeer &peer = sms ? FActiveSms : FActiveChat;
         if (peer.Kind == 0)
             return sms ? GetSMS_Clear() : GetMessages_Clear();
-        sms ? GetSMS_Local() : GetMessages_Local();
+        sms ? GetSMS_Page(THistoryStore::Local) : GetMessages_Page(THistoryStore::Local);
     });
 }
 
-void TfrmMsgMng::GetMessages_Local()
+void TfrmMsgMng::GetMessages_Page(THistoryStore store)
 {
     const TMsgMngPeer peer = FActiveChat;
     const qint32 id = qint32(peer.Id);
-    btnClearMessages->show();
+    const bool local = store == THistoryStore::Local;
+    // The server's copy is not cleared from here.
+    btnClearMessages->setVisible(local);
     QString title;
     if (peer.Kind == 2 || peer.Kind == 3) {
         std::optional<TGroupCopy> record;
@@ -161,79 +164,103 @@ void TfrmMsgMng::GetMessages_Local()
                 QStringLiteral(u"\" 的聊天记录");
     }
     lblTitle->SetCaption(title);
-    if (!ChatBox->Loaded())
-        ChatBox->InitWebBrowser();
-    ChatBox->ClearChatItems();
+    TVTChatBox *box = local ? ChatBox : ChatBox_Server;
+    if (!box->Loaded())
+        box->InitWebBrowser();
+    box->ClearChatItems();
 
-    TPager &pager = FPagers[size_t(LocalPager(false))];
+    TPager &pager = FPagers[size_t(PagerOf(false, store))];
     TUSERDBManager *history = FSession.History();
     const THistorySender sender = HistorySender();
     const QString folder = FSession.UserRoot() + QStringLiteral("ChatFiles/");
     bool empty = true;
     if (peer.Kind == 2 || peer.Kind == 3) {
         const THistoryPage page = ReadPagerPage<THistoryPage>(pager, [&](int index) {
-            return history ? ReadGroupHistoryPage(*history, peer.Kind == 3, THistoryStore::Local,
-                                                  id, pager.PageSize, index)
+            return history ? ReadGroupHistoryPage(*history, peer.Kind == 3, store, id,
+                                                  pager.PageSize, index)
                            : THistoryPage{};
         });
-        ShowHistoryRows(*ChatBox, peer.Kind == 3, page.Rows, sender, folder);
+        ShowHistoryRows(*box, peer.Kind == 3, page.Rows, sender, folder);
         empty = page.Rows.empty();
     } else {
         using TPage = TRowsPage<TDB_Message>;
         const TPage page = ReadPagerPage<TPage>(pager, [&](int index) {
             TPage read;
-            if (history)
+            if (!history)
+                return read;
+            if (local) {
                 history->GetMessages(sender.SelfId, id, pager.PageSize, index, read.Rows,
                                      read.PageCount);
+            } else {
+                std::vector<TDB_BackupMessage> rows;
+                history->GetBackupMessages(sender.SelfId, id, pager.PageSize, index, rows,
+                                           read.PageCount);
+                read.Rows.assign(rows.begin(), rows.end());
+            }
             return read;
         });
-        ShowHistoryRows(*ChatBox, page.Rows, sender, folder);
+        ShowHistoryRows(*box, page.Rows, sender, folder);
         empty = page.Rows.empty();
     }
-    btnClearMessages->setEnabled(!empty);
-    pnlRight_Bottom->Pager() = pager;
-    pnlRight_Bottom->Shown(empty);
+    if (local)
+        btnClearMessages->setEnabled(!empty);
+    TVTPagerBar *bar = local ? pnlRight_Bottom : pnlRight_Bottom_Server;
+    bar->Pager() = pager;
+    bar->Shown(empty);
 }
 
-void TfrmMsgMng::GetSMS_Local()
+TfrmMsgMng::TSmsPeer TfrmMsgMng::SmsPeer()
 {
     const TMsgMngPeer peer = FActiveSms;
-    btnClearSMS->show();
-    // The peer's name and the store's selection: a person by user id, a
-    // card or another number by the bare number.
-    QString name, titleName, mobile;
-    qint32 userId = 0;
+    TSmsPeer found;
     if (peer.Kind == 3) {
         TAddressListManager *list = FSession.AddressList();
         if (const auto card = list ? ReadAddrLstCard(*list, qint32(peer.Id)) : std::nullopt) {
-            name = titleName = card->Card.ActualName;
-            mobile = card->Card.Mobile;
+            found.Name = found.TitleName = card->Card.ActualName;
+            found.Mobile = card->Card.Mobile;
         }
     } else if (peer.Kind == 4) {
         TSMSExMobileManager *mobiles = FSession.SMSExMobiles();
         if (const auto number = mobiles ? ReadExMobile(*mobiles, peer.Id) : std::nullopt)
-            name = titleName = mobile = *number;
-    } else {
-        userId = qint32(peer.Id);
-        name = PersonName(userId, peer.Kind == 1, false);
-        titleName = PersonName(userId, peer.Kind == 1, true);
+            found.Name = found.TitleName = found.Mobile = *number;
+    } else if (peer.Kind != 0) {
+        found.UserId = qint32(peer.Id);
+        found.Name = PersonName(found.UserId, peer.Kind == 1, false);
+        found.TitleName = PersonName(found.UserId, peer.Kind == 1, true);
     }
-    lblTitle_Sms->SetCaption(QStringLiteral(u"您与 \"") + titleName +
-                             QStringLiteral(u"\" 的短信记录"));
-    if (!SmsChatBox->Loaded())
-        SmsChatBox->InitWebBrowser();
-    SmsChatBox->ClearChatItems();
+    return found;
+}
 
-    TPager &pager = FPagers[size_t(LocalPager(true))];
+void TfrmMsgMng::GetSMS_Page(THistoryStore store)
+{
+    const bool local = store == THistoryStore::Local;
+    btnClearSMS->setVisible(local);
+    // The peer's name and the store's selection: a person by user id, a
+    // card or another number by the bare number.
+    const TSmsPeer peer = SmsPeer();
+    lblTitle_Sms->SetCaption(QStringLiteral(u"您与 \"") + peer.TitleName +
+                             QStringLiteral(u"\" 的短信记录"));
+    TVTChatBox *box = local ? SmsChatBox : SmsChatBox_Server;
+    if (!box->Loaded())
+        box->InitWebBrowser();
+    box->ClearChatItems();
+
+    TPager &pager = FPagers[size_t(PagerOf(true, store))];
     TUSERDBManager *history = FSession.History();
     using TPage = TRowsPage<TDB_SMSMsg>;
-    // A peer that is neither a person nor a number left would select every
-    // bare number: nothing is read for it.
-    const bool selects = userId != 0 || !mobile.isEmpty();
     const TPage page = ReadPagerPage<TPage>(pager, [&](int index) {
         TPage read;
-        if (history && selects)
-            history->GetSMSMsgs(userId, mobile, pager.PageSize, index, read.Rows, read.PageCount);
+        if (!history || !peer.Selects())
+            return read;
+        if (local) {
+            history->GetSMSMsgs(peer.UserId, peer.Mobile, pager.PageSize, index, read.Rows,
+                                read.PageCount);
+        } else {
+            std::vector<TDB_BackupSMSMsg> rows;
+            history->GetBackupSMSMsgs(peer.UserId, peer.Mobile, pager.PageSize, index, rows,
+                                      read.PageCount);
+            read.Rows.assign(rows.begin(), rows.end());
+        }
         return read;
     });
     const THistorySender sender = HistorySender();
@@ -241,14 +268,16 @@ void TfrmMsgMng::GetSMS_Local()
     for (const TDB_SMSMsg &row : page.Rows) {
         const bool sent = row.FLAG == SmsSent;
         const QString content = sent ? row.CONTENT + QStringLiteral(u" - (发送成功)") : row.CONTENT;
-        SmsChatBox->AddRecvMessage(
-            sent ? sender.SelfName : name, 0, QString(), HistoryTimeText(row.SENDTIME, false),
+        box->AddRecvMessage(
+            sent ? sender.SelfName : peer.Name, 0, QString(), HistoryTimeText(row.SENDTIME, false),
             row.MSGID, content, QStringLiteral(u"\"微软雅黑\", 9, [], [000000]"), false,
             ChatMarkup::GetSuperObjectsFromContent(row.CONTENT, folder), false, false);
     }
-    btnClearSMS->setEnabled(!page.Rows.empty());
-    pnlRight_Bottom_Sms->Pager() = pager;
-    pnlRight_Bottom_Sms->Shown(page.Rows.empty());
+    if (local)
+        btnClearSMS->setEnabled(!page.Rows.empty());
+    TVTPagerBar *bar = local ? pnlRight_Bottom_Sms : pnlRight_Bottom_Sms_Server;
+    bar->Pager() = pager;
+    bar->Shown(page.Rows.empty());
 }
 
 void TfrmMsgMng::GetMessages_Clear()
@@ -299,14 +328,7 @@ void TfrmMsgMng::ClearLocalHistory(bool sms)
         history->ClearSMSMsgs(id, QString());
         return;
     }
-    QString mobile;
-    if (peer.Kind == 3) {
-        if (TAddressListManager *list = FSession.AddressList())
-            if (const auto card = ReadAddrLstCard(*list, id))
-                mobile = card->Card.Mobile;
-    } else if (TSMSExMobileManager *mobiles = FSession.SMSExMobiles()) {
-        mobile = ReadExMobile(*mobiles, peer.Id).value_or(QString());
-    }
+    const QString mobile = SmsPeer().Mobile;
     // An empty number would clear every bare number's messages.
     if (!mobile.trimmed().isEmpty())
         history->ClearSMSMsgs(0, mobile);
