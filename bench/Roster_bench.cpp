@@ -454,7 +454,8 @@ qint64 ResidentAnon()
 // freed, as pages rather than as heap in use: the decoded answer's freed
 // nodes lie between the texts the records keep. Kept is the figure with the
 // answer freed; Trimmed the same after the trim the engine makes after a
-// large answer.
+// large answer. Both are counted against the process with the managers
+// emptied again and trimmed.
 struct TResidentKept {
     double Kept = 0;
     double Trimmed = 0;
@@ -467,18 +468,20 @@ TResidentKept ResidentPerDepartmentUser()
     if (!session.Connect(gPeerPort))
         return {};
     auto managers = std::make_unique<TManagers>(session.Engine);
-    TrimWorkingSet(); // what earlier runs freed is no part of this one
-    const qint64 before = ResidentAnon();
     session.Send(QStringLiteral("Users.Login"));
     std::optional<TArrived> arrived = session.Next();
     if (!arrived)
         return {};
     managers->Fill(*arrived->Document);
     arrived.reset();
-    const double users = BenchShape().DepartmentUsers;
     const qint64 kept = ResidentAnon();
     TrimWorkingSet();
-    return {double(kept - before) / users, double(ResidentAnon() - before) / users};
+    const qint64 trimmed = ResidentAnon();
+    managers.reset();
+    TrimWorkingSet();
+    const qint64 empty = ResidentAnon();
+    const double users = BenchShape().DepartmentUsers;
+    return {double(kept - empty) / users, double(trimmed - empty) / users};
 }
 
 // The same split by manager, with every picture cached (so nothing is queued
