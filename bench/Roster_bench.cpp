@@ -438,6 +438,16 @@ double HeapPerDepartmentUser(const QString &root)
     return double(HeapInUse() - before) / BenchShape().DepartmentUsers;
 }
 
+// The login answer of an installation root with every picture cached.
+std::optional<TArrived> CachedLogin(TSession &session)
+{
+    qputenv("VT_APP_ROOT", gCachedRoot.toUtf8());
+    if (!session.Connect(gPeerPort))
+        return std::nullopt;
+    session.Send(QStringLiteral("Users.Login"));
+    return session.Next();
+}
+
 // Anonymous resident memory of this process, in bytes.
 qint64 ResidentAnon()
 {
@@ -463,15 +473,11 @@ struct TResidentKept {
 
 TResidentKept ResidentPerDepartmentUser()
 {
-    qputenv("VT_APP_ROOT", gCachedRoot.toUtf8());
     TSession session;
-    if (!session.Connect(gPeerPort))
-        return {};
-    auto managers = std::make_unique<TManagers>(session.Engine);
-    session.Send(QStringLiteral("Users.Login"));
-    std::optional<TArrived> arrived = session.Next();
+    std::optional<TArrived> arrived = CachedLogin(session);
     if (!arrived)
         return {};
+    auto managers = std::make_unique<TManagers>(session.Engine);
     managers->Fill(*arrived->Document);
     arrived.reset();
     const qint64 kept = ResidentAnon();
@@ -496,15 +502,11 @@ struct THeapShares {
 
 THeapShares HeapSharesPerDepartmentUser()
 {
-    qputenv("VT_APP_ROOT", gCachedRoot.toUtf8());
     TSession session;
-    if (!session.Connect(gPeerPort))
-        return {};
-    auto managers = std::make_unique<TManagers>(session.Engine);
-    session.Send(QStringLiteral("Users.Login"));
-    const std::optional<TArrived> arrived = session.Next();
+    const std::optional<TArrived> arrived = CachedLogin(session);
     if (!arrived)
         return {};
+    auto managers = std::make_unique<TManagers>(session.Engine);
     const TBTDOC20 &answer = *arrived->Document;
     const double users = BenchShape().DepartmentUsers;
     const TLoginPictureCaches pictureCaches;
