@@ -17,10 +17,13 @@
 // connection's thread) and the rest, the first login apart from later ones
 // (the first meets untouched memory; page faults are counted), the ratios to
 // the decoding time, the peak resident memory of this (client) process, and
-// the heap the filled managers keep per department user.
+// the heap the filled managers keep per department user, and the resident
+// memory a login keeps per department user with its answer freed, before and
+// after the trim the engine makes.
 #include "BTDOC20.h"
 #include "PeerRoster.h"
 #include "TestPeerServer.h"
+#include "VTCore_Common.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_DelayDown.h"
 #include "VTCore_Departments.h"
@@ -435,6 +438,58 @@ double HeapPerDepartmentUser(const QString &root)
     return double(HeapInUse() - before) / BenchShape().DepartmentUsers;
 }
 
+// The login answer of an installation root with every picture cached.
+std::optional<TArrived> CachedLogin(TSession &session)
+{
+    qputenv("VT_APP_ROOT", gCachedRoot.toUtf8());
+    if (!session.Connect(gPeerPort))
+        return std::nullopt;
+    session.Send(QStringLiteral("Users.Login"));
+    return session.Next();
+}
+
+// Anonymous resident memory of this process, in bytes.
+qint64 ResidentAnon()
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (line.startsWith("RssAnon:"))
+            return line.mid(8).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+// The resident memory a login keeps per department user once its answer is
+// freed, as pages rather than as heap in use: the decoded answer's freed
+// nodes lie between the texts the records keep. Kept is the figure with the
+// answer freed; Trimmed the same after the trim the engine makes after a
+// large answer. Both are counted against the process with the managers
+// emptied again and trimmed.
+struct TResidentKept {
+    double Kept = 0;
+    double Trimmed = 0;
+};
+
+TResidentKept ResidentPerDepartmentUser()
+{
+    TSession session;
+    std::optional<TArrived> arrived = CachedLogin(session);
+    if (!arrived)
+        return {};
+    auto managers = std::make_unique<TManagers>(session.Engine);
+    managers->Fill(*arrived->Document);
+    arrived.reset();
+    const qint64 kept = ResidentAnon();
+    TrimWorkingSet();
+    const qint64 trimmed = ResidentAnon();
+    managers.reset();
+    TrimWorkingSet();
+    const qint64 empty = ResidentAnon();
+    const double users = BenchShape().DepartmentUsers;
+    return {double(kept - empty) / users, double(trimmed - empty) / users};
+}
+
 // The same split by manager, with every picture cached (so nothing is queued
 // for download): each manager's share counted as it fills, the listing of the
 // caches made beforehand. Contacts keep texts of their own here (no login
@@ -447,15 +502,11 @@ struct THeapShares {
 
 THeapShares HeapSharesPerDepartmentUser()
 {
-    qputenv("VT_APP_ROOT", gCachedRoot.toUtf8());
     TSession session;
-    if (!session.Connect(gPeerPort))
-        return {};
-    auto managers = std::make_unique<TManagers>(session.Engine);
-    session.Send(QStringLiteral("Users.Login"));
-    const std::optional<TArrived> arrived = session.Next();
+    const std::optional<TArrived> arrived = CachedLogin(session);
     if (!arrived)
         return {};
+    auto managers = std::make_unique<TManagers>(session.Engine);
     const TBTDOC20 &answer = *arrived->Document;
     const double users = BenchShape().DepartmentUsers;
     const TLoginPictureCaches pictureCaches;
@@ -510,6 +561,7 @@ int main(int argc, char **argv)
     const double perUserMissing = HeapPerDepartmentUser(gEmptyRoot);
     const double perUserCached = HeapPerDepartmentUser(gCachedRoot);
     const THeapShares shares = HeapSharesPerDepartmentUser();
+    const TResidentKept resident = ResidentPerDepartmentUser();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
 
@@ -544,6 +596,9 @@ int main(int argc, char **argv)
     std::printf("  each manager filled alone, faces cached: departments %.0f, contacts %.0f "
                 "(texts unshared), groups, rooms and recent items %.0f bytes\n",
                 shares.Departments, shares.Contacts, shares.Others);
+    std::printf("resident memory kept per department user, faces cached, the answer freed: "
+                "%.0f bytes; after the trim the engine makes after a large answer: %.0f bytes\n",
+                resident.Kept, resident.Trimmed);
     // The roster with cached faces against its limits, in this same run.
     if (gBest.count("cached"))
         std::printf("limits, faces cached, later logins: %.1f ms (limit 300 ms: %s), %.0f bytes "

@@ -65,6 +65,9 @@ const QString CmdGetAgencyItems = QStringLiteral("Agent.GetAgencyItems");
 const QString NodeUserIdOrName = QStringLiteral("useridorname");
 const QString NodeUserId = QStringLiteral("userid");
 
+// Frames from this size on are decoded into tens of megabytes of nodes.
+constexpr uint32_t LargeFrameBytes = 1024 * 1024;
+
 // The folders of the installation root, parents before children.
 constexpr std::array<const char *, 15> AppRootSubDirectories{
     "Config/",
@@ -525,11 +528,18 @@ void TVelotalkClient::OnMainCmdRecvData(const TTCPClient &sender, const TTCPRecv
     // On the connection's process thread. Touches no engine state, so that a
     // frame still being delivered while the engine is torn down is harmless.
     Guarded(Site("TVelotalkClient.OnMainCmdRecvData"), [&] {
-        const std::unique_ptr<TBTDOC20> document =
-            DecodeFrameBody(data.Data, data.DataLen, data.Compressed, sender.MaxDataLen());
-        // The handlers run (on the main thread) before Fire returns; the
-        // document lives only that long.
-        BindingEventManager().Fire(0, document->Name(), document.get(), data.SeqNo);
+        {
+            const std::unique_ptr<TBTDOC20> document =
+                DecodeFrameBody(data.Data, data.DataLen, data.Compressed, sender.MaxDataLen());
+            // The handlers run (on the main thread) before Fire returns; the
+            // document lives only that long.
+            BindingEventManager().Fire(0, document->Name(), document.get(), data.SeqNo);
+        }
+        // A large answer (a big organisation's login) leaves its decoded
+        // nodes freed between the texts the records keep: without a trim
+        // those pages would stay resident for the whole session.
+        if (data.DataLen >= LargeFrameBytes)
+            TrimWorkingSet();
     });
 }
 

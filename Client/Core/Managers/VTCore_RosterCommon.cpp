@@ -84,12 +84,13 @@ TFolderNames::TFolderNames(const QString &folder)
     size_t size = 16;
     while (size < FNames.size() * 2)
         size *= 2;
-    FSlots.assign(size, 0);
+    FSlots.assign(size, TSlot{0, 0});
     for (size_t i = 0; i < FNames.size(); ++i) {
-        size_t slot = qHash(NameAt(FNames[i])) & (size - 1);
-        while (FSlots[slot] != 0)
+        const size_t hash = qHash(NameAt(FNames[i]));
+        size_t slot = hash & (size - 1);
+        while (FSlots[slot].Index != 0)
             slot = (slot + 1) & (size - 1);
-        FSlots[slot] = i + 1;
+        FSlots[slot] = {hash, i + 1};
     }
 }
 
@@ -108,18 +109,14 @@ void TFolderNames::Append(const char *name)
     FNames.push_back({offset, FText.size() - offset});
 }
 
-QStringView TFolderNames::NameAt(const TName &name) const
-{
-    return QStringView(FText).mid(name.Offset, name.Length);
-}
-
 bool TFolderNames::Contains(QStringView name) const
 {
     if (FSlots.empty())
         return false;
     const size_t mask = FSlots.size() - 1;
-    for (size_t slot = qHash(name) & mask; FSlots[slot] != 0; slot = (slot + 1) & mask)
-        if (NameAt(FNames[FSlots[slot] - 1]) == name)
+    const size_t hash = qHash(name);
+    for (size_t slot = hash & mask; FSlots[slot].Index != 0; slot = (slot + 1) & mask)
+        if (FSlots[slot].Hash == hash && NameAt(FNames[FSlots[slot].Index - 1]) == name)
             return true;
     return false;
 }

@@ -64,12 +64,21 @@ private:
         qsizetype Offset;
         qsizetype Length;
     };
+    // A probe compares texts only when the hashes agree: a login looks up
+    // two names per user, most probes meet other names.
+    struct TSlot {
+        size_t Hash;
+        size_t Index; // + 1 into FNames, 0 when free
+    };
     void Append(const char *name);
-    QStringView NameAt(const TName &name) const;
+    QStringView NameAt(const TName &name) const
+    {
+        return QStringView(FText).mid(name.Offset, name.Length);
+    }
 
     QString FText;
     std::vector<TName> FNames;
-    std::vector<size_t> FSlots; // index + 1 into FNames, 0 when free; a power of two long
+    std::vector<TSlot> FSlots; // a power of two long
 };
 
 class TPictureCaches
