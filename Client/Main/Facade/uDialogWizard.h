@@ -34,7 +34,8 @@ inline constexpr const char *uDialogWizardUnit = "uDialogWizard";
 // X(name, result type, (parameters), (arguments)), in the order the
 // operations are grouped: conversations, notices and hints, the about box
 // and account dialogs, settings and tools, contacts, groups and rooms, web
-// applications and the address list.
+// applications (and the browser engine's warm-up before the first) and the
+// address list.
 #define VT_DIALOG_WIZARD_OPERATIONS(X)                                                             \
     X(OpenChatForm, void, (qint32 UserId, bool Shake), (UserId, Shake))                            \
     X(FindChatForm, QWidget *, (qint32 UserId), (UserId))                                          \
@@ -167,6 +168,7 @@ inline constexpr const char *uDialogWizardUnit = "uDialogWizard";
     X(CloseAllWebAppSettingForms, void, (), ())                                                    \
     X(OpenWebAppBrowserForm, void, (qint32 WebAppId, const QString &Url), (WebAppId, Url))         \
     X(CloseAllWebAppBrowserForms, void, (), ())                                                    \
+    X(WarmUpWebAppBrowser, void, (), ())                                                           \
     X(OpenViewAddrLstItemForm, void, (qint32 ItemId), (ItemId))                                    \
     X(CloseAllViewAddrLstItemForms, void, (), ())                                                  \
     X(OpenSelAddrLstCategoryForm, std::optional<qint32>, (qint32 CurrentCategoryId),               \

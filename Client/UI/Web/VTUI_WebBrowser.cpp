@@ -119,12 +119,13 @@ QWebEnginePage *TVTWebPage::createWindow(WebWindowType)
 
 // ---- TVTWebBrowser
 
-TVTWebBrowser::TVTWebBrowser(QWidget *parent) : QWebEngineView(parent)
+TVTWebBrowser::TVTWebBrowser(QWidget *parent, TVTWebPage *page) : QWebEngineView(parent)
 {
     UIGuarded(Site("TVTWebBrowser.Create"), [&] {
         setContextMenuPolicy(Qt::NoContextMenu);
         setAcceptDrops(false);
-        FPage = new TVTWebPage(this);
+        FPage = page ? page : new TVTWebPage(this);
+        FPage->setParent(this);
         FBridge = new TVTWebBridge(this);
         FBridge->OnReport = [this](const QString &kind, const QString &url, const QString &src) {
             UIGuarded(Site("TVTWebBrowser.Report"), [&] {

@@ -94,7 +94,8 @@ private:
 class TVTWebBrowser : public QWebEngineView
 {
 public:
-    explicit TVTWebBrowser(QWidget *parent = nullptr);
+    // page: one to take over instead of a new one (VTTakeWarmWebPage).
+    explicit TVTWebBrowser(QWidget *parent = nullptr, TVTWebPage *page = nullptr);
     ~TVTWebBrowser() override;
 
     TVTWebPage *Page() const { return FPage; }

@@ -268,6 +268,27 @@ TEST_F(WebAppViews, TheHandOffNameSkipsTheSignOnOnlyWhenSet)
     EXPECT_TRUE(Recorder.SignOns.isEmpty());
 }
 
+// The browser engine warms up on the list's first show only (the user opened
+// the application tab), a moment later and once; never while it stays hidden.
+TEST_F(WebAppViews, TheFirstShowWarmsTheBrowserUpOnce)
+{
+    const auto warmUps = [&] { return Wizard.Calls.count(QStringLiteral("WarmUpWebAppBrowser")); };
+    auto *list = new TZVS_WebApps(Session, &View, Links());
+    list->SetZonePage(Page0);
+    list->InitWhenLoginSuccess();
+    TestWait::PumpFor(std::chrono::milliseconds(3 * TZVS_WebApps::WarmUpDelayMs));
+    EXPECT_EQ(warmUps(), 0);
+
+    View.show();
+    ASSERT_TRUE(WaitUntil([&] { return warmUps() > 0; }));
+    for (int i = 0; i < 2; ++i) {
+        View.hide();
+        View.show();
+    }
+    TestWait::PumpFor(std::chrono::milliseconds(3 * TZVS_WebApps::WarmUpDelayMs));
+    EXPECT_EQ(warmUps(), 1);
+}
+
 TEST_F(WebAppViews, SmallRowsGrowWhileSelectedAndRowsActivateByKey)
 {
     Catalogue({App(1, 0, "A"), App(2, 0, "A")});

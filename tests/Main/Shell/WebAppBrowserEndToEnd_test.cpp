@@ -4,8 +4,11 @@
 // which goes on to the application's page, and the browser window of that
 // application shows the page's title. The time from the activation to the
 // title is printed (this build's; the release figure is measured apart).
+// The browser engine stays off the login's path: it starts when the
+// application tab first shows, before any application opens.
 #include "DemoLoginRun.h"
 #include "PeerWebApps.h"
+#include "ProcessMemory.h"
 #include "TestWait.h"
 
 #include <algorithm>
@@ -32,9 +35,12 @@ TEST(WebAppBrowserEndToEnd, AnEmbeddedApplicationShowsItsLoopbackPageInItsOwnWin
     const QString key = QStringLiteral("1:%1").arg(TestPeer::DemoEmbeddedAppId);
     const QString window = QStringLiteral("frmWebAppBrowser_%1").arg(TestPeer::DemoEmbeddedAppId);
 
+    EXPECT_TRUE(ProcessMemory::Descendants(run.ProcessId()).isEmpty());
     // The application tab is the fourth tab shown (the web visitors' is
     // hidden).
     EXPECT_EQ(run.Ask(QStringLiteral("page frmMain/pgctrlClient 3")), Ok);
+    EXPECT_TRUE(TestWait::WaitUntil(
+        [&] { return !ProcessMemory::Descendants(run.ProcessId()).isEmpty(); }, StartPatience));
     QString rows;
     ASSERT_TRUE(TestWait::WaitUntil(
         [&] {

@@ -15,7 +15,13 @@ using ClientRun::StartPatience;
 TEST(WebAppsEndToEnd, AnApplicationsRowOpensItThroughTheSignOnPage)
 {
     TDemoLoginRun demo;
-    ASSERT_TRUE(demo.Start()) << demo.Failure.toStdString();
+    // The application tab's first show starts the browser engine (see
+    // WebBrowser_test).
+    ASSERT_TRUE(
+        demo.Start({{QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu")},
+                    {QStringLiteral("ASAN_OPTIONS"),
+                     QStringLiteral("new_delete_type_mismatch=0:detect_leaks=0")}}))
+        << demo.Failure.toStdString();
     ClientRun::TClientRun &run = *demo.Run;
     const QString &Ok = TDemoLoginRun::Ok;
 

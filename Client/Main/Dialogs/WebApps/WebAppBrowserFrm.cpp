@@ -66,7 +66,7 @@ TWebAppBrowserLinks DefaultWebAppBrowserLinks(TWebAppBrowserLinks links)
 // ---- TWebAppBrowserForm
 
 TWebAppBrowserForm::TWebAppBrowserForm(const TWebAppBrowserLinks &links, const char *unit,
-                                       bool embeddedPopups, QWidget *parent)
+                                       bool embeddedPopups, TVTWebPage *page, QWidget *parent)
     : TVTNormalForm(parent), FLinks(DefaultWebAppBrowserLinks(links)),
       FEmbeddedPopups(embeddedPopups), FUnit(unit)
 {
@@ -76,7 +76,7 @@ TWebAppBrowserForm::TWebAppBrowserForm(const TWebAppBrowserLinks &links, const c
     SetDesignClientSize(DefaultClientWidth, DefaultClientHeight);
     setMinimumSize(MinClientWidth + Frame().ExtraWidth(), MinClientHeight + Frame().ExtraHeight());
     Guarded(Site("FormCreate"), [&] {
-        WebBrowser = new TVTWebBrowser(this);
+        WebBrowser = new TVTWebBrowser(this, page);
         WebBrowser->setObjectName(QStringLiteral("WebBrowser"));
         WebBrowser->SetPageScriptEnabled(true);
         WebBrowser->SetPopupsEnabled(true);
@@ -281,7 +281,7 @@ void TWebAppBrowserForm::resizeEvent(QResizeEvent *event)
 // ---- TfrmWebAppNewWindow
 
 TfrmWebAppNewWindow::TfrmWebAppNewWindow(const TWebAppBrowserLinks &links, QWidget *parent)
-    : TWebAppBrowserForm(links, WebAppNewWindowFrmUnit, true, parent)
+    : TWebAppBrowserForm(links, WebAppNewWindowFrmUnit, true, nullptr, parent)
 {
     ++PopupCount;
     setObjectName(QStringLiteral("frmWebAppNewWindow"));
@@ -303,7 +303,10 @@ int TfrmWebAppNewWindow::OpenCount()
 
 TfrmWebAppBrowser::TfrmWebAppBrowser(TClientSession &session, const TWebAppBrowserLinks &links,
                                      QWidget *parent)
-    : TWebAppBrowserForm(links, WebAppBrowserFrmUnit, false, parent), FSession(session)
+    // The engine's warm page, when the application list started one: its
+    // renderer is already up.
+    : TWebAppBrowserForm(links, WebAppBrowserFrmUnit, false, VTTakeWarmWebPage(), parent),
+      FSession(session)
 {
     // Session cookies of earlier windows go: each application logs in anew.
     VTWebEngineProfile()->cookieStore()->deleteSessionCookies();

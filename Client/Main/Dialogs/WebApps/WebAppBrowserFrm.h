@@ -23,6 +23,7 @@ class QNetworkAccessManager;
 class QWebEnginePage;
 class TVTImageBox;
 class TVTWebBrowser;
+class TVTWebPage;
 
 inline constexpr const char *WebAppBrowserFrmUnit = "WebAppBrowserFrm";
 inline constexpr const char *WebAppNewWindowFrmUnit = "WebAppNewWindowFrm";
@@ -49,8 +50,10 @@ TWebAppBrowserLinks DefaultWebAppBrowserLinks(TWebAppBrowserLinks links = {});
 class TWebAppBrowserForm : public TVTNormalForm
 {
 public:
+    // page: a ready page for the browser to take over (the engine's warm
+    // one), else null.
     TWebAppBrowserForm(const TWebAppBrowserLinks &links, const char *unit, bool embeddedPopups,
-                       QWidget *parent = nullptr);
+                       TVTWebPage *page = nullptr, QWidget *parent = nullptr);
     ~TWebAppBrowserForm() override;
 
     TVTWebBrowser *WebBrowser = nullptr;

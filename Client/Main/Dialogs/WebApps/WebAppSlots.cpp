@@ -2,6 +2,7 @@
 
 #include "AddWebAppFrm.h"
 #include "ModifyWebAppFrm.h"
+#include "VTUI_WebEngine.h"
 #include "ViewWebAppFrm.h"
 #include "WebAppBrowserFrm.h"
 #include "WebAppSettingFrm.h"
@@ -22,4 +23,5 @@ void FillWebAppSlots(TDialogWizardSlots &wizardSlots, TClientSession &session)
         OpenWebAppBrowserForm(session, id, url);
     };
     wizardSlots.CloseAllWebAppBrowserForms = [] { CloseAllWebAppBrowserForms(); };
+    wizardSlots.WarmUpWebAppBrowser = [] { VTWarmUpWebEngine(); };
 }
