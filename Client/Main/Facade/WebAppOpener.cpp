@@ -5,8 +5,8 @@
 #include "SignOnHosts.h"
 #include "VTBugReport.h"
 #include "VTCore_WebSignOn.h"
-#include "VTUI_Prompts.h"
 #include "VTQueuedCall.h"
+#include "VTUI_Prompts.h"
 #include "VTUI_WebLink.h"
 
 #include <QCoreApplication>
