@@ -5,6 +5,7 @@
 // on a short wall-clock limit; only a test of a time-out itself uses one.
 // Header-only, so benchmarks that drive the same fixtures can use it too.
 
+#include "VTHappensBefore.h"
 #include "VTMainThread.h"
 
 #include <QDeadlineTimer>
@@ -21,8 +22,13 @@ namespace TestWait
 using namespace std::chrono_literals;
 
 // How long a test waits for what must happen. Reached only when a test
-// fails, so it can be long.
+// fails, so it can be long; under ThreadSanitizer everything runs several
+// times slower.
+#ifdef VT_TSAN_BUILD
+inline constexpr std::chrono::milliseconds Patience = 120s;
+#else
 inline constexpr std::chrono::milliseconds Patience = 30s;
+#endif
 
 // Returns once pred() holds (true) or limit has passed (false); pred() is
 // checked at least once. On the main thread the event loop runs meanwhile

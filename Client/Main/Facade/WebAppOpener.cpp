@@ -5,12 +5,12 @@
 #include "SignOnHosts.h"
 #include "VTBugReport.h"
 #include "VTCore_WebSignOn.h"
+#include "VTQueuedCall.h"
 #include "VTUI_Prompts.h"
 #include "VTUI_WebLink.h"
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QThreadPool>
 
 const QString InvalidAppAddressText = QStringLiteral(u"无效应用地址！");
 const QString SignOnFailedText = QStringLiteral(u"单点登录认证失败！");
@@ -99,21 +99,18 @@ void SignOnThen(const TWebOpenerHost &host, const QString &url, QObject *context
     QPointer<QObject> guard(context);
     const bool guarded = context != nullptr;
     auto signOn = host.AuthAppUrl;
-    QThreadPool::globalInstance()->start([signOn, url, guard, guarded, then = std::move(then)] {
+    StartPoolTask([signOn, url, guard, guarded, then = std::move(then)] {
         QString address;
         try {
             address = signOn ? signOn(url) : QString();
         } catch (...) {
             address.clear();
         }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, guarded, then, address] {
-                if (guarded && !guard)
-                    return;
-                Guarded(Site("SignOnThen"), [&] { then(address); });
-            },
-            Qt::QueuedConnection);
+        PostQueuedCall(QCoreApplication::instance(), [guard, guarded, then, address] {
+            if (guarded && !guard)
+                return;
+            Guarded(Site("SignOnThen"), [&] { then(address); });
+        });
     });
 }
 

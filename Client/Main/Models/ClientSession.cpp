@@ -15,6 +15,8 @@
 #include "VTCore_Topics.h"
 #include "VTCore_VelotalkClient.h"
 #include "VTCore_WebVisitors.h"
+#include "VTMainThread.h"
+#include "VTQueuedCall.h"
 
 #include <algorithm>
 #include <functional>
@@ -214,13 +216,14 @@ TClientSession::TClientSession(TVelotalkClient *engine, QObject *parent)
     // thread (a reload): the signal is always emitted on the main thread.
     if (TNetworkOptions *networks = NetworkOptions())
         networks->SetOnChanged([this] {
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    Guarded(Site("TClientSession.NetworkOptionsChanged"),
-                            [&] { emit NetworkOptionsChanged(); });
-                },
-                Qt::AutoConnection);
+            const auto changed = [this] {
+                Guarded(Site("TClientSession.NetworkOptionsChanged"),
+                        [&] { emit NetworkOptionsChanged(); });
+            };
+            if (IsMainThread())
+                changed();
+            else
+                PostQueuedCall(this, changed);
         });
 }
 

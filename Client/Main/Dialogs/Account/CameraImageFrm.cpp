@@ -4,6 +4,7 @@
 #include "DeviceLibrary.h"
 #include "PrivatePictures.h"
 #include "VTBugReport.h"
+#include "VTQueuedCall.h"
 #include "VTUI_Btns.h"
 #include "VTUI_DesignLayout.h"
 #include "VTUI_Panels.h"
@@ -94,8 +95,7 @@ void TfrmCameraImage::CameraImageDataCallProc(void *userData, const uint8_t *buf
     // One wake-up at a time: frames that come faster replace each other.
     if (std::exchange(form->FPending, true))
         return;
-    QMetaObject::invokeMethod(
-        form, [form] { form->GetVideoData(); }, Qt::QueuedConnection);
+    PostQueuedCall(form, [form] { form->GetVideoData(); });
 }
 
 void TfrmCameraImage::GetVideoData()
