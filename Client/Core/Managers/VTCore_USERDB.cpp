@@ -462,7 +462,8 @@ QString SchemaTag()
 } // namespace
 
 TUSERDBManager::TUSERDBManager()
-    : FReceiver(std::make_unique<QObject>()), FWriter([this] { CommitPending(); })
+    : FReceiver(std::make_unique<QObject>()),
+      FWriter([this] { CommitPending(); }, std::chrono::milliseconds(CommitPatienceMs))
 {
 }
 
@@ -1002,8 +1003,9 @@ void TUSERDBManager::StoreRow(const TPendingRow &pending)
             ++*it;
     }
     ForgetAnchorsFrom(id, countKeys, timeMs);
+    // A full group commits once the writes already queued have joined it.
     if (++FPendingRows >= CommitRows)
-        CommitWrites();
+        FWriter.Arm(TUSERDBWriter::Clock::now());
 }
 
 void TUSERDBManager::ForgetAnchorsFrom(TTableId id, const QStringList &countKeys, qint64 timeMs)

@@ -19,7 +19,10 @@
 // of each selection it has counted.
 //
 // Writes are committed in groups: only the commit waits, for at most
-// CommitDelayMs after the first uncommitted write or CommitRows rows.
+// CommitDelayMs after the first uncommitted write or CommitRows rows. A
+// commit that comes due while writes wait in the queue takes them into its
+// group first (for at most CommitPatienceMs more), so a group grows with the
+// rate and a slow disk costs one commit per burst, not one per few rows.
 // AfterCommit runs a step (a receipt to the server) once the rows handed
 // over before it are on disk. Close, a new open (logout, a user switch) and
 // destruction commit at once, so a clean exit loses nothing; an abnormal exit
@@ -73,6 +76,7 @@ public:
     static constexpr const char *DatabaseFileName = "USERDB.FDB";
     static constexpr int CommitDelayMs = 10;
     static constexpr int CommitRows = 50;
+    static constexpr int CommitPatienceMs = 200;
 
     TUSERDBManager();
     // Closes the database and stops the history's thread.
