@@ -38,6 +38,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -52,7 +53,6 @@
 #include <vector>
 
 class QObject;
-class QSqlQuery;
 
 inline constexpr const char *VTCore_USERDBUnit = "VTCore_USERDB";
 
@@ -281,6 +281,8 @@ private:
                    std::optional<TSelection> conversation = std::nullopt);
     // On the history's thread, with FLock held: the insert itself.
     void StoreRow(const TPendingRow &row);
+    // The table's insert, prepared once per group.
+    QSqlQuery &GroupInsert(TTableId table, bool withPlace);
     // Hands the steps waiting for the commit just made (or failed) to the
     // manager's thread.
     void DeliverAfterCommit();
@@ -334,6 +336,10 @@ private:
     bool FOpenFailed = false; // the last open failed and was reported
     bool FWriting = false;    // a write transaction is open
     int FPendingRows = 0;     // rows added since it began
+    // Per table, without and with a place: its insert prepared in the open
+    // write transaction. Dropped before it ends: the driver keeps a
+    // prepared statement on the transaction it was prepared in.
+    std::array<std::array<std::optional<QSqlQuery>, 2>, USERDBSchema::TableCount> FGroupInserts;
     // Steps waiting for the open write transaction's commit.
     std::vector<std::function<void()>> FAfterCommit;
     // Lives on the thread that made the manager: the steps run there.
