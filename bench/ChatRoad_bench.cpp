@@ -27,8 +27,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -136,12 +138,20 @@ int RunReceiver()
         std::vector<qint64> latencies;
         latencies.reserve(size_t(expected));
         window.Open.insert({TConversationKind::Chat, Alice.UserId});
+        // Woken by the last message, not by a poll: the main thread's time
+        // is the client's own.
+        QEventLoop arrival;
         window.OnTake = [&](const TMsgBoxConversationItem &message) {
             latencies.push_back(NowNs() - message.Content.section(u' ', -1).toLongLong());
+            if (int(latencies.size()) == expected)
+                arrival.quit();
         };
         client.Engine->SetConversationSinks(&window);
         const qint64 cpuBefore = ThreadCpuNs();
-        if (WaitUntil([&] { return int(latencies.size()) >= expected; }, Patience)) {
+        QTimer::singleShot(Patience, &arrival, &QEventLoop::quit);
+        if (int(latencies.size()) < expected)
+            arrival.exec();
+        if (int(latencies.size()) >= expected) {
             const qint64 cpu = ThreadCpuNs() - cpuBefore;
             std::vector<TDB_Message> rows;
             int pages = 0;

@@ -108,9 +108,13 @@ TSysMsgEvents TSysMsgEvents::For(TVelotalkClient &client)
         Required(client.SMSExMobileManager()),
         Required(client.MsgBoxManager()),
         client.Session(),
-        [&client](const TDB_SysMsg &row) {
-            if (TUSERDBManager *history = client.USERDBManager())
-                history->AddSysMsg(row);
+        [&client](const TDB_SysMsg &row, std::function<void()> stored) {
+            TUSERDBManager *history = client.USERDBManager();
+            if (!history)
+                return stored();
+            history->AddSysMsg(row);
+            // The session outlives the history, which drops what it holds.
+            history->AfterCommit(std::move(stored));
         },
         [&client](const QString &url) { return client.ConvertURLVariants(url); },
         [&client](qint32 userId) { client.GetAgencyItems(userId); },
@@ -164,9 +168,7 @@ void TSysMsgEvents::OnServer_ReceivedSysMsgExecute(const TBTDOC20 &doc)
         boxItem->SendTime = item.SendTime;
         FT.MsgBox.AddHandOverItem(std::move(boxItem));
 
-        if (msgType == 1) {
-            item.AddTo(FT.ToDoItems, msgId);
-        } else if (FT.AddSysMsg) {
+        if (msgType != 1 && FT.AddSysMsg) {
             TDB_SysMsg stored;
             stored.SID = item.Sid;
             stored.MSGTYPE = msgType;
@@ -177,9 +179,14 @@ void TSysMsgEvents::OnServer_ReceivedSysMsgExecute(const TBTDOC20 &doc)
             stored.LINK = item.Link;
             stored.SENDER = item.SenderUserId;
             stored.SENDTIME = item.SendTime;
-            FT.AddSysMsg(stored);
+            FT.AddSysMsg(stored, [&session = FT.Session, sid = item.Sid] {
+                SendSysMsgReceivedFlag(session, sid, true);
+            });
+        } else {
+            if (msgType == 1)
+                item.AddTo(FT.ToDoItems, msgId);
+            SendSysMsgReceivedFlag(FT.Session, item.Sid, true);
         }
-        SendSysMsgReceivedFlag(FT.Session, item.Sid, true);
         FireClientTopic(Topics::ReceivedSysMsg, SidData(item.Sid), 0);
     });
 }

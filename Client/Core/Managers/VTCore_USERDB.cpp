@@ -462,7 +462,8 @@ QString SchemaTag()
 } // namespace
 
 TUSERDBManager::TUSERDBManager()
-    : FReceiver(std::make_unique<QObject>()), FWriter([this] { CommitPending(); })
+    : FReceiver(std::make_unique<QObject>()),
+      FWriter([this] { CommitPending(); }, std::chrono::milliseconds(CommitPatienceMs))
 {
 }
 
@@ -624,6 +625,8 @@ void TUSERDBManager::CommitWrites()
     FWriting = false;
     FPendingRows = 0;
     FWriter.Disarm();
+    for (auto &inserts : FGroupInserts)
+        inserts = {};
     // Whether it succeeds or not, the steps waiting for it go on: a failure
     // is reported, and a row refused before it is no different.
     struct TDeliver {
@@ -918,16 +921,22 @@ void TUSERDBManager::StoreRow(const TPendingRow &pending)
     BeginWrite();
     const qint64 timeMs = pending.TimeMs;
     const QVariant key = values.at(table.ColumnIndex(table.KeyColumn));
-    QSqlQuery query(Database());
     // Inserts the row at place (none: without one); returns its record
     // number when placed.
     const auto insert = [&](std::optional<qint64> place) -> qint64 {
-        QVariantList args = values;
+        QSqlQuery &query = GroupInsert(id, place.has_value());
+        for (qsizetype i = 0; i < values.size(); ++i)
+            query.bindValue(int(i), values[i]);
         if (place)
-            args << *place;
-        Prepare(query, InsertSql(table, place.has_value()), args);
-        Exec(query);
-        return place && query.next() ? query.value(0).toLongLong() : 0;
+            query.bindValue(int(values.size()), *place);
+        if (!query.exec()) {
+            const QSqlError error = query.lastError();
+            query.finish();
+            Fail(error);
+        }
+        const qint64 record = place && query.next() ? query.value(0).toLongLong() : 0;
+        query.finish();
+        return record;
     };
     if (!conversation || !FPlaced[id]) {
         insert(std::nullopt);
@@ -984,7 +993,6 @@ void TUSERDBManager::StoreRow(const TPendingRow &pending)
                 insert(place->Place);
                 SettlePlace(id, *conversation, *place, key, timeMs);
             } catch (...) {
-                query = QSqlQuery();
                 Guarded(Site(InsertMethods[id], "place"),
                         [&] { Run(Database(), QStringLiteral("ROLLBACK TO SAVEPOINT NEWPLACE")); });
                 throw;
@@ -1002,8 +1010,20 @@ void TUSERDBManager::StoreRow(const TPendingRow &pending)
             ++*it;
     }
     ForgetAnchorsFrom(id, countKeys, timeMs);
+    // A full group commits once the writes already queued have joined it.
     if (++FPendingRows >= CommitRows)
-        CommitWrites();
+        FWriter.Arm(TUSERDBWriter::Clock::now());
+}
+
+QSqlQuery &TUSERDBManager::GroupInsert(TTableId id, bool withPlace)
+{
+    std::optional<QSqlQuery> &insert = FGroupInserts[id][withPlace ? 1 : 0];
+    if (!insert) {
+        QSqlQuery query(Database());
+        Prepare(query, InsertSql(Table(id), withPlace));
+        insert.emplace(std::move(query));
+    }
+    return *insert;
 }
 
 void TUSERDBManager::ForgetAnchorsFrom(TTableId id, const QStringList &countKeys, qint64 timeMs)

@@ -19,7 +19,10 @@
 // of each selection it has counted.
 //
 // Writes are committed in groups: only the commit waits, for at most
-// CommitDelayMs after the first uncommitted write or CommitRows rows.
+// CommitDelayMs after the first uncommitted write or CommitRows rows. A
+// commit that comes due while writes wait in the queue takes them into its
+// group first (for at most CommitPatienceMs more), so a group grows with the
+// rate and a slow disk costs one commit per burst, not one per few rows.
 // AfterCommit runs a step (a receipt to the server) once the rows handed
 // over before it are on disk. Close, a new open (logout, a user switch) and
 // destruction commit at once, so a clean exit loses nothing; an abnormal exit
@@ -35,6 +38,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -49,7 +53,6 @@
 #include <vector>
 
 class QObject;
-class QSqlQuery;
 
 inline constexpr const char *VTCore_USERDBUnit = "VTCore_USERDB";
 
@@ -73,6 +76,7 @@ public:
     static constexpr const char *DatabaseFileName = "USERDB.FDB";
     static constexpr int CommitDelayMs = 10;
     static constexpr int CommitRows = 50;
+    static constexpr int CommitPatienceMs = 200;
 
     TUSERDBManager();
     // Closes the database and stops the history's thread.
@@ -277,6 +281,8 @@ private:
                    std::optional<TSelection> conversation = std::nullopt);
     // On the history's thread, with FLock held: the insert itself.
     void StoreRow(const TPendingRow &row);
+    // The table's insert, prepared once per group.
+    QSqlQuery &GroupInsert(TTableId table, bool withPlace);
     // Hands the steps waiting for the commit just made (or failed) to the
     // manager's thread.
     void DeliverAfterCommit();
@@ -330,6 +336,10 @@ private:
     bool FOpenFailed = false; // the last open failed and was reported
     bool FWriting = false;    // a write transaction is open
     int FPendingRows = 0;     // rows added since it began
+    // Per table, without and with a place: its insert prepared in the open
+    // write transaction. Dropped before it ends: the driver keeps a
+    // prepared statement on the transaction it was prepared in.
+    std::array<std::array<std::optional<QSqlQuery>, 2>, USERDBSchema::TableCount> FGroupInserts;
     // Steps waiting for the open write transaction's commit.
     std::vector<std::function<void()>> FAfterCommit;
     // Lives on the thread that made the manager: the steps run there.

@@ -2,7 +2,8 @@
 
 #include <utility>
 
-TUSERDBWriter::TUSERDBWriter(std::function<void()> due) : FDue(std::move(due))
+TUSERDBWriter::TUSERDBWriter(std::function<void()> due, std::chrono::milliseconds patience)
+    : FDue(std::move(due)), FPatience(patience)
 {
     FThread = std::thread([this] { Run(); });
     FThreadId = FThread.get_id();
@@ -60,9 +61,11 @@ void TUSERDBWriter::Run()
             FWake.wait_until(lock, *FDueAt, ready);
         else
             FWake.wait(lock, ready);
-        // A due time is kept even while tasks keep coming: a busy stream of
-        // writes still ends its group in time.
-        if (FDueAt && Clock::now() >= *FDueAt) {
+        // A due time lets the tasks already queued go first, so a commit
+        // takes the writes of a burst into its group; a stream of tasks
+        // that never ends still lets it come, patience late at most.
+        if (const auto now = Clock::now();
+            FDueAt && now >= *FDueAt && (FTasks.empty() || now >= *FDueAt + FPatience)) {
             FDueAt.reset();
             lock.unlock();
             FDue();

@@ -24,8 +24,10 @@ class TUSERDBWriter
 public:
     using Clock = std::chrono::steady_clock;
 
-    // due runs on the thread when a time set by Arm has come.
-    explicit TUSERDBWriter(std::function<void()> due);
+    // due runs on the thread when a time set by Arm has come and no task
+    // waits, or once the time is patience past: the tasks already queued
+    // (writes under a burst) go before it, up to a bound.
+    TUSERDBWriter(std::function<void()> due, std::chrono::milliseconds patience);
     // Stops the thread (Stop).
     ~TUSERDBWriter();
     TUSERDBWriter(const TUSERDBWriter &) = delete;
@@ -63,6 +65,7 @@ private:
     void Run();
 
     std::function<void()> FDue;
+    const std::chrono::milliseconds FPatience;
     std::mutex FLock;
     std::condition_variable FWake;
     std::deque<std::function<void()>> FTasks;

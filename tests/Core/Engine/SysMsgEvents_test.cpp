@@ -83,8 +83,13 @@ protected:
     TAgentItemManager Agents{Host, &ToDo};
     TSMSExMobileManager Mobiles{Host};
     std::vector<TDB_SysMsg> Stored;
+    // The history's steps, run by a test as its commit would.
+    std::vector<std::function<void()>> AfterStored;
     TSysMsgEvents Events{{ToDo, Agents, Mobiles, *Host.MsgBox, Host,
-                          [this](const TDB_SysMsg &row) { Stored.push_back(row); },
+                          [this](const TDB_SysMsg &row, std::function<void()> stored) {
+                              Stored.push_back(row);
+                              AfterStored.push_back(std::move(stored));
+                          },
                           [](const QString &url) {
                               return QString(url).replace(QStringLiteral("[%http_host%]"),
                                                           QStringLiteral("oa.example:5880"));
@@ -132,7 +137,11 @@ TEST_F(SysMsgEventsTest, ATypeOneMessageIsAToDoItemAndAnyOtherARowBothAcknowledg
     EXPECT_EQ(newest->Title, "title5");
     EXPECT_EQ(dynamic_cast<const TMsgBoxItem_System &>(*handOver[1]).Sid, 6);
 
-    EXPECT_EQ(Acks(), (std::vector<std::pair<qint64, bool>>{{5, true}, {6, true}, {5, true}}));
+    // A kept row is acknowledged once it is on disk, a to-do item at once.
+    EXPECT_EQ(Acks(), (std::vector<std::pair<qint64, bool>>{{5, true}, {5, true}}));
+    ASSERT_EQ(AfterStored.size(), 1u);
+    AfterStored[0]();
+    EXPECT_EQ(Acks(), (std::vector<std::pair<qint64, bool>>{{5, true}, {5, true}, {6, true}}));
     EXPECT_EQ(Topics.Hits, (std::vector<TTopicRecorder::THit>{Hit("Client:OnAddToDoItem", 5, 5),
                                                               Hit("Client:OnRefreshToDoItem", 0),
                                                               Hit("Client:OnReceivedSysMsg", 5),

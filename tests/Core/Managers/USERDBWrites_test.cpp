@@ -34,7 +34,7 @@ TEST(USERDBWriter, RunsTasksInOrderAndCallsWaitForTheirTurn)
 {
     std::vector<int> done; // touched on the writer's thread only, read after Call
     std::atomic<int> dues{0};
-    TUSERDBWriter writer([&] { ++dues; });
+    TUSERDBWriter writer([&] { ++dues; }, std::chrono::seconds(1));
     std::thread::id thread;
     for (int i = 0; i < 1000; ++i)
         writer.Post([&, i] { done.push_back(i); });
@@ -61,13 +61,26 @@ TEST(USERDBWriter, RunsTasksInOrderAndCallsWaitForTheirTurn)
     EXPECT_TRUE(TestWait::WaitUntil([&] { return dues == 1; }));
     stop = true;
     feeder.join();
+    // A due time lets the tasks already queued go first: a burst joins the
+    // group its commit ends.
+    int queuedAtDue = -1;
+    int ran = 0; // touched on the writer's thread only
+    writer.Call([&] {
+        writer.Arm(TUSERDBWriter::Clock::now());
+        for (int i = 0; i < 100; ++i)
+            writer.Post([&] { ++ran; });
+        writer.Post([&] { queuedAtDue = dues == 1 ? ran : -1; });
+    });
+    EXPECT_EQ(writer.Call([&] { return queuedAtDue; }), 100);
+    EXPECT_TRUE(TestWait::WaitUntil([&] { return dues == 2; }));
+
     // Disarmed, it does not come.
     writer.Call([&] {
         writer.Arm(TUSERDBWriter::Clock::now());
         writer.Disarm();
     });
     writer.Call([] {});
-    EXPECT_EQ(dues, 1);
+    EXPECT_EQ(dues, 2);
 
     // Stopped, the thread is gone and tasks run on the caller's.
     writer.Stop();
