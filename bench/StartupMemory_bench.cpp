@@ -19,10 +19,12 @@
 // after a login at each organisation size.
 //
 // Usage: StartupMemory_bench [--runs N] [--memory-runs N] [--users N[,N...]]
-//                            [--breakdown]
+//                            [--client PATH] [--breakdown]
 // The platform is the environment's QT_QPA_PLATFORM (offscreen when neither
 // it nor DISPLAY is set); run it under xvfb-run with QT_QPA_PLATFORM=xcb for
-// real windows. --breakdown lists the client's largest mappings by Pss.
+// real windows. --client times another build of the client (an older one,
+// to set figures side by side); --breakdown lists the client's largest
+// mappings by Pss.
 #include "PeerDemo.h"
 
 #include <QCoreApplication>
@@ -318,11 +320,12 @@ int main(int argc, char **argv)
     QProcessEnvironment clientEnv = env;
     clientEnv.insert(QStringLiteral("VT_APP_ROOT"), root.path());
     clientEnv.insert(QStringLiteral("VT_HEADLESS_PROMPTS"), QStringLiteral("1"));
-    const QString client = QStringLiteral(VT_CLIENT_PATH);
+    const QString other = Argument(args, QStringLiteral("--client"));
+    const QString client = other.isEmpty() ? QStringLiteral(VT_CLIENT_PATH) : other;
     const QString bare = QStringLiteral(VT_BARE_PATH);
     const QStringList selfTest{QStringLiteral("-selftest")};
 
-    std::printf("platform %s; load average before %s\n",
+    std::printf("client %s\nplatform %s; load average before %s\n", qPrintable(client),
                 qPrintable(env.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"))),
                 qPrintable(LoadAverage()));
 

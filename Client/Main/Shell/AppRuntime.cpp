@@ -184,6 +184,9 @@ TShellHooks DefaultShellHooks()
     };
     hooks.CreateEngine = []() -> std::shared_ptr<void> {
         auto engine = std::make_shared<TVelotalkClient>();
+        // Loads the database engine while the login window shows and the
+        // login goes over the network.
+        engine->PrepareHistory();
         engine->LoginSession().LoginStatusAutoChange().SetActivity(CreateX11SystemActivity());
         // The screen a remote-desktop session shares and the input it takes.
         SetDesktopAccess(CreateX11DesktopAccess());
