@@ -307,7 +307,8 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     const int runs = Value(args, QStringLiteral("--runs"), 9);
     const int memoryRuns = Value(args, QStringLiteral("--memory-runs"), 1);
-    const std::vector<int> userCounts = Values(args, QStringLiteral("--users"), {200, 10000, 50000});
+    const std::vector<int> userCounts =
+        Values(args, QStringLiteral("--users"), {200, 10000, 50000});
     const bool breakdown = args.contains(QStringLiteral("--breakdown"));
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -105,7 +105,7 @@ public:
     TUSERDBManager *USERDBManager() const { return FUSERDBManager.get(); }
     // Readies the history's database engine in the background, so that the
     // first login does not wait for it to load (the program calls it once
-    // its engine is made).
+    // its first window has painted).
     void PrepareHistory();
     TSearchManager *SearchManager() const { return FSearchManager.get(); }
     TAgentItemManager *AgentItemManager() const { return FAgentItemManager.get(); }

@@ -176,6 +176,10 @@ TShellHooks DefaultShellHooks()
         return SkinManager().InitThemes(true);
     };
     hooks.FinishSkins = [] { SkinManager().BuildLaterBackgrounds(); };
+    hooks.PrepareHistory = [] {
+        if (TVelotalkClient *engine = VelotalkClient())
+            engine->PrepareHistory();
+    };
     hooks.InstallUiServices = []() -> std::shared_ptr<void> {
         auto services = std::make_shared<TToolkitUiServices>(ResourceManager(), SkinManager());
         services->Install();
@@ -184,9 +188,6 @@ TShellHooks DefaultShellHooks()
     };
     hooks.CreateEngine = []() -> std::shared_ptr<void> {
         auto engine = std::make_shared<TVelotalkClient>();
-        // Loads the database engine while the login window shows and the
-        // login goes over the network.
-        engine->PrepareHistory();
         engine->LoginSession().LoginStatusAutoChange().SetActivity(CreateX11SystemActivity());
         // The screen a remote-desktop session shares and the input it takes.
         SetDesktopAccess(CreateX11DesktopAccess());
@@ -526,6 +527,8 @@ bool TAppRuntime::FinishStart()
     if (FFirstPaintWatcher && qApp)
         qApp->removeEventFilter(FFirstPaintWatcher.get());
     Guarded(TErrorSite{MainPackage, AppRuntimeUnit, "TAppRuntime.FinishStart"}, [&] {
+        if (FHooks.PrepareHistory)
+            FHooks.PrepareHistory();
         if (FHooks.FinishResources)
             FHooks.FinishResources();
         if (FHooks.CreateDataModule)
