@@ -1,6 +1,6 @@
-// The client's start-up time and idle memory against a bare Qt Widgets
-// program (bare_window), both measured in the same run, turn about, so a
-// changing machine load weighs on both alike.
+// The client's start-up time, its login to the main window and its idle
+// memory against a bare Qt Widgets program (bare_window), all measured in the
+// same run, turn about, so a changing machine load weighs on both alike.
 //
 // Start-up: wall time from starting the process to its first window shown
 // (the client's login window, as its self-test mode reports it; the bare
@@ -8,15 +8,23 @@
 // then, which a loaded machine stretches less. One untimed start of each
 // first warms the file cache and lets the client make its installation's
 // folders.
+// Login: for each organisation size (--users, 200, 10,000 and 50,000 demo
+// users by default) the wall and processor time from starting the process
+// to the main window shown after an automatic login against the demo peer:
+// once on a new installation (the history template and the user's folder
+// made), then --runs times on that installation, each beside a bare-window
+// start.
 // Memory: the proportional set size (Pss of /proc/<pid>/smaps_rollup) once
 // it has settled: the bare program with its window shown, the client idle
-// after a login against the demo peer with an organisation of --users users.
+// after a login at each organisation size.
 //
-// Usage: StartupMemory_bench [--runs N] [--memory-runs N] [--users N]
-//                            [--breakdown]
+// Usage: StartupMemory_bench [--runs N] [--memory-runs N] [--users N[,N...]]
+//                            [--client PATH] [--breakdown]
 // The platform is the environment's QT_QPA_PLATFORM (offscreen when neither
 // it nor DISPLAY is set); run it under xvfb-run with QT_QPA_PLATFORM=xcb for
-// real windows. --breakdown lists the client's largest mappings by Pss.
+// real windows. --client times another build of the client (an older one,
+// to set figures side by side); --breakdown lists the client's largest
+// mappings by Pss.
 #include "PeerDemo.h"
 
 #include <QCoreApplication>
@@ -40,7 +48,17 @@ namespace
 // Limits the figures are held against.
 constexpr double StartupLimitSeconds = 1.0;
 constexpr double StartupLimitRatio = 2.5;
-constexpr double IdleLimitMiB = 120.0;
+// Per organisation size: the login's wall time and the client's idle Pss.
+struct TLoginLimits {
+    int Users;
+    double Seconds;
+    double PssMiB;
+};
+constexpr TLoginLimits LoginLimits[] = {{200, 0.4, 60}, {10000, 0.7, 80}, {50000, 1.5, 150}};
+// At the smallest size, against the same run's bare-window start.
+constexpr double LoginLimitRatio = 3.0;
+// A new installation's first login at the smallest size.
+constexpr double FirstLoginLimitSeconds = 2.0;
 
 constexpr int ShowPatienceMs = 120000;
 // Settling: Pss sampled every SampleMs until three samples in a row lie
@@ -230,14 +248,55 @@ int Fail(const char *what, const QString &output)
     return 1;
 }
 
-int Value(const QStringList &args, const QString &name, int fallback)
+QString Argument(const QStringList &args, const QString &name)
 {
     const qsizetype at = args.indexOf(name);
-    if (at < 0 || at + 1 >= args.size())
-        return fallback;
+    return at < 0 || at + 1 >= args.size() ? QString() : args[at + 1];
+}
+
+int Value(const QStringList &args, const QString &name, int fallback)
+{
     bool ok = false;
-    const int value = args[at + 1].toInt(&ok);
+    const int value = Argument(args, name).toInt(&ok);
     return ok && value > 0 ? value : fallback;
+}
+
+// Comma-separated positive counts; fallback when any is not one.
+std::vector<int> Values(const QStringList &args, const QString &name, std::vector<int> fallback)
+{
+    const QString text = Argument(args, name);
+    if (text.isEmpty())
+        return fallback;
+    std::vector<int> values;
+    for (const QString &part : text.split(u',')) {
+        bool ok = false;
+        const int value = part.toInt(&ok);
+        if (!ok || value <= 0)
+            return fallback;
+        values.push_back(value);
+    }
+    return values;
+}
+
+const TLoginLimits *LimitsFor(int users)
+{
+    for (const TLoginLimits &limits : LoginLimits)
+        if (limits.Users == users)
+            return &limits;
+    return nullptr;
+}
+
+const char *Verdict(bool met)
+{
+    return met ? "met" : "MISSED";
+}
+
+void PrintRow(const char *what, const TFigures &f, double scale = 1e3, const char *format = "%8.0f")
+{
+    std::printf("  %-28s", what);
+    for (const double value : {f.Min, f.Median, f.Max})
+        std::printf(format, value * scale);
+    std::printf("\n");
 }
 
 } // namespace
@@ -247,8 +306,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int runs = Value(args, QStringLiteral("--runs"), 9);
-    const int memoryRuns = Value(args, QStringLiteral("--memory-runs"), 3);
-    const int users = Value(args, QStringLiteral("--users"), 1000);
+    const int memoryRuns = Value(args, QStringLiteral("--memory-runs"), 1);
+    const std::vector<int> userCounts =
+        Values(args, QStringLiteral("--users"), {200, 10000, 50000});
     const bool breakdown = args.contains(QStringLiteral("--breakdown"));
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -261,88 +321,125 @@ int main(int argc, char **argv)
     QProcessEnvironment clientEnv = env;
     clientEnv.insert(QStringLiteral("VT_APP_ROOT"), root.path());
     clientEnv.insert(QStringLiteral("VT_HEADLESS_PROMPTS"), QStringLiteral("1"));
-    const QString client = QStringLiteral(VT_CLIENT_PATH);
+    const QString other = Argument(args, QStringLiteral("--client"));
+    const QString client = other.isEmpty() ? QStringLiteral(VT_CLIENT_PATH) : other;
     const QString bare = QStringLiteral(VT_BARE_PATH);
     const QStringList selfTest{QStringLiteral("-selftest")};
 
-    std::printf("platform %s; load average before %s\n",
+    std::printf("client %s\nplatform %s; load average before %s\n", qPrintable(client),
                 qPrintable(env.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"))),
                 qPrintable(LoadAverage()));
 
     // ---- Start-up.
-    std::vector<double> bareTimes, clientTimes, bareCpu, clientCpu;
+    struct TTimes {
+        std::vector<double> Wall, Cpu;
+    };
+    // One start until the window shows; its times into times when given.
     const auto once = [&](const QString &program, const QStringList &arguments,
                           const QProcessEnvironment &environment, const QString &window,
-                          std::vector<double> *times, std::vector<double> *cpu) {
+                          TTimes *times, const QByteArray &input = {}) {
         TRun run(program, arguments, environment);
+        if (!input.isEmpty())
+            run.Write(input);
         const std::optional<TRun::TShown> shown = run.WaitShown(window);
         if (!shown) {
             Fail(qPrintable(window + QStringLiteral(" did not show")), run.Output());
             return false;
         }
         if (times) {
-            times->push_back(shown->Wall);
-            cpu->push_back(shown->Cpu);
+            times->Wall.push_back(shown->Wall);
+            times->Cpu.push_back(shown->Cpu);
         }
         return true;
     };
+    TTimes bareTimes, clientTimes;
     for (int i = -1; i < runs; ++i) {
         const bool timed = i >= 0;
-        if (!once(bare, {}, env, QStringLiteral("bare"), timed ? &bareTimes : nullptr, &bareCpu) ||
+        if (!once(bare, {}, env, QStringLiteral("bare"), timed ? &bareTimes : nullptr) ||
             !once(client, selfTest, clientEnv, QStringLiteral("frmLogin"),
-                  timed ? &clientTimes : nullptr, &clientCpu))
+                  timed ? &clientTimes : nullptr))
             return 1;
     }
-    const TFigures bareStart = Summarise(bareTimes);
-    const TFigures clientStart = Summarise(clientTimes);
-    const TFigures bareStartCpu = Summarise(bareCpu);
-    const TFigures clientStartCpu = Summarise(clientCpu);
+    const TFigures bareStart = Summarise(bareTimes.Wall);
+    const TFigures clientStart = Summarise(clientTimes.Wall);
+    const TFigures bareStartCpu = Summarise(bareTimes.Cpu);
+    const TFigures clientStartCpu = Summarise(clientTimes.Cpu);
     const double ratio = clientStart.Median / bareStart.Median;
     std::printf("\nstart-up to the first window shown, %d runs each (ms)\n", runs);
-    std::printf("  %-26s %8s %8s %8s\n", "", "min", "median", "max");
-    const auto row = [](const char *what, const TFigures &f) {
-        std::printf("  %-26s %8.0f %8.0f %8.0f\n", what, f.Min * 1e3, f.Median * 1e3, f.Max * 1e3);
-    };
-    row("bare window, wall", bareStart);
-    row("client login window, wall", clientStart);
-    row("bare window, processor", bareStartCpu);
-    row("client login window, proc.", clientStartCpu);
+    std::printf("  %-28s%8s%8s%8s\n", "", "min", "median", "max");
+    PrintRow("bare window, wall", bareStart);
+    PrintRow("client login window, wall", clientStart);
+    PrintRow("bare window, processor", bareStartCpu);
+    PrintRow("client login window, proc.", clientStartCpu);
     std::printf("  client median %.3f s (limit %.1f s): %s\n", clientStart.Median,
-                StartupLimitSeconds, clientStart.Median <= StartupLimitSeconds ? "met" : "MISSED");
+                StartupLimitSeconds, Verdict(clientStart.Median <= StartupLimitSeconds));
     std::printf("  client/bare median %.2fx (limit %.1fx): %s; processor time %.2fx\n", ratio,
-                StartupLimitRatio, ratio <= StartupLimitRatio ? "met" : "MISSED",
+                StartupLimitRatio, Verdict(ratio <= StartupLimitRatio),
                 clientStartCpu.Median / bareStartCpu.Median);
 
-    // ---- Idle memory.
-    // A still organisation: the demo's people would add messages and sounds
-    // between one measure and the next.
-    TestPeer::TDemoLifeOptions still;
-    still.Lively = false;
-    TestPeer::TDemoPeer peer(users, QStringLiteral("demo123"), still);
-    if (!peer.Start())
-        return Fail("the demo peer cannot listen", {});
-    QProcessEnvironment loginEnv = clientEnv;
-    loginEnv.insert(QStringLiteral("VT_DefaultServerHost"), QStringLiteral("127.0.0.1"));
-    loginEnv.insert(QStringLiteral("VT_DefaultServerPort"), QString::number(peer.Port()));
-    const QString account = peer.Organisation().Accounts.value(0).LoginName;
-    std::vector<double> bareMemory, clientMemory;
-    for (int i = 0; i < memoryRuns; ++i) {
-        {
-            TRun run(bare, {}, env);
-            if (!run.WaitShown(QStringLiteral("bare")))
-                return Fail("the bare window did not show", run.Output());
-            const qint64 pss = run.SettledPss();
-            if (pss < 0)
-                return Fail("cannot read the bare window's Pss", run.Output());
-            bareMemory.push_back(pss / 1024.0);
-        }
-        {
-            // The password comes on standard input.
-            TRun run(client,
-                     selfTest + QStringList{QStringLiteral("-user"), account,
-                                            QStringLiteral("-pwd"), QStringLiteral("-")},
-                     loginEnv);
-            run.Write(peer.Password().toUtf8());
+    // ---- Login to the main window, and the memory after it, per size.
+    struct TSummary {
+        int Users;
+        double First, Median, Ratio, Pss;
+    };
+    std::vector<TSummary> summaries;
+    for (const int users : userCounts) {
+        // A still organisation: the demo's people would add messages and
+        // sounds between one measure and the next.
+        TestPeer::TDemoLifeOptions still;
+        still.Lively = false;
+        TestPeer::TDemoPeer peer(users, QStringLiteral("demo123"), still);
+        if (!peer.Start())
+            return Fail("the demo peer cannot listen", {});
+        // A new installation for each size, so its first login makes the
+        // history template and the user's folder.
+        QTemporaryDir installation;
+        if (!installation.isValid() || !CopyInstallation(installation.path()))
+            return Fail("cannot copy the installation root", {});
+        QProcessEnvironment loginEnv = clientEnv;
+        loginEnv.insert(QStringLiteral("VT_APP_ROOT"), installation.path());
+        loginEnv.insert(QStringLiteral("VT_DefaultServerHost"), QStringLiteral("127.0.0.1"));
+        loginEnv.insert(QStringLiteral("VT_DefaultServerPort"), QString::number(peer.Port()));
+        // The password comes on standard input.
+        const QStringList login =
+            selfTest + QStringList{QStringLiteral("-user"),
+                                   peer.Organisation().Accounts.value(0).LoginName,
+                                   QStringLiteral("-pwd"), QStringLiteral("-")};
+        const QByteArray password = peer.Password().toUtf8();
+
+        TTimes first, bareLogin, later;
+        if (!once(client, login, loginEnv, QStringLiteral("frmMain"), &first, password))
+            return 1;
+        for (int i = 0; i < runs; ++i)
+            if (!once(bare, {}, env, QStringLiteral("bare"), &bareLogin) ||
+                !once(client, login, loginEnv, QStringLiteral("frmMain"), &later, password))
+                return 1;
+        const TFigures bareWall = Summarise(bareLogin.Wall);
+        const TFigures laterWall = Summarise(later.Wall);
+        std::printf("\n%d users: start to the main window after an automatic login, %d runs "
+                    "(ms)\n",
+                    users, runs);
+        std::printf("  %-28s%8s%8s%8s\n", "", "min", "median", "max");
+        PrintRow("bare window, wall", bareWall);
+        PrintRow("client main window, wall", laterWall);
+        PrintRow("bare window, processor", Summarise(bareLogin.Cpu));
+        PrintRow("client main window, proc.", Summarise(later.Cpu));
+        std::printf("  new installation's first login: %.0f ms wall, %.0f ms processor\n",
+                    first.Wall[0] * 1e3, first.Cpu[0] * 1e3);
+
+        std::vector<double> bareMemory, clientMemory;
+        for (int i = 0; i < memoryRuns; ++i) {
+            {
+                TRun run(bare, {}, env);
+                if (!run.WaitShown(QStringLiteral("bare")))
+                    return Fail("the bare window did not show", run.Output());
+                const qint64 pss = run.SettledPss();
+                if (pss < 0)
+                    return Fail("cannot read the bare window's Pss", run.Output());
+                bareMemory.push_back(pss / 1024.0);
+            }
+            TRun run(client, login, loginEnv);
+            run.Write(password);
             if (!run.WaitShown(QStringLiteral("frmMain")))
                 return Fail("the main window did not show after the login", run.Output());
             const qint64 pss = run.SettledPss();
@@ -350,26 +447,45 @@ int main(int argc, char **argv)
                 return Fail("cannot read the client's Pss", run.Output());
             clientMemory.push_back(pss / 1024.0);
             if (breakdown && i == 0) {
-                std::printf("\nthe idle client's largest mappings (Pss, MiB)\n");
+                std::printf("  the idle client's largest mappings (Pss, MiB)\n");
                 const auto rows = PssByMapping(run.Pid());
                 for (size_t r = 0; r < rows.size() && r < 25; ++r)
                     std::printf("  %8.1f  %s\n", rows[r].second / 1024.0,
                                 qPrintable(rows[r].first));
             }
         }
+        peer.Stop();
+        std::printf("  idle Pss after the login, %d runs (MiB)\n", memoryRuns);
+        PrintRow("bare window", Summarise(bareMemory), 1, "%8.1f");
+        PrintRow("client", Summarise(clientMemory), 1, "%8.1f");
+        summaries.push_back({users, first.Wall[0], laterWall.Median,
+                             laterWall.Median / bareWall.Median, Summarise(clientMemory).Median});
     }
-    peer.Stop();
-    const TFigures bareIdle = Summarise(bareMemory);
-    const TFigures clientIdle = Summarise(clientMemory);
-    std::printf("\nidle Pss, %d runs each (MiB)\n", memoryRuns);
-    std::printf("  %-22s %8s %8s %8s\n", "", "min", "median", "max");
-    std::printf("  %-22s %8.1f %8.1f %8.1f\n", "bare window", bareIdle.Min, bareIdle.Median,
-                bareIdle.Max);
-    std::printf("  %-22s %8.1f %8.1f %8.1f\n",
-                qPrintable(QStringLiteral("client, %1 users").arg(users)), clientIdle.Min,
-                clientIdle.Median, clientIdle.Max);
-    std::printf("  client median %.1f MiB (limit %.0f MiB): %s\n", clientIdle.Median, IdleLimitMiB,
-                clientIdle.Median <= IdleLimitMiB ? "met" : "MISSED");
+
+    std::printf("\nlogin to the main window beside the limits (medians)\n");
+    std::printf("  %8s %14s %18s %14s %14s\n", "users", "first login s", "later logins s",
+                "x bare start", "Pss MiB");
+    for (const TSummary &s : summaries) {
+        const TLoginLimits *limits = LimitsFor(s.Users);
+        std::printf("  %8d %6.2f %-7s %6.2f %-11s %5.2f %-8s %5.1f %-8s\n", s.Users, s.First,
+                    s.Users == LoginLimits[0].Users ? Verdict(s.First <= FirstLoginLimitSeconds)
+                                                    : "",
+                    s.Median, limits ? Verdict(s.Median <= limits->Seconds) : "", s.Ratio,
+                    s.Users == LoginLimits[0].Users ? Verdict(s.Ratio <= LoginLimitRatio) : "",
+                    s.Pss, limits ? Verdict(s.Pss <= limits->PssMiB) : "");
+    }
+    std::printf("  limits: first login %.0f s at %d users; later logins", FirstLoginLimitSeconds,
+                LoginLimits[0].Users);
+    for (const TLoginLimits &limits : LoginLimits)
+        std::printf(" %.1f s", limits.Seconds);
+    std::printf(" and %.0fx the bare start at %d users; Pss", LoginLimitRatio,
+                LoginLimits[0].Users);
+    for (const TLoginLimits &limits : LoginLimits)
+        std::printf(" %.0f", limits.PssMiB);
+    std::printf(" MiB at");
+    for (const TLoginLimits &limits : LoginLimits)
+        std::printf(" %d", limits.Users);
+    std::printf(" users\n");
     std::printf("load average after %s\n", qPrintable(LoadAverage()));
     return 0;
 }

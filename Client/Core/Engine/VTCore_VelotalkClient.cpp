@@ -91,8 +91,9 @@ std::atomic<TVelotalkClient *> TheClient{nullptr};
 
 // The embedded database engine serves the whole process and cannot start
 // again once shut down, so its threads end at process exit, after the last
-// engine has closed its file. Registered after the first open: it then runs
-// before the library's own exit-time teardown.
+// engine has closed its file. Registered after the library has loaded (the
+// first open or the history's preparation): it then runs before the
+// library's own exit-time teardown.
 void ShutdownDatabaseEngineAtExit()
 {
     static std::once_flag once;
@@ -104,6 +105,11 @@ void ShutdownDatabaseEngineAtExit()
 TVelotalkClient *VelotalkClient()
 {
     return TheClient.load(std::memory_order_acquire);
+}
+
+void TVelotalkClient::PrepareHistory()
+{
+    FUSERDBManager->PrepareEngine(ShutdownDatabaseEngineAtExit);
 }
 
 TVelotalkClient::TInstance::TInstance(TVelotalkClient *client)

@@ -103,6 +103,10 @@ public:
     TMsgBoxManager *MsgBoxManager() const { return FMsgBoxManager.get(); }
     // The history database; open from login to logout.
     TUSERDBManager *USERDBManager() const { return FUSERDBManager.get(); }
+    // Readies the history's database engine in the background, so that the
+    // first login does not wait for it to load (the program calls it once
+    // its first window has painted).
+    void PrepareHistory();
     TSearchManager *SearchManager() const { return FSearchManager.get(); }
     TAgentItemManager *AgentItemManager() const { return FAgentItemManager.get(); }
     TToDoItemManager *ToDoItemManager() const { return FToDoItemManager.get(); }

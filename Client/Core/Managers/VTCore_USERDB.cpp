@@ -748,16 +748,8 @@ bool TUSERDBManager::StageNewFile(bool fromTemplate)
         const bool copied = Guarded(
             Site("TUSERDBManager.OpenDatabase", "template"),
             [&] {
-                if (!QFileInfo(templateFile).isFile()) {
-                    USERDBFile::RemoveStaleTemporaries(templateFile);
-                    if (!QDir().mkpath(QFileInfo(templateFile).absolutePath()))
-                        throw Exception(
-                            QStringLiteral("cannot create the folder of %1").arg(templateFile));
-                    const QString temporary = USERDBFile::TemporaryName(templateFile);
-                    if (!MakeEmpty(temporary))
-                        return false;
-                    USERDBFile::Publish(temporary, templateFile);
-                }
+                if (MakeTemplate() == TTemplate::LibraryMissing)
+                    return false;
                 USERDBFile::Copy(templateFile, staged);
                 return true;
             },
@@ -766,6 +758,49 @@ bool TUSERDBManager::StageNewFile(bool fromTemplate)
             return true;
     }
     return MakeEmpty(staged);
+}
+
+TUSERDBManager::TTemplate TUSERDBManager::MakeTemplate()
+{
+    const QString templateFile = TemplateFile();
+    if (QFileInfo(templateFile).isFile())
+        return TTemplate::Present;
+    USERDBFile::RemoveStaleTemporaries(templateFile);
+    if (!QDir().mkpath(QFileInfo(templateFile).absolutePath()))
+        throw Exception(QStringLiteral("cannot create the folder of %1").arg(templateFile));
+    const QString temporary = USERDBFile::TemporaryName(templateFile);
+    if (!MakeEmpty(temporary))
+        return TTemplate::LibraryMissing;
+    USERDBFile::Publish(temporary, templateFile);
+    return TTemplate::Made;
+}
+
+void TUSERDBManager::PrepareEngine(std::function<void()> loaded)
+{
+    FWriter.Post([loaded = std::move(loaded)] {
+        // Whatever fails here fails again in the open, which reports it.
+        try {
+            FirebirdEmbedded::PrepareEnvironment();
+            const TTemplate made = MakeTemplate();
+            if (made == TTemplate::LibraryMissing)
+                return;
+            if (made == TTemplate::Present) {
+                const QString name = NewConnectionName();
+                {
+                    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+                    db.setDatabaseName(TemplateFile());
+                    db.setUserName(USERDBSettings.UserName);
+                    db.setPassword(USERDBSettings.Password);
+                    db.open();
+                    db.close();
+                }
+                QSqlDatabase::removeDatabase(name);
+            }
+            if (loaded)
+                loaded();
+        } catch (...) {
+        }
+    });
 }
 
 bool TUSERDBManager::MakeEmpty(const QString &temporary)

@@ -122,6 +122,14 @@ public:
     // The empty database new files are copied from (its name carries a tag
     // of the schema).
     static QString TemplateFile();
+    // Readies the database engine on the history's thread ahead of the first
+    // open, which waits for it: makes the template when missing, else opens
+    // it once. The engine's first attachment in a process loads its Unicode
+    // library, a search through many library versions that takes about a
+    // second; started with the program, it is over before a login needs
+    // the file. loaded runs on that thread once the engine is loaded.
+    // Failures are left to the open, which reports them.
+    void PrepareEngine(std::function<void()> loaded = {});
 
     // ---- Writes, one per table kind (IChatHistory: copy picks the live
     // table or its backup twin). True when the row was handed over to be
@@ -269,6 +277,9 @@ private:
     // Makes a complete empty database at temporary (removed on failure);
     // false when the client library is missing.
     static bool MakeEmpty(const QString &temporary);
+    enum class TTemplate { Present, Made, LibraryMissing };
+    // Makes TemplateFile when missing (placed complete, as a user's file).
+    static TTemplate MakeTemplate();
     // A file that failed to open with error and holds nothing of ours is set
     // aside under a dated name and replaced by a new one (reported); false
     // when it stays as it is.

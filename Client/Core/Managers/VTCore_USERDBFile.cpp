@@ -6,8 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 namespace USERDBFile
@@ -16,6 +19,8 @@ namespace
 {
 
 const QString TemporarySuffix = QStringLiteral(".tmp");
+// How long a copy waits for an engine that has its source attached.
+constexpr std::chrono::seconds CopyLockPatience{10};
 
 [[noreturn]] void Fail(const QString &what, const QString &path)
 {
@@ -90,6 +95,20 @@ void Publish(const QString &temporary, const QString &target)
 void Copy(const QString &source, const QString &temporary)
 {
     QFile::remove(temporary);
+    // The database engine holds a file it has attached under an exclusive
+    // lock and may write its header meanwhile: the copy waits for its end,
+    // under a shared lock of its own.
+    QFile guard(source);
+    if (!guard.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("cannot open %1: %2").arg(source, guard.errorString()));
+    const auto deadline = std::chrono::steady_clock::now() + CopyLockPatience;
+    while (::flock(guard.handle(), LOCK_SH | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            Fail(QStringLiteral("cannot lock"), source);
+        if (std::chrono::steady_clock::now() >= deadline)
+            throw Exception(QStringLiteral("%1 stays in use").arg(source));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     QFile file(source);
     if (!file.copy(temporary))
         throw Exception(

@@ -23,7 +23,8 @@ void RemoveStaleTemporaries(const QString &target);
 // failure (temporary is then removed).
 void Publish(const QString &temporary, const QString &target);
 
-// Copies source to temporary (replacing a leftover of that name). Raises
+// Copies source to temporary (replacing a leftover of that name), once no
+// database engine has source attached (waiting up to ten seconds). Raises
 // Exception on failure.
 void Copy(const QString &source, const QString &temporary);
 

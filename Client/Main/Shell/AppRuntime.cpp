@@ -176,6 +176,10 @@ TShellHooks DefaultShellHooks()
         return SkinManager().InitThemes(true);
     };
     hooks.FinishSkins = [] { SkinManager().BuildLaterBackgrounds(); };
+    hooks.PrepareHistory = [] {
+        if (TVelotalkClient *engine = VelotalkClient())
+            engine->PrepareHistory();
+    };
     hooks.InstallUiServices = []() -> std::shared_ptr<void> {
         auto services = std::make_shared<TToolkitUiServices>(ResourceManager(), SkinManager());
         services->Install();
@@ -523,6 +527,8 @@ bool TAppRuntime::FinishStart()
     if (FFirstPaintWatcher && qApp)
         qApp->removeEventFilter(FFirstPaintWatcher.get());
     Guarded(TErrorSite{MainPackage, AppRuntimeUnit, "TAppRuntime.FinishStart"}, [&] {
+        if (FHooks.PrepareHistory)
+            FHooks.PrepareHistory();
         if (FHooks.FinishResources)
             FHooks.FinishResources();
         if (FHooks.CreateDataModule)

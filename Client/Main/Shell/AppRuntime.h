@@ -40,6 +40,10 @@ struct TShellHooks {
     // the login window does not need for FinishSkins.
     std::function<bool(const QString &skinDir)> InitSkins;
     std::function<void()> FinishSkins;
+    // Readies the history's database engine in the background (the engine's
+    // PrepareHistory), once the first window has painted: it loads while
+    // the login goes over the network instead of after it.
+    std::function<void()> PrepareHistory;
     // The toolkit's services to the core, kept until the engine is gone.
     std::function<std::shared_ptr<void>()> InstallUiServices;
     // Each makes its object; the runtime frees it by releasing the pointer.
@@ -84,8 +88,8 @@ public:
     // start check, whose box has been shown (ShellPrompts) and nothing of the
     // engine's exists.
     int Start();
-    // Makes what Start left for later: FinishResources, CreateDataModule,
-    // FinishSkins, then CreateMainForm.
+    // Makes what Start left for later: PrepareHistory, FinishResources,
+    // CreateDataModule, FinishSkins, then CreateMainForm.
     // Runs once the first window has painted, or at once when a login
     // succeeds before; true when this call made it, false after the first
     // call, after Finish or before a successful Start.

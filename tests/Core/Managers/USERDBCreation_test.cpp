@@ -3,6 +3,7 @@
 // copied from, and the one report of a history that cannot be opened.
 #include "VTCore_FirebirdEmbedded.h"
 #include "VTCore_USERDB.h"
+#include "VTCore_USERDBFile.h"
 
 #include "DebugOutput.h"
 
@@ -16,6 +17,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <atomic>
 #include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -307,6 +309,53 @@ TEST_F(USERDBCreationTest, TemplateCopyHasTheSchemaOfADirectCreation)
     const QStringList copied = SchemaOf(File(QStringLiteral("copied")));
     EXPECT_GT(copied.size(), 80); // nine tables' columns, keys and indexes
     EXPECT_EQ(copied, SchemaOf(File(QStringLiteral("direct"))));
+}
+
+TEST_F(USERDBCreationTest, PreparedEngineMakesTheTemplateTheFirstOpenCopies)
+{
+    USERDBSettings.TemplateFolder = TemplateFolder();
+    std::atomic<bool> loaded{false};
+    DB.PrepareEngine([&] { loaded = true; });
+    // Queued behind the preparation: it finds the template made.
+    DB.InitWhenLoginSuccess(Root(QStringLiteral("first")));
+    ASSERT_TRUE(DB.Connected());
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(QFileInfo(TUSERDBManager::TemplateFile()).isFile());
+    EXPECT_TRUE(StoresAndReads(DB, 1));
+    DB.CloseDatabase();
+
+    // With the template there, the preparation opens it and leaves it as
+    // it was for the next copy.
+    loaded = false;
+    DB.PrepareEngine([&] { loaded = true; });
+    DB.InitWhenLoginSuccess(Root(QStringLiteral("second")));
+    ASSERT_TRUE(DB.Connected());
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(StoresAndReads(DB, 1));
+}
+
+// An engine holds a file it has attached under an exclusive lock and may
+// write it meanwhile: a copy starts only once it is let go.
+TEST_F(USERDBCreationTest, CopyWaitsForTheEngineToLetTheSourceGo)
+{
+    const QString source = FDir.path() + QStringLiteral("/source.FDB");
+    const QString target = FDir.path() + QStringLiteral("/target.FDB");
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(QByteArray(64 * 1024, 'x')), 64 * 1024);
+    file.flush();
+    ASSERT_EQ(::flock(file.handle(), LOCK_EX), 0);
+    std::atomic<bool> done{false};
+    std::thread copier([&] {
+        USERDBFile::Copy(source, target);
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(done);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    ::flock(file.handle(), LOCK_UN);
+    copier.join();
+    EXPECT_EQ(QFileInfo(target).size(), 64 * 1024);
 }
 
 } // namespace
