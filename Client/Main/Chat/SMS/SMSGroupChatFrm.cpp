@@ -73,7 +73,8 @@ QImage ReceiverFace(TSMSReceiverKind kind, const TSMSReceiverInfo &info)
 } // namespace
 
 TfrmSMSGroupChat::TfrmSMSGroupChat(TClientSession &session, TSMSLinks links, QWidget *parent)
-    : TSMSFormBase(session, std::move(links), {SMSReceiverPageWidth}, SMSGroupChatFrmUnit, parent),
+    : TSMSFormBase(session, std::move(links), {SMSReceiverPageWidth},
+                   {SMSGroupClientWidth, SMSGroupClientHeight}, false, SMSGroupChatFrmUnit, parent),
       FReceivers({FLinks.FindUser, FLinks.FindEntry})
 {
     Run("Create", [&] {
@@ -403,17 +404,6 @@ void TfrmSMSGroupChat::ClearTranscript()
 
 // ---- Layout and keys.
 
-void TfrmSMSGroupChat::showEvent(QShowEvent *event)
-{
-    const bool first = !FirstAligned();
-    TSMSFormBase::showEvent(event);
-    if (first)
-        Run("FirstAlignControls", [&] {
-            FixClientSize(SMSGroupClientWidth, SMSGroupClientHeight, false);
-            ChatBox()->InitWebBrowser();
-        });
-}
-
 void TfrmSMSGroupChat::ControlsAligned(const TChatLayout &)
 {
     const QSize client = ClientSize();
@@ -481,10 +471,7 @@ TfrmSMSGroupChat *TSMSGroupChatWindows::Open(qint32 userId)
         if (!form->LoadData(userId))
             return nullptr;
         TfrmSMSGroupChat *window = form.release();
-        window->SetDesignClientSize(SMSGroupClientWidth, SMSGroupClientHeight);
-        const QRect area = FLinks.Form.ScreenArea ? FLinks.Form.ScreenArea(*window)
-                                                  : DefaultChatFormSeams().ScreenArea(*window);
-        window->move(alone ? area.center() - window->rect().center() : area.topLeft());
+        window->PlaceNew(alone);
         QPointer<TfrmSMSGroupChat> guarded(window);
         RegisterConversationWindow(
             FSession.Conversations(), TConversationKind::SMS, userId, window,

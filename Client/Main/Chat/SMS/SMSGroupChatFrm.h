@@ -61,7 +61,6 @@ protected:
     void ControlsAligned(const TChatLayout &layout) override;
     void ChangeBaseTextColor() override;
     void TranscriptReady() override;
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
