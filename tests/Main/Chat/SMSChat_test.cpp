@@ -325,8 +325,13 @@ TEST_F(SMSMany, ReceiversOrderedRemovedAndDroppedOnceGone)
     };
     EXPECT_EQ(order(), (QList<qint32>{21, 23, 22, 7}));
     // A user going offline moves down; the entry keeps its place.
+    // A burst of reports is taken once, after it.
     Users[21]->LoginStatus = 0;
     emit Session.PresenceChanged({21});
+    emit Session.PresenceChanged({404});
+    emit Session.PresenceChanged({21});
+    EXPECT_EQ(order(), (QList<qint32>{21, 23, 22, 7}));
+    QApplication::processEvents();
     EXPECT_EQ(order(), (QList<qint32>{23, 21, 22, 7}));
     EXPECT_EQ(many->ReceiverNum()->Caption(), QStringLiteral(u"接收人(1/4)"));
 

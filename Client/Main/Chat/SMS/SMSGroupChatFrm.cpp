@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace
 {
@@ -92,12 +93,8 @@ TfrmSMSGroupChat::TfrmSMSGroupChat(TClientSession &session, TSMSLinks links, QWi
         FMobiles->setMaxLength(240);
         FMobiles->installEventFilter(this);
         BuildReceiverPage();
-        connect(&FSession, &TClientSession::PresenceChanged, this, [this](const TChangedIds &) {
-            Run("OnClient_OtherUserLoginStatusChangedExecute", [&] {
-                FReceivers.Sort();
-                RefreshReceivers();
-            });
-        });
+        connect(&FSession, &TClientSession::PresenceChanged, this,
+                [this](const TChangedIds &ids) { PresenceChanged(ids); });
         connect(&FSession, &TClientSession::OtherUsersChanged, this,
                 [this](const TChangedIds &) { RefreshReceivers(); });
         connect(&FSession, &TClientSession::ContactsChanged, this,
@@ -381,6 +378,30 @@ void TfrmSMSGroupChat::RefreshReceivers()
         FView->Rows().Reset(std::move(rows));
         FReceiverNum->SetCaption(FReceivers.CountText());
     });
+}
+
+void TfrmSMSGroupChat::PresenceChanged(const QList<qint64> &ids)
+{
+    if (FPresencePending)
+        return;
+    // An empty report may name anyone.
+    const bool listed = ids.isEmpty() || std::any_of(ids.cbegin(), ids.cend(), [this](qint64 id) {
+                            return FReceivers.Contains({TSMSReceiverKind::User, qint32(id)});
+                        });
+    if (!listed)
+        return;
+    // A burst of reports is taken once, after it: one order and one refresh.
+    FPresencePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FPresencePending = false;
+            Run("OnClient_OtherUserLoginStatusChangedExecute", [&] {
+                FReceivers.Sort();
+                RefreshReceivers();
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 // ---- The transcript.

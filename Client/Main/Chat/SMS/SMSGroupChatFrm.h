@@ -65,12 +65,14 @@ protected:
 
 private:
     void BuildReceiverPage();
+    void PresenceChanged(const QList<qint64> &ids);
     void AddSentNotice();
 
     qint32 FUserId = 0;
     QString FShowName;
     int FSentCount = 0;
     int FQueuedCount = 0; // of those, the sends the chat manager queued whole
+    bool FPresencePending = false;
     TSMSReceiverList FReceivers;
     std::optional<TSMSReceiver> FPopupTarget;
     TVTLabel *FNotice = nullptr;
