@@ -536,9 +536,17 @@ void TVTDropDownButton::SetOnCustomPaint(TCustomPaintEvent handler)
     update();
 }
 
+void TVTDropDownButton::SetShowArrow(bool value)
+{
+    if (FShowArrow == value)
+        return;
+    FShowArrow = value;
+    update();
+}
+
 bool TVTDropDownButton::IsMouseInLeft(const QPoint &pos) const
 {
-    return QRect(0, 0, width() - FArrowWidth, height()).contains(pos);
+    return QRect(0, 0, width() - ArrowWidth(), height()).contains(pos);
 }
 
 void TVTDropDownButton::LoadResources()
@@ -626,7 +634,9 @@ void TVTDropDownButton::DrawButton(QPainter &graphics, const TBitmapPtr &left, q
         if (!left)
             return;
         const int c = CornerSize;
-        const int a = FArrowWidth;
+        // Without an arrow the main part's own picture gives the right edge.
+        const int a = FShowArrow ? FArrowWidth : c;
+        const TBitmapPtr &tail = FShowArrow ? right : left;
         const int W = rect.width(), H = rect.height();
         // Rows: top c, middle, bottom c (source and target).
         const auto rows = [c](int height) {
@@ -649,8 +659,8 @@ void TVTDropDownButton::DrawButton(QPainter &graphics, const TBitmapPtr &left, q
         const QImage &l = *left;
         piece(l, 0, c, 0, c);
         piece(l, c, l.width() - a - c, c, W - a - c);
-        if (right)
-            piece(*right, right->width() - a, a, W - a, a);
+        if (tail)
+            piece(*tail, tail->width() - a, a, W - a, a);
         graphics.setOpacity(before);
     });
 }
@@ -666,7 +676,8 @@ void TVTDropDownButton::CustomPaint(QPainter &graphics, const QRect &rect)
                        Picture(look.Right.Overlay));
         const bool pressedLeft = FMouseDown && FMouseInLeft;
         const bool pressedArrow = FMouseDown && FMouseInArrow;
-        if (const TBitmapPtr &arrowImage = FArrowImage.Get()) {
+        const TBitmapPtr arrowImage = FShowArrow ? FArrowImage.Get() : nullptr;
+        if (arrowImage) {
             const QImage &arrow = *arrowImage;
             graphics.drawImage(QPoint((FArrowWidth - arrow.width()) / 2 + W - FArrowWidth - 1,
                                       (H - arrow.height()) / 2 + (pressedArrow ? 1 : 0)),
@@ -680,10 +691,10 @@ void TVTDropDownButton::CustomPaint(QPainter &graphics, const QRect &rect)
         const int textWidth = TextWidth(graphics);
         const int textY = (H - TextHeight(graphics)) / 2 + pressed;
         if (FIcon.isNull()) {
-            DrawCaption(graphics, (W - FArrowWidth - textWidth) / 2 + pressed, textY, rect);
+            DrawCaption(graphics, (W - ArrowWidth() - textWidth) / 2 + pressed, textY, rect);
             return;
         }
-        const int x = (W - FArrowWidth - FIconWidth - textWidth) / 2 + pressed;
+        const int x = (W - ArrowWidth() - FIconWidth - textWidth) / 2 + pressed;
         DrawIcon(graphics, isEnabled() ? FIcon : FDisabledIcon, x, (H - FIconHeight) / 2 + pressed,
                  FIconWidth, FIconHeight);
         DrawCaption(graphics, x + FIconWidth - (pressedLeft ? 0 : 1), textY, rect);

@@ -225,7 +225,12 @@ public:
     int IconHeight() const { return FIconHeight; }
     void SetIconHeight(int value);
     void SetOnCustomPaint(TCustomPaintEvent handler);
-    int ArrowWidth() const { return FArrowWidth; }
+    // The arrow part's width; 0 without an arrow.
+    int ArrowWidth() const { return FShowArrow ? FArrowWidth : 0; }
+    bool ShowArrow() const { return FShowArrow; }
+    // Without the arrow the whole button is its main part: for a button
+    // that has no menu to drop down.
+    void SetShowArrow(bool value);
     bool MouseInLeft() const { return FMouseInLeft; }
     bool MouseInArrow() const { return FMouseInArrow; }
     // Whether a client point lies in the main part.
@@ -254,6 +259,7 @@ protected:
     int FIconWidth = 16;
     int FIconHeight = 16;
     int FArrowWidth = 13;
+    bool FShowArrow = true;
     bool FMouseInLeft = false;
     bool FMouseInArrow = false;
     TCustomPaintEvent FOnCustomPaint;

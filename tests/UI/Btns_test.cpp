@@ -402,3 +402,25 @@ TEST_F(ButtonTest, DropDownPartsHaveTheirOwnLooksAndDisabledKeepsTheArrow)
     EXPECT_PIXEL(face, 58, 15, DdDisabled);
     EXPECT_PIXEL(face, 50, 9, DdArrow);
 }
+
+TEST_F(ButtonTest, DropDownWithoutArrowIsOneButton)
+{
+    TVTDropDownButton whole(&host);
+    whole.resize(60, 22);
+    whole.SetShowArrow(false);
+    EXPECT_EQ(whole.ArrowWidth(), 0);
+    QImage face = Face(whole);
+    EXPECT_PIXEL(face, 50, 9, DdNormal);
+    EXPECT_PIXEL(face, 54, 11, DdNormal);
+
+    // The right end is the main part: it hovers and toggles as the rest.
+    whole.SetHoldDown(true);
+    Enter(whole, {56, 10});
+    EXPECT_TRUE(whole.MouseInLeft());
+    EXPECT_FALSE(whole.MouseInArrow());
+    face = Face(whole);
+    EXPECT_PIXEL(face, 20, 11, DdHover);
+    EXPECT_PIXEL(face, 58, 15, DdHover);
+    Click(whole, {56, 10});
+    EXPECT_TRUE(whole.Down());
+}

@@ -447,6 +447,28 @@ void TfrmPopupForm_MsgBox::zvItemsClickZone(TZone *zone, int hit)
     });
 }
 
+std::vector<TVTActivationRow> TfrmPopupForm_MsgBox::ActivationRows() const
+{
+    std::vector<TVTActivationRow> rows;
+    for (size_t i = 0; i < FRows.size(); ++i) {
+        const TListRow *shown = FList.Row({FRows[i].Kind, qint64(i)});
+        if (shown && shown->Visible)
+            rows.push_back(
+                {RowKeyText(FRows[i].Kind, qint64(i)), shown->Text + u' ' + shown->SubText});
+    }
+    return rows;
+}
+
+bool TfrmPopupForm_MsgBox::ActivateRow(const QString &key)
+{
+    for (const TVTActivationRow &row : ActivationRows())
+        if (row.Key == key) {
+            zvItemsDblClickZone(ZoneOf(key.section(u':', 1).toInt()));
+            return true;
+        }
+    return false;
+}
+
 void TfrmPopupForm_MsgBox::zvItemsDblClickZone(TZone *zone)
 {
     Guarded(Site("TfrmPopupForm_MsgBox.zvItemsDblClickZone"), [&] {

@@ -17,6 +17,7 @@
 #include "VTCore_MsgBoxItems.h"
 #include "VTUI_ListView.h"
 #include "VTUI_PopupForms.h"
+#include "VTUI_RowActivation.h"
 
 #include <QImage>
 #include <QString>
@@ -72,7 +73,7 @@ struct TMsgBoxPopupHost {
     std::function<IDialogWizard *()> Wizard;
 };
 
-class TfrmPopupForm_MsgBox : public TVTSkinPopupForm
+class TfrmPopupForm_MsgBox : public TVTSkinPopupForm, public IVTRowActivation
 {
 public:
     static constexpr int DesignWidth = 282;
@@ -100,6 +101,11 @@ public:
     int UnReadMsgCount() const { return FUnReadMsgCount; }
     // The zone of row index; null when none.
     TZone *ZoneOf(int index);
+
+    // ---- IVTRowActivation: the shown rows, keyed by kind and row index,
+    // with the peer and the newest text; activating one is its double-click.
+    std::vector<TVTActivationRow> ActivationRows() const override;
+    bool ActivateRow(const QString &key) override;
 
     void zvItemsClickZone(TZone *zone, int hit);
     void zvItemsDblClickZone(TZone *zone);

@@ -7,8 +7,8 @@
 #include "../Lists/BuiltPictures.h"
 #include "ChatTestUsers.h"
 #include "ClientSession.h"
-#include "ConversationRouter.h"
 #include "CodePage.h"
+#include "ConversationRouter.h"
 #include "DateTime.h"
 #include "RecordingPrompts.h"
 #include "RecordingWizard.h"
@@ -185,6 +185,32 @@ TEST_F(SMSChat, HeaderVariants)
     EXPECT_EQ(Sent(), QStringList{QStringLiteral("0 13900000008 x")});
 }
 
+TEST_F(SMSChat, AHostileHeaderEndsInAnEllipsisInsideTheWindow)
+{
+    const QString hostile = QStringLiteral(u"<b>长</b>\n") + QString(10000, u'长');
+    Put(25, "x", 1, "13800000025");
+    Users[25]->NickName = hostile;
+    TfrmSMSChat *named = Open().Open(25, QString());
+    TfrmSMSChat *number = Open().Open(0, QStringLiteral("<i>") + QString(500, u'1'));
+    for (TfrmSMSChat *window : {named, number}) {
+        ASSERT_NE(window, nullptr);
+        window->show();
+        ASSERT_TRUE(window->FirstAligned());
+        const QRect mobile = window->MobileLabel()->geometry();
+        const QRect name = window->ShowNameLabel()->geometry();
+        EXPECT_FALSE(window->ShowNameLabel()->Caption().contains(u'\n'));
+        EXPECT_TRUE(window->ShowNameLabel()->Caption().endsWith(u'…') ||
+                    window->MobileLabel()->Caption().endsWith(u'…'));
+        EXPECT_EQ(name.left(), mobile.right() + 1);
+        EXPECT_LT(name.right(), window->width());
+    }
+    EXPECT_TRUE(named->ShowNameLabel()->Caption().endsWith(QStringLiteral(u"长…")));
+    // The send still goes to the whole number, which is refused.
+    Type(number->InputBox(), QStringLiteral("x"));
+    number->SendInput();
+    EXPECT_EQ(Boxes.Texts.last(), QStringLiteral(u"手机号码错误！"));
+}
+
 TEST_F(SMSChat, EchoKeepsBreaksTheSMSGoesOnOneLineAndEnterSends)
 {
     TfrmSMSChat *ann = Open().Open(21, QString());
@@ -299,8 +325,13 @@ TEST_F(SMSMany, ReceiversOrderedRemovedAndDroppedOnceGone)
     };
     EXPECT_EQ(order(), (QList<qint32>{21, 23, 22, 7}));
     // A user going offline moves down; the entry keeps its place.
+    // A burst of reports is taken once, after it.
     Users[21]->LoginStatus = 0;
     emit Session.PresenceChanged({21});
+    emit Session.PresenceChanged({404});
+    emit Session.PresenceChanged({21});
+    EXPECT_EQ(order(), (QList<qint32>{21, 23, 22, 7}));
+    QApplication::processEvents();
     EXPECT_EQ(order(), (QList<qint32>{23, 21, 22, 7}));
     EXPECT_EQ(many->ReceiverNum()->Caption(), QStringLiteral(u"接收人(1/4)"));
 

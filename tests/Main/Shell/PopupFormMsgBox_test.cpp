@@ -213,6 +213,24 @@ TEST_F(PopupFormMsgBoxTest, OpeningARowGoesByItsKind)
     EXPECT_TRUE(Host.isEmpty());
 }
 
+TEST_F(PopupFormMsgBoxTest, AScriptReachesTheShownRowsByKey)
+{
+    Items = EveryKind();
+    TfrmPopupForm_MsgBox popup(Session, nullptr, Seam);
+    std::vector<TVTActivationRow> rows = popup.ActivationRows();
+    ASSERT_EQ(rows.size(), 10u);
+    const TVTActivationRow number = rows.back();
+    EXPECT_EQ(number.Key, RowKeyText(mbkSMSChatMsg, 9));
+    EXPECT_TRUE(number.Text.contains(QStringLiteral("13900000000"))) << number.Text.toStdString();
+    EXPECT_TRUE(popup.ActivateRow(number.Key));
+    EXPECT_EQ(Wizard.Calls, QStringList{"OpenSMSChatForm 0 \"13900000000\""});
+    // Opened, the row is gone.
+    rows = popup.ActivationRows();
+    EXPECT_EQ(rows.size(), 9u);
+    EXPECT_FALSE(popup.ActivateRow(number.Key));
+    EXPECT_FALSE(popup.ActivateRow(QStringLiteral("x")));
+}
+
 TEST_F(PopupFormMsgBoxTest, IgnoringARowAndTheButtons)
 {
     Items = EveryKind();

@@ -1,10 +1,13 @@
-// The SMS window end to end through the self-test script against the demo
-// peer, with SMS and the address list switched on: an address-list card's
-// SMS window counts ten Chinese characters as 20, sends them as
-// "Chat.SendSMS" to the card's number (which the peer keeps through
-// "SMS.AddExMobile") and shows the phone's answer; with two such windows
-// open, an SMS of a number goes to its own window only, and one of a known
-// user or of a number without a window to neither.
+// The SMS windows end to end through the self-test script against the demo
+// peer, with SMS and the address list switched on, as the user goes: the
+// main window's SMS button opens the SMS-to-many window, which sends to a
+// typed number; the phone's answer, from a number nobody knows, waits in
+// the message box, whose row opens that number's own SMS window. There ten
+// Chinese characters count as 20, go out as "Chat.SendSMS" to the number
+// (which the peer keeps through "SMS.AddExMobile") and the answer shows.
+// With an address-list card's window open too, an SMS of a number goes to
+// its own window only, one of the own id to the SMS-to-many window, and one
+// of a known user or of a number without a window to none of them.
 #include "ClientRun.h"
 #include "DateTime.h"
 #include "PeerChat.h"
@@ -25,7 +28,7 @@ using namespace std::chrono_literals;
 const QString Ok = QStringLiteral("selftest: ok");
 constexpr std::chrono::milliseconds Never = std::chrono::hours(1);
 
-TEST(SMSEndToEnd, TheCardsWindowCountsSendsAndShowsAnswersByNumber)
+TEST(SMSEndToEnd, ABareNumbersWindowFromTheMessageBoxCountsSendsAndShowsAnswers)
 {
     TestPeer::TDemoPeer peer{30,
                              QStringLiteral("demo123"),
@@ -48,82 +51,122 @@ TEST(SMSEndToEnd, TheCardsWindowCountsSendsAndShowsAnswersByNumber)
     const TestPeer::TDemoAccount &me = peer.Organisation().Accounts.at(0);
     ASSERT_TRUE(LogInThroughWindow(run, me.LoginName, peer.Password()))
         << run.Output().toStdString();
-
-    // Two cards of the demo's address book, each opened in its SMS window.
-    const auto &cards = peer.Organisation().Roster.AddressBook.Items;
-    ASSERT_GE(cards.size(), 2);
-    EXPECT_EQ(run.Ask(QStringLiteral("page pgctrlClient 1")), Ok);
-    EXPECT_EQ(run.Ask(QStringLiteral("page zvContacts 1")), Ok);
-    QStringList windows;
-    for (int i = 0; i < 2; ++i) {
-        const QString key = QStringLiteral("1:%1").arg(cards.at(i).ItemId);
-        ASSERT_TRUE(TestWait::WaitUntil(
-            [&] { return run.Ask(QStringLiteral("rows zvContacts")).contains(key + u'='); },
-            StartPatience));
-        EXPECT_EQ(run.Ask(QStringLiteral("activate-row zvContacts ") + key), Ok);
-        windows.append(QStringLiteral("frmSMSChat_") + cards.at(i).Texts.value(0));
-        ASSERT_TRUE(TestWait::WaitUntil(
-            [&] { return run.Ask(QStringLiteral("windows")).contains(windows.last()); },
-            StartPatience))
-            << run.Output().toStdString();
-    }
-    const auto transcript = [&](int window) {
-        return run.Ask(QStringLiteral("text ") + windows.at(window) + QStringLiteral("/ChatBox"));
+    const auto waitWindow = [&](const QString &name) {
+        return TestWait::WaitUntil(
+            [&] { return run.Ask(QStringLiteral("windows")).contains(name); }, StartPatience);
     };
-    const auto transcriptHas = [&](int window, const QString &text) {
+    const auto transcriptHas = [&](const QString &window, const QString &text) {
         QString seen;
         const bool found = TestWait::WaitUntil(
             [&] {
-                seen = transcript(window);
+                seen = run.Ask(QStringLiteral("text ") + window + QStringLiteral("/ChatBox"));
                 return seen.contains(text);
             },
             StartPatience);
         EXPECT_TRUE(found) << text.toStdString() << "\n" << seen.toStdString();
         return found;
     };
+    const auto peerGotSMS = [&](const QString &mobile, const QString &content) {
+        return TestWait::WaitUntil(
+            [&] {
+                for (const auto &doc : TestPeer::ReceivedDocuments(peer.Server()))
+                    if (doc->Name() == u"Chat.SendSMS" &&
+                        doc->ReadString(QStringLiteral("mobile")) == mobile &&
+                        doc->ReadString(QStringLiteral("content")) == content &&
+                        doc->ReadInt32(QStringLiteral("userid")) == 0)
+                        return true;
+                return false;
+            },
+            StartPatience);
+    };
 
-    // Ten Chinese characters count 20 bytes; the send reaches the peer.
+    // The SMS-to-many window sends to a number that matches nobody.
+    const QString number = QStringLiteral("13912345678");
+    const QString many = QStringLiteral("frmSMSGroupChat");
+    EXPECT_EQ(run.Ask(QStringLiteral("click frmMain/btnSMS")), Ok);
+    ASSERT_TRUE(waitWindow(many)) << run.Output().toStdString();
+    EXPECT_EQ(run.Ask(QStringLiteral("type-in ") + many + QStringLiteral("/edtMobiles ") + number),
+              Ok);
+    EXPECT_EQ(run.Ask(QStringLiteral("type-in ") + many + QStringLiteral(u"/edtInput 你好")), Ok);
+    EXPECT_EQ(run.Ask(QStringLiteral("click ") + many + QStringLiteral("/btnSend")), Ok);
+    EXPECT_TRUE(peerGotSMS(number, QStringLiteral(u"你好")));
+
+    // The phone's answer has no window: the message box keeps it, and its
+    // row opens the number's own window, which shows it.
+    QString row;
+    ASSERT_TRUE(TestWait::WaitUntil(
+        [&] {
+            if (!run.Ask(QStringLiteral("windows")).contains(QStringLiteral("frmPopupForm_MsgBox")))
+                run.Ask(QStringLiteral("click frmMain/btnMsgBox"));
+            for (const QString &shown :
+                 run.Ask(QStringLiteral("rows frmPopupForm_MsgBox")).split(u'\t'))
+                if (shown.contains(number))
+                    row = shown.section(u'=', 0, 0).section(u' ', -1);
+            return !row.isEmpty();
+        },
+        StartPatience))
+        << run.Ask(QStringLiteral("windows")).toStdString() << "\n"
+        << run.Ask(QStringLiteral("rows frmPopupForm_MsgBox")).toStdString() << "\n"
+        << run.Output().toStdString();
+    EXPECT_EQ(run.Ask(QStringLiteral("activate-row frmPopupForm_MsgBox ") + row), Ok);
+    const QString bare = QStringLiteral("frmSMSChat_") + number;
+    ASSERT_TRUE(waitWindow(bare)) << run.Ask(QStringLiteral("windows")).toStdString();
+    transcriptHas(bare, QStringLiteral(u"「你好」"));
+
+    // Ten Chinese characters count 20 bytes; the send reaches the peer and
+    // the answer comes back to this window.
     const QString said = QStringLiteral(u"收到请回复谢谢您了好");
-    EXPECT_EQ(
-        run.Ask(QStringLiteral("type-in ") + windows.at(0) + QStringLiteral("/edtInput ") + said),
-        Ok);
-    EXPECT_TRUE(run.Ask(QStringLiteral("text ") + windows.at(0) + QStringLiteral("/lblCounter"))
+    EXPECT_EQ(run.Ask(QStringLiteral("type-in ") + bare + QStringLiteral("/edtInput ") + said), Ok);
+    EXPECT_TRUE(run.Ask(QStringLiteral("text ") + bare + QStringLiteral("/lblCounter"))
                     .contains(QStringLiteral("20")));
-    EXPECT_EQ(run.Ask(QStringLiteral("click ") + windows.at(0) + QStringLiteral("/btnSend")), Ok);
-    const QString number = cards.at(0).Texts.value(0);
+    EXPECT_EQ(run.Ask(QStringLiteral("click ") + bare + QStringLiteral("/btnSend")), Ok);
+    EXPECT_TRUE(peerGotSMS(number, said));
     EXPECT_TRUE(TestWait::WaitUntil(
         [&] {
-            for (const auto &doc : TestPeer::ReceivedDocuments(peer.Server()))
-                if (doc->Name() == u"Chat.SendSMS" &&
-                    doc->ReadString(QStringLiteral("mobile")) == number &&
-                    doc->ReadString(QStringLiteral("content")) == said &&
-                    doc->ReadInt32(QStringLiteral("userid")) == 0)
-                    return TestPeer::ReceivedNames(peer.Server())
-                        .contains(QStringLiteral("SMS.AddExMobile"));
-            return false;
+            return TestPeer::ReceivedNames(peer.Server())
+                .contains(QStringLiteral("SMS.AddExMobile"));
         },
         StartPatience));
-    // The phone's answer repeats the text in the window it was sent from.
-    transcriptHas(0, QStringLiteral(u"「") + said + QStringLiteral(u"」"));
+    transcriptHas(bare, QStringLiteral(u"「") + said + QStringLiteral(u"」"));
 
-    // Pushes: the second card's number, a known user, an unknown number,
-    // the own id (the SMS-to-many window's, closed).
+    // A card's window beside it: two windows of numbers.
+    const auto &cards = peer.Organisation().Roster.AddressBook.Items;
+    ASSERT_FALSE(cards.isEmpty());
+    const QString cardNumber = cards.at(0).Texts.value(0);
+    const QString card = QStringLiteral("frmSMSChat_") + cardNumber;
+    EXPECT_EQ(run.Ask(QStringLiteral("page pgctrlClient 1")), Ok);
+    EXPECT_EQ(run.Ask(QStringLiteral("page zvContacts 1")), Ok);
+    const QString key = QStringLiteral("1:%1").arg(cards.at(0).ItemId);
+    ASSERT_TRUE(TestWait::WaitUntil(
+        [&] { return run.Ask(QStringLiteral("rows zvContacts")).contains(key + u'='); },
+        StartPatience));
+    EXPECT_EQ(run.Ask(QStringLiteral("activate-row zvContacts ") + key), Ok);
+    ASSERT_TRUE(waitWindow(card)) << run.Output().toStdString();
+
+    // Pushes: each number to its window, the own id to the SMS-to-many
+    // window, a known user and an unknown number to none of them.
     const TDateTime now = DateTime::FromQDateTime(QDateTime::currentDateTimeUtc());
     const auto push = [&](qint32 sender, const QString &mobile, const QString &text) {
         peer.Server().Send(TestPeer::TPeerChatRouter::MakeReceivedSMS(
             {sender, QString(), QString()}, QStringLiteral("e2e-") + text, mobile, text, now));
     };
-    const qint32 actor = peer.Organisation().Actors.value(0);
-    push(actor, cards.at(0).Texts.value(0), QStringLiteral("from-user"));
+    push(peer.Organisation().Actors.value(0), cardNumber, QStringLiteral("from-user"));
     push(0, QStringLiteral("13700000001"), QStringLiteral("from-stranger"));
-    push(me.UserId, cards.at(0).Texts.value(0), QStringLiteral("from-self"));
-    push(0, cards.at(1).Texts.value(0), QStringLiteral("<b>to-second</b>"));
-    transcriptHas(1, QStringLiteral("<b>to-second</b>"));
-    const QString first = transcript(0);
-    for (const char *text : {"to-second", "from-user", "from-stranger", "from-self"})
-        EXPECT_FALSE(first.contains(QLatin1String(text))) << text;
-    for (const char *text : {"from-user", "from-stranger", "from-self"})
-        EXPECT_FALSE(transcript(1).contains(QLatin1String(text))) << text;
+    push(me.UserId, cardNumber, QStringLiteral("from-self"));
+    push(0, number, QStringLiteral("to-bare"));
+    push(0, cardNumber, QStringLiteral("<b>to-card</b>"));
+    transcriptHas(many, QStringLiteral("from-self"));
+    transcriptHas(bare, QStringLiteral("to-bare"));
+    transcriptHas(card, QStringLiteral("<b>to-card</b>"));
+    const QStringList others{QStringLiteral("from-user"), QStringLiteral("from-stranger")};
+    const auto lacks = [&](const QString &window, QStringList texts) {
+        const QString seen = run.Ask(QStringLiteral("text ") + window + QStringLiteral("/ChatBox"));
+        for (const QString &text : texts)
+            EXPECT_FALSE(seen.contains(text)) << window.toStdString() << " " << text.toStdString();
+    };
+    lacks(many, others + QStringList{QStringLiteral("to-bare"), QStringLiteral("to-card")});
+    lacks(bare, others + QStringList{QStringLiteral("from-self"), QStringLiteral("to-card")});
+    lacks(card, others + QStringList{QStringLiteral("from-self"), QStringLiteral("to-bare")});
 
     EXPECT_EQ(run.Ask(QStringLiteral("quit")), Ok);
     EXPECT_EQ(run.Finish(StartPatience), 0) << run.Output().toStdString();

@@ -32,7 +32,8 @@ bool Names(const TChangedIds &ids, qint64 id)
 } // namespace
 
 TfrmSMSChat::TfrmSMSChat(TClientSession &session, TSMSLinks links, QWidget *parent)
-    : TSMSFormBase(session, std::move(links), {}, SMSChatFrmUnit, parent)
+    : TSMSFormBase(session, std::move(links), {}, {SMSChatClientWidth, SMSChatClientHeight}, true,
+                   SMSChatFrmUnit, parent)
 {
     Run("Create", [&] {
         FTitle->SetCaption(QStringLiteral(u"手机短信"));
@@ -133,13 +134,29 @@ void TfrmSMSChat::SetHeader(const QString &name, const QString &shownName, const
 {
     FShowName = name;
     setWindowTitle(name);
-    FMobile->SetCaption(TVTRowPainter::OneLine(mobile));
-    FShowNameLabel->move(FMobile->geometry().right() + 1, FMobile->y());
-    // One line, ending in an ellipsis at the window's right margin.
-    const int room = ToForm(QRect(SMSChatClientWidth - 10, 0, 1, 1)).left() - FShowNameLabel->x();
+    FHeaderMobile = mobile;
+    FHeaderName = shownName;
+    PlaceHeader();
+}
+
+void TfrmSMSChat::PlaceHeader()
+{
+    // One line up to the window's right margin: the number, then the name,
+    // each ending in an ellipsis when it does not fit; a long number leaves
+    // the name at least half of the line.
+    const QPoint at = ToForm(QRect(71, 56, 1, 1)).topLeft();
+    const int right = ToForm(QRect(SMSChatClientWidth - 10, 0, 1, 1)).left();
+    const QFontMetrics mobileMetrics(FMobile->Font().ToPixelFont());
+    const QFontMetrics nameMetrics(FShowNameLabel->Font().ToPixelFont());
+    const QString name = TVTRowPainter::OneLine(FHeaderName);
+    const int room = right - at.x();
+    const int nameNeeds = std::min(nameMetrics.horizontalAdvance(name) + 4, room / 2);
+    FMobile->move(at);
+    FMobile->SetCaption(mobileMetrics.elidedText(TVTRowPainter::OneLine(FHeaderMobile),
+                                                 Qt::ElideRight, room - nameNeeds));
+    FShowNameLabel->move(FMobile->geometry().right() + 1, at.y());
     FShowNameLabel->SetCaption(
-        QFontMetrics(FShowNameLabel->Font().ToPixelFont())
-            .elidedText(TVTRowPainter::OneLine(shownName), Qt::ElideRight, std::max(room, 20)));
+        nameMetrics.elidedText(name, Qt::ElideRight, std::max(right - FShowNameLabel->x(), 0)));
 }
 
 void TfrmSMSChat::OpenPeerView()
@@ -213,7 +230,7 @@ void TfrmSMSChat::Send()
         const QString text = InputBox()->GetCodeText();
         if (text.isEmpty())
             return Warn(QString::fromUtf16(EmptySMSNotice));
-        const QString number = FMobile->Caption().trimmed();
+        const QString number = FHeaderMobile.trimmed();
         if (number.isEmpty())
             return Warn(QString::fromUtf16(NoMobileNotice));
         if (!IsMobileNumber(number))
@@ -227,17 +244,6 @@ void TfrmSMSChat::Send()
         Echo(text, msgId, sendTime);
         InputSent();
     });
-}
-
-void TfrmSMSChat::showEvent(QShowEvent *event)
-{
-    const bool first = !FirstAligned();
-    TSMSFormBase::showEvent(event);
-    if (first)
-        Run("FirstAlignControls", [&] {
-            FixClientSize(SMSChatClientWidth, SMSChatClientHeight, true);
-            ChatBox()->InitWebBrowser();
-        });
 }
 
 void TfrmSMSChat::ControlsAligned(const TChatLayout &)
@@ -259,8 +265,7 @@ void TfrmSMSChat::ControlsAligned(const TChatLayout &)
     FSMSButton->setGeometry(ToForm(QRect(4, 4, 22, 22)));
     FTitle->move(ToForm(QRect(27, 6, 1, 1)).topLeft());
     FReceiverCaption->move(ToForm(QRect(20, 56, 1, 1)).topLeft());
-    FMobile->move(ToForm(QRect(71, 56, 1, 1)).topLeft());
-    FShowNameLabel->move(FMobile->geometry().right() + 1, FMobile->y());
+    PlaceHeader();
 }
 
 void TfrmSMSChat::ChangeBaseTextColor()
@@ -308,10 +313,7 @@ TfrmSMSChat *TSMSChatWindows::Open(qint32 userId, const QString &mobile)
     if (!form->LoadData(userId, mobile))
         return nullptr;
     TfrmSMSChat *window = form.release();
-    const QRect area = FLinks.Form.ScreenArea ? FLinks.Form.ScreenArea(*window)
-                                              : DefaultChatFormSeams().ScreenArea(*window);
-    window->SetDesignClientSize(SMSChatClientWidth, SMSChatClientHeight);
-    window->move(alone ? area.center() - window->rect().center() : area.topLeft());
+    window->PlaceNew(alone);
     FWindows.Add(window->UserId(), window);
     if (window->UserId()) {
         QPointer<TfrmSMSChat> guarded(window);

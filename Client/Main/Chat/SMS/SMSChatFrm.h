@@ -54,10 +54,10 @@ protected:
     void ControlsAligned(const TChatLayout &layout) override;
     void ChangeBaseTextColor() override;
     void TranscriptReady() override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void SetHeader(const QString &name, const QString &shownName, const QString &mobile);
+    void PlaceHeader();
     void LoadChatMsgList();
     void OpenPeerView();
 
@@ -65,6 +65,10 @@ private:
     QString FPeerMobile;
     qint32 FAddrLstItemId = 0;
     QString FShowName;
+    // The header's number, where every send goes, and the name beside it,
+    // whole; the labels show them cut to the window's width.
+    QString FHeaderMobile;
+    QString FHeaderName;
     TVTLabel *FReceiverCaption = nullptr;
     TVTLabel *FMobile = nullptr;
     TVTLabel *FShowNameLabel = nullptr;

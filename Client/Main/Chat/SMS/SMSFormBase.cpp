@@ -63,11 +63,16 @@ TSMSLinks DefaultSMSLinks(TClientSession &session)
 }
 
 TSMSFormBase::TSMSFormBase(TClientSession &session, TSMSLinks links, std::vector<int> pageMinWidths,
-                           const char *unit, QWidget *parent)
+                           QSize clientSize, bool fixedSize, const char *unit, QWidget *parent)
     : TChatFormBase(session, std::move(pageMinWidths), links.Form, parent),
-      FLinks(std::move(links)), FUnit(unit)
+      FLinks(std::move(links)), FUnit(unit), FClientSize(clientSize), FFixedSize(fixedSize)
 {
     Run("Create", [&] {
+        if (fixedSize) {
+            // One size: nothing to maximise.
+            SetBorderStyle(TFormBorderStyle::bsSingle);
+            SetBorderIcons({TBorderIcon::biSystemMenu, TBorderIcon::biMinimize});
+        }
         FSMSButton = new TVTSpeedButton(this);
         FSMSButton->setObjectName(QStringLiteral("btnSMS"));
         FSMSButton->setEnabled(false);
@@ -101,7 +106,8 @@ TSMSFormBase::TSMSFormBase(TClientSession &session, TSMSLinks links, std::vector
             });
         });
 
-        // No send keys to choose here: the whole button sends, its arrow too.
+        // No send keys to choose here: the whole button sends, without an arrow.
+        SendButton()->SetShowArrow(false);
         SendButton()->OnClick = [this](QObject *) { SendInput(); };
         // Dropped files are no SMS: the input takes no drops, the window ignores them.
         input->setAcceptDrops(false);
@@ -239,12 +245,28 @@ void TSMSFormBase::InputSent()
         InputBox()->setFocus(Qt::OtherFocusReason);
 }
 
-void TSMSFormBase::FixClientSize(int width, int height, bool fixed)
+void TSMSFormBase::PlaceNew(bool alone)
 {
-    setMinimumSize(0, 0);
-    SetDesignClientSize(width, height);
-    if (fixed)
-        setFixedSize(size());
-    else
-        setMinimumSize(size());
+    Run("PlaceNew", [&] {
+        SetDesignClientSize(FClientSize.width(), FClientSize.height());
+        const QRect area = FLinks.Form.ScreenArea ? FLinks.Form.ScreenArea(*this)
+                                                  : DefaultChatFormSeams().ScreenArea(*this);
+        move(alone ? area.center() - rect().center() : area.topLeft());
+    });
+}
+
+void TSMSFormBase::showEvent(QShowEvent *event)
+{
+    const bool first = !FirstAligned();
+    TChatFormBase::showEvent(event);
+    if (first)
+        Run("FirstAlignControls", [&] {
+            setMinimumSize(0, 0);
+            SetDesignClientSize(FClientSize.width(), FClientSize.height());
+            if (FFixedSize)
+                setFixedSize(size());
+            else
+                setMinimumSize(size());
+            ChatBox()->InitWebBrowser();
+        });
 }

@@ -48,8 +48,14 @@ inline constexpr int SMSInputMaxLength = 300;
 class TSMSFormBase : public TChatFormBase
 {
 public:
+    // clientSize: the window's own size, fixed or the least the user may
+    // shrink it to.
     TSMSFormBase(TClientSession &session, TSMSLinks links, std::vector<int> pageMinWidths,
-                 const char *unit, QWidget *parent = nullptr);
+                 QSize clientSize, bool fixedSize, const char *unit, QWidget *parent = nullptr);
+
+    // A new window at its size: centred on the screen when it is the only
+    // one of its kind, else at the screen's top left.
+    void PlaceNew(bool alone);
 
     TVTLabel *Counter() const { return FCounter; }
     TVTLabel *Title() const { return FTitle; }
@@ -76,9 +82,8 @@ protected:
     void ShowReceived(const TMsgBoxConversationItem &item, const QString &sender);
     // The input after a send: cleared and focused when the window is active.
     void InputSent();
-    // The first layout of the window's own size: client size and whether
-    // the user may resize.
-    void FixClientSize(int width, int height, bool fixed);
+    // The first show takes the window's own size and loads the transcript.
+    void showEvent(QShowEvent *event) override;
     // The transcript page is ready.
     virtual void TranscriptReady() {}
 
@@ -93,6 +98,8 @@ private:
     void BuildInputMenu();
 
     const char *FUnit;
+    QSize FClientSize;
+    bool FFixedSize;
     TVTPopupMenu *FTranscriptMenu = nullptr;
     TVTPopupMenu *FInputMenu = nullptr;
     bool FLimiting = false;

@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace
 {
@@ -73,7 +74,8 @@ QImage ReceiverFace(TSMSReceiverKind kind, const TSMSReceiverInfo &info)
 } // namespace
 
 TfrmSMSGroupChat::TfrmSMSGroupChat(TClientSession &session, TSMSLinks links, QWidget *parent)
-    : TSMSFormBase(session, std::move(links), {SMSReceiverPageWidth}, SMSGroupChatFrmUnit, parent),
+    : TSMSFormBase(session, std::move(links), {SMSReceiverPageWidth},
+                   {SMSGroupClientWidth, SMSGroupClientHeight}, false, SMSGroupChatFrmUnit, parent),
       FReceivers({FLinks.FindUser, FLinks.FindEntry})
 {
     Run("Create", [&] {
@@ -91,12 +93,8 @@ TfrmSMSGroupChat::TfrmSMSGroupChat(TClientSession &session, TSMSLinks links, QWi
         FMobiles->setMaxLength(240);
         FMobiles->installEventFilter(this);
         BuildReceiverPage();
-        connect(&FSession, &TClientSession::PresenceChanged, this, [this](const TChangedIds &) {
-            Run("OnClient_OtherUserLoginStatusChangedExecute", [&] {
-                FReceivers.Sort();
-                RefreshReceivers();
-            });
-        });
+        connect(&FSession, &TClientSession::PresenceChanged, this,
+                [this](const TChangedIds &ids) { PresenceChanged(ids); });
         connect(&FSession, &TClientSession::OtherUsersChanged, this,
                 [this](const TChangedIds &) { RefreshReceivers(); });
         connect(&FSession, &TClientSession::ContactsChanged, this,
@@ -382,6 +380,30 @@ void TfrmSMSGroupChat::RefreshReceivers()
     });
 }
 
+void TfrmSMSGroupChat::PresenceChanged(const QList<qint64> &ids)
+{
+    if (FPresencePending)
+        return;
+    // An empty report may name anyone.
+    const bool listed = ids.isEmpty() || std::any_of(ids.cbegin(), ids.cend(), [this](qint64 id) {
+                            return FReceivers.Contains({TSMSReceiverKind::User, qint32(id)});
+                        });
+    if (!listed)
+        return;
+    // A burst of reports is taken once, after it: one order and one refresh.
+    FPresencePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FPresencePending = false;
+            Run("OnClient_OtherUserLoginStatusChangedExecute", [&] {
+                FReceivers.Sort();
+                RefreshReceivers();
+            });
+        },
+        Qt::QueuedConnection);
+}
+
 // ---- The transcript.
 
 void TfrmSMSGroupChat::AddSentNotice()
@@ -402,17 +424,6 @@ void TfrmSMSGroupChat::ClearTranscript()
 }
 
 // ---- Layout and keys.
-
-void TfrmSMSGroupChat::showEvent(QShowEvent *event)
-{
-    const bool first = !FirstAligned();
-    TSMSFormBase::showEvent(event);
-    if (first)
-        Run("FirstAlignControls", [&] {
-            FixClientSize(SMSGroupClientWidth, SMSGroupClientHeight, false);
-            ChatBox()->InitWebBrowser();
-        });
-}
 
 void TfrmSMSGroupChat::ControlsAligned(const TChatLayout &)
 {
@@ -481,10 +492,7 @@ TfrmSMSGroupChat *TSMSGroupChatWindows::Open(qint32 userId)
         if (!form->LoadData(userId))
             return nullptr;
         TfrmSMSGroupChat *window = form.release();
-        window->SetDesignClientSize(SMSGroupClientWidth, SMSGroupClientHeight);
-        const QRect area = FLinks.Form.ScreenArea ? FLinks.Form.ScreenArea(*window)
-                                                  : DefaultChatFormSeams().ScreenArea(*window);
-        window->move(alone ? area.center() - window->rect().center() : area.topLeft());
+        window->PlaceNew(alone);
         QPointer<TfrmSMSGroupChat> guarded(window);
         RegisterConversationWindow(
             FSession.Conversations(), TConversationKind::SMS, userId, window,

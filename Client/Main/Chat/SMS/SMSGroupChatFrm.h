@@ -61,17 +61,18 @@ protected:
     void ControlsAligned(const TChatLayout &layout) override;
     void ChangeBaseTextColor() override;
     void TranscriptReady() override;
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildReceiverPage();
+    void PresenceChanged(const QList<qint64> &ids);
     void AddSentNotice();
 
     qint32 FUserId = 0;
     QString FShowName;
     int FSentCount = 0;
     int FQueuedCount = 0; // of those, the sends the chat manager queued whole
+    bool FPresencePending = false;
     TSMSReceiverList FReceivers;
     std::optional<TSMSReceiver> FPopupTarget;
     TVTLabel *FNotice = nullptr;
