@@ -5,17 +5,25 @@
 #include "ClientSession.h"
 #include "MsgMngFrm.h"
 #include "PeerRoster.h"
+#include "PopupForm_LookupResultFrm.h"
 #include "VTCore_AddressList.h"
 #include "VTCore_Common.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_Departments.h"
 #include "VTCore_Groups.h"
+#include "VTCore_RecentItems.h"
 #include "VTCore_Rooms.h"
 #include "VTCore_SMSExMobiles.h"
+#include "VTCore_ServerInfo.h"
 #include "VTCore_VelotalkClient.h"
+#include "VTUI_Edits.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_ZoneView.h"
 #include "gallery_scenes.h"
+#include "gallery_screen.h"
+
+#include <QDateTime>
+#include <QPainter>
 
 namespace
 {
@@ -74,6 +82,12 @@ TPeerRoster Organisation()
     };
     roster.Rooms = {Named(600, QStringLiteral(u"周五聚餐"))};
     roster.AddressBook = MakeAddressBook(2, 2);
+    // Today, today, yesterday, last week (UTC, as the server sends them).
+    const TDateTime now = DateTime::FromQDateTime(QDateTime::currentDateTimeUtc());
+    roster.RecentItems = {{1, 1, QStringLiteral("20001"), now - 0.01},
+                          {2, 2, QStringLiteral("500"), now - 0.02},
+                          {3, 1, QStringLiteral("20002"), now - 1},
+                          {4, 3, QStringLiteral("600"), now - 7}};
     return roster;
 }
 
@@ -96,6 +110,30 @@ void Load(TVelotalkClient &client)
     client.RoomManager()->InitWhenLoginSuccess(doc);
     client.AddressListManager()->InitWhenLoginSuccess(doc);
     client.SMSExMobileManager()->InitWhenLoginSuccess(doc);
+    client.RecentItemManager()->InitWhenLoginSuccess(doc);
+    // No server time in the answer: the server's clock is the local one.
+    client.ServerInfo().InitWhenLoginSuccess(doc);
+}
+
+// The window with a lookup box's popup open over it: on the screen as the
+// user sees both; offscreen the popup drawn into the window's picture.
+bool SaveLookup(TGalleryCamera &camera, TfrmMsgMng &form, bool sms, const QString &text,
+                const QString &name)
+{
+    form.show();
+    (sms ? form.edtLookupSms : form.edtLookup)->setText(text);
+    TfrmPopupForm_LookupResult *popup = form.LookupPopup(sms);
+    if (!popup)
+        return false;
+    GallerySettle(150);
+    if (camera.OnScreen())
+        return camera.Save(form, name, true);
+    QImage picture = form.grab().toImage();
+    QPainter painter(&picture);
+    painter.drawImage(form.mapFromGlobal(popup->pos()), popup->grab().toImage());
+    painter.end();
+    popup->hide();
+    return camera.SaveSheet(picture, name);
 }
 
 // Opens every top-level zone and the one below each of them.
@@ -133,6 +171,9 @@ int RenderMsgMngScenes(TGalleryCamera &camera)
         failures += !camera.Save(form, QStringLiteral("msgmng-chat"));
         form.ActiveChatLogsPage(false);
         failures += !camera.Save(form, QStringLiteral("msgmng-recent"));
+        failures += !SaveLookup(camera, form, false, QStringLiteral(u"王"),
+                                QStringLiteral("msgmng-lookup"));
+        form.hide();
     }
     ::EnableSMS = ::EnableServerMessages = ::EnableAddressList = true;
     {
@@ -141,6 +182,9 @@ int RenderMsgMngScenes(TGalleryCamera &camera)
         form.SelectActiveItem(10004, 0, 0, 1, {});
         OpenTops(*form.zvSmsItems, form, true);
         failures += !camera.Save(form, QStringLiteral("msgmng-sms"));
+        failures += !SaveLookup(camera, form, true, QStringLiteral("138"),
+                                QStringLiteral("msgmng-lookup-sms"));
+        form.hide();
         form.SelectActiveItem(0, 500, 0, 0, {});
         form.pgctrlChatLogs->SetActivePage(form.tsServerList);
         failures += !camera.Save(form, QStringLiteral("msgmng-server"));

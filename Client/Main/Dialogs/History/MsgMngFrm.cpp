@@ -110,6 +110,8 @@ TfrmMsgMng::TfrmMsgMng(TClientSession &session, QWidget *parent)
         ActiveSmsChatLogsPage(false);
         ChatBox->InitWebBrowser();
         LoadAllLeftItems();
+        LoadRecentItems();
+        ConnectRecentAndLookups();
         pgctrlClient->SetShowCard(::EnableSMS);
         pgctrlChatLogs->SetShowCard(::EnableServerMessages);
         pgctrlSmsChatLogs->SetShowCard(::EnableServerMessages);
