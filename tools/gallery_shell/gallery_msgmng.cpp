@@ -18,12 +18,15 @@
 #include "VTCore_VelotalkClient.h"
 #include "VTUI_Edits.h"
 #include "VTUI_PageControl.h"
+#include "VTUI_PopupForms.h"
 #include "VTUI_ZoneView.h"
 #include "gallery_scenes.h"
 #include "gallery_screen.h"
 
 #include <QDateTime>
 #include <QPainter>
+#include <QScreen>
+#include <QWindow>
 
 namespace
 {
@@ -120,14 +123,33 @@ void Load(TVelotalkClient &client)
 bool SaveLookup(TGalleryCamera &camera, TfrmMsgMng &form, bool sms, const QString &text,
                 const QString &name)
 {
+    // Where the camera puts windows on the screen, before the popup is
+    // placed under the box.
+    form.move(40, 40);
     form.show();
+    GalleryWaitFor([&] { return form.windowHandle() && form.windowHandle()->isExposed(); }, 5000);
+    // The popup closes when another window comes to the front: the user
+    // types in the window already in front.
+    form.activateWindow();
+    GalleryWaitFor([&] { return form.isActiveWindow(); }, 2000);
     (sms ? form.edtLookupSms : form.edtLookup)->setText(text);
     TfrmPopupForm_LookupResult *popup = form.LookupPopup(sms);
     if (!popup)
         return false;
+    if (camera.OnScreen()) {
+        // Kept open while the picture is taken (no window comes to the
+        // front under the bare X server), taken as the camera takes windows.
+        if (TVTPopupFormManager *popups = PopupFormManager())
+            popups->StopIdleTimer();
+        popup->raise();
+        GallerySettle(300);
+        const QRect area = form.frameGeometry().adjusted(-8, -8, 8, 8);
+        const QImage shot =
+            form.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+        popup->hide();
+        return !shot.isNull() && camera.SaveSheet(shot, name + QStringLiteral("-screen"));
+    }
     GallerySettle(150);
-    if (camera.OnScreen())
-        return camera.Save(form, name, true);
     QImage picture = form.grab().toImage();
     QPainter painter(&picture);
     painter.drawImage(form.mapFromGlobal(popup->pos()), popup->grab().toImage());
@@ -171,7 +193,7 @@ int RenderMsgMngScenes(TGalleryCamera &camera)
         failures += !camera.Save(form, QStringLiteral("msgmng-chat"));
         form.ActiveChatLogsPage(false);
         failures += !camera.Save(form, QStringLiteral("msgmng-recent"));
-        failures += !SaveLookup(camera, form, false, QStringLiteral(u"王"),
+        failures += !SaveLookup(camera, form, false, QStringLiteral(u"周"),
                                 QStringLiteral("msgmng-lookup"));
         form.hide();
     }
@@ -182,7 +204,7 @@ int RenderMsgMngScenes(TGalleryCamera &camera)
         form.SelectActiveItem(10004, 0, 0, 1, {});
         OpenTops(*form.zvSmsItems, form, true);
         failures += !camera.Save(form, QStringLiteral("msgmng-sms"));
-        failures += !SaveLookup(camera, form, true, QStringLiteral("138"),
+        failures += !SaveLookup(camera, form, true, QStringLiteral("0001"),
                                 QStringLiteral("msgmng-lookup-sms"));
         form.hide();
         form.SelectActiveItem(0, 500, 0, 0, {});

@@ -7,6 +7,7 @@
 #include "ClientSession.h"
 #include "LookupSearch.h"
 #include "MsgMngFrm.h"
+#include "MsgMngRoster.h"
 #include "PeerChat.h"
 #include "PeerRoster.h"
 #include "PeerSysMsgPushes.h"
@@ -26,26 +27,16 @@
 
 using namespace LoginFixture;
 using namespace TestPeer;
+using namespace MsgMngRoster;
 
 namespace
 {
-
-constexpr qint32 Own = 10001;
 
 TRosterUser User(qint32 id, qint32 depart, const QString &name, qint32 status = 0)
 {
     TRosterUser user = MakeRosterUser(id, depart, name, status);
     user.Mobile = QStringLiteral("1390000%1").arg(id);
     return user;
-}
-
-TRosterGroup Record(qint32 id, const QString &name)
-{
-    TRosterGroup group;
-    group.Id = id;
-    group.Name = name;
-    group.CreatorId = group.OwnerId = Own;
-    return group;
 }
 
 // 21 and 41 contacts (41 in the group 100, 21 also a department user),
@@ -57,18 +48,11 @@ TPeerRoster Roster()
     roster.Departments = {{1, QStringLiteral(u"总部"), 0, 1}};
     roster.DepartmentUsers = {User(Own, 1, QStringLiteral(u"李雷"), 1),
                               User(21, 1, QStringLiteral("Bob"), 1)};
-    const auto group = [](qint32 id, const QString &name, QList<TRosterUser> users) {
-        TRosterContactGroup made;
-        made.ContactGroupId = id;
-        made.ContactGroupName = name;
-        for (const TRosterUser &user : users)
-            made.Contacts.append(TRosterContact{.User = user});
-        return made;
-    };
     roster.ContactGroups = {
-        group(0, QStringLiteral(u"我的好友"), {User(21, 1, QStringLiteral("Bob"), 1)}),
-        group(100, QStringLiteral(u"同事"), {User(41, 0, QStringLiteral("Lucy"))}),
-        group(1, QStringLiteral(u"陌生人"), {}), group(2, QStringLiteral(u"黑名单"), {})};
+        ContactGroup(0, QStringLiteral(u"我的好友"), {User(21, 1, QStringLiteral("Bob"), 1)}),
+        ContactGroup(100, QStringLiteral(u"同事"), {User(41, 0, QStringLiteral("Lucy"))}),
+        ContactGroup(1, QStringLiteral(u"陌生人"), {}),
+        ContactGroup(2, QStringLiteral(u"黑名单"), {})};
     roster.Groups = {Record(500, QStringLiteral(u"项目组"))};
     roster.Rooms = {Record(600, QStringLiteral(u"午饭"))};
     const TDateTime now = DateTime::Now();

@@ -275,6 +275,7 @@ private:
     void DrawRecentZone(QPainter &graphics, TZone &zone, const QRect &rect);
     void OpenChatHistory(const TMsgMngPeer &peer);
     void OpenSmsHistory(const TMsgMngPeer &peer);
+    void OpenLookupResult(bool sms, TLookupItemType itemType, const TLookupItem &item);
     void OnClient_AddRecentItemExecute(int itemType, qint64 id);
     void OnClient_RemoveRecentItemExecute(int itemType, qint64 id);
     void OnClient_AddExMobileExecute(const QString &mobile);

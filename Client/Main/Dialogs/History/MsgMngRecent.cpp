@@ -314,53 +314,44 @@ void TfrmMsgMng::LookupChange(bool sms)
 void TfrmMsgMng::OnLookupResultPopupFormSelectItem(TLookupItemType itemType,
                                                    const TLookupItem &item)
 {
-    Guarded(Site("TfrmMsgMng.OnLookupResultPopupFormSelectItem"), [&] {
-        TMsgMngPeer peer{0, item.Id, 0};
-        switch (itemType) {
-        case TLookupItemType::DepartUser:
-            peer.Kind = 4;
-            break;
-        case TLookupItemType::Contact:
-            peer.Kind = 1;
-            peer.ContactGroupId = ContactGroupOfUser(FSession, qint32(item.Id));
-            break;
-        case TLookupItemType::Group:
-            peer.Kind = 2;
-            break;
-        case TLookupItemType::Room:
-            peer.Kind = 3;
-            break;
-        default:
-            return;
-        }
-        OpenChatHistory(peer);
-    });
+    Guarded(Site("TfrmMsgMng.OnLookupResultPopupFormSelectItem"),
+            [&] { OpenLookupResult(false, itemType, item); });
 }
 
 void TfrmMsgMng::OnLookupSmsResultPopupFormSelectItem(TLookupItemType itemType,
                                                       const TLookupItem &item)
 {
-    Guarded(Site("TfrmMsgMng.OnLookupSmsResultPopupFormSelectItem"), [&] {
-        TMsgMngPeer peer{0, item.Id, 0};
-        switch (itemType) {
-        case TLookupItemType::DepartUser:
-            peer.Kind = 2;
-            break;
-        case TLookupItemType::Contact:
-            peer.Kind = 1;
-            peer.ContactGroupId = ContactGroupOfUser(FSession, qint32(item.Id));
-            break;
-        case TLookupItemType::AddrLstItem:
-            peer.Kind = 3;
-            break;
-        case TLookupItemType::Other:
-            peer.Kind = 4;
-            break;
-        default:
-            return;
-        }
-        OpenSmsHistory(peer);
-    });
+    Guarded(Site("TfrmMsgMng.OnLookupSmsResultPopupFormSelectItem"),
+            [&] { OpenLookupResult(true, itemType, item); });
+}
+
+void TfrmMsgMng::OpenLookupResult(bool sms, TLookupItemType itemType, const TLookupItem &item)
+{
+    TMsgMngPeer peer{0, item.Id, 0};
+    switch (itemType) {
+    case TLookupItemType::DepartUser:
+        peer.Kind = sms ? 2 : 4;
+        break;
+    case TLookupItemType::Contact:
+        peer.Kind = 1;
+        peer.ContactGroupId = ContactGroupOfUser(FSession, qint32(item.Id));
+        break;
+    case TLookupItemType::Group:
+        peer.Kind = sms ? 0 : 2;
+        break;
+    case TLookupItemType::Room:
+        peer.Kind = sms ? 0 : 3;
+        break;
+    case TLookupItemType::AddrLstItem:
+        peer.Kind = sms ? 3 : 0;
+        break;
+    case TLookupItemType::Other:
+        peer.Kind = sms ? 4 : 0;
+        break;
+    }
+    if (peer.Kind == 0)
+        return; // not a peer of that page
+    sms ? OpenSmsHistory(peer) : OpenChatHistory(peer);
 }
 
 // ---- The other numbers.
