@@ -5,23 +5,32 @@
 #include "ClientSession.h"
 #include "MsgMngFrm.h"
 #include "PeerRoster.h"
+#include "PopupForm_LookupResultFrm.h"
 #include "VTCore_AddressList.h"
 #include "VTCore_Common.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_Departments.h"
 #include "VTCore_Groups.h"
+#include "VTCore_RecentItems.h"
 #include "VTCore_Rooms.h"
 #include "VTCore_SMSExMobiles.h"
+#include "VTCore_ServerInfo.h"
 #include "VTCore_USERDB.h"
 #include "VTCore_VelotalkClient.h"
 #include "VTUI_Btns.h"
+#include "VTUI_Edits.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_PasswordEdit.h"
+#include "VTUI_PopupForms.h"
 #include "VTUI_ZoneView.h"
 #include "gallery_scenes.h"
+#include "gallery_screen.h"
 
 #include <QDateTime>
+#include <QPainter>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QWindow>
 
 namespace
 {
@@ -80,6 +89,12 @@ TPeerRoster Organisation()
     };
     roster.Rooms = {Named(600, QStringLiteral(u"周五聚餐"))};
     roster.AddressBook = MakeAddressBook(2, 2);
+    // Today, today, yesterday, last week (UTC, as the server sends them).
+    const TDateTime now = DateTime::FromQDateTime(QDateTime::currentDateTimeUtc());
+    roster.RecentItems = {{1, 1, QStringLiteral("20001"), now - 0.01},
+                          {2, 2, QStringLiteral("500"), now - 0.02},
+                          {3, 1, QStringLiteral("20002"), now - 1},
+                          {4, 3, QStringLiteral("600"), now - 7}};
     return roster;
 }
 
@@ -102,6 +117,49 @@ void Load(TVelotalkClient &client)
     client.RoomManager()->InitWhenLoginSuccess(doc);
     client.AddressListManager()->InitWhenLoginSuccess(doc);
     client.SMSExMobileManager()->InitWhenLoginSuccess(doc);
+    client.RecentItemManager()->InitWhenLoginSuccess(doc);
+    // No server time in the answer: the server's clock is the local one.
+    client.ServerInfo().InitWhenLoginSuccess(doc);
+}
+
+// The window with a lookup box's popup open over it: on the screen as the
+// user sees both; offscreen the popup drawn into the window's picture.
+bool SaveLookup(TGalleryCamera &camera, TfrmMsgMng &form, bool sms, const QString &text,
+                const QString &name)
+{
+    // Where the camera puts windows on the screen, before the popup is
+    // placed under the box.
+    form.move(40, 40);
+    form.show();
+    GalleryWaitFor([&] { return form.windowHandle() && form.windowHandle()->isExposed(); }, 5000);
+    // The popup closes when another window comes to the front: the user
+    // types in the window already in front.
+    form.activateWindow();
+    GalleryWaitFor([&] { return form.isActiveWindow(); }, 2000);
+    (sms ? form.edtLookupSms : form.edtLookup)->setText(text);
+    TfrmPopupForm_LookupResult *popup = form.LookupPopup(sms);
+    if (!popup)
+        return false;
+    if (camera.OnScreen()) {
+        // Kept open while the picture is taken (no window comes to the
+        // front under the bare X server), taken as the camera takes windows.
+        if (TVTPopupFormManager *popups = PopupFormManager())
+            popups->StopIdleTimer();
+        popup->raise();
+        GallerySettle(300);
+        const QRect area = form.frameGeometry().adjusted(-8, -8, 8, 8);
+        const QImage shot =
+            form.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+        popup->hide();
+        return !shot.isNull() && camera.SaveSheet(shot, name + QStringLiteral("-screen"));
+    }
+    GallerySettle(150);
+    QImage picture = form.grab().toImage();
+    QPainter painter(&picture);
+    painter.drawImage(form.mapFromGlobal(popup->pos()), popup->grab().toImage());
+    painter.end();
+    popup->hide();
+    return camera.SaveSheet(picture, name);
 }
 
 constexpr qint32 OwnId = 10001, ChatPeer = 10003, SmsPeer = 10004;
@@ -183,6 +241,9 @@ int RenderMsgMngScenes(TGalleryCamera &camera)
         failures += !camera.Save(form, QStringLiteral("msgmng-chat"));
         form.ActiveChatLogsPage(false);
         failures += !camera.Save(form, QStringLiteral("msgmng-recent"));
+        failures += !SaveLookup(camera, form, false, QStringLiteral(u"周"),
+                                QStringLiteral("msgmng-lookup"));
+        form.hide();
     }
     ::EnableSMS = ::EnableServerMessages = ::EnableAddressList = true;
     {
@@ -190,7 +251,10 @@ int RenderMsgMngScenes(TGalleryCamera &camera)
         form.resize(800, 560);
         form.SelectActiveItem(SmsPeer, 0, 0, 1, {});
         OpenTops(*form.zvSmsItems, form, true);
-        failures += !camera.Save(form, QStringLiteral("msgmng-sms"), true);
+        failures += !camera.Save(form, QStringLiteral("msgmng-sms"));
+        failures += !SaveLookup(camera, form, true, QStringLiteral("0001"),
+                                QStringLiteral("msgmng-lookup-sms"));
+        form.hide();
         // A person's server page: the password first, then the oldest page.
         form.SelectActiveItem(ChatPeer, 0, 0, 0, {});
         form.pgctrlChatLogs->SetActivePage(form.tsServerList);

@@ -132,7 +132,12 @@ TClientSession::TClientSession(TVelotalkClient *engine, QObject *parent)
     // The node topics are re-emitted with the address list's own notices.
     for (const char *topic : {T::ModifyAddrLstItem, T::RemoveAddrLstItem})
         n.On(topic, changed(&TClientSession::AddressListChanged));
-    n.On(T::AddExMobile, changed(&TClientSession::ExMobilesChanged));
+    // Data is the number's text, not an id: the lists read every number again.
+    n.On(T::AddExMobile, [this](const TBindingEvent &e) {
+        emit ExMobilesChanged({});
+        if (const auto *mobile = static_cast<const QString *>(e.Data))
+            emit ExMobileAdded(*mobile);
+    });
     n.On(T::ChangeWebVisitorRemarkText, byId(&TClientSession::WebVisitorRemarkChanged));
     n.On(T::ClearWebApps, plain(&TClientSession::WebAppsCleared));
     n.On(T::GetWebApps, plain(&TClientSession::WebAppsLoaded));

@@ -250,6 +250,9 @@ signals:
     void RoomsChanged(const TChangedIds &ids);
     void AddressListChanged(const TChangedIds &ids);
     void ExMobilesChanged(const TChangedIds &ids);
+    // A number was put first among the extra mobile numbers (added or
+    // touched); the number arrives whole, leading zeros kept.
+    void ExMobileAdded(const QString &mobile);
     void WebVisitorRemarkChanged(qint32 visitorId);
     void WebAppsCleared();
     void WebAppsLoaded();

@@ -34,6 +34,13 @@ std::optional<QString> ReadExMobile(TSMSExMobileManager &mobiles, qint64 sid)
     return std::nullopt;
 }
 
+std::optional<qint64> ReadExMobileSid(TSMSExMobileManager &mobiles, const QString &mobile)
+{
+    const TManagerLock lock(mobiles);
+    const TSMSExMobilePtr item = mobiles.FindItem(mobile, false);
+    return item ? std::optional<qint64>(item->SId) : std::nullopt;
+}
+
 qint32 FindAddrLstItemId(TAddressListManager &list, const QString &mobile)
 {
     if (mobile.isEmpty())

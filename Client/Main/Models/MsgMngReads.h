@@ -21,5 +21,7 @@ struct TExMobileCopy {
 std::vector<TExMobileCopy> ReadExMobiles(TSMSExMobileManager &mobiles, TAddressListManager *list);
 // The number of sid now; none when it is gone.
 std::optional<QString> ReadExMobile(TSMSExMobileManager &mobiles, qint64 sid);
+// The sid of mobile (case ignored); none when it is not listed.
+std::optional<qint64> ReadExMobileSid(TSMSExMobileManager &mobiles, const QString &mobile);
 // The item id of the card that holds mobile; 0 for none.
 qint32 FindAddrLstItemId(TAddressListManager &list, const QString &mobile);

@@ -8,6 +8,7 @@
 #include "../../Core/Engine/LoginFixture.h"
 #include "ClientSession.h"
 #include "MsgMngFrm.h"
+#include "MsgMngRoster.h"
 #include "PagerLinks.h"
 #include "PeerPresencePushes.h"
 #include "PeerRoster.h"
@@ -38,11 +39,10 @@
 
 using namespace LoginFixture;
 using namespace TestPeer;
+using namespace MsgMngRoster;
 
 namespace
 {
-
-constexpr qint32 Own = 10001;
 
 TRosterUser User(qint32 id, qint32 depart, const QString &name, qint32 order = 0)
 {
@@ -50,28 +50,6 @@ TRosterUser User(qint32 id, qint32 depart, const QString &name, qint32 order = 0
     user.OrderValue = order;
     user.Mobile = QStringLiteral("1390000%1").arg(id);
     return user;
-}
-
-TRosterContactGroup ContactGroup(qint32 id, const QString &name, QList<TRosterUser> users)
-{
-    TRosterContactGroup group;
-    group.ContactGroupId = id;
-    group.ContactGroupName = name;
-    for (const TRosterUser &user : users) {
-        TRosterContact contact;
-        contact.User = user;
-        group.Contacts.append(contact);
-    }
-    return group;
-}
-
-TRosterGroup Record(qint32 id, const QString &name)
-{
-    TRosterGroup group;
-    group.Id = id;
-    group.Name = name;
-    group.CreatorId = group.OwnerId = Own;
-    return group;
 }
 
 // 1 总部 > 2 研发 > 3 测试, with users in 1, 2 and 3; 21 is in the

@@ -111,6 +111,8 @@ TfrmMsgMng::TfrmMsgMng(TClientSession &session, QWidget *parent)
         ActiveSmsChatLogsPage(false);
         ChatBox->InitWebBrowser();
         LoadAllLeftItems();
+        LoadRecentItems();
+        ConnectRecentAndLookups();
         pgctrlClient->SetShowCard(::EnableSMS);
         pgctrlChatLogs->SetShowCard(::EnableServerMessages);
         pgctrlSmsChatLogs->SetShowCard(::EnableServerMessages);

@@ -26,12 +26,14 @@
 #include "VTUI_RowPainter.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <array>
 #include <memory>
 #include <vector>
 
 class TClientSession;
+class TfrmPopupForm_LookupResult;
 class TVTButton;
 class TVTChatBox;
 class TVTEdit;
@@ -43,6 +45,8 @@ class TVTTabSheet;
 class TVTZoneView;
 class TZone;
 class TZoneList;
+enum class TLookupItemType : int;
+struct TLookupItem;
 
 inline constexpr const char *MsgMngFrmUnit = "MsgMngFrm";
 
@@ -177,6 +181,19 @@ public:
     TPager &Pager(TMsgMngPager which) { return FPagers[size_t(which)]; }
     bool Verified() const { return FVerified; }
 
+    // ---- The recent list, the quick lookups and the live lists
+    // (MsgMngRecent.cpp). Recent zones hold (item type, item sid).
+    void LoadRecentItems();
+    // Shows the history of the recent zone's peer; the peer lists keep
+    // their selection.
+    void zvRecentItemsDblClickZone(TZone *zone);
+    // The chat (SMS) lookup box's text changed or the box was clicked.
+    void LookupChange(bool sms);
+    // A lookup box's popup; null before the box's first use.
+    TfrmPopupForm_LookupResult *LookupPopup(bool sms) const;
+    void OnLookupResultPopupFormSelectItem(TLookupItemType itemType, const TLookupItem &item);
+    void OnLookupSmsResultPopupFormSelectItem(TLookupItemType itemType, const TLookupItem &item);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -284,6 +301,16 @@ public:
 
 private:
     TErrorSite Site(const char *method) const;
+
+    void ConnectRecentAndLookups();
+    void DrawRecentZone(QPainter &graphics, TZone &zone, const QRect &rect);
+    void OpenChatHistory(const TMsgMngPeer &peer);
+    void OpenSmsHistory(const TMsgMngPeer &peer);
+    void OpenLookupResult(bool sms, TLookupItemType itemType, const TLookupItem &item);
+    void OnClient_AddRecentItemExecute(int itemType, qint64 id);
+    void OnClient_RemoveRecentItemExecute(int itemType, qint64 id);
+    void OnClient_AddExMobileExecute(const QString &mobile);
+    QPointer<TfrmPopupForm_LookupResult> FLookupPopup, FLookupSmsPopup;
 
     TClientSession &FSession;
     TVTRowPainter FPainter;
