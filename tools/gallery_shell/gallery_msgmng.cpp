@@ -257,6 +257,9 @@ int RenderMsgMngScenes(TGalleryCamera &camera)
         form.hide();
         // A person's server page: the password first, then the oldest page.
         form.SelectActiveItem(ChatPeer, 0, 0, 0, {});
+        // The sheet follows a tab change only in a shown window, as the user
+        // makes it.
+        form.show();
         form.pgctrlChatLogs->SetActivePage(form.tsServerList);
         failures += !camera.Save(form, QStringLiteral("msgmng-server-password"), true);
         form.edtPassword->setText(QStringLiteral("gallery"));
