@@ -207,7 +207,8 @@ void TVTChatBox::ChangeBackground()
 void TVTChatBox::CustomPaint(QPainter &graphics, const QRect &rect)
 {
     UIGuarded(Site("TVTChatBox.CustomPaint"), [&] {
-        const QImage &background = SkinManager().SubBackground;
+        const QImage &background =
+            SkinManager().SubBackgroundFor(QSize(x() + width(), y() + height()));
         if (Transparent() && !background.isNull()) {
             graphics.fillRect(rect, Qt::white);
             // Fixed to the window: shifted by the box's own position.

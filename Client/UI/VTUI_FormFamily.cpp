@@ -43,8 +43,7 @@ void TVTNormalForm::LoadResources()
 void TVTNormalForm::DrawCustomClient(QPainter &graphics, const QRect &client, const QRect &whole)
 {
     TVTBaseSkinForm::DrawCustomClient(graphics, client, whole);
-    SkinManager().EnsureNormalBackground();
-    CopyBackground(graphics, SkinManager().NormalBackground, whole);
+    CopyBackground(graphics, SkinManager().NormalBackgroundFor(whole.size()), whole);
 }
 
 void TVTNormalForm::DrawCustomTitle(QPainter &graphics, const QRect &caption)
@@ -112,7 +111,7 @@ void TVTChatForm::InitFormParams()
 void TVTChatForm::DrawCustomClient(QPainter &graphics, const QRect &client, const QRect &whole)
 {
     TVTBaseSkinForm::DrawCustomClient(graphics, client, whole);
-    CopyBackground(graphics, SkinManager().SubBackground, whole);
+    CopyBackground(graphics, SkinManager().SubBackgroundFor(whole.size()), whole);
 }
 
 // ---- TVTHelpSkinForm, TVTLoginForm.

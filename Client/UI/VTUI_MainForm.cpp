@@ -37,15 +37,17 @@ void TVTMainForm::InitFormParams()
 void TVTMainForm::DrawCustomClient(QPainter &graphics, const QRect &client, const QRect &whole)
 {
     TVTHelpSkinForm::DrawCustomClient(graphics, client, whole);
-    const TSkinManager &skin = SkinManager();
-    CopyBackground(graphics, skin.MainBackground, client.adjusted(0, 0, 0, -FBottomBarHeight));
+    TSkinManager &skin = SkinManager();
+    const QRect upper = client.adjusted(0, 0, 0, -FBottomBarHeight);
+    CopyBackground(graphics, skin.MainBackgroundFor(QSize(upper.right() + 1, upper.bottom() + 1)),
+                   upper);
     const int W = whole.width();
     const int H = whole.height();
-    CopyBackground(graphics, skin.SrcBackground, QRect(0, 0, W, 2));
-    CopyBackground(graphics, skin.SrcBackground, QRect(0, 0, 2, H));
-    CopyBackground(graphics, skin.SrcBackground, QRect(W - 2, 0, 2, H));
-    CopyBackground(graphics, skin.SrcBackground,
-                   QRect(0, H - FBottomBarHeight - 2, W, FBottomBarHeight + 2));
+    const QImage &source = skin.SrcBackgroundFor(whole.size());
+    CopyBackground(graphics, source, QRect(0, 0, W, 2));
+    CopyBackground(graphics, source, QRect(0, 0, 2, H));
+    CopyBackground(graphics, source, QRect(W - 2, 0, 2, H));
+    CopyBackground(graphics, source, QRect(0, H - FBottomBarHeight - 2, W, FBottomBarHeight + 2));
 }
 
 // ---- Docking.

@@ -70,6 +70,8 @@ constexpr int SubMaskTop = 88;
 constexpr QRect MainTextArea(0, 0, 300, 167);
 constexpr QRect SubTextArea(0, 0, 400, 60);
 constexpr int ColorSampleStep = 10;
+// Backgrounds are built in whole steps of this many pixels each way.
+constexpr int BuildStep = 64;
 // The right and bottom edges of a placed-once picture fade out over this
 // many columns and rows, by FadeStep each.
 constexpr int FadeLength = 51;
@@ -295,8 +297,8 @@ TSkinManager::TSkinManager() : CurrentTheme(this) {}
 
 TSkinManager::~TSkinManager()
 {
-    for (TTempBitmapFile *file : {&FSrcFile, &FNormalFile, &FMainFile, &FSubFile})
-        BitmapRebuilt(*file);
+    for (TBackgroundState &state : FBackgrounds)
+        BitmapRebuilt(state.File);
 }
 
 void TSkinManager::SetSkinDir(const QString &dir)
@@ -329,7 +331,8 @@ bool TSkinManager::InitThemes(bool deferLater)
 {
     FDeferLater = deferLater;
     const auto done = qScopeGuard([this] { FDeferLater = false; });
-    return UIGuarded(Site("TSkinManager.Init"), [&] { return LoadThemeList() && LoadCurrentTheme(); });
+    return UIGuarded(Site("TSkinManager.Init"),
+                     [&] { return LoadThemeList() && LoadCurrentTheme(); });
 }
 
 void TSkinManager::ChooseUIFont()
@@ -542,14 +545,12 @@ qint32 TSkinManager::GetStyleInt32ByName(const QString &name, qint32 defaultValu
 
 void TSkinManager::BuildAllBackgrounds()
 {
+    for (TBackgroundState &state : FBackgrounds)
+        state.Stale = true;
     // A picture placed once gives the theme the colour the normal background
-    // is filled with, so the source comes first then; otherwise it can wait
-    // with the backgrounds drawn over it.
-    const bool placedPicture = !CurrentTheme.Background_Image.isEmpty() && !CurrentTheme.IsRepeat();
-    FSrcLater = FDeferLater && !placedPicture;
-    if (!FSrcLater)
-        BuildSrcBackground();
-    FNormalLater = true;
+    // is filled with, so the source is drawn at once then.
+    if (!CurrentTheme.Background_Image.isEmpty() && !CurrentTheme.IsRepeat())
+        EnsureBackground(bkSrc, {});
     FLaterPending = true;
     if (!FDeferLater)
         BuildLaterBackgrounds();
@@ -557,35 +558,96 @@ void TSkinManager::BuildAllBackgrounds()
 
 void TSkinManager::BuildLaterBackgrounds()
 {
-    if (!std::exchange(FLaterPending, false))
-        return;
-    if (std::exchange(FSrcLater, false))
-        BuildSrcBackground();
-    EnsureNormalBackground();
-    BuildMainBackground();
-    BuildSubBackground();
+    if (std::exchange(FLaterPending, false))
+        BuildTextColours();
 }
 
-void TSkinManager::EnsureNormalBackground()
+void TSkinManager::BuildTextColours()
 {
-    if (std::exchange(FNormalLater, false))
-        BuildNormalBackground();
+    EnsureBackground(bkMain, {});
+    EnsureBackground(bkSub, {});
 }
 
-void TSkinManager::BuildSrcBackground()
+const QImage &TSkinManager::SrcBackgroundFor(const QSize &extent)
 {
-    UIGuarded(Site("TSkinManager.BuildSrcBackground"), [&] {
-        CurrentTheme.BuildBackground(SrcBackground, ScreenSize());
-        BitmapRebuilt(FSrcFile);
-    });
+    return EnsureBackground(bkSrc, extent);
 }
 
-void TSkinManager::BuildNormalBackground()
+const QImage &TSkinManager::NormalBackgroundFor(const QSize &extent)
 {
-    FNormalLater = false;
+    return EnsureBackground(bkNormal, extent);
+}
+
+const QImage &TSkinManager::MainBackgroundFor(const QSize &extent)
+{
+    return EnsureBackground(bkMain, extent);
+}
+
+const QImage &TSkinManager::SubBackgroundFor(const QSize &extent)
+{
+    return EnsureBackground(bkSub, extent);
+}
+
+QImage &TSkinManager::Bitmap(TBackgroundKind kind)
+{
+    QImage *const bitmaps[bkCount] = {&SrcBackground, &NormalBackground, &MainBackground,
+                                      &SubBackground};
+    return *bitmaps[kind];
+}
+
+const QImage &TSkinManager::EnsureBackground(TBackgroundKind kind, const QSize &extent)
+{
+    TBackgroundState &state = FBackgrounds[kind];
+    QImage &bitmap = Bitmap(kind);
+    if (!state.Stale && !state.Built.isValid())
+        return bitmap;
+    // A background grows in steps, so a window dragged larger rebuilds it
+    // now and then rather than at every paint; it covers its text colour's
+    // area and keeps what it covered before.
+    QSize wanted = extent.expandedTo(state.Built);
+    if (kind == bkMain)
+        wanted = wanted.expandedTo(MainTextArea.size());
+    else if (kind == bkSub)
+        wanted = wanted.expandedTo(SubTextArea.size());
+    const auto step = [](int length) {
+        return (std::max(length, 1) + BuildStep - 1) / BuildStep * BuildStep;
+    };
+    wanted = QSize(step(wanted.width()), step(wanted.height())).boundedTo(ScreenSize());
+    if (!state.Stale && state.Built == wanted)
+        return bitmap;
+    state.Stale = false;
+    state.Built = wanted;
+    switch (kind) {
+    case bkSrc:
+        BuildSrcBackground(wanted);
+        break;
+    case bkNormal:
+        BuildNormalBackground(wanted);
+        break;
+    case bkMain:
+        BuildMainBackground(wanted);
+        break;
+    case bkSub:
+        BuildSubBackground(wanted);
+        break;
+    case bkCount:
+        break;
+    }
+    BitmapRebuilt(state.File);
+    return bitmap;
+}
+
+void TSkinManager::BuildSrcBackground(const QSize &extent)
+{
+    UIGuarded(Site("TSkinManager.BuildSrcBackground"),
+              [&] { CurrentTheme.BuildBackground(SrcBackground, extent); });
+}
+
+void TSkinManager::BuildNormalBackground(const QSize &extent)
+{
     UIGuarded(Site("TSkinManager.BuildNormalBackground"), [&] {
         const QSize size = ScreenSize();
-        NormalBackground = ScreenBitmap(size, ColorToQColor(CurrentTheme.Color));
+        NormalBackground = ScreenBitmap(extent, ColorToQColor(CurrentTheme.Color));
         if (const TBitmapPtr mask = GetStyleImageByName(NormalMaskName)) {
             QPainter painter(&NormalBackground);
             SetQuality(painter);
@@ -593,19 +655,19 @@ void TSkinManager::BuildNormalBackground()
                 QRect(0, NormalTitleHeight, size.width(), size.height() - NormalTitleHeight),
                 *mask);
         }
-        BitmapRebuilt(FNormalFile);
     });
 }
 
-void TSkinManager::BuildMainBackground()
+void TSkinManager::BuildMainBackground(const QSize &extent)
 {
     UIGuarded(Site("TSkinManager.BuildMainBackground"), [&] {
         const QSize size = ScreenSize();
-        MainBackground = ScreenBitmap(size, Qt::black);
+        const QImage &source = EnsureBackground(bkSrc, extent);
+        MainBackground = ScreenBitmap(extent, Qt::black);
         {
             QPainter painter(&MainBackground);
             SetQuality(painter);
-            painter.drawImage(0, 0, SrcBackground);
+            painter.drawImage(0, 0, source);
             if (const TBitmapPtr mask = GetStyleImageByName(MainMaskName))
                 painter.drawImage(
                     QRect(0, MainTopHeight, size.width(), size.height() - MainTopHeight), *mask);
@@ -613,29 +675,29 @@ void TSkinManager::BuildMainBackground()
         MainTextColor = TSkinHelper::GetBestTextColor(
             MainBackground, MainTextArea.x(), MainTextArea.y(), MainTextArea.width(),
             MainTextArea.height(), ColorSampleStep, ColorSampleStep);
-        BitmapRebuilt(FMainFile);
     });
 }
 
-void TSkinManager::BuildSubBackground()
+void TSkinManager::BuildSubBackground(const QSize &extent)
 {
     UIGuarded(Site("TSkinManager.BuildSubBackground"), [&] {
         const QSize size = ScreenSize();
         const TBitmapPtr mask = GetStyleImageByName(SubMaskName);
         const int maskHeight = mask ? mask->height() : 0;
-        SubBackground = ScreenBitmap(size, Qt::white);
+        const QRect top =
+            QRect(0, 0, size.width(), maskHeight + SubSourceRows) & QRect(QPoint(0, 0), extent);
+        const QImage &source = EnsureBackground(bkSrc, top.size());
+        SubBackground = ScreenBitmap(extent, Qt::white);
         {
             QPainter painter(&SubBackground);
             SetQuality(painter);
-            const QRect top(0, 0, size.width(), maskHeight + SubSourceRows);
-            painter.drawImage(top, SrcBackground, top);
+            painter.drawImage(top, source, top);
             if (mask)
                 painter.drawImage(QRect(0, SubMaskTop, size.width(), maskHeight), *mask);
         }
         SubTextColor = TSkinHelper::GetBestTextColor(
             SubBackground, SubTextArea.x(), SubTextArea.y(), SubTextArea.width(),
             SubTextArea.height(), ColorSampleStep, ColorSampleStep);
-        BitmapRebuilt(FSubFile);
     });
 }
 
@@ -689,25 +751,29 @@ QString TSkinManager::TempBitmapFile(const QImage &bitmap, TTempBitmapFile &file
     return file.Name;
 }
 
+QString TSkinManager::BackgroundFile(TBackgroundKind kind)
+{
+    return TempBitmapFile(EnsureBackground(kind, ScreenSize()), FBackgrounds[kind].File);
+}
+
 QString TSkinManager::SrcBackgroundFile()
 {
-    return TempBitmapFile(SrcBackground, FSrcFile);
+    return BackgroundFile(bkSrc);
 }
 
 QString TSkinManager::NormalBackgroundFile()
 {
-    EnsureNormalBackground();
-    return TempBitmapFile(NormalBackground, FNormalFile);
+    return BackgroundFile(bkNormal);
 }
 
 QString TSkinManager::MainBackgroundFile()
 {
-    return TempBitmapFile(MainBackground, FMainFile);
+    return BackgroundFile(bkMain);
 }
 
 QString TSkinManager::SubBackgroundFile()
 {
-    return TempBitmapFile(SubBackground, FSubFile);
+    return BackgroundFile(bkSub);
 }
 
 TSkinManager &SkinManager()

@@ -2,7 +2,7 @@
 // Unit VTUI_Forms, the skin manager: the theme list of the skin folder
 // ("Themes.xml"), the user's chosen theme ("UserTheme.xml"), the style file
 // of the current theme (pictures and numbers by backslash path), and the
-// four screen-sized backgrounds every skinned window copies from. A change
+// four backgrounds every skinned window copies from. A change
 // of theme, colour or background is saved, the backgrounds are rebuilt and
 // every registered window gets one skin event (VTUI_SkinEvents.h).
 // Main thread only.
@@ -117,10 +117,8 @@ public:
 
     // Picks the interface font, reads the theme list and applies the
     // default theme; false when there is no theme (the program cannot run).
-    // With deferLater the normal, main and conversation backgrounds (and
-    // their text colours), and the source one unless a picture placed once
-    // colours the theme, wait for BuildLaterBackgrounds: the login window
-    // draws none of them, and each is a screen-sized bitmap to fill.
+    // With deferLater the main and conversation text colours wait for
+    // BuildLaterBackgrounds: the login window shows neither.
     bool Init(bool deferLater = false);
     // The two halves of Init, for a start that reads the installed fonts on
     // a worker: the themes first, the font once the fonts are in (before the
@@ -149,16 +147,21 @@ public:
     TBitmapPtr GetStyleImageByName(const QString &name);
     qint32 GetStyleInt32ByName(const QString &name, qint32 defaultValue);
 
+    // Marks the four backgrounds for rebuilding and works out the text
+    // colours (and a placed picture's theme colour) at once, unless Init(true)
+    // defers them to BuildLaterBackgrounds.
     void BuildAllBackgrounds();
-    // Builds what Init(true) left for later; nothing when nothing waits.
+    // Does what Init(true) left for later; nothing when nothing waits.
     void BuildLaterBackgrounds();
-    void BuildSrcBackground();
-    void BuildNormalBackground();
-    // Builds the normal background when it still waits; the forms drawing
-    // it call this first, so one shown before the later ones finds it.
-    void EnsureNormalBackground();
-    void BuildMainBackground();
-    void BuildSubBackground();
+
+    // Each background is the top left of a screen-sized picture, built only
+    // as far as the windows drawing it reach: these give it covering at
+    // least extent (at most the screen), built or grown first when it does
+    // not. A picture no build made (assigned) is given as it is.
+    const QImage &SrcBackgroundFor(const QSize &extent);
+    const QImage &NormalBackgroundFor(const QSize &extent);
+    const QImage &MainBackgroundFor(const QSize &extent);
+    const QImage &SubBackgroundFor(const QSize &extent);
 
     QString SkinDir; // with a trailing separator
     QList<TSkinListenerItem> Listeners;
@@ -170,10 +173,10 @@ public:
     QImage NormalBackground;
     QImage MainBackground;
     QImage SubBackground;
-    // The temporary BMP file of each bitmap; empty before the first build.
-    // Written when first asked for after each build: most runs never ask,
-    // and four screen-sized files cost a start more than all the rest of
-    // the skin.
+    // The temporary BMP file of each bitmap at the whole screen's size;
+    // empty before the first build. Written when first asked for after each
+    // build: most runs never ask, and four screen-sized files cost a start
+    // more than all the rest of the skin.
     QString SrcBackgroundFile();
     QString NormalBackgroundFile();
     QString MainBackgroundFile();
@@ -183,25 +186,40 @@ public:
     QStringList InstalledFonts;
 
 private:
-    void LoadStyle();
-    void SendSkinMessage(int message);
+    enum TBackgroundKind { bkSrc, bkNormal, bkMain, bkSub, bkCount };
     // A bitmap's temporary file: its name once written, and whether the
     // bitmap was built again since.
     struct TTempBitmapFile {
         QString Name;
         bool Stale = false;
     };
+    struct TBackgroundState {
+        QSize Built;        // the extent last built; invalid before the first
+        bool Stale = false; // the skin changed since
+        TTempBitmapFile File;
+    };
+
+    void LoadStyle();
+    void SendSkinMessage(int message);
+    QImage &Bitmap(TBackgroundKind kind);
+    const QImage &EnsureBackground(TBackgroundKind kind, const QSize &extent);
+    void BuildSrcBackground(const QSize &extent);
+    void BuildNormalBackground(const QSize &extent);
+    void BuildMainBackground(const QSize &extent);
+    void BuildSubBackground(const QSize &extent);
+    // The main and conversation backgrounds as far as their text colours
+    // are read from.
+    void BuildTextColours();
     // The bitmap was built: the file written before goes.
     static void BitmapRebuilt(TTempBitmapFile &file);
     // Saves bitmap as a new temporary BMP when it changed since the last
     // save; the file's name, empty when it could not be written.
     QString TempBitmapFile(const QImage &bitmap, TTempBitmapFile &file);
+    QString BackgroundFile(TBackgroundKind kind);
 
-    TTempBitmapFile FSrcFile, FNormalFile, FMainFile, FSubFile;
+    TBackgroundState FBackgrounds[bkCount];
     bool FDeferLater = false;   // Init(true) is running
-    bool FLaterPending = false; // the main and conversation backgrounds wait
-    bool FNormalLater = false;  // the normal one waits (with them or alone)
-    bool FSrcLater = false;     // and the source one with them
+    bool FLaterPending = false; // the text colours wait
 
     QSize FScreenSize;
 };

@@ -69,10 +69,22 @@ TEST_F(BuiltAssets, SkinsLoadEveryThemeWithItsStyle)
     ASSERT_TRUE(skins.Init());
     ASSERT_EQ(skins.Themes.size(), 3u);
     EXPECT_EQ(skins.CurrentTheme.ThemeName, skins.FindDefaultTheme()->ThemeName);
+    // Built as far as the windows reach, each background is the top left of
+    // the one built whole: masks stretch over the screen all the same.
+    const QImage parts[] = {skins.NormalBackgroundFor({100, 100}), skins.MainBackground,
+                            skins.SubBackground};
+    const QImage wholes[] = {skins.NormalBackgroundFor({640, 400}),
+                             skins.MainBackgroundFor({640, 400}),
+                             skins.SubBackgroundFor({640, 400})};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_FALSE(parts[i].isNull());
+        EXPECT_EQ(wholes[i].size(), QSize(640, 400));
+        EXPECT_EQ(wholes[i].copy(parts[i].rect()), parts[i]) << i;
+    }
     for (const auto &theme : skins.Themes) {
         skins.ChangeSkinTheme(theme->ThemeName);
         EXPECT_EQ(skins.CurrentTheme.ThemeName, theme->ThemeName);
-        EXPECT_EQ(skins.MainBackground.size(), QSize(640, 400));
+        EXPECT_EQ(skins.MainBackgroundFor({1000, 1000}).size(), QSize(640, 400));
         EXPECT_NE(skins.GetStyleImageByName(QStringLiteral("SkinForm\\Border\\Border.png")),
                   nullptr)
             << theme->ThemeName.toStdString();

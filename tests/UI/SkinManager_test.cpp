@@ -321,19 +321,21 @@ TEST_F(SkinManagerTest, BackgroundsWithAndWithoutMasks)
     UIReportRecorder reports;
     ASSERT_TRUE(Skins.Init());
     const QColor theme(0x10, 0x20, 0x40);
-    for (const QImage *bitmap :
-         {&Skins.SrcBackground, &Skins.NormalBackground, &Skins.MainBackground})
-        EXPECT_EQ(At(*bitmap, 399, 299), theme);
-    EXPECT_EQ(At(Skins.SubBackground, 0, 85), theme); // the top 86 rows
-    EXPECT_EQ(At(Skins.SubBackground, 0, 86), QColor(Qt::white));
+    const QSize screen(400, 300);
     EXPECT_EQ(Skins.MainTextColor, clWhite); // dark theme, mask or none
     EXPECT_EQ(Skins.SubTextColor, clWhite);
+    for (const QImage *bitmap :
+         {&Skins.SrcBackgroundFor(screen), &Skins.NormalBackgroundFor(screen),
+          &Skins.MainBackgroundFor(screen)})
+        EXPECT_EQ(At(*bitmap, 399, 299), theme);
+    EXPECT_EQ(At(Skins.SubBackgroundFor(screen), 0, 85), theme); // the top 86 rows
+    EXPECT_EQ(At(Skins.SubBackground, 0, 86), QColor(Qt::white));
     const QString oldFile = Skins.MainBackgroundFile();
     EXPECT_EQ(QImage(oldFile).size(), QSize(400, 300));
 
     Skins.ChangeSkinTheme("Masked");
     EXPECT_FALSE(QFileInfo::exists(oldFile));
-    EXPECT_EQ(At(Skins.NormalBackground, 5, 26), theme);
+    EXPECT_EQ(At(Skins.NormalBackgroundFor({10, 30}), 5, 26), theme);
     EXPECT_EQ(At(Skins.NormalBackground, 5, 27), QColor(Qt::white));
     EXPECT_EQ(At(Skins.MainBackground, 5, 166), theme);
     EXPECT_EQ(At(Skins.MainBackground, 5, 167), QColor(Qt::yellow));
@@ -368,23 +370,34 @@ TEST_F(SkinManagerTest, AStartMayLeaveTheBackgroundsForLater)
     for (const QImage *later : {&Skins.SrcBackground, &Skins.NormalBackground,
                                 &Skins.MainBackground, &Skins.SubBackground})
         EXPECT_TRUE(later->isNull());
-    // The first form to draw the normal one builds it alone.
-    Skins.EnsureNormalBackground();
-    EXPECT_EQ(At(Skins.NormalBackground, 5, 5), theme);
+    // The first form to draw the normal one builds it alone, as far as the
+    // form reaches.
+    EXPECT_EQ(At(Skins.NormalBackgroundFor({100, 50}), 5, 5), theme);
+    EXPECT_EQ(Skins.NormalBackground.size(), QSize(128, 64));
     EXPECT_TRUE(Skins.MainBackground.isNull());
+    // Later: the text colours, from as much as their areas need.
     Skins.BuildLaterBackgrounds();
-    EXPECT_EQ(At(Skins.SrcBackground, 5, 5), theme);
     EXPECT_EQ(At(Skins.MainBackground, 5, 167), QColor(Qt::yellow));
+    EXPECT_EQ(Skins.MainBackground.size(), QSize(320, 192));
     EXPECT_EQ(At(Skins.SubBackground, 5, 5), theme);
+    EXPECT_EQ(Skins.SubBackground.size(), QSize(400, 64));
     EXPECT_EQ(Skins.MainTextColor, clWhite);
     // Built once: a second call keeps what is there.
-    Skins.MainBackground = Solid(2, 2, Qt::green);
+    const QImage built = Skins.MainBackground;
     Skins.BuildLaterBackgrounds();
-    EXPECT_EQ(Skins.MainBackground.size(), QSize(2, 2));
-    // A plain Init, or any change after, builds all four at once.
+    EXPECT_EQ(Skins.MainBackground.constBits(), built.constBits());
+    // A larger window grows it up to the screen, the same picture further.
+    const QImage &grown = Skins.MainBackgroundFor({330, 1000});
+    EXPECT_EQ(grown.size(), QSize(384, 300));
+    EXPECT_EQ(grown.copy(0, 0, 320, 192), built);
+    EXPECT_EQ(&Skins.MainBackgroundFor({100, 100}), &grown);
+    EXPECT_EQ(Skins.MainBackground.constBits(), grown.constBits());
+    // Any change rebuilds at the extent reached.
     Skins.ChangeSkinColor(0x00FF00);
     EXPECT_EQ(At(Skins.MainBackground, 5, 5), QColor(Qt::green));
-    EXPECT_EQ(Skins.MainBackground.size(), QSize(400, 300));
+    EXPECT_EQ(Skins.MainBackground.size(), QSize(384, 300));
+    EXPECT_EQ(At(Skins.NormalBackgroundFor({10, 10}), 5, 5), QColor(Qt::green));
+    EXPECT_EQ(Skins.NormalBackground.size(), QSize(128, 64));
 
     // A picture placed once colours the theme: the source is built first,
     // and the normal background has the picture's colour.
@@ -397,8 +410,7 @@ TEST_F(SkinManagerTest, AStartMayLeaveTheBackgroundsForLater)
     placed.SetScreenSize(QSize(40, 30));
     ASSERT_TRUE(placed.Init(true));
     EXPECT_EQ(At(placed.SrcBackground, 0, 0), QColor(Qt::red));
-    placed.EnsureNormalBackground();
-    EXPECT_EQ(At(placed.NormalBackground, 5, 5), QColor(Qt::red));
+    EXPECT_EQ(At(placed.NormalBackgroundFor({40, 30}), 5, 5), QColor(Qt::red));
     EXPECT_TRUE(placed.MainBackground.isNull());
 }
 
@@ -416,7 +428,7 @@ TEST_F(SkinManagerTest, PicturesTiledOrPlacedOnce)
 
     UIReportRecorder reports;
     ASSERT_TRUE(Skins.Init());
-    EXPECT_EQ(At(Skins.SrcBackground, 8 + 3, 16 + 3), QColor(Qt::red));
+    EXPECT_EQ(At(Skins.SrcBackgroundFor({400, 300}), 8 + 3, 16 + 3), QColor(Qt::red));
     EXPECT_EQ(At(Skins.SrcBackground, 8 + 4, 16 + 3), QColor(Qt::green));
     EXPECT_EQ(At(Skins.SrcBackground, 395, 3 + 8 * 37), QColor(Qt::red));
 
@@ -425,7 +437,7 @@ TEST_F(SkinManagerTest, PicturesTiledOrPlacedOnce)
     // The colour becomes the picture's average (samples (0, 0) and (10, 0)).
     EXPECT_EQ(Skins.CurrentTheme.Color, 0x7F007F);
     EXPECT_EQ(At(Skins.SrcBackground, 0, 0), QColor(Qt::blue));
-    EXPECT_EQ(At(Skins.SrcBackground, 100, 100), QColor(0x7F, 0, 0x7F));
+    EXPECT_EQ(At(Skins.SrcBackgroundFor({400, 300}), 100, 100), QColor(0x7F, 0, 0x7F));
     // The fade leaves the right end between the picture and the colour.
     const QColor end = At(Skins.SrcBackground, 19, 0);
     EXPECT_GT(end.red(), 0x7F);

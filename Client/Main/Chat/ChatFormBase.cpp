@@ -457,7 +457,7 @@ void TChatFormBase::PaintSheet(TVTTabSheet *sheet, QPainter &graphics, const QRe
     const bool first = !FSheets.empty() && sheet == FSheets.front();
     if (first && !FPages.StripShown()) {
         // Without the strip the member page blends with the window.
-        graphics.drawImage(rect.topLeft(), SkinManager().SubBackground,
+        graphics.drawImage(rect.topLeft(), SkinManager().SubBackgroundFor(size()),
                            QRect(sheet->mapTo(this, QPoint(0, 0)), rect.size()));
         return;
     }
