@@ -1070,13 +1070,22 @@ void TUSERDBManager::ForgetAnchorsFrom(TTableId id, const QStringList &countKeys
 }
 
 bool TUSERDBManager::DeleteRows(TTableId id, const QString &where, const QVariantList &args,
-                                const QStringList &emptyKeys)
+                                const QStringList &emptyKeys, bool alone)
 {
-    // Whatever happens, the counts of this table are no longer known, nor
-    // whether its places still run without a gap.
-    FCounts[id].clear();
-    FAnchors[id].clear();
-    FNumbered[id].clear();
+    // Whatever happens, the counts of the selections that lose rows are no
+    // longer known, nor whether their places still run without a gap: the
+    // whole table's, unless only the selections of emptyKeys lose rows.
+    if (alone) {
+        for (const QString &key : emptyKeys) {
+            FCounts[id].remove(key);
+            FAnchors[id].remove(key);
+            FNumbered[id].remove(key);
+        }
+    } else {
+        FCounts[id].clear();
+        FAnchors[id].clear();
+        FNumbered[id].clear();
+    }
     BeginWrite();
     QSqlQuery query(Database());
     Prepare(query, QStringLiteral("DELETE FROM ") + Table(id).Name + WhereSql(where), args);
@@ -1665,11 +1674,9 @@ TDateTime TUSERDBManager::GetBackupSMSMaxSendTime(qint32 userId, const QString &
 TUSERDBManager::TClear TUSERDBManager::MessagesClear(qint32 userId, qint32 otherUserId)
 {
     const TSelection selection = PairSelection(userId, otherUserId);
-    return {"TUSERDBManager.ClearMessages",
-            tbMessages,
-            selection.Where,
-            selection.Args,
-            {selection.CountKey}};
+    const QStringList keys{selection.CountKey};
+    return {
+        "TUSERDBManager.ClearMessages", tbMessages, selection.Where, selection.Args, keys, true};
 }
 
 TUSERDBManager::TClear TUSERDBManager::GroupRoomClear(bool room, qint32 id)
@@ -1679,7 +1686,8 @@ TUSERDBManager::TClear TUSERDBManager::GroupRoomClear(bool room, qint32 id)
             room ? tbRoomMessages : tbGroupMessages,
             selection.Where,
             selection.Args,
-            {selection.CountKey}};
+            {selection.CountKey},
+            true};
 }
 
 // Rows are stored with the number as given, so a number with blanks around it
@@ -1691,18 +1699,21 @@ TUSERDBManager::TClear TUSERDBManager::SMSClear(qint32 userId, const QString &mo
                 tbSMSMsgs,
                 QStringLiteral("USERID = ?"),
                 {userId},
-                {SMSSelection(userId, QString()).CountKey}};
+                {SMSSelection(userId, QString()).CountKey},
+                true};
     return {"TUSERDBManager.ClearSMSMsgs",
             tbSMSMsgs,
             QStringLiteral("MOBILE = ? OR MOBILE = ?"),
             {mobile.trimmed(), mobile},
-            {MobileKey(mobile.trimmed()), MobileKey(mobile)}};
+            // A number's rows may belong to users' selections too.
+            {MobileKey(mobile.trimmed()), MobileKey(mobile)},
+            false};
 }
 
 bool TUSERDBManager::RunClear(const TClear &clear)
 {
     return Locked(clear.Method, [&] {
-        return DeleteRows(clear.Table, clear.Where, clear.Args, clear.EmptyKeys);
+        return DeleteRows(clear.Table, clear.Where, clear.Args, clear.EmptyKeys, clear.Alone);
     });
 }
 
@@ -1710,7 +1721,7 @@ void TUSERDBManager::PostClear(TClear clear, TClearDone done)
 {
     FWriter.Post([this, clear = std::move(clear), done = std::move(done)]() mutable {
         const bool cleared = Guard(clear.Method, [&] {
-            return DeleteRows(clear.Table, clear.Where, clear.Args, clear.EmptyKeys);
+            return DeleteRows(clear.Table, clear.Where, clear.Args, clear.EmptyKeys, clear.Alone);
         });
         if (done)
             PostQueuedCall(FReceiver.get(), [done = std::move(done), cleared] { done(cleared); });

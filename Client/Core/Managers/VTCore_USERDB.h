@@ -333,8 +333,9 @@ private:
     // An inserted row at timeMs moves the places after it.
     void ForgetAnchorsFrom(TTableId table, const QStringList &countKeys, qint64 timeMs);
     // Deletes and commits; the selections of emptyKeys are known empty after.
+    // alone: no other selection of the table loses a row.
     bool DeleteRows(TTableId table, const QString &where, const QVariantList &args,
-                    const QStringList &emptyKeys = {});
+                    const QStringList &emptyKeys = {}, bool alone = false);
     // A clear of a conversation's rows: its statement and the selections it
     // leaves empty.
     struct TClear {
@@ -343,6 +344,7 @@ private:
         QString Where;
         QVariantList Args;
         QStringList EmptyKeys;
+        bool Alone; // only the selections of EmptyKeys lose rows
     };
     static TClear MessagesClear(qint32 userId, qint32 otherUserId);
     static TClear GroupRoomClear(bool room, qint32 id);
