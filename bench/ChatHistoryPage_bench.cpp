@@ -8,6 +8,7 @@
 // own, in transactions of 50,000 rows.
 #include "AES.h"
 #include "ChatHistoryPages.h"
+#include "PageTurns.h"
 #include "VTCore_FirebirdEmbedded.h"
 #include "VTCore_USERDB.h"
 #include "VTUI_ChatBox.h"
@@ -31,7 +32,7 @@
 #include <string>
 #include <vector>
 
-using Clock = std::chrono::steady_clock;
+using Clock = PageTurns::Clock;
 
 namespace
 {
@@ -131,64 +132,37 @@ struct TFixture {
 };
 std::unique_ptr<TFixture> gFixture;
 
-struct TFigure {
-    double Median = 0, Max = 0;
-};
-std::map<std::string, TFigure> gFigures;
+std::map<std::string, PageTurns::TFigure> gFigures;
 
-enum TWhere { wFirst, wMiddle, wLast };
-
-// Turns between the page at where and its neighbour, timing each turn:
-// first/next at the start, prev/last at the end, prev/next in the middle.
-void Turns(benchmark::State &state, bool server, TWhere where, const char *name)
+// The turns of the local or the server sheet's pager.
+void Turns(benchmark::State &state, bool server, PageTurns::TWhere where, const char *name)
 {
     if (!gFixture)
         gFixture = std::make_unique<TFixture>();
     TChatHistoryPage &page = *gFixture->Page;
     page.SetActiveSheet(server ? TGroupHistoryPage::hsRoaming : TGroupHistoryPage::hsLocal);
-    TVTPagerBar &bar = server ? *page.RoamingPager() : *page.LocalPager();
-    TVTChatBox &box = server ? *page.RoamingBox() : *page.LocalBox();
-    const int count = bar.Pager().PageCount;
-    bar.Pager().GoTo(where == wFirst ? 2 : where == wLast ? count - 1 : count / 2);
-    TVTLinkLabel *const links[3][2] = {{bar.FirstLink(), bar.NextLink()},
-                                       {bar.PrevLink(), bar.NextLink()},
-                                       {bar.LastLink(), bar.PrevLink()}};
-    std::vector<double> ms;
-    int turn = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        links[where][turn++ % 2]->Click();
-        while (box.QueuedCount() > 0)
-            QCoreApplication::processEvents();
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        if (box.ItemCount() == 0) {
-            state.SkipWithError("empty page");
-            return;
-        }
-    }
-    std::sort(ms.begin(), ms.end());
-    TFigure &figure = gFigures[name];
-    figure = {ms[ms.size() / 2], ms.back()};
-    state.counters["median_ms"] = figure.Median;
-    state.counters["max_ms"] = figure.Max;
-    state.counters["limit_ms"] = LimitMs;
+    std::vector<double> ms =
+        PageTurns::Turns(state, server ? *page.RoamingPager() : *page.LocalPager(),
+                         server ? *page.RoamingBox() : *page.LocalBox(), where);
+    if (!ms.empty())
+        gFigures[name] = PageTurns::Figure(std::move(ms), LimitMs, state);
 }
 
 void BM_LocalFirstPage(benchmark::State &state)
 {
-    Turns(state, false, wFirst, "local, first page");
+    Turns(state, false, PageTurns::wFirst, "local, first page");
 }
 void BM_LocalMiddlePage(benchmark::State &state)
 {
-    Turns(state, false, wMiddle, "local, middle page");
+    Turns(state, false, PageTurns::wMiddle, "local, middle page");
 }
 void BM_LocalLastPage(benchmark::State &state)
 {
-    Turns(state, false, wLast, "local, last page");
+    Turns(state, false, PageTurns::wLast, "local, last page");
 }
 void BM_ServerMiddlePage(benchmark::State &state)
 {
-    Turns(state, true, wMiddle, "server, middle page");
+    Turns(state, true, PageTurns::wMiddle, "server, middle page");
 }
 BENCHMARK(BM_LocalFirstPage)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_LocalMiddlePage)->Unit(benchmark::kMillisecond)->Iterations(40);

@@ -3,8 +3,10 @@
 // a tenth as many with a third): the first, a middle and the last page of
 // each reached by a pager link, the transcript drawn (queued rows included);
 // switching between the busy person and a quiet one (the newest page each
-// time); clearing each busy peer after its yes. Goals (release preset): 60 ms
-// a page, 100 ms a switch (medians; the slowest printed too), 1 s a clear.
+// time); clearing each busy peer after its yes (the empty page shown; beside
+// it, the delete committed behind the page and the page reads that follow).
+// Goals (release preset): 60 ms a page, 100 ms a switch (medians; the
+// slowest printed too), 1 s from a clear's yes to its empty page.
 // The rows are loaded once over a connection of the bench's own, in
 // transactions of 50,000 rows.
 //
@@ -13,6 +15,7 @@
 #include "BenchInstallation.h"
 #include "ClientSession.h"
 #include "MsgMngFrm.h"
+#include "PageTurns.h"
 #include "PeerRoster.h"
 #include "VTCore_Common.h"
 #include "VTCore_Departments.h"
@@ -39,7 +42,9 @@
 #include <string>
 #include <vector>
 
-using Clock = std::chrono::steady_clock;
+using PageTurns::Clock;
+using PageTurns::Drawn;
+using PageTurns::MsSince;
 
 namespace
 {
@@ -57,9 +62,12 @@ void Check(bool ok, const QSqlQuery &query)
 }
 
 // Rows of table with peer, both directions, and every eleventh with Other.
+// Messages get their places in their conversation, as the history gives
+// its own rows.
 void Load(QSqlDatabase &db, USERDBSchema::TTableId table, qint32 peer)
 {
     const bool sms = table == USERDBSchema::tbSMSMsgs;
+    std::map<qint32, qint64> places;
     QSqlQuery query(db);
     const QDateTime start(QDate(2020, 1, 1), QTime(8, 0), Qt::UTC);
     const int total = Rows + Rows / 10;
@@ -68,7 +76,7 @@ void Load(QSqlDatabase &db, USERDBSchema::TTableId table, qint32 peer)
             if (n > 0)
                 db.commit();
             db.transaction();
-            Check(query.prepare(USERDBSchema::InsertSql(USERDBSchema::Table(table))), query);
+            Check(query.prepare(USERDBSchema::InsertSql(USERDBSchema::Table(table), !sms)), query);
         }
         const qint32 with = n % 11 == 10 ? Other : peer;
         const bool mine = n % 2 == 0;
@@ -92,6 +100,8 @@ void Load(QSqlDatabase &db, USERDBSchema::TTableId table, qint32 peer)
                                sent};
         for (const QVariant &value : values)
             query.addBindValue(value);
+        if (!sms)
+            query.addBindValue(++places[with]);
         Check(query.exec(), query);
     }
     db.commit();
@@ -172,82 +182,47 @@ TfrmMsgMng &Form()
     return *gFixture->Form;
 }
 
-// Waits for the transcript to show what was added to it.
-void Drawn(TVTChatBox &box)
-{
-    while (box.QueuedCount() > 0)
-        QCoreApplication::processEvents();
-}
-
-struct TFigure {
-    double Median = 0, Max = 0, Limit = 0;
-};
-std::map<std::string, TFigure> gFigures;
+std::map<std::string, PageTurns::TFigure> gFigures;
 
 void Record(const char *name, std::vector<double> ms, double limit, benchmark::State &state)
 {
-    std::sort(ms.begin(), ms.end());
-    TFigure &figure = gFigures[name];
-    figure = {ms[ms.size() / 2], ms.back(), limit};
-    state.counters["median_ms"] = figure.Median;
-    state.counters["max_ms"] = figure.Max;
-    state.counters["limit_ms"] = limit;
+    gFigures[name] = PageTurns::Figure(std::move(ms), limit, state);
 }
 
-enum TWhere { wFirst, wMiddle, wLast };
-
-// Turns between the page at where and its neighbour, timing each turn:
-// first/next at the start, prev/next in the middle, last/prev at the end.
-void Turns(benchmark::State &state, bool sms, TWhere where, const char *name)
+void Turns(benchmark::State &state, bool sms, PageTurns::TWhere where, const char *name)
 {
     TfrmMsgMng &form = Form();
     form.SelectActiveItem(sms ? SmsPeer : ChatPeer, 0, 0, sms ? 1 : 0, {});
-    TVTPagerBar &bar = sms ? *form.pnlRight_Bottom_Sms : *form.pnlRight_Bottom;
-    TVTChatBox &box = sms ? *form.SmsChatBox : *form.ChatBox;
-    Drawn(box);
-    const int count = bar.Pager().PageCount;
-    bar.Pager().GoTo(where == wFirst ? 2 : where == wLast ? count - 1 : count / 2);
-    TVTLinkLabel *const links[3][2] = {{bar.FirstLink(), bar.NextLink()},
-                                       {bar.PrevLink(), bar.NextLink()},
-                                       {bar.LastLink(), bar.PrevLink()}};
-    std::vector<double> ms;
-    int turn = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        links[where][turn++ % 2]->Click();
-        Drawn(box);
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        if (box.ItemCount() == 0) {
-            state.SkipWithError("empty page");
-            return;
-        }
-    }
-    Record(name, std::move(ms), PageLimitMs, state);
+    std::vector<double> ms =
+        PageTurns::Turns(state, sms ? *form.pnlRight_Bottom_Sms : *form.pnlRight_Bottom,
+                         sms ? *form.SmsChatBox : *form.ChatBox, where);
+    if (!ms.empty())
+        Record(name, std::move(ms), PageLimitMs, state);
 }
 
 void BM_ChatFirstPage(benchmark::State &state)
 {
-    Turns(state, false, wFirst, "chat, first page");
+    Turns(state, false, PageTurns::wFirst, "chat, first page");
 }
 void BM_ChatMiddlePage(benchmark::State &state)
 {
-    Turns(state, false, wMiddle, "chat, middle page");
+    Turns(state, false, PageTurns::wMiddle, "chat, middle page");
 }
 void BM_ChatLastPage(benchmark::State &state)
 {
-    Turns(state, false, wLast, "chat, last page");
+    Turns(state, false, PageTurns::wLast, "chat, last page");
 }
 void BM_SmsFirstPage(benchmark::State &state)
 {
-    Turns(state, true, wFirst, "SMS, first page");
+    Turns(state, true, PageTurns::wFirst, "SMS, first page");
 }
 void BM_SmsMiddlePage(benchmark::State &state)
 {
-    Turns(state, true, wMiddle, "SMS, middle page");
+    Turns(state, true, PageTurns::wMiddle, "SMS, middle page");
 }
 void BM_SmsLastPage(benchmark::State &state)
 {
-    Turns(state, true, wLast, "SMS, last page");
+    Turns(state, true, PageTurns::wLast, "SMS, last page");
 }
 
 // The busy person and a quiet one in turn, each on his newest page.
@@ -260,24 +235,48 @@ void BM_SwitchPeers(benchmark::State &state)
         const auto start = Clock::now();
         form.SelectActiveItem(turn++ % 2 == 0 ? ChatPeer : Quiet, 0, 0, 0, {});
         Drawn(*form.ChatBox);
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        ms.push_back(MsSince(start));
     }
     Record("switching peers", std::move(ms), SwitchLimitMs, state);
 }
 
-// Once: the rows are gone after it.
+// Once: the rows are gone after it. The yes empties the page at once and
+// hands the delete to the history's thread; timed from the yes: the empty
+// page shown (the goal), then the delete committed there, then the page of
+// another peer read right after it and the cleared peer's page again (the
+// engine collects deleted rows when a read walks them: a cost the clear
+// could leave to the next read).
 void Clear(benchmark::State &state, bool sms, const char *name)
 {
     TfrmMsgMng &form = Form();
-    form.SelectActiveItem(sms ? SmsPeer : ChatPeer, 0, 0, sms ? 1 : 0, {});
-    Drawn(sms ? *form.SmsChatBox : *form.ChatBox);
-    std::vector<double> ms;
+    TUSERDBManager &history = *gFixture->Client.USERDBManager();
+    const qint32 cleared = sms ? SmsPeer : ChatPeer;
+    const int kind = sms ? 1 : 0;
+    TVTChatBox &box = sms ? *form.SmsChatBox : *form.ChatBox;
+    form.SelectActiveItem(cleared, 0, 0, kind, {});
+    Drawn(box);
+    std::vector<double> shown, committed, other, again;
     for (auto _ : state) {
         const auto start = Clock::now();
         (sms ? form.btnClearSMS : form.btnClearMessages)->Click();
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        Drawn(box);
+        shown.push_back(MsSince(start));
+        history.CommitPending(); // waits for the delete's turn
+        committed.push_back(MsSince(start));
+        for (const auto &[peer, times] : {std::pair{Other, &other}, {cleared, &again}}) {
+            const auto read = Clock::now();
+            form.SelectActiveItem(peer, 0, 0, kind, {});
+            Drawn(box);
+            times->push_back(MsSince(read));
+        }
+        if (box.ItemCount() != 0)
+            state.SkipWithError("rows left");
     }
-    Record(name, std::move(ms), ClearLimitMs, state);
+    const std::string prefix = name;
+    Record(name, std::move(shown), ClearLimitMs, state);
+    gFigures[prefix + ", delete committed"] = {committed[0], committed[0], 0};
+    gFigures[prefix + ", then another peer's page"] = {other[0], other[0], 0};
+    gFigures[prefix + ", then the cleared page again"] = {again[0], again[0], 0};
 }
 void BM_ClearChat(benchmark::State &state)
 {
@@ -303,10 +302,15 @@ void PrintSummary()
     gFixture.reset();
     FirebirdEmbedded::Shutdown();
     std::printf("\nsummary\n");
-    for (const auto &[name, figure] : gFigures)
-        std::printf("  message manager, %s: median %.1f ms, slowest %.1f ms, goal %.0f ms: %s\n",
-                    name.c_str(), figure.Median, figure.Max, figure.Limit,
-                    figure.Median <= figure.Limit ? "met" : "MISSED");
+    for (const auto &[name, figure] : gFigures) {
+        if (figure.Limit <= 0) // shown beside a goal, not held against one
+            std::printf("  message manager, %s: %.1f ms\n", name.c_str(), figure.Median);
+        else
+            std::printf(
+                "  message manager, %s: median %.1f ms, slowest %.1f ms, goal %.0f ms: %s\n",
+                name.c_str(), figure.Median, figure.Max, figure.Limit,
+                figure.Median <= figure.Limit ? "met" : "MISSED");
+    }
 }
 
 } // namespace

@@ -1069,19 +1069,37 @@ void TUSERDBManager::ForgetAnchorsFrom(TTableId id, const QStringList &countKeys
     }
 }
 
-bool TUSERDBManager::DeleteRows(TTableId id, const QString &where, const QVariantList &args)
+bool TUSERDBManager::DeleteRows(TTableId id, const QString &where, const QVariantList &args,
+                                const QStringList &emptyKeys, bool alone)
 {
-    // Whatever happens, the counts of this table are no longer known, nor
-    // whether its places still run without a gap.
-    FCounts[id].clear();
-    FAnchors[id].clear();
-    FNumbered[id].clear();
+    // Whatever happens, the counts of the selections that lose rows are no
+    // longer known, nor whether their places still run without a gap: the
+    // whole table's, unless only the selections of emptyKeys lose rows.
+    if (alone) {
+        for (const QString &key : emptyKeys) {
+            FCounts[id].remove(key);
+            FAnchors[id].remove(key);
+            FNumbered[id].remove(key);
+        }
+    } else {
+        FCounts[id].clear();
+        FAnchors[id].clear();
+        FNumbered[id].clear();
+    }
     BeginWrite();
     QSqlQuery query(Database());
     Prepare(query, QStringLiteral("DELETE FROM ") + Table(id).Name + WhereSql(where), args);
     Exec(query);
     // A clear is asked for by the user and rare: it is on disk at once.
     CommitWrites();
+    // Known empty now, their places trivially 1..0: neither the next page
+    // read nor the next row's place walks the deleted rows, whose index
+    // entries stay until the engine collects them.
+    for (const QString &key : emptyKeys) {
+        FCounts[id].insert(key, 0);
+        if (FPlaced[id])
+            FNumbered[id].insert(key, std::nullopt);
+    }
     return true;
 }
 
@@ -1295,19 +1313,22 @@ TDateTime TUSERDBManager::MaxSendTime(TTableId id, const TSelection &selection)
     return ms ? FromMilliseconds(*ms) : 0;
 }
 
+template <class Body, class R> R TUSERDBManager::Guard(const char *method, Body &&body, R fallback)
+{
+    return Guarded(
+        Site(method),
+        [&] {
+            std::lock_guard lock(FLock);
+            if (FOpenFailed)
+                return fallback; // reported once, by the open
+            return body();
+        },
+        fallback);
+}
+
 template <class Body, class R> R TUSERDBManager::Locked(const char *method, Body &&body, R fallback)
 {
-    return FWriter.Call([&] {
-        return Guarded(
-            Site(method),
-            [&] {
-                std::lock_guard lock(FLock);
-                if (FOpenFailed)
-                    return fallback; // reported once, by the open
-                return body();
-            },
-            fallback);
-    });
+    return FWriter.Call([&] { return Guard(method, std::forward<Body>(body), fallback); });
 }
 
 template <class Row>
@@ -1650,38 +1671,101 @@ TDateTime TUSERDBManager::GetBackupSMSMaxSendTime(qint32 userId, const QString &
 
 // ---- Deletes ---------------------------------------------------------------
 
-bool TUSERDBManager::ClearMessages(qint32 userId, qint32 otherUserId)
+TUSERDBManager::TClear TUSERDBManager::MessagesClear(qint32 userId, qint32 otherUserId)
 {
-    return Locked("TUSERDBManager.ClearMessages", [&] {
-        const TSelection selection = PairSelection(userId, otherUserId);
-        return DeleteRows(tbMessages, selection.Where, selection.Args);
-    });
+    const TSelection selection = PairSelection(userId, otherUserId);
+    const QStringList keys{selection.CountKey};
+    return {
+        "TUSERDBManager.ClearMessages", tbMessages, selection.Where, selection.Args, keys, true};
 }
 
-bool TUSERDBManager::ClearGroupMessages(qint32 groupId)
+TUSERDBManager::TClear TUSERDBManager::GroupRoomClear(bool room, qint32 id)
 {
-    return Locked("TUSERDBManager.ClearGroupMessages", [&] {
-        return DeleteRows(tbGroupMessages, QStringLiteral("GROUPID = ?"), {groupId});
-    });
-}
-
-bool TUSERDBManager::ClearRoomMessages(qint32 roomId)
-{
-    return Locked("TUSERDBManager.ClearRoomMessages", [&] {
-        return DeleteRows(tbRoomMessages, QStringLiteral("ROOMID = ?"), {roomId});
-    });
+    const TSelection selection = IdSelection(room ? "ROOMID" : "GROUPID", id);
+    return {room ? "TUSERDBManager.ClearRoomMessages" : "TUSERDBManager.ClearGroupMessages",
+            room ? tbRoomMessages : tbGroupMessages,
+            selection.Where,
+            selection.Args,
+            {selection.CountKey},
+            true};
 }
 
 // Rows are stored with the number as given, so a number with blanks around it
 // is cleared too, not only its trimmed form.
+TUSERDBManager::TClear TUSERDBManager::SMSClear(qint32 userId, const QString &mobile)
+{
+    if (userId != 0)
+        return {"TUSERDBManager.ClearSMSMsgs",
+                tbSMSMsgs,
+                QStringLiteral("USERID = ?"),
+                {userId},
+                {SMSSelection(userId, QString()).CountKey},
+                true};
+    return {"TUSERDBManager.ClearSMSMsgs",
+            tbSMSMsgs,
+            QStringLiteral("MOBILE = ? OR MOBILE = ?"),
+            {mobile.trimmed(), mobile},
+            // A number's rows may belong to users' selections too.
+            {MobileKey(mobile.trimmed()), MobileKey(mobile)},
+            false};
+}
+
+bool TUSERDBManager::RunClear(const TClear &clear)
+{
+    return Locked(clear.Method, [&] {
+        return DeleteRows(clear.Table, clear.Where, clear.Args, clear.EmptyKeys, clear.Alone);
+    });
+}
+
+void TUSERDBManager::PostClear(TClear clear, TClearDone done)
+{
+    FWriter.Post([this, clear = std::move(clear), done = std::move(done)]() mutable {
+        const bool cleared = Guard(clear.Method, [&] {
+            return DeleteRows(clear.Table, clear.Where, clear.Args, clear.EmptyKeys, clear.Alone);
+        });
+        if (done)
+            PostQueuedCall(FReceiver.get(), [done = std::move(done), cleared] { done(cleared); });
+    });
+}
+
+bool TUSERDBManager::ClearMessages(qint32 userId, qint32 otherUserId)
+{
+    return RunClear(MessagesClear(userId, otherUserId));
+}
+
+bool TUSERDBManager::ClearGroupMessages(qint32 groupId)
+{
+    return RunClear(GroupRoomClear(false, groupId));
+}
+
+bool TUSERDBManager::ClearRoomMessages(qint32 roomId)
+{
+    return RunClear(GroupRoomClear(true, roomId));
+}
+
 bool TUSERDBManager::ClearSMSMsgs(qint32 userId, const QString &mobile)
 {
-    return Locked("TUSERDBManager.ClearSMSMsgs", [&] {
-        if (userId != 0)
-            return DeleteRows(tbSMSMsgs, QStringLiteral("USERID = ?"), {userId});
-        return DeleteRows(tbSMSMsgs, QStringLiteral("MOBILE = ? OR MOBILE = ?"),
-                          {mobile.trimmed(), mobile});
-    });
+    return RunClear(SMSClear(userId, mobile));
+}
+
+void TUSERDBManager::ClearMessages(qint32 userId, qint32 otherUserId, TClearDone done)
+{
+    PostClear(MessagesClear(userId, otherUserId), std::move(done));
+}
+
+void TUSERDBManager::ClearGroupMessages(qint32 groupId, TClearDone done)
+{
+    PostClear(GroupRoomClear(false, groupId), std::move(done));
+}
+
+void TUSERDBManager::ClearRoomMessages(qint32 roomId, TClearDone done)
+{
+    PostClear(GroupRoomClear(true, roomId), std::move(done));
+}
+
+void TUSERDBManager::ClearSMSMsgs(qint32 userId, const QString &mobile, TClearDone done)
+{
+    PostClear(SMSClear(userId, mobile), std::move(done));
 }
 
 bool TUSERDBManager::RemoveSysMsg(qint64 sid, qint32 categoryId)

@@ -180,7 +180,7 @@ public:
     TDateTime GetRoomBackupMsgMaxSendTime(qint32 roomId);
     TDateTime GetBackupSMSMaxSendTime(qint32 userId, const QString &mobile);
 
-    // ---- Deletes. True when the statement ran.
+    // ---- Deletes, committed at once. True when the statement ran.
     // Both directions of the conversation.
     bool ClearMessages(qint32 userId, qint32 otherUserId);
     bool ClearGroupMessages(qint32 groupId);
@@ -188,6 +188,16 @@ public:
     // userId not 0: that user's rows; else the rows of the number, stored
     // trimmed or exactly as given.
     bool ClearSMSMsgs(qint32 userId, const QString &mobile);
+    // The same clears handed over like the writes: the caller goes on at
+    // once, and whatever is handed over after one (a page read, a new row)
+    // sees it done, so a row stored after it stays. done runs on the thread
+    // that made the manager with whether the rows are deleted and committed
+    // (a failure is reported); dropped when the manager goes first.
+    using TClearDone = std::function<void(bool cleared)>;
+    void ClearMessages(qint32 userId, qint32 otherUserId, TClearDone done);
+    void ClearGroupMessages(qint32 groupId, TClearDone done);
+    void ClearRoomMessages(qint32 roomId, TClearDone done);
+    void ClearSMSMsgs(qint32 userId, const QString &mobile, TClearDone done);
     // sid above 0: that message; else every message of the category.
     bool RemoveSysMsg(qint64 sid, qint32 categoryId);
     // The one message of that sid, whatever its sign: a pushed sid keeps
@@ -322,7 +332,25 @@ private:
                                   std::vector<Row> &collection);
     // An inserted row at timeMs moves the places after it.
     void ForgetAnchorsFrom(TTableId table, const QStringList &countKeys, qint64 timeMs);
-    bool DeleteRows(TTableId table, const QString &where, const QVariantList &args);
+    // Deletes and commits; the selections of emptyKeys are known empty after.
+    // alone: no other selection of the table loses a row.
+    bool DeleteRows(TTableId table, const QString &where, const QVariantList &args,
+                    const QStringList &emptyKeys = {}, bool alone = false);
+    // A clear of a conversation's rows: its statement and the selections it
+    // leaves empty.
+    struct TClear {
+        const char *Method;
+        TTableId Table;
+        QString Where;
+        QVariantList Args;
+        QStringList EmptyKeys;
+        bool Alone; // only the selections of EmptyKeys lose rows
+    };
+    static TClear MessagesClear(qint32 userId, qint32 otherUserId);
+    static TClear GroupRoomClear(bool room, qint32 id);
+    static TClear SMSClear(qint32 userId, const QString &mobile);
+    bool RunClear(const TClear &clear);
+    void PostClear(TClear clear, TClearDone done);
     // The first column of every row (null as empty).
     std::vector<std::optional<qint64>> Column(const QString &sql, const QVariantList &args);
     // The first column of the first row; empty for no row or null.
@@ -330,7 +358,10 @@ private:
     qint64 CountRows(TTableId table, const TSelection &selection);
     TDateTime MaxSendTime(TTableId table, const TSelection &selection);
     // Runs body under the lock, guarded: a failure is reported under method
-    // and gives fallback.
+    // and gives fallback. Guard on the history's thread; Locked from any
+    // thread, waiting for its turn there.
+    template <class Body, class R = std::invoke_result_t<Body>>
+    R Guard(const char *method, Body &&body, R fallback = R{});
     template <class Body, class R = std::invoke_result_t<Body>>
     R Locked(const char *method, Body &&body, R fallback = R{});
     // Reads one page from its nearer end and appends it in ascending send

@@ -759,6 +759,50 @@ TEST_F(USERDBTest, AFailedCommitIsReportedAndLaterWritesGoOn)
     EXPECT_EQ(Page(80, 0, pageCount).size(), 1u);
 }
 
+// A clear handed over keeps its place among the writes and reads: a page
+// read right after it finds the conversation empty, a row stored after it
+// stays (even an older one), and its end says so. A delete the engine
+// refuses (a trigger of the file's own) ends false, reported, with the rows
+// and the uncommitted writes before it kept.
+TEST_F(USERDBTest, HandedOverClearsKeepTheirOrderAndSayHowTheyEnded)
+{
+    for (int n = 0; n < 5; ++n)
+        ASSERT_TRUE(AddChat(n, n % 2 ? 1 : 2, n % 2 ? 2 : 1, Time(n + 1)));
+    ASSERT_TRUE(AddChat(10, 1, 3, Time(1)));
+    std::vector<bool> ends;
+    const auto end = [&](bool cleared) { ends.push_back(cleared); };
+    DB.ClearMessages(1, 2, end);
+    int pageCount = 0;
+    EXPECT_TRUE(Page(80, 0, pageCount).empty());
+    EXPECT_EQ(pageCount, 1);
+    ASSERT_TRUE(AddChat(20, 2, 1, Time(0)));
+    ASSERT_TRUE(AddChat(21, 1, 2, Time(9)));
+    auto rows = Page(80, 0, pageCount);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].MSGID, Id(20));
+    EXPECT_EQ(Page(1, 2, pageCount).at(0).MSGID, Id(21));
+    EXPECT_EQ(Page(80, 0, pageCount, 1, 3).size(), 1u);
+    ASSERT_TRUE(TestWait::WaitUntil([&] { return ends.size() == 1; }));
+    EXPECT_TRUE(ends[0]);
+    DB.CommitPending();
+    EXPECT_EQ(CommittedRows(File()), 3);
+
+    DB.CloseDatabase();
+    OnFile(File(), {"CREATE EXCEPTION E_KEPT 'kept'",
+                    "CREATE TRIGGER T_KEEP FOR MESSAGES ACTIVE BEFORE DELETE AS BEGIN "
+                    "EXCEPTION E_KEPT; END"});
+    Open();
+    DebugOutput::Capture capture;
+    ASSERT_TRUE(AddChat(22, 2, 1, Time(10)));
+    DB.ClearMessages(1, 2, end);
+    ASSERT_TRUE(TestWait::WaitUntil([&] { return ends.size() == 2; }));
+    EXPECT_FALSE(ends[1]);
+    EXPECT_TRUE(capture.Contains("TUSERDBManager.ClearMessages"));
+    EXPECT_EQ(Page(80, 0, pageCount).size(), 3u);
+    DB.CommitPending();
+    EXPECT_EQ(CommittedRows(File()), 4);
+}
+
 // The ids of one page as the plain walk from the start reads it, on a
 // connection of the test's own.
 QStringList PlainPage(const QString &path, const QString &table, const QString &where, int size,

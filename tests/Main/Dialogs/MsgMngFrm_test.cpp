@@ -34,6 +34,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -541,6 +543,46 @@ TEST_F(MsgMngPages, ClearingAGroupAsksThenLeavesOthersAndTheServerCopy)
     Open(0, 0, 600, 0);
     EXPECT_TRUE(Holds(*form->ChatBox, 4));
     EXPECT_EQ(form->lblTitle->Caption(), QStringLiteral(u"讨论组 \"午饭\" 的聊天记录"));
+}
+
+// The delete runs behind the emptied page: a message stored right after the
+// yes stays and shows on the next load; a delete the history refuses (a
+// trigger of the file's own) is told, and the page shows what is stored.
+TEST_F(MsgMngPages, AClearKeepsWhatComesAfterItAndTellsAFailure)
+{
+    Chat(23, 3);
+    TfrmMsgMng *form = Open(23, 0, 0, 0);
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(Holds(*form->ChatBox, 3));
+    TRecordingBoxes boxes;
+    boxes.Answer = mrYes;
+    form->btnClearMessages->Click();
+    EXPECT_EQ(form->ChatBox->ItemCount(), 0);
+    Chat(23, 1, 100);
+    Open(23, 0, 0, 0);
+    ASSERT_TRUE(Holds(*form->ChatBox, 1));
+    EXPECT_TRUE(Text(*form->ChatBox).contains(QStringLiteral("line 100")));
+
+    History->CloseDatabase();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), "refuse");
+        db.setDatabaseName(History->DBFileName());
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(QStringLiteral("CREATE EXCEPTION E_KEPT 'kept'")));
+        ASSERT_TRUE(query.exec(QStringLiteral(
+            "CREATE TRIGGER T_KEEP FOR MESSAGES ACTIVE BEFORE DELETE AS BEGIN EXCEPTION E_KEPT; "
+            "END")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("refuse");
+    History->OpenDatabase();
+    form->btnClearMessages->Click();
+    EXPECT_EQ(form->ChatBox->ItemCount(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return boxes.Texts.size() == 3; }));
+    EXPECT_EQ(boxes.Texts.last(), QStringLiteral(u"清空聊天记录失败！"));
+    EXPECT_TRUE(Holds(*form->ChatBox, 1));
+    EXPECT_TRUE(form->btnClearMessages->isEnabled());
 }
 
 // ---- The server pages.

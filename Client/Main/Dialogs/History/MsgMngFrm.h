@@ -281,6 +281,9 @@ private:
     TSmsPeer SmsPeer();
     // Asks, then deletes the active peer's local chat (SMS) history.
     void ClearLocalHistory(bool sms);
+    // The delete of peer's history failed: the user is told, and the page
+    // of that peer, when shown, is read again.
+    void ClearFailed(bool sms, const TMsgMngPeer &peer);
 
     // ---- The server pages.
     void ConnectServerPages();

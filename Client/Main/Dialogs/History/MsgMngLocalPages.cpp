@@ -19,6 +19,7 @@
 #include "VTUI_Btns.h"
 #include "VTUI_ChatBox.h"
 #include "VTUI_CheckBoxes.h"
+#include "VTUI_PageControl.h"
 #include "VTUI_Prompts.h"
 
 namespace
@@ -310,28 +311,48 @@ void TfrmMsgMng::ClearLocalHistory(bool sms)
         box->ClearChatItems();
     (sms ? pnlRight_Bottom_Sms : pnlRight_Bottom)->ShowCleared();
     (sms ? btnClearSMS : btnClearMessages)->setEnabled(false);
-    // Only the local history: the copy of the server's stays.
+    // Only the local history: the copy of the server's stays. The page is
+    // empty already; the delete runs behind the history's other work, and
+    // a page read or a new row that comes after it sees it done.
     TUSERDBManager *history = FSession.History();
     if (!history)
         return;
+    const auto done = [form = QPointer<TfrmMsgMng>(this), sms, peer](bool cleared) {
+        if (form && !cleared)
+            form->ClearFailed(sms, peer);
+    };
     const qint32 id = qint32(peer.Id);
     if (!sms) {
         if (peer.Kind == 2)
-            history->ClearGroupMessages(id);
+            history->ClearGroupMessages(id, done);
         else if (peer.Kind == 3)
-            history->ClearRoomMessages(id);
+            history->ClearRoomMessages(id, done);
         else
-            history->ClearMessages(FSession.CurrentUserId(), id);
+            history->ClearMessages(FSession.CurrentUserId(), id, done);
         return;
     }
     if (peer.Kind == 1 || peer.Kind == 2) {
-        history->ClearSMSMsgs(id, QString());
+        history->ClearSMSMsgs(id, QString(), done);
         return;
     }
     const QString mobile = SmsPeer().Mobile;
     // An empty number would clear every bare number's messages.
     if (!mobile.trimmed().isEmpty())
-        history->ClearSMSMsgs(0, mobile);
+        history->ClearSMSMsgs(0, mobile, done);
+}
+
+void TfrmMsgMng::ClearFailed(bool sms, const TMsgMngPeer &peer)
+{
+    Guarded(Site(sms ? "TfrmMsgMng.btnClearSMSClick" : "TfrmMsgMng.btnClearMessagesClick"), [&] {
+        Prompts().VTMessageBox(sms ? QStringLiteral(u"清空短信记录失败！")
+                                   : QStringLiteral(u"清空聊天记录失败！"),
+                               mbOk, miWarning);
+        // The page shows what is stored, when it still shows that peer.
+        TVTPageControl *logs = sms ? pgctrlSmsChatLogs : pgctrlChatLogs;
+        if ((sms ? FActiveSms : FActiveChat) == peer &&
+            logs->ActivePage() == (sms ? tsSmsLocalList : tsLocalList))
+            ShowLocalPage(sms);
+    });
 }
 
 void TfrmMsgMng::OnCustomBeforeNavigate2(const QString &url)
