@@ -5,7 +5,6 @@
 
 #include "AboutFrm.h"
 #include "AccountSlots.h"
-#include "AccountWebFrm.h"
 #include "AddrLstSlots.h"
 #include "AppPaths.h"
 #include "CardSlots.h"
@@ -59,6 +58,7 @@
 #include "WebAppPages.h"
 #include "WebAppSlots.h"
 #include "WebVisitorChatFrm.h"
+#include "WebWindows.h"
 #include "X11DesktopAccess.h"
 #include "X11SystemActivity.h"
 #include "ZVS_AddressList.h"
@@ -228,9 +228,14 @@ TShellHooks DefaultShellHooks()
         // settings' as they stand when a page is asked for.
         wizard.Slots.OpenNetworkForm = [&session] { OpenNetworkForm(session); };
         wizard.Slots.CloseNetworkForm = CloseNetworkForm;
-        wizard.Slots.OpenRegisterForm = [&session] { OpenRegisterForm(session, ::RegisterURL); };
+        // Both pages are web pages: their windows come from the web module.
+        wizard.Slots.OpenRegisterForm = [&session] {
+            if (IWebWindows *windows = WebWindowsOrPrompt())
+                windows->OpenAccountPage(session, TAccountPage::Register, ::RegisterURL);
+        };
         wizard.Slots.OpenForgetPWDForm = [&session] {
-            OpenForgetPWDForm(session, ::ForgetPasswordURL);
+            if (IWebWindows *windows = WebWindowsOrPrompt())
+                windows->OpenAccountPage(session, TAccountPage::ForgetPWD, ::ForgetPasswordURL);
         };
         wizard.Slots.OpenLoginErrorForm = [&session](const QString &text) {
             OpenLoginErrorForm(session, text);
