@@ -89,6 +89,7 @@ int RunChild(int argc, char **argv, bool warm)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("VT_APP_ROOT"))
         qputenv("VT_APP_ROOT", VT_APPROOT);
+    PrepareForWebModule();
     QApplication application(argc, argv);
     ResourceManager().Init();
     TEchoHttpServer server;

@@ -4,6 +4,7 @@
 #include "VTCore_Common.h"
 #include "VTUI_Prompts.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibrary>
 #include <utility>
@@ -41,6 +42,11 @@ IWebWindows *TWebModule::Windows()
     DebugOutput::WriteLine(QStringLiteral("WebWindows: ") +
                            (FWindows ? QStringLiteral("loaded ") + FPath : FError));
     return FWindows;
+}
+
+void PrepareForWebModule()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 TWebModule &WebModule()

@@ -65,6 +65,11 @@ private:
     QString FError;
 };
 
+// Called by a program that may load the module, before its application
+// object is made: the browser engine shares OpenGL contexts, which can only
+// be asked for then (the engine's library did it itself when linked in).
+void PrepareForWebModule();
+
 // The installation's module (GetAppRoot() + "Bin/" + the module's file).
 TWebModule &WebModule();
 // The installation's windows, loaded on first use; when the module cannot

@@ -35,7 +35,8 @@ TEST(WebModule, AModuleThatCannotServeGivesNoWindowsAndSaysWhy)
         EXPECT_EQ(module.Windows(), nullptr);
         EXPECT_EQ(module.LoadedWindows(), nullptr);
         EXPECT_FALSE(module.Error().isEmpty());
-        EXPECT_TRUE(module.Error().contains(QLatin1String(c.ErrorPart))) << module.Error().toStdString();
+        EXPECT_TRUE(module.Error().contains(QLatin1String(c.ErrorPart)))
+            << module.Error().toStdString();
         // Asked again, it does not try again.
         EXPECT_EQ(module.Windows(), nullptr);
     }
