@@ -21,6 +21,7 @@
 #include "VTCore_WebApps.h"
 #include "VTUI_Resource.h"
 #include "VTUI_ZoneView.h"
+#include "WebAppDialogParts.h"
 #include "WebWindows.h"
 #include "ZVS_WebApps.h"
 #include "uDialogWizard.h"
