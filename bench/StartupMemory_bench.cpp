@@ -75,6 +75,9 @@ bool CopyInstallation(const QString &root)
 {
     const QDir source(QStringLiteral(VT_APPROOT));
     QStringList files{QStringLiteral("Bin/Resource.dat")};
+    // The web windows' module, which the program opens on first use.
+    if (source.exists(QStringLiteral("Bin/QuorvelWeb.so")))
+        files.append(QStringLiteral("Bin/QuorvelWeb.so"));
     for (const char *folder : {"Skins", "Sound"}) {
         QDirIterator it(source.filePath(QLatin1String(folder)), QDir::Files,
                         QDirIterator::Subdirectories);

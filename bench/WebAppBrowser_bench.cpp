@@ -7,7 +7,9 @@
 //         (a quick-launch button, an application opened after login);
 //   warm: the user opens the application list, reads it for ReadingMs, then
 //         opens an application; the list's first show warmed the engine up.
-// The warm path also reports how long the warm-up held the main thread.
+// Both load the program's web module as the program does (the cold path at
+// the open, the warm one in the warm-up); the warm path also reports how
+// long the warm-up, module load included, held the main thread.
 // The page comes from a loopback server; "shown" is its title in the window.
 //
 // Usage: WebAppBrowser_bench [--runs N]
@@ -18,9 +20,9 @@
 #include "TestWait.h"
 #include "VTCore_WebApps.h"
 #include "VTUI_Resource.h"
-#include "VTUI_WebEngine.h"
 #include "VTUI_ZoneView.h"
-#include "WebAppBrowserFrm.h"
+#include "WebAppDialogParts.h"
+#include "WebWindows.h"
 #include "ZVS_WebApps.h"
 #include "uDialogWizard.h"
 
@@ -71,6 +73,16 @@ TWebAppItemPtr EchoApp(qint32 id, const QString &url)
     return app;
 }
 
+// The browser window of application id, once open.
+QWidget *BrowserWindow(qint32 id)
+{
+    const QString name = QStringLiteral("frmWebAppBrowser_%1").arg(id);
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->objectName() == name)
+            return window;
+    return nullptr;
+}
+
 // One run in this process; its figures on one "result" line.
 int RunChild(int argc, char **argv, bool warm)
 {
@@ -78,6 +90,7 @@ int RunChild(int argc, char **argv, bool warm)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("VT_APP_ROOT"))
         qputenv("VT_APP_ROOT", VT_APPROOT);
+    PrepareForWebModule();
     QApplication application(argc, argv);
     ResourceManager().Init();
     TEchoHttpServer server;
@@ -99,7 +112,8 @@ int RunChild(int argc, char **argv, bool warm)
     wizard.Slots.WarmUpWebAppBrowser = [&run] {
         QElapsedTimer hold;
         hold.start();
-        VTWarmUpWebEngine();
+        if (IWebWindows *windows = WebModule().Windows())
+            windows->WarmUp();
         run.WarmUpMs = hold.elapsed();
     };
     TVTZoneView view;
@@ -117,8 +131,13 @@ int RunChild(int argc, char **argv, bool warm)
     const auto open = [&](qint32 id) -> qint64 {
         QElapsedTimer clock;
         clock.start();
-        OpenWebAppBrowserForm(session, id, {}, links);
-        TfrmWebAppBrowser *form = FindWebAppBrowserForm(id);
+        IWebWindows *windows = WebModule().Windows();
+        if (!windows) {
+            std::fprintf(stderr, "%s\n", qPrintable(WebModule().Error()));
+            return -1;
+        }
+        windows->OpenWebAppBrowser(session, id, {}, links);
+        QWidget *form = BrowserWindow(id);
         if (!form || !TestWait::WaitUntil(
                          [&] { return form->windowTitle().startsWith(QStringLiteral("echo:")); },
                          EngineLimit))
@@ -137,7 +156,8 @@ int RunChild(int argc, char **argv, bool warm)
                 static_cast<long long>(run.SecondMs), static_cast<long long>(run.SecondKiB),
                 static_cast<long long>(run.WarmUpMs));
     std::fflush(stdout);
-    CloseAllWebAppBrowserForms();
+    if (IWebWindows *windows = WebModule().LoadedWindows())
+        windows->CloseAllWebAppBrowsers();
     TestWait::PumpFor(200ms);
     server.Stop();
     return run.FirstMs < 0 || run.SecondMs < 0 ? 1 : 0;

@@ -5,12 +5,10 @@
 
 #include "AboutFrm.h"
 #include "AccountSlots.h"
-#include "AccountWebFrm.h"
 #include "AddrLstSlots.h"
 #include "AppPaths.h"
 #include "CardSlots.h"
 #include "ChatSlots.h"
-#include "SMSChatFrm.h"
 #include "ContactPickerSlots.h"
 #include "ContactSlots.h"
 #include "ConversationListPages.h"
@@ -20,7 +18,6 @@
 #include "GroupChatSlots.h"
 #include "GroupHintFrm.h"
 #include "GroupSlots.h"
-#include "MsgMngFrm.h"
 #include "HintFrm.h"
 #include "Lib_Device.h"
 #include "ListPages.h"
@@ -32,12 +29,14 @@
 #include "MainDM_GroupViews.h"
 #include "MainFrm.h"
 #include "MessageBoxHintFrm.h"
+#include "MsgMngFrm.h"
 #include "MultiSendFrm.h"
 #include "NetworkFrm.h"
 #include "PopupForm_MsgBoxFrm.h"
 #include "QueryExitAppFrm.h"
 #include "RemindMeWhenLoginFrm.h"
 #include "RoomHintFrm.h"
+#include "SMSChatFrm.h"
 #include "ScreenToolSlots.h"
 #include "SettingsSlots.h"
 #include "ShellPrompts.h"
@@ -59,6 +58,7 @@
 #include "WebAppPages.h"
 #include "WebAppSlots.h"
 #include "WebVisitorChatFrm.h"
+#include "WebWindows.h"
 #include "X11DesktopAccess.h"
 #include "X11SystemActivity.h"
 #include "ZVS_AddressList.h"
@@ -228,9 +228,14 @@ TShellHooks DefaultShellHooks()
         // settings' as they stand when a page is asked for.
         wizard.Slots.OpenNetworkForm = [&session] { OpenNetworkForm(session); };
         wizard.Slots.CloseNetworkForm = CloseNetworkForm;
-        wizard.Slots.OpenRegisterForm = [&session] { OpenRegisterForm(session, ::RegisterURL); };
+        // Both pages are web pages: their windows come from the web module.
+        wizard.Slots.OpenRegisterForm = [&session] {
+            if (IWebWindows *windows = WebWindowsOrPrompt())
+                windows->OpenAccountPage(session, TAccountPage::Register, ::RegisterURL);
+        };
         wizard.Slots.OpenForgetPWDForm = [&session] {
-            OpenForgetPWDForm(session, ::ForgetPasswordURL);
+            if (IWebWindows *windows = WebWindowsOrPrompt())
+                windows->OpenAccountPage(session, TAccountPage::ForgetPWD, ::ForgetPasswordURL);
         };
         wizard.Slots.OpenLoginErrorForm = [&session](const QString &text) {
             OpenLoginErrorForm(session, text);

@@ -10,6 +10,7 @@
 #include "ShellApplication.h"
 #include "ShellPrompts.h"
 #include "VTCore_Common.h"
+#include "WebWindows.h"
 
 #include <future>
 #include <memory>
@@ -26,6 +27,7 @@ int main(int argc, char **argv)
     });
     TakeCommandLinePassword(argc, argv);
     SelectQpaPlatform();
+    PrepareForWebModule();
     TShellApplication app(argc, argv);
     std::unique_ptr<TSelfTestReporter> selfTest;
     QString unused;

@@ -2,10 +2,9 @@
 
 #include "AddWebAppFrm.h"
 #include "ModifyWebAppFrm.h"
-#include "VTUI_WebEngine.h"
 #include "ViewWebAppFrm.h"
-#include "WebAppBrowserFrm.h"
 #include "WebAppSettingFrm.h"
+#include "WebWindows.h"
 #include "uDialogWizard.h"
 
 void FillWebAppSlots(TDialogWizardSlots &wizardSlots, TClientSession &session)
@@ -19,9 +18,20 @@ void FillWebAppSlots(TDialogWizardSlots &wizardSlots, TClientSession &session)
     wizardSlots.CloseAllModifyWebAppForms = [] { CloseAllModifyWebAppForms(); };
     wizardSlots.CloseAllViewWebAppForms = [] { CloseAllViewWebAppForms(); };
     wizardSlots.CloseAllWebAppSettingForms = [] { CloseAllWebAppSettingForms(); };
+    // The browser windows come from the web module, loaded on first use.
     wizardSlots.OpenWebAppBrowserForm = [&session](qint32 id, const QString &url) {
-        OpenWebAppBrowserForm(session, id, url);
+        if (IWebWindows *windows = WebWindowsOrPrompt())
+            windows->OpenWebAppBrowser(session, id, url, {});
     };
-    wizardSlots.CloseAllWebAppBrowserForms = [] { CloseAllWebAppBrowserForms(); };
-    wizardSlots.WarmUpWebAppBrowser = [] { VTWarmUpWebEngine(); };
+    // Without the module loaded no browser window can be open.
+    wizardSlots.CloseAllWebAppBrowserForms = [] {
+        if (IWebWindows *windows = WebModule().LoadedWindows())
+            windows->CloseAllWebAppBrowsers();
+    };
+    // Ahead of any request of the user's: a module that cannot load is told
+    // of when a window is asked for.
+    wizardSlots.WarmUpWebAppBrowser = [] {
+        if (IWebWindows *windows = WebModule().Windows())
+            windows->WarmUp();
+    };
 }

@@ -23,13 +23,14 @@ using namespace std::chrono_literals;
 // The first start may wait for the database engine on a loaded machine.
 inline constexpr std::chrono::milliseconds StartPatience = 120s;
 
-// Copies the package and the skins of the build's root (VT_APPROOT) into root.
+// Copies the package (with the web windows' module beside it) and the skins
+// of the build's root (VT_APPROOT) into root.
 inline bool CopyInstallation(const QString &root, bool withPackage, bool withSkins)
 {
     const QString source = QStringLiteral(VT_APPROOT);
     QStringList files;
     if (withPackage)
-        files.append(QStringLiteral("Bin/Resource.dat"));
+        files << QStringLiteral("Bin/Resource.dat") << QStringLiteral("Bin/QuorvelWeb.so");
     if (withSkins) {
         QDirIterator it(source + QStringLiteral("/Skins"), QDir::Files,
                         QDirIterator::Subdirectories);

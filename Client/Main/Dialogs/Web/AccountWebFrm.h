@@ -7,13 +7,12 @@
 // parameters. One window of each kind; each frees itself when closed.
 
 #include "DialogParts.h"
+#include "WebWindows.h"
 
 #include <QUrl>
 
 class TClientSession;
 class TVTWebBrowser;
-
-enum class TAccountPage { Register, ForgetPWD };
 
 inline constexpr const char *RegisterFrmUnit = "RegisterFrm";
 inline constexpr const char *ForgetPWDFrmUnit = "ForgetPWDFrm";
