@@ -16,12 +16,20 @@ using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
 
 enum class Direction { Encrypt, Decrypt };
 
+// The cipher is looked up among the providers once: a lookup for each
+// context costs more than encrypting a message. Kept for the process's life.
+const EVP_CIPHER *AES128ECB()
+{
+    static const EVP_CIPHER *const fetched = EVP_CIPHER_fetch(nullptr, "AES-128-ECB", nullptr);
+    return fetched ? fetched : EVP_aes_128_ecb();
+}
+
 // One raw AES-128-ECB context; padding is ours, so OpenSSL's is switched off.
 CipherCtx NewECBContext(Direction direction, const TAESKey128 &key)
 {
     CipherCtx ctx(EVP_CIPHER_CTX_new());
     if (!ctx ||
-        EVP_CipherInit_ex(ctx.get(), EVP_aes_128_ecb(), nullptr, key.data(), nullptr,
+        EVP_CipherInit_ex(ctx.get(), AES128ECB(), nullptr, key.data(), nullptr,
                           direction == Direction::Encrypt ? 1 : 0) != 1 ||
         EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1)
         throw EAESError(QStringLiteral("AES-128 cipher unavailable"));
