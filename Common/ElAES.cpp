@@ -36,6 +36,24 @@ CipherCtx NewECBContext(Direction direction, const TAESKey128 &key)
     return ctx;
 }
 
+// This thread's context for the direction and key, made on first use: making
+// one costs more than a message's blocks. Whole blocks without padding leave
+// no state in it between calls.
+EVP_CIPHER_CTX *ThreadECBContext(Direction direction, const TAESKey128 &key)
+{
+    struct TKept {
+        CipherCtx Ctx;
+        TAESKey128 Key{};
+    };
+    thread_local TKept kept[2];
+    TKept &slot = kept[direction == Direction::Encrypt ? 0 : 1];
+    if (!slot.Ctx || slot.Key != key) {
+        slot.Ctx = NewECBContext(direction, key);
+        slot.Key = key;
+    }
+    return slot.Ctx.get();
+}
+
 // Transforms whole blocks; size must be a multiple of 16.
 void TransformBlocks(EVP_CIPHER_CTX *ctx, const std::uint8_t *in, std::uint8_t *out, qsizetype size)
 {
@@ -153,7 +171,7 @@ QByteArray EncryptAESBufferECB(QByteArrayView data, const TAESKey128 &key)
 {
     QByteArray out = data.toByteArray();
     if (!out.isEmpty())
-        EncryptInPlace(NewECBContext(Direction::Encrypt, key).get(), out);
+        EncryptInPlace(ThreadECBContext(Direction::Encrypt, key), out);
     return out;
 }
 
@@ -163,7 +181,7 @@ QByteArray DecryptAESBufferECB(QByteArrayView data, const TAESKey128 &key)
         throw EAESError(QString::fromLatin1(SAESInvalidBufferSize));
     QByteArray out = data.toByteArray();
     if (!out.isEmpty())
-        DecryptInPlace(NewECBContext(Direction::Decrypt, key).get(), out);
+        DecryptInPlace(ThreadECBContext(Direction::Decrypt, key), out);
     return out;
 }
 
