@@ -855,18 +855,25 @@ bool TUSERDBManager::ReplaceUnusable(const QString &error, bool fromTemplate)
 
 TUSERDBManager::TSelection TUSERDBManager::PairSelection(qint32 userId, qint32 otherUserId)
 {
+    // A conversation's messages come one after another: the texts of its
+    // selection are made once and shared by the copies.
+    thread_local std::optional<std::pair<std::pair<qint32, qint32>, TSelection>> last;
+    const std::pair ids{userId, otherUserId};
+    if (last && last->first == ids)
+        return last->second;
     const auto [low, high] = std::minmax(userId, otherUserId);
     const QString direction = QStringLiteral("SENDER_USERID = ? AND RECEIVER_USERID = ?");
     std::vector<TPlacePart> parts{{direction, {low, high}}};
     if (low != high) // a conversation with oneself has one direction
         parts.push_back({direction, {high, low}});
-    return {u'(' + direction + QStringLiteral(") OR (") + direction + u')',
-            {userId, otherUserId, otherUserId, userId},
-            PairKeys(userId, otherUserId).constFirst(),
-            true,
-            low,
-            high,
-            std::move(parts)};
+    last.emplace(ids, TSelection{u'(' + direction + QStringLiteral(") OR (") + direction + u')',
+                                 {userId, otherUserId, otherUserId, userId},
+                                 PairKeys(userId, otherUserId).constFirst(),
+                                 true,
+                                 low,
+                                 high,
+                                 std::move(parts)});
+    return last->second;
 }
 
 QStringList TUSERDBManager::PairKeys(qint32 senderUserId, qint32 receiverUserId)
