@@ -16,16 +16,42 @@ using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
 
 enum class Direction { Encrypt, Decrypt };
 
+// The cipher is looked up among the providers once: a lookup for each
+// context costs more than encrypting a message. Kept for the process's life.
+const EVP_CIPHER *AES128ECB()
+{
+    static const EVP_CIPHER *const fetched = EVP_CIPHER_fetch(nullptr, "AES-128-ECB", nullptr);
+    return fetched ? fetched : EVP_aes_128_ecb();
+}
+
 // One raw AES-128-ECB context; padding is ours, so OpenSSL's is switched off.
 CipherCtx NewECBContext(Direction direction, const TAESKey128 &key)
 {
     CipherCtx ctx(EVP_CIPHER_CTX_new());
     if (!ctx ||
-        EVP_CipherInit_ex(ctx.get(), EVP_aes_128_ecb(), nullptr, key.data(), nullptr,
+        EVP_CipherInit_ex(ctx.get(), AES128ECB(), nullptr, key.data(), nullptr,
                           direction == Direction::Encrypt ? 1 : 0) != 1 ||
         EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1)
         throw EAESError(QStringLiteral("AES-128 cipher unavailable"));
     return ctx;
+}
+
+// This thread's context for the direction and key, made on first use: making
+// one costs more than a message's blocks. Whole blocks without padding leave
+// no state in it between calls.
+EVP_CIPHER_CTX *ThreadECBContext(Direction direction, const TAESKey128 &key)
+{
+    struct TKept {
+        CipherCtx Ctx;
+        TAESKey128 Key{};
+    };
+    thread_local TKept kept[2];
+    TKept &slot = kept[direction == Direction::Encrypt ? 0 : 1];
+    if (!slot.Ctx || slot.Key != key) {
+        slot.Ctx = NewECBContext(direction, key);
+        slot.Key = key;
+    }
+    return slot.Ctx.get();
 }
 
 // Transforms whole blocks; size must be a multiple of 16.
@@ -145,7 +171,7 @@ QByteArray EncryptAESBufferECB(QByteArrayView data, const TAESKey128 &key)
 {
     QByteArray out = data.toByteArray();
     if (!out.isEmpty())
-        EncryptInPlace(NewECBContext(Direction::Encrypt, key).get(), out);
+        EncryptInPlace(ThreadECBContext(Direction::Encrypt, key), out);
     return out;
 }
 
@@ -155,7 +181,7 @@ QByteArray DecryptAESBufferECB(QByteArrayView data, const TAESKey128 &key)
         throw EAESError(QString::fromLatin1(SAESInvalidBufferSize));
     QByteArray out = data.toByteArray();
     if (!out.isEmpty())
-        DecryptInPlace(NewECBContext(Direction::Decrypt, key).get(), out);
+        DecryptInPlace(ThreadECBContext(Direction::Decrypt, key), out);
     return out;
 }
 

@@ -6,6 +6,11 @@
 
 #include <QLocale>
 
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 namespace
 {
 
@@ -31,6 +36,55 @@ int LocalOffsetAt(const QDateTime &wall)
     const QDateTime dayBefore(wall.date().addDays(-1), wall.time(), Qt::LocalTime);
     return dayBefore.isValid() ? dayBefore.offsetFromUtc() : 0;
 }
+
+// Offset from UTC, in seconds, of a UTC instant.
+int UtcOffsetAt(const QDateTime &utc)
+{
+    return utc.toLocalTime().offsetFromUtc();
+}
+
+// The C library reads the zone file's status on every local conversion, and
+// a received message takes two. An offset found for a minute is kept for
+// that minute when both of its ends agree (no change of the rules inside it)
+// for a second at most, so a change of the machine's zone shows within a
+// second; a change of TZ shows at once.
+class TOffsetMemo
+{
+public:
+    template <class Lookup> int Offset(const QDateTime &at, Lookup &&lookup)
+    {
+        const qint64 ms = at.toMSecsSinceEpoch();
+        const qint64 minute = ms / 60000 - (ms % 60000 < 0 ? 1 : 0);
+        const auto now = std::chrono::steady_clock::now();
+        const char *tz = std::getenv("TZ");
+        if (minute == FMinute && now < FUntil && SameZone(tz))
+            return FOffset;
+        const int offset = lookup(at);
+        const QDateTime start = at.addMSecs(minute * 60000 - ms);
+        if (lookup(start) == offset && lookup(start.addMSecs(59999)) == offset) {
+            FMinute = minute;
+            FOffset = offset;
+            FUntil = now + std::chrono::seconds(1);
+            FHasTz = tz != nullptr;
+            FTz = tz ? tz : "";
+        } else {
+            FUntil = {};
+        }
+        return offset;
+    }
+
+private:
+    bool SameZone(const char *tz) const
+    {
+        return (tz != nullptr) == FHasTz && (!tz || std::strcmp(tz, FTz.c_str()) == 0);
+    }
+
+    qint64 FMinute = 0;
+    int FOffset = 0;
+    std::chrono::steady_clock::time_point FUntil{};
+    bool FHasTz = false;
+    std::string FTz;
+};
 
 bool IsFormatLetter(char16_t c)
 {
@@ -193,7 +247,8 @@ double LocalToUTC(double dateTime)
         const QDateTime wall = WallClock(dateTime);
         if (!wall.isValid())
             return dateTime;
-        return DateTime::FromQDateTime(wall.addSecs(-LocalOffsetAt(wall)));
+        thread_local TOffsetMemo memo;
+        return DateTime::FromQDateTime(wall.addSecs(-memo.Offset(wall, LocalOffsetAt)));
     });
 }
 
@@ -203,6 +258,7 @@ double UTCToLocal(double dateTime)
         const QDateTime utc = WallClock(dateTime);
         if (!utc.isValid())
             return dateTime;
-        return DateTime::FromQDateTime(utc.toLocalTime());
+        thread_local TOffsetMemo memo;
+        return DateTime::FromQDateTime(utc.addSecs(memo.Offset(utc, UtcOffsetAt)));
     });
 }

@@ -16,8 +16,9 @@
 // Every run also gives the processor time the receiver's main thread spent
 // per message received (limit 0.3 ms).
 //
-// Until the recent-item answers are handled, every message also sends
-// "RecentItems.AddRecentItem" on both sides (the peer answers it).
+// The first message of each side also sends "RecentItems.AddRecentItem";
+// once the peer's answer has put the other user first among the recent
+// items, the later ones send none.
 #include "../tests/Core/Engine/ChatRoadClient.h"
 #include "../tests/Core/Managers/ConversationSinksFake.h"
 #include "VTCore_FirebirdEmbedded.h"

@@ -417,6 +417,46 @@ TEST_F(TimeZoneTest, ConversionsUseTheRulesOfTheDate)
     EXPECT_EQ(DateTimeToStdStr(LocalToUTC(At(2024, 3, 31, 2, 30))), "2024-03-31 01:30:00");
 }
 
+// Conversions made one after another, most within a minute of the one
+// before, agree with the zone's rules at each instant: about the changes to
+// and from summer time, one of them set half a minute past the hour, and
+// after the zone itself changes.
+TEST_F(TimeZoneTest, RepeatedConversionsFollowEachInstantsRules)
+{
+    // Every 10 seconds over a few minutes; back from local time too where
+    // no hour repeats.
+    const auto sweep = [](const QDateTime &from, const QDateTime &to, bool back) {
+        for (QDateTime utc = from; utc <= to; utc = utc.addSecs(10)) {
+            const double local = UTCToLocal(DateTime::FromQDateTime(utc));
+            ASSERT_EQ(DateTimeToStdStr(local),
+                      DateTimeToStdStr(DateTime::FromQDateTime(utc.toLocalTime())))
+                << utc.toString(Qt::ISODate).toStdString();
+            if (back)
+                ASSERT_EQ(DateTimeToStdStr(LocalToUTC(local)),
+                          DateTimeToStdStr(DateTime::FromQDateTime(utc)))
+                    << utc.toString(Qt::ISODate).toStdString();
+        }
+    };
+    const auto utcAt = [](int mo, int d, int h, int mi, int s = 0) {
+        return QDateTime(QDate(2024, mo, d), QTime(h, mi, s), Qt::UTC);
+    };
+    sweep(utcAt(3, 31, 0, 57), utcAt(3, 31, 1, 3), true);
+    sweep(utcAt(10, 27, 0, 57), utcAt(10, 27, 1, 3), false);
+
+    qputenv("TZ", "CET-1CEST,M3.5.0/2:00:30,M10.5.0/3");
+    tzset();
+    EXPECT_EQ(DateTimeToStdStr(UTCToLocal(At(2024, 3, 31, 1, 0, 10))), "2024-03-31 02:00:10");
+    EXPECT_EQ(DateTimeToStdStr(UTCToLocal(At(2024, 3, 31, 1, 0, 40))), "2024-03-31 03:00:40");
+    EXPECT_EQ(DateTimeToStdStr(UTCToLocal(At(2024, 3, 31, 1, 0, 20))), "2024-03-31 02:00:20");
+    EXPECT_EQ(DateTimeToStdStr(LocalToUTC(At(2024, 3, 31, 2, 0, 20))), "2024-03-31 01:00:20");
+    EXPECT_EQ(DateTimeToStdStr(LocalToUTC(At(2024, 3, 31, 3, 0, 40))), "2024-03-31 01:00:40");
+
+    qputenv("TZ", "UTC0");
+    tzset();
+    EXPECT_EQ(DateTimeToStdStr(UTCToLocal(At(2024, 3, 31, 1, 0, 20))), "2024-03-31 01:00:20");
+    EXPECT_EQ(DateTimeToStdStr(LocalToUTC(At(2024, 3, 31, 2, 0, 20))), "2024-03-31 02:00:20");
+}
+
 TEST(VTCore_Common, DateTimeText)
 {
     const double t =

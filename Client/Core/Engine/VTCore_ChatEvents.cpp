@@ -67,7 +67,8 @@ struct TMessageFields {
         : MsgId(push.Text("msgid")), MsgLevel(push.LowByte("msglevel")),
           Content(push.Text("content")), FontString(push.Text("fontstring")),
           SenderId(push.Int32("sender_userid")), SenderNickName(push.Text("sender_nickname")),
-          SenderActualName(push.Text("sender_actualname")), SendTime(push.Time("sendtime"))
+          SenderActualName(push.Text("sender_actualname")), SendTimeUtc(push.DateTime("sendtime")),
+          SendTime(UTCToLocal(SendTimeUtc))
     {
     }
     QString MsgId;
@@ -77,6 +78,7 @@ struct TMessageFields {
     qint32 SenderId;
     QString SenderNickName;
     QString SenderActualName;
+    TDateTime SendTimeUtc; // as sent, for the receipt
     TDateTime SendTime;
 };
 
@@ -224,8 +226,8 @@ void TChatEvents::OnServer_ReceivedMessageExecute(const TBTDOC20 &doc)
         if (chat)
             chat->ReportWhenStored(stored ? history : nullptr, m.MsgId,
                                    [sender = m.SenderId, msgId = m.MsgId,
-                                    sendTime = m.SendTime](TChatManager &manager) {
-                                       manager.ReportMessage(sender, msgId, 1, sendTime);
+                                    sendTime = m.SendTimeUtc](TChatManager &manager) {
+                                       manager.ReportMessageUtc(sender, msgId, 1, sendTime);
                                    });
         if (!contact || contact->NoMessage == 1)
             return;

@@ -314,17 +314,24 @@ int TChatManager::QueueUploads(quint8 kind, qint32 targetId, const QString &msgI
 void TChatManager::ReportMessage(qint32 userId, const QString &msgId, qint16 msgAck,
                                  TDateTime sendTime)
 {
+    ReportMessageUtc(userId, msgId, msgAck, LocalToUTC(sendTime));
+}
+
+void TChatManager::ReportMessageUtc(qint32 userId, const QString &msgId, qint16 msgAck,
+                                    TDateTime sendTimeUtc)
+{
     // A read report does not overtake the message's own receipt.
     if (msgAck != 1 && FWaitingReceipts.contains(msgId)) {
-        AfterWaitingReceipts(
-            [=](TChatManager &manager) { manager.ReportMessage(userId, msgId, msgAck, sendTime); });
+        AfterWaitingReceipts([=](TChatManager &manager) {
+            manager.ReportMessageUtc(userId, msgId, msgAck, sendTimeUtc);
+        });
         return;
     }
     GuardedSend("TChatManager.ReportMessage", CmdReportMessage, [&](TBTNode20 &top) {
         top.AddInt32(NodeUserId, userId);
         top.AddAnsiString(NodeMsgId, msgId);
         top.AddInt16(NodeMsgAck, msgAck);
-        top.AddDateTime(NodeSendTime, LocalToUTC(sendTime));
+        top.AddDateTime(NodeSendTime, sendTimeUtc);
     });
 }
 

@@ -71,6 +71,9 @@ public:
 
     // ---- Receipts (msgack 1 received, 2 read); userId is the sender.
     void ReportMessage(qint32 userId, const QString &msgId, qint16 msgAck, TDateTime sendTime);
+    // The same with the send time as the server gave it (UTC), sent back unchanged.
+    void ReportMessageUtc(qint32 userId, const QString &msgId, qint16 msgAck,
+                          TDateTime sendTimeUtc);
     void ReportGroupMessage(qint32 userId, qint32 groupId, const QString &msgId, qint16 msgAck);
     void ReportRoomMessage(qint32 userId, qint32 roomId, const QString &msgId, qint16 msgAck);
     // Sends the receipt of message msgId once the rows history took before

@@ -90,13 +90,36 @@ TDateTime FromMilliseconds(qint64 ms)
 
 // A text the column cannot hold is refused here: the driver would cut a
 // parameter to its described size without a word.
-QString Fitting(const TColumnDef &column, const QString &text)
+void CheckFits(const TColumnDef &column, qsizetype size)
 {
-    if (text.size() > column.Length)
+    if (size > column.Length)
         throw Exception(QStringLiteral("%1 is longer than %2 characters")
                             .arg(QString::fromLatin1(column.Name))
                             .arg(column.Length));
+}
+
+QString Fitting(const TColumnDef &column, const QString &text)
+{
+    CheckFits(column, text.size());
     return text;
+}
+
+// The hexadecimal digits EncryptString makes of a text of size characters:
+// its UTF-16 units and a NUL, zero-filled to whole 16-byte blocks.
+qsizetype CipherDigits(qsizetype size)
+{
+    const qsizetype bytes = 2 * (size + 1);
+    return 2 * ((bytes + 15) / 16 * 16);
+}
+
+// A row's values as written: the texts of enciphered columns enciphered,
+// on the history's thread.
+QVariantList Enciphered(const TTableDef &table, QVariantList values)
+{
+    for (qsizetype i = 0; i < values.size(); ++i)
+        if (table.Columns[size_t(i)].Type == TColumnType::Cipher)
+            values[i] = EncryptString(values[i].toString(), USERDBSettings.ContentKeyText);
+    return values;
 }
 
 [[noreturn]] void WrongField(const TColumnDef &column)
@@ -115,7 +138,9 @@ QVariant ColumnValue(const TColumnDef &column, const QString &field)
     case TColumnType::Label:
         return CutToLength(field, column.Length);
     case TColumnType::Cipher:
-        return Fitting(column, EncryptString(field, USERDBSettings.ContentKeyText));
+        // Enciphered when written (Enciphered); refused now all the same.
+        CheckFits(column, CipherDigits(field.size()));
+        return field;
     default:
         WrongField(column);
     }
@@ -855,18 +880,25 @@ bool TUSERDBManager::ReplaceUnusable(const QString &error, bool fromTemplate)
 
 TUSERDBManager::TSelection TUSERDBManager::PairSelection(qint32 userId, qint32 otherUserId)
 {
+    // A conversation's messages come one after another: the texts of its
+    // selection are made once and shared by the copies.
+    thread_local std::optional<std::pair<std::pair<qint32, qint32>, TSelection>> last;
+    const std::pair ids{userId, otherUserId};
+    if (last && last->first == ids)
+        return last->second;
     const auto [low, high] = std::minmax(userId, otherUserId);
     const QString direction = QStringLiteral("SENDER_USERID = ? AND RECEIVER_USERID = ?");
     std::vector<TPlacePart> parts{{direction, {low, high}}};
     if (low != high) // a conversation with oneself has one direction
         parts.push_back({direction, {high, low}});
-    return {u'(' + direction + QStringLiteral(") OR (") + direction + u')',
-            {userId, otherUserId, otherUserId, userId},
-            PairKeys(userId, otherUserId).constFirst(),
-            true,
-            low,
-            high,
-            std::move(parts)};
+    last.emplace(ids, TSelection{u'(' + direction + QStringLiteral(") OR (") + direction + u')',
+                                 {userId, otherUserId, otherUserId, userId},
+                                 PairKeys(userId, otherUserId).constFirst(),
+                                 true,
+                                 low,
+                                 high,
+                                 std::move(parts)});
+    return last->second;
 }
 
 QStringList TUSERDBManager::PairKeys(qint32 senderUserId, qint32 receiverUserId)
@@ -950,7 +982,7 @@ void TUSERDBManager::StoreRow(const TPendingRow &pending)
 {
     const TTableId id = pending.Table;
     const TTableDef &table = Table(id);
-    const QVariantList &values = pending.Values;
+    const QVariantList values = Enciphered(table, pending.Values);
     const QStringList &countKeys = pending.CountKeys;
     const TSelection *conversation = pending.Conversation ? &*pending.Conversation : nullptr;
     BeginWrite();

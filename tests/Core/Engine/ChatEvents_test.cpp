@@ -6,11 +6,14 @@
 // object notices.
 #include "../Managers/ChatTestHost.h"
 #include "../Managers/ConversationSinksFake.h"
+#include "DateTime.h"
 #include "DebugOutput.h"
 #include "PeerChat.h"
 #include "VTCore_ChatEvents.h"
 #include "VTCore_CommonTime.h"
 
+#include <QDateTime>
+#include <ctime>
 #include <gtest/gtest.h>
 
 using namespace ChatTest;
@@ -269,6 +272,31 @@ TEST_F(ChatEventsTest, EveryIncomingMessageGetsItsOwnReply)
     for (const char *id : {"a", "b", "c"})
         Events.OnServer_ReceivedMessageExecute(*Message(Ann, 0, 0, id));
     EXPECT_EQ(Replies().size(), 3u);
+}
+
+// The receipt gives the send time back as the server sent it, also in the
+// hour that the clocks of the local zone go through twice.
+TEST_F(ChatEventsTest, TheReceiptEchoesTheSendTimeInTheRepeatedHour)
+{
+    const QByteArray saved = qgetenv("TZ");
+    const bool hadTz = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+    tzset();
+    std::vector<TDateTime> sent;
+    for (const QTime utc : {QTime(0, 30), QTime(1, 30)}) {
+        sent.push_back(DateTime::FromQDateTime(QDateTime(QDate(2024, 10, 27), utc, Qt::UTC)));
+        Events.OnServer_ReceivedMessageExecute(*Doc(TPeerChatRouter::MakeReceivedMessage(
+            {Ann, "Nick", "Actual"}, utc.toString(), 0, "hi", sent.back(), 0)));
+    }
+    if (hadTz)
+        qputenv("TZ", saved);
+    else
+        qunsetenv("TZ");
+    tzset();
+    const auto receipts = Host.SentNamed("Chat.ReportMessage");
+    ASSERT_EQ(receipts.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_NEAR(receipts[i]->ReadDateTime("sendtime"), sent[i], 1e-9) << i;
 }
 
 TEST_F(ChatEventsTest, AMessageWhoseSenderCannotBeAContactIsStillKept)

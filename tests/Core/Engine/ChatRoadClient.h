@@ -1,9 +1,8 @@
 #pragma once
 // One client of the chat road for tests and benchmarks: the engine logged in
-// to a test peer, with the roster managers and the history database that the
-// chat needs beside it (built here while the engine builds none of its own),
-// installed as the chat host's neighbours and plugged into the login road.
-// One per process: the engine and the event bus are process-wide.
+// to a test peer, with its own roster managers and history database, wired
+// as the program wires them. One per process: the engine and the event bus
+// are process-wide.
 
 #include "BTDOC20.h"
 #include "PeerChat.h"
@@ -113,59 +112,25 @@ inline bool LoginEngine(TVelotalkClient &engine, int port, const QString &loginN
     return WaitUntil([&] { return succeeded && engine.Logined(); }, timeout);
 }
 
-class TChatRoadClient : public IDelayDown
+class TChatRoadClient
 {
 public:
     // The installation root comes from VT_APP_ROOT, set by the caller.
     TChatRoadClient()
+        : Engine(std::make_unique<TVelotalkClient>()), Contacts(Engine->ContactManager()),
+          Groups(Engine->GroupManager()), Rooms(Engine->RoomManager()),
+          RecentItems(Engine->RecentItemManager()), UserDB(Engine->USERDBManager())
     {
-        Engine = std::make_unique<TVelotalkClient>();
-        TEngineSession &engine = Engine->Session();
-        Contacts = std::make_unique<TContactManager>(engine, *this);
-        Groups = std::make_unique<TGroupManager>(engine);
-        Rooms = std::make_unique<TRoomManager>(engine);
-        RecentItems = std::make_unique<TRecentItemManager>(engine, *Contacts, *Groups, *Rooms);
-        UserDB = std::make_unique<TUSERDBManager>();
-        TChatNeighbours neighbours = Engine->ChatNeighbours();
-        neighbours.Contacts = Contacts.get();
-        neighbours.Groups = Groups.get();
-        neighbours.Rooms = Rooms.get();
-        neighbours.Recent = RecentItems.get();
-        neighbours.Mobiles = nullptr;
-        neighbours.History = UserDB.get();
-        Engine->SetChatNeighbours(neighbours);
-        TLoginSession &session = Engine->LoginSession();
-        session.SetSessionHooks(
-            TSessionPart::ContactManager,
-            InitHooks([this](const TBTDOC20 &doc) { Contacts->InitWhenLoginSuccess(doc); }));
-        session.SetSessionHooks(TSessionPart::GroupManager, InitHooks([this](const TBTDOC20 &doc) {
-                                    Groups->InitWhenLoginSuccess(doc);
-                                }));
-        session.SetSessionHooks(TSessionPart::RoomManager, InitHooks([this](const TBTDOC20 &doc) {
-                                    Rooms->InitWhenLoginSuccess(doc);
-                                }));
-        session.SetSessionHooks(
-            TSessionPart::RecentItemManager,
-            InitHooks([this](const TBTDOC20 &doc) { RecentItems->InitWhenLoginSuccess(doc); }));
-        TSessionHooks database;
-        database.OpenDatabase = [this](const QString &userRoot) {
-            UserDB->InitWhenLoginSuccess(userRoot);
-        };
-        database.CloseDatabase = [this] { UserDB->UpdateDataWhenLogout(); };
-        session.SetSessionHooks(TSessionPart::USERDBManager, std::move(database));
     }
-    ~TChatRoadClient() override
+    ~TChatRoadClient()
     {
         // The caller's windows take nothing while the client goes.
         Engine->SetConversationSinks(nullptr);
         Engine->Logout();
-        Engine->SetChatNeighbours({});
-        for (const TSessionPart part :
-             {TSessionPart::ContactManager, TSessionPart::GroupManager, TSessionPart::RoomManager,
-              TSessionPart::RecentItemManager, TSessionPart::USERDBManager})
-            Engine->LoginSession().SetSessionHooks(part, {});
         Engine.reset();
     }
+    TChatRoadClient(const TChatRoadClient &) = delete;
+    TChatRoadClient &operator=(const TChatRoadClient &) = delete;
 
     // Logs in as loginName at 127.0.0.1:port; true once the requests after
     // login have gone out.
@@ -178,23 +143,13 @@ public:
     TMsgBoxManager &MsgBox() const { return *Engine->MsgBoxManager(); }
     qint32 UserId() const { return Engine->CurrentUser().UserId; }
 
-    // The test's own contacts download no pictures.
-    void DelayDown(qint32, bool, const QString &, const QString &) override {}
-
     std::unique_ptr<TVelotalkClient> Engine;
-    std::unique_ptr<TContactManager> Contacts;
-    std::unique_ptr<TGroupManager> Groups;
-    std::unique_ptr<TRoomManager> Rooms;
-    std::unique_ptr<TRecentItemManager> RecentItems;
-    std::unique_ptr<TUSERDBManager> UserDB;
-
-private:
-    static TSessionHooks InitHooks(std::function<void(const TBTDOC20 &)> init)
-    {
-        TSessionHooks hooks;
-        hooks.InitWhenLoginSuccess = std::move(init);
-        return hooks;
-    }
+    // The engine's own, as the program uses them.
+    TContactManager *const Contacts;
+    TGroupManager *const Groups;
+    TRoomManager *const Rooms;
+    TRecentItemManager *const RecentItems;
+    TUSERDBManager *const UserDB;
 };
 
 } // namespace ChatRoad

@@ -727,6 +727,20 @@ TEST_F(USERDBTest, AFailingInsertLeavesTheOthersOfItsGroup)
     EXPECT_EQ(rows[1].MSGID, Id(3));
 }
 
+// The longest content the enciphered column holds is stored and read back;
+// one character more is refused in the call.
+TEST_F(USERDBTest, ContentUpToTheEncipheredColumnsSize)
+{
+    const QString longest(2047, QChar(u'文'));
+    ASSERT_TRUE(AddChat(1, 1, 2, Time(1), longest));
+    DebugOutput::Capture capture;
+    EXPECT_FALSE(AddChat(2, 1, 2, Time(2), longest + u'x'));
+    int pageCount = 0;
+    const auto rows = Page(80, 0, pageCount);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].CONTENT, longest);
+}
+
 // A commit the engine refuses (here through a commit trigger of the file's
 // own) is reported; its rows are gone, their keys free again, and the
 // history goes on working.
