@@ -73,10 +73,15 @@ public:
     {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(FPort.load()).arg(target);
     }
+    // A copy of its own, made under the lock: a shared copy would take its
+    // elements later, while the server thread may be moving them to grow
+    // the list (Qt checks the sharing without ordering).
     QList<TRequest> Requests() const
     {
         std::lock_guard lock(FLock);
-        return FRequests;
+        QList<TRequest> copy = FRequests;
+        copy.detach();
+        return copy;
     }
     // The requests whose path (before any '?') is path.
     QList<TRequest> RequestsTo(const QByteArray &path) const
