@@ -46,8 +46,9 @@ QString ImageName(const TBTDOC20 &request, qint32 appId)
 
 QList<TPeerWebApp> TPeerWebAppStore::Apps() const
 {
+    // Storage of its own: a shared copy would race with the next edit.
     std::lock_guard lock(FLock);
-    return FApps;
+    return QList<TPeerWebApp>(FApps.cbegin(), FApps.cend());
 }
 
 QString TPeerWebAppStore::UploadedSetting() const
