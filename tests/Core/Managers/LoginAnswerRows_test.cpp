@@ -84,9 +84,9 @@ TEST(LoginAnswerRows, OneReaderFollowsRowsOfALoadedListHoweverTheyNameTheirColum
     const std::vector<TColumns> rows = {
         {{"$1", 1}, {"$2", 2}},
         {{"$1", 3}, {"$2", 4}},
-        {{"$2", 5}, {"$1", 6}},            // the same names in another order
-        {{"$1", 7}, {"x", 8}, {"$2", 9}},  // a plain name between them
-        {{"$1", 10}},                      // fewer columns
+        {{"$2", 5}, {"$1", 6}},           // the same names in another order
+        {{"$1", 7}, {"x", 8}, {"$2", 9}}, // a plain name between them
+        {{"$1", 10}},                     // fewer columns
         {{"$1", 11}, {"$3", 12}, {"$2", 13}},
     };
     TBTDOC20 built;
