@@ -249,7 +249,11 @@ void Fill(benchmark::State &state, const QString &root, const std::string &name)
     for (auto _ : state) {
         session.Engine.Delayed.Clear(); // as each login does
         const long faultsBefore = MinorFaults();
+        // As the engine's login thread does: the caches listed while the
+        // answer is on its way.
+        TPictureCachesAhead pictureCaches;
         session.Send(QStringLiteral("Users.Login"));
+        pictureCaches.Make();
         std::optional<TArrived> arrived = session.Next();
         if (!arrived) {
             state.SkipWithError("no answer");

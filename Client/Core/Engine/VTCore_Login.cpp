@@ -306,7 +306,12 @@ void TLoginSession::RunLoginRoad(TLoginThread &thread)
     Fire(Topics::Loging, int(TLoginStage::LoggingIn));
     FClient.ServerInfo().PrepareParamsToCalculateServerTime();
     Await(TAwaiting::Login);
-    SendLogin();
+    {
+        // This thread would only wait for the answer meanwhile.
+        TPictureCachesAhead pictureCaches;
+        SendLogin();
+        pictureCaches.Make();
+    }
     // The limit is the answer's: the initialisation it starts on the main
     // thread (a first login creates the history database) may take longer,
     // and its handler always signals when it returns. The handler takes the

@@ -21,21 +21,34 @@ int TRowKey::ParseSlot(QStringView name)
 
 void TLoginAnswerRow::Reset(const TBTNode20 &row, const QString &command)
 {
-    FCommand = !command.isEmpty() ? command
-               : row.ParentNode() ? QStringLiteral("%1 row").arg(row.ParentNode()->NodeName())
-                                  : QStringLiteral("row");
+    FCommand = command;
     for (const int slot : FUsed)
         FSlots[size_t(slot)] = nullptr;
     FUsed.clear();
     FRow = &row;
+    size_t index = 0;
     for (const TBTNode20 *column : row.ChildNodes()) {
-        const int slot = TRowKey::ParseSlot(column->NodeName());
+        const QString &name = column->NodeName();
+        if (index < FNames.size() && (FNames[index].Name.constData() != name.constData() ||
+                                      FNames[index].Name.size() != name.size()))
+            FNames.resize(index); // named unlike the row before from here on
+        if (index == FNames.size())
+            FNames.push_back({name, TRowKey::ParseSlot(name)});
+        const int slot = FNames[index++].Slot;
         if (slot < 0)
             continue;
         if (!FSlots[size_t(slot)])
             FUsed.push_back(slot);
         FSlots[size_t(slot)] = column;
     }
+}
+
+QString TLoginAnswerRow::Command() const
+{
+    if (!FCommand.isEmpty())
+        return FCommand;
+    return FRow && FRow->ParentNode() ? QStringLiteral("%1 row").arg(FRow->ParentNode()->NodeName())
+                                      : QStringLiteral("row");
 }
 
 const TBTNode20 *TLoginAnswerRow::Find(const TRowKey &key) const

@@ -95,7 +95,9 @@ public:
     // The same, raising when it is missing.
     const TBTNode20 &Column(const TRowKey &key) const;
 
-    const QString &Command() const { return FCommand; }
+    // Made when a report needs it: a list of tens of thousands of rows
+    // formats no text per row.
+    QString Command() const;
     static QString FieldName(const TRowKey &key) { return QString::fromLatin1(key.Text()); }
 
 private:
@@ -103,6 +105,15 @@ private:
     QString FCommand;
     std::array<const TBTNode20 *, TRowKey::SlotCount> FSlots{};
     std::vector<int> FUsed; // slots set for the current row
+    // The previous row's column names in order with their slots. A loaded
+    // document keeps one text per distinct name, so a name is known by its
+    // text's storage (held here, so never reused meanwhile): rows of a list
+    // name their columns alike, and a column is seldom parsed twice.
+    struct TColumnName {
+        QString Name;
+        int Slot;
+    };
+    std::vector<TColumnName> FNames;
 };
 
 // Sex as the profile keeps it: 1, 2 and 3 stay, anything else is 0.

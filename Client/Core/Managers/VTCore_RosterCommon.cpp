@@ -21,6 +21,7 @@ struct TLoginListing {
     std::mutex Lock;
     int Holds = 0;
     std::shared_ptr<const TPictureCaches> Listing;
+    std::shared_future<std::shared_ptr<const TPictureCaches>> Ahead; // the next login's
 };
 
 TLoginListing &LoginListing()
@@ -130,9 +131,13 @@ TLoginPictureCaches::TLoginPictureCaches()
 TLoginPictureCaches::~TLoginPictureCaches()
 {
     std::shared_ptr<const TPictureCaches> gone;
+    std::shared_future<std::shared_ptr<const TPictureCaches>> unused;
     std::lock_guard guard(LoginListing().Lock);
-    if (--LoginListing().Holds == 0)
+    if (--LoginListing().Holds == 0) {
         gone = std::exchange(LoginListing().Listing, nullptr);
+        // A listing made ahead serves the one login that follows it.
+        unused = std::exchange(LoginListing().Ahead, {});
+    }
 }
 
 std::shared_ptr<const TPictureCaches> LoginPictureCaches()
@@ -141,9 +146,45 @@ std::shared_ptr<const TPictureCaches> LoginPictureCaches()
     std::lock_guard guard(login.Lock);
     if (login.Holds == 0)
         return std::make_shared<const TPictureCaches>();
-    if (!login.Listing)
-        login.Listing = std::make_shared<const TPictureCaches>();
+    if (!login.Listing) {
+        // The maker fills the listing without this lock: waiting here holds
+        // up no one it needs.
+        if (const auto ahead = std::exchange(login.Ahead, {}); ahead.valid()) {
+            try {
+                login.Listing = ahead.get();
+            } catch (...) {
+                // Not made: listed afresh below.
+            }
+        }
+        if (!login.Listing)
+            login.Listing = std::make_shared<const TPictureCaches>();
+    }
     return login.Listing;
+}
+
+TPictureCachesAhead::TPictureCachesAhead()
+{
+    TLoginListing &login = LoginListing();
+    std::lock_guard guard(login.Lock);
+    login.Ahead = FListing.get_future().share();
+}
+
+TPictureCachesAhead::~TPictureCachesAhead()
+{
+    if (!FMade)
+        FListing.set_value(nullptr);
+}
+
+void TPictureCachesAhead::Make()
+{
+    if (FMade)
+        return;
+    FMade = true;
+    try {
+        FListing.set_value(std::make_shared<const TPictureCaches>());
+    } catch (...) {
+        FListing.set_exception(std::current_exception());
+    }
 }
 
 TLoginProfiles::TLoginProfiles()

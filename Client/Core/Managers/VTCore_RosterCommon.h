@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -110,6 +111,25 @@ public:
 
 // The listing of the login being filled; a fresh one when none is held.
 std::shared_ptr<const TPictureCaches> LoginPictureCaches();
+
+// The caches listed while the login answer is on its way (a large
+// organisation's folders take tens of milliseconds to list): made before the
+// request leaves, so that its answer never meets an older listing; Make
+// lists on the calling thread. The login's fills take this listing, waiting
+// for it when it is still being made; one never made counts as none.
+class TPictureCachesAhead
+{
+public:
+    TPictureCachesAhead();
+    ~TPictureCachesAhead();
+    TPictureCachesAhead(const TPictureCachesAhead &) = delete;
+    TPictureCachesAhead &operator=(const TPictureCachesAhead &) = delete;
+    void Make();
+
+private:
+    std::promise<std::shared_ptr<const TPictureCaches>> FListing;
+    bool FMade = false;
+};
 
 // Held around the managers' fills of one login, beside TLoginPictureCaches:
 // the user records filled first (the organisation tree) are noted by user

@@ -224,6 +224,52 @@ TDepartUserLook ReadDepartUserLook(TDepartmentManager &departs, const TDepartUse
     return face;
 }
 
+namespace
+{
+
+void SortLevel(std::vector<TDepartShapeNode> &level, const TDepartTreeCopy &tree,
+               const TNameOrder &order)
+{
+    // Users to the front, each block keeping its order.
+    const auto departs = std::stable_partition(
+        level.begin(), level.end(), [](const TDepartShapeNode &node) { return node.User; });
+    if (departs - level.begin() <= 1)
+        return;
+    // One collation key per user of the level, made once.
+    struct TKeyed {
+        qint32 OrderIndex;
+        TNameKey Key;
+        TDepartShapeNode *Node;
+    };
+    std::vector<TKeyed> keyed;
+    keyed.reserve(size_t(departs - level.begin()));
+    for (auto it = level.begin(); it != departs; ++it) {
+        const auto user = tree.Users.find(qint32(it->Id));
+        keyed.push_back(user == tree.Users.end()
+                            ? TKeyed{0, order.Key(QString()), &*it}
+                            : TKeyed{user->second.OrderIndex, order.Key(user->second.Name), &*it});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const TKeyed &a, const TKeyed &b) {
+        if (a.OrderIndex != b.OrderIndex)
+            return a.OrderIndex > b.OrderIndex;
+        return a.Key.Compare(b.Key) < 0;
+    });
+    std::vector<TDepartShapeNode> sorted;
+    sorted.reserve(level.size());
+    for (TKeyed &item : keyed)
+        sorted.push_back(std::move(*item.Node));
+    for (auto it = departs; it != level.end(); ++it)
+        sorted.push_back(std::move(*it));
+    level = std::move(sorted);
+}
+
+} // namespace
+
+void SortDepartLevel(std::vector<TDepartShapeNode> &level, const TDepartTreeCopy &tree)
+{
+    SortLevel(level, tree, TNameOrder());
+}
+
 void SortDepartUserList(std::vector<TDepartShapeNode> &shapes, const TDepartTreeCopy &tree)
 {
     const TNameOrder order;
@@ -231,38 +277,7 @@ void SortDepartUserList(std::vector<TDepartShapeNode> &shapes, const TDepartTree
     while (!levels.empty()) {
         std::vector<TDepartShapeNode> &level = *levels.back();
         levels.pop_back();
-        // Users to the front, each block keeping its order.
-        const auto departs = std::stable_partition(
-            level.begin(), level.end(), [](const TDepartShapeNode &node) { return node.User; });
-        if (departs - level.begin() > 1) {
-            // One collation key per user of the level, made once.
-            struct TKeyed {
-                qint32 OrderIndex;
-                TNameKey Key;
-                TDepartShapeNode *Node;
-            };
-            std::vector<TKeyed> keyed;
-            keyed.reserve(size_t(departs - level.begin()));
-            for (auto it = level.begin(); it != departs; ++it) {
-                const auto user = tree.Users.find(qint32(it->Id));
-                keyed.push_back(
-                    user == tree.Users.end()
-                        ? TKeyed{0, order.Key(QString()), &*it}
-                        : TKeyed{user->second.OrderIndex, order.Key(user->second.Name), &*it});
-            }
-            std::stable_sort(keyed.begin(), keyed.end(), [](const TKeyed &a, const TKeyed &b) {
-                if (a.OrderIndex != b.OrderIndex)
-                    return a.OrderIndex > b.OrderIndex;
-                return a.Key.Compare(b.Key) < 0;
-            });
-            std::vector<TDepartShapeNode> sorted;
-            sorted.reserve(level.size());
-            for (TKeyed &item : keyed)
-                sorted.push_back(std::move(*item.Node));
-            for (auto it = departs; it != level.end(); ++it)
-                sorted.push_back(std::move(*it));
-            level = std::move(sorted);
-        }
+        SortLevel(level, tree, order);
         for (TDepartShapeNode &node : level)
             if (!node.Children.empty())
                 levels.push_back(&node.Children.Nodes());

@@ -112,3 +112,6 @@ TDepartUserLook ReadDepartUserLook(TDepartmentManager &departs, const TDepartUse
 // level the users first, by order index (larger first) and then by name in
 // the locale's order; the departments after them, each keeping its place.
 void SortDepartUserList(std::vector<TDepartShapeNode> &shapes, const TDepartTreeCopy &tree);
+// The same order on one level only, the levels below left as they are: a
+// view sorts a level as it first shows it.
+void SortDepartLevel(std::vector<TDepartShapeNode> &level, const TDepartTreeCopy &tree);

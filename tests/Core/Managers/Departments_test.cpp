@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QImage>
 
+#include <thread>
+
 using namespace TestPeer;
 
 namespace
@@ -264,6 +266,37 @@ TEST_F(DepartmentsTest, OneListingOfTheCachesServesALogin)
     // The next login lists again, and so does any fill outside a login.
     EXPECT_FALSE(LoginPictureCaches()->FaceFileLoss(user));
     EXPECT_NE(LoginPictureCaches(), LoginPictureCaches());
+}
+
+TEST_F(DepartmentsTest, AListingMadeAheadServesTheNextLoginOnly)
+{
+    TOtherUser user;
+    user.FaceFile = QStringLiteral("ahead.png");
+    const auto lossAtLogin = [&] {
+        const TLoginPictureCaches login;
+        return LoginPictureCaches()->FaceFileLoss(user);
+    };
+    {
+        TPictureCachesAhead ahead;
+        ahead.Make();
+        WriteBytes(QStringLiteral("Temp/Faces/ahead.png"), "x");
+        EXPECT_TRUE(lossAtLogin()); // listed before the file came
+    }
+    EXPECT_FALSE(lossAtLogin()); // taken once: listed afresh
+    ASSERT_TRUE(QFile::remove(Root() + QStringLiteral("Temp/Faces/ahead.png")));
+    {
+        const TPictureCachesAhead withdrawn; // never made: counts as none
+    }
+    EXPECT_TRUE(lossAtLogin());
+
+    // A login waits for a listing still being made on another thread.
+    TPictureCachesAhead ahead;
+    std::thread maker([&] {
+        WriteBytes(QStringLiteral("Temp/Faces/ahead.png"), "x");
+        ahead.Make();
+    });
+    EXPECT_FALSE(lossAtLogin());
+    maker.join();
 }
 
 TEST_F(DepartmentsTest, TheCacheListingMatchesWholeNamesExactly)

@@ -77,6 +77,51 @@ TEST(LoginAnswerRows, IntegersOfAnyWidthAndTheOtherKinds)
     EXPECT_FALSE(reader.Find("$1"));
 }
 
+TEST(LoginAnswerRows, OneReaderFollowsRowsOfALoadedListHoweverTheyNameTheirColumns)
+{
+    // Loaded, so that equal names share one text, as in an answer.
+    using TColumns = std::vector<std::pair<QString, int>>;
+    const std::vector<TColumns> rows = {
+        {{"$1", 1}, {"$2", 2}},
+        {{"$1", 3}, {"$2", 4}},
+        {{"$2", 5}, {"$1", 6}},           // the same names in another order
+        {{"$1", 7}, {"x", 8}, {"$2", 9}}, // a plain name between them
+        {{"$1", 10}},                     // fewer columns
+        {{"$1", 11}, {"$3", 12}, {"$2", 13}},
+    };
+    TBTDOC20 built;
+    TBTNode20 &users = *built.TopNode()->AddDirectory(QStringLiteral("users"));
+    for (const TColumns &columns : rows) {
+        TBTNode20 &row = *users.AddDirectory(QStringLiteral("row"));
+        for (const auto &[name, value] : columns)
+            row.AddInt32(name, value);
+    }
+    TBTDOC20 doc;
+    doc.LoadFromBytes(built.SaveToBytes());
+    const TBTNode20 *list = doc.FindNodeByPath(QStringLiteral("users"));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->ChildCount(), int(rows.size()));
+
+    TLoginAnswerRow reader;
+    for (int i = 0; i < int(rows.size()); ++i) {
+        reader.Reset(*list->ChildNodes()[i]);
+        for (const char *key : {"$1", "$2", "$3", "x"}) {
+            int expected = -1;
+            for (const auto &[name, value] : rows[size_t(i)])
+                if (name == QLatin1String(key))
+                    expected = value;
+            EXPECT_EQ(reader.Find(key) ? reader.Int32(key) : -1, expected) << i << key;
+        }
+    }
+    // A report names the list the row belongs to.
+    try {
+        reader.Int32("$9");
+        ADD_FAILURE();
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message().contains(QLatin1String("users row"))) << e.Message().toStdString();
+    }
+}
+
 TEST(LoginAnswerRows, ProfileColumnsAreSharedWithAShift)
 {
     TBTDOC20 doc;

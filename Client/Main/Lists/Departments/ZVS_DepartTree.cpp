@@ -23,10 +23,10 @@ const QString SmsHintText = QStringLiteral(u"发送短信");
 // A zone per shape node of one level, in the shapes' order; a department's
 // zone is tagged with its shape's place in shapes (its children are made
 // when it first opens).
-void LoadZones(TZoneList &zones, const std::vector<TDepartShapeNode> &level,
-               std::vector<const TDepartShapeNode *> &shapes)
+void LoadZones(TZoneList &zones, std::vector<TDepartShapeNode> &level,
+               std::vector<TDepartShapeNode *> &shapes)
 {
-    for (const TDepartShapeNode &node : level) {
+    for (TDepartShapeNode &node : level) {
         TZone *zone = zones.Add();
         if (!zone)
             continue;
@@ -122,7 +122,9 @@ void TZVS_DepartTree::Fill()
     Guarded(Site("InitWhenLoginSuccess"), [&] {
         TDepartmentManager *departs = Departments();
         TDepartTreeCopy tree = departs ? Read(*departs) : TDepartTreeCopy{};
-        SortDepartUserList(tree.Roots, tree);
+        // A level is sorted as its rows are first made: a large organisation
+        // opens with few of its departments shown.
+        SortDepartLevel(tree.Roots, tree);
         TVTZoneView *view = ZoneView();
         FPopupZone.reset();
         if (!view) {
@@ -151,7 +153,9 @@ void TZVS_DepartTree::LoadChildren(TZone &zone)
     if (zone.Data.Kind != DepartKind || zone.Tag < 0 || zone.Tag >= int(FShapes.size()) ||
         !zone.Zones || zone.Zones->Count() > 0)
         return;
-    LoadZones(*zone.Zones, FShapes[size_t(zone.Tag)]->Children.Nodes(), FShapes);
+    std::vector<TDepartShapeNode> &children = FShapes[size_t(zone.Tag)]->Children.Nodes();
+    SortDepartLevel(children, FTree);
+    LoadZones(*zone.Zones, children, FShapes);
 }
 
 void TZVS_DepartTree::OnExpandZone(TZoneSender sender, TZone *zone, const TRect &rect,

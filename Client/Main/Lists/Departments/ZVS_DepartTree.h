@@ -117,7 +117,7 @@ private:
     TDepartView FView;
     TDepartTreeCopy FTree;
     // The shapes of the departments with rows below them, by zone tag.
-    std::vector<const TDepartShapeNode *> FShapes;
+    std::vector<TDepartShapeNode *> FShapes;
     bool FNoData = true;
     std::optional<TZoneData> FPopupZone;
     TBitmapPtr FSmsIcon, FNoDataImage;
