@@ -19,6 +19,8 @@ struct TRosterAddrLstCategory {
     qint32 CategoryId = 0;
     QString CategoryName;
     qint32 ParentCategoryId = 0;
+
+    bool operator==(const TRosterAddrLstCategory &) const = default;
 };
 
 // The card's texts after "actualname" and "sex", in document order.
@@ -31,12 +33,16 @@ struct TRosterAddrLstItem {
     qint16 Sex = 0;
     // AddrLstTextNodes' values, "mobile" first; missing ones are empty.
     QStringList Texts;
+
+    bool operator==(const TRosterAddrLstItem &) const = default;
 };
 
 struct TPeerAddressBook {
     QList<TRosterAddrLstCategory> Categories;
     QList<TRosterAddrLstItem> Items;
     qint32 NextId = 1000; // the ids the answers give new categories and cards
+
+    bool operator==(const TPeerAddressBook &) const = default;
 };
 
 // The two lists, one row per entry.

@@ -281,14 +281,23 @@ QList<TPeerMessage> TDemoPeer::AnswerLogin(const TBTDOC20 &request)
     }
     FLife->ApplyPresence(roster);
     FLife->LoginAnswered(account->UserId);
-    answer.User(user).Ports(FBlock.Port(), 0).AddSection([roster](TBTNode20 &answerTop) {
-        AppendRosterNodes(answerTop, roster);
-    });
+    answer.User(user).Ports(FBlock.Port(), 0);
     answer.AddSection([this](TBTNode20 &answerTop) { FVisitors->AppendToLoginAnswer(answerTop); });
     answer.SignOnPage(FWebPages.Url(QStringLiteral("/auth")) + QStringLiteral("?app="));
     answer.AddSection(
         [apps = FWebApps->Apps()](TBTNode20 &answerTop) { AppendWebAppNodes(answerTop, apps); });
-    return {answer.Message()};
+    // The roster's lists come last, encoded once while the roster stays the
+    // same.
+    return {TPeerMessage{SaveWithNodes(*answer.Build(), EncodedRoster(roster))}};
+}
+
+TEncodedNodes TDemoPeer::EncodedRoster(const TPeerRoster &roster)
+{
+    QMutexLocker lock(&FEncodedRosterLock);
+    if (!FEncodedRoster || FEncodedRoster->Roster != roster)
+        FEncodedRoster = std::make_unique<TEncodedRoster>(TEncodedRoster{
+            roster, EncodeTopNodes([&](TBTNode20 &top) { AppendRosterNodes(top, roster); })});
+    return FEncodedRoster->Nodes;
 }
 
 } // namespace TestPeer

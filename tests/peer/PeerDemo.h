@@ -19,6 +19,7 @@
 #include "TestPeerServer.h"
 
 #include <QList>
+#include <QMutex>
 #include <QString>
 #include <memory>
 
@@ -81,6 +82,14 @@ public:
 
 private:
     QList<TPeerMessage> AnswerLogin(const TBTDOC20 &request);
+    // The login answer's roster lists, encoded: a big organisation's make
+    // tens of megabytes, and a server keeps its tree rather than building
+    // it anew for each login.
+    TEncodedNodes EncodedRoster(const TPeerRoster &roster);
+    struct TEncodedRoster {
+        TPeerRoster Roster; // what Nodes were made from
+        TEncodedNodes Nodes;
+    };
 
     TDemoOrganisation FOrganisation;
     QString FPassword;
@@ -97,6 +106,8 @@ private:
     std::unique_ptr<TPeerShareShelves> FShelves;
     std::unique_ptr<TPeerWebAppStore> FWebApps;
     TPeerRoamingHistory FRoaming;
+    QMutex FEncodedRosterLock;
+    std::unique_ptr<TEncodedRoster> FEncodedRoster;
 };
 
 } // namespace TestPeer

@@ -1,6 +1,9 @@
 #include "PeerFrames.h"
 
+#include "VTException.h"
 #include "ZlibStream.h"
+
+#include <QtEndian>
 
 namespace TestPeer
 {
@@ -8,6 +11,44 @@ namespace TestPeer
 namespace
 {
 const QString EncryptDataNode = QStringLiteral("encryptdata");
+
+// A document is its version byte, its name's length byte and name, then its
+// nodes in document order, each a record of type (1 byte), child count
+// (4, little-endian), name length (1), data size (4), name and data; the top
+// node comes first and its children follow all its own fields.
+constexpr qsizetype NodeHeadSize = 10;
+
+// Where the top node's record starts in a serialised document.
+qsizetype TopNodeOffset(const QByteArray &document)
+{
+    if (document.size() < 2)
+        throw Exception(QStringLiteral("document too short"));
+    const qsizetype top = 2 + quint8(document.at(1));
+    if (document.size() < top + NodeHeadSize)
+        throw Exception(QStringLiteral("document too short"));
+    return top;
+}
+} // namespace
+
+TEncodedNodes EncodeTopNodes(const std::function<void(TBTNode20 &top)> &fill)
+{
+    TBTDOC20 doc;
+    fill(*doc.TopNode());
+    const QByteArray bytes = doc.SaveToBytes();
+    const qsizetype top = TopNodeOffset(bytes);
+    const auto *head = reinterpret_cast<const uchar *>(bytes.constData()) + top;
+    const qsizetype children = top + NodeHeadSize + head[5] + qFromLittleEndian<quint32>(head + 6);
+    return {bytes.mid(children), qFromLittleEndian<qint32>(head + 1)};
+}
+
+QByteArray SaveWithNodes(const TBTDOC20 &document, const TEncodedNodes &nodes)
+{
+    QByteArray bytes = document.SaveToBytes();
+    const qsizetype top = TopNodeOffset(bytes);
+    auto *count = reinterpret_cast<uchar *>(bytes.data()) + top + 1;
+    qToLittleEndian<qint32>(qFromLittleEndian<qint32>(count) + nodes.Count, count);
+    bytes.append(nodes.Bytes);
+    return bytes;
 }
 
 TPeerMessage MakeMessage(const TBTDOC20 &document, bool wrapped)

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace TestPeer
@@ -32,6 +33,19 @@ struct TPeerMessage {
 TPeerMessage MakeMessage(const TBTDOC20 &document, bool wrapped = false);
 // A document with this name and an Int32 "errorcode" 0.
 TPeerMessage MakeAck(const QString &name, bool wrapped = false);
+
+// Nodes encoded once and appended, as they are, under the top node of other
+// documents: a large part of an answer that stays the same from one request
+// to the next (a big organisation's roster) is not built and encoded again.
+struct TEncodedNodes {
+    QByteArray Bytes; // the top-level nodes' records, one after another
+    qint32 Count = 0; // how many top-level nodes they are
+};
+// What fill adds under an empty document's top node, encoded.
+TEncodedNodes EncodeTopNodes(const std::function<void(TBTNode20 &top)> &fill);
+// document serialised with nodes appended as the last children of its top
+// node: the same bytes as adding them before serialising.
+QByteArray SaveWithNodes(const TBTDOC20 &document, const TEncodedNodes &nodes);
 
 // The frame body and Compressed flag of a message.
 QByteArray MessageBody(const TPeerMessage &message, uint32_t &compressed);

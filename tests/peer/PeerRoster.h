@@ -40,6 +40,8 @@ struct TRosterUser {
     qint32 MobileLoginStatus = 0;
     qint32 OrderValue = 0;
     TDateTime ModifyTime = 0;
+
+    bool operator==(const TRosterUser &) const = default;
 };
 
 struct TRosterDepartment {
@@ -47,6 +49,8 @@ struct TRosterDepartment {
     QString DepartName;
     qint64 ParentDepartId = 0;
     qint16 DepartType = 0;
+
+    bool operator==(const TRosterDepartment &) const = default;
 };
 
 struct TRosterContact {
@@ -56,6 +60,8 @@ struct TRosterContact {
     qint16 OnlineWhenHide = 0;
     qint16 RemindMeWhenLogin = 0;
     qint16 NoMessage = 0;
+
+    bool operator==(const TRosterContact &) const = default;
 };
 
 struct TRosterContactGroup {
@@ -66,6 +72,8 @@ struct TRosterContactGroup {
     qint16 RemindMeWhenLogin = 0;
     qint16 NoMessage = 0;
     QList<TRosterContact> Contacts;
+
+    bool operator==(const TRosterContactGroup &) const = default;
 };
 
 struct TRosterMember {
@@ -80,6 +88,8 @@ struct TRosterMember {
     QString CardEmail;
     QString CardRemark;
     TDateTime JoinTime = 0; // UTC
+
+    bool operator==(const TRosterMember &) const = default;
 };
 
 // A group or a room.
@@ -105,6 +115,8 @@ struct TRosterGroup {
     QString MyCardRemark;
     TDateTime MyJoinTime = 0;     // UTC
     QList<TRosterMember> Members; // sent only on request
+
+    bool operator==(const TRosterGroup &) const = default;
 };
 
 struct TRosterRecentItem {
@@ -112,6 +124,8 @@ struct TRosterRecentItem {
     qint32 ItemType = 0;
     QString ItemValue;
     TDateTime CreateTime = 0; // UTC
+
+    bool operator==(const TRosterRecentItem &) const = default;
 };
 
 struct TPeerRoster {
@@ -122,6 +136,8 @@ struct TPeerRoster {
     QList<TRosterGroup> Rooms;
     QList<TRosterRecentItem> RecentItems;
     TPeerAddressBook AddressBook;
+
+    bool operator==(const TPeerRoster &) const = default;
 };
 
 // ---- Login answer lists.

@@ -176,4 +176,32 @@ TEST_F(RosterPeerTest, LoginAnswerFillsEveryManagerAndRequestsAreAnswered)
     EXPECT_EQ(refused->ReadInt32(QStringLiteral("errorcode")), 13);
 }
 
+// The demo peer answers logins with the roster's lists encoded once: added
+// under another document's top node they must give the very bytes of the
+// lists built in place.
+TEST(EncodedRosterNodes, AppendedGiveTheDocumentBuiltInPlace)
+{
+    TRosterShape shape;
+    shape.AddrLstCategories = 2;
+    shape.AddrLstCardsPerCategory = 3;
+    const TPeerRoster roster = MakeRoster(shape);
+    const auto head = [] {
+        auto doc = std::make_unique<TBTDOC20>();
+        doc->SetName(QStringLiteral("Users.Login[ACK]"));
+        doc->TopNode()->AddInt32(QStringLiteral("errorcode"), 0);
+        doc->TopNode()
+            ->AddDirectory(QStringLiteral("ServerInfo"))
+            ->AddInt32(QStringLiteral("SubCmd"), 7);
+        return doc;
+    };
+    const auto built = head();
+    AppendRosterNodes(*built->TopNode(), roster);
+
+    const TEncodedNodes nodes =
+        EncodeTopNodes([&](TBTNode20 &top) { AppendRosterNodes(top, roster); });
+    EXPECT_EQ(nodes.Count, built->TopNode()->ChildCount() - 2);
+    EXPECT_EQ(SaveWithNodes(*head(), nodes), built->SaveToBytes());
+    EXPECT_EQ(SaveWithNodes(*head(), {}), head()->SaveToBytes());
+}
+
 } // namespace
