@@ -85,6 +85,9 @@ constexpr const char *AppRuntimeUnit = "AppRuntime";
 // When no window paints (none shown, or a platform that never paints), the
 // rest of the start is made after this long all the same.
 constexpr int FinishStartFallbackMs = 1000;
+// The memory the login freed (its answers' documents, the login window and
+// its pictures) goes back to the system once the main window has painted.
+constexpr int TrimAfterLoginMs = 200;
 
 // Calls back once, after the first top-level window's first paint has been
 // flushed (a queued call from its paint event), or after the fallback.
@@ -520,6 +523,7 @@ void TAppRuntime::OnLoggedIn()
         FinishStart();
         if (FHooks.ShowMainForm)
             FHooks.ShowMainForm();
+        QTimer::singleShot(TrimAfterLoginMs, [] { TrimWorkingSet(); });
     });
 }
 
