@@ -431,10 +431,11 @@ TEST_F(TimeZoneTest, RepeatedConversionsFollowEachInstantsRules)
             ASSERT_EQ(DateTimeToStdStr(local),
                       DateTimeToStdStr(DateTime::FromQDateTime(utc.toLocalTime())))
                 << utc.toString(Qt::ISODate).toStdString();
-            if (back)
+            if (back) {
                 ASSERT_EQ(DateTimeToStdStr(LocalToUTC(local)),
                           DateTimeToStdStr(DateTime::FromQDateTime(utc)))
                     << utc.toString(Qt::ISODate).toStdString();
+            }
         }
     };
     const auto utcAt = [](int mo, int d, int h, int mi, int s = 0) {

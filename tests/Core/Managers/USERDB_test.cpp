@@ -817,18 +817,30 @@ TEST_F(USERDBTest, HandedOverClearsKeepTheirOrderAndSayHowTheyEnded)
     EXPECT_EQ(CommittedRows(File()), 4);
 }
 
-// The ids of one page as the plain walk from the start reads it, on a
+// The ids of pages as the plain walk from the start reads them, on a
 // connection of the test's own.
-QStringList PlainPage(const QString &path, const QString &table, const QString &where, int size,
-                      int index)
+class TPlainPages
 {
-    QStringList ids;
-    const QString name = QStringLiteral("plain");
+public:
+    explicit TPlainPages(const QString &path)
+        : FDb(QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), Name))
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
-        db.setDatabaseName(path);
-        EXPECT_TRUE(db.open());
-        QSqlQuery query(db);
+        FDb.setDatabaseName(path);
+        EXPECT_TRUE(FDb.open());
+    }
+    ~TPlainPages()
+    {
+        FDb.close();
+        FDb = QSqlDatabase();
+        QSqlDatabase::removeDatabase(Name);
+    }
+    TPlainPages(const TPlainPages &) = delete;
+    TPlainPages &operator=(const TPlainPages &) = delete;
+
+    QStringList Page(const QString &table, const QString &where, int size, int index)
+    {
+        QStringList ids;
+        QSqlQuery query(FDb);
         EXPECT_TRUE(query.exec(QStringLiteral("SELECT MSGID FROM %1 WHERE %2 ORDER BY SENDTIME "
                                               "ROWS %3 TO %4")
                                    .arg(table, where)
@@ -836,10 +848,18 @@ QStringList PlainPage(const QString &path, const QString &table, const QString &
                                    .arg(size * index)));
         while (query.next())
             ids << query.value(0).toString();
-        db.close();
+        return ids;
     }
-    QSqlDatabase::removeDatabase(name);
-    return ids;
+
+private:
+    static inline const QString Name = QStringLiteral("plain");
+    QSqlDatabase FDb;
+};
+
+QStringList PlainPage(const QString &path, const QString &table, const QString &where, int size,
+                      int index)
+{
+    return TPlainPages(path).Page(table, where, size, index);
 }
 
 // Pages read in any order (back from the end, on from the start, jumps
@@ -860,6 +880,9 @@ TEST_F(USERDBTest, PagesInAnyOrderEqualThePlainWalk)
             ASSERT_TRUE(DB.AddGroupRoomMessage(Group, Live, ChatRow(n++, 6, Time(0, k / 3))));
         }
     };
+    // One connection for the hundreds of plain pages: each statement is a
+    // transaction of its own and sees every commit before it.
+    TPlainPages plain(File());
     const auto pages = [&](auto read, const QString &table, const QString &where) {
         for (int size : {7, 50}) {
             int count = 0;
@@ -876,7 +899,7 @@ TEST_F(USERDBTest, PagesInAnyOrderEqualThePlainWalk)
                                                 << " page " << index << " of " << count);
                 int pageCount = 0;
                 EXPECT_EQ(read(size, index, pageCount).join(u' ').toStdString(),
-                          PlainPage(File(), table, where, size, index).join(u' ').toStdString());
+                          plain.Page(table, where, size, index).join(u' ').toStdString());
                 EXPECT_EQ(pageCount, count);
             }
         }
@@ -1039,15 +1062,16 @@ TEST_F(USERDBTest, DeepPagesEqualThePlainWalkAfterEveryKindOfWrite)
                 DB.CloseDatabase();
                 Open();
             }
+            TPlainPages plain(File());
             for (const auto &[c, index, before] : read) {
                 SCOPED_TRACE(testing::Message() << what << ": " << c->Name << " page " << index
                                                 << (reopened ? " after a new open" : ""));
                 int pageCount = 0;
-                const QStringList plain = PlainPage(File(), c->Table, c->Where, 9, index);
-                EXPECT_FALSE(plain.isEmpty());
-                EXPECT_EQ(before.join(u' ').toStdString(), plain.join(u' ').toStdString());
+                const QStringList plainPage = plain.Page(c->Table, c->Where, 9, index);
+                EXPECT_FALSE(plainPage.isEmpty());
+                EXPECT_EQ(before.join(u' ').toStdString(), plainPage.join(u' ').toStdString());
                 EXPECT_EQ(c->Read(DB, 9, index, pageCount).join(u' ').toStdString(),
-                          plain.join(u' ').toStdString());
+                          plainPage.join(u' ').toStdString());
             }
         }
     }
