@@ -251,7 +251,8 @@ TVelotalkClient::TVelotalkClient()
     // are still stored.
     TSessionHooks databaseHooks;
     databaseHooks.OpenDatabase = [this](const QString &userRoot) {
-        FUSERDBManager->InitWhenLoginSuccess(userRoot);
+        // The login goes on while the file opens on the history's thread.
+        FUSERDBManager->OpenWhenLoginSuccess(userRoot);
         ShutdownDatabaseEngineAtExit();
     };
     databaseHooks.CloseDatabase = [this] { FUSERDBManager->UpdateDataWhenLogout(); };

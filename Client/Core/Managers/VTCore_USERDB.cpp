@@ -508,6 +508,15 @@ void TUSERDBManager::InitWhenLoginSuccess(const QString &userRoot)
     });
 }
 
+void TUSERDBManager::OpenWhenLoginSuccess(const QString &userRoot)
+{
+    Guarded(Site("TUSERDBManager.InitWhenLoginSuccess"), [&] {
+        SetDBFileName(userRoot + QString::fromLatin1(DatabaseFileName));
+        FState.store(TState::Opening);
+        FWriter.Post([this] { OpenOnWriter(); });
+    });
+}
+
 void TUSERDBManager::UpdateDataWhenLogout()
 {
     CloseDatabase();
@@ -547,46 +556,49 @@ void TUSERDBManager::NoteState()
 
 void TUSERDBManager::OpenDatabase()
 {
-    FWriter.Call([this] {
-        Guarded(Site("TUSERDBManager.OpenDatabase"), [&] {
-            std::lock_guard lock(FLock);
-            // Whatever the outcome, the callers see it once the open is over.
-            struct TNote {
-                TUSERDBManager &Manager;
-                ~TNote() { Manager.NoteState(); }
-            } note{*this};
-            // An open connection is another session's file: drop it before
-            // anything can fail, so no later write reaches it.
+    FWriter.Call([this] { OpenOnWriter(); });
+}
+
+void TUSERDBManager::OpenOnWriter()
+{
+    Guarded(Site("TUSERDBManager.OpenDatabase"), [&] {
+        std::lock_guard lock(FLock);
+        // Whatever the outcome, the callers see it once the open is over.
+        struct TNote {
+            TUSERDBManager &Manager;
+            ~TNote() { Manager.NoteState(); }
+        } note{*this};
+        // An open connection is another session's file: drop it before
+        // anything can fail, so no later write reaches it.
+        DropConnection();
+        // Until this open completes, a failure is the one report: the calls
+        // that follow return their defaults quietly.
+        FOpenFailed = true;
+        FTableNames.clear();
+        if (FDBFileName.isEmpty())
+            throw Exception(QStringLiteral("no database file name"));
+        FirebirdEmbedded::PrepareEnvironment();
+        const bool placed = !QFileInfo::exists(FDBFileName);
+        if (placed) {
+            if (!StageNewFile(true)) {
+                FOpenFailed = false; // no client library: closed, as without a history
+                return;
+            }
+            USERDBFile::Publish(USERDBFile::TemporaryName(FDBFileName), FDBFileName);
+        }
+        try {
+            Connect();
+            MakeSchema();
+        } catch (const Exception &e) {
             DropConnection();
-            // Until this open completes, a failure is the one report: the calls
-            // that follow return their defaults quietly.
-            FOpenFailed = true;
-            FTableNames.clear();
-            if (FDBFileName.isEmpty())
-                throw Exception(QStringLiteral("no database file name"));
-            FirebirdEmbedded::PrepareEnvironment();
-            const bool placed = !QFileInfo::exists(FDBFileName);
-            if (placed) {
-                if (!StageNewFile(true)) {
-                    FOpenFailed = false; // no client library: closed, as without a history
-                    return;
-                }
-                USERDBFile::Publish(USERDBFile::TemporaryName(FDBFileName), FDBFileName);
-            }
-            try {
-                Connect();
-                MakeSchema();
-            } catch (const Exception &e) {
-                DropConnection();
-                // A file copied from the template just now points at the
-                // template itself: its replacement is made directly.
-                if (!ReplaceUnusable(e.Message(), !placed))
-                    throw;
-                Connect();
-                MakeSchema();
-            }
-            FOpenFailed = false;
-        });
+            // A file copied from the template just now points at the
+            // template itself: its replacement is made directly.
+            if (!ReplaceUnusable(e.Message(), !placed))
+                throw;
+            Connect();
+            MakeSchema();
+        }
+        FOpenFailed = false;
     });
 }
 
@@ -961,6 +973,7 @@ bool TUSERDBManager::InsertRow(TTableId id, const Row &row, const QStringList &c
                 return false; // reported once, by the open
             case TState::Closed:
                 throw Exception(QStringLiteral("database not open"));
+            case TState::Opening:
             case TState::Open:
                 break;
             }
@@ -968,6 +981,10 @@ bool TUSERDBManager::InsertRow(TTableId id, const Row &row, const QStringList &c
             TPendingRow pending{id, RowValues(Table(id), row), MillisecondsOf(row.SENDTIME),
                                 countKeys, std::move(conversation)};
             FWriter.Post([this, pending = std::move(pending)] {
+                // Handed over while the file was opening: a failed open has
+                // made the one report.
+                if (FState.load() == TState::Failed)
+                    return;
                 Locked(InsertMethods[pending.Table], [&] {
                     StoreRow(pending);
                     return true;

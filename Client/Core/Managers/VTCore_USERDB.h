@@ -88,6 +88,11 @@ public:
     // Opens (creating when missing) the file of the user who has logged in:
     // userRoot (ending with '/') followed by "USERDB.FDB".
     void InitWhenLoginSuccess(const QString &userRoot);
+    // The same without waiting for it: the open goes to the history's thread
+    // and whatever follows queues behind it. Rows handed over meanwhile are
+    // stored once the file is open (dropped with the open's one report when
+    // it fails); reads wait for the open.
+    void OpenWhenLoginSuccess(const QString &userRoot);
     // Closes the database.
     void UpdateDataWhenLogout();
 
@@ -266,8 +271,10 @@ private:
         std::optional<TSelection> Conversation;
     };
     // Where the manager stands, as the callers see it.
-    enum class TState { Closed, Failed, Open };
+    enum class TState { Closed, Failed, Opening, Open };
 
+    // OpenDatabase's work, on the history's thread.
+    void OpenOnWriter();
     // Call with FLock held.
     QSqlDatabase &Database();
     // Commits what is pending (a failure reported), then disconnects.

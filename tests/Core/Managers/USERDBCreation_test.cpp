@@ -294,6 +294,52 @@ TEST_F(USERDBCreationTest, UnopenableHistoryIsKeptAndReportedOnce)
     EXPECT_TRUE(StoresAndReads(DB, 1));
 }
 
+// The login hands the open to the history's thread and goes on: a message
+// handed over before the file is open (even a new one, copied from the
+// template) is stored and read back; when the open fails, the messages
+// handed over meanwhile go with its one report.
+TEST_F(USERDBCreationTest, MessagesHandedOverWhileTheFileOpensAreStored)
+{
+    const QString folderUser = QStringLiteral("folder");
+    QDir().mkpath(File(folderUser)); // no file can be made there
+    const struct {
+        const char *What;
+        QString User;
+        bool Existing;
+        bool Opens;
+    } cases[] = {{"new file", QStringLiteral("new"), false, true},
+                 {"existing file", QStringLiteral("existing"), true, true},
+                 {"unopenable", folderUser, false, false}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        if (c.Existing)
+            DB.InitWhenLoginSuccess(Root(c.User));
+        DB.CloseDatabase();
+        DebugOutput::Capture capture;
+        DB.OpenWhenLoginSuccess(Root(c.User));
+        // An hour back, so the one StoresAndReads adds comes last. Taken
+        // while the open runs; a failed open may be over already.
+        const bool taken = DB.AddMessage(
+            THistoryCopy::Live, {.MSGID = QStringLiteral("%1").arg(++n, 32, 16, QLatin1Char('0')),
+                                 .CONTENT = QStringLiteral("text"),
+                                 .SENDER_USERID = 1,
+                                 .RECEIVER_USERID = 2,
+                                 .SENDTIME = Now() - 1.0 / 24});
+        if (c.Opens) {
+            EXPECT_TRUE(taken);
+        }
+        EXPECT_EQ(StoresAndReads(DB, ++n), c.Opens);
+        std::vector<TDB_Message> rows;
+        int pageCount = 0;
+        DB.GetMessages(1, 2, 10, 0, rows, pageCount);
+        EXPECT_EQ(rows.size(), c.Opens ? 2u : 0u);
+        EXPECT_EQ(DB.Connected(), c.Opens);
+        EXPECT_EQ(capture.Lines().filter(QStringLiteral("[error]")).size(), c.Opens ? 0 : 1)
+            << capture.Lines().join(u'\n').toStdString();
+    }
+}
+
 TEST_F(USERDBCreationTest, TemplateCopyHasTheSchemaOfADirectCreation)
 {
     DB.InitWhenLoginSuccess(Root(QStringLiteral("copied")));
