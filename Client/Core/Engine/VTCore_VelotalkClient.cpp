@@ -251,9 +251,9 @@ TVelotalkClient::TVelotalkClient()
     // are still stored.
     TSessionHooks databaseHooks;
     databaseHooks.OpenDatabase = [this](const QString &userRoot) {
-        // The login goes on while the file opens on the history's thread.
-        FUSERDBManager->OpenWhenLoginSuccess(userRoot);
-        ShutdownDatabaseEngineAtExit();
+        // The login goes on while the file opens on the history's thread;
+        // the engine's exit is registered once its library has loaded.
+        FUSERDBManager->OpenWhenLoginSuccess(userRoot, ShutdownDatabaseEngineAtExit);
     };
     databaseHooks.CloseDatabase = [this] { FUSERDBManager->UpdateDataWhenLogout(); };
     FLoginSession->SetSessionHooks(TSessionPart::USERDBManager, std::move(databaseHooks));

@@ -508,12 +508,16 @@ void TUSERDBManager::InitWhenLoginSuccess(const QString &userRoot)
     });
 }
 
-void TUSERDBManager::OpenWhenLoginSuccess(const QString &userRoot)
+void TUSERDBManager::OpenWhenLoginSuccess(const QString &userRoot, std::function<void()> tried)
 {
     Guarded(Site("TUSERDBManager.InitWhenLoginSuccess"), [&] {
         SetDBFileName(userRoot + QString::fromLatin1(DatabaseFileName));
         FState.store(TState::Opening);
-        FWriter.Post([this] { OpenOnWriter(); });
+        FWriter.Post([this, tried = std::move(tried)] {
+            OpenOnWriter();
+            if (tried)
+                tried();
+        });
     });
 }
 

@@ -91,8 +91,9 @@ public:
     // The same without waiting for it: the open goes to the history's thread
     // and whatever follows queues behind it. Rows handed over meanwhile are
     // stored once the file is open (dropped with the open's one report when
-    // it fails); reads wait for the open.
-    void OpenWhenLoginSuccess(const QString &userRoot);
+    // it fails); reads wait for the open. tried runs on the history's thread
+    // once the open is over, whatever its outcome.
+    void OpenWhenLoginSuccess(const QString &userRoot, std::function<void()> tried = {});
     // Closes the database.
     void UpdateDataWhenLogout();
 
