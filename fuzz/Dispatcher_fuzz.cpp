@@ -16,6 +16,7 @@
 #include "VTCore_NetworkOptions.h"
 #include "VTCore_NotifyFromServer.h"
 #include "VTCore_SystemConfig.h"
+#include "VTCore_USERDB.h"
 #include "VTCore_VelotalkClient.h"
 
 #include <QCoreApplication>
@@ -61,6 +62,11 @@ public:
         params.Password = QStringLiteral("secret");
         params.LoginStatus = 1;
         LogIn();
+        // The history file opens on its own thread and loads the database
+        // library there, which registers the library's exit-time teardown.
+        // Waited for, so that teardown comes before this session's exit
+        // handler and so runs after the session is gone.
+        Client->USERDBManager()->Connected();
     }
 
     void LogIn()

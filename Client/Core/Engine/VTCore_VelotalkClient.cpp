@@ -97,7 +97,17 @@ std::atomic<TVelotalkClient *> TheClient{nullptr};
 void ShutdownDatabaseEngineAtExit()
 {
     static std::once_flag once;
-    std::call_once(once, [] { std::atexit([] { FirebirdEmbedded::Shutdown(); }); });
+    std::call_once(once, [] {
+        std::atexit([] {
+            // An engine still alive at exit (a host that never frees it) may
+            // have an open or writes in flight on its history's thread: its
+            // file is closed first, so the engine stops with nothing attached.
+            if (TVelotalkClient *client = TheClient.load(std::memory_order_acquire);
+                client && client->USERDBManager())
+                client->USERDBManager()->CloseDatabase();
+            FirebirdEmbedded::Shutdown();
+        });
+    });
 }
 
 } // namespace

@@ -540,6 +540,9 @@ QString TUSERDBManager::DBFileName() const
 
 bool TUSERDBManager::Connected() const
 {
+    // An open handed to the history's thread is waited for, as reads are.
+    if (FState.load() == TState::Opening)
+        FWriter.Call([] {});
     return FState.load() == TState::Open;
 }
 

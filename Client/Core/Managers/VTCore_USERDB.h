@@ -122,6 +122,7 @@ public:
     // (reported); soon when nothing is pending. Dropped when the manager
     // goes first.
     void AfterCommit(std::function<void()> then) override;
+    // Whether the file is open; an open in flight is waited for first.
     bool Connected() const;
     // The user tables found at the last open, before missing ones were made.
     QStringList TableNames() const;
