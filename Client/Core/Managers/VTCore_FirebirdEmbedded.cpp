@@ -27,13 +27,15 @@ const char *const LibraryNames[] = {"libfbclient.so.2", "libfbclient.so"};
 // and the Qt driver uses the same copy.
 struct TClientApi {
     decltype(&isc_dsql_execute_immediate) ExecuteImmediate = nullptr;
+    decltype(&isc_attach_database) AttachDatabase = nullptr;
     decltype(&isc_detach_database) DetachDatabase = nullptr;
     decltype(&fb_interpret) Interpret = nullptr;
     decltype(&isc_sqlcode) SqlCode = nullptr;
     decltype(&isc_sql_interprete) SqlInterprete = nullptr;
     bool Complete() const
     {
-        return ExecuteImmediate && DetachDatabase && Interpret && SqlCode && SqlInterprete;
+        return ExecuteImmediate && AttachDatabase && DetachDatabase && Interpret && SqlCode &&
+               SqlInterprete;
     }
 };
 
@@ -59,6 +61,7 @@ const TClientApi &ClientApi()
         if (!library)
             return result;
         Resolve(library, "isc_dsql_execute_immediate", result.ExecuteImmediate);
+        Resolve(library, "isc_attach_database", result.AttachDatabase);
         Resolve(library, "isc_detach_database", result.DetachDatabase);
         Resolve(library, "fb_interpret", result.Interpret);
         Resolve(library, "isc_sqlcode", result.SqlCode);
@@ -165,6 +168,41 @@ TCreateResult CreateDatabase(const QString &host, const QString &path, const QSt
     api.DetachDatabase(status, &database);
     CheckStatus(api, status);
     return TCreateResult::Created;
+}
+
+void SetPageBuffers(const QString &path, const QString &user, const QString &password,
+                    quint32 pages)
+{
+    PrepareEnvironment();
+    const TClientApi &api = ClientApi();
+    if (!api.Complete())
+        return;
+    // A parameter block: version, then tag, length and value for each item.
+    QByteArray dpb(1, char(isc_dpb_version1));
+    const auto add = [&dpb](char tag, const QByteArray &value) {
+        if (value.size() > 255)
+            throw Exception(QStringLiteral("DB Error: parameter too long."));
+        dpb += tag;
+        dpb += char(value.size());
+        dpb += value;
+    };
+    add(isc_dpb_user_name, OrDefault(user, "SYSDBA").toLocal8Bit());
+    add(isc_dpb_password, OrDefault(password, "pinecrest").toLocal8Bit());
+    QByteArray count(4, '\0');
+    for (int i = 0; i < 4; ++i) // little-endian, as the engine reads it
+        count[i] = char((pages >> (8 * i)) & 0xFF);
+    add(isc_dpb_set_page_buffers, count);
+
+    const QByteArray target = QFile::encodeName(path);
+    if (target.size() > 0x7FFF) // the call's length is a short
+        throw Exception(QStringLiteral("DB Error: database path too long."));
+    ISC_STATUS_ARRAY status = {};
+    isc_db_handle database = 0;
+    api.AttachDatabase(status, static_cast<short>(target.size()), target.constData(), &database,
+                       static_cast<short>(dpb.size()), dpb.constData());
+    CheckStatus(api, status);
+    api.DetachDatabase(status, &database);
+    CheckStatus(api, status);
 }
 
 bool FileInUse(const QString &path)

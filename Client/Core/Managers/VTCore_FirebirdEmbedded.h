@@ -6,6 +6,7 @@
 // the history closed.
 
 #include <QString>
+#include <QtGlobal>
 
 namespace FirebirdEmbedded
 {
@@ -30,6 +31,12 @@ enum class TCreateResult {
 TCreateResult CreateDatabase(const QString &host, const QString &path, const QString &user,
                              const QString &password, const QString &pageSize,
                              const QString &charSet);
+
+// Stores in the file's header how many pages the engine caches for it (the
+// engine's default otherwise: 2,048). Needs the owner's or SYSDBA's name;
+// nothing without the client library; engine errors raise as above.
+void SetPageBuffers(const QString &path, const QString &user, const QString &password,
+                    quint32 pages);
 
 // True while an engine (of this or another process) holds path open: the
 // engine keeps an exclusive lock on every database file it has attached, so

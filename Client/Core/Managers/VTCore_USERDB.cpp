@@ -855,6 +855,8 @@ bool TUSERDBManager::MakeEmpty(const QString &temporary)
         FirebirdEmbedded::TCreateResult::LibraryMissing)
         return false;
     try {
+        FirebirdEmbedded::SetPageBuffers(temporary, USERDBSettings.UserName,
+                                         USERDBSettings.Password, USERDBSettings.PageBuffers);
         TScopedConnection connection(temporary);
         for (const TTableDef &table : Tables())
             CreateTableOn(connection.Database, table);

@@ -112,6 +112,25 @@ QStringList SchemaOf(const QString &path)
     return lines;
 }
 
+// The pages the engine caches for the file, as its header asks.
+int PageBuffersOf(const QString &path)
+{
+    int pages = -1;
+    const QString name = QStringLiteral("buffers");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        QSqlQuery query(db);
+        if (query.exec(QStringLiteral("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE")) &&
+            query.next())
+            pages = query.value(0).toInt();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return pages;
+}
+
 class USERDBCreationTest : public ::testing::Test
 {
 protected:
@@ -355,6 +374,10 @@ TEST_F(USERDBCreationTest, TemplateCopyHasTheSchemaOfADirectCreation)
     const QStringList copied = SchemaOf(File(QStringLiteral("copied")));
     EXPECT_GT(copied.size(), 80); // nine tables' columns, keys and indexes
     EXPECT_EQ(copied, SchemaOf(File(QStringLiteral("direct"))));
+    // Both keep the small page cache, not the engine's default.
+    for (const char *user : {"copied", "direct"})
+        EXPECT_EQ(PageBuffersOf(File(QString::fromLatin1(user))), int(USERDBSettings.PageBuffers))
+            << user;
 }
 
 TEST_F(USERDBCreationTest, PreparedEngineMakesTheTemplateTheFirstOpenCopies)
