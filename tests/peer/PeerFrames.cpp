@@ -111,6 +111,11 @@ bool ReadFrame(SocketTcp::TTcpSocket &socket, TPeerFrame &frame, uint32_t maxDat
 bool WriteFrame(SocketTcp::TTcpSocket &socket, const TTCPDataHeader &header, const QByteArray &body)
 {
     QByteArray bytes = header.ToBytes();
+    // A big body (a large organisation's login answer) goes as it is rather
+    // than copied behind its header first.
+    if (body.size() > 64 * 1024)
+        return socket.SendAll(bytes.constData(), bytes.size()) &&
+               socket.SendAll(body.constData(), body.size());
     bytes.append(body);
     return socket.SendAll(bytes.constData(), bytes.size());
 }
