@@ -288,7 +288,7 @@ QList<TPeerMessage> TDemoPeer::AnswerLogin(const TBTDOC20 &request)
         [apps = FWebApps->Apps()](TBTNode20 &answerTop) { AppendWebAppNodes(answerTop, apps); });
     // The roster's lists come last, encoded once while the roster stays the
     // same.
-    return {TPeerMessage{SaveWithNodes(*answer.Build(), EncodedRoster(roster))}};
+    return {MessageWithNodes(*answer.Build(), EncodedRoster(roster))};
 }
 
 TEncodedNodes TDemoPeer::EncodedRoster(const TPeerRoster &roster)

@@ -41,14 +41,13 @@ TEncodedNodes EncodeTopNodes(const std::function<void(TBTNode20 &top)> &fill)
     return {bytes.mid(children), qFromLittleEndian<qint32>(head + 1)};
 }
 
-QByteArray SaveWithNodes(const TBTDOC20 &document, const TEncodedNodes &nodes)
+TPeerMessage MessageWithNodes(const TBTDOC20 &document, const TEncodedNodes &nodes)
 {
     QByteArray bytes = document.SaveToBytes();
     const qsizetype top = TopNodeOffset(bytes);
     auto *count = reinterpret_cast<uchar *>(bytes.data()) + top + 1;
     qToLittleEndian<qint32>(qFromLittleEndian<qint32>(count) + nodes.Count, count);
-    bytes.append(nodes.Bytes);
-    return bytes;
+    return TPeerMessage{bytes, false, nodes.Bytes};
 }
 
 TPeerMessage MakeMessage(const TBTDOC20 &document, bool wrapped)
@@ -77,7 +76,7 @@ QByteArray WrapDocument(const QByteArray &inner)
 QByteArray MessageBody(const TPeerMessage &message, uint32_t &compressed)
 {
     compressed = message.Wrapped ? 1 : 0;
-    return message.Wrapped ? WrapDocument(message.Document) : message.Document;
+    return message.Wrapped ? WrapDocument(message.Whole()) : message.Whole();
 }
 
 std::unique_ptr<TBTDOC20> DecodeFrame(const TPeerFrame &frame)
@@ -108,14 +107,16 @@ bool ReadFrame(SocketTcp::TTcpSocket &socket, TPeerFrame &frame, uint32_t maxDat
     return frame.Body.isEmpty() || socket.RecvAll(frame.Body.data(), frame.Body.size());
 }
 
-bool WriteFrame(SocketTcp::TTcpSocket &socket, const TTCPDataHeader &header, const QByteArray &body)
+bool WriteFrame(SocketTcp::TTcpSocket &socket, const TTCPDataHeader &header, const QByteArray &body,
+                const QByteArray &tail)
 {
     QByteArray bytes = header.ToBytes();
     // A big body (a large organisation's login answer) goes as it is rather
     // than copied behind its header first.
-    if (body.size() > 64 * 1024)
+    if (body.size() > 64 * 1024 || !tail.isEmpty())
         return socket.SendAll(bytes.constData(), bytes.size()) &&
-               socket.SendAll(body.constData(), body.size());
+               socket.SendAll(body.constData(), body.size()) &&
+               socket.SendAll(tail.constData(), tail.size());
     bytes.append(body);
     return socket.SendAll(bytes.constData(), bytes.size());
 }

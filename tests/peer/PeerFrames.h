@@ -28,6 +28,12 @@ struct TPeerFrame {
 struct TPeerMessage {
     QByteArray Document;  // the serialised document
     bool Wrapped = false; // inside the "encryptdata" wrapper
+    // Bytes of the same document sent after Document's, shared rather than
+    // copied: encoded nodes a big answer keeps from one request to the next
+    // (see MessageWithNodes). Empty for most messages.
+    QByteArray Tail;
+    // Document and Tail together.
+    QByteArray Whole() const { return Tail.isEmpty() ? Document : Document + Tail; }
 };
 
 TPeerMessage MakeMessage(const TBTDOC20 &document, bool wrapped = false);
@@ -44,10 +50,11 @@ struct TEncodedNodes {
 // What fill adds under an empty document's top node, encoded.
 TEncodedNodes EncodeTopNodes(const std::function<void(TBTNode20 &top)> &fill);
 // document serialised with nodes appended as the last children of its top
-// node: the same bytes as adding them before serialising.
-QByteArray SaveWithNodes(const TBTDOC20 &document, const TEncodedNodes &nodes);
+// node: the same bytes as adding them before serialising. The nodes' bytes
+// are the message's Tail, sent without a copy.
+TPeerMessage MessageWithNodes(const TBTDOC20 &document, const TEncodedNodes &nodes);
 
-// The frame body and Compressed flag of a message.
+// The frame body and Compressed flag of a message (its Tail included).
 QByteArray MessageBody(const TPeerMessage &message, uint32_t &compressed);
 // The wrapper document's bytes around a serialised inner document.
 QByteArray WrapDocument(const QByteArray &inner);
@@ -60,8 +67,9 @@ std::unique_ptr<TBTDOC20> DecodeFrame(const TPeerFrame &frame);
 // announces more than maxDataLen.
 bool ReadFrame(SocketTcp::TTcpSocket &socket, TPeerFrame &frame,
                uint32_t maxDataLen = MaxPeerDataLen);
-// Writes header and body in one piece.
+// Writes header, body and tail (the rest of the body, if any) as one frame:
+// in one piece unless the body is big.
 bool WriteFrame(SocketTcp::TTcpSocket &socket, const TTCPDataHeader &header,
-                const QByteArray &body);
+                const QByteArray &body, const QByteArray &tail = {});
 
 } // namespace TestPeer

@@ -9,20 +9,23 @@ TPeerConnection::TPeerConnection(SocketTcp::TTcpSocket socket, int index)
 }
 
 bool TPeerConnection::Send(uint8_t kind, const QByteArray &body, uint32_t compressed,
-                           uint32_t reserved)
+                           uint32_t reserved, const QByteArray &tail)
 {
     std::lock_guard lock(FWriteLock);
     TTCPDataHeader header;
     header.Kind = kind;
     header.SeqNo = ++FSeqNo;
-    header.DataLen = static_cast<uint32_t>(body.size());
+    header.DataLen = static_cast<uint32_t>(body.size() + tail.size());
     header.Compressed = compressed;
     header.Reserved = reserved;
-    return WriteFrame(FSocket, header, body);
+    return WriteFrame(FSocket, header, body, tail);
 }
 
 bool TPeerConnection::SendMessage(const TPeerMessage &message)
 {
+    // A tail (a big organisation's roster) goes out as it is kept.
+    if (!message.Wrapped && !message.Tail.isEmpty())
+        return Send(TTCPDataHeader::KindData, message.Document, 0, 0, message.Tail);
     uint32_t compressed = 0;
     const QByteArray body = MessageBody(message, compressed);
     return Send(TTCPDataHeader::KindData, body, compressed);

@@ -24,7 +24,9 @@ public:
     TPeerConnection(SocketTcp::TTcpSocket socket, int index);
 
     int Index() const { return FIndex; }
-    bool Send(uint8_t kind, const QByteArray &body, uint32_t compressed = 0, uint32_t reserved = 0);
+    // tail, when given, follows body inside the same frame.
+    bool Send(uint8_t kind, const QByteArray &body, uint32_t compressed = 0, uint32_t reserved = 0,
+              const QByteArray &tail = {});
     bool SendMessage(const TPeerMessage &message);
     // Bytes as they are, e.g. a hand-made header.
     bool SendRaw(const QByteArray &bytes);

@@ -200,8 +200,8 @@ TEST(EncodedRosterNodes, AppendedGiveTheDocumentBuiltInPlace)
     const TEncodedNodes nodes =
         EncodeTopNodes([&](TBTNode20 &top) { AppendRosterNodes(top, roster); });
     EXPECT_EQ(nodes.Count, built->TopNode()->ChildCount() - 2);
-    EXPECT_EQ(SaveWithNodes(*head(), nodes), built->SaveToBytes());
-    EXPECT_EQ(SaveWithNodes(*head(), {}), head()->SaveToBytes());
+    EXPECT_EQ(MessageWithNodes(*head(), nodes).Whole(), built->SaveToBytes());
+    EXPECT_EQ(MessageWithNodes(*head(), {}).Whole(), head()->SaveToBytes());
 }
 
 } // namespace
