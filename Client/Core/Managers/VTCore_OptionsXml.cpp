@@ -19,7 +19,23 @@ QString SavedPasswordKeyText = QStringLiteral("B8E2C47A91D05F3E6A2B7C14E9D083F5"
 namespace
 {
 constexpr QStringView SecretPrefix = u"enc:";
+
+// Whether path is a file of exactly bytes (and of exactly permissions, when
+// given).
+bool SameFile(const QString &path, const QByteArray &bytes,
+              std::optional<QFileDevice::Permissions> permissions)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isSymLink() || info.size() != bytes.size())
+        return false;
+    // The owner, group and other bits: QFileInfo adds this user's own.
+    const QFileDevice::Permissions bits(0x7077);
+    if (permissions && (info.permissions() & bits) != (*permissions & bits))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readAll() == bytes;
 }
+} // namespace
 
 QDomDocument NewDocument(const QString &rootName)
 {
@@ -57,6 +73,11 @@ bool LoadDocument(const QString &path, QDomDocument &doc)
 void SaveDocument(const QDomDocument &doc, const QString &path,
                   std::optional<QFileDevice::Permissions> permissions)
 {
+    const QByteArray bytes = ToFileBytes(doc);
+    // A file that holds these very bytes already (most saves at a login) is
+    // left as it is: rewriting it costs a flush to disk and changes nothing.
+    if (SameFile(path, bytes, permissions))
+        return;
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         throw Exception(QStringLiteral("Cannot create the folder %1").arg(folder));
@@ -68,7 +89,6 @@ void SaveDocument(const QDomDocument &doc, const QString &path,
     // Before any byte is written, so a secret never sits in a looser file.
     if (permissions && !file.setPermissions(*permissions))
         throw Exception(QStringLiteral("Cannot restrict %1").arg(path));
-    const QByteArray bytes = ToFileBytes(doc);
     if (file.write(bytes) != bytes.size() || !file.commit())
         throw Exception(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
 }

@@ -6,6 +6,7 @@
 #include "VTException.h"
 
 #include <QSet>
+#include <sys/stat.h>
 
 using namespace OptionsXml;
 
@@ -99,6 +100,41 @@ TEST_F(OptionsXmlFiles, SaveReplacesTheWholeFileAndCanRestrictIt)
     // A folder where the file should be: reported to the caller, not half-written.
     ASSERT_TRUE(QDir().mkpath(Root() + "Config/Dir.xml"));
     EXPECT_THROW(SaveDocument(NewDocument("R"), Root() + "Config/Dir.xml"), Exception);
+}
+
+// A save of the very bytes a file holds (most saves at a login) leaves the
+// file alone; other bytes, or looser permissions than asked, replace it.
+TEST_F(OptionsXmlFiles, SaveOfTheSameBytesLeavesTheFileAlone)
+{
+    const QString path = Root() + "Config/Same.xml";
+    const auto inode = [&] {
+        struct stat info {
+        };
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+    };
+    QDomDocument doc = NewDocument("R");
+    QDomElement root = doc.documentElement();
+    AddTextElement(root, "V", "1");
+    SaveDocument(doc, path);
+    const auto first = inode();
+    ASSERT_NE(first, 0u);
+
+    SaveDocument(doc, path);
+    EXPECT_EQ(inode(), first);
+
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::Permissions(0x6644)));
+    SaveDocument(doc, path, owner);
+    EXPECT_NE(inode(), first);
+    EXPECT_EQ(QFile::permissions(path) & 0x0FFF, 0x0600);
+    const auto restricted = inode();
+    SaveDocument(doc, path, owner);
+    EXPECT_EQ(inode(), restricted);
+
+    AddTextElement(root, "W", "2");
+    SaveDocument(doc, path, owner);
+    EXPECT_NE(inode(), restricted);
+    EXPECT_TRUE(ReadUtf16("Config/Same.xml").contains(u"<W>2</W>"));
 }
 
 TEST_F(OptionsXmlFiles, PathsAreStoredUnderTheRootMacro)
