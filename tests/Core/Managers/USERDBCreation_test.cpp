@@ -6,6 +6,7 @@
 #include "VTCore_USERDBFile.h"
 
 #include "DebugOutput.h"
+#include "USERDBSideQuery.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,20 +116,7 @@ QStringList SchemaOf(const QString &path)
 // The pages the engine caches for the file, as its header asks.
 int PageBuffersOf(const QString &path)
 {
-    int pages = -1;
-    const QString name = QStringLiteral("buffers");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
-        db.setDatabaseName(path);
-        EXPECT_TRUE(db.open());
-        QSqlQuery query(db);
-        if (query.exec(QStringLiteral("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE")) &&
-            query.next())
-            pages = query.value(0).toInt();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return pages;
+    return SideQueryInt(path, QStringLiteral("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE"));
 }
 
 class USERDBCreationTest : public ::testing::Test

@@ -6,6 +6,7 @@
 #include "AES.h"
 #include "DebugOutput.h"
 #include "TestWait.h"
+#include "USERDBSideQuery.h"
 
 #include <QDir>
 #include <QFile>
@@ -191,19 +192,7 @@ protected:
     // Rows of table that another connection sees: what is committed.
     static int CommittedRows(const QString &path, const QString &table = "MESSAGES")
     {
-        int rows = -1;
-        const QString name = QStringLiteral("committed");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
-            db.setDatabaseName(path);
-            EXPECT_TRUE(db.open());
-            QSqlQuery query(db);
-            if (query.exec(QStringLiteral("SELECT count(*) FROM ") + table) && query.next())
-                rows = query.value(0).toInt();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-        return rows;
+        return SideQueryInt(path, QStringLiteral("SELECT count(*) FROM ") + table);
     }
 
     bool AddChat(int n, qint32 from, qint32 to, TDateTime when,
