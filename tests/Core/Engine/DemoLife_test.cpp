@@ -104,16 +104,16 @@ TEST_F(DemoLifeTest, PresenceChangesReachTheContactsAndTheTree)
 {
     ASSERT_NO_FATAL_FAILURE(LogInAs(0, Quick(&TDemoLifeOptions::Presence)));
     // Every actor starts online; any change takes one away, busy or offline.
-    qint32 changed = 0;
+    // The peer may have brought that actor back already when a loaded
+    // machine looks, so the wait is for the two sides to agree.
     ASSERT_TRUE(WaitUntil([&] {
         for (const qint32 actor : Actors()) {
             const auto [contact, tree] = StatusOf(actor);
-            if (contact != 1 && contact == tree)
-                changed = actor;
+            if (contact != 1 && contact == tree && Peer->Life().LoginStatus(actor) == contact)
+                return true;
         }
-        return changed != 0;
+        return false;
     }));
-    EXPECT_NE(Peer->Life().LoginStatus(changed), 1);
 }
 
 TEST_F(DemoLifeTest, GroupMembersPostInTheUsersGroups)
