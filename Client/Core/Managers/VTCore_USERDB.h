@@ -70,8 +70,6 @@ struct TUSERDBSettings {
     // Pages the engine caches for a new file (8 MiB at 16 KiB a page): the
     // history is read a page of a conversation at a time and the system's
     // file cache holds the rest; the engine's default would keep 32 MiB.
-    // Half this makes grouped commits slow to a crawl beside other writes
-    // to the disk.
     quint32 PageBuffers = 512;
 };
 extern TUSERDBSettings USERDBSettings;
