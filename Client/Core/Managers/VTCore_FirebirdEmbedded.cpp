@@ -103,6 +103,17 @@ QString OrDefault(const QString &value, const char *fallback)
     return value.isEmpty() ? QString::fromLatin1(fallback) : value;
 }
 
+// The name and password a statement or attachment takes when none is given.
+QByteArray UserOrDefault(const QString &user)
+{
+    return OrDefault(user, "SYSDBA").toLocal8Bit();
+}
+
+QByteArray PasswordOrDefault(const QString &password)
+{
+    return OrDefault(password, "pinecrest").toLocal8Bit();
+}
+
 std::once_flag EnvironmentOnce;
 QString ChosenLockFolder;
 
@@ -150,8 +161,8 @@ TCreateResult CreateDatabase(const QString &host, const QString &path, const QSt
     if (!host.isEmpty())
         target = host.toLocal8Bit() + ':' + target;
     const QByteArray statement = "CREATE DATABASE " + Quoted(target) + " USER " +
-                                 Quoted(OrDefault(user, "SYSDBA").toLocal8Bit()) + " PASSWORD " +
-                                 Quoted(OrDefault(password, "pinecrest").toLocal8Bit()) +
+                                 Quoted(UserOrDefault(user)) + " PASSWORD " +
+                                 Quoted(PasswordOrDefault(password)) +
                                  " PAGE_SIZE " + OrDefault(pageSize, "16384").toLatin1() +
                                  " DEFAULT CHARACTER SET " +
                                  OrDefault(charSet, "UNICODE_FSS").toLatin1();
@@ -186,8 +197,8 @@ void SetPageBuffers(const QString &path, const QString &user, const QString &pas
         dpb += char(value.size());
         dpb += value;
     };
-    add(isc_dpb_user_name, OrDefault(user, "SYSDBA").toLocal8Bit());
-    add(isc_dpb_password, OrDefault(password, "pinecrest").toLocal8Bit());
+    add(isc_dpb_user_name, UserOrDefault(user));
+    add(isc_dpb_password, PasswordOrDefault(password));
     QByteArray count(4, '\0');
     for (int i = 0; i < 4; ++i) // little-endian, as the engine reads it
         count[i] = char((pages >> (8 * i)) & 0xFF);
