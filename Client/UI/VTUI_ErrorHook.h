@@ -54,17 +54,29 @@ void UIGuarded(const TUISite &site, Body &&body)
     }
 }
 
+// Runs handler inside UIGuarded with args when it takes them all, else with
+// none.
+template <typename Handler, typename... Args>
+void UIGuardedCall(const TUISite &site, Handler &handler, Args &&...args)
+{
+    UIGuarded(site, [&] {
+        if constexpr (std::is_invocable_v<Handler &, Args...>)
+            handler(std::forward<Args>(args)...);
+        else
+            handler();
+    });
+}
+
 // A guarded handler for connect(): the returned callable runs handler inside
 // UIGuarded, with the signal's arguments when it takes them all, else with
-// none (as for a timer's timeout).
+// none (as for a timer's timeout). Constrained rather than deduced, so that
+// Qt's probe of how many of the signal's arguments a callable takes gets an
+// answer instead of a hard error; the pack goes to a function template, as
+// clang 14 loses a generic lambda's pack inside a nested lambda.
 template <typename Handler> auto UIGuard(const TUISite &site, Handler handler)
 {
-    return [site, handler = std::move(handler)](auto &&...args) mutable {
-        UIGuarded(site, [&] {
-            if constexpr (std::is_invocable_v<Handler &, decltype(args)...>)
-                handler(std::forward<decltype(args)>(args)...);
-            else
-                handler();
-        });
-    };
+    return [site, handler = std::move(handler)](auto &&...args) mutable -> void
+               requires(std::is_invocable_v<Handler &, decltype(args)...> ||
+                        std::is_invocable_v<Handler &>)
+    { UIGuardedCall(site, handler, std::forward<decltype(args)>(args)...); };
 }

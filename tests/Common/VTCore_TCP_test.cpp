@@ -530,13 +530,15 @@ public:
     }
 
     // Waits, without running the main thread's hand-offs, until the first
-    // delivery is under way and at least the budget is queued behind it:
-    // the receiver then reads nothing more.
+    // delivery is under way, at least the budget is queued behind it and the
+    // receiver has said it waits: it then reads nothing more. The full queue
+    // alone is seen before the receiver reaches its wait.
     bool WaitBehind()
     {
         std::unique_lock lock(FLock);
         return FChanged.wait_for(lock, Patience, [&] {
-            return !FBodies.isEmpty() && FClient.QueuedRecvBytes() >= FClient.RecvQueueBudget();
+            return !FBodies.isEmpty() && FWaits > 0 &&
+                   FClient.QueuedRecvBytes() >= FClient.RecvQueueBudget();
         });
     }
     // Lets the main thread catch up until count bodies have arrived.

@@ -1,0 +1,54 @@
+# Precompiled headers. Nearly all of a unit's parse is the standard library
+# and Qt (a list view's unit: 75,000 lines of the standard library, 30,000 of
+# Qt, 2,700 of ours), so each library and each test folder compiles those
+# once instead of in every unit. The sets follow what a target may see: the
+# core has no Gui, nothing below the toolkit has Widgets.
+# VT_PCH=OFF builds without them (to check that every unit includes what it
+# uses).
+option(VT_PCH "Precompile the standard and Qt headers every unit includes" ON)
+
+set(VT_PCH_STD
+  <algorithm> <array> <atomic> <chrono> <condition_variable> <cstdint> <cstring>
+  <deque> <functional> <map> <memory> <mutex> <optional> <set> <string> <thread>
+  <unordered_map> <utility> <vector>)
+set(VT_PCH_CORE
+  ${VT_PCH_STD}
+  <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QElapsedTimer> <QFile>
+  <QFileInfo> <QHash> <QList> <QObject> <QPointer> <QSet> <QString> <QStringList>
+  <QTimer> <QUrl> <QVariant>)
+set(VT_PCH_GUI ${VT_PCH_CORE} <QColor> <QFont> <QImage> <QPainter> <QRect>)
+set(VT_PCH_WIDGETS
+  ${VT_PCH_GUI}
+  <QAction> <QApplication> <QKeyEvent> <QLabel> <QMouseEvent> <QScreen> <QWidget>)
+
+# vt_precompile(<target> CORE|GUI|WIDGETS)
+function(vt_precompile target kind)
+  if(NOT VT_PCH)
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE ${VT_PCH_${kind}})
+endfunction()
+
+# The test programs of one folder share one header: a small anchor library
+# compiles it with the folder's libraries, and each program reuses it.
+# vt_test_precompile(<anchor> <libraries...>)
+function(vt_test_precompile anchor)
+  if(NOT VT_PCH)
+    return()
+  endif()
+  set(_src ${CMAKE_CURRENT_BINARY_DIR}/${anchor}.cpp)
+  if(NOT EXISTS ${_src})
+    file(WRITE ${_src} "// Anchors the precompiled header of one test folder.\n")
+  endif()
+  add_library(${anchor} STATIC ${_src})
+  target_link_libraries(${anchor} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
+  set(_kind CORE)
+  foreach(_lib ${ARGN})
+    if(_lib MATCHES "^(ui|facade|lists|chat|dialogs|shell|platform_ui|vt_ui_test_main|vt_shell_test_main)$")
+      set(_kind WIDGETS)
+    elseif(_kind STREQUAL "CORE" AND _lib MATCHES "^(common|core|managers|engine|models|vtassets_lib)$")
+      set(_kind GUI)
+    endif()
+  endforeach()
+  target_precompile_headers(${anchor} PRIVATE ${VT_PCH_${_kind}} <gtest/gtest.h> <gmock/gmock.h>)
+endfunction()
