@@ -54,7 +54,7 @@ int RenderDeviceScenes(TGalleryCamera &camera, TClientSession &session, TSystemC
     for (const auto &[name, lists] : cases) {
         TDeviceFormSeams seams;
         seams.Options = &config.MultimediaOptions;
-        seams.ReadLists = [lists] { return lists; };
+        seams.ReadLists = [lists = lists] { return lists; };
         TfrmDevice form(session, seams);
         failures += !camera.Save(form, QStringLiteral("%1-microphone").arg(QLatin1String(name)));
         form.SelectPage(1);

@@ -69,7 +69,7 @@ protected:
     void InitFormParams() override;
 
 private:
-    void LoadResources();
+    void LoadResources() override;
     void FillZones(TVTZoneView *view, int count, int height, int selected);
     void DrawViewClient(const TVTZoneView *view, QPainter &graphics);
     void DrawZoneSelection(QPainter &graphics, const TZone *zone, const QRect &rect);
