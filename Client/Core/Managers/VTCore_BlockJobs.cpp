@@ -1,12 +1,10 @@
 #include "VTCore_BlockJobs.h"
 
 #include "BTDOC20.h"
+#include "VTCore_LandingFile.h"
 #include "VTCore_ReceivedFolder.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -22,10 +20,6 @@ const QString NodeIsDir = QStringLiteral("isdir");
 const QString NodeBlockOffset = QStringLiteral("blockoffset");
 const QString NodeBlockData = QStringLiteral("blockdata");
 const QString NodeBlockSize = QStringLiteral("blocksize");
-
-// Received files are never executable.
-constexpr QFile::Permissions FilePermissions =
-    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
 
 } // namespace
 
@@ -224,19 +218,14 @@ bool TBlockJob::UploadEntries(const QString &dataCommand,
 }
 
 bool TBlockJob::DownloadFile(const QString &dataCommand,
-                             const std::function<void(TBTNode20 &)> &fixed, const QString &path,
+                             const std::function<void(TBTNode20 &)> &fixed, TLandingFile &file,
                              qint64 size, qint64 blockSize, const TProgress &progress)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Fail(QStringLiteral("cannot create %1").arg(path));
-    if (!DownloadFile(dataCommand, fixed, file, size, blockSize, progress))
+    if (!DownloadFile(dataCommand, fixed, file.File(), size, blockSize, progress)) {
+        file.Discard();
         return false;
-    if (!file.commit())
-        return Fail(QStringLiteral("cannot write %1").arg(path));
-    QFile::setPermissions(path, FilePermissions);
-    return true;
+    }
+    return file.Commit() || Fail(file.Failure());
 }
 
 bool TBlockJob::DownloadFile(const QString &dataCommand,
@@ -294,16 +283,6 @@ bool TBlockJob::DownloadFile(const QString &dataCommand,
     }
     if (!file.flush())
         return Fail(QStringLiteral("cannot write %1").arg(path));
-    return true;
-}
-
-bool TBlockJob::CreateEmptyFile(const QString &path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile empty(path);
-    if (!empty.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    empty.setPermissions(FilePermissions);
     return true;
 }
 

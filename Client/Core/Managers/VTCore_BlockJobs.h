@@ -19,6 +19,7 @@
 
 class TBTDOC20;
 class TBTNode20;
+class TLandingFile;
 class TReceivedFolder;
 
 // What a received executable file's name gets when the options ask for it.
@@ -154,18 +155,14 @@ public:
     bool DownloadFile(const QString &dataCommand, const std::function<void(TBTNode20 &)> &fixed,
                       const TReceivedPlace &place, TReceivedFolder *folder, qint64 size,
                       qint64 blockSize, const TProgress &progress);
-    // The same into path (under a temporary name, renamed when whole,
-    // replacing what is there).
+    // The same into a landing file, committed when whole (discarded when
+    // not).
     bool DownloadFile(const QString &dataCommand, const std::function<void(TBTNode20 &)> &fixed,
-                      const QString &path, qint64 size, qint64 blockSize,
-                      const TProgress &progress);
+                      TLandingFile &file, qint64 size, qint64 blockSize, const TProgress &progress);
 
     bool Stopped() const { return FStop.Stopped(); }
     // Why the job failed; empty while it has not.
     const QString &Failure() const { return FFailure; }
-
-    // Makes an empty file (replacing one that exists) with its folder.
-    static bool CreateEmptyFile(const QString &path);
 
 private:
     bool Fail(const QString &why);

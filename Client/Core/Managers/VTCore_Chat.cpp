@@ -338,6 +338,12 @@ void TChatManager::ReportMessageUtc(qint32 userId, const QString &msgId, qint16 
 void TChatManager::ReportGroupMessage(qint32 userId, qint32 groupId, const QString &msgId,
                                       qint16 msgAck)
 {
+    if (msgAck != 1 && FWaitingReceipts.contains(msgId)) {
+        AfterWaitingReceipts([=](TChatManager &manager) {
+            manager.ReportGroupMessage(userId, groupId, msgId, msgAck);
+        });
+        return;
+    }
     GuardedSend("TChatManager.ReportGroupMessage", CmdReportGroupMessage, [&](TBTNode20 &top) {
         top.AddInt32(NodeUserId, userId);
         top.AddInt32(NodeGroupId, groupId);
@@ -349,6 +355,12 @@ void TChatManager::ReportGroupMessage(qint32 userId, qint32 groupId, const QStri
 void TChatManager::ReportRoomMessage(qint32 userId, qint32 roomId, const QString &msgId,
                                      qint16 msgAck)
 {
+    if (msgAck != 1 && FWaitingReceipts.contains(msgId)) {
+        AfterWaitingReceipts([=](TChatManager &manager) {
+            manager.ReportRoomMessage(userId, roomId, msgId, msgAck);
+        });
+        return;
+    }
     GuardedSend("TChatManager.ReportRoomMessage", CmdReportRoomMessage, [&](TBTNode20 &top) {
         top.AddInt32(NodeUserId, userId);
         top.AddInt32(NodeRoomId, roomId);

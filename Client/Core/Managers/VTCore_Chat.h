@@ -79,7 +79,8 @@ public:
     // Sends the receipt of message msgId once the rows history took before
     // it are on disk (at once without a history): a receipt never promises a
     // message that a crash could still lose. A read report of that message
-    // meanwhile (ReportMessage) follows it. Dropped when this manager goes
+    // meanwhile (ReportMessage, ReportGroupMessage, ReportRoomMessage)
+    // follows it. Dropped when this manager goes
     // first.
     void ReportWhenStored(IChatHistory *history, const QString &msgId,
                           std::function<void(TChatManager &)> report);

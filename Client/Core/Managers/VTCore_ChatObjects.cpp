@@ -4,12 +4,12 @@
 #include "VTBugReport.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_DocReader.h"
+#include "VTCore_LandingFile.h"
 #include "VTCore_TopicsChat.h"
 #include "VTException.h"
 #include "ZlibStream.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace
 {
@@ -200,12 +200,10 @@ void TSuperObjectDownloadThread::Transfer(TSuperObjectDownloadItem &item)
         return; // the server has no such object
     const QByteArray bytes = ZlibStream::Inflate(compressed, FSettings.MaxObjectSize);
 
-    // Written under a temporary name beside the target and renamed when
-    // whole, so a failed download never leaves a partial file under the
-    // object's name.
-    QSaveFile file(item.LocalFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Exception(QStringLiteral("cannot write %1").arg(item.LocalFile));
+    // Whole or not at all, and never through a link or into a FIFO.
+    QString failure;
+    if (!TLandingFile::Store(item.LocalFile, bytes, &failure))
+        throw Exception(failure);
 
     BindingEventManager().Fire(0, DownloadTopic(item.Kind), &item, 0);
 }

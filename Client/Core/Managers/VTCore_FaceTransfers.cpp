@@ -7,6 +7,7 @@
 #include "VTCore_Departments.h"
 #include "VTCore_DocReader.h"
 #include "VTCore_Groups.h"
+#include "VTCore_LandingFile.h"
 #include "VTCore_OtherUserFace.h"
 #include "VTCore_Rooms.h"
 #include "VTCore_RosterCommon.h"
@@ -17,7 +18,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace
 {
@@ -117,9 +117,9 @@ void StorePicture(TPictureKind kind, const QString &fileName, const QByteArray &
     const QString path = PictureCachePath(kind, fileName);
     if (path.isEmpty())
         throw Exception(QStringLiteral("not a plain file name: %1").arg(fileName));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Exception(QStringLiteral("cannot write %1").arg(path));
+    QString failure;
+    if (!TLandingFile::Store(path, bytes, &failure))
+        throw Exception(failure);
 }
 
 // ---- Downloads --------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "VTCore_BindingEvents.h"
 #include "VTCore_Common.h"
 #include "VTCore_FileTransStep.h"
+#include "VTCore_LandingFile.h"
 #include "VTCore_MsgId.h"
 #include "VTCore_P2PNegotiate.h"
 #include "VTCore_Session.h"
@@ -774,7 +775,14 @@ QString TFileTransManager::CheckExistsTargetPath(const QString &targetPath, bool
             return targetPath;
         const QString folder = WithTrailingSlash(info.path());
         for (int i = 1;; ++i) {
-            const QString candidate = folder + base + u'(' + QString::number(i) + u')' + ext;
+            // The number and extension kept, the name cut to the file
+            // system's byte limit.
+            const QString tail = u'(' + QString::number(i) + u')' + ext;
+            const QString candidate =
+                folder +
+                TLandingFile::FitName(base, TLandingFile::MaxNameBytes -
+                                                int(QFile::encodeName(tail).size())) +
+                tail;
             if (!taken(candidate))
                 return candidate;
         }

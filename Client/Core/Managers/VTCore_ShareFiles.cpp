@@ -5,6 +5,7 @@
 #include "VTCore_Common.h"
 #include "VTCore_CommonTime.h"
 #include "VTCore_Groups.h"
+#include "VTCore_LandingFile.h"
 #include "VTCore_MsgId.h"
 #include "VTCore_ReceivedFolder.h"
 #include "VTCore_Rooms.h"
@@ -544,17 +545,22 @@ void TShareFiles<Traits>::DownloadShareFilesByThread(TShareFilesDownloadItem &jo
                 return fail(QStringLiteral("refused a folder in the download of a file: %1")
                                 .arg(entry.FileName));
             } else {
-                // A file goes where the user chose to save it, over what is
-                // there when the user chose so.
-                QString path = job.TargetPath;
+                // Into a folder: a new file of the shelf's name there, never
+                // anything that exists. A file path the user chose: that
+                // file replaced when whole, never through a link.
+                const bool intoFolder = job.TargetPath.endsWith(u'/');
+                QString path =
+                    intoFolder ? TLandingFile::PlainName(job.FileNameOrDir) : job.TargetPath;
                 if (renameExecutable && IsExecutableFile(path))
                     path += RenamedSuffix;
-                if (size == 0 && !TBlockJob::CreateEmptyFile(path))
-                    return fail(QStringLiteral("cannot create %1").arg(path));
-                if (size > 0 &&
-                    !transfer.DownloadFile(dataCommand, named, path, size,
+                TLandingFile landing;
+                if (intoFolder ? !landing.CreateNew(job.TargetPath, path) : !landing.Replace(path))
+                    return fail(landing.Failure());
+                if (!transfer.DownloadFile(dataCommand, named, landing, size,
                                            TShareFilesSettings::DownloadBlockSize, progress))
                     return fail({});
+                std::lock_guard guard(FDownloadList.FLock);
+                job.TargetPath = landing.Path();
             }
             Fire(topic, &job);
         }

@@ -113,8 +113,10 @@ public:
     // The shelf's name; once a folder is down, the name it got in
     // TargetPath ("docs(1)" when "docs" was taken).
     QString FileNameOrDir;
-    // A folder: the local folder it goes into (ending with '/'); a file: the
-    // local file.
+    // A folder: the local folder it goes into (ending with '/'). A file: a
+    // folder (ending with '/') to get a new file of the shelf's name, the
+    // path of that file once it is down; or a file the user chose to
+    // replace.
     QString TargetPath;
     bool NotifyWhenDone = false;
 };

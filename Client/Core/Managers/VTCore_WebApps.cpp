@@ -7,6 +7,7 @@
 #include "VTCore_CommonFiles.h"
 #include "VTCore_CommonTime.h"
 #include "VTCore_DocReader.h"
+#include "VTCore_LandingFile.h"
 #include "VTCore_LoginAnswerRows.h"
 #include "VTCore_OptionsXml.h"
 #include "VTCore_RosterCommon.h"
@@ -235,9 +236,7 @@ void TWebAppImageDownloadThread::DownloadFaceFile(TWebAppImageDownloadTask &task
     const QByteArray data = answer.Bytes(QStringLiteral("appimagedata"));
     task.Downloaded = true;
     QDir().mkpath(TWebAppManager::ImageFolder());
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size())
-        file.commit();
+    TLandingFile::Store(path, data);
     FManager.IconStored(task.ImageName, path);
 }
 

@@ -5,6 +5,7 @@
 #include "ChatWarningLine.h"
 #include "ShareFileRows.h"
 #include "ShellPrompts.h"
+#include "VTCore_LandingFile.h"
 #include "VTUI_ChatBox.h"
 #include "VTUI_PopupMenu.h"
 
@@ -111,10 +112,10 @@ bool TTranscriptMenu::SavePictureAs()
         return false;
     if (QFileInfo(target).suffix().isEmpty())
         target += u'.' + source.suffix();
-    // The chooser asked before an existing file is replaced.
-    if (QFileInfo::exists(target))
-        QFile::remove(target);
-    return QFile::copy(FPicture, target);
+    // The chooser asked before an existing file is replaced; a link or
+    // anything but a regular file in its place is not.
+    QFile picture(FPicture);
+    return picture.open(QIODevice::ReadOnly) && TLandingFile::Store(target, picture.readAll());
 }
 
 void TTranscriptMenu::AddPictureToEmotions()

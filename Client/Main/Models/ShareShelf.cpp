@@ -1,6 +1,7 @@
 #include "ShareShelf.h"
 
 #include "VTCore_Groups.h"
+#include "VTCore_LandingFile.h"
 #include "VTCore_Rooms.h"
 #include "VTCore_ShareFiles.h"
 
@@ -120,19 +121,5 @@ std::unique_ptr<IShareShelf> ShareShelfOf(TRoomManager &rooms)
 
 QString LocalShareName(const QString &name)
 {
-    constexpr qsizetype Longest = 200;
-    QString local = name.trimmed();
-    for (QChar &c : local)
-        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control ||
-            c.category() == QChar::Other_Format || c == QChar::LineSeparator ||
-            c == QChar::ParagraphSeparator)
-            c = u'_';
-    if (local.isEmpty() || local == QLatin1String(".") || local == QLatin1String(".."))
-        return QStringLiteral("_");
-    if (local.size() > Longest) {
-        const QString suffix = QFileInfo(local).suffix().left(16);
-        const qsizetype keep = Longest - (suffix.isEmpty() ? 0 : suffix.size() + 1);
-        local = local.left(keep) + (suffix.isEmpty() ? QString() : u'.' + suffix);
-    }
-    return local;
+    return TLandingFile::PlainName(name);
 }

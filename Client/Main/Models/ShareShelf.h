@@ -64,5 +64,6 @@ std::unique_ptr<IShareShelf> ShareShelfOf(TRoomManager &rooms);
 
 // A name from the shelf as one plain local name: separators, control
 // characters and NUL become '_', "." and ".." become "_", and a long name
-// is cut to 200 characters keeping its extension. SafeJoinPath takes it.
+// is cut to the file system's byte limit keeping its extension.
+// SafeJoinPath takes it.
 QString LocalShareName(const QString &name);

@@ -248,14 +248,43 @@ TEST_F(ChatEventsTest, AReceiptWaitsForTheHistorysCommit)
         EXPECT_EQ(Host.SentNamed(c.Receipt).size(), before + 1);
     }
     // A read report made meanwhile (an open window's) follows the receipt.
-    Events.OnServer_ReceivedMessageExecute(*Message(Ann, 0, 0, "read"));
-    Host.Chat->ReportMessage(Ann, "read", 2, SendTimeUtc);
-    const size_t waiting = Host.SentNamed("Chat.ReportMessage").size();
-    Host.HistoryRows.Commit();
-    const auto reports = Host.SentNamed("Chat.ReportMessage");
-    ASSERT_EQ(reports.size(), waiting + 2);
-    EXPECT_EQ(reports[waiting]->ReadInt32("msgack"), 1);
-    EXPECT_EQ(reports[waiting + 1]->ReadInt32("msgack"), 2);
+    struct {
+        const char *Name;
+        std::function<void()> ReceiveAndRead;
+        const char *Report;
+    } const reads[] = {
+        {"message",
+         [&] {
+             Events.OnServer_ReceivedMessageExecute(*Message(Ann, 0, 0, "read"));
+             Host.Chat->ReportMessage(Ann, "read", 2, SendTimeUtc);
+         },
+         "Chat.ReportMessage"},
+        {"group",
+         [&] {
+             Events.OnServer_ReceivedGroupMessageExecute(
+                 *GroupMessage("Server:ReceivedGroupMessage", "groupid", 7, 0));
+             Host.Chat->ReportGroupMessage(Ann, 7, "g1", 2);
+         },
+         "GroupChat.ReportGroupMessage"},
+        {"room",
+         [&] {
+             Events.OnServer_ReceivedRoomMessageExecute(
+                 *GroupMessage("Server:ReceivedRoomMessage", "roomid", 8, 0));
+             Host.Chat->ReportRoomMessage(Ann, 8, "g1", 2);
+         },
+         "RoomChat.ReportRoomMessage"},
+    };
+    for (const auto &c : reads) {
+        SCOPED_TRACE(c.Name);
+        const size_t waiting = Host.SentNamed(c.Report).size();
+        c.ReceiveAndRead();
+        EXPECT_EQ(Host.SentNamed(c.Report).size(), waiting);
+        Host.HistoryRows.Commit();
+        const auto reports = Host.SentNamed(c.Report);
+        ASSERT_EQ(reports.size(), waiting + 2);
+        EXPECT_EQ(reports[waiting]->ReadInt32("msgack"), 1);
+        EXPECT_EQ(reports[waiting + 1]->ReadInt32("msgack"), 2);
+    }
     // A step the chat manager outlives no longer sends anything.
     Events.OnServer_ReceivedMessageExecute(*Message(Ann, 0, 0, "late"));
     Host.Neighbours.Chat = nullptr;

@@ -6,6 +6,7 @@
 // upload replacing the current user's face file.
 #include "../Managers/ChatTestHost.h"
 #include "AppRootFixture.h"
+#include "HostileFiles.h"
 #include "LoginFixture.h"
 #include "PeerPictures.h"
 #include "VTCore_CurrentUser.h"
@@ -138,6 +139,26 @@ TEST_F(FaceTransfersTest, HostileNamesAreNeverFetchedNorWritten)
     }
     EXPECT_FALSE(QFile::exists(Root() + "Temp/evil"));
     EXPECT_FALSE(QFile::exists(Root() + "evil"));
+}
+
+TEST_F(FaceTransfersTest, ACachedPictureReplacesOnlyARegularFile)
+{
+    int n = 0;
+    for (const TPictureKind kind : {TPictureKind::Face, TPictureKind::Photo})
+        for (const HostileFiles::TCase &c : HostileFiles::Cases()) {
+            const QString cache = QFileInfo(PictureCachePath(kind, QStringLiteral("x"))).path();
+            ASSERT_TRUE(QDir(cache).removeRecursively() && QDir().mkpath(cache));
+            HostileFiles::Play(c, HostileFiles::TRoad::Replace, cache,
+                               Root() + QStringLiteral("outside%1").arg(++n),
+                               [&](const HostileFiles::TCase &c, const QString &) {
+                                   try {
+                                       StorePicture(kind, c.Name, c.Data);
+                                       return true;
+                                   } catch (const std::exception &) {
+                                       return false;
+                                   }
+                               });
+        }
 }
 
 TEST_F(FaceTransfersTest, OwnUploadLimits)

@@ -338,6 +338,12 @@ TEST(FileTransManager, NamesOfReceivedFilesStayInTheirFolderAndAvoidCollisions)
               root + QStringLiteral("tool(1).exe.重命名"));
     EXPECT_EQ(TFileTransManager::CheckExistsTargetPath(root + "tool.exe", false, false),
               root + "tool.exe");
+    // A taken 255-byte name: the numbered one is cut to fit, number and
+    // extension kept.
+    const QString longest = QString(251, u'n') + QStringLiteral(".doc");
+    ASSERT_TRUE(WriteFile(root + longest, "x"));
+    EXPECT_EQ(TFileTransManager::CheckExistsTargetPath(root + longest, false, true),
+              root + QString(248, u'n') + QStringLiteral("(1).doc"));
     EXPECT_EQ(TFileTransManager::CheckExistsTargetPath(root + "new/folder", true, true),
               root + "new/folder/");
     EXPECT_TRUE(QFileInfo(root + "new/folder").isDir());

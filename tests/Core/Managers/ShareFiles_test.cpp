@@ -3,6 +3,7 @@
 // byte with their exact blocks and batches, the shelf list and removals, the
 // job queue, and the failures a server or a hostile name can cause.
 #include "BTDOC20.h"
+#include "HostileFiles.h"
 #include "HostileFolders.h"
 #include "PeerBlockFiles.h"
 #include "RecordingSession.h"
@@ -359,6 +360,37 @@ TYPED_TEST(ShareFiles, HostileFolderEntriesChangeNothingOutsideTheNewFolder)
                 return true;
             });
     }
+}
+
+TYPED_TEST(ShareFiles, AFileLandsNewInTheSaveFolderAndReplacesOnlyAChosenRegularFile)
+{
+    int n = 0;
+    for (const HostileFiles::TCase &c : HostileFiles::Cases())
+        for (const HostileFiles::TRoad road :
+             {HostileFiles::TRoad::New, HostileFiles::TRoad::Replace}) {
+            const QString base = this->Work.path() + QStringLiteral("/file%1").arg(++n);
+            HostileFiles::Play(
+                c, road, base + QStringLiteral("/target"), base + QStringLiteral("/outside"),
+                [&](const HostileFiles::TCase &c, const QString &t) {
+                    TStoredTree tree;
+                    tree.Kind = this->Kind();
+                    tree.Owner = this->Held;
+                    tree.Sid = NewMsgId();
+                    tree.FileNameOrDir = c.Name;
+                    tree.Complete = true;
+                    tree.Entries[1] = {c.Name, c.Data.size(), false, c.Data};
+                    this->Files.Put(tree);
+                    // The save folder itself for a plain download, the file for
+                    // one the user chose.
+                    const bool intoFolder = road == HostileFiles::TRoad::New;
+                    const auto job =
+                        this->Download(tree, t + u'/' + (intoFolder ? QString() : c.Name));
+                    if (!this->Ended(*job))
+                        return false;
+                    EXPECT_EQ(job->TargetPath, t + u'/' + (intoFolder ? c.NewName : c.Name));
+                    return true;
+                });
+        }
 }
 
 } // namespace

@@ -3,18 +3,21 @@
 // pushes show in Alice's open window; a message whose receipt the peer
 // withholds is lost once the loss timer's ticks (driven here, no waiting)
 // pass the limit, and each click on its resend link sends it again under
-// its own id.
+// its own id; a message read at once is receipted first even when the
+// history is slow.
 #include "../../Core/Engine/ChatRoadClient.h"
 #include "../../Core/Engine/LoginFixture.h"
 #include "../Lists/BuiltPictures.h"
 #include "ChatFrm.h"
 #include "ClientSession.h"
+#include "HeldHistory.h"
 #include "PeerPresencePushes.h"
 #include "RecordingWizard.h"
 #include "VTUI_ChatBox.h"
 #include "VTUI_Edits.h"
 #include "VTUI_RichEdit.h"
 
+#include <QDateTime>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
@@ -198,6 +201,41 @@ TEST_F(OneToOneRoad, AWithheldReceiptLosesTheMessageAndEachResendGoesUnderItsId)
     limitPasses();
     EXPECT_EQ(window.LostMessageCount(), 2);
     EXPECT_EQ(Transcript().count(QStringLiteral("are you there")), 5);
+}
+
+TEST_F(OneToOneRoad, AMessageReadAtOnceIsReceiptedFirstUnderASlowCommit)
+{
+    // The window takes Bob's messages as the open windows' list hands them.
+    struct TOpen {
+        TConversationRouter &Router;
+        const void *Window;
+        ~TOpen() { Router.Close(TConversationKind::Chat, Bob.UserId, Window); }
+    } const open{Session->Conversations(), Window.get()};
+    open.Router.Open(TConversationKind::Chat, Bob.UserId, Window.get(),
+                     [this](const auto &item) { return Window->TakeMessage(item); });
+    // No commit (and so no receipt) can go out until it is let go.
+    THeldHistory held(*Engine->USERDBManager());
+    ASSERT_TRUE(WaitUntil([&] { return held.Holding(); }, Patience));
+    const QString msgId = QStringLiteral("b0b7%1").arg(QString(28, u'0'));
+    ASSERT_TRUE(PushUntil(TestPeer::TPeerChatRouter::MakeReceivedMessage(
+                              Bob.ChatUser(), msgId, 0, QStringLiteral("read me"),
+                              DateTime::FromQDateTime(QDateTime::currentDateTimeUtc())),
+                          [&] { return Transcript().contains(QStringLiteral("read me")); }));
+    held.Release();
+
+    // Both reports of the message, in the order the server got them.
+    QList<int> acks;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            acks.clear();
+            for (const auto &doc :
+                 TestPeer::ReceivedDocuments(Server, QStringLiteral("Chat.ReportMessage")))
+                if (doc->ReadString(QStringLiteral("msgid")) == msgId)
+                    acks << doc->ReadInt32(QStringLiteral("msgack"));
+            return acks.size() >= 2;
+        },
+        Patience));
+    EXPECT_EQ(acks, (QList<int>{1, 2}));
 }
 
 } // namespace

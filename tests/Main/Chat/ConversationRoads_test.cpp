@@ -4,7 +4,8 @@
 // member's message with that picture shows, the picture comes down the block
 // port byte for byte when the server says it may, and the message is
 // reported read; leaving a conversation and dissolving one's own ask first
-// and then send their requests, the window staying for the server's word.
+// and then send their requests, the window staying for the server's word; a
+// message read at once is receipted first even when the history is slow.
 // The one-to-one window: a picture goes up the block port with the message,
 // and the peer's receipt confirms it.
 #include "../../Core/Engine/ChatRoadClient.h"
@@ -14,6 +15,7 @@
 #include "ClientSession.h"
 #include "GroupChatFrm.h"
 #include "GroupChatReads.h"
+#include "HeldHistory.h"
 #include "PeerGroupPushes.h"
 #include "RecordingPrompts.h"
 #include "RecordingWizard.h"
@@ -231,6 +233,39 @@ TYPED_TEST(GroupChatRoad, APictureGoesUpWithTheMessageAndAnothersComesDownAndIsR
         TestPeer::MakeCanDownloadSuperObjectPush(this->Word(), Joined, bobsId, code)));
     ASSERT_TRUE(WaitUntil([&] { return !downloaded.isEmpty(); }, Patience));
     EXPECT_EQ(Bytes(downloaded), Bytes(picture)) << downloaded.toStdString();
+}
+
+TYPED_TEST(GroupChatRoad, AMessageReadAtOnceIsReceiptedFirstUnderASlowCommit)
+{
+    ConversationRoad &road = this->Road;
+    ASSERT_TRUE(WaitUntil([&] { return this->Held(Joined); }, Patience));
+    auto *window = this->Windows->Open(Joined);
+    ASSERT_NE(window, nullptr);
+    // No commit (and so no receipt) can go out until it is let go.
+    THeldHistory held(*road.Client->UserDB);
+    ASSERT_TRUE(WaitUntil([&] { return held.Holding(); }, Patience));
+
+    const QString bobsId = QStringLiteral("b0b6%1").arg(QString(28, u'0'));
+    ASSERT_TRUE(road.Server.Send(TestPeer::TPeerChatRouter::MakeReceivedGroupMessage(
+        this->Word(), Joined, 1, Bob.ChatUser(), bobsId, QStringLiteral("read me"), NowUtc())));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return window->ChatBox()->FindHtmlObj(QStringLiteral("msg_") + bobsId); }, Patience));
+    held.Release();
+
+    // Both reports of the message, in the order the server got them.
+    const QString report = this->Command("%1Chat", "Report%1Message");
+    QList<int> acks;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            acks.clear();
+            for (const auto &doc : TestPeer::ReceivedDocuments(road.Server, report))
+                if (doc->ReadString(QStringLiteral("msgid")) == bobsId)
+                    acks << doc->ReadInt32(QStringLiteral("msgack"));
+            return acks.size() >= 2;
+        },
+        Patience))
+        << report.toStdString();
+    EXPECT_EQ(acks, (QList<int>{1, 2}));
 }
 
 TYPED_TEST(GroupChatRoad, LeavingAndDissolvingAskThenSendTheirRequestsAndTheWindowStays)

@@ -5,6 +5,7 @@
 #include "CustomEmotions.h"
 #include "EmotionFixtures.h"
 #include "GifWriter.h"
+#include "HostileFiles.h"
 
 #include <QElapsedTimer>
 #include <QtEndian>
@@ -176,6 +177,25 @@ TEST_F(EmotionFolder, NewGroupNamesFollowTheRules)
         QString name;
         EXPECT_EQ(CheckNewGroupName(groups, c.Asked, name), c.Check) << c.Asked.toStdString();
         EXPECT_EQ(name, c.Name) << c.Asked.toStdString();
+    }
+}
+
+TEST_F(EmotionFolder, ACopyReplacesOnlyARegularFileOfItsName)
+{
+    int n = 0;
+    for (const HostileFiles::TCase &c : HostileFiles::Cases()) {
+        // A picture of ours can never carry a name the file system refuses.
+        if (QFile::encodeName(c.Name).size() > 255)
+            continue;
+        const QString folder = PictureFolder(Root);
+        ASSERT_TRUE(QDir(folder).removeRecursively() && QDir().mkpath(folder));
+        const QString source = Root + QStringLiteral("received%1/").arg(++n) + c.Name;
+        HostileFiles::Write(source, c.Data);
+        HostileFiles::Play(c, HostileFiles::TRoad::Replace, folder,
+                           Root + QStringLiteral("outside%1").arg(n),
+                           [&](const HostileFiles::TCase &, const QString &) {
+                               return !CopyPicture(Root, source).isEmpty();
+                           });
     }
 }
 

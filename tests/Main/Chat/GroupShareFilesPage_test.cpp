@@ -78,6 +78,9 @@ protected:
         TShareJobCopy *job = TFakeShareShelf::Find(Shelf.DownloadJobs, Sid(n));
         ASSERT_NE(job, nullptr);
         (done ? job->Completed : job->Failed) = true;
+        // A file into the save folder lands as a new file of its name there.
+        if (done && !job->IsDir && job->Path.endsWith(u'/'))
+            job->Path += job->Name;
         emit Session.ShareJobChanged(false, false, Group, Sid(n));
     }
     QStringList Keys(const TShareFilesView &view)
@@ -138,10 +141,11 @@ TEST_F(ShareFilesPage, ListDownloadsAddNoLineAndLinkDownloadsOneOnceDone)
     EXPECT_EQ(Shelf.DownloadJobs.size(), 1u);
     EXPECT_EQ(Page->ActiveSheet(), TGroupShareFilesPage::ssDownloads);
     EXPECT_EQ(Shelf.CallsOf(QStringLiteral("download")).first(),
-              QStringLiteral("download 10 %1 %2plan.doc 0").arg(Sid(1), Save));
-    // A hostile name lands inside the save folder.
+              QStringLiteral("download 10 %1 %2 0").arg(Sid(1), Save));
+    // A plain download names the save folder: the shelf's name, hostile or
+    // not, becomes a new file inside it.
     ASSERT_TRUE(Page->Files()->ClickLink(Sid(2), slDownload));
-    EXPECT_EQ(Shelf.DownloadJobs.front().Path, Save + QStringLiteral(".._.._evil.sh"));
+    EXPECT_EQ(Shelf.DownloadJobs.front().Path, Save);
 
     emit Session.ShareJobAdded(false, false, Group, Sid(1));
     EXPECT_EQ(Keys(*Page->Downloads()), (QStringList{Sid(2), Sid(1)}));
@@ -152,7 +156,7 @@ TEST_F(ShareFilesPage, ListDownloadsAddNoLineAndLinkDownloadsOneOnceDone)
     Entry(3, QStringLiteral("report.xls"), 7, 100);
     EXPECT_TRUE(Page->HandleShareLink(Link(DownloadShareFilePrefix, 3)));
     EXPECT_EQ(Shelf.CallsOf(QStringLiteral("download")).last(),
-              QStringLiteral("download 10 %1 %2report.xls 1").arg(Sid(3), Save));
+              QStringLiteral("download 10 %1 %2 1").arg(Sid(3), Save));
     emit Session.ShareJobAdded(false, false, Group, Sid(3));
     emit Session.ShareJobChanged(false, false, Group, Sid(3));
     EXPECT_TRUE(Notices.isEmpty());

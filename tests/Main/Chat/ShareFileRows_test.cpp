@@ -8,6 +8,7 @@
 #include "VTCore_CommonFiles.h"
 #include "VTUI_SizeText.h"
 
+#include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -151,7 +152,7 @@ TEST(ShareFileRows, HostileShelfNamesBecomeOnePlainNameInsideTheFolder)
         ASSERT_FALSE(path.isEmpty()) << name.left(40).toStdString();
         EXPECT_EQ(path, folder + local);
         EXPECT_FALSE(local.contains(u'/') || local.contains(u'\\') || local.contains(u'\n'));
-        EXPECT_LE(local.size(), 200);
+        EXPECT_LE(QFile::encodeName(local).size(), 255);
     }
     EXPECT_EQ(LocalShareName(QStringLiteral("report.doc")), QStringLiteral("report.doc"));
     EXPECT_TRUE(LocalShareName(QString(10000, u'n') + ".doc").endsWith(QStringLiteral(".doc")));

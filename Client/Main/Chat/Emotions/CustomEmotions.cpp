@@ -1,6 +1,7 @@
 #include "CustomEmotions.h"
 
 #include "VTBugReport.h"
+#include "VTCore_LandingFile.h"
 #include "VTCore_OptionsXml.h"
 #include "VTException.h"
 
@@ -215,10 +216,12 @@ QString CopyPicture(const QString &userRoot, const QString &source)
         // Removing the target first would delete the very picture asked for.
         if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
             return target;
-        if (QFileInfo::exists(target) && IsRegularFile(target))
-            QFile::remove(target);
-        QFile::copy(source, target);
-        return IsRegularFile(target) ? target : QString();
+        // The name came with a received picture: a regular file of it is
+        // replaced whole, a link or anything else there is left alone.
+        QFile from(source);
+        return from.open(QIODevice::ReadOnly) && TLandingFile::Store(target, from.readAll())
+                   ? target
+                   : QString();
     });
 }
 

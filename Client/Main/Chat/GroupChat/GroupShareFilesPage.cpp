@@ -297,11 +297,12 @@ void TGroupShareFilesPage::DownloadEntry(const TShareFileCopy &entry, bool saveA
         if (target.isEmpty())
             return;
     } else {
+        // The folder itself: the download makes a new file or folder of the
+        // shelf's name in it, and never touches what is there.
         const QString folder = FLinks.SavePath ? FLinks.SavePath() : QString();
-        // A name from the server becomes one plain name inside the folder.
-        target = entry.IsDir ? folder : SafeJoinPath(folder, LocalShareName(entry.Name));
-        if (target.isEmpty())
+        if (folder.isEmpty())
             return;
+        target = folder.endsWith(u'/') ? folder : folder + u'/';
         QDir().mkpath(folder);
     }
     FLinks.Shelf->Download(FLinks.Id, entry.Sid, entry.Name, entry.IsDir, target, report);
