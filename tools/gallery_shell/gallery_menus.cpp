@@ -154,12 +154,12 @@ int RenderDataModuleMenus(const QString &folder)
          [](TdmMain &d) {
              return PrepareWebAppsMenu(
                  d, TWebAppsView::Public, TWebAppRowKind::App, {false, true},
-                 {3, QStringLiteral("http://oa/?u=[%USERNAME%]&p=[%PASSWORD%]"), 0, {}});
+                 {3, QStringLiteral("http://oa/?u=[%USERNAME%]&p=[%PASSWORD%]")});
          }},
         {QStringLiteral(u"我的应用"),
          [](TdmMain &d) {
              return PrepareWebAppsMenu(d, TWebAppsView::Own, TWebAppRowKind::App, {false, false},
-                                       {4, QStringLiteral("http://mail/"), 0, {}});
+                                       {4, QStringLiteral("http://mail/")});
          }},
         {QStringLiteral(u"系统消息"),
          [](TdmMain &d) { return d.Menu(QStringLiteral("ppmSysMsg")); }},

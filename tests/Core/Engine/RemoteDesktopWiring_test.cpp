@@ -17,9 +17,9 @@ TEST_F(RemoteDesktopWiringTest, RequestArrivesThroughTheBusAndTheRefusalGoesBack
     // The strangers group takes a sender who is not a contact.
     TestPeer::TLoginScript script;
     script.Answer.AddSection([](TBTNode20 &top) {
-        TestPeer::AddContactGroupRows(top, {{0, QStringLiteral("Friends"), 0, 0, 0, 0, {}},
-                                            {1, QStringLiteral("Strangers"), 0, 0, 0, 0, {}},
-                                            {2, QStringLiteral("Black list"), 0, 0, 0, 0, {}}});
+        TestPeer::AddContactGroupRows(top, {{0, QStringLiteral("Friends")},
+                                            {1, QStringLiteral("Strangers")},
+                                            {2, QStringLiteral("Black list")}});
     });
     ASSERT_TRUE(LogIn(script));
     TTopicLog topics({"RemoteDesktopRequest"}, {"RemoteDesktopRequest"});
