@@ -3,12 +3,16 @@
 #include "ClientSession.h"
 #include "GroupMemberList.h"
 #include "SelContactsFrm.h"
+#include "VTCore_Groups.h"
+#include "VTCore_OtherUserFace.h"
 #include "VTUI_Edits.h"
 #include "VTUI_PopupMenu.h"
+#include "VTUI_Zone.h"
 #include "gallery_scenes.h"
 
 #include <QApplication>
 #include <QMenu>
+#include <QPainter>
 
 namespace
 {
@@ -73,6 +77,47 @@ TPickerSources PickerSources()
     return sources;
 }
 
+// A face of its own: a head and shoulders on a round ground of hue.
+QImage OwnFace(int hue)
+{
+    QImage face(40, 40, QImage::Format_ARGB32_Premultiplied);
+    face.fill(Qt::transparent);
+    QPainter p(&face);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromHsv(hue, 160, 230));
+    p.drawEllipse(QRectF(0, 0, 40, 40));
+    p.setBrush(QColor(250, 225, 200));
+    p.drawEllipse(QRectF(13, 7, 14, 15));
+    p.setBrush(QColor::fromHsv((hue + 180) % 360, 120, 120));
+    p.drawChord(QRectF(6, 24, 28, 28), 0, 180 * 16);
+    return face;
+}
+
+// Members' records with faces of their own; every third one's face is two
+// frames (the second on another ground).
+std::vector<std::shared_ptr<TOtherUser>> FacedPeople()
+{
+    std::vector<std::shared_ptr<TOtherUser>> people;
+    int hue = 0;
+    for (const TPerson &person : People) {
+        auto record = std::make_shared<TGroupMember>();
+        record->UserId = person.Id;
+        record->Face = std::make_shared<TOtherUserFace>();
+        record->Face->FaceImageBuilt = true;
+        record->Face->Frames = {OwnFace(hue)};
+        if (people.size() % 3 == 0) {
+            record->Face->Frames.append(OwnFace((hue + 120) % 360));
+            record->Face->FaceAnimated = true;
+        }
+        record->Face->FrameCount = int(record->Face->Frames.size());
+        record->Face->FrameDelays = QList<quint32>(record->Face->FrameCount, 10);
+        people.push_back(std::move(record));
+        hue = (hue + 47) % 360;
+    }
+    return people;
+}
+
 // Saves the skinned level of a menu popped up at the list's corner.
 bool SaveMenu(TGalleryCamera &camera, QMenu &menu, const QString &name)
 {
@@ -112,6 +157,28 @@ int RenderMemberScenes(TGalleryCamera &camera)
     list.LookupEdit()->SetText(QStringLiteral(u"没有此人"));
     failures += !camera.Save(list, QStringLiteral("members-nomatch"));
     list.LookupEdit()->SetText(QString());
+    {
+        // Faces of their own: in colour online, grey offline, and the
+        // selected animated one on its second frame.
+        const std::vector<std::shared_ptr<TOtherUser>> people = FacedPeople();
+        TMemberListLinks faced = links;
+        faced.Members = [&people] {
+            std::vector<TGroupMemberCopy> members = Members();
+            for (size_t i = 0; i < members.size(); ++i)
+                members[i].Person = people[i];
+            return members;
+        };
+        TGroupMemberPage withFaces(session, faced);
+        withFaces.resize(220, 360);
+        withFaces.Refresh();
+        // 10004 (away, a manager) has two frames: shown selected, moved on.
+        if (TZone *zone = withFaces.View()->ZoneOf({1, 10004})) {
+            zone->SetSelected(true);
+            SetFaceTickSource([] { return qint64(1000000); });
+        }
+        failures += !camera.Save(withFaces, QStringLiteral("members-faces"));
+        SetFaceTickSource({});
+    }
     list.zvMembersZonePopup(10004, {});
     failures += !(shown && SaveMenu(camera, *shown, QStringLiteral("members-menu")));
     list.zvMembersClientPopup({});

@@ -368,32 +368,15 @@ void TZVS_DepartTree::DrawUser(QPainter &graphics, TZone &zone, const QRect &rec
     const int indent = IndentOf(rect.x(), zone.Level);
     const bool online = IsShownOnline(user.LoginStatus, user.MobileStatus, user.ExtStatus,
                                       OwnStatus(), TOnlineVariant::Lists);
-    TPersonLook look;
     TDepartmentManager *departs = Departments();
     const TDepartUserLook face =
         departs ? ReadDepartUserLook(*departs, user, online && zone.Selected()) : TDepartUserLook{};
-    if (!face.Face.isNull()) {
-        look.Face = face.Face;
-        look.Grey = !online;
-        if (face.Animated && online)
-            if (TVTZoneView *view = ZoneView())
-                view->OpenPaintTimer();
-    } else {
-        // The default face, in grey when not shown online.
-        const size_t index = (user.Sex == 2 ? 6 : 0) + (online ? 0 : 1);
-        if (const TBitmapPtr &picture = ResourceManager().DefaultFaces[index])
-            look.Face = *picture;
-    }
-    const TResourceManager &resources = ResourceManager();
-    if (user.LoginStatus >= 1 && user.LoginStatus <= 4) {
-        if (const TBitmapPtr &mark = resources.StatusImages[user.LoginStatus - 1])
-            look.Mark = *mark;
-        look.DesktopStatus = true;
-    } else if (user.MobileStatus == 1) {
-        if (const TBitmapPtr &mark = resources.MobileOnlineImages[0])
-            look.Mark = *mark;
-        look.MobileMark = true;
-    }
+    // Only a selected animated face needs the paint timer.
+    if (face.Animated && online && zone.Selected())
+        if (TVTZoneView *view = ZoneView())
+            view->OpenPaintTimer();
+    const TPersonLook look =
+        PersonLookOf({face.Face, online, user.Sex, user.LoginStatus, user.MobileStatus, false});
     const TPersonLayout layout;
     Painter.DrawPerson(graphics, rect, indent, look, zone.Selected(), layout);
 

@@ -1,5 +1,6 @@
 #include "ZVS_RecentItems.h"
 
+#include "ContactReads.h"
 #include "GroupToasts.h"
 #include "ListDrawing.h"
 #include "OnlineRule.h"
@@ -318,16 +319,17 @@ void TZVS_RecentItems::DrawContact(QPainter &graphics, const TRecentContactCopy 
     const bool online = IsShownOnline(contact.LoginStatus, contact.MobileStatus, contact.ExtStatus,
                                       OwnStatus(), TOnlineVariant::Lists);
     const TResourceManager &resources = ResourceManager();
-    TPersonLook look;
-    if (!contact.Face.isNull()) {
-        look.Face = contact.Face;
-        look.Grey = !online;
-    } else {
-        // The large default face, in grey when not shown online.
-        const size_t index = (contact.Sex == 2 ? 6 : 0) + 2 + (online ? 0 : 1);
-        if (const TBitmapPtr &picture = resources.DefaultFaces[index])
-            look.Face = *picture;
-    }
+    // A selected animated face moves on as it is drawn; any other goes back
+    // to its first frame.
+    TContactManager *contacts = FLinks.Contacts ? FLinks.Contacts() : FSession.Contacts();
+    const TContactFace face = contacts
+                                  ? ReadContactFace(*contacts, contact.ContactGroupId,
+                                                    contact.UserId, RowFaceStep(online, selected))
+                                  : TContactFace{contact.Face};
+    if (face.Animated && online && selected)
+        if (TVTZoneView *view = ZoneView())
+            view->OpenPaintTimer();
+    const TPersonLook look = PersonLookOf({face.Frame, online, contact.Sex, 0, 0, true});
     Painter.DrawPerson(graphics, rect, rect.x(), look, selected, LargePictureLayout());
 
     const bool desktop = DesktopOnline(contact.LoginStatus);
