@@ -419,18 +419,23 @@ void TZVS_DepartTree::OnPaintTimer(TZoneSender sender, TZone *zone, const TRect 
 {
     TZVS_Base::OnPaintTimer(sender, zone, rect, handle, redraw);
     Guarded(Site("OnPaintTimer"), [&] {
-        // A selected user's face moves on when its drawing steps it.
+        // A selected animated face moves on; the row is drawn again only
+        // when a new frame shows, and the timer stops with no such face.
         if (!zone || zone->Data.Kind != UserKind || !zone->Selected())
             return;
         const auto user = FTree.Users.find(qint32(zone->Data.Id));
         if (user == FTree.Users.end())
             return;
         const TDepartUserCopy &copy = user->second;
-        if (!IsShownOnline(copy.LoginStatus, copy.MobileStatus, copy.ExtStatus, OwnStatus(),
-                           TOnlineVariant::Lists))
+        TDepartmentManager *departs = Departments();
+        if (!departs || !IsShownOnline(copy.LoginStatus, copy.MobileStatus, copy.ExtStatus,
+                                       OwnStatus(), TOnlineVariant::Lists))
+            return;
+        const TDepartUserLook face = ReadDepartUserLook(*departs, copy, true);
+        if (!face.Animated)
             return;
         handle = true;
-        redraw = true;
+        redraw = face.Moved;
     });
 }
 
