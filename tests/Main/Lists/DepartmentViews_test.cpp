@@ -275,8 +275,11 @@ TEST_F(DepartmentViews, DoubleClickOpensTheProfileOrAChatAndTheFaceOpensTheCard)
                   hit);
     const QRect screen(View.mapToGlobal(QPoint(face.Left, face.Top)),
                        QSize(face.Width(), face.Height()));
+    // The card opens beside the window holding the list (the main window).
     EXPECT_EQ(Wizard.Calls,
-              QStringList({WizardFakes::Call("ShowUserCard", qint32(32), screen), "HideCards"}));
+              QStringList({WizardFakes::Call("ShowPersonCard", TPersonCardKind::DepartNode,
+                                             qint32(32), View.frameGeometry(), screen),
+                           "HideCards"}));
     EXPECT_EQ(hit, -1);
     // Scripts reach the rows by key while the page shows.
     View.SetActivePageIndex(1);

@@ -247,8 +247,8 @@ void TZVS_Contacts::OnZoneHitTest(TZoneSender sender, TZone *zone, const TRect &
             const TRect face = FaceSquare(rect, Large(*zone), FrameCornerSize);
             if (IsContact(zone) && face.Contains(x, y)) {
                 const QRect square = face.ToQRect();
-                FLinks.Wizard->ShowUserCard(
-                    qint32(zone->Data.Id),
+                FLinks.Wizard->ShowPersonCard(
+                    TPersonCardKind::Contact, qint32(zone->Data.Id), HostGeometry(view),
                     view ? QRect(view->mapToGlobal(square.topLeft()), square.size()) : square);
             } else {
                 FLinks.Wizard->HideCards();

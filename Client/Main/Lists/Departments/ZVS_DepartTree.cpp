@@ -458,8 +458,8 @@ void TZVS_DepartTree::OnZoneHitTest(TZoneSender sender, TZone *zone, const TRect
             if (FLinks.Wizard) {
                 if (face.Contains(x, y)) {
                     const QRect square = face.ToQRect();
-                    FLinks.Wizard->ShowUserCard(
-                        id,
+                    FLinks.Wizard->ShowPersonCard(
+                        TPersonCardKind::DepartNode, id, HostGeometry(view),
                         view ? QRect(view->mapToGlobal(square.topLeft()), square.size()) : square);
                 } else {
                     FLinks.Wizard->HideCards();

@@ -253,7 +253,8 @@ void TZVS_RecentItems::OnZoneHitTest(TZoneSender sender, TZone *zone, const TRec
         const QRect at = square.ToQRect();
         const QRect screen = view ? QRect(view->mapToGlobal(at.topLeft()), at.size()) : at;
         if (item->Type == TRecentItem::ContactItem)
-            wizard->ShowUserCard(qint32(item->TargetId), screen);
+            wizard->ShowPersonCard(TPersonCardKind::Contact, qint32(item->TargetId),
+                                   HostGeometry(view), screen);
         else if (item->Type == TRecentItem::GroupItem)
             wizard->ShowGroupCard(qint32(item->TargetId), screen);
     });
