@@ -17,6 +17,7 @@
 #include "VTUI_ZoneView.h"
 #include "uSpellCode.h"
 
+#include <QAction>
 #include <QMenu>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -408,6 +409,33 @@ TEST_F(MemberList, EachMemberShowsHisOwnFaceAndOnlyTheSelectedOneAnimates)
     EXPECT_NE(fallback, QColor(Qt::white));
     view.ClosePaintTimer();
     SetFaceTickSource({});
+}
+
+TEST_F(MemberList, TheEmptyAreaMenuOpensTheManagementWindowOnItsPage)
+{
+    const struct {
+        bool Room;
+        QString Caption;
+        QString Call;
+    } cases[] = {
+        {false, QStringLiteral(u"查看/修改群资料"),
+         QStringLiteral("OpenGroupMngForm 10 \"GroupInfo\"")},
+        {false, QStringLiteral(u"修改群设置"),
+         QStringLiteral("OpenGroupMngForm 10 \"GroupSetting\"")},
+        {true, QStringLiteral(u"查看/修改资料"), QStringLiteral("OpenRoomMngForm 10 \"RoomInfo\"")},
+        {true, QStringLiteral(u"修改设置"), QStringLiteral("OpenRoomMngForm 10 \"RoomSetting\"")},
+    };
+    for (const auto &c : cases) {
+        auto list = Make(c.Room);
+        Wizard.Calls.clear();
+        QAction *entry = nullptr;
+        for (QAction *action : list->ClientMenu()->actions())
+            if (action->text() == c.Caption)
+                entry = action;
+        ASSERT_TRUE(entry) << c.Caption.toStdString();
+        entry->trigger();
+        EXPECT_EQ(Wizard.Calls, QStringList{c.Call}) << c.Caption.toStdString();
+    }
 }
 
 } // namespace

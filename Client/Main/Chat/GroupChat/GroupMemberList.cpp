@@ -351,18 +351,20 @@ void TGroupMemberPage::BuildControls()
     QAction *info = pmMembersClient->addAction(FTexts.ViewInfo);
     pmMembersClient->addAction(acAddGroupMember);
     QAction *settings = pmMembersClient->addAction(FTexts.Settings);
-    connect(info, &QAction::triggered, this, [this] {
-        if (IDialogWizard *wizard = Wizard(); wizard && !FLinks.Room)
-            wizard->OpenViewGroupForm(FRecord.Id);
-        else if (wizard)
-            wizard->OpenRoomMngForm(FRecord.Id, QString());
-    });
-    connect(settings, &QAction::triggered, this, [this] {
-        if (IDialogWizard *wizard = Wizard(); wizard && !FLinks.Room)
-            wizard->OpenGroupMngForm(FRecord.Id, QString());
-        else if (wizard)
-            wizard->OpenRoomMngForm(FRecord.Id, QString());
-    });
+    // Both open the management window, on its information or settings page.
+    const auto manage = [this](const QString &groupPage, const QString &roomPage) {
+        IDialogWizard *wizard = Wizard();
+        if (!wizard)
+            return;
+        if (FLinks.Room)
+            wizard->OpenRoomMngForm(FRecord.Id, roomPage);
+        else
+            wizard->OpenGroupMngForm(FRecord.Id, groupPage);
+    };
+    connect(info, &QAction::triggered, this,
+            [manage] { manage(QStringLiteral("GroupInfo"), QStringLiteral("RoomInfo")); });
+    connect(settings, &QAction::triggered, this,
+            [manage] { manage(QStringLiteral("GroupSetting"), QStringLiteral("RoomSetting")); });
 
     FOwnerMark = PackagePicture(FTexts.PictureFolder + QStringLiteral("Manager\\Owner.png"));
     FManagerMark = PackagePicture(FTexts.PictureFolder + QStringLiteral("Manager\\Manager.png"));
