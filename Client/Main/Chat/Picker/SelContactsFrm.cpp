@@ -307,8 +307,13 @@ void TfrmSelContacts::DrawTreeRow(QPainter &graphics, TZone &zone, const QRect &
         }
         return;
     }
+    // A selected animated face moves on while it is drawn; any other goes
+    // back to its first frame.
     TPersonLook look;
-    look.Face = PickerPersonPicture(node->Kind, node->Sex);
+    look.Face = PickerPersonPicture(node->Kind, node->Sex, node->Person,
+                                    zone.Selected() ? TFaceStep::Next : TFaceStep::Reset);
+    if (zone.Selected() && ReadPersonFace(node->Person, TFaceStep::Keep).Animated)
+        zvAllContacts->OpenPaintTimer();
     text.Text = node->Kind == pkAddrItem ? node->Name + u'(' + node->Mobile + u')' : node->Name;
     TPersonLayout layout;
     layout.FrameAt = {4, 2};
