@@ -8,11 +8,11 @@
 #include "VTUI_Edits.h"
 #include "VTUI_PopupMenu.h"
 #include "VTUI_Zone.h"
+#include "gallery_faces.h"
 #include "gallery_scenes.h"
 
 #include <QApplication>
 #include <QMenu>
-#include <QPainter>
 
 namespace
 {
@@ -77,23 +77,6 @@ TPickerSources PickerSources()
     return sources;
 }
 
-// A face of its own: a head and shoulders on a round ground of hue.
-QImage OwnFace(int hue)
-{
-    QImage face(40, 40, QImage::Format_ARGB32_Premultiplied);
-    face.fill(Qt::transparent);
-    QPainter p(&face);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromHsv(hue, 160, 230));
-    p.drawEllipse(QRectF(0, 0, 40, 40));
-    p.setBrush(QColor(250, 225, 200));
-    p.drawEllipse(QRectF(13, 7, 14, 15));
-    p.setBrush(QColor::fromHsv((hue + 180) % 360, 120, 120));
-    p.drawChord(QRectF(6, 24, 28, 28), 0, 180 * 16);
-    return face;
-}
-
 // Members' records with faces of their own; every third one's face is two
 // frames (the second on another ground).
 std::vector<std::shared_ptr<TOtherUser>> FacedPeople()
@@ -103,15 +86,10 @@ std::vector<std::shared_ptr<TOtherUser>> FacedPeople()
     for (const TPerson &person : People) {
         auto record = std::make_shared<TGroupMember>();
         record->UserId = person.Id;
-        record->Face = std::make_shared<TOtherUserFace>();
-        record->Face->FaceImageBuilt = true;
-        record->Face->Frames = {OwnFace(hue)};
-        if (people.size() % 3 == 0) {
-            record->Face->Frames.append(OwnFace((hue + 120) % 360));
-            record->Face->FaceAnimated = true;
-        }
-        record->Face->FrameCount = int(record->Face->Frames.size());
-        record->Face->FrameDelays = QList<quint32>(record->Face->FrameCount, 10);
+        QList<QImage> frames{GalleryFace(hue)};
+        if (people.size() % 3 == 0)
+            frames.append(GalleryFace((hue + 120) % 360));
+        SetGalleryFace(*record, frames);
         people.push_back(std::move(record));
         hue = (hue + 47) % 360;
     }
