@@ -15,6 +15,8 @@
 #include "VTUI_ListView.h"
 #include "VTUI_Prompts.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -267,6 +269,13 @@ TEST_F(PickerForm, TheLookupShowsUnderTheBoxOnlyForTextAndTakesAHostileText)
     form.OnLookupResultPopupFormSelectItem(int(TLookupItemType::Group), 100);
     EXPECT_EQ(SelectedIds(form.Picker()), std::vector<qint64>{12});
     EXPECT_FALSE(form.grab().isNull());
+    // Closed, the popup comes back with a click on the box.
+    form.LookupPopup()->hide();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5),
+                      form.LookupEdit()->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(form.LookupEdit(), &press);
+    EXPECT_TRUE(form.LookupPopup()->isVisible());
 }
 
 } // namespace
