@@ -10,6 +10,9 @@
 // rows made then) and again. ScrollFrame: a scroll of three rows and its
 // repaint. Also the heap the two views keep per user after the fill.
 // Limits: 300 ms, 100 ms, 20 ms and 4 ms; 200 bytes per user, beside each.
+// SelectedAnimatedFace: a shown page whose selected user has an animated
+// face, left to run for a second: the share of the main thread's time its
+// paint timer and redraws take (limit 2 %).
 //
 // Run: build/release/bench/DepartmentViews_bench (offscreen by itself)
 #include "../tests/Core/Managers/RecordingSession.h"
@@ -19,12 +22,18 @@
 #include "PeerRoster.h"
 #include "VTCore_CurrentUser.h"
 #include "VTCore_Departments.h"
+#include "VTCore_OtherUserFace.h"
 #include "VTUI_Resource.h"
 #include "VTUI_ZoneView.h"
 #include "ZVS_Departments.h"
 #include "ZVS_MyDeparts.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <malloc.h>
 #include <memory>
 
@@ -208,6 +217,69 @@ void BM_ScrollFrame(benchmark::State &state)
     state.counters["limit_ms"] = 4;
 }
 BENCHMARK(BM_ScrollFrame)->Unit(benchmark::kMillisecond);
+
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+void BM_SelectedAnimatedFace(benchmark::State &state)
+{
+    TViews views;
+    emit views.Session.LoggedIn();
+    views.View.SetActivePageIndex(0);
+    TZone *large = ZoneOfDepartment(views, views.Mine, Organisation().Large);
+    if (!large) {
+        state.SkipWithError("no large department");
+        return;
+    }
+    large->SetExpanded(true);
+    views.View.show();
+    views.View.Redraw();
+    QCoreApplication::processEvents();
+    // The large department's first user, online, with a face of 8 frames.
+    TZone *zone = large->Zones->Count() > 0 ? large->Zones->Items(0) : nullptr;
+    const auto user = zone ? views.MyDeparts->Tree().Users.find(qint32(zone->Data.Id))
+                           : views.MyDeparts->Tree().Users.end();
+    const TDepartNodePtr node =
+        user != views.MyDeparts->Tree().Users.end() ? user->second.Record.lock() : nullptr;
+    if (!node) {
+        state.SkipWithError("no user row");
+        return;
+    }
+    Organisation().Departs.Lock();
+    Organisation().Departs.UpdateUserLoginStatus(node->UserId, 1, 0);
+    Organisation().Departs.UnLock();
+    emit views.Session.PresenceChanged({node->UserId});
+    QImage frame(20, 20, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::blue);
+    node->Face = std::make_shared<TOtherUserFace>();
+    node->Face->FaceImageBuilt = true;
+    node->Face->FaceAnimated = true;
+    node->Face->Frames = QList<QImage>(8, frame);
+    node->Face->FrameDelays = QList<quint32>(8, 10);
+    node->Face->FrameCount = 8;
+    zone->SetSelected(true);
+    views.View.Redraw();
+    double share = 0;
+    bool running = false;
+    for (auto _ : state) {
+        QElapsedTimer wall;
+        const double cpu = ThreadCpuMs();
+        wall.start();
+        QEventLoop loop;
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        loop.exec();
+        share = (ThreadCpuMs() - cpu) / double(wall.elapsed()) * 100;
+        running = views.View.PaintTimerEnable();
+    }
+    state.counters["main_thread_percent"] = share;
+    state.counters["limit_percent"] = 2;
+    state.counters["timer_running"] = running ? 1 : 0;
+}
+BENCHMARK(BM_SelectedAnimatedFace)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -9,6 +9,10 @@
 // (the search of the picker's lookup box: users and contacts, no groups or
 // rooms). Limits (release preset) beside each: 50, 100, 10 ms and 300, 100,
 // 20 ms.
+//
+// Faces: a 5,000-member page whose members all have a face of their own,
+// filled and painted (limit 100 ms), and its burst of 1,000 presence
+// reports (limit 100 ms).
 #include "../tests/Core/Managers/RecordingSession.h"
 #include "BTDOC20.h"
 #include "BenchWidgets.h"
@@ -20,6 +24,8 @@
 #include "PeerDemo.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_Departments.h"
+#include "VTCore_Groups.h"
+#include "VTCore_OtherUserFace.h"
 #include "VTUI_Edits.h"
 
 #include <QCoreApplication>
@@ -32,11 +38,31 @@ constexpr int Members = 2000;
 constexpr int Users = 50000;
 constexpr int DepartUsers = 2000;
 
-std::vector<TGroupMemberCopy> MakeMembers()
+// Members' records with a face of their own (every other one animated).
+std::vector<std::shared_ptr<TOtherUser>> MakeFaces(int count)
+{
+    const QImage face = BenchWidgets::Face();
+    std::vector<std::shared_ptr<TOtherUser>> people;
+    people.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        auto person = std::make_shared<TGroupMember>();
+        person->Face = std::make_shared<TOtherUserFace>();
+        person->Face->FaceImageBuilt = true;
+        const int frames = i % 2 ? 2 : 1;
+        person->Face->FaceAnimated = frames > 1;
+        person->Face->Frames = QList<QImage>(frames, face);
+        person->Face->FrameDelays = QList<quint32>(frames, 10);
+        person->Face->FrameCount = frames;
+        people.push_back(std::move(person));
+    }
+    return people;
+}
+
+std::vector<TGroupMemberCopy> MakeMembers(int count = Members)
 {
     std::vector<TGroupMemberCopy> members;
-    members.reserve(Members);
-    for (int i = 0; i < Members; ++i) {
+    members.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
         TGroupMemberCopy &m = members.emplace_back();
         m.UserId = 100000 + (i * 7919) % 1000003;
         m.Name = m.NickName = QStringLiteral(u"成员%1").arg(i);
@@ -50,8 +76,13 @@ std::vector<TGroupMemberCopy> MakeMembers()
 }
 
 struct TMemberPage {
-    TMemberPage()
+    explicit TMemberPage(int count = Members, bool faces = false) : Copies(MakeMembers(count))
     {
+        if (faces) {
+            People = MakeFaces(count);
+            for (size_t i = 0; i < Copies.size(); ++i)
+                Copies[i].Person = People[i];
+        }
         TMemberListLinks links;
         links.Record = [this] { return std::optional<TGroupChatCopy>(Record); };
         links.Members = [this] { return Copies; };
@@ -63,9 +94,41 @@ struct TMemberPage {
     }
     TClientSession Session{nullptr};
     TGroupChatCopy Record;
-    std::vector<TGroupMemberCopy> Copies = MakeMembers();
+    std::vector<std::shared_ptr<TOtherUser>> People;
+    std::vector<TGroupMemberCopy> Copies;
     std::unique_ptr<TGroupMemberPage> List;
 };
+
+constexpr int FacedMembers = 5000;
+
+void BM_MemberFillAndPaintWithFaces(benchmark::State &state)
+{
+    TMemberPage page(FacedMembers, true);
+    QImage canvas(page.List->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        page.List->Refresh();
+        page.List->render(&canvas);
+    }
+    state.counters["limit_ms"] = 100;
+}
+
+void BM_MemberPresenceBurstWithFaces(benchmark::State &state)
+{
+    TMemberPage page(FacedMembers, true);
+    QImage canvas(page.List->size(), QImage::Format_ARGB32_Premultiplied);
+    page.List->Refresh();
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            TGroupMemberCopy &m = page.Copies[size_t(i * 5 % FacedMembers)];
+            m.LoginStatus = m.LoginStatus ? 0 : 1;
+            emit page.Session.PresenceChanged({m.UserId});
+        }
+        while (page.List->RefreshPending())
+            QCoreApplication::processEvents();
+        page.List->render(&canvas);
+    }
+    state.counters["limit_ms"] = 100;
+}
 
 void BM_MemberFill(benchmark::State &state)
 {
@@ -195,6 +258,8 @@ void BM_PickerLookupKeystroke(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_MemberFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemberFillAndPaintWithFaces)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemberPresenceBurstWithFaces)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemberPresenceBurst)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemberSearchKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickerOpen)->Unit(benchmark::kMillisecond);

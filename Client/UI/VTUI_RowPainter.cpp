@@ -34,6 +34,31 @@ TRowState RowStateOf(const TZone &zone, bool shadeEnabled)
     return {zone.Selected(), zone.MouseDown || zone.MouseOver, zone.Shade, shadeEnabled};
 }
 
+TPersonLook PersonLookOf(const TPersonState &person)
+{
+    TPersonLook look;
+    const TResourceManager &resources = ResourceManager();
+    if (!person.OwnFace.isNull()) {
+        look.Face = person.OwnFace;
+        look.Grey = !person.Online;
+    } else {
+        const size_t index =
+            (person.Sex == 2 ? 6 : 0) + (person.Large ? 2 : 0) + (person.Online ? 0 : 1);
+        if (const TBitmapPtr &picture = resources.DefaultFaces[index])
+            look.Face = *picture;
+    }
+    if (person.LoginStatus >= 1 && person.LoginStatus <= 4) {
+        if (const TBitmapPtr &mark = resources.StatusImages[person.LoginStatus - 1])
+            look.Mark = *mark;
+        look.DesktopStatus = true;
+    } else if (person.MobileStatus == 1) {
+        if (const TBitmapPtr &mark = resources.MobileOnlineImages[person.Large ? 1 : 0])
+            look.Mark = *mark;
+        look.MobileMark = true;
+    }
+    return look;
+}
+
 TVTRowPainter::TVTRowPainter()
 {
     LoadResources();

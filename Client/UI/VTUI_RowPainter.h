@@ -76,6 +76,20 @@ struct TPersonLook {
     bool DesktopStatus = false; // the mark is the desktop status (the name moves right)
 };
 
+// What a person's row knows of the person.
+struct TPersonState {
+    QImage OwnFace; // null: none (the default face by sex stands in)
+    bool Online = false;
+    quint8 Sex = 0; // 2: a woman
+    quint8 LoginStatus = 0;
+    quint8 MobileStatus = 0;
+    bool Large = false; // the large default face and phone mark
+};
+// The one look of a person in every list: the own face in colour, in grey
+// when not shown online, else the default face by sex, size and presence;
+// the desktop status mark (statuses 1 to 4), else the phone mark.
+TPersonLook PersonLookOf(const TPersonState &person);
+
 // Two texts on one line, each centred on the row: text, then detail right
 // after it; both cut at the right edge (with an ellipsis when elide). Line
 // breaks and other control characters show as spaces.

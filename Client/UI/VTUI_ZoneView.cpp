@@ -6,6 +6,7 @@
 #include "VTUI_SkinHelper.h"
 #include "VTUI_SkinManager.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -1026,9 +1027,11 @@ void TVTZoneView::mouseReleaseEvent(QMouseEvent *event)
 
 void TVTZoneView::wheelEvent(QWheelEvent *event)
 {
-    event->accept();
+    // Not accepted: the window holding the view adds its own step, as the
+    // form's wheel handler runs after the control's.
+    event->ignore();
     UIGuarded(Site("TVTZoneView.DoMouseWheelDown"), [&] {
-        const int pixels = FWheel.Take(event->angleDelta().y());
+        const int pixels = FWheel.Take(event->angleDelta().y()) * WheelScale();
         if (pixels == 0 || !rect().contains(event->position().toPoint()))
             return;
         if (pixels > 0)
@@ -1036,6 +1039,11 @@ void TVTZoneView::wheelEvent(QWheelEvent *event)
         else
             ScrollUp(-pixels);
     });
+}
+
+int WheelScale()
+{
+    return std::max(1, QApplication::wheelScrollLines());
 }
 
 void TVTZoneView::keyPressEvent(QKeyEvent *event)

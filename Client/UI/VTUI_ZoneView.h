@@ -21,6 +21,11 @@
 #include <optional>
 #include <vector>
 
+// How many times a wheel notch moves its step: the desktop's lines per
+// notch (three by default). A list row is 28 to 56 pixels high, so the
+// bare steps (5 and 10 pixels) would take several notches to move one row.
+int WheelScale();
+
 class TVTZoneView : public TVTCustomControl, public IZoneViewHost
 {
 public:

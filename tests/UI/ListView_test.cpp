@@ -6,10 +6,13 @@
 
 #include "FormTestSupport.h"
 #include "VTUI_ListView.h"
+#include "VTUI_Resource.h"
 #include "VTUI_SkinManager.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <memory>
+#include <tuple>
 
 namespace
 {
@@ -215,6 +218,54 @@ TEST(RowPainter, TheFaceInColourOrGreyAtItsLayoutPlace)
         EXPECT_EQ(at.red() == at.green(), grey) << grey;
         EXPECT_EQ(image.pixelColor(2, 25), QColor(Qt::white));
     }
+}
+
+TEST(RowPainter, OnePersonLookForEveryList)
+{
+    // Pictures told apart by their width: the default faces 100 + index,
+    // the status marks 200 + index, the phone marks 300 + index.
+    TResourceManager &resources = ResourceManager();
+    const auto saved =
+        std::tuple(resources.DefaultFaces, resources.StatusImages, resources.MobileOnlineImages);
+    const auto picture = [](int width) {
+        return std::make_shared<QImage>(width, 1, QImage::Format_ARGB32);
+    };
+    for (size_t i = 0; i < resources.DefaultFaces.size(); ++i)
+        resources.DefaultFaces[i] = picture(100 + int(i));
+    for (size_t i = 0; i < resources.StatusImages.size(); ++i)
+        resources.StatusImages[i] = picture(200 + int(i));
+    for (size_t i = 0; i < resources.MobileOnlineImages.size(); ++i)
+        resources.MobileOnlineImages[i] = picture(300 + int(i));
+    const QImage own(40, 40, QImage::Format_ARGB32);
+    const struct {
+        bool Own, Online;
+        quint8 Sex, Status, Mobile;
+        bool Large;
+        int Face; // the width drawn
+        bool Grey;
+        int Mark; // 0: none
+        bool Desktop, Phone;
+    } cases[] = {
+        {true, true, 1, 1, 0, false, 40, false, 200, true, false},
+        {true, false, 1, 0, 0, false, 40, true, 0, false, false},
+        {false, true, 1, 3, 0, false, 100, false, 202, true, false},
+        {false, false, 1, 0, 0, false, 101, false, 0, false, false},
+        {false, true, 2, 0, 1, false, 106, false, 300, false, true},
+        {false, false, 2, 5, 0, true, 109, false, 0, false, false},
+        {false, true, 1, 0, 1, true, 102, false, 301, false, true},
+        {true, true, 2, 4, 1, true, 40, false, 203, true, false},
+    };
+    for (const auto &c : cases) {
+        const TPersonLook look =
+            PersonLookOf({c.Own ? own : QImage(), c.Online, c.Sex, c.Status, c.Mobile, c.Large});
+        const int row = int(&c - cases);
+        EXPECT_EQ(look.Face.width(), c.Face) << row;
+        EXPECT_EQ(look.Grey, c.Grey) << row;
+        EXPECT_EQ(look.Mark.isNull() ? 0 : look.Mark.width(), c.Mark) << row;
+        EXPECT_EQ(look.DesktopStatus, c.Desktop) << row;
+        EXPECT_EQ(look.MobileMark, c.Phone) << row;
+    }
+    std::tie(resources.DefaultFaces, resources.StatusImages, resources.MobileOnlineImages) = saved;
 }
 
 } // namespace

@@ -410,6 +410,9 @@ TEST_F(ZoneView, KeysActOnTheRowUnderThePointer)
 
 TEST_F(ZoneView, WheelScrollsFivePerNotchFromHighResolutionDeltas)
 {
+    // One line a notch: the bare step.
+    const int lines = QApplication::wheelScrollLines();
+    QApplication::setWheelScrollLines(1);
     const auto wheel = [&](int delta) {
         QWheelEvent event(QPointF(50, 50), View.mapToGlobal(QPointF(50, 50)), QPoint(),
                           QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -431,6 +434,30 @@ TEST_F(ZoneView, WheelScrollsFivePerNotchFromHighResolutionDeltas)
     View.ScrollDown(5);
     wheel(-120);
     EXPECT_EQ(Page->VertPos, 0);
+    QApplication::setWheelScrollLines(lines);
+}
+
+// A notch moves the step times the desktop's lines a notch, and the event is
+// left unaccepted: Qt then hands the user's wheel on to the window holding
+// the view, whose own step adds to the list's.
+TEST_F(ZoneView, AWheelNotchMovesTheStepTimesTheDesktopsLinesAndReachesTheWindow)
+{
+    const int lines = QApplication::wheelScrollLines();
+    const struct {
+        int Lines;
+        int Delta;
+        int Pos;
+    } cases[] = {{3, -120, 15}, {3, -120, 30}, {1, 120, 25}, {5, -240, 75}, {3, 120, 60}};
+    for (const auto &c : cases) {
+        QApplication::setWheelScrollLines(c.Lines);
+        const QPointF at(50, 50);
+        QWheelEvent event(at, View.mapToGlobal(at), QPoint(), QPoint(0, c.Delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&View, &event);
+        EXPECT_EQ(Page->VertPos, c.Pos) << c.Lines << ' ' << c.Delta;
+        EXPECT_FALSE(event.isAccepted()) << c.Lines << ' ' << c.Delta;
+    }
+    QApplication::setWheelScrollLines(lines);
 }
 
 TEST_F(ZoneView, LeavingARowFadesOrUnhoversAtOnce)

@@ -43,6 +43,11 @@ inline QString Describe(const QRect &value)
         .arg(value.width())
         .arg(value.height());
 }
+inline QString Describe(TPersonCardKind value)
+{
+    static const char *const names[] = {"own", "contact", "node"};
+    return QLatin1String(names[int(value)]);
+}
 inline QString Describe(const TPickContactsOptions &value)
 {
     QStringList ids;

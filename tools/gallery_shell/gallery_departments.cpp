@@ -8,11 +8,13 @@
 #include "VTCore_Common.h"
 #include "VTCore_CurrentUser.h"
 #include "VTCore_Departments.h"
+#include "VTCore_OtherUserFace.h"
 #include "VTCore_VelotalkClient.h"
 #include "VTUI_SkinManager.h"
 #include "VTUI_ZoneView.h"
 #include "ZVS_Departments.h"
 #include "ZVS_MyDeparts.h"
+#include "gallery_faces.h"
 #include "gallery_scenes.h"
 
 namespace
@@ -148,6 +150,32 @@ int RenderDepartmentScenes(TGalleryCamera &camera)
             blinking->SetBlinking(true);
         failures += !camera.Save(view, QStringLiteral("departments-sms-hovered"));
         ::EnableSMS = false;
+    }
+    {
+        // Faces of their own: in colour online, grey offline, the selected
+        // one animated and on its second frame.
+        TVTZoneView view;
+        view.resize(260, 300);
+        view.SetColor(clWhite);
+        view.SetTransparent(false);
+        TZVS_MyDeparts *mine = InitZVS_MyDeparts(session, view.Pages().Items(0), links);
+        mine->InitWhenLoginSuccess();
+        int hue = 0;
+        for (const auto &[id, user] : mine->Tree().Users) {
+            const TDepartNodePtr node = user.Record.lock();
+            if (!node)
+                continue;
+            QList<QImage> frames{GalleryFace(hue)};
+            if (id == 10006)
+                frames.append(GalleryFace((hue + 120) % 360));
+            SetGalleryFace(*node, frames);
+            hue = (hue + 47) % 360;
+        }
+        if (TZone *selected = ZoneOf(view, view.Pages().Items(0), 10006))
+            selected->SetSelected(true);
+        SetFaceTickSource([] { return qint64(1000000); });
+        failures += !camera.Save(view, QStringLiteral("departments-faces"));
+        SetFaceTickSource({});
     }
     {
         // No own department: the no-data picture.

@@ -3,8 +3,12 @@
 #include "ClientSession.h"
 #include "GroupMemberList.h"
 #include "SelContactsFrm.h"
+#include "VTCore_Groups.h"
+#include "VTCore_OtherUserFace.h"
 #include "VTUI_Edits.h"
 #include "VTUI_PopupMenu.h"
+#include "VTUI_Zone.h"
+#include "gallery_faces.h"
 #include "gallery_scenes.h"
 
 #include <QApplication>
@@ -73,6 +77,25 @@ TPickerSources PickerSources()
     return sources;
 }
 
+// Members' records with faces of their own; every third one's face is two
+// frames (the second on another ground).
+std::vector<std::shared_ptr<TOtherUser>> FacedPeople()
+{
+    std::vector<std::shared_ptr<TOtherUser>> people;
+    int hue = 0;
+    for (const TPerson &person : People) {
+        auto record = std::make_shared<TGroupMember>();
+        record->UserId = person.Id;
+        QList<QImage> frames{GalleryFace(hue)};
+        if (people.size() % 3 == 0)
+            frames.append(GalleryFace((hue + 120) % 360));
+        SetGalleryFace(*record, frames);
+        people.push_back(std::move(record));
+        hue = (hue + 47) % 360;
+    }
+    return people;
+}
+
 // Saves the skinned level of a menu popped up at the list's corner.
 bool SaveMenu(TGalleryCamera &camera, QMenu &menu, const QString &name)
 {
@@ -112,6 +135,28 @@ int RenderMemberScenes(TGalleryCamera &camera)
     list.LookupEdit()->SetText(QStringLiteral(u"没有此人"));
     failures += !camera.Save(list, QStringLiteral("members-nomatch"));
     list.LookupEdit()->SetText(QString());
+    {
+        // Faces of their own: in colour online, grey offline, and the
+        // selected animated one on its second frame.
+        const std::vector<std::shared_ptr<TOtherUser>> people = FacedPeople();
+        TMemberListLinks faced = links;
+        faced.Members = [&people] {
+            std::vector<TGroupMemberCopy> members = Members();
+            for (size_t i = 0; i < members.size(); ++i)
+                members[i].Person = people[i];
+            return members;
+        };
+        TGroupMemberPage withFaces(session, faced);
+        withFaces.resize(220, 360);
+        withFaces.Refresh();
+        // 10004 (away, a manager) has two frames: shown selected, moved on.
+        if (TZone *zone = withFaces.View()->ZoneOf({1, 10004})) {
+            zone->SetSelected(true);
+            SetFaceTickSource([] { return qint64(1000000); });
+        }
+        failures += !camera.Save(withFaces, QStringLiteral("members-faces"));
+        SetFaceTickSource({});
+    }
     list.zvMembersZonePopup(10004, {});
     failures += !(shown && SaveMenu(camera, *shown, QStringLiteral("members-menu")));
     list.zvMembersClientPopup({});

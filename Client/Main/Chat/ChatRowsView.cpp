@@ -1,5 +1,6 @@
 #include "ChatRowsView.h"
 
+#include "VTUI_ZonePage.h"
 #include "VTUI_ZoneView.h"
 
 TChatRowsView::TChatRowsView(QWidget *parent) : TVTListView(parent)
@@ -14,6 +15,17 @@ TChatRowsView::TChatRowsView(QWidget *parent) : TVTListView(parent)
 TChatRowsView::~TChatRowsView()
 {
     SetModel(nullptr);
+}
+
+void TChatRowsView::focusOutEvent(QFocusEvent *event)
+{
+    TVTListView::focusOutEvent(event);
+    if (!ClearSelectionOnExit)
+        return;
+    LockZoneList();
+    ActivePage()->ResetSelectedZones();
+    UnLockZoneList();
+    Redraw();
 }
 
 std::vector<TVTActivationRow> TChatRowsView::ActivationRows() const

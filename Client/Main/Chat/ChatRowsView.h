@@ -17,11 +17,16 @@ public:
     TVTListModel &Rows() { return FModel; }
     // A row was double-clicked.
     std::function<void(const TListKey &key)> OnActivate;
+    // Losing the focus unselects every row.
+    bool ClearSelectionOnExit = false;
 
     // ---- IVTRowActivation.
     std::vector<TVTActivationRow> ActivationRows() const override;
     bool ActivateRow(const QString &key) override;
     bool RowsShown() const override { return isVisible(); }
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     TVTListModel FModel;

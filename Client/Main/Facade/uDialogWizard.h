@@ -31,6 +31,10 @@ class TFileTransSession;
 
 inline constexpr const char *uDialogWizardUnit = "uDialogWizard";
 
+// Whose card a row of the main window's lists shows (ShowPersonCard); a
+// group window's member goes through ShowUserCard.
+enum class TPersonCardKind { CurrentUser, Contact, DepartNode };
+
 // X(name, result type, (parameters), (arguments)), in the order the
 // operations are grouped: conversations, notices and hints, the about box
 // and account dialogs, settings and tools, contacts, groups and rooms, web
@@ -175,6 +179,9 @@ inline constexpr const char *uDialogWizardUnit = "uDialogWizard";
       (CurrentCategoryId))                                                                         \
     X(OpenAddAddrLstItemForm, std::optional<TAddrLstCard>, (), ())                                 \
     X(ShowUserCard, void, (qint32 UserId, const QRect &FaceRect), (UserId, FaceRect))              \
+    X(ShowPersonCard, void,                                                                        \
+      (TPersonCardKind Kind, qint32 UserId, const QRect &Host, const QRect &FaceRect),             \
+      (Kind, UserId, Host, FaceRect))                                                              \
     X(ShowGroupCard, void, (qint32 GroupId, const QRect &FaceRect), (GroupId, FaceRect))           \
     X(HideCards, void, (), ())                                                                     \
     X(ShowSnapScreen, QString, (), ())

@@ -5,6 +5,7 @@
 #include "VTUI_ZoneView.h"
 
 #include <QPainter>
+#include <QWidget>
 
 namespace
 {
@@ -246,4 +247,9 @@ void TZVS_Base::OnZoneHitTest(TZoneSender sender, TZone *zone, const TRect &rect
 void TZVS_Base::OnAddBtnClick(TZoneSender sender)
 {
     Guarded(Site("TZVS_Base.OnAddBtnClick"), [&] { Forward(FSaved.OnAddBtnClick, sender); });
+}
+
+QRect HostGeometry(const QWidget *view)
+{
+    return view ? view->window()->frameGeometry() : QRect();
 }

@@ -15,7 +15,9 @@
 #include "VTUI_ZonePage.h"
 
 #include <QObject>
+#include <QRect>
 
+class QWidget;
 class TVTZoneView;
 
 inline constexpr const char *ZVS_BaseUnit = "ZVS_Base";
@@ -89,3 +91,7 @@ private:
     TZoneEvents *FHookedEvents = nullptr;
     TZoneEvents FSaved;
 };
+
+// The frame of the window holding view (the main window for its lists),
+// beside which a card opens; empty without a view.
+QRect HostGeometry(const QWidget *view);

@@ -3,9 +3,6 @@
 #include "OnlineRule.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_ManagerLock.h"
-#include "VTCore_OtherUserFace.h"
-
-#include <mutex>
 
 namespace
 {
@@ -118,21 +115,7 @@ std::vector<TContactSortItem> ReadContactSortItems(TContactManager &contacts, qi
 TContactFace ReadContactFace(TContactManager &contacts, qint32 groupId, qint32 userId,
                              TFaceStep step)
 {
-    TContactFace face;
     const TLock lock(contacts);
     const TContactPtr contact = ContactOf(contacts, groupId, userId);
-    if (!contact)
-        return face;
-    std::lock_guard faceLock(FaceImageLock());
-    if (!FaceImageBuilt(*contact))
-        return face;
-    face.Animated = contact->Face && contact->Face->FaceAnimated;
-    if (face.Animated) {
-        if (step == TFaceStep::Next)
-            face.Moved = NextFaceImageFrame(*contact);
-        else if (step == TFaceStep::Reset)
-            ResetFaceImageFrame(*contact);
-    }
-    face.Frame = GetFaceImage(*contact);
-    return face;
+    return contact ? StepPersonFace(*contact, step) : TContactFace{};
 }

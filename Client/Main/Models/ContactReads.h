@@ -4,6 +4,7 @@
 // group and of a face's frame, so the view never holds a manager's record.
 // Each answers nothing for a group or contact that is gone.
 
+#include "PersonFaces.h"
 #include "RowTargetReads.h"
 
 #include <QImage>
@@ -67,11 +68,6 @@ std::vector<TContactSortItem> ReadContactSortItems(TContactManager &contacts, qi
                                                    bool withUserName);
 
 // A contact's own face: the frame to draw, after the step asked for.
-enum class TFaceStep { Keep, Next, Reset };
-struct TContactFace {
-    QImage Frame; // null: no own face (the default one is drawn)
-    bool Animated = false;
-    bool Moved = false; // Next showed a new frame
-};
+using TContactFace = TPersonFace;
 TContactFace ReadContactFace(TContactManager &contacts, qint32 groupId, qint32 userId,
                              TFaceStep step);

@@ -1,12 +1,11 @@
 #include "DepartmentReads.h"
 
 #include "NameOrder.h"
+#include "PersonFaces.h"
 #include "VTCore_Departments.h"
 #include "VTCore_ManagerLock.h"
-#include "VTCore_OtherUserFace.h"
 
 #include <algorithm>
-#include <mutex>
 
 TDepartShapeLevel::TDepartShapeLevel() noexcept = default;
 
@@ -210,17 +209,10 @@ TDepartUserLook ReadDepartUserLook(TDepartmentManager &departs, const TDepartUse
         return face;
     TManagerLock lock(departs);
     face.Signature = node->Signature;
-    std::lock_guard faceLock(FaceImageLock());
-    if (!FaceImageBuilt(*node))
-        return face;
-    face.Animated = node->Face && node->Face->FaceAnimated;
-    if (face.Animated) {
-        if (step)
-            face.Moved = NextFaceImageFrame(*node);
-        else
-            ResetFaceImageFrame(*node);
-    }
-    face.Face = GetFaceImage(*node);
+    const TPersonFace own = StepPersonFace(*node, step ? TFaceStep::Next : TFaceStep::Reset);
+    face.Face = own.Frame;
+    face.Animated = own.Animated;
+    face.Moved = own.Moved;
     return face;
 }
 

@@ -54,6 +54,7 @@ template <class Manager> std::vector<TGroupMemberCopy> MembersOf(Manager &manage
             copy.CardName = member->CardName;
             copy.Mobile = member->Mobile;
             copy.Telephone = member->Telephone;
+            copy.Person = member;
             members.push_back(std::move(copy));
         }
     }

@@ -9,10 +9,12 @@
 
 #include <QImage>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class TGroupManager;
+class TOtherUser;
 class TRoomManager;
 
 // The record's own fields.
@@ -44,6 +46,9 @@ struct TGroupMemberCopy {
     QString CardName;
     QString Mobile;
     QString Telephone;
+    // The member's record, for the face (read as the row is drawn: most of
+    // a large group's faces are never shown, so none is decoded at a fill).
+    std::weak_ptr<TOtherUser> Person;
 };
 
 // A file or folder on the shelf.

@@ -1,5 +1,7 @@
 #include "LookupRowLooks.h"
 
+#include "PersonFaces.h"
+
 #include "VTCore_AddressList.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_Departments.h"
@@ -49,20 +51,13 @@ void ReadUser(TOtherUser &user, bool selected, TLookupRowLook &look)
     look.Detail = user.Signature;
     look.Gray = OfflineOrHidden(user);
     look.Sex = user.Sex;
-    std::lock_guard faceLock(FaceImageLock());
-    look.FaceBuilt = FaceImageBuilt(user);
+    const TPersonFace face = StepPersonFace(user, RowFaceStep(!look.Gray, selected));
+    look.FaceBuilt = !face.Frame.isNull();
     if (!look.FaceBuilt)
         return;
-    if (user.Face && user.Face->FaceAnimated) {
-        look.AnimatedFace = !look.Gray;
-        if (!look.Gray && selected) {
-            NextFaceImageFrame(user);
-            look.Animating = true;
-        } else {
-            ResetFaceImageFrame(user);
-        }
-    }
-    look.Face = GetFaceImage(user);
+    look.AnimatedFace = face.Animated && !look.Gray;
+    look.Animating = look.AnimatedFace && selected;
+    look.Face = face.Frame;
 }
 
 // A group's or a room's name and introduction.

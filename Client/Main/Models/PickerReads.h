@@ -8,6 +8,7 @@
 #include "DepartmentReads.h"
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 class TClientSession;
@@ -17,6 +18,7 @@ struct TPickerContact {
     QString Name; // the display name without the id
     quint8 Sex = 0;
     quint8 LoginStatus = 0;
+    std::weak_ptr<TOtherUser> Person; // for the face
 };
 
 struct TPickerContactGroup {

@@ -659,14 +659,15 @@ void TfrmMain::wheelEvent(QWheelEvent *event)
 {
     Guarded(Site("TfrmMain.FormMouseWheel"), [&] {
         TVTZoneView *view = WheelTarget(mapFromGlobal(event->globalPosition().toPoint()));
-        const int delta = event->angleDelta().y();
-        if (!view || delta == 0)
-            return;
-        if (delta < 0)
-            view->ScrollDown(WheelStep);
-        else
-            view->ScrollUp(WheelStep);
+        const int pixels =
+            FWheel.Take(event->angleDelta().y()) * WheelStep / ZoneWheelStep * WheelScale();
         event->accept();
+        if (!view || pixels == 0)
+            return;
+        if (pixels > 0)
+            view->ScrollDown(pixels);
+        else
+            view->ScrollUp(-pixels);
     });
 }
 

@@ -15,6 +15,7 @@
 #include "TrayIcon.h"
 #include "VTUI_MainForm.h"
 #include "VTUI_Resource.h"
+#include "VTUI_ZoneGeometry.h"
 
 #include <QIcon>
 #include <QPointer>
@@ -290,6 +291,7 @@ private:
     void SetCounter(TVTBitBtn *button, int n);
 
     bool FControlsAligned = false;
+    TZoneWheel FWheel; // the notches of high-resolution wheels
     int FFirstAlignCount = 0;
     bool FLogined = false;
     bool FShowMailBox = false;

@@ -9,11 +9,14 @@
 #include "ContactPicker.h"
 #include "PopupForm_LookupResultFrm.h"
 #include "SelContactsFrm.h"
+#include "VTCore_OtherUserFace.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_Edits.h"
 #include "VTUI_ListView.h"
 #include "VTUI_Prompts.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -121,6 +124,30 @@ TEST(ContactPicker, TreesKeepTheirOrdersAndLeaveOutTheBlackListAndExcludedUsers)
     EXPECT_EQ(Names(contacts.Children[0].Children), (QStringList{"cat", "amy", "bob"}));
     EXPECT_EQ(Names(contacts.Children[1].Children), QStringList{"s1"});
     EXPECT_EQ(FindNode(picker.Roots(), pkContact, 24), nullptr);
+}
+
+TEST(ContactPicker, AnOwnFaceShowsInColourWhateverThePresence)
+{
+    // amy (hidden) has a blue face of her own; bob has none.
+    TPickerSources sources = Sources();
+    auto amy = std::make_shared<TOtherUser>();
+    amy->Face = std::make_shared<TOtherUserFace>();
+    amy->Face->FaceImageBuilt = true;
+    QImage blue(20, 20, QImage::Format_ARGB32);
+    blue.fill(Qt::blue);
+    amy->Face->Frames = {blue};
+    amy->Face->FrameCount = 1;
+    amy->Face->FrameDelays = {10};
+    sources.ContactGroups[0].Contacts[1].Person = amy;
+    const TContactPicker picker(sources, {});
+    TVTListModel rows;
+    rows.Reset(picker.TreeRows());
+    const TListRow *amyRow = rows.Row({int(pkContact), KeyOf(picker, pkContact, 22)});
+    const TListRow *bobRow = rows.Row({int(pkContact), KeyOf(picker, pkContact, 21)});
+    ASSERT_TRUE(amyRow && bobRow);
+    EXPECT_EQ(amyRow->Face.pixelColor(5, 5), QColor(Qt::blue));
+    EXPECT_FALSE(amyRow->Grey);
+    EXPECT_NE(bobRow->Face.cacheKey(), blue.cacheKey());
 }
 
 TEST(ContactPicker, OneEntryPerIdWhateverItsKindAndAddAllTwiceAddsOnce)
@@ -242,6 +269,13 @@ TEST_F(PickerForm, TheLookupShowsUnderTheBoxOnlyForTextAndTakesAHostileText)
     form.OnLookupResultPopupFormSelectItem(int(TLookupItemType::Group), 100);
     EXPECT_EQ(SelectedIds(form.Picker()), std::vector<qint64>{12});
     EXPECT_FALSE(form.grab().isNull());
+    // Closed, the popup comes back with a click on the box.
+    form.LookupPopup()->hide();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5),
+                      form.LookupEdit()->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(form.LookupEdit(), &press);
+    EXPECT_TRUE(form.LookupPopup()->isVisible());
 }
 
 } // namespace

@@ -2,18 +2,24 @@
 // the display order and the count, the search over six fields and the
 // exit rule, the refusals of the member actions, the menus by the user's
 // rights, a removal clearing the menu's target, one add request per new id
-// from the picker, and hostile names.
+// from the picker, hostile names, and the members' own faces (grey when
+// offline, the selected one animating).
 #include "../Lists/BuiltPictures.h"
 #include "ClientSession.h"
 #include "GroupMemberList.h"
 #include "RecordingWizard.h"
 #include "ScriptedPrompts.h"
+#include "VTCore_Groups.h"
+#include "VTCore_OtherUserFace.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_Edits.h"
 #include "VTUI_PopupMenu.h"
+#include "VTUI_ZoneView.h"
 #include "uSpellCode.h"
 
+#include <QAction>
 #include <QMenu>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace
@@ -316,6 +322,120 @@ TEST_F(MemberList, HostileNamesStayOneLineAndShortAndPaint)
     EXPECT_LE(list->LookupEdit()->Text().size(), 256);
     list->show();
     EXPECT_FALSE(list->grab().isNull());
+}
+
+// A record whose face has one frame per colour.
+std::shared_ptr<TOtherUser> FacedMember(const QList<QColor> &colours)
+{
+    auto member = std::make_shared<TGroupMember>();
+    member->Face = std::make_shared<TOtherUserFace>();
+    member->Face->FaceImageBuilt = true;
+    member->Face->FaceAnimated = colours.size() > 1;
+    for (const QColor &colour : colours) {
+        QImage frame(20, 20, QImage::Format_ARGB32);
+        frame.fill(colour);
+        member->Face->Frames.append(frame);
+    }
+    member->Face->FrameDelays = QList<quint32>(colours.size(), 10);
+    member->Face->FrameCount = int(colours.size());
+    return member;
+}
+
+TEST_F(MemberList, EachMemberShowsHisOwnFaceAndOnlyTheSelectedOneAnimates)
+{
+    // 9 online, animated red then green; 3 online, still blue; 5 offline,
+    // still blue; 7 online without a face of his own.
+    const std::shared_ptr<TOtherUser> animated = FacedMember({Qt::red, Qt::green});
+    const std::shared_ptr<TOtherUser> still = FacedMember({Qt::blue});
+    const std::shared_ptr<TOtherUser> offline = FacedMember({Qt::blue});
+    Members.push_back(Member(5, 0));
+    Members[0].Person = animated;
+    Members[1].Person = still;
+    Members[3].Person = offline;
+    qint64 now = 0;
+    SetFaceTickSource([&now] { return now; });
+    auto list = Make();
+    TVTZoneView &view = *list->View();
+    TVTZonePage &page = *view.ActivePage();
+    const auto zoneOf = [&](qint32 id) {
+        TZone *found = nullptr;
+        for (int i = 0; i < page.Zones->Count(); ++i)
+            if (page.Zones->Items(i)->Data.Id == id)
+                found = page.Zones->Items(i);
+        return found;
+    };
+    const int c = list->View()->Painter().FrameCornerSize();
+    const auto faceCentre = [&](qint32 id) {
+        QImage image(200, 30, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        FireZoneEvent(&view, page, &TZoneEvents::OnDrawZone, TZoneSender{TZoneSender::Page, &page},
+                      painter, zoneOf(id), image.rect());
+        painter.end();
+        return image.pixelColor(20 + c + 10, 2 + c + 10);
+    };
+    const struct {
+        qint32 Id;
+        bool Selected;
+        QColor Face;
+        bool Timer; // the paint timer runs on
+    } cases[] = {
+        {3, true, Qt::blue, false},  // a still face needs no timer
+        {9, false, Qt::red, false},  // not selected: the first frame
+        {9, true, Qt::green, true},  // selected: the next frame, and on
+        {9, false, Qt::red, false},  // back to the first frame
+        {5, false, QColor(), false}, // offline: grey
+    };
+    for (const auto &k : cases) {
+        TZone *zone = zoneOf(k.Id);
+        ASSERT_TRUE(zone) << k.Id;
+        zone->SetSelected(k.Selected);
+        now += 1000; // the frame's delay has passed
+        view.ClosePaintTimer();
+        const QColor face = faceCentre(k.Id);
+        if (k.Face.isValid())
+            EXPECT_EQ(face, k.Face) << k.Id << ' ' << k.Selected;
+        else
+            EXPECT_TRUE(face.red() == face.green() && face.green() == face.blue()) << k.Id;
+        EXPECT_EQ(view.PaintTimerEnable(), k.Timer) << k.Id << ' ' << k.Selected;
+        bool handle = false, redraw = false;
+        FireZoneEvent(&view, page, &TZoneEvents::OnPaintTimer, TZoneSender{}, zone, TRect{}, handle,
+                      redraw);
+        EXPECT_EQ(handle, k.Timer) << k.Id << ' ' << k.Selected;
+        zone->SetSelected(false);
+    }
+    // Without a face of his own: the default face, in colour.
+    const QColor fallback = faceCentre(7);
+    EXPECT_NE(fallback, QColor(Qt::white));
+    view.ClosePaintTimer();
+    SetFaceTickSource({});
+}
+
+TEST_F(MemberList, TheEmptyAreaMenuOpensTheManagementWindowOnItsPage)
+{
+    const struct {
+        bool Room;
+        QString Caption;
+        QString Call;
+    } cases[] = {
+        {false, QStringLiteral(u"查看/修改群资料"),
+         QStringLiteral("OpenGroupMngForm 10 \"GroupInfo\"")},
+        {false, QStringLiteral(u"修改群设置"),
+         QStringLiteral("OpenGroupMngForm 10 \"GroupSetting\"")},
+        {true, QStringLiteral(u"查看/修改资料"), QStringLiteral("OpenRoomMngForm 10 \"RoomInfo\"")},
+        {true, QStringLiteral(u"修改设置"), QStringLiteral("OpenRoomMngForm 10 \"RoomSetting\"")},
+    };
+    for (const auto &c : cases) {
+        auto list = Make(c.Room);
+        Wizard.Calls.clear();
+        QAction *entry = nullptr;
+        for (QAction *action : list->ClientMenu()->actions())
+            if (action->text() == c.Caption)
+                entry = action;
+        ASSERT_TRUE(entry) << c.Caption.toStdString();
+        entry->trigger();
+        EXPECT_EQ(Wizard.Calls, QStringList{c.Call}) << c.Caption.toStdString();
+    }
 }
 
 } // namespace

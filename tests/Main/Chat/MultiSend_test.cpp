@@ -16,8 +16,10 @@
 #include "VTUI_ChatBox.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_Edits.h"
+#include "VTUI_PopupMenu.h"
 #include "VTUI_RichEdit.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSet>
@@ -307,3 +309,42 @@ TEST_F(MultiSend, SMSGoesOncePerReceiverAndTypedNumberAndNotAtAllOnABadNumber)
 }
 
 } // namespace
+
+TEST_F(MultiSend, TheReceiversMenuViewsEitherKindAndChatsOnlyWithAUser)
+{
+    TfrmMultiSend *window = Open(QStringLiteral("SendMessage"), QStringLiteral("501"));
+    ASSERT_NE(window, nullptr);
+    const TListKey user{TfrmMultiSend::UserKind, 501};
+    const TListKey item{TfrmMultiSend::ItemKind, 77};
+    const struct {
+        TListKey Key;
+        QString Entry; // empty: a double click
+        QString Call;  // empty: the entry is hidden
+    } cases[] = {
+        {user, QStringLiteral(u"查看资料"), QStringLiteral("OpenViewContactForm 501 \"\"")},
+        {user, QStringLiteral(u"打开聊天窗口"), QStringLiteral("OpenChatForm 501 false")},
+        {item, QStringLiteral(u"查看资料"), QStringLiteral("OpenViewAddrLstItemForm 77")},
+        {item, QStringLiteral(u"打开聊天窗口"), QString()},
+        {user, QString(), QStringLiteral("OpenViewContactForm 501 \"\"")},
+        {item, QString(), QStringLiteral("OpenViewAddrLstItemForm 77")},
+    };
+    for (const auto &c : cases) {
+        Wizard.Calls.clear();
+        if (c.Entry.isEmpty()) {
+            window->UsersView()->OnActivate(c.Key);
+        } else {
+            window->zvUsersZonePopup(c.Key, QPoint(10, 10));
+            QAction *entry = nullptr;
+            for (QAction *action : window->UsersMenu()->actions())
+                if (action->text() == c.Entry)
+                    entry = action;
+            ASSERT_TRUE(entry);
+            EXPECT_EQ(entry->isVisible(), !c.Call.isEmpty()) << c.Entry.toStdString();
+            window->UsersMenu()->hide();
+            if (!entry->isVisible())
+                continue;
+            entry->trigger();
+        }
+        EXPECT_EQ(Wizard.Calls, QStringList{c.Call}) << c.Entry.toStdString();
+    }
+}

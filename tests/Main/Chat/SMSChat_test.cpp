@@ -5,6 +5,7 @@
 // window and its receiver list.
 #include "../../Core/Managers/RecordingSession.h"
 #include "../Lists/BuiltPictures.h"
+#include "ChatRowsView.h"
 #include "ChatTestUsers.h"
 #include "ClientSession.h"
 #include "CodePage.h"
@@ -17,14 +18,18 @@
 #include "VTCore_AddressList.h"
 #include "VTCore_Chat.h"
 #include "VTCore_MsgBoxItems.h"
+#include "VTCore_OtherUserFace.h"
 #include "VTCore_ServerInfo.h"
 #include "VTCore_SessionRoles.h"
 #include "VTUI_ChatBox.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_Edits.h"
 #include "VTUI_RichEdit.h"
+#include "VTUI_Zone.h"
+#include "VTUI_ZonePage.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -350,6 +355,55 @@ TEST_F(SMSMany, ReceiversOrderedRemovedAndDroppedOnceGone)
     // The own user is never chatted with.
     many->ChatWithReceiver({TSMSReceiverKind::User, Own});
     EXPECT_EQ(Boxes.Texts.last(), QStringLiteral(u"不能与自己对话！"));
+}
+
+TEST_F(SMSMany, TheSelectedUsersFaceMovesOnAndLeavingTheListUnselects)
+{
+    // Ann (online): red then green; Bob (offline): a still blue face.
+    const auto face = [&](qint32 id, const QList<QColor> &colours) {
+        auto &own = Users[id]->Face;
+        own = std::make_shared<TOtherUserFace>();
+        own->FaceImageBuilt = true;
+        own->FaceAnimated = colours.size() > 1;
+        for (const QColor &colour : colours) {
+            QImage frame(20, 20, QImage::Format_ARGB32);
+            frame.fill(colour);
+            own->Frames.append(frame);
+        }
+        own->FrameDelays = QList<quint32>(colours.size(), 10);
+        own->FrameCount = int(colours.size());
+    };
+    face(21, {Qt::red, Qt::green});
+    face(22, {Qt::blue});
+    qint64 now = 0;
+    SetFaceTickSource([&now] { return now; });
+    TfrmSMSGroupChat *many = Window();
+    ASSERT_NE(many, nullptr);
+    many->AddPicked({21, 22}, {});
+    TChatRowsView &view = *many->ReceiverView();
+    const TListRow *ann = view.Rows().Row({1, 21});
+    const TListRow *bob = view.Rows().Row({1, 22});
+    ASSERT_TRUE(ann && bob);
+    EXPECT_TRUE(ann->Animated);
+    EXPECT_EQ(ann->Face.pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_FALSE(bob->Animated);
+    EXPECT_TRUE(bob->Grey);
+
+    TZone *zone = view.ZoneOf({1, 21});
+    ASSERT_TRUE(zone);
+    zone->SetSelected(true);
+    now += 1000; // the frame's delay has passed
+    bool handle = false, redraw = false;
+    FireZoneEvent(&view, *view.ActivePage(), &TZoneEvents::OnPaintTimer, TZoneSender{}, zone,
+                  TRect{}, handle, redraw);
+    EXPECT_TRUE(handle);
+    EXPECT_TRUE(redraw);
+    EXPECT_EQ(view.Rows().Row({1, 21})->Face.pixelColor(5, 5), QColor(Qt::green));
+
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(&view, &out);
+    EXPECT_FALSE(zone->Selected());
+    SetFaceTickSource({});
 }
 
 } // namespace

@@ -23,13 +23,17 @@
 #include "VTUI_Edits.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_RichEdit.h"
+#include "VTUI_Zone.h"
+#include "VTUI_ZonePage.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using WizardFakes::TRecordingWizard;
@@ -216,6 +220,54 @@ TEST(FileTransNoticeRows, CompletedAndCancelledTable)
 
 namespace
 {
+
+// A clicked row's mark follows its transfer as rows come and go above it.
+TEST(FileTransMngView, TheMarkStaysWithItsTransfer)
+{
+    TFileTransMngView view(false);
+    view.resize(600, 400);
+    const auto copy = [](const char *sid) {
+        TFileTransCopy c = Copy(false, 3);
+        c.Sid = QLatin1String(sid);
+        return c;
+    };
+    view.SetRows({copy("a"), copy("b"), copy("c")});
+    // The rows' zones tell their transfer by where they are laid out.
+    const auto marked = [&] {
+        QHash<QString, QRect> rects;
+        for (const TFileTransCopy &row : view.Rows())
+            rects.insert(row.Sid, view.RowRect(row.Sid));
+        QStringList sids;
+        std::vector<TZone *> zones;
+        view.GetSelectedList(zones);
+        for (const TZone *zone : zones)
+            sids << rects.key(zone->ClientRect().ToQRect());
+        return sids;
+    };
+    const QRect at = view.RowRect(QStringLiteral("b"));
+    TZone *b = nullptr;
+    TZoneList &zones = *view.ActivePage()->Zones;
+    for (int i = 0; i < zones.Count(); ++i)
+        if (zones.Items(i)->ClientRect().ToQRect() == at)
+            b = zones.Items(i);
+    ASSERT_TRUE(b);
+    FireZoneEvent(&view, *view.ActivePage(), &TZoneEvents::OnClickZone, TZoneSender{}, b, TRect{},
+                  -1);
+    EXPECT_EQ(marked(), QStringList{"b"});
+    const struct {
+        const char *Step;
+        std::function<void()> Change;
+    } steps[] = {
+        {"a new transfer on top", [&] { view.Insert(copy("d")); }},
+        {"one above removed", [&] { view.Remove(QStringLiteral("a")); }},
+        {"one below removed", [&] { view.Remove(QStringLiteral("c")); }},
+        {"an update of its own", [&] { view.Update(copy("b")); }},
+    };
+    for (const auto &step : steps) {
+        step.Change();
+        EXPECT_EQ(marked(), QStringList{"b"}) << step.Step;
+    }
+}
 
 class FileTransWindows : public ::testing::Test
 {

@@ -163,7 +163,7 @@ TEST(DialogWizard, FillingASlotTakesItOffTheUnfilledList)
 {
     TDialogWizard wizard;
     const QStringList before = wizard.UnfilledOperations();
-    EXPECT_EQ(before.size(), 119); // the operations and the image viewer's close-all
+    EXPECT_EQ(before.size(), 120); // the operations and the image viewer's close-all
     EXPECT_TRUE(before.contains(QStringLiteral("OpenAboutForm")));
     EXPECT_FALSE(before.contains(QStringLiteral("OpenJoinRoomRequestForm")));
     int opened = 0;

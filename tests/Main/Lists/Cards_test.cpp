@@ -2,6 +2,7 @@
 // or a group, when they hide, what a click on the name opens, and records
 // that change or go while a card shows.
 #include "CardInfo.h"
+#include "CardSlots.h"
 #include "ClientSession.h"
 #include "ContactCardForm.h"
 #include "GroupCardForm.h"
@@ -9,11 +10,13 @@
 #include "VTCore_Contacts.h"
 #include "VTCore_CurrentUser.h"
 #include "VTCore_Groups.h"
+#include "uDialogWizard.h"
 
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <typeinfo>
 
 namespace
 {
@@ -213,3 +216,46 @@ TEST(CardInfo, PhotoAndGroupNameRules)
 }
 
 } // namespace
+
+// The facade's card slots: the main window's lists open the contact card
+// beside the main window from the row's own record; a group window's member
+// opens the member card beside its window.
+TEST(CardSlots, EachListOpensItsOwnCard)
+{
+    TClientSession session{nullptr};
+    TDialogWizardSlots wizardSlots;
+    FillCardSlots(wizardSlots, session);
+    const QRect host(600, 100, 250, 600);
+    const QRect face(610, 290, 40, 40);
+    const struct {
+        TPersonCardKind Kind;
+        qint32 UserId;
+        const char *Info;
+    } cases[] = {
+        {TPersonCardKind::Contact, 7, typeid(TContactCardInfo).name()},
+        {TPersonCardKind::DepartNode, 8, typeid(TDepartNodeCardInfo).name()},
+        {TPersonCardKind::CurrentUser, 0, typeid(TUserCardInfo).name()},
+    };
+    for (const auto &c : cases) {
+        // A group card left open goes at once.
+        wizardSlots.ShowGroupCard(1024, face);
+        ASSERT_TRUE(GroupCard());
+        EXPECT_TRUE(GroupCard()->Shown());
+        wizardSlots.ShowPersonCard(c.Kind, c.UserId, host, face);
+        EXPECT_FALSE(GroupCard()->Shown());
+        TfrmContactCard *card = ContactCard();
+        ASSERT_TRUE(card);
+        EXPECT_TRUE(card->Shown());
+        EXPECT_EQ(card->x(), ContactCardLeft(host)) << c.Info;
+        ASSERT_TRUE(card->Info());
+        const TBaseCardInfo &info = *card->Info();
+        EXPECT_STREQ(typeid(info).name(), c.Info);
+        HideContactCard(true);
+    }
+    // A member: the member card's placement, from the group's record.
+    wizardSlots.ShowUserCard(7, face);
+    ASSERT_TRUE(ContactCard()->Info());
+    const TBaseCardInfo &member = *ContactCard()->Info();
+    EXPECT_STREQ(typeid(member).name(), typeid(TGroupMemberCardInfo).name());
+    FreeCards();
+}

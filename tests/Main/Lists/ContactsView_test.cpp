@@ -456,9 +456,12 @@ TEST_F(ContactsView, FaceSquaresOpenTheCard)
         int X, Y;
         QString Call;
     } cases[] = {
-        {true, 6, 104, "ShowUserCard 21"},     {true, 2 * c + 45, 2 * c + 143, "ShowUserCard 21"},
-        {true, 2 * c + 47, 110, "HideCards"},  {false, 2 * c + 25, 110, "ShowUserCard 21"},
-        {false, 2 * c + 27, 110, "HideCards"}, {false, 5, 110, "HideCards"},
+        {true, 6, 104, "ShowPersonCard contact 21"},
+        {true, 2 * c + 45, 2 * c + 143, "ShowPersonCard contact 21"},
+        {true, 2 * c + 47, 110, "HideCards"},
+        {false, 2 * c + 25, 110, "ShowPersonCard contact 21"},
+        {false, 2 * c + 27, 110, "HideCards"},
+        {false, 5, 110, "HideCards"},
     };
     for (const auto &k : cases) {
         Controller->SetLargeShow(k.Large);

@@ -2,7 +2,8 @@
 // name, the own unit found by climbing to the department heading it, the
 // no-data picture, one instance per view however often it is put on a page,
 // what a click, a double click, a hit on the face or the SMS button opens,
-// presence pushes redrawing counts without moving rows, and hostile names.
+// presence pushes redrawing counts without moving rows, hostile names, and
+// the paint timer, which runs only for a selected animated face.
 #include "../Core/Managers/RecordingSession.h"
 #include "BuiltPictures.h"
 #include "ClientSession.h"
@@ -12,6 +13,7 @@
 #include "VTCore_Common.h"
 #include "VTCore_CurrentUser.h"
 #include "VTCore_Departments.h"
+#include "VTCore_OtherUserFace.h"
 #include "VTUI_ZoneView.h"
 #include "ZVS_Departments.h"
 #include "ZVS_MyDeparts.h"
@@ -273,8 +275,11 @@ TEST_F(DepartmentViews, DoubleClickOpensTheProfileOrAChatAndTheFaceOpensTheCard)
                   hit);
     const QRect screen(View.mapToGlobal(QPoint(face.Left, face.Top)),
                        QSize(face.Width(), face.Height()));
+    // The card opens beside the window holding the list (the main window).
     EXPECT_EQ(Wizard.Calls,
-              QStringList({WizardFakes::Call("ShowUserCard", qint32(32), screen), "HideCards"}));
+              QStringList({WizardFakes::Call("ShowPersonCard", TPersonCardKind::DepartNode,
+                                             qint32(32), View.frameGeometry(), screen),
+                           "HideCards"}));
     EXPECT_EQ(hit, -1);
     // Scripts reach the rows by key while the page shows.
     View.SetActivePageIndex(1);
@@ -419,3 +424,69 @@ TEST_F(DepartmentViews, HostileNamesStayOneLineInsideTheirRow)
 }
 
 } // namespace
+
+TEST_F(DepartmentViews, ThePaintTimerRunsOnlyForASelectedAnimatedFace)
+{
+    TZVS_Departments *view = InitZVS_Departments(Session, Page1, Links());
+    emit Session.LoggedIn();
+    ExpandAll(Page1);
+    View.SetActivePageIndex(1);
+    // 21, 22 and 32 online; 22 with a two-frame animation, 21 with a still
+    // face, 32 with none.
+    Departs.Lock();
+    for (const qint32 id : {21, 22, 32})
+        Departs.UpdateUserLoginStatus(id, 1, 0);
+    Departs.UnLock();
+    emit Session.PresenceChanged({21, 22, 32});
+    ASSERT_TRUE(TestWait::WaitUntil([&] { return view->Tree().Users.at(32).LoginStatus == 1; }));
+    const auto giveFace = [&](qint32 id, int frames) {
+        const TDepartNodePtr node = view->Tree().Users.at(id).Record.lock();
+        ASSERT_TRUE(node);
+        node->Face = std::make_shared<TOtherUserFace>();
+        node->Face->FaceImageBuilt = true;
+        node->Face->FaceAnimated = frames > 1;
+        for (int i = 0; i < frames; ++i)
+            node->Face->Frames.append(QImage(20, 20, QImage::Format_ARGB32));
+        node->Face->FrameDelays = QList<quint32>(frames, 10);
+        node->Face->FrameCount = frames;
+    };
+    giveFace(22, 2);
+    giveFace(21, 1);
+    qint64 now = 0;
+    SetFaceTickSource([&now] { return now; });
+    const struct {
+        qint32 UserId;
+        bool Selected;
+        bool Handled; // the timer keeps running
+        bool Redraw;
+    } cases[] = {
+        {22, true, true, true},    // selected animated face: moves on
+        {22, false, false, false}, // not selected
+        {21, true, false, false},  // a still face needs no timer
+        {32, true, false, false},  // the default face neither
+    };
+    for (const auto &c : cases) {
+        TZone *zone = ZoneOf(Page1, TZVS_DepartTree::UserKind, c.UserId);
+        ASSERT_TRUE(zone);
+        zone->SetSelected(c.Selected);
+        now += 1000; // the frame's delay has passed
+        bool handle = false, redraw = false;
+        FireZoneEvent(&View, *Page1, &TZoneEvents::OnPaintTimer, TZoneSender{}, zone, TRect{},
+                      handle, redraw);
+        EXPECT_EQ(handle, c.Handled) << c.UserId << ' ' << c.Selected;
+        EXPECT_EQ(redraw, c.Redraw) << c.UserId << ' ' << c.Selected;
+
+        // Drawing the row starts the timer only for the moving face.
+        View.ClosePaintTimer();
+        QImage image(240, 28, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        FireZoneEvent(&View, *Page1, &TZoneEvents::OnDrawZone,
+                      TZoneSender{TZoneSender::Page, Page1}, painter, zone, image.rect());
+        painter.end();
+        EXPECT_EQ(View.PaintTimerEnable(), c.Handled) << c.UserId << ' ' << c.Selected;
+        zone->SetSelected(false);
+    }
+    View.ClosePaintTimer();
+    SetFaceTickSource({});
+}

@@ -214,7 +214,7 @@ TEST_F(RecentItemView, CardsOnThePicturesButNoneForARoom)
     point(3, true); // a room: no card, and the open one stays
     point(3, false);
     ASSERT_EQ(Wizard.Calls.size(), 3);
-    EXPECT_TRUE(Wizard.Calls[0].startsWith(QStringLiteral("ShowUserCard 21 ")));
+    EXPECT_TRUE(Wizard.Calls[0].startsWith(QStringLiteral("ShowPersonCard contact 21 ")));
     EXPECT_TRUE(Wizard.Calls[1].startsWith(QStringLiteral("ShowGroupCard 10 ")));
     EXPECT_EQ(Wizard.Calls[2], QStringLiteral("HideCards"));
 }

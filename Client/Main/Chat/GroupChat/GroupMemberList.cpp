@@ -294,6 +294,10 @@ void TGroupMemberPage::BuildControls()
         if (zone)
             DrawMember(graphics, *zone, rect);
     };
+    zvMembers->Events.OnPaintTimer = [this](TZoneSender, TZone *zone, const TRect &, bool &handle,
+                                            bool &redraw) {
+        Run("zvMembersPaintTimer", [&] { StepFace(zone, handle, redraw); });
+    };
     zvMembers->OnActivate = [this](const TListKey &key) {
         Run("zvMembersDblClickZone", [&] { zvMembersDblClickZone(qint32(key.Id)); });
     };
@@ -347,18 +351,20 @@ void TGroupMemberPage::BuildControls()
     QAction *info = pmMembersClient->addAction(FTexts.ViewInfo);
     pmMembersClient->addAction(acAddGroupMember);
     QAction *settings = pmMembersClient->addAction(FTexts.Settings);
-    connect(info, &QAction::triggered, this, [this] {
-        if (IDialogWizard *wizard = Wizard(); wizard && !FLinks.Room)
-            wizard->OpenViewGroupForm(FRecord.Id);
-        else if (wizard)
-            wizard->OpenRoomMngForm(FRecord.Id, QString());
-    });
-    connect(settings, &QAction::triggered, this, [this] {
-        if (IDialogWizard *wizard = Wizard(); wizard && !FLinks.Room)
-            wizard->OpenGroupMngForm(FRecord.Id, QString());
-        else if (wizard)
-            wizard->OpenRoomMngForm(FRecord.Id, QString());
-    });
+    // Both open the management window, on its information or settings page.
+    const auto manage = [this](const QString &groupPage, const QString &roomPage) {
+        IDialogWizard *wizard = Wizard();
+        if (!wizard)
+            return;
+        if (FLinks.Room)
+            wizard->OpenRoomMngForm(FRecord.Id, roomPage);
+        else
+            wizard->OpenGroupMngForm(FRecord.Id, groupPage);
+    };
+    connect(info, &QAction::triggered, this,
+            [manage] { manage(QStringLiteral("GroupInfo"), QStringLiteral("RoomInfo")); });
+    connect(settings, &QAction::triggered, this,
+            [manage] { manage(QStringLiteral("GroupSetting"), QStringLiteral("RoomSetting")); });
 
     FOwnerMark = PackagePicture(FTexts.PictureFolder + QStringLiteral("Manager\\Owner.png"));
     FManagerMark = PackagePicture(FTexts.PictureFolder + QStringLiteral("Manager\\Manager.png"));
@@ -514,20 +520,11 @@ void TGroupMemberPage::DrawMember(QPainter &graphics, TZone &zone, const QRect &
     if (!mark.isNull())
         graphics.drawImage(QRect(rect.x() + 4, rect.y() + 8, 16, 16), mark);
     const bool online = MemberOnline(*member);
-    TPersonLook look;
-    const TResourceManager &resources = ResourceManager();
-    if (const TBitmapPtr &face =
-            resources.DefaultFaces[(member->Sex == 2 ? 6 : 0) + (online ? 0 : 1)])
-        look.Face = *face;
-    if (member->LoginStatus >= 1 && member->LoginStatus <= 4) {
-        if (const TBitmapPtr &status = resources.StatusImages[member->LoginStatus - 1])
-            look.Mark = *status;
-        look.DesktopStatus = true;
-    } else if (member->MobileStatus == 1) {
-        if (const TBitmapPtr &mobile = resources.MobileOnlineImages[0])
-            look.Mark = *mobile;
-        look.MobileMark = true;
-    }
+    const TPersonFace face = ReadPersonFace(member->Person, RowFaceStep(online, zone.Selected()));
+    if (face.Animated && online && zone.Selected())
+        zvMembers->OpenPaintTimer();
+    const TPersonLook look = PersonLookOf(
+        {face.Frame, online, member->Sex, member->LoginStatus, member->MobileStatus, false});
     painter.DrawPerson(graphics, rect, rect.x(), look, zone.Selected(), MemberLayout());
     TTextPair name;
     name.Text = member->Name;
@@ -536,6 +533,19 @@ void TGroupMemberPage::DrawMember(QPainter &graphics, TZone &zone, const QRect &
     TVTRowPainter::DrawTextPair(graphics, rect,
                                 rect.x() + TVTRowPainter::PersonNameLeft(look, MemberLayout()),
                                 rect.x() + rect.width() - 2, name);
+}
+
+void TGroupMemberPage::StepFace(TZone *zone, bool &handle, bool &redraw)
+{
+    // Only a selected member shown online moves; the timer stops with none.
+    const TGroupMemberCopy *member = zone ? Member(qint32(zone->Data.Id)) : nullptr;
+    if (!member || !zone->Selected() || !MemberOnline(*member))
+        return;
+    const TPersonFace face = ReadPersonFace(member->Person, TFaceStep::Next);
+    if (!face.Animated)
+        return;
+    handle = true;
+    redraw = redraw || face.Moved;
 }
 
 void TGroupMemberPage::HitTest(TZone &zone, const TRect &rect, int x, int y)

@@ -13,6 +13,7 @@
 
 #include "ChatRowsView.h"
 #include "GroupChatReads.h"
+#include "PersonFaces.h"
 
 #include <QPoint>
 #include <QTimer>
@@ -143,6 +144,7 @@ private:
     void BindSession();
     void ApplySearch();
     void DrawMember(QPainter &graphics, TZone &zone, const QRect &rect);
+    void StepFace(TZone *zone, bool &handle, bool &redraw);
     void HitTest(TZone &zone, const TRect &rect, int x, int y);
     const TGroupMemberCopy *Member(qint32 userId) const;
     const TGroupMemberCopy *Target() const;

@@ -1,10 +1,12 @@
 #include "MultiSendFrm.h"
 
+#include "BuiltInEmotionsInput.h"
 #include "ChatWarningLine.h"
 #include "ClientSession.h"
 #include "ContactPicking.h"
-#include "BuiltInEmotionsInput.h"
 #include "MultiSendRows.h"
+#include "OnlineRule.h"
+#include "PersonRows.h"
 #include "SMSNumbers.h"
 #include "ShellPrompts.h"
 #include "VTBugReport.h"
@@ -23,12 +25,16 @@
 #include "VTUI_Edits.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_Panels.h"
+#include "VTUI_PopupMenu.h"
 #include "VTUI_Prompts.h"
 #include "VTUI_Resource.h"
 #include "VTUI_RichEdit.h"
 #include "VTUI_SystemIcons.h"
+#include "VTUI_Zone.h"
+#include "VTUI_ZonePage.h"
 #include "uDialogWizard.h"
 
+#include <QAction>
 #include <QLayout>
 #include <QPointer>
 #include <QUuid>
@@ -226,14 +232,56 @@ void TfrmMultiSend::BuildReceiverPage()
         Run("zvUsersClickZone", [&] { RemoveReceiver({key.Kind, qint32(key.Id)}); });
     };
     FUsersView->OnActivate = [this](const TListKey &key) {
-        Run("zvUsersDblClickZone", [&] {
-            if (IDialogWizard *wizard = Wizard(); wizard && key.Kind == UserKind)
-                wizard->OpenViewContactForm(qint32(key.Id), QString());
-        });
+        Run("zvUsersDblClickZone", [&] { ViewReceiver(key); });
     };
+    FUsersView->Events.OnZonePopup = [this](TZoneSender, TZone *zone, const TRect &, int x, int y) {
+        if (zone)
+            Run("zvUsersZonePopup", [&] {
+                zvUsersZonePopup(TVTListView::KeyOf(*zone), FUsersView->mapToGlobal(QPoint(x, y)));
+            });
+    };
+    // The selected user's animated face moves on.
+    FUsersView->OnStepFace = [this](const TListKey &key, bool selected) {
+        TListRow *row = FUsersView->Rows().Row(key);
+        return row && key.Kind == UserKind && StepRowFace(*row, FindUser(qint32(key.Id)), selected);
+    };
+    pmUsers = new TVTPopupMenu(this);
+    pmUsers->setObjectName(QStringLiteral("pmUsers"));
+    connect(pmUsers->addAction(QStringLiteral(u"查看资料")), &QAction::triggered, this,
+            [this] { Run("N1Click", [&] { ViewReceiver(FPopupUser); }); });
+    FChatAction = pmUsers->addAction(QStringLiteral(u"打开聊天窗口"));
+    connect(FChatAction, &QAction::triggered, this, [this] {
+        Run("N2Click", [&] {
+            if (IDialogWizard *wizard = Wizard(); wizard && FPopupUser.Kind == UserKind)
+                wizard->OpenChatForm(qint32(FPopupUser.Id), false);
+        });
+    });
     auto *layoutBox = static_cast<QVBoxLayout *>(sheet->layout());
     layoutBox->addWidget(head);
     layoutBox->addWidget(FUsersView, 1);
+}
+
+void TfrmMultiSend::zvUsersZonePopup(const TListKey &key, const QPoint &at)
+{
+    FPopupUser = key;
+    if (TZone *zone = FUsersView->ZoneOf(key)) {
+        FUsersView->ActivePage()->ResetSelectedZones();
+        zone->SetSelected(true);
+        FUsersView->Redraw();
+    }
+    FChatAction->setVisible(key.Kind == UserKind);
+    pmUsers->Popup(at);
+}
+
+void TfrmMultiSend::ViewReceiver(const TListKey &key)
+{
+    IDialogWizard *wizard = Wizard();
+    if (!wizard)
+        return;
+    if (key.Kind == UserKind)
+        wizard->OpenViewContactForm(qint32(key.Id), QString());
+    else if (key.Kind == ItemKind)
+        wizard->OpenViewAddrLstItemForm(qint32(key.Id));
 }
 
 void TfrmMultiSend::SetPrompt(const QString &prompt)
@@ -375,11 +423,7 @@ void TfrmMultiSend::RefreshReceivers()
                 row.Face = *picture;
         } else if (const TOtherUserPtr user = FindUser(receiver.Id)) {
             row.Text = user->GetShowName(false);
-            row.Grey = user->LoginStatus == 0 || user->LoginStatus == 5;
-            const QString face = user->Sex == 2 ? QStringLiteral("DefaultFaces\\women_small.png")
-                                                : QStringLiteral("DefaultFaces\\man_small.png");
-            if (TBitmapPtr picture = ResourceManager().GetImageByName(face))
-                row.Face = *picture;
+            SetRowFace(row, user, DesktopOnline(user->LoginStatus), user->Sex);
         } else {
             row.Text = QString::number(receiver.Id);
         }

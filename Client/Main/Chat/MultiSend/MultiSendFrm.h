@@ -36,7 +36,9 @@ class TBuiltInEmotionsInput;
 class TMultiSendRowsView;
 class TVTButton;
 class TVTEdit;
+class QAction;
 class TVTLabel;
+class TVTPopupMenu;
 class TVTSpeedButton;
 struct TDialogWizardSlots;
 
@@ -112,6 +114,13 @@ public:
     TMultiSendRowsView *FilesView() const { return FFilesView; }
     TVTButton *AddFilesButton() const { return FAddFiles; }
 
+    // The receivers' menu for a row, opened at a screen point: "查看资料"
+    // for both kinds, "打开聊天窗口" for a user.
+    void zvUsersZonePopup(const TListKey &key, const QPoint &at);
+    TVTPopupMenu *UsersMenu() const { return pmUsers; }
+    // "查看资料": a user's contact window or an address-list entry's window.
+    void ViewReceiver(const TListKey &key);
+
 protected:
     void Send() override { SendByMode(); }
     void ControlsAligned(const TChatLayout &layout) override;
@@ -155,6 +164,9 @@ private:
     TVTLabel *FNoMobileHint = nullptr;
     TMultiSendRowsView *FUsersView = nullptr;
     TMultiSendRowsView *FFilesView = nullptr;
+    TVTPopupMenu *pmUsers = nullptr;
+    QAction *FChatAction = nullptr;
+    TListKey FPopupUser;
     std::unique_ptr<TBuiltInEmotionsInput> FInput;
 };
 

@@ -2,8 +2,9 @@
 
 #include "NameOrder.h"
 #include "OnlineRule.h"
+#include "VTCore_Departments.h"
 #include "VTUI_Resource.h"
-#include "VTUI_Services.h"
+#include "VTUI_RowPainter.h"
 
 #include <algorithm>
 
@@ -69,6 +70,7 @@ void AddDepartNodes(std::vector<TPickerNode> &into, const std::vector<TDepartSha
             if (user != tree.Users.end()) {
                 added.Name = user->second.Name;
                 added.Sex = user->second.Sex;
+                added.Person = user->second.Record;
             }
             continue;
         }
@@ -110,7 +112,7 @@ void AddAddrNodes(std::vector<TPickerNode> &into, const std::vector<TAddrLstShap
 
 TPickerEntry EntryOf(const TPickerNode &node)
 {
-    return {node.Kind, node.Id, node.Name, node.Mobile, node.Sex};
+    return {node.Kind, node.Id, node.Name, node.Mobile, node.Sex, node.Person};
 }
 
 QString PersonText(TPickerKind kind, const QString &name, const QString &mobile)
@@ -130,7 +132,7 @@ TListRow RowOf(const TPickerNode &node)
     row.Height = person ? PersonHeight : GroupHeight;
     row.Expanded = node.Expanded;
     if (person)
-        row.Face = PickerPersonPicture(node.Kind, node.Sex);
+        row.Face = PickerPersonPicture(node.Kind, node.Sex, node.Person);
     for (const TPickerNode &child : node.Children)
         row.Children.push_back(RowOf(child));
     return row;
@@ -138,10 +140,11 @@ TListRow RowOf(const TPickerNode &node)
 
 } // namespace
 
-QImage PickerPersonPicture(TPickerKind kind, quint8 sex)
+QImage PickerPersonPicture(TPickerKind kind, quint8 sex, const std::weak_ptr<TOtherUser> &person,
+                           TFaceStep step)
 {
     if (kind != pkAddrItem)
-        return UiServices().DefaultFace(sex == 2, false);
+        return PersonLookOf({ReadPersonFace(person, step).Frame, true, sex, 0, 0, false}).Face;
     const TBitmapPtr icon =
         ResourceManager().GetImageByName(QStringLiteral("AddressListView\\User.png"));
     return icon ? *icon : QImage();
@@ -204,6 +207,7 @@ void TContactPicker::BuildContactGroups(TPickerNode &root)
             node.Name = contact.Name;
             node.Sex = contact.Sex;
             node.Online = DesktopOnline(contact.LoginStatus);
+            node.Person = contact.Person;
         }
         // By name, then the online contacts first, each part in name order.
         std::stable_sort(head.Children.begin(), head.Children.end(),
@@ -289,6 +293,7 @@ bool TContactPicker::AddFound(TPickerKind kind, qint64 id)
             return false;
         entry.Name = user->second.Name;
         entry.Sex = user->second.Sex;
+        entry.Person = user->second.Record;
     } else if (kind == pkContact) {
         bool found = false;
         for (const TPickerContactGroup &group : FSources.ContactGroups)
@@ -296,6 +301,7 @@ bool TContactPicker::AddFound(TPickerKind kind, qint64 id)
                 if (!found && contact.UserId == id) {
                     entry.Name = contact.Name;
                     entry.Sex = contact.Sex;
+                    entry.Person = contact.Person;
                     found = true;
                 }
         if (!found)
@@ -401,7 +407,7 @@ std::vector<TListRow> TContactPicker::SelectedRows() const
         row.Key = {int(entry.Kind), entry.Id};
         row.Text = PersonText(entry.Kind, entry.Name, entry.Mobile);
         row.Height = PersonHeight;
-        row.Face = PickerPersonPicture(entry.Kind, entry.Sex);
+        row.Face = PickerPersonPicture(entry.Kind, entry.Sex, entry.Person);
         rows.push_back(std::move(row));
     }
     return rows;

@@ -8,10 +8,12 @@
 // Main thread only (the name order collates).
 
 #include "ContactPicking.h"
+#include "PersonFaces.h"
 #include "PickerReads.h"
 #include "VTUI_ListModel.h"
 
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -38,7 +40,8 @@ struct TPickerNode {
     bool Online = false;
     int Count = 0; // groups: the people under it, shown as "[n]"
     bool Expanded = false;
-    qint64 Key = 0; // the node's row key, unique in the tree
+    qint64 Key = 0;                   // the node's row key, unique in the tree
+    std::weak_ptr<TOtherUser> Person; // a user's record, for the face
     std::vector<TPickerNode> Children;
 };
 
@@ -49,13 +52,15 @@ struct TPickerEntry {
     QString Name;
     QString Mobile;
     quint8 Sex = 0;
+    std::weak_ptr<TOtherUser> Person;
 };
 
 // Whether a node heads other nodes (the add-all strip applies).
 bool IsPickerGroup(TPickerKind kind);
-// A person's picture: the default face by sex, or the address list's entry
-// icon.
-QImage PickerPersonPicture(TPickerKind kind, quint8 sex);
+// A person's picture: the own face (in colour whatever the presence) after
+// step, else the default face by sex; or the address list's entry icon.
+QImage PickerPersonPicture(TPickerKind kind, quint8 sex, const std::weak_ptr<TOtherUser> &person,
+                           TFaceStep step = TFaceStep::Keep);
 
 class TContactPicker
 {

@@ -16,10 +16,32 @@
 #include "VTUI_SkinManager.h"
 #include "uDialogWizard.h"
 
+#include <QMouseEvent>
 #include <QPainter>
+#include <functional>
 
 namespace
 {
+
+// Runs onClick when the watched widget is pressed with the left button.
+class TClickFilter : public QObject
+{
+public:
+    TClickFilter(QObject *parent, std::function<void()> onClick)
+        : QObject(parent), FOnClick(std::move(onClick))
+    {
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            FOnClick();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> FOnClick;
+};
 
 // The add-all strip of a group's row, from its right edge.
 constexpr int AddAllFrom = 25;
@@ -112,6 +134,9 @@ void TfrmSelContacts::BuildControls()
     edtLookup->setMaxLength(256);
     placeDesignChild(edtLookup, 7, 5, 251, 21);
     edtLookup->OnChange = [this](QObject *) { Run("edtLookupChange", [&] { edtLookupChange(); }); };
+    // A click runs the lookup again: the popup comes back after it closed.
+    edtLookup->installEventFilter(
+        new TClickFilter(edtLookup, [this] { Run("edtLookupClick", [&] { edtLookupChange(); }); }));
 
     zvAllContacts = ListView(this, "zvAllContacts", 8);
     zvAllContacts->SetModel(&FTreeRows);
@@ -307,8 +332,13 @@ void TfrmSelContacts::DrawTreeRow(QPainter &graphics, TZone &zone, const QRect &
         }
         return;
     }
+    // A selected animated face moves on while it is drawn; any other goes
+    // back to its first frame.
     TPersonLook look;
-    look.Face = PickerPersonPicture(node->Kind, node->Sex);
+    look.Face = PickerPersonPicture(node->Kind, node->Sex, node->Person,
+                                    zone.Selected() ? TFaceStep::Next : TFaceStep::Reset);
+    if (zone.Selected() && ReadPersonFace(node->Person, TFaceStep::Keep).Animated)
+        zvAllContacts->OpenPaintTimer();
     text.Text = node->Kind == pkAddrItem ? node->Name + u'(' + node->Mobile + u')' : node->Name;
     TPersonLayout layout;
     layout.FrameAt = {4, 2};

@@ -4,6 +4,7 @@
 #include "ChatWarningLine.h"
 #include "ClientSession.h"
 #include "ConversationWindows.h"
+#include "PersonRows.h"
 #include "SMSNumbers.h"
 #include "VTCore_AddressList.h"
 #include "VTCore_Chat.h"
@@ -60,17 +61,6 @@ TBitmapPtr StatusMark(const TSMSReceiverInfo &info)
     return ResourceManager().StatusImages[info.LoginStatus - 1];
 }
 
-QImage ReceiverFace(TSMSReceiverKind kind, const TSMSReceiverInfo &info)
-{
-    if (kind == TSMSReceiverKind::Entry)
-        return FaceImage(QStringLiteral("AddressListView\\User.png"));
-    if (!info.Face.isNull())
-        return info.Face;
-    const QString base = info.Sex == 2 ? QStringLiteral("DefaultFaces\\women_small")
-                                       : QStringLiteral("DefaultFaces\\man_small");
-    return FaceImage(base + (info.Online ? QStringLiteral(".png") : QStringLiteral("_gray.png")));
-}
-
 } // namespace
 
 TfrmSMSGroupChat::TfrmSMSGroupChat(TClientSession &session, TSMSLinks links, QWidget *parent)
@@ -124,6 +114,16 @@ void TfrmSMSGroupChat::BuildReceiverPage()
     FView = new TChatRowsView(sheet);
     FView->setObjectName(QStringLiteral("zvReceivers"));
     FView->SetRowLayout(ReceiverRowLayout());
+    // The selected user's animated face moves on; leaving the list
+    // unselects it.
+    FView->ClearSelectionOnExit = true;
+    FView->OnStepFace = [this](const TListKey &key, bool selected) {
+        TListRow *row = FView->Rows().Row(key);
+        if (!row || key.Kind != int(TSMSReceiverKind::User))
+            return false;
+        const auto info = FReceivers.Resolve({TSMSReceiverKind::User, qint32(key.Id)});
+        return info && StepRowFace(*row, info->Person, selected);
+    };
     FView->OnDrawRow = [this](QPainter &graphics, const TListRow &row, const TZone &,
                               const QRect &rect) {
         if (row.Key.Kind != int(TSMSReceiverKind::User))
@@ -369,7 +369,10 @@ void TfrmSMSGroupChat::RefreshReceivers()
             if (FSentCount > 0)
                 row.SubText = QStringLiteral(u"- (成功:%1/%2条)").arg(FQueuedCount).arg(FSentCount);
             const bool user = receiver.Kind == TSMSReceiverKind::User;
-            row.Face = ReceiverFace(receiver.Kind, *info);
+            if (user)
+                SetRowFace(row, info->Person, info->Online, info->Sex);
+            else
+                row.Face = FaceImage(QStringLiteral("AddressListView\\User.png"));
             row.SmallFace = !user;
             if (user && StatusMark(*info))
                 row.TextLeft = ReceiverNameAfterMark;

@@ -16,7 +16,8 @@ std::optional<TSMSReceiverInfo> TSMSReceiverList::Resolve(const TSMSReceiver &re
                                 user->LoginStatus != 0 && user->LoginStatus != 5,
                                 user->LoginStatus,
                                 user->Sex,
-                                GetFaceImage(*user)};
+                                GetFaceImage(*user),
+                                user};
     }
     const auto entry = FLookups.FindEntry ? FLookups.FindEntry(receiver.Id) : nullptr;
     if (!entry)

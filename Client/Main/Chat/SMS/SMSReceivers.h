@@ -31,7 +31,8 @@ struct TSMSReceiverInfo {
     bool Online = false; // users only
     quint8 LoginStatus = 0;
     quint8 Sex = 0;
-    QImage Face; // a user's own face; null: the default one
+    QImage Face;                      // a user's own face; null: the default one
+    std::weak_ptr<TOtherUser> Person; // the user's record, for the face's steps
 };
 
 struct TSMSReceiverLookups {

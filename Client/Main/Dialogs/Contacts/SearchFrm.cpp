@@ -1,6 +1,8 @@
 #include "SearchFrm.h"
 
 #include "ContactFormParts.h"
+#include "OnlineRule.h"
+#include "PersonRows.h"
 #include "SearchResultView.h"
 #include "ShellPrompts.h"
 #include "VTBugReport.h"
@@ -141,6 +143,10 @@ TfrmSearch::TfrmSearch(TClientSession &session, const TContactDialogsHost &host)
 
     Users = NewSide(tsContacts, "pgctrlContacts", "zvSearchResults", QStringLiteral(u"添加联系人"),
                     130, true);
+    Users.Results->OnStepFace = [this](const TListKey &key, bool selected) {
+        TListRow *row = Users.Results->Rows.Row(key);
+        return row && StepRowFace(*row, FPeople.value(qint32(key.Id)), selected);
+    };
     Groups = NewSide(tsGroups, "pgctrlGroups", "zvGroups", QStringLiteral(u"加入该群"), 120, false);
 
     // User options.
@@ -234,7 +240,13 @@ TfrmSearch::TfrmSearch(TClientSession &session, const TContactDialogsHost &host)
     const auto repaint = [this] { Users.Results->Redraw(); };
     connect(&FSession, &TClientSession::PresenceChanged, this, repaint);
     connect(&FSession, &TClientSession::OtherUsersChanged, this, repaint);
-    connect(&FSession, &TClientSession::FaceChanged, this, repaint);
+    // A face that arrives or changes shows at once; a presence change
+    // greys or colours it.
+    const auto faces = [this] {
+        Guarded(Site("TfrmSearch.OnClient_OtherUserFaceChangedExecute"), [&] { RefreshFaces(); });
+    };
+    connect(&FSession, &TClientSession::PresenceChanged, this, faces);
+    connect(&FSession, &TClientSession::FaceChanged, this, faces);
 }
 
 TfrmSearch::TSide TfrmSearch::NewSide(TVTTabSheet *tab, const char *pages, const char *results,
@@ -424,17 +436,26 @@ void TfrmSearch::ShowUserResults()
 {
     Guarded(Site("TfrmSearch.OnClient_SearchUsers_ResultExecute"), [&] {
         std::vector<TListRow> rows;
+        FPeople.clear();
         for (const std::shared_ptr<TContact> &user : FHost.UserResults()) {
-            const bool offline = user->LoginStatus == 0 || user->LoginStatus == 5;
-            const QString face =
-                QStringLiteral("DefaultFaces\\%1_large%2.png")
-                    .arg(user->Sex == 2 ? QStringLiteral("women") : QStringLiteral("man"),
-                         offline ? QStringLiteral("_gray") : QString());
             rows.push_back(ResultRow(user->UserId, user->GetShowName(false), user->Signature,
-                                     PackageImage(face), false));
+                                     QImage(), false));
+            SetRowFace(rows.back(), user, DesktopOnline(user->LoginStatus), user->Sex, true);
+            FPeople.insert(user->UserId, user);
         }
         ShowResultRows(Users, std::move(rows), QStringLiteral(u"以下是查找到的联系人:"));
     });
+}
+
+void TfrmSearch::RefreshFaces()
+{
+    std::vector<TListKey> keys;
+    for (const std::shared_ptr<TContact> &user : FHost.UserResults())
+        if (TListRow *row = Users.Results->Rows.Row({0, user->UserId})) {
+            SetRowFace(*row, user, DesktopOnline(user->LoginStatus), user->Sex, true);
+            keys.push_back(row->Key);
+        }
+    Users.Results->Rows.RowsChanged(keys);
 }
 
 void TfrmSearch::ShowGroupResults()

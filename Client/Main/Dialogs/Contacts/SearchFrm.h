@@ -9,8 +9,11 @@
 #include "ContactDialogsHost.h"
 #include "VTUI_FormFamily.h"
 
+#include <QHash>
 #include <QTimer>
+#include <memory>
 
+class TOtherUser;
 class TSearchResultView;
 class TVTButton;
 class TVTCheckBox;
@@ -79,9 +82,13 @@ private:
     void SearchUsers();
     void SearchGroups();
     void SetButtonCaption();
+    // The users' faces again (a face arrived, a presence changed).
+    void RefreshFaces();
 
     TClientSession &FSession;
     TContactDialogsHost FHost;
+    // The users found, for their faces.
+    QHash<qint32, std::weak_ptr<TOtherUser>> FPeople;
 };
 
 TfrmSearch *SearchForm();

@@ -4,13 +4,13 @@
 #include "GroupFormParts.h"
 #include "OnlineRule.h"
 #include "OwnerChoice.h"
+#include "PersonRows.h"
 #include "ShellPrompts.h"
 #include "VTBugReport.h"
 #include "VTUI_Btns.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_DesignLayout.h"
 #include "VTUI_ListView.h"
-#include "VTUI_UiServices.h"
 #include "VTUI_Zone.h"
 #include "WindowRegistry.h"
 
@@ -43,8 +43,7 @@ TListRow MemberRow(const TGroupMemberCopy &member)
     row.Text = member.Name + u'(' + member.UserName + u')';
     if (member.Manager)
         row.SubText = ManagerMark;
-    row.Grey = !DesktopOnline(member.LoginStatus);
-    row.Face = UiServices().DefaultFace(member.Sex == 2, row.Grey);
+    SetRowFace(row, member.Person, DesktopOnline(member.LoginStatus), member.Sex);
     row.Height = 30;
     return row;
 }
@@ -79,6 +78,10 @@ TfrmChangeGroupOwner::TfrmChangeGroupOwner(TClientSession &session, bool room,
     layout.Elide = true;
     zvMembers->SetRowLayout(layout);
     zvMembers->SetModel(&Rows);
+    zvMembers->OnStepFace = [this](const TListKey &key, bool selected) {
+        TListRow *row = Rows.Row(key);
+        return row && StepRowFace(*row, FPeople.value(qint32(key.Id)), selected);
+    };
     zvMembers->Events.OnClickZone = [](TZoneSender, TZone *zone, const TRect &, int) {
         if (zone)
             zone->SetSelected(true);
@@ -160,9 +163,11 @@ void TfrmChangeGroupOwner::SortMemberList(qint32 leaving)
     std::vector<TListRow> rows;
     rows.reserve(choices.size());
     FShown.clear();
+    FPeople.clear();
     for (const TGroupMemberCopy &member : choices) {
         rows.push_back(MemberRow(member));
         FShown.insert(member.UserId);
+        FPeople.insert(member.UserId, member.Person);
     }
     Rows.Reset(std::move(rows));
 }

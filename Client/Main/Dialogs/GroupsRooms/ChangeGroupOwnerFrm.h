@@ -15,8 +15,11 @@
 #include "GroupSideTexts.h"
 #include "VTUI_ListModel.h"
 
+#include <QHash>
 #include <QSet>
+#include <memory>
 
+class TOtherUser;
 class TVTButton;
 class TVTLabel;
 class TVTListView;
@@ -57,6 +60,8 @@ private:
     TGroupDialogsHost FHost;
     qint32 FId = 0;
     QSet<qint32> FShown;
+    // The shown members' records, for their faces.
+    QHash<qint32, std::weak_ptr<TOtherUser>> FPeople;
 };
 
 TfrmChangeGroupOwner *FindChangeGroupOwnerForm(bool room, qint32 id);

@@ -129,8 +129,8 @@ TFileTransMngView::TFileTransMngView(bool sent, QWidget *parent) : TVTListView(p
     SetModel(&FModel);
     OnDrawRow = [this](QPainter &graphics, const TListRow &row, const TZone &zone,
                        const QRect &rect) {
-        if (row.Key.Id >= 0 && row.Key.Id < qint64(FRows.size()))
-            DrawRow(graphics, FRows[size_t(row.Key.Id)], zone, rect);
+        if (const TFileTransCopy *copy = AtKey(row.Key.Id))
+            DrawRow(graphics, *copy, zone, rect);
     };
     SetColor(clWhite);
     SetTransparent(false);
@@ -152,10 +152,10 @@ TFileTransMngView::TFileTransMngView(bool sent, QWidget *parent) : TVTListView(p
     };
     Events.OnZoneHitTest = [this](TZoneSender, TZone *zone, const TRect &rect, int x, int y,
                                   int &hitTest) {
-        const qint64 at = zone ? zone->Data.Id : -1;
-        if (at < 0 || at >= qint64(FRows.size()))
+        const TFileTransCopy *copy = zone ? AtKey(zone->Data.Id) : nullptr;
+        if (!copy)
             return;
-        const std::vector<TFileTransLink> links = FileTransMngLinks(FRows[size_t(at)]);
+        const std::vector<TFileTransLink> links = FileTransMngLinks(*copy);
         const TFileTransLink *link = FileTransLinkAt(links, rect.ToQRect(), {x, y});
         hitTest = link ? link->Index : -1;
         if (link)
@@ -167,9 +167,9 @@ TFileTransMngView::TFileTransMngView(bool sent, QWidget *parent) : TVTListView(p
         if (!zone)
             return;
         zone->SetSelected(true);
-        const qint64 at = zone->Data.Id;
-        if (hitTest >= 0 && at >= 0 && at < qint64(FRows.size()) && OnLink)
-            OnLink(QString(FRows[size_t(at)].Sid), hitTest); // the row may go in the call
+        const TFileTransCopy *copy = AtKey(zone->Data.Id);
+        if (hitTest >= 0 && copy && OnLink)
+            OnLink(QString(copy->Sid), hitTest); // the row may go in the call
     };
 }
 
@@ -197,8 +197,9 @@ bool TFileTransMngView::Update(TFileTransCopy copy)
     const int at = IndexOf(copy.Sid);
     if (at < 0)
         return false;
+    const qint64 key = KeyOf(copy.Sid);
     FRows[size_t(at)] = std::move(copy);
-    FModel.RowsChanged({{RowKind, at}});
+    FModel.RowsChanged({{RowKind, key}});
     return true;
 }
 
@@ -227,7 +228,7 @@ const TFileTransCopy *TFileTransMngView::Row(const QString &sid) const
 QRect TFileTransMngView::RowRect(const QString &sid)
 {
     EnsureBuilt();
-    const TZone *zone = ZoneOf({RowKind, IndexOf(sid)});
+    const TZone *zone = IndexOf(sid) < 0 ? nullptr : ZoneOf({RowKind, KeyOf(sid)});
     return zone ? zone->ClientRect().ToQRect() : QRect();
 }
 
@@ -269,7 +270,7 @@ void TFileTransMngView::Rebuild()
     rows.reserve(FRows.size());
     for (size_t i = 0; i < FRows.size(); ++i) {
         TListRow row;
-        row.Key = {RowKind, qint64(i)};
+        row.Key = {RowKind, KeyOf(FRows[i].Sid)};
         row.Height = FileTransRowHeight;
         row.Visible = FileTransMngMatches(FRows[i], FFilter);
         rows.push_back(std::move(row));
@@ -281,8 +282,33 @@ void TFileTransMngView::Reindex()
 {
     FIndex.clear();
     FIndex.reserve(qsizetype(FRows.size()));
-    for (size_t i = 0; i < FRows.size(); ++i)
-        FIndex.insert(FRows[i].Sid, int(i));
+    FIndexByKey.clear();
+    QHash<QString, qint64> keys;
+    for (size_t i = 0; i < FRows.size(); ++i) {
+        const QString &sid = FRows[i].Sid;
+        FIndex.insert(sid, int(i));
+        const qint64 key = KeyOf(sid);
+        keys.insert(sid, key);
+        FIndexByKey.insert(key, int(i));
+    }
+    // A transfer no longer listed gives its key up.
+    FKeys = std::move(keys);
+}
+
+qint64 TFileTransMngView::KeyOf(const QString &sid)
+{
+    const auto found = FKeys.constFind(sid);
+    if (found != FKeys.cend())
+        return found.value();
+    const qint64 key = FNextKey++;
+    FKeys.insert(sid, key);
+    return key;
+}
+
+const TFileTransCopy *TFileTransMngView::AtKey(qint64 key) const
+{
+    const int at = FIndexByKey.value(key, -1);
+    return at < 0 || at >= int(FRows.size()) ? nullptr : &FRows[size_t(at)];
 }
 
 int TFileTransMngView::IndexOf(const QString &sid) const

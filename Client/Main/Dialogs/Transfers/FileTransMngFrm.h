@@ -68,6 +68,10 @@ private:
     void Rebuild();
     void Reindex();
     int IndexOf(const QString &sid) const;
+    // A transfer's row key: its own for as long as it is listed, so a mark
+    // stays with it when rows come and go above it.
+    qint64 KeyOf(const QString &sid);
+    const TFileTransCopy *AtKey(qint64 key) const;
     void DrawRow(QPainter &graphics, const TFileTransCopy &copy, const TZone &zone,
                  const QRect &rect);
 
@@ -75,6 +79,9 @@ private:
     QString FFilter;
     std::vector<TFileTransCopy> FRows;
     QHash<QString, int> FIndex;
+    QHash<QString, qint64> FKeys;
+    QHash<qint64, int> FIndexByKey;
+    qint64 FNextKey = 1;
     TVTListModel FModel;
 };
 

@@ -141,21 +141,13 @@ void TZVS_Contacts::DrawContact(QPainter &graphics, TZone &zone, const QRect &re
 
     // The face: its own (a selected one animating while shown online), else
     // the default face by sex, size and presence.
-    TPersonLook look;
-    const TFaceStep step =
-        !online ? TFaceStep::Reset : (zone.Selected() ? TFaceStep::Next : TFaceStep::Reset);
-    const TContactFace face = ReadContactFace(*contacts, groupId, row->UserId, step);
-    if (!face.Frame.isNull()) {
-        look.Face = face.Frame;
-        look.Grey = !online;
-        if (face.Animated && online)
-            if (TVTZoneView *view = ZoneView())
-                view->OpenPaintTimer();
-    } else {
-        const size_t index = (row->Sex == 2 ? 6 : 0) + (large ? 2 : 0) + (online ? 0 : 1);
-        if (const TBitmapPtr &picture = ResourceManager().DefaultFaces[index])
-            look.Face = *picture;
-    }
+    const TContactFace face =
+        ReadContactFace(*contacts, groupId, row->UserId, RowFaceStep(online, zone.Selected()));
+    if (face.Animated && online && zone.Selected())
+        if (TVTZoneView *view = ZoneView())
+            view->OpenPaintTimer();
+    const TPersonLook look =
+        PersonLookOf({face.Frame, online, row->Sex, row->LoginStatus, row->MobileStatus, large});
     TPersonLayout layout;
     layout.Frame = large ? TRowLayout::LargeFrame : TRowLayout::SmallFrame;
     layout.FrameAt = large ? QPoint(6, 4) : QPoint(6, 2);
@@ -164,15 +156,6 @@ void TZVS_Contacts::DrawContact(QPainter &graphics, TZone &zone, const QRect &re
     layout.MobileLeft = 16;
     layout.MobileDrop = 6;
     const bool desktop = DesktopOnline(row->LoginStatus);
-    const TResourceManager &resources = ResourceManager();
-    if (row->LoginStatus >= 1 && row->LoginStatus <= 4) {
-        if (const TBitmapPtr &mark = resources.StatusImages[row->LoginStatus - 1])
-            look.Mark = *mark;
-    } else if (row->MobileStatus == 1) {
-        if (const TBitmapPtr &mark = resources.MobileOnlineImages[large ? 1 : 0])
-            look.Mark = *mark;
-        look.MobileMark = true;
-    }
     const QRect shifted(origin, rect.size());
     // Large rows place their marks apart from the painter's small layout.
     TPersonLook faceOnly = look;
@@ -264,8 +247,8 @@ void TZVS_Contacts::OnZoneHitTest(TZoneSender sender, TZone *zone, const TRect &
             const TRect face = FaceSquare(rect, Large(*zone), FrameCornerSize);
             if (IsContact(zone) && face.Contains(x, y)) {
                 const QRect square = face.ToQRect();
-                FLinks.Wizard->ShowUserCard(
-                    qint32(zone->Data.Id),
+                FLinks.Wizard->ShowPersonCard(
+                    TPersonCardKind::Contact, qint32(zone->Data.Id), HostGeometry(view),
                     view ? QRect(view->mapToGlobal(square.topLeft()), square.size()) : square);
             } else {
                 FLinks.Wizard->HideCards();

@@ -368,32 +368,15 @@ void TZVS_DepartTree::DrawUser(QPainter &graphics, TZone &zone, const QRect &rec
     const int indent = IndentOf(rect.x(), zone.Level);
     const bool online = IsShownOnline(user.LoginStatus, user.MobileStatus, user.ExtStatus,
                                       OwnStatus(), TOnlineVariant::Lists);
-    TPersonLook look;
     TDepartmentManager *departs = Departments();
     const TDepartUserLook face =
         departs ? ReadDepartUserLook(*departs, user, online && zone.Selected()) : TDepartUserLook{};
-    if (!face.Face.isNull()) {
-        look.Face = face.Face;
-        look.Grey = !online;
-        if (face.Animated && online)
-            if (TVTZoneView *view = ZoneView())
-                view->OpenPaintTimer();
-    } else {
-        // The default face, in grey when not shown online.
-        const size_t index = (user.Sex == 2 ? 6 : 0) + (online ? 0 : 1);
-        if (const TBitmapPtr &picture = ResourceManager().DefaultFaces[index])
-            look.Face = *picture;
-    }
-    const TResourceManager &resources = ResourceManager();
-    if (user.LoginStatus >= 1 && user.LoginStatus <= 4) {
-        if (const TBitmapPtr &mark = resources.StatusImages[user.LoginStatus - 1])
-            look.Mark = *mark;
-        look.DesktopStatus = true;
-    } else if (user.MobileStatus == 1) {
-        if (const TBitmapPtr &mark = resources.MobileOnlineImages[0])
-            look.Mark = *mark;
-        look.MobileMark = true;
-    }
+    // Only a selected animated face needs the paint timer.
+    if (face.Animated && online && zone.Selected())
+        if (TVTZoneView *view = ZoneView())
+            view->OpenPaintTimer();
+    const TPersonLook look =
+        PersonLookOf({face.Face, online, user.Sex, user.LoginStatus, user.MobileStatus, false});
     const TPersonLayout layout;
     Painter.DrawPerson(graphics, rect, indent, look, zone.Selected(), layout);
 
@@ -436,18 +419,23 @@ void TZVS_DepartTree::OnPaintTimer(TZoneSender sender, TZone *zone, const TRect 
 {
     TZVS_Base::OnPaintTimer(sender, zone, rect, handle, redraw);
     Guarded(Site("OnPaintTimer"), [&] {
-        // A selected user's face moves on when its drawing steps it.
+        // A selected animated face moves on; the row is drawn again only
+        // when a new frame shows, and the timer stops with no such face.
         if (!zone || zone->Data.Kind != UserKind || !zone->Selected())
             return;
         const auto user = FTree.Users.find(qint32(zone->Data.Id));
         if (user == FTree.Users.end())
             return;
         const TDepartUserCopy &copy = user->second;
-        if (!IsShownOnline(copy.LoginStatus, copy.MobileStatus, copy.ExtStatus, OwnStatus(),
-                           TOnlineVariant::Lists))
+        TDepartmentManager *departs = Departments();
+        if (!departs || !IsShownOnline(copy.LoginStatus, copy.MobileStatus, copy.ExtStatus,
+                                       OwnStatus(), TOnlineVariant::Lists))
+            return;
+        const TDepartUserLook face = ReadDepartUserLook(*departs, copy, true);
+        if (!face.Animated)
             return;
         handle = true;
-        redraw = true;
+        redraw = face.Moved;
     });
 }
 
@@ -470,8 +458,8 @@ void TZVS_DepartTree::OnZoneHitTest(TZoneSender sender, TZone *zone, const TRect
             if (FLinks.Wizard) {
                 if (face.Contains(x, y)) {
                     const QRect square = face.ToQRect();
-                    FLinks.Wizard->ShowUserCard(
-                        id,
+                    FLinks.Wizard->ShowPersonCard(
+                        TPersonCardKind::DepartNode, id, HostGeometry(view),
                         view ? QRect(view->mapToGlobal(square.topLeft()), square.size()) : square);
                 } else {
                     FLinks.Wizard->HideCards();

@@ -1,5 +1,6 @@
 #include "ZVS_RecentItems.h"
 
+#include "ContactReads.h"
 #include "GroupToasts.h"
 #include "ListDrawing.h"
 #include "OnlineRule.h"
@@ -252,7 +253,8 @@ void TZVS_RecentItems::OnZoneHitTest(TZoneSender sender, TZone *zone, const TRec
         const QRect at = square.ToQRect();
         const QRect screen = view ? QRect(view->mapToGlobal(at.topLeft()), at.size()) : at;
         if (item->Type == TRecentItem::ContactItem)
-            wizard->ShowUserCard(qint32(item->TargetId), screen);
+            wizard->ShowPersonCard(TPersonCardKind::Contact, qint32(item->TargetId),
+                                   HostGeometry(view), screen);
         else if (item->Type == TRecentItem::GroupItem)
             wizard->ShowGroupCard(qint32(item->TargetId), screen);
     });
@@ -318,16 +320,17 @@ void TZVS_RecentItems::DrawContact(QPainter &graphics, const TRecentContactCopy 
     const bool online = IsShownOnline(contact.LoginStatus, contact.MobileStatus, contact.ExtStatus,
                                       OwnStatus(), TOnlineVariant::Lists);
     const TResourceManager &resources = ResourceManager();
-    TPersonLook look;
-    if (!contact.Face.isNull()) {
-        look.Face = contact.Face;
-        look.Grey = !online;
-    } else {
-        // The large default face, in grey when not shown online.
-        const size_t index = (contact.Sex == 2 ? 6 : 0) + 2 + (online ? 0 : 1);
-        if (const TBitmapPtr &picture = resources.DefaultFaces[index])
-            look.Face = *picture;
-    }
+    // A selected animated face moves on as it is drawn; any other goes back
+    // to its first frame.
+    TContactManager *contacts = FLinks.Contacts ? FLinks.Contacts() : FSession.Contacts();
+    const TContactFace face = contacts
+                                  ? ReadContactFace(*contacts, contact.ContactGroupId,
+                                                    contact.UserId, RowFaceStep(online, selected))
+                                  : TContactFace{contact.Face};
+    if (face.Animated && online && selected)
+        if (TVTZoneView *view = ZoneView())
+            view->OpenPaintTimer();
+    const TPersonLook look = PersonLookOf({face.Frame, online, contact.Sex, 0, 0, true});
     Painter.DrawPerson(graphics, rect, rect.x(), look, selected, LargePictureLayout());
 
     const bool desktop = DesktopOnline(contact.LoginStatus);
