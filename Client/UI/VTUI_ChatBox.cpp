@@ -31,6 +31,8 @@ TUISite Site(const char *method)
     return {VTUI_ChatBoxUnit, method};
 }
 
+// How much of the skin's background shows through the transcript.
+constexpr int TranscriptVeil = 216;
 const QString LineStyle = QStringLiteral("margin:0;padding:2px 2px 2px 2px;width:100%;");
 const QString TokenPrefix = QStringLiteral("about:vt");
 const QColor DisabledLinkColor(0x7f, 0x7f, 0x7f);
@@ -209,12 +211,15 @@ void TVTChatBox::CustomPaint(QPainter &graphics, const QRect &rect)
     UIGuarded(Site("TVTChatBox.CustomPaint"), [&] {
         const QImage &background =
             SkinManager().SubBackgroundFor(QSize(x() + width(), y() + height()));
+        graphics.fillRect(rect, Qt::white);
         if (Transparent() && !background.isNull()) {
-            graphics.fillRect(rect, Qt::white);
-            // Fixed to the window: shifted by the box's own position.
+            // Fixed to the window: shifted by the box's own position. A
+            // veil makes it the transcript's own ground: a line scrolled
+            // under the top edge is cut there, not drawn through the
+            // header's fade, and text stays readable on any skin.
             graphics.drawImage(QPoint(-x(), -y()), background);
-        } else
-            graphics.fillRect(rect, Qt::white);
+            graphics.fillRect(rect, QColor(255, 255, 255, TranscriptVeil));
+        }
     });
 }
 
