@@ -211,6 +211,7 @@ void TfrmChat::BuildToolBar()
     FQuickReply = toolButton("btnQuickReply", QStringLiteral(u"快捷回复"));
     FInsertFiles = toolButton("btnInsertFiles", QStringLiteral(u"插入文件"));
     FInsertFiles->hide();
+    FInsertFiles->OnClick = [this](QObject *) { InsertFilesFromDialog(); };
     int x = 3;
     for (QWidget *button : std::initializer_list<QWidget *>{
              FFont, FEmotion, FInsertImages, FSnapScreen, FShakeWindow, FImportant, FQuickReply}) {
