@@ -243,3 +243,48 @@ TEST_F(GroupChatMenus, AUserLinkAimsTheMemberActionsAtItsUser)
 }
 
 } // namespace
+
+TEST_F(GroupChatMenus, InsertsTakeSeveralFilesInTheChoosersOrderUnderTheirFilters)
+{
+    struct TManyFiles : TRecordingPrompts {
+        QStringList Files, Filters;
+        QStringList ChooseOpenFiles(QWidget *, const QString &, const QString &filter) override
+        {
+            Filters << filter;
+            return Files;
+        }
+    } chooser;
+    chooser.Files = {Picture(QStringLiteral("c.png")), Picture(QStringLiteral("a.png")),
+                     Picture(QStringLiteral("b.png"))};
+    Window->Menus()->Action(QStringLiteral("acInputBox_InsertImages"))->trigger();
+    TVTRichEdit *input = Window->InputBox();
+    const std::vector<TRichEditImageInfo> shown = input->GetImageList();
+    ASSERT_EQ(shown.size(), 3u);
+    for (size_t i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(Window->Talk()->Pictures().FileOf(shown[i].ImageId), chooser.Files[qsizetype(i)]);
+
+    Window->Menus()->Action(QStringLiteral("acInputBox_InsertFiles"))->trigger();
+    EXPECT_EQ(chooser.Filters,
+              (QStringList{QStringLiteral(u"所有支持的图片 (*.bmp *.jpg *.jpeg *.png *.gif)"),
+                           QStringLiteral(u"所有支持的文件 (*.txt *.doc *.docx *.xls *.xlsx *.ppt "
+                                          u"*.pptx *.pdf);;txt文本文件 (*.txt);;offlice办公文档 "
+                                          u"(*.doc *.docx *.xls *.xlsx *.ppt *.pptx);;pdf文件 "
+                                          u"(*.pdf)")}));
+}
+
+TEST_F(GroupChatMenus, WindowsOpenedOneAfterAnotherCascadeFromTheFirst)
+{
+    for (qint32 id : {11, 12})
+        Groups.PutRecord(id, [](TGroup &group) { group.SetRecordName(QStringLiteral("Beta")); });
+    const QPoint first = Window->pos();
+    EXPECT_EQ(QRect(first, Window->size()).center(), QRect(0, 0, 800, 600).center());
+    QWidget *second = Windows->Open(11);
+    QWidget *third = Windows->Open(12);
+    ASSERT_TRUE(second && third);
+    EXPECT_EQ(second->pos(), first + QPoint(24, 24));
+    // A further step would leave the 800 x 600 area at the bottom: the
+    // third starts again at its corner.
+    EXPECT_EQ(third->pos(), QPoint(0, 0));
+    for (QWidget *window : {static_cast<QWidget *>(Window), second, third})
+        EXPECT_TRUE(QRect(0, 0, 800, 600).contains(window->geometry()));
+}

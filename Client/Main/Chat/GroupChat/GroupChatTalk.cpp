@@ -79,7 +79,7 @@ TGroupChatTalk::~TGroupChatTalk() = default;
 
 void TGroupChatTalk::Run(const char *method, const std::function<void()> &body) const
 {
-    Guarded(TErrorSite{MainPackage, FRecord.Unit, method}, body);
+    RunReported(FRecord.Unit, method, body);
 }
 
 TChatManager *TGroupChatTalk::Chat() const

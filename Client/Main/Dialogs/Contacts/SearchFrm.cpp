@@ -1,6 +1,7 @@
 #include "SearchFrm.h"
 
 #include "ContactFormParts.h"
+#include "DialogParts.h"
 #include "SearchResultView.h"
 #include "ShellPrompts.h"
 #include "VTBugReport.h"
@@ -517,6 +518,7 @@ void OpenSearchForm(TClientSession &session, qint32 StartPage, qint32,
         QPointer<TfrmSearch> &form = Instance();
         if (!form) {
             form = new TfrmSearch(session, CompleteContactDialogsHost(session, given));
+            CentreOnScreen(form);
             // Only the first show picks the side.
             form->ShowSide(StartPage == 0);
         }
