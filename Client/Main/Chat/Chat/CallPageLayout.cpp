@@ -56,15 +56,17 @@ namespace
 class TCallPageKeeper : public QObject
 {
 public:
-    TCallPageKeeper(QWidget *panel, TVTImageBox *picture, TVTLabel *label,
-                    std::vector<TVTButton *> buttons, QSize pictureSize)
+    // Held as widgets only: a control being destroyed is no longer its own
+    // class, and the keeper never needs more of it.
+    TCallPageKeeper(QWidget *panel, QWidget *picture, QWidget *label,
+                    const std::vector<TVTButton *> &buttons, QSize pictureSize)
         : QObject(panel), FPanel(panel), FPicture(picture), FLabel(label), FSize(pictureSize)
     {
-        for (TVTButton *button : buttons)
-            FButtons.emplace_back(button);
         panel->installEventFilter(this);
-        for (TVTButton *button : buttons)
+        for (TVTButton *button : buttons) {
+            FButtons.emplace_back(button);
             button->installEventFilter(this);
+        }
         // A new state line sizes the label anew.
         if (label)
             label->installEventFilter(this);
@@ -85,8 +87,8 @@ protected:
 private:
     void Place()
     {
-        std::vector<TVTButton *> shown;
-        for (const QPointer<TVTButton> &button : FButtons)
+        std::vector<QWidget *> shown;
+        for (const QPointer<QWidget> &button : FButtons)
             if (button && !button->isHidden())
                 shown.push_back(button);
         const TCallPagePlaces places = CallPagePlaces(FPanel->width(), FSize, int(shown.size()));
@@ -100,9 +102,9 @@ private:
     }
 
     QWidget *FPanel;
-    QPointer<TVTImageBox> FPicture;
-    QPointer<TVTLabel> FLabel;
-    std::vector<QPointer<TVTButton>> FButtons;
+    QPointer<QWidget> FPicture;
+    QPointer<QWidget> FLabel;
+    std::vector<QPointer<QWidget>> FButtons;
     QSize FSize;
 };
 
@@ -117,5 +119,5 @@ void KeepCallPageLaidOut(QWidget *panel, TVTImageBox *picture, TVTLabel *label,
         const QImage shown = picture->Image().CurrentFrame();
         size = shown.deviceIndependentSize().toSize();
     }
-    new TCallPageKeeper(panel, picture, label, std::move(buttons), size);
+    new TCallPageKeeper(panel, picture, label, buttons, size);
 }
