@@ -13,11 +13,15 @@
 #include "RecordingWizard.h"
 #include "VTCore_Chat.h"
 #include "VTCore_FileTrans.h"
+#include "VTUI_Btns.h"
 #include "VTUI_ChatBox.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_Edits.h"
+#include "VTUI_PageControl.h"
+#include "VTUI_Panels.h"
 #include "VTUI_RichEdit.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSet>
