@@ -370,9 +370,13 @@ TEST_F(ChatReceive, TheHistoryPagesFollowTransferLinksAsTheTranscriptDoes)
     TfrmChat *ann = Window(Ann);
     const QString file = QLatin1String(OpenTransFilePrefix) + sid;
     const QString dir = QLatin1String(OpenTransDirPrefix) + sid;
+    ASSERT_NE(ann->History()->LocalBox(), nullptr);
+    // The roaming box is there only with the server's history switched on.
     for (TVTChatBox *box :
          {ann->ChatBox(), ann->History()->LocalBox(), ann->History()->RoamingBox()}) {
-        ASSERT_TRUE(box && box->OnCustomBeforeNavigate2);
+        if (!box)
+            continue;
+        ASSERT_TRUE(box->OnCustomBeforeNavigate2);
         Files.Calls.clear();
         box->OnCustomBeforeNavigate2(box, file);
         box->OnCustomBeforeNavigate2(box, dir);
