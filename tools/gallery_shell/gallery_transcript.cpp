@@ -4,6 +4,7 @@
 #include "ChatNotices.h"
 #include "ClientSession.h"
 #include "GroupChatFrm.h"
+#include "VTCore_Groups.h"
 #include "VTCore_ServerInfo.h"
 #include "VTCore_SystemConfig.h"
 #include "VTCore_VelotalkClient.h"
