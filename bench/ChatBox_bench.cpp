@@ -4,6 +4,9 @@
 // several lines) appended one by one to a shown 420 x 500 box, as the
 // windows do, each append timed on its own.
 //
+// Then 10,000 of them in one box: the appends, every wheel notch from the
+// top to the end with its repaint, and the memory.
+//
 // Reported beside their limits: median and worst append over the first and
 // the last 200 (the cost must not rise with the transcript), the process's
 // proportional set size with the 2,000 messages, what each further box of
@@ -22,6 +25,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -197,6 +201,17 @@ struct TSummary {
     double BasePss = 0, Pss = 0, PerBox = 0, IdleCpu = 0;
 } gSummary;
 
+// The long transcript: every append, then the wheel through all of it.
+constexpr int LongMessages = 10000;
+constexpr double LongMedianLimitMs = 0.5;
+constexpr double FrameLimitMs = 8;
+constexpr double LongPssLimitMiB = 40;
+struct TLongSummary {
+    double Median = 0, Worst = 0, FrameMedian = 0, FrameWorst = 0;
+    double BasePss = 0, Pss = 0;
+    int Frames = 0;
+} gLong;
+
 void Stats(std::vector<double> times, double &median, double &worst)
 {
     std::sort(times.begin(), times.end());
@@ -251,6 +266,70 @@ void Append2000(benchmark::State &state)
     }
 }
 
+// A wheel notch of the window (20 pixels) and the repaint it causes, from
+// the top to the end of the transcript, each timed on its own.
+std::vector<double> ScrollFrames(TVTChatBox &box)
+{
+    box.WebBrowser()->verticalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+    std::vector<double> frames;
+    QElapsedTimer timer;
+    QScrollBar *bar = box.WebBrowser()->verticalScrollBar();
+    while (bar->value() < bar->maximum()) {
+        timer.start();
+        box.WebBrowserScrollDown(20);
+        box.repaint();
+        frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return frames;
+}
+
+void Append10000(benchmark::State &state)
+{
+    for (auto _ : state) {
+        TFixture fixture;
+        gLong.BasePss = PssMiB();
+        auto box = MakeBox(fixture);
+        std::vector<double> times;
+        times.reserve(LongMessages);
+        QElapsedTimer timer;
+        for (int n = 0; n < LongMessages; ++n) {
+            timer.start();
+            fixture.Add(*box, n);
+            times.push_back(double(timer.nsecsElapsed()) / 1e6);
+            if (n % 50 == 0)
+                QCoreApplication::processEvents();
+        }
+        box->repaint();
+        Pump(200);
+        gLong.Pss = PssMiB();
+        Stats(times, gLong.Median, gLong.Worst);
+        std::vector<double> frames = ScrollFrames(*box);
+        gLong.Frames = int(frames.size());
+        Stats(frames, gLong.FrameMedian, gLong.FrameWorst);
+        state.counters["median_ms"] = gLong.Median;
+        state.counters["frame_median_ms"] = gLong.FrameMedian;
+        state.counters["pss_mib"] = gLong.Pss;
+    }
+}
+
+void PrintLongSummary()
+{
+    const TLongSummary &s = gLong;
+    if (s.Frames == 0)
+        return;
+    std::printf("\nsummary (%d mixed messages appended one by one)\n", LongMessages);
+    std::printf("  append: median %6.3f ms  worst %7.2f ms   limit median %.1f ms%s\n", s.Median,
+                s.Worst, LongMedianLimitMs, s.Median > LongMedianLimitMs ? "  OVER" : "");
+    std::printf("  scroll, %d frames of 20 px: median %6.2f ms  worst %7.2f ms   limit %.0f "
+                "ms%s\n",
+                s.Frames, s.FrameMedian, s.FrameWorst, FrameLimitMs,
+                s.FrameWorst > FrameLimitMs ? "  OVER" : "");
+    std::printf("  PSS with %d messages: %.1f MiB (before the box %.1f MiB)   limit %.0f MiB%s\n",
+                LongMessages, s.Pss, s.BasePss, LongPssLimitMiB,
+                s.Pss > LongPssLimitMiB ? "  OVER" : "");
+}
+
 void PrintSummary()
 {
     const TSummary &s = gSummary;
@@ -275,6 +354,7 @@ void PrintSummary()
 } // namespace
 
 BENCHMARK(Append2000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Append10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -285,5 +365,6 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     PrintSummary();
+    PrintLongSummary();
     return 0;
 }

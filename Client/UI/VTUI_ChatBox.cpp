@@ -12,6 +12,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QImageReader>
 #include <QMouseEvent>
@@ -22,6 +24,7 @@
 #include <QTextDocumentFragment>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <cmath>
 
 namespace
 {
@@ -31,6 +34,8 @@ TUISite Site(const char *method)
     return {VTUI_ChatBoxUnit, method};
 }
 
+// How much of the skin's background shows through the transcript.
+constexpr int TranscriptVeil = 216;
 const QString LineStyle = QStringLiteral("margin:0;padding:2px 2px 2px 2px;width:100%;");
 const QString TokenPrefix = QStringLiteral("about:vt");
 const QColor DisabledLinkColor(0x7f, 0x7f, 0x7f);
@@ -44,6 +49,33 @@ TChatBoxFileOpener &FileOpener()
 {
     static TChatBoxFileOpener opener = DefaultFileOpener;
     return opener;
+}
+
+// The font of a block's text: that of its first run of text.
+QFont TextFontOf(const QTextBlock &block)
+{
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        if (const QTextFragment fragment = it.fragment();
+            fragment.isValid() && !fragment.charFormat().isImageFormat())
+            return fragment.charFormat().font();
+    return block.charFormat().font();
+}
+
+// A browser's "line-height:1.5em" is 1.5 times the font's size whatever
+// the line holds; the document's proportional height would multiply the
+// tallest picture of each line instead, leaving gaps after lines with
+// emotions. Such blocks get that height as their lines' least height.
+void FixLineHeights(QTextDocument &document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        if (format.lineHeightType() != QTextBlockFormat::ProportionalHeight)
+            continue;
+        const qreal em = QFontInfo(TextFontOf(block)).pixelSize();
+        format.setLineHeight(std::ceil(em * format.lineHeight() / 100),
+                             QTextBlockFormat::MinimumHeight);
+        QTextCursor(block).setBlockFormat(format);
+    }
 }
 
 // The text after prefix in url (prefix known to occur).
@@ -107,6 +139,10 @@ TVTChatBox::TVTChatBox(QWidget *parent) : TVTPanel(parent)
         FWebBrowser->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         FWebBrowser->setContextMenuPolicy(Qt::CustomContextMenu);
         FWebBrowser->setUndoRedoEnabled(false);
+        // Text breaks where its script allows (between CJK characters, not
+        // inside a number or a name's extension); a word longer than the
+        // line breaks anywhere rather than running past the edge.
+        FWebBrowser->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         FWebBrowser->setAcceptDrops(false);
         FWebBrowser->viewport()->installEventFilter(this);
         FVertScrollBar = new TVTVertScrollBar(this);
@@ -209,12 +245,15 @@ void TVTChatBox::CustomPaint(QPainter &graphics, const QRect &rect)
     UIGuarded(Site("TVTChatBox.CustomPaint"), [&] {
         const QImage &background =
             SkinManager().SubBackgroundFor(QSize(x() + width(), y() + height()));
+        graphics.fillRect(rect, Qt::white);
         if (Transparent() && !background.isNull()) {
-            graphics.fillRect(rect, Qt::white);
-            // Fixed to the window: shifted by the box's own position.
+            // Fixed to the window: shifted by the box's own position. A
+            // veil makes it the transcript's own ground: a line scrolled
+            // under the top edge is cut there, not drawn through the
+            // header's fade, and text stays readable on any skin.
             graphics.drawImage(QPoint(-x(), -y()), background);
-        } else
-            graphics.fillRect(rect, Qt::white);
+            graphics.fillRect(rect, QColor(255, 255, 255, TranscriptVeil));
+        }
     });
 }
 
@@ -502,6 +541,7 @@ void TVTChatBox::AppendEntry(const QString &id, const QString &html)
     parsed.setDefaultStyleSheet(document->defaultStyleSheet());
     parsed.setDefaultFont(document->defaultFont());
     parsed.setHtml(adapted.Html);
+    FixLineHeights(parsed);
     const QTextBlockFormat firstFormat = parsed.begin().blockFormat();
     QTextCursor cursor(document);
     // One edit: the document is laid out once, not again after each picture
@@ -530,7 +570,7 @@ void TVTChatBox::AppendEntry(const QString &id, const QString &html)
 }
 
 QTextImageFormat TVTChatBox::ImageFormat(const QString &file, int width, int height,
-                                         QString &failure)
+                                         QString &failure, int fitHeight)
 {
     QTextImageFormat format;
     QImageReader reader(file);
@@ -541,6 +581,8 @@ QTextImageFormat TVTChatBox::ImageFormat(const QString &file, int width, int hei
         return format;
     }
     QSize shown = width > 0 && height > 0 ? QSize(width, height) : natural;
+    if (fitHeight > 0 && shown.height() > fitHeight)
+        shown = shown.scaled(QSize(shown.width(), fitHeight), Qt::KeepAspectRatio);
     const QString key = QStringLiteral("%1|%2x%3").arg(file).arg(shown.width()).arg(shown.height());
     QUrl name = FImageNames.value(key);
     if (name.isEmpty()) {
@@ -563,7 +605,8 @@ QTextImageFormat TVTChatBox::ImageFormat(const QString &file, int width, int hei
     format.setName(name.toString());
     format.setWidth(shown.width());
     format.setHeight(shown.height());
-    format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+    format.setVerticalAlignment(fitHeight > 0 ? QTextCharFormat::AlignNormal
+                                              : QTextCharFormat::AlignMiddle);
     format.setProperty(FileProperty, file);
     return format;
 }
@@ -588,8 +631,13 @@ void TVTChatBox::PlaceImages(int from, const std::vector<TChatImagePlace> &image
         QTextCursor cursor(document);
         cursor.setPosition(positions[n] - removed);
         cursor.setPosition(positions[n] - removed + 1, QTextCursor::KeepAnchor);
+        // An emotion (a picture of no size, id or action of its own) keeps
+        // to the height of its text, so its line is as high as the others.
+        const bool emotion =
+            place.Width <= 0 && place.Height <= 0 && place.Id.isEmpty() && place.OpenPath.isEmpty();
+        const int fit = emotion ? int(QFontMetricsF(cursor.charFormat().font()).ascent()) : 0;
         QString failure;
-        QTextImageFormat format = ImageFormat(place.File, place.Width, place.Height, failure);
+        QTextImageFormat format = ImageFormat(place.File, place.Width, place.Height, failure, fit);
         if (!format.isValid() || format.name().isEmpty()) {
             // A picture that cannot be shown renders as nothing.
             cursor.removeSelectedText();

@@ -179,7 +179,10 @@ private:
     void Internal_AddMessage(const TMessage &message);
     void AppendEntry(const QString &id, const QString &html);
     void PlaceImages(int from, const std::vector<struct TChatImagePlace> &images);
-    QTextImageFormat ImageFormat(const QString &file, int width, int height, QString &failure);
+    // fitHeight above 0: a taller picture is shown that high, its shape
+    // kept, standing on the line's base (an emotion within its text line).
+    QTextImageFormat ImageFormat(const QString &file, int width, int height, QString &failure,
+                                 int fitHeight = 0);
     void OnDelayItemTimer();
     void Navigate(const QString &rawUrl);
     void DisableLinks(const QString &anchorName, int from, int to);

@@ -311,6 +311,13 @@ TAdaptedChatHtml AdaptChatHtml(const QString &html,
             }
             continue;
         }
+        if (name == QLatin1String("td")) {
+            // A cell runs inline, as a floating block does; its text keeps
+            // the cell's font and colour.
+            out += QStringLiteral("<span%1>").arg(StyleAttr(MapStyle(style, QString())));
+            open.push_back({name, QStringLiteral("</span>"), QString()});
+            continue;
+        }
         if (name == QLatin1String("span") || name == QLatin1String("a")) {
             const QString id = noteId(attrs);
             const QString target = name == QLatin1String("a")

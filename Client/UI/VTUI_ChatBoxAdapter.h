@@ -2,7 +2,8 @@
 // Maps the transcript's HTML (VTUI_ChatBoxHtml, and the windows' notice
 // lines) onto what the rich-text document renders: clickable SPANs become
 // links, every link's address becomes an opaque token of the box, padding
-// becomes margin, em heights become percentages, floating DIVs run inline,
+// becomes margin, em heights become percentages, floating DIVs and table
+// cells run inline,
 // the rounded bubble becomes a yellow background, and each picture becomes
 // a placeholder character the box replaces with the picture itself. No
 // file is ever loaded by the document from what the HTML names.

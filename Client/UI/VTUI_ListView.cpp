@@ -174,6 +174,8 @@ void TVTListView::DrawZone(QPainter &graphics, TZone *zone, const QRect &rect)
         const TListRow *row = RowOf(zone);
         if (!row)
             return;
+        if (OnDrawRowBackground)
+            OnDrawRowBackground(graphics, *row, *zone, rect);
         if (!row->Children.empty()) {
             FPainter.DrawHeader(graphics, rect, row->Text, FLayout);
         } else {

@@ -36,7 +36,9 @@ public:
     const TListRow *RowOf(const TZone *zone) const;
     static TListKey KeyOf(const TZone &zone) { return {zone.Data.Kind, zone.Data.Id}; }
 
-    // After the row's own drawing.
+    // Before the row's own drawing (a ground of the owner's), and after it.
+    std::function<void(QPainter &, const TListRow &, const TZone &, const QRect &)>
+        OnDrawRowBackground;
     std::function<void(QPainter &, const TListRow &, const TZone &, const QRect &)> OnDrawRow;
     // Moves an animated face a step (selected) or back to its first frame,
     // changing the model's row; true when the face changed.

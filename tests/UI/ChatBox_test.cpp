@@ -12,6 +12,7 @@
 #include "VTUI_ScrollBar.h"
 #include "VTUI_WebLink.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -25,6 +26,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
@@ -406,14 +408,17 @@ TEST_F(ChatBoxTest, AnimatedEmotionsShareOneMovieAndChangeFrames)
                             QStringLiteral("1"), QStringLiteral("hi [em]smile[/em]"), Font, false,
                             QString(), false, false);
     emotions = saved;
-    QMovie *movie = ChatBoxMovies().Movie(smile, QSize());
-    ASSERT_NE(movie, nullptr);
     QTextCursor cursor(first->WebBrowser()->document());
     cursor.setPosition(first->WebBrowser()
                            ->document()
                            ->find(QString(QChar::ObjectReplacementCharacter))
                            .selectionEnd());
-    const QUrl name(cursor.charFormat().toImageFormat().name());
+    const QTextImageFormat shown = cursor.charFormat().toImageFormat();
+    const QUrl name(shown.name());
+    // An emotion taller than its text line is shown at the line's height.
+    const QSize size(int(shown.width()), int(shown.height()));
+    QMovie *movie = ChatBoxMovies().Movie(smile, size == QSize(16, 16) ? QSize() : size);
+    ASSERT_NE(movie, nullptr);
     const auto pixel = [&](TVTChatBox &box) {
         return box.WebBrowser()
             ->document()
@@ -471,3 +476,110 @@ TEST_F(ChatBoxTest, HostileNamesAndAddressesStayText)
 }
 
 } // namespace
+
+namespace
+{
+
+// The lines of the block holding text, as (top, height) in the document.
+std::vector<std::pair<qreal, qreal>> LinesOf(QTextDocument &document, const QString &text)
+{
+    document.documentLayout()->documentSize();
+    const QTextBlock block = document.find(text).block();
+    EXPECT_TRUE(block.isValid()) << text.toStdString();
+    std::vector<std::pair<qreal, qreal>> lines;
+    const QTextLayout *layout = block.layout();
+    for (int i = 0; layout && i < layout->lineCount(); ++i)
+        lines.emplace_back(layout->lineAt(i).y(), layout->lineAt(i).height());
+    return lines;
+}
+
+// A notice line as the windows write it: icon and text in the cells of a row.
+QString NoticeLine(const QString &icon, const QString &text)
+{
+    return QStringLiteral("<div style=\"clear:both;margin:0;padding:2px 2px 2px 12px;\"><table "
+                          "cellspacing=\"0\" cellpadding=\"0\"><tr><td><img border=\"0\" "
+                          "width=\"16\" height=\"16\" src=\"%1\"/></td><td style=\"padding:2px 0 "
+                          "0 10px;font-size:9pt;color:#454545;\">%2</td></tr></table></div>")
+        .arg(QUrl::fromLocalFile(icon).toString(), text);
+}
+
+} // namespace
+
+TEST_F(ChatBoxTest, WrappedLinesKeepOneHeightWithEmotionsAndNoticesTakeTheMessagesSize)
+{
+    QFile big(Dir.filePath(QStringLiteral("big.gif")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(MakeGif(24, 24, {{1, 5}, {2, 5}}));
+    big.close();
+    std::vector<TEmotionItem> &emotions = ResourceManager().Emotions;
+    const auto saved = emotions;
+    TEmotionItem item;
+    item.Code = QStringLiteral("[EM]big[/EM]");
+    item.FileName = big.fileName();
+    emotions = {item};
+    const QString words = QStringLiteral(u"好的，收到！「你好，老刘！Hello from the new client.");
+    for (const int points : {9, 10, 12}) {
+        SCOPED_TRACE(points);
+        auto box = MakeBox();
+        box->resize(260, 600);
+        const QString font = QStringLiteral("\"宋体\", %1, [], [000000]").arg(points);
+        box->AddRecvMessage(QStringLiteral("Ann"), 0, QString(), QStringLiteral("t"),
+                            QStringLiteral("1"), words + QStringLiteral("[EM]big[/EM] 祝") + words,
+                            font, false, QString(), false, false);
+        box->AddRecvMessage(QStringLiteral("Ann"), 0, QString(), QStringLiteral("t"),
+                            QStringLiteral("2"), QStringLiteral("plain ") + words + words, font,
+                            false, QString(), false, false);
+        box->AddHtmlLine(NoticeLine(WaitGif, QStringLiteral(u"成功发送文件 \"a.txt\" (47B)")));
+        QTextDocument &document = *box->WebBrowser()->document();
+        const auto withEmotion = LinesOf(document, QStringLiteral(u"祝"));
+        const auto plain = LinesOf(document, QStringLiteral("plain"));
+        ASSERT_GE(withEmotion.size(), 2u);
+        ASSERT_GE(plain.size(), 2u);
+        // Every line as high as a line of plain text, at the same pitch.
+        const qreal height = plain.front().second;
+        const qreal pitch = plain[1].first - plain[0].first;
+        for (const auto *lines : {&withEmotion, &plain})
+            for (size_t i = 0; i < lines->size(); ++i) {
+                EXPECT_EQ((*lines)[i].second, height) << i;
+                if (i > 0) {
+                    EXPECT_EQ((*lines)[i].first - (*lines)[i - 1].first, pitch) << i;
+                }
+            }
+        // The notice in the size the messages have by default.
+        const QTextCursor notice = document.find(QStringLiteral(u"成功发送文件"));
+        ASSERT_FALSE(notice.isNull());
+        EXPECT_EQ(notice.charFormat().font().pointSizeF(), 9);
+        EXPECT_EQ(notice.charFormat().foreground().color(), QColor(0x454545));
+    }
+    emotions = saved;
+}
+
+TEST_F(ChatBoxTest, TextBreaksBetweenCharactersButNeverInsideANumberOrAName)
+{
+    const QString text = QStringLiteral(u"成功发送文件 \"测试报告.txt\" (4096B)，服务器暂存7天。"
+                                        u"http://intranet.example.cn/a/very/long/address/x.pdf");
+    // Between two CJK characters a line may break; never before or inside
+    // an extension, nor inside a number with its unit.
+    const QStringList whole = {QStringLiteral(u"告.txt"), QStringLiteral("4096B")};
+    auto box = MakeBox();
+    box->AddHtmlLine(NoticeLine(WaitGif, text.toHtmlEscaped()));
+    QTextDocument &document = *box->WebBrowser()->document();
+    for (int width = 90; width <= 400; width += 11) {
+        box->resize(width, 400);
+        document.documentLayout()->documentSize();
+        const QTextBlock block = document.find(QStringLiteral(u"成功")).block();
+        const QTextLayout *layout = block.layout();
+        ASSERT_NE(layout, nullptr);
+        const int offset = int(block.text().indexOf(QStringLiteral(u"成功")));
+        for (int i = 1; i < layout->lineCount(); ++i) {
+            const int at = layout->lineAt(i).textStart() - offset;
+            for (const QString &part : whole) {
+                const int start = int(text.indexOf(part));
+                EXPECT_FALSE(at > start && at < start + part.size())
+                    << width << " breaks " << part.toStdString();
+            }
+        }
+        // Nothing runs past the view's edge.
+        EXPECT_LE(document.idealWidth(), box->WebBrowser()->viewport()->width() + 1) << width;
+    }
+}

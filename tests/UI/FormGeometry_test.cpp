@@ -6,6 +6,7 @@
 #include "VTUI_Docking.h"
 #include "VTUI_FormGeometry.h"
 #include "VTUI_SysButtons.h"
+#include "VTUI_WindowPlace.h"
 
 #include <gtest/gtest.h>
 
@@ -287,4 +288,33 @@ TEST(DesignLayout, AnchorsKeepTheirDistances)
         EXPECT_EQ(got, c.Expected) << Str(got);
         EXPECT_EQ(AnchoredGeometry({placed, before, c.Anchors}, before), placed);
     }
+}
+
+TEST(WindowPlace, NewWindowsCascadeInsideTheFreeArea)
+{
+    const QRect area(0, 30, 1280, 770); // a panel above the free area
+    const QSize frame(615, 529);
+    struct TCase {
+        const char *Name;
+        std::optional<QPoint> Last;
+        QPoint Place;
+    };
+    const TCase cases[] = {
+        {"the first is centred", std::nullopt, {332, 150}},
+        {"the next steps on from the last", QPoint(332, 150), {356, 174}},
+        {"and on", QPoint(356, 174), {380, 198}},
+        {"back to the corner at the bottom edge", QPoint(400, 250), {0, 30}},
+        {"back to the corner at the right edge", QPoint(660, 40), {0, 30}},
+        {"a last place off the area", QPoint(-500, -500), {0, 30}},
+    };
+    for (const TCase &c : cases) {
+        const QPoint place = CascadePlace(frame, area, c.Last);
+        EXPECT_EQ(place, c.Place) << c.Name;
+        EXPECT_TRUE(area.contains(QRect(place, frame))) << c.Name;
+    }
+    // Taller than the area: the top-left part shows.
+    EXPECT_EQ(CascadePlace({700, 900}, area, std::nullopt), QPoint(290, 30));
+    // Second screen to the right: the place stays on it.
+    const QRect right(1280, 0, 1024, 768);
+    EXPECT_EQ(CascadePlace(frame, right, QPoint(1600, 230)), QPoint(1280, 0));
 }

@@ -13,9 +13,10 @@
 #include "gallery_scenes.h"
 #include "gallery_screentools.h"
 #include "gallery_sharefiles.h"
-#include "gallery_webvisitor.h"
-#include "gallery_toasts.h"
 #include "gallery_sms.h"
+#include "gallery_toasts.h"
+#include "gallery_transcript.h"
+#include "gallery_webvisitor.h"
 
 std::vector<TGalleryScene> ChatScenes()
 {
@@ -46,5 +47,7 @@ std::vector<TGalleryScene> ChatScenes()
         {"requesttoasts", RenderRequestToastScenes},
         // The SMS windows with each header, the counter, the receivers and menus.
         {"sms", RenderSMSScenes},
+        // A long day's transcript scrolled back, in the chat and group windows.
+        {"transcript", RenderTranscriptScenes},
     };
 }

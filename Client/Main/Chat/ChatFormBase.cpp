@@ -7,12 +7,14 @@
 #include "VTBugReport.h"
 #include "VTUI_Btns.h"
 #include "VTUI_ChatBox.h"
+#include "VTUI_CheckBoxes.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_Panels.h"
 #include "VTUI_PopupMenu.h"
 #include "VTUI_Resource.h"
 #include "VTUI_RichEdit.h"
 #include "VTUI_SkinManager.h"
+#include "VTUI_WindowPlace.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -57,12 +59,64 @@ TChatFormSeams DefaultChatFormSeams()
     seams.IsForeground = [](const QWidget &window) {
         return QApplication::activeWindow() == &window;
     };
-    seams.ScreenArea = [](const QWidget &window) {
-        const QScreen *screen =
-            window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-        return screen ? screen->availableGeometry() : QRect();
-    };
+    seams.ScreenArea = [](const QWidget &) { return MainScreenArea(); };
     return seams;
+}
+
+namespace
+{
+
+class THoverUnderline : public QObject
+{
+public:
+    explicit THoverUnderline(TVTLabel *label) : QObject(label), FLabel(label) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched == FLabel && (type == QEvent::Enter || type == QEvent::Leave))
+            Guarded(TErrorSite{MainPackage, ChatFormBaseUnit, "lblShowNameMouseEnter"}, [&] {
+                FontSpec font = FLabel->Font();
+                font.Underline = type == QEvent::Enter;
+                FLabel->SetFont(font);
+            });
+        return false;
+    }
+
+private:
+    TVTLabel *FLabel;
+};
+
+} // namespace
+
+std::string FormMethodName(const char *unit, const char *method)
+{
+    const std::string name(method);
+    if (name.find('.') != std::string::npos)
+        return name;
+    std::string form(unit);
+    if (form.ends_with("Frm"))
+        form.resize(form.size() - 3);
+    return "Tfrm" + form + '.' + name;
+}
+
+void RunReported(const char *unit, const char *method, const std::function<void()> &body)
+{
+    const std::string name = FormMethodName(unit, method);
+    Guarded(TErrorSite{MainPackage, unit, name.c_str()}, body);
+}
+
+void UnderlineWhileHovered(TVTLabel *label)
+{
+    label->installEventFilter(new THoverUnderline(label));
+}
+
+void PlaceNewWindow(QWidget &form, const TChatFormSeams &seams, const QWidget *last)
+{
+    const QRect area =
+        seams.ScreenArea ? seams.ScreenArea(form) : DefaultChatFormSeams().ScreenArea(form);
+    PlaceCascaded(form, area, last);
 }
 
 QIcon PackageIcon(const QString &name)
@@ -575,6 +629,14 @@ bool TChatFormBase::eventFilter(QObject *watched, QEvent *event)
     return handled;
 }
 
+bool TChatFormBase::InInput(QObject *watched) const
+{
+    for (QObject *at = watched; at; at = at->parent())
+        if (at == FInputBox)
+            return true;
+    return false;
+}
+
 bool TChatFormBase::HandleKey(QObject *watched, QKeyEvent &event)
 {
     const int key = event.key();
@@ -586,6 +648,13 @@ bool TChatFormBase::HandleKey(QObject *watched, QKeyEvent &event)
     if (key == Qt::Key_Escape && modifiers == Qt::NoModifier) {
         CloseWindow();
         return true;
+    }
+    if (IsDialogKey(key, modifiers) && !InInput(watched)) {
+        // The control handles the key first; the input takes the focus after.
+        QMetaObject::invokeMethod(
+            this, [this] { Guarded(Site("TChatFormBase.CMDialogKey"), [&] { FocusInput(); }); },
+            Qt::QueuedConnection);
+        return false;
     }
     if (modifiers != Qt::AltModifier)
         return false;

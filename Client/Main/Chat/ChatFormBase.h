@@ -20,6 +20,7 @@
 #include <QIcon>
 #include <QPointer>
 #include <functional>
+#include <string>
 #include <vector>
 
 class TClientSession;
@@ -27,6 +28,7 @@ class TVTButton;
 class TVTChatBox;
 class TVTDropDownButton;
 class TVTPageControl;
+class TVTLabel;
 class TVTPanel;
 class TVTPopupMenu;
 class TVTRichEdit;
@@ -42,10 +44,23 @@ struct TChatFormSeams {
     std::function<QRect(const QWidget &window)> ScreenArea;
 };
 TChatFormSeams DefaultChatFormSeams();
+// Places a new window, sized already: centred in the seams' screen area
+// when it is the first of its kind (last null), else a step on from last.
+void PlaceNewWindow(QWidget &form, const TChatFormSeams &seams, const QWidget *last);
 
 // A message's time in a transcript: "HH:MM:SS" on the day of now, else
 // "YYYY-MM-DD HH:MM:SS".
 QString ConversationTimeText(TDateTime time, TDateTime now);
+// A window's method as the error report names it: "TfrmRoomChat.LoadData"
+// for unit "RoomChatFrm" and method "LoadData"; a name holding its class
+// already stays as it is.
+std::string FormMethodName(const char *unit, const char *method);
+// Runs body; an exception is reported with unit and FormMethodName.
+void RunReported(const char *unit, const char *method, const std::function<void()> &body);
+
+// A name label that reads as a link: underlined while the pointer is on it,
+// its other font settings kept.
+void UnderlineWhileHovered(TVTLabel *label);
 // A picture of the resource package as an icon (null when it has none).
 QIcon PackageIcon(const QString &name);
 
@@ -140,6 +155,7 @@ private:
     void PlaceShared(const TChatLayout &layout);
     void FocusInput();
     bool HandleKey(QObject *watched, QKeyEvent &event);
+    bool InInput(QObject *watched) const;
     void PopUpSendKeyMenu();
     bool RouteWheel(QWheelEvent &event);
     void PaintToolBar(QPainter &graphics, const QRect &rect);

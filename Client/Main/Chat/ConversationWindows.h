@@ -48,6 +48,12 @@ public:
     bool Close(qint32 id) { return FWindows.Close(id); }
     void CloseAll() { FWindows.CloseAll(); }
     int Count() { return FWindows.Count(); }
+    // The window opened last of those still open; null for none.
+    Form *Last()
+    {
+        const QList<Form *> forms = FWindows.Forms();
+        return forms.isEmpty() ? nullptr : forms.last();
+    }
 
 private:
     void Register(qint32 id, Form *form)

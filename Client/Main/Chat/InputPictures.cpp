@@ -1,5 +1,6 @@
 #include "InputPictures.h"
 
+#include "ShellPrompts.h"
 #include "VTCore_Chat.h"
 #include "VTUI_Resource.h"
 
@@ -15,6 +16,25 @@ const TEmotionItem *Emotion(quint32 imageId)
 }
 
 } // namespace
+
+const QString InsertPicturesFilter =
+    QStringLiteral(u"所有支持的图片|*.bmp;*.jpg;*.jpeg;*.png;*.gif");
+const QString InsertFilesFilter =
+    QStringLiteral(u"所有支持的文件|*.txt;*.doc;*.docx;*.xls;*.xlsx;*.ppt;*.pptx;*.pdf|"
+                   u"txt文本文件|*.txt|offlice办公文档|*.doc;*.docx;*.xls;*.xlsx;*.ppt;*.pptx|"
+                   u"pdf文件|*.pdf");
+
+QString ChooserFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(u';', u' ');
+        entries << parts[i] + QStringLiteral(" (") + patterns + u')';
+    }
+    return entries.isEmpty() ? filter : entries.join(QStringLiteral(";;"));
+}
 
 QString PictureLines(const std::vector<TVTRichEditImageItem> &items, const QString &content)
 {
@@ -118,4 +138,16 @@ bool TInputPictures::Insert(TVTRichEdit &input, const QString &file)
 bool TInputPictures::InsertFile(TVTRichEdit &input, const QString &file)
 {
     return Put(input, file, ResourceManager().GetSystemIconFile(file));
+}
+
+void TInputPictures::InsertChosen(QWidget *window, TVTRichEdit &input, bool files)
+{
+    const QStringList chosen = ShellPrompts().ChooseOpenFiles(
+        window, files ? QStringLiteral(u"插入文件") : QStringLiteral(u"插入图片"),
+        ChooserFilter(files ? InsertFilesFilter : InsertPicturesFilter));
+    for (const QString &file : chosen)
+        if (files)
+            InsertFile(input, file);
+        else
+            Insert(input, file);
 }

@@ -14,6 +14,13 @@
 #include <vector>
 
 class TChatManager;
+class QWidget;
+
+// The choosers of "插入图片" and "插入文件", as "name|patterns" pairs.
+extern const QString InsertPicturesFilter;
+extern const QString InsertFilesFilter;
+// "name|*.a;*.b|name2|*.c" as the chooser's "name (*.a *.b);;name2 (*.c)".
+QString ChooserFilter(const QString &filter);
 
 // The first picture id of a window's own items; lower ids are the built-in
 // emotions.
@@ -42,6 +49,10 @@ public:
     bool Insert(TVTRichEdit &input, const QString &file);
     // The same for a document, shown in the input by its type's icon.
     bool InsertFile(TVTRichEdit &input, const QString &file);
+
+    // The chooser of "插入图片" or (files) "插入文件": each chosen file, in
+    // the chooser's order, goes in by Insert or InsertFile.
+    void InsertChosen(QWidget *window, TVTRichEdit &input, bool files);
 
     QString Lines(const QString &content) const { return PictureLines(FItems, content); }
     const std::vector<TVTRichEditImageItem> &Items() const { return FItems; }

@@ -1,14 +1,10 @@
 #include "DialogParts.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include "VTUI_WindowPlace.h"
+
 #include <QWidget>
 
 void CentreOnScreen(QWidget *form)
 {
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = form->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        form->move(frame.topLeft());
-    }
+    form->move(CascadePlace(form->frameGeometry().size(), MainScreenArea(), std::nullopt));
 }

@@ -11,7 +11,8 @@
 
 class QWidget;
 
-// Moves form's frame to the centre of the primary screen's free area.
+// Moves form's frame to the centre of the free area of the screen that
+// holds the main window.
 void CentreOnScreen(QWidget *form);
 
 // Labels and choices draw over the form's skin.

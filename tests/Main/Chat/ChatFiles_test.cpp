@@ -26,6 +26,7 @@
 #include "VTUI_ChatBox.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_PopupMenu.h"
+#include "VTUI_SkinManager.h"
 
 #include <QApplication>
 #include <QDir>
@@ -339,3 +340,33 @@ TEST_F(ChatFiles, ACompletedTransferSendsTheRecordMessageAndNotices)
 }
 
 } // namespace
+
+TEST(ChatFileRows, OfferedRowsStandOnTheHoverPictureRunningOnesOnTheSelectionFinishedOnNone)
+{
+    ASSERT_TRUE(UseBuiltPictures());
+    const struct {
+        quint8 State;
+        TShareRowGround Ground;
+    } cases[] = {{0, TShareRowGround::Hover},
+                 {1, TShareRowGround::Selected},
+                 {2, TShareRowGround::Selected},
+                 {3, TShareRowGround::None}};
+    TFileTransPage page;
+    page.resize(400, 300);
+    for (const auto &c : cases) {
+        TFileTransCopy copy;
+        copy.Sid = QStringLiteral("%1").arg(c.State, 32, 10, QLatin1Char('0'));
+        copy.State = c.State;
+        copy.FileNameOrDir = QStringLiteral("a.txt");
+        EXPECT_EQ(FileTransGround(c.State), c.Ground);
+        page.Insert(copy);
+        const TShareRowLook *look = page.View()->LookOf(copy.Sid);
+        ASSERT_NE(look, nullptr);
+        EXPECT_EQ(look->Ground, c.Ground) << int(c.State);
+    }
+    // The pictures the rows stand on are the skin's.
+    for (const char *name : {"ZoneHover.png", "ZoneSelected.png"})
+        EXPECT_TRUE(SkinManager().GetStyleImageByName(
+            QStringLiteral("ControlStyle\\ZoneView\\Default\\") + QLatin1String(name)))
+            << name;
+}

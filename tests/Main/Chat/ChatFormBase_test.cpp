@@ -163,6 +163,51 @@ TEST_F(ChatFormBase, EscAndAltQCloseAltSSends)
     EXPECT_TRUE(TestWait::WaitUntil([&] { return second.isNull(); }));
 }
 
+TEST_F(ChatFormBase, DialogKeysInAnotherControlGiveTheInputTheFocusAfterTheirOwnHandling)
+{
+    struct TCase {
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        bool Focuses;
+    };
+    const TCase cases[] = {
+        {Qt::Key_Tab, Qt::NoModifier, true},       {Qt::Key_Backtab, Qt::ShiftModifier, true},
+        {Qt::Key_Up, Qt::NoModifier, true},        {Qt::Key_Down, Qt::NoModifier, true},
+        {Qt::Key_Left, Qt::NoModifier, true},      {Qt::Key_Right, Qt::NoModifier, true},
+        {Qt::Key_Return, Qt::NoModifier, true},    {Qt::Key_Enter, Qt::KeypadModifier, true},
+        {Qt::Key_A, Qt::NoModifier, false},        {Qt::Key_Up, Qt::ControlModifier, false},
+        {Qt::Key_Tab, Qt::ControlModifier, false}, {Qt::Key_F5, Qt::NoModifier, false},
+    };
+    QApplication::setActiveWindow(Form);
+    QWidget *transcript = Form->ChatBox()->WebBrowser();
+    for (const TCase &c : cases) {
+        EXPECT_EQ(IsDialogKey(c.Key, c.Modifiers), c.Focuses) << c.Key;
+        transcript->setFocus();
+        ASSERT_TRUE(TestWait::WaitUntil([&] { return transcript->hasFocus(); }));
+        Press(*transcript, c.Key, c.Modifiers);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Form->InputBox()->hasFocus(), c.Focuses) << c.Key;
+    }
+    // Keys in the input stay there and send as before.
+    Press(*Form->InputBox(), Qt::Key_Return, Qt::NoModifier);
+    EXPECT_EQ(Form->Sends, 1);
+}
+
+TEST(ChatFormErrors, MethodsAreNamedAfterTheWindowClassOfTheirUnit)
+{
+    const struct {
+        const char *Unit, *Method, *Name;
+    } cases[] = {
+        {"GroupChatFrm", "LoadData", "TfrmGroupChat.LoadData"},
+        {"RoomChatFrm", "acExitGroupExecute", "TfrmRoomChat.acExitGroupExecute"},
+        {"WebVisitorChatFrm", "Create", "TfrmWebVisitorChat.Create"},
+        {"MultiSendFrm", "SetSendMode", "TfrmMultiSend.SetSendMode"},
+        {"RoomChatFrm", "TTranscriptMenu.Popup", "TTranscriptMenu.Popup"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FormMethodName(c.Unit, c.Method), c.Name);
+}
+
 TEST(ChatSendKeys, EachModeSendsOnItsOwnEnterOnly)
 {
     constexpr auto None = Qt::NoModifier;

@@ -33,6 +33,8 @@
 #include "VTUI_RichEdit.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPointer>
@@ -144,7 +146,8 @@ TEST_F(ChatForm, OneWindowPerPeerTheFirstCentredAMinimisedOneRestoredAndNoneForA
     EXPECT_EQ(Open().Count(), 1);
     TfrmChat *bob = Window(22);
     ASSERT_NE(bob, nullptr);
-    EXPECT_EQ(bob->pos(), Screen.topLeft());
+    // The next window steps on from the last one opened.
+    EXPECT_EQ(bob->pos(), ann->pos() + QPoint(24, 24));
     EXPECT_EQ(Open().Find(22), bob);
 
     // The router hands the peer's messages to his window only.
@@ -450,6 +453,37 @@ TEST_F(ChatForm, TheEchoAndTheMessageShareIdFontAndLevelAndTheToggleComesUp)
     ASSERT_EQ(Sent("Chat.SendMessage").size(), 2u);
     EXPECT_EQ(Sent("Chat.SendMessage")[1]->ReadInt32(QStringLiteral("msglevel")), 0);
     EXPECT_NE(Sent("Chat.SendMessage")[1]->ReadString(QStringLiteral("msgid")), id);
+}
+
+TEST_F(ChatForm, SeveralChosenPicturesAndFilesGoInInTheChoosersOrder)
+{
+    struct TManyFiles : TRecordingPrompts {
+        QStringList Files;
+        QStringList ChooseOpenFiles(QWidget *, const QString &, const QString &) override
+        {
+            return Files;
+        }
+    } chooser;
+    TfrmChat *window = Window(21);
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    for (const char *name : {"c.png", "a.png", "b.png"}) {
+        chooser.Files << Folder.filePath(QLatin1String(name));
+        ASSERT_TRUE(image.save(chooser.Files.back()));
+    }
+    window->InsertImagesFromDialog();
+    QFile doc(Folder.filePath(QStringLiteral("d.doc")));
+    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+    doc.write("doc");
+    doc.close();
+    chooser.Files = {doc.fileName(), Folder.filePath(QStringLiteral("a.png"))};
+    window->InsertFilesFromDialog();
+    QStringList files;
+    for (const TVTRichEditImageItem &item : window->ImageItems())
+        files << QFileInfo(item.ImageFile).fileName();
+    EXPECT_EQ(files, (QStringList{QStringLiteral("c.png"), QStringLiteral("a.png"),
+                                  QStringLiteral("b.png"), QStringLiteral("d.doc"),
+                                  QStringLiteral("a.png")}));
 }
 
 TEST_F(ChatForm, APictureDeletedBeforeSendingIsNotSent)

@@ -10,6 +10,7 @@
 #include "../../Core/Managers/ChatTestHost.h"
 #include "../Lists/BuiltPictures.h"
 #include "ChatFrm.h"
+#include "ChatHistoryPages.h"
 #include "ChatShake.h"
 #include "ChatTestUsers.h"
 #include "ClientSession.h"
@@ -360,6 +361,29 @@ TEST_F(ChatReceive, TransferLinksOpenOrRevealOnlyWhatTheyName)
     EXPECT_FALSE(ann->OpenTransferLink(QStringLiteral("http://x/") + file + sidDir));
     EXPECT_FALSE(ann->OpenTransferLink(QStringLiteral("about:OpenShareFile_File_") + sidDir));
     EXPECT_TRUE(Files.Calls.isEmpty());
+}
+
+TEST_F(ChatReceive, TheHistoryPagesFollowTransferLinksAsTheTranscriptDoes)
+{
+    const QString sid = QStringLiteral("11111111111111111111111111111111");
+    Transfers[sid] = {false, QStringLiteral("/recv/a(1).pdf"), QStringLiteral("a.pdf")};
+    TfrmChat *ann = Window(Ann);
+    const QString file = QLatin1String(OpenTransFilePrefix) + sid;
+    const QString dir = QLatin1String(OpenTransDirPrefix) + sid;
+    ASSERT_NE(ann->History()->LocalBox(), nullptr);
+    // The roaming box is there only with the server's history switched on.
+    for (TVTChatBox *box :
+         {ann->ChatBox(), ann->History()->LocalBox(), ann->History()->RoamingBox()}) {
+        if (!box)
+            continue;
+        ASSERT_TRUE(box->OnCustomBeforeNavigate2);
+        Files.Calls.clear();
+        box->OnCustomBeforeNavigate2(box, file);
+        box->OnCustomBeforeNavigate2(box, dir);
+        EXPECT_EQ(Files.Calls, (QStringList{QStringLiteral("open /recv/a(1).pdf"),
+                                            QStringLiteral("reveal /recv/a(1).pdf")}))
+            << box->objectName().toStdString();
+    }
 }
 
 TEST_F(ChatReceive, TheOfflineHintShowsOnceGoesWithAMessageAndComesBack)

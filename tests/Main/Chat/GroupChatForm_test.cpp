@@ -113,7 +113,8 @@ TEST_F(GroupChat, OneWindowPerGroupOnlyTheFirstCentredAndNoneForAnUnknownId)
     EXPECT_EQ(windows.Count(), 1);
     TfrmGroupChat *twenty = windows.Open(20);
     ASSERT_NE(twenty, nullptr);
-    EXPECT_EQ(twenty->pos(), Screen.topLeft());
+    // The next window steps on from the last one opened.
+    EXPECT_EQ(twenty->pos(), ten->pos() + QPoint(24, 24));
     // Each opening asks for the members and the shelf; the unknown id nothing.
     EXPECT_EQ(Engine.SentNamed(QStringLiteral("Groups.GetGroupMembers")).size(), 2u);
     EXPECT_EQ(Engine.SentNamed(QStringLiteral("GroupShareFiles.GetGroupShareFiles")).size(), 2u);

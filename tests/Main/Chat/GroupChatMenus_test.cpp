@@ -243,3 +243,40 @@ TEST_F(GroupChatMenus, AUserLinkAimsTheMemberActionsAtItsUser)
 }
 
 } // namespace
+
+TEST_F(GroupChatMenus, InsertsAskForSeveralFilesUnderTheirFilters)
+{
+    struct TManyFiles : TRecordingPrompts {
+        QStringList Filters;
+        QStringList ChooseOpenFiles(QWidget *, const QString &, const QString &filter) override
+        {
+            Filters << filter;
+            return {};
+        }
+    } chooser;
+    Window->Menus()->Action(QStringLiteral("acInputBox_InsertImages"))->trigger();
+    Window->Menus()->Action(QStringLiteral("acInputBox_InsertFiles"))->trigger();
+    EXPECT_EQ(chooser.Filters,
+              (QStringList{QStringLiteral(u"所有支持的图片 (*.bmp *.jpg *.jpeg *.png *.gif)"),
+                           QStringLiteral(u"所有支持的文件 (*.txt *.doc *.docx *.xls *.xlsx *.ppt "
+                                          u"*.pptx *.pdf);;txt文本文件 (*.txt);;offlice办公文档 "
+                                          u"(*.doc *.docx *.xls *.xlsx *.ppt *.pptx);;pdf文件 "
+                                          u"(*.pdf)")}));
+}
+
+TEST_F(GroupChatMenus, WindowsOpenedOneAfterAnotherCascadeFromTheFirst)
+{
+    for (qint32 id : {11, 12})
+        Groups.PutRecord(id, [](TGroup &group) { group.SetRecordName(QStringLiteral("Beta")); });
+    const QPoint first = Window->pos();
+    EXPECT_EQ(QRect(first, Window->size()).center(), QRect(0, 0, 800, 600).center());
+    QWidget *second = Windows->Open(11);
+    QWidget *third = Windows->Open(12);
+    ASSERT_TRUE(second && third);
+    EXPECT_EQ(second->pos(), first + QPoint(24, 24));
+    // A further step would leave the 800 x 600 area at the bottom: the
+    // third starts again at its corner.
+    EXPECT_EQ(third->pos(), QPoint(0, 0));
+    for (QWidget *window : {static_cast<QWidget *>(Window), second, third})
+        EXPECT_TRUE(QRect(0, 0, 800, 600).contains(window->geometry()));
+}

@@ -13,13 +13,17 @@
 #include "RecordingWizard.h"
 #include "VTCore_Chat.h"
 #include "VTCore_FileTrans.h"
+#include "VTUI_Btns.h"
 #include "VTUI_ChatBox.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_Edits.h"
+#include "VTUI_PageControl.h"
+#include "VTUI_Panels.h"
 #include "VTUI_PopupMenu.h"
 #include "VTUI_RichEdit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSet>
@@ -346,5 +350,39 @@ TEST_F(MultiSend, TheReceiversMenuViewsEitherKindAndChatsOnlyWithAUser)
             entry->trigger();
         }
         EXPECT_EQ(Wizard.Calls, QStringList{c.Call}) << c.Entry.toStdString();
+    }
+}
+
+TEST_F(MultiSend, TheFormIsFixedAtSixHundredTenByFourHundredThirteenInEachMode)
+{
+    const struct {
+        const char *Mode;
+        QRect Transcript;
+        bool Files;
+    } cases[] = {
+        {"SendMessage", {8, 34, 409, 223}, false},
+        {"SendSMS", {8, 60, 409, 197}, false},
+        {"SendFiles", {8, 34, 409, 223}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Mode);
+        TfrmMultiSend *window = Open(QLatin1String(c.Mode), QStringLiteral("501"));
+        ASSERT_NE(window, nullptr);
+        QApplication::processEvents();
+        EXPECT_EQ(window->ClientSize(), MultiSendClient);
+        EXPECT_EQ(window->minimumSize(), window->maximumSize());
+        const auto client = [window](const QWidget *control) {
+            return control->geometry().translated(-window->Frame().ContentOrigin());
+        };
+        if (!c.Files)
+            EXPECT_EQ(client(window->ChatBox()), c.Transcript);
+        else
+            EXPECT_EQ(client(window->FilesView()), QRect(8, 34, 409, 343));
+        EXPECT_EQ(client(window->InputBox()), QRect(8, 283, 409, 94));
+        EXPECT_EQ(client(window->CloseButton()), QRect(271, 383, 70, 22));
+        EXPECT_EQ(client(window->SendButton()), QRect(347, 383, 70, 22));
+        EXPECT_EQ(client(window->RightPage()).bottomRight(), QPoint(602, 404));
+        EXPECT_FALSE(window->MiddleStrip()->isVisible());
+        window->close();
     }
 }

@@ -296,3 +296,49 @@ TEST_F(SnapScreenTest, FinishingWritesThePictureAndAFailedSaveGivesNoName)
 }
 
 } // namespace
+
+TEST(SnapScreenPrimary, TheGrabIsCroppedToThePrimaryScreen)
+{
+    struct TCase {
+        const char *Name;
+        QSize Grab;
+        QRect Desktop, Primary;
+        qreal Ratio;
+        QRect Part;
+    };
+    const TCase cases[] = {
+        {"one screen", {1280, 800}, {0, 0, 1280, 800}, {0, 0, 1280, 800}, 1, {0, 0, 1280, 800}},
+        {"primary on the left",
+         {3200, 1080},
+         {0, 0, 3200, 1080},
+         {0, 0, 1920, 1080},
+         1,
+         {0, 0, 1920, 1080}},
+        {"primary on the right, lower",
+         {3200, 1200},
+         {0, 0, 3200, 1200},
+         {1280, 120, 1920, 1080},
+         1,
+         {1280, 120, 1920, 1080}},
+        {"desktop starting left of zero",
+         {3200, 1080},
+         {-1280, 0, 3200, 1080},
+         {0, 0, 1920, 1080},
+         1,
+         {1280, 0, 1920, 1080}},
+        {"twice the density",
+         {5120, 1600},
+         {0, 0, 2560, 800},
+         {1280, 0, 1280, 800},
+         2,
+         {2560, 0, 2560, 1600}},
+        {"a grab smaller than the desktop is cut at its edge",
+         {2000, 800},
+         {0, 0, 2560, 800},
+         {1280, 0, 1280, 800},
+         1,
+         {1280, 0, 720, 800}},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(PrimaryScreenPart(c.Grab, c.Desktop, c.Primary, c.Ratio), c.Part) << c.Name;
+}

@@ -114,7 +114,8 @@ TEST_F(WebVisitorChat, OneWindowPerVisitorWithItsCaptionFactsAndNoneForAnUnknown
     EXPECT_EQ(windows.Open(404), nullptr);
     TfrmWebVisitorChat *thirteen = windows.Open(13);
     ASSERT_NE(thirteen, nullptr);
-    EXPECT_EQ(thirteen->pos(), Screen.topLeft());
+    // The next window steps on from the last one opened.
+    EXPECT_EQ(thirteen->pos(), twelve->pos() + QPoint(24, 24));
 
     const std::pair<TfrmWebVisitorChat *, QString> captions[] = {
         {twelve, QStringLiteral(u"访客12")}, {thirteen, QStringLiteral(u"访客13(Bob)")}};

@@ -1,5 +1,7 @@
 #include "CallMedia.h"
 
+#include "CallPageLayout.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -88,14 +90,23 @@ QPoint ClampLocalPicture(QPoint wanted, QSize local, QSize remote)
             clamp(wanted.y(), local.height(), remote.height())};
 }
 
+void PaintPlaceholder(QPainter &graphics, const QRect &rect, const QImage &placeholder)
+{
+    graphics.fillRect(rect, PlaceholderBackground);
+    if (placeholder.isNull())
+        return;
+    graphics.setRenderHint(QPainter::SmoothPixmapTransform);
+    graphics.drawImage(CentredPicture(placeholder.deviceIndependentSize().toSize(), rect),
+                       placeholder);
+}
+
 void PaintLocalPicture(QPainter &graphics, const QRect &rect, const QImage &picture,
                        const QImage &placeholder)
 {
     const QRect frame(rect.left(), rect.top(), rect.width() - 1, rect.height() - 1);
     graphics.save();
     if (picture.isNull()) {
-        if (!placeholder.isNull())
-            graphics.drawImage(rect, placeholder);
+        PaintPlaceholder(graphics, rect, placeholder);
     } else {
         graphics.setRenderHint(QPainter::SmoothPixmapTransform);
         graphics.drawImage(rect.adjusted(1, 1, -1, -1), picture);
@@ -111,8 +122,7 @@ void PaintRemotePicture(QPainter &graphics, const QRect &rect, const QImage &pic
 {
     graphics.save();
     if (picture.isNull()) {
-        if (!placeholder.isNull())
-            graphics.drawImage(rect, placeholder);
+        PaintPlaceholder(graphics, rect, placeholder);
     } else {
         graphics.fillRect(rect, Qt::black);
         graphics.setClipRect(rect);

@@ -49,10 +49,16 @@ QRect RemotePictureRect(QSize picture, QSize panel);
 // remote panel.
 QPoint ClampLocalPicture(QPoint wanted, QSize local, QSize remote);
 
-// The local picture: the placeholder stretched then a white frame, or the
-// frame then the picture inside it. picture null: the placeholder.
+// Until pictures come, a panel shows its placeholder at the size it was
+// drawn for, centred on a dark ground (a video area, never a blown-up
+// icon).
+inline constexpr QRgb PlaceholderBackground = 0xff3c3f41;
+void PaintPlaceholder(QPainter &graphics, const QRect &rect, const QImage &placeholder);
+
+// The local picture: the placeholder then a white frame, or the frame then
+// the picture inside it. picture null: the placeholder.
 void PaintLocalPicture(QPainter &graphics, const QRect &rect, const QImage &picture,
                        const QImage &placeholder);
-// The remote picture over black, or the placeholder stretched.
+// The remote picture over black, or the placeholder.
 void PaintRemotePicture(QPainter &graphics, const QRect &rect, const QImage &picture,
                         const QImage &placeholder);

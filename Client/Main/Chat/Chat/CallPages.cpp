@@ -1,5 +1,6 @@
 #include "CallPages.h"
 
+#include "CallPageLayout.h"
 #include "ChatFormBase.h"
 #include "ChatRules.h"
 #include "ClientSession.h"
@@ -20,12 +21,6 @@
 
 namespace
 {
-
-QImage PackagePicture(const QString &name)
-{
-    const TBitmapPtr picture = ResourceManager().GetImageByName(name);
-    return picture ? *picture : QImage();
-}
 
 int PageOf(bool voice)
 {
@@ -116,14 +111,12 @@ void TChatCallPages::BuildVoicePage()
     static_cast<QBoxLayout *>(sheet->layout())->insertWidget(0, FAudioDraw, 1);
     auto *picture = new TVTImageBox(FAudioDraw);
     picture->setObjectName(QStringLiteral("imgboxVoice"));
-    picture->setGeometry(0, 0, 162, 190);
-    picture->LoadFromGPImage(PackagePicture(QStringLiteral("ChatForm\\RightPanel\\Voice.png")),
+    picture->LoadFromGPImage(CallPagePicture(QStringLiteral("ChatForm\\RightPanel\\Voice.png"),
+                                             FAudioDraw->devicePixelRatioF()),
                              false);
     FVoicePage = BuildButtons(FAudioDraw, true);
-    FVoicePage.Label->setGeometry(22, 201, 130, 18);
-    FVoicePage.Accept->setGeometry(7, 223, 36, 22);
-    FVoicePage.HangUp->setGeometry(44, 223, 36, 22);
-    FVoicePage.Refuse->setGeometry(83, 223, 36, 22);
+    KeepCallPageLaidOut(FAudioDraw, picture, FVoicePage.Label,
+                        {FVoicePage.Accept, FVoicePage.HangUp, FVoicePage.Refuse});
 }
 
 void TChatCallPages::BuildVideoPage()
@@ -164,7 +157,7 @@ TVTPanel *TChatCallPages::PicturePanel(QWidget *parent, const char *name, TPictu
                                                                 const QRect &rect) {
         Run("pnlVideoCustomPaint", [&] {
             paint(graphics, rect, PicturesDrawn() ? picture : QImage(),
-                  PackagePicture(placeholder));
+                  CallPagePicture(placeholder, graphics.device()->devicePixelRatioF()));
         });
     };
     panel->installEventFilter(this);

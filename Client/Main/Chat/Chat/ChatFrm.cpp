@@ -211,6 +211,7 @@ void TfrmChat::BuildToolBar()
     FQuickReply = toolButton("btnQuickReply", QStringLiteral(u"快捷回复"));
     FInsertFiles = toolButton("btnInsertFiles", QStringLiteral(u"插入文件"));
     FInsertFiles->hide();
+    FInsertFiles->OnClick = [this](QObject *) { InsertFilesFromDialog(); };
     int x = 3;
     for (QWidget *button : std::initializer_list<QWidget *>{
              FFont, FEmotion, FInsertImages, FSnapScreen, FShakeWindow, FImportant, FQuickReply}) {
@@ -724,16 +725,14 @@ TfrmChat *TChatWindows::Open(qint32 userId, bool shake)
         return open;
     }
     return FWindows.Open(userId, [&]() -> TfrmChat * {
-        const bool alone = FWindows.Count() == 0;
+        TfrmChat *last = FWindows.Last();
         auto form = std::make_unique<TfrmChat>(FSession, FLinks);
         if (!form->LoadData(userId))
             return nullptr;
         if (shake)
             form->Shake();
         form->SetDesignClientSize(ChatFirstClientWidth, ChatFirstClientHeight);
-        const QRect area = FLinks.Form.ScreenArea ? FLinks.Form.ScreenArea(*form)
-                                                  : DefaultChatFormSeams().ScreenArea(*form);
-        form->move(alone ? area.center() - form->rect().center() : area.topLeft());
+        PlaceNewWindow(*form, FLinks.Form, last);
         return form.release();
     });
 }

@@ -27,10 +27,10 @@
 #include "ChatNotices.h"
 #include "ChatRules.h"
 #include "ChatShake.h"
-#include "TransferLinks.h"
 #include "ConversationWindows.h"
 #include "InputPictures.h"
 #include "RemoteAssistPage.h"
+#include "TransferLinks.h"
 #include "VTCore_OtherUser.h"
 #include "VTCore_StoredMessages.h"
 #include "VTUI_RichEdit.h"
@@ -159,6 +159,7 @@ public:
     // file that is no picture.
     bool InsertImage(const QString &fileName);
     void InsertImagesFromDialog();
+    void InsertFilesFromDialog();
     void ShowQuickReplies();
     // A quick reply replaces the input and is sent.
     void SendQuickReply(const QString &text);

@@ -68,7 +68,12 @@ void TfrmChat::BindReceiving()
     TVTChatBox &box = *ChatBox();
     box.OnResendMessage = [this](QObject *, const QString &msgId) { ResendMessage(msgId); };
     box.OnNoHintAutoWriteBack = [this](QObject *) { NoHintAutoWriteBack(); };
-    box.OnCustomBeforeNavigate2 = [this](QObject *, const QString &url) { OpenTransferLink(url); };
+    // The history pages' boxes follow the same links on stored records.
+    for (TVTChatBox *each : {&box, FHistory->LocalBox(), FHistory->RoamingBox()})
+        if (each)
+            each->OnCustomBeforeNavigate2 = [this](QObject *, const QString &url) {
+                OpenTransferLink(url);
+            };
 }
 
 TDateTime TfrmChat::ServerNow() const

@@ -29,7 +29,6 @@ namespace
 {
 
 const char16_t *const NoQuickReplies = u"您未添加快捷回复术语，现在要添加吗？";
-const char16_t *const PictureFilter = u"所有支持的图片|*.bmp;*.jpg;*.jpeg;*.png;*.gif";
 
 } // namespace
 
@@ -100,8 +99,10 @@ void TfrmChat::BuildMenus()
     item("acInputBox_Clear", u"清空", [input] { input->clear(); });
     menu->addSeparator();
     item("acInputBox_InsertImages", u"插入图片", [this] { InsertImagesFromDialog(); });
-    // Files go through the transfer page, which offers them itself.
-    item("acInputBox_InsertFiles", u"插入文件", [] {})->setVisible(false);
+    // Hidden: files usually go through the transfer page.
+    item("acInputBox_InsertFiles", u"插入文件", [this] {
+        InsertFilesFromDialog();
+    })->setVisible(false);
     FInputMenu = menu;
 }
 
@@ -181,12 +182,12 @@ bool TfrmChat::InsertImage(const QString &fileName)
 
 void TfrmChat::InsertImagesFromDialog()
 {
-    Run("btnInsertImagesClick", [&] {
-        const QString file = ShellPrompts().ChooseOpenFile(this, QStringLiteral(u"插入图片"),
-                                                           QString::fromUtf16(PictureFilter));
-        if (!file.isEmpty())
-            InsertImage(file);
-    });
+    Run("btnInsertImagesClick", [&] { FPictures->InsertChosen(this, *InputBox(), false); });
+}
+
+void TfrmChat::InsertFilesFromDialog()
+{
+    Run("OpenInsertFilesDialog", [&] { FPictures->InsertChosen(this, *InputBox(), true); });
 }
 
 void TfrmChat::ShowEmotionPicker()

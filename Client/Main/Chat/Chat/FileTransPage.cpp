@@ -12,12 +12,31 @@ namespace
 constexpr int StatusHeight = 28;
 constexpr TColor Green = 0x008000;
 
+} // namespace
+
+TShareRowGround FileTransGround(quint8 state)
+{
+    switch (state) {
+    case 0:
+        return TShareRowGround::Hover;
+    case 1:
+    case 2:
+        return TShareRowGround::Selected;
+    default:
+        return TShareRowGround::None;
+    }
+}
+
+namespace
+{
+
 // The list view draws a transfer's row as it draws a shared-files job.
 TShareRowLook ViewLook(const TFileTransCopy &copy)
 {
     const TFileTransRowLook row = FileTransLook(copy);
     TShareRowLook look;
     look.Kind = TShareRowKind::Upload;
+    look.Ground = FileTransGround(row.State);
     look.Sid = row.Sid;
     look.Name = row.Name;
     look.Icon = row.Icon;

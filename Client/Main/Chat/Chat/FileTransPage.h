@@ -8,12 +8,17 @@
 // (rows keyed by sid for a script). Main thread only.
 
 #include "FileTransRows.h"
+#include "ShareFileRows.h"
 
 #include <QWidget>
 #include <functional>
 #include <vector>
 
 class TShareFilesView;
+
+// The picture behind a transfer's row by its state: offered (0) the hover
+// picture, accepted (1) and moving (2) the selection picture, finished none.
+TShareRowGround FileTransGround(quint8 state);
 class TVTLabel;
 
 class TFileTransPage : public QWidget

@@ -132,7 +132,7 @@ template <class Side> TGroupChatForm<Side>::~TGroupChatForm()
 template <class Side>
 void TGroupChatForm<Side>::Run(const char *method, const std::function<void()> &body) const
 {
-    Guarded(TErrorSite{MainPackage, Side::Texts().Unit, method}, body);
+    RunReported(Side::Texts().Unit, method, body);
 }
 
 template <class Side> typename Side::TManager *TGroupChatForm<Side>::Manager() const
@@ -479,7 +479,7 @@ template <class Side> void TGroupChatForm<Side>::BuildShareFilesPage()
     };
     FSharePage = new TGroupShareFilesPage(FSession, std::move(links), Page(gcpShareFiles));
     Page(gcpShareFiles)->layout()->addWidget(FSharePage);
-    FMenus = AttachGroupChatMenus(*this, *FSharePage, FTalk, FMembers);
+    FMenus = AttachGroupChatMenus(*this, *FSharePage, FTalk, FMembers, Side::Texts().Unit);
 }
 
 template <class Side> void TGroupChatForm<Side>::BindSession()
@@ -614,15 +614,13 @@ template <class Side>
 typename TGroupChatWindows<Side>::TForm *TGroupChatWindows<Side>::Open(qint32 id)
 {
     return FWindows.Open(id, [&]() -> TForm * {
-        const bool alone = FWindows.Count() == 0;
+        TForm *last = FWindows.Last();
         auto form = std::make_unique<TForm>(FSession, FLinks);
         if (!form->LoadData(id))
             return nullptr;
         form->SetDesignClientSize(ChatMetrics::FirstClient.width(),
                                   ChatMetrics::FirstClient.height());
-        const QRect area = FLinks.Form.ScreenArea ? FLinks.Form.ScreenArea(*form)
-                                                  : DefaultChatFormSeams().ScreenArea(*form);
-        form->move(alone ? area.center() - form->rect().center() : area.topLeft());
+        PlaceNewWindow(*form, FLinks.Form, last);
         return form.release();
     });
 }

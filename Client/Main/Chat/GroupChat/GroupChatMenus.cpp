@@ -23,8 +23,6 @@
 namespace
 {
 
-constexpr const char *MenusUnit = "GroupChatFrm";
-
 } // namespace
 
 bool InsertOfferedPicture(TVTRichEdit &edit, const QString &file)
@@ -37,8 +35,8 @@ bool InsertOfferedPicture(TVTRichEdit &edit, const QString &file)
 }
 
 TGroupChatMenus::TGroupChatMenus(TChatFormBase &form, TGroupShareFilesPage &page,
-                                 TGroupChatTalk *talk, TGroupMemberPage *members)
-    : QObject(&form), FForm(form), FPage(page), FTalk(talk), FMembers(members)
+                                 TGroupChatTalk *talk, TGroupMemberPage *members, const char *unit)
+    : QObject(&form), FForm(form), FPage(page), FTalk(talk), FMembers(members), FUnit(unit)
 {
     FTranscript = new TTranscriptMenu(
         form, [this](const char *method, const std::function<void()> &body) { Run(method, body); });
@@ -81,7 +79,7 @@ TGroupChatMenus::~TGroupChatMenus() = default;
 
 void TGroupChatMenus::Run(const char *method, const std::function<void()> &body) const
 {
-    Guarded(TErrorSite{MainPackage, MenusUnit, method}, body);
+    RunReported(FUnit, method, body);
 }
 
 QAction *TGroupChatMenus::AddAction(TVTPopupMenu *menu, const char *name, const QString &caption,
@@ -247,7 +245,8 @@ bool TGroupChatMenus::eventFilter(QObject *watched, QEvent *event)
 }
 
 TGroupChatMenus *AttachGroupChatMenus(TChatFormBase &form, TGroupShareFilesPage &page,
-                                      TGroupChatTalk *talk, TGroupMemberPage *members)
+                                      TGroupChatTalk *talk, TGroupMemberPage *members,
+                                      const char *unit)
 {
-    return new TGroupChatMenus(form, page, talk, members);
+    return new TGroupChatMenus(form, page, talk, members, unit);
 }

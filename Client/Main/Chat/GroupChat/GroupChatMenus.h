@@ -26,9 +26,9 @@ class TGroupChatMenus : public QObject
 {
 public:
     // talk and members (may be null) serve the input's choosers and the
-    // user link's member actions.
+    // user link's member actions; unit names the window in error reports.
     TGroupChatMenus(TChatFormBase &form, TGroupShareFilesPage &page, TGroupChatTalk *talk,
-                    TGroupMemberPage *members);
+                    TGroupMemberPage *members, const char *unit = "GroupChatFrm");
     ~TGroupChatMenus() override;
 
     TVTPopupMenu *TranscriptMenu() const;
@@ -79,6 +79,7 @@ private:
     TGroupShareFilesPage &FPage;
     TGroupChatTalk *FTalk;
     TGroupMemberPage *FMembers;
+    const char *FUnit;
     TTranscriptMenu *FTranscript = nullptr;
     TVTPopupMenu *FInputMenu = nullptr;
     TVTPopupMenu *FUserMenu = nullptr;
@@ -89,7 +90,8 @@ private:
 // Makes the window's menus and hooks its transcript, input and drops; they
 // live as long as the window.
 TGroupChatMenus *AttachGroupChatMenus(TChatFormBase &form, TGroupShareFilesPage &page,
-                                      TGroupChatTalk *talk, TGroupMemberPage *members);
+                                      TGroupChatTalk *talk, TGroupMemberPage *members,
+                                      const char *unit = "GroupChatFrm");
 // A picture file into the input with the id its window gives it; false when
 // the window gives none.
 bool InsertOfferedPicture(TVTRichEdit &edit, const QString &file);

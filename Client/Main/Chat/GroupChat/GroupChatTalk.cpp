@@ -28,21 +28,6 @@ namespace
 constexpr quint8 ImportantLevel = 1;
 constexpr qint16 ReadAck = 2;
 
-const QString ImageFilter = QStringLiteral(u"所有支持的图片|*.bmp;*.jpg;*.jpeg;*.png;*.gif");
-const QString FileFilter =
-    QStringLiteral(u"所有支持的文件|*.txt;*.doc;*.docx;*.xls;*.xlsx;*.ppt;*.pptx;*.pdf");
-
-// "name|*.a;*.b" as the chooser's "name (*.a *.b)".
-QString ChooserFilter(const QString &filter)
-{
-    const qsizetype bar = filter.indexOf(u'|');
-    if (bar < 0)
-        return filter;
-    QString patterns = filter.mid(bar + 1);
-    patterns.replace(u';', u' ');
-    return filter.left(bar) + QStringLiteral(" (") + patterns + u')';
-}
-
 } // namespace
 
 TGroupTalkLinks DefaultGroupTalkLinks(TClientSession &session)
@@ -94,7 +79,7 @@ TGroupChatTalk::~TGroupChatTalk() = default;
 
 void TGroupChatTalk::Run(const char *method, const std::function<void()> &body) const
 {
-    Guarded(TErrorSite{MainPackage, FRecord.Unit, method}, body);
+    RunReported(FRecord.Unit, method, body);
 }
 
 TChatManager *TGroupChatTalk::Chat() const
@@ -416,20 +401,12 @@ void TGroupChatTalk::CaptureScreen()
 
 void TGroupChatTalk::InsertChosenImages()
 {
-    Run("acInputBox_InsertImagesExecute", [&] {
-        const QString file = ShellPrompts().ChooseOpenFile(&FWindow, QStringLiteral(u"插入图片"),
-                                                           ChooserFilter(ImageFilter));
-        if (!file.isEmpty())
-            InsertImage(file);
-    });
+    Run("acInputBox_InsertImagesExecute",
+        [&] { FPictures.InsertChosen(&FWindow, *FWindow.InputBox(), false); });
 }
 
 void TGroupChatTalk::InsertChosenFiles()
 {
-    Run("acInputBox_InsertFilesExecute", [&] {
-        const QString file = ShellPrompts().ChooseOpenFile(&FWindow, QStringLiteral(u"插入文件"),
-                                                           ChooserFilter(FileFilter));
-        if (!file.isEmpty())
-            FPictures.InsertFile(*FWindow.InputBox(), file);
-    });
+    Run("acInputBox_InsertFilesExecute",
+        [&] { FPictures.InsertChosen(&FWindow, *FWindow.InputBox(), true); });
 }

@@ -1,5 +1,6 @@
 #include "GroupMemberList.h"
 
+#include "ChatFormBase.h"
 #include "ClientSession.h"
 #include "ContactDialogReads.h"
 #include "OnlineRule.h"
@@ -226,7 +227,7 @@ TGroupMemberPage::~TGroupMemberPage() = default;
 
 void TGroupMemberPage::Run(const char *method, const std::function<void()> &body) const
 {
-    Guarded(TErrorSite{MainPackage, FTexts.Unit, method}, body);
+    RunReported(FTexts.Unit, method, body);
 }
 
 IDialogWizard *TGroupMemberPage::Wizard() const

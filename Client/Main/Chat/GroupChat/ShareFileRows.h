@@ -31,8 +31,15 @@ struct TShareLink {
     bool Enabled = true;
 };
 
+// A skin picture behind a whole row: none, the hover picture (a transfer
+// offered), or the selection picture (accepted or under way).
+enum class TShareRowGround { None, Hover, Selected };
+// Its nine-grid corner.
+inline constexpr int ShareRowGroundCorner = 8;
+
 struct TShareRowLook {
     TShareRowKind Kind = TShareRowKind::Entry;
+    TShareRowGround Ground = TShareRowGround::None;
     QString Sid;
     QString Name; // on one line
     QImage Icon;

@@ -1,6 +1,7 @@
 #include "ShareFilesView.h"
 
 #include "VTUI_SkinHelper.h"
+#include "VTUI_SkinManager.h"
 #include "VTUI_Zone.h"
 
 #include <QFontMetrics>
@@ -45,6 +46,11 @@ TShareFilesView::TShareFilesView(QWidget *parent) : TVTListView(parent)
 {
     SetRowLayout(ShareRowLayout());
     SetModel(&FModel);
+    OnDrawRowBackground = [this](QPainter &graphics, const TListRow &row, const TZone &,
+                                 const QRect &rect) {
+        if (row.Key.Id >= 0 && row.Key.Id < qint64(FLooks.size()))
+            DrawGround(graphics, FLooks[size_t(row.Key.Id)].Ground, rect);
+    };
     OnDrawRow = [this](QPainter &graphics, const TListRow &row, const TZone &zone,
                        const QRect &rect) {
         if (row.Key.Id >= 0 && row.Key.Id < qint64(FLooks.size()))
@@ -184,6 +190,18 @@ int TShareFilesView::IndexOf(const QString &sid) const
         if (FLooks[i].Sid == sid)
             return int(i);
     return -1;
+}
+
+void TShareFilesView::DrawGround(QPainter &graphics, TShareRowGround ground, const QRect &rect)
+{
+    if (ground == TShareRowGround::None)
+        return;
+    const TBitmapPtr picture = SkinManager().GetStyleImageByName(
+        ground == TShareRowGround::Hover
+            ? QStringLiteral("ControlStyle\\ZoneView\\Default\\ZoneHover.png")
+            : QStringLiteral("ControlStyle\\ZoneView\\Default\\ZoneSelected.png"));
+    if (picture)
+        TSkinHelper::DrawBackground(graphics, *picture, rect, {}, ShareRowGroundCorner);
 }
 
 void TShareFilesView::DrawLinks(QPainter &graphics, const TShareRowLook &look, const TZone &zone,

@@ -46,6 +46,7 @@ private:
     int IndexOf(const QString &sid) const;
     void DrawLinks(QPainter &graphics, const TShareRowLook &look, const TZone &zone,
                    const QRect &rect) const;
+    static void DrawGround(QPainter &graphics, TShareRowGround ground, const QRect &rect);
 
     TVTListModel FModel;
     std::vector<TShareRowLook> FLooks;

@@ -54,7 +54,6 @@ constexpr const char16_t *IgnoredText = u"%1 个用户没有手机号码，已�
 constexpr int UserRowHeight = 28;
 constexpr int FileRowHeight = 56;
 constexpr int HeaderTop = 8;
-constexpr int NumbersTop = 50;
 
 // The open windows, first opened first.
 std::vector<QPointer<TfrmMultiSend>> &OpenForms()
@@ -102,6 +101,25 @@ TMultiSendLinks DefaultMultiSendLinks(TClientSession &session)
     return links;
 }
 
+TMultiSendLayout LayOutMultiSend(bool sms)
+{
+    const QRect pages(8, 34, 409, 343);
+    constexpr int Bar = 26, Input = 94;
+    TMultiSendLayout layout;
+    layout.Numbers = QRect(pages.left(), pages.top(), pages.width(), sms ? Bar : 0);
+    layout.Input = QRect(pages.left(), pages.bottom() + 1 - Input, pages.width(), Input);
+    layout.ToolBar = QRect(pages.left(), layout.Input.top() - Bar, pages.width(), Bar);
+    const int top = pages.top() + layout.Numbers.height();
+    layout.Transcript = QRect(pages.left(), top, pages.width(), layout.ToolBar.top() - top);
+    layout.Files = pages;
+    // The receivers' page keeps its caption row above the list at 423,34.
+    layout.Receivers = QRect(423, 34 - 28, 180, 371 + 28);
+    layout.AddFiles = QRect(pages.right() + 1 - 100, 6, 100, 24);
+    layout.CloseButton = QRect(271, 383, 70, 22);
+    layout.SendButton = QRect(347, 383, 70, 22);
+    return layout;
+}
+
 // ---- The window.
 
 TfrmMultiSend::TfrmMultiSend(TClientSession &session, TMultiSendLinks links, QWidget *parent)
@@ -130,7 +148,7 @@ QString TfrmMultiSend::FontText() const
 
 void TfrmMultiSend::Run(const char *method, const std::function<void()> &body) const
 {
-    Guarded(TErrorSite{MainPackage, MultiSendFrmUnit, method}, body);
+    RunReported(MultiSendFrmUnit, method, body);
 }
 
 IDialogWizard *TfrmMultiSend::Wizard() const
@@ -153,7 +171,7 @@ void TfrmMultiSend::BuildHeader()
     FPrompt = new TVTLabel(this);
     FPrompt->setObjectName(QStringLiteral("lblPrompt"));
     FPrompt->SetTransparent(true);
-    placeDesignChild(FPrompt, 8, HeaderTop, 380, 20);
+    placeDesignChild(FPrompt, 8, HeaderTop, 300, 20);
     FNumbersLabel = new TVTLabel(this);
     FNumbersLabel->setObjectName(QStringLiteral("lblNumbers"));
     FNumbersLabel->SetCaption(QStringLiteral(u"对方手机号码:"));
@@ -675,16 +693,38 @@ void TfrmMultiSend::ShowFontPicker()
 
 // ---- Layout.
 
-void TfrmMultiSend::ControlsAligned(const TChatLayout &layout)
+void TfrmMultiSend::ControlsAligned(const TChatLayout &)
 {
     if (!FNumbers)
         return;
-    const int width = layout.Transcript.width();
-    placeDesignChild(FNumbersLabel, 8, NumbersTop + 3, 88, 20);
-    placeDesignChild(FNumbers, 98, NumbersTop, std::max(width - 96, 40), 24);
-    placeDesignChild(FAddFiles, 8, NumbersTop, 100, 24);
-    const QRect files = layout.Transcript.united(layout.Input);
-    FFilesView->setGeometry(ToForm(files));
+    // The form is fixed: the shared controls leave the chat layout.
+    const TMultiSendLayout layout = LayOutMultiSend(FMode == TMultiSendMode::SMS);
+    ChatBox()->setGeometry(ToForm(layout.Transcript));
+    ToolBar()->setGeometry(ToForm(layout.ToolBar));
+    InputBox()->setGeometry(ToForm(layout.Input));
+    CloseButton()->setGeometry(ToForm(layout.CloseButton));
+    SendButton()->setGeometry(ToForm(layout.SendButton));
+    MiddleStrip()->hide();
+    RightPage()->setGeometry(ToForm(layout.Receivers));
+    RightPage()->show();
+    const QRect numbers = layout.Numbers;
+    FNumbersLabel->setGeometry(ToForm(QRect(numbers.left() + 3, numbers.top() + 3, 88, 20)));
+    FNumbers->setGeometry(ToForm(QRect(numbers.left() + 95, numbers.top() + 1, 310, 24)));
+    FAddFiles->setGeometry(ToForm(layout.AddFiles));
+    FFilesView->setGeometry(ToForm(layout.Files));
+}
+
+void TfrmMultiSend::showEvent(QShowEvent *event)
+{
+    const bool first = !FirstAligned();
+    TChatFormBase::showEvent(event);
+    if (first)
+        Run("FormShow", [&] {
+            setMinimumSize(0, 0);
+            SetDesignClientSize(MultiSendClient.width(), MultiSendClient.height());
+            setFixedSize(size());
+            ControlsAligned(CurrentLayout());
+        });
 }
 
 void TfrmMultiSend::LoadResources()
@@ -709,7 +749,7 @@ TfrmMultiSend *OpenMultiSendForm(TClientSession &session, const TMultiSendLinks 
 {
     TfrmMultiSend *opened = nullptr;
     Guarded(TErrorSite{MainPackage, MultiSendFrmUnit, "OpenMultiSendForm"}, [&] {
-        const bool alone = OpenForms().empty();
+        const QWidget *last = OpenForms().empty() ? nullptr : OpenForms().back().data();
         auto *form = new TfrmMultiSend(session, links);
         OpenForms().push_back(form);
         form->setWindowTitle(caption);
@@ -717,11 +757,8 @@ TfrmMultiSend *OpenMultiSendForm(TClientSession &session, const TMultiSendLinks 
         form->SetSendMode(mode);
         form->LoadReceiverUsers(userIds);
         form->LoadReceiverItems(itemIds);
-        form->SetDesignClientSize(ChatMetrics::FirstClient.width(),
-                                  ChatMetrics::FirstClient.height());
-        const QRect area = links.Form.ScreenArea ? links.Form.ScreenArea(*form)
-                                                 : DefaultChatFormSeams().ScreenArea(*form);
-        form->move(alone ? area.center() - form->rect().center() : area.topLeft());
+        form->SetDesignClientSize(MultiSendClient.width(), MultiSendClient.height());
+        PlaceNewWindow(*form, links.Form, last);
         form->show();
         form->ChatBox()->InitWebBrowser();
         form->raise();

@@ -66,6 +66,16 @@ struct TMultiSendLinks {
 };
 TMultiSendLinks DefaultMultiSendLinks(TClientSession &session);
 
+// The window's fixed form, in client coordinates: the pages' area on the
+// left (the numbers' row on top in the SMS mode, then the transcript, the
+// tool bar and the input; the files list in the files modes), the
+// receivers on the right, the buttons under the pages.
+struct TMultiSendLayout {
+    QRect Numbers, Transcript, ToolBar, Input, Files, Receivers, AddFiles, CloseButton, SendButton;
+};
+inline constexpr QSize MultiSendClient{610, 413};
+TMultiSendLayout LayOutMultiSend(bool sms);
+
 class TfrmMultiSend : public TChatFormBase
 {
 public:
@@ -124,6 +134,7 @@ public:
 protected:
     void Send() override { SendByMode(); }
     void ControlsAligned(const TChatLayout &layout) override;
+    void showEvent(QShowEvent *event) override;
     void LoadResources() override;
 
 private:

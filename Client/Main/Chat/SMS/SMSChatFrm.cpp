@@ -50,6 +50,7 @@ TfrmSMSChat::TfrmSMSChat(TClientSession &session, TSMSLinks links, QWidget *pare
         FMobile = bold("lblMobile");
         FShowNameLabel = bold("lblShowName");
         FShowNameLabel->setCursor(Qt::PointingHandCursor);
+        UnderlineWhileHovered(FShowNameLabel);
         FShowNameLabel->OnClick = [this](QObject *) { OpenPeerView(); };
 
         FSmsLogs = new TVTBitBtn(ToolBar());
@@ -308,12 +309,12 @@ TfrmSMSChat *TSMSChatWindows::Open(qint32 userId, const QString &mobile)
         BringWindowForward(open);
         return open;
     }
-    const bool alone = FWindows.Count() == 0;
+    const QList<TfrmSMSChat *> open = FWindows.Forms();
     auto form = std::make_unique<TfrmSMSChat>(FSession, FLinks);
     if (!form->LoadData(userId, mobile))
         return nullptr;
     TfrmSMSChat *window = form.release();
-    window->PlaceNew(alone);
+    window->PlaceNew(open.isEmpty() ? nullptr : open.last());
     FWindows.Add(window->UserId(), window);
     if (window->UserId()) {
         QPointer<TfrmSMSChat> guarded(window);

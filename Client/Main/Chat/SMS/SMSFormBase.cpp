@@ -245,13 +245,11 @@ void TSMSFormBase::InputSent()
         InputBox()->setFocus(Qt::OtherFocusReason);
 }
 
-void TSMSFormBase::PlaceNew(bool alone)
+void TSMSFormBase::PlaceNew(const QWidget *last)
 {
     Run("PlaceNew", [&] {
         SetDesignClientSize(FClientSize.width(), FClientSize.height());
-        const QRect area = FLinks.Form.ScreenArea ? FLinks.Form.ScreenArea(*this)
-                                                  : DefaultChatFormSeams().ScreenArea(*this);
-        move(alone ? area.center() - rect().center() : area.topLeft());
+        PlaceNewWindow(*this, FLinks.Form, last);
     });
 }
 

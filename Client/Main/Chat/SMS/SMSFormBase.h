@@ -54,8 +54,8 @@ public:
                  QSize clientSize, bool fixedSize, const char *unit, QWidget *parent = nullptr);
 
     // A new window at its size: centred on the screen when it is the only
-    // one of its kind, else at the screen's top left.
-    void PlaceNew(bool alone);
+    // one of its kind (last null), else a step on from the last one opened.
+    void PlaceNew(const QWidget *last);
 
     TVTLabel *Counter() const { return FCounter; }
     TVTLabel *Title() const { return FTitle; }

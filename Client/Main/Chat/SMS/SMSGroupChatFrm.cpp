@@ -490,12 +490,12 @@ TSMSGroupChatWindows::TSMSGroupChatWindows(TClientSession &session, TSMSLinks li
 TfrmSMSGroupChat *TSMSGroupChatWindows::Open(qint32 userId)
 {
     return FWindows.Open(userId, [&]() -> TfrmSMSGroupChat * {
-        const bool alone = FWindows.Count() == 0;
+        const QList<TfrmSMSGroupChat *> open = FWindows.Forms();
         auto form = std::make_unique<TfrmSMSGroupChat>(FSession, FLinks);
         if (!form->LoadData(userId))
             return nullptr;
         TfrmSMSGroupChat *window = form.release();
-        window->PlaceNew(alone);
+        window->PlaceNew(open.isEmpty() ? nullptr : open.last());
         QPointer<TfrmSMSGroupChat> guarded(window);
         RegisterConversationWindow(
             FSession.Conversations(), TConversationKind::SMS, userId, window,

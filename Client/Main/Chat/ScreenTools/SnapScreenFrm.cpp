@@ -89,7 +89,9 @@ TfrmSnapScreen::TfrmSnapScreen(const QImage &screen, QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    setGeometry(QRect(QPoint(0, 0), ScreenSize()));
+    // Over the primary screen, wherever it lies on the desktop.
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    setGeometry(QRect(primary ? primary->geometry().topLeft() : QPoint(0, 0), ScreenSize()));
     CreateToolBar();
     ChangeZoomSize(100, false);
 }
@@ -502,6 +504,18 @@ QString TfrmSnapScreen::CreateImageFile(const QString &fileName)
     });
 }
 
+QRect PrimaryScreenPart(const QSize &grabSize, const QRect &desktop, const QRect &primary,
+                        qreal ratio)
+{
+    const QRect grab(QPoint(0, 0), grabSize);
+    // A grab of the primary screen alone is taken whole.
+    if (grabSize == (QSizeF(primary.size()) * ratio).toSize())
+        return grab;
+    const QPointF at = QPointF(primary.topLeft() - desktop.topLeft()) * ratio;
+    const QSizeF size = QSizeF(primary.size()) * ratio;
+    return QRectF(at, size).toAlignedRect().intersected(grab);
+}
+
 QString ShowSnapScreen()
 {
     // One tool at a time: the hot key pressed while it shows is not a new
@@ -515,8 +529,16 @@ QString ShowSnapScreen()
         QImage screen = desktop ? desktop->CaptureScreen() : QImage();
         if (screen.isNull())
             return QString();
-        if (const QScreen *primary = QGuiApplication::primaryScreen())
+        if (const QScreen *primary = QGuiApplication::primaryScreen()) {
+            // On several monitors the tool covers the primary one only.
+            const QRect part = PrimaryScreenPart(screen.size(), primary->virtualGeometry(),
+                                                 primary->geometry(), primary->devicePixelRatio());
+            if (part.isEmpty())
+                return QString();
+            if (part != screen.rect())
+                screen = screen.copy(part);
             screen.setDevicePixelRatio(primary->devicePixelRatio());
+        }
         TfrmSnapScreen form(screen);
         return form.exec() == QDialog::Accepted ? form.ResultFileName() : QString();
     });

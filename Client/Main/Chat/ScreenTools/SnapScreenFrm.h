@@ -120,3 +120,9 @@ private:
 // Runs the tool modally over a picture of the primary screen taken first;
 // the file name written, empty when cancelled or when there is no screen.
 QString ShowSnapScreen();
+
+// The part of a grab of the whole desktop (grabSize device pixels, the
+// virtual desktop's origin at its top-left corner) that shows the primary
+// screen, whose geometry is in device-independent pixels at ratio.
+QRect PrimaryScreenPart(const QSize &grabSize, const QRect &desktop, const QRect &primary,
+                        qreal ratio);

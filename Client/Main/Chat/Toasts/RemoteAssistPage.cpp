@@ -1,5 +1,6 @@
 #include "RemoteAssistPage.h"
 
+#include "CallPageLayout.h"
 #include "ChatFormBase.h"
 #include "ChatRules.h"
 #include "ClientSession.h"
@@ -86,27 +87,26 @@ void TChatRemoteAssistPage::Build()
     static_cast<QBoxLayout *>(sheet->layout())->insertWidget(0, panel, 1);
     auto *picture = new TVTImageBox(panel);
     picture->setObjectName(QStringLiteral("imgboxRemoteDesktop"));
-    picture->setGeometry(0, 0, 162, 193);
-    if (const TBitmapPtr image = ResourceManager().GetImageByName(
-            QStringLiteral("ChatForm\\RightPanel\\RemoteDesktop.png")))
-        picture->LoadFromGPImage(*image, false);
+    picture->LoadFromGPImage(
+        CallPagePicture(QStringLiteral("ChatForm\\RightPanel\\RemoteDesktop.png"),
+                        panel->devicePixelRatioF()),
+        false);
     FLabel = new TVTLabel(panel);
     FLabel->setObjectName(QStringLiteral("lblRemoteDesktopText"));
     FLabel->SetTransparent(true);
     FLabel->SetCaption(QStringLiteral(u"远程协助"));
-    FLabel->setGeometry(25, 201, 130, 18);
-    const auto button = [&](const char *name, const char16_t *caption, int left, auto click) {
+    const auto button = [&](const char *name, const char16_t *caption, auto click) {
         auto *made = new TVTButton(panel);
         made->setObjectName(QLatin1String(name));
         made->SetCaption(QString::fromUtf16(caption));
-        made->setGeometry(left, 223, 36, 22);
         made->OnClick = [this, click](QObject *) { (this->*click)(); };
         return made;
     };
-    FAccept = button("btnRemoteDesktopAccept", u"接受", 7, &TChatRemoteAssistPage::AcceptOnPage);
-    FHangUp = button("btnRemoteDesktopCancel", u"挂断", 44, &TChatRemoteAssistPage::HangUp);
-    FRefuse = button("btnRemoteDesktopRefuse", u"拒绝", 83, &TChatRemoteAssistPage::Refuse);
+    FAccept = button("btnRemoteDesktopAccept", u"接受", &TChatRemoteAssistPage::AcceptOnPage);
+    FHangUp = button("btnRemoteDesktopCancel", u"挂断", &TChatRemoteAssistPage::HangUp);
+    FRefuse = button("btnRemoteDesktopRefuse", u"拒绝", &TChatRemoteAssistPage::Refuse);
     FHangUp->hide();
+    KeepCallPageLaidOut(panel, picture, FLabel, {FAccept, FHangUp, FRefuse});
 
     // The menu is attached to no control: the request is the action's.
     FMenu = new TVTPopupMenu(FHost.Form);

@@ -1,8 +1,8 @@
 #include "WebVisitorChatFrm.h"
 
+#include "BuiltInEmotionsInput.h"
 #include "ChatWarningLine.h"
 #include "ClientSession.h"
-#include "BuiltInEmotionsInput.h"
 #include "VTBugReport.h"
 #include "VTCore_Chat.h"
 #include "VTCore_CurrentUser.h"
@@ -136,7 +136,7 @@ TfrmWebVisitorChat::~TfrmWebVisitorChat() = default;
 
 void TfrmWebVisitorChat::Run(const char *method, const std::function<void()> &body) const
 {
-    Guarded(TErrorSite{MainPackage, WebVisitorChatFrmUnit, method}, body);
+    RunReported(WebVisitorChatFrmUnit, method, body);
 }
 
 TWebVisitorManager *TfrmWebVisitorChat::Visitors() const
@@ -729,15 +729,13 @@ TfrmWebVisitorChat *TWebVisitorChatWindows::Open(qint32 visitorId)
     if (FWindows.Find(visitorId))
         return FWindows.Open(visitorId, {});
     return FWindows.Open(visitorId, [&]() -> TfrmWebVisitorChat * {
-        const bool alone = FWindows.Count() == 0;
+        TfrmWebVisitorChat *last = FWindows.Last();
         auto form = std::make_unique<TfrmWebVisitorChat>(FSession, FLinks);
         if (!form->LoadData(visitorId))
             return nullptr;
         form->SetDesignClientSize(ChatMetrics::FirstClient.width(),
                                   ChatMetrics::FirstClient.height());
-        const QRect area = FLinks.Form.ScreenArea ? FLinks.Form.ScreenArea(*form)
-                                                  : DefaultChatFormSeams().ScreenArea(*form);
-        form->move(alone ? area.center() - form->rect().center() : area.topLeft());
+        PlaceNewWindow(*form, FLinks.Form, last);
         return form.release();
     });
 }

@@ -1,6 +1,7 @@
 #include "SearchFrm.h"
 
 #include "ContactFormParts.h"
+#include "DialogParts.h"
 #include "OnlineRule.h"
 #include "PersonRows.h"
 #include "SearchResultView.h"
@@ -538,6 +539,7 @@ void OpenSearchForm(TClientSession &session, qint32 StartPage, qint32,
         QPointer<TfrmSearch> &form = Instance();
         if (!form) {
             form = new TfrmSearch(session, CompleteContactDialogsHost(session, given));
+            CentreOnScreen(form);
             // Only the first show picks the side.
             form->ShowSide(StartPage == 0);
         }
