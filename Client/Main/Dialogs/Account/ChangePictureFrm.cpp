@@ -188,7 +188,10 @@ void TfrmChangePicture::ChoosePicture(const QString &path)
             EnableZoom(false);
             FGifSize = QFileInfo(path).size();
             imgboxGIF->show();
-            imgboxGIF->LoadFromFile(path);
+            if (!imgboxGIF->LoadFromFile(path)) {
+                FFile.clear();
+                ShellPrompts().Warning(QString::fromUtf16(PictureRefusedText));
+            }
         } else {
             FFile.clear();
             EnableZoom(true);
@@ -197,6 +200,8 @@ void TfrmChangePicture::ChoosePicture(const QString &path)
             FPicture = LoadEditorPicture(path);
             if (!FPicture.isNull())
                 FCrop.SetPicture(FPicture.size());
+            else
+                ShellPrompts().Warning(QString::fromUtf16(PictureRefusedText));
         }
         FChanged = true;
         pnlClient->setFocus();

@@ -47,6 +47,8 @@ inline constexpr qint64 MaxGifPixels = MaxAnimationPixels;
 // The picture of a file, or a null image for one that cannot be read or is
 // too large.
 QImage LoadEditorPicture(const QString &path);
+// What the editor says of a picture it refuses.
+inline constexpr char16_t PictureRefusedText[] = u"该图片过大或无法读取，请选择其他图片！";
 
 struct TChangePictureHost {
     // Hands the file to the own account's upload (it reads the file at once).
