@@ -1,6 +1,7 @@
 // A group notice at the worst the sanitiser lets through: 64 KiB of markup
 // nested as deep as allowed (two tables, then containers up to the depth
-// bound, as many tables and cells as allowed), shown in the notice's
+// bound, as many tables, cells and blocks as allowed, the markup cut at the
+// sanitiser's length cap), shown in the notice's
 // transcript box (the box of the member page, 180 x 60), timed from the add
 // to the repainted box; a fresh box each time.
 //
@@ -29,6 +30,8 @@ QString Repeat(const QString &unit, qsizetype times)
     return out;
 }
 
+constexpr qsizetype MarkupChars = 64 * 1024;
+
 // One unit at the deepest nesting allowed, repeated to 64 KiB.
 QString WorstNotice()
 {
@@ -38,7 +41,7 @@ QString WorstNotice()
         Repeat(QStringLiteral("<div style=\"color:#333333\">"), containers) +
         QStringLiteral(u"通知 notice ") + Repeat(QStringLiteral("</div>"), containers) +
         Repeat(QStringLiteral("</td></tr></table>"), SanitiseMaxTableNesting);
-    return Repeat(unit, SanitiseMaxChars / unit.size() + 1).left(SanitiseMaxChars);
+    return Repeat(unit, MarkupChars / unit.size() + 1).left(MarkupChars);
 }
 
 double gMedian = 0;

@@ -42,10 +42,10 @@ QString EscapeHtml(const QString &text);
 // the input (VTUI_ChatBoxSanitise.cpp).
 inline constexpr qsizetype SanitiseMaxNesting = 12;
 inline constexpr int SanitiseMaxTableNesting = 2;
-inline constexpr int SanitiseMaxTables = 16;
-inline constexpr int SanitiseMaxCells = 256;
-inline constexpr int SanitiseMaxBlocks = 512;
-inline constexpr qsizetype SanitiseMaxChars = 64 * 1024;
+inline constexpr int SanitiseMaxTables = 8;
+inline constexpr int SanitiseMaxCells = 64;
+inline constexpr int SanitiseMaxBlocks = 256;
+inline constexpr qsizetype SanitiseMaxChars = 16 * 1024;
 QString SanitiseHtml(const QString &html);
 
 // An emotion code and its extracted picture.
