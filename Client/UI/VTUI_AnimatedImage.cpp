@@ -1,5 +1,7 @@
 #include "VTUI_AnimatedImage.h"
 
+#include "VTCore_PictureBudget.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <algorithm>
@@ -36,19 +38,37 @@ bool AnimatedImage::LoadFromImage(const QImage &image)
 bool AnimatedImage::Load(QImageReader &reader)
 {
     Clear();
+    const TPicturePlan plan = PlanPicture(reader);
+    if (plan.Refused()) {
+        FRefusal = plan.Refusal;
+        return false;
+    }
     // Asked before reading: once the frames are read there is nothing left
     // to tell the format from.
     const QByteArray format = reader.format().toLower();
+    bool whole = plan.Whole;
     QImage frame;
     while (reader.read(&frame)) {
         FFrames << frame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         FDelays << std::max(reader.nextImageDelay(), MinDelayMs);
         FLoopMs += FDelays.last();
-        if (!reader.supportsAnimation() || !reader.canRead())
+        if (!whole || !reader.supportsAnimation() || !reader.canRead())
             break;
+        if (FFrames.size() >= plan.Frames) {
+            // More frames than the budget holds: the first shows still.
+            whole = false;
+            break;
+        }
+    }
+    if (!whole && FFrames.size() > 1) {
+        FFrames.resize(1);
+        FDelays.resize(1);
+        FLoopMs = FDelays.first();
     }
     if (!IsEmpty())
         FFormat = format;
+    else
+        FRefusal = QStringLiteral("Cannot read the picture: %1").arg(reader.errorString());
     return !IsEmpty();
 }
 
@@ -57,6 +77,7 @@ void AnimatedImage::Clear()
     FFrames.clear();
     FDelays.clear();
     FFormat.clear();
+    FRefusal.clear();
     FLoopMs = 0;
     Rewind();
 }

@@ -4,6 +4,10 @@
 // to show chosen from the time that has passed. Timing counts elapsed time
 // against each frame's delay rather than ticks of the drawing timer, so the
 // speed does not depend on how often the timer fires.
+//
+// Files and data are pictures from outside: they are decoded under the
+// picture budget (VTCore_PictureBudget.h). A picture over it is refused; an
+// animation whose frames together are over it shows its first frame still.
 
 #include <QByteArray>
 #include <QImage>
@@ -17,7 +21,8 @@ public:
     // browsers treat GIF delays of 0 or 1.
     static constexpr int MinDelayMs = 100;
 
-    // Replaces the content; false (and empty) when no frame could be read.
+    // Replaces the content; false (and empty, Refusal() saying why) when no
+    // frame could be read or the picture is over the budget.
     bool LoadFromData(const QByteArray &data);
     bool LoadFromFile(const QString &fileName);
     // One still frame from memory (no format); false for a null image.
@@ -34,6 +39,9 @@ public:
     const QImage &Frame(int index) const { return FFrames.at(index); }
     int Delay(int index) const { return FDelays.at(index); } // milliseconds
 
+    // Why the last load came back empty.
+    const QString &Refusal() const { return FRefusal; }
+
     int FrameIndex() const { return FIndex; }
     QImage CurrentFrame() const { return IsEmpty() ? QImage() : FFrames.at(FIndex); }
 
@@ -49,6 +57,7 @@ private:
     QList<QImage> FFrames;
     QList<int> FDelays;
     QByteArray FFormat;
+    QString FRefusal;
     qint64 FLoopMs = 0;
     int FIndex = 0;
     qint64 FSpentMs = 0;

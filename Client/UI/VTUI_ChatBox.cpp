@@ -3,6 +3,7 @@
 #include "VTUI_ChatBoxAdapter.h"
 #include "VTUI_ChatBoxMovies.h"
 #include "VTUI_ErrorHook.h"
+#include "VTUI_HintWindow.h"
 #include "VTUI_ImageViewerFrm.h"
 #include "VTUI_Resource.h"
 #include "VTUI_ScrollBar.h"
@@ -22,7 +23,6 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
-#include <QToolTip>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -977,10 +977,7 @@ bool TVTChatBox::eventFilter(QObject *watched, QEvent *event)
                 cursor.setPosition(position + 1);
                 tip = cursor.charFormat().toolTip();
             }
-            if (tip.isEmpty())
-                QToolTip::hideText();
-            else
-                QToolTip::showText(help->globalPos(), tip, FWebBrowser->viewport());
+            ShowPlainToolTip(help->globalPos(), tip, FWebBrowser->viewport());
             return true;
         }
         default:

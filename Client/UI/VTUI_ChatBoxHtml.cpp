@@ -229,34 +229,6 @@ struct TContentRun {
 
 } // namespace
 
-QString EscapeHtml(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'&':
-            out += QLatin1String("&amp;");
-            break;
-        case u'<':
-            out += QLatin1String("&lt;");
-            break;
-        case u'>':
-            out += QLatin1String("&gt;");
-            break;
-        case u'"':
-            out += QLatin1String("&quot;");
-            break;
-        case u'\'':
-            out += QLatin1String("&#39;");
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 TChatFaceCodes::TChatFaceCodes(const std::vector<TChatEmotion> &emotions)
     : FNodes(1), FPictures(emotions.size()), FLengths(emotions.size())
 {

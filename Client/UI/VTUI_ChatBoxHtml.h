@@ -33,7 +33,19 @@ QString EscapeHtml(const QString &text);
 // formatting tags are kept with their layout and colour attributes only, a
 // link only with a strictly parsed http(s) address, a style only without
 // "url(" or escapes; every other tag, comment or stray "<" is escaped, so it
-// shows as text. Linear in the input (VTUI_ChatBoxSanitise.cpp).
+// shows as text. Elements nest at most SanitiseMaxNesting deep; tables, whose
+// layout in the box costs far more, nest at most SanitiseMaxTableNesting
+// deep, at most SanitiseMaxTables of them with SanitiseMaxCells cells in all
+// (the tags past them are dropped, their text stays), and at most
+// SanitiseMaxBlocks elements that start a block are kept. Every element is
+// closed, and only the first SanitiseMaxChars characters are read. Linear in
+// the input (VTUI_ChatBoxSanitise.cpp).
+inline constexpr qsizetype SanitiseMaxNesting = 12;
+inline constexpr int SanitiseMaxTableNesting = 2;
+inline constexpr int SanitiseMaxTables = 8;
+inline constexpr int SanitiseMaxCells = 64;
+inline constexpr int SanitiseMaxBlocks = 256;
+inline constexpr qsizetype SanitiseMaxChars = 16 * 1024;
 QString SanitiseHtml(const QString &html);
 
 // An emotion code and its extracted picture.

@@ -1,10 +1,15 @@
-// The allow-list sanitiser of server-sent HTML (declared in VTUI_ChatBoxHtml.h).
+// The escaping and the allow-list sanitiser of server-sent HTML (declared in
+// VTUI_ChatBoxHtml.h). Plain Qt Core code with the web link rule: the fuzz
+// build compiles this file alone.
 // One linear pass: text runs keep their entities, allowed tags are rebuilt
-// from their allowed attributes only, and anything else (unknown tags,
-// comments, a stray "<") is escaped so it shows as text.
+// from their allowed attributes only and kept balanced within the nesting
+// bound, and anything else (unknown tags, comments, a stray "<") is escaped
+// so it shows as text.
 #include "VTUI_ChatBoxHtml.h"
+#include "VTUI_ChatBoxStyle.h"
 #include "VTUI_WebLink.h"
 
+#include <QHash>
 #include <QUrl>
 
 namespace
@@ -101,14 +106,6 @@ QString DecodeValue(const QString &value)
     return out;
 }
 
-// A style may lay out and colour; "url(" would load a file or a page, and
-// an escape could hide one.
-bool SafeStyle(const QString &style)
-{
-    return !style.contains(u"url", Qt::CaseInsensitive) && !style.contains(u'\\') &&
-           !style.contains(u"expression", Qt::CaseInsensitive);
-}
-
 // Only a strictly parsed http(s) address with a host is a link.
 bool WebHref(const QString &href)
 {
@@ -133,13 +130,30 @@ void SkipBlanks(const QString &html, qsizetype &at)
         ++at;
 }
 
-bool KeepAttribute(const QString &tag, const QString &name, const QString &decoded)
+// The value an attribute is written with; null when it is dropped.
+QString KeptValue(const QString &tag, const QString &name, const QString &decoded)
 {
+    const auto kept = [&](bool keep) { return keep ? decoded : QString(); };
     if (name == u"href")
-        return tag == u"a" && WebHref(decoded);
+        return tag == u"a" && WebHref(decoded) ? decoded.trimmed() : QString();
     if (name == u"style")
-        return SafeStyle(decoded);
-    return AllowedAttribute(name);
+        return SanitiseStyle(decoded);
+    if (name == u"color")
+        return kept(ReadableTextColour(decoded));
+    if (name == u"bgcolor")
+        return kept(ReadableBackground(decoded));
+    if (name == u"size" && tag == u"font")
+        return kept(ReadableFontSize(decoded));
+    if (name == u"colspan" || name == u"rowspan") {
+        // A span of thousands would make as many columns to lay out.
+        bool number = false;
+        const int span = decoded.trimmed().toInt(&number);
+        return kept(number && span >= 1 && span <= 32);
+    }
+    if (name == u"width" || name == u"height" || name == u"border" || name == u"cellpadding" ||
+        name == u"cellspacing")
+        return kept(!decoded.contains(u'-'));
+    return kept(AllowedAttribute(name));
 }
 
 // The tag starting at html[at] == '<', with its allowed attributes rebuilt.
@@ -201,20 +215,141 @@ TTag ReadTag(const QString &html, qsizetype at)
         }
         if (tag.Closing)
             continue;
-        const QString decoded = DecodeValue(value);
-        if (KeepAttribute(tag.Name, name, decoded))
-            tag.Attributes += QLatin1Char(' ') + name + QStringLiteral("=\"") +
-                              EscapeHtml(name == u"href" ? decoded.trimmed() : decoded) +
+        const QString kept = KeptValue(tag.Name, name, DecodeValue(value));
+        if (!kept.isEmpty())
+            tag.Attributes += QLatin1Char(' ') + name + QStringLiteral("=\"") + EscapeHtml(kept) +
                               QLatin1Char('"');
     }
 }
 
+// The elements left open, innermost last. An opening tag past the depth
+// bound is dropped (its text stays) and so is its closing tag; a closing tag
+// closes whatever was opened inside its element; what is still open at the
+// end is closed. Depth is bounded, so each step is bounded: linear.
+class TOpenElements
+{
+public:
+    // The markup to write for an allowed tag: the tag, or nothing.
+    QString Open(const TTag &tag)
+    {
+        const bool block = Block(tag.Name);
+        if (block && FBlocks >= SanitiseMaxBlocks) {
+            if (tag.Name != u"hr")
+                FDropped[tag.Name] += 1;
+            return {};
+        }
+        if (tag.Name == u"br" || tag.Name == u"hr") {
+            FBlocks += block;
+            return Markup(tag);
+        }
+        const bool table = tag.Name == u"table";
+        const bool cell = tag.Name == u"td" || tag.Name == u"th";
+        if (FOpen.size() >= SanitiseMaxNesting || (table && !TableFits()) ||
+            (cell && FCells >= SanitiseMaxCells) || (TablePart(tag.Name) && FTables == 0)) {
+            FDropped[tag.Name] += 1;
+            return {};
+        }
+        FOpen.push_back(tag.Name);
+        FTables += table;
+        FAllTables += table;
+        FCells += cell;
+        FBlocks += block;
+        return Markup(tag);
+    }
+    QString Close(const QString &name)
+    {
+        const auto dropped = FDropped.find(name);
+        if (dropped != FDropped.end() && dropped.value() > 0) {
+            dropped.value() -= 1;
+            return {};
+        }
+        const qsizetype at = FOpen.lastIndexOf(name);
+        return at < 0 ? QString() : CloseDownTo(at);
+    }
+    QString CloseAll() { return CloseDownTo(0); }
+
+private:
+    static QString Markup(const TTag &tag) { return u'<' + tag.Name + tag.Attributes + u'>'; }
+    // Each of these starts a block (or a table part) of its own: what the
+    // box's layout costs grows with them.
+    static bool Block(const QString &name)
+    {
+        static const QSet<QString> blocks = {
+            QStringLiteral("blockquote"), QStringLiteral("center"), QStringLiteral("div"),
+            QStringLiteral("h1"),         QStringLiteral("h2"),     QStringLiteral("h3"),
+            QStringLiteral("h4"),         QStringLiteral("h5"),     QStringLiteral("h6"),
+            QStringLiteral("hr"),         QStringLiteral("li"),     QStringLiteral("ol"),
+            QStringLiteral("p"),          QStringLiteral("pre"),    QStringLiteral("table"),
+            QStringLiteral("tbody"),      QStringLiteral("td"),     QStringLiteral("th"),
+            QStringLiteral("thead"),      QStringLiteral("tr"),     QStringLiteral("ul")};
+        return blocks.contains(name);
+    }
+    // Rows and cells mean something only inside a table.
+    static bool TablePart(const QString &name)
+    {
+        return name == u"tr" || name == u"td" || name == u"th" || name == u"tbody" ||
+               name == u"thead";
+    }
+    bool TableFits() const
+    {
+        return FTables < SanitiseMaxTableNesting && FAllTables < SanitiseMaxTables;
+    }
+    QString CloseDownTo(qsizetype at)
+    {
+        QString out;
+        while (FOpen.size() > at) {
+            FTables -= FOpen.last() == u"table";
+            out += QStringLiteral("</") + FOpen.takeLast() + u'>';
+        }
+        return out;
+    }
+
+    QStringList FOpen;
+    int FTables = 0;    // open now
+    int FAllTables = 0; // kept so far
+    int FCells = 0;
+    int FBlocks = 0;
+    QHash<QString, int> FDropped;
+};
+
 } // namespace
 
-QString SanitiseHtml(const QString &html)
+QString EscapeHtml(const QString &text)
 {
     QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'&':
+            out += QLatin1String("&amp;");
+            break;
+        case u'<':
+            out += QLatin1String("&lt;");
+            break;
+        case u'>':
+            out += QLatin1String("&gt;");
+            break;
+        case u'"':
+            out += QLatin1String("&quot;");
+            break;
+        case u'\'':
+            out += QLatin1String("&#39;");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString SanitiseHtml(const QString &whole)
+{
+    // Past the cap the markup is cut: the box lays out what it is given on
+    // the main thread.
+    const QString html = whole.left(SanitiseMaxChars);
+    QString out;
     out.reserve(html.size() + html.size() / 8);
+    TOpenElements open;
     qsizetype i = 0;
     while (i < html.size()) {
         const QChar c = html[i];
@@ -246,11 +381,10 @@ QString SanitiseHtml(const QString &html)
             break;
         }
         if (AllowedTag(tag.Name))
-            out += (tag.Closing ? QStringLiteral("</") : QStringLiteral("<")) + tag.Name +
-                   (tag.Closing ? QString() : tag.Attributes) + QLatin1Char('>');
+            out += tag.Closing ? open.Close(tag.Name) : open.Open(tag);
         else
             out += EscapeHtml(html.mid(i, tag.End - i));
         i = tag.End;
     }
-    return out;
+    return out + open.CloseAll();
 }

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QScreen>
+#include <QTextDocument>
+#include <QToolTip>
 #include <algorithm>
 
 namespace
@@ -234,12 +236,37 @@ bool THintController::eventFilter(QObject *watched, QEvent *event)
     });
 }
 
-THintController *InstallHintWindow()
+namespace
+{
+
+QPointer<THintController> &Installed()
 {
     static QPointer<THintController> controller;
+    return controller;
+}
+
+} // namespace
+
+THintController *InstallHintWindow()
+{
+    QPointer<THintController> &controller = Installed();
     if (!controller && qApp) {
         controller = new THintController(qApp);
         qApp->installEventFilter(controller);
     }
     return controller.data();
+}
+
+void ShowPlainToolTip(const QPoint &globalPos, const QString &text, QWidget *widget)
+{
+    UIGuarded(Site("ShowPlainToolTip"), [&] {
+        if (THintController *controller = Installed().data()) {
+            controller->ShowHint(text, globalPos);
+            return;
+        }
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(globalPos, Qt::convertFromPlainText(text), widget);
+    });
 }

@@ -103,3 +103,9 @@ private:
 
 // Installs the filter on the application (once); the controller.
 THintController *InstallHintWindow();
+
+// A tool tip a control works out itself (a link, a tab), shown as plain
+// text: in the hint window when the filter is installed, else in Qt's tip
+// with the text escaped, since Qt's tip guesses rich text and would lay out
+// markup and load the pictures it names. Empty text hides the tip.
+void ShowPlainToolTip(const QPoint &globalPos, const QString &text, QWidget *widget);

@@ -45,6 +45,7 @@ public:
     int Zoom() const { return FFit.Zoom; }
     const TImageViewerFit &Fit() const { return FFit; }
     bool IsGif() const { return FIsGif; }
+    const AnimatedImage &Image() const { return FImage; }
     bool AnimationRunning() const { return FAnimationTimer.isActive(); }
     int FrameIndex() const { return FImage.FrameIndex(); }
     bool CloseHover() const { return FCloseHover; }

@@ -1,6 +1,7 @@
 #include "VTUI_PageControl.h"
 
 #include "VTUI_ErrorHook.h"
+#include "VTUI_HintWindow.h"
 #include "VTUI_SkinHelper.h"
 #include "VTUI_SkinManager.h"
 #include "VTUI_ZoneView.h"
@@ -873,10 +874,7 @@ bool TVTPageControl::event(QEvent *event)
             const QString hint = index >= 0 && GetHeadRect().Contains(help->pos())
                                      ? FTabs[index]->TabHint()
                                      : QString();
-            if (hint.isEmpty())
-                QToolTip::hideText();
-            else
-                QToolTip::showText(help->globalPos(), hint, this);
+            ShowPlainToolTip(help->globalPos(), hint, this);
         });
         return true;
     }

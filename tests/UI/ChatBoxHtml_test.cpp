@@ -438,7 +438,7 @@ TEST(ChatBoxHtml, SanitiseHtmlKeepsFormattingAndEscapesTheRest)
         {"script shows as text", QStringLiteral("<script>alert(1)</script>"),
          QStringLiteral("&lt;script&gt;alert(1)&lt;/script&gt;")},
         {"handlers dropped", QStringLiteral("<b onclick=\"evil()\" style='color:red'>x</b>"),
-         QStringLiteral("<b style=\"color:red\">x</b>")},
+         QStringLiteral("<b style=\"color:red;\">x</b>")},
         {"web link kept",
          QStringLiteral("<a href=\"https://x.test/a?b=1&amp;c=2\" target=_blank>"
                         "go</a>"),
@@ -457,14 +457,96 @@ TEST(ChatBoxHtml, SanitiseHtmlKeepsFormattingAndEscapesTheRest)
          QStringLiteral("&lt;img src=&quot;file:///etc/passwd&quot;&gt;")},
         {"style loading a file", QStringLiteral("<div style=\"background:URL(file:///x)\">d</div>"),
          QStringLiteral("<div>d</div>")},
-        {"quote cannot leave", QStringLiteral("<font color='red\" onclick=\"x'>f</font>"),
-         QStringLiteral("<font color=\"red&quot; onclick=&quot;x\">f</font>")},
+        {"quote cannot leave", QStringLiteral("<font title='red\" onclick=\"x'>f</font>"),
+         QStringLiteral("<font title=\"red&quot; onclick=&quot;x\">f</font>")},
         {"iframe and comment", QStringLiteral("<iframe src=x></iframe><!-- c -->"),
          QStringLiteral("&lt;iframe src=x&gt;&lt;/iframe&gt;&lt;!-- c --&gt;")},
         {"stray and unterminated", QStringLiteral("1 < 2 <b title=\"open"),
          QStringLiteral("1 &lt; 2 &lt;b title=&quot;open")},
         {"notice text", QStringLiteral(u"停电通知<br>明天 <b>9:00</b> 起"),
          QStringLiteral(u"停电通知<br>明天 <b>9:00</b> 起")},
+    };
+    for (const SanitiseCase &c : cases)
+        EXPECT_EQ(SanitiseHtml(c.Html), c.Shown) << c.Name;
+}
+
+QString Repeat(const QString &unit, int times)
+{
+    QString out;
+    for (int i = 0; i < times; ++i)
+        out += unit;
+    return out;
+}
+
+TEST(ChatBoxHtml, SanitiseHtmlBoundsAndBalancesTheNesting)
+{
+    static_assert(SanitiseMaxNesting == 12 && SanitiseMaxTableNesting == 2);
+    const int deep = int(SanitiseMaxNesting);
+    const SanitiseCase cases[] = {
+        {"open elements closed", QStringLiteral("<b><i>x"), QStringLiteral("<b><i>x</i></b>")},
+        {"crossed tags", QStringLiteral("<b><i>x</b>y</i>"), QStringLiteral("<b><i>x</i></b>y")},
+        {"stray closing tags dropped", QStringLiteral("</td></table>x</b>"), QStringLiteral("x")},
+        {"divs past the bound keep their text",
+         Repeat(QStringLiteral("<div>"), deep + 3) + QStringLiteral("x") +
+             Repeat(QStringLiteral("</div>"), deep + 3) + QStringLiteral("<b>y</b>"),
+         Repeat(QStringLiteral("<div>"), deep) + QStringLiteral("x") +
+             Repeat(QStringLiteral("</div>"), deep) + QStringLiteral("<b>y</b>")},
+        // Two tables deep at most; the rows and cells of the dropped
+        // tables stay, within the depth of twelve.
+        {"tables past their bound",
+         Repeat(QStringLiteral("<table><tr><td>"), 4) + QStringLiteral("x") +
+             Repeat(QStringLiteral("</td></tr></table>"), 4),
+         Repeat(QStringLiteral("<table><tr><td>"), 2) + Repeat(QStringLiteral("<tr><td>"), 2) +
+             QStringLiteral("x") + Repeat(QStringLiteral("</td></tr>"), 2) +
+             Repeat(QStringLiteral("</td></tr></table>"), 2)},
+        {"unclosed tables closed", Repeat(QStringLiteral("<table><tr><td>"), 20),
+         Repeat(QStringLiteral("<table><tr><td>"), 2) + Repeat(QStringLiteral("<tr><td>"), 3) +
+             Repeat(QStringLiteral("</td></tr>"), 3) +
+             Repeat(QStringLiteral("</td></tr></table>"), 2)},
+        {"cut at the cap", QString(SanitiseMaxChars, u'a') + QStringLiteral("<b>b</b>"),
+         QString(SanitiseMaxChars, u'a')},
+    };
+    for (const SanitiseCase &c : cases)
+        EXPECT_EQ(SanitiseHtml(c.Html), c.Shown) << c.Name;
+}
+
+TEST(ChatBoxHtml, SanitiseHtmlDropsStylesThatHideOrOverlay)
+{
+    const SanitiseCase cases[] = {
+        {"transparent text", QStringLiteral("<span style=\"color:transparent\">x</span>"),
+         QStringLiteral("<span>x</span>")},
+        {"tiny text",
+         QStringLiteral("<span style=\"font-size:1px\">x</span><p style='font-size:"
+                        "6pt'>y</p>"),
+         QStringLiteral("<span>x</span><p>y</p>")},
+        {"white on white",
+         QStringLiteral("<font color=#ffffff>x</font><span style=\"color:#fefefe;"
+                        "background-color:white\">y</span>"),
+         QStringLiteral("<font>x</font><span style=\"background-color:white;\">y</span>")},
+        {"dark background",
+         QStringLiteral("<table bgcolor=black><tr><td style=\"background-color:#000\">x</td>"
+                        "</tr></table>"),
+         QStringLiteral("<table><tr><td>x</td></tr></table>")},
+        {"negative margin over the title",
+         QStringLiteral("<table style=\"margin-top:-40px\"><tr><td>x</td></tr></table>"),
+         QStringLiteral("<table><tr><td>x</td></tr></table>")},
+        {"negative line height", QStringLiteral("<p style=\"line-height:-5px\">x</p>"),
+         QStringLiteral("<p>x</p>")},
+        {"placed or hidden",
+         QStringLiteral("<div style=\"position:absolute;top:0;display:none;"
+                        "visibility:hidden\">x</div>"),
+         QStringLiteral("<div>x</div>")},
+        {"smallest font size", QStringLiteral("<font size=1>x</font><font size=\"+2\">y</font>"),
+         QStringLiteral("<font>x</font><font size=\"+2\">y</font>")},
+        {"a span of thousands",
+         QStringLiteral("<table><tr><td colspan=100000 rowspan=2>x</td></tr>"
+                        "</table>"),
+         QStringLiteral("<table><tr><td rowspan=\"2\">x</td></tr></table>")},
+        {"readable styles kept",
+         QStringLiteral("<span style=\"color:red; font-weight:bold;font-size:12pt;"
+                        "margin:0 4px\">x</span>"),
+         QStringLiteral("<span style=\"color:red;font-weight:bold;font-size:12pt;margin:0 4px;\">"
+                        "x</span>")},
     };
     for (const SanitiseCase &c : cases)
         EXPECT_EQ(SanitiseHtml(c.Html), c.Shown) << c.Name;

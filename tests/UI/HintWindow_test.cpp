@@ -6,6 +6,8 @@
 #include "VTUI_HintWindow.h"
 
 #include <QHelpEvent>
+#include <QTextDocument>
+#include <QToolTip>
 
 TEST(HintWindow, PlacementOnTheMonitor)
 {
@@ -81,6 +83,30 @@ TEST(HintWindow, QuickSecondHintIsNotAnimatedAndTextSizesTheWindow)
     EXPECT_GT(hint.width(), 6);
 }
 
+// Outside text a control shows as its own tip (a link's address, a tab's
+// hint): markup that would load a file or lay out tables stays text.
+const char *const HostileTips[] = {"<img src=\"/dev/zero\">", "<b>x</b> & <i>y</i>",
+                                   "<qt><table><tr><td>t</td></tr></table>", "&lt;b&gt;"};
+
+// Runs before the filter is installed in this program: Qt's own tip.
+TEST(HintWindow, PlainToolTipsWithoutOurWindowAreEscapedForQt)
+{
+    QWidget widget;
+    widget.resize(100, 40);
+    ASSERT_TRUE(FormTest::ShowExposed(widget));
+    for (const char *tip : HostileTips) {
+        const QString text = QString::fromUtf8(tip);
+        ShowPlainToolTip(widget.mapToGlobal(QPoint(5, 5)), text, &widget);
+        const QString shown = QToolTip::text();
+        QTextDocument document;
+        document.setHtml(shown);
+        EXPECT_EQ(document.toPlainText(), text) << tip;
+        EXPECT_FALSE(shown.contains(u"<img") || shown.contains(u"<table") || shown.contains(u"<b>"))
+            << tip;
+    }
+    QToolTip::hideText();
+}
+
 TEST(HintWindow, ToolTipRequestsShowOurWindowWithThePlainText)
 {
     THintController *controller = InstallHintWindow();
@@ -100,4 +126,17 @@ TEST(HintWindow, ToolTipRequestsShowOurWindowWithThePlainText)
     EXPECT_TRUE(hint->testAttribute(Qt::WA_ShowWithoutActivating));
     FormTest::Press(widget, QPoint(5, 5));
     EXPECT_FALSE(hint->isVisible());
+}
+
+TEST(HintWindow, PlainToolTipsGoToOurWindowOnceInstalled)
+{
+    THintController *controller = InstallHintWindow();
+    QWidget widget;
+    for (const char *tip : HostileTips) {
+        ShowPlainToolTip(QPoint(5, 5), QString::fromUtf8(tip), &widget);
+        ASSERT_NE(controller->HintWindow(), nullptr);
+        EXPECT_EQ(controller->HintWindow()->Caption(), QString::fromUtf8(tip));
+    }
+    ShowPlainToolTip(QPoint(5, 5), QString(), &widget);
+    EXPECT_FALSE(controller->HintWindow()->isVisible());
 }

@@ -258,10 +258,14 @@ QList<TPeerMessage> TDemoPeer::AnswerLogin(const TBTDOC20 &request)
             return a.LoginName.compare(loginName, Qt::CaseInsensitive) == 0 ||
                    QString::number(a.UserId) == loginName;
         });
-    if (account == FOrganisation.Accounts.cend())
-        return {answer.ErrorCode(UnknownAccountCode).Message()};
-    if (digest.compare(SHA1Print(SHA1String(FPassword)), Qt::CaseInsensitive) != 0)
-        return {answer.ErrorCode(WrongPasswordCode).Message()};
+    const bool known = account != FOrganisation.Accounts.cend();
+    if (!known || digest.compare(SHA1Print(SHA1String(FPassword)), Qt::CaseInsensitive) != 0) {
+        // The refused connection is now the latest: nothing more is pushed
+        // until a login is let in again.
+        FLife->LoginRefused();
+        FVisitors->LoginRefused();
+        return {answer.ErrorCode(known ? WrongPasswordCode : UnknownAccountCode).Message()};
+    }
 
     TPeerUser user;
     user.UserId = account->UserId;

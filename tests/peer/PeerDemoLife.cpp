@@ -199,6 +199,11 @@ void TDemoLife::LoginAnswered(qint32 userId)
     FOwner = userId;
 }
 
+void TDemoLife::LoginRefused()
+{
+    End();
+}
+
 void TDemoLife::ApplyPresence(TPeerRoster &roster) const
 {
     std::lock_guard lock(FLock);

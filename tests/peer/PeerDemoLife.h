@@ -76,6 +76,8 @@ public:
     // The account the latest login answer let in: the one the actors greet
     // and who never posts as one of them.
     void LoginAnswered(qint32 userId);
+    // A login was refused: what was planned for the earlier one is dropped.
+    void LoginRefused();
     // Every actor's present desktop status written into roster (for a login
     // answer that agrees with the pushes sent so far).
     void ApplyPresence(TPeerRoster &roster) const;

@@ -35,11 +35,18 @@ void TDemoVisitors::AppendToLoginAnswer(TBTNode20 &top)
 {
     std::lock_guard lock(FLock);
     AppendWebVisitorNodes(top, FVisitors);
+    FStill = false;
     if (FStarted || FPause.count() <= 0)
         return;
     FStarted = true;
     FTimeline.Start();
     FTimeline.After(FPause, [this] { Act(); });
+}
+
+void TDemoVisitors::LoginRefused()
+{
+    std::lock_guard lock(FLock);
+    FStill = true;
 }
 
 void TDemoVisitors::Stop()
@@ -52,6 +59,10 @@ void TDemoVisitors::Act()
     TPeerMessage message;
     {
         std::lock_guard lock(FLock);
+        if (FStill) {
+            FTimeline.After(FPause, [this] { Act(); });
+            return;
+        }
         const int step = FStep++;
         if (step % 4 == 3) {
             // A new visitor arrives.

@@ -29,6 +29,8 @@ public:
     // The sessions as the login answer lists them; after it, the visitors
     // begin to act.
     void AppendToLoginAnswer(TBTNode20 &top);
+    // A login was refused: the visitors keep still until one is let in.
+    void LoginRefused();
     void Stop();
 
 private:
@@ -42,6 +44,7 @@ private:
     std::shared_ptr<TPeerVisitorLog> FLog = std::make_shared<TPeerVisitorLog>();
     int FStep = 0;
     bool FStarted = false;
+    bool FStill = false;
 };
 
 } // namespace TestPeer

@@ -652,6 +652,7 @@ void TLoginSession::OnLoginStatusAutoChangeTimer()
 
 void TLoginSession::OnServer_ForceOffline(const TBTDOC20 &doc)
 {
+    FClient.RefusePushes();
     FClient.SetForceOfflineDescription(TDocReader(doc).Text(NodeDescription, QString()));
     FClient.Handle().Post(TEngineEvent::ForceOffline);
 }

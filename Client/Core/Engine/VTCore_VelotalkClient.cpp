@@ -548,6 +548,12 @@ void TVelotalkClient::OnMainCmdRecvData(const TTCPClient &sender, const TTCPRecv
         {
             const std::unique_ptr<TBTDOC20> document =
                 DecodeFrameBody(data.Data, data.DataLen, data.Compressed, sender.MaxDataLen());
+            if (!PushesAccepted() && !TakenBeforeLogin(document->Name())) {
+                DebugOutput::WriteLine(
+                    QStringLiteral("TVelotalkClient: push before an accepted login dropped: %1")
+                        .arg(document->Name()));
+                return;
+            }
             // The handlers run (on the main thread) before Fire returns; the
             // document lives only that long.
             BindingEventManager().Fire(0, document->Name(), document.get(), data.SeqNo);
@@ -607,6 +613,12 @@ void TVelotalkClient::GetAgencyItems(qint32 userId)
         document.TopNode()->AddInt32(NodeUserId, userId);
         SendMainCmdData(document);
     });
+}
+
+bool TakenBeforeLogin(QStringView command)
+{
+    return !command.startsWith(u"Server:", Qt::CaseInsensitive) ||
+           command.compare(u"Server:ForceOffline", Qt::CaseInsensitive) == 0;
 }
 
 QString TVelotalkClient::GetForceOfflineDescription() const

@@ -130,7 +130,16 @@ public:
     // ---- Session state. Read from any thread; the login road sets it.
     bool Logined() const { return FLogined.load(std::memory_order_acquire); }
     bool Logining() const { return FLogining.load(std::memory_order_acquire); }
-    void SetLogined(bool value) { FLogined.store(value, std::memory_order_release); }
+    // Pushes are taken from the accepted login on (the login answer's
+    // handler sets Logined) until the log-off or a forced log-off.
+    void SetLogined(bool value)
+    {
+        FLogined.store(value, std::memory_order_release);
+        FPushesAccepted.store(value, std::memory_order_release);
+    }
+    // The server ended the session: its later pushes are dropped.
+    void RefusePushes() { FPushesAccepted.store(false, std::memory_order_release); }
+    bool PushesAccepted() const { return FPushesAccepted.load(std::memory_order_acquire); }
     void SetLogining(bool value) { FLogining.store(value, std::memory_order_release); }
 
     // Starts a login with LoginParams on a thread of its own; nothing while
@@ -255,6 +264,7 @@ private:
 
     std::atomic<bool> FLogined{false};
     std::atomic<bool> FLogining{false};
+    std::atomic<bool> FPushesAccepted{false};
     QString FForceOfflineDescription;
     // The user of the last successful login (0 before the first).
     qint32 FLastSessionUserId = 0;
@@ -310,6 +320,12 @@ private:
     TThreadPtr<TFaceFileDownloadThread> FFaceFileDownloadThread;
     TThreadPtr<TPhotoFileDownloadThread> FPhotoFileDownloadThread;
 };
+
+// Whether a command the server sent is acted on while no login is accepted
+// (before the login answer let this session in, and after a forced log-off):
+// the answers (the safe-session and login answers among them) and the forced
+// log-off are; every other push ("Server:...") is dropped.
+bool TakenBeforeLogin(QStringView command);
 
 // The process's engine; null before it is built and after it is freed.
 TVelotalkClient *VelotalkClient();

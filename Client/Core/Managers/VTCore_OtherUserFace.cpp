@@ -1,6 +1,7 @@
 #include "VTCore_OtherUserFace.h"
 
 #include "VTBugReport.h"
+#include "VTCore_PictureBudget.h"
 #include "VTEvent.h"
 #include "VTUI_Services.h"
 
@@ -75,9 +76,13 @@ void ReadGifFrames(const QString &fileName, TOtherUserFace &face)
     QImageReader reader(fileName);
     if (reader.format() != "gif")
         return;
+    const TPicturePlan plan = PlanPicture(reader);
+    // Over the budget the face stays the toolkit's still picture.
+    if (plan.Refused() || !plan.Whole)
+        return;
     QList<QImage> frames;
     QList<quint32> delays;
-    while (frames.size() < MaxFaceFrames) {
+    while (frames.size() < std::min(MaxFaceFrames, plan.Frames)) {
         QImage frame = reader.read();
         if (frame.isNull())
             break;

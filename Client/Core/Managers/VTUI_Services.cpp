@@ -2,6 +2,7 @@
 
 #include "VTBugReport.h"
 #include "VTCore_OptionsXml.h"
+#include "VTCore_PictureBudget.h"
 #include "VTException.h"
 #include "VTMainThread.h"
 
@@ -268,6 +269,9 @@ QImage TPlainUiServices::CreateBitmap(const QString &fileName) const
 {
     return Guarded(Site("TSkinHelper.CreateBitmap(AFileName: string)"), [&] {
         QImageReader reader(fileName);
+        const TPicturePlan plan = PlanPicture(reader);
+        if (plan.Refused())
+            throw Exception(plan.Refusal);
         QImage image = reader.read();
         if (image.isNull())
             throw Exception(reader.errorString());

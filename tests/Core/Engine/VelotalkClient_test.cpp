@@ -265,6 +265,67 @@ TEST_F(VelotalkClientTest, RequestsAreSentOnlyWhileLoggedIn)
     EXPECT_EQ(agencyDoc->ReadInt32(QStringLiteral("userid")), 42);
 }
 
+TEST(VelotalkClient, OnlyAnswersAndTheForcedLogOffAreTakenBeforeALogin)
+{
+    const std::pair<const char *, bool> names[] = {
+        {"Users.CreateSafeSession[ACK]", true},
+        {"Users.Login[ACK]", true},
+        {"Server:ForceOffline", true},
+        {"server:forceoffline", true},
+        {"Server:BeginWebVisitorSession", false},
+        {"SERVER:MessageFromWebVisitor", false},
+        {"Server:SendFile", false},
+        {"Server:", false},
+    };
+    for (const auto &[name, taken] : names)
+        EXPECT_EQ(TakenBeforeLogin(QString::fromLatin1(name)), taken) << name;
+}
+
+// Until a login is accepted, and after a forced log-off, the server's pushes
+// go no further than one debug line; answers always arrive.
+TEST_F(VelotalkClientTest, PushesOutsideAnAcceptedLoginAreDropped)
+{
+    Connect();
+    QStringList heard;
+    const QString push = QStringLiteral("Server:TestPush");
+    const QString marker = QStringLiteral("Test.Marker[ACK]");
+    TBindingEvent onPush(
+        push, [&](TBindingEvent *) { heard.append(push); }, true);
+    TBindingEvent onMarker(
+        marker, [&](TBindingEvent *) { heard.append(marker); }, true);
+    const auto dropped = [&] {
+        int count = 0;
+        for (const QString &line : Capture.Lines())
+            count += line.contains(QStringLiteral("dropped: ") + push);
+        return count;
+    };
+    struct TCase {
+        const char *What;
+        std::function<void()> Before;
+        bool Heard;
+    };
+    const TCase cases[] = {
+        {"before any login", [] {}, false},
+        {"accepted login", [&] { Client->SetLogined(true); }, true},
+        {"forced log-off", [&] { Client->RefusePushes(); }, false},
+        {"logged off", [&] { Client->SetLogined(false); }, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        c.Before();
+        heard.clear();
+        Capture.Clear();
+        TBTDOC20 doc;
+        doc.SetName(push);
+        ASSERT_TRUE(Server.SendDocument(doc));
+        doc.SetName(marker);
+        ASSERT_TRUE(Server.SendDocument(doc));
+        ASSERT_TRUE(WaitUntil([&] { return heard.contains(marker); }));
+        EXPECT_EQ(heard.contains(push), c.Heard);
+        EXPECT_EQ(dropped(), c.Heard ? 0 : 1);
+    }
+}
+
 // A teardown asked for inside a handler, or by the connection's own thread,
 // runs later from the event loop: logout first, then the topic.
 TEST_F(VelotalkClientTest, PostedTeardownsRunFromTheEventLoopThenTellTheWindows)

@@ -265,8 +265,21 @@ TEST_F(PictureEditor, HostilePicturesAreRefusedBeforeTheyAreDecoded)
     EXPECT_TRUE(form->IsGif());
     EXPECT_FALSE(form->imgboxGIF->HasImage());
     form->btnOKClick();
-    // Small enough to go up unchanged: the server keeps the file as sent.
-    EXPECT_EQ(Uploads.size(), 1);
+    // A picture refused here never goes up: every other user would get it.
+    EXPECT_TRUE(Uploads.isEmpty());
+}
+
+TEST_F(PictureEditor, APictureUnderTheCapIsDecodedWhole)
+{
+    // 6400 x 6200 is under the 40 million pixel cap but over the toolkit's
+    // default allocation limit for one picture.
+    QImage big(6400, 6200, QImage::Format_RGB32);
+    big.fill(Qt::darkCyan);
+    const QString path = Dir.filePath(QStringLiteral("big.png"));
+    ASSERT_TRUE(big.save(path, "PNG", 0));
+    big = QImage();
+    const QImage read = LoadEditorPicture(path);
+    EXPECT_EQ(read.size(), QSize(6400, 6200));
 }
 
 TEST(CameraFrame, OnlyAFrameOfExactlyThePictureSizeIsTaken)

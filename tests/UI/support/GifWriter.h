@@ -6,21 +6,25 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSize>
 
 struct GifFrame {
     quint8 ColorIndex; // 0 black, 1 red, 2 green, 3 blue
     quint16 Delay;     // hundredths of a second
 };
 
-inline QByteArray MakeGif(int width, int height, const QList<GifFrame> &frames)
+// screen: the logical screen every frame is drawn on (the frame size when
+// not given).
+inline QByteArray MakeGif(int width, int height, const QList<GifFrame> &frames,
+                          QSize screen = QSize())
 {
     QByteArray gif("GIF89a");
     const auto put16 = [&](int v) {
         gif += char(v & 0xFF);
         gif += char((v >> 8) & 0xFF);
     };
-    put16(width);
-    put16(height);
+    put16(screen.isValid() ? screen.width() : width);
+    put16(screen.isValid() ? screen.height() : height);
     gif += char(0x81); // global colour table of 4 entries
     gif += char(0);
     gif += char(0);

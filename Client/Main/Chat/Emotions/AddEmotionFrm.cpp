@@ -60,7 +60,8 @@ TFrmAddEmotion::TFrmAddEmotion(TClientSession &session, const QString &fileName,
         const QImage picture = CustomEmotions::DecodePicture(
             FFileName,
             QSize(PictureSize, PictureSize) - QSize(2, 2) * TVTImageBox::DefaultFrameSize, true);
-        if (!picture.isNull())
+        FRefused = picture.isNull();
+        if (!FRefused)
             imgEmotion->LoadFromGPImage(picture, false);
         LoadData();
     });
@@ -108,6 +109,10 @@ void TFrmAddEmotion::btnAddGroupClick()
 void TFrmAddEmotion::btAddClick()
 {
     Guarded(Site("TFrmAddEmotion.btAddClick"), [&] {
+        if (FRefused) {
+            EmotionPrompts::Warn(EmotionTexts::PictureRefused);
+            return;
+        }
         const int index = cmbGroupName->ItemIndex();
         if (index < 0 || index >= int(FGroups.size())) {
             EmotionPrompts::Warn(EmotionTexts::NoGroup);

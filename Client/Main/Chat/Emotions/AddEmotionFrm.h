@@ -44,6 +44,7 @@ private:
     TVTBitBtn *btAdd;
     TVTBitBtn *btnCancel;
     QString FFileName;
+    bool FRefused = false; // the picture did not decode within the budget
     TEmotionGroups FGroups;
 };
 

@@ -3,6 +3,7 @@
 #include "VTBugReport.h"
 #include "VTCore_LandingFile.h"
 #include "VTCore_OptionsXml.h"
+#include "VTCore_PictureBudget.h"
 #include "VTException.h"
 
 #include <QDir>
@@ -150,8 +151,9 @@ QImage DecodePicture(const QString &path, QSize size, bool keepAspect)
             return QImage();
         QImageReader reader(path);
         reader.setAutoTransform(false);
-        const QSize full = reader.size();
-        if (!full.isValid() || qint64(full.width()) * full.height() > MaxPicturePixels)
+        const TPicturePlan plan = PlanPicture(reader);
+        const QSize full = plan.Canvas;
+        if (plan.Refused() || qint64(full.width()) * full.height() > MaxPicturePixels)
             return QImage();
         QSize target = keepAspect ? full.scaled(size, Qt::KeepAspectRatio) : size;
         if (keepAspect && full.width() <= size.width() && full.height() <= size.height())
@@ -211,6 +213,9 @@ QString CopyPicture(const QString &userRoot, const QString &source)
     return Guarded(Site("CopyPicture"), [&] {
         const QString folder = PictureFolder(userRoot);
         if (userRoot.isEmpty() || !IsRegularFile(source) || !QDir().mkpath(folder))
+            return QString();
+        // Only a picture that decodes within the budget becomes an emotion.
+        if (DecodePicture(source, QSize(ThumbnailSize, ThumbnailSize), true).isNull())
             return QString();
         const QString target = folder + QFileInfo(source).fileName();
         // Removing the target first would delete the very picture asked for.

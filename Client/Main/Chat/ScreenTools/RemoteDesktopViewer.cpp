@@ -155,6 +155,7 @@ void TfrmRemoteDesktopViewer::CreateTitleStrip()
     pnlTitle->setPalette(grey);
     lblTitle = new QLabel(pnlTitle);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle->setTextFormat(Qt::PlainText); // the caption holds the peer's name
     lblTitle->move(34, 4);
     lblTitle->resize(180, 16);
     const auto button = [this](const char *name, int left, const QString &glyph,

@@ -36,42 +36,6 @@ const QString FileFilter = QStringLiteral(
     u"所有支持的图片文件 (*.bmp *.jpeg *.jpg *.png *.gif);;*.bmp (*.bmp);;*.jpeg;*.jpg (*.jpeg "
     u"*.jpg);;*.png (*.png);;*.gif (*.gif)");
 
-// The GIF box's picture under the pixel cap: every frame when they fit,
-// else the first alone, else nothing.
-// The GIF's logical screen, which every frame is drawn on: the reader's
-// size is its first frame's.
-QSize GifScreen(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray head = file.read(10);
-    if (head.size() < 10 || !head.startsWith("GIF"))
-        return {};
-    const auto le16 = [&](int at) { return quint8(head[at]) | quint8(head[at + 1]) << 8; };
-    return {le16(6), le16(8)};
-}
-
-void LoadCappedGif(TVTImageBox &box, const QString &path)
-{
-    QImageReader reader(path);
-    const QSize size = reader.size().expandedTo(GifScreen(path));
-    const qint64 area = qint64(std::max(size.width(), 0)) * std::max(size.height(), 0);
-    if (area <= 0 || area > MaxGifPixels) {
-        box.ClearData();
-        return;
-    }
-    if (area * std::max(reader.imageCount(), 1) <= MaxGifPixels) {
-        box.LoadFromFile(path);
-        return;
-    }
-    const QImage first = reader.read();
-    if (first.isNull())
-        box.ClearData();
-    else
-        box.LoadFromGPImage(first, false);
-}
-
 } // namespace
 
 const TPictureEditorKind &FaceEditorKind()
@@ -119,9 +83,8 @@ const TPictureEditorKind &PhotoEditorKind()
 QImage LoadEditorPicture(const QString &path)
 {
     QImageReader reader(path);
-    const QSize size = reader.size();
     // The size is read from the header before any pixel is decoded.
-    if (!size.isValid() || qint64(size.width()) * size.height() > MaxEditorPixels)
+    if (PlanPicture(reader).Refused())
         return QImage();
     QImage image;
     if (!reader.read(&image))
@@ -225,7 +188,10 @@ void TfrmChangePicture::ChoosePicture(const QString &path)
             EnableZoom(false);
             FGifSize = QFileInfo(path).size();
             imgboxGIF->show();
-            LoadCappedGif(*imgboxGIF, path);
+            if (!imgboxGIF->LoadFromFile(path)) {
+                FFile.clear();
+                ShellPrompts().Warning(QString::fromUtf16(PictureRefusedText));
+            }
         } else {
             FFile.clear();
             EnableZoom(true);
@@ -234,6 +200,8 @@ void TfrmChangePicture::ChoosePicture(const QString &path)
             FPicture = LoadEditorPicture(path);
             if (!FPicture.isNull())
                 FCrop.SetPicture(FPicture.size());
+            else
+                ShellPrompts().Warning(QString::fromUtf16(PictureRefusedText));
         }
         FChanged = true;
         pnlClient->setFocus();

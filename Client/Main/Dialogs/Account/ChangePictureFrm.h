@@ -10,6 +10,7 @@
 #include "DialogParts.h"
 #include "PictureCrop.h"
 #include "VTBugReport.h"
+#include "VTCore_PictureBudget.h"
 #include "VTUI_FormFamily.h"
 
 #include <QPointer>
@@ -41,11 +42,13 @@ const TPictureEditorKind &PhotoEditorKind();
 
 // Pictures larger than this (in pixels, or all GIF frames together) are
 // not decoded whole: a hostile file cannot take the memory.
-inline constexpr qint64 MaxEditorPixels = 40'000'000;
-inline constexpr qint64 MaxGifPixels = 16'000'000;
+inline constexpr qint64 MaxEditorPixels = MaxPicturePixels;
+inline constexpr qint64 MaxGifPixels = MaxAnimationPixels;
 // The picture of a file, or a null image for one that cannot be read or is
 // too large.
 QImage LoadEditorPicture(const QString &path);
+// What the editor says of a picture it refuses.
+inline constexpr char16_t PictureRefusedText[] = u"该图片过大或无法读取，请选择其他图片！";
 
 struct TChangePictureHost {
     // Hands the file to the own account's upload (it reads the file at once).
