@@ -243,11 +243,13 @@ TEST_F(MsgMng, TheChatListPutsUsersFirstAndTheSmsListKeepsTheTreeOrder)
     // Users first on each level by order index, then name in the Chinese
     // order (Han before Latin, "alice" before "Bob"); departments after.
     EXPECT_EQ(Shape(*form->zvItems, 4),
-              "4:0 [ 15:1 [ 15:24 15:2 [ 15:23 15:10001 15:22 15:21 15:3 [ 15:31 ] ] ] ] 1:0 2:0 "
+              "4:0 [ 15:1 [ 15:24 15:2 [ 15:23 15:10001 15:22 15:21 15:3 [ 15:31 "
+              "] ] ] ] 1:0 2:0 "
               "3:0");
     Open(31, 0, 0, 1);
     EXPECT_EQ(Shape(*form->zvSmsItems, 4),
-              "4:0 [ 15:1 [ 15:2 [ 15:3 [ 15:31 ] 15:10001 15:21 15:22 15:23 ] 15:24 ] ] 1:0 17:0");
+              "4:0 [ 15:1 [ 15:2 [ 15:3 [ 15:31 ] 15:10001 15:21 15:22 15:23 ] "
+              "15:24 ] ] 1:0 17:0");
     EXPECT_EQ(Key(Selected(*form->zvSmsItems)), "15:31");
     EXPECT_EQ(form->ActiveSmsPeer(), (TMsgMngPeer{2, 31, 0}));
 }
@@ -379,14 +381,19 @@ protected:
                             .SENDTIME = At(n)}));
         }
     }
-    void Group(quint8 kind, THistoryCopy copy, qint32 id, int count)
+    // Row n says "said <n>", or content when given; the row important
+    // (when not -1) is at level 1.
+    void Group(quint8 kind, THistoryCopy copy, qint32 id, int count, int important = -1,
+               const QString &content = {})
     {
         for (int n = 0; n < count; ++n)
             ASSERT_TRUE(History->AddGroupRoomMessage(
                 kind, copy,
                 TDB_ChatMessage{.MSGID = QStringLiteral("g-%1-%2-%3").arg(kind).arg(id).arg(n),
                                 .CHATID = id,
-                                .CONTENT = QStringLiteral("said %1").arg(n),
+                                .MSGLEVEL = n == important ? 1 : 0,
+                                .CONTENT =
+                                    content.isEmpty() ? QStringLiteral("said %1").arg(n) : content,
                                 .SENDER_USERID = 21,
                                 .SENDER_NICKNAME = QStringLiteral("bob"),
                                 .SENDER_ACTUALNAME = QStringLiteral("Bob A."),
@@ -570,9 +577,9 @@ TEST_F(MsgMngPages, AClearKeepsWhatComesAfterItAndTellsAFailure)
         ASSERT_TRUE(db.open());
         QSqlQuery query(db);
         ASSERT_TRUE(query.exec(QStringLiteral("CREATE EXCEPTION E_KEPT 'kept'")));
-        ASSERT_TRUE(query.exec(QStringLiteral(
-            "CREATE TRIGGER T_KEEP FOR MESSAGES ACTIVE BEFORE DELETE AS BEGIN EXCEPTION E_KEPT; "
-            "END")));
+        ASSERT_TRUE(query.exec(QStringLiteral("CREATE TRIGGER T_KEEP FOR MESSAGES ACTIVE "
+                                              "BEFORE DELETE AS BEGIN EXCEPTION E_KEPT; "
+                                              "END")));
         db.close();
     }
     QSqlDatabase::removeDatabase("refuse");
@@ -812,6 +819,36 @@ TEST_F(MsgMngPages, TranscriptLinksOfSharedFilesPointToTheirShareAndForgedOnesDo
             << url.toStdString();
     }
     EXPECT_TRUE(files.Calls.isEmpty());
+}
+
+TEST_F(MsgMngPages, ImportantGroupAndRoomRowsTakeTheImportantForm)
+{
+    constexpr quint8 GroupKind = 1, RoomKind = 2;
+    Group(GroupKind, THistoryCopy::Live, 500, 3, 1);
+    Group(RoomKind, THistoryCopy::Live, 600, 2);
+    // Whether the page of the group (or room) shows the important form's
+    // colour; the time never carries a mark.
+    const auto important = [&](qint32 group, qint32 room, int rows) {
+        TfrmMsgMng *form = Open(0, group, room, 0);
+        if (!form || !Holds(*form->ChatBox, rows)) {
+            ADD_FAILURE() << "no page of " << group << "/" << room << " with " << rows << " rows";
+            return false;
+        }
+        EXPECT_FALSE(Text(*form->ChatBox).contains(QStringLiteral(u"[重要]")));
+        return form->ChatBox->WebBrowser()->toHtml().contains(QStringLiteral("#fceaa5"));
+    };
+    EXPECT_TRUE(important(500, 0, 3));
+    EXPECT_FALSE(important(0, 600, 2));
+    ASSERT_TRUE(
+        History->AddGroupRoomMessage(RoomKind, THistoryCopy::Live,
+                                     TDB_ChatMessage{.MSGID = QStringLiteral("r-1"),
+                                                     .CHATID = 600,
+                                                     .MSGLEVEL = 1,
+                                                     .CONTENT = QStringLiteral("urgent"),
+                                                     .SENDER_USERID = 21,
+                                                     .SENDER_NICKNAME = QStringLiteral("bob"),
+                                                     .SENDTIME = At(10)}));
+    EXPECT_TRUE(important(0, 600, 3));
 }
 
 } // namespace
