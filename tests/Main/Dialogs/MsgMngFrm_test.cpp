@@ -757,6 +757,17 @@ TEST_F(MsgMngServer, APersonsServerPageWaitsForThePasswordOnceAndOpensOnTheOldes
     form->pnlRight_Bottom_Server->GotoLink()->Click();
     EXPECT_EQ(form->Pager(mpServerUser).PageIndex, 1);
     EXPECT_TRUE(Holds(*form->ChatBox_Server, 80));
+    ASSERT_TRUE(Arrived(chat, int(asked) + 2));
+    // A cancelled page prompt sends nothing: the next request to arrive is
+    // the following link's.
+    boxes.Texts.clear();
+    boxes.PageAnswer.reset();
+    form->pnlRight_Bottom_Server->GotoLink()->Click();
+    EXPECT_EQ(boxes.Texts, QStringList{QStringLiteral("page 1/2")});
+    form->pnlRight_Bottom_Server->NextLink()->Click();
+    ASSERT_TRUE(Arrived(chat, int(asked) + 3));
+    EXPECT_EQ(Requests(chat).size(), asked + 3);
+    EXPECT_TRUE(Holds(*form->ChatBox_Server, 1));
 
     // Another person in the same window: no prompt either. A new window asks
     // again.
