@@ -33,9 +33,14 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -243,13 +248,11 @@ TEST_F(MsgMng, TheChatListPutsUsersFirstAndTheSmsListKeepsTheTreeOrder)
     // Users first on each level by order index, then name in the Chinese
     // order (Han before Latin, "alice" before "Bob"); departments after.
     EXPECT_EQ(Shape(*form->zvItems, 4),
-              "4:0 [ 15:1 [ 15:24 15:2 [ 15:23 15:10001 15:22 15:21 15:3 [ 15:31 "
-              "] ] ] ] 1:0 2:0 "
+              "4:0 [ 15:1 [ 15:24 15:2 [ 15:23 15:10001 15:22 15:21 15:3 [ 15:31 ] ] ] ] 1:0 2:0 "
               "3:0");
     Open(31, 0, 0, 1);
     EXPECT_EQ(Shape(*form->zvSmsItems, 4),
-              "4:0 [ 15:1 [ 15:2 [ 15:3 [ 15:31 ] 15:10001 15:21 15:22 15:23 ] "
-              "15:24 ] ] 1:0 17:0");
+              "4:0 [ 15:1 [ 15:2 [ 15:3 [ 15:31 ] 15:10001 15:21 15:22 15:23 ] 15:24 ] ] 1:0 17:0");
     EXPECT_EQ(Key(Selected(*form->zvSmsItems)), "15:31");
     EXPECT_EQ(form->ActiveSmsPeer(), (TMsgMngPeer{2, 31, 0}));
 }
@@ -577,9 +580,9 @@ TEST_F(MsgMngPages, AClearKeepsWhatComesAfterItAndTellsAFailure)
         ASSERT_TRUE(db.open());
         QSqlQuery query(db);
         ASSERT_TRUE(query.exec(QStringLiteral("CREATE EXCEPTION E_KEPT 'kept'")));
-        ASSERT_TRUE(query.exec(QStringLiteral("CREATE TRIGGER T_KEEP FOR MESSAGES ACTIVE "
-                                              "BEFORE DELETE AS BEGIN EXCEPTION E_KEPT; "
-                                              "END")));
+        ASSERT_TRUE(query.exec(QStringLiteral(
+            "CREATE TRIGGER T_KEEP FOR MESSAGES ACTIVE BEFORE DELETE AS BEGIN EXCEPTION E_KEPT; "
+            "END")));
         db.close();
     }
     QSqlDatabase::removeDatabase("refuse");
@@ -860,6 +863,70 @@ TEST_F(MsgMngPages, ImportantGroupAndRoomRowsTakeTheImportantForm)
                                                      .SENDER_NICKNAME = QStringLiteral("bob"),
                                                      .SENDTIME = At(10)}));
     EXPECT_TRUE(important(0, 600, 3));
+}
+
+// A picture of a shown message that finishes downloading replaces its
+// waiting picture, when the download is the shown peer's (or the user's own).
+TEST_F(MsgMngPages, ADownloadedPictureReachesOnlyThePageOfItsOwner)
+{
+    constexpr quint8 GroupKind = 1, RoomKind = 2;
+    const QString name = QStringLiteral("photo-0123456789abcdef0123456789abcdef.png");
+    const QString element = QStringLiteral("[Msg_Image]%1[/Msg_Image]").arg(name);
+    ASSERT_TRUE(History->AddMessage(THistoryCopy::Live, TDB_Message{.MSGID = QStringLiteral("p-23"),
+                                                                    .CONTENT = element,
+                                                                    .SENDER_USERID = 23,
+                                                                    .RECEIVER_USERID = Own,
+                                                                    .SENDTIME = At(0)}));
+    Group(GroupKind, THistoryCopy::Live, 500, 1, -1, element);
+    Group(RoomKind, THistoryCopy::Live, 600, 1, -1, element);
+    const QString folder = Session->UserRoot() + QStringLiteral("ChatFiles/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + name;
+    const auto shown = [&](TVTChatBox &box) {
+        for (QTextBlock b = box.WebBrowser()->document()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().property(TVTChatBox::FileProperty).toString() ==
+                    file)
+                    return true;
+        return false;
+    };
+    enum TSource { FromPerson, FromGroup, FromRoom };
+    const struct {
+        qint32 User, Group, Room; // the page shown
+        TSource From;
+        qint32 Owner;
+        const char *MsgId;
+        bool Shown;
+    } cases[] = {
+        {23, 0, 0, FromPerson, 23, "p-23", true},
+        {23, 0, 0, FromPerson, Own, "p-23", true},
+        {23, 0, 0, FromPerson, 24, "p-23", false},
+        {23, 0, 0, FromGroup, 23, "p-23", false},
+        {0, 500, 0, FromGroup, 500, "g-1-500-0", true},
+        {0, 500, 0, FromGroup, 501, "g-1-500-0", false},
+        {0, 500, 0, FromRoom, 500, "g-1-500-0", false},
+        {0, 500, 0, FromPerson, 500, "g-1-500-0", false},
+        {0, 500, 0, FromPerson, Own, "g-1-500-0", true},
+        {0, 0, 600, FromRoom, 600, "g-2-600-0", true},
+        {0, 0, 600, FromGroup, 600, "g-2-600-0", false},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(file);
+        TfrmMsgMng *form = Open(c.User, c.Group, c.Room, 0);
+        ASSERT_TRUE(form);
+        ASSERT_TRUE(Holds(*form->ChatBox, 1));
+        ASSERT_FALSE(shown(*form->ChatBox)); // still waiting
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        ASSERT_TRUE(picture.save(file));
+        const QString msgId = QLatin1String(c.MsgId);
+        if (c.From == FromPerson)
+            emit Session->ChatObjectDownloaded(c.Owner, msgId, element, file);
+        else
+            emit Session->GroupObjectDownloaded(c.From == FromRoom, c.Owner, msgId, element, file);
+        EXPECT_EQ(shown(*form->ChatBox), c.Shown)
+            << c.User << " " << c.Group << " " << c.Room << " from " << c.Owner;
+    }
 }
 
 } // namespace
