@@ -164,10 +164,12 @@ TEST_F(GroupJoinDialogs, AProfileOnlyShowsAndClosesEvenForAFoundGroup)
     OpenViewGroupForm(Session, 10, Script.Host());
     QPointer<TfrmViewGroup> form = FindViewGroupForm(10);
     ASSERT_NE(form, nullptr);
-    QStringList buttons;
-    for (const TVTButton *button : form->findChildren<TVTButton *>())
-        buttons << button->objectName();
-    EXPECT_EQ(buttons, QStringList{"btnClose"});
+    EXPECT_EQ(form->findChild<QWidget *>(QStringLiteral("btnJoinGroup")), nullptr);
+    for (const QWidget *child : form->findChildren<QWidget *>()) {
+        if (const auto *button = dynamic_cast<const TVTButton *>(child)) {
+            EXPECT_EQ(button->objectName(), QStringLiteral("btnClose"));
+        }
+    }
     form->btnClose->Click();
     EXPECT_TRUE(Gone(form));
 }
