@@ -29,6 +29,7 @@
 #include "VTUI_Pager.h"
 #include "VTUI_Panels.h"
 #include "VTUI_PasswordEdit.h"
+#include "VTUI_Resource.h"
 #include "VTUI_ZoneView.h"
 
 #include <QCoreApplication>
@@ -760,7 +761,8 @@ TEST_F(MsgMngServer, APersonsServerPageWaitsForThePasswordOnceAndOpensOnTheOldes
     form->pnlRight_Bottom_Server->GotoLink()->Click();
     EXPECT_EQ(form->Pager(mpServerUser).PageIndex, 1);
     EXPECT_TRUE(Holds(*form->ChatBox_Server, 80));
-    ASSERT_TRUE(Arrived(chat, int(asked) + 2));
+    // The link, the sheet shown again and the page typed have asked.
+    ASSERT_TRUE(Arrived(chat, int(asked) + 3));
     // A cancelled page prompt sends nothing: the next request to arrive is
     // the following link's.
     boxes.Texts.clear();
@@ -768,8 +770,8 @@ TEST_F(MsgMngServer, APersonsServerPageWaitsForThePasswordOnceAndOpensOnTheOldes
     form->pnlRight_Bottom_Server->GotoLink()->Click();
     EXPECT_EQ(boxes.Texts, QStringList{QStringLiteral("page 1/2")});
     form->pnlRight_Bottom_Server->NextLink()->Click();
-    ASSERT_TRUE(Arrived(chat, int(asked) + 3));
-    EXPECT_EQ(Requests(chat).size(), asked + 3);
+    ASSERT_TRUE(Arrived(chat, int(asked) + 4));
+    EXPECT_EQ(Requests(chat).size(), asked + 4);
     EXPECT_TRUE(Holds(*form->ChatBox_Server, 1));
 
     // Another person in the same window: no prompt either. A new window asks
@@ -882,6 +884,12 @@ TEST_F(MsgMngPages, ADownloadedPictureReachesOnlyThePageOfItsOwner)
     const QString folder = Session->UserRoot() + QStringLiteral("ChatFiles/");
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString file = folder + name;
+    // The page shows the extracted waiting picture; a picture of the test's
+    // stands in where no resource package was read.
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    const QString waiting = folder + QStringLiteral("waiting.png");
+    ASSERT_TRUE(picture.save(waiting));
     const auto shown = [&](TVTChatBox &box) {
         for (QTextBlock b = box.WebBrowser()->document()->begin(); b.isValid(); b = b.next())
             for (auto it = b.begin(); !it.atEnd(); ++it)
@@ -914,10 +922,14 @@ TEST_F(MsgMngPages, ADownloadedPictureReachesOnlyThePageOfItsOwner)
         QFile::remove(file);
         TfrmMsgMng *form = Open(c.User, c.Group, c.Room, 0);
         ASSERT_TRUE(form);
+        if (form->ChatBox->WaitingImagePath != waiting) { // a new window
+            EXPECT_EQ(form->ChatBox->WaitingImagePath,
+                      ResourceManager().WebBrowserImageFiles.WaitingImage);
+            form->ChatBox->WaitingImagePath = waiting;
+            Open(c.User, c.Group, c.Room, 0);
+        }
         ASSERT_TRUE(Holds(*form->ChatBox, 1));
         ASSERT_FALSE(shown(*form->ChatBox)); // still waiting
-        QImage picture(8, 8, QImage::Format_RGB32);
-        picture.fill(Qt::blue);
         ASSERT_TRUE(picture.save(file));
         const QString msgId = QLatin1String(c.MsgId);
         if (c.From == FromPerson)
