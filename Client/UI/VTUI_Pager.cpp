@@ -97,20 +97,23 @@ TVTPagerBar::TVTPagerBar(QWidget *parent) : QWidget(parent), FLabel(new TVTLabel
         link->SetCaption(QString::fromUtf16(links[i].Caption));
         link->SetAutoOpen(false);
         link->setEnabled(false);
-        link->OnClick = [this, change = links[i].Change](QObject *) {
-            Turn([this, &change] { return change(FPager); });
+        link->OnClick = [this, change = links[i].Change, prompts = i == 4](QObject *) {
+            Turn([this, &change] { return change(FPager); }, prompts);
         };
         FLinks[i] = link;
     }
     LayOut();
 }
 
-void TVTPagerBar::Turn(const std::function<bool()> &change)
+void TVTPagerBar::Turn(const std::function<bool()> &change, bool prompts)
 {
     UIGuarded({Unit, "TVTPagerBar.Turn"}, [&] {
+        const bool askFirst = prompts && PromptFirst;
+        if (askFirst && !change())
+            return;
         if (BeforeTurn)
             BeforeTurn();
-        if (change() && Load)
+        if ((askFirst || change()) && Load)
             Load();
     });
 }

@@ -60,7 +60,8 @@ public:
 // The bar under a history transcript. A link click runs BeforeTurn (a
 // roaming page asks the server first), turns the pager, then runs Load,
 // which reads the page and calls Shown. The go-to link asks for the page
-// through Prompts(); a cancelled prompt loads nothing.
+// through Prompts(); a cancelled prompt loads nothing. With PromptFirst the
+// go-to link asks before BeforeTurn, so a cancelled prompt runs nothing.
 class TVTPagerBar : public QWidget
 {
 public:
@@ -75,6 +76,7 @@ public:
 
     std::function<void()> BeforeTurn;
     std::function<void()> Load;
+    bool PromptFirst = false;
 
     // The label and the links for the page just read.
     void Shown(bool empty);
@@ -94,7 +96,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void Turn(const std::function<bool()> &change);
+    void Turn(const std::function<bool()> &change, bool prompts);
     void Enable(const TPagerLinks &links);
     void LayOut();
 

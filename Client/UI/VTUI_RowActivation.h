@@ -26,6 +26,9 @@ public:
     // As the pointer resting on the row's face (a person's card shows);
     // false when the row has none.
     virtual bool PointAtFace(const QString &key) { return false; }
+    // As a click on the row's link of that index (0 the first); false when
+    // the row shows no such link.
+    virtual bool ClickRowLink(const QString &key, int link) { return false; }
 };
 
 // The key of a row keyed by kind and id: "<kind>:<id>".

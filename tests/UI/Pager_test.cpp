@@ -137,15 +137,29 @@ TEST(PagerBar, LinksTurnThePagerAndGoToAsksThePrompt)
     EXPECT_EQ(calls, (QStringList{"before", "load 1", "before", "load 2", "before", "load 4",
                                   "before", "load 3"}));
 
-    PagePrompts prompts;
+    // A cancelled prompt loads nothing; BeforeTurn runs before the prompt
+    // unless the prompt comes first, when a cancel runs nothing at all.
+    const struct {
+        bool PromptFirst;
+        QStringList Calls;
+    } orders[] = {{false, {"before", "load 4", "before"}}, {true, {"before", "load 4"}}};
+    for (const auto &order : orders) {
+        PagePrompts prompts;
+        bar.PromptFirst = order.PromptFirst;
+        bar.Pager().PageIndex = 3;
+        bar.Shown(false);
+        calls.clear();
+        prompts.Answer = 99;
+        bar.GotoLink()->Click();
+        prompts.Answer.reset();
+        bar.GotoLink()->Click();
+        EXPECT_EQ(prompts.Asked, (QStringList{"3/4", "4/4"})) << order.PromptFirst;
+        EXPECT_EQ(calls, order.Calls) << order.PromptFirst;
+    }
+    // The other links never prompt: BeforeTurn runs either way.
     calls.clear();
-    prompts.Answer = 99;
-    bar.GotoLink()->Click();
-    prompts.Answer.reset();
-    bar.GotoLink()->Click();
-    EXPECT_EQ(prompts.Asked, (QStringList{"3/4", "4/4"}));
-    // A cancelled prompt loads nothing; the roaming pager has asked first.
-    EXPECT_EQ(calls, (QStringList{"before", "load 4", "before"}));
+    bar.FirstLink()->Click();
+    EXPECT_EQ(calls, (QStringList{"before", "load 1"}));
 
     bar.ShowCleared();
     EXPECT_EQ(bar.PageLabel()->Caption(), TVTPagerBar::NoRecordsText());

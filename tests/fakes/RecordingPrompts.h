@@ -21,6 +21,8 @@ public:
     // "open-folder <path>".
     QStringList Calls;
     QString FileAnswer;
+    // The folder each open-file or folder chooser was to start in.
+    QStringList StartFolders;
     QColor ColorAnswer; // invalid: the chooser is cancelled
 
     void StartFailure(const QString &text) override
@@ -37,9 +39,11 @@ public:
         Calls.append(QStringLiteral("url ") + url.toString());
         return IsWebUrl(url);
     }
-    QString ChooseOpenFile(QWidget *, const QString &caption, const QString &) override
+    QString ChooseOpenFile(QWidget *, const QString &caption, const QString &,
+                           const QString &startFolder) override
     {
         Calls.append(QStringLiteral("file ") + caption);
+        StartFolders.append(startFolder);
         return FileAnswer;
     }
     QString ChooseSaveFile(QWidget *, const QString &caption, const QString &,
@@ -48,9 +52,10 @@ public:
         Calls.append(QStringLiteral("file ") + caption);
         return FileAnswer;
     }
-    QString ChooseFolder(QWidget *, const QString &caption) override
+    QString ChooseFolder(QWidget *, const QString &caption, const QString &startFolder) override
     {
         Calls.append(QStringLiteral("folder ") + caption);
+        StartFolders.append(startFolder);
         return FileAnswer;
     }
     QColor ChooseColor(QWidget *, const QColor &initial) override

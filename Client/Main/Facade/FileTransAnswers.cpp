@@ -2,6 +2,7 @@
 
 #include "ShareShelf.h"
 #include "ShellPrompts.h"
+#include "VTCore_Common.h"
 #include "VTCore_CommonFiles.h"
 #include "VTCore_FileTrans.h"
 
@@ -23,7 +24,8 @@ void SaveFileTransOfferAs(TFileTransManager &manager, QWidget *parent, const TFi
     manager.PrepareAcceptFile(sid);
     QString target;
     if (copy.IsDir) {
-        target = ShellPrompts().ChooseFolder(parent, QStringLiteral(u"请选择存放目录:"));
+        target = ShellPrompts().ChooseFolder(parent, QStringLiteral(u"请选择存放目录:"),
+                                             GetMyDocumentsDir());
     } else {
         const QString documents =
             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

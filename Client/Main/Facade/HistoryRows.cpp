@@ -52,12 +52,9 @@ QString HistorySenderText(qint32 senderId, const QString &nickName, const QStrin
     return nickName;
 }
 
-QString HistoryTimeText(TDateTime sendTime, bool important)
+QString HistoryTimeText(TDateTime sendTime)
 {
-    QString text = DateTime::ToQDateTime(sendTime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (important)
-        text += QString::fromUtf16(ImportantMark);
-    return text;
+    return DateTime::ToQDateTime(sendTime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 void ShowHistoryRows(TVTChatBox &box, bool room, const std::vector<TDB_ChatMessage> &rows,
@@ -66,9 +63,9 @@ void ShowHistoryRows(TVTChatBox &box, bool room, const std::vector<TDB_ChatMessa
     const auto add = room ? &TVTChatBox::AddRecvRoomMessage : &TVTChatBox::AddRecvGroupMessage;
     for (const TDB_ChatMessage &row : rows) {
         const QString objects = ChatMarkup::GetSuperObjectsFromContent(row.CONTENT, objectFolder);
-        (box.*add)(HistorySenderText(row, sender), 0, QString(),
-                   HistoryTimeText(row.SENDTIME, row.MSGLEVEL == ImportantLevel), row.MSGID,
-                   row.CONTENT, row.FONT, false, objects, false);
+        (box.*add)(HistorySenderText(row, sender), 0, QString(), HistoryTimeText(row.SENDTIME),
+                   row.MSGID, row.CONTENT, row.FONT, false, objects,
+                   row.MSGLEVEL == ImportantLevel);
     }
 }
 
@@ -77,7 +74,7 @@ void ShowHistoryRows(TVTChatBox &box, const std::vector<TDB_Message> &rows,
 {
     for (const TDB_Message &row : rows)
         box.AddRecvMessage(HistorySenderText(row, sender), 0, QString(),
-                           HistoryTimeText(row.SENDTIME, false), row.MSGID, row.CONTENT, row.FONT,
-                           false, ChatMarkup::GetSuperObjectsFromContent(row.CONTENT, objectFolder),
+                           HistoryTimeText(row.SENDTIME), row.MSGID, row.CONTENT, row.FONT, false,
+                           ChatMarkup::GetSuperObjectsFromContent(row.CONTENT, objectFolder),
                            row.MSGTYPE == AutoReplyType, row.MSGLEVEL == ImportantLevel);
 }

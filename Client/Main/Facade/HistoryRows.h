@@ -16,9 +16,6 @@
 class TUSERDBManager;
 class TVTChatBox;
 
-// Marks an important message's time in the transcript.
-inline constexpr const char16_t *ImportantMark = u" [重要]";
-
 // Which of a conversation's stores a page comes from.
 enum class THistoryStore { Local, Roaming };
 
@@ -64,11 +61,12 @@ template <class Row> QString HistorySenderText(const Row &row, const THistorySen
     return HistorySenderText(row.SENDER_USERID, row.SENDER_NICKNAME, row.SENDER_ACTUALNAME, sender);
 }
 
-// The full date and time; an important row carries the mark.
-QString HistoryTimeText(TDateTime sendTime, bool important);
+// The full date and time.
+QString HistoryTimeText(TDateTime sendTime);
 
 // Adds the rows to the box, as received messages of the group (room) with
-// no user link; objects are looked for in objectFolder.
+// no user link, an important row in the important form; objects are looked
+// for in objectFolder.
 void ShowHistoryRows(TVTChatBox &box, bool room, const std::vector<TDB_ChatMessage> &rows,
                      const THistorySender &sender, const QString &objectFolder);
 // The same for a one-to-one conversation: the user's own rows too are shown

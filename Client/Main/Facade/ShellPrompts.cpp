@@ -28,9 +28,10 @@ public:
     {
         return IsWebUrl(url) && QDesktopServices::openUrl(url);
     }
-    QString ChooseOpenFile(QWidget *parent, const QString &caption, const QString &filter) override
+    QString ChooseOpenFile(QWidget *parent, const QString &caption, const QString &filter,
+                           const QString &startFolder) override
     {
-        return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+        return QFileDialog::getOpenFileName(parent, caption, startFolder, filter);
     }
     QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &fileName,
                            const QString &filter) override
@@ -42,9 +43,10 @@ public:
     {
         return QFileDialog::getOpenFileNames(parent, caption, QString(), filter);
     }
-    QString ChooseFolder(QWidget *parent, const QString &caption) override
+    QString ChooseFolder(QWidget *parent, const QString &caption,
+                         const QString &startFolder) override
     {
-        return QFileDialog::getExistingDirectory(parent, caption);
+        return QFileDialog::getExistingDirectory(parent, caption, startFolder);
     }
     QColor ChooseColor(QWidget *parent, const QColor &initial) override
     {
@@ -95,7 +97,8 @@ public:
         DebugOutput::WriteLine(QStringLiteral("prompt: open ") + url.toDisplayString());
         return false;
     }
-    QString ChooseOpenFile(QWidget *, const QString &caption, const QString &) override
+    QString ChooseOpenFile(QWidget *, const QString &caption, const QString &,
+                           const QString &) override
     {
         return Chosen(caption).value(0);
     }
@@ -108,7 +111,7 @@ public:
     {
         return Chosen(caption).value(0);
     }
-    QString ChooseFolder(QWidget *, const QString &caption) override
+    QString ChooseFolder(QWidget *, const QString &caption, const QString &) override
     {
         return Chosen(caption).value(0);
     }

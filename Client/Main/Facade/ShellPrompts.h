@@ -34,12 +34,14 @@ public:
     // Opens an http or https page in the desktop's browser; false for any
     // other scheme or when the desktop cannot open it.
     virtual bool OpenUrl(const QUrl &url) = 0;
-    // The chosen path, empty when cancelled.
-    virtual QString ChooseOpenFile(QWidget *parent, const QString &caption,
-                                   const QString &filter) = 0;
+    // The chosen path, empty when cancelled. A chooser opens in startFolder
+    // (empty: wherever the desktop starts).
+    virtual QString ChooseOpenFile(QWidget *parent, const QString &caption, const QString &filter,
+                                   const QString &startFolder = {}) = 0;
     virtual QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &fileName,
                                    const QString &filter) = 0;
-    virtual QString ChooseFolder(QWidget *parent, const QString &caption) = 0;
+    virtual QString ChooseFolder(QWidget *parent, const QString &caption,
+                                 const QString &startFolder = {}) = 0;
     // Several files at once (the files of one folder); empty when cancelled.
     virtual QStringList ChooseOpenFiles(QWidget *parent, const QString &caption,
                                         const QString &filter)

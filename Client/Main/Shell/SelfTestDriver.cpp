@@ -32,6 +32,9 @@ const TSelfTestDriver::TCommand TSelfTestDriver::Commands[] = {
      &TSelfTestDriver::Rows},
     {"activate-row", 2, false, "NAME KEY", "double-clicks the list's row",
      &TSelfTestDriver::ActivateRow},
+    {"click-link", 3, false, "NAME KEY INDEX",
+     "clicks the link of that index (0 the first) on the list's row",
+     &TSelfTestDriver::ClickRowLink},
     {"point-face", 2, false, "NAME KEY", "rests the pointer on the face of the list's row",
      &TSelfTestDriver::PointFace},
     {"title", 1, false, "NAME", "the title of the widget's window (a web page's, once shown)",
@@ -309,18 +312,42 @@ void TSelfTestDriver::Rows(const TArgs &args)
                            : QStringLiteral("selftest: ok ") + texts.join(u'\t'));
 }
 
+IVTRowActivation *TSelfTestDriver::ListWithRow(const TArgs &args, TRows &rows)
+{
+    IVTRowActivation *list = List(args.Words[0], rows);
+    if (!list)
+        return nullptr;
+    const std::vector<TVTActivationRow> shown = list->ActivationRows();
+    if (std::none_of(shown.begin(), shown.end(),
+                     [&](const TVTActivationRow &row) { return row.Key == args.Words[1]; })) {
+        Error(QStringLiteral("%1 has no row %2").arg(args.Words[0], args.Words[1]));
+        return nullptr;
+    }
+    return list;
+}
+
 void TSelfTestDriver::ActivateRow(const TArgs &args)
 {
     TRows rows;
-    IVTRowActivation *list = List(args.Words[0], rows);
+    IVTRowActivation *list = ListWithRow(args, rows);
     if (!list)
         return;
-    const std::vector<TVTActivationRow> shown = list->ActivationRows();
-    if (std::none_of(shown.begin(), shown.end(),
-                     [&](const TVTActivationRow &row) { return row.Key == args.Words[1]; }))
-        return Error(QStringLiteral("%1 has no row %2").arg(args.Words[0], args.Words[1]));
     Ok();
     list->ActivateRow(args.Words[1]);
+}
+
+void TSelfTestDriver::ClickRowLink(const TArgs &args)
+{
+    bool number = false;
+    const int link = args.Words[2].toInt(&number);
+    if (!number || link < 0)
+        return Error(QStringLiteral("no link index: ") + args.Words[2]);
+    TRows rows;
+    IVTRowActivation *list = ListWithRow(args, rows);
+    if (!list)
+        return;
+    Ok();
+    list->ClickRowLink(args.Words[1], link);
 }
 
 void TSelfTestDriver::PointFace(const TArgs &args)

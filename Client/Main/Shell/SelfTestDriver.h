@@ -61,6 +61,9 @@ private:
     // The list the widget path names holds (rows keeps it), or null after
     // an error answer.
     IVTRowActivation *List(const QString &path, SelfTestWidgets::TRows &rows);
+    // The list named by the first word, when it shows the row keyed by the
+    // second; else the error is answered and nullptr returned.
+    IVTRowActivation *ListWithRow(const TArgs &args, SelfTestWidgets::TRows &rows);
 
     void Windows(const TArgs &);
     void Choose(const TArgs &args);
@@ -74,6 +77,7 @@ private:
     void Page(const TArgs &args);
     void Rows(const TArgs &args);
     void ActivateRow(const TArgs &args);
+    void ClickRowLink(const TArgs &args);
     void PointFace(const TArgs &args);
     void Title(const TArgs &args);
     void Help(const TArgs &);

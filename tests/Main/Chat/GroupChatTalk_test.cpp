@@ -125,6 +125,11 @@ protected:
         return Host.SentNamed(Command(groupCommand));
     }
     static QString Transcript(TVTChatBox &box) { return box.WebBrowser()->toPlainText(); }
+    // How much of the transcript is in the important form's colour.
+    static int Bubbles(TVTChatBox &box)
+    {
+        return int(box.WebBrowser()->toHtml().count(QStringLiteral("#fceaa5")));
+    }
 
     TChatTestHost Host;
     TClientSession Session{nullptr};
@@ -218,6 +223,10 @@ TYPED_TEST(GroupTalk, SendingEchoesRequestsClearsAndReleasesImportance)
 
     EXPECT_EQ(window->ChatBox()->ItemCount(), shown + 1);
     EXPECT_TRUE(this->Transcript(*window->ChatBox()).contains(QStringLiteral("Me")));
+    // The important echo takes the important form, its time no mark.
+    const int bubbles = this->Bubbles(*window->ChatBox());
+    EXPECT_GT(bubbles, 0);
+    EXPECT_FALSE(this->Transcript(*window->ChatBox()).contains(QStringLiteral(u"[重要]")));
     EXPECT_TRUE(window->InputBox()->toPlainText().isEmpty());
     EXPECT_FALSE(important->Down());
 
@@ -227,6 +236,7 @@ TYPED_TEST(GroupTalk, SendingEchoesRequestsClearsAndReleasesImportance)
     const auto both = this->Sent("GroupChat.SendGroupMessage");
     ASSERT_EQ(both.size(), 2u);
     EXPECT_EQ(both[1]->ReadInt32(QStringLiteral("msglevel")), 0);
+    EXPECT_EQ(this->Bubbles(*window->ChatBox()), bubbles);
 }
 
 TEST(GroupChatPictures, LinesListOnlyWhatTheContentHolds)
@@ -261,7 +271,13 @@ TYPED_TEST(GroupTalk, DeliveriesShowOnTheirSideAndReportReadOncePerActivation)
     // Behind: two deliveries leave one pending report, the newer.
     this->Foreground = false;
     ASSERT_TRUE(this->Deliver(this->Item(10, QStringLiteral("m2"))));
-    ASSERT_TRUE(this->Deliver(this->Item(10, QStringLiteral("m3"), Self)));
+    EXPECT_EQ(this->Bubbles(box), 0);
+    // An important message, the user's own here, takes the important form.
+    auto important = this->Item(10, QStringLiteral("m3"), Self);
+    important->MsgLevel = 1;
+    ASSERT_TRUE(this->Deliver(important));
+    EXPECT_GT(this->Bubbles(box), 0);
+    EXPECT_FALSE(this->Transcript(box).contains(QStringLiteral(u"[重要]")));
     EXPECT_EQ(this->Sent("GroupChat.ReportGroupMessage").size(), 1u);
     EXPECT_EQ(window->Talk()->PendingReportMsgId(), QStringLiteral("m3"));
     EXPECT_EQ(box.ItemCount(), shown + 3);

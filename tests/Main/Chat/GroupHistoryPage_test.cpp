@@ -202,10 +202,12 @@ TEST_F(GroupHistory, RowsNameTheUserByHisShowNameAndOthersAsTheirViewSays)
         EXPECT_GE(me, 0) << text.toStdString();
         EXPECT_GT(first, me) << text.toStdString();
         EXPECT_GT(text.indexOf(others[1], first + others[0].size()), first) << text.toStdString();
-        // The full date on every row; the important one is marked.
-        EXPECT_TRUE(text.contains(QStringLiteral("2024-03-01 08:00:01 [重要]")))
-            << text.toStdString();
+        // The full date on every row; the important one in the important
+        // form, its time as any other's.
+        EXPECT_TRUE(text.contains(QStringLiteral("2024-03-01 08:00:01"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("2024-03-01 08:00:02")));
+        EXPECT_FALSE(text.contains(QStringLiteral(u"[重要]")));
+        EXPECT_TRUE(box.WebBrowser()->toHtml().contains(QStringLiteral("#fceaa5")));
     }
 }
 

@@ -244,6 +244,10 @@ TEST_F(ConfigFormTest, TheReceiveFolderIsChosenAndTheStoredOneOpened)
     form->btnChangeRecvFileSavePath->Click();
     EXPECT_EQ(form->edtRecvFileSavePath->text(), "/srv/incoming/");
     EXPECT_TRUE(form->btnApply->isEnabled());
+    // The chooser starts at the edit's folder while that folder exists.
+    prompts.FileAnswer.clear();
+    form->btnChangeRecvFileSavePath->Click();
+    EXPECT_EQ(prompts.StartFolders, (QStringList{stored, stored, QString()}));
     form->btnOpenRecvFilePath->Click(); // the stored folder until applied
     EXPECT_EQ(prompts.Calls.last(), QStringLiteral("open-folder ") + stored);
     form->btnApply->Click();
@@ -252,6 +256,21 @@ TEST_F(ConfigFormTest, TheReceiveFolderIsChosenAndTheStoredOneOpened)
     const int calls = int(prompts.Calls.size());
     form->btnOpenRecvFilePath->Click();
     EXPECT_EQ(prompts.Calls.size(), calls);
+}
+
+TEST_F(ConfigFormTest, EverySoundIsChosenFromTheInstallationsSoundFolder)
+{
+    TRecordingPrompts prompts;
+    auto form = MakeForm();
+    form->SelectPage(TConfigPage::Sound);
+    for (size_t i = 0; i < form->Sounds.size(); ++i) {
+        prompts.FileAnswer = QStringLiteral("/sounds/%1.wav").arg(i);
+        form->Sounds[i].Choose->Click();
+        EXPECT_EQ(form->Sounds[i].Edit->text(), prompts.FileAnswer) << i;
+        EXPECT_EQ(prompts.StartFolders.value(qsizetype(i)), Root() + QStringLiteral("Sound/"));
+    }
+    EXPECT_EQ(prompts.StartFolders.size(), qsizetype(form->Sounds.size()));
+    EXPECT_TRUE(form->btnApply->isEnabled());
 }
 
 TEST_F(ConfigFormTest, OpeningAgainSwitchesThePageAndKeepsTheEdits)

@@ -488,3 +488,43 @@ TEST_F(ContactDialogs, ASecondTextKeepsTheFirstAndResponsesExplain)
 }
 
 } // namespace
+
+TEST_F(ContactDialogs, AGroupResultsLinksOpenItsProfileOrTheJoinWizard)
+{
+    const auto group = [](qint32 id, const QString &name) {
+        auto record = std::make_shared<TGroup>();
+        record->GroupId = id;
+        record->GroupName = name;
+        return record;
+    };
+    Script.GroupPage = {group(30, QStringLiteral("Open")), group(40, QStringLiteral("Mine"))};
+    OpenSearchForm(Session, 1, 0, Script.Host());
+    TfrmSearch *form = SearchForm();
+    ASSERT_NE(form, nullptr);
+    form->ShowGroupResults();
+    TSearchResultView &results = *form->Groups.Results;
+    const struct {
+        const char *Key;
+        int Link;
+        const char *Call; // how the wizard's one call begins; nullptr: no call
+    } cases[] = {
+        {"0:30", -1, nullptr}, // a double click on a group's row does nothing
+        {"0:30", 0, "OpenViewGroupForm 30"},
+        {"0:30", 1, "OpenJoinGroupForm"},
+        {"0:40", 1, nullptr},
+    };
+    for (const auto &c : cases) {
+        Wizard.Calls.clear();
+        ASSERT_TRUE(results.ClickRowLink(QLatin1String(c.Key), c.Link)) << c.Key;
+        if (c.Call) {
+            ASSERT_EQ(Wizard.Calls.size(), 1) << c.Key << " " << c.Link;
+            EXPECT_TRUE(Wizard.Calls.first().startsWith(QLatin1String(c.Call)))
+                << Wizard.Calls.first().toStdString();
+        } else {
+            EXPECT_TRUE(Wizard.Calls.isEmpty());
+        }
+    }
+    EXPECT_EQ(Prompts.Calls, QStringList{QStringLiteral(u"warning 您已是群 Mine 的成员！")});
+    EXPECT_FALSE(results.ClickRowLink(QStringLiteral("0:30"), 2));
+    EXPECT_FALSE(results.ClickRowLink(QStringLiteral("0:99"), 0));
+}

@@ -14,6 +14,7 @@
 #include "RecordingLocalFiles.h"
 #include "RecordingPrompts.h"
 #include "RecordingWizard.h"
+#include "VTCore_Common.h"
 #include "VTCore_CurrentUser.h"
 #include "VTCore_LocalUsers.h"
 #include "VTCore_LoginParams.h"
@@ -394,6 +395,15 @@ TEST_F(FileTransWindows, ListsFollowTheManagerAndANewOfferSwitchesPages)
     CloseFileTransMngForm();
     QApplication::processEvents();
     EXPECT_EQ(Window().zvRecvFiles->Count(), 4);
+}
+
+TEST_F(FileTransWindows, SavingAFolderAsStartsInTheDocumentsFolder)
+{
+    TfrmFileTransMng &form = Window();
+    const QString folder = Offer(12, QStringLiteral("docs"), true);
+    ASSERT_TRUE(form.zvRecvFiles->ClickLink(folder, 1)); // cancelled
+    EXPECT_EQ(ShellAnswers.Calls, QStringList{QStringLiteral(u"folder 请选择存放目录:")});
+    EXPECT_EQ(ShellAnswers.StartFolders, QStringList{GetMyDocumentsDir()});
 }
 
 TEST_F(FileTransWindows, ClosingOpensTheHintOnlyWithUnfinishedTransfersAndTheOptionOn)

@@ -10,7 +10,6 @@
 #include "JoinGroupFrm.h"
 #include "JoinGroupWindows.h"
 #include "RecordingPrompts.h"
-#include "RecordingWizard.h"
 #include "VTCore_Groups.h"
 #include "VTUI_Btns.h"
 #include "VTUI_CheckBoxes.h"
@@ -142,13 +141,11 @@ TEST_F(GroupJoinDialogs, AProfileComesFromOwnGroupsThenTheLastSearchAndReopensIn
     EXPECT_EQ(mine->windowTitle(), QStringLiteral(u"群资料 - Mine"));
     EXPECT_EQ(mine->edtShowName->Text(), "Mine(11)");
     EXPECT_EQ(mine->edtCreateTime->Text(), "2023-03-15");
-    EXPECT_TRUE(mine->btnJoinGroup->isHidden()); // already a member
 
     OpenViewGroupForm(Session, 10, Script.Host());
     TfrmViewGroup *found = FindViewGroupForm(10);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->mmIntroduction->Text(), "About 10");
-    EXPECT_FALSE(found->btnJoinGroup->isHidden());
     OpenViewGroupForm(Session, 10, Script.Host());
     EXPECT_EQ(FindViewGroupForm(10), found);
 
@@ -160,17 +157,21 @@ TEST_F(GroupJoinDialogs, AProfileComesFromOwnGroupsThenTheLastSearchAndReopensIn
     EXPECT_TRUE(Prompts.Calls.isEmpty());
 }
 
-TEST_F(GroupJoinDialogs, TheJoinButtonOpensTheWizardThroughTheFacade)
+TEST_F(GroupJoinDialogs, AProfileOnlyShowsAndClosesEvenForAFoundGroup)
 {
-    WizardFakes::TRecordingDialogWizard wizard;
+    // Joining starts from the search result's link, never from here.
     Script.Search = {{10, Found(10, 1)}};
     OpenViewGroupForm(Session, 10, Script.Host());
-    TfrmViewGroup *form = FindViewGroupForm(10);
+    QPointer<TfrmViewGroup> form = FindViewGroupForm(10);
     ASSERT_NE(form, nullptr);
-    form->btnJoinGroup->Click();
-    ASSERT_EQ(wizard.Calls.size(), 1);
-    EXPECT_TRUE(wizard.Calls.first().startsWith("OpenJoinGroupForm"))
-        << wizard.Calls.first().toStdString();
+    EXPECT_EQ(form->findChild<QWidget *>(QStringLiteral("btnJoinGroup")), nullptr);
+    for (const QWidget *child : form->findChildren<QWidget *>()) {
+        if (const auto *button = dynamic_cast<const TVTButton *>(child)) {
+            EXPECT_EQ(button->objectName(), QStringLiteral("btnClose"));
+        }
+    }
+    form->btnClose->Click();
+    EXPECT_TRUE(Gone(form));
 }
 
 TEST_F(GroupJoinDialogs, HostileGroupTextsAreShownAsTheyStand)

@@ -29,13 +29,19 @@
 #include "VTUI_Pager.h"
 #include "VTUI_Panels.h"
 #include "VTUI_PasswordEdit.h"
+#include "VTUI_Resource.h"
 #include "VTUI_ZoneView.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -379,14 +385,19 @@ protected:
                             .SENDTIME = At(n)}));
         }
     }
-    void Group(quint8 kind, THistoryCopy copy, qint32 id, int count)
+    // Row n says "said <n>", or content when given; the row important
+    // (when not -1) is at level 1.
+    void Group(quint8 kind, THistoryCopy copy, qint32 id, int count, int important = -1,
+               const QString &content = {})
     {
         for (int n = 0; n < count; ++n)
             ASSERT_TRUE(History->AddGroupRoomMessage(
                 kind, copy,
                 TDB_ChatMessage{.MSGID = QStringLiteral("g-%1-%2-%3").arg(kind).arg(id).arg(n),
                                 .CHATID = id,
-                                .CONTENT = QStringLiteral("said %1").arg(n),
+                                .MSGLEVEL = n == important ? 1 : 0,
+                                .CONTENT =
+                                    content.isEmpty() ? QStringLiteral("said %1").arg(n) : content,
                                 .SENDER_USERID = 21,
                                 .SENDER_NICKNAME = QStringLiteral("bob"),
                                 .SENDER_ACTUALNAME = QStringLiteral("Bob A."),
@@ -750,6 +761,18 @@ TEST_F(MsgMngServer, APersonsServerPageWaitsForThePasswordOnceAndOpensOnTheOldes
     form->pnlRight_Bottom_Server->GotoLink()->Click();
     EXPECT_EQ(form->Pager(mpServerUser).PageIndex, 1);
     EXPECT_TRUE(Holds(*form->ChatBox_Server, 80));
+    // The link, the sheet shown again and the page typed have asked.
+    ASSERT_TRUE(Arrived(chat, int(asked) + 3));
+    // A cancelled page prompt sends nothing: the next request to arrive is
+    // the following link's.
+    boxes.Texts.clear();
+    boxes.PageAnswer.reset();
+    form->pnlRight_Bottom_Server->GotoLink()->Click();
+    EXPECT_EQ(boxes.Texts, QStringList{QStringLiteral("page 1/2")});
+    form->pnlRight_Bottom_Server->NextLink()->Click();
+    ASSERT_TRUE(Arrived(chat, int(asked) + 4));
+    EXPECT_EQ(Requests(chat).size(), asked + 4);
+    EXPECT_TRUE(Holds(*form->ChatBox_Server, 1));
 
     // Another person in the same window: no prompt either. A new window asks
     // again.
@@ -812,6 +835,110 @@ TEST_F(MsgMngPages, TranscriptLinksOfSharedFilesPointToTheirShareAndForgedOnesDo
             << url.toStdString();
     }
     EXPECT_TRUE(files.Calls.isEmpty());
+}
+
+TEST_F(MsgMngPages, ImportantGroupAndRoomRowsTakeTheImportantForm)
+{
+    constexpr quint8 GroupKind = 1, RoomKind = 2;
+    Group(GroupKind, THistoryCopy::Live, 500, 3, 1);
+    Group(RoomKind, THistoryCopy::Live, 600, 2);
+    // Whether the page of the group (or room) shows the important form's
+    // colour; the time never carries a mark.
+    const auto important = [&](qint32 group, qint32 room, int rows) {
+        TfrmMsgMng *form = Open(0, group, room, 0);
+        if (!form || !Holds(*form->ChatBox, rows)) {
+            ADD_FAILURE() << "no page of " << group << "/" << room << " with " << rows << " rows";
+            return false;
+        }
+        EXPECT_FALSE(Text(*form->ChatBox).contains(QStringLiteral(u"[重要]")));
+        return form->ChatBox->WebBrowser()->toHtml().contains(QStringLiteral("#fceaa5"));
+    };
+    EXPECT_TRUE(important(500, 0, 3));
+    EXPECT_FALSE(important(0, 600, 2));
+    ASSERT_TRUE(
+        History->AddGroupRoomMessage(RoomKind, THistoryCopy::Live,
+                                     TDB_ChatMessage{.MSGID = QStringLiteral("r-1"),
+                                                     .CHATID = 600,
+                                                     .MSGLEVEL = 1,
+                                                     .CONTENT = QStringLiteral("urgent"),
+                                                     .SENDER_USERID = 21,
+                                                     .SENDER_NICKNAME = QStringLiteral("bob"),
+                                                     .SENDTIME = At(10)}));
+    EXPECT_TRUE(important(0, 600, 3));
+}
+
+// A picture of a shown message that finishes downloading replaces its
+// waiting picture, when the download is the shown peer's (or the user's own).
+TEST_F(MsgMngPages, ADownloadedPictureReachesOnlyThePageOfItsOwner)
+{
+    constexpr quint8 GroupKind = 1, RoomKind = 2;
+    const QString name = QStringLiteral("photo-0123456789abcdef0123456789abcdef.png");
+    const QString element = QStringLiteral("[Msg_Image]%1[/Msg_Image]").arg(name);
+    ASSERT_TRUE(History->AddMessage(THistoryCopy::Live, TDB_Message{.MSGID = QStringLiteral("p-23"),
+                                                                    .CONTENT = element,
+                                                                    .SENDER_USERID = 23,
+                                                                    .RECEIVER_USERID = Own,
+                                                                    .SENDTIME = At(0)}));
+    Group(GroupKind, THistoryCopy::Live, 500, 1, -1, element);
+    Group(RoomKind, THistoryCopy::Live, 600, 1, -1, element);
+    const QString folder = Session->UserRoot() + QStringLiteral("ChatFiles/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + name;
+    // The page shows the extracted waiting picture; a picture of the test's
+    // stands in where no resource package was read.
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    const QString waiting = folder + QStringLiteral("waiting.png");
+    ASSERT_TRUE(picture.save(waiting));
+    const auto shown = [&](TVTChatBox &box) {
+        for (QTextBlock b = box.WebBrowser()->document()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().property(TVTChatBox::FileProperty).toString() ==
+                    file)
+                    return true;
+        return false;
+    };
+    enum TSource { FromPerson, FromGroup, FromRoom };
+    const struct {
+        qint32 User, Group, Room; // the page shown
+        TSource From;
+        qint32 Owner;
+        const char *MsgId;
+        bool Shown;
+    } cases[] = {
+        {23, 0, 0, FromPerson, 23, "p-23", true},
+        {23, 0, 0, FromPerson, Own, "p-23", true},
+        {23, 0, 0, FromPerson, 24, "p-23", false},
+        {23, 0, 0, FromGroup, 23, "p-23", false},
+        {0, 500, 0, FromGroup, 500, "g-1-500-0", true},
+        {0, 500, 0, FromGroup, 501, "g-1-500-0", false},
+        {0, 500, 0, FromRoom, 500, "g-1-500-0", false},
+        {0, 500, 0, FromPerson, 500, "g-1-500-0", false},
+        {0, 500, 0, FromPerson, Own, "g-1-500-0", true},
+        {0, 0, 600, FromRoom, 600, "g-2-600-0", true},
+        {0, 0, 600, FromGroup, 600, "g-2-600-0", false},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(file);
+        TfrmMsgMng *form = Open(c.User, c.Group, c.Room, 0);
+        ASSERT_TRUE(form);
+        if (form->ChatBox->WaitingImagePath != waiting) { // a new window
+            EXPECT_EQ(form->ChatBox->WaitingImagePath,
+                      ResourceManager().WebBrowserImageFiles.WaitingImage);
+            form->ChatBox->WaitingImagePath = waiting;
+            Open(c.User, c.Group, c.Room, 0);
+        }
+        ASSERT_TRUE(Holds(*form->ChatBox, 1));
+        ASSERT_FALSE(shown(*form->ChatBox)); // still waiting
+        ASSERT_TRUE(picture.save(file));
+        const QString msgId = QLatin1String(c.MsgId);
+        if (c.From == FromPerson)
+            emit Session->ChatObjectDownloaded(c.Owner, msgId, element, file);
+        else
+            emit Session->GroupObjectDownloaded(c.From == FromRoom, c.Owner, msgId, element, file);
+        EXPECT_EQ(shown(*form->ChatBox), c.Shown)
+            << c.User << " " << c.Group << " " << c.Room << " from " << c.Owner;
+    }
 }
 
 } // namespace

@@ -184,7 +184,9 @@ TEST_F(PictureEditor, OKUploadsTheCropAsJpegAndDeletesIt)
         EXPECT_TRUE(form->btnZoomIn->isEnabled());
         form->btnZoomInClick();
         EXPECT_EQ(form->cbZoomSize->Text(), QStringLiteral("110%"));
-        form->cbZoomSize->SetText(QStringLiteral("50%"));
+        // The zoom box is a list: its items, nothing typed.
+        EXPECT_FALSE(form->cbZoomSize->EditMode());
+        form->cbZoomSize->SetItemIndex(int(form->cbZoomSize->Items().indexOf("50%")));
         EXPECT_EQ(form->Crop().Zoom(), 50);
         form->btnOKClick();
         ASSERT_EQ(Uploads.size(), 1);

@@ -171,7 +171,8 @@ TEST(GroupHistoryEndToEnd, TheRoamingSheetAsksTheServerAndShowsWhatItStored)
         StartPatience))
         << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("<script>alert(2)</script>")));
-    EXPECT_TRUE(shown.contains(QStringLiteral(u"[重要]")));
+    // The important row's form is not text: its time carries no mark.
+    EXPECT_FALSE(shown.contains(QStringLiteral(u"[重要]")));
     EXPECT_TRUE(
         WaitForText(run, QStringLiteral("lblPage"), QStringLiteral(u"当前第1页，共1页"), shown))
         << shown.toStdString();

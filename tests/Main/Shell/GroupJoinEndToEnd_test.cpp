@@ -2,7 +2,8 @@
 // peer, logged in as the first demo account, who belongs to none of the
 // demo's open groups: the search window finds the group that asks for a
 // verification text, its profile shows the mark beside that setting, and
-// the join button's wizard sends the request to the peer.
+// the result's join link opens the wizard that sends the request to the
+// peer.
 #include "DemoRun.h"
 #include "PeerLogin.h"
 #include "TestWait.h"
@@ -36,14 +37,17 @@ TEST(GroupJoinEndToEnd, AFoundGroupsProfileLeadsToASentJoinRequest)
     const QString key = QStringLiteral("0:%1").arg(group.Id);
     ASSERT_TRUE(demo.WaitForRow(QStringLiteral("frmSearch/zvGroups"), key));
 
-    EXPECT_EQ(run.Ask(QStringLiteral("activate-row frmSearch/zvGroups ") + key), Ok);
+    EXPECT_EQ(run.Ask(QStringLiteral("click-link frmSearch/zvGroups ") + key + QStringLiteral(" 0")),
+              Ok);
     const QString profile = QStringLiteral("frmViewGroup_%1").arg(group.Id);
     ASSERT_TRUE(run.WaitFor(QStringLiteral("selftest: shown ") + profile, StartPatience))
         << run.Output().toStdString();
     EXPECT_EQ(run.Ask(QStringLiteral("text ") + profile + QStringLiteral("/imgOK")),
               Ok + QStringLiteral(u" 需要身份验证才能加入该群"));
 
-    EXPECT_EQ(run.Ask(QStringLiteral("click ") + profile + QStringLiteral("/btnJoinGroup")), Ok);
+    // The result's "加入该群" link opens the wizard.
+    EXPECT_EQ(
+        run.Ask(QStringLiteral("click-link frmSearch/zvGroups ") + key + QStringLiteral(" 1")), Ok);
     const QString wizard = QStringLiteral("frmJoinGroup_%1").arg(group.Id);
     ASSERT_TRUE(run.WaitFor(QStringLiteral("selftest: shown ") + wizard, StartPatience))
         << run.Output().toStdString();

@@ -40,6 +40,11 @@ public:
         Activated.append(key);
         return true;
     }
+    bool ClickRowLink(const QString &key, int link) override
+    {
+        Activated.append(key + QStringLiteral(" link %1").arg(link));
+        return true;
+    }
     QStringList Activated;
 };
 
@@ -145,7 +150,8 @@ TEST_F(SelfTestDriverTest, ActsOnWidgetsFoundByName)
     EXPECT_EQ(Run(QStringLiteral("rows frmProbe")),
               QStringLiteral(u"selftest: ok 1:5=张三\\t(user5)\t3:7=项目组"));
     EXPECT_EQ(Run(QStringLiteral("activate-row lstRows 3:7")), ok);
-    EXPECT_EQ(List->Activated, QStringList{QStringLiteral("3:7")});
+    EXPECT_EQ(Run(QStringLiteral("click-link lstRows 1:5 1")), ok);
+    EXPECT_EQ(List->Activated, (QStringList{"3:7", "1:5 link 1"}));
     // Pages of a page control and of a list view.
     EXPECT_EQ(Run(QStringLiteral("page pgcTabs 2")), ok);
     EXPECT_EQ(Tabs->GetActivePageIndex(), 2);
@@ -192,6 +198,10 @@ TEST_F(SelfTestDriverTest, EveryBadLineIsAnsweredWithItsError)
         {"checked lblNote", "lblNote has no check"},
         {"activate-row lstRows 9:9", "lstRows has no row 9:9"},
         {"activate-row lstRows", "activate-row needs NAME KEY"},
+        {"click-link lstRows 9:9 0", "lstRows has no row 9:9"},
+        {"click-link lstRows 3:7 one", "no link index: one"},
+        {"click-link lstRows 3:7 -1", "no link index: -1"},
+        {"click-link lstRows 3:7", "click-link needs NAME KEY INDEX"},
         {"page btnGo 0", "btnGo is no page control"},
         {"page pgcTabs 3", "pgcTabs has no page 3"},
         {"page zvProbe -1", "zvProbe has no page -1"},

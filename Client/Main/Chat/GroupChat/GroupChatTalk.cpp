@@ -48,14 +48,6 @@ TGroupTalkLinks DefaultGroupTalkLinks(TClientSession &session)
     return links;
 }
 
-QString GroupMessageTimeText(TDateTime sendTime, TDateTime serverNow, bool important)
-{
-    QString text = ConversationTimeText(sendTime, serverNow);
-    if (important)
-        text += QString::fromUtf16(ImportantMark);
-    return text;
-}
-
 TGroupChatTalk::TGroupChatTalk(TClientSession &session, TChatFormBase &window,
                                TGroupTalkRecord record, TGroupTalkLinks links)
     : QObject(&window), FSession(session), FWindow(window), FRecord(std::move(record)),
@@ -163,18 +155,18 @@ void TGroupChatTalk::Send()
         const QString lines = FPictures.Lines(content);
         const bool important = FImportant && FImportant->Down();
         const TDateTime sendTime = FLinks.ServerTime ? FLinks.ServerTime() : DateTime::Now();
-        const QString timeText = GroupMessageTimeText(sendTime, sendTime, important);
+        const QString timeText = ConversationTimeText(sendTime, sendTime);
         const QString fontText = FontToString(FInputFont, true);
         const QString self = FLinks.SelfName ? FLinks.SelfName() : QString();
         TVTChatBox &box = *FWindow.ChatBox();
         const quint8 level = important ? ImportantLevel : 0;
         if (FRecord.Room) {
             box.AddSendRoomMessage(self, 0, QString(), timeText, msgId, content, fontText, false,
-                                   lines, false);
+                                   lines, important);
             chat->SendRoomMessage(Id(), msgId, level, content, fontText, lines, sendTime);
         } else {
             box.AddSendGroupMessage(self, 0, QString(), timeText, msgId, content, fontText, false,
-                                    lines, false);
+                                    lines, important);
             chat->SendGroupMessage(Id(), msgId, level, content, fontText, lines, sendTime);
         }
         FPictures.Clear();
@@ -196,8 +188,7 @@ void TGroupChatTalk::FocusInputWhenActive()
 void TGroupChatTalk::Show(const TMsgBoxConversationItem &item)
 {
     const TDateTime now = FLinks.ServerTime ? FLinks.ServerTime() : DateTime::Now();
-    const QString timeText =
-        GroupMessageTimeText(item.SendTime, now, item.MsgLevel == ImportantLevel);
+    const QString timeText = ConversationTimeText(item.SendTime, now);
     const QString sender =
         item.SenderNickName.isEmpty() ? item.SenderActualName : item.SenderNickName;
     const bool own = FLinks.SelfId && item.SenderId != 0 && item.SenderId == FLinks.SelfId();
@@ -206,7 +197,7 @@ void TGroupChatTalk::Show(const TMsgBoxConversationItem &item)
         own ? (FRecord.Room ? &TVTChatBox::AddSendRoomMessage : &TVTChatBox::AddSendGroupMessage)
             : (FRecord.Room ? &TVTChatBox::AddRecvRoomMessage : &TVTChatBox::AddRecvGroupMessage);
     (box.*add)(sender, 0, QString(), timeText, item.MsgId, item.Content, item.FontString, false,
-               item.ObjectsText, false);
+               item.ObjectsText, item.MsgLevel == ImportantLevel);
 }
 
 bool TGroupChatTalk::Deliver(const std::shared_ptr<TMsgBoxConversationItem> &item)

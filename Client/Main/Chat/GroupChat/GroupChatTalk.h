@@ -69,10 +69,6 @@ struct TGroupTalkRecord {
     std::function<void()> ListShareFiles;
 };
 
-// A message's time text: today's by the server's clock "HH:MM:SS", else with
-// the date; an important one carries the mark.
-QString GroupMessageTimeText(TDateTime sendTime, TDateTime serverNow, bool important);
-
 class TGroupChatTalk : public QObject
 {
 public:

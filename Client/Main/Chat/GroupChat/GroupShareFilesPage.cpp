@@ -289,7 +289,8 @@ void TGroupShareFilesPage::DownloadEntry(const TShareFileCopy &entry, bool saveA
 {
     QString target;
     if (saveAs) {
-        target = entry.IsDir ? ShellPrompts().ChooseFolder(this, QStringLiteral(u"请选择存放目录:"))
+        target = entry.IsDir ? ShellPrompts().ChooseFolder(this, QStringLiteral(u"请选择存放目录:"),
+                                                           DocumentsFolder())
                              : ShellPrompts().ChooseSaveFile(
                                    this, QString(),
                                    SafeJoinPath(DocumentsFolder(), LocalShareName(entry.Name)),

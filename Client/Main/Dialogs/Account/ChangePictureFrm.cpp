@@ -143,6 +143,7 @@ TfrmChangePicture::TfrmChangePicture(TClientSession &session, const TPictureEdit
     cbZoomSize = new TVTComboBox(pnlTop);
     cbZoomSize->setObjectName(QStringLiteral("cbZoomSize"));
     placeDesignChild(cbZoomSize, 375, 3, 66, 22);
+    cbZoomSize->SetEditMode(false); // a choice from the list, nothing typed
     cbZoomSize->SetItems(ZoomItems());
     cbZoomSize->SetItemIndex(int(ZoomItems().indexOf(QStringLiteral("100%"))));
     cbZoomSize->OnChange = [this](QObject *) { cbZoomSizeChange(); };

@@ -505,10 +505,10 @@ void TfrmSearch::GroupLink(qint32 groupId, int link)
 {
     Guarded(Site("TfrmSearch.zvGroupsClickZone"), [&] {
         TDialogWizard *wizard = DialogWizard();
-        if (!wizard)
+        // A group's row opens nothing itself, unlike a user's: only its links.
+        if (!wizard || link < 0)
             return;
-        // The name link, or the row itself as a user's row opens his profile.
-        if (link <= 0) {
+        if (link == 0) {
             wizard->OpenViewGroupForm(groupId);
             return;
         }

@@ -95,10 +95,17 @@ std::vector<TVTActivationRow> TSearchResultView::ActivationRows() const
 
 bool TSearchResultView::ActivateRow(const QString &key)
 {
+    return ClickRowLink(key, -1);
+}
+
+bool TSearchResultView::ClickRowLink(const QString &key, int link)
+{
+    if (link < -1 || link > 1)
+        return false;
     for (const TListRow &row : Rows.Rows())
         if (RowKeyText(row.Key.Kind, row.Key.Id) == key) {
             if (OnLink)
-                OnLink(row.Key.Id, -1);
+                OnLink(row.Key.Id, link);
             return true;
         }
     return false;

@@ -2,7 +2,7 @@
 // The result list of the search window: one row per user or group found,
 // with two links on the right ("查看资料" and "添加联系人" or "加入该群").
 // Rows are keyed by id; a script reaches them as rows and activates one as
-// a double click does.
+// a double click does, or clicks one of its links.
 
 #include "VTUI_ListModel.h"
 #include "VTUI_ListView.h"
@@ -30,6 +30,7 @@ public:
 
     std::vector<TVTActivationRow> ActivationRows() const override;
     bool ActivateRow(const QString &key) override;
+    bool ClickRowLink(const QString &key, int link) override;
 
 private:
     QString FSecondLink;

@@ -12,7 +12,6 @@
 #include "VTUI_ObjectNames.h"
 #include "VTUI_Panels.h"
 #include "WindowRegistry.h"
-#include "uDialogWizard.h"
 
 #include <QKeyEvent>
 
@@ -50,7 +49,7 @@ int JoinSettingLabel(int joinSetting)
     return joinSetting >= 0 && joinSetting <= 2 ? joinSetting + 1 : 1;
 }
 
-TfrmViewGroup::TfrmViewGroup(TClientSession &session, const TGroupDialogsHost &host) : FHost(host)
+TfrmViewGroup::TfrmViewGroup()
 {
     setAttribute(Qt::WA_DeleteOnClose);
     InitFormParams();
@@ -82,18 +81,11 @@ TfrmViewGroup::TfrmViewGroup(TClientSession &session, const TGroupDialogsHost &h
                                  88, JoinSettingTops[2], 280);
     imgOK = NewPackagePicture(this, "imgOK", "Others\\ok.png", 68, JoinSettingTops[0], 20);
 
-    btnJoinGroup = NewButton(this, "btnJoinGroup", QStringLiteral(u"加入该群"), ClientWidth - 166,
-                             ClientHeight - 34);
-    btnJoinGroup->OnClick = [this](QObject *) { btnJoinGroupClick(); };
     btnClose =
         NewButton(this, "btnClose", QStringLiteral(u"关闭"), ClientWidth - 83, ClientHeight - 34);
     btnClose->OnClick = [this](QObject *) {
         Guarded(Site("TfrmViewGroup.btnCloseClick"), [&] { close(); });
     };
-    btnJoinGroup->setVisible(false);
-
-    connect(&session, &TClientSession::GroupsChanged, this,
-            [this](const TChangedIds &ids) { GroupsChanged(ids); });
 }
 
 void TfrmViewGroup::Load(const TGroupMngCopy &record)
@@ -111,35 +103,6 @@ void TfrmViewGroup::Load(const TGroupMngCopy &record)
         // What the mark says, for the scripted driver that cannot see it.
         const TVTLabel *beside[] = {lblJoinSetting1, lblJoinSetting2, lblJoinSetting3};
         imgOK->setProperty(ShownTextProperty, beside[label - 1]->Caption());
-        ShowJoinButton();
-    });
-}
-
-void TfrmViewGroup::ShowJoinButton()
-{
-    btnJoinGroup->setVisible(!FHost.ReadRecord(false, FGroupId) && FHost.SearchGroup(FGroupId));
-}
-
-void TfrmViewGroup::btnJoinGroupClick()
-{
-    Guarded(Site("TfrmViewGroup.btnJoinGroupClick"), [&] {
-        const std::shared_ptr<TGroup> found = FHost.SearchGroup(FGroupId);
-        TDialogWizard *wizard = DialogWizard();
-        if (found && wizard)
-            wizard->OpenJoinGroupForm(found);
-    });
-}
-
-void TfrmViewGroup::GroupsChanged(const TChangedIds &ids)
-{
-    Guarded(Site("TfrmViewGroup.GroupsChanged"), [&] {
-        if (!ids.isEmpty() && !ids.contains(FGroupId))
-            return;
-        // A group that is gone from both lists keeps what the window shows.
-        if (const std::optional<TGroupMngCopy> record = ReadGroupProfile(FHost, FGroupId))
-            Load(*record);
-        else
-            ShowJoinButton();
     });
 }
 
@@ -165,7 +128,7 @@ void OpenViewGroupForm(TClientSession &session, qint32 GroupId, const TGroupDial
             const std::optional<TGroupMngCopy> record = ReadGroupProfile(host, GroupId);
             if (!record)
                 return nullptr;
-            auto *window = new TfrmViewGroup(session, host);
+            auto *window = new TfrmViewGroup;
             window->Load(*record);
             return window;
         });

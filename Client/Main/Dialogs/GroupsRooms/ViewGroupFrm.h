@@ -1,9 +1,9 @@
 #pragma once
 // Unit ViewGroupFrm: a group's public profile, read-only (name and number,
 // creation date, introduction, how it takes new members), one window per
-// group. It serves the user's own groups and those of the last group
-// search, so that a user may look at a group before he asks to join it;
-// for such a group the join button opens the join wizard.
+// group, as loaded when it opened. It serves the user's own groups and
+// those of the last group search, so that a user may look at a group
+// before he asks to join it (through the search result's join link).
 
 #include "ClientSession.h"
 #include "GroupDialogsHost.h"
@@ -20,29 +20,22 @@ inline constexpr const char *ViewGroupFrmUnit = "ViewGroupFrm";
 class TfrmViewGroup : public TVTToolForm
 {
 public:
-    TfrmViewGroup(TClientSession &session, const TGroupDialogsHost &host);
+    TfrmViewGroup();
 
     TVTImageBox *imgboxGroup;
     TVTEdit *edtShowName, *edtCreateTime;
     TVTMemo *mmIntroduction;
     TVTLabel *lblJoinSetting1, *lblJoinSetting2, *lblJoinSetting3;
     TVTImageBox *imgOK;
-    TVTButton *btnJoinGroup, *btnClose;
+    TVTButton *btnClose;
 
     qint32 GroupId() const { return FGroupId; }
     void Load(const TGroupMngCopy &record);
-    void btnJoinGroupClick();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    // A change of the group shows its new profile; the join button follows
-    // whether the user is a member and the search still lists the group.
-    void GroupsChanged(const TChangedIds &ids);
-    void ShowJoinButton();
-
-    TGroupDialogsHost FHost;
     qint32 FGroupId = 0;
 };
 

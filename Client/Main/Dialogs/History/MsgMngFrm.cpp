@@ -10,6 +10,7 @@
 #include "VTUI_Edits.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_Panels.h"
+#include "VTUI_Resource.h"
 #include "VTUI_SkinManager.h"
 #include "VTUI_ZoneView.h"
 #include "uDialogWizard.h"
@@ -62,6 +63,11 @@ TVTChatBox *NewChatBox(QWidget *page, const char *name)
     auto *box = new TVTChatBox(page);
     box->setObjectName(QLatin1String(name));
     box->SetTransparent(false);
+    // A picture or file still downloading shows its placeholder, which the
+    // finished download replaces.
+    const TWebBrowserImageFiles &pictures = ResourceManager().WebBrowserImageFiles;
+    box->WaitingImagePath = pictures.WaitingImage;
+    box->WaitingFilePath = pictures.WaitingFile;
     return box;
 }
 

@@ -270,7 +270,7 @@ void TfrmMsgMng::GetSMS_Page(THistoryStore store)
         const bool sent = row.FLAG == SmsSent;
         const QString content = sent ? row.CONTENT + QStringLiteral(u" - (发送成功)") : row.CONTENT;
         box->AddRecvMessage(
-            sent ? sender.SelfName : peer.Name, 0, QString(), HistoryTimeText(row.SENDTIME, false),
+            sent ? sender.SelfName : peer.Name, 0, QString(), HistoryTimeText(row.SENDTIME),
             row.MSGID, content, QStringLiteral(u"\"微软雅黑\", 9, [], [000000]"), false,
             ChatMarkup::GetSuperObjectsFromContent(row.CONTENT, folder), false, false);
     }

@@ -55,7 +55,8 @@ void TfrmMsgMng::ConnectServerPages()
     for (const bool sms : {false, true}) {
         TVTPagerBar *bar = sms ? pnlRight_Bottom_Sms_Server : pnlRight_Bottom_Server;
         // Each turn asks for what is newer first; the page shows the copy
-        // as it is now.
+        // as it is now. A page number is asked before anything is sent.
+        bar->PromptFirst = true;
         bar->BeforeTurn = [this, sms] {
             Guarded(
                 Site(sms ? "TfrmMsgMng.lblGoto_Sms_ServerClick" : "TfrmMsgMng.lblGoto_ServerClick"),

@@ -15,6 +15,7 @@
 #include "VTUI_Prompts.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 
 namespace
@@ -194,8 +195,11 @@ void TfrmConfig::btnRemoveQuickRelayTextClick()
 void TfrmConfig::btnChangeRecvFileSavePathClick()
 {
     Guarded(Site("TfrmConfig.btnChangeRecvFileSavePathClick"), [&] {
+        // The edit's folder is preselected while it exists.
+        const QString shown = edtRecvFileSavePath->text();
         QString folder = ShellPrompts()
-                             .ChooseFolder(this, QStringLiteral(u"请选择传输文件的默认目录:"))
+                             .ChooseFolder(this, QStringLiteral(u"请选择传输文件的默认目录:"),
+                                           QFileInfo(shown).isDir() ? shown : QString())
                              .trimmed();
         if (folder.isEmpty())
             return;

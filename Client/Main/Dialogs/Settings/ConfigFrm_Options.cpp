@@ -8,6 +8,7 @@
 #include "ShellPrompts.h"
 #include "SoundPlayer.h"
 #include "VTBugReport.h"
+#include "VTCore_Common.h"
 #include "VTCore_SystemConfig.h"
 #include "VTUI_Btns.h"
 #include "VTUI_CheckBoxes.h"
@@ -199,7 +200,8 @@ void TfrmConfig::ChooseSound(int index)
 {
     Guarded(Site("TfrmConfig.btnSoundClick"), [&] {
         const QString file = ShellPrompts().ChooseOpenFile(this, QStringLiteral(u"选择声音文件"),
-                                                           QStringLiteral(u"音乐文件(*.wav)"));
+                                                           QStringLiteral(u"音乐文件(*.wav)"),
+                                                           GetAppRoot() + QStringLiteral("Sound/"));
         if (file.isEmpty())
             return;
         Sounds[size_t(index)].Edit->setText(file);
