@@ -16,6 +16,7 @@
 #include "VTCore_SessionRoles.h"
 #include "VTCore_SystemConfig.h"
 
+#include <QHash>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -24,12 +25,14 @@ namespace SessionTest
 {
 
 // The engine's calls: recorded as "login", "status <n>", "logout",
-// "userinfo <key>"; the lookups go through the session's managers in the
-// engine's order (contacts, groups, rooms).
+// "userinfo <key>"; the lookups go through the host's managers in the
+// engine's order (contacts, groups, rooms), then through the users a test
+// keeps by id.
 class TRecordingEngine final : public ISessionEngine
 {
 public:
-    explicit TRecordingEngine(ChatTest::TChatTestHost &host) : FHost(host) {}
+    // host: whose managers the lookups search; null: only Users.
+    explicit TRecordingEngine(ChatTest::TChatTestHost *host = nullptr) : FHost(host) {}
 
     bool Logined() const override { return IsLogined; }
     bool Logining() const override { return IsLogining; }
@@ -46,21 +49,27 @@ public:
     TLoginParams LoginParams() const override { return Params; }
     TOtherUserPtr FindOtherUser(const QString &key) const override
     {
-        if (TOtherUserPtr user = FHost.Contacts->FindContact(key, true))
-            return user;
-        if (TOtherUserPtr user = FHost.Groups->FindMember(key, true))
-            return user;
-        return FHost.Rooms->FindMember(key, true);
+        if (FHost) {
+            if (TOtherUserPtr user = FHost->Contacts->FindContact(key, true))
+                return user;
+            if (TOtherUserPtr user = FHost->Groups->FindMember(key, true))
+                return user;
+            if (TOtherUserPtr user = FHost->Rooms->FindMember(key, true))
+                return user;
+        }
+        bool decimal = false;
+        const qint32 id = key.toInt(&decimal);
+        return decimal && Users ? Users->value(id) : nullptr;
     }
     TOtherUserPtr FindOtherUserByMobile(const QString &mobile) const override
     {
-        if (mobile.isEmpty())
+        if (mobile.isEmpty() || !FHost)
             return nullptr;
-        if (TOtherUserPtr user = FHost.Contacts->FindContactByMobile(mobile, true))
+        if (TOtherUserPtr user = FHost->Contacts->FindContactByMobile(mobile, true))
             return user;
-        if (TOtherUserPtr user = FHost.Groups->FindMemberByMobile(mobile, true))
+        if (TOtherUserPtr user = FHost->Groups->FindMemberByMobile(mobile, true))
             return user;
-        return FHost.Rooms->FindMemberByMobile(mobile, true);
+        return FHost->Rooms->FindMemberByMobile(mobile, true);
     }
     void GetUserInfo(const QString &userIdOrName) override
     {
@@ -77,10 +86,42 @@ public:
     QString OfflineReason;
     QStringList Calls;
     IConversationSinks *Sinks = nullptr;
+    // Users a test keeps by id (null: none).
+    const QHash<qint32, TOtherUserPtr> *Users = nullptr;
 
 private:
-    ChatTest::TChatTestHost &FHost;
+    ChatTest::TChatTestHost *FHost;
 };
+
+// The engine of a session over a test's own managers: nobody logged in, the
+// users found by decimal id in the test's table.
+inline std::shared_ptr<TRecordingEngine> UsersEngine(const QHash<qint32, TOtherUserPtr> &users)
+{
+    auto engine = std::make_shared<TRecordingEngine>();
+    engine->IsLogined = false;
+    engine->Users = &users;
+    return engine;
+}
+
+// The own user of a session over a test's own pieces, by the name sent
+// messages show.
+inline std::unique_ptr<TCurrentUser> OwnUser(const QString &nickName)
+{
+    auto own = std::make_unique<TCurrentUser>();
+    own->NickName = nickName;
+    return own;
+}
+
+// The parts of a session that knows only a test's users (and, when given,
+// the own user).
+inline TSessionParts UsersParts(const QHash<qint32, TOtherUserPtr> &users,
+                                TCurrentUser *own = nullptr)
+{
+    TSessionParts parts;
+    parts.Engine = UsersEngine(users);
+    parts.CurrentUser = own;
+    return parts;
+}
 
 class TTestSession
 {
@@ -94,7 +135,7 @@ public:
         Own.UserRoot = Host.UserRootPath;
         Config = std::make_unique<TSystemConfig>(Own, LocalUsers);
         Info.SetServerTime(0, Host.ServerTime);
-        Engine = std::make_shared<TRecordingEngine>(Host);
+        Engine = std::make_shared<TRecordingEngine>(&Host);
 
         TSessionParts parts;
         parts.Engine = Engine;
