@@ -3,9 +3,11 @@
 #include "CallPages.h"
 #include "ChatFrm.h"
 #include "ClientSession.h"
+#include "GallerySession.h"
 #include "MediaType.h"
 #include "VTCore_AVChatBitmap.h"
 #include "VTCore_AVChatFrames.h"
+#include "VTCore_CurrentUser.h"
 #include "gallery_scenes.h"
 
 #include <QApplication>
@@ -19,6 +21,16 @@ namespace
 
 constexpr qint32 PeerId = 10002;
 
+TOtherUserPtr SceneUser(qint32 id)
+{
+    auto user = std::make_shared<TOtherUser>();
+    user->UserId = id;
+    user->NickName = QStringLiteral(u"陈芳");
+    user->Sex = 2;
+    user->LoginStatus = 1;
+    return user;
+}
+
 // The call the scene's window finds, as a manager would hold it.
 struct TSceneCall {
     TCallFacts Facts;
@@ -29,15 +41,6 @@ struct TSceneCall {
     {
         TChatLinks links;
         links.Form = DefaultChatFormSeams();
-        links.FindUser = [](qint32 id) {
-            auto user = std::make_shared<TOtherUser>();
-            user->UserId = id;
-            user->NickName = QStringLiteral(u"陈芳");
-            user->Sex = 2;
-            user->LoginStatus = 1;
-            return user;
-        };
-        links.OwnName = [] { return QStringLiteral(u"张明"); };
         links.Calls.Find = [this](qint32) { return Facts; };
         links.Calls.GetBitmap = [](QImage &picture, const TVideoReplayData &frame) {
             return GetBitmap(picture, frame.Data.constData(), frame.Size, *frame.MediaType);
@@ -96,7 +99,11 @@ struct TSceneCall {
 int RenderChatCallScenes(TGalleryCamera &camera)
 {
     int failures = 0;
-    TClientSession session(nullptr);
+    TCurrentUser own;
+    own.NickName = QStringLiteral(u"张明");
+    TSessionParts parts;
+    parts.CurrentUser = &own;
+    TClientSession session(SceneParts(parts, SceneUser));
     struct Scene {
         const char *Name;
         TCallFacts Facts;

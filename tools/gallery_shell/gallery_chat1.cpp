@@ -2,6 +2,8 @@
 
 #include "ChatFrm.h"
 #include "ClientSession.h"
+#include "EngineSession.h"
+#include "GallerySession.h"
 #include "VTCore_SystemConfig.h"
 #include "VTCore_VelotalkClient.h"
 #include "VTUI_Btns.h"
@@ -37,14 +39,11 @@ TOtherUserPtr Peer(bool hostile, quint8 status, quint8 mobile)
     return user;
 }
 
-TChatLinks Links(TVelotalkClient &client, TClientSession &session, const TOtherUserPtr &peer)
+// The windows of the scene's peer.
+TChatLinks Links(TClientSession &session, TOtherUserPtr &scenePeer, const TOtherUserPtr &peer)
 {
-    TChatLinks links = DefaultChatLinks(session);
-    links.FindUser = [peer](qint32 id) { return id == PeerId ? peer : nullptr; };
-    links.Config = [&client] { return &client.SystemConfig(); };
-    links.ServerInfo = [&client] { return &client.ServerInfo(); };
-    links.OwnName = [] { return QStringLiteral(u"张明"); };
-    return links;
+    scenePeer = peer;
+    return DefaultChatLinks(session);
 }
 
 // A sent line and an answer, so the transcript is not empty.
@@ -76,14 +75,17 @@ int RenderChatWindowScenes(TGalleryCamera &camera)
     int failures = 0;
     TVelotalkClient client;
     client.CurrentUser().UserId = 10001;
-    TClientSession session(&client);
+    client.CurrentUser().NickName = QStringLiteral(u"张明");
+    TOtherUserPtr peer;
+    TClientSession session(SceneParts(
+        EngineSessionParts(client), [&peer](qint32 id) { return id == PeerId ? peer : nullptr; }));
     client.SystemConfig().ChatOptions.QuickReplyList = {QStringLiteral(u"好的，收到！"),
                                                         QStringLiteral(u"稍等，我马上看一下。"),
                                                         QStringLiteral(u"我在开会，稍后回复。")};
     const char *const pages[] = {"profile", "voice", "video", "remotedesktop", "history", "files"};
     for (const QString &theme : GalleryThemeNames()) {
         SkinManager().ChangeSkinTheme(theme);
-        TChatWindows windows(session, Links(client, session, Peer(false, 1, 0)));
+        TChatWindows windows(session, Links(session, peer, Peer(false, 1, 0)));
         TfrmChat *window = windows.Open(PeerId);
         if (!window)
             return failures + 1;
@@ -105,14 +107,14 @@ int RenderChatWindowScenes(TGalleryCamera &camera)
     SkinManager().ChangeSkinTheme(GalleryThemeNames().value(0));
     {
         // A peer on the phone only: coloured face with the phone mark.
-        TChatWindows windows(session, Links(client, session, Peer(false, 0, 1)));
+        TChatWindows windows(session, Links(session, peer, Peer(false, 0, 1)));
         if (TfrmChat *window = windows.Open(PeerId))
             failures += !camera.Save(*window, QStringLiteral("chat-mobile-only"));
         else
             ++failures;
     }
     {
-        TChatWindows windows(session, Links(client, session, Peer(true, 0, 0)));
+        TChatWindows windows(session, Links(session, peer, Peer(true, 0, 0)));
         if (TfrmChat *window = windows.Open(PeerId)) {
             window->ChangeRightActivePage(0);
             failures += !camera.Save(*window, QStringLiteral("chat-hostile"));

@@ -2,6 +2,8 @@
 
 #include "ChatFrm.h"
 #include "ClientSession.h"
+#include "EngineSession.h"
+#include "GallerySession.h"
 #include "VTCore_MsgBox.h"
 #include "VTCore_ServerInfo.h"
 #include "VTCore_SystemConfig.h"
@@ -27,15 +29,9 @@ TOtherUserPtr Peer(quint8 status, const QString &name)
     return user;
 }
 
-TChatLinks Links(TVelotalkClient &client, TClientSession &session, const TOtherUserPtr &peer)
+TChatLinks Links(TClientSession &session)
 {
     TChatLinks links = DefaultChatLinks(session);
-    links.FindUser = [peer](qint32 id) { return id == PeerId ? peer : nullptr; };
-    links.Config = [&client] { return &client.SystemConfig(); };
-    links.ServerInfo = [&client] { return &client.ServerInfo(); };
-    links.OwnName = [] { return QStringLiteral(u"张明"); };
-    links.Chat = [] { return nullptr; };
-    links.MsgBox = [] { return nullptr; };
     // The shake limit holds: the second click shows the busy hint.
     links.Ticks = [] { return quint32(100000); };
     return links;
@@ -120,10 +116,18 @@ int RenderChatEventScenes(TGalleryCamera &camera)
     int failures = 0;
     TVelotalkClient client;
     client.CurrentUser().UserId = 10001;
-    TClientSession session(&client);
+    client.CurrentUser().NickName = QStringLiteral(u"张明");
+    // The scene's peer; no chat manager, no message box.
+    TOtherUserPtr peer;
+    TSessionParts parts = EngineSessionParts(client);
+    parts.Chat = nullptr;
+    parts.MsgBox = nullptr;
+    TClientSession session(
+        SceneParts(parts, [&peer](qint32 id) { return id == PeerId ? peer : nullptr; }));
     for (const QString &theme : GalleryThemeNames()) {
         SkinManager().ChangeSkinTheme(theme);
-        TChatWindows windows(session, Links(client, session, Peer(1, QStringLiteral(u"陈芳"))));
+        peer = Peer(1, QStringLiteral(u"陈芳"));
+        TChatWindows windows(session, Links(session));
         TfrmChat *window = windows.Open(PeerId);
         if (!window)
             return failures + 1;
@@ -142,8 +146,8 @@ int RenderChatEventScenes(TGalleryCamera &camera)
     SkinManager().ChangeSkinTheme(GalleryThemeNames().value(0));
     {
         // A peer offline on the desktop: the offline hint, a shake refused.
-        TChatWindows windows(session,
-                             Links(client, session, Peer(0, QStringLiteral("<b>x</b>\".txt"))));
+        peer = Peer(0, QStringLiteral("<b>x</b>\".txt"));
+        TChatWindows windows(session, Links(session));
         if (TfrmChat *window = windows.Open(PeerId)) {
             window->SendShake();
             failures += !camera.Save(*window, QStringLiteral("chatevents-offline"), true);

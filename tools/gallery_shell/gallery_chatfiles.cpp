@@ -3,7 +3,9 @@
 #include "ChatFileTransRules.h"
 #include "ChatFrm.h"
 #include "ClientSession.h"
+#include "EngineSession.h"
 #include "FileTransPage.h"
+#include "GallerySession.h"
 #include "VTCore_SystemConfig.h"
 #include "VTCore_VelotalkClient.h"
 #include "VTUI_MessageBox.h"
@@ -69,19 +71,18 @@ int RenderChatFilesScenes(TGalleryCamera &camera)
     int failures = 0;
     TVelotalkClient client;
     client.CurrentUser().UserId = OwnId;
-    TClientSession session(&client);
+    client.CurrentUser().NickName = QStringLiteral(u"张明");
     auto peer = std::make_shared<TOtherUser>();
     peer->UserId = PeerId;
     peer->NickName = QStringLiteral(u"陈芳");
     peer->Sex = 2;
     peer->LoginStatus = 1;
+    TSessionParts parts = EngineSessionParts(client);
+    // The rows are drawn from copies; no transfers behind them.
+    parts.FileTrans = nullptr;
+    TClientSession session(
+        SceneParts(parts, [peer](qint32 id) { return id == PeerId ? peer : nullptr; }));
     TChatLinks links = DefaultChatLinks(session);
-    links.FindUser = [peer](qint32 id) { return id == PeerId ? peer : nullptr; };
-    links.Config = [&client] { return &client.SystemConfig(); };
-    links.ServerInfo = [&client] { return &client.ServerInfo(); };
-    links.OwnName = [] { return QStringLiteral(u"张明"); };
-    // The rows are drawn from copies; no engine behind them.
-    links.FileTrans = [] { return nullptr; };
 
     for (const QString &theme : GalleryThemeNames()) {
         SkinManager().ChangeSkinTheme(theme);

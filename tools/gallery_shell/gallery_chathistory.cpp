@@ -3,6 +3,8 @@
 #include "ChatFrm.h"
 #include "ChatMenus.h"
 #include "ClientSession.h"
+#include "EngineSession.h"
+#include "GallerySession.h"
 #include "VTCore_ChatMarkup.h"
 #include "VTCore_Common.h"
 #include "VTCore_USERDB.h"
@@ -104,20 +106,21 @@ bool SaveWithMenu(TGalleryCamera &camera, TfrmChat &window, const QPoint &at, co
     return camera.SaveSheet(sheet, name);
 }
 
+TOtherUserPtr SceneUser(qint32 id)
+{
+    auto user = std::make_shared<TOtherUser>();
+    user->UserId = id;
+    user->NickName = id == PeerId ? QStringLiteral(u"芳芳") : QStringLiteral(u"小周");
+    user->ActualName = id == PeerId ? QStringLiteral(u"陈芳") : QStringLiteral(u"周伟");
+    user->Sex = 2;
+    user->LoginStatus = 1;
+    return user;
+}
+
 TChatLinks Links(TClientSession &session, TUSERDBManager &history, const QString &objects,
                  QStringList &warnings)
 {
     TChatLinks links = DefaultChatLinks(session);
-    links.FindUser = [](qint32 id) {
-        auto user = std::make_shared<TOtherUser>();
-        user->UserId = id;
-        user->NickName = id == PeerId ? QStringLiteral(u"芳芳") : QStringLiteral(u"小周");
-        user->ActualName = id == PeerId ? QStringLiteral(u"陈芳") : QStringLiteral(u"周伟");
-        user->Sex = 2;
-        user->LoginStatus = 1;
-        return user;
-    };
-    links.OwnName = [] { return QStringLiteral(u"张明"); };
     TGroupHistoryLinks &page = links.History.Page;
     page.History = [&history] { return &history; };
     page.AskRoaming = [](bool, qint32, TDateTime) {};
@@ -154,7 +157,7 @@ int RenderChatHistoryScenes(TGalleryCamera &camera)
         TVelotalkClient client;
         client.CurrentUser().UserId = OwnId;
         client.CurrentUser().ActualName = QStringLiteral(u"张明");
-        TClientSession session(&client);
+        TClientSession session(SceneParts(EngineSessionParts(client), SceneUser));
         QStringList warnings;
         const bool switched = EnableServerMessages;
         for (const bool roaming : {false, true}) {

@@ -3,8 +3,10 @@
 #include "AVChatRequestFrm.h"
 #include "ChatFrm.h"
 #include "ClientSession.h"
+#include "GallerySession.h"
 #include "RemoteDesktopRequestFrm.h"
 #include "RemoteDesktopViewer.h"
+#include "VTCore_CurrentUser.h"
 #include "gallery_scenes.h"
 
 #include <QApplication>
@@ -51,11 +53,13 @@ int RenderRequestToastScenes(TGalleryCamera &camera)
     CloseAllRemoteDesktopRequestForms();
 
     // The remote-assistance page of the assisting user.
-    TClientSession session(nullptr);
+    TCurrentUser own;
+    own.NickName = QStringLiteral(u"张明");
+    TSessionParts parts;
+    parts.CurrentUser = &own;
+    TClientSession session(SceneParts(parts, SceneUser));
     TChatLinks chat;
     chat.Form = DefaultChatFormSeams();
-    chat.FindUser = SceneUser;
-    chat.OwnName = [] { return QStringLiteral(u"张明"); };
     for (const bool running : {false, true}) {
         TChatWindows windows(session, chat);
         TfrmChat *window = windows.Open(10002);

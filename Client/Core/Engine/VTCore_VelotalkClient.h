@@ -12,6 +12,12 @@
 // Create, use and destroy it on the main thread unless a method says
 // otherwise.
 
+// Seen only where the engine is linked: a window library that reaches this
+// header by a relative path stops here.
+#ifndef VT_SEES_ENGINE
+#error "the engine is linked only below the windows; a window takes the client session"
+#endif
+
 #include "VTCore_CurrentUser.h"
 #include "VTCore_EngineSession.h"
 #include "VTCore_OtherUser.h"

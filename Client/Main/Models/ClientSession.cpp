@@ -2,10 +2,12 @@
 
 #include "BTDOC20.h"
 #include "ConversationRouter.h"
+#include "EngineSession.h"
 #include "VTBugReport.h"
 #include "VTCore_AddressList.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_ChatObjects.h"
+#include "VTCore_CurrentUser.h"
 #include "VTCore_FileTrans.h"
 #include "VTCore_MsgBox.h"
 #include "VTCore_Search.h"
@@ -13,7 +15,6 @@
 #include "VTCore_ShareFiles.h"
 #include "VTCore_SystemConfig.h"
 #include "VTCore_Topics.h"
-#include "VTCore_VelotalkClient.h"
 #include "VTCore_WebVisitors.h"
 #include "VTMainThread.h"
 #include "VTQueuedCall.h"
@@ -63,7 +64,13 @@ struct TClientSession::TNotices {
 };
 
 TClientSession::TClientSession(TVelotalkClient *engine, QObject *parent)
-    : QObject(parent), FEngine(engine), FConversations(std::make_unique<TConversationRouter>()),
+    : TClientSession(engine ? EngineSessionParts(*engine) : TSessionParts(), parent)
+{
+}
+
+TClientSession::TClientSession(TSessionParts parts, QObject *parent)
+    : QObject(parent), FParts(std::move(parts)), FEngine(FParts.Engine.get()),
+      FConversations(std::make_unique<TConversationRouter>()),
       FNotices(std::make_unique<TNotices>())
 {
     namespace T = Topics;
@@ -420,56 +427,49 @@ TClientSession::~TClientSession()
 
 // ---- Managers and parts.
 
-#define VT_SESSION_PART(type, name, engineName)                                                    \
+#define VT_SESSION_PART(type, name)                                                                \
     type *TClientSession::name() const                                                             \
     {                                                                                              \
-        return FEngine ? FEngine->engineName() : nullptr;                                          \
+        return FParts.name;                                                                        \
     }
-VT_SESSION_PART(TDepartmentManager, Departments, DepartmentManager)
-VT_SESSION_PART(TContactManager, Contacts, ContactManager)
-VT_SESSION_PART(TAddressListManager, AddressList, AddressListManager)
-VT_SESSION_PART(TGroupManager, Groups, GroupManager)
-VT_SESSION_PART(TRoomManager, Rooms, RoomManager)
-VT_SESSION_PART(TWebVisitorManager, WebVisitors, WebVisitorManager)
-VT_SESSION_PART(TWebAppManager, WebApps, WebAppManager)
-VT_SESSION_PART(TRecentItemManager, RecentItems, RecentItemManager)
-VT_SESSION_PART(TChatManager, Chat, ChatManager)
-VT_SESSION_PART(TFileTransManager, FileTrans, FileTransManager)
-VT_SESSION_PART(TAVChatManager, AVChat, AVChatManager)
-VT_SESSION_PART(TRemoteDesktopManager, RemoteDesktop, RemoteDesktopManager)
-VT_SESSION_PART(TMsgBoxManager, MsgBox, MsgBoxManager)
-VT_SESSION_PART(TUSERDBManager, History, USERDBManager)
-VT_SESSION_PART(TSearchManager, Search, SearchManager)
-VT_SESSION_PART(TAgentItemManager, AgentItems, AgentItemManager)
-VT_SESSION_PART(TToDoItemManager, ToDoItems, ToDoItemManager)
-VT_SESSION_PART(TSMSExMobileManager, SMSExMobiles, SMSExMobileManager)
+VT_SESSION_PART(TDepartmentManager, Departments)
+VT_SESSION_PART(TContactManager, Contacts)
+VT_SESSION_PART(TAddressListManager, AddressList)
+VT_SESSION_PART(TGroupManager, Groups)
+VT_SESSION_PART(TRoomManager, Rooms)
+VT_SESSION_PART(TWebVisitorManager, WebVisitors)
+VT_SESSION_PART(TWebAppManager, WebApps)
+VT_SESSION_PART(TRecentItemManager, RecentItems)
+VT_SESSION_PART(TChatManager, Chat)
+VT_SESSION_PART(TFileTransManager, FileTrans)
+VT_SESSION_PART(TAVChatManager, AVChat)
+VT_SESSION_PART(TRemoteDesktopManager, RemoteDesktop)
+VT_SESSION_PART(TMsgBoxManager, MsgBox)
+VT_SESSION_PART(TUSERDBManager, History)
+VT_SESSION_PART(TSearchManager, Search)
+VT_SESSION_PART(TAgentItemManager, AgentItems)
+VT_SESSION_PART(TToDoItemManager, ToDoItems)
+VT_SESSION_PART(TSMSExMobileManager, SMSExMobiles)
+VT_SESSION_PART(const TChatNeighbours, ChatNeighbours)
+VT_SESSION_PART(TCurrentUser, CurrentUser)
+VT_SESSION_PART(TSystemConfig, SystemConfig)
+VT_SESSION_PART(TLocalUserManager, LocalUsers)
+VT_SESSION_PART(TServerInfo, ServerInfo)
 #undef VT_SESSION_PART
-
-#define VT_SESSION_STATE(type, name, engineName)                                                   \
-    type *TClientSession::name() const                                                             \
-    {                                                                                              \
-        return FEngine ? &FEngine->engineName() : nullptr;                                         \
-    }
-VT_SESSION_STATE(TCurrentUser, CurrentUser, CurrentUser)
-VT_SESSION_STATE(TSystemConfig, SystemConfig, SystemConfig)
-VT_SESSION_STATE(TLocalUserManager, LocalUsers, LocalUserManager)
-VT_SESSION_STATE(TServerInfo, ServerInfo, ServerInfo)
-VT_SESSION_STATE(const TChatNeighbours, ChatNeighbours, ChatNeighbours)
-#undef VT_SESSION_STATE
 
 qint32 TClientSession::CurrentUserId() const
 {
-    return FEngine ? FEngine->CurrentUser().UserId : 0;
+    return FParts.CurrentUser ? FParts.CurrentUser->UserId : 0;
 }
 
 qint32 TClientSession::BackupCount(TBackupCounter counter) const
 {
-    return FEngine ? FEngine->SessionState().BackupCount(counter) : 0;
+    return FParts.State ? FParts.State->BackupCount(counter) : 0;
 }
 
 QString TClientSession::UserRoot() const
 {
-    return FEngine ? FEngine->CurrentUser().GetUserRoot() : FUserRoot;
+    return FParts.CurrentUser ? FParts.CurrentUser->GetUserRoot() : FUserRoot;
 }
 
 TLoginParams TClientSession::LoginParams() const
@@ -479,7 +479,7 @@ TLoginParams TClientSession::LoginParams() const
 
 TNetworkOptions *TClientSession::NetworkOptions() const
 {
-    return FEngine ? &FEngine->SystemConfig().NetworkOptions : nullptr;
+    return FParts.SystemConfig ? &FParts.SystemConfig->NetworkOptions : nullptr;
 }
 
 // ---- The session road.
@@ -499,8 +499,7 @@ void TClientSession::Login(const TLoginParams &params)
     Guarded(Site("TClientSession.Login"), [&] {
         if (!FEngine || FEngine->Logined() || FEngine->Logining())
             return;
-        FEngine->LoginParams() = params;
-        FEngine->Login();
+        FEngine->Login(params);
     });
 }
 
@@ -526,7 +525,7 @@ void TClientSession::Relogin()
         if (!FEngine)
             return;
         FEngine->Logout();
-        FEngine->Login();
+        FEngine->Login(FEngine->LoginParams());
     });
 }
 
@@ -566,14 +565,14 @@ QString TClientSession::GetAuthAppUrl(const QString &appUrl) const
 
 QString TClientSession::ForceOfflineDescription() const
 {
-    return FEngine ? FEngine->GetForceOfflineDescription() : QString();
+    return FEngine ? FEngine->ForceOfflineDescription() : QString();
 }
 
 QStringList TClientSession::TakeDelayedChats()
 {
-    if (!FEngine)
+    if (!FParts.State)
         return {};
-    TSessionState &state = FEngine->SessionState();
+    TSessionState &state = *FParts.State;
     const QStringList keys = state.DelayStartChatList();
     state.SetDelayStartChatList({});
     return keys;
@@ -581,9 +580,9 @@ QStringList TClientSession::TakeDelayedChats()
 
 void TClientSession::AddDelayedChat(const QString &key)
 {
-    if (!FEngine)
+    if (!FParts.State)
         return;
-    TSessionState &state = FEngine->SessionState();
+    TSessionState &state = *FParts.State;
     QStringList keys = state.DelayStartChatList();
     keys.append(key);
     state.SetDelayStartChatList(keys);

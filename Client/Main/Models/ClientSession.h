@@ -5,11 +5,14 @@
 // notifications as typed signals. The session subscribes to the event bus
 // once; windows connect to its signals and never spell a topic.
 //
-// A session made without an engine (tests of windows that need none) has no
+// A session is built from its parts (SessionParts.h): the program's over its
+// engine (EngineSession.h), a window test's over managers of its own. A
+// session made without parts (tests of windows that need none) has no
 // managers, logs nobody in and emits only what a test emits on it.
 //
 // Main thread only.
 
+#include "SessionParts.h"
 #include "VTCore_LoginParams.h"
 #include "VTCore_OtherUser.h"
 #include "VTCore_StoredMessages.h"
@@ -105,14 +108,16 @@ class TClientSession : public QObject
     Q_OBJECT
 
 public:
-    // engine: the program's engine, which outlives the session; null for a
-    // session without one.
+    // Every part outlives the session.
+    explicit TClientSession(TSessionParts parts, QObject *parent = nullptr);
+    // Over the program's engine (EngineSessionParts), which outlives the
+    // session; null: a session without parts.
     explicit TClientSession(TVelotalkClient *engine, QObject *parent = nullptr);
     ~TClientSession() override;
     TClientSession(const TClientSession &) = delete;
     TClientSession &operator=(const TClientSession &) = delete;
 
-    bool HasEngine() const { return FEngine != nullptr; }
+    bool HasEngine() const { return FParts.Engine != nullptr; }
 
     // ---- The managers; null without an engine.
     TDepartmentManager *Departments() const;
@@ -400,7 +405,8 @@ private:
 
     struct TNotices;
 
-    TVelotalkClient *FEngine;
+    TSessionParts FParts;
+    ISessionEngine *FEngine; // FParts.Engine
     std::unique_ptr<TConversationRouter> FConversations;
     std::unique_ptr<TNotices> FNotices;
     QString FUserRoot;

@@ -15,6 +15,7 @@
 #include "DebugOutput.h"
 #include "DepartmentPages.h"
 #include "DesktopFiles.h"
+#include "EngineSession.h"
 #include "GroupChatSlots.h"
 #include "GroupHintFrm.h"
 #include "GroupSlots.h"
@@ -474,7 +475,9 @@ int TAppRuntime::Start()
                 FEngine = FHooks.CreateEngine();
             // The session stands for the engine just made (none when the
             // hook made something else, as tests do).
-            FSession = std::make_unique<TClientSession>(VelotalkClient());
+            TVelotalkClient *engine = VelotalkClient();
+            FSession = std::make_unique<TClientSession>(engine ? EngineSessionParts(*engine)
+                                                               : TSessionParts());
             FSession->SetListSettings({FSettings.ToDoItemsURL, FSettings.DoneItemsURL,
                                        FSettings.GroupToDoItemsByCategory,
                                        FSettings.WebAppHandOffName});

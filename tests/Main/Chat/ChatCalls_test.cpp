@@ -5,6 +5,7 @@
 // opens, the voice frames and their hand-back, the pictures (hostile headers
 // included) and the dragged local picture.
 #include "../Lists/BuiltPictures.h"
+#include "../support/TestSession.h"
 #include "CallPages.h"
 #include "ChatFrm.h"
 #include "ChatTestUsers.h"
@@ -92,7 +93,6 @@ protected:
             TChatLinks links;
             links.Form.IsForeground = [](const QWidget &) { return true; };
             links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1600, 900); };
-            links.FindUser = [this](qint32 id) { return Users.value(id); };
             links.Calls = Fake.Links();
             Windows = std::make_unique<TChatWindows>(Session, links);
         }
@@ -128,8 +128,8 @@ protected:
     void CloseTab() { Window()->RightPage()->OnCloseBtnClick(Window()->RightPage()); }
 
     TFakeCalls Fake;
-    TClientSession Session{nullptr};
     QHash<qint32, TOtherUserPtr> Users;
+    TClientSession Session{SessionTest::UsersParts(Users)};
     std::unique_ptr<TChatWindows> Windows;
 };
 

@@ -228,7 +228,8 @@ TEST(ChatFilesRoad, OffersAnswersAndRecordsBetweenTheWindowAndAnotherClient)
     links.Form.IsForeground = [](const QWidget &) { return true; };
     links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1024, 768); };
     links.Wizard = &wizard;
-    ASSERT_TRUE(WaitUntil([&] { return links.FindUser(Bob.UserId) != nullptr; }, Patience));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return session.FindOtherUser(QString::number(Bob.UserId)) != nullptr; }, Patience));
     auto window = std::make_unique<TfrmChat>(session, links);
     ASSERT_TRUE(window->LoadData(Bob.UserId));
     window->show();

@@ -8,6 +8,7 @@
 #include "../../Core/Managers/FileTransTestHost.h"
 #include "../../Core/Managers/RecordingSession.h"
 #include "../Lists/BuiltPictures.h"
+#include "../support/TestSession.h"
 #include "BTDOC20.h"
 #include "ChatFrm.h"
 #include "ClientSession.h"
@@ -35,6 +36,7 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 using WizardFakes::TRecordingWizard;
 
@@ -54,6 +56,16 @@ protected:
         Own.UserRoot = TCurrentUser::DefaultUserRoot(Engine.UserId);
         Config = std::make_unique<TSystemConfig>(Own, LocalUsers);
         Config->FileTransOptions.SetSavePath(Dir.filePath(QStringLiteral("recv")));
+        Own.NickName = QStringLiteral("Me");
+        TSessionParts parts;
+        parts.Engine = Calls;
+        parts.Chat = &Chat;
+        parts.FileTrans = &Files;
+        parts.SystemConfig = Config.get();
+        parts.ServerInfo = &Info;
+        parts.CurrentUser = &Own;
+        parts.LocalUsers = &LocalUsers;
+        Session.emplace(parts);
         Info.ExpDay_OfflineFiles = 7;
         Files.Tuning.Blocks.ConnectTries = 1;
         Files.Tuning.Blocks.ConnectTimeoutMs = 50;
@@ -73,6 +85,7 @@ protected:
         user->MobileLoginStatus = mobile;
         user->ExtLoginStatus = third;
         User = user;
+        Users[Peer] = user;
     }
     TfrmChat *Window()
     {
@@ -80,14 +93,8 @@ protected:
             TChatLinks links;
             links.Form.IsForeground = [](const QWidget &) { return true; };
             links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1600, 900); };
-            links.FindUser = [this](qint32 id) { return id == Peer ? User : nullptr; };
-            links.Chat = [this] { return &Chat; };
-            links.Config = [this] { return Config.get(); };
-            links.ServerInfo = [this] { return &Info; };
-            links.OwnName = [] { return QStringLiteral("Me"); };
-            links.FileTrans = [this] { return &Files; };
             links.Wizard = &Wizard;
-            Windows = std::make_unique<TChatWindows>(Session, links);
+            Windows = std::make_unique<TChatWindows>(*Session, links);
         }
         return Windows->Open(Peer);
     }
@@ -135,7 +142,10 @@ protected:
     TLocalUserManager LocalUsers{Params, Own};
     std::unique_ptr<TSystemConfig> Config;
     TServerInfo Info;
-    TClientSession Session{nullptr};
+    // The peer, as the session finds him.
+    QHash<qint32, TOtherUserPtr> Users;
+    std::shared_ptr<SessionTest::TRecordingEngine> Calls = SessionTest::UsersEngine(Users);
+    std::optional<TClientSession> Session;
     TRecordingWizard Wizard;
     TRecordingBoxes Boxes;
     TRecordingPrompts ShellAnswers;
@@ -312,7 +322,7 @@ TEST_F(ChatFiles, ACompletedTransferSendsTheRecordMessageAndNotices)
     ASSERT_TRUE(done);
     done->State = TFileTransSession::Complete;
     done->AllFileCount = 1;
-    emit Session.FileTransCompleted(done.get());
+    emit Session->FileTransCompleted(done.get());
 
     EXPECT_FALSE(PageShown());
     EXPECT_EQ(Window()->Files().Notices(), QStringList(QStringLiteral("completed report.doc")));
@@ -326,7 +336,7 @@ TEST_F(ChatFiles, ACompletedTransferSendsTheRecordMessageAndNotices)
 
     // A session of another peer changes nothing here.
     done->Sender_UserId = 22;
-    emit Session.FileTransCompleted(done.get());
+    emit Session->FileTransCompleted(done.get());
     done->Sender_UserId = Peer;
     EXPECT_EQ(Engine.SentNamed(QStringLiteral("Chat.SendMessage")).size(), 1u);
 

@@ -6,6 +6,7 @@
 // every window, quick replies and what closing ends.
 #include "../../Core/Managers/RecordingSession.h"
 #include "../Lists/BuiltPictures.h"
+#include "../support/TestSession.h"
 #include "ChatFrm.h"
 #include "ChatSendKeys.h"
 #include "ChatTestUsers.h"
@@ -40,6 +41,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 using WizardFakes::TRecordingWizard;
 
@@ -57,7 +59,16 @@ protected:
         ASSERT_TRUE(Folder.isValid());
         Own.UserId = 1;
         Own.UserRoot = TCurrentUser::DefaultUserRoot(1);
+        Own.NickName = QStringLiteral("Me");
         Config = std::make_unique<TSystemConfig>(Own, LocalUsers);
+        TSessionParts parts;
+        parts.Engine = Calls;
+        parts.Chat = &Chat;
+        parts.SystemConfig = Config.get();
+        parts.ServerInfo = &Info;
+        parts.CurrentUser = &Own;
+        parts.LocalUsers = &LocalUsers;
+        Session.emplace(parts);
         Put(21, QStringLiteral("Ann"), 1);
         Put(22, QStringLiteral("Bob"), 1);
     }
@@ -75,11 +86,6 @@ protected:
         TChatLinks links;
         links.Form.IsForeground = [](const QWidget &) { return true; };
         links.Form.ScreenArea = [this](const QWidget &) { return Screen; };
-        links.FindUser = [this](qint32 id) { return Users.value(id); };
-        links.Chat = [this] { return &Chat; };
-        links.Config = [this] { return Config.get(); };
-        links.ServerInfo = [this] { return &Info; };
-        links.OwnName = [] { return QStringLiteral("Me"); };
         links.CancelSessions = [this](qint32 id) { Cancelled.append(id); };
         links.Wizard = &Wizard;
         return links;
@@ -87,7 +93,7 @@ protected:
     TChatWindows &Open()
     {
         if (!Windows)
-            Windows = std::make_unique<TChatWindows>(Session, Links());
+            Windows = std::make_unique<TChatWindows>(*Session, Links());
         return *Windows;
     }
     TfrmChat *Window(qint32 id, bool shake = false) { return Open().Open(id, shake); }
@@ -120,7 +126,8 @@ protected:
     TLocalUserManager LocalUsers{Params, Own};
     std::unique_ptr<TSystemConfig> Config;
     TServerInfo Info;
-    TClientSession Session{nullptr};
+    std::shared_ptr<SessionTest::TRecordingEngine> Calls = SessionTest::UsersEngine(Users);
+    std::optional<TClientSession> Session;
     TRecordingWizard Wizard;
     TRecordingBoxes Boxes;
     QHash<qint32, TOtherUserPtr> Users;
@@ -157,15 +164,15 @@ TEST_F(ChatForm, OneWindowPerPeerTheFirstCentredAMinimisedOneRestoredAndNoneForA
     message->Content = QStringLiteral("hi");
     message->SendTime = DateTime::Now();
     const int before = ann->ChatBox()->ItemCount();
-    EXPECT_TRUE(Session.Conversations().Deliver(TConversationKind::Chat, 21, message));
+    EXPECT_TRUE(Session->Conversations().Deliver(TConversationKind::Chat, 21, message));
     EXPECT_EQ(ann->ChatBox()->ItemCount(), before + 1);
-    EXPECT_FALSE(Session.Conversations().Deliver(TConversationKind::Chat, 23, message));
+    EXPECT_FALSE(Session->Conversations().Deliver(TConversationKind::Chat, 23, message));
 
     // Closing every window ends a call and remote assistance with each peer.
     Open().CloseAll();
     EXPECT_EQ(Open().Count(), 0);
     EXPECT_EQ(Cancelled, (QList<qint32>{21, 22}));
-    EXPECT_EQ(Session.Conversations().OpenCount(), 0);
+    EXPECT_EQ(Session->Conversations().OpenCount(), 0);
 }
 
 TEST_F(ChatForm, AShakeWaitsForTheTranscriptAndAnOpenWindowShakesAtOnce)
@@ -184,7 +191,7 @@ TEST_F(ChatForm, AShakeWaitsForTheTranscriptAndAnOpenWindowShakesAtOnce)
     EXPECT_EQ(ann->ShakeCount(), 2);
 
     // A window filled but not shown yet keeps the shake for its transcript.
-    TfrmChat hidden(Session, Links());
+    TfrmChat hidden(*Session, Links());
     ASSERT_TRUE(hidden.LoadData(22));
     hidden.Shake();
     EXPECT_EQ(hidden.ShakeCount(), 0);
@@ -282,13 +289,13 @@ TEST_F(ChatForm, TheHeaderFollowsTheOnlineRule)
     EXPECT_FALSE(window->ChatBox()->FindHtmlObj(QStringLiteral("OfflineHint")));
     ann->MobileLoginStatus = 0;
     ann->LoginStatus = 5;
-    emit Session.PresenceChanged({21});
+    emit Session->PresenceChanged({21});
     EXPECT_FALSE(window->PeerOnline());
     EXPECT_TRUE(window->ChatBox()->FindHtmlObj(QStringLiteral("OfflineHint")));
     ann->LoginStatus = 1;
-    emit Session.PresenceChanged({22}); // another user: nothing read
+    emit Session->PresenceChanged({22}); // another user: nothing read
     EXPECT_FALSE(window->PeerOnline());
-    emit Session.PresenceChanged({21});
+    emit Session->PresenceChanged({21});
     EXPECT_TRUE(window->PeerOnline());
     EXPECT_FALSE(window->ChatBox()->FindHtmlObj(QStringLiteral("OfflineHint")));
 }
@@ -518,7 +525,7 @@ TEST_F(ChatForm, AFontChosenInOneWindowReachesEveryOtherOnce)
     TfrmChat *ann = Window(21);
     TfrmChat *bob = Window(22);
     int changes = 0;
-    QObject::connect(&Session, &TClientSession::ChatFontChanged, &Session,
+    QObject::connect(&*Session, &TClientSession::ChatFontChanged, &*Session,
                      [&](QObject *) { ++changes; });
     ann->ShowFontPicker();
     TfrmSelFont *picker = ann->Pickers().FontPicker();

@@ -6,6 +6,7 @@
 // window's history, message-manager and discussion-group buttons and its
 // transcript menu.
 #include "../Lists/BuiltPictures.h"
+#include "../support/TestSession.h"
 #include "ChatFrm.h"
 #include "ChatHistoryPages.h"
 #include "ChatMenus.h"
@@ -365,8 +366,6 @@ protected:
         TChatLinks links;
         links.Form.IsForeground = [](const QWidget &) { return true; };
         links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1600, 900); };
-        links.FindUser = [this](qint32 id) { return Users.value(id); };
-        links.OwnName = [] { return QStringLiteral("Me"); };
         links.Wizard = &Wizard;
         links.History = Links(0);
         Windows = std::make_unique<TChatWindows>(Session, links);
@@ -389,7 +388,8 @@ protected:
 
     QTemporaryDir Files;
     QHash<qint32, TOtherUserPtr> Users;
-    TClientSession Session{nullptr};
+    std::unique_ptr<TCurrentUser> Me = SessionTest::OwnUser(QStringLiteral("Me"));
+    TClientSession Session{SessionTest::UsersParts(Users, Me.get())};
     WizardFakes::TRecordingWizard Wizard;
     TRecordingPrompts Choosers;
     std::unique_ptr<TChatWindows> Windows;

@@ -56,7 +56,9 @@ protected:
         links.Form.IsForeground = [](const QWidget &) { return true; };
         links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1024, 768); };
         links.Wizard = &Wizard;
-        ASSERT_TRUE(WaitUntil([&] { return links.FindUser(Bob.UserId) != nullptr; }, Patience));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return Session->FindOtherUser(QString::number(Bob.UserId)) != nullptr; },
+            Patience));
         Window = std::make_unique<TfrmChat>(*Session, links);
         ASSERT_TRUE(Window->LoadData(Bob.UserId));
         Window->show();

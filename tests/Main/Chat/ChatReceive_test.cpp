@@ -9,6 +9,7 @@
 // press stopping it.
 #include "../../Core/Managers/ChatTestHost.h"
 #include "../Lists/BuiltPictures.h"
+#include "../support/TestSession.h"
 #include "ChatFrm.h"
 #include "ChatHistoryPages.h"
 #include "ChatShake.h"
@@ -28,6 +29,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
+#include <optional>
 
 using ChatTest::TChatTestHost;
 using WizardFakes::TRecordingWizard;
@@ -64,9 +66,19 @@ protected:
         Host.MakeManagers();
         Own.UserId = 1;
         Own.UserRoot = TCurrentUser::DefaultUserRoot(1);
+        Own.NickName = QStringLiteral("Me");
         Config = std::make_unique<TSystemConfig>(Own, LocalUsers);
         // Noon of the recording host's day.
         Info.SetServerTime(0, Host.ServerTime);
+        TSessionParts parts;
+        parts.Engine = Calls;
+        parts.Chat = Host.Chat.get();
+        parts.MsgBox = Host.MsgBox.get();
+        parts.SystemConfig = Config.get();
+        parts.ServerInfo = &Info;
+        parts.CurrentUser = &Own;
+        parts.LocalUsers = &LocalUsers;
+        Session.emplace(parts);
         Put(Ann, QStringLiteral("Ann"), 1);
         Put(Bob, QStringLiteral("Bob"), 1);
     }
@@ -84,14 +96,8 @@ protected:
         TChatLinks links;
         links.Form.IsForeground = [this](const QWidget &) { return Foreground; };
         links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1600, 900); };
-        links.FindUser = [this](qint32 id) { return Users.value(id); };
-        links.Chat = [this] { return Host.Chat.get(); };
-        links.Config = [this] { return Config.get(); };
-        links.ServerInfo = [this] { return &Info; };
-        links.OwnName = [] { return QStringLiteral("Me"); };
         links.CancelSessions = [](qint32) {};
         links.Wizard = &Wizard;
-        links.MsgBox = [this] { return Host.MsgBox.get(); };
         links.FindTransfer = [this](const QString &sid) -> std::optional<TReceivedTransfer> {
             if (!Transfers.contains(sid))
                 return std::nullopt;
@@ -104,7 +110,7 @@ protected:
     TfrmChat *Window(qint32 id)
     {
         if (!Windows)
-            Windows = std::make_unique<TChatWindows>(Session, Links());
+            Windows = std::make_unique<TChatWindows>(*Session, Links());
         return Windows->Open(id);
     }
     std::shared_ptr<TMsgBoxItem_ChatMsg> Item(const QString &msgId, quint8 type = 0,
@@ -121,7 +127,7 @@ protected:
     }
     bool Deliver(const std::shared_ptr<TMsgBoxConversationItem> &item, qint32 id = Ann)
     {
-        return Session.Conversations().Deliver(TConversationKind::Chat, id, item);
+        return Session->Conversations().Deliver(TConversationKind::Chat, id, item);
     }
     // The read reports sent: "msgid:ack".
     QStringList Reports() const
@@ -149,7 +155,8 @@ protected:
     TLocalUserManager LocalUsers{Params, Own};
     std::unique_ptr<TSystemConfig> Config;
     TServerInfo Info{[] { return qint64(0); }};
-    TClientSession Session{nullptr};
+    std::shared_ptr<SessionTest::TRecordingEngine> Calls = SessionTest::UsersEngine(Users);
+    std::optional<TClientSession> Session;
     TRecordingWizard Wizard;
     RecordingFiles Files;
     QHash<QString, TReceivedTransfer> Transfers;
@@ -181,9 +188,9 @@ TEST_F(ChatReceive, BackgroundDeliveriesShowOldestFirstAndReportTheNewerOnceOnAc
     // Read on another client meanwhile: nothing to report any more.
     Foreground = false;
     Deliver(Item(QStringLiteral("m3")));
-    emit Session.ChatReadElsewhere(Bob);
+    emit Session->ChatReadElsewhere(Bob);
     EXPECT_EQ(ann->PendingReadMsgId(), QStringLiteral("m3"));
-    emit Session.ChatReadElsewhere(Ann);
+    emit Session->ChatReadElsewhere(Ann);
     Foreground = true;
     Activate(*ann);
     EXPECT_EQ(Reports(), QStringList{QStringLiteral("m2:2")});
@@ -271,7 +278,7 @@ TEST_F(ChatReceive, ALostMessageShowsInItsWindowOnlyAndEachClickResendsTheSameId
     lost.MsgId = QStringLiteral("lost-1");
     lost.Content = QStringLiteral("are you there");
     lost.Age = 15500;
-    emit Session.MessageLost(lost);
+    emit Session->MessageLost(lost);
     EXPECT_TRUE(Transcript(*ann).contains(ResendText));
     EXPECT_FALSE(Transcript(*bob).contains(ResendText));
     EXPECT_FALSE(ann->isMinimized());
@@ -306,11 +313,11 @@ TEST_F(ChatReceive, TheWritingLabelFollowsThePeerWhileHeIsOnTheDesktop)
         Put(Ann, QStringLiteral("Ann"), c.Status, c.Mobile);
         TfrmChat *ann = Window(Ann);
         ann->UpdateData();
-        emit Session.PeerWritingChanged(Ann, false);
-        emit Session.PeerWritingChanged(Ann, c.Writing);
+        emit Session->PeerWritingChanged(Ann, false);
+        emit Session->PeerWritingChanged(Ann, c.Writing);
         EXPECT_EQ(ann->PeerWritingShown(), c.Shown) << int(c.Status) << c.Writing;
         // Another user's status is not the peer's.
-        emit Session.PeerWritingChanged(Bob, !c.Shown);
+        emit Session->PeerWritingChanged(Bob, !c.Shown);
         EXPECT_EQ(ann->PeerWritingShown(), c.Shown);
     }
     EXPECT_EQ(Window(Ann)->findChild<QWidget *>(QStringLiteral("lblWriting"))->isHidden(), true);

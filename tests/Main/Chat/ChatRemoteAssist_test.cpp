@@ -4,6 +4,7 @@
 // start, freed by either side's end, closed by the user, gone with the
 // window); another peer's signals; a minimised window on a request.
 #include "../Lists/BuiltPictures.h"
+#include "../support/TestSession.h"
 #include "ChatFrm.h"
 #include "ChatTestUsers.h"
 #include "ClientSession.h"
@@ -74,7 +75,6 @@ protected:
             TChatLinks links;
             links.Form.IsForeground = [](const QWidget &) { return true; };
             links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1600, 900); };
-            links.FindUser = [this](qint32 id) { return Users.value(id); };
             // The window's close ends the peer's sessions through the manager.
             links.CancelSessions = [this](qint32) { Fake.Orders << QStringLiteral("cancel"); };
             links.RemoteAssist = Fake.Links();
@@ -87,8 +87,8 @@ protected:
     QString Transcript() { return Window()->ChatBox()->WebBrowser()->toPlainText().trimmed(); }
 
     TFakeDesktops Fake;
-    TClientSession Session{nullptr};
     QHash<qint32, TOtherUserPtr> Users;
+    TClientSession Session{SessionTest::UsersParts(Users)};
     std::unique_ptr<TChatWindows> Windows;
 };
 

@@ -305,12 +305,11 @@ TEST(ChatRoad, APictureGoesUpTheBlockPortWithTheMessageAndTheReceiptConfirmsIt)
     TChatLinks links = DefaultChatLinks(*road.Session);
     links.Form.IsForeground = [](const QWidget &) { return true; };
     links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1024, 768); };
-    links.FindUser = [&](qint32 userId) {
-        return road.Client->Contacts->FindContact(QString::number(userId), true);
-    };
     links.Wizard = &road.Wizard;
     TfrmChat window(*road.Session, links);
-    ASSERT_TRUE(WaitUntil([&] { return links.FindUser(Bob.UserId) != nullptr; }, Patience));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return road.Session->FindOtherUser(QString::number(Bob.UserId)) != nullptr; },
+        Patience));
     ASSERT_TRUE(window.LoadData(Bob.UserId));
     window.show();
     ASSERT_TRUE(WaitUntil([&] { return window.ChatBox()->Loaded(); }, Patience));

@@ -5,6 +5,7 @@
 // hostile names.
 #include "../../fakes/RecordingWizard.h"
 #include "../Lists/BuiltPictures.h"
+#include "../support/TestSession.h"
 #include "AVChatRequestFrm.h"
 #include "CallPages.h"
 #include "ChatFrm.h"
@@ -56,7 +57,6 @@ protected:
         TChatLinks links;
         links.Form.IsForeground = [](const QWidget &) { return true; };
         links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1600, 900); };
-        links.FindUser = [this](qint32 id) { return Users.value(id); };
         links.Calls.Find = [](qint32) { return TCallFacts{.Exists = true, .Voice = true}; };
         links.Calls.Accept = [this](qint32, bool accept, bool voice, QObject *) {
             Orders << (accept && !voice ? QStringLiteral("call accept all")
@@ -83,7 +83,7 @@ protected:
     WizardFakes::TRecordingWizard Wizard;
     TDialogWizard Facade;
     std::function<void()> OnOpen;
-    TClientSession Session{nullptr};
+    TClientSession Session{SessionTest::UsersParts(Users)};
     std::unique_ptr<TChatWindows> Windows;
 };
 

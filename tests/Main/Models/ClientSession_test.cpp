@@ -1,7 +1,10 @@
 // The session's notices: each bus notice the engine fires reaches the
 // windows once, as its typed signal with its payload decoded; a session
-// without an engine has no managers and logs nobody in.
+// without an engine has no managers and logs nobody in; a session built
+// from parts hands out those parts and sends the login road to its engine.
+#include "../support/TestSession.h"
 #include "ClientSession.h"
+#include "ConversationRouter.h"
 
 #include "VTCore_BindingEvents.h"
 #include "VTCore_FileTrans.h"
@@ -10,7 +13,9 @@
 #include "VTCore_Topics.h"
 
 #include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace
 {
@@ -169,6 +174,73 @@ TEST(ClientSession, AGoneSessionHearsNothing)
     }
     Fire(Topics::LoginSuccess);
     EXPECT_EQ(heard, QStringList{"in"});
+}
+
+TEST(ClientSession, BuiltFromPartsItHandsOutThoseParts)
+{
+    SessionTest::TTestSession s;
+    EXPECT_TRUE(s->HasEngine());
+    EXPECT_EQ(s->Contacts(), s.Host.Contacts.get());
+    EXPECT_EQ(s->Chat(), s.Host.Chat.get());
+    EXPECT_EQ(s->MsgBox(), s.Host.MsgBox.get());
+    EXPECT_EQ(s->ChatNeighbours(), &s.Host.Neighbours);
+    EXPECT_EQ(s->Departments(), nullptr);
+    EXPECT_EQ(s->CurrentUserId(), s.Host.UserId);
+    EXPECT_EQ(s->UserRoot(), s.Host.UserRootPath);
+    EXPECT_EQ(s->NetworkOptions(), &s.Config->NetworkOptions);
+    // The conversation router takes the engine's messages while it lives.
+    EXPECT_EQ(s.Engine->Sinks, static_cast<IConversationSinks *>(&s->Conversations()));
+    s.Host.AddContactGroups();
+    const TContactPtr ann = s.Host.AddContact(21, QStringLiteral("Ann"));
+    EXPECT_EQ(s->FindOtherUser(QStringLiteral("21")), ann);
+    s->AddDelayedChat(QStringLiteral("ann"));
+    EXPECT_EQ(s->TakeDelayedChats(), QStringList{"ann"});
+    EXPECT_TRUE(s->TakeDelayedChats().isEmpty());
+    auto engine = s.Engine;
+    s.Session.reset();
+    EXPECT_EQ(engine->Sinks, nullptr);
+}
+
+TEST(ClientSession, TheLoginRoadGoesToTheEngine)
+{
+    struct TCase {
+        const char *Name;
+        bool Logined;
+        std::function<void(TClientSession &)> Act;
+        QStringList Calls;
+    };
+    const TLoginParams params = [] {
+        TLoginParams p;
+        p.LoginName = QStringLiteral("ann");
+        return p;
+    }();
+    const std::vector<TCase> cases = {
+        {"login", false, [&](TClientSession &s) { s.Login(params); }, {"login"}},
+        {"login while logged in", true, [&](TClientSession &s) { s.Login(params); }, {}},
+        {"relogin", true, [](TClientSession &s) { s.Relogin(); }, {"logout", "login"}},
+        {"status", true, [](TClientSession &s) { s.LoginWithStatus(2); }, {"status 2"}},
+        {"logout", true, [](TClientSession &s) { s.Logout(); }, {"logout"}},
+        {"user info",
+         true,
+         [](TClientSession &s) { s.GetUserInfo(QStringLiteral("bob")); },
+         {"userinfo bob"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        SessionTest::TTestSession s;
+        s.Engine->IsLogined = c.Logined;
+        s.Engine->Params.LoginName = QStringLiteral("kept");
+        c.Act(*s);
+        EXPECT_EQ(s.Engine->Calls, c.Calls);
+        EXPECT_EQ(s->Logined(), c.Logined);
+    }
+    SessionTest::TTestSession s;
+    s.Engine->IsLogined = false;
+    s->Login(params);
+    EXPECT_EQ(s->LoginParams().LoginName, QStringLiteral("ann"));
+    s.Engine->Calls.clear();
+    s->Relogin();
+    EXPECT_EQ(s.Engine->Params.LoginName, QStringLiteral("ann"));
 }
 
 } // namespace

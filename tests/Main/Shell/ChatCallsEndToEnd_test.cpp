@@ -11,6 +11,7 @@
 #include "../../Core/Managers/AVChatTestHost.h"
 #include "../../Core/Managers/PushRelay.h"
 #include "../Lists/BuiltPictures.h"
+#include "../support/TestSession.h"
 #include "CallPages.h"
 #include "ChatFrm.h"
 #include "ClientSession.h"
@@ -57,13 +58,6 @@ public:
             TChatLinks links;
             links.Form.IsForeground = [](const QWidget &) { return true; };
             links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1600, 900); };
-            links.FindUser = [](qint32 id) {
-                auto user = std::make_shared<TOtherUser>();
-                user->UserId = id;
-                user->NickName = QStringLiteral("User%1").arg(id);
-                user->LoginStatus = 1;
-                return user;
-            };
             TAVChatManager *manager = end.Manager.get();
             links.Calls = CallLinksOf([manager] { return manager; }, [] {});
             links.CancelSessions = [manager](qint32 id) { manager->Cancel(id); };
@@ -80,13 +74,26 @@ public:
     }
     bool Ok() const { return FOk; }
     // The window of end with the other user.
-    TfrmChat *Window(TEnd &end) { return end.Windows->Open((&end == &A ? B : A).User.UserId); }
+    TfrmChat *Window(TEnd &end)
+    {
+        const qint32 peer = (&end == &A ? B : A).User.UserId;
+        if (!FUsers.contains(peer)) {
+            auto user = std::make_shared<TOtherUser>();
+            user->UserId = peer;
+            user->NickName = QStringLiteral("User%1").arg(peer);
+            user->LoginStatus = 1;
+            FUsers[peer] = user;
+        }
+        return end.Windows->Open(peer);
+    }
 
     TEnd A, B;
 
 private:
     TestP2PServer FServer;
-    TClientSession FSession{nullptr};
+    // The other user of each window, online.
+    QHash<qint32, TOtherUserPtr> FUsers;
+    TClientSession FSession{SessionTest::UsersParts(FUsers)};
     TPushRelay<TEnd> FRelay{TestPeer::AVChatPush, A, B};
     bool FOk = false;
 };

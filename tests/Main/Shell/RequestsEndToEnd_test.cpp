@@ -9,6 +9,7 @@
 // their toasts, whose accept opens the chat window in "正在建立连接...".
 #include "../../Core/Managers/PushRelay.h"
 #include "../Lists/BuiltPictures.h"
+#include "../support/TestSession.h"
 #include "ChatFrm.h"
 #include "ClientSession.h"
 #include "DemoRun.h"
@@ -80,7 +81,9 @@ TEST(RequestsEndToEnd, RemoteAssistanceAcceptedFromTheToastShowsTheViewerUntilTh
     ASSERT_TRUE(UseBuiltPictures());
     TestP2PServer server;
     TEnd a, b; // a asks for help, b gives it
-    TClientSession session{nullptr};
+    // Each window's other user, online.
+    QHash<qint32, TOtherUserPtr> users;
+    TClientSession session{SessionTest::UsersParts(users)};
     TPushRelay<TEnd> relay{TestPeer::RemoteDesktopPush, a, b};
     QImage screen(120, 80, QImage::Format_RGB32);
     screen.fill(QColor(0xE0, 0x30, 0x30));
@@ -99,18 +102,18 @@ TEST(RequestsEndToEnd, RemoteAssistanceAcceptedFromTheToastShowsTheViewerUntilTh
         TChatLinks links;
         links.Form.IsForeground = [](const QWidget &) { return true; };
         links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1600, 900); };
-        links.FindUser = [](qint32 id) {
-            auto user = std::make_shared<TOtherUser>();
-            user->UserId = id;
-            user->NickName = QStringLiteral("User%1").arg(id);
-            user->LoginStatus = 1;
-            return user;
-        };
         TRemoteDesktopManager *manager = end.Manager.get();
         links.RemoteAssist = RemoteAssistLinksOf([manager] { return manager; });
         links.CancelSessions = [manager](qint32 id) { manager->Cancel(id); };
         end.Windows = std::make_unique<TChatWindows>(session, links);
     }));
+    for (const qint32 id : {a.User.UserId, b.User.UserId}) {
+        auto user = std::make_shared<TOtherUser>();
+        user->UserId = id;
+        user->NickName = QStringLiteral("User%1").arg(id);
+        user->LoginStatus = 1;
+        users[id] = user;
+    }
 
     // b's data module: a toast while no window with the requester is open.
     TDialogWizard facade;

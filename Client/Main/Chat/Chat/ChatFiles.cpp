@@ -101,7 +101,7 @@ void TChatFiles::Run(const char *method, const std::function<void()> &body) cons
 
 TFileTransManager *TChatFiles::Manager() const
 {
-    return FLinks.FileTrans ? FLinks.FileTrans() : nullptr;
+    return FForm.Session().FileTrans();
 }
 
 IDialogWizard *TChatFiles::Wizard() const
@@ -126,7 +126,7 @@ void TChatFiles::BuildMenu()
     item("acTransmitFiles", u"文件传输历史记录",
          [this] { FForm.ChangeRightActivePage(cpTransmitFiles); });
     item("acOpenFileTransPath", u"打开文件保存目录", [this] {
-        const TSystemConfig *config = FLinks.Config ? FLinks.Config() : nullptr;
+        const TSystemConfig *config = FForm.Session().SystemConfig();
         if (config && !config->FileTransOptions.SavePath.isEmpty())
             LocalFiles().Open(config->FileTransOptions.SavePath);
     });
@@ -286,7 +286,7 @@ void TChatFiles::TryCloseTransmitFilesPage()
 
 void TChatFiles::TryOpenKeepFileTransHint()
 {
-    const TSystemConfig *config = FLinks.Config ? FLinks.Config() : nullptr;
+    const TSystemConfig *config = FForm.Session().SystemConfig();
     TFileTransManager *manager = Manager();
     if (!config || !config->GeneralOptions.KeepFileTransHint || !manager)
         return;
@@ -318,7 +318,7 @@ void TChatFiles::Act(const QString &sid, TFileTransAction action)
         manager->RemoveCompletedSession(id, true);
         return;
     case TFileTransAction::Accept: {
-        const TSystemConfig *config = FLinks.Config ? FLinks.Config() : nullptr;
+        const TSystemConfig *config = FForm.Session().SystemConfig();
         AcceptFileTransOffer(*manager, &FForm, *copy,
                              config ? config->FileTransOptions.SavePath : QString(), true);
         return Reread(id);
@@ -344,7 +344,7 @@ void TChatFiles::SaveAs(const TFileTransCopy &copy)
 
 void TChatFiles::OpenFolder(const TFileTransCopy &copy)
 {
-    const TSystemConfig *config = FLinks.Config ? FLinks.Config() : nullptr;
+    const TSystemConfig *config = FForm.Session().SystemConfig();
     const QString item =
         ReceivedItemPath(copy, config ? config->FileTransOptions.RenameExecuteFile : true);
     RevealOrOpenFolder(item);
@@ -375,10 +375,10 @@ void TChatFiles::AskOffline(const QString &sid)
 
 void TChatFiles::SendRecord(const TFileTransCopy &copy)
 {
-    TChatManager *chat = FLinks.Chat ? FLinks.Chat() : nullptr;
+    TChatManager *chat = FForm.Session().Chat();
     if (!chat)
         return;
-    const TServerInfo *info = FLinks.ServerInfo ? FLinks.ServerInfo() : nullptr;
+    const TServerInfo *info = FForm.Session().ServerInfo();
     const qint32 ownId = copy.SenderIsMe ? copy.SenderId : copy.ReceiverId;
     const QString content =
         FileTransRecordContent(copy, ownId, FForm.ShowName(), info ? info->ExpDay_OfflineFiles : 0);

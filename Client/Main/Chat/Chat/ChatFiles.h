@@ -33,12 +33,9 @@ class TSystemConfig;
 class TVTPopupMenu;
 class TfrmChat;
 
-// What the transfers use of the engine; the window's links fill it.
+// What the transfers use beside the window's session; the window's links
+// fill it.
 struct TChatFilesLinks {
-    std::function<TFileTransManager *()> FileTrans;
-    std::function<TChatManager *()> Chat;
-    std::function<TSystemConfig *()> Config;
-    std::function<TServerInfo *()> ServerInfo;
     TSendFileChecks Checks;
     // Null: the program's facade.
     IDialogWizard *Wizard = nullptr;

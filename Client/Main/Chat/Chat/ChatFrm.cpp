@@ -55,24 +55,12 @@ TChatLinks DefaultChatLinks(TClientSession &session)
 {
     TChatLinks links;
     links.Form = DefaultChatFormSeams();
-    links.FindUser = [&session](qint32 userId) {
-        return session.FindOtherUser(QString::number(userId));
-    };
-    links.Chat = [&session] { return session.Chat(); };
-    links.Config = [&session] { return session.SystemConfig(); };
-    links.ServerInfo = [&session] { return session.ServerInfo(); };
-    links.OwnName = [&session] {
-        const TCurrentUser *user = session.CurrentUser();
-        return user ? user->GetShowName(false) : QString();
-    };
     links.CancelSessions = [&session](qint32 userId) {
         if (TAVChatManager *calls = session.AVChat())
             calls->Cancel(userId);
         if (TRemoteDesktopManager *desktops = session.RemoteDesktop())
             desktops->Cancel(userId);
     };
-    links.FileTrans = [&session] { return session.FileTrans(); };
-    links.MsgBox = [&session] { return session.MsgBox(); };
     links.FindTransfer = [&session](const QString &sid) {
         return FindReceivedTransfer(session.FileTrans(), sid);
     };
@@ -93,9 +81,9 @@ TfrmChat::TfrmChat(TClientSession &session, TChatLinks links, QWidget *parent)
     : TChatFormBase(session, ChatPageMinWidths(), links.Form, parent), FLinks(std::move(links))
 {
     Run("Create", [&] {
-        if (const TServerInfo *info = FLinks.ServerInfo ? FLinks.ServerInfo() : nullptr)
+        if (const TServerInfo *info = Session().ServerInfo())
             FSensitiveWords = SplitBannedWords(info->ChatFilter_KeyWords);
-        if (const TSystemConfig *config = FLinks.Config ? FLinks.Config() : nullptr)
+        if (const TSystemConfig *config = Session().SystemConfig())
             FHideWhenSnapScreen = config->HotkeyOptions.ScreenCapture_HideChatForm;
         BuildHeader();
         BuildToolBar();
@@ -109,8 +97,7 @@ TfrmChat::TfrmChat(TClientSession &session, TChatLinks links, QWidget *parent)
         FAddRoom->OnClick = [this](QObject *) {
             Run("acAddRoomExecute", [&] { FMenus->AddRoom(); });
         };
-        FFiles = new TChatFiles(*this, {FLinks.FileTrans, FLinks.Chat, FLinks.Config,
-                                        FLinks.ServerInfo, FLinks.SendChecks, FLinks.Wizard});
+        FFiles = new TChatFiles(*this, {FLinks.SendChecks, FLinks.Wizard});
         ChatBox()->OnInitWebBrowser = [this](QObject *) {
             Run("ChatBoxInitWebBrowser", [&] { TranscriptReady(); });
         };
@@ -400,11 +387,22 @@ void TfrmChat::LoadResources()
 
 // ---- Data.
 
+TOtherUserPtr TfrmChat::FindPeer(qint32 userId) const
+{
+    return Session().FindOtherUser(QString::number(userId));
+}
+
+QString TfrmChat::OwnName() const
+{
+    const TCurrentUser *user = Session().CurrentUser();
+    return user ? user->GetShowName(false) : QString();
+}
+
 bool TfrmChat::LoadData(qint32 userId)
 {
     bool loaded = false;
     Run("LoadData", [&] {
-        const TOtherUserPtr user = FLinks.FindUser ? FLinks.FindUser(userId) : nullptr;
+        const TOtherUserPtr user = FindPeer(userId);
         if (!user)
             return;
         FUserId = userId;
@@ -423,7 +421,7 @@ bool TfrmChat::LoadData(qint32 userId)
 void TfrmChat::UpdateData()
 {
     Run("UpdateData", [&] {
-        const TOtherUserPtr user = FLinks.FindUser ? FLinks.FindUser(FUserId) : nullptr;
+        const TOtherUserPtr user = FindPeer(FUserId);
         if (!user)
             return;
         FillFromUser(*user);

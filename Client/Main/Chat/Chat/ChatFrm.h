@@ -61,26 +61,18 @@ class TVTPopupMenu;
 
 inline constexpr const char *ChatFrmUnit = "ChatFrm";
 
-// Where the window finds what it uses; the defaults come from the session
-// (DefaultChatLinks).
+// What the window uses beside its session (the peer, the managers, the own
+// user and the options come from the session); the defaults come from the
+// session (DefaultChatLinks).
 struct TChatLinks {
     TChatFormSeams Form;
-    // The peer by id; null when the session knows no such user.
-    std::function<TOtherUserPtr(qint32 userId)> FindUser;
-    std::function<TChatManager *()> Chat;
-    std::function<TSystemConfig *()> Config;
-    std::function<TServerInfo *()> ServerInfo;
-    // The own name shown on sent messages.
-    std::function<QString()> OwnName;
     // Ends a call and a remote-assistance session with the peer, when any.
     std::function<void(qint32 userId)> CancelSessions;
-    std::function<TFileTransManager *()> FileTrans;
     // What a path must pass before it is offered (the disk's by default).
     TSendFileChecks SendChecks;
     // Null: the program's facade.
     IDialogWizard *Wizard = nullptr;
     // ---- Receiving.
-    std::function<TMsgBoxManager *()> MsgBox;
     // A received transfer by its sid; none when no session has it.
     std::function<std::optional<TReceivedTransfer>(const QString &sid)> FindTransfer;
     // Opens and reveals received items; null: the installed seam.
@@ -243,6 +235,10 @@ private:
     void BuildPages();
     void BuildCalls();
     void BindSession();
+    // The peer by id; null when the session knows no such user.
+    TOtherUserPtr FindPeer(qint32 userId) const;
+    // The own name shown on sent messages.
+    QString OwnName() const;
     void FillFromUser(const TOtherUser &user);
     void RefreshFace(const TOtherUser &user);
     void RefreshPhoto(const TOtherUser &user);

@@ -1,6 +1,7 @@
 // The notices the one-to-one window writes into its transcript.
 #include "ChatFrm.h"
 
+#include "ClientSession.h"
 #include "DateTime.h"
 #include "VTCore_FileTrans.h"
 #include "VTCore_ServerInfo.h"
@@ -57,8 +58,7 @@ void TfrmChat::AddChatBoxHtml_ReceivedShakeWindow()
 
 TFileNoticeItem TfrmChat::NoticeItem(const TFileTransSession &session) const
 {
-    return FileNoticeItemOf(session,
-                            RetentionDays(FLinks.ServerInfo ? FLinks.ServerInfo() : nullptr));
+    return FileNoticeItemOf(session, RetentionDays(Session().ServerInfo()));
 }
 
 void TfrmChat::AddChatBoxHtml_RefuseFileTrans(const TFileTransSession &session)

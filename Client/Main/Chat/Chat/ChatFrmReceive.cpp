@@ -78,7 +78,7 @@ void TfrmChat::BindReceiving()
 
 TDateTime TfrmChat::ServerNow() const
 {
-    const TServerInfo *info = FLinks.ServerInfo ? FLinks.ServerInfo() : nullptr;
+    const TServerInfo *info = Session().ServerInfo();
     return info ? info->GetCurrentServerTime() : DateTime::Now();
 }
 
@@ -104,7 +104,7 @@ bool TfrmChat::TakeMessage(const std::shared_ptr<TMsgBoxConversationItem> &item)
         if (shown) {
             ShowReceived(*item, type == AutoReplyMessage);
             if (IsForegroundWindow()) {
-                if (TChatManager *chat = FLinks.Chat ? FLinks.Chat() : nullptr)
+                if (TChatManager *chat = Session().Chat())
                     chat->ReportMessage(FUserId, item->MsgId, ReadAck, item->SendTime);
             } else {
                 FPendingReadMsgId = item->MsgId;
@@ -121,7 +121,7 @@ bool TfrmChat::TakeMessage(const std::shared_ptr<TMsgBoxConversationItem> &item)
 void TfrmChat::LoadChatMsgList()
 {
     Run("LoadChatMsgList", [&] {
-        TMsgBoxManager *box = FLinks.MsgBox ? FLinks.MsgBox() : nullptr;
+        TMsgBoxManager *box = Session().MsgBox();
         if (!box)
             return;
         // A copy, newest first: walked from its end, oldest first. A failure
@@ -143,7 +143,7 @@ void TfrmChat::Activated()
     if (FPendingReadMsgId.isEmpty())
         return;
     const QString msgId = std::exchange(FPendingReadMsgId, QString());
-    if (TChatManager *chat = FLinks.Chat ? FLinks.Chat() : nullptr)
+    if (TChatManager *chat = Session().Chat())
         chat->ReportMessage(FUserId, msgId, ReadAck, FPendingReadSendTime);
 }
 
@@ -182,7 +182,7 @@ bool TfrmChat::PeerWritingShown() const
 
 void TfrmChat::ShowSent(const TStoredMessage &message, bool resendLink, TDateTime time)
 {
-    ChatBox()->AddSendMessage(FLinks.OwnName ? FLinks.OwnName() : QString(), 0, QString(),
+    ChatBox()->AddSendMessage(OwnName(), 0, QString(),
                               DateTime::ToQDateTime(time).toString(QStringLiteral("HH:mm:ss")),
                               message.MsgId, message.Content, message.FontString, false,
                               message.ObjectLines, resendLink, message.MsgLevel == ImportantLevel);
@@ -213,7 +213,7 @@ void TfrmChat::ResendMessage(const QString &msgId)
         const TStoredMessage message = *found;
         const TDateTime now = ServerNow();
         ShowSent(message, false, now);
-        if (TChatManager *chat = FLinks.Chat ? FLinks.Chat() : nullptr)
+        if (TChatManager *chat = Session().Chat())
             chat->SendMessage(FUserId, message.MsgId, message.MsgType, message.MsgLevel,
                               message.Content, message.FontString, message.ObjectLines, now);
     });
@@ -224,7 +224,7 @@ bool TfrmChat::OpenTransferLink(const QString &url)
     if (!IsTransferLink(url))
         return false;
     Run("OnCustomBeforeNavigate2", [&] {
-        const TSystemConfig *config = FLinks.Config ? FLinks.Config() : nullptr;
+        const TSystemConfig *config = Session().SystemConfig();
         const bool rename = !config || config->FileTransOptions.RenameExecuteFile;
         FollowTransferLink(url, FLinks.FindTransfer, rename,
                            FLinks.Files ? *FLinks.Files : LocalFiles());

@@ -37,13 +37,13 @@ void TfrmChat::BuildComposer()
     TVTRichEdit *input = InputBox();
     input->setAcceptRichText(false);
     input->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    FPictures = std::make_unique<TInputPictures>(FLinks.Chat);
+    FPictures = std::make_unique<TInputPictures>([this] { return Session().Chat(); });
     FPictures->Attach(*input);
     input->OnPopupContextMenu = [this](QObject *) { PopUpInputMenu(); };
     connect(input, &QTextEdit::textChanged, this,
             [this] { Run("edtInputBoxChange", [&] { InputChanged(); }); });
     FontSpec font;
-    const TSystemConfig *config = FLinks.Config ? FLinks.Config() : nullptr;
+    const TSystemConfig *config = Session().SystemConfig();
     if (!StringToFont(config ? config->ChatOptions.FontString : DefaultChatFontString(), font,
                       true))
         StringToFont(DefaultChatFontString(), font, true);
@@ -58,7 +58,7 @@ void TfrmChat::BuildComposer()
         if (!FSnapScreen->MouseInArrow())
             return SnapScreen();
         Run("btnSnapScreenClick", [&] {
-            if (const TSystemConfig *options = FLinks.Config ? FLinks.Config() : nullptr)
+            if (const TSystemConfig *options = Session().SystemConfig())
                 FHideWhenSnapScreen = options->HotkeyOptions.ScreenCapture_HideChatForm;
             FHideWhenSnapAction->setChecked(FHideWhenSnapScreen);
             FSnapMenu->Popup(FSnapScreen->mapToGlobal(QPoint(0, FSnapScreen->height())));
@@ -144,11 +144,11 @@ void TfrmChat::ShowFontPicker()
                 ApplyInputFont(picker.SelectedFont());
                 TChatFontStore store;
                 store.Load = [this] {
-                    const TSystemConfig *config = FLinks.Config ? FLinks.Config() : nullptr;
+                    const TSystemConfig *config = Session().SystemConfig();
                     return config ? config->ChatOptions.FontString : DefaultChatFontString();
                 };
                 store.Save = [this](const QString &text) {
-                    if (TSystemConfig *config = FLinks.Config ? FLinks.Config() : nullptr) {
+                    if (TSystemConfig *config = Session().SystemConfig()) {
                         config->ChatOptions.FontString = text;
                         config->SaveData();
                     }
@@ -164,7 +164,7 @@ void TfrmChat::ChatFontChanged(QObject *window)
     Run("OnChatForm_ChatFontChangedExecute", [&] {
         if (window == this)
             return;
-        const TSystemConfig *config = FLinks.Config ? FLinks.Config() : nullptr;
+        const TSystemConfig *config = Session().SystemConfig();
         FontSpec font;
         if (config && StringToFont(config->ChatOptions.FontString, font, true))
             ApplyInputFont(font);
@@ -209,7 +209,7 @@ void TfrmChat::ShowEmotionPicker()
 void TfrmChat::ShowQuickReplies()
 {
     Run("btnQuickReplyClick", [&] {
-        const TSystemConfig *config = FLinks.Config ? FLinks.Config() : nullptr;
+        const TSystemConfig *config = Session().SystemConfig();
         const QStringList replies = config ? config->ChatOptions.QuickReplyList : QStringList();
         if (replies.isEmpty()) {
             if (Prompts().VTMessageBox(QString::fromUtf16(NoQuickReplies), mbYesNo, miWarning) ==
@@ -260,7 +260,7 @@ void TfrmChat::ToggleHideWhenSnapScreen()
     Run("acHideWhenSnapScreenExecute", [&] {
         FHideWhenSnapScreen = !FHideWhenSnapScreen;
         FHideWhenSnapAction->setChecked(FHideWhenSnapScreen);
-        if (TSystemConfig *config = FLinks.Config ? FLinks.Config() : nullptr) {
+        if (TSystemConfig *config = Session().SystemConfig()) {
             config->HotkeyOptions.ScreenCapture_HideChatForm = FHideWhenSnapScreen;
             config->SaveData();
         }
@@ -271,7 +271,7 @@ void TfrmChat::ToggleHideWhenSnapScreen()
 
 quint8 TfrmChat::SendKeyMode() const
 {
-    const TSystemConfig *config = FLinks.Config ? FLinks.Config() : nullptr;
+    const TSystemConfig *config = Session().SystemConfig();
     return config ? config->ChatOptions.SendMsgKey : TChatFormBase::SendKeyMode();
 }
 
@@ -295,16 +295,16 @@ void TfrmChat::SendMessage()
             return Warn(QString::fromUtf16(EmptyMessageNotice));
         if (const QString word = FindBannedWord(content, FSensitiveWords); !word.isEmpty())
             return Warn(BannedWordNotice(word));
-        TChatManager *chat = FLinks.Chat ? FLinks.Chat() : nullptr;
+        TChatManager *chat = Session().Chat();
         if (!chat)
             return; // no engine: nothing could leave
         const QString msgId = chat->GetNewMsgId();
         const QString pictures = FPictures->Lines(content);
         const bool important = FImportant->Down();
-        const TServerInfo *info = FLinks.ServerInfo ? FLinks.ServerInfo() : nullptr;
+        const TServerInfo *info = Session().ServerInfo();
         const TDateTime sendTime = info ? info->GetCurrentServerTime() : DateTime::Now();
         const QString fontText = InputFontText();
-        const QString own = FLinks.OwnName ? FLinks.OwnName() : QString();
+        const QString own = OwnName();
         ChatBox()->AddSendMessage(
             own, 0, QString(), DateTime::ToQDateTime(sendTime).toString(QStringLiteral("HH:mm:ss")),
             msgId, content, fontText, false, pictures, false, important);
@@ -329,12 +329,12 @@ void TfrmChat::InputChanged()
 {
     if (FMuteChange || !FUserId)
         return;
-    const TSystemConfig *config = FLinks.Config ? FLinks.Config() : nullptr;
+    const TSystemConfig *config = Session().SystemConfig();
     if (!config || !config->ChatOptions.ShowWritingStatus)
         return;
     const bool empty = InputBox()->document()->isEmpty();
     if (!empty && !FWritingSent) {
-        if (TChatManager *chat = FLinks.Chat ? FLinks.Chat() : nullptr) {
+        if (TChatManager *chat = Session().Chat()) {
             FWritingSent = true;
             chat->SendWritingStatus(FUserId, true);
         }
@@ -348,6 +348,6 @@ void TfrmChat::WithdrawWritingStatus()
     if (!FWritingSent)
         return;
     FWritingSent = false;
-    if (TChatManager *chat = FLinks.Chat ? FLinks.Chat() : nullptr)
+    if (TChatManager *chat = Session().Chat())
         chat->SendWritingStatus(FUserId, false);
 }

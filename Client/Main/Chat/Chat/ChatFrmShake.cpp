@@ -3,6 +3,8 @@
 // offscreen); elsewhere the window stays put while the shake runs.
 #include "ChatFrm.h"
 
+#include "ClientSession.h"
+
 #include "VTCore_Chat.h"
 
 #include <QMouseEvent>
@@ -25,7 +27,7 @@ void TfrmChat::SendShake()
         FLastShakeTick = now ? now : 1;
         AddChatBoxHtml_ShakeWindowSended();
         ShakeMyWindow();
-        if (TChatManager *chat = FLinks.Chat ? FLinks.Chat() : nullptr)
+        if (TChatManager *chat = Session().Chat())
             chat->ShakeWindow(FUserId);
     });
 }

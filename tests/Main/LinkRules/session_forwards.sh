@@ -1,0 +1,25 @@
+#!/bin/sh
+# The windows' links structs (a struct of the program above the core that
+# holds std::function members): how many members they hold, and every
+# member filled with a lambda that only forwards to the session (one
+# statement on the session; the facade's slots and the seams that open a
+# window over the session are not links), which a window should call itself.
+# usage: session_forwards.sh [source root, default: the checkout]
+root=${1:-$(dirname "$0")/../../..}
+main="$root/Client/Main"
+find "$main" -name '*.h' | sort | xargs awk '
+    /^struct T[A-Za-z0-9_]*/ { name = $2; n = 0; inside = 1; next }
+    inside && /^};/ { if (n) { structs++; members += n; print FILENAME ": " name " " n }
+                      inside = 0; next }
+    inside && /std::function</ { n++ }
+    END { print "links structs: " structs ", std::function members: " members }'
+forwards=$(find "$main" -name '*.cpp' | sort | xargs grep -Pzo \
+    '(?s)\n[^\n;{}]*\b\w+(\.\w+)+\s*=\s*\[[^\]]*\]\s*(\([^)]*\))?\s*(->\s*[\w:<>]+\s*)?\{\s*(return\s+)?[^;{}]*\b(session|FSession|Session\(\))\b[^;{}]*;\s*\};' |
+    tr '\0' '\n' | grep -v '^$' | tr -s ' ' | paste -sd' ' | sed 's/\(};\) /\1\n/g' |
+    grep -v -e '[Ss]lots\.' -e '{ *\(Open\|Show\)[A-Za-z]*(session')
+if [ -n "$forwards" ]; then
+    echo "$forwards"
+    echo "members that forward to the session: $(echo "$forwards" | grep -c '};')"
+    exit 1
+fi
+echo "members that forward to the session: 0"
