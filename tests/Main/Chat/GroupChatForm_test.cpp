@@ -313,4 +313,25 @@ TEST_F(GroupChat, HostileNamesStayOnOneLineInsideTheWindow)
     EXPECT_FALSE(window->grab().isNull());
 }
 
+// The member list keeps the window's margin: it ends on the line of the send
+// button's bottom, at the first size and at a larger one.
+TEST_F(GroupChat, TheMemberListEndsOnTheButtonsLine)
+{
+    TGroupChatWindows<TGroupSide> windows(Session, Links());
+    TfrmGroupChat *window = windows.Open(10);
+    ASSERT_NE(window, nullptr);
+    window->show();
+    const auto bottom = [&](const char *name) {
+        const auto *widget = window->findChild<QWidget *>(QLatin1String(name));
+        return widget ? widget->mapTo(window, QPoint(0, widget->height())).y() : -1;
+    };
+    for (const QSize extra : {QSize(0, 0), QSize(40, 120)}) {
+        window->resize(window->size() + extra);
+        QCoreApplication::sendPostedEvents();
+        for (QLayout *layout : window->findChildren<QLayout *>())
+            layout->activate();
+        EXPECT_EQ(bottom("zvMembers"), bottom("btnSend")) << extra.height();
+    }
+}
+
 } // namespace
