@@ -5,6 +5,7 @@
 #include "ClientSession.h"
 #include "DataModuleFakes.h"
 #include "MainFrm.h"
+#include "PopupForm_LookupResultFrm.h"
 #include "PopupForm_StartMenuFrm.h"
 #include "VTCore_Common.h"
 #include "VTUI_Btns.h"
