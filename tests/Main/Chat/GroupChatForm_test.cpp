@@ -19,6 +19,7 @@
 #include "VTUI_ChatBox.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_RichEdit.h"
+#include "VTUI_SkinManager.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -333,6 +334,22 @@ TEST_F(GroupChat, TheMemberListEndsOnTheButtonsLine)
             layout->activate();
         EXPECT_EQ(bottom("zvMembers"), bottom("btnSend")) << extra.height();
     }
+}
+
+// The name stands on the theme's picture: it takes the skin's text colour
+// when the window is made, not only after a later change of skin.
+TEST_F(GroupChat, TheNameTakesTheSkinsTextColourFromTheStart)
+{
+    TSkinManager &skin = SkinManager();
+    const TColor saved = skin.SubTextColor;
+    for (const TColor colour : {clWhite, clBlack}) {
+        skin.SubTextColor = colour;
+        TGroupChatWindows<TGroupSide> windows(Session, Links());
+        TfrmGroupChat *window = windows.Open(10);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->NameLabel()->Font().Color, colour);
+    }
+    skin.SubTextColor = saved;
 }
 
 } // namespace
