@@ -144,7 +144,8 @@ private:
 
     void Emit(char16_t letter, int count)
     {
-        const QLocale locale = QLocale::system();
+        // Names in the program's language, not the desktop's.
+        const QLocale locale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
         switch (letter) {
         case u'y':
             FOut += count <= 2 ? Padded(FDate.year() % 100, 2) : Padded(FDate.year(), 4);

@@ -10,7 +10,8 @@ QString DateTimeToStdStr(double dateTime);
 // Formats with the system's date-time format letters, case ignored: y, yy,
 // yyyy; m, mm (minutes right after an hour), mmm, mmmm; d, dd, ddd, dddd; h,
 // hh; n, nn; s, ss; z, zzz; am/pm and a/p (12-hour clock); text in quotes
-// and any other character are copied.
+// and any other character are copied. Month and day names are Chinese,
+// whatever the desktop's locale.
 QString DateTimeToFormatStr(const QString &format, double dateTime);
 
 // UTC minus local time now, in minutes.

@@ -7,8 +7,10 @@
 #include "VTUI_WebLink.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace
 {
@@ -97,12 +99,19 @@ void TVTCaptionControl::mouseReleaseEvent(QMouseEvent *event)
         Click();
 }
 
+QString TVTCaptionControl::ShownCaption(int x) const
+{
+    return QFontMetrics(TSkinHelper::MakeFont(FFont))
+        .elidedText(FCaption, Qt::ElideRight, std::max(width() - x, 0));
+}
+
 void TVTCaptionControl::DrawCaption(QPainter &graphics, int x, int y) const
 {
+    const QString shown = ShownCaption(x);
     if (isEnabled())
-        TSkinHelper::DrawText(graphics, FCaption, FFont, x, y);
+        TSkinHelper::DrawText(graphics, shown, FFont, x, y);
     else
-        TSkinHelper::DrawText(graphics, FCaption, FFont.Family, FFont.Size, DisabledTextColor, 0, x,
+        TSkinHelper::DrawText(graphics, shown, FFont.Family, FFont.Size, DisabledTextColor, 0, x,
                               y);
 }
 

@@ -34,6 +34,9 @@ public:
 
     // As a click inside the control does.
     virtual void Click();
+    // The caption as drawn from x: whole when it fits the control, else cut
+    // at a character boundary and ended with an ellipsis.
+    QString ShownCaption(int x) const;
 
     TControlNotifyEvent OnClick;
     // The control's change notification (state or checked changed by a click).
@@ -46,7 +49,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void DoMouseEnterEx() override { update(); }
     void DoMouseLeaveEx() override { update(); }
-    // The caption with its top-left at (x, y); grey when disabled.
+    // The shown caption with its top-left at (x, y); grey when disabled.
     void DrawCaption(QPainter &graphics, int x, int y) const;
 
     QString FCaption;

@@ -66,7 +66,19 @@ TVTRowPainter::TVTRowPainter()
 
 void TVTRowPainter::LoadResources()
 {
+    Load();
+}
+
+void TVTRowPainter::FollowSkin() const
+{
+    if (SkinManager().StyleFile.FileName() != FStyleFile)
+        Load();
+}
+
+void TVTRowPainter::Load() const
+{
     TSkinManager &skin = SkinManager();
+    FStyleFile = skin.StyleFile.FileName();
     const auto load = [&](const char *name) {
         return skin.GetStyleImageByName(StyleFolder + QLatin1String(name));
     };
@@ -90,6 +102,7 @@ FontSpec TVTRowPainter::Font(const TRowLayout &layout, TColor colour)
 void TVTRowPainter::DrawBackground(QPainter &graphics, const QRect &rect,
                                    const TRowState &state) const
 {
+    FollowSkin();
     if (state.Selected && FSelected) {
         TSkinHelper::DrawBackground(graphics, *FSelected, rect, {}, 8);
         return;
@@ -108,6 +121,7 @@ void TVTRowPainter::DrawBackground(QPainter &graphics, const QRect &rect,
 
 QRect TVTRowPainter::FaceRect(const QRect &rect, const TRowLayout &layout) const
 {
+    FollowSkin();
     const int inset = layout.Frame == TRowLayout::NoFrame ? 0 : FFrameCorner;
     return {rect.x() + layout.FaceAt.x() + inset, rect.y() + layout.FaceAt.y() + inset,
             layout.FaceSize, layout.FaceSize};
@@ -143,6 +157,7 @@ void TVTRowPainter::DrawFrame(QPainter &graphics, const QPoint &at, TRowLayout::
 {
     if (frame == TRowLayout::NoFrame)
         return;
+    FollowSkin();
     const bool large = frame == TRowLayout::LargeFrame;
     const TBitmapPtr &picture =
         large ? (selected ? FLargeActive : FLargeNormal) : (selected ? FSmallActive : FSmallNormal);

@@ -107,9 +107,15 @@ class TVTRowPainter
 public:
     TVTRowPainter();
 
-    // The pictures of the current style.
+    // The pictures of the current style. Drawing loads them again by itself
+    // once another theme's style file is in, so lists made before a change
+    // of theme draw the new one's selection.
     void LoadResources();
-    int FrameCornerSize() const { return FFrameCorner; }
+    int FrameCornerSize() const
+    {
+        FollowSkin();
+        return FFrameCorner;
+    }
 
     // The one row background: the selected picture, else the theme colour
     // at alpha 40 while hot, else at the fade's alpha.
@@ -144,6 +150,11 @@ private:
     void DrawTexts(QPainter &graphics, const QRect &rect, const TListRow &row,
                    const TRowLayout &layout) const;
 
-    TBitmapPtr FSelected, FSmallNormal, FSmallActive, FLargeNormal, FLargeActive;
-    int FFrameCorner = 3;
+    void FollowSkin() const;
+    void Load() const;
+
+    // A cache of the style file named FStyleFile.
+    mutable QString FStyleFile;
+    mutable TBitmapPtr FSelected, FSmallNormal, FSmallActive, FLargeNormal, FLargeActive;
+    mutable int FFrameCorner = 3;
 };

@@ -8,11 +8,38 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
 
 const QString BuiltRoot = QStringLiteral(VT_APPROOT) + u'/';
+
+double Luminance(const QColor &colour)
+{
+    const auto linear = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+
+double Contrast(const QColor &a, const QColor &b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The lowest contrast of text against the picture in area.
+double LowestContrast(const QImage &picture, const QRect &area, const QColor &text)
+{
+    double lowest = 21;
+    for (int y = area.top(); y <= area.bottom(); y += 2)
+        for (int x = area.left(); x <= area.right(); x += 2)
+            lowest = std::min(lowest, Contrast(picture.pixelColor(x, y), text));
+    return lowest;
+}
 
 } // namespace
 
@@ -88,5 +115,27 @@ TEST_F(BuiltAssets, SkinsLoadEveryThemeWithItsStyle)
         EXPECT_NE(skins.GetStyleImageByName(QStringLiteral("SkinForm\\Border\\Border.png")),
                   nullptr)
             << theme->ThemeName.toStdString();
+    }
+}
+
+// Where the windows write on the theme's picture (the main window's title,
+// name, signature and counters; a dialog's title), every theme's text colour
+// stands out from every pixel by at least 4.5:1.
+TEST_F(BuiltAssets, EveryThemesTextStandsOutFromItsPicture)
+{
+    TSkinManager skins;
+    skins.SetSkinDir(BuiltRoot + QStringLiteral("Skins"));
+    skins.SetScreenSize(QSize(640, 400));
+    ASSERT_TRUE(skins.Init());
+    const QRect mainText(0, 0, 300, 125), subText(0, 0, 400, 60);
+    for (const auto &theme : skins.Themes) {
+        SCOPED_TRACE(theme->ThemeName.toStdString());
+        skins.ChangeSkinTheme(theme->ThemeName);
+        EXPECT_GE(LowestContrast(skins.MainBackgroundFor(mainText.size()), mainText,
+                                 ColorToQColor(skins.MainTextColor)),
+                  4.5);
+        EXPECT_GE(LowestContrast(skins.SubBackgroundFor(subText.size()), subText,
+                                 ColorToQColor(skins.SubTextColor)),
+                  4.5);
     }
 }

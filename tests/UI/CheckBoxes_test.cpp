@@ -5,10 +5,13 @@
 #include "FormTestSupport.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_ErrorHook.h"
+#include "VTUI_SkinHelper.h"
 #include "VTUI_WebLink.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 
 using namespace FormTest;
 using S = TVTCheckBoxState;
@@ -211,4 +214,44 @@ TEST(Label, DrawsMarkupAsPlainText)
     markup.SetCaption(QStringLiteral("x"));
     // The tags are measured as text, never interpreted.
     EXPECT_GT(plain.TextSize().width(), markup.TextSize().width() * 4);
+}
+
+// A caption too long for its fixed-size control ends in an ellipsis that
+// fits, never inside a character made of several code points.
+TEST(Label, ACaptionTooLongEndsInAnEllipsisAtACharacterBoundary)
+{
+    const QChar ellipsis(0x2026);
+    const struct {
+        const char *Name;
+        QString Caption;
+        bool Cut;
+    } cases[] = {
+        {"fits", QStringLiteral(u"市场部"), false},
+        {"Chinese", QStringLiteral(u"每周五汇总市场部的周报并发给各部门经理"), true},
+        // e and a combining acute accent, then a family of four joined emoji.
+        {"joined",
+         QStringLiteral(u"abcde\u0301e\u0301e\u0301\U0001F468\u200D\U0001F469\u200D"
+                        u"\U0001F467\u200D\U0001F466e\u0301e\u0301e\u0301e\u0301"),
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TVTLabel label;
+        label.SetAutoSize(false);
+        label.SetCaption(c.Caption);
+        label.resize(70, 20);
+        const QString shown = label.ShownCaption(0);
+        if (!c.Cut) {
+            EXPECT_EQ(shown, c.Caption);
+            continue;
+        }
+        ASSERT_TRUE(shown.endsWith(ellipsis)) << shown.toStdString();
+        EXPECT_LE(QFontMetrics(TSkinHelper::MakeFont(label.Font())).horizontalAdvance(shown),
+                  label.width());
+        const QString kept = shown.chopped(1);
+        EXPECT_TRUE(c.Caption.startsWith(kept));
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, c.Caption);
+        graphemes.setPosition(kept.size());
+        EXPECT_TRUE(graphemes.isAtBoundary()) << kept.size();
+    }
 }

@@ -269,3 +269,30 @@ TEST(RowPainter, OnePersonLookForEveryList)
 }
 
 } // namespace
+
+// A list made before a change of theme draws its selection from the new
+// theme's style file, not the one it was made under.
+class RowPainterSkin : public FormTest::SkinTest
+{
+};
+
+TEST_F(RowPainterSkin, TheSelectionFollowsAChangeOfStyle)
+{
+    const QString selected = QStringLiteral("ControlStyle\\ZoneView\\Default\\ZoneSelected.png");
+    const auto style = [&](QColor colour) {
+        TStyleContent content;
+        content.Add(selected, SkinFixture::Solid(24, 24, colour));
+        return content;
+    };
+    UseStyle(style(Qt::blue));
+    const TVTRowPainter painter;
+    for (const QColor colour : {QColor(Qt::blue), QColor(Qt::green)}) {
+        UseStyle(style(colour));
+        QImage image(40, 20, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter graphics(&image);
+        painter.DrawBackground(graphics, image.rect(), {true, false, 0, false});
+        graphics.end();
+        EXPECT_EQ(image.pixelColor(20, 10), colour) << colour.name().toStdString();
+    }
+}

@@ -10,6 +10,7 @@
 // --library renders only the libraries named; --list prints the scenes.
 
 #include "VTCore_FirebirdEmbedded.h"
+#include "VTUI_QtTranslations.h"
 #include "VTUI_Resource.h"
 #include "VTUI_SkinManager.h"
 #include "gallery_scenes.h"
@@ -87,6 +88,8 @@ int main(int argc, char **argv)
         return 0;
     }
     QApplication app(argc, argv);
+    // Qt's own boxes and menus as the program shows them.
+    InstallQtTranslations(app);
     if (root.isEmpty() || !QDir().mkpath(out))
         return std::fprintf(stderr, "gallery_shell: need --approot and a writable --out\n"), 2;
     qputenv("VT_APP_ROOT", QDir(root).absolutePath().toUtf8());

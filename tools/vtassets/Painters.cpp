@@ -401,6 +401,10 @@ QImage Painters::DrawStill(const QString &kind, const QString &arg, const QStrin
             p.setPen(Qt::NoPen);
             p.drawEllipse(Inset(size, 1));
             Cross(p, Inset(size, w * 0.32), Qt::white, std::max(1.5, w / 9.0));
+        } else if (arg == u"play") {
+            // A solid triangle in the theme colour: a pale one reads as disabled.
+            Triangle(p, QRectF(w * 0.28, h * 0.2, w * 0.5, h * 0.6), QStringLiteral("right"),
+                     pal.accent);
         } else if (arg.startsWith(u"tri-")) {
             Triangle(p, Inset(size, 1), arg.mid(4), c);
         } else if (arg == u"arrow-down") {

@@ -25,8 +25,8 @@ const QList<ThemeEntry> &ThemeEntries()
         {true, QStringLiteral("默认"), QStringLiteral("Default.png"),
          QStringLiteral("Default.style"), QStringLiteral("#C07100"), QString(), QString()},
         {false, QStringLiteral("方格"), QStringLiteral("Tiles.png"),
-         QStringLiteral("Default.style"), TColorText(QColor(0x3A, 0x7C, 0xB8)),
-         QStringLiteral("Tiles.png"), QStringLiteral("Repeat")},
+         QStringLiteral("Default.style"), TColorText(TilesColour), QStringLiteral("Tiles.png"),
+         QStringLiteral("Repeat")},
         {false, QStringLiteral("远山"), QStringLiteral("Hills.png"), QStringLiteral("Forest.style"),
          TColorText(QColor(0x4F, 0x8F, 0x6A)), QStringLiteral("Hills.png"), QString()},
     };

@@ -24,6 +24,9 @@ struct ThemeEntry {
     QString repeat;     // "Repeat" tiles the picture
 };
 
+// The ground of the tiled theme's picture, which is its theme colour too.
+inline const QColor TilesColour(0x2C, 0x6A, 0xA0);
+
 const QList<StyleFile> &StyleFiles();
 const QList<ThemeEntry> &ThemeEntries();
 

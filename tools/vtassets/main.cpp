@@ -159,15 +159,16 @@ QList<GifFrame> EmotionFrames(const Emotion &e)
     return frames;
 }
 
-// One tile of the tiled theme: soft diamonds in blues.
+// One tile of the tiled theme: soft diamonds in blues, deep enough that the
+// white text the windows pick on it stays readable (4.5:1).
 QImage TileBackground()
 {
     QImage img(64, 64, QImage::Format_ARGB32);
-    img.fill(QColor(0x3A, 0x7C, 0xB8));
+    img.fill(TilesColour);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 28));
+    p.setBrush(QColor(255, 255, 255, 20));
     p.drawPolygon(QPolygonF() << QPointF(32, 4) << QPointF(60, 32) << QPointF(32, 60)
                               << QPointF(4, 32));
     p.setBrush(QColor(0, 0, 0, 18));
@@ -176,18 +177,20 @@ QImage TileBackground()
     return img;
 }
 
-// The placed-once theme picture: sky and rolling hills, 1920 by 300.
+// The placed-once theme picture: an evening sky over rolling hills, 1920 by
+// 300, deep enough everywhere that the white title, name and signature the
+// main window picks on it stay readable (4.5:1).
 QImage HillsBackground()
 {
     QImage img(1920, 300, QImage::Format_ARGB32);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient sky(0, 0, 0, 300);
-    sky.setColorAt(0, QColor(0x7F, 0xB8, 0xE0));
-    sky.setColorAt(1, QColor(0xDD, 0xEE, 0xE8));
+    sky.setColorAt(0, QColor(0x24, 0x52, 0x7E));
+    sky.setColorAt(1, QColor(0x3C, 0x6E, 0x96));
     p.fillRect(img.rect(), sky);
-    const QColor layers[] = {QColor(0x8F, 0xBF, 0x9F), QColor(0x5E, 0x9E, 0x78),
-                             QColor(0x3E, 0x7A, 0x58)};
+    const QColor layers[] = {QColor(0x3F, 0x7A, 0x55), QColor(0x2F, 0x64, 0x46),
+                             QColor(0x1F, 0x4A, 0x33)};
     for (int l = 0; l < 3; ++l) {
         QPainterPath hill;
         hill.moveTo(0, 300);

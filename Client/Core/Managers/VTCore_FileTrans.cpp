@@ -1,6 +1,7 @@
 #include "VTCore_FileTrans.h"
 
 #include "BTDOC20.h"
+#include "DateTime.h"
 #include "VTBugReport.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_Common.h"
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 
 #include <algorithm>
 #include <chrono>
@@ -247,9 +247,7 @@ void TFileTransManager::RemoveSession(const TFileTransSessionPtr &session)
 
 QString TFileTransManager::NowFileTime()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    return QLocale::system().toString(now.date(), QLocale::ShortFormat) + u' ' +
-           QLocale::system().toString(now.time(), QLocale::LongFormat);
+    return DateTimeToStdStr(DateTime::Now());
 }
 
 QString TFileTransManager::FormatFileSize(qint64 bytes)

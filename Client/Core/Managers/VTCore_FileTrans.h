@@ -192,7 +192,8 @@ public:
     void ClearCompletedSessions(bool lock);
     TFileTransSessionPtr FindSessionBySID(const QString &sid, bool lock) const;
     static QString FormatFileSize(qint64 bytes);
-    // The local date and time now, as a session shows when it was made.
+    // The local date and time now, as a session shows when it was made: the
+    // program's own "YYYY-MM-DD HH:MM:SS", whatever the desktop's locale.
     static QString NowFileTime();
     // Windows enumerate Sessions() (newest first) between Lock and UnLock.
     void Lock() const { FLock.lock(); }

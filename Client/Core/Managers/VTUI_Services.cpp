@@ -10,6 +10,9 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPolygonF>
 #include <atomic>
 
 // The pictures are compiled into the static core library; naming the
@@ -38,13 +41,39 @@ const QString BackgroundImage = QStringLiteral("Background_Image");
 const QString BackgroundRepeat = QStringLiteral("Background_Repeat");
 
 // A plain page (or folder) glyph, so icon users always get a picture.
-QImage GenericIcon(QRgb fill)
+// A sheet of paper with its top right corner folded.
+QImage GenericFileIcon()
 {
     QImage icon(16, 16, QImage::Format_ARGB32);
     icon.fill(Qt::transparent);
-    for (int y = 1; y < 15; ++y)
-        for (int x = 2; x < 14; ++x)
-            icon.setPixel(x, y, (x == 2 || x == 13 || y == 1 || y == 14) ? qRgb(96, 96, 96) : fill);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x88, 0x8A, 0x85), 1));
+    painter.setBrush(Qt::white);
+    painter.drawPolygon(QPolygonF{{2.5, 1.5}, {9.5, 1.5}, {13.5, 5.5}, {13.5, 14.5}, {2.5, 14.5}});
+    painter.setBrush(QColor(0xD3, 0xD7, 0xCF));
+    painter.drawPolygon(QPolygonF{{9.5, 1.5}, {9.5, 5.5}, {13.5, 5.5}});
+    return icon;
+}
+
+// A folder: its tab and back, and the front a shade lighter, so it reads as
+// a folder rather than a flat square.
+QImage GenericFolderIcon()
+{
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor line(0x8F, 0x6A, 0x12);
+    painter.setPen(QPen(line, 1));
+    painter.setBrush(QColor(0xE0, 0xA8, 0x2E));
+    painter.drawPolygon(
+        QPolygonF{{0.5, 3.5}, {5.5, 3.5}, {7, 5}, {15.5, 5}, {15.5, 13.5}, {0.5, 13.5}});
+    QLinearGradient front(0, 6, 0, 14);
+    front.setColorAt(0, QColor(0xFC, 0xE9, 0x94));
+    front.setColorAt(1, QColor(0xED, 0xC2, 0x4A));
+    painter.setBrush(front);
+    painter.drawRect(QRectF(0.5, 6.5, 15, 7));
     return icon;
 }
 
@@ -86,7 +115,7 @@ QString FontToString(const QFont &font, bool withColor, quint32 color)
 
 QImage GenericSystemIcon(bool folder)
 {
-    return GenericIcon(folder ? qRgb(240, 200, 80) : qRgb(255, 255, 255));
+    return folder ? GenericFolderIcon() : GenericFileIcon();
 }
 
 QString ChooseUIFontName(const QStringList &preferred, const QStringList &installed)

@@ -416,6 +416,12 @@ private:
         return HasId(FResults.DepartUsers, userId) || HasId(FResults.Contacts, userId);
     }
 
+    // One's own account and a person found already are left out.
+    bool Skipped(qint64 userId) const
+    {
+        return (FSources.OwnUserId != 0 && userId == FSources.OwnUserId) || ExistsOtherUser(userId);
+    }
+
     // The bound is checked before every node at every level, so the walk
     // ends as soon as the list is full.
     void WalkDepartNodes(const TDepartNodeList &nodes)
@@ -434,7 +440,7 @@ private:
                 userId = node->UserId;
             }
             if (Take(TLookupItemType::DepartUser, node, userId,
-                     Wanted(FResults.DepartUsers) && !ExistsOtherUser(userId),
+                     Wanted(FResults.DepartUsers) && !Skipped(userId),
                      {&node->UserName, &node->NickName, &node->ActualName, &node->Mobile,
                       &node->Telephone}))
                 FResults.DepartUsers.push_back(
@@ -453,7 +459,7 @@ private:
                 if (!PreparedUser(TLookupItemType::Contact, contact.get(), userId))
                     userId = contact->UserId;
                 if (Take(TLookupItemType::Contact, contact, userId,
-                         Wanted(FResults.Contacts) && !ExistsOtherUser(userId),
+                         Wanted(FResults.Contacts) && !Skipped(userId),
                          {&contact->UserName, &contact->NickName, &contact->ActualName,
                           &contact->RemarkName, &contact->Mobile, &contact->Telephone}))
                     FResults.Contacts.push_back(
@@ -570,8 +576,8 @@ const std::vector<TLookupItem> &TLookupResults::OfKind(TLookupItemType kind) con
 
 TLookupSources LookupSources(const TClientSession &session)
 {
-    return {session.Departments(), session.Contacts(),    session.Groups(),
-            session.Rooms(),       session.AddressList(), session.SMSExMobiles()};
+    return {session.Departments(), session.Contacts(),     session.Groups(),       session.Rooms(),
+            session.AddressList(), session.SMSExMobiles(), session.CurrentUserId()};
 }
 
 TLookupResults RunLookup(const TLookupSources &sources, const TLookupOptions &options,

@@ -54,6 +54,8 @@ struct TLookupSources {
     TRoomManager *Rooms = nullptr;
     TAddressListManager *AddressList = nullptr;
     TSMSExMobileManager *ExMobiles = nullptr;
+    // The user running the program: never among the people found.
+    qint64 OwnUserId = 0;
 };
 
 // The session's managers (none without an engine).

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QMutexLocker>
+#include <QPalette>
 #include <QPixmap>
 #include <QScreen>
 
@@ -30,7 +31,8 @@ TErrorSite Site(const char *method)
 
 QString AboutVersionText(int major, int minor, int release)
 {
-    return QStringLiteral("Version: %1.%2.%3").arg(major).arg(minor).arg(release);
+    // In the program's language, as every other text of it.
+    return QStringLiteral(u"版本: %1.%2.%3").arg(major).arg(minor).arg(release);
 }
 
 TfrmAbout::TfrmAbout(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
@@ -47,6 +49,10 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Framele
     lblVersion = new QLabel(this);
     lblVersion->setTextFormat(Qt::PlainText);
     lblVersion->setAttribute(Qt::WA_TranslucentBackground);
+    // White, as the picture's title: it stands on the picture's deep blue.
+    QPalette light = lblVersion->palette();
+    light.setColor(QPalette::WindowText, Qt::white);
+    lblVersion->setPalette(light);
     lblVersion->setText(AboutVersionText(FileVersionMajor, FileVersionMinor, FileVersionRelease));
 
     // A missing picture leaves the box at its own size, empty.

@@ -8,7 +8,7 @@ class QLabel;
 
 inline constexpr const char *AboutFrmUnit = "AboutFrm";
 
-// "Version: " and the major, minor and release numbers (the fourth part of
+// "版本: " and the major, minor and release numbers (the fourth part of
 // a file version is not shown).
 QString AboutVersionText(int major, int minor, int release);
 

@@ -434,8 +434,9 @@ void TfrmMain::edtLookupTextChange()
         if (::EnableAddressList)
             popup->SetIncludeAddressList(true);
         popup->SetInputText(text);
-        if (!text.isEmpty())
-            popup->show();
+        // Nothing typed, nothing to show: an empty popup would only cover the
+        // tabs under the box.
+        popup->setVisible(!text.isEmpty());
     });
 }
 

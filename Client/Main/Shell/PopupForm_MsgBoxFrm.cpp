@@ -231,6 +231,8 @@ TfrmPopupForm_MsgBox::TfrmPopupForm_MsgBox(TClientSession &session, QWidget *own
     layout.TextLeft = 52;
     layout.TextTop = 4;
     layout.SubTextTop = 22;
+    layout.Elide = true;
+    layout.RightMargin = 4;
     zvItems->SetRowLayout(layout);
     zvItems->SetModel(&FList);
     zvItems->OnDrawRow = [this](QPainter &graphics, const TListRow &, const TZone &zone,

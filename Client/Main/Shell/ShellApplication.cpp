@@ -3,6 +3,7 @@
 #include "DebugOutput.h"
 #include "VTBugReport.h"
 #include "VTUI_HintWindow.h"
+#include "VTUI_QtTranslations.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -64,8 +65,7 @@ private:
 } // namespace
 
 TShellApplication::TShellApplication(int &argc, char **argv)
-    : QApplication(argc, argv),
-      FPicturePlugins(std::async(std::launch::async, [] {
+    : QApplication(argc, argv), FPicturePlugins(std::async(std::launch::async, [] {
           QBuffer nothing;
           QImageReader reader(&nothing, "ico");
           reader.setAutoDetectImageFormat(false);
@@ -78,8 +78,10 @@ TShellApplication::TShellApplication(int &argc, char **argv)
     setApplicationDisplayName(QLatin1String(ApplicationTitle));
     if (QFile::exists(AppIconFile))
         setWindowIcon(QIcon(new TFileIconOnDemand(AppIconFile)));
-    // Before any window exists, so every control's hint is the skinned one.
+    // Before any window exists, so every control's hint is the skinned one
+    // and Qt's own dialogs and menus speak the program's language.
     InstallHintWindow();
+    InstallQtTranslations(*this);
 }
 
 bool TShellApplication::notify(QObject *receiver, QEvent *event)

@@ -9,7 +9,9 @@
 #include "SelfTestReporter.h"
 #include "ShellApplication.h"
 #include "ShellPrompts.h"
+#include "SoundPlayer.h"
 #include "VTCore_Common.h"
+#include "WavePlayer.h"
 #include "WebWindows.h"
 
 #include <future>
@@ -29,6 +31,9 @@ int main(int argc, char **argv)
     SelectQpaPlatform();
     PrepareForWebModule();
     TShellApplication app(argc, argv);
+    // The sound options' files (messages, presence, calls) and the settings'
+    // play buttons sound through the machine's audio.
+    SoundPlayer::SetPlayer(PlayWaveFile);
     std::unique_ptr<TSelfTestReporter> selfTest;
     QString unused;
     if (GetCmdLineSwitch(QCoreApplication::arguments(), QLatin1String(SelfTestSwitch), unused))

@@ -19,9 +19,11 @@
 #include "VTUI_ChatBox.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_RichEdit.h"
+#include "VTUI_SkinManager.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -312,6 +314,43 @@ TEST_F(GroupChat, HostileNamesStayOnOneLineInsideTheWindow)
     EXPECT_LE(rows[0].Text.size(), 256);
     // It paints without trouble.
     EXPECT_FALSE(window->grab().isNull());
+}
+
+// The member list keeps the window's margin: it ends on the line of the send
+// button's bottom, at the first size and at a larger one.
+TEST_F(GroupChat, TheMemberListEndsOnTheButtonsLine)
+{
+    TGroupChatWindows<TGroupSide> windows(Session, Links());
+    TfrmGroupChat *window = windows.Open(10);
+    ASSERT_NE(window, nullptr);
+    window->show();
+    const auto bottom = [&](const char *name) {
+        const auto *widget = window->findChild<QWidget *>(QLatin1String(name));
+        return widget ? widget->mapTo(window, QPoint(0, widget->height())).y() : -1;
+    };
+    for (const QSize extra : {QSize(0, 0), QSize(40, 120)}) {
+        window->resize(window->size() + extra);
+        QCoreApplication::sendPostedEvents();
+        for (QLayout *layout : window->findChildren<QLayout *>())
+            layout->activate();
+        EXPECT_EQ(bottom("zvMembers"), bottom("btnSend")) << extra.height();
+    }
+}
+
+// The name stands on the theme's picture: it takes the skin's text colour
+// when the window is made, not only after a later change of skin.
+TEST_F(GroupChat, TheNameTakesTheSkinsTextColourFromTheStart)
+{
+    TSkinManager &skin = SkinManager();
+    const TColor saved = skin.SubTextColor;
+    for (const TColor colour : {clWhite, clBlack}) {
+        skin.SubTextColor = colour;
+        TGroupChatWindows<TGroupSide> windows(Session, Links());
+        TfrmGroupChat *window = windows.Open(10);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->NameLabel()->Font().Color, colour);
+    }
+    skin.SubTextColor = saved;
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 // code, the receive folder, and OK saving without changes.
 
 #include "ConfigFrm.h"
+#include "PathField.h"
 #include "RecordingPrompts.h"
 #include "SettingsFixture.h"
+#include "SoundPlayer.h"
 
 #include "VTUI_Btns.h"
 #include "VTUI_CheckBoxes.h"
@@ -238,11 +240,11 @@ TEST_F(ConfigFormTest, TheReceiveFolderIsChosenAndTheStoredOneOpened)
     Config->FileTransOptions.SavePath = stored;
     auto form = MakeForm();
     form->btnChangeRecvFileSavePath->Click(); // cancelled
-    EXPECT_EQ(form->edtRecvFileSavePath->text(), stored);
+    EXPECT_EQ(ShownPath(*form->edtRecvFileSavePath), stored);
     EXPECT_FALSE(form->btnApply->isEnabled());
     prompts.FileAnswer = QStringLiteral(" /srv/incoming ");
     form->btnChangeRecvFileSavePath->Click();
-    EXPECT_EQ(form->edtRecvFileSavePath->text(), "/srv/incoming/");
+    EXPECT_EQ(ShownPath(*form->edtRecvFileSavePath), "/srv/incoming/");
     EXPECT_TRUE(form->btnApply->isEnabled());
     // The chooser starts at the edit's folder while that folder exists.
     prompts.FileAnswer.clear();
@@ -266,11 +268,50 @@ TEST_F(ConfigFormTest, EverySoundIsChosenFromTheInstallationsSoundFolder)
     for (size_t i = 0; i < form->Sounds.size(); ++i) {
         prompts.FileAnswer = QStringLiteral("/sounds/%1.wav").arg(i);
         form->Sounds[i].Choose->Click();
-        EXPECT_EQ(form->Sounds[i].Edit->text(), prompts.FileAnswer) << i;
+        EXPECT_EQ(ShownPath(*form->Sounds[i].Edit), prompts.FileAnswer) << i;
         EXPECT_EQ(prompts.StartFolders.value(qsizetype(i)), Root() + QStringLiteral("Sound/"));
     }
     EXPECT_EQ(prompts.StartFolders.size(), qsizetype(form->Sounds.size()));
     EXPECT_TRUE(form->btnApply->isEnabled());
+}
+
+// Paths too long for their edits are cut in the middle, so the start and the
+// file name stay in sight; the tool tip and what is saved and played are the
+// whole path.
+TEST_F(ConfigFormTest, LongPathsAreCutInTheMiddleAndKeptWhole)
+{
+    const QString folder =
+        QStringLiteral("/home/someone/") + QString(40, u'x') + QStringLiteral("/Received Files/");
+    const QString sound =
+        QStringLiteral("/usr/share/sounds/") + QString(40, u'y') + QStringLiteral("/Message.wav");
+    Config->FileTransOptions.SavePath = folder;
+    Config->SoundOptions.Message = sound;
+    QStringList played;
+    const SoundPlayer::Player previous =
+        SoundPlayer::SetPlayer([&](const QString &file) { played << file; });
+    auto form = MakeForm();
+    const struct {
+        TVTEdit *Edit;
+        QString Path;
+        const char *Tail;
+    } cases[] = {{form->edtRecvFileSavePath, folder, "Files/"},
+                 {form->Sounds[0].Edit, sound, "Message.wav"}};
+    for (const auto &c : cases) {
+        const QString shown = c.Edit->text();
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith(c.Path.left(5))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QLatin1String(c.Tail))) << shown.toStdString();
+        EXPECT_LE(QFontMetrics(c.Edit->font()).horizontalAdvance(shown), c.Edit->width());
+        EXPECT_EQ(c.Edit->toolTip(), c.Path);
+        EXPECT_EQ(ShownPath(*c.Edit), c.Path);
+    }
+    form->Sounds[0].Play->Click();
+    EXPECT_EQ(played, QStringList{sound});
+    SoundPlayer::SetPlayer(previous);
+    form->btnOK->Click();
+    const auto saved = Reloaded();
+    EXPECT_EQ(saved->FileTransOptions.SavePath, folder);
+    EXPECT_EQ(saved->SoundOptions.Message, sound);
 }
 
 TEST_F(ConfigFormTest, OpeningAgainSwitchesThePageAndKeepsTheEdits)

@@ -178,6 +178,30 @@ TEST(FileTransMngRows, FilterStartPageAndHintRule)
     EXPECT_FALSE(KeepFileTransHintDue(true, {receivedDone}));
 }
 
+// An empty page says why: no transfers at all, or none the filter matches.
+TEST(FileTransMngRows, TheEmptyListSaysWhy)
+{
+    const struct {
+        bool Sent;
+        std::vector<TFileTransCopy> Rows;
+        const char *Filter;
+        QString Expected;
+    } cases[] = {
+        {false, {}, "", QStringLiteral(u"无接收的文件")},
+        {true, {}, "zzz", QStringLiteral(u"无发送的文件")},
+        {false, {Copy(false, 0)}, "", QString()},
+        {false, {Copy(false, 0)}, "An", QString()},
+        {false, {Copy(false, 0)}, "zzz", QStringLiteral(u"没有找到相关项")},
+        {true, {Copy(true, 3)}, "zzz", QStringLiteral(u"没有找到相关项")},
+    };
+    for (const auto &c : cases) {
+        TFileTransMngView view(c.Sent);
+        view.SetRows(c.Rows);
+        view.Filter(QLatin1String(c.Filter));
+        EXPECT_EQ(view.EmptyText(), c.Expected) << c.Sent << ' ' << c.Filter;
+    }
+}
+
 TEST(FileTransNoticeRows, CompletedAndCancelledTable)
 {
     struct Case {

@@ -481,3 +481,22 @@ TEST_F(LookupTest, ARenamedUserIsFoundByTheNewNameOnly)
 }
 
 } // namespace
+
+// The user's own account (here a colleague twice and a contact) is never
+// among the people found, by the fresh search nor by the prepared one.
+TEST_F(LookupTest, OnesOwnAccountIsNotAmongThePeopleFound)
+{
+    TLookupSources sources = Sources();
+    sources.OwnUserId = 101;
+    const TLookupOptions options;
+    TLookupSearch prepared(sources);
+    for (const char *keyword : {"zh", "101", "zhangsan"}) {
+        SCOPED_TRACE(keyword);
+        const QStringList fresh = Ids(RunLookup(sources, options, keyword));
+        EXPECT_FALSE(fresh.contains("1/101") || fresh.contains("2/101"))
+            << fresh.join(' ').toStdString();
+        EXPECT_EQ(Ids(prepared.Run(options, keyword)), fresh);
+    }
+    EXPECT_EQ(Ids(RunLookup(sources, options, "zh")),
+              QStringList({"1/103", "2/201", "3/3001", "4/7001"}));
+}

@@ -13,8 +13,8 @@ namespace
 
 TEST(AboutForm, VersionShowsThreeParts)
 {
-    EXPECT_EQ(AboutVersionText(5, 0, 1), u"Version: 5.0.1");
-    EXPECT_EQ(AboutVersionText(12, 3, 40), u"Version: 12.3.40");
+    EXPECT_EQ(AboutVersionText(5, 0, 1), u"版本: 5.0.1");
+    EXPECT_EQ(AboutVersionText(12, 3, 40), u"版本: 12.3.40");
 }
 
 TEST(AboutForm, OneAtATimeAndAClickClosesIt)
@@ -27,7 +27,9 @@ TEST(AboutForm, OneAtATimeAndAClickClosesIt)
     EXPECT_TRUE(about->isVisible());
     EXPECT_EQ(about->windowTitle(), u"关于 Tolvar");
     EXPECT_TRUE(about->windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_TRUE(about->lblVersion->text().startsWith(u"Version: "));
+    EXPECT_TRUE(about->lblVersion->text().startsWith(u"版本: "));
+    // Light on the picture's deep blue.
+    EXPECT_EQ(about->lblVersion->palette().color(QPalette::WindowText), QColor(Qt::white));
     // Without a package picture the box keeps its own size.
     EXPECT_EQ(about->size(), QSize(422, 306));
 

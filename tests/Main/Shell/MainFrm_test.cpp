@@ -5,6 +5,7 @@
 #include "ClientSession.h"
 #include "DataModuleFakes.h"
 #include "MainFrm.h"
+#include "PopupForm_LookupResultFrm.h"
 #include "PopupForm_StartMenuFrm.h"
 #include "VTCore_Common.h"
 #include "VTUI_Btns.h"
@@ -22,6 +23,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <utility>
 
 namespace
 {
@@ -352,6 +354,21 @@ TEST_F(MainFormTest, ALogoutEmptiesTheLookupBox)
     form.ClearLoginedData(false);
     EXPECT_TRUE(form.edtLookupText->text().isEmpty());
     EXPECT_EQ(form.LookupResultForm(), nullptr);
+}
+
+// The results show while there is a keyword; emptying the box hides them
+// rather than leaving an empty popup over the tabs.
+TEST_F(MainFormTest, TheLookupResultsShowOnlyWhileAKeywordIsTyped)
+{
+    TfrmMain &form = Make();
+    form.show();
+    for (const auto &[text, shown] :
+         {std::pair{QStringLiteral("cf"), true}, std::pair{QStringLiteral("  "), false},
+          std::pair{QStringLiteral("c"), true}, std::pair{QString(), false}}) {
+        form.edtLookupText->setText(text);
+        ASSERT_NE(form.LookupResultForm(), nullptr);
+        EXPECT_EQ(form.LookupResultForm()->isVisible(), shown) << text.toStdString();
+    }
 }
 
 TEST_F(MainFormTest, TheStartMenuFooterShowsTheButtonItOpenedFrom)

@@ -171,6 +171,9 @@ template <class Side> void TGroupChatForm<Side>::BuildControls()
     bold.Bold = true;
     FNameLabel->SetFont(bold);
     FNameLabel->SetCaption(texts.DefaultName);
+    // In the skin's text colour from the start, not only after a change of
+    // skin: it stands on the theme's picture.
+    ChangeBaseTextColor();
 
     const auto topButton = [this](const QString &name, const QString &hint) {
         auto *button = new TVTSpeedButton(this);

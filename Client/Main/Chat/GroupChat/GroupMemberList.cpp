@@ -1,6 +1,7 @@
 #include "GroupMemberList.h"
 
 #include "ChatFormBase.h"
+#include "ChatLayout.h"
 #include "ClientSession.h"
 #include "ContactDialogReads.h"
 #include "OnlineRule.h"
@@ -26,6 +27,15 @@
 
 namespace
 {
+
+// The list ends on the line of the send button's bottom, not on the window's
+// edge: the buttons' bottom and the right page's bottom, from the client's.
+constexpr int ButtonsAboveClientBottom = ChatMetrics::TranscriptBelow - ChatMetrics::TranscriptTop -
+                                         ChatMetrics::ToolBarHeight - ChatMetrics::InputHeight -
+                                         ChatMetrics::ButtonGap - ChatMetrics::SendButton.height();
+constexpr int PageAboveClientBottom = ChatMetrics::RightBelow - ChatMetrics::TranscriptTop;
+constexpr int ListBottomMargin = ButtonsAboveClientBottom - PageAboveClientBottom;
+static_assert(ListBottomMargin >= 0);
 
 constexpr int MemberKind = 1;
 constexpr int MemberHeight = 30;
@@ -255,7 +265,7 @@ void TGroupMemberPage::ReadRecord()
 void TGroupMemberPage::BuildControls()
 {
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(0, 0, 0, ListBottomMargin);
     column->setSpacing(2);
     edtLookup = new TVTEdit(this);
     edtLookup->setObjectName(QStringLiteral("edtLookup"));

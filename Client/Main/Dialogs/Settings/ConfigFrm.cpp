@@ -2,6 +2,7 @@
 
 #include "ClientSession.h"
 #include "DialogParts.h"
+#include "PathField.h"
 #include "ShellPrompts.h"
 #include "VTBugReport.h"
 #include "VTCore_SystemConfig.h"
@@ -205,7 +206,7 @@ void TfrmConfig::btnChangeRecvFileSavePathClick()
             return;
         if (!folder.endsWith(u'/'))
             folder += u'/';
-        edtRecvFileSavePath->setText(folder);
+        ShowPath(*edtRecvFileSavePath, folder);
         SetModified(true);
     });
 }

@@ -5,6 +5,7 @@
 #include "ConfigFrm.h"
 
 #include "ClientSession.h"
+#include "PathField.h"
 #include "ShellPrompts.h"
 #include "SoundPlayer.h"
 #include "VTBugReport.h"
@@ -69,7 +70,7 @@ void TfrmConfig::LoadConfig()
         chkSoundEnable->SetChecked(config->SoundOptions.Enable);
         const auto files = SoundFiles(config->SoundOptions);
         for (size_t i = 0; i < files.size(); ++i)
-            Sounds[i].Edit->setText(*files[i]);
+            ShowPath(*Sounds[i].Edit, *files[i]);
         const TLoginStatusOptions &status = config->LoginStatusOptions;
         chkAutoLoginStatus->SetChecked(status.AutoLoginStatus);
         edtNoneMouseTime->setText(QString::number(status.NoneMouseTime));
@@ -81,7 +82,7 @@ void TfrmConfig::LoadConfig()
         rbtnFileSaveLevel_Medium->SetChecked(transfer.SafeLevel == 1);
         rbtnFileSaveLevel_High->SetChecked(transfer.SafeLevel == 2);
         chkRenameExecuteFile->SetChecked(transfer.RenameExecuteFile);
-        edtRecvFileSavePath->setText(transfer.SavePath);
+        ShowPath(*edtRecvFileSavePath, transfer.SavePath);
         ShowDeviceNames();
         EnableAutoLoginStatusControls(chkAutoLoginStatus->Checked());
         for (const TConfigReplyRow &row : Replies)
@@ -163,7 +164,7 @@ void TfrmConfig::SaveConfig()
         config->SoundOptions.Enable = chkSoundEnable->Checked();
         const auto files = SoundFiles(config->SoundOptions);
         for (size_t i = 0; i < files.size(); ++i)
-            *files[i] = Sounds[i].Edit->text();
+            *files[i] = ShownPath(*Sounds[i].Edit);
         TLoginStatusOptions &status = config->LoginStatusOptions;
         status.AutoLoginStatus = chkAutoLoginStatus->Checked();
         status.NoneMouseTime = IdleMinutesOfText(edtNoneMouseTime->text(), status.NoneMouseTime);
@@ -179,7 +180,7 @@ void TfrmConfig::SaveConfig()
         else if (rbtnFileSaveLevel_High->Checked())
             transfer.SafeLevel = 2;
         transfer.RenameExecuteFile = chkRenameExecuteFile->Checked();
-        transfer.SetSavePath(edtRecvFileSavePath->text());
+        transfer.SetSavePath(ShownPath(*edtRecvFileSavePath));
         config->SaveData();
         FSession.NotifySystemConfigChanged();
     });
@@ -204,7 +205,7 @@ void TfrmConfig::ChooseSound(int index)
                                                            GetAppRoot() + QStringLiteral("Sound/"));
         if (file.isEmpty())
             return;
-        Sounds[size_t(index)].Edit->setText(file);
+        ShowPath(*Sounds[size_t(index)].Edit, file);
         SetModified(true);
     });
 }
@@ -212,5 +213,5 @@ void TfrmConfig::ChooseSound(int index)
 void TfrmConfig::PlaySound(int index)
 {
     Guarded(Site("TfrmConfig.btnPlaySoundClick"),
-            [&] { SoundPlayer::Play(Sounds[size_t(index)].Edit->text().trimmed()); });
+            [&] { SoundPlayer::Play(ShownPath(*Sounds[size_t(index)].Edit).trimmed()); });
 }

@@ -8,6 +8,7 @@
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_ComboBox.h"
 #include "VTUI_DesignLayout.h"
+#include "VTUI_EditFrame.h"
 #include "VTUI_Edits.h"
 #include "VTUI_ListModel.h"
 #include "VTUI_ListView.h"
@@ -28,6 +29,20 @@ namespace
 constexpr int PageWidth = 427;
 constexpr int PageHeight = 369;
 constexpr int RowHeight = 22;
+
+// The skin's memo frame around a list that has none of its own.
+class TListFrame : public QWidget
+{
+public:
+    explicit TListFrame(QWidget *parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        DrawEditFrame(painter, this, TFrameLook::Idle, MemoBands, true);
+    }
+};
 
 // The device dialog on its microphone (0) or camera (1) page.
 void OpenDevicePage(int page)
@@ -183,7 +198,8 @@ void TfrmConfig::InitControls()
 void TfrmConfig::BuildGeneralPage(QWidget *page)
 {
     TVTPanel *start = Group(page, QStringLiteral(u"启动和登录"), 0, 150);
-    chkAutoRun = Check(start, "chkAutoRun", QStringLiteral(u"启动Windows时自动运行"), 20, 28, 380);
+    // Says what the option does here: an autostart entry of the desktop login.
+    chkAutoRun = Check(start, "chkAutoRun", QStringLiteral(u"开机登录桌面时自动运行"), 20, 28, 380);
     chkAutoLogin = Check(start, "chkAutoLogin", QStringLiteral(u"下一次自动登录"), 20, 52, 380);
     chkShowLoginInfo = Check(start, "chkShowLoginInfo",
                              QStringLiteral(u"登录后在桌面右下角显示本次登录信息"), 20, 76, 380);
@@ -344,9 +360,12 @@ void TfrmConfig::BuildMsgRelayPage(QWidget *page)
         automatic, "QuietText", QStringLiteral(u"请勿打扰时回复"),
         {QStringLiteral(u"正在工作中，请勿打扰"), QStringLiteral(u"我现在有事，请勿打扰。")}, 96);
     TVTPanel *quick = Group(page, QStringLiteral(u"快捷回复"), 135, PageHeight - 135);
-    zvQuickRelayList = new TVTListView(quick);
+    auto *quickFrame = new TListFrame(quick);
+    quickFrame->setGeometry(20, 28, 350, PageHeight - 135 - 36);
+    zvQuickRelayList = new TVTListView(quickFrame);
     zvQuickRelayList->setObjectName(QStringLiteral("zvQuickRelayList"));
-    zvQuickRelayList->setGeometry(20, 28, 350, PageHeight - 135 - 36);
+    zvQuickRelayList->setGeometry(quickFrame->rect().marginsRemoved(
+        QMargins(MemoBands.Side, MemoBands.Top, MemoBands.Side, MemoBands.Top)));
     FQuickReplyRows = std::make_unique<TVTListModel>();
     TRowLayout layout;
     layout.TextLeft = 2;

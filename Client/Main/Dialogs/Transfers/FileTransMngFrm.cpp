@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <tuple>
 
 namespace
@@ -140,10 +141,9 @@ TFileTransMngView::TFileTransMngView(bool sent, QWidget *parent) : TVTListView(p
         graphics.drawRect(rect.adjusted(0, 0, -1, -1));
     });
     Events.OnDrawClient = [this](TZoneSender, QPainter &graphics, const QRect &rect) {
-        if (!FRows.empty())
+        const QString text = EmptyText();
+        if (text.isEmpty())
             return;
-        const QString text =
-            FSent ? QStringLiteral(u"无发送的文件") : QStringLiteral(u"无接收的文件");
         const FontSpec font = Ink(Grey);
         const QFontMetrics metrics(font.ToPixelFont());
         const int x = rect.x() + (rect.width() - 2 - metrics.horizontalAdvance(text)) / 2;
@@ -217,6 +217,17 @@ void TFileTransMngView::Filter(const QString &text)
 {
     FFilter = text;
     Rebuild();
+    update();
+}
+
+QString TFileTransMngView::EmptyText() const
+{
+    if (FRows.empty())
+        return FSent ? QStringLiteral(u"无发送的文件") : QStringLiteral(u"无接收的文件");
+    const bool shown = std::any_of(FRows.begin(), FRows.end(), [&](const TFileTransCopy &copy) {
+        return FileTransMngMatches(copy, FFilter);
+    });
+    return shown ? QString() : QStringLiteral(u"没有找到相关项");
 }
 
 const TFileTransCopy *TFileTransMngView::Row(const QString &sid) const

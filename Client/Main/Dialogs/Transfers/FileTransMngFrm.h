@@ -46,6 +46,9 @@ public:
     bool Remove(const QString &sid);
     // Hides the rows the text does not match; the count stays.
     void Filter(const QString &text);
+    // What the empty list says: that there are no transfers, or that the
+    // filter matches none of them; nothing while a row shows.
+    QString EmptyText() const;
 
     int Count() const { return int(FRows.size()); }
     const TFileTransCopy *Row(const QString &sid) const;
