@@ -3,6 +3,8 @@
 #include "ChatFrm.h"
 #include "ChatNotices.h"
 #include "ClientSession.h"
+#include "EngineSession.h"
+#include "GallerySession.h"
 #include "GroupChatFrm.h"
 #include "VTCore_Groups.h"
 #include "VTCore_ServerInfo.h"
@@ -26,19 +28,15 @@ namespace
 constexpr qint32 PeerId = 10002;
 constexpr qint32 GroupId = 3001;
 
-TChatLinks Links(TVelotalkClient &client, TClientSession &session)
+// The scene's peer, found by id through the session.
+TOtherUserPtr Peer()
 {
     auto peer = std::make_shared<TOtherUser>();
     peer->UserId = PeerId;
     peer->NickName = QStringLiteral(u"老4");
     peer->LoginStatus = 1;
     peer->Signature = QStringLiteral(u"今天也要加油");
-    TChatLinks links = DefaultChatLinks(session);
-    links.FindUser = [peer](qint32 id) { return id == PeerId ? peer : nullptr; };
-    links.Config = [&client] { return &client.SystemConfig(); };
-    links.ServerInfo = [&client] { return &client.ServerInfo(); };
-    links.OwnName = [] { return QStringLiteral(u"张明"); };
-    return links;
+    return peer;
 }
 
 // An emotion's code by its place in the package's list, empty without one.
@@ -116,14 +114,17 @@ int RenderTranscriptScenes(TGalleryCamera &camera)
     int failures = 0;
     TVelotalkClient client;
     client.CurrentUser().UserId = 10001;
+    client.CurrentUser().NickName = QStringLiteral(u"张明");
     client.GroupManager()->PutRecord(
         GroupId, [](TGroup &group) { group.SetRecordName(QStringLiteral(u"研发中心")); });
-    TClientSession session(&client);
+    const TOtherUserPtr peer = Peer();
+    TClientSession session(SceneParts(EngineSessionParts(client),
+                                      [peer](qint32 id) { return id == PeerId ? peer : nullptr; }));
     QTemporaryDir folder;
     const QString board = Board(folder);
     for (const QString &theme : GalleryThemeNames()) {
         SkinManager().ChangeSkinTheme(theme);
-        TChatWindows windows(session, Links(client, session));
+        TChatWindows windows(session, DefaultChatLinks(session));
         TfrmChat *window = windows.Open(PeerId);
         if (!window)
             return failures + 1;

@@ -16,14 +16,6 @@
 #include <QVBoxLayout>
 #include <memory>
 
-namespace
-{
-
-constexpr quint8 ImportantLevel = 1;
-constexpr quint8 AutoReplyType = 1;
-
-} // namespace
-
 TChatHistoryLinks DefaultChatHistoryLinks(TClientSession &session)
 {
     TChatHistoryLinks links;

@@ -45,7 +45,7 @@ QSize LoginErrorClientSize(const QSize &text)
 }
 
 TfrmLoginError::TfrmLoginError(TClientSession &session, const QString &text, QWidget *parent)
-    : TVTToolForm(parent), FSession(session)
+    : TVTToolForm(parent)
 {
     setObjectName(QStringLiteral("frmLoginError"));
     setAttribute(Qt::WA_DeleteOnClose);

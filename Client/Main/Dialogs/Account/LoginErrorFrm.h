@@ -42,8 +42,6 @@ protected:
 
 private:
     void Init();
-
-    TClientSession &FSession;
 };
 
 // Replaces the open box (if any) by a new one with text.
