@@ -41,7 +41,9 @@ function(vt_test_precompile anchor)
     file(WRITE ${_src} "// Anchors the precompiled header of one test folder.\n")
   endif()
   add_library(${anchor} STATIC ${_src})
-  target_link_libraries(${anchor} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
+  # vt_sanitizers as the programs get it from vt_test_main: the header must be
+  # compiled with the flags of the units that take it.
+  target_link_libraries(${anchor} PRIVATE ${ARGN} vt_sanitizers GTest::gtest GTest::gmock)
   set(_kind CORE)
   foreach(_lib ${ARGN})
     if(_lib MATCHES "^(ui|facade|lists|chat|dialogs|shell|platform_ui|vt_ui_test_main|vt_shell_test_main)$")

@@ -223,8 +223,8 @@ TEST_F(GroupChatMenus, TheFilesButtonsArrowKeepsThePageAndTheCapturesArrowOffers
 TEST_F(GroupChatMenus, AUserLinkAimsTheMemberActionsAtItsUser)
 {
     for (const auto &[id, name] : {std::pair{502, "Bob"}, std::pair{503, "Cid"}})
-        Groups.PutMember(10, id,
-                         [name](TGroupMember &member) { member.NickName = QLatin1String(name); });
+        Groups.PutMember(
+            10, id, [name = name](TGroupMember &member) { member.NickName = QLatin1String(name); });
     Window->Members()->Refresh();
     // The member list's last target is not the link's.
     Window->Members()->SetMenuTarget(503);
