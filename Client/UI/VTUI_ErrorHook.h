@@ -75,11 +75,8 @@ void UIGuardedCall(const TUISite &site, Handler &handler, Args &&...args)
 // clang 14 loses a generic lambda's pack inside a nested lambda.
 template <typename Handler> auto UIGuard(const TUISite &site, Handler handler)
 {
-    return [
-        site, handler = std::move(handler)
-    ](auto &&...args) mutable -> void requires(std::is_invocable_v<Handler &, decltype(args)...> ||
-                                               std::is_invocable_v<Handler &>)
-    {
-        UIGuardedCall(site, handler, std::forward<decltype(args)>(args)...);
-    };
+    return [site, handler = std::move(handler)](auto &&...args) mutable -> void
+               requires(std::is_invocable_v<Handler &, decltype(args)...> ||
+                        std::is_invocable_v<Handler &>)
+    { UIGuardedCall(site, handler, std::forward<decltype(args)>(args)...); };
 }
