@@ -115,7 +115,7 @@ TEST(Inventory, HoldsEveryFixedPathAndEveryStyleKind)
             EXPECT_FALSE(NodeExtension(r.path).isEmpty()) << r.path.toStdString();
         }
     }
-    EXPECT_EQ(pkg, 234);
+    EXPECT_EQ(pkg, 238); // the call pages' four pictures have their 2x twins
     EXPECT_EQ(style, 62 - 3 + 2 * 70); // the three fixed speed-button pictures are kind "0"'s own
     const QList<QPair<const char *, int>> want = {
         {"Button", 5},   {"BitBtn", 5},   {"SpeedButton", 5}, {"DropDownButton", 7},

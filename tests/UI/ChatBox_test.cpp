@@ -297,7 +297,8 @@ TEST_F(ChatBoxTest, APictureOpensOnDoubleClickAndIsSwappedWhenDownloaded)
     QHelpEvent tip(QEvent::ToolTip, onPicture,
                    box->WebBrowser()->viewport()->mapToGlobal(onPicture));
     QApplication::sendEvent(box->WebBrowser()->viewport(), &tip);
-    EXPECT_EQ(QToolTip::text(), QStringLiteral("双击查看原图"));
+    // Qt's own tip (no hint window here) gets the text as escaped plain text.
+    EXPECT_EQ(QToolTip::text(), Qt::convertFromPlainText(QStringLiteral("双击查看原图")));
     Click(*box, onPicture, true);
     EXPECT_NE(FindImageViewerForm(path), nullptr);
 }

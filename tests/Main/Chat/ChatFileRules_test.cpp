@@ -241,7 +241,8 @@ TEST(ChatFileRules, AcceptedOffersStayInTheReceivedFilesFolder)
     longName.FileNameOrDir = QString(10000, u'x') + QStringLiteral(".doc");
     const QString target = AcceptTarget(QStringLiteral("/home/me/recv"), longName);
     EXPECT_TRUE(target.startsWith(save));
-    EXPECT_LE(target.size() - save.size(), 200);
+    // Cut to what a file name may hold: 255 bytes.
+    EXPECT_LE(target.mid(save.size()).toUtf8().size(), 255);
     EXPECT_TRUE(target.endsWith(QStringLiteral(".doc")));
     EXPECT_EQ(AcceptTarget(save, Transfer(false, 0, true)), save);
     EXPECT_TRUE(AcceptTarget(QString(), Transfer(false, 0, false)).isEmpty());

@@ -7,6 +7,7 @@
 #include "GifWriter.h"
 #include "HostileFiles.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QtEndian>
 #include <sys/stat.h>
@@ -182,11 +183,18 @@ TEST_F(EmotionFolder, NewGroupNamesFollowTheRules)
 
 TEST_F(EmotionFolder, ACopyReplacesOnlyARegularFileOfItsName)
 {
+    // Only a picture becomes an emotion: each case carries one.
+    QByteArray png;
+    QBuffer buffer(&png);
+    QImage dot(2, 2, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && dot.save(&buffer, "PNG"));
     int n = 0;
-    for (const HostileFiles::TCase &c : HostileFiles::Cases()) {
+    for (HostileFiles::TCase c : HostileFiles::Cases()) {
         // A picture of ours can never carry a name the file system refuses.
         if (QFile::encodeName(c.Name).size() > 255)
             continue;
+        c.Data = png;
         const QString folder = PictureFolder(Root);
         ASSERT_TRUE(QDir(folder).removeRecursively() && QDir().mkpath(folder));
         const QString source = Root + QStringLiteral("received%1/").arg(++n) + c.Name;

@@ -197,7 +197,7 @@ void TfrmConfig::btnChangeRecvFileSavePathClick()
 {
     Guarded(Site("TfrmConfig.btnChangeRecvFileSavePathClick"), [&] {
         // The edit's folder is preselected while it exists.
-        const QString shown = edtRecvFileSavePath->text();
+        const QString shown = ShownPath(*edtRecvFileSavePath);
         QString folder = ShellPrompts()
                              .ChooseFolder(this, QStringLiteral(u"请选择传输文件的默认目录:"),
                                            QFileInfo(shown).isDir() ? shown : QString())
