@@ -6,6 +6,7 @@
 #include "ChangePictureFrm.h"
 #include "DeviceLibrary.h"
 #include "PrivatePictures.h"
+#include "RecordingPrompts.h"
 #include "TestWait.h"
 #include "VTUI_Btns.h"
 #include "VTUI_ComboBox.h"
@@ -252,6 +253,7 @@ TEST_F(PictureEditor, HostilePicturesAreRefusedBeforeTheyAreDecoded)
     for (const QString &path : {huge, truncated})
         EXPECT_TRUE(LoadEditorPicture(path).isNull()) << path.toStdString();
 
+    TRecordingPrompts prompts;
     TfrmChangePicture *form = Open(true);
     Chosen = huge;
     form->btnLocalFileClick();
@@ -269,6 +271,9 @@ TEST_F(PictureEditor, HostilePicturesAreRefusedBeforeTheyAreDecoded)
     form->btnOKClick();
     // A picture refused here never goes up: every other user would get it.
     EXPECT_TRUE(Uploads.isEmpty());
+    // Each refusal says why.
+    const QString refused = QStringLiteral("warning ") + QString::fromUtf16(PictureRefusedText);
+    EXPECT_EQ(prompts.Calls, (QStringList{refused, refused}));
 }
 
 TEST_F(PictureEditor, APictureUnderTheCapIsDecodedWhole)
