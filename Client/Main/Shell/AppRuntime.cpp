@@ -248,12 +248,7 @@ TShellHooks DefaultShellHooks()
         FillContactSlots(wizard.Slots, session);
         FillAccountSlots(wizard.Slots, session);
         FillScreenToolSlots(wizard.Slots);
-        wizard.Slots.OpenSysMsgMngForm = [&session] {
-            // A to-do item's right click pops the data module's menu.
-            TSysMsgMngSeams seams;
-            seams.ToDo.Menus = ModuleRowMenus;
-            OpenSysMsgMngForm(session, seams);
-        };
+        wizard.Slots.OpenSysMsgMngForm = [&session] { OpenSysMsgMngForm(session); };
         wizard.Slots.CloseSysMsgMngForm = CloseSysMsgMngForm;
         FillAddressListSlots(wizard.Slots, session);
         FillGroupChatSlots(wizard.Slots, session);

@@ -1,9 +1,10 @@
 // The to-do list view and the system-messages window: a sid above 2^31 added
-// and removed live, the grouped order and its pruning, an item's menu, the
-// first line's cuts, the link checks against a fake browser, the paged load
-// of the notices, the notice box's sanitised HTML and links, deletions (a
-// stored sid of 0 or below removing its own row only), the wheel, and a push
-// that arrives while the first load is pending.
+// and removed live, the grouped order and its pruning, a right click without
+// a menu, the empty list's line, the first line's cuts, the link checks
+// against a fake browser, the paged load of the notices, the notice box's
+// sanitised HTML and links, deletions (a stored sid of 0 or below removing
+// its own row only), the wheel, and a push that arrives while the first load
+// is pending.
 #include "../Core/Managers/RecordingSession.h"
 #include "BuiltPictures.h"
 #include "ClientSession.h"
@@ -133,31 +134,56 @@ TEST_F(SysMsgs, GroupedRowsPutUncategorisedFirstNewestFirstAndPruneEmptyCategori
     EXPECT_EQ(row->Height(), TZVS_ToDoLists::FlatHeight);
 }
 
-TEST_F(SysMsgs, AnItemsRightClickPopsTheModulesMenuForItsWholeSidACategoryNone)
+TEST_F(SysMsgs, ARightClickSelectsTheRowAndPopsNoMenu)
 {
     Add(WideSid, QStringLiteral("Office"), 1);
-    TRecordingRowMenus menus;
-    TToDoViewLinks links = Links();
-    links.Menus = [&menus] { return &menus; };
-    auto *view = new TZVS_ToDoLists(Session, &View, true, links);
+    auto *view = new TZVS_ToDoLists(Session, &View, true, Links());
     view->SetZoneView(&View);
     view->InitWhenLoginSuccess();
     TZoneList *zones = View.LockZoneList();
     TZone *category = zones->Items(0);
     TZone *item = category->Zones->Items(0);
     View.UnLockZoneList();
-    for (TZone *zone : {category, item})
-        FireZoneEvent(&View, *View.ActivePage(), &TZoneEvents::OnZonePopup, TZoneSender{}, zone,
-                      zone->ClientRect(), 5, 5);
-    EXPECT_EQ(menus.Calls, QStringList{QStringLiteral("to-do %1").arg(WideSid)});
+    FireZoneEvent(&View, *View.ActivePage(), &TZoneEvents::OnZonePopup, TZoneSender{}, item,
+                  item->ClientRect(), 5, 5);
     ASSERT_TRUE(view->PopupZone().has_value());
     EXPECT_TRUE(*view->PopupZone() == (TMenuTarget{TTargetKind::ToDoItem, WideSid}));
     EXPECT_TRUE(item->Selected());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     // The category's click leaves no target behind.
     FireZoneEvent(&View, *View.ActivePage(), &TZoneEvents::OnZonePopup, TZoneSender{}, category,
                   category->ClientRect(), 5, 5);
     EXPECT_FALSE(view->PopupZone().has_value());
-    EXPECT_EQ(menus.Calls.size(), 1);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// Grey text pixels in the middle of the list: the empty-list line.
+static bool SaysEmpty(TVTZoneView &view)
+{
+    const QImage shown = view.grab().toImage();
+    const QRect middle(shown.width() / 4, shown.height() / 2 - 10, shown.width() / 2, 20);
+    for (int y = middle.top(); y <= middle.bottom(); ++y)
+        for (int x = middle.left(); x <= middle.right(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            if (c.red() < 200 && qAbs(c.red() - c.blue()) < 16 && qAbs(c.red() - c.green()) < 16)
+                return true;
+        }
+    return false;
+}
+
+TEST_F(SysMsgs, AnEmptyToDoListSaysSoUntilAnItemArrives)
+{
+    View.resize(680, 451);
+    View.SetColor(clWhite);
+    View.SetTransparent(false);
+    auto *view = new TZVS_ToDoLists(Session, &View, false, Links());
+    view->SetZoneView(&View);
+    view->InitWhenLoginSuccess();
+    EXPECT_TRUE(SaysEmpty(View));
+    Add(5, QString(), 1);
+    EXPECT_FALSE(SaysEmpty(View));
+    ToDo.RemoveItem(5);
+    EXPECT_TRUE(SaysEmpty(View));
 }
 
 TEST(ToDoShownContent, CutsAfterTheLimit)
