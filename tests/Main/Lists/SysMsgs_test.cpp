@@ -2,9 +2,9 @@
 // and removed live, the grouped order and its pruning, a right click without
 // a menu, the empty list's line, the first line's cuts, the link checks
 // against a fake browser, the paged load of the notices, the notice box's
-// sanitised HTML and links, deletions (a stored sid of 0 or below removing
-// its own row only), the wheel, and a push that arrives while the first load
-// is pending.
+// sanitised HTML and links, the frames, deletions (a stored sid of 0 or
+// below removing its own row only), the wheel, and a push that arrives while
+// the first load is pending.
 #include "../Core/Managers/RecordingSession.h"
 #include "BuiltPictures.h"
 #include "ClientSession.h"
@@ -310,6 +310,44 @@ TEST_F(SysMsgWindow, FourHundredFiftyNoticesLoadInThreePagesNewestSelectedAndSho
     EXPECT_EQ(form->Notices().SelectedSid(), 129);
     form->edtLookup->SetText(QStringLiteral("nothing"));
     EXPECT_TRUE(Shown(*form).isEmpty());
+}
+
+TEST_F(SysMsgWindow, ListsAndPanelsAreWhiteInThemeFramesTheToDoListShowingOnlyItsTopLine)
+{
+    const auto form = Loaded();
+    EXPECT_EQ(form->WebBrowserBox->parentWidget(), form->pnlContent);
+    EXPECT_EQ(form->WebBrowserBox->geometry(), QRect(1, 1, 496, 451));
+    EXPECT_EQ(form->zvToDoItems->parentWidget(), form->pnlToDoItems);
+    EXPECT_EQ(form->zvToDoItems->geometry(), QRect(1, 1, 680, 451));
+    const auto framed = [](QWidget *widget, QPoint at) {
+        const QImage shown = widget->grab().toImage();
+        if (at.x() < 0)
+            at.rx() += shown.width();
+        if (at.y() < 0)
+            at.ry() += shown.height();
+        return shown.pixelColor(at) != QColor(Qt::white);
+    };
+    const struct {
+        const char *Name;
+        QWidget *Widget;
+        QPoint At;
+        bool Framed;
+    } cases[] = {
+        {"to-do top", form->zvToDoItems, {40, 0}, true},
+        {"to-do left", form->zvToDoItems, {0, 40}, false},
+        {"to-do right", form->zvToDoItems, {-1, 40}, false},
+        {"to-do bottom", form->zvToDoItems, {40, -1}, false},
+        {"to-do panel left", form->pnlToDoItems, {0, 40}, true},
+        {"to-do panel bottom", form->pnlToDoItems, {40, -1}, true},
+        {"notices left", form->zvItems, {0, 40}, true},
+        {"notices inside", form->zvItems, {40, 300}, false},
+        {"text panel right", form->pnlContent, {-1, 40}, true},
+    };
+    for (const auto &c : cases) {
+        if (c.Widget == form->zvItems)
+            form->pgctrlClient->SetActivePage(form->tbNotices);
+        EXPECT_EQ(framed(c.Widget, c.At), c.Framed) << c.Name;
+    }
 }
 
 TEST_F(SysMsgWindow, ThePushWhileTheLoadIsPendingDoesNotReloadLaterOnesDo)
