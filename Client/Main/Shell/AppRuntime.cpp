@@ -139,13 +139,6 @@ void InstallDesktopLocalFiles()
     SetLocalFiles(files.get());
     TVTChatBox::SetFileOpener([](const QString &path) { return LocalFiles().Open(path); });
 }
-
-// The data module's row menus while it lives.
-IRowMenus *ModuleRowMenus()
-{
-    TdmMain *dm = GetDMMain();
-    return dm ? &dm->RowMenus() : nullptr;
-}
 } // namespace
 
 const QString TAppRuntime::DeviceFailureText = QStringLiteral(u"Device.dll加载失败！");
