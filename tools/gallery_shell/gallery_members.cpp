@@ -57,6 +57,7 @@ TPickerSources PickerSources()
         user.Name = QString::fromUtf16(person.Name);
         user.Sex = person.Sex;
         user.LoginStatus = person.Status;
+        user.Account = QStringLiteral("u%1").arg(person.Id);
         (person.Id % 2 ? sales : head).push_back({true, person.Id, {}});
     }
     head.insert(head.begin(), TDepartShapeNode{false, 2, TDepartShapeLevel(std::move(sales))});
@@ -66,8 +67,11 @@ TPickerSources PickerSources()
     sources.ContactGroups = {
         {1,
          QStringLiteral(u"我的好友"),
-         {{10002, QStringLiteral(u"陈芳"), 2, 1}, {10005, QStringLiteral(u"李静"), 2, 0}}},
-        {3, QStringLiteral(u"同事"), {{10006, QStringLiteral(u"赵磊"), 1, 3}}},
+         {{10002, QStringLiteral(u"陈芳"), 2, 1, {}, QStringLiteral("chenfang")},
+          {10005, QStringLiteral(u"李静"), 2, 0, {}, QStringLiteral("lijing")}}},
+        {3,
+         QStringLiteral(u"同事"),
+         {{10006, QStringLiteral(u"赵磊"), 1, 3, {}, QStringLiteral("zhaolei")}}},
     };
     sources.AddressList.Roots.push_back({false, 300, {{true, 301, {}}, {true, 302, {}}}});
     sources.AddressList.Categories[300] = {QStringLiteral(u"客户"), 0, 2};

@@ -144,12 +144,4 @@ public:
     virtual TVTPopupMenu *PrepareWebAppsMenu(TWebAppsView view, TWebAppRowKind kind,
                                              const TWebAppsViewState &state,
                                              const TWebAppRow &app) = 0;
-
-    // ---- To-do view: an item row (its whole 64-bit sid). A host without
-    // that menu pops nothing.
-    virtual TVTPopupMenu *PrepareToDoItemMenu(qint64 sid)
-    {
-        Q_UNUSED(sid);
-        return nullptr;
-    }
 };

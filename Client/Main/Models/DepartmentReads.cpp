@@ -74,6 +74,7 @@ void CopyUser(const TDepartNodePtr &node, TDepartUserCopy &user)
     user.LoginStatus = node->LoginStatus;
     user.MobileStatus = node->MobileLoginStatus;
     user.ExtStatus = node->ExtLoginStatus;
+    user.Account = node->UserName;
 }
 
 void CopyCounts(const TDepartNode &node, TDepartCopy &depart)

@@ -26,6 +26,7 @@ struct TDepartUserCopy {
     quint8 LoginStatus = 0;
     quint8 MobileStatus = 0;
     quint8 ExtStatus = 0;
+    QString Account; // the login name
 };
 
 struct TDepartCopy {

@@ -22,7 +22,7 @@ std::vector<TPickerContactGroup> ReadPickerContacts(TClientSession &session)
         for (const auto &contact : group->Contacts)
             if (contact)
                 copy.Contacts.push_back({contact->UserId, contact->GetShowName(false), contact->Sex,
-                                         contact->LoginStatus, contact});
+                                         contact->LoginStatus, contact, contact->UserName});
     }
     return groups;
 }

@@ -19,6 +19,7 @@ struct TPickerContact {
     quint8 Sex = 0;
     quint8 LoginStatus = 0;
     std::weak_ptr<TOtherUser> Person; // for the face
+    QString Account;                  // the login name
 };
 
 struct TPickerContactGroup {

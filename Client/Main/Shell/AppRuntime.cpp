@@ -139,13 +139,6 @@ void InstallDesktopLocalFiles()
     SetLocalFiles(files.get());
     TVTChatBox::SetFileOpener([](const QString &path) { return LocalFiles().Open(path); });
 }
-
-// The data module's row menus while it lives.
-IRowMenus *ModuleRowMenus()
-{
-    TdmMain *dm = GetDMMain();
-    return dm ? &dm->RowMenus() : nullptr;
-}
 } // namespace
 
 const QString TAppRuntime::DeviceFailureText = QStringLiteral(u"Device.dll加载失败！");
@@ -248,12 +241,7 @@ TShellHooks DefaultShellHooks()
         FillContactSlots(wizard.Slots, session);
         FillAccountSlots(wizard.Slots, session);
         FillScreenToolSlots(wizard.Slots);
-        wizard.Slots.OpenSysMsgMngForm = [&session] {
-            // A to-do item's right click pops the data module's menu.
-            TSysMsgMngSeams seams;
-            seams.ToDo.Menus = ModuleRowMenus;
-            OpenSysMsgMngForm(session, seams);
-        };
+        wizard.Slots.OpenSysMsgMngForm = [&session] { OpenSysMsgMngForm(session); };
         wizard.Slots.CloseSysMsgMngForm = CloseSysMsgMngForm;
         FillAddressListSlots(wizard.Slots, session);
         FillGroupChatSlots(wizard.Slots, session);

@@ -316,9 +316,3 @@ TVTPopupMenu *PrepareWebAppsMenu(TdmMain &dm, TWebAppsView view, TWebAppRowKind 
     Show(dm, menu, "miViewWebApp", !own);
     return Menu(dm, menu);
 }
-
-TVTPopupMenu *PrepareToDoItemMenu(TdmMain &dm, qint64 sid)
-{
-    dm.SetTarget({TTargetKind::ToDoItem, sid});
-    return Menu(dm, QStringLiteral("ppmSysMsg"));
-}

@@ -65,7 +65,3 @@ TVTPopupMenu *PrepareWebVisitorMenu(TdmMain &dm, qint32 visitorId);
 bool WebAppTakesLoginParams(const TWebAppRow &app);
 TVTPopupMenu *PrepareWebAppsMenu(TdmMain &dm, TWebAppsView view, TWebAppRowKind kind,
                                  const TWebAppsViewState &state, const TWebAppRow &app = {});
-
-// ---- To-do view: an item row; its two items remove that item or every
-// to-do item on the server.
-TVTPopupMenu *PrepareToDoItemMenu(TdmMain &dm, qint64 sid);

@@ -85,8 +85,3 @@ TVTPopupMenu *TDataModuleRowMenus::PrepareWebAppsMenu(TWebAppsView view, TWebApp
 {
     return ::PrepareWebAppsMenu(FDm, view, kind, state, app);
 }
-
-TVTPopupMenu *TDataModuleRowMenus::PrepareToDoItemMenu(qint64 sid)
-{
-    return ::PrepareToDoItemMenu(FDm, sid);
-}

@@ -32,7 +32,6 @@ public:
     TVTPopupMenu *PrepareWebAppsMenu(TWebAppsView view, TWebAppRowKind kind,
                                      const TWebAppsViewState &state,
                                      const TWebAppRow &app) override;
-    TVTPopupMenu *PrepareToDoItemMenu(qint64 sid) override;
 
 private:
     TdmMain &FDm;

@@ -315,9 +315,9 @@ void TfrmMain::InitControls()
         attach(P::WebVisitors, firstPage(zvWebVisitors, QStringLiteral(u"网页访客"), false));
         zvWebVisitors->SetShowHead(true);
         attach(P::WebApps, firstPage(zvWebApps, QStringLiteral(u"公共应用"), false));
-        // Its head stays off, so this page is never selected; its view is
-        // kept filled all the same.
+        // The head's tab is the only way to the user's own applications.
         attach(P::MyWebApps, secondPage(zvWebApps, QStringLiteral(u"我的应用"), true));
+        zvWebApps->SetShowHead(true);
         attach(P::RecentItems, zvRecentItems->Pages().Items(0));
 
         ChangeBaseTextColor();

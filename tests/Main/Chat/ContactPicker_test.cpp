@@ -2,8 +2,9 @@
 // departments, online contacts first, the first contact group pinned, no
 // black list), one entry per id whatever its kind, add-all of a department
 // with sub-departments, excluded ids left out of the trees but found by the
-// lookup, the answer in both modes, a contact removed while the picker is
-// open, a logout ending it as Cancel, and a hostile lookup text.
+// lookup, the shown names with the login name, the answer in both modes, a
+// contact removed while the picker is open, a logout ending it as Cancel,
+// and a hostile lookup text.
 #include "../Lists/BuiltPictures.h"
 #include "ClientSession.h"
 #include "ContactPicker.h"
@@ -204,6 +205,40 @@ TEST(ContactPicker, AnswersUsersAlwaysAndAddressListItemsOnlyInSMSMode)
     EXPECT_EQ(plainResult.UserIds, QList<qint32>{23});
     EXPECT_TRUE(plainResult.AddrLstItemIds.isEmpty() && plainResult.AddrLstItemNames.isEmpty());
     EXPECT_TRUE(TContactPicker(Sources(), {}).Result(names).UserIds.isEmpty());
+}
+
+TEST(ContactPicker, PeopleShowTheirLoginNamesInTheTreesAndThePickedList)
+{
+    TPickerSources sources = Sources();
+    sources.Departs.Users[1].Account = QStringLiteral("bo.login");
+    sources.ContactGroups[0].Contacts[2].Account = QStringLiteral("cat.login");
+    TPickContactsOptions sms;
+    sms.SMSMode = true;
+    TContactPicker picker(sources, sms);
+    TVTListModel rows;
+    rows.Reset(picker.TreeRows());
+    const struct {
+        TPickerKind Kind;
+        qint64 Id;
+        const char *Text;
+    } cases[] = {
+        {pkDepartUser, 1, "bo(bo.login)"},
+        {pkContact, 23, "cat(cat.login)"},
+        {pkAddrItem, 301, "Ann(139)"},
+    };
+    QStringList expected;
+    for (const auto &c : cases) {
+        const qint64 key = KeyOf(picker, c.Kind, c.Id);
+        const TListRow *row = rows.Row({int(c.Kind), key});
+        ASSERT_NE(row, nullptr) << c.Text;
+        EXPECT_EQ(row->Text, QLatin1String(c.Text));
+        picker.Click(key, false);
+        expected << QLatin1String(c.Text);
+    }
+    QStringList picked;
+    for (const TListRow &row : picker.SelectedRows())
+        picked << row.Text;
+    EXPECT_EQ(picked, expected);
 }
 
 class PickerForm : public ::testing::Test

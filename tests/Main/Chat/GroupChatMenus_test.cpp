@@ -2,15 +2,16 @@
 // over a picture file that exists, save-as adding the picture's extension,
 // "清屏" keeping the warning line, the input's cut and copy only over a
 // selection, and a drop of pictures and a document on the input; the
-// shared-files button's arrow menu, the tool bar's upload against the
-// input's inserts, the capture entry, and a user link's menu acting on the
-// link's user.
+// shared-files button's arrow menu and its page opening on the shared list,
+// the tool bar's upload against the input's inserts, the capture entry, and
+// a user link's menu acting on the link's user.
 #include "../../Core/Managers/RecordingSession.h"
 #include "../Lists/BuiltPictures.h"
 #include "ClientSession.h"
 #include "GroupChatFrm.h"
 #include "GroupChatMenus.h"
 #include "GroupMemberList.h"
+#include "GroupShareFilesPage.h"
 #include "RecordingPrompts.h"
 #include "RecordingWizard.h"
 #include "ScreenToolsTestInput.h"
@@ -218,6 +219,27 @@ TEST_F(GroupChatMenus, TheFilesButtonsArrowKeepsThePageAndTheCapturesArrowOffers
               (QStringList{QStringLiteral(u"屏幕截图"), QStringLiteral(u"截图时隐藏当前窗口")}));
     menu->actions().first()->trigger();
     EXPECT_EQ(Wizard.Calls, QStringList{QStringLiteral("ShowSnapScreen")});
+}
+
+TEST_F(GroupChatMenus, TheFilesPageOpensOnTheSharedListEachTime)
+{
+    using namespace ScreenToolsTestInput;
+    auto *button = Window->findChild<TVTDropDownButton *>(QStringLiteral("btnShareFiles"));
+    ASSERT_NE(button, nullptr);
+    TGroupShareFilesPage *page = Window->ShareFilesPage();
+    ASSERT_NE(page, nullptr);
+    const QPoint main(4, button->height() / 2);
+    Mouse(*button, QEvent::MouseMove, main);
+    for (const int left :
+         {int(TGroupShareFilesPage::ssDownloads), int(TGroupShareFilesPage::ssUploads)}) {
+        page->SetActiveSheet(left);
+        Click(*button, main);
+        ASSERT_TRUE(button->Down()) << left;
+        EXPECT_EQ(page->ActiveSheet(), TGroupShareFilesPage::ssFiles) << left;
+        page->SetActiveSheet(left);
+        Click(*button, main);
+        EXPECT_FALSE(button->Down()) << left;
+    }
 }
 
 TEST_F(GroupChatMenus, AUserLinkAimsTheMemberActionsAtItsUser)

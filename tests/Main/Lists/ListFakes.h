@@ -79,11 +79,6 @@ public:
     {
         return nullptr;
     }
-    TVTPopupMenu *PrepareToDoItemMenu(qint64 sid) override
-    {
-        Calls << QStringLiteral("to-do %1").arg(sid);
-        return nullptr;
-    }
 
     QStringList Calls;
 

@@ -1,9 +1,10 @@
 // The to-do list view and the system-messages window: a sid above 2^31 added
-// and removed live, the grouped order and its pruning, an item's menu, the
-// first line's cuts, the link checks against a fake browser, the paged load
-// of the notices, the notice box's sanitised HTML and links, deletions (a
-// stored sid of 0 or below removing its own row only), the wheel, and a push
-// that arrives while the first load is pending.
+// and removed live, the grouped order and its pruning, a right click without
+// a menu, the empty list's line, the first line's cuts, the link checks
+// against a fake browser, the paged load of the notices, the notice box's
+// sanitised HTML and links, the frames, deletions (a stored sid of 0 or
+// below removing its own row only), the wheel, and a push that arrives while
+// the first load is pending.
 #include "../Core/Managers/RecordingSession.h"
 #include "BuiltPictures.h"
 #include "ClientSession.h"
@@ -133,31 +134,56 @@ TEST_F(SysMsgs, GroupedRowsPutUncategorisedFirstNewestFirstAndPruneEmptyCategori
     EXPECT_EQ(row->Height(), TZVS_ToDoLists::FlatHeight);
 }
 
-TEST_F(SysMsgs, AnItemsRightClickPopsTheModulesMenuForItsWholeSidACategoryNone)
+TEST_F(SysMsgs, ARightClickSelectsTheRowAndPopsNoMenu)
 {
     Add(WideSid, QStringLiteral("Office"), 1);
-    TRecordingRowMenus menus;
-    TToDoViewLinks links = Links();
-    links.Menus = [&menus] { return &menus; };
-    auto *view = new TZVS_ToDoLists(Session, &View, true, links);
+    auto *view = new TZVS_ToDoLists(Session, &View, true, Links());
     view->SetZoneView(&View);
     view->InitWhenLoginSuccess();
     TZoneList *zones = View.LockZoneList();
     TZone *category = zones->Items(0);
     TZone *item = category->Zones->Items(0);
     View.UnLockZoneList();
-    for (TZone *zone : {category, item})
-        FireZoneEvent(&View, *View.ActivePage(), &TZoneEvents::OnZonePopup, TZoneSender{}, zone,
-                      zone->ClientRect(), 5, 5);
-    EXPECT_EQ(menus.Calls, QStringList{QStringLiteral("to-do %1").arg(WideSid)});
+    FireZoneEvent(&View, *View.ActivePage(), &TZoneEvents::OnZonePopup, TZoneSender{}, item,
+                  item->ClientRect(), 5, 5);
     ASSERT_TRUE(view->PopupZone().has_value());
     EXPECT_TRUE(*view->PopupZone() == (TMenuTarget{TTargetKind::ToDoItem, WideSid}));
     EXPECT_TRUE(item->Selected());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     // The category's click leaves no target behind.
     FireZoneEvent(&View, *View.ActivePage(), &TZoneEvents::OnZonePopup, TZoneSender{}, category,
                   category->ClientRect(), 5, 5);
     EXPECT_FALSE(view->PopupZone().has_value());
-    EXPECT_EQ(menus.Calls.size(), 1);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// Grey text pixels in the middle of the list: the empty-list line.
+static bool SaysEmpty(TVTZoneView &view)
+{
+    const QImage shown = view.grab().toImage();
+    const QRect middle(shown.width() / 4, shown.height() / 2 - 10, shown.width() / 2, 20);
+    for (int y = middle.top(); y <= middle.bottom(); ++y)
+        for (int x = middle.left(); x <= middle.right(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            if (c.red() < 200 && qAbs(c.red() - c.blue()) < 16 && qAbs(c.red() - c.green()) < 16)
+                return true;
+        }
+    return false;
+}
+
+TEST_F(SysMsgs, AnEmptyToDoListSaysSoUntilAnItemArrives)
+{
+    View.resize(680, 451);
+    View.SetColor(clWhite);
+    View.SetTransparent(false);
+    auto *view = new TZVS_ToDoLists(Session, &View, false, Links());
+    view->SetZoneView(&View);
+    view->InitWhenLoginSuccess();
+    EXPECT_TRUE(SaysEmpty(View));
+    Add(5, QString(), 1);
+    EXPECT_FALSE(SaysEmpty(View));
+    ToDo.RemoveItem(5);
+    EXPECT_TRUE(SaysEmpty(View));
 }
 
 TEST(ToDoShownContent, CutsAfterTheLimit)
@@ -284,6 +310,44 @@ TEST_F(SysMsgWindow, FourHundredFiftyNoticesLoadInThreePagesNewestSelectedAndSho
     EXPECT_EQ(form->Notices().SelectedSid(), 129);
     form->edtLookup->SetText(QStringLiteral("nothing"));
     EXPECT_TRUE(Shown(*form).isEmpty());
+}
+
+TEST_F(SysMsgWindow, ListsAndPanelsAreWhiteInThemeFramesTheToDoListShowingOnlyItsTopLine)
+{
+    const auto form = Loaded();
+    EXPECT_EQ(form->WebBrowserBox->parentWidget(), form->pnlContent);
+    EXPECT_EQ(form->WebBrowserBox->geometry(), QRect(1, 1, 496, 451));
+    EXPECT_EQ(form->zvToDoItems->parentWidget(), form->pnlToDoItems);
+    EXPECT_EQ(form->zvToDoItems->geometry(), QRect(1, 1, 680, 451));
+    const auto framed = [](QWidget *widget, QPoint at) {
+        const QImage shown = widget->grab().toImage();
+        if (at.x() < 0)
+            at.rx() += shown.width();
+        if (at.y() < 0)
+            at.ry() += shown.height();
+        return shown.pixelColor(at) != QColor(Qt::white);
+    };
+    const struct {
+        const char *Name;
+        QWidget *Widget;
+        QPoint At;
+        bool Framed;
+    } cases[] = {
+        {"to-do top", form->zvToDoItems, {40, 0}, true},
+        {"to-do left", form->zvToDoItems, {0, 40}, false},
+        {"to-do right", form->zvToDoItems, {-1, 40}, false},
+        {"to-do bottom", form->zvToDoItems, {40, -1}, false},
+        {"to-do panel left", form->pnlToDoItems, {0, 40}, true},
+        {"to-do panel bottom", form->pnlToDoItems, {40, -1}, true},
+        {"notices left", form->zvItems, {0, 40}, true},
+        {"notices inside", form->zvItems, {40, 300}, false},
+        {"text panel right", form->pnlContent, {-1, 40}, true},
+    };
+    for (const auto &c : cases) {
+        if (c.Widget == form->zvItems)
+            form->pgctrlClient->SetActivePage(form->tbNotices);
+        EXPECT_EQ(framed(c.Widget, c.At), c.Framed) << c.Name;
+    }
 }
 
 TEST_F(SysMsgWindow, ThePushWhileTheLoadIsPendingDoesNotReloadLaterOnesDo)

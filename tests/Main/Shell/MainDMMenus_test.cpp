@@ -304,9 +304,6 @@ TEST_F(MainDMMenusTest, TheFacadesRowMenusAreTheModulesPoppers)
          },
          "ppmWebApps_Level1",
          {TTargetKind::WebApp, 9, int(TWebAppsView::Own)}},
-        {[&] { return rows.PrepareToDoItemMenu(0x100000005LL); },
-         "ppmSysMsg",
-         {TTargetKind::ToDoItem, 0x100000005LL}},
     };
     for (const auto &c : cases) {
         dm->SetTarget({TTargetKind::ToDoItem, 99});
@@ -318,7 +315,6 @@ TEST_F(MainDMMenusTest, TheFacadesRowMenusAreTheModulesPoppers)
         QStringLiteral(u"发送即时消息,-,查看/修改讨论组资料,修改讨论组设置,-,自动弹出消息,"
                        u"提示消息并显示数目,*不提示只显示消息数目,-,退出讨论组,查看聊天记录"));
     EXPECT_EQ(Shown(rows.PrepareTrayIconMenu(false, false)), QStringLiteral(u"打开主面板,-,退出"));
-    EXPECT_EQ(Shown(rows.PrepareToDoItemMenu(7)), QStringLiteral(u"删除,删除全部"));
 }
 
 TEST(MainDMPoppers, WebApplicationLoginParameters)

@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -223,6 +224,38 @@ TEST_F(MainFormTest, TabsPagesAndTheWheel)
     EXPECT_EQ(form.WheelTarget(pageArea), form.zvDepartments);
     form.pgctrlClient->SetActivePage(form.tbRecentItems);
     EXPECT_EQ(form.WheelTarget(pageArea), form.zvRecentItems);
+}
+
+TEST_F(MainFormTest, EveryTwoPageListShowsItsHeadSoEachPageIsReachable)
+{
+    ::EnableAddressList = true;
+    TfrmMain &form = Make();
+    const struct {
+        TVTZoneView *View;
+        bool Head;
+    } cases[] = {
+        {form.zvDepartments, true}, {form.zvContacts, true}, {form.zvGroups, true},
+        {form.zvWebVisitors, true}, {form.zvWebApps, true},  {form.zvRecentItems, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.View->ShowHead(), c.Head) << c.View->objectName().toStdString();
+
+    // The applications' second tab opens the user's own, with its add button.
+    TVTZoneView &apps = *form.zvWebApps;
+    apps.resize(240, 300);
+    ASSERT_FALSE(apps.grab().isNull()); // the tabs are laid out as the head paints
+    TVTZonePage *own = apps.Pages().Items(1);
+    ASSERT_FALSE(own->TabRect.IsEmpty());
+    const QPoint tab(own->TabRect.Left + 10, own->TabRect.Top + 5);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, tab, apps.mapToGlobal(tab), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(&apps, &event);
+    }
+    EXPECT_EQ(apps.ActivePage(), own);
+    EXPECT_EQ(own->Caption(), QStringLiteral(u"我的应用"));
+    EXPECT_TRUE(own->ShowAddButton());
 }
 
 TEST_F(MainFormTest, DeactivationEndsASignatureEdit)

@@ -201,8 +201,12 @@ template <class Side> void TGroupChatForm<Side>::BuildControls()
         }
         Run("acViewShareFilesExecute", [&] {
             TogglePage(gcpShareFiles, FShareFilesButton->Down());
-            if (FShareFilesButton->Down() && FSharePage)
+            if (FShareFilesButton->Down() && FSharePage) {
+                // The page opens on the shelf's list, whichever sheet was
+                // left showing.
+                FSharePage->SetActiveSheet(TGroupShareFilesPage::ssFiles);
                 FSharePage->Refresh();
+            }
         });
     };
     // Sending SMS from these windows is not offered.

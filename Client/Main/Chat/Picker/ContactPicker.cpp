@@ -71,6 +71,7 @@ void AddDepartNodes(std::vector<TPickerNode> &into, const std::vector<TDepartSha
                 added.Name = user->second.Name;
                 added.Sex = user->second.Sex;
                 added.Person = user->second.Record;
+                added.Account = user->second.Account;
             }
             continue;
         }
@@ -112,12 +113,7 @@ void AddAddrNodes(std::vector<TPickerNode> &into, const std::vector<TAddrLstShap
 
 TPickerEntry EntryOf(const TPickerNode &node)
 {
-    return {node.Kind, node.Id, node.Name, node.Mobile, node.Sex, node.Person};
-}
-
-QString PersonText(TPickerKind kind, const QString &name, const QString &mobile)
-{
-    return kind == pkAddrItem ? name + u'(' + mobile + u')' : name;
+    return {node.Kind, node.Id, node.Name, node.Mobile, node.Sex, node.Person, node.Account};
 }
 
 TListRow RowOf(const TPickerNode &node)
@@ -125,7 +121,7 @@ TListRow RowOf(const TPickerNode &node)
     TListRow row;
     row.Key = {int(node.Kind), node.Key};
     const bool person = IsPerson(node.Kind);
-    row.Text = person ? PersonText(node.Kind, node.Name, node.Mobile)
+    row.Text = person ? PickerPersonText(node.Kind, node.Name, node.Account, node.Mobile)
                : node.Kind == pkOrgRoot || node.Kind == pkContactsRoot || node.Kind == pkAddrRoot
                    ? node.Name
                    : node.Name + QStringLiteral("[%1]").arg(node.Count);
@@ -148,6 +144,12 @@ QImage PickerPersonPicture(TPickerKind kind, quint8 sex, const std::weak_ptr<TOt
     const TBitmapPtr icon =
         ResourceManager().GetImageByName(QStringLiteral("AddressListView\\User.png"));
     return icon ? *icon : QImage();
+}
+
+QString PickerPersonText(TPickerKind kind, const QString &name, const QString &account,
+                         const QString &mobile)
+{
+    return name + u'(' + (kind == pkAddrItem ? mobile : account) + u')';
 }
 
 bool IsPickerGroup(TPickerKind kind)
@@ -208,6 +210,7 @@ void TContactPicker::BuildContactGroups(TPickerNode &root)
             node.Sex = contact.Sex;
             node.Online = DesktopOnline(contact.LoginStatus);
             node.Person = contact.Person;
+            node.Account = contact.Account;
         }
         // By name, then the online contacts first, each part in name order.
         std::stable_sort(head.Children.begin(), head.Children.end(),
@@ -294,6 +297,7 @@ bool TContactPicker::AddFound(TPickerKind kind, qint64 id)
         entry.Name = user->second.Name;
         entry.Sex = user->second.Sex;
         entry.Person = user->second.Record;
+        entry.Account = user->second.Account;
     } else if (kind == pkContact) {
         bool found = false;
         for (const TPickerContactGroup &group : FSources.ContactGroups)
@@ -302,6 +306,7 @@ bool TContactPicker::AddFound(TPickerKind kind, qint64 id)
                     entry.Name = contact.Name;
                     entry.Sex = contact.Sex;
                     entry.Person = contact.Person;
+                    entry.Account = contact.Account;
                     found = true;
                 }
         if (!found)
@@ -405,7 +410,7 @@ std::vector<TListRow> TContactPicker::SelectedRows() const
         TListRow row;
         // Keyed by the kind and the record's id, unique in the list.
         row.Key = {int(entry.Kind), entry.Id};
-        row.Text = PersonText(entry.Kind, entry.Name, entry.Mobile);
+        row.Text = PickerPersonText(entry.Kind, entry.Name, entry.Account, entry.Mobile);
         row.Height = PersonHeight;
         row.Face = PickerPersonPicture(entry.Kind, entry.Sex, entry.Person);
         rows.push_back(std::move(row));

@@ -43,6 +43,7 @@ struct TPickerNode {
     qint64 Key = 0;                   // the node's row key, unique in the tree
     std::weak_ptr<TOtherUser> Person; // a user's record, for the face
     std::vector<TPickerNode> Children;
+    QString Account; // a user's login name
 };
 
 // One picked person: a contact, an organisation user or an address-list item.
@@ -53,7 +54,13 @@ struct TPickerEntry {
     QString Mobile;
     quint8 Sex = 0;
     std::weak_ptr<TOtherUser> Person;
+    QString Account;
 };
+
+// A person's row text: a user's name with his login name, "name(account)";
+// an address-list item's name with its mobile number.
+QString PickerPersonText(TPickerKind kind, const QString &name, const QString &account,
+                         const QString &mobile);
 
 // Whether a node heads other nodes (the add-all strip applies).
 bool IsPickerGroup(TPickerKind kind);

@@ -339,7 +339,7 @@ void TfrmSelContacts::DrawTreeRow(QPainter &graphics, TZone &zone, const QRect &
                                     zone.Selected() ? TFaceStep::Next : TFaceStep::Reset);
     if (zone.Selected() && ReadPersonFace(node->Person, TFaceStep::Keep).Animated)
         zvAllContacts->OpenPaintTimer();
-    text.Text = node->Kind == pkAddrItem ? node->Name + u'(' + node->Mobile + u')' : node->Name;
+    text.Text = PickerPersonText(node->Kind, node->Name, node->Account, node->Mobile);
     TPersonLayout layout;
     layout.FrameAt = {4, 2};
     painter.DrawPerson(graphics, rect, indent, look, zone.Selected(), layout);

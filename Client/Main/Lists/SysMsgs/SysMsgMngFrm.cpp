@@ -6,15 +6,19 @@
 #include "ToDoItemReads.h"
 #include "VTCore_USERDB.h"
 #include "VTUI_Btns.h"
+#include "VTUI_Color.h"
 #include "VTUI_DesignLayout.h"
 #include "VTUI_Edits.h"
 #include "VTUI_PageControl.h"
+#include "VTUI_Panels.h"
 #include "VTUI_PopupMenu.h"
 #include "VTUI_Prompts.h"
+#include "VTUI_SkinManager.h"
 #include "VTUI_ZoneView.h"
 #include "WindowRegistry.h"
 
 #include <QAction>
+#include <QPainter>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QWheelEvent>
@@ -66,6 +70,34 @@ TVTButton *NewButton(QWidget *parent, const char *name, const QString &caption, 
     return button;
 }
 
+// The theme colour at an alpha, for the one-pixel frames.
+QColor ThemeLine(int alpha)
+{
+    QColor line = ColorToQColor(SkinManager().CurrentTheme.Color);
+    line.setAlpha(alpha);
+    return line;
+}
+
+void PaintFramedWhite(QPainter &graphics, const QRect &rect, int alpha)
+{
+    graphics.fillRect(rect, Qt::white);
+    graphics.setPen(ThemeLine(alpha));
+    graphics.drawRect(rect.adjusted(0, 0, -1, -1));
+}
+
+// A white panel framed just inside its edges; its child sits one pixel in.
+TVTPanel *NewFramedPanel(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *panel = new TVTPanel(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setGeometry(geometry);
+    panel->SetOnDrawBackground([](QObject *, QPainter &graphics, const QRect &rect) {
+        Guarded(Site("TfrmSysMsgMng.pnlContentDrawBackground"),
+                [&] { PaintFramedWhite(graphics, rect, 100); });
+    });
+    return panel;
+}
+
 } // namespace
 
 TSysMsgStore HistoryStore(std::function<TUSERDBManager *()> history)
@@ -110,22 +142,38 @@ TfrmSysMsgMng::TfrmSysMsgMng(TClientSession &session, TSysMsgMngSeams seams)
     zvItems->SetTransparent(false);
     // A click on empty space keeps the notice shown.
     zvItems->ActivePage()->SetAutoClearSelection(false);
-    WebBrowserBox = new QTextBrowser(tbNotices);
+    zvItems->SetOnDrawBackground([](QObject *, QPainter &graphics, const QRect &rect) {
+        Guarded(Site("TfrmSysMsgMng.zvItemsDrawBackground"),
+                [&] { PaintFramedWhite(graphics, rect, 100); });
+    });
+    pnlContent = NewFramedPanel(tbNotices, "pnlContent", QRect(184, 0, 498, 453));
+    WebBrowserBox = new QTextBrowser(pnlContent);
     WebBrowserBox->setObjectName(QStringLiteral("WebBrowserBox"));
     WebBrowserBox->setOpenLinks(false);
     WebBrowserBox->setOpenExternalLinks(false);
     WebBrowserBox->setReadOnly(true);
-    WebBrowserBox->setGeometry(185, 1, 496, 451);
+    WebBrowserBox->setFrameShape(QFrame::NoFrame);
+    WebBrowserBox->setGeometry(1, 1, 496, 451);
     connect(WebBrowserBox, &QTextBrowser::anchorClicked, this,
             [this](const QUrl &url) { WebBrowserBoxLinkClicked(url); });
 
-    zvToDoItems = new TVTZoneView(tbToDoItem);
+    pnlToDoItems = NewFramedPanel(tbToDoItem, "pnlToDoItems", QRect(0, 0, 682, 453));
+    zvToDoItems = new TVTZoneView(pnlToDoItems);
     zvToDoItems->setObjectName(QStringLiteral("zvToDoItems"));
     zvToDoItems->setGeometry(1, 1, 680, 451);
     zvToDoItems->SetColor(clWhite);
     zvToDoItems->SetTransparent(false);
     zvToDoItems->SetShadeTimerEnable(true);
     zvToDoItems->SetPaintTimerEnable(false);
+    // The frame runs one pixel outside the list on the left, right and
+    // bottom, so only its top line shows: the panel's own frame is the rest.
+    zvToDoItems->SetOnDrawBackground([](QObject *, QPainter &graphics, const QRect &rect) {
+        Guarded(Site("TfrmSysMsgMng.zvToDoItemsDrawBackground"), [&] {
+            graphics.fillRect(rect, Qt::white);
+            graphics.setPen(ThemeLine(80));
+            graphics.drawRect(rect.adjusted(-1, 0, 0, 0));
+        });
+    });
 
     edtLookup = new TVTEdit(this);
     edtLookup->setObjectName(QStringLiteral("edtLookup"));

@@ -28,6 +28,7 @@ class TSysMsgNotices;
 class TVTButton;
 class TVTEdit;
 class TVTPageControl;
+class TVTPanel;
 class TVTPopupMenu;
 class TVTTabSheet;
 class TUSERDBManager;
@@ -71,6 +72,8 @@ public:
     TVTPageControl *pgctrlClient;
     TVTTabSheet *tbNotices, *tbToDoItem;
     TVTZoneView *zvItems, *zvToDoItems;
+    // White framed boxes round the notice text and the to-do list.
+    TVTPanel *pnlContent, *pnlToDoItems;
     QTextBrowser *WebBrowserBox;
     TVTEdit *edtLookup;
     TVTButton *btnToDo, *btnDone;

@@ -5,7 +5,6 @@
 #include "VTCore_OtherUser.h"
 #include "VTCore_ServerInfo.h"
 #include "VTUI_Color.h"
-#include "VTUI_PopupMenu.h"
 #include "VTUI_SkinHelper.h"
 #include "VTUI_SkinManager.h"
 #include "VTUI_ZoneView.h"
@@ -17,6 +16,7 @@
 #include <algorithm>
 
 const QString InvalidLinkText = QStringLiteral(u"无效链接地址！");
+const QString NoToDoItemsText = QStringLiteral(u"无待办事宜");
 
 namespace
 {
@@ -305,13 +305,6 @@ void TZVS_ToDoLists::OnZonePopup(TZoneSender sender, TZone *zone, const TRect &r
         if (zone->Data.Kind == ItemKind)
             FPopupZone = TMenuTarget{TTargetKind::ToDoItem, zone->Data.Id};
         zone->SetSelected(true);
-        // An item's menu is the data module's; a category row has none.
-        IRowMenus *menus = FLinks.Menus && FPopupZone ? FLinks.Menus() : nullptr;
-        TVTPopupMenu *menu = menus ? menus->PrepareToDoItemMenu(FPopupZone->Id) : nullptr;
-        if (menu) {
-            const TVTZoneView *view = ZoneView();
-            menu->Popup(view ? view->mapToGlobal(QPoint(x, y)) : QPoint(x, y));
-        }
     });
 }
 
@@ -392,6 +385,17 @@ void TZVS_ToDoLists::OnDrawZone(TZoneSender sender, QPainter &graphics, TZone *z
             TSkinHelper::DrawGradientFrame(
                 graphics, QRect(left, top + rect.height() - 1, rect.width(), 1),
                 ColorToArgb(SkinManager().CurrentTheme.Color), 80, false);
+    });
+}
+
+void TZVS_ToDoLists::OnDrawClient(TZoneSender sender, QPainter &graphics, const QRect &rect)
+{
+    TZVS_Base::OnDrawClient(sender, graphics, rect);
+    Guarded(Site("TfrmSysMsgMng.zvToDoItemsDrawClient"), [&] {
+        if (!FNoData)
+            return;
+        graphics.setPen(ColorToQColor(Grey));
+        graphics.drawText(rect, Qt::AlignCenter, NoToDoItemsText);
     });
 }
 

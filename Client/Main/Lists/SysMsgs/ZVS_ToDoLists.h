@@ -22,6 +22,7 @@ class TClientSession;
 
 inline constexpr const char *ZVS_ToDoListsUnit = "ZVS_ToDoLists";
 extern const QString InvalidLinkText; // "无效链接地址！"
+extern const QString NoToDoItemsText; // "无待办事宜"
 
 // The first line of an item: its content, cut to limit characters and
 // "..." when longer.
@@ -35,8 +36,6 @@ struct TToDoViewLinks {
     std::function<TToDoItemManager *()> Items;
     // The opener's seams; empty members: the session's.
     TWebOpenerHost Opener;
-    // The data module's menus (an item's right click); unset: none.
-    std::function<IRowMenus *()> Menus;
 };
 
 class TZVS_ToDoLists : public TZVS_Base, public IVTRowActivation
@@ -57,7 +56,8 @@ public:
     void InitWhenLoginSuccess();
     bool NoData() const { return FNoData; }
     bool Grouped() const { return FGrouped; }
-    // The row of the last context click.
+    // The row of the last context click; a right click selects the row and
+    // pops no menu.
     std::optional<TMenuTarget> PopupZone() const { return FPopupZone; }
     const std::vector<TToDoItem> &Items() const { return FItems; }
     // Shows the items whose content holds text (case-sensitive); all for an
@@ -77,6 +77,8 @@ protected:
     void OnZonePopup(TZoneSender sender, TZone *zone, const TRect &rect, int x, int y) override;
     void OnDrawZone(TZoneSender sender, QPainter &graphics, TZone *zone,
                     const QRect &rect) override;
+    // The empty list says so.
+    void OnDrawClient(TZoneSender sender, QPainter &graphics, const QRect &rect) override;
     void OnZoneHitTest(TZoneSender sender, TZone *zone, const TRect &rect, int x, int y,
                        int &hitTest) override;
 
