@@ -675,6 +675,7 @@ void TfrmMain::ClearLoginedData(bool hideTrayIcon)
 {
     Guarded(Site("TfrmMain.ClearLoginedData"), [&] {
         FLogined = false;
+        FSessionAccepted = false;
         UpdateMailBoxButtonCaption(0);
         MakeTrayIconHint();
         UpdateBtnUser(0);

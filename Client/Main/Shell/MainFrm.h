@@ -281,7 +281,7 @@ private:
     void ConnectSession();
     template <class... A>
     void OnSession(void (TClientSession::*signal)(A...), void (TfrmMain::*handler)(A...),
-                   const char *method);
+                   const char *method, bool beforeLogin);
     // The zone page of a list page; null when the window has none (the
     // address list while it is switched off).
     TVTZonePage *ZonePage(TListPage page) const { return FZonePages[size_t(page)]; }
@@ -294,6 +294,9 @@ private:
     TZoneWheel FWheel; // the notches of high-resolution wheels
     int FFirstAlignCount = 0;
     bool FLogined = false;
+    // A login answer accepted the session; a forced log-off or a logout
+    // ends that.
+    bool FSessionAccepted = false;
     bool FShowMailBox = false;
     bool FLightIconsShown = false;
     int FFlashTag = 0;

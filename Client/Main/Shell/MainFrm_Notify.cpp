@@ -79,9 +79,15 @@ QString SMSErrorText(int code)
 
 template <class... A>
 void TfrmMain::OnSession(void (TClientSession::*signal)(A...), void (TfrmMain::*handler)(A...),
-                         const char *method)
+                         const char *method, bool beforeLogin)
 {
-    connect(&FSession, signal, this, [this, handler, method](A... args) {
+    connect(&FSession, signal, this, [this, handler, method, beforeLogin](A... args) {
+        if (!beforeLogin && !FSessionAccepted) {
+            DebugOutput::WriteLine(QStringLiteral("TfrmMain: notice before an accepted login "
+                                                  "dropped: ") +
+                                   QLatin1String(method));
+            return;
+        }
         Guarded(Site(method), [&] { (this->*handler)(args...); });
     });
 }
@@ -92,22 +98,29 @@ void TfrmMain::ConnectSession()
     // main window: on a login's success this window is filled before it is
     // shown. The file-transfer and system-message refreshes need nothing of
     // this window.
-#define VT_MAIN_NOTICE(signal, name)                                                               \
+    //
+    // Until the login answer accepted this session, and after a forced
+    // log-off, only the login's own road and what this program does itself
+    // (a lost socket, saved options) get through: the rest come from the
+    // server, and a refused connection's would open windows over the login.
+#define VT_NOTICE(signal, name, beforeLogin)                                                       \
     OnSession(&TClientSession::signal, &TfrmMain::OnClient_##name##Execute,                        \
-              "TfrmMain.OnClient_" #name "Execute")
-    VT_MAIN_NOTICE(LoginStage, Loging);
-    VT_MAIN_NOTICE(ConnectFailed, ConnectError);
-    VT_MAIN_NOTICE(LoginTimedOut, LoginTimeOut);
-    VT_MAIN_NOTICE(LoginFailed, LoginError);
-    VT_MAIN_NOTICE(LoggedIn, LoginSuccess);
-    VT_MAIN_NOTICE(ConnectionLost, MainCmdDisconnect);
-    VT_MAIN_NOTICE(ForcedOffline, ForceOffline);
+              "TfrmMain.OnClient_" #name "Execute", beforeLogin)
+#define VT_LOGIN_NOTICE(signal, name) VT_NOTICE(signal, name, true)
+#define VT_MAIN_NOTICE(signal, name) VT_NOTICE(signal, name, false)
+    VT_LOGIN_NOTICE(LoginStage, Loging);
+    VT_LOGIN_NOTICE(ConnectFailed, ConnectError);
+    VT_LOGIN_NOTICE(LoginTimedOut, LoginTimeOut);
+    VT_LOGIN_NOTICE(LoginFailed, LoginError);
+    VT_LOGIN_NOTICE(LoggedIn, LoginSuccess);
+    VT_LOGIN_NOTICE(ConnectionLost, MainCmdDisconnect);
+    VT_LOGIN_NOTICE(ForcedOffline, ForceOffline);
     VT_MAIN_NOTICE(OwnInfoChanged, ChangeUserInfo);
     VT_MAIN_NOTICE(OwnStatusChanged, ChangeLoginStatus);
     VT_MAIN_NOTICE(OwnSignatureChanged, ChangeSignature);
     VT_MAIN_NOTICE(MsgBoxChanged, MsgBoxAfterChange);
     VT_MAIN_NOTICE(FaceChanged, OtherUserFaceChanged);
-    VT_MAIN_NOTICE(SystemConfigChanged, SystemConfigChanged);
+    VT_LOGIN_NOTICE(SystemConfigChanged, SystemConfigChanged);
     VT_MAIN_NOTICE(WebAppImageDownloaded, DownloadWebAppImage);
     VT_MAIN_NOTICE(MailBoxCount, MailBoxRefresh);
     VT_MAIN_NOTICE(DelayedChatReady, DelayStartChat);
@@ -116,6 +129,8 @@ void TfrmMain::ConnectSession()
     VT_MAIN_NOTICE(SMSFailed, SMSError);
     VT_MAIN_NOTICE(ToDoItemsChanged, RefreshToDoItem);
 #undef VT_MAIN_NOTICE
+#undef VT_LOGIN_NOTICE
+#undef VT_NOTICE
 }
 
 // ---- The login.
@@ -171,6 +186,7 @@ void TfrmMain::LoginFailed(const QString &text, bool authentication)
 
 void TfrmMain::OnClient_LoginSuccessExecute()
 {
+    FSessionAccepted = true;
     StopFlashing();
     ShowTrayIcon(tiOnline);
     InitWhenLoginSuccess();
@@ -294,6 +310,7 @@ void TfrmMain::tmAutoConnectTimer()
 
 void TfrmMain::OnClient_ForceOfflineExecute()
 {
+    FSessionAccepted = false;
     TSkinHelper::RepaintAll(this);
     // The server ended this session (a login elsewhere, say): logging back
     // in by itself would end that other session in turn.

@@ -17,8 +17,12 @@
 #include "VTUI_Images.h"
 #include "ViewGroupFrm.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QPointer>
+#include <QTextDocument>
+#include <QToolTip>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -190,7 +194,7 @@ TEST_F(GroupJoinDialogs, HostileGroupTextsAreShownAsTheyStand)
     ASSERT_NE(wizard, nullptr);
     EXPECT_EQ(wizard->Column->lblGroupName->Caption(), OneLineText(Hostile));
     EXPECT_FALSE(wizard->Column->lblGroupName->Caption().contains(u'\n'));
-    EXPECT_TRUE(wizard->Column->lblGroupName->toolTip().contains("&lt;b&gt;"));
+    EXPECT_EQ(wizard->Column->lblGroupName->toolTip(), PlainHint(Hostile));
     wizard->mmContent->SetText(Hostile);
     wizard->btnNextClick();
     EXPECT_EQ(Script.Sent, QStringList{QStringLiteral("request 10 [%1]").arg(Hostile)});
@@ -335,4 +339,38 @@ TEST_F(GroupJoinDialogs, AnAnswerShowsItsPageAndOnlySearchedGroups)
     EXPECT_TRUE(refused->Column->lblGroupName->Caption().isEmpty());
     EXPECT_TRUE(refused->Column->lblGroupId->Caption().isEmpty());
     EXPECT_EQ(Script.Sent, (QStringList{"remove-response 10 7", "remove-response 20 7"}));
+}
+
+// Without the program's hint window: Qt's tip, which would lay out markup.
+TEST(GroupSideColumnHints, TheNameHintIsPlainText)
+{
+    const struct {
+        QString Name;
+        QString Hint;
+    } cases[] = {
+        {QStringLiteral("<b>x</b> & y"), QStringLiteral("<b>x</b> & y")},
+        {QStringLiteral("<img src=\"/dev/zero\">\r\nz"),
+         QStringLiteral("<img src=\"/dev/zero\">  z")},
+        {QStringLiteral("&lt;qt&gt;"), QStringLiteral("&lt;qt&gt;")},
+        {QString(120, u'n'), QString(100, u'n') + QStringLiteral("...")},
+    };
+    QWidget form;
+    form.resize(200, 300);
+    const qint32 groupId = 10, ownerId = 1;
+    TGroupSideColumn column(&form, groupId, ownerId, false);
+    form.show();
+    const auto request = [&] {
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5),
+                        column.lblGroupName->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(column.lblGroupName, &help);
+    };
+    for (const auto &c : cases) {
+        column.Fill(c.Name, groupId, QString(), QString());
+        EXPECT_EQ(column.lblGroupName->toolTip(), c.Hint);
+        request();
+        QTextDocument shown;
+        shown.setHtml(QToolTip::text());
+        EXPECT_EQ(shown.toPlainText(), c.Hint) << QToolTip::text().toStdString();
+    }
+    QToolTip::hideText();
 }

@@ -30,6 +30,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPixmap>
+#include <functional>
 #include <stdexcept>
 
 using namespace DataModuleFakes;
@@ -325,6 +326,7 @@ TEST_F(MainNotifyTest, TheTrayFlashesWhatWaitsAndTheLoginsProgress)
 
     Client->SetLogined(true);
     Client->CurrentUser().LoginStatus = 3;
+    emit ClientSession->LoggedIn();
     // A positive to-do count alone flashes until the first tick.
     Client->ToDoItemManager()->Items().Add(std::make_shared<TToDoItem>());
     emit ClientSession->ToDoItemsChanged();
@@ -473,6 +475,7 @@ TEST_F(MainNotifyTest, ADBusTrayGetsAPlainMenuWithTheSameItems)
 
 TEST_F(MainNotifyTest, NotificationsUpdateTheWindow)
 {
+    emit ClientSession->LoggedIn();
     TCurrentUser &user = Client->CurrentUser();
     user.UserId = Own;
     user.UserName = QStringLiteral("li01");
@@ -542,6 +545,48 @@ TEST_F(MainNotifyTest, NotificationsUpdateTheWindow)
                            QStringLiteral(u"联系人"), QStringLiteral(u"群"),
                            QStringLiteral(u"讨论组"), QStringLiteral(u"网页访客"),
                            QStringLiteral(u"公共应用"), QStringLiteral(u"我的应用")}));
+}
+
+TEST_F(MainNotifyTest, TheServersNoticesWaitForAnAcceptedLoginAndEndWithAForcedLogOff)
+{
+    // Each notice shows by the name button's caption, the chat it opens or
+    // the flashing tray; the login's own road is left to the tests above.
+    TCurrentUser &user = Client->CurrentUser();
+    user.UserId = Own;
+    user.NickName = QStringLiteral("Li");
+    const QString shownName = user.GetShowName(false);
+    const struct {
+        const char *Notice;
+        std::function<void()> Emit;
+        std::function<bool()> Taken;
+    } notices[] = {
+        {"own info", [&] { emit ClientSession->OwnInfoChanged(); },
+         [&] { return Form->btnUser->Caption() == shownName; }},
+        {"delayed chat", [&] { emit ClientSession->DelayedChatReady(21); },
+         [&] { return Wizard.Calls.contains(QStringLiteral("OpenChatForm 21 false")); }},
+        {"to-do items", [&] { emit ClientSession->ToDoItemsChanged(); },
+         [&] { return Form->FlashingTrayIcon(); }},
+    };
+    const struct {
+        const char *Stage;
+        std::function<void()> Reach;
+        bool Taken;
+    } stages[] = {
+        {"before the login", [] {}, false},
+        {"after the login", [&] { emit ClientSession->LoggedIn(); }, true},
+        {"after a forced log-off", [&] { emit ClientSession->ForcedOffline(); }, false},
+    };
+    Client->ToDoItemManager()->Items().Add(std::make_shared<TToDoItem>());
+    for (const auto &stage : stages) {
+        stage.Reach();
+        for (const auto &notice : notices) {
+            Form->btnUser->SetCaption(QString());
+            Wizard.Calls.clear();
+            Form->tmFlashTrayIcon.stop();
+            notice.Emit();
+            EXPECT_EQ(notice.Taken(), stage.Taken) << stage.Stage << ": " << notice.Notice;
+        }
+    }
 }
 
 TEST_F(MainNotifyTest, AfterALoginQueuedChatsOpenOnceTheirUserIsKnown)

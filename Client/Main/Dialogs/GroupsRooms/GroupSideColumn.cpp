@@ -3,10 +3,12 @@
 #include "ContactFormParts.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_DesignLayout.h"
+#include "VTUI_HintWindow.h"
 #include "VTUI_Images.h"
 #include "VTUI_Utils.h"
 #include "uDialogWizard.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -32,12 +34,8 @@ QString OneLineText(QString text)
 
 QString PlainHint(const QString &text)
 {
-    // Tool tips guess rich text: markup in a name is shown, never rendered.
     constexpr qsizetype MaxHint = 100;
-    const QString shown = text.size() > MaxHint ? text.left(MaxHint) + QStringLiteral("...") : text;
-    return shown.isEmpty() ? QString()
-                           : QStringLiteral("<qt>") + OneLineText(shown).toHtmlEscaped() +
-                                 QStringLiteral("</qt>");
+    return OneLineText(text.size() > MaxHint ? text.left(MaxHint) + QStringLiteral("...") : text);
 }
 
 TGroupSideColumn::TGroupSideColumn(QWidget *form, const qint32 &groupId, const qint32 &ownerId,
@@ -55,6 +53,8 @@ TGroupSideColumn::TGroupSideColumn(QWidget *form, const qint32 &groupId, const q
     lblGroupName->SetFont(bold);
     lblGroupName->SetLinkColor(clBlack);
     lblGroupName->OnClick = [this](QObject *) { OpenGroup(); };
+    // The name's hint is the group's own text: shown as plain text.
+    lblGroupName->installEventFilter(this);
     lblGroupId = NewCaption(form, "lblGroupId", QString(), 10, 162, 128);
     if (!withOwner)
         return;
@@ -94,6 +94,11 @@ bool TGroupSideColumn::eventFilter(QObject *watched, QEvent *event)
     if (watched == imgboxGroup && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
         OpenGroup();
+    if (watched == lblGroupName && event->type() == QEvent::ToolTip) {
+        ShowPlainToolTip(static_cast<QHelpEvent *>(event)->globalPos(), lblGroupName->toolTip(),
+                         lblGroupName);
+        return true;
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -41,6 +41,6 @@ private:
 
 // One line of a text for a one-line label: line breaks become spaces.
 QString OneLineText(QString text);
-// A hint that shows text as it stands (markup included), on one line and
-// cut when long.
+// The plain text of a hint that shows text as it stands (markup included),
+// on one line and cut when long.
 QString PlainHint(const QString &text);
