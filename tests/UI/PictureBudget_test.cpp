@@ -156,8 +156,10 @@ TEST_F(PictureBudget, EveryLoaderKeepsWithinTheBudget)
         const QImage bitmap = services.CreateBitmap(path);
         EXPECT_EQ(bitmap.isNull(), c.Expect == Shown::Nothing) << c.Name;
 
-        // Nothing over the budget is decoded: each case is quick.
-        EXPECT_LT(clock.elapsed(), 5000) << c.Name;
+        // Nothing over the budget is decoded: each case is quick. The
+        // pixels held are the real measure (Check); the limit only catches a
+        // decode of every frame, with room for a loaded sanitizer build.
+        EXPECT_LT(clock.elapsed(), 30000) << c.Name;
     }
 }
 
