@@ -31,11 +31,28 @@ endfunction()
 
 # The test programs of one folder share one header: a small anchor library
 # compiles it with the folder's libraries, and each program reuses it.
-# vt_test_precompile(<anchor> <libraries...>)
+# Besides the standard library, Qt and the test framework it may hold the
+# folder's own most included headers (SHARED_HEADERS, after the libraries):
+# a name with a folder is a path under tests/, a bare name is found on the
+# libraries' include path. Only headers whose meaning no per-program
+# definition changes (no VT_APPROOT) may go there. Inside the precompiled
+# header they count as system headers, so the VT_PCH=OFF build is the one
+# that warns about them.
+# vt_test_precompile(<anchor> <libraries...> [SHARED_HEADERS <headers...>])
 function(vt_test_precompile anchor)
   if(NOT VT_PCH)
     return()
   endif()
+  cmake_parse_arguments(PARSE_ARGV 1 _pch "" "" "SHARED_HEADERS")
+  set(_shared "")
+  foreach(_header ${_pch_SHARED_HEADERS})
+    if(_header MATCHES "/")
+      list(APPEND _shared ${VT_TESTS_DIR}/${_header})
+    else()
+      list(APPEND _shared "\"${_header}\"")
+    endif()
+  endforeach()
+  set(_libs ${_pch_UNPARSED_ARGUMENTS})
   set(_src ${CMAKE_CURRENT_BINARY_DIR}/${anchor}.cpp)
   if(NOT EXISTS ${_src})
     file(WRITE ${_src} "// Anchors the precompiled header of one test folder.\n")
@@ -43,14 +60,14 @@ function(vt_test_precompile anchor)
   add_library(${anchor} STATIC ${_src})
   # vt_sanitizers as the programs get it from vt_test_main: the header must be
   # compiled with the flags of the units that take it.
-  target_link_libraries(${anchor} PRIVATE ${ARGN} vt_sanitizers GTest::gtest GTest::gmock)
+  target_link_libraries(${anchor} PRIVATE ${_libs} vt_test_main vt_sanitizers GTest::gtest GTest::gmock)
   set(_kind CORE)
-  foreach(_lib ${ARGN})
+  foreach(_lib ${_libs})
     if(_lib MATCHES "^(ui|facade|lists|chat|dialogs|shell|platform_ui|vt_ui_test_main|vt_shell_test_main)$")
       set(_kind WIDGETS)
     elseif(_kind STREQUAL "CORE" AND _lib MATCHES "^(common|core|managers|engine|models|vtassets_lib)$")
       set(_kind GUI)
     endif()
   endforeach()
-  target_precompile_headers(${anchor} PRIVATE ${VT_PCH_${_kind}} <gtest/gtest.h> <gmock/gmock.h>)
+  target_precompile_headers(${anchor} PRIVATE ${VT_PCH_${_kind}} <gtest/gtest.h> <gmock/gmock.h> ${_shared})
 endfunction()
