@@ -307,6 +307,8 @@ TEST(ChatRoad, AMessageIsReceiptedOnlyOnceTheHistoryHasStoredIt)
                 },
                 Patience));
             EXPECT_EQ(receipted(ids), 0);
+            // A failing commit may come a moment later than the inserts.
+            EXPECT_TRUE(WaitUntil([&] { return reports(capture) > 0; }, Patience));
             EXPECT_EQ(reports(capture), 1);
 
             USERDBFullDisk::Failing(file, QString());
