@@ -78,7 +78,8 @@ public:
     void ReportRoomMessage(qint32 userId, qint32 roomId, const QString &msgId, qint16 msgAck);
     // Sends the receipt of message msgId once the rows history took before
     // it are on disk (at once without a history): a receipt never promises a
-    // message that a crash could still lose. A read report of that message
+    // message that a crash could still lose, nor one the disk could not take
+    // (it waits until the row is stored). A read report of that message
     // meanwhile (ReportMessage, ReportGroupMessage, ReportRoomMessage)
     // follows it. Dropped when this manager goes
     // first.

@@ -35,8 +35,9 @@ public:
                                      const TDB_ChatMessage &row) = 0;
     virtual bool AddSMSMsg(THistoryCopy copy, const TDB_SMSMsg &row) = 0;
     // Runs then on the history owner's thread once the rows taken before it are on
-    // disk (or their write has failed and was reported); never after the
-    // history is gone. The step a crash must not get ahead of: a receipt.
+    // disk: a row the disk cannot take yet holds it back, and a row lost for
+    // good (reported) means it never runs, as after the history is gone. The
+    // step a crash must not get ahead of: a receipt.
     virtual void AfterCommit(std::function<void()> then) = 0;
 };
 

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <optional>
 #include <tuple>
 #include <type_traits>
@@ -41,6 +42,13 @@ TErrorSite Site(const char *method, const char *position = "")
 {
     throw Exception(error.text());
 }
+
+// An insert refused for a key already stored: the row is there.
+struct TRowExists : Exception {
+    using Exception::Exception;
+};
+// The engine's code of a unique or primary key violation.
+const QString DuplicateKeyCode = QStringLiteral("-803");
 
 void Exec(QSqlQuery &query)
 {
@@ -636,7 +644,7 @@ void TUSERDBManager::AfterCommit(std::function<void()> then)
     FWriter.Post([this, then = std::move(then)]() mutable {
         std::lock_guard lock(FLock);
         FAfterCommit.push_back(std::move(then));
-        if (!FWriting)
+        if (!FWriting && FKept.empty())
             DeliverAfterCommit();
     });
 }
@@ -660,23 +668,91 @@ void TUSERDBManager::BeginWrite()
     FWriting = true;
     FPendingRows = 0;
     FWriter.Arm(TUSERDBWriter::Clock::now() + std::chrono::milliseconds(CommitDelayMs));
+    // Older than anything the group takes next (a clear must find them).
+    if (RetryDue())
+        RetryKept();
 }
 
-void TUSERDBManager::CommitWrites()
+bool TUSERDBManager::RetryDue() const
 {
-    if (!FWriting)
+    return !FKept.empty() && TUSERDBWriter::Clock::now() >= FRetryAt;
+}
+
+void TUSERDBManager::RetryKept()
+{
+    // On a disk still full the first row fails: the rest are not tried.
+    for (int n = 0; n < RetryRows && !FKept.empty(); ++n) {
+        if (!TryStore(FKept.front()))
+            return;
+        FKept.pop_front();
+    }
+}
+
+void TUSERDBManager::WriteRow(TPendingRow row)
+{
+    // Behind kept rows a row waits for their retry.
+    if (FKept.empty() || RetryDue()) {
+        try {
+            BeginWrite();
+        } catch (const Exception &e) {
+            WriteFailed(InsertMethods[row.Table], e.Message());
+        }
+    }
+    if (!FWriting || !FKept.empty() || !TryStore(row))
+        FKept.push_back(std::move(row));
+}
+
+bool TUSERDBManager::TryStore(TPendingRow &row)
+{
+    try {
+        StoreRow(row);
+        FGroupRows.push_back(std::move(row));
+    } catch (const TRowExists &) {
+        TVTBugReport::ReportCurrentException(CorePackage, VTCore_USERDBUnit,
+                                             InsertMethods[row.Table]);
+    } catch (const Exception &e) {
+        WriteFailed(InsertMethods[row.Table], e.Message());
+        return false;
+    }
+    return true;
+}
+
+void TUSERDBManager::WriteFailed(const char *method, const QString &error)
+{
+    FRetryAt = TUSERDBWriter::Clock::now() + std::chrono::milliseconds(RetryDelayMs);
+    FWriter.Arm(FRetryAt);
+    if (std::exchange(FWriteFailing, true))
         return;
+    TVTBugReport::ReportError(
+        QStringLiteral("the history cannot store messages now (%1): they are kept and stored "
+                       "once it can, and their receipts wait until then")
+            .arg(error),
+        QString::fromLatin1(CorePackage), QString::fromLatin1(VTCore_USERDBUnit),
+        QString::fromLatin1(method));
+}
+
+bool TUSERDBManager::CommitWrites()
+{
+    if (!FWriting) {
+        if (!RetryDue())
+            return true;
+        try {
+            BeginWrite();
+        } catch (const Exception &e) {
+            WriteFailed("TUSERDBManager.Commit", e.Message());
+            return false;
+        }
+    }
     FWriting = false;
     FPendingRows = 0;
     FWriter.Disarm();
     for (auto &inserts : FGroupInserts)
         inserts = {};
-    // Whether it succeeds or not, the steps waiting for it go on: a failure
-    // is reported, and a row refused before it is no different.
-    struct TDeliver {
-        TUSERDBManager &Manager;
-        ~TDeliver() { Manager.DeliverAfterCommit(); }
-    } deliver{*this};
+    // Rows kept still, or left for the next group: tried again when due.
+    const auto armRetry = [this] {
+        if (!FKept.empty())
+            FWriter.Arm(std::max(FRetryAt, TUSERDBWriter::Clock::now()));
+    };
     // The driver's own commit forgets a transaction whose commit failed,
     // which would keep its rows locked (and any writer of them waiting) for
     // the life of the process. Committed as a statement instead, a refused
@@ -685,7 +761,13 @@ void TUSERDBManager::CommitWrites()
     if (commit.exec(QStringLiteral("COMMIT"))) {
         commit.finish();
         FDatabase.commit(); // lets the driver forget the ended transaction
-        return;
+        FGroupRows.clear();
+        if (FKept.empty()) {
+            FWriteFailing = false;
+            DeliverAfterCommit();
+        }
+        armRetry();
+        return true;
     }
     const QString error = commit.lastError().text();
     commit = QSqlQuery();
@@ -696,13 +778,40 @@ void TUSERDBManager::CommitWrites()
         anchors.clear();
     for (auto &numbered : FNumbered)
         numbered.clear();
+    // Older than any row kept meanwhile.
+    FKept.insert(FKept.begin(), std::make_move_iterator(FGroupRows.begin()),
+                 std::make_move_iterator(FGroupRows.end()));
+    FGroupRows.clear();
+    WriteFailed("TUSERDBManager.Commit", QStringLiteral("commit failed: %1").arg(error));
+    armRetry();
+    return false;
+}
+
+void TUSERDBManager::StoreBeforeClose()
+{
+    // Each round stores a group's worth of kept rows; a round that stores
+    // none of them is the last.
+    for (std::size_t kept = SIZE_MAX; FWriting || (!FKept.empty() && FKept.size() < kept);) {
+        kept = FKept.size();
+        FRetryAt = {};
+        if (!CommitWrites())
+            break;
+    }
+    const std::size_t lost = FKept.size() + FGroupRows.size();
+    FKept.clear();
+    FGroupRows.clear();
+    FWriteFailing = false;
+    if (lost == 0)
+        return;
+    // Never receipted: their senders send them again.
+    FAfterCommit.clear();
     throw Exception(
-        QStringLiteral("commit failed, the writes since the last commit are lost: %1").arg(error));
+        QStringLiteral("could not store %1 of the messages handed over: they are lost").arg(lost));
 }
 
 void TUSERDBManager::DropConnection() noexcept
 {
-    Guarded(Site("TUSERDBManager.Commit"), [&] { CommitWrites(); });
+    Guarded(Site("TUSERDBManager.Commit"), [&] { StoreBeforeClose(); });
     for (auto &counts : FCounts)
         counts.clear();
     for (auto &anchors : FAnchors)
@@ -989,13 +1098,13 @@ bool TUSERDBManager::InsertRow(TTableId id, const Row &row, const QStringList &c
             // Made here: a value the column refuses fails in this call.
             TPendingRow pending{id, RowValues(Table(id), row), MillisecondsOf(row.SENDTIME),
                                 countKeys, std::move(conversation)};
-            FWriter.Post([this, pending = std::move(pending)] {
+            FWriter.Post([this, pending = std::move(pending)]() mutable {
                 // Handed over while the file was opening: a failed open has
                 // made the one report.
                 if (FState.load() == TState::Failed)
                     return;
                 Locked(InsertMethods[pending.Table], [&] {
-                    StoreRow(pending);
+                    WriteRow(std::move(pending));
                     return true;
                 });
             });
@@ -1025,6 +1134,8 @@ void TUSERDBManager::StoreRow(const TPendingRow &pending)
         if (!query.exec()) {
             const QSqlError error = query.lastError();
             query.finish();
+            if (error.nativeErrorCode() == DuplicateKeyCode)
+                throw TRowExists(error.text());
             Fail(error);
         }
         const qint64 record = place && query.next() ? query.value(0).toLongLong() : 0;
@@ -1144,12 +1255,21 @@ bool TUSERDBManager::DeleteRows(TTableId id, const QString &where, const QVarian
         FAnchors[id].clear();
         FNumbered[id].clear();
     }
+    // The rows handed over before it go first: while some cannot be stored,
+    // the clear fails.
+    if (!FKept.empty()) {
+        CommitWrites();
+        FRetryAt = {};
+    }
     BeginWrite();
+    if (!FKept.empty())
+        throw Exception(QStringLiteral("messages handed over before it are not stored yet"));
     QSqlQuery query(Database());
     Prepare(query, QStringLiteral("DELETE FROM ") + Table(id).Name + WhereSql(where), args);
     Exec(query);
     // A clear is asked for by the user and rare: it is on disk at once.
-    CommitWrites();
+    if (!CommitWrites())
+        throw Exception(QStringLiteral("the clear could not be committed"));
     // Known empty now, their places trivially 1..0: neither the next page
     // read nor the next row's place walks the deleted rows, whose index
     // entries stay until the engine collects them.
@@ -1214,7 +1334,8 @@ void TUSERDBManager::NumberPlaces(TTableId id, const TSelection &selection)
     Prepare(query, NumberPlacesSql(Table(id), selection.Where), selection.Args);
     Exec(query);
     // Done once for a conversation an older build wrote: on disk at once.
-    CommitWrites();
+    if (!CommitWrites())
+        throw Exception(QStringLiteral("the numbering could not be committed"));
     // The rows' former entries (no place) stay in the place index until the
     // engine collects them, which a reader does for the rows it walks: done
     // now, with the numbering, instead of by the next check of the

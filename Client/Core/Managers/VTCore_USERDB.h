@@ -27,6 +27,13 @@
 // over before it are on disk. Close, a new open (logout, a user switch) and
 // destruction commit at once, so a clean exit loses nothing; an abnormal exit
 // can lose the writes of that last window, none that AfterCommit vouched for.
+//
+// A row the engine cannot store now (a full disk: its insert or its group's
+// commit fails) is kept, in order, and tried again RetryDelayMs later, a
+// group's worth at a time; rows handed over meanwhile queue behind it, and
+// the steps wait until every row before them is stored. The first failure of
+// such a run is reported, the rest are not. Rows still kept when the file is
+// let go are lost (reported) and their steps never run.
 
 #include "DateTime.h"
 #include "VTCore_SessionRoles.h"
@@ -44,6 +51,7 @@
 #include <QVariantList>
 #include <array>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -81,6 +89,8 @@ public:
     static constexpr int CommitDelayMs = 10;
     static constexpr int CommitRows = 50;
     static constexpr int CommitPatienceMs = 200;
+    static constexpr int RetryDelayMs = 1000;
+    static constexpr int RetryRows = 500;
 
     TUSERDBManager();
     // Closes the database and stops the history's thread.
@@ -114,17 +124,17 @@ public:
     // return their defaults without a report until the next open or close.
     // A missing client library leaves the database closed without a report.
     void OpenDatabase();
-    // Commits what is pending, then disconnects; a failed commit is
-    // reported, other errors are ignored.
+    // Commits what is pending, kept rows too, then disconnects; rows that
+    // still cannot be stored are lost (reported), other errors are ignored.
     void CloseDatabase();
-    // Commits the writes not yet committed at once. A failed commit is
-    // reported under "TUSERDBManager.Commit": its writes are lost and later
-    // writes go on.
+    // Commits the writes not yet committed at once, with the kept rows whose
+    // retry has come. A failed commit keeps its rows to try again; the first
+    // failure of a run is reported under "TUSERDBManager.Commit".
     void CommitPending();
     // Runs then on the thread that made the manager once every row handed
-    // over before it is committed, or its write or commit has failed
-    // (reported); soon when nothing is pending. Dropped when the manager
-    // goes first.
+    // over before it is stored (a row the engine refused as a duplicate is
+    // already there); soon when nothing is pending. Never run for rows lost
+    // when the file is let go, nor when the manager goes first.
     void AfterCommit(std::function<void()> then) override;
     // Whether the file is open; an open in flight is waited for first.
     bool Connected() const;
@@ -145,8 +155,9 @@ public:
     // ---- Writes, one per table kind (IChatHistory: copy picks the live
     // table or its backup twin). True when the row was handed over to be
     // stored (false, reported, for a value the column refuses or a closed
-    // database); a failure, then or of the insert itself (a duplicate key),
-    // is reported under the name of the table's own insert
+    // database); a failure, then or of the insert itself (a duplicate key;
+    // any other keeps the row to try again, reported once per run), is
+    // reported under the name of the table's own insert
     // ("TUSERDBManager.AddGroupBackupMessage", ...). Informational
     // texts (names, font, category, title) are cut to their columns; CONTENT
     // is stored enciphered; times keep whole seconds; a SMALLINT column takes
@@ -283,12 +294,30 @@ private:
     void OpenOnWriter();
     // Call with FLock held.
     QSqlDatabase &Database();
-    // Commits what is pending (a failure reported), then disconnects.
+    // Stores what it can (StoreBeforeClose), then disconnects.
     void DropConnection() noexcept;
-    // Joins the open write transaction, or starts one and arms the commit.
+    // Joins the open write transaction, or starts one and arms the commit;
+    // a new one takes the kept rows first when their retry has come.
     void BeginWrite();
-    // Raises on failure, after the connection is made anew.
-    void CommitWrites();
+    // Commits the open write transaction, first starting one for the kept
+    // rows when their retry has come. A failed commit keeps its rows and
+    // gives false (reported once per run of failures).
+    bool CommitWrites();
+    // A row handed over: stored in the open group, or kept behind the rows
+    // already kept.
+    void WriteRow(TPendingRow row);
+    // Inserts row into the open group (moved there); false when the engine
+    // failed it, left for the caller to keep.
+    bool TryStore(TPendingRow &row);
+    // Tries the oldest kept rows, up to RetryRows, stopping at a failure.
+    void RetryKept();
+    bool RetryDue() const;
+    // A write failed: the kept rows wait RetryDelayMs; reported when it is
+    // the first failure since everything was stored.
+    void WriteFailed(const char *method, const QString &error);
+    // Before the file is let go: a last try of the kept rows; those that
+    // still fail are lost (reported) with the steps waiting for them.
+    void StoreBeforeClose();
     // Connects to FDBFileName; raises on failure.
     void Connect();
     // Creates the missing tables and indexes of the connected file.
@@ -395,8 +424,15 @@ private:
     // write transaction. Dropped before it ends: the driver keeps a
     // prepared statement on the transaction it was prepared in.
     std::array<std::array<std::optional<QSqlQuery>, 2>, USERDBSchema::TableCount> FGroupInserts;
-    // Steps waiting for the open write transaction's commit.
+    // Steps waiting for the open write transaction's commit (and for the
+    // kept rows).
     std::vector<std::function<void()>> FAfterCommit;
+    // The rows of the open write transaction, kept should its commit fail.
+    std::vector<TPendingRow> FGroupRows;
+    // Rows not stored yet, oldest first, and when to try them again.
+    std::deque<TPendingRow> FKept;
+    TUSERDBWriter::Clock::time_point FRetryAt{};
+    bool FWriteFailing = false; // reported; not everything stored since
     // Lives on the thread that made the manager: the steps run there.
     std::unique_ptr<QObject> FReceiver;
     std::atomic<TState> FState{TState::Closed};

@@ -2,9 +2,12 @@
 // plays reach a logged-in client (receipt, stranger, history, window or
 // message box, automatic reply, SMS); and a message with a picture goes from
 // one client to another that runs in a process of its own, is confirmed,
-// stored on both sides, read, and its picture arrives byte for byte.
+// stored on both sides, read, and its picture arrives byte for byte; a
+// message is receipted only once the history has stored it.
 #include "../Managers/ConversationSinksFake.h"
+#include "../Managers/USERDBFullDisk.h"
 #include "ChatRoadClient.h"
+#include "DebugOutput.h"
 #include "LoginFixture.h"
 #include "VTCore_CommonTime.h"
 #include "VTCore_FirebirdEmbedded.h"
@@ -235,6 +238,87 @@ TEST(ChatRoad, PushesOfAnotherUserAreReceiptedStoredAndShown)
         ASSERT_EQ(sms.size(), 2u);
         EXPECT_EQ(sms[0].CONTENT, "to a number");
         EXPECT_EQ(sms[1].CONTENT, "from a number");
+    }
+    qunsetenv("VT_APP_ROOT");
+}
+
+// While the history's disk takes no rows (the engine standing in for it),
+// each message is shown but not receipted, and the failure is reported once
+// for the whole run; once the disk takes rows again, every message is stored
+// and receipted.
+TEST(ChatRoad, AMessageIsReceiptedOnlyOnceTheHistoryHasStoredIt)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    qputenv("VT_APP_ROOT", root.path().toUtf8());
+    LoginFixture::ShareDatabaseTemplate();
+    TPeer peer;
+    TestPeer::TTestPeerServer server;
+    ASSERT_TRUE(server.Start());
+    TestPeer::TPeerRosterService roster(RosterWith({Bob}), Alice.UserId);
+    ServeUser(server, roster, peer.Router, Alice, peer.Block.Port());
+    {
+        // Outlives the engine that points at it.
+        TFakeConversationSinks window;
+        TChatRoadClient client;
+        ASSERT_TRUE(client.Login(server.Port(), Alice.UserName, LoginPatience));
+        window.Open.insert({TConversationKind::Chat, Bob.UserId});
+        client.Engine->SetConversationSinks(&window);
+        const QString file = client.UserDB->DBFileName();
+        client.UserDB->CloseDatabase();
+        USERDBFullDisk::Install(file);
+        client.UserDB->OpenDatabase();
+        ASSERT_TRUE(client.UserDB->Connected());
+
+        const auto receipted = [&](const QStringList &ids) {
+            int count = 0;
+            for (const auto &r : From(peer.Router, Alice.UserId, "Chat.ReportMessage"))
+                count += ids.contains(r->ReadString("msgid")) && r->ReadInt32("msgack") == 1;
+            return count;
+        };
+        const auto reports = [](const DebugOutput::Capture &capture) {
+            return capture.Lines().filter(QString::fromLatin1(USERDBFullDisk::ReportText)).size();
+        };
+        constexpr int Messages = TUSERDBManager::CommitRows + 10;
+        int n = 0, marks = 0;
+        for (const QString &what : {QStringLiteral("insert"), QStringLiteral("commit")}) {
+            SCOPED_TRACE(what.toStdString());
+            USERDBFullDisk::Failing(file, what);
+            DebugOutput::Capture capture;
+            const std::size_t delivered = window.Deliveries.size();
+            QStringList ids;
+            for (int i = 0; i < Messages; ++i) {
+                ids << QStringLiteral("full%1").arg(n++);
+                ASSERT_TRUE(server.Send(TestPeer::TPeerChatRouter::MakeReceivedMessage(
+                    Bob.ChatUser(), ids.last(), 0, "hello " + ids.last(), NowUtc())));
+            }
+            ASSERT_TRUE(WaitUntil([&] { return window.Deliveries.size() == delivered + Messages; },
+                                  Patience));
+            // What the history and the chat made of them has gone out before
+            // a request sent after it reaches the peer.
+            ASSERT_TRUE(client.UserDB->Connected());
+            QCoreApplication::processEvents();
+            client.Chat().SendWritingStatus(Bob.UserId, true);
+            ++marks;
+            ASSERT_TRUE(WaitUntil(
+                [&] {
+                    return From(peer.Router, Alice.UserId, "Chat.SendWritingStatus").size() ==
+                           marks;
+                },
+                Patience));
+            EXPECT_EQ(receipted(ids), 0);
+            // A failing commit may come a moment later than the inserts.
+            EXPECT_TRUE(WaitUntil([&] { return reports(capture) > 0; }, Patience));
+            EXPECT_EQ(reports(capture), 1);
+
+            USERDBFullDisk::Failing(file, QString());
+            EXPECT_TRUE(WaitUntil([&] { return receipted(ids) == Messages; }, Patience));
+            EXPECT_EQ(reports(capture), 1);
+        }
+        std::vector<TDB_Message> rows;
+        int pages = 0;
+        client.UserDB->GetMessages(client.UserId(), Bob.UserId, 4 * Messages, 0, rows, pages);
+        EXPECT_EQ(rows.size(), 2u * Messages);
     }
     qunsetenv("VT_APP_ROOT");
 }

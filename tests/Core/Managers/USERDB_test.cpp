@@ -6,8 +6,10 @@
 #include "AES.h"
 #include "DebugOutput.h"
 #include "TestWait.h"
+#include "USERDBFullDisk.h"
 #include "USERDBSideQuery.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -706,8 +708,12 @@ TEST_F(USERDBTest, AFailingInsertLeavesTheOthersOfItsGroup)
     capture.Clear();
     EXPECT_TRUE(AddChat(1, 2, 1, Time(2))); // the key is taken: found on the thread
     ASSERT_TRUE(AddChat(3, 2, 1, Time(4)));
+    // The row of that key is there: the steps after it run.
+    bool stepRan = false;
+    DB.AfterCommit([&stepRan] { stepRan = true; });
     DB.CommitPending();
     EXPECT_TRUE(capture.Contains("TUSERDBManager.AddMessage"));
+    EXPECT_TRUE(TestWait::WaitUntil([&] { return stepRan; }));
     EXPECT_EQ(CommittedRows(File()), 2);
     int pageCount = 0;
     const auto rows = Page(80, 0, pageCount);
@@ -730,36 +736,70 @@ TEST_F(USERDBTest, ContentUpToTheEncipheredColumnsSize)
     EXPECT_EQ(rows[0].CONTENT, longest);
 }
 
-// A commit the engine refuses (here through a commit trigger of the file's
-// own) is reported; its rows are gone, their keys free again, and the
-// history goes on working.
-TEST_F(USERDBTest, AFailedCommitIsReportedAndLaterWritesGoOn)
+// On a disk that takes no more rows, rows are kept (none lost, no step
+// vouching for them, one report for the whole run of failures) and stored,
+// their steps run, once the disk takes them again. Rows still kept when the
+// file is let go are lost, reported, their steps never run.
+TEST_F(USERDBTest, RowsTheDiskCannotTakeAreKeptUntilItCanAndTheirStepsWait)
 {
     DB.CloseDatabase();
-    OnFile(File(), {"CREATE EXCEPTION E_REFUSED 'refused'",
-                    "CREATE TRIGGER T_REFUSE ACTIVE ON TRANSACTION COMMIT AS BEGIN "
-                    "IF (EXISTS(SELECT 1 FROM MESSAGES WHERE FONT = 'refuse')) THEN "
-                    "EXCEPTION E_REFUSED; END"});
+    USERDBFullDisk::Install(File());
     Open();
-    // The writer may commit on its own deadline before CommitPending: the
-    // report is caught from the hand-over on, and the refused row goes alone
-    // (a row handed over just before it could be committed first on a slow
-    // machine).
+    const auto failing = [&](const QString &what) { USERDBFullDisk::Failing(File(), what); };
+    const auto reports = [](const DebugOutput::Capture &capture) {
+        return capture.Lines().filter(QString::fromLatin1(USERDBFullDisk::ReportText)).size();
+    };
+    constexpr int Bursts = 3;
+    constexpr int BurstRows = TUSERDBManager::CommitRows + 10;
+    int n = 0;
+    for (const QString &where : {QStringLiteral("insert"), QStringLiteral("commit")}) {
+        SCOPED_TRACE(where.toStdString());
+        const int stored = CommittedRows(File());
+        failing(where);
+        DebugOutput::Capture capture;
+        int steps = 0;
+        for (int burst = 0; burst < Bursts; ++burst) {
+            for (int i = 0; i < BurstRows; ++i)
+                ASSERT_TRUE(AddChat(n++, 1, 2, Time(1)));
+            DB.AfterCommit([&steps] { ++steps; });
+            DB.CommitPending();
+        }
+        // Whatever the history's thread has delivered runs now.
+        ASSERT_TRUE(DB.Connected());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(steps, 0);
+        EXPECT_EQ(CommittedRows(File()), stored);
+        EXPECT_EQ(reports(capture), 1);
+
+        failing(QString());
+        ASSERT_TRUE(TestWait::WaitUntil([&] { return steps == Bursts; }));
+        EXPECT_EQ(CommittedRows(File()), stored + Bursts * BurstRows);
+        EXPECT_EQ(reports(capture), 1);
+    }
+    // Read back as the counts of a rolled back group left them.
+    int pageCount = 0;
+    EXPECT_EQ(Page(80, 1, pageCount).size(), 80u);
+    EXPECT_EQ(pageCount, (2 * Bursts * BurstRows + 79) / 80);
+
+    failing(QStringLiteral("commit"));
+    bool stepRan = false;
+    ASSERT_TRUE(AddChat(n++, 1, 2, Time(2)));
+    DB.AfterCommit([&stepRan] { stepRan = true; });
+    DB.CommitPending();
     {
         DebugOutput::Capture capture;
-        TDB_Message refused = MessageRow(2, 1, 2, Time(2));
-        refused.FONT = "refuse";
-        ASSERT_TRUE(DB.AddMessage(Live, refused)); // the statement itself is fine
-        DB.CommitPending();
-        EXPECT_TRUE(capture.Contains("TUSERDBManager.Commit"));
+        DB.CloseDatabase();
+        EXPECT_TRUE(capture.Contains("could not store 1 of the messages handed over"));
     }
-    EXPECT_EQ(CommittedRows(File()), 0);
-    int pageCount = 0;
-    EXPECT_TRUE(Page(80, 0, pageCount).empty());
-    ASSERT_TRUE(AddChat(1, 1, 2, Time(1)));
-    DB.CommitPending();
-    EXPECT_EQ(CommittedRows(File()), 1);
-    EXPECT_EQ(Page(80, 0, pageCount).size(), 1u);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(stepRan);
+    failing(QString());
+    Open();
+    EXPECT_EQ(CommittedRows(File()), 2 * Bursts * BurstRows);
+    ASSERT_TRUE(AddChat(n++, 1, 2, Time(3)));
+    DB.AfterCommit([&stepRan] { stepRan = true; });
+    EXPECT_TRUE(TestWait::WaitUntil([&] { return stepRan; }));
+    EXPECT_EQ(CommittedRows(File()), 2 * Bursts * BurstRows + 1);
 }
 
 // A clear handed over keeps its place among the writes and reads: a page
