@@ -253,6 +253,11 @@ THintController *InstallHintWindow()
     if (!controller && qApp) {
         controller = new THintController(qApp);
         qApp->installEventFilter(controller);
+        // The window goes while the application is whole: as the
+        // application's child, the controller would go only after the
+        // application has taken the widgets' world down, and the window's
+        // end would then crash.
+        qAddPostRoutine([] { delete Installed().data(); });
     }
     return controller.data();
 }

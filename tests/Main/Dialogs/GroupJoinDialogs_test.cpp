@@ -14,6 +14,7 @@
 #include "VTUI_Btns.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_Edits.h"
+#include "VTUI_HintWindow.h"
 #include "VTUI_Images.h"
 #include "ViewGroupFrm.h"
 
@@ -341,8 +342,8 @@ TEST_F(GroupJoinDialogs, AnAnswerShowsItsPageAndOnlySearchedGroups)
     EXPECT_EQ(Script.Sent, (QStringList{"remove-response 10 7", "remove-response 20 7"}));
 }
 
-// Without the program's hint window: Qt's tip, which would lay out markup.
-TEST(GroupSideColumnHints, TheNameHintIsPlainText)
+// Last in this file: it installs the program's hint window for good.
+TEST(GroupSideColumnHints, TheNameHintIsPlainTextInQtsTipAndInTheHintWindow)
 {
     const struct {
         QString Name;
@@ -364,13 +365,21 @@ TEST(GroupSideColumnHints, TheNameHintIsPlainText)
                         column.lblGroupName->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(column.lblGroupName, &help);
     };
-    for (const auto &c : cases) {
-        column.Fill(c.Name, groupId, QString(), QString());
-        EXPECT_EQ(column.lblGroupName->toolTip(), c.Hint);
-        request();
-        QTextDocument shown;
-        shown.setHtml(QToolTip::text());
-        EXPECT_EQ(shown.toPlainText(), c.Hint) << QToolTip::text().toStdString();
+    for (const bool hintWindow : {false, true}) {
+        THintController *controller = hintWindow ? InstallHintWindow() : nullptr;
+        for (const auto &c : cases) {
+            column.Fill(c.Name, groupId, QString(), QString());
+            EXPECT_EQ(column.lblGroupName->toolTip(), c.Hint);
+            request();
+            if (controller) {
+                ASSERT_NE(controller->HintWindow(), nullptr);
+                EXPECT_EQ(controller->HintWindow()->Caption(), c.Hint);
+                continue;
+            }
+            QTextDocument shown;
+            shown.setHtml(QToolTip::text());
+            EXPECT_EQ(shown.toPlainText(), c.Hint) << QToolTip::text().toStdString();
+        }
+        QToolTip::hideText();
     }
-    QToolTip::hideText();
 }
