@@ -127,6 +127,14 @@ public:
     void SetKeepAlive(bool value);
     qsizetype RecvQueueBudget() const { return FRecvQueueBudget; }
     void SetRecvQueueBudget(qsizetype bytes);
+    // Whether Connect gives the socket its receive and send buffer sizes
+    // (DefaultBufSize each); when not, the system sizes them. On Linux a
+    // size set by hand turns off the kernel's automatic sizing and caps the
+    // window the connection offers.
+    bool SetsRecvBuffer() const { return FSetRecvBuffer; }
+    void SetSetsRecvBuffer(bool value);
+    bool SetsSendBuffer() const { return FSetSendBuffer; }
+    void SetSetsSendBuffer(bool value);
 
     // Bytes of received frames waiting for delivery, each counted with its
     // bookkeeping so that empty frames count too.
@@ -179,6 +187,8 @@ private:
     bool FUseComInThread = false;
     bool FReuseAddr = false;
     int FLinger = 0;
+    bool FSetRecvBuffer = true;
+    bool FSetSendBuffer = true;
     int FRecvBufSize = DefaultBufSize;
     int FSendBufSize = DefaultBufSize;
     bool FKeepAlive = true;
