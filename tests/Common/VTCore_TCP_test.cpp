@@ -391,7 +391,7 @@ TEST_F(TCPClientTest, BufferSizesSetOnlyWhenAsked)
     const int fixed = 2 * TTCPClient::DefaultBufSize;
     EXPECT_TRUE(Client.SetsRecvBuffer());
     EXPECT_TRUE(Client.SetsSendBuffer());
-    for (const auto [setsRecv, setsSend] : {std::pair{true, true}, {false, true}, {true, false}}) {
+    for (const auto &[setsRecv, setsSend] : {std::pair{true, true}, {false, true}, {true, false}}) {
         SCOPED_TRACE(testing::Message() << setsRecv << setsSend);
         Client.Disconnect();
         Client.SetSetsRecvBuffer(setsRecv);
