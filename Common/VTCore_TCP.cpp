@@ -423,13 +423,20 @@ bool TTCPClient::SendBuffer(const char *data, qsizetype size)
     return true;
 }
 
-bool TTCPClient::GetNextDataOut(QByteArray &frame)
+bool TTCPClient::GetNextDataOut(QByteArray &frames)
 {
     std::lock_guard lock(FOutLock);
     if (FDataOut.empty())
         return false;
-    frame = std::move(FDataOut.front());
+    frames = std::move(FDataOut.front());
     FDataOut.pop_front();
+    // Frames queued together leave together: a burst of small frames then
+    // fills whole segments instead of taking one each, which the receiving
+    // side would have to hold at many times their size.
+    while (!FDataOut.empty() && frames.size() < SendBatch) {
+        frames += FDataOut.front();
+        FDataOut.pop_front();
+    }
     return true;
 }
 

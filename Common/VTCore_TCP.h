@@ -74,7 +74,8 @@ public:
     // alone. The memory held is at most this plus one frame queued, one
     // being delivered and one being read.
     static constexpr qsizetype DefaultRecvQueueBudget = 64 * 1024 * 1024;
-    static constexpr int SendChunk = 1400; // largest piece of one send or recv call
+    static constexpr int SendChunk = 1400;            // largest piece of one send or recv call
+    static constexpr qsizetype SendBatch = 64 * 1024; // frames the send thread joins
     static constexpr int DefaultBufSize = 0x7FFF;
     static constexpr std::chrono::milliseconds DefaultManageTick{1000};
     static constexpr int DefaultKeepAliveInterval = 5; // manage ticks
@@ -177,7 +178,8 @@ private:
     void DoRecvFailedEvent(const QString &reason);
     void SetSocketError();
     bool GetNextDataIn(TInFrame &frame);
-    bool GetNextDataOut(QByteArray &frame);
+    // Whole frames, as many queued as fit SendBatch (one larger frame alone).
+    bool GetNextDataOut(QByteArray &frames);
 
     // Settings.
     QByteArray FServerAddress;
