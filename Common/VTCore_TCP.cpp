@@ -149,6 +149,18 @@ void TTCPClient::SetKeepAlive(bool value)
         FKeepAlive = value;
 }
 
+void TTCPClient::SetSetsRecvBuffer(bool value)
+{
+    if (CanWrite())
+        FSetRecvBuffer = value;
+}
+
+void TTCPClient::SetSetsSendBuffer(bool value)
+{
+    if (CanWrite())
+        FSetSendBuffer = value;
+}
+
 void TTCPClient::SetRecvQueueBudget(qsizetype bytes)
 {
     if (CanWrite())
@@ -225,9 +237,9 @@ bool TTCPClient::OpenSocket()
         return fail("set recv timeout failed");
     if (!FSocket.SetSendTimeout(std::chrono::milliseconds(0)))
         return fail("set send timeout failed");
-    if (!FSocket.SetRecvBufSize(FRecvBufSize))
+    if (FSetRecvBuffer && !FSocket.SetRecvBufSize(FRecvBufSize))
         return fail("setsockopt recv buffer failed");
-    if (!FSocket.SetSendBufSize(FSendBufSize))
+    if (FSetSendBuffer && !FSocket.SetSendBufSize(FSendBufSize))
         return fail("setsockopt send buffer failed");
     if (!FSocket.SetNoDelay(true))
         return fail("setsockopt nodelay failed");
@@ -411,13 +423,20 @@ bool TTCPClient::SendBuffer(const char *data, qsizetype size)
     return true;
 }
 
-bool TTCPClient::GetNextDataOut(QByteArray &frame)
+bool TTCPClient::GetNextDataOut(QByteArray &frames)
 {
     std::lock_guard lock(FOutLock);
     if (FDataOut.empty())
         return false;
-    frame = std::move(FDataOut.front());
+    frames = std::move(FDataOut.front());
     FDataOut.pop_front();
+    // Frames queued together leave together: a burst of small frames then
+    // fills whole segments instead of taking one each, which the receiving
+    // side would have to hold at many times their size.
+    while (!FDataOut.empty() && frames.size() < SendBatch) {
+        frames += FDataOut.front();
+        FDataOut.pop_front();
+    }
     return true;
 }
 

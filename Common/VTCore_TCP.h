@@ -74,7 +74,8 @@ public:
     // alone. The memory held is at most this plus one frame queued, one
     // being delivered and one being read.
     static constexpr qsizetype DefaultRecvQueueBudget = 64 * 1024 * 1024;
-    static constexpr int SendChunk = 1400; // largest piece of one send or recv call
+    static constexpr int SendChunk = 1400;            // largest piece of one send or recv call
+    static constexpr qsizetype SendBatch = 64 * 1024; // frames the send thread joins
     static constexpr int DefaultBufSize = 0x7FFF;
     static constexpr std::chrono::milliseconds DefaultManageTick{1000};
     static constexpr int DefaultKeepAliveInterval = 5; // manage ticks
@@ -127,6 +128,14 @@ public:
     void SetKeepAlive(bool value);
     qsizetype RecvQueueBudget() const { return FRecvQueueBudget; }
     void SetRecvQueueBudget(qsizetype bytes);
+    // Whether Connect gives the socket its receive and send buffer sizes
+    // (DefaultBufSize each); when not, the system sizes them. On Linux a
+    // size set by hand turns off the kernel's automatic sizing and caps the
+    // window the connection offers.
+    bool SetsRecvBuffer() const { return FSetRecvBuffer; }
+    void SetSetsRecvBuffer(bool value);
+    bool SetsSendBuffer() const { return FSetSendBuffer; }
+    void SetSetsSendBuffer(bool value);
 
     // Bytes of received frames waiting for delivery, each counted with its
     // bookkeeping so that empty frames count too.
@@ -169,7 +178,8 @@ private:
     void DoRecvFailedEvent(const QString &reason);
     void SetSocketError();
     bool GetNextDataIn(TInFrame &frame);
-    bool GetNextDataOut(QByteArray &frame);
+    // Whole frames, as many queued as fit SendBatch (one larger frame alone).
+    bool GetNextDataOut(QByteArray &frames);
 
     // Settings.
     QByteArray FServerAddress;
@@ -179,6 +189,8 @@ private:
     bool FUseComInThread = false;
     bool FReuseAddr = false;
     int FLinger = 0;
+    bool FSetRecvBuffer = true;
+    bool FSetSendBuffer = true;
     int FRecvBufSize = DefaultBufSize;
     int FSendBufSize = DefaultBufSize;
     bool FKeepAlive = true;

@@ -120,9 +120,9 @@ void TTCPSendThread::Work()
             wake.ResetEvent();
             if (Terminated())
                 return;
-            QByteArray frame;
-            while (!Terminated() && FClient.GetNextDataOut(frame)) {
-                if (!FClient.SendBuffer(frame.constData(), frame.size())) {
+            QByteArray frames;
+            while (!Terminated() && FClient.GetNextDataOut(frames)) {
+                if (!FClient.SendBuffer(frames.constData(), frames.size())) {
                     FClient.SetSocketError();
                     return;
                 }

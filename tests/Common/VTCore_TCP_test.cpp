@@ -10,9 +10,13 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <condition_variable>
 #include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using TestPeer::TArrivedFrame;
@@ -361,6 +365,47 @@ TEST_F(TCPClientTest, SettersRefusedWhileConnectedAndPortsClamped)
     EXPECT_FALSE(Client.ThinMode());
     EXPECT_FALSE(Client.UseComInThread());
     EXPECT_EQ(Capture.Lines().count(QStringLiteral("can not write value while tcp is running")), 5);
+}
+
+// The size of one buffer (SO_RCVBUF or SO_SNDBUF) of this process's socket
+// connected to port; -1 when there is none.
+int BufferOfSocketTo(uint16_t port, int option)
+{
+    for (int fd = 0; fd < 4096; ++fd) {
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &length) != 0 ||
+            peer.sin_family != AF_INET || ntohs(peer.sin_port) != port)
+            continue;
+        int size = 0;
+        length = sizeof size;
+        return ::getsockopt(fd, SOL_SOCKET, option, &size, &length) == 0 ? size : -1;
+    }
+    return -1;
+}
+
+TEST_F(TCPClientTest, BufferSizesSetOnlyWhenAsked)
+{
+    // Linux keeps twice the size asked for, its bookkeeping included; a
+    // size left to it starts from its own default and grows.
+    const int fixed = 2 * TTCPClient::DefaultBufSize;
+    EXPECT_TRUE(Client.SetsRecvBuffer());
+    EXPECT_TRUE(Client.SetsSendBuffer());
+    for (const auto &[setsRecv, setsSend] : {std::pair{true, true}, {false, true}, {true, false}}) {
+        SCOPED_TRACE(testing::Message() << setsRecv << setsSend);
+        Client.Disconnect();
+        Client.SetSetsRecvBuffer(setsRecv);
+        Client.SetSetsSendBuffer(setsSend);
+        ASSERT_TRUE(Client.Connect(15000));
+        const int recv = BufferOfSocketTo(Server.Port(), SO_RCVBUF);
+        const int send = BufferOfSocketTo(Server.Port(), SO_SNDBUF);
+        ASSERT_GT(recv, 0);
+        EXPECT_EQ(recv == fixed, setsRecv);
+        EXPECT_EQ(send == fixed, setsSend);
+        // Refused while connected.
+        Client.SetSetsRecvBuffer(!setsRecv);
+        EXPECT_EQ(Client.SetsRecvBuffer(), setsRecv);
+    }
 }
 
 TEST_F(TCPClientTest, CachedAddressServesOnlyTheNameItWasResolvedFrom)

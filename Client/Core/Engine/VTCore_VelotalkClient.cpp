@@ -142,6 +142,12 @@ TVelotalkClient::TVelotalkClient()
     FMainCmdClient->SetOnRecvData(
         [this](TTCPClient &sender, const TTCPRecvData &data) { OnMainCmdRecvData(sender, data); });
     FMainCmdClient->SetOnDisconnect([this](TTCPClient &) { OnMainCmdDisconnect(); });
+#ifdef Q_OS_LINUX
+    // A 32 KB window stalls a stream of small pushes for the kernel's
+    // 200 ms timers: the main connection lets the kernel size its buffers.
+    FMainCmdClient->SetSetsRecvBuffer(false);
+    FMainCmdClient->SetSetsSendBuffer(false);
+#endif
 
     CreateAppRootSubDirectories();
     FDelayDownItemList = std::make_unique<TDelayDownItemList>();

@@ -5,7 +5,10 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
+#include <QSqlResult>
 #include <QStringList>
+#include <QVariant>
 #include <cerrno>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -32,6 +35,7 @@ struct TClientApi {
     decltype(&fb_interpret) Interpret = nullptr;
     decltype(&isc_sqlcode) SqlCode = nullptr;
     decltype(&isc_sql_interprete) SqlInterprete = nullptr;
+    decltype(&isc_dsql_execute_m) ExecuteMessage = nullptr; // optional: see MarkCursorOpen
     bool Complete() const
     {
         return ExecuteImmediate && AttachDatabase && DetachDatabase && Interpret && SqlCode &&
@@ -66,6 +70,7 @@ const TClientApi &ClientApi()
         Resolve(library, "fb_interpret", result.Interpret);
         Resolve(library, "isc_sqlcode", result.SqlCode);
         Resolve(library, "isc_sql_interprete", result.SqlInterprete);
+        Resolve(library, "isc_dsql_execute_m", result.ExecuteMessage);
         return result;
     }();
     return api;
@@ -214,6 +219,26 @@ void SetPageBuffers(const QString &path, const QString &user, const QString &pas
     CheckStatus(api, status);
     api.DetachDatabase(status, &database);
     CheckStatus(api, status);
+}
+
+void MarkCursorOpen(const QSqlQuery &query)
+{
+    const QSqlResult *result = query.result();
+    if (!result)
+        return;
+    const QVariant handle = result->handle();
+    if (handle.metaType() != QMetaType::fromType<isc_stmt_handle>())
+        return;
+    isc_stmt_handle statement = *static_cast<const isc_stmt_handle *>(handle.constData());
+    const TClientApi &api = ClientApi();
+    if (!statement || !api.ExecuteMessage)
+        return;
+    ISC_STATUS_ARRAY status = {};
+    isc_tr_handle transaction = 0;
+    // Message type -1 runs nothing: the client library only notes the
+    // statement's cursor as open, so the next close finds one.
+    api.ExecuteMessage(status, &transaction, &statement, 0, nullptr,
+                       static_cast<unsigned short>(-1), 0, nullptr);
 }
 
 bool FileInUse(const QString &path)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class QSqlQuery;
+
 namespace FirebirdEmbedded
 {
 
@@ -37,6 +39,13 @@ TCreateResult CreateDatabase(const QString &host, const QString &path, const QSt
 // nothing without the client library; engine errors raise as above.
 void SetPageBuffers(const QString &path, const QString &user, const QString &password,
                     quint32 pages);
+
+// Qt's driver closes a statement's cursor before every run and, when none
+// is open (every insert), has the engine look up the text of the error only
+// to drop it. Called just before running a prepared statement that opens no
+// cursor, this notes one as open so that close succeeds quietly; a no-op for
+// a query of another driver or one not prepared.
+void MarkCursorOpen(const QSqlQuery &query);
 
 // True while an engine (of this or another process) holds path open: the
 // engine keeps an exclusive lock on every database file it has attached, so

@@ -60,6 +60,8 @@ void Prepare(QSqlQuery &query, const QString &sql, const QVariantList &args = {}
 {
     if (!query.prepare(sql))
         Fail(query.lastError());
+    // Only a statement just prepared surely has no cursor open.
+    FirebirdEmbedded::MarkCursorOpen(query);
     for (const QVariant &arg : args)
         query.addBindValue(arg);
 }
@@ -758,7 +760,10 @@ bool TUSERDBManager::CommitWrites()
     // the life of the process. Committed as a statement instead, a refused
     // commit leaves the transaction with the driver, to be rolled back.
     QSqlQuery commit(FDatabase);
-    if (commit.exec(QStringLiteral("COMMIT"))) {
+    const bool prepared = commit.prepare(QStringLiteral("COMMIT"));
+    if (prepared)
+        FirebirdEmbedded::MarkCursorOpen(commit);
+    if (prepared && commit.exec()) {
         commit.finish();
         FDatabase.commit(); // lets the driver forget the ended transaction
         FGroupRows.clear();
@@ -1131,6 +1136,7 @@ void TUSERDBManager::StoreRow(const TPendingRow &pending)
             query.bindValue(int(i), values[i]);
         if (place)
             query.bindValue(int(values.size()), *place);
+        FirebirdEmbedded::MarkCursorOpen(query);
         if (!query.exec()) {
             const QSqlError error = query.lastError();
             query.finish();
