@@ -5,8 +5,9 @@
 // switching between the busy person and a quiet one (the newest page each
 // time); clearing each busy peer after its yes (the empty page shown; beside
 // it, the delete committed behind the page and the page reads that follow).
-// Goals (release preset): 60 ms a page, 100 ms a switch (medians; the
-// slowest printed too), 1 s from a clear's yes to its empty page.
+// Goals (release preset): 60 ms a page, 100 ms a switch (the slowest
+// included; the median printed beside it), 1 s from a clear's yes to its
+// empty page.
 // The rows are loaded once over a connection of the bench's own, in
 // transactions of 50,000 rows.
 //
@@ -309,7 +310,7 @@ void PrintSummary()
             std::printf(
                 "  message manager, %s: median %.1f ms, slowest %.1f ms, goal %.0f ms: %s\n",
                 name.c_str(), figure.Median, figure.Max, figure.Limit,
-                figure.Median <= figure.Limit ? "met" : "MISSED");
+                figure.Max <= figure.Limit ? "met" : "MISSED");
     }
 }
 
