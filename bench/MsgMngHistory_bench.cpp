@@ -194,11 +194,16 @@ void Turns(benchmark::State &state, bool sms, PageTurns::TWhere where, const cha
 {
     TfrmMsgMng &form = Form();
     form.SelectActiveItem(sms ? SmsPeer : ChatPeer, 0, 0, sms ? 1 : 0, {});
+    double arrival = 0;
     std::vector<double> ms =
         PageTurns::Turns(state, sms ? *form.pnlRight_Bottom_Sms : *form.pnlRight_Bottom,
-                         sms ? *form.SmsChatBox : *form.ChatBox, where);
-    if (!ms.empty())
-        Record(name, std::move(ms), PageLimitMs, state);
+                         sms ? *form.SmsChatBox : *form.ChatBox, where, &arrival);
+    if (ms.empty())
+        return;
+    Record(name, std::move(ms), PageLimitMs, state);
+    // Shown beside the turns: a conversation is read by its places from
+    // anywhere, SMS (which keep none) from the nearer end of their history.
+    gFigures[std::string(name) + ", reached from afar"] = {arrival, arrival, 0};
 }
 
 void BM_ChatFirstPage(benchmark::State &state)
