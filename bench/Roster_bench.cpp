@@ -589,7 +589,7 @@ int main(int argc, char **argv)
                 BenchShape().Rooms, BenchShape().RecentItems);
     const double decode = gBest.count("decode") ? gBest["decode"] : 0;
     std::printf("decode alone, main thread, warm: %.1f ms\n", decode * 1e3);
-    std::printf("arrival to managers filled (goal 300 ms and 3 x decode):\n");
+    std::printf("arrival to managers filled (goal 250 ms and 2 x decode):\n");
     for (const char *faces : {"missing", "cached"})
         for (const char *when : {"/first", ""}) {
             const std::string run = std::string(faces) + when;
@@ -619,9 +619,9 @@ int main(int argc, char **argv)
                 resident.Kept, resident.Trimmed);
     // The roster with cached faces against its limits, in this same run.
     if (gBest.count("cached"))
-        std::printf("limits, faces cached, later logins: %.1f ms (limit 300 ms: %s), %.0f bytes "
+        std::printf("limits, faces cached, later logins: %.1f ms (limit 250 ms: %s), %.0f bytes "
                     "per user (limit 1,024: %s); decode alone %.1f ms\n",
-                    gBest["cached"] * 1e3, gBest["cached"] <= 0.300 ? "met" : "NOT met",
+                    gBest["cached"] * 1e3, gBest["cached"] <= 0.250 ? "met" : "NOT met",
                     perUserCached, perUserCached <= 1024 ? "met" : "NOT met", decode * 1e3);
     std::printf("peak resident memory of the client process: %.1f MB\n",
                 double(usage.ru_maxrss) / 1024.0);
