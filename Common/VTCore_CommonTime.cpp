@@ -6,9 +6,11 @@
 
 #include <QLocale>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace
@@ -44,43 +46,54 @@ int UtcOffsetAt(const QDateTime &utc)
 }
 
 // The C library reads the zone file's status on every local conversion, and
-// a received message takes two. An offset found for a minute is kept for
-// that minute when both of its ends agree (no change of the rules inside it)
-// for a second at most, so a change of the machine's zone shows within a
-// second; a change of TZ shows at once.
+// a received message takes two; a roster's groups alternate between a few
+// days. An offset found for an hour is kept when both ends of the hour agree
+// (no change of the rules inside it). A few hours are kept at once, for a
+// second at most, so a change of the machine's zone shows within a second; a
+// change of TZ shows at once.
 class TOffsetMemo
 {
 public:
     template <class Lookup> int Offset(const QDateTime &at, Lookup &&lookup)
     {
+        constexpr qint64 HourMs = 3600000;
         const qint64 ms = at.toMSecsSinceEpoch();
-        const qint64 minute = ms / 60000 - (ms % 60000 < 0 ? 1 : 0);
+        const qint64 hour = ms / HourMs - (ms % HourMs < 0 ? 1 : 0);
         const auto now = std::chrono::steady_clock::now();
         const char *tz = std::getenv("TZ");
-        if (minute == FMinute && now < FUntil && SameZone(tz))
-            return FOffset;
+        if (now >= FUntil || !SameZone(tz))
+            Forget(now, tz);
+        for (const TSlot &slot : FSlots)
+            if (slot.Hour == hour)
+                return slot.Offset;
         const int offset = lookup(at);
-        const QDateTime start = at.addMSecs(minute * 60000 - ms);
-        if (lookup(start) == offset && lookup(start.addMSecs(59999)) == offset) {
-            FMinute = minute;
-            FOffset = offset;
-            FUntil = now + std::chrono::seconds(1);
-            FHasTz = tz != nullptr;
-            FTz = tz ? tz : "";
-        } else {
-            FUntil = {};
-        }
+        const QDateTime start = at.addMSecs(hour * HourMs - ms);
+        if (lookup(start) == offset && lookup(start.addMSecs(HourMs - 1)) == offset)
+            FSlots[FNext++ % FSlots.size()] = {hour, offset};
         return offset;
     }
 
 private:
+    struct TSlot {
+        qint64 Hour = std::numeric_limits<qint64>::min();
+        int Offset = 0;
+    };
+
     bool SameZone(const char *tz) const
     {
         return (tz != nullptr) == FHasTz && (!tz || std::strcmp(tz, FTz.c_str()) == 0);
     }
 
-    qint64 FMinute = 0;
-    int FOffset = 0;
+    void Forget(std::chrono::steady_clock::time_point now, const char *tz)
+    {
+        FSlots.fill({});
+        FUntil = now + std::chrono::seconds(1);
+        FHasTz = tz != nullptr;
+        FTz = tz ? tz : "";
+    }
+
+    std::array<TSlot, 8> FSlots{};
+    std::size_t FNext = 0;
     std::chrono::steady_clock::time_point FUntil{};
     bool FHasTz = false;
     std::string FTz;

@@ -3,8 +3,8 @@
 // at its first, middle and last page, and the server sheet, after the
 // password, over 20,000 cached rows with the peer. A link click reads the
 // page of 80 rows from the history database and the transcript shows them,
-// the queued rows included. Goal: 60 ms a turn (median and slowest printed
-// beside it). The rows are loaded once over a connection of the bench's
+// the queued rows included. Goal: 60 ms a turn, the slowest included (the
+// median printed beside it). The rows are loaded once over a connection of the bench's
 // own, in transactions of 50,000 rows.
 #include "AES.h"
 #include "ChatHistoryPages.h"
@@ -185,6 +185,6 @@ int main(int argc, char **argv)
         std::printf("chat history page turn, %s: median %.1f ms, slowest %.1f ms, goal %.0f ms: "
                     "%s\n",
                     name.c_str(), figure.Median, figure.Max, LimitMs,
-                    figure.Median <= LimitMs ? "met" : "MISSED");
+                    figure.Max <= LimitMs ? "met" : "MISSED");
     return 0;
 }

@@ -2,8 +2,8 @@
 // of the group (beside 10,000 of another group): the pager's link reads the
 // page of 80 rows from the history database and the transcript shows them,
 // the queued rows included. Previous and next alternate in the middle of
-// the history, as a reader pages. Goal: 60 ms a turn (median and slowest
-// printed beside it); the store's read alone is timed beside it. The rows
+// the history, as a reader pages. Goal: 60 ms a turn, the slowest included
+// (the median printed beside it); the store's read alone is timed beside it. The rows
 // are loaded once over a connection of the bench's own, in transactions of
 // 50,000 rows.
 #include "AES.h"
@@ -176,6 +176,6 @@ int main(int argc, char **argv)
     FirebirdEmbedded::Shutdown();
     std::printf("group history page turn over %d messages: median %.1f ms, slowest %.1f ms, "
                 "goal %.0f ms: %s\n",
-                Messages, gMedian, gMax, LimitMs, gMedian <= LimitMs ? "met" : "MISSED");
+                Messages, gMedian, gMax, LimitMs, gMax <= LimitMs ? "met" : "MISSED");
     return 0;
 }

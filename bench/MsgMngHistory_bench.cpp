@@ -5,8 +5,9 @@
 // switching between the busy person and a quiet one (the newest page each
 // time); clearing each busy peer after its yes (the empty page shown; beside
 // it, the delete committed behind the page and the page reads that follow).
-// Goals (release preset): 60 ms a page, 100 ms a switch (medians; the
-// slowest printed too), 1 s from a clear's yes to its empty page.
+// Goals (release preset): 60 ms a page, 100 ms a switch (the slowest
+// included; the median printed beside it), 1 s from a clear's yes to its
+// empty page.
 // The rows are loaded once over a connection of the bench's own, in
 // transactions of 50,000 rows.
 //
@@ -193,11 +194,16 @@ void Turns(benchmark::State &state, bool sms, PageTurns::TWhere where, const cha
 {
     TfrmMsgMng &form = Form();
     form.SelectActiveItem(sms ? SmsPeer : ChatPeer, 0, 0, sms ? 1 : 0, {});
+    double arrival = 0;
     std::vector<double> ms =
         PageTurns::Turns(state, sms ? *form.pnlRight_Bottom_Sms : *form.pnlRight_Bottom,
-                         sms ? *form.SmsChatBox : *form.ChatBox, where);
-    if (!ms.empty())
-        Record(name, std::move(ms), PageLimitMs, state);
+                         sms ? *form.SmsChatBox : *form.ChatBox, where, &arrival);
+    if (ms.empty())
+        return;
+    Record(name, std::move(ms), PageLimitMs, state);
+    // Shown beside the turns: a conversation is read by its places from
+    // anywhere, SMS (which keep none) from the nearer end of their history.
+    gFigures[std::string(name) + ", reached from afar"] = {arrival, arrival, 0};
 }
 
 void BM_ChatFirstPage(benchmark::State &state)
@@ -309,7 +315,7 @@ void PrintSummary()
             std::printf(
                 "  message manager, %s: median %.1f ms, slowest %.1f ms, goal %.0f ms: %s\n",
                 name.c_str(), figure.Median, figure.Max, figure.Limit,
-                figure.Median <= figure.Limit ? "met" : "MISSED");
+                figure.Max <= figure.Limit ? "met" : "MISSED");
     }
 }
 

@@ -3,8 +3,11 @@
 // roster generator's). Opened: the window made (every list read, the
 // organisation sorted, the top zones made), shown and painted once. Select:
 // a department user chosen by id (the rows down to him made the first time)
-// and painted. Memory: the PSS one open window adds. Limits (release preset)
-// beside each: 500 ms, 20 ms and 30 MiB.
+// and painted. Memory: the PSS the process gains from before its first
+// window to that window shown (the pictures, fonts and caches it brings in
+// counted), and beside it what a later window adds. A history database is
+// open, as after a login. Limits (release preset) beside each: 500 ms,
+// 20 ms and 30 MiB.
 //
 // Run: build/release/bench/MsgMng_bench (offscreen by itself)
 #include "BenchInstallation.h"
@@ -15,12 +18,15 @@
 #include "VTCore_AddressList.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_Departments.h"
+#include "VTCore_FirebirdEmbedded.h"
 #include "VTCore_Groups.h"
 #include "VTCore_Rooms.h"
+#include "VTCore_USERDB.h"
 #include "VTCore_VelotalkClient.h"
 #include "VTUI_ZoneView.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -31,7 +37,7 @@ namespace
 constexpr double OpenLimitMs = 500, SelectLimitMs = 20, WindowLimitMiB = 30;
 
 struct TSummary {
-    double OpenMs = 0, SelectMs = 0, WindowMiB = 0;
+    double OpenMs = 0, SelectMs = 0, FirstWindowMiB = 0, LaterWindowMiB = 0;
 } gSummary;
 
 struct TLoaded {
@@ -48,6 +54,10 @@ struct TLoaded {
         shape.AddrLstCategories = 50;
         shape.AddrLstCardsPerCategory = 100;
         const TestPeer::TPeerRoster roster = TestPeer::MakeRoster(shape);
+        // The user's history, as a login opens it.
+        USERDBSettings.TemplateFolder = Dir.path() + QStringLiteral("/template/");
+        Client.CurrentUser().UserId = shape.OwnUserId;
+        Client.USERDBManager()->InitWhenLoginSuccess(Dir.path() + u'/');
         TBTDOC20 doc;
         doc.SetName(QStringLiteral("Users.Login[ACK]"));
         TestPeer::AppendRosterNodes(*doc.TopNode(), roster);
@@ -58,6 +68,7 @@ struct TLoaded {
         // Someone deep in the tree: the last user listed.
         Deep = roster.DepartmentUsers.last().UserId;
     }
+    QTemporaryDir Dir;
     TVelotalkClient Client;
     TClientSession Session{&Client};
     qint32 Deep = 0;
@@ -121,25 +132,29 @@ void SelectPeer(benchmark::State &state)
     state.counters["select_ms"] = gSummary.SelectMs;
 }
 
+// Runs first: the first window is measured against a process that has not
+// opened one yet.
 void WindowMemory(benchmark::State &state)
 {
     TLoaded &loaded = Loaded();
-    // Once first, so that what any window shares (pictures, fonts) is not
-    // counted.
-    OpenMsgMngForm(loaded.Session, 0, 0, 0, 0, {});
-    (void)MsgMngForm()->grab();
-    CloseMsgMngForm();
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
-        const double before = PssMiB();
+    const auto shownPss = [&] {
         OpenMsgMngForm(loaded.Session, loaded.Deep, 0, 0, 0, {});
         (void)MsgMngForm()->grab();
         QCoreApplication::processEvents();
-        gSummary.WindowMiB = PssMiB() - before;
+        return PssMiB();
+    };
+    for (auto _ : state) {
+        const double before = PssMiB();
+        gSummary.FirstWindowMiB = shownPss() - before;
+        CloseMsgMngForm();
+        QCoreApplication::processEvents();
+        const double later = PssMiB();
+        gSummary.LaterWindowMiB = shownPss() - later;
         CloseMsgMngForm();
         QCoreApplication::processEvents();
     }
-    state.counters["window_mib"] = gSummary.WindowMiB;
+    state.counters["first_window_mib"] = gSummary.FirstWindowMiB;
+    state.counters["later_window_mib"] = gSummary.LaterWindowMiB;
 }
 
 void PrintSummary()
@@ -152,14 +167,17 @@ void PrintSummary()
     std::printf("\nsummary\n");
     line("opened to shown (median)", s.OpenMs, OpenLimitMs, "ms");
     line("selecting a peer (median)", s.SelectMs, SelectLimitMs, "ms");
-    line("PSS of one window", s.WindowMiB, WindowLimitMiB, "MiB");
+    line("PSS the first window adds", s.FirstWindowMiB, WindowLimitMiB, "MiB");
+    std::printf("  PSS a later window adds: %.1f MiB\n", s.LaterWindowMiB);
+    Loaded().Client.USERDBManager()->UpdateDataWhenLogout();
+    FirebirdEmbedded::Shutdown();
 }
 
 } // namespace
 
+BENCHMARK(WindowMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenToShown)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(SelectPeer)->Iterations(40)->Unit(benchmark::kMillisecond);
-BENCHMARK(WindowMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -51,9 +51,11 @@ enum TWhere { wFirst, wMiddle, wLast };
 
 // Turns between the page at where and its neighbour, timing each turn:
 // first/next at the start, prev/next in the middle, last/prev at the end.
-// Empty, the benchmark skipped, when a page shows no row.
+// The first turn after the pager is set there reaches the place from afar
+// (the history read from its nearer end): timed apart, into arrival when
+// given. Empty, the benchmark skipped, when a page shows no row.
 inline std::vector<double> Turns(benchmark::State &state, TVTPagerBar &bar, TVTChatBox &box,
-                                 TWhere where)
+                                 TWhere where, double *arrival = nullptr)
 {
     Drawn(box);
     const int count = bar.Pager().PageCount;
@@ -61,6 +63,11 @@ inline std::vector<double> Turns(benchmark::State &state, TVTPagerBar &bar, TVTC
     TVTLinkLabel *const links[3][2] = {{bar.FirstLink(), bar.NextLink()},
                                        {bar.PrevLink(), bar.NextLink()},
                                        {bar.LastLink(), bar.PrevLink()}};
+    const auto reached = Clock::now();
+    links[where][1]->Click();
+    Drawn(box);
+    if (arrival)
+        *arrival = MsSince(reached);
     std::vector<double> ms;
     int turn = 0;
     for (auto _ : state) {

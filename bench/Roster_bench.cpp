@@ -54,6 +54,7 @@
 #include <map>
 #include <optional>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 using namespace TestPeer;
@@ -228,6 +229,15 @@ void Record(const std::string &name, double seconds)
         it->second = std::min(it->second, seconds);
 }
 
+// Processor time of the calling thread: a busy machine stretches it less
+// than the wall time.
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 long MinorFaults()
 {
     rusage usage{};
@@ -260,7 +270,9 @@ void Fill(benchmark::State &state, const QString &root, const std::string &name)
             return;
         }
         const Clock::time_point picked = Clock::now();
+        const double cpuBefore = ThreadCpuSeconds();
         managers.Fill(*arrived->Document);
+        const double cpu = ThreadCpuSeconds() - cpuBefore;
         const Clock::time_point filled = Clock::now();
         const auto seconds = [](Clock::time_point a, Clock::time_point b) {
             return std::chrono::duration<double>(b - a).count();
@@ -271,6 +283,7 @@ void Fill(benchmark::State &state, const QString &root, const std::string &name)
         Record(run, seconds(arrived->At, filled));
         Record(run + "/decode", seconds(arrived->At, arrived->Decoded));
         Record(run + "/fill", seconds(picked, filled));
+        Record(run + "/fill cpu", cpu);
         gFaults[run] = MinorFaults() - faultsBefore;
         first = false;
         delayed = session.Engine.Delayed.Count();
@@ -576,7 +589,7 @@ int main(int argc, char **argv)
                 BenchShape().Rooms, BenchShape().RecentItems);
     const double decode = gBest.count("decode") ? gBest["decode"] : 0;
     std::printf("decode alone, main thread, warm: %.1f ms\n", decode * 1e3);
-    std::printf("arrival to managers filled (goal 300 ms and 3 x decode):\n");
+    std::printf("arrival to managers filled (goal 250 ms and 2 x decode):\n");
     for (const char *faces : {"missing", "cached"})
         for (const char *when : {"/first", ""}) {
             const std::string run = std::string(faces) + when;
@@ -585,11 +598,12 @@ int main(int argc, char **argv)
             const double total = gBest[run];
             const double inPlace = gBest[run + "/decode"];
             std::printf("  faces %-7s %-13s %7.1f ms = decode on the connection thread %6.1f ms + "
-                        "hand-off and filling %6.1f ms; %.2f x warm decode, %.2f x its own "
-                        "decode; %ld page faults\n",
+                        "hand-off and filling %6.1f ms (filling's processor time %6.1f ms); "
+                        "%.2f x warm decode, %.2f x its own decode; %ld page faults\n",
                         faces, *when ? "first login" : "later logins", total * 1e3, inPlace * 1e3,
-                        gBest[run + "/fill"] * 1e3, decode > 0 ? total / decode : 0.0,
-                        inPlace > 0 ? total / inPlace : 0.0, gFaults[run]);
+                        gBest[run + "/fill"] * 1e3, gBest[run + "/fill cpu"] * 1e3,
+                        decode > 0 ? total / decode : 0.0, inPlace > 0 ? total / inPlace : 0.0,
+                        gFaults[run]);
         }
     if (gBest.count("members"))
         std::printf("500 members answers of 50 members, requests to applied: %.1f ms\n",
@@ -605,9 +619,9 @@ int main(int argc, char **argv)
                 resident.Kept, resident.Trimmed);
     // The roster with cached faces against its limits, in this same run.
     if (gBest.count("cached"))
-        std::printf("limits, faces cached, later logins: %.1f ms (limit 300 ms: %s), %.0f bytes "
+        std::printf("limits, faces cached, later logins: %.1f ms (limit 250 ms: %s), %.0f bytes "
                     "per user (limit 1,024: %s); decode alone %.1f ms\n",
-                    gBest["cached"] * 1e3, gBest["cached"] <= 0.300 ? "met" : "NOT met",
+                    gBest["cached"] * 1e3, gBest["cached"] <= 0.250 ? "met" : "NOT met",
                     perUserCached, perUserCached <= 1024 ? "met" : "NOT met", decode * 1e3);
     std::printf("peak resident memory of the client process: %.1f MB\n",
                 double(usage.ru_maxrss) / 1024.0);

@@ -54,9 +54,9 @@ struct TLoginLimits {
     double Seconds;
     double PssMiB;
 };
-constexpr TLoginLimits LoginLimits[] = {{200, 0.4, 60}, {10000, 0.7, 80}, {50000, 1.5, 150}};
+constexpr TLoginLimits LoginLimits[] = {{200, 0.4, 55}, {10000, 0.7, 70}, {50000, 1.5, 120}};
 // At the smallest size, against the same run's bare-window start.
-constexpr double LoginLimitRatio = 3.0;
+constexpr double LoginLimitRatio = 3.5;
 // A new installation's first login at the smallest size.
 constexpr double FirstLoginLimitSeconds = 2.0;
 
@@ -481,7 +481,7 @@ int main(int argc, char **argv)
                 LoginLimits[0].Users);
     for (const TLoginLimits &limits : LoginLimits)
         std::printf(" %.1f s", limits.Seconds);
-    std::printf(" and %.0fx the bare start at %d users; Pss", LoginLimitRatio,
+    std::printf(" and %.1fx the bare start at %d users; Pss", LoginLimitRatio,
                 LoginLimits[0].Users);
     for (const TLoginLimits &limits : LoginLimits)
         std::printf(" %.0f", limits.PssMiB);

@@ -417,32 +417,36 @@ TEST_F(TimeZoneTest, ConversionsUseTheRulesOfTheDate)
     EXPECT_EQ(DateTimeToStdStr(LocalToUTC(At(2024, 3, 31, 2, 30))), "2024-03-31 01:30:00");
 }
 
-// Conversions made one after another, most within a minute of the one
-// before, agree with the zone's rules at each instant: about the changes to
-// and from summer time, one of them set half a minute past the hour, and
-// after the zone itself changes.
+// Conversions made one after another, most within the hour of one before and
+// interleaved with another day's, agree with the zone's rules at each instant:
+// in the hours about the changes to and from summer time, one of them set half
+// a minute past the hour, and after the zone itself changes.
 TEST_F(TimeZoneTest, RepeatedConversionsFollowEachInstantsRules)
 {
-    // Every 10 seconds over a few minutes; back from local time too where
-    // no hour repeats.
-    const auto sweep = [](const QDateTime &from, const QDateTime &to, bool back) {
-        for (QDateTime utc = from; utc <= to; utc = utc.addSecs(10)) {
-            const double local = UTCToLocal(DateTime::FromQDateTime(utc));
-            ASSERT_EQ(DateTimeToStdStr(local),
-                      DateTimeToStdStr(DateTime::FromQDateTime(utc.toLocalTime())))
+    // Every 10 seconds over a few hours, each instant followed by the same
+    // time a day earlier; back from local time too where no hour repeats.
+    const auto check = [](const QDateTime &utc, bool back) {
+        const double local = UTCToLocal(DateTime::FromQDateTime(utc));
+        ASSERT_EQ(DateTimeToStdStr(local),
+                  DateTimeToStdStr(DateTime::FromQDateTime(utc.toLocalTime())))
+            << utc.toString(Qt::ISODate).toStdString();
+        if (back) {
+            ASSERT_EQ(DateTimeToStdStr(LocalToUTC(local)),
+                      DateTimeToStdStr(DateTime::FromQDateTime(utc)))
                 << utc.toString(Qt::ISODate).toStdString();
-            if (back) {
-                ASSERT_EQ(DateTimeToStdStr(LocalToUTC(local)),
-                          DateTimeToStdStr(DateTime::FromQDateTime(utc)))
-                    << utc.toString(Qt::ISODate).toStdString();
-            }
+        }
+    };
+    const auto sweep = [&](const QDateTime &from, const QDateTime &to, bool back) {
+        for (QDateTime utc = from; utc <= to; utc = utc.addSecs(10)) {
+            check(utc, back);
+            check(utc.addDays(-1), true);
         }
     };
     const auto utcAt = [](int mo, int d, int h, int mi, int s = 0) {
         return QDateTime(QDate(2024, mo, d), QTime(h, mi, s), Qt::UTC);
     };
-    sweep(utcAt(3, 31, 0, 57), utcAt(3, 31, 1, 3), true);
-    sweep(utcAt(10, 27, 0, 57), utcAt(10, 27, 1, 3), false);
+    sweep(utcAt(3, 30, 23, 0), utcAt(3, 31, 3, 0), true);
+    sweep(utcAt(10, 26, 23, 0), utcAt(10, 27, 3, 0), false);
 
     qputenv("TZ", "CET-1CEST,M3.5.0/2:00:30,M10.5.0/3");
     tzset();

@@ -193,10 +193,7 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
             for (const TBTNode20 *child : users->ChildNodes()) {
                 row.Reset(*child);
                 auto node = std::make_shared<TDepartNode>();
-                ReadUserColumns(row, *node, DepartUserColumnShift);
-                pool.Share(node->TOtherUser::DepartName);
-                pool.Share(node->JobTitle);
-                pool.Share(node->RoomNumber); // colleagues share rooms
+                ReadUserColumns(row, *node, DepartUserColumnShift, &pool);
                 node->NodeType = TDepartNode::UserNode;
                 if (node->UserId == ownId)
                     node->LoginStatus = FSession.CurrentUserLoginStatus();

@@ -2,6 +2,7 @@
 
 #include "BTDOC20.h"
 #include "VTCore_OtherUser.h"
+#include "VTCore_RosterCommon.h"
 #include "VTException.h"
 
 int TRowKey::ParseSlot(QStringView name)
@@ -68,31 +69,56 @@ const TBTNode20 &TLoginAnswerRow::Column(const TRowKey &key) const
     return *node;
 }
 
+QString TLoginAnswerRow::TextInPlace(const TRowKey &key, TTextPool *pool) const
+{
+    const TBTNode20 &node = Column(key);
+    // A short wide string is looked up in the pool from a copy on the stack:
+    // a text the pool holds already costs no allocation.
+    constexpr quint32 StackBytes = 256;
+    if (pool && node.NodeType() == nt20_WideString && node.DataSize() <= StackBytes &&
+        Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+        char16_t units[StackBytes / 2];
+        node.ReadBuffer(units);
+        const qsizetype count = node.DataSize() / 2;
+        qsizetype length = 0;
+        while (length < count && units[length])
+            ++length;
+        return pool->Intern(QStringView(units, length));
+    }
+    QString text = Text(key);
+    if (pool)
+        pool->Share(text);
+    return text;
+}
+
 quint8 NormalizeSex(qint64 value)
 {
     return value >= 1 && value <= 3 ? quint8(value) : 0;
 }
 
-void ReadUserColumns(const TLoginAnswerRow &row, TOtherUser &user, int columnShift)
+void ReadUserColumns(const TLoginAnswerRow &row, TOtherUser &user, int columnShift, TTextPool *pool)
 {
     const auto k = [columnShift](const char *key) { return TRowKey(key).Shifted(columnShift); };
+    const auto text = [&](const char *key, TTextPool *shared = nullptr) {
+        return row.TextInPlace(k(key), shared);
+    };
     user.UserId = row.Int32("$1");
-    user.UserName = row.Text(k("$8"));
+    user.UserName = text("$8");
     user.UserType = row.Int16(k("$9"));
-    user.NickName = row.Text(k("$10"));
-    user.Signature = row.Text(k("$10.1"));
-    user.ActualName = row.Text(k("$11"));
+    user.NickName = text("$10");
+    user.Signature = text("$10.1");
+    user.ActualName = text("$11");
     user.Sex = NormalizeSex(row.Int16(k("$12")));
-    user.Telephone = row.Text(k("$12.1"));
-    user.Mobile = row.Text(k("$12.5"));
-    user.RoomNumber = row.Text(k("$12.9"));
+    user.Telephone = text("$12.1");
+    user.Mobile = text("$12.5");
+    user.RoomNumber = text("$12.9", pool); // colleagues share rooms
     user.DepartId = row.Int32(k("$13"));
-    user.DepartName = row.Text(k("$14"));
-    user.JobTitle = row.Text(k("$14.1"));
-    user.JobNumber = row.Text(k("$14.2"));
-    user.CarNumber = row.Text(k("$14.3"));
-    user.FaceFile = row.Text(k("$15"));
-    user.PhotoFile = row.Text(k("$16"));
+    user.DepartName = text("$14", pool);
+    user.JobTitle = text("$14.1", pool);
+    user.JobNumber = text("$14.2");
+    user.CarNumber = text("$14.3");
+    user.FaceFile = text("$15");
+    user.PhotoFile = text("$16");
     user.LoginStatus = row.LowByte(k("$17"));
     user.MobileLoginStatus = row.LowByte(k("$17.1"));
     user.OrderValue = row.Int32(k("$18"));

@@ -21,6 +21,7 @@
 
 class TBTNode20;
 class TOtherUser;
+class TTextPool;
 
 inline constexpr const char *VTCore_LoginAnswerRowsUnit = "VTCore_LoginAnswerRows";
 
@@ -95,6 +96,10 @@ public:
     // The same, raising when it is missing.
     const TBTNode20 &Column(const TRowKey &key) const;
 
+    // A required text column as Text reads it, a wide string copied straight
+    // from the document (no intermediate copy); with pool, the pool's copy.
+    QString TextInPlace(const TRowKey &key, TTextPool *pool = nullptr) const;
+
     // Made when a report needs it: a list of tens of thousands of rows
     // formats no text per row.
     QString Command() const;
@@ -123,7 +128,10 @@ quint8 NormalizeSex(qint64 value);
 // contact rows ("$1" user id, "$8" user name ... "$20" modify time); the
 // department-user rows carry the same columns with numbers lowered by 6
 // (columnShift 6). "$1" is the same in both. Raises at the first missing column.
-void ReadUserColumns(const TLoginAnswerRow &row, TOtherUser &user, int columnShift);
+// With pool, the texts many records repeat (department name, job title, room
+// number) are the pool's copies.
+void ReadUserColumns(const TLoginAnswerRow &row, TOtherUser &user, int columnShift,
+                     TTextPool *pool = nullptr);
 
 // Copies onto user the profile nodes that row holds by their plain names
 // ("nickname", "signature", "actualname", "sex", "telephone", "mobile", "fax",

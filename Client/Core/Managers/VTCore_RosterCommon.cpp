@@ -85,14 +85,19 @@ TFolderNames::TFolderNames(const QString &folder)
     size_t size = 16;
     while (size < FNames.size() * 2)
         size *= 2;
-    FSlots.assign(size, TSlot{0, 0});
-    for (size_t i = 0; i < FNames.size(); ++i) {
-        const size_t hash = qHash(NameAt(FNames[i]));
+    FSlots.assign(size, TSlot{0, 0, 0});
+    for (const TName &name : FNames) {
+        // Offsets past 4 GiB of names cannot be slotted: such a name counts
+        // as missing.
+        if (name.Offset + name.Length >= qsizetype(UINT32_MAX))
+            break;
+        const size_t hash = qHash(NameAt(name));
         size_t slot = hash & (size - 1);
-        while (FSlots[slot].Index != 0)
+        while (FSlots[slot].Length != 0)
             slot = (slot + 1) & (size - 1);
-        FSlots[slot] = {hash, i + 1};
+        FSlots[slot] = {hash, quint32(name.Offset), quint32(name.Length + 1)};
     }
+    FNames = {}; // the slots say where each name lies
 }
 
 void TFolderNames::Append(const char *name)
@@ -116,9 +121,12 @@ bool TFolderNames::Contains(QStringView name) const
         return false;
     const size_t mask = FSlots.size() - 1;
     const size_t hash = qHash(name);
-    for (size_t slot = hash & mask; FSlots[slot].Index != 0; slot = (slot + 1) & mask)
-        if (FSlots[slot].Hash == hash && NameAt(FNames[FSlots[slot].Index - 1]) == name)
+    for (size_t slot = hash & mask; FSlots[slot].Length != 0; slot = (slot + 1) & mask) {
+        const TSlot &at = FSlots[slot];
+        if (at.Hash == hash && qsizetype(at.Length - 1) == name.size() &&
+            QStringView(FText).mid(at.Offset, at.Length - 1) == name)
             return true;
+    }
     return false;
 }
 

@@ -4,11 +4,13 @@
 
 #include "VTCore_OtherUser.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 // Online: the login status is neither 0 (Offline) nor 5 (Hide), or the mobile
@@ -66,10 +68,12 @@ private:
         qsizetype Length;
     };
     // A probe compares texts only when the hashes agree: a login looks up
-    // two names per user, most probes meet other names.
+    // two names per user, most probes meet other names. The slot says where
+    // its name lies, so a hit reads the slot and the text, nothing between.
     struct TSlot {
         size_t Hash;
-        size_t Index; // + 1 into FNames, 0 when free
+        quint32 Offset;
+        quint32 Length; // + 1; 0 when free
     };
     void Append(const char *name);
     QStringView NameAt(const TName &name) const
@@ -156,17 +160,31 @@ class TTextPool
 public:
     void Share(QString &text)
     {
+        if (!text.isEmpty())
+            text = Intern(text);
+    }
+    // The pool's copy of text, made on its first sight: a text read in place
+    // is copied once per distinct value, and hashed once per lookup.
+    QString Intern(QStringView text)
+    {
         if (text.isEmpty())
-            return;
-        const auto found = FTexts.constFind(text);
-        if (found != FTexts.cend())
-            text = *found;
-        else
-            FTexts.insert(text);
+            return QString();
+        const auto found = FTexts.find(text);
+        if (found != FTexts.end())
+            return *found;
+        return *FTexts.emplace(text.toString()).first;
     }
 
 private:
-    QSet<QString> FTexts;
+    struct THash {
+        using is_transparent = void;
+        size_t operator()(QStringView text) const noexcept { return qHash(text); }
+    };
+    struct TEqual {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
+    };
+    std::unordered_set<QString, THash, TEqual> FTexts;
 };
 
 // Queues what a freshly read record lacks (face and photo, each as its own

@@ -1564,7 +1564,9 @@ int TUSERDBManager::ReadPage(const char *method, TTableId id, const TSelection &
             --it;
             std::tie(lowPlace, lowTime) = *it;
         }
-        if (auto it = anchors.upper_bound(last); it != anchors.end() && it->first <= rows)
+        // Any known place after the page's first row serves to walk back
+        // from, one inside the page as well as one after it.
+        if (auto it = anchors.upper_bound(first); it != anchors.end() && it->first <= rows)
             std::tie(highPlace, highTime) = *it;
 
         qint64 offset = lowPlace - 1; // rows before the walk's start
@@ -1606,6 +1608,12 @@ int TUSERDBManager::ReadPage(const char *method, TTableId id, const TSelection &
                             .value_or(0);
                 }
                 offset = std::clamp<qint64>(highPlace - 1 - fromBound, 0, first - 1);
+                // The rows from the bound on start just after offset: known
+                // now, so the next read near here counts nothing again (rows
+                // of equal times at every few page edges would otherwise be
+                // counted from the history's end at each turn).
+                if (!exact && offset == highPlace - 1 - fromBound)
+                    anchors[offset + 1] = *times[0];
             } else {
                 offset = 0;
                 bound.reset();
