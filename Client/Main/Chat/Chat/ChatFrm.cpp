@@ -281,7 +281,7 @@ void TfrmChat::BuildPages()
         if (IDialogWizard *wizard = Wizard(); wizard && FUserId)
             wizard->OpenMsgMngForm(FUserId, 0, 0, 0, QString());
     };
-    FHistory = new TChatHistoryPage(std::move(history), FHistoryTitle, logs);
+    FHistory = new TChatHistoryPage(FSession, std::move(history), FHistoryTitle, logs);
     logs->layout()->addWidget(FHistory);
     // The history page fills its sheet; the others keep their rows at the top.
     for (int page = cpVoice; page < Pages().Count(); ++page)
