@@ -124,7 +124,6 @@ int RenderNoticeScenes(TGalleryCamera &camera)
         contact->Sex = 2;
         contact->LoginStatus = 1;
         TRemindMeWhenLoginHost host;
-        host.OwnUserId = [] { return 10000; };
         host.FindContact = [contact](qint32) { return contact; };
         OpenRemindMeWhenLoginForm(session, 10001, host);
         failures += !camera.Save(*FindRemindMeWhenLoginForm(10001), QStringLiteral("reminder"));
