@@ -92,6 +92,8 @@ protected:
         return list;
     }
 
+    // The page reads the record and sends through its links; the empty session carries only the
+    // signals.
     TClientSession Session{nullptr};
     TGroupChatCopy Record;
     std::vector<TGroupMemberCopy> Members;

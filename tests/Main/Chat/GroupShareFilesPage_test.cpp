@@ -93,6 +93,7 @@ protected:
 
     QTemporaryDir Dir;
     QString Save;
+    // The page is handed the shelf; the empty session carries only the signals the tests emit.
     TClientSession Session{nullptr};
     TFakeShareShelf Shelf;
     TRecordingPrompts Choosers;

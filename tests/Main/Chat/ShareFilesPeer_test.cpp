@@ -107,6 +107,7 @@ protected:
     TRecordingSession Engine;
     std::unique_ptr<TManager> Manager;
     std::unique_ptr<IShareShelf> Shelf;
+    // The page is handed the shelf; the empty session carries only the signals.
     TClientSession Session{nullptr};
     TRecordingBoxes Boxes;
     QStringList Notices;

@@ -37,6 +37,7 @@ protected:
         return {{"Default", {}}, {"Ocean", {}}, {"Forest", {}}};
     }
 
+    // The skin window acts and saves through its seams, which the tests fill.
     TClientSession Session{nullptr};
     TRecordingPrompts Prompts;
     QStringList Calls;

@@ -74,6 +74,8 @@ public:
 
     TRecordingSession Engine;
     TAddressListManager List{Engine};
+    // The windows are handed the fixture's address list; the empty session carries only the
+    // signals.
     TClientSession Session{nullptr};
     TestPeer::TPeerAddressBook Book;
 };

@@ -243,6 +243,8 @@ protected:
     TRecordingSession Engine;
     TContactManager Manager{Engine, Engine};
     TCurrentUser Own;
+    // The view reads the fixture's contacts through its links; the empty session carries only the
+    // pushes the tests emit.
     TClientSession Session{nullptr};
     TRecordingWizard Wizard;
     TRecordingMenus Menus;

@@ -128,6 +128,8 @@ protected:
     TRecordingSession Engine;
     TDepartmentManager Departs{Engine, Engine};
     TCurrentUser Own;
+    // The views read the fixture's organisation through their links; the empty session carries
+    // only the pushes the tests emit.
     TClientSession Session{nullptr};
     TRecordingWizard Wizard;
     TVTZoneView View;

@@ -109,6 +109,8 @@ protected:
     }
     QImage Paint() { return PaintWidget(View); }
 
+    // The views read the fixture's groups and rooms through their links; the empty session
+    // carries only the pushes the tests emit.
     TClientSession Session{nullptr};
     TRecordingSession Engine;
     TGroupManager Groups{Engine};

@@ -100,6 +100,8 @@ protected:
     TVTZonePage *Page() { return View.ActivePage(); }
     QImage Paint() { return PaintWidget(View); }
 
+    // The view reads the fixture's managers through its links; the empty session carries only the
+    // pushes the tests emit.
     TClientSession Session{nullptr};
     TRecordingSession Engine;
     TContactManager Contacts{Engine, Engine};

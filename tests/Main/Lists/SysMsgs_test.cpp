@@ -87,6 +87,8 @@ protected:
 
     TRecordingSession Engine;
     TToDoItemManager ToDo{Engine};
+    // The lists read the fixture's items through their links; the empty session carries only the
+    // pushes the tests emit.
     TClientSession Session{nullptr};
     TOpenerRecorder Recorder{QStringLiteral("oa.example.org")};
     TVTZoneView View;

@@ -88,6 +88,8 @@ protected:
 
     TRecordingSession Engine;
     TWebAppManager Apps{Engine, [](const QString &url) { return url; }};
+    // The views read the fixture's catalogue through their links; the empty session carries only
+    // the pushes the tests emit.
     TClientSession Session{nullptr};
     TRecordingWizard Wizard;
     TOpenerRecorder Recorder{QStringLiteral("apps.example.org")};
