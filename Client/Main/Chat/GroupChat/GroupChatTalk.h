@@ -32,7 +32,6 @@ class TChatFormBase;
 class TChatManager;
 class TClientSession;
 class TMsgBoxConversationItem;
-class TMsgBoxManager;
 class TVTBaseButton;
 
 inline constexpr const char16_t *EmptyMessageText = u"不能发送空消息！";

@@ -23,7 +23,6 @@
 #include <functional>
 
 class TClientSession;
-class TUSERDBManager;
 class TVTBitBtn;
 class TVTChatBox;
 class TVTLabel;

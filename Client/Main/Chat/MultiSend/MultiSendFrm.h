@@ -30,8 +30,6 @@
 
 class IDialogWizard;
 class TAddrLstNode_Item;
-class TChatManager;
-class TFileTransManager;
 class TBuiltInEmotionsInput;
 class TMultiSendRowsView;
 class TVTButton;

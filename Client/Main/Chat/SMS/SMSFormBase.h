@@ -14,10 +14,7 @@
 
 class IDialogWizard;
 class TAddrLstNode_Item;
-class TChatManager;
 class TMsgBoxConversationItem;
-class TMsgBoxManager;
-class TServerInfo;
 class TVTBitBtn;
 class TVTLabel;
 class TVTSpeedButton;
