@@ -61,9 +61,6 @@ TChatLinks DefaultChatLinks(TClientSession &session)
         if (TRemoteDesktopManager *desktops = session.RemoteDesktop())
             desktops->Cancel(userId);
     };
-    links.FindTransfer = [&session](const QString &sid) {
-        return FindReceivedTransfer(session.FileTrans(), sid);
-    };
     links.Ticks = [] {
         return quint32(std::chrono::duration_cast<std::chrono::milliseconds>(
                            std::chrono::steady_clock::now().time_since_epoch())
