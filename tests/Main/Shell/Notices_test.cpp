@@ -65,7 +65,6 @@ protected:
     {
         Own.UserId = 10000;
         THintHost &host = HintSeam;
-        host.ServerTime = [] { return FixedTime; };
         host.AuthAppUrl = [this](const QString &url) {
             SignOns.append(url);
             return SignOnAnswer;
