@@ -4,7 +4,23 @@
 # member filled with a lambda that only forwards to the session (one
 # statement on the session; the facade's slots and the seams that open a
 # window over the session are not links), which a window should call itself.
-# usage: session_forwards.sh [source root, default: the checkout]
+# With --fallbacks it lists instead every read of "the link if set, else the
+# session" (links.X ? links.X() : session...), a test seam in front of the
+# session: the window should read the session only.
+# usage: session_forwards.sh [--fallbacks] [source root, default: the checkout]
+if [ "$1" = --fallbacks ]; then
+    shift
+    root=${1:-$(dirname "$0")/../../..}
+    fallbacks=$(find "$root/Client/Main" -name '*.cpp' | sort | xargs grep -HnP \
+        '\b(\w+)\.(\w+)\s*\?\s*\1\.\2\(\)\s*:\s*(session|FSession|Session\(\))\b')
+    if [ -n "$fallbacks" ]; then
+        echo "$fallbacks"
+        echo "links read before the session: $(echo "$fallbacks" | grep -c .)"
+        exit 1
+    fi
+    echo "links read before the session: 0"
+    exit 0
+fi
 root=${1:-$(dirname "$0")/../../..}
 main="$root/Client/Main"
 # The forwarding members kept on purpose: "<file below Client/Main> <member>",
