@@ -12,7 +12,7 @@ if [ "$1" = --fallbacks ]; then
     shift
     root=${1:-$(dirname "$0")/../../..}
     fallbacks=$(find "$root/Client/Main" -name '*.cpp' | sort | xargs grep -HnP \
-        '\b(\w+)\.(\w+)\s*\?\s*\1\.\2\(\)\s*:\s*(session|FSession|Session\(\))\b')
+        '\b(\w+(?:\.\w+)+)\s*\?\s*\1\(\)\s*:\s*(session|FSession|Session\(\))\b')
     if [ -n "$fallbacks" ]; then
         echo "$fallbacks"
         echo "links read before the session: $(echo "$fallbacks" | grep -c .)"
