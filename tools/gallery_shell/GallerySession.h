@@ -1,6 +1,7 @@
 #pragma once
 // The gallery's sessions: the scene's users found by id through a function
-// of the scene, nobody logged in, nothing sent. Over a real engine's parts,
+// of the scene, nothing sent; whether the user is logged in and with what
+// parameters is the scene's (by default nobody is). Over a real engine's parts,
 // or over none.
 
 #include "SessionParts.h"
@@ -13,12 +14,12 @@ public:
     using TFind = std::function<TOtherUserPtr(qint32 userId)>;
     explicit TGalleryEngine(TFind find) : FFind(std::move(find)) {}
 
-    bool Logined() const override { return false; }
+    bool Logined() const override { return IsLogined; }
     bool Logining() const override { return false; }
     void Login(const TLoginParams &) override {}
     void LoginWithStatus(quint8) override {}
     void Logout() override {}
-    TLoginParams LoginParams() const override { return {}; }
+    TLoginParams LoginParams() const override { return Params; }
     TOtherUserPtr FindOtherUser(const QString &key) const override
     {
         bool decimal = false;
@@ -31,6 +32,11 @@ public:
     QString ForceOfflineDescription() const override { return {}; }
     IConversationSinks *ConversationSinks() const override { return FSinks; }
     void SetConversationSinks(IConversationSinks *sinks) override { FSinks = sinks; }
+
+    // Whether the scene's user is logged in, and with what (the password
+    // typed again).
+    bool IsLogined = false;
+    TLoginParams Params;
 
 private:
     TFind FFind;

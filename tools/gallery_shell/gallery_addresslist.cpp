@@ -6,6 +6,7 @@
 #include "AddrLstDialogs.h"
 #include "ClientSession.h"
 #include "PeerAddressBook.h"
+#include "SessionParts.h"
 #include "VTCore_VelotalkClient.h"
 #include "VTUI_Edits.h"
 #include "VTUI_MessageBox.h"
@@ -73,8 +74,7 @@ TZone *CardZone(TVTZoneView &view, qint32 id)
     return zone;
 }
 
-int SaveTree(TGalleryCamera &camera, TClientSession &session, TAddressListManager &list,
-             const QString &name)
+int SaveTree(TGalleryCamera &camera, TClientSession &session, const QString &name)
 {
     TVTZoneView view;
     view.resize(260, 420);
@@ -85,8 +85,7 @@ int SaveTree(TGalleryCamera &camera, TClientSession &session, TAddressListManage
     TVTZonePage *page = view.Pages().Add();
     page->SetCaption(QStringLiteral(u"通讯录"));
     view.SetShowHead(true);
-    TAddrLstLinks links;
-    links.AddressList = [&list] { return &list; };
+    const TAddrLstLinks links;
     auto *controller = new TZVS_AddressList(session, &view, links);
     controller->SetZonePage(page);
     controller->InitWhenLoginSuccess();
@@ -110,14 +109,16 @@ int RenderAddressListScenes(TGalleryCamera &camera)
     TVelotalkClient client;
     TClientSession logged(&client);
     TAddressListManager &list = *logged.AddressList();
-    TClientSession session(nullptr);
+    TSessionParts parts;
+    parts.AddressList = &list;
+    TClientSession session(std::move(parts));
     Load(list, Book());
 
     int index = 0;
     for (const QString &theme : GalleryThemeNames()) {
         SkinManager().ChangeSkinTheme(theme);
-        failures += SaveTree(camera, session, list,
-                             QStringLiteral("addresslist-tree-theme%1").arg(++index));
+        failures +=
+            SaveTree(camera, session, QStringLiteral("addresslist-tree-theme%1").arg(++index));
     }
     SkinManager().ChangeToDefaultTheme();
     {
@@ -141,9 +142,7 @@ int RenderAddressListScenes(TGalleryCamera &camera)
         failures += !camera.Save(box, QStringLiteral("addresslist-new-entry-refusal"));
     }
     {
-        TAddrLstLinks links;
-        links.AddressList = [&list] { return &list; };
-        OpenViewAddrLstItemForm(session, 13, links);
+        OpenViewAddrLstItemForm(session, 13, {});
         if (TfrmViewAddrLstItem *form = FindViewAddrLstItemForm(13))
             failures += !camera.Save(*form, QStringLiteral("addresslist-entry-window"));
         else
@@ -158,7 +157,7 @@ int RenderAddressListScenes(TGalleryCamera &camera)
         book.Categories[0].CategoryName = hostile;
         book.Items[0].ActualName = hostile;
         Load(list, book);
-        failures += SaveTree(camera, session, list, QStringLiteral("addresslist-tree-hostile"));
+        failures += SaveTree(camera, session, QStringLiteral("addresslist-tree-hostile"));
     }
     return failures;
 }

@@ -2,10 +2,13 @@
 
 #include "ClientSession.h"
 #include "ContactCardForm.h"
+#include "EngineSession.h"
+#include "GallerySession.h"
 #include "GroupCardForm.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_CurrentUser.h"
 #include "VTCore_Groups.h"
+#include "VTCore_VelotalkClient.h"
 #include "gallery_scenes.h"
 
 #include <QHash>
@@ -30,7 +33,6 @@ std::shared_ptr<TContact> Person(qint32 id, const QString &name, qint16 type, qu
 
 int RenderCardScenes(TGalleryCamera &camera)
 {
-    TClientSession session(nullptr);
     QHash<qint32, std::shared_ptr<TContact>> users;
     users.insert(1, Person(1, QStringLiteral("陈芳"), 1, 2));
     users.insert(2, Person(2, QStringLiteral("访客小王"), 0, 1));
@@ -41,23 +43,21 @@ int RenderCardScenes(TGalleryCamera &camera)
         hostile += QStringLiteral("<b>很长的名字</b>\u202Eabc\n");
     users.insert(4, Person(4, hostile, 1, 1));
     users[4]->JobTitle = hostile;
-    auto group = std::make_shared<TGroup>();
-    group->GroupId = 1024;
-    group->GroupName = QStringLiteral("研发中心");
-    group->Introduction =
-        QStringLiteral("研发中心的日常沟通群：需求、评审、发布和值班安排都在这里。");
+    TVelotalkClient client;
+    const qint32 groupId = 1024;
+    client.GroupManager()->PutRecord(groupId, [](TGroup &group) {
+        group.GroupName = QStringLiteral("研发中心");
+        group.Introduction =
+            QStringLiteral("研发中心的日常沟通群：需求、评审、发布和值班安排都在这里。");
+    });
+    TClientSession session(SceneParts(EngineSessionParts(client), [&users](qint32 id) {
+        return std::static_pointer_cast<TOtherUser>(users.value(id));
+    }));
 
     TCardSeams seams = DefaultCardSeams();
     seams.CursorPos = [] { return QPoint(500, 300); };
     seams.Wizard = [] { return nullptr; };
     seams.ScreenWidth = [] { return 1024; };
-    seams.Sources.FindUser = [&users](qint32 id) -> std::shared_ptr<TOtherUser> {
-        return users.value(id);
-    };
-    seams.Sources.Me = [] { return nullptr; };
-    seams.Sources.FindGroup = [&group](qint32 id) {
-        return id == group->GroupId ? group : nullptr;
-    };
 
     const QRect host(520, 80, 280, 600);
     const QRect face(530, 290, 40, 40);
@@ -92,7 +92,7 @@ int RenderCardScenes(TGalleryCamera &camera)
     card.HideCard();
 
     TfrmGroupCard groupCard(session, seams);
-    groupCard.ShowGroup(host, group->GroupId, face);
+    groupCard.ShowGroup(host, groupId, face);
     failures += !camera.Save(groupCard, QStringLiteral("card-group"));
     groupCard.HideCard();
     return failures;

@@ -117,23 +117,10 @@ TOtherUserPtr SceneUser(qint32 id)
     return user;
 }
 
-TChatLinks Links(TClientSession &session, TUSERDBManager &history, const QString &objects,
-                 QStringList &warnings)
+TChatLinks Links(TClientSession &session, QStringList &warnings)
 {
     TChatLinks links = DefaultChatLinks(session);
-    TGroupHistoryLinks &page = links.History.Page;
-    page.History = [&history] { return &history; };
-    page.AskRoaming = [](bool, qint32, TDateTime) {};
-    page.RoamingArriving = [](bool) { return 0; };
-    page.RoamingSince = [&history](qint32 id) {
-        return history.GetBackupMsgMaxSendTime(OwnId, id);
-    };
-    page.SelfId = [] { return OwnId; };
-    page.SelfName = [] { return QStringLiteral(u"张明"); };
-    page.ObjectFolder = [objects] { return objects; };
-    links.History.CheckPassword = [](const QString &typed) {
-        return TPasswordCheck(SHA1String(QStringLiteral("demo123"))).Check(typed);
-    };
+    links.History.Page.SelfName = [] { return QStringLiteral(u"张明"); };
     links.History.Warn = [&warnings](const QString &text) { warnings << text; };
     return links;
 }
@@ -157,12 +144,19 @@ int RenderChatHistoryScenes(TGalleryCamera &camera)
         TVelotalkClient client;
         client.CurrentUser().UserId = OwnId;
         client.CurrentUser().ActualName = QStringLiteral(u"张明");
-        TClientSession session(SceneParts(EngineSessionParts(client), SceneUser));
+        // The received pictures lie under the user's folder.
+        client.CurrentUser().UserRoot = folder.path() + u'/';
+        TSessionParts parts = EngineSessionParts(client);
+        parts.History = &history;
+        auto engine = std::make_shared<TGalleryEngine>(SceneUser);
+        engine->Params.Password = QStringLiteral("demo123");
+        parts.Engine = engine;
+        TClientSession session(std::move(parts));
         QStringList warnings;
         const bool switched = EnableServerMessages;
         for (const bool roaming : {false, true}) {
             EnableServerMessages = roaming;
-            TChatWindows windows(session, Links(session, history, objects, warnings));
+            TChatWindows windows(session, Links(session, warnings));
             for (const qint32 id :
                  roaming ? std::vector<qint32>{PeerId} : std::vector<qint32>{PeerId, QuietPeerId}) {
                 TfrmChat *window = windows.Open(id);
@@ -199,7 +193,7 @@ int RenderChatHistoryScenes(TGalleryCamera &camera)
         EnableServerMessages = switched;
 
         // The transcript menu, over the picture and over a line of text.
-        TChatWindows windows(session, Links(session, history, objects, warnings));
+        TChatWindows windows(session, Links(session, warnings));
         if (TfrmChat *window = windows.Open(PeerId)) {
             const QString code = ChatMarkup::GetSuperObjectCode(picture);
             window->ChatBox()->AddRecvMessage(

@@ -121,11 +121,9 @@ int RenderContactsViewScenes(TGalleryCamera &camera)
     TVelotalkClient engine;
     TClientSession session(&engine);
     Fill(*session.Contacts());
-    TCurrentUser own;
-    own.LoginStatus = 1;
+    engine.CurrentUser().LoginStatus = 1;
     TContactsStyle style;
     TContactsViewLinks links;
-    links.Own = [&own] { return &own; };
     links.LoadStyle = [&style] { return style; };
     links.SaveStyle = [](const TContactsStyle &) {};
 

@@ -5,6 +5,7 @@
 #include "ListPages.h"
 #include "MainFrm.h"
 #include "PeerRoster.h"
+#include "SessionParts.h"
 #include "VTCore_Common.h"
 #include "VTCore_CurrentUser.h"
 #include "VTCore_Departments.h"
@@ -104,10 +105,11 @@ int RenderDepartmentScenes(TGalleryCamera &camera)
     own.UserId = OwnId;
     own.DepartId = 3;
     own.LoginStatus = 1;
-    TClientSession session(nullptr);
-    TDepartViewLinks links;
-    links.Departments = [&departs] { return &departs; };
-    links.Own = [&own] { return &own; };
+    TSessionParts parts;
+    parts.Departments = &departs;
+    parts.CurrentUser = &own;
+    TClientSession session(std::move(parts));
+    const TDepartViewLinks links;
 
     int index = 0;
     for (const QString &theme : GalleryThemeNames()) {

@@ -1,6 +1,7 @@
 #include "gallery_grouphistory.h"
 
 #include "ClientSession.h"
+#include "EngineSession.h"
 #include "GroupChatFrm.h"
 #include "GroupHistoryPage.h"
 #include "VTCore_Common.h"
@@ -72,7 +73,9 @@ int RenderGroupHistoryScenes(TGalleryCamera &camera)
         TVelotalkClient client;
         client.CurrentUser().UserId = OwnId;
         client.CurrentUser().ActualName = QStringLiteral(u"张明");
-        TClientSession session(&client);
+        TSessionParts parts = EngineSessionParts(client);
+        parts.History = &history;
+        TClientSession session(std::move(parts));
         for (const qint32 id : {GroupId, EmptyGroupId})
             client.GroupManager()->PutRecord(id, [](TGroup &group) {
                 group.SetRecordName(QStringLiteral(u"研发中心"));
@@ -82,8 +85,6 @@ int RenderGroupHistoryScenes(TGalleryCamera &camera)
         for (const bool roaming : {false, true}) {
             EnableServerMessages = roaming;
             TGroupChatLinks links = DefaultGroupChatLinks(session);
-            links.History.History = [&history] { return &history; };
-            links.History.AskRoaming = [](bool, qint32, TDateTime) {};
             TGroupChatWindows<TGroupSide> windows(session, links);
             for (const qint32 id : roaming ? std::vector<qint32>{GroupId}
                                            : std::vector<qint32>{GroupId, EmptyGroupId}) {

@@ -3,6 +3,8 @@
 #include "ClientSession.h"
 #include "GroupMemberList.h"
 #include "SelContactsFrm.h"
+#include "SessionParts.h"
+#include "VTCore_CurrentUser.h"
 #include "VTCore_Groups.h"
 #include "VTCore_OtherUserFace.h"
 #include "VTUI_Edits.h"
@@ -122,6 +124,12 @@ int RenderMemberScenes(TGalleryCamera &camera)
 {
     int failures = 0;
     TClientSession session(nullptr);
+    // The member pages' session knows the own user.
+    TCurrentUser own;
+    own.UserId = 10001;
+    TSessionParts parts;
+    parts.CurrentUser = &own;
+    TClientSession members(std::move(parts));
     TGroupChatCopy record;
     record.Id = 101;
     record.OwnerId = 10002;
@@ -129,10 +137,9 @@ int RenderMemberScenes(TGalleryCamera &camera)
     TMemberListLinks links;
     links.Record = [record] { return std::optional<TGroupChatCopy>(record); };
     links.Members = [] { return Members(); };
-    links.OwnId = [] { return 10001; };
     QMenu *shown = nullptr;
     links.ShowMenu = [&shown](QMenu &menu, const QPoint &) { shown = &menu; };
-    TGroupMemberPage list(session, links);
+    TGroupMemberPage list(members, links);
     list.resize(220, 360);
     list.Refresh();
     failures += !camera.Save(list, QStringLiteral("members-list"));
@@ -150,7 +157,7 @@ int RenderMemberScenes(TGalleryCamera &camera)
                 members[i].Person = people[i];
             return members;
         };
-        TGroupMemberPage withFaces(session, faced);
+        TGroupMemberPage withFaces(members, faced);
         withFaces.resize(220, 360);
         withFaces.Refresh();
         // 10004 (away, a manager) has two frames: shown selected, moved on.

@@ -1,6 +1,8 @@
 #include "gallery_multisend.h"
 
 #include "ClientSession.h"
+#include "EngineSession.h"
+#include "GallerySession.h"
 #include "MultiSendFrm.h"
 #include "VTCore_VelotalkClient.h"
 #include "VTUI_ChatBox.h"
@@ -9,7 +11,6 @@
 #include "gallery_scenes.h"
 
 #include <QHash>
-#include <map>
 #include <vector>
 
 namespace
@@ -34,8 +35,9 @@ int RenderMultiSendScenes(TGalleryCamera &camera)
     TVelotalkClient client;
     client.CurrentUser().UserId = 10001;
     client.CurrentUser().ActualName = QStringLiteral(u"张明");
-    TClientSession session(&client);
-    std::map<qint32, TOtherUserPtr> users;
+    QHash<qint32, TOtherUserPtr> users;
+    TClientSession session(
+        SceneParts(EngineSessionParts(client), [&users](qint32 id) { return users.value(id); }));
     QStringList ids;
     for (const auto &person : People) {
         auto user = std::make_shared<TOtherUser>();
@@ -56,10 +58,6 @@ int RenderMultiSendScenes(TGalleryCamera &camera)
     for (const auto &[path, size] : files)
         sizes.insert(path, size);
     TMultiSendLinks links = DefaultMultiSendLinks(session);
-    links.FindUser = [&users](qint32 id) -> TOtherUserPtr {
-        const auto it = users.find(id);
-        return it == users.end() ? nullptr : it->second;
-    };
     links.OwnName = [] { return QStringLiteral(u"张明"); };
     links.FileSize = [&sizes](const QString &path) { return sizes.value(path); };
     links.FolderSize = links.FileSize;

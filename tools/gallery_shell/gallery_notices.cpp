@@ -107,13 +107,11 @@ int RenderNoticeScenes(TGalleryCamera &camera)
     int failures = 0;
     TClientSession session(nullptr);
     const QDateTime shown(QDate(2026, 3, 4), QTime(9, 30));
-    THintHost hintHost;
-    hintHost.ServerTime = [shown] { return shown; };
     {
         const QString html = HintHtml(
             HintHtmlText(QStringLiteral(u"登录成功")),
             HintHtmlText(QStringLiteral(u"欢迎 <张三> 使用本系统。\n上次登录: 昨天")), shown);
-        OpenHintForm(session, QStringLiteral(u"系统提示"), html, false, 0, 0, QString(), hintHost);
+        OpenHintForm(session, QStringLiteral(u"系统提示"), html, false, 0, 0, QString());
         failures += !camera.Save(*HintForms().last(), QStringLiteral("notice"));
         CloseAllHintForms();
     }
@@ -124,7 +122,6 @@ int RenderNoticeScenes(TGalleryCamera &camera)
         contact->Sex = 2;
         contact->LoginStatus = 1;
         TRemindMeWhenLoginHost host;
-        host.OwnUserId = [] { return 10000; };
         host.FindContact = [contact](qint32) { return contact; };
         OpenRemindMeWhenLoginForm(session, 10001, host);
         failures += !camera.Save(*FindRemindMeWhenLoginForm(10001), QStringLiteral("reminder"));
@@ -179,7 +176,7 @@ int RenderNoticeScenes(TGalleryCamera &camera)
                                     QStringLiteral(u"本周六 22:00 至 24:00 系统维护，\n"
                                                    u"届时将无法登录。<请提前保存工作>"),
                                     QStringLiteral("https://intranet.example/notice/1")),
-                     false, 10, 1, QStringLiteral("m1"), hintHost);
+                     false, 10, 1, QStringLiteral("m1"));
         failures += !camera.Save(*HintForms().last(), QStringLiteral("system-message-notice"));
         CloseAllHintForms();
     }

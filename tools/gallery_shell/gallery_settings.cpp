@@ -70,7 +70,6 @@ int RenderSkinScene(TGalleryCamera &camera, TClientSession &session)
     seams.ChangeTheme = [](const QString &) {};
     seams.ChangeBackground = [](const QString &, bool) {};
     seams.ChangeColor = [](const QColor &) {};
-    seams.SaveConfig = [] {};
     TfrmChangeSkin form(session, seams);
     // The pointer over the second theme shows its band.
     QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));

@@ -106,7 +106,6 @@ int PageScenes(TGalleryCamera &camera, TClientSession &session)
     links.Id = GroupId;
     links.Shelf = &shelf;
     links.OwnerId = [] { return 10002; };
-    links.UserId = [] { return OwnId; };
     TGroupShareFilesPage page(session, std::move(links));
     page.resize(420, 380);
     page.Load();

@@ -2,6 +2,8 @@
 
 #include "ChatRowsView.h"
 #include "ClientSession.h"
+#include "EngineSession.h"
+#include "GallerySession.h"
 #include "SMSChatFrm.h"
 #include "SMSGroupChatFrm.h"
 #include "VTCore_AddressList.h"
@@ -46,11 +48,9 @@ struct TSMSGalleryData {
     }
 };
 
-TSMSLinks Links(TVelotalkClient &client, TClientSession &session, const TSMSGalleryData &data)
+TSMSLinks Links(TClientSession &session, const TSMSGalleryData &data)
 {
     TSMSLinks links = DefaultSMSLinks(session);
-    links.FindUser = [&data](qint32 id) { return data.Users.value(id); };
-    links.FindUserByMobile = [](const QString &) { return TOtherUserPtr(); };
     links.FindEntry = [&data](qint32 id) { return data.Entries.value(id); };
     links.FindEntryByMobile = [&data](const QString &mobile) {
         for (const TAddrLstItemPtr &entry : data.Entries)
@@ -58,9 +58,6 @@ TSMSLinks Links(TVelotalkClient &client, TClientSession &session, const TSMSGall
                 return entry;
         return TAddrLstItemPtr();
     };
-    links.ServerInfo = [&client] { return &client.ServerInfo(); };
-    links.MsgBox = [] { return static_cast<TMsgBoxManager *>(nullptr); };
-    links.OwnId = [] { return OwnId; };
     links.OwnName = [] { return QStringLiteral(u"张明"); };
     return links;
 }
@@ -154,7 +151,14 @@ int RenderSMSScenes(TGalleryCamera &camera)
     int failures = 0;
     TVelotalkClient client;
     client.CurrentUser().UserId = OwnId;
-    TClientSession session(&client);
+    // The users of the scene shown.
+    const TSMSGalleryData *shown = nullptr;
+    TSessionParts parts = SceneParts(EngineSessionParts(client), [&shown](qint32 id) {
+        return shown ? shown->Users.value(id) : nullptr;
+    });
+    // The scenes' conversations start empty.
+    parts.MsgBox = nullptr;
+    TClientSession session(std::move(parts));
     SkinManager().ChangeSkinTheme(GalleryThemeNames().value(0));
     {
         TSMSGalleryData data;
@@ -162,7 +166,8 @@ int RenderSMSScenes(TGalleryCamera &camera)
         data.Put(10003, QStringLiteral(u"李强"), 1, 0, QStringLiteral("13800005678"));
         data.Put(10004, QStringLiteral(u"王伟"), 1, 3, QStringLiteral("13800009012"));
         data.AddEntry(7, QStringLiteral(u"刘洋"), QStringLiteral("13900000007"));
-        const TSMSLinks links = Links(client, session, data);
+        shown = &data;
+        const TSMSLinks links = Links(session, data);
         // Ten Chinese characters: the counter shows 20.
         failures += ChatScenes(camera, session, links, QStringLiteral(u"收到请回复，谢谢您了"));
         failures += ManyScenes(camera, session, links, QStringLiteral("sms-many"), true);
@@ -173,7 +178,8 @@ int RenderSMSScenes(TGalleryCamera &camera)
         data.Put(10003, Hostile, 1, 0, QStringLiteral("13800005678"));
         data.Put(10004, Hostile, 1, 3, QStringLiteral("13800009012"));
         data.AddEntry(7, Hostile, QStringLiteral("13900000007"));
-        const TSMSLinks links = Links(client, session, data);
+        shown = &data;
+        const TSMSLinks links = Links(session, data);
         TSMSChatWindows windows(session, links);
         if (TfrmSMSChat *window = windows.Open(10002, QString())) {
             Converse(*window, Hostile, Hostile);

@@ -135,8 +135,6 @@ int WindowScenes(TGalleryCamera &camera, TClientSession &session)
 int CornerScenes(TGalleryCamera &camera, TClientSession &session)
 {
     int failures = 0;
-    THintHost host;
-    host.ServerTime = [] { return Shown; };
     const struct {
         const char *Name;
         QString Content;
@@ -146,7 +144,7 @@ int CornerScenes(TGalleryCamera &camera, TClientSession &session)
         OpenHintForm(session, QStringLiteral(u"消息提醒"),
                      SysMsgHintHtml(QStringLiteral(u"系统维护通知"), notice.Content,
                                     QStringLiteral("https://intranet.example/notice/1")),
-                     false, 10, 1, QStringLiteral("m1"), host);
+                     false, 10, 1, QStringLiteral("m1"));
         failures += !camera.Save(*HintForms().last(), QLatin1String(notice.Name));
         CloseAllHintForms();
     }

@@ -41,8 +41,6 @@ int RenderTransferScenes(TGalleryCamera &camera)
     int failures = 0;
     TClientSession session(nullptr);
     TFileTransWindowLinks links;
-    links.FileTrans = [] { return nullptr; };
-    links.Config = [] { return nullptr; };
     {
         TfrmFileTransMng form(session, links);
         form.zvRecvFiles->SetRows(
@@ -81,18 +79,18 @@ int RenderTransferScenes(TGalleryCamera &camera)
         {"transfer-completed-program", Row(3, false, 3, false, false, QStringLiteral("setup.exe"))},
     };
     for (const auto &scene : completed) {
-        TfrmFileTransCompleted notice(links);
+        TfrmFileTransCompleted notice(session, links);
         notice.LoadData(scene.Copy);
         failures += !camera.Save(notice, QLatin1String(scene.Scene));
     }
     {
-        TfrmFileTransCancelOrRefuse notice(links);
+        TfrmFileTransCancelOrRefuse notice(session, links);
         notice.Refused = true;
         notice.LoadData(Row(4, true, 0, true, false, QStringLiteral(u"项目资料")));
         failures += !camera.Save(notice, QStringLiteral("transfer-refused"));
     }
     {
-        TfrmKeepFileTrans hint(links);
+        TfrmKeepFileTrans hint(session, links);
         failures += !camera.Save(hint, QStringLiteral("keep-transfer-hint"));
     }
     return failures;

@@ -92,7 +92,9 @@ int RenderWebAppDialogScenes(TGalleryCamera &camera)
     int failures = 0;
     TGallerySession engine;
     TWebAppManager apps(engine, [](const QString &url) { return url; });
-    TClientSession session(nullptr);
+    TSessionParts parts;
+    parts.WebApps = &apps;
+    TClientSession session(std::move(parts));
     QTemporaryDir scratch;
     const QString iconFile = scratch.path() + QStringLiteral("/mail.png");
     QImage icon(32, 32, QImage::Format_ARGB32);
@@ -100,9 +102,7 @@ int RenderWebAppDialogScenes(TGalleryCamera &camera)
     icon.save(iconFile, "PNG");
 
     TWebAppDialogLinks links;
-    links.Apps = [&apps] { return &apps; };
     links.LoginName = [] { return QStringLiteral("zhangsan"); };
-    links.LoginPassword = [] { return QString(); };
     links.ChooseIcon = [iconFile](QWidget *) { return iconFile; };
 
     TfrmAddWebApp add(session, links);

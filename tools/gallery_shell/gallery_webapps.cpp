@@ -44,13 +44,10 @@ void Fill(TWebAppManager &apps, bool hostile)
     }
 }
 
-int Scenes(TGalleryCamera &camera, TClientSession &session, TWebAppManager &apps,
-           const QString &suffix)
+int Scenes(TGalleryCamera &camera, TClientSession &session, const QString &suffix)
 {
     int failures = 0;
-    TWebAppViewLinks links;
-    links.Apps = [&apps] { return &apps; };
-    links.OwnUserId = [] { return OwnId; };
+    const TWebAppViewLinks links;
     const struct {
         const char *Name;
         bool Large, Addresses, Own;
@@ -97,8 +94,7 @@ int RenderWebAppScenes(TGalleryCamera &camera)
         client.CurrentUser().UserId = OwnId;
         TClientSession session(&client);
         Fill(*client.WebAppManager(), hostile);
-        failures += Scenes(camera, session, *client.WebAppManager(),
-                           hostile ? QStringLiteral("-hostile") : QString());
+        failures += Scenes(camera, session, hostile ? QStringLiteral("-hostile") : QString());
     }
     return failures;
 }

@@ -3,6 +3,8 @@
 #include "BTDOC20.h"
 #include "ClientSession.h"
 #include "DateTime.h"
+#include "EngineSession.h"
+#include "GallerySession.h"
 #include "VTCore_CommonTime.h"
 #include "VTCore_CurrentUser.h"
 #include "VTCore_VelotalkClient.h"
@@ -68,11 +70,14 @@ int RenderWebVisitorScenes(TGalleryCamera &camera)
     TVelotalkClient client;
     client.CurrentUser().UserId = 10001;
     client.CurrentUser().ActualName = QStringLiteral(u"张明");
-    TClientSession session(&client);
+    TSessionParts parts = EngineSessionParts(client);
+    auto engine = std::make_shared<TGalleryEngine>(nullptr);
+    engine->IsLogined = true;
+    parts.Engine = engine;
+    TClientSession session(std::move(parts));
     TWebVisitorManager &visitors = *client.WebVisitorManager();
     BeginVisit(visitors);
     TWebVisitorChatLinks links = DefaultWebVisitorChatLinks(session);
-    links.LoggedIn = [] { return true; };
     TWebVisitorChatWindows windows(session, links);
     TfrmWebVisitorChat *window = windows.Open(VisitorId);
     if (!window)

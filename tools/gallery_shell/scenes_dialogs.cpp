@@ -1,13 +1,13 @@
 // The gallery scenes of the dialogs library (Client/Main/Dialogs).
 
+#include "ClientSession.h"
 #include "QueryExitAppFrm.h"
-#include "VTCore_SystemConfig.h"
 #include "VTUI_SkinManager.h"
 #include "gallery_account.h"
 #include "gallery_contacts.h"
 #include "gallery_groupdialogs.h"
-#include "gallery_msgmng.h"
 #include "gallery_groupjoin.h"
+#include "gallery_msgmng.h"
 #include "gallery_network.h"
 #include "gallery_scenes.h"
 #include "gallery_settings.h"
@@ -23,13 +23,12 @@ namespace
 int RenderQueryExitScenes(TGalleryCamera &camera)
 {
     int failures = 0;
-    TGeneralOptions options;
-    TQueryExitAppHost host;
-    host.Options = [&]() -> TGeneralOptions & { return options; };
+    // Without options the question shows their defaults.
+    TClientSession session(nullptr);
     int index = 0;
     for (const QString &theme : GalleryThemeNames()) {
         SkinManager().ChangeSkinTheme(theme);
-        TfrmQueryExitApp question(host);
+        TfrmQueryExitApp question(session, {});
         question.LoadFromOptions();
         if (index == 1)
             question.rbtnExitAppWhenCloseMainWnd->setChecked(true);

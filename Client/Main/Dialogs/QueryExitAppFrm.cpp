@@ -1,5 +1,6 @@
 #include "QueryExitAppFrm.h"
 
+#include "ClientSession.h"
 #include "DialogParts.h"
 #include "ShellButton.h"
 #include "VTBugReport.h"
@@ -23,8 +24,8 @@ TErrorSite Site(const char *method)
 
 } // namespace
 
-TfrmQueryExitApp::TfrmQueryExitApp(TQueryExitAppHost host, QWidget *parent)
-    : TDialogFrame(parent), FHost(std::move(host))
+TfrmQueryExitApp::TfrmQueryExitApp(TClientSession &session, TQueryExitAppHost host, QWidget *parent)
+    : TDialogFrame(parent), FSession(session), FHost(std::move(host))
 {
     setWindowTitle(QStringLiteral(u"退出"));
     QFont font(QStringLiteral("Tahoma"));
@@ -58,7 +59,8 @@ TfrmQueryExitApp::TfrmQueryExitApp(TQueryExitAppHost host, QWidget *parent)
 void TfrmQueryExitApp::LoadFromOptions()
 {
     Guarded(Site("TfrmQueryExitApp.LoadFromOptions"), [&] {
-        const bool exitApp = FHost.Options && FHost.Options().ExitAppWhenCloseMainWnd;
+        const TSystemConfig *config = FSession.SystemConfig();
+        const bool exitApp = config && config->GeneralOptions.ExitAppWhenCloseMainWnd;
         rbtnMinAppWhenCloseMainWnd->setChecked(!exitApp);
         rbtnExitAppWhenCloseMainWnd->setChecked(exitApp);
     });
@@ -68,13 +70,12 @@ void TfrmQueryExitApp::btnOKClick()
 {
     Guarded(Site("TfrmQueryExitApp.btnOKClick"), [&] {
         const bool exitApp = rbtnExitAppWhenCloseMainWnd->isChecked();
-        if (FHost.Options) {
-            TGeneralOptions &options = FHost.Options();
+        if (TSystemConfig *config = FSession.SystemConfig()) {
+            TGeneralOptions &options = config->GeneralOptions;
             options.QueryWhenCloseMainWnd = !chkDontAskMeNextTime->isChecked();
             options.ExitAppWhenCloseMainWnd = exitApp;
+            config->SaveData();
         }
-        if (FHost.SaveData)
-            FHost.SaveData();
         if (exitApp) {
             if (FHost.ClearLoginData)
                 FHost.ClearLoginData(true);
@@ -93,11 +94,11 @@ void TfrmQueryExitApp::btnCancelClick()
     Guarded(Site("TfrmQueryExitApp.btnCancelClick"), [&] { hide(); });
 }
 
-void ShowQueryExitAppForm(const TQueryExitAppHost &host)
+void ShowQueryExitAppForm(TClientSession &session, const TQueryExitAppHost &host)
 {
     Guarded(Site("ShowQueryExitAppForm"), [&] {
         if (!gQueryExitApp) {
-            gQueryExitApp = new TfrmQueryExitApp(host);
+            gQueryExitApp = new TfrmQueryExitApp(session, host);
             gQueryExitApp->LoadFromOptions();
             CentreOnScreen(gQueryExitApp);
         }

@@ -11,16 +11,15 @@
 class QCheckBox;
 class QLabel;
 class QRadioButton;
+class TClientSession;
 class TShellButton;
-struct TGeneralOptions;
 
 inline constexpr const char *QueryExitAppFrmUnit = "QueryExitAppFrm";
 
-// What the answer acts on; the program's own (made by the main window) acts
-// on the session's options and the main window, a test's records.
+// What the answer does beyond the session's options (stored and saved): the
+// program's own (made by the main window) acts on the main window and the
+// program, a test's records.
 struct TQueryExitAppHost {
-    std::function<TGeneralOptions &()> Options;
-    std::function<void()> SaveData;
     // ClearLoginData with the tray icon hidden first.
     std::function<void(bool hideTrayIcon)> ClearLoginData;
     std::function<void()> Terminate;
@@ -30,7 +29,7 @@ struct TQueryExitAppHost {
 class TfrmQueryExitApp : public TDialogFrame<TVTToolForm>
 {
 public:
-    explicit TfrmQueryExitApp(TQueryExitAppHost host, QWidget *parent = nullptr);
+    TfrmQueryExitApp(TClientSession &session, TQueryExitAppHost host, QWidget *parent = nullptr);
 
     // Takes the radio buttons from the options.
     void LoadFromOptions();
@@ -46,13 +45,14 @@ public:
     void btnCancelClick();
 
 private:
+    TClientSession &FSession;
     TQueryExitAppHost FHost;
 };
 
 // Shows the question (made on first use with the radio buttons from the
 // options), restored and in front; host: what its answer acts on (taken
 // when the question is first made).
-void ShowQueryExitAppForm(const TQueryExitAppHost &host);
+void ShowQueryExitAppForm(TClientSession &session, const TQueryExitAppHost &host);
 // The question, or null before its first use.
 TfrmQueryExitApp *QueryExitAppForm();
 // Frees the question (the end of the program).

@@ -27,14 +27,6 @@ TWindowRegistry<quintptr, TfrmHint> &Registry()
     return *registry;
 }
 
-// host with its empty time filled from the session.
-THintHost CompleteHost(TClientSession &session, THintHost host)
-{
-    if (!host.ServerTime)
-        host.ServerTime = [&session] { return HintServerTime(session); };
-    return host;
-}
-
 } // namespace
 
 QString HintHtmlText(const QString &value)
@@ -62,8 +54,7 @@ QDateTime HintServerTime(const TClientSession &session)
 
 TfrmHint::TfrmHint(TClientSession &session, THintHost host, QWidget *parent)
     : TVTHintForm(parent),
-      FOpener(SessionOpenerHost(session, {host.AuthAppUrl, host.SignOnHosts, {}, {}})),
-      FHost(CompleteHost(session, std::move(host)))
+      FOpener(SessionOpenerHost(session, {host.AuthAppUrl, host.SignOnHosts, {}, {}}))
 {
     setObjectName(QStringLiteral("frmHint"));
     setAttribute(Qt::WA_DeleteOnClose);

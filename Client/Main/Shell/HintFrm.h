@@ -35,11 +35,9 @@ QString HintHtmlText(const QString &value);
 // "YYYY-MM-DD HH:MM", as the notices show the server time.
 QString HintTimeText(const QDateTime &time);
 
-// What the notices need of the session; tests give their own. Empty members
-// fall back to the session.
+// The notices' sign-on seam; tests give their own. Empty members fall back
+// to the session.
 struct THintHost {
-    // The server's present time.
-    std::function<QDateTime()> ServerTime;
     // The web opener's (TWebOpenerHost): the sign-on, on a worker thread,
     // and the hosts it may go to.
     std::function<QString(const QString &url)> AuthAppUrl;
@@ -83,7 +81,6 @@ protected:
 private:
     // Filled from the session it was made with.
     const TWebOpenerHost FOpener;
-    const THintHost FHost;
     int FTicks = 0;
     bool FHtmlShown = false;
 };

@@ -22,7 +22,6 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QTimer>
-#include <stdexcept>
 
 #include <unistd.h>
 
@@ -34,21 +33,11 @@ TErrorSite Site(const char *method)
     return {MainFrmPackage, MainFrmUnit, method};
 }
 
-// What the exit question's answer acts on: the session's options and this
-// window.
-TQueryExitAppHost QueryExitAppHost(TClientSession &session)
+// What the exit question's answer acts on beyond the options: this window
+// and the program.
+TQueryExitAppHost QueryExitAppHost()
 {
     TQueryExitAppHost host;
-    host.Options = [&session]() -> TGeneralOptions & {
-        TSystemConfig *config = session.SystemConfig();
-        if (!config)
-            throw std::logic_error("the options are asked for without an engine");
-        return config->GeneralOptions;
-    };
-    host.SaveData = [&session] {
-        if (TSystemConfig *config = session.SystemConfig())
-            config->SaveData();
-    };
     host.ClearLoginData = ClearLoginData;
     host.Terminate = [] { QCoreApplication::quit(); };
     host.HideMainForm = HideMainForm;
@@ -362,7 +351,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         const TSystemConfig *config = FSession.SystemConfig();
         const TGeneralOptions options = config ? config->GeneralOptions : TGeneralOptions{};
         if (options.QueryWhenCloseMainWnd) {
-            ShowQueryExitAppForm(QueryExitAppHost(FSession));
+            ShowQueryExitAppForm(FSession, QueryExitAppHost());
         } else if (options.ExitAppWhenCloseMainWnd) {
             ClearLoginData(true);
             Terminate();

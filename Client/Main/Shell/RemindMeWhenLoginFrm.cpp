@@ -35,8 +35,6 @@ TWindowRegistry<qint32, TfrmRemindMeWhenLogin> &Registry()
 // host with its empty members filled from the session.
 TRemindMeWhenLoginHost CompleteHost(TClientSession &session, TRemindMeWhenLoginHost host)
 {
-    if (!host.OwnUserId)
-        host.OwnUserId = [&session] { return session.CurrentUserId(); };
     if (!host.FindContact)
         host.FindContact = [&session](qint32 userId) -> std::shared_ptr<TOtherUser> {
             TContactManager *contacts = session.Contacts();
@@ -204,7 +202,7 @@ void OpenRemindMeWhenLoginForm(TClientSession &session, qint32 UserId,
 {
     Guarded(Site("OpenRemindMeWhenLoginForm"), [&] {
         const TRemindMeWhenLoginHost host = CompleteHost(session, given);
-        if (UserId == host.OwnUserId())
+        if (UserId == session.CurrentUserId())
             return;
         Registry().Open(UserId, [&]() -> TfrmRemindMeWhenLogin * {
             const std::shared_ptr<TOtherUser> contact = host.FindContact(UserId);

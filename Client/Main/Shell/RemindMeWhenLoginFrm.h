@@ -31,10 +31,9 @@ struct TReminderFace {
 };
 TReminderFace ReminderFace(const QString &localFaceFile, quint8 loginStatus, quint8 sex);
 
-// What the reminder needs of the session; tests give their own. Empty
-// members fall back to the session.
+// What the reminder needs of the session beside the own id; tests give
+// their own. Empty members fall back to the session.
 struct TRemindMeWhenLoginHost {
-    std::function<qint32()> OwnUserId;
     // The contact with that id, or null when it is none.
     std::function<std::shared_ptr<TOtherUser>(qint32 userId)> FindContact;
 };

@@ -88,6 +88,7 @@ protected:
         QApplication::sendEvent(target, &event);
     }
 
+    // The base window needs no records; without options it takes the defaults the tests expect.
     TClientSession Session{nullptr};
     QPointer<TTestChat> Form;
 };
@@ -156,6 +157,7 @@ TEST_F(ChatFormBase, EscAndAltQCloseAltSSends)
     Press(*Form->InputBox(), Qt::Key_Escape, Qt::NoModifier);
     EXPECT_TRUE(TestWait::WaitUntil([&] { return Form.isNull(); }));
 
+    // A window over another empty session closes the same way.
     TClientSession other{nullptr};
     QPointer<TTestChat> second = new TTestChat(other);
     second->show();

@@ -7,6 +7,7 @@
 // transcript menu.
 #include "../Lists/BuiltPictures.h"
 #include "../support/TestSession.h"
+#include "BTDOC20.h"
 #include "ChatFrm.h"
 #include "ChatHistoryPages.h"
 #include "ChatMenus.h"
@@ -15,6 +16,7 @@
 #include "RecordingPrompts.h"
 #include "RecordingWizard.h"
 #include "TestWait.h"
+#include "VTCore_CommonTime.h"
 #include "VTCore_FirebirdEmbedded.h"
 #include "VTCore_USERDB.h"
 #include "VTUI_Btns.h"
@@ -74,6 +76,7 @@ protected:
     {
         ASSERT_TRUE(DB->Connected());
         ASSERT_TRUE(UseBuiltPictures());
+        Session.Engine->Params.Password = QStringLiteral("secret");
     }
 
     // count rows with the peer, from n = first on, one a second; even
@@ -103,19 +106,8 @@ protected:
         TChatHistoryLinks links;
         TGroupHistoryLinks &page = links.Page;
         page.Id = [peer] { return peer; };
-        page.History = [] { return DB; };
         page.ServerMessages = [serverMessages] { return serverMessages; };
-        page.RoamingArriving = [this](bool) { return Arriving; };
-        page.AskRoaming = [this](bool, qint32 id, TDateTime since) {
-            Asked << QStringLiteral("%1 %2").arg(id).arg(since);
-        };
-        page.RoamingSince = [](qint32 id) { return DB->GetBackupMsgMaxSendTime(Me, id); };
-        page.SelfId = [] { return Me; };
         page.SelfName = [] { return QStringLiteral("Me"); };
-        page.ObjectFolder = [] { return Dir->path() + QStringLiteral("/ChatFiles/"); };
-        links.CheckPassword = [](const QString &typed) {
-            return TPasswordCheck(SHA1String(QStringLiteral("secret"))).Check(typed);
-        };
         links.Warn = [this](const QString &text) { Warnings << text; };
         return links;
     }
@@ -142,9 +134,29 @@ protected:
 
     static QTemporaryDir *Dir;
     static TUSERDBManager *DB;
-    qint32 Arriving = 0;
-    QStringList Asked;
+    // The roaming rows still arriving.
+    void Arriving(qint32 count)
+    {
+        Session.Host.State.SetBackupCount(TBackupCounter::Message, count);
+    }
+    // The roaming requests sent, as "peer since" (since as sent).
+    QStringList Asked() const
+    {
+        QStringList asked;
+        for (const auto &doc : Session.Host.SentNamed(QStringLiteral("Chat.GetBackupMessages")))
+            asked << Ask(doc->ReadInt32(QStringLiteral("userid")),
+                         doc->ReadDateTime(QStringLiteral("sendtime")));
+        return asked;
+    }
+    static QString Ask(qint32 peer, TDateTime sent)
+    {
+        return QStringLiteral("%1 %2").arg(peer).arg(sent);
+    }
+
     QStringList Warnings;
+    // The session's history is the suite's, its own user Me, who logged in
+    // with the password "secret".
+    SessionTest::TTestSession Session{[](TSessionParts &parts) { parts.History = DB; }};
 };
 QTemporaryDir *ChatHistory::Dir = nullptr;
 TUSERDBManager *ChatHistory::DB = nullptr;
@@ -168,7 +180,7 @@ TEST_F(ChatHistory, TheLocalPagerOverTheRowCounts)
     };
     for (const Row &row : rows) {
         Write(THistoryCopy::Live, row.Peer, row.Rows);
-        TChatHistoryPage page(Links(row.Peer), nullptr);
+        TChatHistoryPage page(*Session, Links(row.Peer), nullptr);
         page.OpenPage();
         EXPECT_TRUE(Holds(*page.LocalBox(), row.Shown)) << row.Peer;
         EXPECT_EQ(Label(*page.LocalPager()), QString::fromUtf16(row.Label)) << row.Peer;
@@ -177,7 +189,7 @@ TEST_F(ChatHistory, TheLocalPagerOverTheRowCounts)
     }
     // Over 161 rows: page 2 has every link, page 1 the forward ones, and
     // "上一页" on page 1 stays there.
-    TChatHistoryPage page(Links(103), nullptr);
+    TChatHistoryPage page(*Session, Links(103), nullptr);
     page.OpenPage();
     page.LocalPager()->PrevLink()->Click();
     ASSERT_TRUE(Holds(*page.LocalBox(), 80));
@@ -199,7 +211,7 @@ TEST_F(ChatHistory, TheLocalPagerOverTheRowCounts)
 TEST_F(ChatHistory, APromptedPageOutsideThePagesLoadsTheNearestOne)
 {
     Write(THistoryCopy::Live, 150, 170);
-    TChatHistoryPage page(Links(150), nullptr);
+    TChatHistoryPage page(*Session, Links(150), nullptr);
     page.OpenPage();
     TRecordingBoxes prompts;
     struct Row {
@@ -227,11 +239,11 @@ TEST_F(ChatHistory, APromptedPageOutsideThePagesLoadsTheNearestOne)
 TEST_F(ChatHistory, TheServerSheetWaitsForTheLoginPassword)
 {
     Write(THistoryCopy::Backup, 200, 90);
-    TChatHistoryPage page(Links(200, true), nullptr);
+    TChatHistoryPage page(*Session, Links(200, true), nullptr);
     ASSERT_TRUE(page.Roaming());
     page.OpenPage();
     // Opening asks the server since the newest stored row.
-    EXPECT_EQ(Asked, QStringList{QStringLiteral("200 %1").arg(At(89))});
+    EXPECT_EQ(Asked(), QStringList{Ask(200, LocalToUTC(At(89)))});
     page.SetActiveSheet(TGroupHistoryPage::hsRoaming);
     EXPECT_TRUE(page.PasswordPanel()->isVisibleTo(&page));
     EXPECT_FALSE(page.RoamingPager()->isVisibleTo(&page));
@@ -276,9 +288,9 @@ TEST_F(ChatHistory, TheServerIsAskedOnlyWithTheSwitchOnAndNothingArriving)
     };
     const Row rows[] = {{true, 0, true}, {true, 3, false}, {false, 0, false}};
     for (const Row &row : rows) {
-        Asked.clear();
-        Arriving = row.Arriving;
-        TChatHistoryPage page(Links(300, row.Switch), nullptr);
+        Session.Host.Sent.clear();
+        Arriving(row.Arriving);
+        TChatHistoryPage page(*Session, Links(300, row.Switch), nullptr);
         EXPECT_EQ(page.PasswordPanel() != nullptr, row.Switch);
         page.OpenPage();
         if (row.Switch) {
@@ -288,8 +300,8 @@ TEST_F(ChatHistory, TheServerIsAskedOnlyWithTheSwitchOnAndNothingArriving)
             EXPECT_TRUE(Holds(*page.RoamingBox(), 2));
             page.RoamingPager()->BeforeTurn();
         }
-        const QString ask = QStringLiteral("300 %1").arg(At(41));
-        EXPECT_EQ(Asked, row.Asked ? (QStringList{ask, ask, ask}) : QStringList())
+        const QString ask = Ask(300, LocalToUTC(At(41)));
+        EXPECT_EQ(Asked(), row.Asked ? (QStringList{ask, ask, ask}) : QStringList())
             << row.Switch << row.Arriving;
     }
 }
@@ -304,7 +316,7 @@ TEST_F(ChatHistory, RowsNameThePeerByNicknameLocallyAndByActualNameOnTheServer)
     };
     Write(THistoryCopy::Live, 400, 3, 0, rows);
     Write(THistoryCopy::Backup, 400, 3, 0, rows);
-    TChatHistoryPage page(Links(400, true), nullptr);
+    TChatHistoryPage page(*Session, Links(400, true), nullptr);
     page.OpenPage();
     Type(page, QStringLiteral("secret"));
     ASSERT_TRUE(Holds(*page.LocalBox(), 3));
@@ -338,7 +350,7 @@ TEST_F(ChatHistory, HostileStoredRowsShowAsText)
     };
     Write(THistoryCopy::Live, 500, 1, 0, hostile);
     Write(THistoryCopy::Backup, 500, 1, 0, hostile);
-    TChatHistoryPage page(Links(500, true), nullptr);
+    TChatHistoryPage page(*Session, Links(500, true), nullptr);
     page.OpenPage();
     Type(page, QStringLiteral("secret"));
     for (TVTChatBox *box : {page.LocalBox(), page.RoamingBox()}) {
@@ -363,12 +375,14 @@ protected:
     {
         ChatHistory::SetUp();
         PutChatPeer(Users, 21, QStringLiteral("Ann"), 1);
+        Session.Engine->Users = &Users;
+        Session.Own.NickName = QStringLiteral("Me");
         TChatLinks links;
         links.Form.IsForeground = [](const QWidget &) { return true; };
         links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1600, 900); };
         links.Wizard = &Wizard;
         links.History = Links(0);
-        Windows = std::make_unique<TChatWindows>(Session, links);
+        Windows = std::make_unique<TChatWindows>(*Session, links);
         Window = Windows->Open(21);
         ASSERT_NE(Window, nullptr);
     }
@@ -388,8 +402,6 @@ protected:
 
     QTemporaryDir Files;
     QHash<qint32, TOtherUserPtr> Users;
-    std::unique_ptr<TCurrentUser> Me = SessionTest::OwnUser(QStringLiteral("Me"));
-    TClientSession Session{SessionTest::UsersParts(Users, Me.get())};
     WizardFakes::TRecordingWizard Wizard;
     TRecordingPrompts Choosers;
     std::unique_ptr<TChatWindows> Windows;

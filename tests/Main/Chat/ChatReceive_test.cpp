@@ -8,6 +8,7 @@
 // five seconds on a wrapping tick), its 24 positions and the return, a
 // press stopping it.
 #include "../../Core/Managers/ChatTestHost.h"
+#include "../../Core/Managers/FileTransTestHost.h"
 #include "../Lists/BuiltPictures.h"
 #include "../support/TestSession.h"
 #include "ChatFrm.h"
@@ -18,8 +19,10 @@
 #include "LocalFiles.h"
 #include "RecordingWizard.h"
 #include "VTCore_CurrentUser.h"
+#include "VTCore_FileTrans.h"
 #include "VTCore_LocalUsers.h"
 #include "VTCore_LoginParams.h"
+#include "VTCore_OptionsXml.h"
 #include "VTCore_ServerInfo.h"
 #include "VTCore_SystemConfig.h"
 #include "VTUI_ChatBox.h"
@@ -74,6 +77,7 @@ protected:
         parts.Engine = Calls;
         parts.Chat = Host.Chat.get();
         parts.MsgBox = Host.MsgBox.get();
+        parts.FileTrans = &Transfers;
         parts.SystemConfig = Config.get();
         parts.ServerInfo = &Info;
         parts.CurrentUser = &Own;
@@ -98,11 +102,6 @@ protected:
         links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1600, 900); };
         links.CancelSessions = [](qint32) {};
         links.Wizard = &Wizard;
-        links.FindTransfer = [this](const QString &sid) -> std::optional<TReceivedTransfer> {
-            if (!Transfers.contains(sid))
-                return std::nullopt;
-            return Transfers.value(sid);
-        };
         links.Files = &Files;
         links.Ticks = [this] { return Ticks; };
         return links;
@@ -129,6 +128,42 @@ protected:
     {
         return Session->Conversations().Deliver(TConversationKind::Chat, id, item);
     }
+    // The finished transfers the session's transfer manager knows, as the
+    // history file of an earlier login lists them.
+    struct TFinished {
+        QString Sid;
+        bool SenderIsMe, IsDir;
+        QString TargetPath, FileNameOrDir;
+    };
+    void LoadTransfers(std::initializer_list<TFinished> finished)
+    {
+        QDomDocument doc = OptionsXml::NewDocument(QStringLiteral("FileTransSessions"));
+        QDomElement root = doc.documentElement();
+        for (const TFinished &f : finished) {
+            QDomElement item = OptionsXml::AddElement(root, QStringLiteral("Item"));
+            const std::pair<const char *, QString> fields[] = {
+                {"Sender_UserId", QString::number(f.SenderIsMe ? 1 : Ann)},
+                {"Sender_ActualName", QStringLiteral("Ann")},
+                {"Sender_NickName", QStringLiteral("ann")},
+                {"SenderIsMe", OptionsXml::BoolText(f.SenderIsMe)},
+                {"Receiver_UserId", QString::number(f.SenderIsMe ? Ann : 1)},
+                {"Receiver_ActualName", QStringLiteral("Me")},
+                {"Receiver_NickName", QStringLiteral("me")},
+                {"SID", f.Sid},
+                {"FileNameOrDir", f.FileNameOrDir},
+                {"FileTime", QStringLiteral("2026-12-13 01:02:03")},
+                {"IsDir", OptionsXml::BoolText(f.IsDir)},
+                {"AllFileSize", QStringLiteral("3")},
+                {"AllFileCount", QStringLiteral("1")},
+                {"IsOfflineFiles", OptionsXml::BoolText(false)},
+                {"TargetPath", f.TargetPath},
+            };
+            for (const auto &[name, text] : fields)
+                OptionsXml::AddTextElement(item, QLatin1String(name), text);
+        }
+        OptionsXml::SaveDocument(doc, Host.UserRootPath + TFileTransManager::HistoryFileName);
+        Transfers.LoadHistorySessions();
+    }
     // The read reports sent: "msgid:ack".
     QStringList Reports() const
     {
@@ -150,6 +185,8 @@ protected:
     }
 
     TChatTestHost Host;
+    THost TransferHost;
+    TFileTransManager Transfers{Host, TransferHost};
     TLoginParams Params;
     TCurrentUser Own;
     TLocalUserManager LocalUsers{Params, Own};
@@ -159,7 +196,6 @@ protected:
     std::optional<TClientSession> Session;
     TRecordingWizard Wizard;
     RecordingFiles Files;
-    QHash<QString, TReceivedTransfer> Transfers;
     QHash<qint32, TOtherUserPtr> Users;
     bool Foreground = true;
     quint32 Ticks = 100000;
@@ -329,10 +365,14 @@ TEST_F(ChatReceive, TransferLinksOpenOrRevealOnlyWhatTheyName)
     const QString sidFile = QStringLiteral("11111111111111111111111111111111");
     const QString sidExe = QStringLiteral("22222222222222222222222222222222");
     const QString sidOdd = QStringLiteral("33333333333333333333333333333333");
-    Transfers[sidDir] = {true, QStringLiteral("/recv/"), QStringLiteral("docs(1)")};
-    Transfers[sidFile] = {false, QStringLiteral("/recv/a(1).pdf"), QStringLiteral("a.pdf")};
-    Transfers[sidExe] = {false, QStringLiteral("/recv/setup.exe"), QStringLiteral("setup.exe")};
-    Transfers[sidOdd] = {true, QStringLiteral("/recv/"), QStringLiteral("../etc")};
+    const QString sidSent = QStringLiteral("55555555555555555555555555555555");
+    LoadTransfers({
+        {sidDir, false, true, QStringLiteral("/recv/"), QStringLiteral("docs(1)")},
+        {sidFile, false, false, QStringLiteral("/recv/a(1).pdf"), QStringLiteral("a.pdf")},
+        {sidExe, false, false, QStringLiteral("/recv/setup.exe"), QStringLiteral("setup.exe")},
+        {sidOdd, false, true, QStringLiteral("/recv/"), QStringLiteral("../etc")},
+        {sidSent, true, false, QStringLiteral("/home/me/b.pdf"), QStringLiteral("/home/me/b.pdf")},
+    });
     const QString file = QLatin1String(OpenTransFilePrefix);
     const QString dir = QLatin1String(OpenTransDirPrefix);
     TfrmChat *ann = Window(Ann);
@@ -354,6 +394,7 @@ TEST_F(ChatReceive, TransferLinksOpenOrRevealOnlyWhatTheyName)
         {file + sidDir + u'0', true, u""},
         {file + sidDir.left(31) + u'g', true, u""},
         {file + sidOdd, true, u""},
+        {file + sidSent, true, u""},
     };
     for (const Case &c : cases) {
         Config->FileTransOptions.RenameExecuteFile = c.Rename;
@@ -373,7 +414,7 @@ TEST_F(ChatReceive, TransferLinksOpenOrRevealOnlyWhatTheyName)
 TEST_F(ChatReceive, TheHistoryPagesFollowTransferLinksAsTheTranscriptDoes)
 {
     const QString sid = QStringLiteral("11111111111111111111111111111111");
-    Transfers[sid] = {false, QStringLiteral("/recv/a(1).pdf"), QStringLiteral("a.pdf")};
+    LoadTransfers({{sid, false, false, QStringLiteral("/recv/a(1).pdf"), QStringLiteral("a.pdf")}});
     TfrmChat *ann = Window(Ann);
     const QString file = QLatin1String(OpenTransFilePrefix) + sid;
     const QString dir = QLatin1String(OpenTransDirPrefix) + sid;

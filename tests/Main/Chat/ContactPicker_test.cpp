@@ -245,6 +245,8 @@ class PickerForm : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(UseBuiltPictures()); }
+    // The picker reads the sources it is handed; the empty session carries only the signals the
+    // tests emit.
     TClientSession Session{nullptr};
 };
 

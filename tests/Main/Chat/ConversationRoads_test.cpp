@@ -152,8 +152,6 @@ protected:
         TGroupChatLinks links = DefaultGroupChatLinks(*Road.Session);
         links.Form.IsForeground = [](const QWidget &) { return true; };
         links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1024, 768); };
-        links.Groups = [this] { return Road.Client->Groups; };
-        links.Rooms = [this] { return Road.Client->Rooms; };
         links.Wizard = &Road.Wizard;
         Windows = std::make_unique<TGroupChatWindows<Side>>(*Road.Session, links);
     }

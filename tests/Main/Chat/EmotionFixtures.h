@@ -100,6 +100,7 @@ protected:
 
     QTemporaryDir FDir;
     QString Root;
+    // The emotion windows need only the user's folder, which the empty session keeps.
     TClientSession Session{nullptr};
     TScriptedPrompts Prompts;
 };

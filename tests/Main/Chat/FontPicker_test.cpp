@@ -65,6 +65,7 @@ TEST(FontPicker, SetSelectedFontFiresNothingAChangeFiresOnceAndClosingOnceMore)
 
 TEST(FontPicker, OwnerStoresOnlyAChangedFontTextAndTheOtherWindowsFollow)
 {
+    // The font store is the test's: an empty session relays the change.
     TClientSession session(nullptr);
     QString stored = FontToString(ChatFont(), true);
     int saves = 0;
@@ -100,6 +101,7 @@ TEST(FontPicker, OwnerStoresOnlyAChangedFontTextAndTheOtherWindowsFollow)
 
 TEST(InputPickers, APickerGoesAboveItsButtonAndANewOneReplacesTheOld)
 {
+    // The font store is the test's: an empty session relays the change.
     TClientSession session(nullptr);
     QWidget window;
     window.resize(400, 300);

@@ -11,6 +11,7 @@
 #include "DateTime.h"
 #include "GroupChatFrm.h"
 #include "RecordingWizard.h"
+#include "SessionParts.h"
 #include "ShareFilesView.h"
 #include "TestWait.h"
 #include "VTCore_Groups.h"
@@ -66,8 +67,6 @@ protected:
         TGroupChatLinks links;
         links.Form.IsForeground = [](const QWidget &) { return true; };
         links.Form.ScreenArea = [](const QWidget &) { return Screen; };
-        links.Groups = [this] { return &Groups; };
-        links.Rooms = [this] { return &Rooms; };
         links.Wizard = &Wizard;
         return links;
     }
@@ -86,7 +85,14 @@ protected:
     TRecordingSession Engine;
     TGroupManager Groups{Engine};
     TRoomManager Rooms{Engine};
-    TClientSession Session{nullptr};
+    // A session over the fixture's own managers: their requests are read from
+    // the recording engine under them.
+    TClientSession Session{[this] {
+        TSessionParts parts;
+        parts.Groups = &Groups;
+        parts.Rooms = &Rooms;
+        return parts;
+    }()};
     TRecordingWizard Wizard;
     int Delivered = 0;
 };

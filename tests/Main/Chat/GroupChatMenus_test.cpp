@@ -15,6 +15,7 @@
 #include "RecordingPrompts.h"
 #include "RecordingWizard.h"
 #include "ScreenToolsTestInput.h"
+#include "SessionParts.h"
 #include "TranscriptMenu.h"
 #include "VTCore_Groups.h"
 #include "VTCore_Rooms.h"
@@ -49,8 +50,6 @@ protected:
         TGroupChatLinks links;
         links.Form.IsForeground = [](const QWidget &) { return true; };
         links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 800, 600); };
-        links.Groups = [this] { return &Groups; };
-        links.Rooms = [this] { return &Rooms; };
         links.Wizard = &Wizard;
         Windows = std::make_unique<TGroupChatWindows<TGroupSide>>(Session, links);
         Window = Windows->Open(10);
@@ -74,7 +73,14 @@ protected:
     TRecordingSession Engine;
     TGroupManager Groups{Engine};
     TRoomManager Rooms{Engine};
-    TClientSession Session{nullptr};
+    // A session over the fixture's own managers: their requests are read from
+    // the recording engine under them.
+    TClientSession Session{[this] {
+        TSessionParts parts;
+        parts.Groups = &Groups;
+        parts.Rooms = &Rooms;
+        return parts;
+    }()};
     WizardFakes::TRecordingWizard Wizard;
     TRecordingPrompts Choosers;
     TRecordingBoxes Boxes;

@@ -5,8 +5,8 @@
 // message box's queue shown when the transcript is ready and then taken
 // out, reads on the mobile client, the notice through the sanitiser, the
 // management actions and the exit questions, and hostile text from peers.
-#include "../../Core/Managers/ChatTestHost.h"
 #include "../Lists/BuiltPictures.h"
+#include "../support/TestSession.h"
 #include "ChatWarningLine.h"
 #include "ClientSession.h"
 #include "GroupChatActions.h"
@@ -44,10 +44,6 @@ protected:
     {
         ASSERT_TRUE(UseBuiltPictures());
         ASSERT_TRUE(Host.Folder.isValid());
-        // Uploads find no block server here: they give up at once.
-        TChatSettings settings;
-        settings.Transfers.TimeoutMs = 100;
-        Host.MakeManagers(settings);
         PutRecord(10, QStringLiteral("Alpha"), Other);
         PutRecord(20, QStringLiteral("Beta"), Self);
     }
@@ -71,20 +67,14 @@ protected:
         TGroupChatLinks links;
         links.Form.IsForeground = [this](const QWidget &) { return Foreground; };
         links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 800, 600); };
-        links.Groups = [this] { return Host.Groups.get(); };
-        links.Rooms = [this] { return Host.Rooms.get(); };
         links.Wizard = &Wizard;
-        links.Talk.Chat = [this] { return Host.Chat.get(); };
-        links.Talk.MsgBox = [this] { return Host.MsgBox.get(); };
-        links.Talk.SelfId = [] { return Self; };
         links.Talk.SelfName = [] { return QStringLiteral("Me"); };
         links.Talk.ServerTime = [this] { return Host.ServerTime; };
-        links.Talk.Online = [this] { return Online; };
         return links;
     }
     TGroupChatForm<Side> *Open(qint32 id = 10)
     {
-        Windows = std::make_unique<TGroupChatWindows<Side>>(Session, Links());
+        Windows = std::make_unique<TGroupChatWindows<Side>>(*Session, Links());
         return Windows->Open(id);
     }
     std::shared_ptr<TMsgBoxConversationItem> Item(qint32 id, const QString &msgId,
@@ -109,7 +99,7 @@ protected:
     }
     bool Deliver(const std::shared_ptr<TMsgBoxConversationItem> &item, qint32 id = 10)
     {
-        return Session.Conversations().Deliver(
+        return Session->Conversations().Deliver(
             Room ? TConversationKind::Room : TConversationKind::Group, id, item);
     }
     QString Word() const { return Room ? QStringLiteral("Room") : QStringLiteral("Group"); }
@@ -131,12 +121,19 @@ protected:
         return int(box.WebBrowser()->toHtml().count(QStringLiteral("#fceaa5")));
     }
 
-    TChatTestHost Host;
-    TClientSession Session{nullptr};
+    // Uploads find no block server here: they give up at once.
+    static TChatSettings QuickUploads()
+    {
+        TChatSettings settings;
+        settings.Transfers.TimeoutMs = 100;
+        return settings;
+    }
+
+    SessionTest::TTestSession Session{{}, QuickUploads()};
+    TChatTestHost &Host = Session.Host;
     TRecordingWizard Wizard;
     TScriptedPrompts Prompts;
     bool Foreground = true;
-    bool Online = true;
     std::unique_ptr<TGroupChatWindows<Side>> Windows;
 };
 
@@ -160,7 +157,7 @@ TYPED_TEST(GroupTalk, BlankInputOrALineWhileLoggedOutIsRefusedAndNothingIsSent)
         {QStringLiteral("hello"), false, OfflineMessageText},
     };
     for (const TCase &c : cases) {
-        this->Online = c.Online;
+        this->Session.Engine->IsLogined = c.Online;
         window->InputBox()->setPlainText(c.Input);
         window->SendInput();
         EXPECT_EQ(this->Prompts.Shown,
@@ -301,10 +298,10 @@ TYPED_TEST(GroupTalk, DeliveriesShowOnTheirSideAndReportReadOncePerActivation)
     // Read on the mobile client: the pending report is dropped.
     this->Foreground = false;
     ASSERT_TRUE(this->Deliver(this->Item(10, QStringLiteral("m4"))));
-    emit this->Session.GroupReadElsewhere(!TypeParam::Room, 10);
-    emit this->Session.GroupReadElsewhere(TypeParam::Room, 20);
+    emit this->Session->GroupReadElsewhere(!TypeParam::Room, 10);
+    emit this->Session->GroupReadElsewhere(TypeParam::Room, 20);
     EXPECT_EQ(window->Talk()->PendingReportMsgId(), QStringLiteral("m4"));
-    emit this->Session.GroupReadElsewhere(TypeParam::Room, 10);
+    emit this->Session->GroupReadElsewhere(TypeParam::Room, 10);
     EXPECT_TRUE(window->Talk()->PendingReportMsgId().isEmpty());
     this->Foreground = true;
     QEvent activation(QEvent::ActivationChange);
@@ -394,7 +391,7 @@ TYPED_TEST(GroupTalk, TheNoticeShowsSanitisedAndFollowsTheRecord)
     EXPECT_FALSE(html.contains(QStringLiteral("<script")));
 
     this->Manager().PutRecord(10, [](auto &record) { record.Notice.clear(); });
-    emit this->Session.GroupNotice(TypeParam::Room, TGroupNotice::Modified, 10, 0);
+    emit this->Session->GroupNotice(TypeParam::Room, TGroupNotice::Modified, 10, 0);
     EXPECT_EQ(notice.Box()->WebBrowser()->toPlainText().trimmed(),
               QString::fromUtf16(NoNoticeText));
 }
@@ -470,6 +467,7 @@ TEST(GroupExitQuestion, NamesTheRecordInEachTwinsWords)
 
 TYPED_TEST(GroupTalk, InfoSettingsAndThePictureFollowTheSession)
 {
+    this->Session.Engine->IsLogined = false;
     auto *window = this->Open();
     ASSERT_NE(window, nullptr);
     window->ViewInfo(false);
@@ -482,7 +480,7 @@ TYPED_TEST(GroupTalk, InfoSettingsAndThePictureFollowTheSession)
     EXPECT_EQ(this->Wizard.Calls,
               (QStringList{open + '"' + word + "Info\"", open + '"' + word + "Setting\"",
                            open + '"' + word + "Info\""}));
-    // No engine logged in: the picture is grey.
+    // Logged out: the picture is grey.
     EXPECT_TRUE(window->FaceBox()->Grayed());
     EXPECT_TRUE(window->FaceBox()->HasImage());
 }
@@ -493,9 +491,9 @@ TYPED_TEST(GroupTalk, ADownloadedPictureReplacesTheWaitingOne)
     ASSERT_NE(window, nullptr);
     this->Host.Sent.clear();
     const QString share = QStringLiteral("[Msg_ShareFile]plan.doc[/Msg_ShareFile]");
-    emit this->Session.GroupObjectDownloaded(TypeParam::Room, 10, "m1", share, "/nowhere");
-    emit this->Session.GroupObjectDownloaded(TypeParam::Room, 20, "m1", share, "/nowhere");
-    emit this->Session.GroupObjectDownloaded(!TypeParam::Room, 10, "m1", share, "/nowhere");
+    emit this->Session->GroupObjectDownloaded(TypeParam::Room, 10, "m1", share, "/nowhere");
+    emit this->Session->GroupObjectDownloaded(TypeParam::Room, 20, "m1", share, "/nowhere");
+    emit this->Session->GroupObjectDownloaded(!TypeParam::Room, 10, "m1", share, "/nowhere");
     // Only this record's shared-file notice asks for the shelf again.
     EXPECT_EQ(this->Host.SentNames().size(), 1);
 }

@@ -4,8 +4,9 @@
 // when it asks the server (a table over the switch and the arriving
 // count), clearing, the page prompt's number kept inside the pages, hostile
 // stored contents, and the window's history button.
-#include "../../Core/Managers/RecordingSession.h"
 #include "../Lists/BuiltPictures.h"
+#include "../support/TestSession.h"
+#include "BTDOC20.h"
 #include "ClientSession.h"
 #include "GroupChatFrm.h"
 #include "GroupHistoryPage.h"
@@ -13,6 +14,7 @@
 #include "RecordingPrompts.h"
 #include "RecordingWizard.h"
 #include "TestWait.h"
+#include "VTCore_CommonTime.h"
 #include "VTCore_FirebirdEmbedded.h"
 #include "VTCore_Groups.h"
 #include "VTCore_Rooms.h"
@@ -100,16 +102,33 @@ protected:
         TGroupHistoryLinks links;
         links.Room = room;
         links.Id = [id] { return id; };
-        links.History = [] { return DB; };
         links.ServerMessages = [serverMessages] { return serverMessages; };
-        links.RoamingArriving = [this](bool) { return Arriving; };
-        links.AskRoaming = [this](bool room, qint32 id, TDateTime since) {
-            Asked << QStringLiteral("%1 %2 %3").arg(room ? "room" : "group").arg(id).arg(since);
-        };
-        links.SelfId = [] { return Me; };
         links.SelfName = [] { return QStringLiteral("Me"); };
-        links.ObjectFolder = [] { return Dir->path() + QStringLiteral("/ChatFiles/"); };
         return links;
+    }
+    // The roaming rows of both kinds still arriving.
+    void Arriving(qint32 count)
+    {
+        Session.Host.State.SetBackupCount(TBackupCounter::GroupMessage, count);
+        Session.Host.State.SetBackupCount(TBackupCounter::RoomMessage, count);
+    }
+    // The roaming requests sent, as "group|room id since" (since as sent).
+    QStringList Asked() const
+    {
+        QStringList asked;
+        for (const auto &doc : Session.Host.Sent) {
+            const bool room = doc->Name() == QStringLiteral("RoomChat.GetRoomBackupMessages");
+            if (room || doc->Name() == QStringLiteral("GroupChat.GetGroupBackupMessages"))
+                asked << Ask(
+                    room,
+                    doc->ReadInt32(room ? QStringLiteral("roomid") : QStringLiteral("groupid")),
+                    doc->ReadDateTime(QStringLiteral("sendtime")));
+        }
+        return asked;
+    }
+    static QString Ask(bool room, qint32 id, TDateTime sent)
+    {
+        return QStringLiteral("%1 %2 %3").arg(room ? "room" : "group").arg(id).arg(sent);
     }
     static bool Holds(TVTChatBox &box, int items)
     {
@@ -120,8 +139,8 @@ protected:
 
     static QTemporaryDir *Dir;
     static TUSERDBManager *DB;
-    qint32 Arriving = 0;
-    QStringList Asked;
+    // The session's history is the suite's; its own user is Me.
+    SessionTest::TTestSession Session{[](TSessionParts &parts) { parts.History = DB; }};
 };
 QTemporaryDir *GroupHistory::Dir = nullptr;
 TUSERDBManager *GroupHistory::DB = nullptr;
@@ -142,7 +161,7 @@ TEST_F(GroupHistory, TheLocalPageOpensOnTheNewestPageOfEightyRows)
     };
     for (const Row &row : rows) {
         Write(GroupKind, THistoryCopy::Live, row.Id, row.Rows);
-        TGroupHistoryPage page(Links(false, row.Id), nullptr);
+        TGroupHistoryPage page(*Session, Links(false, row.Id), nullptr);
         page.Open();
         EXPECT_TRUE(Holds(*page.LocalBox(), row.Shown)) << row.Id;
         EXPECT_EQ(page.LocalPager()->PageLabel()->Caption(), QString::fromUtf16(row.Label));
@@ -150,7 +169,7 @@ TEST_F(GroupHistory, TheLocalPageOpensOnTheNewestPageOfEightyRows)
         EXPECT_EQ(page.LocalPager()->Pager().PageIndex, row.Rows > 80 ? 2 : 1);
     }
     // The newest message alone on page 2; the first 80 on page 1.
-    TGroupHistoryPage page(Links(false, 102), nullptr);
+    TGroupHistoryPage page(*Session, Links(false, 102), nullptr);
     page.Open();
     ASSERT_TRUE(Holds(*page.LocalBox(), 1));
     EXPECT_TRUE(Text(*page.LocalBox()).contains(QStringLiteral("line 80")));
@@ -188,7 +207,7 @@ TEST_F(GroupHistory, RowsNameTheUserByHisShowNameAndOthersAsTheirViewSays)
     for (const Row &row : rows) {
         const qint32 id = 200 + int(row.Room) * 10 + int(row.Copy == THistoryCopy::Backup);
         Write(row.Room ? RoomKind : GroupKind, row.Copy, id, 3, 0, senders);
-        TGroupHistoryPage page(Links(row.Room, id, true), nullptr);
+        TGroupHistoryPage page(*Session, Links(row.Room, id, true), nullptr);
         page.Open();
         const bool roaming = row.Copy == THistoryCopy::Backup;
         if (roaming)
@@ -221,9 +240,9 @@ TEST_F(GroupHistory, TheServerIsAskedOnlyWithTheSwitchOnAndNothingArriving)
     };
     const Row rows[] = {{true, 0, true}, {true, 3, false}, {false, 0, false}};
     for (const Row &row : rows) {
-        Asked.clear();
-        Arriving = row.Arriving;
-        TGroupHistoryPage page(Links(false, 300, row.Switch), nullptr);
+        Session.Host.Sent.clear();
+        Arriving(row.Arriving);
+        TGroupHistoryPage page(*Session, Links(false, 300, row.Switch), nullptr);
         EXPECT_EQ(page.Roaming(), row.Switch);
         EXPECT_EQ(page.RoamingBox() != nullptr, row.Switch);
         page.Open();
@@ -236,22 +255,22 @@ TEST_F(GroupHistory, TheServerIsAskedOnlyWithTheSwitchOnAndNothingArriving)
             page.RoamingPager()->Load();
             page.RoamingPager()->BeforeTurn();
         }
-        const QString ask = QStringLiteral("group 300 %1").arg(At(41));
-        EXPECT_EQ(Asked, row.Asked ? (QStringList{ask, ask, ask}) : QStringList())
+        const QString ask = Ask(false, 300, LocalToUTC(At(41)));
+        EXPECT_EQ(Asked(), row.Asked ? (QStringList{ask, ask, ask}) : QStringList())
             << row.Switch << row.Arriving;
     }
     // The room asks for the room's rows.
-    Arriving = 0;
-    Asked.clear();
-    TGroupHistoryPage room(Links(true, 300, true), nullptr);
+    Arriving(0);
+    Session.Host.Sent.clear();
+    TGroupHistoryPage room(*Session, Links(true, 300, true), nullptr);
     room.Open();
-    EXPECT_EQ(Asked, QStringList{QStringLiteral("room 300 0")});
+    EXPECT_EQ(Asked(), QStringList{Ask(true, 300, LocalToUTC(0))});
 }
 
 TEST_F(GroupHistory, ClearingEmptiesThePageAndTheNextReadFindsTheNearestPage)
 {
     Write(GroupKind, THistoryCopy::Live, 400, 250);
-    TGroupHistoryPage page(Links(false, 400), nullptr);
+    TGroupHistoryPage page(*Session, Links(false, 400), nullptr);
     page.Open();
     EXPECT_EQ(page.LocalPager()->Pager().PageIndex, 4);
     page.LocalPager()->PrevLink()->Click();
@@ -276,7 +295,7 @@ TEST_F(GroupHistory, ClearingEmptiesThePageAndTheNextReadFindsTheNearestPage)
 TEST_F(GroupHistory, APromptedPageOutsideThePagesLoadsTheNearestOne)
 {
     Write(GroupKind, THistoryCopy::Live, 500, 170);
-    TGroupHistoryPage page(Links(false, 500), nullptr);
+    TGroupHistoryPage page(*Session, Links(false, 500), nullptr);
     page.Open();
     TRecordingBoxes prompts;
     struct Row {
@@ -302,7 +321,7 @@ TEST_F(GroupHistory, HostileStoredContentsShowAsText)
         row.SENDER_ACTUALNAME = QStringLiteral("<b>Eve</b><a href=\"http://evil\">x</a>");
         row.FONT = QStringLiteral("\"><script>");
     });
-    TGroupHistoryPage page(Links(false, 600, true), nullptr);
+    TGroupHistoryPage page(*Session, Links(false, 600, true), nullptr);
     page.Open();
     page.SetActiveSheet(TGroupHistoryPage::hsRoaming);
     TVTChatBox &box = *page.RoamingBox();
@@ -321,19 +340,16 @@ TEST_F(GroupHistory, HostileStoredContentsShowAsText)
 
 TEST_F(GroupHistory, TheWindowsHistoryButtonOpensThePageOnItsRecord)
 {
-    TRecordingSession engine;
-    TGroupManager groups{engine};
-    groups.PutRecord(700, [](auto &record) { record.SetRecordName(QStringLiteral("Alpha")); });
+    Session.Host.Groups->PutRecord(
+        700, [](auto &record) { record.SetRecordName(QStringLiteral("Alpha")); });
     Write(GroupKind, THistoryCopy::Live, 700, 3);
-    TClientSession session{nullptr};
     TRecordingWizard wizard;
     TGroupChatLinks links;
     links.Form.IsForeground = [](const QWidget &) { return true; };
     links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 800, 600); };
-    links.Groups = [&groups] { return &groups; };
     links.Wizard = &wizard;
     links.History = Links(false, 0);
-    TGroupChatWindows<TGroupSide> windows(session, links);
+    TGroupChatWindows<TGroupSide> windows(*Session, links);
     TfrmGroupChat *window = windows.Open(700);
     ASSERT_NE(window, nullptr);
     auto *button = window->findChild<TVTBitBtn *>(QStringLiteral("btnChatLogs"));

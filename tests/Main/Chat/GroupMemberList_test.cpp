@@ -9,6 +9,8 @@
 #include "GroupMemberList.h"
 #include "RecordingWizard.h"
 #include "ScriptedPrompts.h"
+#include "SessionParts.h"
+#include "VTCore_CurrentUser.h"
 #include "VTCore_Groups.h"
 #include "VTCore_OtherUserFace.h"
 #include "VTUI_CheckBoxes.h"
@@ -84,7 +86,6 @@ protected:
         };
         links.Wizard = &Wizard;
         links.IsContact = [this](qint32 id) { return Contacts.contains(id); };
-        links.OwnId = [] { return Own; };
         links.ShowMenu = [this](QMenu &menu, const QPoint &) { Shown = &menu; };
         auto list = std::make_unique<TGroupMemberPage>(Session, std::move(links));
         list->resize(200, 400);
@@ -92,7 +93,15 @@ protected:
         return list;
     }
 
-    TClientSession Session{nullptr};
+    // The page reads the record and sends through its links; the session
+    // knows the own user and carries the signals.
+    TCurrentUser OwnUser;
+    TClientSession Session{[this] {
+        OwnUser.UserId = Own;
+        TSessionParts parts;
+        parts.CurrentUser = &OwnUser;
+        return parts;
+    }()};
     TGroupChatCopy Record;
     std::vector<TGroupMemberCopy> Members;
     QList<qint32> Contacts;

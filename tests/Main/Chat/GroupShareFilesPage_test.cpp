@@ -9,8 +9,10 @@
 #include "GroupShareFilesPage.h"
 #include "RecordingLocalFiles.h"
 #include "RecordingPrompts.h"
+#include "SessionParts.h"
 #include "ShareFileRows.h"
 #include "VTCore_BlockJobs.h"
+#include "VTCore_CurrentUser.h"
 #include "VTUI_ChatBoxHtml.h"
 
 #include <QDir>
@@ -47,7 +49,6 @@ protected:
         links.Id = Group;
         links.Shelf = &Shelf;
         links.OwnerId = [this] { return Owner; };
-        links.UserId = [] { return Me; };
         links.SavePath = [this] { return Save; };
         links.AddNotice = [this](const QString &html) { Notices.append(html); };
         links.ShowPage = [this] { ++Shown; };
@@ -93,7 +94,15 @@ protected:
 
     QTemporaryDir Dir;
     QString Save;
-    TClientSession Session{nullptr};
+    // The page is handed the shelf; the session knows the own user and
+    // carries the signals the tests emit.
+    TCurrentUser Own;
+    TClientSession Session{[this] {
+        Own.UserId = Me;
+        TSessionParts parts;
+        parts.CurrentUser = &Own;
+        return parts;
+    }()};
     TFakeShareShelf Shelf;
     TRecordingPrompts Choosers;
     TRecordingBoxes Boxes;

@@ -5,6 +5,7 @@
 #include "../../Core/Managers/FileTransTestHost.h"
 #include "../../Core/Managers/RecordingSession.h"
 #include "../Lists/BuiltPictures.h"
+#include "../support/TestSession.h"
 #include "BTDOC20.h"
 #include "ClientSession.h"
 #include "MultiSendFrm.h"
@@ -73,14 +74,8 @@ protected:
         TMultiSendLinks links;
         links.Form.IsForeground = [](const QWidget &) { return true; };
         links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1280, 1000); };
-        links.FindUser = [this](qint32 id) -> TOtherUserPtr {
-            const auto it = Users.find(id);
-            return it == Users.end() ? nullptr : it->second;
-        };
         links.OwnId = [] { return Own; };
         links.OwnName = [] { return QStringLiteral("Me"); };
-        links.Chat = [this] { return &Chat; };
-        links.FileTrans = [this] { return &Files; };
         links.ServerTime = [] { return DateTime::Now(); };
         links.FileSize = [this](const QString &path) { return Sizes.value(path, 10); };
         links.FolderSize = [this](const QString &path) { return Sizes.value(path, 10); };
@@ -105,11 +100,18 @@ protected:
     TFileTransManager Files{Engine, Host};
     TChatNeighbours Neighbours;
     TChatManager Chat{Engine, Neighbours};
-    TClientSession Session{nullptr};
+    QHash<qint32, TOtherUserPtr> Users;
+    // A session over the fixture's users and managers: the requests are read
+    // from the recording engine under them.
+    TClientSession Session{[this] {
+        TSessionParts parts = SessionTest::UsersParts(Users);
+        parts.Chat = &Chat;
+        parts.FileTrans = &Files;
+        return parts;
+    }()};
     TPickingWizard Wizard;
     TRecordingBoxes Boxes;
     TRecordingPrompts ShellAnswers;
-    std::map<qint32, TOtherUserPtr> Users;
     QHash<QString, qint64> Sizes;
 };
 
@@ -171,7 +173,7 @@ TEST_F(MultiSend, OneMessagePerReceiverWithItsOwnIdAndOneEcho)
     const int shown = window->ChatBox()->ItemCount();
 
     // A receiver gone since (a new login): passed over when sending.
-    Users.erase(503);
+    Users.remove(503);
     window->InputBox()->setPlainText(QStringLiteral("meeting at ten"));
     window->SendByMode();
     EXPECT_EQ(SentTo("Chat.SendMessage", "userid"), (QList<qint32>{501, 502}));

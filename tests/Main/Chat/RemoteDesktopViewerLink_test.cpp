@@ -88,6 +88,8 @@ protected:
     TestP2PServer Server;
     TEnd A, B;
     TPushRelay<TEnd> Relay{TestPeer::RemoteDesktopPush, A, B};
+    // The viewer is handed the manager of its end; the empty client session only hosts the
+    // window.
     TClientSession Session{nullptr};
     QPointer<TfrmRemoteDesktopViewer> Viewer;
 };

@@ -54,6 +54,8 @@ protected:
         QApplication::sendEvent(Viewer, &repaint);
     }
 
+    // The viewer is handed its remote-desktop session; the empty client session only hosts the
+    // window.
     TClientSession Session{nullptr};
     std::shared_ptr<TFakeRemoteScreen> Remote = std::make_shared<TFakeRemoteScreen>();
     QPointer<TfrmRemoteDesktopViewer> Viewer = new TfrmRemoteDesktopViewer(Session, Remote);

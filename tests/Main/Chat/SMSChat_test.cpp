@@ -5,6 +5,7 @@
 // window and its receiver list.
 #include "../../Core/Managers/RecordingSession.h"
 #include "../Lists/BuiltPictures.h"
+#include "../support/TestSession.h"
 #include "ChatRowsView.h"
 #include "ChatTestUsers.h"
 #include "ClientSession.h"
@@ -75,13 +76,6 @@ protected:
         TSMSLinks links;
         links.Form.IsForeground = [](const QWidget &) { return true; };
         links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1600, 900); };
-        links.FindUser = [this](qint32 id) { return Users.value(id); };
-        links.FindUserByMobile = [this](const QString &mobile) -> TOtherUserPtr {
-            for (const auto &user : std::as_const(Users))
-                if (user->Mobile == mobile)
-                    return user;
-            return nullptr;
-        };
         links.FindEntry = [this](qint32 id) { return Entries.value(id); };
         links.FindEntryByMobile = [this](const QString &mobile) {
             for (const auto &entry : std::as_const(Entries))
@@ -89,9 +83,6 @@ protected:
                     return entry;
             return std::shared_ptr<TAddrLstNode_Item>();
         };
-        links.Chat = [this] { return &Chat; };
-        links.ServerInfo = [this] { return &Info; };
-        links.OwnId = [] { return Own; };
         links.OwnName = [] { return QStringLiteral("Me"); };
         links.Wizard = &Wizard;
         return links;
@@ -138,10 +129,22 @@ protected:
     TChatNeighbours Neighbours;
     TChatManager Chat{Engine, Neighbours, {}};
     TServerInfo Info;
-    TClientSession Session{nullptr};
+    QHash<qint32, TOtherUserPtr> Users;
+    std::unique_ptr<TCurrentUser> Me = [] {
+        auto own = SessionTest::OwnUser(QStringLiteral("Me"));
+        own->UserId = Own;
+        return own;
+    }();
+    // A session over the fixture's users and managers: the requests are read
+    // from the recording engine under them.
+    TClientSession Session{[this] {
+        TSessionParts parts = SessionTest::UsersParts(Users, Me.get());
+        parts.Chat = &Chat;
+        parts.ServerInfo = &Info;
+        return parts;
+    }()};
     WizardFakes::TRecordingWizard Wizard;
     TRecordingBoxes Boxes;
-    QHash<qint32, TOtherUserPtr> Users;
     QHash<qint32, std::shared_ptr<TAddrLstNode_Item>> Entries;
     std::unique_ptr<TSMSChatWindows> Chats;
     std::unique_ptr<TSMSGroupChatWindows> Many;

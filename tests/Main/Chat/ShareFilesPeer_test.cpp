@@ -12,10 +12,12 @@
 #include "PeerBlockFiles.h"
 #include "PeerShareShelves.h"
 #include "RecordingPrompts.h"
+#include "SessionParts.h"
 #include "ShareFileRows.h"
 #include "TestWait.h"
 #include "VTCore_BindingEvents.h"
 #include "VTCore_BlockJobs.h"
+#include "VTCore_CurrentUser.h"
 #include "VTCore_Groups.h"
 #include "VTCore_Rooms.h"
 
@@ -65,7 +67,6 @@ protected:
         links.Id = Held;
         links.Shelf = Shelf.get();
         links.OwnerId = [] { return 1; };
-        links.UserId = [] { return Me; };
         links.SavePath = [this] { return Work.path() + QStringLiteral("/save/"); };
         links.AddNotice = [this](const QString &html) { Notices.append(html); };
         Page = std::make_unique<TGroupShareFilesPage>(Session, std::move(links));
@@ -107,7 +108,15 @@ protected:
     TRecordingSession Engine;
     std::unique_ptr<TManager> Manager;
     std::unique_ptr<IShareShelf> Shelf;
-    TClientSession Session{nullptr};
+    // The page is handed the shelf; the session knows the own user and
+    // carries the signals.
+    TCurrentUser Own;
+    TClientSession Session{[this] {
+        Own.UserId = Me;
+        TSessionParts parts;
+        parts.CurrentUser = &Own;
+        return parts;
+    }()};
     TRecordingBoxes Boxes;
     QStringList Notices;
     int Completed = 0;

@@ -5,6 +5,7 @@
 // what anonymous visitors send shown as text.
 #include "../../Core/Managers/RecordingSession.h"
 #include "../Lists/BuiltPictures.h"
+#include "../support/TestSession.h"
 #include "BTDOC20.h"
 #include "ClientSession.h"
 #include "DateTime.h"
@@ -54,11 +55,9 @@ protected:
         TWebVisitorChatLinks links;
         links.Form.IsForeground = [this](const QWidget &) { return Foreground; };
         links.Form.ScreenArea = [](const QWidget &) { return Screen; };
-        links.Visitors = [this] { return &Visitors; };
         links.NewMsgId = [this] { return QStringLiteral("id%1").arg(++Ids); };
         links.ServerTime = [] { return DateTime::Now(); };
         links.OwnName = [] { return QStringLiteral("Me"); };
-        links.LoggedIn = [] { return true; };
         return links;
     }
     bool Deliver(qint32 visitorId, const QString &content)
@@ -95,7 +94,14 @@ protected:
 
     TRecordingSession Engine;
     TWebVisitorManager Visitors{Engine};
-    TClientSession Session{nullptr};
+    // A logged-in session over the fixture's visitors: the requests are read
+    // from the recording engine under them.
+    TClientSession Session{[this] {
+        TSessionParts parts;
+        parts.Engine = std::make_shared<SessionTest::TRecordingEngine>();
+        parts.WebVisitors = &Visitors;
+        return parts;
+    }()};
     TScriptedPrompts Prompts;
     bool Foreground = true;
     int Ids = 0;

@@ -52,6 +52,7 @@ protected:
     }
 
     TestPeer::TPeerWebPages Pages;
+    // The pages need no records; the empty session carries only the login offer.
     TClientSession Session{nullptr};
     QStringList Opened;
     QStringList Offered;

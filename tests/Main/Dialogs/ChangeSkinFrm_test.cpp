@@ -5,7 +5,10 @@
 #include "ChangeSkinFrm.h"
 #include "ClientSession.h"
 #include "RecordingPrompts.h"
+#include "SessionParts.h"
 #include "SettingsFixture.h"
+
+#include <QFile>
 
 #include <QEnterEvent>
 #include <gtest/gtest.h>
@@ -13,9 +16,18 @@
 namespace
 {
 
-class ChangeSkinTest : public ::testing::Test
+class ChangeSkinTest : public SettingsFixture
 {
 protected:
+    void SetUp() override
+    {
+        SettingsFixture::SetUp();
+        TSessionParts parts;
+        parts.CurrentUser = &FUser;
+        parts.LocalUsers = &FLocalUsers;
+        parts.SystemConfig = Config.get();
+        SkinSession.emplace(std::move(parts));
+    }
     std::unique_ptr<TfrmChangeSkin> MakeForm(std::vector<TSkinThemeEntry> themes)
     {
         TChangeSkinSeams seams;
@@ -27,8 +39,7 @@ protected:
             Calls << QStringLiteral("background %1 %2").arg(file, repeat ? "true" : "false");
         };
         seams.ChangeColor = [this](const QColor &color) { Calls << "colour " + color.name(); };
-        seams.SaveConfig = [this] { Calls << "save"; };
-        auto form = std::make_unique<TfrmChangeSkin>(Session, seams);
+        auto form = std::make_unique<TfrmChangeSkin>(*SkinSession, seams);
         form->show();
         return form;
     }
@@ -37,7 +48,12 @@ protected:
         return {{"Default", {}}, {"Ocean", {}}, {"Forest", {}}};
     }
 
-    TClientSession Session{nullptr};
+    // Whether the options were saved (into the test's folder) since the last look.
+    bool Saved() { return QFile::remove(Root() + QStringLiteral("Users/1/Config.xml")); }
+
+    // The skin window acts on the skin through its seams, which the tests
+    // fill, and saves the session's options.
+    std::optional<TClientSession> SkinSession;
     TRecordingPrompts Prompts;
     QStringList Calls;
 };
@@ -64,8 +80,10 @@ TEST_F(ChangeSkinTest, TheThemeInUseIsNotAppliedAgain)
     auto form = MakeForm(themes);
     ClickAt(form->Boxes[1]);
     EXPECT_TRUE(Calls.isEmpty());
+    EXPECT_FALSE(Saved());
     ClickAt(form->Boxes[2]);
-    EXPECT_EQ(Calls, QStringList({"theme Forest", "save"}));
+    EXPECT_EQ(Calls, QStringList({"theme Forest"}));
+    EXPECT_TRUE(Saved());
 }
 
 TEST_F(ChangeSkinTest, OwnPictureAndColourApplyOnlyWhenChosen)
@@ -73,14 +91,17 @@ TEST_F(ChangeSkinTest, OwnPictureAndColourApplyOnlyWhenChosen)
     auto form = MakeForm(Three());
     form->OnThemeImageBoxClick(form->Boxes[14]);
     form->OnThemeImageBoxClick(form->Boxes[15]);
-    EXPECT_TRUE(Calls.isEmpty());                      // both choosers cancelled
+    EXPECT_TRUE(Calls.isEmpty()); // both choosers cancelled
+    EXPECT_FALSE(Saved());
     EXPECT_EQ(Prompts.Calls.last(), "colour #112233"); // started from the theme's
     Prompts.FileAnswer = QStringLiteral("/pictures/sea.png");
     Prompts.ColorAnswer = QColor(0xAA, 0xBB, 0xCC);
     form->OnThemeImageBoxClick(form->Boxes[14]);
+    EXPECT_EQ(Calls, QStringList({"background /pictures/sea.png false"}));
+    EXPECT_TRUE(Saved());
     form->OnThemeImageBoxClick(form->Boxes[15]);
-    EXPECT_EQ(Calls, QStringList(
-                         {"background /pictures/sea.png false", "save", "colour #aabbcc", "save"}));
+    EXPECT_EQ(Calls, QStringList({"background /pictures/sea.png false", "colour #aabbcc"}));
+    EXPECT_TRUE(Saved());
 }
 
 TEST_F(ChangeSkinTest, TheBandShowsTheNameOnHoverAndTheOwnBoxesAlways)

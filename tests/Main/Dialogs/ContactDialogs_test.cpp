@@ -125,6 +125,8 @@ protected:
         return FindAddContactForm(id);
     }
 
+    // The dialogs read and send through the script's host; the empty session carries only the
+    // signals.
     TClientSession Session{nullptr};
     TScript Script;
     WizardFakes::TRecordingDialogWizard Wizard;

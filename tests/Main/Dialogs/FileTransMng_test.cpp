@@ -305,9 +305,12 @@ protected:
         QDir().mkpath(Own.UserRoot);
         Config = std::make_unique<TSystemConfig>(Own, LocalUsers);
         Config->FileTransOptions.SetSavePath(Dir.filePath(QStringLiteral("recv")));
-        Links.FileTrans = [this] { return &Files; };
-        Links.Config = [this] { return Config.get(); };
         Links.Wizard = &Wizard;
+        // A session over the fixture's transfer manager and options.
+        TSessionParts parts;
+        parts.FileTrans = &Files;
+        parts.SystemConfig = Config.get();
+        Session = std::make_unique<TClientSession>(std::move(parts));
     }
     void TearDown() override
     {
@@ -349,7 +352,7 @@ protected:
     }
     TfrmFileTransMng &Window()
     {
-        OpenFileTransMngForm(Session, Links);
+        OpenFileTransMngForm(*Session, Links);
         return *FileTransMngForm();
     }
     std::shared_ptr<TFileTransSession> Session_(const QString &sid)
@@ -365,7 +368,7 @@ protected:
     TCurrentUser Own;
     TLocalUserManager LocalUsers{Params, Own};
     std::unique_ptr<TSystemConfig> Config;
-    TClientSession Session{nullptr};
+    std::unique_ptr<TClientSession> Session;
     TRecordingWizard Wizard;
     TRecordingPrompts ShellAnswers;
     TRecordingLocalFiles Local;
@@ -448,10 +451,10 @@ TEST_F(FileTransWindows, ClosingOpensTheHintOnlyWithUnfinishedTransfersAndTheOpt
 
 TEST_F(FileTransWindows, TheHintSavesItsOptionAtEveryClick)
 {
-    OpenKeepFileTransForm(Session, Links);
+    OpenKeepFileTransForm(*Session, Links);
     TfrmKeepFileTrans *form = KeepFileTransForm();
     ASSERT_TRUE(form);
-    OpenKeepFileTransForm(Session, Links);
+    OpenKeepFileTransForm(*Session, Links);
     EXPECT_EQ(KeepFileTransForm(), form); // brought forward only
     form->chkDontAskMeNextTime->Click();
     EXPECT_FALSE(Config->GeneralOptions.KeepFileTransHint);
@@ -470,9 +473,9 @@ TEST_F(FileTransWindows, NoticesStackAtTheCornerCloseTogetherAndResend)
 {
     const QString folder = QFileInfo(MakeFile(QStringLiteral("docs/a.txt"))).path();
     const QString sid = SendOwn(folder);
-    OpenFileTransCancelOrRefuseForm(Session, Session_(sid), true, Links);
-    OpenFileTransCancelOrRefuseForm(Session, Session_(sid), false, Links);
-    OpenFileTransCompletedForm(Session, Session_(sid), Links);
+    OpenFileTransCancelOrRefuseForm(*Session, Session_(sid), true, Links);
+    OpenFileTransCancelOrRefuseForm(*Session, Session_(sid), false, Links);
+    OpenFileTransCompletedForm(*Session, Session_(sid), Links);
     const QList<TfrmFileTransCancelOrRefuse *> notices = FileTransCancelOrRefuseForms();
     ASSERT_EQ(notices.size(), 2);
     EXPECT_EQ(notices[0]->pos(), notices[1]->pos());
@@ -491,8 +494,8 @@ TEST_F(FileTransWindows, NoticesStackAtTheCornerCloseTogetherAndResend)
     QApplication::processEvents();
     EXPECT_EQ(FileTransCancelOrRefuseForms().size(), 1);
 
-    OpenFileTransCancelOrRefuseForm(Session, Session_(sid), true, Links);
-    OpenFileTransCancelOrRefuseForm(Session, Session_(sid), true, Links);
+    OpenFileTransCancelOrRefuseForm(*Session, Session_(sid), true, Links);
+    OpenFileTransCancelOrRefuseForm(*Session, Session_(sid), true, Links);
     ASSERT_EQ(FileTransCancelOrRefuseForms().size(), 3);
     CloseAllFileTransCancelOrRefuseForms();
     EXPECT_TRUE(FileTransCancelOrRefuseForms().isEmpty());
@@ -513,7 +516,7 @@ TEST_F(FileTransWindows, HostileNamesStayPlainAndOnOneLine)
         EXPECT_FALSE(piece.Text.contains(u'\n'));
     form.show();
     form.grab(); // paints the long row without harm
-    OpenFileTransCompletedForm(Session, Session_(sid), Links);
+    OpenFileTransCompletedForm(*Session, Session_(sid), Links);
     TfrmFileTransCompleted *notice = FileTransCompletedForms().value(0);
     ASSERT_TRUE(notice);
     EXPECT_TRUE(notice->edtText->toPlainText().contains(QStringLiteral("<b>x</b>")));

@@ -119,6 +119,8 @@ protected:
         return form.isNull();
     }
 
+    // The dialogs read and send through the script's host; the empty session carries only the
+    // signals.
     TClientSession Session{nullptr};
     TRecordingPrompts Prompts;
     TGroupScript Script;

@@ -104,6 +104,8 @@ protected:
         return form.isNull();
     }
 
+    // The dialogs read and send through the script's host; the empty session carries only the
+    // signals.
     TClientSession Session{nullptr};
     TRecordingPrompts Prompts;
     TJoinScript Script;

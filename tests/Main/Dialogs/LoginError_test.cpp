@@ -41,6 +41,7 @@ TEST(LoginErrorBox, SizeFollowsTheMeasuredText)
 
 TEST(LoginErrorBox, ServerTextStaysPlainAndBounded)
 {
+    // The error box shows only the text it is given: an empty session.
     TClientSession session(nullptr);
     const QString markup = QStringLiteral("<b>x</b><a href=\"file:///etc/passwd\">y</a>");
     const QString hostile = markup + QString(10000, u'错');
@@ -63,6 +64,7 @@ TEST(LoginErrorBox, ServerTextStaysPlainAndBounded)
 
 TEST(LoginErrorBox, ANewErrorReplacesTheBoxAndAClosedBoxIsMadeAfresh)
 {
+    // The error box shows only the text it is given: an empty session.
     TClientSession session(nullptr);
     OpenLoginErrorForm(session, QStringLiteral("first"));
     QPointer<TfrmLoginError> first = LoginErrorForm();

@@ -81,6 +81,8 @@ protected:
     }
     static bool Red(const TVTLabel *label) { return label->Font().Color == clRed; }
 
+    // The wizards send through the script's host; the empty session carries only the answers the
+    // tests emit.
     TClientSession Session{nullptr};
     TScript Script;
     TRecordingPrompts Prompts;

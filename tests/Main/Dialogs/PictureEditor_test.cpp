@@ -158,6 +158,7 @@ protected:
         QByteArray Bytes;
     };
     QTemporaryDir Dir;
+    // The editors save through their host; the empty session carries only the signals.
     TClientSession Session{nullptr};
     QString Chosen;
     QList<TUpload> Uploads;

@@ -1,6 +1,8 @@
 // The exit question's answers: what each answer stores and does, and one
 // question made for the whole run.
 #include "QueryExitAppFrm.h"
+#include "SessionParts.h"
+#include "SettingsFixture.h"
 #include "ShellButton.h"
 
 #include "TestWait.h"
@@ -8,21 +10,38 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
 namespace
 {
 
-struct TRecordingHost {
-    TGeneralOptions Options;
-    QStringList Calls;
-
+// The answer stores the options of a session over the fixture's (saved in
+// the test's folder) and records what it does to the program.
+class QueryExitApp : public SettingsFixture
+{
+protected:
+    void SetUp() override
+    {
+        SettingsFixture::SetUp();
+        TSessionParts parts;
+        parts.CurrentUser = &FUser;
+        parts.LocalUsers = &FLocalUsers;
+        parts.SystemConfig = Config.get();
+        OptionsSession.emplace(std::move(parts));
+    }
+    TGeneralOptions &General() { return Config->GeneralOptions; }
+    // The general options as saved, none before a save.
+    std::optional<TGeneralOptions> Saved()
+    {
+        if (!QFile::exists(Root() + QStringLiteral("Users/1/Config.xml")))
+            return std::nullopt;
+        return Reloaded()->GeneralOptions;
+    }
     TQueryExitAppHost Host()
     {
         TQueryExitAppHost host;
-        host.Options = [this]() -> TGeneralOptions & { return Options; };
-        host.SaveData = [this] { Calls.append(QStringLiteral("save")); };
         host.ClearLoginData = [this](bool hideTray) {
             Calls.append(hideTray ? QStringLiteral("clear-login-data hide-tray")
                                   : QStringLiteral("clear-login-data"));
@@ -31,62 +50,66 @@ struct TRecordingHost {
         host.HideMainForm = [this] { Calls.append(QStringLiteral("hide-main")); };
         return host;
     }
+
+    std::optional<TClientSession> OptionsSession;
+    QStringList Calls;
 };
 
-TEST(QueryExitApp, MinimiseAndDontAskStoresBothOffAndHidesTheMainWindow)
+TEST_F(QueryExitApp, MinimiseAndDontAskStoresBothOffAndHidesTheMainWindow)
 {
-    TRecordingHost host;
-    TfrmQueryExitApp form(host.Host());
+    TfrmQueryExitApp form(*OptionsSession, Host());
     form.LoadFromOptions();
     form.show();
     EXPECT_TRUE(form.rbtnMinAppWhenCloseMainWnd->isChecked());
     form.chkDontAskMeNextTime->setChecked(true);
     form.btnOK->click();
-    EXPECT_FALSE(host.Options.QueryWhenCloseMainWnd);
-    EXPECT_FALSE(host.Options.ExitAppWhenCloseMainWnd);
-    EXPECT_EQ(host.Calls, QStringList({"save", "hide-main"}));
+    const std::optional<TGeneralOptions> saved = Saved();
+    ASSERT_TRUE(saved);
+    EXPECT_FALSE(saved->QueryWhenCloseMainWnd);
+    EXPECT_FALSE(saved->ExitAppWhenCloseMainWnd);
+    EXPECT_EQ(Calls, QStringList({"hide-main"}));
     EXPECT_FALSE(form.isVisible());
 }
 
-TEST(QueryExitApp, ExitWithoutTheTickKeepsAskingAndEndsTheProgram)
+TEST_F(QueryExitApp, ExitWithoutTheTickKeepsAskingAndEndsTheProgram)
 {
-    TRecordingHost host;
-    TfrmQueryExitApp form(host.Host());
+    TfrmQueryExitApp form(*OptionsSession, Host());
     form.LoadFromOptions();
     form.rbtnExitAppWhenCloseMainWnd->setChecked(true);
     form.btnOK->click();
-    EXPECT_TRUE(host.Options.QueryWhenCloseMainWnd);
-    EXPECT_TRUE(host.Options.ExitAppWhenCloseMainWnd);
-    EXPECT_EQ(host.Calls, QStringList({"save", "clear-login-data hide-tray", "terminate"}));
+    const std::optional<TGeneralOptions> saved = Saved();
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->QueryWhenCloseMainWnd);
+    EXPECT_TRUE(saved->ExitAppWhenCloseMainWnd);
+    EXPECT_EQ(Calls, QStringList({"clear-login-data hide-tray", "terminate"}));
 }
 
-TEST(QueryExitApp, CancelStoresNothing)
+TEST_F(QueryExitApp, CancelStoresNothing)
 {
-    TRecordingHost host;
-    host.Options.ExitAppWhenCloseMainWnd = true;
-    const TGeneralOptions before = host.Options;
-    TfrmQueryExitApp form(host.Host());
+    General().ExitAppWhenCloseMainWnd = true;
+    const TGeneralOptions before = General();
+    TfrmQueryExitApp form(*OptionsSession, Host());
     form.LoadFromOptions();
     EXPECT_TRUE(form.rbtnExitAppWhenCloseMainWnd->isChecked()); // taken from the options
     form.show();
     form.chkDontAskMeNextTime->setChecked(true);
     form.btnCancel->click();
-    EXPECT_EQ(host.Options, before);
-    EXPECT_TRUE(host.Calls.isEmpty());
+    EXPECT_EQ(General(), before);
+    EXPECT_FALSE(Saved());
+    EXPECT_TRUE(Calls.isEmpty());
     EXPECT_FALSE(form.isVisible());
 }
 
-TEST(QueryExitApp, IsMadeOnceAndOnlyHiddenBetweenUses)
+TEST_F(QueryExitApp, IsMadeOnceAndOnlyHiddenBetweenUses)
 {
-    TRecordingHost host;
-    ShowQueryExitAppForm(host.Host());
+    ShowQueryExitAppForm(*OptionsSession, Host());
     TfrmQueryExitApp *first = QueryExitAppForm();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(first->windowTitle(), u"退出");
     EXPECT_TRUE(first->windowFlags() & Qt::WindowStaysOnTopHint);
     first->btnCancel->click();
-    ShowQueryExitAppForm(host.Host());
+    ShowQueryExitAppForm(*OptionsSession, Host());
     EXPECT_EQ(QueryExitAppForm(), first);
     EXPECT_TRUE(first->isVisible());
     FreeQueryExitAppForm();

@@ -106,6 +106,8 @@ protected:
     TLoginParams FParams;
     TCurrentUser FUser;
     TLocalUserManager FLocalUsers{FParams, FUser};
+    // The windows read and store the fixture's options through their seams; the empty session
+    // carries only the signals.
     TClientSession Session{nullptr};
     std::unique_ptr<TSystemConfig> Config;
     int ConfigChanges = 0;

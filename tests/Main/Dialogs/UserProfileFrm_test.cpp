@@ -86,6 +86,8 @@ protected:
         return FindUserProfileForm();
     }
 
+    // The profile reads and sends through its host; the empty session carries only the signals
+    // the tests emit.
     TClientSession Session{nullptr};
     TCurrentUser User;
     bool OnWeb = false;

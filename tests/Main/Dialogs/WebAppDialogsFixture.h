@@ -5,6 +5,7 @@
 
 #include "../../Core/Engine/AppRootFixture.h"
 #include "../../Core/Managers/RecordingSession.h"
+#include "../support/TestSession.h"
 
 #include "ClientSession.h"
 #include "ScriptedPrompts.h"
@@ -67,16 +68,24 @@ protected:
     TWebAppDialogLinks Links()
     {
         TWebAppDialogLinks links;
-        links.Apps = [this] { return &Apps; };
         links.LoginName = [] { return QStringLiteral("alice"); };
-        links.LoginPassword = [] { return QStringLiteral("pw &x"); };
         links.ChooseIcon = [this](QWidget *) { return Chosen; };
         return links;
     }
 
     TRecordingSession Engine;
     TWebAppManager Apps{Engine, [](const QString &url) { return url; }};
-    TClientSession Session{nullptr};
+    // A logged-out session over the fixture's catalogue, whose login was
+    // typed with the password "pw &x".
+    TClientSession Session{[this] {
+        auto engine = std::make_shared<SessionTest::TRecordingEngine>();
+        engine->IsLogined = false;
+        engine->Params.Password = QStringLiteral("pw &x");
+        TSessionParts parts;
+        parts.Engine = engine;
+        parts.WebApps = &Apps;
+        return parts;
+    }()};
     TScriptedPrompts Prompts;
     QString Chosen; // what the icon chooser answers
 };

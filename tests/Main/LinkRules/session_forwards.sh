@@ -4,19 +4,55 @@
 # member filled with a lambda that only forwards to the session (one
 # statement on the session; the facade's slots and the seams that open a
 # window over the session are not links), which a window should call itself.
-# usage: session_forwards.sh [source root, default: the checkout]
+# With --fallbacks it lists instead every read of "the link if set, else the
+# session" (links.X ? links.X() : session...), a test seam in front of the
+# session: the window should read the session only.
+# usage: session_forwards.sh [--fallbacks] [source root, default: the checkout]
+if [ "$1" = --fallbacks ]; then
+    shift
+    root=${1:-$(dirname "$0")/../../..}
+    fallbacks=$(find "$root/Client/Main" -name '*.cpp' | sort | xargs grep -HnP \
+        '\b(\w+(?:\.\w+)+)\s*\?\s*\1\(\)\s*:\s*(session|FSession|Session\(\))\b')
+    if [ -n "$fallbacks" ]; then
+        echo "$fallbacks"
+        echo "links read before the session: $(echo "$fallbacks" | grep -c .)"
+        exit 1
+    fi
+    echo "links read before the session: 0"
+    exit 0
+fi
 root=${1:-$(dirname "$0")/../../..}
 main="$root/Client/Main"
+# The forwarding members kept on purpose: "<file below Client/Main> <member>",
+# each with its reason.
+allowed() {
+    cat <<'END'
+# The web sign-on asks the organisation's sign-on service for a ticket, a call
+# that leaves the program and runs on a worker thread: tests answer it there
+# without a network and record what was asked.
+Facade/WebAppOpener.cpp AuthAppUrl
+# The hosts that sign-on may go to guard it: a test that answers the sign-on
+# names the host it answers for.
+Facade/WebAppOpener.cpp SignOnHosts
+END
+}
 find "$main" -name '*.h' | sort | xargs awk '
     /^struct T[A-Za-z0-9_]*/ { name = $2; n = 0; inside = 1; next }
     inside && /^};/ { if (n) { structs++; members += n; print FILENAME ": " name " " n }
                       inside = 0; next }
     inside && /std::function</ { n++ }
-    END { print "links structs: " structs ", std::function members: " members }'
-forwards=$(find "$main" -name '*.cpp' | sort | xargs grep -Pzo \
+    END { print "links structs: " structs + 0 ", std::function members: " members + 0 }'
+forwards=$(find "$main" -name '*.cpp' | sort | xargs grep -HPzo \
     '(?s)\n[^\n;{}]*\b\w+(\.\w+)+\s*=\s*\[[^\]]*\]\s*(\([^)]*\))?\s*(->\s*[\w:<>]+\s*)?\{\s*(return\s+)?[^;{}]*\b(session|FSession|Session\(\))\b[^;{}]*;\s*\};' |
     tr '\0' '\n' | grep -v '^$' | tr -s ' ' | paste -sd' ' | sed 's/\(};\) /\1\n/g' |
     grep -v -e '[Ss]lots\.' -e '{ *\(Open\|Show\)[A-Za-z]*(session')
+forwards=$(allowed | grep -v -e '^#' -e '^$' | {
+    kept="$forwards"
+    while read -r file member; do
+        kept=$(echo "$kept" | grep -v "/Client/Main/$file: .*\.$member =")
+    done
+    echo "$kept"
+})
 if [ -n "$forwards" ]; then
     echo "$forwards"
     echo "members that forward to the session: $(echo "$forwards" | grep -c '};')"

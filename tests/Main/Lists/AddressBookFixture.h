@@ -7,6 +7,7 @@
 #include "../Core/Managers/RecordingSession.h"
 #include "ClientSession.h"
 #include "PeerAddressBook.h"
+#include "SessionParts.h"
 #include "VTCore_AddressList.h"
 #include "VTUI_ZoneView.h"
 
@@ -74,7 +75,12 @@ public:
 
     TRecordingSession Engine;
     TAddressListManager List{Engine};
-    TClientSession Session{nullptr};
+    // A session over the fixture's address list; it carries the signals.
+    TClientSession Session{[this] {
+        TSessionParts parts;
+        parts.AddressList = &List;
+        return parts;
+    }()};
     TestPeer::TPeerAddressBook Book;
 };
 

@@ -26,7 +26,6 @@ protected:
     TAddrLstLinks Links()
     {
         TAddrLstLinks links;
-        links.AddressList = [this] { return &List; };
         return links;
     }
 

@@ -35,7 +35,6 @@ protected:
     {
         TAddrLstLinks links;
         links.Wizard = &Wizard;
-        links.AddressList = [this] { return &List; };
         links.SelectCategory = [this](qint32 current) {
             Asked << QStringLiteral("category %1").arg(current);
             return Chosen;

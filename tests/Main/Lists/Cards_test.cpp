@@ -1,6 +1,8 @@
 // The contact and group cards: where they open, what they show of a person
 // or a group, when they hide, what a click on the name opens, and records
 // that change or go while a card shows.
+#include "../../Core/Managers/RecordingSession.h"
+#include "../support/TestSession.h"
 #include "CardInfo.h"
 #include "CardSlots.h"
 #include "ClientSession.h"
@@ -56,25 +58,25 @@ protected:
         Me.UserType = 1;
         Users.insert(7, Person(7, QStringLiteral("王芳"), 1));
         Users.insert(8, Person(8, QStringLiteral("访客"), 0));
-        auto group = std::make_shared<TGroup>();
-        group->GroupId = 1024;
-        group->GroupName = QStringLiteral("Sales");
-        group->Introduction = QStringLiteral("销售部的群");
-        Groups.insert(1024, group);
+        Groups.PutRecord(1024, [](TGroup &group) {
+            group.GroupName = QStringLiteral("Sales");
+            group.Introduction = QStringLiteral("销售部的群");
+        });
         Seams.CursorPos = [this] { return Cursor; };
         Seams.Wizard = [this]() -> IDialogWizard * { return &Wizard; };
         Seams.ScreenWidth = [] { return 1024; };
-        Seams.Sources.FindUser = [this](qint32 id) -> std::shared_ptr<TOtherUser> {
-            return Users.value(id);
-        };
-        Seams.Sources.Me = [this]() -> const TCurrentUser * { return &Me; };
-        Seams.Sources.FindGroup = [this](qint32 id) { return Groups.value(id); };
     }
 
-    TClientSession Session{nullptr};
     TCurrentUser Me;
-    QHash<qint32, std::shared_ptr<TContact>> Users;
-    QHash<qint32, std::shared_ptr<TGroup>> Groups;
+    QHash<qint32, TOtherUserPtr> Users;
+    TRecordingSession Engine;
+    TGroupManager Groups{Engine};
+    // A session over the fixture's users, own user and groups.
+    TClientSession Session{[this] {
+        TSessionParts parts = SessionTest::UsersParts(Users, &Me);
+        parts.Groups = &Groups;
+        return parts;
+    }()};
     QPoint Cursor{400, 300};
     WizardFakes::TRecordingWizard Wizard;
     TCardSeams Seams;
@@ -222,6 +224,7 @@ TEST(CardInfo, PhotoAndGroupNameRules)
 // opens the member card beside its window.
 TEST(CardSlots, EachListOpensItsOwnCard)
 {
+    // The slots only pick the card and its kind of person: no records needed.
     TClientSession session{nullptr};
     TDialogWizardSlots wizardSlots;
     FillCardSlots(wizardSlots, session);

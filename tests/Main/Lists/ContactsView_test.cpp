@@ -10,6 +10,7 @@
 #include "ContactRoster.h"
 #include "PeerRoster.h"
 #include "RecordingWizard.h"
+#include "SessionParts.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_CurrentUser.h"
 #include "VTCore_ManagerLock.h"
@@ -172,8 +173,6 @@ protected:
         TContactsViewLinks links;
         links.Wizard = &Wizard;
         links.Menus = [this] { return &Menus; };
-        links.Contacts = [this] { return &Manager; };
-        links.Own = [this] { return &Own; };
         links.LoadStyle = [this] { return Loaded; };
         links.SaveStyle = [this](const TContactsStyle &style) { Saved.push_back(style); };
         Controller = new TZVS_Contacts(Session, &View, links);
@@ -243,7 +242,14 @@ protected:
     TRecordingSession Engine;
     TContactManager Manager{Engine, Engine};
     TCurrentUser Own;
-    TClientSession Session{nullptr};
+    // A session over the fixture's contacts and own user; the tests emit its
+    // pushes.
+    TClientSession Session{[this] {
+        TSessionParts parts;
+        parts.Contacts = &Manager;
+        parts.CurrentUser = &Own;
+        return parts;
+    }()};
     TRecordingWizard Wizard;
     TRecordingMenus Menus;
     std::optional<TContactsStyle> Loaded;

@@ -9,6 +9,7 @@
 #include "ClientSession.h"
 #include "PeerRoster.h"
 #include "RecordingWizard.h"
+#include "SessionParts.h"
 #include "TestWait.h"
 #include "VTCore_Common.h"
 #include "VTCore_CurrentUser.h"
@@ -79,8 +80,6 @@ protected:
     {
         TDepartViewLinks links;
         links.Wizard = &Wizard;
-        links.Departments = [this] { return &Departs; };
-        links.Own = [this] { return &Own; };
         return links;
     }
     // The zones of the page as "kind:id", depth first, children after
@@ -128,7 +127,14 @@ protected:
     TRecordingSession Engine;
     TDepartmentManager Departs{Engine, Engine};
     TCurrentUser Own;
-    TClientSession Session{nullptr};
+    // A session over the fixture's organisation and own user; the tests emit
+    // its pushes.
+    TClientSession Session{[this] {
+        TSessionParts parts;
+        parts.Departments = &Departs;
+        parts.CurrentUser = &Own;
+        return parts;
+    }()};
     TRecordingWizard Wizard;
     TVTZoneView View;
     TVTZonePage *Page0 = nullptr;

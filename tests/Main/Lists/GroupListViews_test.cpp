@@ -10,6 +10,8 @@
 #include "ListFakes.h"
 #include "ListPages.h"
 #include "RecordingWizard.h"
+#include "SessionParts.h"
+#include "VTCore_CurrentUser.h"
 #include "VTCore_Groups.h"
 #include "VTCore_Rooms.h"
 #include "VTUI_ZoneView.h"
@@ -60,9 +62,6 @@ protected:
     {
         TGroupViewLinks links;
         links.Wizard = &Wizard;
-        links.Groups = [this] { return &Groups; };
-        links.Rooms = [this] { return &Rooms; };
-        links.OwnUserId = [] { return OwnId; };
         links.Logined = [] { return true; };
         links.UserName = [](qint64 id, bool withUserName) {
             if (id == 55)
@@ -109,10 +108,20 @@ protected:
     }
     QImage Paint() { return PaintWidget(View); }
 
-    TClientSession Session{nullptr};
     TRecordingSession Engine;
     TGroupManager Groups{Engine};
     TRoomManager Rooms{Engine};
+    TCurrentUser Own;
+    // A session over the fixture's groups, rooms and own user; the tests
+    // emit its pushes.
+    TClientSession Session{[this] {
+        Own.UserId = OwnId;
+        TSessionParts parts;
+        parts.Groups = &Groups;
+        parts.Rooms = &Rooms;
+        parts.CurrentUser = &Own;
+        return parts;
+    }()};
     TVTZoneView View;
     TVTZonePage *GroupPage = nullptr;
     TVTZonePage *RoomPage = nullptr;
@@ -353,12 +362,12 @@ TEST_F(GroupListViews, TheFourPagesRegisterAndRefillAfterALogin)
     TZVS_Groups *first = GroupViewOf();
     pages.Init(TListPage::Groups, groups.Pages().Items(0));
     EXPECT_EQ(GroupViewOf(), first);
-    // Without an engine the refill leaves the header alone.
+    // The refill lists the session's groups under the header.
     pages.Refill(TListPage::Groups, groups.Pages().Items(0));
     TZoneList *zones = groups.LockZoneList(groups.Pages().Items(0));
     ASSERT_EQ(zones->Count(), 1);
     EXPECT_EQ(zones->Items(0)->ZoneName(), QStringLiteral(u"我的群"));
-    EXPECT_EQ(zones->Items(0)->Zones->Count(), 0);
+    EXPECT_EQ(zones->Items(0)->Zones->Count(), 3);
     groups.UnLockZoneList();
 }
 

@@ -155,6 +155,8 @@ protected:
     }
 
     // What reports the managers' changes to the popups.
+    // The popups search the sources they are handed; the empty session carries only the change
+    // signals.
     TClientSession ClientSession{nullptr};
     TRecordingSession Session;
     TDepartmentManager Departments{Session, Session};

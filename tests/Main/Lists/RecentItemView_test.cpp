@@ -9,7 +9,9 @@
 #include "ClientSession.h"
 #include "ListFakes.h"
 #include "RecordingWizard.h"
+#include "SessionParts.h"
 #include "VTCore_Contacts.h"
+#include "VTCore_CurrentUser.h"
 #include "VTCore_Groups.h"
 #include "VTCore_RecentItems.h"
 #include "VTCore_Rooms.h"
@@ -69,11 +71,6 @@ protected:
         TRecentViewLinks links;
         links.Wizard = &Wizard;
         links.Menus = [this] { return &Menus; };
-        links.Recents = [this] { return &Recents; };
-        links.Contacts = [this] { return &Contacts; };
-        links.Groups = [this] { return &Groups; };
-        links.Rooms = [this] { return &Rooms; };
-        links.OwnUserId = [] { return 10001; };
         links.OwnStatus = [] { return quint8(1); };
         links.ServerNow = [] { return Noon; };
         return links;
@@ -100,12 +97,24 @@ protected:
     TVTZonePage *Page() { return View.ActivePage(); }
     QImage Paint() { return PaintWidget(View); }
 
-    TClientSession Session{nullptr};
     TRecordingSession Engine;
     TContactManager Contacts{Engine, Engine};
     TGroupManager Groups{Engine};
     TRoomManager Rooms{Engine};
     TRecentItemManager Recents{Engine, Contacts, Groups, Rooms};
+    TCurrentUser Own;
+    // A session over the fixture's managers and own user; the tests emit its
+    // pushes.
+    TClientSession Session{[this] {
+        Own.UserId = 10001;
+        TSessionParts parts;
+        parts.Contacts = &Contacts;
+        parts.Groups = &Groups;
+        parts.Rooms = &Rooms;
+        parts.RecentItems = &Recents;
+        parts.CurrentUser = &Own;
+        return parts;
+    }()};
     TVTZoneView View;
     TRecordingWizard Wizard;
     TRecordingRowMenus Menus;

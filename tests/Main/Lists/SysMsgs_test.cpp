@@ -11,6 +11,7 @@
 #include "ListFakes.h"
 #include "OpenerRecorder.h"
 #include "ScriptedPrompts.h"
+#include "SessionParts.h"
 #include "SysMsgHtml.h"
 #include "SysMsgMngFrm.h"
 #include "SysMsgNotices.h"
@@ -53,7 +54,6 @@ protected:
     TToDoViewLinks Links()
     {
         TToDoViewLinks links;
-        links.Items = [this] { return &ToDo; };
         links.Opener = Recorder.Host();
         return links;
     }
@@ -87,7 +87,12 @@ protected:
 
     TRecordingSession Engine;
     TToDoItemManager ToDo{Engine};
-    TClientSession Session{nullptr};
+    // A session over the fixture's items.
+    TClientSession Session{[this] {
+        TSessionParts parts;
+        parts.ToDoItems = &ToDo;
+        return parts;
+    }()};
     TOpenerRecorder Recorder{QStringLiteral("oa.example.org")};
     TVTZoneView View;
 };

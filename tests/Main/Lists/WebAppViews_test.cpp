@@ -7,7 +7,9 @@
 #include "ClientSession.h"
 #include "OpenerRecorder.h"
 #include "RecordingWizard.h"
+#include "SessionParts.h"
 #include "TestWait.h"
+#include "VTCore_CurrentUser.h"
 #include "VTCore_WebApps.h"
 #include "VTUI_WebLink.h"
 #include "VTUI_ZoneView.h"
@@ -58,8 +60,6 @@ protected:
     {
         TWebAppViewLinks links;
         links.Wizard = &Wizard;
-        links.Apps = [this] { return &Apps; };
-        links.OwnUserId = [] { return OwnId; };
         links.Opener = Recorder.Host();
         return links;
     }
@@ -88,7 +88,16 @@ protected:
 
     TRecordingSession Engine;
     TWebAppManager Apps{Engine, [](const QString &url) { return url; }};
-    TClientSession Session{nullptr};
+    TCurrentUser Own;
+    // A session over the fixture's catalogue and own user; the tests emit
+    // its pushes.
+    TClientSession Session{[this] {
+        Own.UserId = OwnId;
+        TSessionParts parts;
+        parts.WebApps = &Apps;
+        parts.CurrentUser = &Own;
+        return parts;
+    }()};
     TRecordingWizard Wizard;
     TOpenerRecorder Recorder{QStringLiteral("apps.example.org")};
     TVTZoneView View;

@@ -73,6 +73,8 @@ protected:
     }
     QImage Paint() { return PaintWidget(View); }
 
+    // The view reads the fixture's visitors through its links; the empty session carries only the
+    // pushes the tests emit.
     TClientSession Session{nullptr};
     std::map<qint32, TVisitorCopy> Visitors;
     TDateTime Now = 45000.9;

@@ -95,6 +95,7 @@ struct TSignalLog {
 
 TEST(ClientSession, EachNoticeBecomesItsTypedSignalOnce)
 {
+    // The session without parts is the case under test.
     TClientSession session(nullptr);
     TSignalLog log(session);
     TFileTransSession transfer;
@@ -147,6 +148,7 @@ TEST(ClientSession, EachNoticeBecomesItsTypedSignalOnce)
 
 TEST(ClientSession, WithoutAnEngineNothingLogsInAndNothingIsThere)
 {
+    // The session without parts is the case under test.
     TClientSession session(nullptr);
     EXPECT_FALSE(session.HasEngine());
     EXPECT_EQ(session.Contacts(), nullptr);
@@ -168,6 +170,7 @@ TEST(ClientSession, AGoneSessionHearsNothing)
 {
     QStringList heard;
     {
+        // The session without parts is the case under test.
         TClientSession session(nullptr);
         QObject::connect(&session, &TClientSession::LoggedIn, [&] { heard << "in"; });
         Fire(Topics::LoginSuccess);

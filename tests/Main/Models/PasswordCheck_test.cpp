@@ -34,6 +34,7 @@ TEST(PasswordCheck, TheTrimmedTextMustDigestAsTheLoginsPassword)
 
 TEST(PasswordCheck, WithoutALoginNothingIsConfirmed)
 {
+    // A session without a login is the case under test.
     const TClientSession session{nullptr};
     const TPasswordCheck check = TPasswordCheck::ForSession(session);
     EXPECT_EQ(check.Check(QString()), TPasswordVerdict::Empty);

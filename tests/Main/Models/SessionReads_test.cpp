@@ -142,6 +142,7 @@ TEST_F(SessionReadsTest, TheCatalogueAndTheToDoListAreCopiedOut)
     Engine->ToDoItemManager()->Items().Add(std::make_shared<TToDoItem>());
     EXPECT_EQ(ToDoItemCount(*Session), 2);
 
+    // The reads of a session without parts are the case under test.
     const TClientSession none(nullptr);
     EXPECT_TRUE(QuickLaunchApps(none).empty());
     EXPECT_TRUE(PopupWebApps(none).empty());

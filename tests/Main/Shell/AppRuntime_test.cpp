@@ -271,6 +271,7 @@ TEST(UpdaterLauncher, StartsOnlyAnExecutableFileByItsAbsolutePath)
 TEST_F(AppRuntimeTest, TheLoginWindowOpensAndTheMainWindowClosesIt)
 {
     const TShellHooks hooks = DefaultShellHooks();
+    // The start-up hooks over a session nobody is logged in to.
     TClientSession session(nullptr);
     std::shared_ptr<void> mainForm = hooks.CreateMainForm(session);
     TLoginFormSeams seams = DefaultLoginFormSeams({});
@@ -307,6 +308,7 @@ TEST_F(AppRuntimeTest, TheLoginWindowOpensAndTheMainWindowClosesIt)
 TEST_F(AppRuntimeTest, TheProgramsCloseAllClosesPictureViewers)
 {
     const TShellHooks hooks = DefaultShellHooks();
+    // The start-up hooks over a session nobody is logged in to.
     TClientSession session(nullptr);
     TDialogWizard wizard;
     hooks.FillDialogWizard(wizard, session);

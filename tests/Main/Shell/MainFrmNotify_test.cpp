@@ -421,6 +421,7 @@ TEST_F(MainNotifyTest, TrayClicksOpenTheRightThing)
 
 TEST_F(MainNotifyTest, ADBusTrayGetsAPlainMenuWithTheSameItems)
 {
+    // The main window over a session nobody is logged in to.
     TClientSession session(nullptr);
     TdmMain dm(session, &Wizard, std::make_unique<TFakeDesktop>(),
                [](const QString &, QIcon &) { return false; });

@@ -65,6 +65,8 @@ protected:
     int CH = 0;
     // Records every call of the facade ("OpenConfigForm \"hotkey\"").
     DataModuleFakes::TRecordingDialogWizard Wizard;
+    // The window reads through its pages and seams; the empty session stands for a program
+    // nobody is logged in to.
     TClientSession Session{nullptr};
     TListPages Pages;
     TMainFormSeams Seams;

@@ -168,6 +168,8 @@ protected:
         return count;
     }
 
+    // The hint reads the message box through its host; the empty session carries only the signals
+    // the tests emit.
     TClientSession Session{nullptr};
     TMessageBoxHintHost Host;
     std::vector<TMsgBoxDisplayItemPtr> Entries;

@@ -10,6 +10,7 @@
 #include "TestWait.h"
 
 #include "VTCore_Contacts.h"
+#include "VTCore_CurrentUser.h"
 #include "VTCore_Groups.h"
 #include "VTCore_Rooms.h"
 #include "VTUI_Btns.h"
@@ -62,8 +63,8 @@ class Notices : public ::testing::Test
 protected:
     void SetUp() override
     {
+        Own.UserId = 10000;
         THintHost &host = HintSeam;
-        host.ServerTime = [] { return FixedTime; };
         host.AuthAppUrl = [this](const QString &url) {
             SignOns.append(url);
             return SignOnAnswer;
@@ -77,7 +78,6 @@ protected:
         });
         FPreviousPrompts = SetPrompts(&Prompts);
         TRemindMeWhenLoginHost &reminder = ReminderSeam;
-        reminder.OwnUserId = [] { return 10000; };
         reminder.FindContact = [this](qint32 userId) -> std::shared_ptr<TOtherUser> {
             for (const auto &contact : Contacts)
                 if (contact->UserId == userId)
@@ -133,7 +133,13 @@ protected:
         return contact;
     }
 
-    TClientSession Session{nullptr};
+    TCurrentUser Own;
+    // A session that knows only the own user.
+    TClientSession Session{[this] {
+        TSessionParts parts;
+        parts.CurrentUser = &Own;
+        return parts;
+    }()};
     THintHost HintSeam;
     TRemindMeWhenLoginHost ReminderSeam;
     QString SignOnAnswer = QStringLiteral("https://apps.example.org/sso?ticket=1");

@@ -118,6 +118,8 @@ protected:
         host.Wizard = [this]() -> IDialogWizard * { return &Wizard; };
     }
 
+    // The popup reads the message box through its seam; the empty session carries only the
+    // signals.
     TClientSession Session{nullptr};
     // What the popups are made with.
     TMsgBoxPopupHost Seam;

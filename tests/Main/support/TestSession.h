@@ -27,7 +27,7 @@ namespace SessionTest
 // The engine's calls: recorded as "login", "status <n>", "logout",
 // "userinfo <key>"; the lookups go through the host's managers in the
 // engine's order (contacts, groups, rooms), then through the users a test
-// keeps by id.
+// keeps (by id, or by number).
 class TRecordingEngine final : public ISessionEngine
 {
 public:
@@ -63,13 +63,21 @@ public:
     }
     TOtherUserPtr FindOtherUserByMobile(const QString &mobile) const override
     {
-        if (mobile.isEmpty() || !FHost)
+        if (mobile.isEmpty())
             return nullptr;
-        if (TOtherUserPtr user = FHost->Contacts->FindContactByMobile(mobile, true))
-            return user;
-        if (TOtherUserPtr user = FHost->Groups->FindMemberByMobile(mobile, true))
-            return user;
-        return FHost->Rooms->FindMemberByMobile(mobile, true);
+        if (FHost) {
+            if (TOtherUserPtr user = FHost->Contacts->FindContactByMobile(mobile, true))
+                return user;
+            if (TOtherUserPtr user = FHost->Groups->FindMemberByMobile(mobile, true))
+                return user;
+            if (TOtherUserPtr user = FHost->Rooms->FindMemberByMobile(mobile, true))
+                return user;
+        }
+        if (Users)
+            for (const TOtherUserPtr &user : *Users)
+                if (user->Mobile == mobile)
+                    return user;
+        return nullptr;
     }
     void GetUserInfo(const QString &userIdOrName) override
     {

@@ -61,9 +61,6 @@ TChatLinks DefaultChatLinks(TClientSession &session)
         if (TRemoteDesktopManager *desktops = session.RemoteDesktop())
             desktops->Cancel(userId);
     };
-    links.FindTransfer = [&session](const QString &sid) {
-        return FindReceivedTransfer(session.FileTrans(), sid);
-    };
     links.Ticks = [] {
         return quint32(std::chrono::duration_cast<std::chrono::milliseconds>(
                            std::chrono::steady_clock::now().time_since_epoch())
@@ -281,7 +278,7 @@ void TfrmChat::BuildPages()
         if (IDialogWizard *wizard = Wizard(); wizard && FUserId)
             wizard->OpenMsgMngForm(FUserId, 0, 0, 0, QString());
     };
-    FHistory = new TChatHistoryPage(std::move(history), FHistoryTitle, logs);
+    FHistory = new TChatHistoryPage(FSession, std::move(history), FHistoryTitle, logs);
     logs->layout()->addWidget(FHistory);
     // The history page fills its sheet; the others keep their rows at the top.
     for (int page = cpVoice; page < Pages().Count(); ++page)

@@ -73,8 +73,6 @@ struct TChatLinks {
     // Null: the program's facade.
     IDialogWizard *Wizard = nullptr;
     // ---- Receiving.
-    // A received transfer by its sid; none when no session has it.
-    std::function<std::optional<TReceivedTransfer>(const QString &sid)> FindTransfer;
     // Opens and reveals received items; null: the installed seam.
     ILocalFiles *Files = nullptr;
     // The steady clock of the shake's limit, in milliseconds (wraps at 2^32).

@@ -226,8 +226,10 @@ bool TfrmChat::OpenTransferLink(const QString &url)
     Run("OnCustomBeforeNavigate2", [&] {
         const TSystemConfig *config = Session().SystemConfig();
         const bool rename = !config || config->FileTransOptions.RenameExecuteFile;
-        FollowTransferLink(url, FLinks.FindTransfer, rename,
-                           FLinks.Files ? *FLinks.Files : LocalFiles());
+        TFileTransManager *transfers = Session().FileTrans();
+        FollowTransferLink(
+            url, [transfers](const QString &sid) { return FindReceivedTransfer(transfers, sid); },
+            rename, FLinks.Files ? *FLinks.Files : LocalFiles());
     });
     return true;
 }

@@ -20,29 +20,33 @@ TChatHistoryLinks DefaultChatHistoryLinks(TClientSession &session)
 {
     TChatHistoryLinks links;
     links.Page = DefaultGroupHistoryLinks(session);
-    links.Page.RoamingArriving = [&session](bool) {
-        return session.BackupCount(TBackupCounter::Message);
-    };
-    links.Page.AskRoaming = [&session](bool, qint32 id, TDateTime since) {
-        if (TChatManager *chat = session.Chat())
-            chat->GetBackupMessages(id, since);
-    };
-    links.Page.RoamingSince = [&session](qint32 id) {
-        TUSERDBManager *history = session.History();
-        return history ? history->GetBackupMsgMaxSendTime(session.CurrentUserId(), id) : 0.0;
-    };
-    links.CheckPassword = [&session](const QString &typed) {
-        return TPasswordCheck::ForSession(session).Check(typed);
-    };
     links.Warn = [](const QString &text) { Prompts().VTMessageBox(text, mbOk, miWarning); };
     return links;
 }
 
-TChatHistoryPage::TChatHistoryPage(TChatHistoryLinks links, TVTLabel *title, QWidget *parent)
-    : TGroupHistoryPage(links.Page, title, parent), FChatLinks(std::move(links))
+TChatHistoryPage::TChatHistoryPage(TClientSession &session, TChatHistoryLinks links,
+                                   TVTLabel *title, QWidget *parent)
+    : TGroupHistoryPage(session, links.Page, title, parent), FChatLinks(std::move(links))
 {
     if (RoamingPane())
         BuildPasswordPanel();
+}
+
+qint32 TChatHistoryPage::RoamingArriving() const
+{
+    return Session().BackupCount(TBackupCounter::Message);
+}
+
+void TChatHistoryPage::AskRoaming(qint32 id, TDateTime since) const
+{
+    if (TChatManager *chat = Session().Chat())
+        chat->GetBackupMessages(id, since);
+}
+
+TDateTime TChatHistoryPage::RoamingSince(qint32 id) const
+{
+    TUSERDBManager *history = Session().History();
+    return history ? history->GetBackupMsgMaxSendTime(Session().CurrentUserId(), id) : 0.0;
 }
 
 void TChatHistoryPage::BuildPasswordPanel()
@@ -117,9 +121,7 @@ void TChatHistoryPage::ConfirmPassword()
 {
     if (!FPassword || FServerLogsChecked)
         return;
-    const TPasswordVerdict verdict = FChatLinks.CheckPassword
-                                         ? FChatLinks.CheckPassword(FPassword->text())
-                                         : TPasswordVerdict::Wrong;
+    const TPasswordVerdict verdict = TPasswordCheck::ForSession(Session()).Check(FPassword->text());
     if (verdict != TPasswordVerdict::Confirmed) {
         if (FChatLinks.Warn)
             FChatLinks.Warn(TPasswordCheck::VerdictText(verdict));
@@ -138,12 +140,12 @@ TGroupHistoryPage::THistoryRead TChatHistoryPage::ReadRows(THistoryStore store, 
                                                            int index)
 {
     const TGroupHistoryLinks &links = Links();
-    TUSERDBManager *history = links.History ? links.History() : nullptr;
+    TUSERDBManager *history = Session().History();
     if (!history)
         return {};
     const qint32 peer = links.Id ? links.Id() : 0;
     THistorySender sender;
-    sender.SelfId = links.SelfId ? links.SelfId() : 0;
+    sender.SelfId = Session().CurrentUserId();
     sender.SelfName = links.SelfName ? links.SelfName() : QString();
     sender.ActualName = store == THistoryStore::Roaming;
     auto rows = std::make_shared<std::vector<TDB_Message>>();
@@ -155,7 +157,7 @@ TGroupHistoryPage::THistoryRead TChatHistoryPage::ReadRows(THistoryStore store, 
     } else {
         history->GetMessages(sender.SelfId, peer, pageSize, index, *rows, pageCount);
     }
-    const QString folder = links.ObjectFolder ? links.ObjectFolder() : QString();
+    const QString folder = ObjectFolder();
     return {pageCount, int(rows->size()), [rows, sender, folder](TVTChatBox &box) {
                 ShowHistoryRows(box, *rows, sender, folder);
             }};

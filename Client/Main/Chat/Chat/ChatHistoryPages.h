@@ -19,11 +19,11 @@ class QLabel;
 class TVTButton;
 class TVTPasswordEdit;
 
+// What the page needs beside the session (the password typed again is
+// checked against the session's login).
 struct TChatHistoryLinks {
     // Id is the peer's; Room stays false.
     TGroupHistoryLinks Page;
-    // The login password typed again.
-    std::function<TPasswordVerdict(const QString &typed)> CheckPassword;
     // A warning message box.
     std::function<void(const QString &text)> Warn;
 };
@@ -32,7 +32,8 @@ TChatHistoryLinks DefaultChatHistoryLinks(TClientSession &session);
 class TChatHistoryPage : public TGroupHistoryPage
 {
 public:
-    TChatHistoryPage(TChatHistoryLinks links, TVTLabel *title, QWidget *parent = nullptr);
+    TChatHistoryPage(TClientSession &session, TChatHistoryLinks links, TVTLabel *title,
+                     QWidget *parent = nullptr);
 
     // The history button went down: the server page when confirmed (else
     // the server is asked for newer rows), then the local page.
@@ -52,6 +53,9 @@ public:
 
 protected:
     THistoryRead ReadRows(THistoryStore store, int pageSize, int index) override;
+    qint32 RoamingArriving() const override;
+    void AskRoaming(qint32 id, TDateTime since) const override;
+    TDateTime RoamingSince(qint32 id) const override;
     bool ShowsRows(THistoryStore store) const override
     {
         return store == THistoryStore::Local || FServerLogsChecked;

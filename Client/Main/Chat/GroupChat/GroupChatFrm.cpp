@@ -105,8 +105,6 @@ TGroupChatLinks DefaultGroupChatLinks(TClientSession &session)
 {
     TGroupChatLinks links;
     links.Form = DefaultChatFormSeams();
-    links.Groups = [&session] { return session.Groups(); };
-    links.Rooms = [&session] { return session.Rooms(); };
     links.Talk = DefaultGroupTalkLinks(session);
     links.History = DefaultGroupHistoryLinks(session);
     return links;
@@ -138,9 +136,9 @@ void TGroupChatForm<Side>::Run(const char *method, const std::function<void()> &
 template <class Side> typename Side::TManager *TGroupChatForm<Side>::Manager() const
 {
     if constexpr (Side::Room)
-        return FLinks.Rooms ? FLinks.Rooms() : nullptr;
+        return FSession.Rooms();
     else
-        return FLinks.Groups ? FLinks.Groups() : nullptr;
+        return FSession.Groups();
 }
 
 template <class Side> TChatRowsView *TGroupChatForm<Side>::MemberList() const
@@ -265,13 +263,13 @@ template <class Side> void TGroupChatForm<Side>::BuildControls()
     members->layout()->addWidget(FNoticeBox);
     if constexpr (Side::Room)
         FMembers = new TGroupMemberPage(FSession,
-                                        MemberListLinks(
-                                            FLinks.Rooms, [this] { return FId; }, FLinks.Wizard),
+                                        MemberListLinks([this] { return FSession.Rooms(); },
+                                                        [this] { return FId; }, FLinks.Wizard),
                                         members);
     else
         FMembers = new TGroupMemberPage(FSession,
-                                        MemberListLinks(
-                                            FLinks.Groups, [this] { return FId; }, FLinks.Wizard),
+                                        MemberListLinks([this] { return FSession.Groups(); },
+                                                        [this] { return FId; }, FLinks.Wizard),
                                         members);
     FMembers->setObjectName(QStringLiteral("pnlMembers"));
     members->layout()->addWidget(FMembers);
@@ -304,7 +302,7 @@ template <class Side> void TGroupChatForm<Side>::BuildHistoryPage(TVTTabSheet *s
     links.Run = [this](const char *method, const std::function<void()> &body) {
         Run(method, body);
     };
-    FHistory = new TGroupHistoryPage(std::move(links), FHistoryTitle, sheet);
+    FHistory = new TGroupHistoryPage(FSession, std::move(links), FHistoryTitle, sheet);
     sheet->layout()->addWidget(FHistory);
 }
 
@@ -335,7 +333,7 @@ template <class Side> void TGroupChatForm<Side>::ExitRecord()
         exit.Room = Side::Room;
         exit.Held = record.has_value();
         exit.OwnerId = record ? record->OwnerId : 0;
-        exit.SelfId = FLinks.Talk.SelfId ? FLinks.Talk.SelfId() : FSession.CurrentUserId();
+        exit.SelfId = FSession.CurrentUserId();
         exit.Name = record ? OneLine(record->Name).left(LongestCaption) : QString();
         const qint32 id = FId;
         if constexpr (Side::Room) {

@@ -40,12 +40,10 @@ class TVTImageBox;
 class TVTLabel;
 class TVTSpeedButton;
 
-// Where the window finds what it uses; the defaults come from the session
-// (DefaultGroupChatLinks).
+// What the window needs beside the session (its records come from the
+// session's managers); the defaults: DefaultGroupChatLinks.
 struct TGroupChatLinks {
     TChatFormSeams Form;
-    std::function<TGroupManager *()> Groups;
-    std::function<TRoomManager *()> Rooms;
     // Null: the program's facade.
     IDialogWizard *Wizard = nullptr;
     // What the conversation sends and reads through.

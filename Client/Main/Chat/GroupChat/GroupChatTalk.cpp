@@ -33,9 +33,6 @@ constexpr qint16 ReadAck = 2;
 TGroupTalkLinks DefaultGroupTalkLinks(TClientSession &session)
 {
     TGroupTalkLinks links;
-    links.Chat = [&session] { return session.Chat(); };
-    links.MsgBox = [&session] { return session.MsgBox(); };
-    links.SelfId = [&session] { return session.CurrentUserId(); };
     links.SelfName = [&session] {
         const TCurrentUser *user = session.CurrentUser();
         return user ? user->GetShowName(false) : QString();
@@ -44,14 +41,13 @@ TGroupTalkLinks DefaultGroupTalkLinks(TClientSession &session)
         const TServerInfo *server = session.ServerInfo();
         return server ? server->GetCurrentServerTime() : DateTime::Now();
     };
-    links.Online = [&session] { return session.Logined(); };
     return links;
 }
 
 TGroupChatTalk::TGroupChatTalk(TClientSession &session, TChatFormBase &window,
                                TGroupTalkRecord record, TGroupTalkLinks links)
     : QObject(&window), FSession(session), FWindow(window), FRecord(std::move(record)),
-      FLinks(std::move(links)), FPictures(FLinks.Chat),
+      FLinks(std::move(links)), FPictures([&session] { return session.Chat(); }),
       FPickers(session, &window, window.InputBox())
 {
     Run("InitControls", [&] {
@@ -76,7 +72,7 @@ void TGroupChatTalk::Run(const char *method, const std::function<void()> &body) 
 
 TChatManager *TGroupChatTalk::Chat() const
 {
-    return FLinks.Chat ? FLinks.Chat() : nullptr;
+    return FSession.Chat();
 }
 
 void TGroupChatTalk::Bind()
@@ -146,7 +142,7 @@ void TGroupChatTalk::Send()
             return;
         }
         TChatManager *chat = Chat();
-        if (!chat || (FLinks.Online && !FLinks.Online())) {
+        if (!chat || !FSession.Logined()) {
             Prompts().VTMessageBox(QString::fromUtf16(OfflineMessageText), mbOk, miWarning);
             FocusInputWhenActive();
             return;
@@ -191,7 +187,7 @@ void TGroupChatTalk::Show(const TMsgBoxConversationItem &item)
     const QString timeText = ConversationTimeText(item.SendTime, now);
     const QString sender =
         item.SenderNickName.isEmpty() ? item.SenderActualName : item.SenderNickName;
-    const bool own = FLinks.SelfId && item.SenderId != 0 && item.SenderId == FLinks.SelfId();
+    const bool own = item.SenderId != 0 && item.SenderId == FSession.CurrentUserId();
     TVTChatBox &box = *FWindow.ChatBox();
     const auto add =
         own ? (FRecord.Room ? &TVTChatBox::AddSendRoomMessage : &TVTChatBox::AddSendGroupMessage)
@@ -249,7 +245,7 @@ void TGroupChatTalk::ReadElsewhere()
 void TGroupChatTalk::TranscriptReady()
 {
     AddChatBoxHtml_Warning(*FWindow.ChatBox());
-    TMsgBoxManager *box = FLinks.MsgBox ? FLinks.MsgBox() : nullptr;
+    TMsgBoxManager *box = FSession.MsgBox();
     if (!box)
         return;
     const quint8 kind = FRecord.Room ? mbkRoomChatMsg : mbkGroupChatMsg;

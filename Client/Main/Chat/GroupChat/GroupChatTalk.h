@@ -32,7 +32,6 @@ class TChatFormBase;
 class TChatManager;
 class TClientSession;
 class TMsgBoxConversationItem;
-class TMsgBoxManager;
 class TVTBaseButton;
 
 inline constexpr const char16_t *EmptyMessageText = u"不能发送空消息！";
@@ -42,17 +41,12 @@ inline constexpr const char16_t *OfflineMessageText = u"您当前处于离线状
 // The code of a shared file's notice inside a message.
 inline constexpr const char16_t *ShareFileCode = u"[Msg_ShareFile]";
 
-// Where the conversation finds the managers and the own user; the defaults
-// come from the session.
+// What the conversation needs beside the session (the managers, the own id
+// and the login state come from it); the defaults come from the session.
 struct TGroupTalkLinks {
-    std::function<TChatManager *()> Chat;
-    std::function<TMsgBoxManager *()> MsgBox;
-    std::function<qint32()> SelfId;
     // The user's shown name, without the account suffix.
     std::function<QString()> SelfName;
     std::function<TDateTime()> ServerTime;
-    // Whether the client is logged in (messages can leave).
-    std::function<bool()> Online;
     // Null: the program's facade (the capture tool).
     IDialogWizard *Wizard = nullptr;
 };

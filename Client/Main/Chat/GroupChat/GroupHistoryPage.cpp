@@ -31,30 +31,14 @@ constexpr int HeaderWidth = 152;
 TGroupHistoryLinks DefaultGroupHistoryLinks(TClientSession &session)
 {
     TGroupHistoryLinks links;
-    links.History = [&session] { return session.History(); };
     links.ServerMessages = [] { return EnableServerMessages; };
-    links.RoamingArriving = [&session](bool room) {
-        return session.BackupCount(room ? TBackupCounter::RoomMessage
-                                        : TBackupCounter::GroupMessage);
-    };
-    links.AskRoaming = [&session](bool room, qint32 id, TDateTime since) {
-        TChatManager *chat = session.Chat();
-        if (!chat)
-            return;
-        if (room)
-            chat->GetRoomBackupMessages(id, since);
-        else
-            chat->GetGroupBackupMessages(id, since);
-    };
-    const TGroupTalkLinks talk = DefaultGroupTalkLinks(session);
-    links.SelfId = talk.SelfId;
-    links.SelfName = talk.SelfName;
-    links.ObjectFolder = [&session] { return session.UserRoot() + QStringLiteral("ChatFiles/"); };
+    links.SelfName = DefaultGroupTalkLinks(session).SelfName;
     return links;
 }
 
-TGroupHistoryPage::TGroupHistoryPage(TGroupHistoryLinks links, TVTLabel *title, QWidget *parent)
-    : QWidget(parent), FLinks(std::move(links)), FTitle(title)
+TGroupHistoryPage::TGroupHistoryPage(TClientSession &session, TGroupHistoryLinks links,
+                                     TVTLabel *title, QWidget *parent)
+    : QWidget(parent), FSession(session), FLinks(std::move(links)), FTitle(title)
 {
     setObjectName(QStringLiteral("pnlChatLogs"));
     auto *layout = new QVBoxLayout(this);
@@ -209,18 +193,18 @@ void TGroupHistoryPage::SheetChanged()
 TGroupHistoryPage::THistoryRead TGroupHistoryPage::ReadRows(THistoryStore store, int pageSize,
                                                             int index)
 {
-    TUSERDBManager *history = FLinks.History ? FLinks.History() : nullptr;
+    TUSERDBManager *history = FSession.History();
     if (!history)
         return {};
     const qint32 id = FLinks.Id ? FLinks.Id() : 0;
     auto page = std::make_shared<THistoryPage>(
         ReadGroupHistoryPage(*history, FLinks.Room, store, id, pageSize, index));
     THistorySender sender;
-    sender.SelfId = FLinks.SelfId ? FLinks.SelfId() : 0;
+    sender.SelfId = FSession.CurrentUserId();
     sender.SelfName = FLinks.SelfName ? FLinks.SelfName() : QString();
     // Only the group's roaming rows name others by their actual name.
     sender.ActualName = store == THistoryStore::Roaming && !FLinks.Room;
-    const QString folder = FLinks.ObjectFolder ? FLinks.ObjectFolder() : QString();
+    const QString folder = ObjectFolder();
     return {page->PageCount, int(page->Rows.size()),
             [page, sender, folder, room = FLinks.Room](TVTChatBox &box) {
                 ShowHistoryRows(box, room, page->Rows, sender, folder);
@@ -261,20 +245,44 @@ void TGroupHistoryPage::GetServerChatLogs()
 
 void TGroupHistoryPage::GetServerMessages()
 {
-    if (!Roaming() || !FLinks.AskRoaming)
+    if (!Roaming())
         return;
     // The answer to an earlier request is still being stored.
-    if (FLinks.RoamingArriving && FLinks.RoamingArriving(FLinks.Room) != 0)
+    if (RoamingArriving() != 0)
         return;
-    TUSERDBManager *history = FLinks.History ? FLinks.History() : nullptr;
     const qint32 id = FLinks.Id ? FLinks.Id() : 0;
-    TDateTime since = 0;
-    if (FLinks.RoamingSince)
-        since = FLinks.RoamingSince(id);
-    else if (history)
-        since = FLinks.Room ? history->GetRoomBackupMsgMaxSendTime(id)
-                            : history->GetGroupBackupMsgMaxSendTime(id);
-    FLinks.AskRoaming(FLinks.Room, id, since);
+    AskRoaming(id, RoamingSince(id));
+}
+
+qint32 TGroupHistoryPage::RoamingArriving() const
+{
+    return FSession.BackupCount(FLinks.Room ? TBackupCounter::RoomMessage
+                                            : TBackupCounter::GroupMessage);
+}
+
+void TGroupHistoryPage::AskRoaming(qint32 id, TDateTime since) const
+{
+    TChatManager *chat = FSession.Chat();
+    if (!chat)
+        return;
+    if (FLinks.Room)
+        chat->GetRoomBackupMessages(id, since);
+    else
+        chat->GetGroupBackupMessages(id, since);
+}
+
+TDateTime TGroupHistoryPage::RoamingSince(qint32 id) const
+{
+    TUSERDBManager *history = FSession.History();
+    if (!history)
+        return 0;
+    return FLinks.Room ? history->GetRoomBackupMsgMaxSendTime(id)
+                       : history->GetGroupBackupMsgMaxSendTime(id);
+}
+
+QString TGroupHistoryPage::ObjectFolder() const
+{
+    return FSession.UserRoot() + QStringLiteral("ChatFiles/");
 }
 
 void TGroupHistoryPage::ClearChatLogs()
@@ -282,7 +290,7 @@ void TGroupHistoryPage::ClearChatLogs()
     if (FLocalBox->Loaded())
         FLocalBox->ClearChatItems();
     FLocalPager->ShowCleared();
-    TUSERDBManager *history = FLinks.History ? FLinks.History() : nullptr;
+    TUSERDBManager *history = FSession.History();
     if (!history)
         return;
     const qint32 id = FLinks.Id ? FLinks.Id() : 0;

@@ -23,7 +23,6 @@
 #include <functional>
 
 class TClientSession;
-class TUSERDBManager;
 class TVTBitBtn;
 class TVTChatBox;
 class TVTLabel;
@@ -31,27 +30,16 @@ class TVTPageControl;
 class TVTPagerBar;
 class TVTPopupMenu;
 
-// Where the page finds what it uses; the defaults come from the session
-// (DefaultGroupHistoryLinks, which leaves the record's part to the window:
-// Room, Id, OpenMessageManager and Run).
+// What the page needs beside the session (the history store, the roaming
+// requests and counts, the own id and the files' folder come from it); the
+// defaults: DefaultGroupHistoryLinks, which leaves the record's part to the
+// window (Room, Id, OpenMessageManager and Run).
 struct TGroupHistoryLinks {
     bool Room = false;
     std::function<qint32()> Id;
-    std::function<TUSERDBManager *()> History;
     // Whether the roaming history is offered (read once, when built).
     std::function<bool()> ServerMessages;
-    // The count of roaming rows still to arrive for the last request of
-    // the groups' (room: the rooms') kind (0: none).
-    std::function<qint32(bool room)> RoamingArriving;
-    // Asks the server for the group's (room's) roaming rows newer than since.
-    std::function<void(bool room, qint32 id, TDateTime since)> AskRoaming;
-    // The newest stored roaming send time of the conversation (null: the
-    // group's, or the room's).
-    std::function<TDateTime(qint32 id)> RoamingSince;
-    std::function<qint32()> SelfId;
     std::function<QString()> SelfName;
-    // The folder of received pictures and files (ending with '/').
-    std::function<QString()> ObjectFolder;
     std::function<void()> OpenMessageManager;
     // The window's error report: the unit and its wrapper.
     std::function<void(const char *method, const std::function<void()> &body)> Run;
@@ -65,7 +53,8 @@ public:
 
     // title: the window's title label of the local history, taken into the
     // page's header.
-    TGroupHistoryPage(TGroupHistoryLinks links, TVTLabel *title, QWidget *parent = nullptr);
+    TGroupHistoryPage(TClientSession &session, TGroupHistoryLinks links, TVTLabel *title,
+                      QWidget *parent = nullptr);
 
     // The page was opened: ask for new roaming rows, read the local page
     // and show the local sheet.
@@ -109,7 +98,17 @@ protected:
     virtual THistoryRead ReadRows(THistoryStore store, int pageSize, int index);
     // Whether a store's rows may be shown now (its pager moves anyway).
     virtual bool ShowsRows(THistoryStore) const { return true; }
+    // The count of roaming rows still to arrive for the last request of
+    // the page's kind (0: none).
+    virtual qint32 RoamingArriving() const;
+    // Asks the server for the conversation's roaming rows newer than since.
+    virtual void AskRoaming(qint32 id, TDateTime since) const;
+    // The newest stored roaming send time of the conversation.
+    virtual TDateTime RoamingSince(qint32 id) const;
     const TGroupHistoryLinks &Links() const { return FLinks; }
+    TClientSession &Session() const { return FSession; }
+    // The folder of received pictures and files (ending with '/').
+    QString ObjectFolder() const;
     // Runs body under the window's error report.
     void Run(const char *method, const std::function<void()> &body) const;
 
@@ -122,6 +121,7 @@ private:
     void Read(THistoryStore store, TVTChatBox &box, TVTPagerBar &bar);
     void PlaceHeader();
 
+    TClientSession &FSession;
     TGroupHistoryLinks FLinks;
     TVTLabel *FTitle;
     QWidget *FHeader = nullptr;

@@ -247,7 +247,7 @@ IDialogWizard *TGroupMemberPage::Wizard() const
 
 qint32 TGroupMemberPage::OwnId() const
 {
-    return FLinks.OwnId ? FLinks.OwnId() : FSession.CurrentUserId();
+    return FSession.CurrentUserId();
 }
 
 TMemberActionContext TGroupMemberPage::Context() const

@@ -83,8 +83,6 @@ struct TMemberListLinks {
     IDialogWizard *Wizard = nullptr;
     // Whether a user is already a contact; unset: the session's contacts.
     std::function<bool(qint32 userId)> IsContact;
-    // The own user's id; unset: the session's.
-    std::function<qint32()> OwnId;
     // Pops a menu up at a screen point; unset: the skinned menu.
     std::function<void(QMenu &menu, const QPoint &at)> ShowMenu;
 };

@@ -125,7 +125,7 @@ void TGroupShareFilesPage::Run(const char *method, const std::function<void()> &
 
 qint32 TGroupShareFilesPage::UserId() const
 {
-    return FLinks.UserId ? FLinks.UserId() : FSession.CurrentUserId();
+    return FSession.CurrentUserId();
 }
 
 int TGroupShareFilesPage::ActiveSheet() const

@@ -29,8 +29,6 @@ struct TShareFilesPageLinks {
     // The shelf (not owned; lives as long as the page).
     IShareShelf *Shelf = nullptr;
     std::function<qint32()> OwnerId;
-    // Null: the session's current user.
-    std::function<qint32()> UserId;
     // The received-files folder (ending with '/'; empty: none set).
     std::function<QString()> SavePath;
     // Adds a line of HTML to the window's transcript.

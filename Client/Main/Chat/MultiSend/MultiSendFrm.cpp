@@ -71,9 +71,6 @@ TMultiSendLinks DefaultMultiSendLinks(TClientSession &session)
 {
     TMultiSendLinks links;
     links.Form = DefaultChatFormSeams();
-    links.FindUser = [&session](qint32 userId) {
-        return session.FindOtherUser(QString::number(userId));
-    };
     links.OwnId = [&session] {
         const TCurrentUser *user = session.CurrentUser();
         return user ? user->UserId : 0;
@@ -90,8 +87,6 @@ TMultiSendLinks DefaultMultiSendLinks(TClientSession &session)
         const TCurrentUser *user = session.CurrentUser();
         return user && user->CanSendSMSToMobile();
     };
-    links.Chat = [&session] { return session.Chat(); };
-    links.FileTrans = [&session] { return session.FileTrans(); };
     links.ServerTime = [&session] {
         const TServerInfo *info = session.ServerInfo();
         return info ? info->GetCurrentServerTime() : DateTime::Now();
@@ -158,7 +153,7 @@ IDialogWizard *TfrmMultiSend::Wizard() const
 
 TOtherUserPtr TfrmMultiSend::FindUser(qint32 userId) const
 {
-    return FLinks.FindUser && userId ? FLinks.FindUser(userId) : nullptr;
+    return userId ? FSession.FindOtherUser(QString::number(userId)) : nullptr;
 }
 
 TDateTime TfrmMultiSend::ServerTime() const
@@ -563,7 +558,7 @@ void TfrmMultiSend::SendMessages()
         FocusInputWhenActive();
         return;
     }
-    TChatManager *chat = FLinks.Chat ? FLinks.Chat() : nullptr;
+    TChatManager *chat = FSession.Chat();
     if (!chat)
         return;
     const QString fontText = FontText();
@@ -599,7 +594,7 @@ void TfrmMultiSend::SendSMS()
         Prompts().VTMessageBox(TypedNumbersFaultText(typed), mbOk, miWarning);
         return;
     }
-    TChatManager *chat = FLinks.Chat ? FLinks.Chat() : nullptr;
+    TChatManager *chat = FSession.Chat();
     const TDateTime now = ServerTime();
     // One SMS per receiver with a number and per typed number, each sent
     // and stored by the chat manager; a user's own id, 0 for the others.
@@ -624,7 +619,7 @@ void TfrmMultiSend::SendSMS()
 
 void TfrmMultiSend::Echo(const QString &content, TDateTime time)
 {
-    TChatManager *chat = FLinks.Chat ? FLinks.Chat() : nullptr;
+    TChatManager *chat = FSession.Chat();
     const QString msgId =
         chat ? chat->GetNewMsgId() : QUuid::createUuid().toString(QUuid::WithoutBraces);
     ChatBox()->AddSendMessage(FLinks.OwnName ? FLinks.OwnName() : QString(), 0, QString(),
@@ -642,7 +637,7 @@ void TfrmMultiSend::SendFiles()
         Warn(NoFilesText);
         return;
     }
-    TFileTransManager *transfers = FLinks.FileTrans ? FLinks.FileTrans() : nullptr;
+    TFileTransManager *transfers = FSession.FileTrans();
     if (!transfers)
         return;
     for (const TMultiSendFile &file : FFiles)

@@ -30,8 +30,6 @@
 
 class IDialogWizard;
 class TAddrLstNode_Item;
-class TChatManager;
-class TFileTransManager;
 class TBuiltInEmotionsInput;
 class TMultiSendRowsView;
 class TVTButton;
@@ -44,19 +42,16 @@ struct TDialogWizardSlots;
 
 inline constexpr const char *MultiSendFrmUnit = "MultiSendFrm";
 
-// Where the window finds what it uses; the defaults come from the session.
+// What the window needs beside the session (its users and managers come
+// from it); the defaults come from the session.
 struct TMultiSendLinks {
     TChatFormSeams Form;
-    // A user by id; null when the session knows none.
-    std::function<TOtherUserPtr(qint32 userId)> FindUser;
     // An address-list entry by id; null when none.
     std::function<std::shared_ptr<TAddrLstNode_Item>(qint32 itemId)> FindItem;
     // Whether the user may send SMS at all.
     std::function<bool()> CanSendSMS;
     std::function<qint32()> OwnId;
     std::function<QString()> OwnName;
-    std::function<TChatManager *()> Chat;
-    std::function<TFileTransManager *()> FileTrans;
     std::function<TDateTime()> ServerTime;
     // Sizes of a file and of the files under a folder.
     std::function<qint64(const QString &)> FileSize;

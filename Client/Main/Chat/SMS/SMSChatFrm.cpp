@@ -86,7 +86,7 @@ bool TfrmSMSChat::LoadData(qint32 userId, const QString &mobile)
 {
     bool loaded = false;
     Run("LoadData", [&] {
-        if (const TOtherUserPtr user = FLinks.FindUser ? FLinks.FindUser(userId) : nullptr) {
+        if (const TOtherUserPtr user = FindUser(userId)) {
             if (user->Mobile.trimmed().isEmpty()) {
                 Warn(QString::fromUtf16(NoMobileNotice));
                 return;
@@ -111,7 +111,7 @@ void TfrmSMSChat::UpdateData()
 {
     Run("UpdateData", [&] {
         if (FUserId) {
-            if (const TOtherUserPtr user = FLinks.FindUser ? FLinks.FindUser(FUserId) : nullptr) {
+            if (const TOtherUserPtr user = FindUser(FUserId)) {
                 const QString name = user->GetShowName(false);
                 SetHeader(name, QStringLiteral("(%1)").arg(name), user->Mobile);
             }
@@ -166,7 +166,7 @@ void TfrmSMSChat::OpenPeerView()
         IDialogWizard *wizard = Wizard();
         if (!wizard)
             return;
-        if (FUserId && FLinks.OwnId && FUserId == FLinks.OwnId())
+        if (FUserId && FUserId == Session().CurrentUserId())
             wizard->OpenUserProfileForm(QString());
         else if (FAddrLstItemId > 0)
             wizard->OpenViewAddrLstItemForm(FAddrLstItemId);
@@ -210,7 +210,7 @@ void TfrmSMSChat::TranscriptReady()
 void TfrmSMSChat::LoadChatMsgList()
 {
     Run("LoadChatMsgList", [&] {
-        TMsgBoxManager *box = FLinks.MsgBox ? FLinks.MsgBox() : nullptr;
+        TMsgBoxManager *box = Session().MsgBox();
         if (!box)
             return;
         // Newest first: walked from its end, oldest first. A failure part
@@ -236,7 +236,7 @@ void TfrmSMSChat::Send()
             return Warn(QString::fromUtf16(NoMobileNotice));
         if (!IsMobileNumber(number))
             return Warn(QString::fromUtf16(BadMobileNotice));
-        TChatManager *chat = FLinks.Chat ? FLinks.Chat() : nullptr;
+        TChatManager *chat = Session().Chat();
         if (!chat)
             return; // no engine: nothing could leave
         const TDateTime sendTime = ServerNow();

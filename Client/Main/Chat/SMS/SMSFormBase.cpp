@@ -35,15 +35,6 @@ TSMSLinks DefaultSMSLinks(TClientSession &session)
 {
     TSMSLinks links;
     links.Form = DefaultChatFormSeams();
-    links.FindUser = [&session](qint32 userId) {
-        return userId > 0 ? session.FindOtherUser(QString::number(userId)) : nullptr;
-    };
-    links.FindUserByMobile = [&session](const QString &mobile) {
-        return session.FindOtherUserByMobile(mobile);
-    };
-    links.Chat = [&session] { return session.Chat(); };
-    links.ServerInfo = [&session] { return session.ServerInfo(); };
-    links.MsgBox = [&session] { return session.MsgBox(); };
     links.FindEntry = [&session](qint32 itemId) -> TAddrLstItemPtr {
         TAddressListManager *list = session.AddressList();
         return list && itemId ? list->FindItem(itemId) : nullptr;
@@ -53,7 +44,6 @@ TSMSLinks DefaultSMSLinks(TClientSession &session)
         return list && !mobile.trimmed().isEmpty() ? list->FindItemByMobile(mobile.trimmed(), 0)
                                                    : nullptr;
     };
-    links.OwnId = [&session] { return session.CurrentUserId(); };
     links.OwnName = [&session] {
         const TCurrentUser *user = session.CurrentUser();
         return user ? user->GetShowName(false) : QString();
@@ -207,8 +197,18 @@ void TSMSFormBase::Warn(const QString &text, QWidget *focus)
 
 TDateTime TSMSFormBase::ServerNow() const
 {
-    const TServerInfo *info = FLinks.ServerInfo ? FLinks.ServerInfo() : nullptr;
+    const TServerInfo *info = Session().ServerInfo();
     return info ? info->GetCurrentServerTime() : DateTime::Now();
+}
+
+TOtherUserPtr TSMSFormBase::FindUser(qint32 userId) const
+{
+    return userId > 0 ? Session().FindOtherUser(QString::number(userId)) : nullptr;
+}
+
+TOtherUserPtr TSMSFormBase::FindUserByMobile(const QString &mobile) const
+{
+    return Session().FindOtherUserByMobile(mobile);
 }
 
 namespace

@@ -14,26 +14,18 @@
 
 class IDialogWizard;
 class TAddrLstNode_Item;
-class TChatManager;
 class TMsgBoxConversationItem;
-class TMsgBoxManager;
-class TServerInfo;
 class TVTBitBtn;
 class TVTLabel;
 class TVTSpeedButton;
 
-// Where an SMS window finds what it uses; DefaultSMSLinks reads the session.
+// What an SMS window needs beside the session (its users, managers, own id
+// and server time come from it); DefaultSMSLinks reads the session.
 struct TSMSLinks {
     TChatFormSeams Form;
-    std::function<TOtherUserPtr(qint32 userId)> FindUser;
-    std::function<TOtherUserPtr(const QString &mobile)> FindUserByMobile;
-    std::function<TChatManager *()> Chat;
-    std::function<TServerInfo *()> ServerInfo;
-    std::function<TMsgBoxManager *()> MsgBox;
     // Address-list entries by id and by number (trimmed, case ignored).
     std::function<std::shared_ptr<TAddrLstNode_Item>(qint32 itemId)> FindEntry;
     std::function<std::shared_ptr<TAddrLstNode_Item>(const QString &mobile)> FindEntryByMobile;
-    std::function<qint32()> OwnId;
     // The own name shown on sent messages.
     std::function<QString()> OwnName;
     // Whether the picker offers address-list entries.
@@ -75,6 +67,9 @@ protected:
     void Warn(const QString &text, QWidget *focus = nullptr);
     // The server's time now, else the local one.
     TDateTime ServerNow() const;
+    // The session's users by id (none for 0) and by number.
+    TOtherUserPtr FindUser(qint32 userId) const;
+    TOtherUserPtr FindUserByMobile(const QString &mobile) const;
     // The echo of a text about to be sent, under msgId.
     void Echo(const QString &text, const QString &msgId, TDateTime sendTime);
     // A received SMS shown under the sender's name; false for an item of a

@@ -66,7 +66,7 @@ TBitmapPtr StatusMark(const TSMSReceiverInfo &info)
 TfrmSMSGroupChat::TfrmSMSGroupChat(TClientSession &session, TSMSLinks links, QWidget *parent)
     : TSMSFormBase(session, std::move(links), {SMSReceiverPageWidth},
                    {SMSGroupClientWidth, SMSGroupClientHeight}, false, SMSGroupChatFrmUnit, parent),
-      FReceivers({FLinks.FindUser, FLinks.FindEntry})
+      FReceivers({[this](qint32 userId) { return FindUser(userId); }, FLinks.FindEntry})
 {
     Run("Create", [&] {
         setObjectName(QStringLiteral("frmSMSGroupChat"));
@@ -196,8 +196,8 @@ bool TfrmSMSGroupChat::LoadData(qint32 userId)
     bool loaded = false;
     Run("LoadData", [&] {
         // The own user is no other user: the own name stands for him.
-        const TOtherUserPtr user = FLinks.FindUser ? FLinks.FindUser(userId) : nullptr;
-        const bool own = FLinks.OwnId && userId == FLinks.OwnId() && userId;
+        const TOtherUserPtr user = FindUser(userId);
+        const bool own = userId && userId == Session().CurrentUserId();
         if (!user && !own)
             return;
         FUserId = userId;
@@ -240,14 +240,13 @@ void TfrmSMSGroupChat::Send()
         FReceivers.Prune();
         if (typed.Numbers.isEmpty() && FReceivers.Count() == 0)
             return Warn(QString::fromUtf16(NoReceiverNotice));
-        TChatManager *chat = FLinks.Chat ? FLinks.Chat() : nullptr;
+        TChatManager *chat = Session().Chat();
         if (!chat)
             return;
         const TDateTime sendTime = ServerNow();
         Echo(text, chat->GetNewMsgId(), sendTime);
         for (const QString &number : typed.Numbers) {
-            const TOtherUserPtr user =
-                FLinks.FindUserByMobile ? FLinks.FindUserByMobile(number) : nullptr;
+            const TOtherUserPtr user = FindUserByMobile(number);
             SendOneSMS(chat, user ? user->UserId : 0, number, text, sendTime);
         }
         if (FReceivers.Count() > 0) {
@@ -327,7 +326,7 @@ void TfrmSMSGroupChat::RemoveAllReceivers()
 
 void TfrmSMSGroupChat::ChatWithReceiver(const TSMSReceiver &receiver)
 {
-    if (receiver.Kind == TSMSReceiverKind::User && FLinks.OwnId && receiver.Id == FLinks.OwnId()) {
+    if (receiver.Kind == TSMSReceiverKind::User && receiver.Id == Session().CurrentUserId()) {
         Prompts().VTMessageBox(QStringLiteral(u"不能与自己对话！"), mbOk, miWarning);
         return;
     }
@@ -348,7 +347,7 @@ void TfrmSMSGroupChat::ViewReceiverInfo()
         return;
     if (FPopupTarget->Kind == TSMSReceiverKind::Entry)
         wizard->OpenViewAddrLstItemForm(FPopupTarget->Id);
-    else if (FLinks.OwnId && FPopupTarget->Id == FLinks.OwnId())
+    else if (FPopupTarget->Id == Session().CurrentUserId())
         wizard->OpenUserProfileForm(QString());
     else
         wizard->OpenViewContactForm(FPopupTarget->Id, QString());

@@ -94,7 +94,6 @@ TWebVisitorChatLinks DefaultWebVisitorChatLinks(TClientSession &session)
 {
     TWebVisitorChatLinks links;
     links.Form = DefaultChatFormSeams();
-    links.Visitors = [&session] { return session.WebVisitors(); };
     links.NewMsgId = [&session] {
         TChatManager *chat = session.Chat();
         return chat ? chat->GetNewMsgId() : QString();
@@ -107,7 +106,6 @@ TWebVisitorChatLinks DefaultWebVisitorChatLinks(TClientSession &session)
         const TCurrentUser *user = session.CurrentUser();
         return user ? user->GetShowName(false) : QString();
     };
-    links.LoggedIn = [&session] { return session.Logined(); };
     return links;
 }
 
@@ -141,7 +139,7 @@ void TfrmWebVisitorChat::Run(const char *method, const std::function<void()> &bo
 
 TWebVisitorManager *TfrmWebVisitorChat::Visitors() const
 {
-    return FLinks.Visitors ? FLinks.Visitors() : nullptr;
+    return FSession.WebVisitors();
 }
 
 std::shared_ptr<TWebVisitor> TfrmWebVisitorChat::Visitor() const
@@ -457,7 +455,7 @@ void TfrmWebVisitorChat::UpdateImgBoxFace()
         if (TBitmapPtr face = ResourceManager().GetImageByName(VisitorPicture))
             FFace->LoadFromGPImage(
                 face->scaled(80, 80, Qt::KeepAspectRatio, Qt::SmoothTransformation), false);
-    const bool loggedIn = FLinks.LoggedIn ? FLinks.LoggedIn() : false;
+    const bool loggedIn = FSession.Logined();
     FFace->SetGrayed(!loggedIn || FIsActive == 0);
 }
 

@@ -44,17 +44,16 @@ struct TDialogWizardSlots;
 
 inline constexpr const char *WebVisitorChatFrmUnit = "WebVisitorChatFrm";
 
-// Where the window finds what it uses; the defaults come from the session.
+// What the window needs beside the session (the visitors and the login
+// state come from it); the defaults come from the session.
 struct TWebVisitorChatLinks {
     TChatFormSeams Form;
-    std::function<TWebVisitorManager *()> Visitors;
     // A new message id (the chat manager's); empty when there is none.
     std::function<QString()> NewMsgId;
     // The server's time now (local).
     std::function<TDateTime()> ServerTime;
     // The own name shown on the user's messages.
     std::function<QString()> OwnName;
-    std::function<bool()> LoggedIn;
 };
 TWebVisitorChatLinks DefaultWebVisitorChatLinks(TClientSession &session);
 

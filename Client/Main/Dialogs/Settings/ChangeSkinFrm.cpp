@@ -37,8 +37,8 @@ QFont BandFont()
     return font;
 }
 
-// The seams the caller left unset, from the program's skin and options.
-void FillDefaults(TChangeSkinSeams &seams, TClientSession &session)
+// The seams the caller left unset, from the program's skin.
+void FillDefaults(TChangeSkinSeams &seams)
 {
     if (!seams.Themes)
         seams.Themes = [] {
@@ -61,11 +61,13 @@ void FillDefaults(TChangeSkinSeams &seams, TClientSession &session)
         seams.ChangeColor = [](const QColor &color) {
             SkinManager().ChangeSkinColor(ArgbToColor(color.rgb()));
         };
-    if (!seams.SaveConfig)
-        seams.SaveConfig = [&session] {
-            if (TSystemConfig *config = session.SystemConfig())
-                config->SaveData();
-        };
+}
+
+// The skin is kept with the user's options.
+void SaveOptions(TClientSession &session)
+{
+    if (TSystemConfig *config = session.SystemConfig())
+        config->SaveData();
 }
 
 } // namespace
@@ -134,7 +136,7 @@ TfrmChangeSkin::TfrmChangeSkin(TClientSession &session, TChangeSkinSeams seams, 
     Guarded(Site("TfrmChangeSkin.FormCreate"), [&] {
         setObjectName(QStringLiteral("frmChangeSkin"));
         setWindowTitle(QStringLiteral(u"更改皮肤"));
-        FillDefaults(FSeams, FSession);
+        FillDefaults(FSeams);
         InitFormParams();
         SetDesignClientSize(490, 352);
         BuildThemePanels();
@@ -199,7 +201,7 @@ void TfrmChangeSkin::OnThemeImageBoxClick(TThemeImageBox *box)
             if (name.compare(FSeams.CurrentThemeName(), Qt::CaseInsensitive) == 0)
                 return;
             FSeams.ChangeTheme(name);
-            FSeams.SaveConfig();
+            SaveOptions(FSession);
         }
     });
 }
@@ -212,7 +214,7 @@ void TfrmChangeSkin::SelectCustomBackground()
     if (file.isEmpty())
         return;
     FSeams.ChangeBackground(file, false);
-    FSeams.SaveConfig();
+    SaveOptions(FSession);
 }
 
 void TfrmChangeSkin::SelectCustomColor()
@@ -221,7 +223,7 @@ void TfrmChangeSkin::SelectCustomColor()
     if (!color.isValid())
         return;
     FSeams.ChangeColor(color);
-    FSeams.SaveConfig();
+    SaveOptions(FSession);
 }
 
 void OpenChangeSkinForm(TClientSession &session, const TChangeSkinSeams &seams)

@@ -23,7 +23,7 @@ struct TSkinThemeEntry {
 };
 
 // What the window reads of and does to the skin; unset members use the
-// program's skin manager and the session's options.
+// program's skin manager. The choice is saved with the session's options.
 struct TChangeSkinSeams {
     std::function<std::vector<TSkinThemeEntry>()> Themes;
     std::function<QString()> CurrentThemeName;
@@ -31,7 +31,6 @@ struct TChangeSkinSeams {
     std::function<void(const QString &themeName)> ChangeTheme;
     std::function<void(const QString &fileName, bool repeat)> ChangeBackground;
     std::function<void(const QColor &color)> ChangeColor;
-    std::function<void()> SaveConfig;
 };
 
 // One box of the grid: its picture, its tag (the theme's index, -2 the own

@@ -5,10 +5,6 @@
 
 TFileTransWindowLinks CompleteFileTransLinks(TClientSession &session, TFileTransWindowLinks links)
 {
-    if (!links.FileTrans)
-        links.FileTrans = [&session] { return session.FileTrans(); };
-    if (!links.Config)
-        links.Config = [&session] { return session.SystemConfig(); };
     if (!links.Wizard)
         links.Wizard = DialogWizard();
     return links;

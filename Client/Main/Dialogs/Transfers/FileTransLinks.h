@@ -1,18 +1,12 @@
 #pragma once
-// What the transfer windows use of the session: the transfer manager, the
-// options and the facade. Tests give their own; empty members fall back to
-// the session's.
-
-#include <functional>
+// What the transfer windows use beside the session (the transfer manager and
+// the options come from it): the facade. Tests give their own; null falls
+// back to the program's.
 
 class IDialogWizard;
 class TClientSession;
-class TFileTransManager;
-class TSystemConfig;
 
 struct TFileTransWindowLinks {
-    std::function<TFileTransManager *()> FileTrans;
-    std::function<TSystemConfig *()> Config;
     IDialogWizard *Wizard = nullptr;
 };
 

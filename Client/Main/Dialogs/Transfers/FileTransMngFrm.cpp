@@ -439,7 +439,7 @@ TfrmFileTransMng::~TfrmFileTransMng() = default;
 
 TFileTransManager *TfrmFileTransMng::Manager() const
 {
-    return FLinks.FileTrans ? FLinks.FileTrans() : nullptr;
+    return FSession.FileTrans();
 }
 
 void TfrmFileTransMng::Bind()
@@ -487,7 +487,7 @@ void TfrmFileTransMng::LookupSessions(const QString &text)
 
 void TfrmFileTransMng::CheckKeepFileTransHint()
 {
-    const TSystemConfig *config = FLinks.Config ? FLinks.Config() : nullptr;
+    const TSystemConfig *config = FSession.SystemConfig();
     TFileTransManager *manager = Manager();
     if (!config || !config->GeneralOptions.KeepFileTransHint || !manager)
         return;
@@ -535,7 +535,7 @@ void TfrmFileTransMng::LinkClicked(bool sent, const QString &given, int index)
     const TFileTransLink *link = FileTransLinkOf(links, index);
     if (!link || copy->SenderIsMe != sent)
         return;
-    const TSystemConfig *config = FLinks.Config ? FLinks.Config() : nullptr;
+    const TSystemConfig *config = FSession.SystemConfig();
     switch (link->Action) {
     case TFileTransAction::Accept:
         AcceptFileTransOffer(*manager, this, *copy,
@@ -568,7 +568,7 @@ void TfrmFileTransMng::SaveAs(const TFileTransCopy &copy)
 
 void TfrmFileTransMng::btnBrowsePathClick()
 {
-    const TSystemConfig *config = FLinks.Config ? FLinks.Config() : nullptr;
+    const TSystemConfig *config = FSession.SystemConfig();
     const QString path = config ? config->FileTransOptions.SavePath : QString();
     if (!path.isEmpty() && QFileInfo(path).isDir())
         LocalFiles().Open(path);

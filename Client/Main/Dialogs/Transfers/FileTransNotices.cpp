@@ -1,5 +1,6 @@
 #include "FileTransNotices.h"
 
+#include "ClientSession.h"
 #include "FileTransMngRows.h"
 #include "LocalFiles.h"
 #include "VTBugReport.h"
@@ -41,8 +42,9 @@ template <typename Form> QList<Form *> OpenNotices(const char *unit)
 
 // ---- TFileTransNotice.
 
-TFileTransNotice::TFileTransNotice(const char *unit, TFileTransWindowLinks links, QWidget *parent)
-    : TVTHintForm(parent), FUnit(unit), FLinks(std::move(links))
+TFileTransNotice::TFileTransNotice(const char *unit, TClientSession &session,
+                                   TFileTransWindowLinks links, QWidget *parent)
+    : TVTHintForm(parent), FUnit(unit), FSession(session), FLinks(std::move(links))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral(u"文件传输"));
@@ -85,8 +87,9 @@ void TFileTransNotice::Run(const char *method, const std::function<void()> &body
 
 // ---- TfrmFileTransCompleted.
 
-TfrmFileTransCompleted::TfrmFileTransCompleted(TFileTransWindowLinks links, QWidget *parent)
-    : TFileTransNotice(FileTransCompletedFrmUnit, std::move(links), parent)
+TfrmFileTransCompleted::TfrmFileTransCompleted(TClientSession &session, TFileTransWindowLinks links,
+                                               QWidget *parent)
+    : TFileTransNotice(FileTransCompletedFrmUnit, session, std::move(links), parent)
 {
     setObjectName(QStringLiteral("frmFileTransCompleted"));
     btnOpenFile = NewButton("btnOpenFile", u"打开文件", 107);
@@ -102,7 +105,7 @@ TfrmFileTransCompleted::TfrmFileTransCompleted(TFileTransWindowLinks links, QWid
 
 void TfrmFileTransCompleted::LoadData(const TFileTransCopy &copy)
 {
-    const TSystemConfig *config = FLinks.Config ? FLinks.Config() : nullptr;
+    const TSystemConfig *config = FSession.SystemConfig();
     const TFileTransCompletedLook look =
         FileTransCompletedLook(copy, config ? config->FileTransOptions.RenameExecuteFile : true);
     edtText->setPlainText(look.Text);
@@ -130,9 +133,10 @@ void TfrmFileTransCompleted::btnOpenDirClick()
 
 // ---- TfrmFileTransCancelOrRefuse.
 
-TfrmFileTransCancelOrRefuse::TfrmFileTransCancelOrRefuse(TFileTransWindowLinks links,
+TfrmFileTransCancelOrRefuse::TfrmFileTransCancelOrRefuse(TClientSession &session,
+                                                         TFileTransWindowLinks links,
                                                          QWidget *parent)
-    : TFileTransNotice(FileTransCancelOrRefuseFrmUnit, std::move(links), parent)
+    : TFileTransNotice(FileTransCancelOrRefuseFrmUnit, session, std::move(links), parent)
 {
     setObjectName(QStringLiteral("frmFileTransCancelOrRefuse"));
     btnResendFile = NewButton("btnResendFile", u"重传", 107);
@@ -153,7 +157,7 @@ void TfrmFileTransCancelOrRefuse::LoadData(const TFileTransCopy &copy)
 
 void TfrmFileTransCancelOrRefuse::btnResendFileClick()
 {
-    if (TFileTransManager *manager = FLinks.FileTrans ? FLinks.FileTrans() : nullptr) {
+    if (TFileTransManager *manager = FSession.FileTrans()) {
         QString sid;
         manager->SendFile(PeerUserId, FileName, sid, false);
     }
@@ -170,7 +174,7 @@ void OpenFileTransCompletedForm(TClientSession &session,
         if (!transfer)
             return;
         QMutexLocker locker(&FormListLock());
-        auto *form = new TfrmFileTransCompleted(CompleteFileTransLinks(session, links));
+        auto *form = new TfrmFileTransCompleted(session, CompleteFileTransLinks(session, links));
         form->LoadData(CopyFileTransSession(*transfer));
         ShowNotice(FileTransCompletedFrmUnit, form);
     });
@@ -184,7 +188,8 @@ void OpenFileTransCancelOrRefuseForm(TClientSession &session,
         if (!transfer)
             return;
         QMutexLocker locker(&FormListLock());
-        auto *form = new TfrmFileTransCancelOrRefuse(CompleteFileTransLinks(session, links));
+        auto *form =
+            new TfrmFileTransCancelOrRefuse(session, CompleteFileTransLinks(session, links));
         form->Refused = refused;
         form->LoadData(CopyFileTransSession(*transfer));
         ShowNotice(FileTransCancelOrRefuseFrmUnit, form);

@@ -32,20 +32,23 @@ public:
     TVTRichEdit *edtText;
 
 protected:
-    TFileTransNotice(const char *unit, TFileTransWindowLinks links, QWidget *parent);
+    TFileTransNotice(const char *unit, TClientSession &session, TFileTransWindowLinks links,
+                     QWidget *parent);
     void InitFormParams() override;
     TVTBitBtn *NewButton(const char *name, const char16_t *caption, int x);
     // Body guarded and reported under the notice's unit.
     void Run(const char *method, const std::function<void()> &body);
 
     const char *FUnit;
+    TClientSession &FSession;
     TFileTransWindowLinks FLinks;
 };
 
 class TfrmFileTransCompleted : public TFileTransNotice
 {
 public:
-    explicit TfrmFileTransCompleted(TFileTransWindowLinks links, QWidget *parent = nullptr);
+    TfrmFileTransCompleted(TClientSession &session, TFileTransWindowLinks links,
+                           QWidget *parent = nullptr);
 
     TVTBitBtn *btnOpenFile;
     TVTBitBtn *btnOpenDir;
@@ -60,7 +63,8 @@ public:
 class TfrmFileTransCancelOrRefuse : public TFileTransNotice
 {
 public:
-    explicit TfrmFileTransCancelOrRefuse(TFileTransWindowLinks links, QWidget *parent = nullptr);
+    TfrmFileTransCancelOrRefuse(TClientSession &session, TFileTransWindowLinks links,
+                                QWidget *parent = nullptr);
 
     TVTBitBtn *btnResendFile;
     TVTBitBtn *btnClose;

@@ -1,5 +1,6 @@
 #include "KeepFileTransFrm.h"
 
+#include "ClientSession.h"
 #include "ShellButton.h"
 #include "VTBugReport.h"
 #include "VTCore_SystemConfig.h"
@@ -25,8 +26,9 @@ TSingleWindow<TfrmKeepFileTrans> &Window()
 
 } // namespace
 
-TfrmKeepFileTrans::TfrmKeepFileTrans(TFileTransWindowLinks links, QWidget *parent)
-    : TDialogFrame<TVTToolForm>(parent), FLinks(std::move(links))
+TfrmKeepFileTrans::TfrmKeepFileTrans(TClientSession &session, TFileTransWindowLinks links,
+                                     QWidget *parent)
+    : TDialogFrame<TVTToolForm>(parent), FSession(session), FLinks(std::move(links))
 {
     setObjectName(QStringLiteral("frmKeepFileTrans"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -64,7 +66,7 @@ void TfrmKeepFileTrans::InitFormParams()
 
 void TfrmKeepFileTrans::chkDontAskMeNextTimeClick()
 {
-    TSystemConfig *config = FLinks.Config ? FLinks.Config() : nullptr;
+    TSystemConfig *config = FSession.SystemConfig();
     if (!config)
         return;
     config->GeneralOptions.KeepFileTransHint = !chkDontAskMeNextTime->Checked();
@@ -75,7 +77,7 @@ void OpenKeepFileTransForm(TClientSession &session, const TFileTransWindowLinks 
 {
     Guarded(Site("OpenKeepFileTransForm"), [&] {
         Window().Open(
-            [&] { return new TfrmKeepFileTrans(CompleteFileTransLinks(session, links)); });
+            [&] { return new TfrmKeepFileTrans(session, CompleteFileTransLinks(session, links)); });
     });
 }
 

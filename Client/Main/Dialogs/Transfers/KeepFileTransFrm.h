@@ -19,7 +19,8 @@ inline constexpr const char *KeepFileTransFrmUnit = "KeepFileTransFrm";
 class TfrmKeepFileTrans : public TDialogFrame<TVTToolForm>
 {
 public:
-    explicit TfrmKeepFileTrans(TFileTransWindowLinks links, QWidget *parent = nullptr);
+    TfrmKeepFileTrans(TClientSession &session, TFileTransWindowLinks links,
+                      QWidget *parent = nullptr);
 
     QLabel *lblText;
     TVTCheckBox *chkDontAskMeNextTime;
@@ -31,6 +32,7 @@ protected:
     void InitFormParams() override;
 
 private:
+    TClientSession &FSession;
     TFileTransWindowLinks FLinks;
 };
 

@@ -358,7 +358,7 @@ void OpenWebAppBrowserForm(TClientSession &session, qint32 appId, const QString 
         OpenWebAppWindow<TfrmWebAppBrowser>(
             Registry(), session, appId, links,
             [&](const TWebAppDialogLinks &filled, const TWebAppItem &app) -> TfrmWebAppBrowser * {
-                const TWebAppCredentials credentials = WebAppCredentials(filled, app);
+                const TWebAppCredentials credentials = WebAppCredentials(session, filled, app);
                 if (!BuildWebAppRequest(app, credentials, url).Url.isValid()) {
                     Log(QStringLiteral("application %1: not a web address, no window").arg(appId));
                     return nullptr;

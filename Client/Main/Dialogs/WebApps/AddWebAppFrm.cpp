@@ -1,5 +1,6 @@
 #include "AddWebAppFrm.h"
 
+#include "ClientSession.h"
 #include "VTUI_Images.h"
 
 #include <QMouseEvent>
@@ -41,7 +42,7 @@ void TfrmAddWebApp::btnOKClick()
         if (!CheckFields())
             return;
         const TWebAppFields f = Fields();
-        if (TWebAppManager *apps = FLinks.Apps())
+        if (TWebAppManager *apps = FSession.WebApps())
             apps->AddWebApp(f.Name, f.Category, f.Introduction, AppImageFile, f.Url, f.Method,
                             f.PostData, f.Popup, f.ClientWebBrowser, f.Width, f.Height, f.ShortCut);
         close();

@@ -1,5 +1,6 @@
 #include "ModifyWebAppFrm.h"
 
+#include "ClientSession.h"
 #include "WindowRegistry.h"
 
 namespace
@@ -33,7 +34,7 @@ void TfrmModifyWebApp::LoadData(const TWebAppItem &app)
 
 void TfrmModifyWebApp::IconChosen()
 {
-    if (TWebAppManager *apps = FLinks.Apps())
+    if (TWebAppManager *apps = FSession.WebApps())
         apps->ChangeWebAppImage(FAppId, AppImageFile);
 }
 
@@ -47,7 +48,7 @@ void TfrmModifyWebApp::btnOKClick()
         }
         if (!CheckFields())
             return;
-        if (TWebAppManager *apps = FLinks.Apps())
+        if (TWebAppManager *apps = FSession.WebApps())
             apps->ModifyWebApp(FAppId, f.Name, f.Category, f.Introduction, f.Url, f.Method,
                                f.PostData, f.Popup, f.ClientWebBrowser, f.Width, f.Height,
                                f.ShortCut);

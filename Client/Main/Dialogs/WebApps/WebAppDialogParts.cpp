@@ -16,15 +16,11 @@
 
 TWebAppDialogLinks WebAppDialogLinks(TClientSession &session, TWebAppDialogLinks links)
 {
-    if (!links.Apps)
-        links.Apps = [&session] { return session.WebApps(); };
     if (!links.LoginName)
         links.LoginName = [&session] {
             const TCurrentUser *own = session.CurrentUser();
             return own ? own->UserName : QString();
         };
-    if (!links.LoginPassword)
-        links.LoginPassword = [&session] { return session.LoginParams().Password; };
     if (!links.ChooseIcon)
         links.ChooseIcon = [](QWidget *parent) {
             return QFileDialog::getOpenFileName(parent, QString(), QString(),
@@ -33,16 +29,17 @@ TWebAppDialogLinks WebAppDialogLinks(TClientSession &session, TWebAppDialogLinks
     return links;
 }
 
-std::optional<TWebAppItem> FindWebAppRecord(const TWebAppDialogLinks &links, qint32 appId)
+std::optional<TWebAppItem> FindWebAppRecord(const TClientSession &session, qint32 appId)
 {
-    TWebAppManager *apps = links.Apps ? links.Apps() : nullptr;
+    TWebAppManager *apps = session.WebApps();
     return apps ? ReadWebAppRecord(*apps, appId) : std::nullopt;
 }
 
-TWebAppCredentials WebAppCredentials(const TWebAppDialogLinks &links, const TWebAppItem &app)
+TWebAppCredentials WebAppCredentials(const TClientSession &session, const TWebAppDialogLinks &links,
+                                     const TWebAppItem &app)
 {
-    return {links.LoginName ? links.LoginName() : QString(),
-            links.LoginPassword ? links.LoginPassword() : QString(), app.UserName, app.Password};
+    return {links.LoginName ? links.LoginName() : QString(), session.LoginParams().Password,
+            app.UserName, app.Password};
 }
 
 QString CachedWebAppIcon(const QString &appImage)

@@ -1,7 +1,8 @@
 #pragma once
-// What the web-application windows share: how they reach the catalogue and
-// the user's login (a seam tests fill), the cached icon's path, and the
-// section caption with its line.
+// What the web-application windows share: the user's login name and the
+// icon chooser (a seam tests fill; the catalogue and the login's password
+// come from the session), the cached icon's path, and the section caption
+// with its line.
 
 #include "VTCore_WebApps.h"
 #include "WebAppOpener.h"
@@ -16,21 +17,20 @@ class TClientSession;
 class TVTPanel;
 
 struct TWebAppDialogLinks {
-    // The catalogue; null without an engine.
-    std::function<TWebAppManager *()> Apps;
-    // The current user's login name and the password typed at login.
+    // The current user's login name.
     std::function<QString()> LoginName;
-    std::function<QString()> LoginPassword;
     // An icon file the user picks ("*.ico"); empty when none.
     std::function<QString(QWidget *parent)> ChooseIcon;
 };
 // links with its empty members filled from the session.
 TWebAppDialogLinks WebAppDialogLinks(TClientSession &session, TWebAppDialogLinks links = {});
 
-// A copy of the application's record; none when the catalogue lacks it.
-std::optional<TWebAppItem> FindWebAppRecord(const TWebAppDialogLinks &links, qint32 appId);
+// A copy of the application's record; none when the session's catalogue
+// lacks it (or there is none).
+std::optional<TWebAppItem> FindWebAppRecord(const TClientSession &session, qint32 appId);
 // The login values the application's placeholders may stand for.
-TWebAppCredentials WebAppCredentials(const TWebAppDialogLinks &links, const TWebAppItem &app);
+TWebAppCredentials WebAppCredentials(const TClientSession &session, const TWebAppDialogLinks &links,
+                                     const TWebAppItem &app);
 
 // The cached icon file of a server picture name; empty for an empty name or
 // one that is no plain file name.
@@ -56,7 +56,7 @@ Form *OpenWebAppWindow(
 {
     return registry.Open(appId, [&]() -> Form * {
         const TWebAppDialogLinks filled = WebAppDialogLinks(session, links);
-        const std::optional<TWebAppItem> app = FindWebAppRecord(filled, appId);
+        const std::optional<TWebAppItem> app = FindWebAppRecord(session, appId);
         return app ? make(filled, *app) : nullptr;
     });
 }

@@ -1,5 +1,6 @@
 #include "WebAppSettingFrm.h"
 
+#include "ClientSession.h"
 #include "VTUI_Btns.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_DesignLayout.h"
@@ -149,7 +150,7 @@ void TfrmWebAppSetting::btnOKClick()
         if ((btnLoginType2->Checked() || btnLoginType3->Checked()) && password.isEmpty())
             return RefuseInput(QStringLiteral(u"请输入自定义的登录密码！"), edtPassword);
         const qint32 loginType = btnLoginType3->Checked() ? 2 : btnLoginType2->Checked() ? 1 : 0;
-        if (TWebAppManager *apps = FLinks.Apps())
+        if (TWebAppManager *apps = FSession.WebApps())
             apps->SaveLocalSetting(FAppId, loginType, userName, password);
         close();
     });

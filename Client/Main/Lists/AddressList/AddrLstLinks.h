@@ -17,8 +17,6 @@ struct TAddrLstLinks {
     IDialogWizard *Wizard = nullptr;
     // The data module's row menus, when it exists.
     std::function<IRowMenus *()> Menus;
-    // The address book; unset: the session's.
-    std::function<TAddressListManager *()> AddressList;
     // The category picker, preset with a category (-1: none): the chosen
     // one, or nothing when cancelled; unset: the modal dialog.
     std::function<std::optional<qint32>(qint32 currentCategoryId)> SelectCategory;
@@ -26,5 +24,3 @@ struct TAddrLstLinks {
     // dialog.
     std::function<std::optional<TAddrLstCard>()> AddItem;
 };
-
-TAddressListManager *AddressBookOf(TClientSession &session, const TAddrLstLinks &links);

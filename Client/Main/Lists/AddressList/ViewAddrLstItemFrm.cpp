@@ -71,7 +71,7 @@ void TfrmViewAddrLstItem::LoadData(qint32 itemId, const TAddrLstCard &card)
 void TfrmViewAddrLstItem::btnOKClick()
 {
     Guarded(Site("TfrmViewAddrLstItem.btnOKClick"), [&] {
-        TAddressListManager *list = AddressBookOf(FSession, FLinks);
+        TAddressListManager *list = FSession.AddressList();
         if (!Fields.Check(list, FItemId))
             return;
         if (list)
@@ -89,7 +89,7 @@ void OpenViewAddrLstItemForm(TClientSession &session, qint32 ItemId, TAddrLstLin
 {
     Guarded(Site("OpenViewAddrLstItemForm"), [&] {
         Registry().Open(ItemId, [&]() -> TfrmViewAddrLstItem * {
-            TAddressListManager *list = AddressBookOf(session, links);
+            TAddressListManager *list = session.AddressList();
             const std::optional<TAddrLstCardCopy> card =
                 list ? ReadAddrLstCard(*list, ItemId) : std::nullopt;
             if (!card)

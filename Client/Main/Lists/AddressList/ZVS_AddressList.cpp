@@ -1,6 +1,7 @@
 #include "ZVS_AddressList.h"
 
 #include "AddrLstDialogs.h"
+#include "ClientSession.h"
 #include "ListPages.h"
 #include "NameOrder.h"
 #include "VTUI_PopupMenu.h"
@@ -130,7 +131,7 @@ TZVS_AddressList::TZVS_AddressList(TClientSession &session, TVTZoneView *owner, 
 
 TAddressListManager *TZVS_AddressList::AddressList() const
 {
-    return AddressBookOf(FSession, FLinks);
+    return FSession.AddressList();
 }
 
 void TZVS_AddressList::InitWhenLoginSuccess()

@@ -30,19 +30,17 @@ template <class R> TCardPersonFields FieldsOf(const R &record)
 
 } // namespace
 
-TCardSources SessionCardSources(TClientSession &session)
+namespace
 {
-    TCardSources sources;
-    sources.FindUser = [&session](qint32 userId) {
-        return userId > 0 ? session.FindOtherUser(QString::number(userId)) : nullptr;
-    };
-    sources.Me = [&session]() -> const TCurrentUser * { return session.CurrentUser(); };
-    sources.FindGroup = [&session](qint32 groupId) -> std::shared_ptr<TGroup> {
-        TGroupManager *groups = session.Groups();
-        return groups ? groups->FindGroup(groupId, true) : nullptr;
-    };
-    return sources;
+
+// The group of the card, as the session holds it now.
+std::shared_ptr<TGroup> FindGroup(const TClientSession &session, qint32 groupId)
+{
+    TGroupManager *groups = session.Groups();
+    return groups ? groups->FindGroup(groupId, true) : nullptr;
 }
+
+} // namespace
 
 std::shared_ptr<const QImage> CardPhoto(const QString &localPhotoFile, int sex)
 {
@@ -61,30 +59,30 @@ std::shared_ptr<const QImage> TBaseCardInfo::GetPhoto() const
 
 TCardPersonFields TOtherUserCardInfo::Fields() const
 {
-    const auto user = FSources.FindUser ? FSources.FindUser(FUserId) : nullptr;
+    const auto user = FUserId > 0 ? FSession.FindOtherUser(QString::number(FUserId)) : nullptr;
     return user ? FieldsOf(*user) : TCardPersonFields();
 }
 
 void TUserCardInfo::SetUser()
 {
-    const TCurrentUser *me = FSources.Me ? FSources.Me() : nullptr;
+    const TCurrentUser *me = FSession.CurrentUser();
     FUserId = me ? me->UserId : 0;
 }
 
 TCardPersonFields TUserCardInfo::Fields() const
 {
-    const TCurrentUser *me = FSources.Me ? FSources.Me() : nullptr;
+    const TCurrentUser *me = FSession.CurrentUser();
     return me ? FieldsOf(*me) : TCardPersonFields();
 }
 
 QString TGroupCardInfo::GetDisplayName() const
 {
-    const auto group = FSources.FindGroup ? FSources.FindGroup(FGroupId) : nullptr;
+    const auto group = FindGroup(FSession, FGroupId);
     return group ? group->GroupName + u'(' + QString::number(group->GroupId) + u')' : QString();
 }
 
 QString TGroupCardInfo::GetIntroduction() const
 {
-    const auto group = FSources.FindGroup ? FSources.FindGroup(FGroupId) : nullptr;
+    const auto group = FindGroup(FSession, FGroupId);
     return group ? group->Introduction : QString();
 }

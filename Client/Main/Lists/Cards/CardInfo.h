@@ -4,22 +4,10 @@
 // replaced by a push or a new login is never touched after it goes).
 
 #include <QString>
-#include <functional>
 #include <memory>
 
 class QImage;
 class TClientSession;
-class TCurrentUser;
-class TGroup;
-class TOtherUser;
-
-// Where the cards read records: the session's look-ups, or a test's.
-struct TCardSources {
-    std::function<std::shared_ptr<TOtherUser>(qint32 userId)> FindUser;
-    std::function<const TCurrentUser *()> Me;
-    std::function<std::shared_ptr<TGroup>(qint32 groupId)> FindGroup;
-};
-TCardSources SessionCardSources(TClientSession &session);
 
 // The fields of a person a card shows, copied from the record when asked.
 struct TCardPersonFields {
@@ -38,7 +26,7 @@ std::shared_ptr<const QImage> CardPhoto(const QString &localPhotoFile, int sex);
 class TBaseCardInfo
 {
 public:
-    explicit TBaseCardInfo(TCardSources sources) : FSources(std::move(sources)) {}
+    explicit TBaseCardInfo(const TClientSession &session) : FSession(session) {}
     virtual ~TBaseCardInfo() = default;
     qint32 GetUserId() const { return FUserId; }
     // The downloaded photo, else the default one of the person's sex.
@@ -62,7 +50,7 @@ protected:
     // Empty fields when the record is gone.
     virtual TCardPersonFields Fields() const = 0;
 
-    TCardSources FSources;
+    const TClientSession &FSession;
     qint32 FUserId = 0;
 };
 
@@ -112,7 +100,7 @@ protected:
 class TGroupCardInfo
 {
 public:
-    explicit TGroupCardInfo(TCardSources sources) : FSources(std::move(sources)) {}
+    explicit TGroupCardInfo(const TClientSession &session) : FSession(session) {}
     void SetGroup(qint32 groupId) { FGroupId = groupId; }
     qint32 GetGroupId() const { return FGroupId; }
     bool GetShowName() const { return true; }
@@ -122,6 +110,6 @@ public:
     QString GetIntroduction() const;
 
 private:
-    TCardSources FSources;
+    const TClientSession &FSession;
     qint32 FGroupId = 0;
 };

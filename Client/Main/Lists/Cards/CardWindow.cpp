@@ -32,8 +32,6 @@ TCardWindow::TCardWindow(TClientSession &session, const TCardSeams &seams, QSize
       FSession(session), FSeams(seams), FSize(cardSize)
 {
     setObjectName(objectName);
-    if (!FSeams.Sources.FindUser)
-        FSeams.Sources = SessionCardSources(session);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);

@@ -21,8 +21,6 @@ struct TCardSeams {
     std::function<QPoint()> CursorPos;
     std::function<IDialogWizard *()> Wizard;
     std::function<int()> ScreenWidth;
-    // Empty: the session's own look-ups.
-    TCardSources Sources;
 };
 TCardSeams DefaultCardSeams();
 

@@ -80,14 +80,13 @@ void TfrmContactCard::ShowPerson(const QRect &host, const TCardPerson &person, c
     StopTimers();
     std::unique_ptr<TBaseCardInfo> info;
     if (person.Kind == TCardPersonKind::CurrentUser) {
-        auto own = std::make_unique<TUserCardInfo>(FSeams.Sources);
+        auto own = std::make_unique<TUserCardInfo>(FSession);
         own->SetUser();
         info = std::move(own);
     } else {
-        auto other =
-            person.Kind == TCardPersonKind::Contact
-                ? std::unique_ptr<TOtherUserCardInfo>(new TContactCardInfo(FSeams.Sources))
-                : std::unique_ptr<TOtherUserCardInfo>(new TDepartNodeCardInfo(FSeams.Sources));
+        auto other = person.Kind == TCardPersonKind::Contact
+                         ? std::unique_ptr<TOtherUserCardInfo>(new TContactCardInfo(FSession))
+                         : std::unique_ptr<TOtherUserCardInfo>(new TDepartNodeCardInfo(FSession));
         other->SetUser(person.UserId);
         info = std::move(other);
     }
@@ -100,7 +99,7 @@ void TfrmContactCard::ShowMember(int hostLeft, int hostWidth, qint32 userId, con
     if (SamePersonShown(userId))
         return;
     StopTimers();
-    auto info = std::make_unique<TGroupMemberCardInfo>(FSeams.Sources);
+    auto info = std::make_unique<TGroupMemberCardInfo>(FSession);
     info->SetMember(userId);
     SetCardInfo(std::move(info));
     const int screenWidth = FSeams.ScreenWidth ? FSeams.ScreenWidth() : 1024;
@@ -145,7 +144,7 @@ void TfrmContactCard::OpenProfile()
         if (!FInfo)
             return;
         // The own card's name opens nothing.
-        const TCurrentUser *me = FSeams.Sources.Me ? FSeams.Sources.Me() : nullptr;
+        const TCurrentUser *me = FSession.CurrentUser();
         if (me && me->UserId == FInfo->GetUserId())
             return;
         if (IDialogWizard *wizard = Wizard())

@@ -23,7 +23,7 @@ int GroupCardLeft(const QRect &host)
 }
 
 TfrmGroupCard::TfrmGroupCard(TClientSession &session, const TCardSeams &seams)
-    : TCardWindow(session, seams, CardSize, QStringLiteral("frmGroupCard")), FInfo(FSeams.Sources)
+    : TCardWindow(session, seams, CardSize, QStringLiteral("frmGroupCard")), FInfo(FSession)
 {
     AddImage(8, 8, 84, 134)
         ->SetImage(

@@ -112,12 +112,12 @@ TErrorSite TZVS_Contacts::Site(const char *method) const
 
 TContactManager *TZVS_Contacts::Contacts() const
 {
-    return FLinks.Contacts ? FLinks.Contacts() : FSession.Contacts();
+    return FSession.Contacts();
 }
 
 quint8 TZVS_Contacts::OwnStatus() const
 {
-    const TCurrentUser *own = FLinks.Own ? FLinks.Own() : FSession.CurrentUser();
+    const TCurrentUser *own = FSession.CurrentUser();
     return own ? own->LoginStatus : 0;
 }
 

@@ -44,13 +44,11 @@ struct TContactsStyle {
     bool operator==(const TContactsStyle &) const = default;
 };
 
-// What the contacts view uses of the rest of the program; unset functions
-// take the session's.
+// What the contacts view uses of the rest of the program beyond the session
+// (its contacts and own user).
 struct TContactsViewLinks {
     IDialogWizard *Wizard = nullptr;
     std::function<IRowMenus *()> Menus;
-    std::function<TContactManager *()> Contacts;
-    std::function<const TCurrentUser *()> Own;
     // Read at each login; none: the defaults.
     std::function<std::optional<TContactsStyle>()> LoadStyle;
     // Called only when a value changed.

@@ -92,12 +92,12 @@ TErrorSite TZVS_DepartTree::Site(const char *method) const
 
 const TCurrentUser *TZVS_DepartTree::Own() const
 {
-    return FLinks.Own ? FLinks.Own() : FSession.CurrentUser();
+    return FSession.CurrentUser();
 }
 
 TDepartmentManager *TZVS_DepartTree::Departments() const
 {
-    return FLinks.Departments ? FLinks.Departments() : FSession.Departments();
+    return FSession.Departments();
 }
 
 quint8 TZVS_DepartTree::OwnStatus() const

@@ -26,15 +26,13 @@ class TClientSession;
 class TCurrentUser;
 class TDepartmentManager;
 
-// What the department views use of the rest of the program.
+// What the department views use of the rest of the program beyond the
+// session (the tree and the own user).
 struct TDepartViewLinks {
     // Chats, SMS, the own profile and the cards; none: nothing opens.
     IDialogWizard *Wizard = nullptr;
     // The data module's row menus, when it exists.
     std::function<IRowMenus *()> Menus;
-    // Where the tree and the own user come from; unset: the session's.
-    std::function<TDepartmentManager *()> Departments;
-    std::function<const TCurrentUser *()> Own;
 };
 
 class TZVS_DepartTree : public TZVS_Base, public IVTRowActivation

@@ -53,14 +53,14 @@ TZVS_GroupList<Side>::TZVS_GroupList(TClientSession &session, TVTZoneView *owner
 template <class Side> typename Side::TManager *TZVS_GroupList<Side>::Manager() const
 {
     if constexpr (Side::Room)
-        return FLinks.Rooms ? FLinks.Rooms() : FSession.Rooms();
+        return FSession.Rooms();
     else
-        return FLinks.Groups ? FLinks.Groups() : FSession.Groups();
+        return FSession.Groups();
 }
 
 template <class Side> qint32 TZVS_GroupList<Side>::OwnUserId() const
 {
-    return FLinks.OwnUserId ? FLinks.OwnUserId() : FSession.CurrentUserId();
+    return FSession.CurrentUserId();
 }
 
 template <class Side> TZone *TZVS_GroupList<Side>::HeaderZone(TZoneList &zones)

@@ -38,9 +38,7 @@ struct TGroupViewStyle {
 struct TGroupViewLinks {
     IDialogWizard *Wizard = nullptr;
     std::function<IRowMenus *()> Menus;
-    std::function<TGroupManager *()> Groups;
-    std::function<TRoomManager *()> Rooms;
-    std::function<qint32()> OwnUserId;
+    // Unset: the session's login state.
     std::function<bool()> Logined;
     TUserNamer UserName;
     // The stored style and where a change is saved.

@@ -66,7 +66,7 @@ TZVS_RecentItems::TZVS_RecentItems(TClientSession &session, TVTZoneView *owner,
 
 TRecentItemManager *TZVS_RecentItems::Recents() const
 {
-    return FLinks.Recents ? FLinks.Recents() : FSession.RecentItems();
+    return FSession.RecentItems();
 }
 
 std::optional<TRecentCopy> TZVS_RecentItems::Read(qint64 sid) const
@@ -74,14 +74,12 @@ std::optional<TRecentCopy> TZVS_RecentItems::Read(qint64 sid) const
     TRecentItemManager *recents = Recents();
     if (!recents)
         return std::nullopt;
-    return ReadRecentCopy(*recents, FLinks.Contacts ? FLinks.Contacts() : FSession.Contacts(),
-                          FLinks.Groups ? FLinks.Groups() : FSession.Groups(),
-                          FLinks.Rooms ? FLinks.Rooms() : FSession.Rooms(), sid);
+    return ReadRecentCopy(*recents, FSession.Contacts(), FSession.Groups(), FSession.Rooms(), sid);
 }
 
 qint32 TZVS_RecentItems::OwnUserId() const
 {
-    return FLinks.OwnUserId ? FLinks.OwnUserId() : FSession.CurrentUserId();
+    return FSession.CurrentUserId();
 }
 
 quint8 TZVS_RecentItems::OwnStatus() const
@@ -322,7 +320,7 @@ void TZVS_RecentItems::DrawContact(QPainter &graphics, const TRecentContactCopy 
     const TResourceManager &resources = ResourceManager();
     // A selected animated face moves on as it is drawn; any other goes back
     // to its first frame.
-    TContactManager *contacts = FLinks.Contacts ? FLinks.Contacts() : FSession.Contacts();
+    TContactManager *contacts = FSession.Contacts();
     const TContactFace face = contacts
                                   ? ReadContactFace(*contacts, contact.ContactGroupId,
                                                     contact.UserId, RowFaceStep(online, selected))

@@ -22,16 +22,12 @@
 
 class IDialogWizard;
 
-// What the view uses of the rest of the program; unset members fall back to
-// the session.
+// What the view uses of the rest of the program beyond the session (its
+// recent items, people and own user); an unset status falls back to the
+// session's.
 struct TRecentViewLinks {
     IDialogWizard *Wizard = nullptr;
     std::function<IRowMenus *()> Menus;
-    std::function<TRecentItemManager *()> Recents;
-    std::function<TContactManager *()> Contacts;
-    std::function<TGroupManager *()> Groups;
-    std::function<TRoomManager *()> Rooms;
-    std::function<qint32()> OwnUserId;
     std::function<quint8()> OwnStatus;
     // The server's present time (local).
     std::function<TDateTime()> ServerNow;

@@ -237,7 +237,7 @@ TfrmSysMsgMng::~TfrmSysMsgMng()
 
 TToDoItemManager *TfrmSysMsgMng::ToDoManager() const
 {
-    return FSeams.ToDo.Items ? FSeams.ToDo.Items() : FSession.ToDoItems();
+    return FSession.ToDoItems();
 }
 
 void TfrmSysMsgMng::showEvent(QShowEvent *event)
@@ -450,7 +450,7 @@ void OpenSysMsgMngForm(TClientSession &session, const TSysMsgMngSeams &seams)
         QPointer<TfrmSysMsgMng> &form = Instance();
         if (!form)
             form = new TfrmSysMsgMng(session, seams);
-        TToDoItemManager *items = seams.ToDo.Items ? seams.ToDo.Items() : session.ToDoItems();
+        TToDoItemManager *items = session.ToDoItems();
         if (const int count = items ? CountToDoItems(*items) : 0; count > 0) {
             form->pgctrlClient->SetActivePage(form->tbToDoItem);
             form->UpdateToDoItemPageCaption(count);

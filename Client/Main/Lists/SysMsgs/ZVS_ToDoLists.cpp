@@ -60,7 +60,7 @@ TZVS_ToDoLists::TZVS_ToDoLists(TClientSession &session, TVTZoneView *owner, bool
 
 TToDoItemManager *TZVS_ToDoLists::Manager() const
 {
-    return FLinks.Items ? FLinks.Items() : FSession.ToDoItems();
+    return FSession.ToDoItems();
 }
 
 template <class F> void TZVS_ToDoLists::Change(F &&change)

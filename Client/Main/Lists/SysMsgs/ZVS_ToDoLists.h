@@ -30,10 +30,9 @@ QString ToDoShownContent(const QString &content, int limit);
 // "YYYY-MM-DD HH:MM:SS".
 QString ToDoTimeText(TDateTime time);
 
-// What the to-do view uses of the rest of the program.
+// What the to-do view uses of the rest of the program beyond the session
+// (its items).
 struct TToDoViewLinks {
-    // Where the items come from; unset: the session's manager.
-    std::function<TToDoItemManager *()> Items;
     // The opener's seams; empty members: the session's.
     TWebOpenerHost Opener;
 };

@@ -54,12 +54,12 @@ TErrorSite TZVS_WebAppList::Site(const char *method) const
 
 TWebAppManager *TZVS_WebAppList::Catalogue() const
 {
-    return FLinks.Apps ? FLinks.Apps() : FSession.WebApps();
+    return FSession.WebApps();
 }
 
 qint32 TZVS_WebAppList::OwnUserId() const
 {
-    return FLinks.OwnUserId ? FLinks.OwnUserId() : FSession.CurrentUserId();
+    return FSession.CurrentUserId();
 }
 
 void TZVS_WebAppList::InitWhenLoginSuccess()

@@ -32,10 +32,6 @@ struct TWebAppViewLinks {
     IDialogWizard *Wizard = nullptr;
     // The data module's row menus, when it exists.
     std::function<IRowMenus *()> Menus;
-    // Where the catalogue and the own user's id come from; unset: the
-    // session's.
-    std::function<TWebAppManager *()> Apps;
-    std::function<qint32()> OwnUserId;
     // The opener's seams; empty members: the session's.
     TWebOpenerHost Opener;
     // The organisation's application that gets "?loginid=<login name>"
