@@ -32,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <ctime>
 #include <malloc.h>
@@ -262,7 +263,14 @@ void BM_SelectedAnimatedFace(benchmark::State &state)
     node->Face->FrameDelays = QList<quint32>(8, 10);
     node->Face->FrameCount = 8;
     zone->SetSelected(true);
+    // Scrolled into the view: only a face that is drawn starts the timer.
+    views.View.ScrollDown(std::max(0, zone->ZoneRect.Top - views.View.height() / 2));
     views.View.Redraw();
+    QCoreApplication::processEvents();
+    if (!views.View.PaintTimerEnable()) {
+        state.SkipWithError("the selected animated face did not start the paint timer");
+        return;
+    }
     double share = 0;
     bool running = false;
     for (auto _ : state) {
