@@ -77,10 +77,15 @@ void TVTCustomControl::RenderBuffer(const QRect &dirty)
 void TVTCustomControl::paintEvent(QPaintEvent *event)
 {
     UIGuarded(Site("TVTCustomControl.Paint"), [&] {
-        RenderBuffer(FPainted ? event->rect() : rect());
+        const QRect dirty = FPainted ? event->rect() & rect() : rect();
+        RenderBuffer(dirty);
         FPainted = true;
-        if (!FBuffer.isNull())
-            QPainter(this).drawImage(QPoint(0, 0), FBuffer);
+        if (FBuffer.isNull())
+            return;
+        const qreal dpr = FBuffer.devicePixelRatio();
+        QPainter(this).drawImage(
+            QRectF(dirty), FBuffer,
+            QRectF(QPointF(dirty.topLeft()) * dpr, QSizeF(dirty.size()) * dpr));
     });
 }
 

@@ -496,7 +496,9 @@ void TVTZoneView::CustomPaint(QPainter &graphics, const QRect &rect)
             DrawDisplayZones(page, graphics, 0, 0);
             DrawScrollBars(page, graphics);
         }
-        if (FShowHead)
+        // A repaint of a face leaves the head strip's texts alone.
+        if (FShowHead && (!graphics.hasClipping() ||
+                          graphics.clipBoundingRect().intersects(FHeadRect.ToQRect())))
             DrawHead(graphics, 0, 0);
         FireZoneEvent(this, page, &TZoneEvents::OnDrawClient, TZoneSender{TZoneSender::View, &page},
                       graphics, rect);

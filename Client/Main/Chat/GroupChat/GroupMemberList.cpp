@@ -530,7 +530,7 @@ void TGroupMemberPage::DrawMember(QPainter &graphics, TZone &zone, const QRect &
                                 rect.x() + rect.width() - 2, name);
 }
 
-void TGroupMemberPage::StepFace(TZone *zone, bool &handle, bool &redraw)
+void TGroupMemberPage::StepFace(TZone *zone, bool &handle, bool &)
 {
     // Only a selected member shown online moves; the timer stops with none.
     const TGroupMemberCopy *member = zone ? Member(qint32(zone->Data.Id)) : nullptr;
@@ -540,7 +540,12 @@ void TGroupMemberPage::StepFace(TZone *zone, bool &handle, bool &redraw)
     if (!face.Animated)
         return;
     handle = true;
-    redraw = redraw || face.Moved;
+    // The timer sleeps until the next frame, and a new frame repaints the
+    // face alone.
+    zvMembers->PaintTimerDueIn(face.DueMs);
+    if (face.Moved)
+        zvMembers->RedrawRect(TRect::FromQRect(zvMembers->Painter().PersonFaceRect(
+            zone->ClientRect().ToQRect(), zone->ClientRect().Left, MemberLayout())));
 }
 
 void TGroupMemberPage::HitTest(TZone &zone, const TRect &rect, int x, int y)
