@@ -201,8 +201,9 @@ void TVTZoneView::CloseBlinkTimer()
 
 void TVTZoneView::OpenPaintTimer()
 {
+    // Not start(): the last wait named stays the timer's interval.
     if (!FPaintTimer.isActive())
-        FPaintTimer.start();
+        FPaintTimer.start(PaintTimerMs);
 }
 
 void TVTZoneView::PaintTimerDueIn(int ms)

@@ -556,7 +556,13 @@ TEST_F(ZoneView, PaintTimerSleepsUntilTheEarliestFrameDue)
             EXPECT_EQ(View.PaintTimerWait(), c.Wait) << c.Dues.size();
         View.ClosePaintTimer();
     }
-    // A paint that finds the timer waiting for a frame leaves the wait.
+    // Opened afresh it ticks soon, whatever wait was named before; a paint
+    // that finds it waiting for a frame leaves the wait.
+    View.PaintTimerDueIn(70);
+    View.ClosePaintTimer();
+    View.OpenPaintTimer();
+    EXPECT_EQ(View.PaintTimerWait(), TVTZoneView::PaintTimerMs);
+    View.ClosePaintTimer();
     View.PaintTimerDueIn(70);
     View.OpenPaintTimer();
     EXPECT_EQ(View.PaintTimerWait(), 70);
