@@ -214,6 +214,8 @@ struct TLongSummary {
 
 void Stats(std::vector<double> times, double &median, double &worst)
 {
+    if (times.empty())
+        return;
     std::sort(times.begin(), times.end());
     median = times[times.size() / 2];
     worst = times.back();
@@ -270,11 +272,12 @@ void Append2000(benchmark::State &state)
 // the top to the end of the transcript, each timed on its own.
 std::vector<double> ScrollFrames(TVTChatBox &box)
 {
-    box.WebBrowser()->verticalScrollBar()->setValue(0);
+    // To the top as the user goes there, so the box stops following the end.
+    QScrollBar *bar = box.WebBrowser()->verticalScrollBar();
+    box.WebBrowserScrollUp(bar->value());
     QCoreApplication::processEvents();
     std::vector<double> frames;
     QElapsedTimer timer;
-    QScrollBar *bar = box.WebBrowser()->verticalScrollBar();
     while (bar->value() < bar->maximum()) {
         timer.start();
         box.WebBrowserScrollDown(20);
@@ -316,9 +319,11 @@ void Append10000(benchmark::State &state)
 void PrintLongSummary()
 {
     const TLongSummary &s = gLong;
-    if (s.Frames == 0)
+    if (s.Median == 0)
         return;
     std::printf("\nsummary (%d mixed messages appended one by one)\n", LongMessages);
+    if (s.Frames == 0)
+        std::printf("  scroll: no frame, the transcript did not move  OVER\n");
     std::printf("  append: median %6.3f ms  worst %7.2f ms   limit median %.1f ms%s\n", s.Median,
                 s.Worst, LongMedianLimitMs, s.Median > LongMedianLimitMs ? "  OVER" : "");
     std::printf("  scroll, %d frames of 20 px: median %6.2f ms  worst %7.2f ms   limit %.0f "

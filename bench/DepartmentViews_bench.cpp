@@ -32,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <ctime>
 #include <malloc.h>
@@ -122,6 +123,9 @@ void BM_LoginFill(benchmark::State &state)
         state.PauseTiming();
         // Fresh views each time; the heap they keep is measured on the first.
         auto views = std::make_unique<TViews>();
+        // The view's paint buffer (280 x 640 x 4 bytes, some 14 bytes a
+        // user) is the same for any organisation: made before the count.
+        views->Paint(0);
         const size_t before = HeapInUse();
         state.ResumeTiming();
         emit views->Session.LoggedIn();
@@ -262,7 +266,14 @@ void BM_SelectedAnimatedFace(benchmark::State &state)
     node->Face->FrameDelays = QList<quint32>(8, 10);
     node->Face->FrameCount = 8;
     zone->SetSelected(true);
+    // Scrolled into the view: only a face that is drawn starts the timer.
+    views.View.ScrollDown(std::max(0, zone->ZoneRect.Top - views.View.height() / 2));
     views.View.Redraw();
+    QCoreApplication::processEvents();
+    if (!views.View.PaintTimerEnable()) {
+        state.SkipWithError("the selected animated face did not start the paint timer");
+        return;
+    }
     double share = 0;
     bool running = false;
     for (auto _ : state) {

@@ -5,6 +5,7 @@
 
 #include <QEnterEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimerEvent>
 
@@ -43,19 +44,27 @@ void TVTCustomControl::SetColor(TColor value)
 
 void TVTCustomControl::CustomPaint(QPainter &, const QRect &) {}
 
-void TVTCustomControl::RenderBuffer()
+void TVTCustomControl::RenderBuffer(const QRect &dirty)
 {
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = size() * dpr;
     if (pixels.isEmpty())
         return;
+    const QRect r = rect();
+    QRect part = dirty & r;
     if (FBuffer.size() != pixels || FBuffer.devicePixelRatio() != dpr) {
         FBuffer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         FBuffer.setDevicePixelRatio(dpr);
+        part = r;
     }
+    if (part.isEmpty())
+        return;
     QPainter graphics(&FBuffer);
     graphics.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    const QRect r = rect();
+    // The rest of the buffer still holds the last picture: a small change
+    // (an animated face's next frame) repaints only its own pixels.
+    if (part != r)
+        graphics.setClipRect(part);
     if (FOnDrawBackground)
         FOnDrawBackground(this, graphics, r);
     else if (FTransparent)
@@ -65,13 +74,18 @@ void TVTCustomControl::RenderBuffer()
     CustomPaint(graphics, r);
 }
 
-void TVTCustomControl::paintEvent(QPaintEvent *)
+void TVTCustomControl::paintEvent(QPaintEvent *event)
 {
     UIGuarded(Site("TVTCustomControl.Paint"), [&] {
-        RenderBuffer();
+        const QRect dirty = FPainted ? event->rect() & rect() : rect();
+        RenderBuffer(dirty);
         FPainted = true;
-        if (!FBuffer.isNull())
-            QPainter(this).drawImage(QPoint(0, 0), FBuffer);
+        if (FBuffer.isNull())
+            return;
+        const qreal dpr = FBuffer.devicePixelRatio();
+        QPainter(this).drawImage(
+            QRectF(dirty), FBuffer,
+            QRectF(QPointF(dirty.topLeft()) * dpr, QSizeF(dirty.size()) * dpr));
     });
 }
 
@@ -80,7 +94,7 @@ QImage *TVTCustomControl::GetClientDC()
     // Opaque children covering the whole control keep the window system
     // from ever painting it; its picture is then made whenever they ask.
     if (!FPainted)
-        UIGuarded(Site("TVTCustomControl.GetClientDC"), [&] { RenderBuffer(); });
+        UIGuarded(Site("TVTCustomControl.GetClientDC"), [&] { RenderBuffer(rect()); });
     return FBuffer.isNull() ? nullptr : &FBuffer;
 }
 

@@ -56,7 +56,8 @@ protected:
 
     void paintEvent(QPaintEvent *event) override;
     // Background and content into the buffer.
-    void RenderBuffer();
+    // Renders the part dirty of the buffer (all of it when it is new).
+    void RenderBuffer(const QRect &dirty);
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;

@@ -197,7 +197,10 @@ void TVTListView::PaintTick(TZone *zone, bool &handle, bool &redraw)
             return;
         const bool selected = zone->Selected();
         handle = handle || selected;
-        redraw = OnStepFace(KeyOf(*zone), selected);
+        // A new frame repaints the face alone, not the row.
+        redraw = false;
+        if (OnStepFace(KeyOf(*zone), selected))
+            RedrawRect(TRect::FromQRect(FPainter.FaceRect(zone->ClientRect().ToQRect(), FLayout)));
     });
 }
 

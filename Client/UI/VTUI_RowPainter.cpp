@@ -189,6 +189,15 @@ void TVTRowPainter::DrawPerson(QPainter &graphics, const QRect &rect, int indent
     graphics.drawImage(mark, look.Mark);
 }
 
+QRect TVTRowPainter::PersonFaceRect(const QRect &rect, int indent,
+                                    const TPersonLayout &layout) const
+{
+    FollowSkin();
+    const int inset = layout.Frame == TRowLayout::NoFrame ? 0 : FFrameCorner;
+    const int side = 2 * inset + layout.FaceSize;
+    return QRect(QPoint(indent, rect.y()) + layout.FrameAt, QSize(side, side));
+}
+
 int TVTRowPainter::PersonNameLeft(const TPersonLook &look, const TPersonLayout &layout)
 {
     return look.DesktopStatus ? layout.NameLeftAfterStatus : layout.NameLeft;

@@ -129,6 +129,9 @@ public:
     // A person's frame, face and mark (no background, no texts).
     void DrawPerson(QPainter &graphics, const QRect &rect, int indent, const TPersonLook &look,
                     bool selected, const TPersonLayout &layout) const;
+    // The frame and face DrawPerson draws at rect and indent: all that an
+    // animated face's next frame changes.
+    QRect PersonFaceRect(const QRect &rect, int indent, const TPersonLayout &layout) const;
     // Where the name of a person starts, from the indent.
     static int PersonNameLeft(const TPersonLook &look, const TPersonLayout &layout);
     // The pair from left to right within rect's height.

@@ -84,6 +84,7 @@ TVTZoneView::TVTZoneView(QWidget *parent) : TVTCustomControl(parent)
         FBlinkTimer.setInterval(BlinkTimerMs);
         connect(&FBlinkTimer, &QTimer::timeout,
                 tick("TVTZoneView.OnBlinkTimerEvent", &TVTZoneView::OnBlinkTimerEvent));
+        FPaintTimer.setSingleShot(true);
         FPaintTimer.setInterval(PaintTimerMs);
         connect(&FPaintTimer, &QTimer::timeout,
                 tick("TVTZoneView.OnPaintTimerEvent", &TVTZoneView::OnPaintTimerEvent));
@@ -200,8 +201,16 @@ void TVTZoneView::CloseBlinkTimer()
 
 void TVTZoneView::OpenPaintTimer()
 {
+    // Not start(): the last wait named stays the timer's interval.
     if (!FPaintTimer.isActive())
-        FPaintTimer.start();
+        FPaintTimer.start(PaintTimerMs);
+}
+
+void TVTZoneView::PaintTimerDueIn(int ms)
+{
+    ms = std::max(ms, 1);
+    if (!FPaintTimer.isActive() || FPaintTimer.remainingTime() > ms)
+        FPaintTimer.start(ms);
 }
 
 void TVTZoneView::ClosePaintTimer()
@@ -283,6 +292,8 @@ void TVTZoneView::OnPaintTimerEvent()
         if (!page.DisplayBuilt || !isVisible())
             return;
         bool handle = false;
+        // Handlers name their next due time afresh each tick.
+        FPaintTimer.stop();
         {
             TLock lock(*this);
             for (size_t i = 0; i < page.DisplayList.size(); ++i) {
@@ -295,9 +306,12 @@ void TVTZoneView::OnPaintTimerEvent()
                     RedrawZone(zone);
             }
         }
-        // Nobody animates any more.
+        // Nobody animates any more; one who does but named no time is asked
+        // again soon.
         if (!handle)
             ClosePaintTimer();
+        else if (!FPaintTimer.isActive())
+            FPaintTimer.start(PaintTimerMs);
     });
 }
 
@@ -483,7 +497,9 @@ void TVTZoneView::CustomPaint(QPainter &graphics, const QRect &rect)
             DrawDisplayZones(page, graphics, 0, 0);
             DrawScrollBars(page, graphics);
         }
-        if (FShowHead)
+        // A repaint of a face leaves the head strip's texts alone.
+        if (FShowHead && (!graphics.hasClipping() ||
+                          graphics.clipBoundingRect().intersects(FHeadRect.ToQRect())))
             DrawHead(graphics, 0, 0);
         FireZoneEvent(this, page, &TZoneEvents::OnDrawClient, TZoneSender{TZoneSender::View, &page},
                       graphics, rect);
@@ -515,11 +531,17 @@ void TVTZoneView::DrawDisplayZones(TVTZonePage &page, QPainter &graphics, int dx
 {
     // One failing zone ends this paint's loop.
     UIGuarded(Site("TVTZoneView.DrawDisplayZones"), [&] {
+        // A paint of a part (a face's next frame) draws only the rows under it.
+        const std::optional<QRect> clip =
+            graphics.hasClipping() ? std::optional(graphics.clipBoundingRect().toAlignedRect())
+                                   : std::nullopt;
         for (size_t i = 0; i < page.DisplayList.size(); ++i) {
             TZone *zone = page.DisplayList[i];
             const TRect client = zone->ClientRect();
             if (client.Bottom < FDisplayRect.Top)
                 continue; // wholly above: its blink tick waits for a paint that shows it
+            if (clip && !clip->intersects(client.Offset(dx, dy).ToQRect()))
+                continue;
             {
                 TPainterState state(graphics);
                 FireZoneEvent(this, page, &TZoneEvents::OnDrawZone,
@@ -650,6 +672,11 @@ void TVTZoneView::RedrawZone(TZone *zone)
         const TRect client = zone->ClientRect();
         update(QRect(0, client.Top, client.Width(), client.Height()));
     });
+}
+
+void TVTZoneView::RedrawRect(const TRect &rect)
+{
+    update(rect.ToQRect());
 }
 
 // ---- Hit tests.

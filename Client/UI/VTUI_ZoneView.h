@@ -57,7 +57,11 @@ public:
     void OpenBlinkTimer() override;
     void CloseBlinkTimer() override;
 
+    // The paint timer fires once, PaintTimerMs after it opens; each tick's
+    // handlers that still animate name when their next frame is due
+    // (PaintTimerDueIn, the earliest wins), else it fires PaintTimerMs later.
     void OpenPaintTimer();
+    void PaintTimerDueIn(int ms);
     void ClosePaintTimer();
 
     // Queries on the active page, under the lock.
@@ -93,6 +97,8 @@ public:
     void SetPaddingBottom(int value);
     void SetShadeTimerEnable(bool value);
     bool PaintTimerEnable() const { return FPaintTimer.isActive(); }
+    // The wait the paint timer was last started with.
+    int PaintTimerWait() const { return FPaintTimer.interval(); }
     void SetPaintTimerEnable(bool value);
     bool BlinkTimerEnable() const { return FBlinkTimer.isActive(); }
     void SetBlinkTimerEnable(bool value);
@@ -116,6 +122,9 @@ public:
 
     // Asks for a repaint of one zone's row; the rest of the view stays.
     void RedrawZone(TZone *zone);
+    // Asks for a repaint of a part of the view (a face in a row), in the
+    // zones' coordinates.
+    void RedrawRect(const TRect &rect);
 
     // The timers' ticks (their QTimers call these).
     void OnShadeTimerEvent();

@@ -523,6 +523,75 @@ TEST_F(ZoneView, PaintTimerClosesItselfWhenNobodyAnimates)
     EXPECT_FALSE(View.BlinkTimerEnable());
 }
 
+TEST_F(ZoneView, PaintTimerSleepsUntilTheEarliestFrameDue)
+{
+    // Each row's handler animates and names its next frame's due time (0:
+    // animates, names none; -1: does not animate).
+    const struct {
+        std::vector<int> Dues;
+        bool Active;
+        int Wait;
+    } cases[] = {
+        {{70}, true, 70},
+        {{70, 40, 90}, true, 40},               // the earliest wins
+        {{0}, true, TVTZoneView::PaintTimerMs}, // asked again soon
+        {{0, 70}, true, 70},
+        {{-1, -1}, false, 0},
+    };
+    for (const auto &c : cases) {
+        Page->Events.OnPaintTimer = [&](TZoneSender, TZone *z, const TRect &, bool &handle,
+                                        bool &) {
+            for (size_t i = 0; i < c.Dues.size(); ++i) {
+                if (z != Zone(int(i)) || c.Dues[i] < 0)
+                    continue;
+                handle = true;
+                if (c.Dues[i] > 0)
+                    View.PaintTimerDueIn(c.Dues[i]);
+            }
+        };
+        View.OpenPaintTimer();
+        View.OnPaintTimerEvent();
+        EXPECT_EQ(View.PaintTimerEnable(), c.Active) << c.Dues.size();
+        if (c.Active)
+            EXPECT_EQ(View.PaintTimerWait(), c.Wait) << c.Dues.size();
+        View.ClosePaintTimer();
+    }
+    // Opened afresh it ticks soon, whatever wait was named before; a paint
+    // that finds it waiting for a frame leaves the wait.
+    View.PaintTimerDueIn(70);
+    View.ClosePaintTimer();
+    View.OpenPaintTimer();
+    EXPECT_EQ(View.PaintTimerWait(), TVTZoneView::PaintTimerMs);
+    View.ClosePaintTimer();
+    View.PaintTimerDueIn(70);
+    View.OpenPaintTimer();
+    EXPECT_EQ(View.PaintTimerWait(), 70);
+    View.PaintTimerDueIn(30);
+    EXPECT_EQ(View.PaintTimerWait(), 30);
+    View.ClosePaintTimer();
+}
+
+TEST_F(ZoneView, ARedrawOfAPartPaintsOnlyTheRowsUnderIt)
+{
+    QStringList drawn;
+    Page->Events.OnDrawZone = [&](TZoneSender, QPainter &, TZone *z, const QRect &) {
+        drawn << z->ZoneName();
+    };
+    // A face in row 2 (rows are 30 pixels high), then a rectangle on the
+    // border of rows 3 and 4, then the whole view.
+    View.RedrawRect(TRect::FromBounds(4, 64, 24, 24));
+    Flush();
+    EXPECT_EQ(drawn, QStringList{QStringLiteral("z2")});
+    drawn.clear();
+    View.RedrawRect(TRect::FromBounds(100, 110, 20, 20));
+    Flush();
+    EXPECT_EQ(drawn, (QStringList{QStringLiteral("z3"), QStringLiteral("z4")}));
+    drawn.clear();
+    View.Redraw();
+    Flush();
+    EXPECT_EQ(drawn.size(), 10);
+}
+
 TEST_F(ZoneView, DrawingAtAnOffsetMovesEverythingOnce)
 {
     View.SetShowHead(true);

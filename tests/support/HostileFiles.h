@@ -7,24 +7,19 @@
 // tree (links kept as links) and bytes, nor the folder its links point into;
 // nothing is written through a link, no FIFO is opened, nothing hangs.
 
-#include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QString>
-
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
+#include "FolderTrees.h"
 
 #include <functional>
-#include <map>
 #include <vector>
 
 namespace HostileFiles
 {
 
-using TTree = std::map<QString, QByteArray>;
+using FolderTrees::Fifo;
+using FolderTrees::Link;
+using FolderTrees::Snapshot;
+using FolderTrees::TTree;
+using FolderTrees::Write;
 
 enum class TRoad { New, Replace };
 
@@ -39,51 +34,6 @@ struct TCase {
     // A replacement of target/Name: whether it is done.
     bool Replaced = false;
 };
-
-// Everything below folder, never through a link: a file's bytes, "" for a
-// folder ("name/"), the link's target ("name@"), "(fifo)" for a FIFO.
-inline TTree Snapshot(const QString &folder, const QString &prefix = {})
-{
-    TTree tree;
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    for (const QFileInfo &info : entries) {
-        const QString name = prefix + info.fileName();
-        struct stat kind {
-        };
-        ::lstat(QFile::encodeName(info.filePath()).constData(), &kind);
-        if (info.isSymLink()) {
-            tree[name + u'@'] = info.symLinkTarget().toUtf8();
-        } else if (info.isDir()) {
-            tree[name + u'/'] = {};
-            tree.merge(Snapshot(info.filePath(), name + u'/'));
-        } else if (S_ISFIFO(kind.st_mode)) {
-            tree[name] = "(fifo)";
-        } else {
-            QFile file(info.filePath());
-            tree[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : "(unreadable)";
-        }
-    }
-    return tree;
-}
-
-inline void Write(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
-        << path.toStdString();
-}
-
-inline void Link(const QString &to, const QString &at)
-{
-    ASSERT_TRUE(QFile::link(to, at)) << at.toStdString();
-}
-
-inline void Fifo(const QString &at)
-{
-    ASSERT_EQ(::mkfifo(QFile::encodeName(at).constData(), 0600), 0) << at.toStdString();
-}
 
 inline std::vector<TCase> Cases()
 {

@@ -7,10 +7,13 @@
 #include "SearchResultView.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_Groups.h"
+#include "VTCore_OtherUserFace.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_Edits.h"
 #include "VTUI_PageControl.h"
+#include "VTUI_Zone.h"
 #include "ViewContactFrm.h"
+#include "gallery_faces.h"
 #include "gallery_scenes.h"
 
 namespace
@@ -105,6 +108,23 @@ int RenderContactScenes(TGalleryCamera &camera)
         form->btnSearchClick();
         emit session.SearchUsersAnswered(0);
         failures += !camera.Save(*form, QStringLiteral("search-user-results"));
+        // Faces of their own: in colour online, grey offline (22), and the
+        // selected animated one (21) on its second frame.
+        int hue = 200;
+        for (const auto &user : gallery.Users) {
+            QList<QImage> frames{GalleryFace(hue)};
+            if (user->UserId == 21)
+                frames.append(GalleryFace((hue + 120) % 360));
+            SetGalleryFace(*user, frames);
+            hue = (hue + 97) % 360;
+        }
+        emit session.SearchUsersAnswered(0);
+        if (TZone *zone = form->Users.Results->ZoneOf({0, 21})) {
+            zone->SetSelected(true);
+            SetFaceTickSource([] { return qint64(1000000); });
+        }
+        failures += !camera.Save(*form, QStringLiteral("search-user-results-faces"));
+        SetFaceTickSource({});
         form->ShowSide(false);
         form->btnByRandom->Click(); // needs no input
         form->btnSearchClick();

@@ -4,9 +4,12 @@
 #include "ChangeGroupOwnerFrm.h"
 #include "ClientSession.h"
 #include "GroupMngFrm.h"
+#include "VTCore_Groups.h"
+#include "VTCore_OtherUserFace.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_Edits.h"
 #include "VTUI_PageControl.h"
+#include "gallery_faces.h"
 #include "gallery_scenes.h"
 
 namespace
@@ -117,5 +120,37 @@ int RenderGroupDialogScenes(TGalleryCamera &camera)
         failures += !camera.Save(*form, QStringLiteral("change-group-owner"));
     }
     CloseAllChangeGroupOwnerForms(false);
+
+    {
+        // Faces of their own: in colour online, grey offline, and the
+        // selected animated one (24, busy) on its second frame.
+        std::vector<std::shared_ptr<TOtherUser>> people;
+        TGroupDialogsHost faced = host;
+        faced.ReadMembers = [&people, read = host.ReadMembers](bool room, qint32 id) {
+            std::vector<TGroupMemberCopy> members = read(room, id);
+            int hue = 30;
+            people.clear();
+            for (TGroupMemberCopy &member : members) {
+                auto person = std::make_shared<TGroupMember>();
+                person->UserId = member.UserId;
+                QList<QImage> frames{GalleryFace(hue)};
+                if (member.UserId == 24)
+                    frames.append(GalleryFace((hue + 120) % 360));
+                SetGalleryFace(*person, frames);
+                member.Person = person;
+                people.push_back(std::move(person));
+                hue = (hue + 71) % 360;
+            }
+            return members;
+        };
+        OpenChangeGroupOwnerForm(session, false, 200000, faced);
+        if (TfrmChangeGroupOwner *form = FindChangeGroupOwnerForm(false, 200000)) {
+            form->SelectMember(24);
+            SetFaceTickSource([] { return qint64(1000000); });
+            failures += !camera.Save(*form, QStringLiteral("change-group-owner-faces"));
+            SetFaceTickSource({});
+        }
+        CloseAllChangeGroupOwnerForms(false);
+    }
     return failures;
 }

@@ -8,6 +8,7 @@
 #include "VTUI_ChatBox.h"
 #include "VTUI_Edits.h"
 #include "VTUI_RichEdit.h"
+#include "gallery_longday.h"
 #include "gallery_scenes.h"
 
 #include <QHash>
@@ -85,6 +86,13 @@ int RenderMultiSendScenes(TGalleryCamera &camera)
                 QStringLiteral("m1"), QStringLiteral(u"各位，周五下午三点全员大会，请准时参加。"),
                 QString(), false, QString(), false, false);
             window->InputBox()->setPlainText(QStringLiteral(u"会议室改到三楼大厅。"));
+            failures += !camera.Save(*window, QLatin1String(mode.Scene));
+            const TGalleryLongDay day;
+            day.Fill(*window->ChatBox());
+            window->show();
+            TGalleryLongDay::ScrollBack(*window->ChatBox());
+            failures += !camera.Save(*window, QStringLiteral("transcript-multisend"));
+            continue;
         } else if (window->SendMode() == TMultiSendMode::SMS) {
             window->NumbersEdit()->SetText(QStringLiteral("13600001111，13600002222"));
             window->InputBox()->setPlainText(QStringLiteral(u"【通知】明天上午九点系统升级。"));

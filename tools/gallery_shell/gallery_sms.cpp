@@ -13,6 +13,7 @@
 #include "VTUI_PopupMenu.h"
 #include "VTUI_RichEdit.h"
 #include "VTUI_SkinManager.h"
+#include "gallery_longday.h"
 #include "gallery_scenes.h"
 
 #include <QHash>
@@ -171,6 +172,22 @@ int RenderSMSScenes(TGalleryCamera &camera)
         // Ten Chinese characters: the counter shows 20.
         failures += ChatScenes(camera, session, links, QStringLiteral(u"收到请回复，谢谢您了"));
         failures += ManyScenes(camera, session, links, QStringLiteral("sms-many"), true);
+        // A long day scrolled back in the chat and in the many-receiver window.
+        const TGalleryLongDay day;
+        TSMSChatWindows windows(session, links);
+        TSMSGroupChatWindows many(session, links);
+        TSMSFormBase *forms[] = {windows.Open(10002, QString()), many.Open(OwnId)};
+        const char *names[] = {"transcript-sms", "transcript-sms-many"};
+        for (size_t i = 0; i < std::size(forms); ++i) {
+            if (!forms[i]) {
+                ++failures;
+                continue;
+            }
+            day.Fill(*forms[i]->ChatBox());
+            forms[i]->show();
+            TGalleryLongDay::ScrollBack(*forms[i]->ChatBox());
+            failures += !camera.Save(*forms[i], QLatin1String(names[i]));
+        }
     }
     {
         TSMSGalleryData data;

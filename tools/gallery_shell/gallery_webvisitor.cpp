@@ -13,6 +13,7 @@
 #include "VTUI_Pager.h"
 #include "VTUI_RichEdit.h"
 #include "WebVisitorChatFrm.h"
+#include "gallery_longday.h"
 #include "gallery_scenes.h"
 
 #include <QDateTime>
@@ -104,6 +105,13 @@ int RenderWebVisitorScenes(TGalleryCamera &camera)
     window->PagerBar()->Pager().PageIndex = 3;
     emit session.WebVisitorHistoryPageEnd(VisitorId, 6);
     failures += !camera.Save(*window, QStringLiteral("webvisitor-history"));
+    window->ChatLogsButton()->SetDown(false);
+    window->ViewChatLogs(false);
+    const TGalleryLongDay day;
+    day.Fill(*window->ChatBox());
+    window->show();
+    TGalleryLongDay::ScrollBack(*window->ChatBox());
+    failures += !camera.Save(*window, QStringLiteral("transcript-webvisitor"));
     windows.CloseAll();
     return failures;
 }

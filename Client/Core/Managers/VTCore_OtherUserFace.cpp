@@ -248,6 +248,17 @@ bool NextFaceImageFrame(TOtherUser &user)
     });
 }
 
+int FaceFrameDueMs(const TOtherUser &user)
+{
+    std::lock_guard guard(FaceImageLock());
+    const TOtherUserFace *face = user.Face.get();
+    if (!face || !face->FaceImageBuilt || !face->FaceAnimated || face->FrameDelays.isEmpty())
+        return 0;
+    const int index = std::clamp(face->FrameIndex, 0, int(face->FrameDelays.size()) - 1);
+    const qint64 left = qint64(face->FrameDelays[index] * FrameDelayScale) - face->FrameElapsed;
+    return int(std::max<qint64>(1, left));
+}
+
 void ResetFaceImageFrame(TOtherUser &user)
 {
     Guarded(Site("TOtherUser.ResetFaceImageFrame"), [&] {

@@ -72,5 +72,9 @@ bool FaceImageBuilt(const TOtherUser &user);
 // Animation steps of the list windows' drawing timers: true when the next
 // frame is due (after its delay x 7 ms) and now shown.
 bool NextFaceImageFrame(TOtherUser &user);
+// Milliseconds until the frame after the one shown is due, counted at the
+// last step (at least 1); 0 when the face does not animate. The timers
+// sleep that long instead of polling.
+int FaceFrameDueMs(const TOtherUser &user);
 // Back to the first frame.
 void ResetFaceImageFrame(TOtherUser &user);

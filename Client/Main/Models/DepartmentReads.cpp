@@ -214,6 +214,7 @@ TDepartUserLook ReadDepartUserLook(TDepartmentManager &departs, const TDepartUse
     face.Face = own.Frame;
     face.Animated = own.Animated;
     face.Moved = own.Moved;
+    face.DueMs = own.DueMs;
     return face;
 }
 

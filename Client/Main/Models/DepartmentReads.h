@@ -105,6 +105,7 @@ struct TDepartUserLook {
     QImage Face;
     bool Animated = false;
     bool Moved = false; // a new frame is showing
+    int DueMs = 0;      // when stepped: until the following frame is due
 };
 TDepartUserLook ReadDepartUserLook(TDepartmentManager &departs, const TDepartUserCopy &user,
                                    bool step);

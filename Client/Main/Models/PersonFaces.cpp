@@ -12,9 +12,10 @@ TPersonFace StepPersonFace(TOtherUser &user, TFaceStep step)
         return face;
     face.Animated = user.Face && user.Face->FaceAnimated;
     if (face.Animated) {
-        if (step == TFaceStep::Next)
+        if (step == TFaceStep::Next) {
             face.Moved = NextFaceImageFrame(user);
-        else if (step == TFaceStep::Reset)
+            face.DueMs = FaceFrameDueMs(user);
+        } else if (step == TFaceStep::Reset)
             ResetFaceImageFrame(user);
     }
     face.Frame = GetFaceImage(user);

@@ -15,6 +15,7 @@ struct TPersonFace {
     QImage Frame; // null: no own face (the default one is drawn)
     bool Animated = false;
     bool Moved = false; // Next showed a new frame
+    int DueMs = 0;      // after Next: until the following frame is due
 };
 
 // The step of a row's face.

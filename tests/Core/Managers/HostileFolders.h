@@ -7,22 +7,18 @@
 // links point into; a folder whose entries are all sound arrives whole in
 // its new folder.
 
-#include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QString>
-
-#include <gtest/gtest.h>
+#include "FolderTrees.h"
 
 #include <functional>
-#include <map>
 #include <vector>
 
 namespace HostileFolders
 {
 
-using TTree = std::map<QString, QByteArray>;
+using FolderTrees::Link;
+using FolderTrees::Snapshot;
+using FolderTrees::TTree;
+using FolderTrees::Write;
 
 struct TEntry {
     QString Name; // as the sender lists it
@@ -41,42 +37,6 @@ struct TCase {
     // Every entry is sound: the transfer completes, all of it in Lands.
     bool Completes = false;
 };
-
-// Everything below folder, never through a link: a file's bytes, "" for a
-// folder ("name/"), the link's target for a link ("name@").
-inline TTree Snapshot(const QString &folder, const QString &prefix = {})
-{
-    TTree tree;
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    for (const QFileInfo &info : entries) {
-        const QString name = prefix + info.fileName();
-        if (info.isSymLink()) {
-            tree[name + u'@'] = info.symLinkTarget().toUtf8();
-        } else if (info.isDir()) {
-            tree[name + u'/'] = {};
-            tree.merge(Snapshot(info.filePath(), name + u'/'));
-        } else {
-            QFile file(info.filePath());
-            tree[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : "(unreadable)";
-        }
-    }
-    return tree;
-}
-
-inline void Write(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
-        << path.toStdString();
-}
-
-inline void Link(const QString &to, const QString &at)
-{
-    QDir().mkpath(QFileInfo(at).absolutePath());
-    ASSERT_TRUE(QFile::link(to, at)) << at.toStdString();
-}
 
 // The cases; "{outside}" in a name stands for the folder beside the target
 // that links point into.

@@ -400,7 +400,7 @@ TEST_F(SMSMany, TheSelectedUsersFaceMovesOnAndLeavingTheListUnselects)
     FireZoneEvent(&view, *view.ActivePage(), &TZoneEvents::OnPaintTimer, TZoneSender{}, zone,
                   TRect{}, handle, redraw);
     EXPECT_TRUE(handle);
-    EXPECT_TRUE(redraw);
+    EXPECT_FALSE(redraw); // the new frame repaints the face, not the row
     EXPECT_EQ(view.Rows().Row({1, 21})->Face.pixelColor(5, 5), QColor(Qt::green));
 
     QFocusEvent out(QEvent::FocusOut);

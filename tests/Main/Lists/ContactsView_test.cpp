@@ -422,10 +422,10 @@ TEST_F(ContactsView, ThePaintTimerRunsOnlyForASelectedAnimatedFace)
         qint32 UserId;
         bool Selected;
         quint8 Status;
-        bool Handled, Redraw;
+        bool Handled, Moves; // Moves: the timer waits for the next frame
     } cases[] = {
         {22, true, 1, true, true},    // selected, online: moves on
-        {22, true, 5, true, false},   // hidden: kept going, not redrawn
+        {22, true, 5, true, false},   // hidden: kept going, not moved
         {22, false, 1, false, false}, // not selected
         {21, true, 1, false, false},  // no animated face
     };
@@ -434,12 +434,18 @@ TEST_F(ContactsView, ThePaintTimerRunsOnlyForASelectedAnimatedFace)
         zone->SetSelected(c.Selected);
         Record(c.UserId)->LoginStatus = c.Status;
         now += 1000; // the frame's delay has passed
+        View.ClosePaintTimer();
         bool handle = false, redraw = false;
         FireZoneEvent(&View, *Page, &TZoneEvents::OnPaintTimer, TZoneSender{}, zone, TRect{},
                       handle, redraw);
         EXPECT_EQ(handle, c.Handled) << c.UserId << ' ' << int(c.Status);
-        EXPECT_EQ(redraw, c.Redraw) << c.UserId << ' ' << int(c.Status);
+        // A new frame repaints the face, never the whole row.
+        EXPECT_FALSE(redraw) << c.UserId << ' ' << int(c.Status);
+        EXPECT_EQ(View.PaintTimerEnable(), c.Moves) << c.UserId << ' ' << int(c.Status);
+        if (c.Moves)
+            EXPECT_EQ(View.PaintTimerWait(), 70); // the frame's delay, 10 x 7 ms
     }
+    View.ClosePaintTimer();
     SetFaceTickSource({});
     // Drawing a selected online animated face starts the timer.
     Record(22)->LoginStatus = 1;

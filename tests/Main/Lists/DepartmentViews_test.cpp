@@ -19,7 +19,10 @@
 #include "ZVS_Departments.h"
 #include "ZVS_MyDeparts.h"
 
+#include <QCoreApplication>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace TestPeer;
@@ -429,6 +432,21 @@ TEST_F(DepartmentViews, HostileNamesStayOneLineInsideTheirRow)
     EXPECT_EQ(TVTRowPainter::OneLine(QStringLiteral("a\nb\r\tc\u2028")), QStringLiteral("a b  c "));
 }
 
+// The rectangles of the paints a widget gets.
+class PaintRecorder : public QObject
+{
+public:
+    std::vector<QRect> Rects;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            Rects.push_back(static_cast<QPaintEvent *>(event)->rect());
+        return false;
+    }
+};
+
 } // namespace
 
 TEST_F(DepartmentViews, ThePaintTimerRunsOnlyForASelectedAnimatedFace)
@@ -460,11 +478,18 @@ TEST_F(DepartmentViews, ThePaintTimerRunsOnlyForASelectedAnimatedFace)
     giveFace(21, 1);
     qint64 now = 0;
     SetFaceTickSource([&now] { return now; });
+    // Shown, so the paints the ticks ask for can be seen.
+    PaintRecorder paints;
+    View.installEventFilter(&paints);
+    View.show();
+    ASSERT_TRUE(TestWait::WaitUntil(
+        [&] { return View.windowHandle() && View.windowHandle()->isExposed(); }));
+    View.EnsureBuilt();
     const struct {
         qint32 UserId;
         bool Selected;
         bool Handled; // the timer keeps running
-        bool Redraw;
+        bool Moved;   // a new frame shows: the face alone is painted again
     } cases[] = {
         {22, true, true, true},    // selected animated face: moves on
         {22, false, false, false}, // not selected
@@ -475,12 +500,31 @@ TEST_F(DepartmentViews, ThePaintTimerRunsOnlyForASelectedAnimatedFace)
         TZone *zone = ZoneOf(Page1, TZVS_DepartTree::UserKind, c.UserId);
         ASSERT_TRUE(zone);
         zone->SetSelected(c.Selected);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        View.ClosePaintTimer();
+        paints.Rects.clear();
         now += 1000; // the frame's delay has passed
         bool handle = false, redraw = false;
-        FireZoneEvent(&View, *Page1, &TZoneEvents::OnPaintTimer, TZoneSender{}, zone, TRect{},
-                      handle, redraw);
+        const TRect row = zone->ClientRect();
+        FireZoneEvent(&View, *Page1, &TZoneEvents::OnPaintTimer, TZoneSender{}, zone, row, handle,
+                      redraw);
         EXPECT_EQ(handle, c.Handled) << c.UserId << ' ' << c.Selected;
-        EXPECT_EQ(redraw, c.Redraw) << c.UserId << ' ' << c.Selected;
+        EXPECT_FALSE(redraw) << c.UserId << ' ' << c.Selected; // never the whole row
+        // The next tick waits for the next frame: its delay, 10 x 7 ms.
+        EXPECT_EQ(View.PaintTimerEnable(), c.Handled) << c.UserId << ' ' << c.Selected;
+        if (c.Handled)
+            EXPECT_EQ(View.PaintTimerWait(), 70) << c.UserId;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        if (c.Moved) {
+            ASSERT_EQ(paints.Rects.size(), 1u) << c.UserId;
+            const QRect face = paints.Rects.front();
+            EXPECT_TRUE(row.ToQRect().contains(face.adjusted(0, 1, 0, 0)))
+                << face.x() << ',' << face.y();
+            EXPECT_LE(face.width(), 32);
+            EXPECT_LE(face.height(), 32);
+        } else {
+            EXPECT_TRUE(paints.Rects.empty()) << c.UserId << ' ' << c.Selected;
+        }
 
         // Drawing the row starts the timer only for the moving face.
         View.ClosePaintTimer();
@@ -493,6 +537,25 @@ TEST_F(DepartmentViews, ThePaintTimerRunsOnlyForASelectedAnimatedFace)
         EXPECT_EQ(View.PaintTimerEnable(), c.Handled) << c.UserId << ' ' << c.Selected;
         zone->SetSelected(false);
     }
+    // No frame before its time: 30 ms into a frame the timer sleeps the
+    // other 40 and nothing is painted.
+    TZone *moving = ZoneOf(Page1, TZVS_DepartTree::UserKind, 22);
+    moving->SetSelected(true);
+    bool handle = false, redraw = false;
+    now += 1000;
+    FireZoneEvent(&View, *Page1, &TZoneEvents::OnPaintTimer, TZoneSender{}, moving,
+                  moving->ClientRect(), handle, redraw);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    View.ClosePaintTimer();
+    paints.Rects.clear();
+    now += 30;
+    FireZoneEvent(&View, *Page1, &TZoneEvents::OnPaintTimer, TZoneSender{}, moving,
+                  moving->ClientRect(), handle, redraw);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    EXPECT_TRUE(handle);
+    EXPECT_EQ(View.PaintTimerWait(), 40);
+    EXPECT_TRUE(paints.Rects.empty());
+    View.removeEventFilter(&paints);
     View.ClosePaintTimer();
     SetFaceTickSource({});
 }

@@ -10,6 +10,7 @@
 #include "VTCore_Rooms.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_Edits.h"
+#include "VTUI_EventWatch.h"
 #include "VTUI_PopupMenu.h"
 #include "VTUI_Prompts.h"
 #include "VTUI_Resource.h"
@@ -20,7 +21,6 @@
 #include "uSpellCode.h"
 
 #include <QAction>
-#include <QEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -61,25 +61,6 @@ QImage PackagePicture(const QString &name)
         return *picture;
     return {};
 }
-
-// Runs the event filter's body on the edit's focus loss.
-class TFocusOutFilter : public QObject
-{
-public:
-    TFocusOutFilter(QObject *parent, std::function<void()> onExit)
-        : QObject(parent), FOnExit(std::move(onExit))
-    {
-    }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::FocusOut)
-            FOnExit();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> FOnExit;
-};
 
 template <class Manager>
 TMemberListLinks LinksOf(bool room, std::function<Manager *()> manager, std::function<qint32()> id,
@@ -272,8 +253,8 @@ void TGroupMemberPage::BuildControls()
     edtLookup->SetInputHint(FTexts.LookupHint);
     edtLookup->setMaxLength(LongestName);
     edtLookup->OnChange = [this](QObject *) { Run("edtLookupChange", [&] { edtLookupChange(); }); };
-    edtLookup->installEventFilter(
-        new TFocusOutFilter(this, [this] { Run("edtLookupExit", [&] { edtLookupExit(); }); }));
+    WatchFocusOut(
+        edtLookup, [this] { Run("edtLookupExit", [&] { edtLookupExit(); }); }, this);
     lblMemberNum = new TVTLabel(this);
     lblMemberNum->setObjectName(QStringLiteral("lblMemberNum"));
     lblMemberNum->setFixedHeight(20);
@@ -281,13 +262,16 @@ void TGroupMemberPage::BuildControls()
     zvMembers = new TChatRowsView(this);
     zvMembers->setObjectName(QStringLiteral("zvMembers"));
     // Leaving the list unselects its members.
-    zvMembers->installEventFilter(new TFocusOutFilter(this, [this] {
-        Run("zvMembersExit", [&] {
-            if (TVTZonePage *page = zvMembers->ActivePage())
-                page->ResetSelectedZones();
-            zvMembers->Redraw();
-        });
-    }));
+    WatchFocusOut(
+        zvMembers,
+        [this] {
+            Run("zvMembersExit", [&] {
+                if (TVTZonePage *page = zvMembers->ActivePage())
+                    page->ResetSelectedZones();
+                zvMembers->Redraw();
+            });
+        },
+        this);
     column->addWidget(edtLookup);
     column->addWidget(lblMemberNum);
     column->addWidget(zvMembers, 1);
@@ -546,7 +530,7 @@ void TGroupMemberPage::DrawMember(QPainter &graphics, TZone &zone, const QRect &
                                 rect.x() + rect.width() - 2, name);
 }
 
-void TGroupMemberPage::StepFace(TZone *zone, bool &handle, bool &redraw)
+void TGroupMemberPage::StepFace(TZone *zone, bool &handle, bool &)
 {
     // Only a selected member shown online moves; the timer stops with none.
     const TGroupMemberCopy *member = zone ? Member(qint32(zone->Data.Id)) : nullptr;
@@ -556,7 +540,12 @@ void TGroupMemberPage::StepFace(TZone *zone, bool &handle, bool &redraw)
     if (!face.Animated)
         return;
     handle = true;
-    redraw = redraw || face.Moved;
+    // The timer sleeps until the next frame, and a new frame repaints the
+    // face alone.
+    zvMembers->PaintTimerDueIn(face.DueMs);
+    if (face.Moved)
+        zvMembers->RedrawRect(TRect::FromQRect(zvMembers->Painter().PersonFaceRect(
+            zone->ClientRect().ToQRect(), zone->ClientRect().Left, MemberLayout())));
 }
 
 void TGroupMemberPage::HitTest(TZone &zone, const TRect &rect, int x, int y)

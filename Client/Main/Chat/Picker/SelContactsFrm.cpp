@@ -8,6 +8,7 @@
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_DesignLayout.h"
 #include "VTUI_Edits.h"
+#include "VTUI_EventWatch.h"
 #include "VTUI_ListView.h"
 #include "VTUI_Prompts.h"
 #include "VTUI_Resource.h"
@@ -16,32 +17,11 @@
 #include "VTUI_SkinManager.h"
 #include "uDialogWizard.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <functional>
 
 namespace
 {
-
-// Runs onClick when the watched widget is pressed with the left button.
-class TClickFilter : public QObject
-{
-public:
-    TClickFilter(QObject *parent, std::function<void()> onClick)
-        : QObject(parent), FOnClick(std::move(onClick))
-    {
-    }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonPress &&
-            static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-            FOnClick();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> FOnClick;
-};
 
 // The add-all strip of a group's row, from its right edge.
 constexpr int AddAllFrom = 25;
@@ -135,8 +115,7 @@ void TfrmSelContacts::BuildControls()
     placeDesignChild(edtLookup, 7, 5, 251, 21);
     edtLookup->OnChange = [this](QObject *) { Run("edtLookupChange", [&] { edtLookupChange(); }); };
     // A click runs the lookup again: the popup comes back after it closed.
-    edtLookup->installEventFilter(
-        new TClickFilter(edtLookup, [this] { Run("edtLookupClick", [&] { edtLookupChange(); }); }));
+    WatchLeftPress(edtLookup, [this] { Run("edtLookupClick", [&] { edtLookupChange(); }); });
 
     zvAllContacts = ListView(this, "zvAllContacts", 8);
     zvAllContacts->SetModel(&FTreeRows);

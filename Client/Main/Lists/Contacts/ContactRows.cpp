@@ -120,6 +120,23 @@ void TZVS_Contacts::DrawGroup(QPainter &graphics, TZone &zone, const QRect &rect
     }
 }
 
+namespace
+{
+
+TPersonLayout ContactFaceLayout(bool large)
+{
+    TPersonLayout layout;
+    layout.Frame = large ? TRowLayout::LargeFrame : TRowLayout::SmallFrame;
+    layout.FrameAt = large ? QPoint(6, 4) : QPoint(6, 2);
+    layout.FaceSize = large ? 40 : 20;
+    layout.StatusLeft = 32;
+    layout.MobileLeft = 16;
+    layout.MobileDrop = 6;
+    return layout;
+}
+
+} // namespace
+
 void TZVS_Contacts::DrawContact(QPainter &graphics, TZone &zone, const QRect &rect)
 {
     StepBlink(zone);
@@ -148,13 +165,7 @@ void TZVS_Contacts::DrawContact(QPainter &graphics, TZone &zone, const QRect &re
             view->OpenPaintTimer();
     const TPersonLook look =
         PersonLookOf({face.Frame, online, row->Sex, row->LoginStatus, row->MobileStatus, large});
-    TPersonLayout layout;
-    layout.Frame = large ? TRowLayout::LargeFrame : TRowLayout::SmallFrame;
-    layout.FrameAt = large ? QPoint(6, 4) : QPoint(6, 2);
-    layout.FaceSize = large ? 40 : 20;
-    layout.StatusLeft = 32;
-    layout.MobileLeft = 16;
-    layout.MobileDrop = 6;
+    const TPersonLayout layout = ContactFaceLayout(large);
     const bool desktop = DesktopOnline(row->LoginStatus);
     const QRect shifted(origin, rect.size());
     // Large rows place their marks apart from the painter's small layout.
@@ -232,8 +243,17 @@ void TZVS_Contacts::OnPaintTimer(TZoneSender sender, TZone *zone, const TRect &r
         if (!face.Animated)
             return;
         handle = true;
-        if (moving)
-            redraw = face.Moved;
+        TVTZoneView *view = ZoneView();
+        if (!moving || !view)
+            return;
+        // The timer sleeps until the next frame, and a new frame repaints the
+        // face alone (a pixel more up and left for a blinking row's jump).
+        view->PaintTimerDueIn(face.DueMs);
+        if (face.Moved) {
+            const QRect square =
+                Painter.PersonFaceRect(rect.ToQRect(), rect.Left, ContactFaceLayout(Large(*zone)));
+            view->RedrawRect(TRect::FromQRect(square.adjusted(-1, -1, 0, 0)));
+        }
     });
 }
 

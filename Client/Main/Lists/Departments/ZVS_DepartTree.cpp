@@ -419,8 +419,8 @@ void TZVS_DepartTree::OnPaintTimer(TZoneSender sender, TZone *zone, const TRect 
 {
     TZVS_Base::OnPaintTimer(sender, zone, rect, handle, redraw);
     Guarded(Site("OnPaintTimer"), [&] {
-        // A selected animated face moves on; the row is drawn again only
-        // when a new frame shows, and the timer stops with no such face.
+        // A selected animated face moves on; the timer stops with no such
+        // face.
         if (!zone || zone->Data.Kind != UserKind || !zone->Selected())
             return;
         const auto user = FTree.Users.find(qint32(zone->Data.Id));
@@ -435,7 +435,17 @@ void TZVS_DepartTree::OnPaintTimer(TZoneSender sender, TZone *zone, const TRect 
         if (!face.Animated)
             return;
         handle = true;
-        redraw = face.Moved;
+        TVTZoneView *view = ZoneView();
+        if (!view)
+            return;
+        // The timer sleeps until the next frame, and a new frame repaints the
+        // face alone (a pixel more up and left for a blinking row's jump).
+        view->PaintTimerDueIn(face.DueMs);
+        if (face.Moved) {
+            const QRect square =
+                Painter.PersonFaceRect(rect.ToQRect(), IndentOf(rect.Left, zone->Level), {});
+            view->RedrawRect(TRect::FromQRect(square.adjusted(-1, -1, 0, 0)));
+        }
     });
 }
 
