@@ -159,18 +159,7 @@ protected:
     // while the manager has it closed.
     void OnFile(const QString &path, const QStringList &statements)
     {
-        const QString name = QStringLiteral("test");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
-            db.setDatabaseName(path);
-            ASSERT_TRUE(db.open());
-            for (const QString &sql : statements) {
-                QSqlQuery query(db);
-                ASSERT_TRUE(query.exec(sql)) << sql.toStdString();
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
+        USERDBFullDisk::OnFile(path, statements);
     }
     QStringList IndexNames(const QString &path)
     {

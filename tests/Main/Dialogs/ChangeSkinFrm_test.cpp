@@ -22,11 +22,7 @@ protected:
     void SetUp() override
     {
         SettingsFixture::SetUp();
-        TSessionParts parts;
-        parts.CurrentUser = &FUser;
-        parts.LocalUsers = &FLocalUsers;
-        parts.SystemConfig = Config.get();
-        SkinSession.emplace(std::move(parts));
+        SkinSession.emplace(OptionsParts());
     }
     std::unique_ptr<TfrmChangeSkin> MakeForm(std::vector<TSkinThemeEntry> themes)
     {

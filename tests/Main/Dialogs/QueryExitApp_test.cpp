@@ -25,11 +25,7 @@ protected:
     void SetUp() override
     {
         SettingsFixture::SetUp();
-        TSessionParts parts;
-        parts.CurrentUser = &FUser;
-        parts.LocalUsers = &FLocalUsers;
-        parts.SystemConfig = Config.get();
-        OptionsSession.emplace(std::move(parts));
+        OptionsSession.emplace(OptionsParts());
     }
     TGeneralOptions &General() { return Config->GeneralOptions; }
     // The general options as saved, none before a save.

@@ -101,6 +101,16 @@ protected:
         return config;
     }
     QString Root() const { return FRoot.path() + u'/'; }
+    // A session over the fixture's user and options, for windows that save
+    // the options themselves (into the test's folder).
+    TSessionParts OptionsParts()
+    {
+        TSessionParts parts;
+        parts.CurrentUser = &FUser;
+        parts.LocalUsers = &FLocalUsers;
+        parts.SystemConfig = Config.get();
+        return parts;
+    }
 
     QTemporaryDir FRoot;
     TLoginParams FParams;
