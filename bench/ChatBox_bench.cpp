@@ -221,25 +221,32 @@ void Stats(std::vector<double> times, double &median, double &worst)
     worst = times.back();
 }
 
+// Appends count messages one by one, each timed (ms); the window's event
+// loop runs between them. Ends with the box painted and settled.
+std::vector<double> TimedAppends(const TFixture &fixture, TVTChatBox &box, int count)
+{
+    std::vector<double> times;
+    times.reserve(count);
+    QElapsedTimer timer;
+    for (int n = 0; n < count; ++n) {
+        timer.start();
+        fixture.Add(box, n);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (n % 50 == 0)
+            QCoreApplication::processEvents();
+    }
+    box.repaint();
+    Pump(200);
+    return times;
+}
+
 void Append2000(benchmark::State &state)
 {
     for (auto _ : state) {
         TFixture fixture;
         gSummary.BasePss = PssMiB();
         auto box = MakeBox(fixture);
-        std::vector<double> times;
-        times.reserve(Messages);
-        QElapsedTimer timer;
-        for (int n = 0; n < Messages; ++n) {
-            timer.start();
-            fixture.Add(*box, n);
-            times.push_back(double(timer.nsecsElapsed()) / 1e6);
-            // The window's event loop runs between messages.
-            if (n % 50 == 0)
-                QCoreApplication::processEvents();
-        }
-        box->repaint();
-        Pump(200);
+        const std::vector<double> times = TimedAppends(fixture, *box, Messages);
         gSummary.Pss = PssMiB();
         Stats({times.begin(), times.begin() + Window}, gSummary.EarlyMedian, gSummary.EarlyWorst);
         Stats({times.end() - Window, times.end()}, gSummary.LateMedian, gSummary.LateWorst);
@@ -293,18 +300,7 @@ void Append10000(benchmark::State &state)
         TFixture fixture;
         gLong.BasePss = PssMiB();
         auto box = MakeBox(fixture);
-        std::vector<double> times;
-        times.reserve(LongMessages);
-        QElapsedTimer timer;
-        for (int n = 0; n < LongMessages; ++n) {
-            timer.start();
-            fixture.Add(*box, n);
-            times.push_back(double(timer.nsecsElapsed()) / 1e6);
-            if (n % 50 == 0)
-                QCoreApplication::processEvents();
-        }
-        box->repaint();
-        Pump(200);
+        const std::vector<double> times = TimedAppends(fixture, *box, LongMessages);
         gLong.Pss = PssMiB();
         Stats(times, gLong.Median, gLong.Worst);
         std::vector<double> frames = ScrollFrames(*box);
