@@ -21,12 +21,24 @@ set(VT_PCH_WIDGETS
   ${VT_PCH_GUI}
   <QAction> <QApplication> <QKeyEvent> <QLabel> <QMouseEvent> <QScreen> <QWidget>)
 
-# vt_precompile(<target> CORE|GUI|WIDGETS)
+# vt_precompile(<target> CORE|GUI|WIDGETS [<project headers...>])
+# The project headers (absolute paths, or bare names on the target's include
+# path) are for a
+# target whose units nearly all include them, and whose meaning no unit's
+# own definitions change.
 function(vt_precompile target kind)
   if(NOT VT_PCH)
     return()
   endif()
-  target_precompile_headers(${target} PRIVATE ${VT_PCH_${kind}})
+  set(_own "")
+  foreach(_header ${ARGN})
+    if(IS_ABSOLUTE ${_header})
+      list(APPEND _own ${_header})
+    else()
+      list(APPEND _own "\"${_header}\"")
+    endif()
+  endforeach()
+  target_precompile_headers(${target} PRIVATE ${VT_PCH_${kind}} ${_own})
 endfunction()
 
 # The test programs of one folder share one header: a small anchor library
