@@ -114,6 +114,18 @@ double Percentile(std::vector<qint64> values, double share)
     return double(*at);
 }
 
+// Logs client in as the program does: the history's engine readied first
+// (the program does it once its first window has painted, while the user
+// types), and the history open before the caller goes on. Otherwise every
+// run would time a new installation's first start: the engine's loading and
+// its empty database made anew, for which the first receipts wait.
+bool LoginAsProgram(TChatRoadClient &client, int port, const QString &userName)
+{
+    client.Engine->PrepareHistory();
+    return client.Login(port, userName, 60s) &&
+           WaitUntil([&] { return client.UserDB->Connected(); }, 60s);
+}
+
 // ---- The receiver (a process of its own) -----------------------------------------
 
 // Logs in as Bob, keeps a window with Alice open and counts the delivered
@@ -130,8 +142,8 @@ int RunReceiver()
         // Outlives the engine that points at it.
         TFakeConversationSinks window;
         TChatRoadClient client;
-        if (!client.Login(port, Bob.UserName, 30s)) {
-            std::fprintf(stderr, "receiver: no login\n");
+        if (!LoginAsProgram(client, port, Bob.UserName)) {
+            std::fprintf(stderr, "receiver: no login or no history\n");
             return 1;
         }
         std::printf("logged-in\n");
@@ -154,6 +166,12 @@ int RunReceiver()
             arrival.exec();
         if (int(latencies.size()) >= expected) {
             const qint64 cpu = ThreadCpuNs() - cpuBefore;
+            // Counted once every row is on disk: a read waits for the writes
+            // before it, and the main thread held there would hold back the
+            // receipts of the rows stored meanwhile.
+            bool stored = false;
+            client.UserDB->AfterCommit([&] { stored = true; });
+            WaitUntil([&] { return stored; }, Patience);
             std::vector<TDB_Message> rows;
             int pages = 0;
             client.UserDB->GetMessages(client.UserId(), Alice.UserId, 1, 1, rows, pages);
@@ -230,8 +248,8 @@ TRoadRun RunRoad(int count, TPace pace, bool besideWriter = false)
     qputenv("VT_APP_ROOT", rootA.path().toUtf8());
     {
         TChatRoadClient alice;
-        if (!alice.Login(serverA.Port(), Alice.UserName, 30s)) {
-            run.Error = "the sender did not log in";
+        if (!LoginAsProgram(alice, serverA.Port(), Alice.UserName)) {
+            run.Error = "the sender did not log in or has no history";
             return run;
         }
         TChatManager &chat = alice.Chat();
