@@ -61,6 +61,11 @@ class TFolderNames
 public:
     explicit TFolderNames(const QString &folder); // a missing folder lists nothing
     bool Contains(QStringView name) const;
+    // Look-ups of tens of thousands of names wait mostly for memory: the
+    // slot of name, then (the slot at hand) its text, loaded ahead of the
+    // look-up.
+    void PrefetchSlot(QStringView name) const;
+    void PrefetchText(QStringView name) const;
 
 private:
     struct TName {
@@ -97,6 +102,8 @@ public:
 
 private:
     friend void PrepareNewUserRecord(TOtherUser &, const TPictureCaches &, IDelayDown &);
+    friend void PrepareNewUserRecords(const std::vector<TOtherUser *> &, const TPictureCaches &,
+                                      IDelayDown &);
     TFolderNames FFaces;
     TFolderNames FPhotos;
 };
@@ -151,6 +158,10 @@ public:
     // for a user id is the one shared.
     static void Note(const std::shared_ptr<const TOtherUser> &user);
     static void Share(TOtherUser &user);
+    // Records the login replaces (an organisation's tens of thousands of
+    // them): freed on a thread of their own once the login's fills are done,
+    // so that no fill waits for them; right away when no login holds.
+    static void Retire(std::shared_ptr<void> records);
 };
 
 // Shares one copy of texts that many records repeat (department names, job
@@ -192,6 +203,9 @@ private:
 // exists, has its face built on first use; a record without a cached face
 // keeps the default face without building anything.
 void PrepareNewUserRecord(TOtherUser &user, const TPictureCaches &caches, IDelayDown &delayDown);
+// The same for each of users in turn, the caches' memory loaded ahead.
+void PrepareNewUserRecords(const std::vector<TOtherUser *> &users, const TPictureCaches &caches,
+                           IDelayDown &delayDown);
 
 // Texts sent to the server are trimmed of blanks and control characters at
 // both ends (only characters up to U+0020: a full-width blank is text) and
