@@ -252,9 +252,7 @@ TLoginProfiles::~TLoginProfiles()
     if (finished.joinable())
         finished.join();
     try {
-        std::thread releaser([retired = std::move(retired)]() mutable {
-            retired.clear();
-        });
+        std::thread releaser([retired = std::move(retired)]() mutable { retired.clear(); });
         std::lock_guard guard(notes.Lock);
         notes.Releaser = std::move(releaser);
     } catch (const std::system_error &) {
@@ -319,6 +317,40 @@ bool TPictureCaches::PhotoFileLoss(const TOtherUser &user) const
 bool TPictureCaches::FaceFileCached(const TOtherUser &user) const
 {
     return CacheState(FFaces, user.FaceFile) == 1;
+}
+
+QString TTextPool::Intern(QStringView text)
+{
+    if (text.isEmpty())
+        return QString();
+    if ((FCount + 1) * 2 > FSlots.size())
+        Grow();
+    const size_t mask = FSlots.size() - 1;
+    const size_t hash = qHash(text);
+    size_t slot = hash & mask;
+    for (; !FSlots[slot].Text.isNull(); slot = (slot + 1) & mask) {
+        const TSlot &at = FSlots[slot];
+        if (at.Hash == hash && at.Text == text)
+            return at.Text;
+    }
+    ++FCount;
+    FSlots[slot] = {hash, text.toString()};
+    return FSlots[slot].Text;
+}
+
+void TTextPool::Grow()
+{
+    std::vector<TSlot> old =
+        std::exchange(FSlots, std::vector<TSlot>(std::max<size_t>(64, FSlots.size() * 2)));
+    const size_t mask = FSlots.size() - 1;
+    for (TSlot &entry : old) {
+        if (entry.Text.isNull())
+            continue;
+        size_t slot = entry.Hash & mask;
+        while (!FSlots[slot].Text.isNull())
+            slot = (slot + 1) & mask;
+        FSlots[slot] = std::move(entry);
+    }
 }
 
 void PrepareNewUserRecord(TOtherUser &user, const TPictureCaches &caches, IDelayDown &delayDown)

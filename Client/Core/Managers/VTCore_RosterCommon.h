@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <future>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 // Online: the login status is neither 0 (Offline) nor 5 (Hide), or the mobile
@@ -176,26 +175,19 @@ public:
     }
     // The pool's copy of text, made on its first sight: a text read in place
     // is copied once per distinct value, and hashed once per lookup.
-    QString Intern(QStringView text)
-    {
-        if (text.isEmpty())
-            return QString();
-        const auto found = FTexts.find(text);
-        if (found != FTexts.end())
-            return *found;
-        return *FTexts.emplace(text.toString()).first;
-    }
+    QString Intern(QStringView text);
 
 private:
-    struct THash {
-        using is_transparent = void;
-        size_t operator()(QStringView text) const noexcept { return qHash(text); }
+    // Open addressing at most half full, each slot with its text's hash: a
+    // lookup per user and column reads one slot and, on a match, its text.
+    struct TSlot {
+        size_t Hash = 0;
+        QString Text; // null: free
     };
-    struct TEqual {
-        using is_transparent = void;
-        bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
-    };
-    std::unordered_set<QString, THash, TEqual> FTexts;
+    void Grow();
+
+    std::vector<TSlot> FSlots; // a power of two long
+    size_t FCount = 0;
 };
 
 // Queues what a freshly read record lacks (face and photo, each as its own
