@@ -201,9 +201,10 @@ void Turns(benchmark::State &state, bool sms, PageTurns::TWhere where, const cha
     if (ms.empty())
         return;
     Record(name, std::move(ms), PageLimitMs, state);
-    // Shown beside the turns: a conversation is read by its places from
-    // anywhere, SMS (which keep none) from the nearer end of their history.
-    gFigures[std::string(name) + ", reached from afar"] = {arrival, arrival, 0};
+    // The first turn there, held against the same goal: a conversation is
+    // read by its places from anywhere, SMS (which keep none) from the
+    // places their count noted.
+    gFigures[std::string(name) + ", reached from afar"] = {arrival, arrival, PageLimitMs};
 }
 
 void BM_ChatFirstPage(benchmark::State &state)

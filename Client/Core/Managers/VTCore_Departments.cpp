@@ -73,6 +73,26 @@ std::vector<TDepartmentItem> ReadDepartmentRows(const TBTNode20 &list)
     return rows;
 }
 
+// Empties the tree of roots level by level (so that releasing a deep tree never
+// recurses through the destructors) and gives its nodes, each without
+// sub-nodes now.
+std::vector<TDepartNodePtr> DetachTree(TDepartNodeList &roots)
+{
+    std::vector<TDepartNodePtr> detached;
+    std::vector<TDepartNodePtr> nodes(roots.begin(), roots.end());
+    roots.Clear();
+    while (!nodes.empty()) {
+        TDepartNodePtr node = std::move(nodes.back());
+        nodes.pop_back();
+        if (node->SubNodes.GetCount() > 0) {
+            nodes.insert(nodes.end(), node->SubNodes.begin(), node->SubNodes.end());
+            node->SubNodes.Clear();
+        }
+        detached.push_back(std::move(node));
+    }
+    return detached;
+}
+
 } // namespace
 
 // ---- TDepartNode ---------------------------------------------------------------
@@ -103,24 +123,15 @@ TDepartmentManager::~TDepartmentManager()
 
 void TDepartmentManager::ClearLoginedData()
 {
-    Guarded(Site("TDepartmentManager.ClearLoginedData"), [&] {
-        // Sub-trees are emptied level by level, so that releasing a deep tree
-        // never recurses through the destructors.
-        std::vector<TDepartNodePtr> nodes(FDepartNodes.begin(), FDepartNodes.end());
-        FDepartNodes.Clear();
-        while (!nodes.empty()) {
-            TDepartNodePtr node = std::move(nodes.back());
-            nodes.pop_back();
-            nodes.insert(nodes.end(), node->SubNodes.begin(), node->SubNodes.end());
-            node->SubNodes.Clear();
-        }
-    });
+    Guarded(Site("TDepartmentManager.ClearLoginedData"), [&] { DetachTree(FDepartNodes); });
 }
 
 void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
 {
     Guarded(Site("TDepartmentManager.InitWhenLoginSuccess"), [&] {
-        ClearLoginedData();
+        // The previous login's tree is freed once the login's fills are done.
+        TLoginProfiles::Retire(
+            std::make_shared<std::vector<TDepartNodePtr>>(DetachTree(FDepartNodes)));
         const TBTNode20 *departments = doc.Nodes().FindNodeByName(DepartmentsNode);
         if (!departments)
             return;
@@ -208,7 +219,8 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
         std::unordered_map<qint64, std::vector<int>> byDepartment;
         for (int i = 0; i < int(userRows.size()); ++i)
             byDepartment[userRows[size_t(i)].DepartId].push_back(i);
-        const std::shared_ptr<const TPictureCaches> caches = LoginPictureCaches();
+        std::vector<TOtherUser *> joined; // in the order they join
+        joined.reserve(userRows.size());
         for (const TDepartNodePtr &department : created) {
             const auto bucket = byDepartment.find(department->DepartId);
             if (bucket == byDepartment.end())
@@ -217,11 +229,12 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
                                          bucket->second.size());
             for (const int index : bucket->second) {
                 TDepartNodePtr &node = userRows[size_t(index)].Node;
-                PrepareNewUserRecord(*node, *caches, FDelayDown);
+                joined.push_back(node.get());
                 department->SubNodes.Add(std::move(node));
             }
             byDepartment.erase(bucket);
         }
+        PrepareNewUserRecords(joined, *LoginPictureCaches(), FDelayDown);
         UpdateOnlineCount();
     });
 }

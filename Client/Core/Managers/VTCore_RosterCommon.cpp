@@ -8,9 +8,12 @@
 #include <QFile>
 #include <QHash>
 
+#include <algorithm>
 #include <cstring>
 #include <dirent.h>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -33,7 +36,17 @@ TLoginListing &LoginListing()
 struct TLoginProfileNotes {
     std::mutex Lock;
     int Holds = 0;
-    std::unordered_map<qint32, std::shared_ptr<const TOtherUser>> Users;
+    // In the order noted; sorted by user id (stably, so the first noted
+    // comes first) at the first look-up after a note.
+    std::vector<std::shared_ptr<const TOtherUser>> Users;
+    bool Sorted = true;
+    std::vector<std::shared_ptr<void>> Retired;
+    std::thread Releaser; // the last login's release of its retired records
+    ~TLoginProfileNotes()
+    {
+        if (Releaser.joinable())
+            Releaser.join();
+    }
 };
 
 TLoginProfileNotes &LoginProfileNotes()
@@ -130,6 +143,22 @@ bool TFolderNames::Contains(QStringView name) const
     return false;
 }
 
+void TFolderNames::PrefetchSlot(QStringView name) const
+{
+    if (!FSlots.empty())
+        __builtin_prefetch(&FSlots[qHash(name) & (FSlots.size() - 1)]);
+}
+
+void TFolderNames::PrefetchText(QStringView name) const
+{
+    if (FSlots.empty())
+        return;
+    const size_t hash = qHash(name);
+    const TSlot &at = FSlots[hash & (FSlots.size() - 1)];
+    if (at.Hash == hash && at.Length != 0)
+        __builtin_prefetch(FText.constData() + at.Offset);
+}
+
 TLoginPictureCaches::TLoginPictureCaches()
 {
     std::lock_guard guard(LoginListing().Lock);
@@ -203,18 +232,43 @@ TLoginProfiles::TLoginProfiles()
 
 TLoginProfiles::~TLoginProfiles()
 {
-    std::unordered_map<qint32, std::shared_ptr<const TOtherUser>> gone;
-    std::lock_guard guard(LoginProfileNotes().Lock);
-    if (--LoginProfileNotes().Holds == 0)
-        gone.swap(LoginProfileNotes().Users);
+    std::vector<std::shared_ptr<const TOtherUser>> gone;
+    std::vector<std::shared_ptr<void>> retired;
+    std::thread finished;
+    TLoginProfileNotes &notes = LoginProfileNotes();
+    {
+        std::lock_guard guard(notes.Lock);
+        if (--notes.Holds != 0)
+            return;
+        gone.swap(notes.Users);
+        notes.Sorted = true;
+        retired.swap(notes.Retired);
+        if (!retired.empty())
+            finished = std::exchange(notes.Releaser, {});
+    }
+    if (retired.empty())
+        return;
+    // The release before is long done by the next login.
+    if (finished.joinable())
+        finished.join();
+    try {
+        std::thread releaser([retired = std::move(retired)]() mutable { retired.clear(); });
+        std::lock_guard guard(notes.Lock);
+        notes.Releaser = std::move(releaser);
+    } catch (const std::system_error &) {
+        // No thread to be had: the records went with the unstarted task.
+    }
 }
 
 void TLoginProfiles::Note(const std::shared_ptr<const TOtherUser> &user)
 {
     TLoginProfileNotes &notes = LoginProfileNotes();
     std::lock_guard guard(notes.Lock);
-    if (notes.Holds > 0 && user)
-        notes.Users.try_emplace(user->UserId, user);
+    if (notes.Holds > 0 && user) {
+        notes.Sorted =
+            notes.Sorted && (notes.Users.empty() || notes.Users.back()->UserId < user->UserId);
+        notes.Users.push_back(user);
+    }
 }
 
 void TLoginProfiles::Share(TOtherUser &user)
@@ -223,12 +277,31 @@ void TLoginProfiles::Share(TOtherUser &user)
     {
         TLoginProfileNotes &notes = LoginProfileNotes();
         std::lock_guard guard(notes.Lock);
-        const auto found = notes.Users.find(user.UserId);
-        if (found == notes.Users.end())
+        const auto byId = [](const std::shared_ptr<const TOtherUser> &a,
+                             const std::shared_ptr<const TOtherUser> &b) {
+            return a->UserId < b->UserId;
+        };
+        if (!notes.Sorted) {
+            std::stable_sort(notes.Users.begin(), notes.Users.end(), byId);
+            notes.Sorted = true;
+        }
+        const auto found = std::lower_bound(
+            notes.Users.begin(), notes.Users.end(), user.UserId,
+            [](const std::shared_ptr<const TOtherUser> &a, qint32 id) { return a->UserId < id; });
+        if (found == notes.Users.end() || (*found)->UserId != user.UserId)
             return;
-        noted = found->second;
+        noted = *found;
     }
     ShareSameTexts(user, *noted);
+}
+
+void TLoginProfiles::Retire(std::shared_ptr<void> records)
+{
+    TLoginProfileNotes &notes = LoginProfileNotes();
+    std::lock_guard guard(notes.Lock);
+    if (notes.Holds > 0)
+        notes.Retired.push_back(std::move(records));
+    // Else freed as records goes out of scope, after the lock is let go.
 }
 
 bool TPictureCaches::FaceFileLoss(const TOtherUser &user) const
@@ -246,6 +319,40 @@ bool TPictureCaches::FaceFileCached(const TOtherUser &user) const
     return CacheState(FFaces, user.FaceFile) == 1;
 }
 
+QString TTextPool::Intern(QStringView text)
+{
+    if (text.isEmpty())
+        return QString();
+    if ((FCount + 1) * 2 > FSlots.size())
+        Grow();
+    const size_t mask = FSlots.size() - 1;
+    const size_t hash = qHash(text);
+    size_t slot = hash & mask;
+    for (; !FSlots[slot].Text.isNull(); slot = (slot + 1) & mask) {
+        const TSlot &at = FSlots[slot];
+        if (at.Hash == hash && at.Text == text)
+            return at.Text;
+    }
+    ++FCount;
+    FSlots[slot] = {hash, text.toString()};
+    return FSlots[slot].Text;
+}
+
+void TTextPool::Grow()
+{
+    std::vector<TSlot> old =
+        std::exchange(FSlots, std::vector<TSlot>(std::max<size_t>(64, FSlots.size() * 2)));
+    const size_t mask = FSlots.size() - 1;
+    for (TSlot &entry : old) {
+        if (entry.Text.isNull())
+            continue;
+        size_t slot = entry.Hash & mask;
+        while (!FSlots[slot].Text.isNull())
+            slot = (slot + 1) & mask;
+        FSlots[slot] = std::move(entry);
+    }
+}
+
 void PrepareNewUserRecord(TOtherUser &user, const TPictureCaches &caches, IDelayDown &delayDown)
 {
     const int face = CacheState(caches.FFaces, user.FaceFile);
@@ -256,6 +363,27 @@ void PrepareNewUserRecord(TOtherUser &user, const TPictureCaches &caches, IDelay
     // Without a cached copy the rebuild would find nothing to load.
     if (face == 1)
         DeferFaceImage(user);
+}
+
+void PrepareNewUserRecords(const std::vector<TOtherUser *> &users, const TPictureCaches &caches,
+                           IDelayDown &delayDown)
+{
+    // Slots are loaded eight users ahead, their texts four ahead: by then
+    // the slot is at hand.
+    constexpr size_t SlotsAhead = 8;
+    constexpr size_t TextsAhead = 4;
+    const auto ahead = [&](size_t index, auto &&load) {
+        if (index >= users.size())
+            return;
+        const TOtherUser &user = *users[index];
+        (caches.FFaces.*load)(user.FaceFile);
+        (caches.FPhotos.*load)(user.PhotoFile);
+    };
+    for (size_t i = 0; i < users.size(); ++i) {
+        ahead(i + SlotsAhead, &TFolderNames::PrefetchSlot);
+        ahead(i + TextsAhead, &TFolderNames::PrefetchText);
+        PrepareNewUserRecord(*users[i], caches, delayDown);
+    }
 }
 
 QString TrimText(const QString &text)

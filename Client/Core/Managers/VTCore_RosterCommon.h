@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <future>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 // Online: the login status is neither 0 (Offline) nor 5 (Hide), or the mobile
@@ -61,6 +60,11 @@ class TFolderNames
 public:
     explicit TFolderNames(const QString &folder); // a missing folder lists nothing
     bool Contains(QStringView name) const;
+    // Look-ups of tens of thousands of names wait mostly for memory: the
+    // slot of name, then (the slot at hand) its text, loaded ahead of the
+    // look-up.
+    void PrefetchSlot(QStringView name) const;
+    void PrefetchText(QStringView name) const;
 
 private:
     struct TName {
@@ -97,6 +101,8 @@ public:
 
 private:
     friend void PrepareNewUserRecord(TOtherUser &, const TPictureCaches &, IDelayDown &);
+    friend void PrepareNewUserRecords(const std::vector<TOtherUser *> &, const TPictureCaches &,
+                                      IDelayDown &);
     TFolderNames FFaces;
     TFolderNames FPhotos;
 };
@@ -151,6 +157,10 @@ public:
     // for a user id is the one shared.
     static void Note(const std::shared_ptr<const TOtherUser> &user);
     static void Share(TOtherUser &user);
+    // Records the login replaces (an organisation's tens of thousands of
+    // them): freed on a thread of their own once the login's fills are done,
+    // so that no fill waits for them; right away when no login holds.
+    static void Retire(std::shared_ptr<void> records);
 };
 
 // Shares one copy of texts that many records repeat (department names, job
@@ -165,26 +175,19 @@ public:
     }
     // The pool's copy of text, made on its first sight: a text read in place
     // is copied once per distinct value, and hashed once per lookup.
-    QString Intern(QStringView text)
-    {
-        if (text.isEmpty())
-            return QString();
-        const auto found = FTexts.find(text);
-        if (found != FTexts.end())
-            return *found;
-        return *FTexts.emplace(text.toString()).first;
-    }
+    QString Intern(QStringView text);
 
 private:
-    struct THash {
-        using is_transparent = void;
-        size_t operator()(QStringView text) const noexcept { return qHash(text); }
+    // Open addressing at most half full, each slot with its text's hash: a
+    // lookup per user and column reads one slot and, on a match, its text.
+    struct TSlot {
+        size_t Hash = 0;
+        QString Text; // null: free
     };
-    struct TEqual {
-        using is_transparent = void;
-        bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
-    };
-    std::unordered_set<QString, THash, TEqual> FTexts;
+    void Grow();
+
+    std::vector<TSlot> FSlots; // a power of two long
+    size_t FCount = 0;
 };
 
 // Queues what a freshly read record lacks (face and photo, each as its own
@@ -192,6 +195,9 @@ private:
 // exists, has its face built on first use; a record without a cached face
 // keeps the default face without building anything.
 void PrepareNewUserRecord(TOtherUser &user, const TPictureCaches &caches, IDelayDown &delayDown);
+// The same for each of users in turn, the caches' memory loaded ahead.
+void PrepareNewUserRecords(const std::vector<TOtherUser *> &users, const TPictureCaches &caches,
+                           IDelayDown &delayDown);
 
 // Texts sent to the server are trimmed of blanks and control characters at
 // both ends (only characters up to U+0020: a full-width blank is text) and

@@ -274,6 +274,78 @@ QString WhereSql(const QString &selection, const QString &extra = QString())
 // Remembered places per selection, at most.
 constexpr size_t MaxAnchors = 4096;
 
+// A selection read by time, counted by a walk in page order that notes a
+// known place every AnchorStep rows or so: counting visits every row anyway,
+// and a page anywhere is then a short walk from a place known. Each noted
+// place starts its time, more than 2 ms after the row before it (1 ms more
+// than a page read asks of a place, for the rounding of the times here).
+constexpr qint64 AnchorStep = 256;
+
+struct TCountWalk {
+    qint64 Rows = 0;
+    std::vector<std::pair<qint64, qint64>> Anchors; // place -> send time (ms)
+};
+
+TCountWalk CountByWalk(QSqlDatabase &db, const TTableDef &table, const QString &where,
+                       const QVariantList &args)
+{
+    // The walk runs in the engine: only the noted places and the count
+    // come back. The selection's parameters become the block's.
+    QStringList inputs;
+    QString inner;
+    qsizetype next = 0;
+    for (const QChar c : where) {
+        if (c != u'?') {
+            inner += c;
+            continue;
+        }
+        const QVariant &arg = args.value(next);
+        const QString type =
+            arg.typeId() == QMetaType::QString
+                ? QStringLiteral("VARCHAR(%1)").arg(std::max<qsizetype>(1, arg.toString().size()))
+                : QStringLiteral("BIGINT");
+        inputs << QStringLiteral("P%1 %2 = ?").arg(next).arg(type);
+        inner += QStringLiteral(":P%1").arg(next++);
+    }
+    const QString sql =
+        QStringLiteral(
+            "EXECUTE BLOCK %1RETURNS (PLACE BIGINT, MS BIGINT) AS "
+            "DECLARE T TIMESTAMP; DECLARE PREV TIMESTAMP; DECLARE NEXTAT BIGINT = %2; "
+            "BEGIN PLACE = 0; "
+            "FOR SELECT SENDTIME FROM %3%4 ORDER BY SENDTIME ASC INTO :T DO BEGIN "
+            "PLACE = PLACE + 1; "
+            "IF (PLACE >= NEXTAT) THEN IF (PREV < DATEADD(-2 MILLISECOND TO T)) THEN BEGIN "
+            "MS = %5; SUSPEND; NEXTAT = PLACE + %2; END "
+            "PREV = T; END "
+            "MS = NULL; SUSPEND; END")
+            .arg(inputs.isEmpty() ? QString() : u'(' + inputs.join(u", ") + QStringLiteral(") "))
+            .arg(AnchorStep)
+            .arg(QString::fromLatin1(table.Name), WhereSql(inner),
+                 MillisecondsSql(QStringLiteral("T")));
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    Prepare(query, sql, args);
+    Exec(query);
+    TCountWalk walk;
+    while (query.next()) {
+        if (query.value(1).isNull())
+            walk.Rows = query.value(0).toLongLong();
+        else
+            walk.Anchors.emplace_back(query.value(0).toLongLong(), query.value(1).toLongLong());
+    }
+    if (query.lastError().isValid())
+        Fail(query.lastError());
+    // A very long selection keeps every few of its places: a bounded number.
+    if (const size_t most = MaxAnchors / 2; walk.Anchors.size() > most) {
+        const size_t every = (walk.Anchors.size() + most - 1) / most;
+        std::vector<std::pair<qint64, qint64>> kept;
+        for (size_t i = 0; i < walk.Anchors.size(); i += every)
+            kept.push_back(walk.Anchors[i]);
+        walk.Anchors = std::move(kept);
+    }
+    return walk;
+}
+
 std::atomic<int> NextConnectionNumber{0};
 
 QString NewConnectionName()
@@ -1529,6 +1601,21 @@ int TUSERDBManager::ReadPage(const char *method, TTableId id, const TSelection &
         // A transaction of its own would cost each read a forced write of
         // the file's header: reads join the group of writes instead.
         BeginWrite();
+        const bool byPlaces = FPlaced[id] && !selection.Parts.empty();
+        if (!byPlaces && !FCounts[id].contains(selection.CountKey)) {
+            // A failure here is reported and the rows counted plainly.
+            const std::optional<TCountWalk> walk = Guarded(
+                Site(method, "count"),
+                [&] {
+                    return std::optional(
+                        CountByWalk(Database(), Table(id), selection.Where, selection.Args));
+                },
+                std::optional<TCountWalk>());
+            if (walk) {
+                FCounts[id].insert(selection.CountKey, walk->Rows);
+                FAnchors[id][selection.CountKey].insert(walk->Anchors.begin(), walk->Anchors.end());
+            }
+        }
         const qint64 rows = CountRows(id, selection);
         const qint64 pages = std::max<qint64>(1, (rows + pageSize - 1) / pageSize);
         pageCount = static_cast<int>(std::min<qint64>(pages, INT_MAX));
@@ -1541,7 +1628,7 @@ int TUSERDBManager::ReadPage(const char *method, TTableId id, const TSelection &
         // A conversation is read by the places of its rows; the other
         // selections (SMS, system messages), and a conversation whose places
         // cannot serve, by the walk in time below.
-        if (FPlaced[id] && !selection.Parts.empty()) {
+        if (byPlaces) {
             if (const std::optional<int> added =
                     ReadPlaces(method, id, selection, rows, first, last, collection))
                 return *added;

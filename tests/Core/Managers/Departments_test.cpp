@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 
+#include <chrono>
 #include <thread>
 
 using namespace TestPeer;
@@ -475,6 +476,36 @@ TEST_F(DepartmentsTest, DeepTreesAreBuiltAndFreedWithoutRecursion)
     ASSERT_TRUE(Manager.FindDepartUser(QStringLiteral("71")));
     Manager.ClearLoginedData();
     EXPECT_EQ(Manager.DepartNodes().GetCount(), 0);
+}
+
+// A login's fills never wait for the tree they replace: it is freed once the
+// login's holds end (a deep one without recursion), while a window keeps the
+// nodes it holds; without a hold, at once.
+TEST_F(DepartmentsTest, TheReplacedTreeIsFreedAfterTheLoginsFills)
+{
+    QList<TRosterDepartment> chain;
+    constexpr int Depth = 50000;
+    for (int i = 1; i <= Depth; ++i)
+        chain.append(Dept(i, i - 1));
+    Load(chain, {RosterUser(71, Depth)});
+    const TDepartNodePtr held = Manager.FindDepartNode(Depth);
+    std::weak_ptr<TDepartNode> replaced = Manager.FindDepartUser(QStringLiteral("71"));
+    {
+        const TLoginProfiles login;
+        Load({Dept(1, 0)}, {RosterUser(72, 1)});
+        EXPECT_FALSE(replaced.expired());
+        EXPECT_EQ(Shape(Manager.DepartNodes()), "1[u72]");
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!replaced.expired() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_TRUE(replaced.expired());
+    EXPECT_EQ(held->DepartId, Depth);
+    EXPECT_EQ(held->SubNodes.GetCount(), 0); // as a plain clear leaves it
+
+    replaced = Manager.FindDepartUser(QStringLiteral("72"));
+    Load({Dept(1, 0)}, {RosterUser(73, 1)});
+    EXPECT_TRUE(replaced.expired());
 }
 
 } // namespace

@@ -949,6 +949,58 @@ TEST_F(USERDBTest, PagesInAnyOrderEqualThePlainWalk)
     pages(groupPage, "GROUPMESSAGES", "GROUPID = 5");
 }
 
+// SMS keep no places: their pages are read from the places their count
+// noted (one every few hundred rows). Jumps to pages around those places,
+// by a person's id and by a number, hold the rows of the plain walk, after
+// the first count, after rows arrive at the end and in the middle, and
+// after a new open.
+TEST_F(USERDBTest, SMSPagesFromTheirCountsPlacesEqualThePlainWalk)
+{
+    int n = 0;
+    const auto fill = [&](int rows, int timeBase) {
+        for (int i = 0; i < rows; ++i) {
+            const int k = (i * 37) % rows; // times in runs of three, out of order
+            for (const auto &[user, mobile] : {std::pair{7, ""}, {0, "139"}, {8, ""}})
+                ASSERT_TRUE(DB.AddSMSMsg(Live, SMSRow(n++, user, QString::fromLatin1(mobile),
+                                                      Time(0, timeBase + k / 3))));
+        }
+    };
+    TPlainPages plain(File());
+    const auto check = [&](qint32 user, const QString &mobile, const QString &where) {
+        constexpr int Size = 7;
+        std::vector<TDB_SMSMsg> rows;
+        int count = 0;
+        DB.GetSMSMsgs(user, mobile, Size, 0, rows, count);
+        for (const int index : {count / 2, count / 2 + 1, count / 2 - 1, 37, 38, 36, 73, 74, 75, 2,
+                                1, count - 1, count}) {
+            SCOPED_TRACE(testing::Message()
+                         << where.toStdString() << " page " << index << " of " << count);
+            rows.clear();
+            int pageCount = 0;
+            DB.GetSMSMsgs(user, mobile, Size, index, rows, pageCount);
+            QStringList ids;
+            for (const auto &row : rows)
+                ids << row.MSGID;
+            EXPECT_EQ(ids.join(u' ').toStdString(),
+                      plain.Page("SMSMSGS", where, Size, index).join(u' ').toStdString());
+            EXPECT_EQ(pageCount, count);
+        }
+    };
+    const auto both = [&] {
+        check(7, {}, QStringLiteral("USERID = 7"));
+        check(0, QStringLiteral("139"), QStringLiteral("USERID = 0 AND MOBILE = '139'"));
+    };
+    fill(600, 0);
+    DB.CommitPending();
+    both();
+    fill(60, 150);
+    DB.CommitPending();
+    both();
+    DB.CloseDatabase();
+    DB.OpenDatabase();
+    both();
+}
+
 QString PairWhere(qint32 a, qint32 b)
 {
     return QStringLiteral("(SENDER_USERID = %1 AND RECEIVER_USERID = %2) OR "
