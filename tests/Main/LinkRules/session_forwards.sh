@@ -31,9 +31,6 @@ allowed() {
 # that leaves the program and runs on a worker thread: tests answer it there
 # without a network and record what was asked.
 Facade/WebAppOpener.cpp AuthAppUrl
-# The hosts that sign-on may go to guard it: a test that answers the sign-on
-# names the host it answers for.
-Facade/WebAppOpener.cpp SignOnHosts
 END
 }
 find "$main" -name '*.h' | sort | xargs awk '

@@ -2,6 +2,7 @@
 // the sign-on goes only to the organisation's hosts, every corner window
 // sits inside the work area, the close ticks, and the clicks of the group,
 // room and online-reminder toasts.
+#include "../support/SignOnParts.h"
 #include "ClientSession.h"
 #include "GroupHintFrm.h"
 #include "HintFrm.h"
@@ -69,9 +70,6 @@ protected:
             SignOns.append(url);
             return SignOnAnswer;
         };
-        host.SignOnHosts = [] {
-            return QStringList({QStringLiteral("apps.example.org"), QStringLiteral("10.0.0.5")});
-        };
         FPreviousOpener = SetUrlOpener([this](const QUrl &url) {
             Opened.append(url);
             return true;
@@ -134,10 +132,14 @@ protected:
     }
 
     TCurrentUser Own;
-    // A session that knows only the own user.
+    // The sign-on goes to the server's host and the catalogue's.
+    SessionTest::TSignOnParts SignOn{QStringLiteral("10.0.0.5"),
+                                     {QStringLiteral("http://apps.example.org/oa")}};
+    // A session that knows the own user and where the sign-on goes.
     TClientSession Session{[this] {
         TSessionParts parts;
         parts.CurrentUser = &Own;
+        SignOn.AddTo(parts);
         return parts;
     }()};
     THintHost HintSeam;
