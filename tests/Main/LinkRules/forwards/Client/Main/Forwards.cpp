@@ -1,8 +1,14 @@
 // Not built: the forwarding check must find the member below, which only
 // forwards to the session; the one after it is an allowed seam's name in a
-// file the allow-list does not name, so it is found too.
+// file the allow-list does not name, so it is found too. The check of
+// fallbacks must find the read of a link before the session at the end.
 void Fill(TLinks &links, TClientSession &session)
 {
     links.Contacts = [&session] { return session.Contacts(); };
     links.AuthAppUrl = [&session](const QString &url) { return session.GetAuthAppUrl(url); };
+}
+
+bool Logined(const TLinks &links, TClientSession &session)
+{
+    return links.Hooks.Logined ? links.Hooks.Logined() : session.Logined();
 }
