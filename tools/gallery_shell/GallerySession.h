@@ -7,6 +7,7 @@
 #include "SessionParts.h"
 
 #include <functional>
+#include <memory>
 
 class TGalleryEngine final : public ISessionEngine
 {
@@ -42,6 +43,46 @@ private:
     TFind FFind;
     IConversationSinks *FSinks = nullptr;
 };
+
+// An engine's own calls, except that the scene's user is logged in.
+class TLoggedInEngine final : public ISessionEngine
+{
+public:
+    explicit TLoggedInEngine(std::shared_ptr<ISessionEngine> engine) : FEngine(std::move(engine)) {}
+
+    bool Logined() const override { return true; }
+    bool Logining() const override { return false; }
+    void Login(const TLoginParams &params) override { FEngine->Login(params); }
+    void LoginWithStatus(quint8 status) override { FEngine->LoginWithStatus(status); }
+    void Logout() override { FEngine->Logout(); }
+    TLoginParams LoginParams() const override { return FEngine->LoginParams(); }
+    TOtherUserPtr FindOtherUser(const QString &key) const override
+    {
+        return FEngine->FindOtherUser(key);
+    }
+    TOtherUserPtr FindOtherUserByMobile(const QString &mobile) const override
+    {
+        return FEngine->FindOtherUserByMobile(mobile);
+    }
+    void GetUserInfo(const QString &key) override { FEngine->GetUserInfo(key); }
+    QString GetAuthAppUrl(const QString &url) override { return FEngine->GetAuthAppUrl(url); }
+    QString ForceOfflineDescription() const override { return FEngine->ForceOfflineDescription(); }
+    IConversationSinks *ConversationSinks() const override { return FEngine->ConversationSinks(); }
+    void SetConversationSinks(IConversationSinks *sinks) override
+    {
+        FEngine->SetConversationSinks(sinks);
+    }
+
+private:
+    std::shared_ptr<ISessionEngine> FEngine;
+};
+
+// parts (an engine's) whose user is logged in.
+inline TSessionParts LoggedInParts(TSessionParts parts)
+{
+    parts.Engine = std::make_shared<TLoggedInEngine>(std::move(parts.Engine));
+    return parts;
+}
 
 // parts (an engine's, or none) whose users are the scene's.
 inline TSessionParts SceneParts(TSessionParts parts, TGalleryEngine::TFind find)

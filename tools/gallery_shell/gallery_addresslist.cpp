@@ -1,4 +1,5 @@
 #include "gallery_addresslist.h"
+#include "EngineSession.h"
 
 // The address book is written by the test peer's rows (built with the tests).
 #ifdef VT_GALLERY_DEPARTMENTS
@@ -107,7 +108,7 @@ int RenderAddressListScenes(TGalleryCamera &camera)
     int failures = 0;
     // The manager of an engine that never logs in.
     TVelotalkClient client;
-    TClientSession logged(&client);
+    TClientSession logged(EngineSessionParts(client));
     TAddressListManager &list = *logged.AddressList();
     TSessionParts parts;
     parts.AddressList = &list;

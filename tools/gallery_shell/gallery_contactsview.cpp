@@ -1,4 +1,5 @@
 #include "gallery_contactsview.h"
+#include "EngineSession.h"
 
 #include "ClientSession.h"
 #include "MainDM.h"
@@ -119,7 +120,7 @@ int RenderContactsViewScenes(TGalleryCamera &camera)
 {
     int failures = 0;
     TVelotalkClient engine;
-    TClientSession session(&engine);
+    TClientSession session(EngineSessionParts(engine));
     Fill(*session.Contacts());
     engine.CurrentUser().LoginStatus = 1;
     TContactsStyle style;

@@ -1,4 +1,5 @@
 #include "gallery_departments.h"
+#include "EngineSession.h"
 
 #include "ClientSession.h"
 #include "DepartmentPages.h"
@@ -98,7 +99,7 @@ int RenderDepartmentScenes(TGalleryCamera &camera)
 {
     int failures = 0;
     TVelotalkClient client;
-    TClientSession logged(&client);
+    TClientSession logged(EngineSessionParts(client));
     TDepartmentManager &departs = *logged.Departments();
     Load(departs, Organisation());
     TCurrentUser own;

@@ -1,4 +1,5 @@
 #include "gallery_groupchat.h"
+#include "EngineSession.h"
 
 #include "BTDOC20.h"
 #include "ClientSession.h"
@@ -203,7 +204,7 @@ int RenderGroupChatScenes(TGalleryCamera &camera)
     for (const bool hostile : {false, true}) {
         TVelotalkClient client;
         client.CurrentUser().UserId = OwnId;
-        TClientSession session(&client);
+        TClientSession session(EngineSessionParts(client));
         Fill(*client.GroupManager(), GroupId, hostile ? Hostile : QStringLiteral(u"研发中心"),
              hostile ? Hostile : QStringLiteral(u"代码评审每周三下午，请准时参加"), hostile);
         Fill(*client.RoomManager(), RoomId, hostile ? Hostile : QStringLiteral(u"年会筹备"),

@@ -1,6 +1,8 @@
 #include "gallery_grouplists.h"
 
 #include "ClientSession.h"
+#include "EngineSession.h"
+#include "GallerySession.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_Groups.h"
 #include "VTCore_RecentItems.h"
@@ -138,7 +140,6 @@ int GroupScenes(TGalleryCamera &camera, TClientSession &session, const QString &
         view.SetShowHead(true);
         TGroupViewLinks links;
         links.LoadStyle = [large] { return TGroupViewStyle{large, 1}; };
-        links.Logined = [] { return true; };
         auto *groupView = new TZVS_Groups(session, &view, links);
         groupView->SetZonePage(groups);
         groupView->InitWhenLoginSuccess();
@@ -192,7 +193,6 @@ int RecentAndVisitorScenes(TGalleryCamera &camera, TClientSession &session,
             const auto found = visitors.find(id);
             return found == visitors.end() ? std::nullopt : std::optional(found->second);
         };
-        links.Logined = [] { return true; };
         links.ServerNow = [] { return Now; };
         auto *visitorView = new TZVS_WebVisitors(session, &view, links);
         visitorView->SetZonePage(page);
@@ -228,13 +228,14 @@ int RenderGroupListScenes(TGalleryCamera &camera)
     for (const bool hostile : {false, true}) {
         TVelotalkClient client;
         client.CurrentUser().UserId = OwnId;
-        TClientSession session(&client);
+        // The rows of a logged-in user are not grey.
+        TClientSession session(LoggedInParts(EngineSessionParts(client)));
         FillEngine(client, hostile);
         const QString suffix = hostile ? QStringLiteral("-hostile") : QString();
         failures += GroupScenes(camera, session, suffix);
         failures += RecentAndVisitorScenes(camera, session, Visitors(hostile), suffix);
     }
-    TClientSession empty(nullptr);
+    TClientSession empty{TSessionParts()};
     failures += NoDataScenes(camera, empty);
     return failures;
 }

@@ -3,6 +3,7 @@
 // saved-account drop-down with three accounts and with none.
 
 #include "gallery_login.h"
+#include "EngineSession.h"
 
 #include "ClientSession.h"
 #include "LoginFrm.h"
@@ -58,7 +59,7 @@ int RenderLoginScenes(TGalleryCamera &camera)
     seams.Arguments = [] { return QStringList{QStringLiteral("Quorvel")}; };
     {
         TVelotalkClient engine;
-        TClientSession session(&engine);
+        TClientSession session(EngineSessionParts(engine));
         Remember(engine, QStringLiteral("wangfang"), 10003, false);
         Remember(engine, QStringLiteral("zhangwei"), 10002, false);
         Remember(engine, QStringLiteral("liqiang"), 10001, true);

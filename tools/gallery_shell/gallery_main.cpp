@@ -1,6 +1,7 @@
 // The main window logged in as a made-up user, in every theme, with its
 // user menu popped under the name button, and its start menu open.
 #include "gallery_main.h"
+#include "EngineSession.h"
 
 #include "ClientSession.h"
 #include "ListPages.h"
@@ -60,7 +61,7 @@ int RenderMainWindowScenes(const std::function<bool(QWidget &, const QString &)>
     user.ActualName = QStringLiteral(u"李强");
     user.Signature = QStringLiteral(u"今天也要好好工作");
     user.LoginStatus = 1;
-    TClientSession session(&engine);
+    TClientSession session(EngineSessionParts(engine));
     const TListPages pages;
     int index = 0;
     for (const QString &theme : GalleryThemeNames()) {

@@ -1,4 +1,5 @@
 #include "gallery_msgmng.h"
+#include "EngineSession.h"
 
 #ifdef VT_GALLERY_DEPARTMENTS
 
@@ -231,7 +232,7 @@ int RenderMsgMngScenes(TGalleryCamera &camera)
     client.LoginParams().Password = QStringLiteral("gallery");
     client.USERDBManager()->InitWhenLoginSuccess(folder.path() + u'/');
     WriteHistory(*client.USERDBManager());
-    TClientSession session(&client);
+    TClientSession session(EngineSessionParts(client));
     Load(client);
     {
         TfrmMsgMng form(session);

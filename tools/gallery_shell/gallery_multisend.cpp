@@ -59,7 +59,6 @@ int RenderMultiSendScenes(TGalleryCamera &camera)
     for (const auto &[path, size] : files)
         sizes.insert(path, size);
     TMultiSendLinks links = DefaultMultiSendLinks(session);
-    links.OwnName = [] { return QStringLiteral(u"张明"); };
     links.FileSize = [&sizes](const QString &path) { return sizes.value(path); };
     links.FolderSize = links.FileSize;
     const struct {

@@ -1,4 +1,5 @@
 #include "gallery_network.h"
+#include "EngineSession.h"
 
 #include "AccountWebFrm.h"
 #include "AddNetworkFrm.h"
@@ -35,7 +36,7 @@ int WithGalleryEngine(const QList<TNetworkItem> &items,
     qputenv("VT_APP_ROOT", scratch.path().toUtf8());
     {
         TVelotalkClient engine;
-        TClientSession session(&engine);
+        TClientSession session(EngineSessionParts(engine));
         session.NetworkOptions()->SetItems(items);
         failures = render(session);
     }

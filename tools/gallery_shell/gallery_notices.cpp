@@ -6,6 +6,7 @@
 
 #include "ClientSession.h"
 #include "DateTime.h"
+#include "EngineSession.h"
 #include "GroupHintFrm.h"
 #include "HintFrm.h"
 #include "MainDM.h"
@@ -17,6 +18,7 @@
 #include "VTCore_Groups.h"
 #include "VTCore_MsgBoxItems.h"
 #include "VTCore_Rooms.h"
+#include "VTCore_VelotalkClient.h"
 #include "VTUI_Resource.h"
 #include "gallery_scenes.h"
 
@@ -116,14 +118,20 @@ int RenderNoticeScenes(TGalleryCamera &camera)
         CloseAllHintForms();
     }
     {
-        auto contact = std::make_shared<TContact>();
-        contact->UserId = 10001;
-        contact->NickName = QStringLiteral(u"李四");
-        contact->Sex = 2;
-        contact->LoginStatus = 1;
-        TRemindMeWhenLoginHost host;
-        host.FindContact = [contact](qint32) { return contact; };
-        OpenRemindMeWhenLoginForm(session, 10001, host);
+        // The reminder is of one of the session's contacts.
+        TVelotalkClient engine;
+        TContactManager &contacts = *engine.ContactManager();
+        contacts.Lock();
+        contacts.PutContactGroup(0, [](TContactGroup &) {});
+        contacts.PutContact(10001, 0, [](TContact &contact) {
+            contact.UserId = 10001;
+            contact.NickName = QStringLiteral(u"李四");
+            contact.Sex = 2;
+            contact.LoginStatus = 1;
+        });
+        contacts.UnLock();
+        TClientSession withContact(EngineSessionParts(engine));
+        OpenRemindMeWhenLoginForm(withContact, 10001);
         failures += !camera.Save(*FindRemindMeWhenLoginForm(10001), QStringLiteral("reminder"));
         CloseAllRemindMeWhenLoginForms();
     }

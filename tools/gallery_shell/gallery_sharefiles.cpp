@@ -1,4 +1,5 @@
 #include "gallery_sharefiles.h"
+#include "EngineSession.h"
 
 #include "ClientSession.h"
 #include "GroupChatFrm.h"
@@ -183,6 +184,6 @@ int RenderShareFilesScenes(TGalleryCamera &camera)
 {
     TVelotalkClient client;
     client.CurrentUser().UserId = OwnId;
-    TClientSession session(&client);
+    TClientSession session(EngineSessionParts(client));
     return PageScenes(camera, session) + WindowScenes(camera, session, client);
 }

@@ -1,4 +1,5 @@
 #include "gallery_sysmsgs.h"
+#include "EngineSession.h"
 
 #include "BTDOC20.h"
 #include "ClientSession.h"
@@ -158,7 +159,7 @@ int RenderSysMsgScenes(TGalleryCamera &camera)
     TVelotalkClient client;
     client.CurrentUser().UserId = 10001;
     FillToDo(*client.ToDoItemManager());
-    TClientSession session(&client);
+    TClientSession session(EngineSessionParts(client));
     int failures = ToDoScenes(camera, session);
     failures += WindowScenes(camera, session);
     failures += CornerScenes(camera, session);

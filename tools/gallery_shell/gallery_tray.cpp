@@ -4,6 +4,7 @@
 // D-Bus tray host shows, logged in and out.
 
 #include "gallery_tray.h"
+#include "EngineSession.h"
 
 #include "ClientSession.h"
 #include "ListPages.h"
@@ -64,7 +65,7 @@ int RenderTrayScenes(const QString &folder)
     user.UserName = QStringLiteral("liqiang");
     user.ActualName = QStringLiteral(u"李强");
     user.LoginStatus = 1;
-    TClientSession session(&engine);
+    TClientSession session(EngineSessionParts(engine));
     TdmMain dm(session);
     SetDMMain(&dm);
     TFakeTrayIcon *tray = nullptr;

@@ -3,6 +3,7 @@
 #include "AddWebAppFrm.h"
 #include "ClientSession.h"
 #include "ModifyWebAppFrm.h"
+#include "VTCore_CurrentUser.h"
 #include "VTCore_Session.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_Edits.h"
@@ -92,8 +93,11 @@ int RenderWebAppDialogScenes(TGalleryCamera &camera)
     int failures = 0;
     TGallerySession engine;
     TWebAppManager apps(engine, [](const QString &url) { return url; });
+    TCurrentUser own;
+    own.UserName = QStringLiteral("zhangsan");
     TSessionParts parts;
     parts.WebApps = &apps;
+    parts.CurrentUser = &own;
     TClientSession session(std::move(parts));
     QTemporaryDir scratch;
     const QString iconFile = scratch.path() + QStringLiteral("/mail.png");
@@ -102,7 +106,6 @@ int RenderWebAppDialogScenes(TGalleryCamera &camera)
     icon.save(iconFile, "PNG");
 
     TWebAppDialogLinks links;
-    links.LoginName = [] { return QStringLiteral("zhangsan"); };
     links.ChooseIcon = [iconFile](QWidget *) { return iconFile; };
 
     TfrmAddWebApp add(session, links);

@@ -1,4 +1,5 @@
 #include "gallery_webapps.h"
+#include "EngineSession.h"
 
 #include "ClientSession.h"
 #include "VTCore_VelotalkClient.h"
@@ -92,7 +93,7 @@ int RenderWebAppScenes(TGalleryCamera &camera)
     for (const bool hostile : {false, true}) {
         TVelotalkClient client;
         client.CurrentUser().UserId = OwnId;
-        TClientSession session(&client);
+        TClientSession session(EngineSessionParts(client));
         Fill(*client.WebAppManager(), hostile);
         failures += Scenes(camera, session, hostile ? QStringLiteral("-hostile") : QString());
     }

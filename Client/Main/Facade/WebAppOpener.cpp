@@ -84,8 +84,6 @@ TWebOpenerHost SessionOpenerHost(TClientSession &session, TWebOpenerHost host)
 {
     if (!host.AuthAppUrl)
         host.AuthAppUrl = [&session](const QString &url) { return session.GetAuthAppUrl(url); };
-    if (!host.SignOnHosts)
-        host.SignOnHosts = [&session] { return SignOnHosts(session); };
     if (!host.Warn)
         host.Warn = [](const QString &text) { Prompts().VTMessageBox(text, mbOk, miWarning); };
     if (!host.Open)
@@ -114,7 +112,8 @@ void SignOnThen(const TWebOpenerHost &host, const QString &url, QObject *context
     });
 }
 
-bool OpenMarkedLink(const TWebOpenerHost &host, const QString &text, QObject *context)
+bool OpenMarkedLink(const TClientSession &session, const TWebOpenerHost &host, const QString &text,
+                    QObject *context)
 {
     return Guarded(
         Site("OpenMarkedLink"),
@@ -126,7 +125,7 @@ bool OpenMarkedLink(const TWebOpenerHost &host, const QString &text, QObject *co
                 return false;
             }
             const QString address = parsed.toString(QUrl::FullyEncoded);
-            if (link.OpenType == 1 && SignOnAllowed(parsed, host.SignOnHosts())) {
+            if (link.OpenType == 1 && SignOnAllowed(parsed, SignOnHosts(session))) {
                 SignOnAndOpen(host, link.Address, context);
                 return true;
             }

@@ -43,14 +43,13 @@ struct TMarkedLink {
 };
 TMarkedLink SplitMarkedLink(const QString &text);
 
-// What the opener needs of the session; tests give their own. Empty
-// members fall back to the session (SessionOpenerHost).
+// What the opener needs outside the program; tests give their own. Empty
+// members fall back to the session's sign-on, the message box and the
+// desktop's browser (SessionOpenerHost).
 struct TWebOpenerHost {
     // The address with the user's sign-on, empty on failure. Runs on a
     // worker thread.
     std::function<QString(const QString &url)> AuthAppUrl;
-    // The messaging server's host and the catalogue's application hosts.
-    std::function<QStringList()> SignOnHosts;
     // Tells the user (a warning box with an OK button).
     std::function<void(const QString &text)> Warn;
     // Opens a finished address (the desktop's browser through OpenWebLink).
@@ -70,8 +69,10 @@ void SignOnAndOpen(const TWebOpenerHost &host, const QString &address, QObject *
 
 // A link of a notice or a to-do item. False when nothing will open (the
 // reason is logged without the address); true when it opened or the
-// sign-on is under way.
-bool OpenMarkedLink(const TWebOpenerHost &host, const QString &text, QObject *context);
+// sign-on is under way. The sign-on goes only to the session's sign-on
+// hosts (SignOnHosts.h).
+bool OpenMarkedLink(const TClientSession &session, const TWebOpenerHost &host, const QString &text,
+                    QObject *context);
 
 // ---- Web applications.
 

@@ -53,8 +53,8 @@ QDateTime HintServerTime(const TClientSession &session)
 // ---- TfrmHint.
 
 TfrmHint::TfrmHint(TClientSession &session, THintHost host, QWidget *parent)
-    : TVTHintForm(parent),
-      FOpener(SessionOpenerHost(session, {host.AuthAppUrl, host.SignOnHosts, {}, {}}))
+    : TVTHintForm(parent), FSession(session),
+      FOpener(SessionOpenerHost(session, {host.AuthAppUrl, {}, {}}))
 {
     setObjectName(QStringLiteral("frmHint"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -122,7 +122,7 @@ void TfrmHint::WebBrowserBoxWebBrowserBeforeNavigate2(const QUrl &url)
                 if (notice)
                     notice->close();
             };
-        OpenMarkedLink(host, text, nullptr);
+        OpenMarkedLink(FSession, host, text, nullptr);
     });
 }
 

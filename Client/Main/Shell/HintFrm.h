@@ -17,7 +17,6 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
-#include <QStringList>
 #include <QTimer>
 #include <QUrl>
 #include <functional>
@@ -35,13 +34,11 @@ QString HintHtmlText(const QString &value);
 // "YYYY-MM-DD HH:MM", as the notices show the server time.
 QString HintTimeText(const QDateTime &time);
 
-// The notices' sign-on seam; tests give their own. Empty members fall back
-// to the session.
+// The notices' sign-on seam; tests give their own. An empty member falls
+// back to the session.
 struct THintHost {
-    // The web opener's (TWebOpenerHost): the sign-on, on a worker thread,
-    // and the hosts it may go to.
+    // The web opener's (TWebOpenerHost): the sign-on, on a worker thread.
     std::function<QString(const QString &url)> AuthAppUrl;
-    std::function<QStringList()> SignOnHosts;
 };
 
 // The server's present time (the machine's without an engine).
@@ -79,6 +76,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    TClientSession &FSession;
     // Filled from the session it was made with.
     const TWebOpenerHost FOpener;
     int FTicks = 0;

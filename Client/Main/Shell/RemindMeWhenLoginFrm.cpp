@@ -32,15 +32,10 @@ TWindowRegistry<qint32, TfrmRemindMeWhenLogin> &Registry()
     return *registry;
 }
 
-// host with its empty members filled from the session.
-TRemindMeWhenLoginHost CompleteHost(TClientSession &session, TRemindMeWhenLoginHost host)
+std::shared_ptr<TOtherUser> FindContact(const TClientSession &session, qint32 userId)
 {
-    if (!host.FindContact)
-        host.FindContact = [&session](qint32 userId) -> std::shared_ptr<TOtherUser> {
-            TContactManager *contacts = session.Contacts();
-            return contacts ? contacts->FindContact(QString::number(userId), true) : nullptr;
-        };
-    return host;
+    TContactManager *contacts = session.Contacts();
+    return contacts ? contacts->FindContact(QString::number(userId), true) : nullptr;
 }
 
 bool Offline(quint8 loginStatus)
@@ -197,15 +192,13 @@ TfrmRemindMeWhenLogin *FindRemindMeWhenLoginForm(qint32 UserId)
     return Registry().Find(UserId);
 }
 
-void OpenRemindMeWhenLoginForm(TClientSession &session, qint32 UserId,
-                               const TRemindMeWhenLoginHost &given)
+void OpenRemindMeWhenLoginForm(TClientSession &session, qint32 UserId)
 {
     Guarded(Site("OpenRemindMeWhenLoginForm"), [&] {
-        const TRemindMeWhenLoginHost host = CompleteHost(session, given);
         if (UserId == session.CurrentUserId())
             return;
         Registry().Open(UserId, [&]() -> TfrmRemindMeWhenLogin * {
-            const std::shared_ptr<TOtherUser> contact = host.FindContact(UserId);
+            const std::shared_ptr<TOtherUser> contact = FindContact(session, UserId);
             if (!contact)
                 return nullptr;
             auto *form = new TfrmRemindMeWhenLogin();

@@ -31,13 +31,6 @@ struct TReminderFace {
 };
 TReminderFace ReminderFace(const QString &localFaceFile, quint8 loginStatus, quint8 sex);
 
-// What the reminder needs of the session beside the own id; tests give
-// their own. Empty members fall back to the session.
-struct TRemindMeWhenLoginHost {
-    // The contact with that id, or null when it is none.
-    std::function<std::shared_ptr<TOtherUser>(qint32 userId)> FindContact;
-};
-
 class TfrmRemindMeWhenLogin : public TVTHintForm
 {
 public:
@@ -75,8 +68,7 @@ private:
 };
 
 TfrmRemindMeWhenLogin *FindRemindMeWhenLoginForm(qint32 UserId);
-// The reminder of a contact (none for the user or a stranger); host is
-// consulted for who is who.
-void OpenRemindMeWhenLoginForm(TClientSession &session, qint32 UserId,
-                               const TRemindMeWhenLoginHost &host = {});
+// The reminder of one of the session's contacts (none for the user or a
+// stranger).
+void OpenRemindMeWhenLoginForm(TClientSession &session, qint32 UserId);
 void CloseAllRemindMeWhenLoginForms();

@@ -15,6 +15,7 @@
 #include "ChatFiles.h"
 #include "ChatFrm.h"
 #include "ClientSession.h"
+#include "EngineSession.h"
 #include "FileTransPage.h"
 #include "RecordingPrompts.h"
 #include "RecordingWizard.h"
@@ -218,7 +219,7 @@ TEST(ChatFilesRoad, OffersAnswersAndRecordsBetweenTheWindowAndAnotherClient)
     auto alice = std::make_unique<TVelotalkClient>();
     ASSERT_TRUE(LoginEngine(*alice, road.ServerA.Port(), Alice.UserName, LoginPatience));
     TuneFileTransEnd(*alice->FileTransManager(), "127.0.0.2", "10.0.1.2");
-    TClientSession session(alice.get());
+    TClientSession session(EngineSessionParts(*alice));
     const QString aliceSaves = work.filePath("alice");
     ASSERT_TRUE(QDir().mkpath(aliceSaves));
     session.SystemConfig()->FileTransOptions.SetSavePath(aliceSaves);

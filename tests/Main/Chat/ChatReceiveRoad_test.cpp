@@ -10,6 +10,7 @@
 #include "../Lists/BuiltPictures.h"
 #include "ChatFrm.h"
 #include "ClientSession.h"
+#include "EngineSession.h"
 #include "HeldHistory.h"
 #include "PeerPresencePushes.h"
 #include "RecordingWizard.h"
@@ -51,7 +52,7 @@ protected:
         ServeUser(Server, Roster, Router, Alice, Block.Port());
         Engine = std::make_unique<TVelotalkClient>();
         ASSERT_TRUE(LoginEngine(*Engine, Server.Port(), Alice.UserName, LoginPatience));
-        Session = std::make_unique<TClientSession>(Engine.get());
+        Session = std::make_unique<TClientSession>(EngineSessionParts(*Engine));
         TChatLinks links = DefaultChatLinks(*Session);
         links.Form.IsForeground = [](const QWidget &) { return true; };
         links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1024, 768); };

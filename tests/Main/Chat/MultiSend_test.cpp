@@ -74,8 +74,6 @@ protected:
         TMultiSendLinks links;
         links.Form.IsForeground = [](const QWidget &) { return true; };
         links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1280, 1000); };
-        links.OwnId = [] { return Own; };
-        links.OwnName = [] { return QStringLiteral("Me"); };
         links.ServerTime = [] { return DateTime::Now(); };
         links.FileSize = [this](const QString &path) { return Sizes.value(path, 10); };
         links.FolderSize = [this](const QString &path) { return Sizes.value(path, 10); };
@@ -101,10 +99,15 @@ protected:
     TChatNeighbours Neighbours;
     TChatManager Chat{Engine, Neighbours};
     QHash<qint32, TOtherUserPtr> Users;
-    // A session over the fixture's users and managers: the requests are read
-    // from the recording engine under them.
+    std::unique_ptr<TCurrentUser> Me = [] {
+        auto own = SessionTest::OwnUser(QStringLiteral("Me"));
+        own->UserId = Own;
+        return own;
+    }();
+    // A session over the fixture's users, own user and managers: the
+    // requests are read from the recording engine under them.
     TClientSession Session{[this] {
-        TSessionParts parts = SessionTest::UsersParts(Users);
+        TSessionParts parts = SessionTest::UsersParts(Users, Me.get());
         parts.Chat = &Chat;
         parts.FileTrans = &Files;
         return parts;

@@ -5,6 +5,7 @@
 #include "../../Core/Engine/LoginFixture.h"
 #include "../Lists/BuiltPictures.h"
 #include "ClientSession.h"
+#include "EngineSession.h"
 #include "PeerWebVisitors.h"
 #include "RecordingPrompts.h"
 #include "ScriptedPrompts.h"
@@ -35,7 +36,7 @@ protected:
         ASSERT_TRUE(UseBuiltPictures());
         TLoginFixture::SetUp();
         InstallWebVisitorAnswers(Server.Script(), Log);
-        Session = std::make_unique<TClientSession>(Client.get());
+        Session = std::make_unique<TClientSession>(EngineSessionParts(*Client));
         TLoginScript script;
         TPeerVisitor visitor;
         visitor.Id = 7001;

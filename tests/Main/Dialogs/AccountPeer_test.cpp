@@ -8,6 +8,7 @@
 #include "ChangePictureFrm.h"
 #include "ChangePwdProtectFrm.h"
 #include "ClientSession.h"
+#include "EngineSession.h"
 #include "PasswordDigest.h"
 #include "PeerAccount.h"
 #include "PeerPictures.h"
@@ -45,7 +46,7 @@ protected:
         Client->PictureTransfers.TimeoutMs = int(TestWait::Patience.count());
         SetPrivatePictureFolder(Root.filePath(QStringLiteral("private")));
         ASSERT_TRUE(LogIn(Script));
-        Session = std::make_unique<TClientSession>(Client.get());
+        Session = std::make_unique<TClientSession>(EngineSessionParts(*Client));
     }
     void TearDown() override
     {

@@ -4,6 +4,7 @@
 // a temporary installation root.
 
 #include "../../Core/Engine/AppRootFixture.h"
+#include "EngineSession.h"
 
 #include "ClientSession.h"
 #include "ScriptedPrompts.h"
@@ -51,7 +52,7 @@ protected:
     {
         AppRootFixture::SetUp();
         Engine = std::make_unique<TVelotalkClient>();
-        Session = std::make_unique<TClientSession>(Engine.get());
+        Session = std::make_unique<TClientSession>(EngineSessionParts(*Engine));
     }
     void TearDown() override
     {

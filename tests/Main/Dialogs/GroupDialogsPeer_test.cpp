@@ -7,6 +7,7 @@
 #include "AddGroupFrm.h"
 #include "ChangeGroupOwnerFrm.h"
 #include "ClientSession.h"
+#include "EngineSession.h"
 #include "GroupChatReads.h"
 #include "GroupMngFrm.h"
 #include "GroupSlots.h"
@@ -62,7 +63,7 @@ protected:
         Roster.Rooms = {Record(300, QStringLiteral("Room"), Own)};
         Service = std::make_unique<TPeerRosterService>(Roster, Own);
         Service->Install(Server.Script());
-        Session = std::make_unique<TClientSession>(Client.get());
+        Session = std::make_unique<TClientSession>(EngineSessionParts(*Client));
         QObject::connect(Session.get(), &TClientSession::GroupNotice,
                          [this](bool room, TGroupNotice notice, qint32 id, qint64) {
                              Notices << QStringLiteral("%1 %2 %3")

@@ -7,6 +7,7 @@
 // pages: when the server is asked, the password, the pages of the stored copy.
 #include "../../Core/Engine/LoginFixture.h"
 #include "ClientSession.h"
+#include "EngineSession.h"
 #include "MsgMngFrm.h"
 #include "MsgMngRoster.h"
 #include "PagerLinks.h"
@@ -106,7 +107,7 @@ protected:
         script.Answer.AddSection([roster](TBTNode20 &top) { AppendRosterNodes(top, roster); });
         if (!LogIn(script))
             return false;
-        Session = std::make_unique<TClientSession>(Client.get());
+        Session = std::make_unique<TClientSession>(EngineSessionParts(*Client));
         return true;
     }
     TfrmMsgMng *Open(qint32 user, qint32 group, qint32 room, qint32 page,

@@ -5,6 +5,7 @@
 // lookup text; extra numbers pushed by the server, a card's number kept out.
 #include "../../Core/Engine/LoginFixture.h"
 #include "ClientSession.h"
+#include "EngineSession.h"
 #include "LookupSearch.h"
 #include "MsgMngFrm.h"
 #include "MsgMngRoster.h"
@@ -98,7 +99,7 @@ protected:
         });
         if (!LogIn(script))
             return nullptr;
-        Session = std::make_unique<TClientSession>(Client.get());
+        Session = std::make_unique<TClientSession>(EngineSessionParts(*Client));
         OpenMsgMngForm(*Session, 0, 0, 0, 0, {});
         return MsgMngForm();
     }

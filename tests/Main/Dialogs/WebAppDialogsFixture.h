@@ -68,22 +68,24 @@ protected:
     TWebAppDialogLinks Links()
     {
         TWebAppDialogLinks links;
-        links.LoginName = [] { return QStringLiteral("alice"); };
         links.ChooseIcon = [this](QWidget *) { return Chosen; };
         return links;
     }
 
     TRecordingSession Engine;
     TWebAppManager Apps{Engine, [](const QString &url) { return url; }};
-    // A logged-out session over the fixture's catalogue, whose login was
-    // typed with the password "pw &x".
+    TCurrentUser Own;
+    // A logged-out session over the fixture's catalogue and own user
+    // "alice", whose login was typed with the password "pw &x".
     TClientSession Session{[this] {
+        Own.UserName = QStringLiteral("alice");
         auto engine = std::make_shared<SessionTest::TRecordingEngine>();
         engine->IsLogined = false;
         engine->Params.Password = QStringLiteral("pw &x");
         TSessionParts parts;
         parts.Engine = engine;
         parts.WebApps = &Apps;
+        parts.CurrentUser = &Own;
         return parts;
     }()};
     TScriptedPrompts Prompts;

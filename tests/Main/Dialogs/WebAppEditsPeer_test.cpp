@@ -3,6 +3,7 @@
 // an edit and a new icon change it there, and the login setting's file
 // reaches the server.
 #include "../../Core/Engine/LoginFixture.h"
+#include "EngineSession.h"
 
 #include "AddWebAppFrm.h"
 #include "ClientSession.h"
@@ -30,7 +31,7 @@ protected:
         TLoginFixture::SetUp();
         Store.Install(Server.Script());
         ASSERT_TRUE(LogIn());
-        Session = std::make_unique<TClientSession>(Client.get());
+        Session = std::make_unique<TClientSession>(EngineSessionParts(*Client));
         Icon = Root.path() + QStringLiteral("/chosen.png");
         QImage image(16, 16, QImage::Format_ARGB32);
         image.fill(Qt::darkGreen);

@@ -6,8 +6,11 @@
 # window over the session are not links), which a window should call itself.
 # With --fallbacks it lists instead every read of "the link if set, else the
 # session" (links.X ? links.X() : session...), a test seam in front of the
-# session: the window should read the session only.
-# usage: session_forwards.sh [--fallbacks] [source root, default: the checkout]
+# session: the window should read the session only. With --reads it also
+# finds the members filled with a lambda of several statements whose only
+# capture is the session and which uses it (no nested block): all such a
+# lambda can reach is the session.
+# usage: session_forwards.sh [--fallbacks | --reads] [source root, default: the checkout]
 if [ "$1" = --fallbacks ]; then
     shift
     root=${1:-$(dirname "$0")/../../..}
@@ -21,6 +24,14 @@ if [ "$1" = --fallbacks ]; then
     echo "links read before the session: 0"
     exit 0
 fi
+# One statement on the session, whatever the capture.
+body='\{\s*(return\s+)?[^;{}]*\b(session|FSession|Session\(\))\b[^;{}]*;\s*\};'
+capture='\[[^\]]*\]'
+if [ "$1" = --reads ]; then
+    shift
+    body='\{[^{}]*\b(session|FSession|Session\(\))\b[^{}]*\};'
+    capture='\[&(session|FSession)\]'
+fi
 root=${1:-$(dirname "$0")/../../..}
 main="$root/Client/Main"
 # The forwarding members kept on purpose: "<file below Client/Main> <member>",
@@ -31,9 +42,6 @@ allowed() {
 # that leaves the program and runs on a worker thread: tests answer it there
 # without a network and record what was asked.
 Facade/WebAppOpener.cpp AuthAppUrl
-# The hosts that sign-on may go to guard it: a test that answers the sign-on
-# names the host it answers for.
-Facade/WebAppOpener.cpp SignOnHosts
 END
 }
 find "$main" -name '*.h' | sort | xargs awk '
@@ -43,7 +51,7 @@ find "$main" -name '*.h' | sort | xargs awk '
     inside && /std::function</ { n++ }
     END { print "links structs: " structs + 0 ", std::function members: " members + 0 }'
 forwards=$(find "$main" -name '*.cpp' | sort | xargs grep -HPzo \
-    '(?s)\n[^\n;{}]*\b\w+(\.\w+)+\s*=\s*\[[^\]]*\]\s*(\([^)]*\))?\s*(->\s*[\w:<>]+\s*)?\{\s*(return\s+)?[^;{}]*\b(session|FSession|Session\(\))\b[^;{}]*;\s*\};' |
+    "(?s)\\n[^\\n;{}]*\\b\\w+(\\.\\w+)+\\s*=\\s*$capture\\s*(\\([^)]*\\))?\\s*(->\\s*[\\w:<>]+\\s*)?$body" |
     tr '\0' '\n' | grep -v '^$' | tr -s ' ' | paste -sd' ' | sed 's/\(};\) /\1\n/g' |
     grep -v -e '[Ss]lots\.' -e '{ *\(Open\|Show\)[A-Za-z]*(session')
 forwards=$(allowed | grep -v -e '^#' -e '^$' | {

@@ -6,6 +6,7 @@
 #include "ClientSession.h"
 #include "ContactRoster.h"
 #include "DateTime.h"
+#include "EngineSession.h"
 #include "PeerChat.h"
 #include "PeerPresencePushes.h"
 #include "PeerRoster.h"
@@ -36,7 +37,7 @@ protected:
             Group(1, QStringLiteral("陌生人")), Group(2, QStringLiteral("黑名单"))};
         Service = std::make_unique<TPeerRosterService>(Roster, Own);
         Service->Install(Server.Script());
-        Session = std::make_unique<TClientSession>(Client.get());
+        Session = std::make_unique<TClientSession>(EngineSessionParts(*Client));
         TContactsViewLinks links;
         links.Wizard = &Wizard;
         links.LoadStyle = [] { return TContactsStyle{}; };

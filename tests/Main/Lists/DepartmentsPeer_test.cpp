@@ -4,6 +4,7 @@
 // unit's tree once the server accepted it.
 #include "../../Core/Engine/LoginFixture.h"
 #include "ClientSession.h"
+#include "EngineSession.h"
 #include "PeerPresencePushes.h"
 #include "PeerRoster.h"
 #include "RecordingWizard.h"
@@ -36,7 +37,7 @@ protected:
                                   MakeRosterUser(31, 3, QStringLiteral("Lucy"))};
         Service = std::make_unique<TPeerRosterService>(Roster, Own);
         Service->Install(Server.Script());
-        Session = std::make_unique<TClientSession>(Client.get());
+        Session = std::make_unique<TClientSession>(EngineSessionParts(*Client));
         Page0 = View.Pages().Items(0);
         Page1 = View.Pages().Add();
         TDepartViewLinks links;

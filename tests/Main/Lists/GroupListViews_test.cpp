@@ -4,6 +4,7 @@
 // one style for both pages (saved by the group page alone), the double
 // click, no card on a room's picture and hostile names drawn on one line.
 #include "../../Core/Managers/RecordingSession.h"
+#include "../support/TestSession.h"
 #include "BuiltPictures.h"
 #include "ClientSession.h"
 #include "ConversationListPages.h"
@@ -62,7 +63,6 @@ protected:
     {
         TGroupViewLinks links;
         links.Wizard = &Wizard;
-        links.Logined = [] { return true; };
         links.UserName = [](qint64 id, bool withUserName) {
             if (id == 55)
                 return withUserName ? QStringLiteral("Dora(dora)") : QStringLiteral("Dora");
@@ -112,11 +112,12 @@ protected:
     TGroupManager Groups{Engine};
     TRoomManager Rooms{Engine};
     TCurrentUser Own;
-    // A session over the fixture's groups, rooms and own user; the tests
-    // emit its pushes.
+    // A logged-in session over the fixture's groups, rooms and own user; the
+    // tests emit its pushes.
     TClientSession Session{[this] {
         Own.UserId = OwnId;
         TSessionParts parts;
+        parts.Engine = std::make_shared<SessionTest::TRecordingEngine>();
         parts.Groups = &Groups;
         parts.Rooms = &Rooms;
         parts.CurrentUser = &Own;

@@ -6,6 +6,7 @@
 #include "../../Core/Engine/LoginFixture.h"
 #include "ClientSession.h"
 #include "DateTime.h"
+#include "EngineSession.h"
 #include "ListFakes.h"
 #include "PeerChat.h"
 #include "PeerGroupPushes.h"
@@ -54,7 +55,7 @@ protected:
         Service = std::make_unique<TPeerRosterService>(Roster, Own);
         Service->Install(Server.Script());
         InstallWebVisitorAnswers(Server.Script());
-        Session = std::make_unique<TClientSession>(Client.get());
+        Session = std::make_unique<TClientSession>(EngineSessionParts(*Client));
         GroupPage = GroupView.Pages().Items(0);
         RoomPage = GroupView.Pages().Add();
         TGroupViewLinks links;

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop's browser and the sign-on as recorders, for the lists that open
-// web links through the one web opener.
+// web links through the one web opener. Where the sign-on may go is the
+// session's (SignOnParts.h).
 
 #include "VTUI_WebLink.h"
 #include "WebAppOpener.h"
@@ -11,13 +12,11 @@ struct TOpenerRecorder {
     QStringList Opened, SignOns, Warnings;
     // The sign-on's answer; empty: the sign-on fails.
     QString SignOnAnswer;
-    // The one host the sign-on may go to.
-    QString SignOnHost;
     TUrlOpener Previous;
 
+    // signOnHost: the host of the sign-on's answer.
     explicit TOpenerRecorder(const QString &signOnHost)
-        : SignOnAnswer(QStringLiteral("https://%1/sso?ticket=1").arg(signOnHost)),
-          SignOnHost(signOnHost)
+        : SignOnAnswer(QStringLiteral("https://%1/sso?ticket=1").arg(signOnHost))
     {
         Previous = SetUrlOpener([this](const QUrl &url) {
             Opened.append(url.toString(QUrl::FullyEncoded));
@@ -35,7 +34,6 @@ struct TOpenerRecorder {
             SignOns.append(url); // read by a test after the answer arrived
             return SignOnAnswer;
         };
-        host.SignOnHosts = [this] { return QStringList({SignOnHost}); };
         host.Warn = [this](const QString &text) { Warnings.append(text); };
         host.Open = [](const QString &url) { OpenWebLink(url); };
         return host;

@@ -6,6 +6,7 @@
 // below removing its own row only), the wheel, and a push that arrives while
 // the first load is pending.
 #include "../Core/Managers/RecordingSession.h"
+#include "../support/SignOnParts.h"
 #include "BuiltPictures.h"
 #include "ClientSession.h"
 #include "ListFakes.h"
@@ -87,10 +88,14 @@ protected:
 
     TRecordingSession Engine;
     TToDoItemManager ToDo{Engine};
+    // The sign-on goes to the server's host and the catalogue's.
+    SessionTest::TSignOnParts SignOn{QStringLiteral("10.0.0.5"),
+                                     {QStringLiteral("http://oa.example.org/")}};
     // A session over the fixture's items.
     TClientSession Session{[this] {
         TSessionParts parts;
         parts.ToDoItems = &ToDo;
+        SignOn.AddTo(parts);
         return parts;
     }()};
     TOpenerRecorder Recorder{QStringLiteral("oa.example.org")};

@@ -3,6 +3,7 @@
 // browser, the sign-on running off the main thread, which applications each
 // refill lists, the grouping by category and hostile catalogue text.
 #include "../Core/Managers/RecordingSession.h"
+#include "../support/SignOnParts.h"
 #include "BuiltPictures.h"
 #include "ClientSession.h"
 #include "OpenerRecorder.h"
@@ -133,6 +134,13 @@ TEST(WebAppLogin, PlaceholdersByLoginTypeEveryOccurrenceAnyCaseEncoded)
 TEST(WebAppOpener, MarkedLinksOpenOnlyWebAddressesAndSignOnOnlyAtHome)
 {
     TOpenerRecorder recorder{QStringLiteral("apps.example.org")};
+    SessionTest::TSignOnParts signOn{QStringLiteral("10.0.0.5"),
+                                     {QStringLiteral("http://apps.example.org/")}};
+    TClientSession session{[&] {
+        TSessionParts parts;
+        signOn.AddTo(parts);
+        return parts;
+    }()};
     const struct {
         const char *link;
         const char *signOn; // what the sign-on was asked for, or ""
@@ -153,7 +161,8 @@ TEST(WebAppOpener, MarkedLinksOpenOnlyWebAddressesAndSignOnOnlyAtHome)
         SCOPED_TRACE(row.link);
         recorder.SignOns.clear();
         recorder.Opened.clear();
-        const bool started = OpenMarkedLink(recorder.Host(), QString::fromUtf8(row.link), nullptr);
+        const bool started =
+            OpenMarkedLink(session, recorder.Host(), QString::fromUtf8(row.link), nullptr);
         EXPECT_EQ(started, *row.opened != 0);
         if (*row.signOn) {
             ASSERT_TRUE(WaitUntil([&] { return !recorder.Opened.isEmpty(); }));
@@ -164,7 +173,7 @@ TEST(WebAppOpener, MarkedLinksOpenOnlyWebAddressesAndSignOnOnlyAtHome)
     // A failed sign-on says so and opens nothing.
     recorder.SignOnAnswer.clear();
     recorder.Opened.clear();
-    EXPECT_TRUE(OpenMarkedLink(recorder.Host(),
+    EXPECT_TRUE(OpenMarkedLink(session, recorder.Host(),
                                QStringLiteral("http://apps.example.org/oa;opentype=1"), nullptr));
     ASSERT_TRUE(WaitUntil([&] { return !recorder.Warnings.isEmpty(); }));
     EXPECT_EQ(recorder.Warnings, QStringList({SignOnFailedText}));

@@ -3,6 +3,7 @@
 // removal closing the conversation also without a row, the texts of a row,
 // the ten-second repaint turning "HH:MM" into "昨天" after midnight and
 // hostile visitor strings drawn on one line.
+#include "../support/TestSession.h"
 #include "BuiltPictures.h"
 #include "ClientSession.h"
 #include "ListFakes.h"
@@ -58,7 +59,6 @@ protected:
             const auto found = Visitors.find(id);
             return found == Visitors.end() ? std::nullopt : std::optional(found->second);
         };
-        links.Logined = [] { return true; };
         links.ServerNow = [this] { return Now; };
         return links;
     }
@@ -73,9 +73,13 @@ protected:
     }
     QImage Paint() { return PaintWidget(View); }
 
-    // The view reads the fixture's visitors through its links; the empty session carries only the
-    // pushes the tests emit.
-    TClientSession Session{nullptr};
+    // The view reads the fixture's visitors through its links; the session
+    // says the user is logged in and carries the pushes the tests emit.
+    TClientSession Session{[] {
+        TSessionParts parts;
+        parts.Engine = std::make_shared<SessionTest::TRecordingEngine>();
+        return parts;
+    }()};
     std::map<qint32, TVisitorCopy> Visitors;
     TDateTime Now = 45000.9;
     TVTZoneView View;

@@ -3,6 +3,7 @@
 // members), the catalogue's quick-launch and pop-up applications, and the
 // to-do count; each gives 0 or nothing without an engine.
 #include "ClientSession.h"
+#include "EngineSession.h"
 #include "RosterLookups.h"
 #include "ToDoReads.h"
 #include "WebAppReads.h"
@@ -58,7 +59,7 @@ protected:
         ASSERT_TRUE(Root.isValid());
         qputenv("VT_APP_ROOT", Root.path().toUtf8());
         Engine = std::make_unique<TVelotalkClient>();
-        Session = std::make_unique<TClientSession>(Engine.get());
+        Session = std::make_unique<TClientSession>(EngineSessionParts(*Engine));
     }
     void TearDown() override
     {

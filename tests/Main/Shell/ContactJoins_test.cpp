@@ -5,6 +5,7 @@
 #include "AddContactFrm.h"
 #include "ClientSession.h"
 #include "ContactSlots.h"
+#include "EngineSession.h"
 #include "JoinWindows.h"
 #include "LoginFixture.h"
 #include "PeerGroupPushes.h"
@@ -63,7 +64,7 @@ protected:
         login.Answer.AddSection(
             [roster](TBTNode20 &top) { TestPeer::AddContactGroupRows(top, roster.ContactGroups); });
         ASSERT_TRUE(LogIn(login));
-        Session = std::make_unique<TClientSession>(Client.get());
+        Session = std::make_unique<TClientSession>(EngineSessionParts(*Client));
         FillContactSlots(Wizard.Slots, *Session);
         Previous = DialogWizard();
         SetDialogWizard(&Wizard);

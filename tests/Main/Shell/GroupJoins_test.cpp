@@ -4,6 +4,7 @@
 // comes back as a message-box item that its window shows and takes away;
 // another user's request to join is refused with a reason.
 #include "ClientSession.h"
+#include "EngineSession.h"
 #include "GroupSlots.h"
 #include "JoinGroupFrm.h"
 #include "JoinGroupWindows.h"
@@ -50,7 +51,7 @@ protected:
         TestPeer::InstallSearchScript(Server, model);
         TestPeer::InstallJoinGroupRelay(Server, {{Verified, {Manager, 0, Hostile}}});
         ASSERT_TRUE(LogIn());
-        Session = std::make_unique<TClientSession>(Client.get());
+        Session = std::make_unique<TClientSession>(EngineSessionParts(*Client));
         FillGroupRoomSlots(Wizard.Slots, *Session);
         Previous = DialogWizard();
         SetDialogWizard(&Wizard);

@@ -5,6 +5,7 @@
 // a cancel while the peer is silent).
 #include "../UI/support/GifWriter.h"
 #include "ClientSession.h"
+#include "EngineSession.h"
 #include "LoginCommandLine.h"
 #include "LoginFixture.h"
 #include "LoginFrm.h"
@@ -178,7 +179,7 @@ protected:
     {
         TLoginFixture::SetUp();
         FOldPrompts = SetPrompts(&Prompts);
-        ClientSession = std::make_unique<TClientSession>(Client.get());
+        ClientSession = std::make_unique<TClientSession>(EngineSessionParts(*Client));
         Seams.Arguments = [] { return QStringList{QStringLiteral("Quorvel")}; };
         Seams.Terminate = [this] { ++Terminated; };
         ResetLoginCommandLineRead();
@@ -450,7 +451,7 @@ TEST_F(LoginFormTest, ALoginShowsTheMainWindowAndALogoutBringsTheLoginBack)
         if (Form)
             Form->hide();
     };
-    TClientSession session(Client.get());
+    TClientSession session(EngineSessionParts(*Client));
     const TListPages pages;
     TfrmMain mainForm(session, pages, seams);
     // Connected after the main window, as the runtime's switch is: the
@@ -486,7 +487,7 @@ TEST_F(LoginFormTest, ALoginShowsTheMainWindowAndALogoutBringsTheLoginBack)
 
 TEST_F(LoginFormTest, EveryRefusalReturnsToInputWithItsText)
 {
-    TClientSession session(Client.get());
+    TClientSession session(EngineSessionParts(*Client));
     const TListPages pages;
     TfrmMain mainForm(session, pages);
     TfrmLogin &form = Open(false, &session);

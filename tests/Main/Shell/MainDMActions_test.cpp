@@ -4,6 +4,7 @@
 // is gone when the action runs.
 #include "ClientSession.h"
 #include "DataModuleFakes.h"
+#include "EngineSession.h"
 #include "LoginFixture.h"
 #include "MainDM.h"
 #include "MainDM_ContactRules.h"
@@ -90,7 +91,7 @@ protected:
         const TPeerRoster roster = Roster();
         script.Answer.AddSection([roster](TBTNode20 &top) { AppendRosterNodes(top, roster); });
         ASSERT_TRUE(LogIn(script));
-        Session = std::make_unique<TClientSession>(Client.get());
+        Session = std::make_unique<TClientSession>(EngineSessionParts(*Client));
         auto desktop = std::make_unique<TFakeDesktop>();
         Desktop = desktop.get();
         Dm = std::make_unique<TdmMain>(*Session, &Wizard, std::move(desktop),

@@ -3,6 +3,7 @@
 // owner's rules and the questions asked before a removal.
 #include "ClientSession.h"
 #include "DataModuleFakes.h"
+#include "EngineSession.h"
 #include "LoginFixture.h"
 #include "MainDM.h"
 #include "PeerRoster.h"
@@ -84,7 +85,7 @@ protected:
                                                              : QString());
         });
         ASSERT_TRUE(LogIn(script));
-        Session = std::make_unique<TClientSession>(Client.get());
+        Session = std::make_unique<TClientSession>(EngineSessionParts(*Client));
         Dm = std::make_unique<TdmMain>(*Session, &Wizard, std::make_unique<TFakeDesktop>(),
                                        [](const QString &, QIcon &) { return false; });
     }

@@ -5,6 +5,7 @@
 // notice, and what a hostile system message can put into the notice.
 #include "ClientSession.h"
 #include "DataModuleFakes.h"
+#include "EngineSession.h"
 #include "LoginFixture.h"
 #include "MainDM.h"
 #include "PeerChat.h"
@@ -90,7 +91,7 @@ protected:
         roster.ContactGroups = {friends};
         script.Answer.AddSection([roster](TBTNode20 &top) { AppendRosterNodes(top, roster); });
         ASSERT_TRUE(LogIn(script));
-        Session = std::make_unique<TClientSession>(Client.get());
+        Session = std::make_unique<TClientSession>(EngineSessionParts(*Client));
         Dm = std::make_unique<TdmMain>(*Session, &Wizard, std::make_unique<TFakeDesktop>(),
                                        [](const QString &, QIcon &) { return false; });
         const auto note = [this](QString what) {

@@ -8,6 +8,7 @@
 #include "AppRuntime.h"
 #include "ClientSession.h"
 #include "DataModuleFakes.h"
+#include "EngineSession.h"
 #include "LoginFixture.h"
 #include "LoginFrm.h"
 #include "MainDM_Menus.h"
@@ -75,7 +76,7 @@ protected:
     void SetUp() override
     {
         TLoginFixture::SetUp();
-        ClientSession = std::make_unique<TClientSession>(Client.get());
+        ClientSession = std::make_unique<TClientSession>(EngineSessionParts(*Client));
         FSavedTrayIcons = ResourceManager().TrayIcons;
         // Tell the status pictures apart.
         const Qt::GlobalColor colors[] = {Qt::green, Qt::yellow,  Qt::red,   Qt::blue, Qt::cyan,

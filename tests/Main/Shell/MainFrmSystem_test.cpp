@@ -5,6 +5,7 @@
 #include "ClientSession.h"
 #include "CopyData.h"
 #include "CopyDataClientRun.h"
+#include "EngineSession.h"
 #include "GlobalHotKeys.h"
 #include "LoginFixture.h"
 #include "MainFrm.h"
@@ -82,7 +83,7 @@ protected:
         };
         FPreviousWizard = DialogWizard();
         SetDialogWizard(&Wizard);
-        ClientSession = std::make_unique<TClientSession>(Client.get());
+        ClientSession = std::make_unique<TClientSession>(EngineSessionParts(*Client));
         Form = std::make_unique<TfrmMain>(*ClientSession, Pages, std::move(seams));
     }
     void TearDown() override

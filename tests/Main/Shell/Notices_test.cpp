@@ -2,6 +2,8 @@
 // the sign-on goes only to the organisation's hosts, every corner window
 // sits inside the work area, the close ticks, and the clicks of the group,
 // room and online-reminder toasts.
+#include "../support/SignOnParts.h"
+#include "../support/TestSession.h"
 #include "ClientSession.h"
 #include "GroupHintFrm.h"
 #include "HintFrm.h"
@@ -64,26 +66,17 @@ protected:
     void SetUp() override
     {
         Own.UserId = 10000;
+        Built.Host.AddContactGroups();
         THintHost &host = HintSeam;
         host.AuthAppUrl = [this](const QString &url) {
             SignOns.append(url);
             return SignOnAnswer;
-        };
-        host.SignOnHosts = [] {
-            return QStringList({QStringLiteral("apps.example.org"), QStringLiteral("10.0.0.5")});
         };
         FPreviousOpener = SetUrlOpener([this](const QUrl &url) {
             Opened.append(url);
             return true;
         });
         FPreviousPrompts = SetPrompts(&Prompts);
-        TRemindMeWhenLoginHost &reminder = ReminderSeam;
-        reminder.FindContact = [this](qint32 userId) -> std::shared_ptr<TOtherUser> {
-            for (const auto &contact : Contacts)
-                if (contact->UserId == userId)
-                    return contact;
-            return nullptr;
-        };
         Wizard.Slots.OpenChatForm = [this](qint32 id, bool shake) {
             Calls.append(QStringLiteral("chat %1 %2").arg(id).arg(shake));
         };
@@ -116,7 +109,7 @@ protected:
     {
         OpenHintForm(Session, caption, html, autoClose, delay, owner, key, HintSeam);
     }
-    void Remind(qint32 userId) { OpenRemindMeWhenLoginForm(Session, userId, ReminderSeam); }
+    void Remind(qint32 userId) { OpenRemindMeWhenLoginForm(Session, userId); }
 
     static void DeleteClosed()
     {
@@ -125,29 +118,29 @@ protected:
 
     std::shared_ptr<TContact> AddContact(qint32 userId, const QString &name)
     {
-        auto contact = std::make_shared<TContact>();
-        contact->UserId = userId;
-        contact->NickName = name;
+        TContactPtr contact = Built.Host.AddContact(userId, name);
         contact->LoginStatus = 1;
-        Contacts.push_back(contact);
         return contact;
     }
 
     TCurrentUser Own;
-    // A session that knows only the own user.
-    TClientSession Session{[this] {
-        TSessionParts parts;
+    // The sign-on goes to the server's host and the catalogue's.
+    SessionTest::TSignOnParts SignOn{QStringLiteral("10.0.0.5"),
+                                     {QStringLiteral("http://apps.example.org/oa")}};
+    // A session over the test host's contacts that knows the own user and
+    // where the sign-on goes; the notices show the machine's time.
+    SessionTest::TTestSession Built{[this](TSessionParts &parts) {
         parts.CurrentUser = &Own;
-        return parts;
-    }()};
+        parts.ServerInfo = nullptr;
+        SignOn.AddTo(parts);
+    }};
+    TClientSession &Session = *Built;
     THintHost HintSeam;
-    TRemindMeWhenLoginHost ReminderSeam;
     QString SignOnAnswer = QStringLiteral("https://apps.example.org/sso?ticket=1");
     QStringList SignOns;
     QList<QUrl> Opened;
     QStringList Calls;
     TRecordingToolkitPrompts Prompts;
-    std::vector<std::shared_ptr<TContact>> Contacts;
     TDialogWizard Wizard;
 
 private:

@@ -8,6 +8,7 @@
 #include "ClientRun.h"
 #include "ClientSession.h"
 #include "ConfigFrm.h"
+#include "EngineSession.h"
 #include "GlobalHotKeys.h"
 #include "LoginFixture.h"
 #include "MainFrm.h"
@@ -119,7 +120,7 @@ protected:
 
 TEST_F(SettingsHotKeyTest, AKeyChangedInTheWindowIsRegisteredByTheMainWindow)
 {
-    Session = std::make_unique<TClientSession>(Client.get());
+    Session = std::make_unique<TClientSession>(EngineSessionParts(*Client));
     TMainFormSeams seams;
     seams.CreateTrayIcon = [] { return std::make_unique<TFakeTrayIcon>(); };
     seams.HotKeys = &HotKeys;

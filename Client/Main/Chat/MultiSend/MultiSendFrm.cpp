@@ -71,18 +71,6 @@ TMultiSendLinks DefaultMultiSendLinks(TClientSession &session)
 {
     TMultiSendLinks links;
     links.Form = DefaultChatFormSeams();
-    links.OwnId = [&session] {
-        const TCurrentUser *user = session.CurrentUser();
-        return user ? user->UserId : 0;
-    };
-    links.OwnName = [&session] {
-        const TCurrentUser *user = session.CurrentUser();
-        return user ? user->GetShowName(false) : QString();
-    };
-    links.FindItem = [&session](qint32 itemId) -> TAddrLstItemPtr {
-        TAddressListManager *list = session.AddressList();
-        return list && itemId ? list->FindItem(itemId) : nullptr;
-    };
     links.CanSendSMS = [&session] {
         const TCurrentUser *user = session.CurrentUser();
         return user && user->CanSendSMSToMobile();
@@ -154,6 +142,18 @@ IDialogWizard *TfrmMultiSend::Wizard() const
 TOtherUserPtr TfrmMultiSend::FindUser(qint32 userId) const
 {
     return userId ? FSession.FindOtherUser(QString::number(userId)) : nullptr;
+}
+
+TAddrLstItemPtr TfrmMultiSend::FindItem(qint32 itemId) const
+{
+    TAddressListManager *list = FSession.AddressList();
+    return list && itemId ? list->FindItem(itemId) : nullptr;
+}
+
+QString TfrmMultiSend::OwnName() const
+{
+    const TCurrentUser *user = FSession.CurrentUser();
+    return user ? user->GetShowName(false) : QString();
 }
 
 TDateTime TfrmMultiSend::ServerTime() const
@@ -328,7 +328,7 @@ void TfrmMultiSend::SetSendMode(const QString &mode)
 
 bool TfrmMultiSend::AddReceiverUser(qint32 userId)
 {
-    const qint32 own = FLinks.OwnId ? FLinks.OwnId() : 0;
+    const qint32 own = FSession.CurrentUserId();
     const TReceiver receiver{UserKind, userId};
     if (!userId || userId == own || !FindUser(userId) ||
         std::find(FReceivers.begin(), FReceivers.end(), receiver) != FReceivers.end())
@@ -344,7 +344,7 @@ bool TfrmMultiSend::AddReceiverItem(qint32 itemId)
 {
     // Address-list entries receive SMS only.
     const TReceiver receiver{ItemKind, itemId};
-    if (FMode != TMultiSendMode::SMS || !itemId || !FLinks.FindItem || !FLinks.FindItem(itemId) ||
+    if (FMode != TMultiSendMode::SMS || !FindItem(itemId) ||
         std::find(FReceivers.begin(), FReceivers.end(), receiver) != FReceivers.end() ||
         MobileOf(receiver).isEmpty())
         return false;
@@ -359,9 +359,8 @@ QString TfrmMultiSend::MobileOf(const TReceiver &receiver) const
     if (receiver.Kind == UserKind) {
         if (const TOtherUserPtr user = FindUser(receiver.Id))
             mobile = user->Mobile.trimmed();
-    } else if (FLinks.FindItem) {
-        if (const TAddrLstItemPtr item = FLinks.FindItem(receiver.Id))
-            mobile = item->Mobile.trimmed();
+    } else if (const TAddrLstItemPtr item = FindItem(receiver.Id)) {
+        mobile = item->Mobile.trimmed();
     }
     return IsMobileNumber(mobile) ? mobile : QString();
 }
@@ -411,8 +410,7 @@ void TfrmMultiSend::AddUsersFromPicker()
             if (FindUser(id) && !AddReceiverUser(id) && sms && MobileOf({UserKind, id}).isEmpty())
                 ++ignored;
         for (const qint32 id : picked->AddrLstItemIds)
-            if (sms && FLinks.FindItem && FLinks.FindItem(id) && !AddReceiverItem(id) &&
-                MobileOf({ItemKind, id}).isEmpty())
+            if (sms && FindItem(id) && !AddReceiverItem(id) && MobileOf({ItemKind, id}).isEmpty())
                 ++ignored;
         if (sms && ignored > 0)
             Prompts().VTMessageBox(QString::fromUtf16(IgnoredText).arg(ignored), mbOk, miWarning);
@@ -428,7 +426,7 @@ void TfrmMultiSend::RefreshReceivers()
         row.Key = {receiver.Kind, receiver.Id};
         row.Height = UserRowHeight;
         if (receiver.Kind == ItemKind) {
-            const TAddrLstItemPtr item = FLinks.FindItem ? FLinks.FindItem(receiver.Id) : nullptr;
+            const TAddrLstItemPtr item = FindItem(receiver.Id);
             row.Text = item ? item->ActualName : QString::number(receiver.Id);
             row.SmallFace = true;
             if (TBitmapPtr picture =
@@ -622,7 +620,7 @@ void TfrmMultiSend::Echo(const QString &content, TDateTime time)
     TChatManager *chat = FSession.Chat();
     const QString msgId =
         chat ? chat->GetNewMsgId() : QUuid::createUuid().toString(QUuid::WithoutBraces);
-    ChatBox()->AddSendMessage(FLinks.OwnName ? FLinks.OwnName() : QString(), 0, QString(),
+    ChatBox()->AddSendMessage(OwnName(), 0, QString(),
                               DateTime::ToQDateTime(time).toString(QStringLiteral("HH:mm:ss")),
                               msgId, content, FontText(), false, QString(), false, false);
 }

@@ -42,16 +42,13 @@ struct TDialogWizardSlots;
 
 inline constexpr const char *MultiSendFrmUnit = "MultiSendFrm";
 
-// What the window needs beside the session (its users and managers come
-// from it); the defaults come from the session.
+// What the window needs beside the session (its users, its own user, the
+// address list and the managers come from it); the defaults come from the
+// session.
 struct TMultiSendLinks {
     TChatFormSeams Form;
-    // An address-list entry by id; null when none.
-    std::function<std::shared_ptr<TAddrLstNode_Item>(qint32 itemId)> FindItem;
     // Whether the user may send SMS at all.
     std::function<bool()> CanSendSMS;
-    std::function<qint32()> OwnId;
-    std::function<QString()> OwnName;
     std::function<TDateTime()> ServerTime;
     // Sizes of a file and of the files under a folder.
     std::function<qint64(const QString &)> FileSize;
@@ -136,6 +133,9 @@ private:
     void Run(const char *method, const std::function<void()> &body) const;
     IDialogWizard *Wizard() const;
     TOtherUserPtr FindUser(qint32 userId) const;
+    // An address-list entry by id; null when none.
+    std::shared_ptr<TAddrLstNode_Item> FindItem(qint32 itemId) const;
+    QString OwnName() const;
     TDateTime ServerTime() const;
     QString FontText() const;
     void BuildHeader();

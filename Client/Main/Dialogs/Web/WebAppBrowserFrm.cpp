@@ -357,8 +357,8 @@ void OpenWebAppBrowserForm(TClientSession &session, qint32 appId, const QString 
     Guarded({MainPackage, WebAppBrowserFrmUnit, "OpenWebAppBrowserForm"}, [&] {
         OpenWebAppWindow<TfrmWebAppBrowser>(
             Registry(), session, appId, links,
-            [&](const TWebAppDialogLinks &filled, const TWebAppItem &app) -> TfrmWebAppBrowser * {
-                const TWebAppCredentials credentials = WebAppCredentials(session, filled, app);
+            [&](const TWebAppDialogLinks &, const TWebAppItem &app) -> TfrmWebAppBrowser * {
+                const TWebAppCredentials credentials = WebAppCredentials(session, app);
                 if (!BuildWebAppRequest(app, credentials, url).Url.isValid()) {
                     Log(QStringLiteral("application %1: not a web address, no window").arg(appId));
                     return nullptr;

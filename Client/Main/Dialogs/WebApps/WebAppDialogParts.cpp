@@ -16,11 +16,6 @@
 
 TWebAppDialogLinks WebAppDialogLinks(TClientSession &session, TWebAppDialogLinks links)
 {
-    if (!links.LoginName)
-        links.LoginName = [&session] {
-            const TCurrentUser *own = session.CurrentUser();
-            return own ? own->UserName : QString();
-        };
     if (!links.ChooseIcon)
         links.ChooseIcon = [](QWidget *parent) {
             return QFileDialog::getOpenFileName(parent, QString(), QString(),
@@ -35,11 +30,15 @@ std::optional<TWebAppItem> FindWebAppRecord(const TClientSession &session, qint3
     return apps ? ReadWebAppRecord(*apps, appId) : std::nullopt;
 }
 
-TWebAppCredentials WebAppCredentials(const TClientSession &session, const TWebAppDialogLinks &links,
-                                     const TWebAppItem &app)
+QString WebAppLoginName(const TClientSession &session)
 {
-    return {links.LoginName ? links.LoginName() : QString(), session.LoginParams().Password,
-            app.UserName, app.Password};
+    const TCurrentUser *own = session.CurrentUser();
+    return own ? own->UserName : QString();
+}
+
+TWebAppCredentials WebAppCredentials(const TClientSession &session, const TWebAppItem &app)
+{
+    return {WebAppLoginName(session), session.LoginParams().Password, app.UserName, app.Password};
 }
 
 QString CachedWebAppIcon(const QString &appImage)

@@ -1,8 +1,8 @@
 #pragma once
-// What the web-application windows share: the user's login name and the
-// icon chooser (a seam tests fill; the catalogue and the login's password
-// come from the session), the cached icon's path, and the section caption
-// with its line.
+// What the web-application windows share: the icon chooser (a seam tests
+// fill; the catalogue, the user's login name and the login's password come
+// from the session), the cached icon's path, and the section caption with
+// its line.
 
 #include "VTCore_WebApps.h"
 #include "WebAppOpener.h"
@@ -17,8 +17,6 @@ class TClientSession;
 class TVTPanel;
 
 struct TWebAppDialogLinks {
-    // The current user's login name.
-    std::function<QString()> LoginName;
     // An icon file the user picks ("*.ico"); empty when none.
     std::function<QString(QWidget *parent)> ChooseIcon;
 };
@@ -28,9 +26,10 @@ TWebAppDialogLinks WebAppDialogLinks(TClientSession &session, TWebAppDialogLinks
 // A copy of the application's record; none when the session's catalogue
 // lacks it (or there is none).
 std::optional<TWebAppItem> FindWebAppRecord(const TClientSession &session, qint32 appId);
+// The current user's login name; empty without one.
+QString WebAppLoginName(const TClientSession &session);
 // The login values the application's placeholders may stand for.
-TWebAppCredentials WebAppCredentials(const TClientSession &session, const TWebAppDialogLinks &links,
-                                     const TWebAppItem &app);
+TWebAppCredentials WebAppCredentials(const TClientSession &session, const TWebAppItem &app);
 
 // The cached icon file of a server picture name; empty for an empty name or
 // one that is no plain file name.

@@ -88,7 +88,7 @@ TfrmWebAppSetting::TfrmWebAppSetting(TClientSession &session, const TWebAppDialo
 void TfrmWebAppSetting::btnLoginType1Click()
 {
     Guarded(Site("TfrmWebAppSetting.btnLoginType1Click"), [&] {
-        edtUserName->SetText(FLinks.LoginName());
+        edtUserName->SetText(WebAppLoginName(FSession));
         edtUserName->setEnabled(false);
         edtPassword->SetText(PasswordFiller);
         edtPassword->setEnabled(false);
@@ -98,7 +98,7 @@ void TfrmWebAppSetting::btnLoginType1Click()
 void TfrmWebAppSetting::btnLoginType2Click()
 {
     Guarded(Site("TfrmWebAppSetting.btnLoginType2Click"), [&] {
-        edtUserName->SetText(FLinks.LoginName());
+        edtUserName->SetText(WebAppLoginName(FSession));
         edtUserName->setEnabled(false);
         edtPassword->clear();
         edtPassword->setEnabled(true);

@@ -505,7 +505,7 @@ void TZVS_GroupList<Side>::DrawRecord(QPainter &graphics, TZone &zone, const QRe
     if (!record)
         return;
     const bool large = FStyle.LargeShow || zone.Selected();
-    const bool logined = FLinks.Logined ? FLinks.Logined() : FSession.Logined();
+    const bool logined = FSession.Logined();
     TPersonLook look;
     if (const TBitmapPtr &picture = large ? FLargePicture : FSmallPicture)
         look.Face = *picture;

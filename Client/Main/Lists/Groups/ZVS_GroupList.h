@@ -38,8 +38,6 @@ struct TGroupViewStyle {
 struct TGroupViewLinks {
     IDialogWizard *Wizard = nullptr;
     std::function<IRowMenus *()> Menus;
-    // Unset: the session's login state.
-    std::function<bool()> Logined;
     TUserNamer UserName;
     // The stored style and where a change is saved.
     std::function<TGroupViewStyle()> LoadStyle;

@@ -343,7 +343,8 @@ void TfrmSysMsgMng::WebBrowserBoxLinkClicked(const QUrl &url)
     Guarded(Site("TfrmSysMsgMng.WebBrowserBoxWebBrowserBeforeNavigate2"), [&] {
         // A text box cannot show a page: web links open in the browser, any
         // other scheme does nothing (the opener reports it).
-        OpenMarkedLink(SessionOpenerHost(FSession, FSeams.ToDo.Opener), url.toString(), this);
+        OpenMarkedLink(FSession, SessionOpenerHost(FSession, FSeams.ToDo.Opener), url.toString(),
+                       this);
     });
 }
 

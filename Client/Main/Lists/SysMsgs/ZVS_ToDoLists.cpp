@@ -268,7 +268,7 @@ void TZVS_ToDoLists::OpenLink(const QString &link)
             host.Warn(InvalidLinkText);
             return;
         }
-        OpenMarkedLink(host, link, this);
+        OpenMarkedLink(FSession, host, link, this);
     });
 }
 

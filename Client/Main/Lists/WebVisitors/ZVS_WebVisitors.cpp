@@ -207,7 +207,7 @@ void TZVS_WebVisitors::OnDrawZone(TZoneSender sender, QPainter &graphics, TZone 
         const std::optional<TVisitorCopy> visitor = Visitor(qint32(zone->Data.Id));
         if (!visitor)
             return;
-        const bool logined = FLinks.Logined ? FLinks.Logined() : FSession.Logined();
+        const bool logined = FSession.Logined();
         TPersonLook look;
         if (FPicture)
             look.Face = *FPicture;
