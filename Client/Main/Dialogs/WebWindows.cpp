@@ -41,6 +41,8 @@ void ShareOpenGLContexts()
     qt_gl_set_global_share_context(SharedContext);
     // Before the application object's own context goes with the platform.
     qAddPostRoutine(DeleteSharedContext);
+    // Qt warns that this comes late; the windows made from now on (the web
+    // windows' backing stores) read it as they make their contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
@@ -84,6 +86,8 @@ IWebWindows *TWebModule::Windows()
 
 void PrepareForWebModule()
 {
+    // Qt warns that this comes late; the windows made from now on (the web
+    // windows' backing stores) read it as they make their contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
