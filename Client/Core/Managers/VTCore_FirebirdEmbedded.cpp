@@ -1,5 +1,6 @@
 #include "VTCore_FirebirdEmbedded.h"
 
+#include "VTCore_FirebirdIcu.h"
 #include "VTException.h"
 
 #include <QByteArray>
@@ -127,6 +128,9 @@ QString ChosenLockFolder;
 void PrepareEnvironment()
 {
     std::call_once(EnvironmentOnce, [] {
+        // Before the engine looks for ICU (and links the lookup's dlopen
+        // into every program that opens a history).
+        FirebirdIcu::LoadedIcuFolder();
         const QByteArray named = qgetenv("FIREBIRD_LOCK");
         if (!named.isEmpty()) {
             ChosenLockFolder = QFile::decodeName(named);
@@ -165,12 +169,11 @@ TCreateResult CreateDatabase(const QString &host, const QString &path, const QSt
     QByteArray target = QFile::encodeName(path);
     if (!host.isEmpty())
         target = host.toLocal8Bit() + ':' + target;
-    const QByteArray statement = "CREATE DATABASE " + Quoted(target) + " USER " +
-                                 Quoted(UserOrDefault(user)) + " PASSWORD " +
-                                 Quoted(PasswordOrDefault(password)) +
-                                 " PAGE_SIZE " + OrDefault(pageSize, "16384").toLatin1() +
-                                 " DEFAULT CHARACTER SET " +
-                                 OrDefault(charSet, "UNICODE_FSS").toLatin1();
+    const QByteArray statement =
+        "CREATE DATABASE " + Quoted(target) + " USER " + Quoted(UserOrDefault(user)) +
+        " PASSWORD " + Quoted(PasswordOrDefault(password)) + " PAGE_SIZE " +
+        OrDefault(pageSize, "16384").toLatin1() + " DEFAULT CHARACTER SET " +
+        OrDefault(charSet, "UNICODE_FSS").toLatin1();
     if (statement.size() > 0xFFFF) // the call's length is 16 bits
         throw Exception(QStringLiteral("DB Error: database path too long."));
 

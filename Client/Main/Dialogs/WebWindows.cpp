@@ -6,8 +6,47 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLibrary>
+#include <QOpenGLContext>
 #include <utility>
+
+// Qt's setter of the context every later one shares with: exported by Qt Gui
+// (and used by the browser engine) but declared in no public header.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
+
+namespace
+{
+
+QOpenGLContext *SharedContext = nullptr;
+
+void DeleteSharedContext()
+{
+    delete std::exchange(SharedContext, nullptr);
+    qt_gl_set_global_share_context(nullptr);
+}
+
+// The browser engine's threads share one OpenGL context with the windows
+// that show its pages. Asked for before the application object, Qt makes it
+// as the program starts, which loads the OpenGL driver (some 30 MiB under
+// Mesa) into every start; made just before the module loads, only a program
+// that opens a web window pays for it, and the engine finds what it needs.
+void ShareOpenGLContexts()
+{
+    if (QOpenGLContext::globalShareContext() ||
+        !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    SharedContext = new QOpenGLContext;
+    SharedContext->create();
+    qt_gl_set_global_share_context(SharedContext);
+    // Before the application object's own context goes with the platform.
+    qAddPostRoutine(DeleteSharedContext);
+    // Qt warns that this comes late; the windows made from now on (the web
+    // windows' backing stores) read it as they make their contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+} // namespace
 
 TWebModule::TWebModule(QString path) : FPath(std::move(path)) {}
 
@@ -25,6 +64,7 @@ IWebWindows *TWebModule::Windows()
         DebugOutput::WriteLine(QStringLiteral("WebWindows: ") + FError);
         return nullptr;
     }
+    ShareOpenGLContexts();
     FLibrary = std::make_unique<QLibrary>(FPath);
     // Every symbol bound now: one the program lacks fails the load here,
     // not a call later.
@@ -46,6 +86,8 @@ IWebWindows *TWebModule::Windows()
 
 void PrepareForWebModule()
 {
+    // Qt warns that this comes late; the windows made from now on (the web
+    // windows' backing stores) read it as they make their contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 

@@ -65,9 +65,10 @@ private:
     QString FError;
 };
 
-// Called by a program that may load the module, before its application
-// object is made: the browser engine shares OpenGL contexts, which can only
-// be asked for then (the engine's library did it itself when linked in).
+// May be called before the application object is made: Qt then makes the
+// OpenGL context the browser engine shares at once. Without it, the module's
+// first load makes that context (the program does not pay for it until a web
+// window opens).
 void PrepareForWebModule();
 
 // The installation's module (GetAppRoot() + "Bin/" + the module's file).

@@ -12,7 +12,6 @@
 #include "SoundPlayer.h"
 #include "VTCore_Common.h"
 #include "WavePlayer.h"
-#include "WebWindows.h"
 
 #include <future>
 #include <memory>
@@ -29,7 +28,6 @@ int main(int argc, char **argv)
     });
     TakeCommandLinePassword(argc, argv);
     SelectQpaPlatform();
-    PrepareForWebModule();
     TShellApplication app(argc, argv);
     // The sound options' files (messages, presence, calls) and the settings'
     // play buttons sound through the machine's audio.
