@@ -78,6 +78,37 @@ void FixLineHeights(QTextDocument &document)
     }
 }
 
+// Whether source's blocks can be appended one by one: no frame (a table),
+// no list and no frame or block character in the text, whose formats and
+// characters only mean something in their own document.
+bool FlatBlocks(const QTextDocument &source)
+{
+    if (!source.rootFrame()->childFrames().isEmpty())
+        return false;
+    for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().objectIndex() != -1)
+            return false;
+        for (const QChar c : block.text())
+            if (c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xFDD0) ||
+                c == QChar(0xFDD1))
+                return false;
+    }
+    return true;
+}
+
+// Appends source at cursor: its first block's text into the cursor's block,
+// each further block with its own formats. A copy of the text and formats
+// alone: a fragment would first copy the whole document once more.
+void AppendBlocks(QTextCursor &cursor, const QTextDocument &source)
+{
+    for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
+        if (block != source.begin())
+            cursor.insertBlock(block.blockFormat(), block.charFormat());
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            cursor.insertText(it.fragment().text(), it.fragment().charFormat());
+    }
+}
+
 // The text after prefix in url (prefix known to occur).
 QString After(const QString &url, const QString &prefix)
 {
@@ -131,6 +162,9 @@ TVTChatBox::TVTChatBox(QWidget *parent) : TVTPanel(parent)
 {
     UIGuarded(Site("TVTChatBox.Create"), [&] {
         resize(200, 200);
+        // The box paints its own opaque ground (CustomPaint): the parent's
+        // picture behind it would be drawn for nothing on every frame.
+        SetOnDrawBackground([](QObject *, QPainter &, const QRect &) {});
         FWebBrowser = new TVTChatBrowser(this);
         FWebBrowser->setOpenLinks(false);
         FWebBrowser->setOpenExternalLinks(false);
@@ -155,6 +189,11 @@ TVTChatBox::TVTChatBox(QWidget *parent) : TVTPanel(parent)
             });
         };
         FVertScrollBar->installEventFilter(this);
+        // Behind the bar: the box's ground where it stands.
+        FVertScrollBar->SetOnDrawBackground(
+            [this](QObject *, QPainter &graphics, const QRect &rect) {
+                DrawGround(graphics, rect, rect.topLeft() + FVertScrollBar->pos());
+            });
         connect(FWebBrowser, &QTextBrowser::anchorClicked, this,
                 UIGuard(Site("TVTChatBox.OnWebBrowserBeforeNavigate2"), [this](const QUrl &url) {
                     const QString token = url.toString();
@@ -242,19 +281,40 @@ void TVTChatBox::ChangeBackground()
 
 void TVTChatBox::CustomPaint(QPainter &graphics, const QRect &rect)
 {
-    UIGuarded(Site("TVTChatBox.CustomPaint"), [&] {
-        const QImage &background =
-            SkinManager().SubBackgroundFor(QSize(x() + width(), y() + height()));
-        graphics.fillRect(rect, Qt::white);
-        if (Transparent() && !background.isNull()) {
+    UIGuarded(Site("TVTChatBox.CustomPaint"), [&] { DrawGround(graphics, rect, rect.topLeft()); });
+}
+
+void TVTChatBox::DrawGround(QPainter &graphics, const QRect &target, const QPoint &from)
+{
+    const QImage &background = SkinManager().SubBackgroundFor(QSize(x() + width(), y() + height()));
+    const bool skinned = Transparent() && !background.isNull();
+    const qreal dpr = graphics.device()->devicePixelRatioF();
+    const TGroundKey key{skinned ? background.cacheKey() : 0, pos(), size(), dpr};
+    if (FGround.isNull() || key != FGroundKey) {
+        // Made once per place, size and skin: every scrolled frame then
+        // copies opaque pixels instead of blending the veil again.
+        FGroundKey = key;
+        FGround = QImage(size() * dpr, QImage::Format_RGB32);
+        FGround.setDevicePixelRatio(dpr);
+        QPainter ground(&FGround);
+        const QRect all(QPoint(), size());
+        ground.fillRect(all, Qt::white);
+        if (skinned) {
             // Fixed to the window: shifted by the box's own position. A
             // veil makes it the transcript's own ground: a line scrolled
             // under the top edge is cut there, not drawn through the
             // header's fade, and text stays readable on any skin.
-            graphics.drawImage(QPoint(-x(), -y()), background);
-            graphics.fillRect(rect, QColor(255, 255, 255, TranscriptVeil));
+            ground.drawImage(QPoint(-x(), -y()), background);
+            ground.fillRect(all, QColor(255, 255, 255, TranscriptVeil));
         }
-    });
+    }
+    // A plain copy: a smoothed one would be blended line by line.
+    graphics.save();
+    graphics.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    graphics.drawImage(
+        target.topLeft(), FGround,
+        QRect((QPointF(from) * dpr).toPoint(), (QSizeF(target.size()) * dpr).toSize()));
+    graphics.restore();
 }
 
 void TVTChatBox::moveEvent(QMoveEvent *event)
@@ -285,6 +345,7 @@ void TVTChatBox::ClearChatItems()
         FEntries.clear();
         FIdCount.clear();
         FLinks.clear();
+        FTokens.clear();
         FVouched.clear();
         FImageNames.clear();
         UpdateScrollBars();
@@ -524,8 +585,13 @@ void TVTChatBox::Internal_AddMessage(const TMessage &message)
 
 QString TVTChatBox::LinkToken(const QString &address)
 {
-    const QString token = TokenPrefix + QString::number(FLinks.size() + 1);
-    FLinks.insert(token, address);
+    // One token per address: links to the same place share one format
+    // instead of each message adding formats of its own.
+    QString &token = FTokens[address];
+    if (token.isEmpty()) {
+        token = TokenPrefix + QString::number(FLinks.size() + 1);
+        FLinks.insert(token, address);
+    }
     return token;
 }
 
@@ -537,15 +603,21 @@ void TVTChatBox::AppendEntry(const QString &id, const QString &html)
     QTextDocument *document = FWebBrowser->document();
     // Parsed apart: the first block of inserted HTML merges into the block
     // it lands in and would lose its own format (margins, bubble colour).
-    QTextDocument parsed;
-    parsed.setDefaultStyleSheet(document->defaultStyleSheet());
+    // Its pictures are placed there too, while the text is short.
+    if (!FParsed) {
+        FParsed = std::make_unique<QTextDocument>();
+        FParsed->setUndoRedoEnabled(false);
+    }
+    QTextDocument &parsed = *FParsed;
+    if (parsed.defaultStyleSheet() != document->defaultStyleSheet())
+        parsed.setDefaultStyleSheet(document->defaultStyleSheet());
     parsed.setDefaultFont(document->defaultFont());
     parsed.setHtml(adapted.Html);
     FixLineHeights(parsed);
+    PlaceImages(parsed, adapted.Images);
     const QTextBlockFormat firstFormat = parsed.begin().blockFormat();
     QTextCursor cursor(document);
-    // One edit: the document is laid out once, not again after each picture
-    // (a long paragraph with many pictures would be laid out as often).
+    // One edit: the document is laid out once for the whole entry.
     cursor.beginEditBlock();
     cursor.movePosition(QTextCursor::End);
     if (!FEntries.empty())
@@ -553,8 +625,10 @@ void TVTChatBox::AppendEntry(const QString &id, const QString &html)
     else
         cursor.setBlockFormat(firstFormat);
     const int start = cursor.position();
-    cursor.insertFragment(QTextDocumentFragment(&parsed));
-    PlaceImages(start, adapted.Images);
+    if (FlatBlocks(parsed))
+        AppendBlocks(cursor, parsed);
+    else
+        cursor.insertFragment(QTextDocumentFragment(&parsed));
     cursor.endEditBlock();
     QTextCursor end(document);
     end.movePosition(QTextCursor::End);
@@ -611,24 +685,22 @@ QTextImageFormat TVTChatBox::ImageFormat(const QString &file, int width, int hei
     return format;
 }
 
-void TVTChatBox::PlaceImages(int from, const std::vector<TChatImagePlace> &images)
+void TVTChatBox::PlaceImages(QTextDocument &document, const std::vector<TChatImagePlace> &images)
 {
-    QTextDocument *document = FWebBrowser->document();
     // The placeholders from one reading of the text, the n-th for the n-th
     // picture (a search per picture would read a long paragraph each time).
     std::vector<int> positions;
-    for (QTextBlock block = document->findBlock(from);
-         block.isValid() && positions.size() < images.size(); block = block.next()) {
+    for (QTextBlock block = document.begin(); block.isValid() && positions.size() < images.size();
+         block = block.next()) {
         const QString text = block.text();
-        for (qsizetype i = std::max<qsizetype>(0, from - block.position());
-             i < text.size() && positions.size() < images.size(); ++i)
+        for (qsizetype i = 0; i < text.size() && positions.size() < images.size(); ++i)
             if (text[i] == QChar(ChatImagePlaceholder))
                 positions.push_back(block.position() + int(i));
     }
     int removed = 0; // a picture that cannot be shown takes its place with it
     for (size_t n = 0; n < positions.size(); ++n) {
         const TChatImagePlace &place = images[n];
-        QTextCursor cursor(document);
+        QTextCursor cursor(&document);
         cursor.setPosition(positions[n] - removed);
         cursor.setPosition(positions[n] - removed + 1, QTextCursor::KeepAnchor);
         // An emotion (a picture of no size, id or action of its own) keeps
@@ -752,7 +824,7 @@ void TVTChatBox::DisableLinks(const QString &anchorName, int from, int to)
         cursor.setPosition(position + length, QTextCursor::KeepAnchor);
         QTextCharFormat format = cursor.charFormat();
         // Grey plain text that leads nowhere; the element stays findable.
-        FLinks.remove(format.anchorHref());
+        // (The token stays: another link to the same address keeps working.)
         format.setAnchorHref(QString());
         format.setForeground(DisabledLinkColor);
         format.setFontUnderline(false);

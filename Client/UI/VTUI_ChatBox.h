@@ -14,12 +14,14 @@
 #include "VTUI_Panels.h"
 
 #include <QHash>
+#include <QImage>
 #include <QSet>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QUrl>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TVTVertScrollBar;
@@ -174,11 +176,15 @@ private:
         QString Line;
     };
 
+    // The box's own ground (white, or the skin under a veil): target filled
+    // from the ground's point from, in the box's coordinates.
+    void DrawGround(QPainter &graphics, const QRect &target, const QPoint &from);
     void Add(TDelayItem item);
     void Render(const TDelayItem &item);
     void Internal_AddMessage(const TMessage &message);
     void AppendEntry(const QString &id, const QString &html);
-    void PlaceImages(int from, const std::vector<struct TChatImagePlace> &images);
+    // Puts the pictures in place of their placeholders in document.
+    void PlaceImages(QTextDocument &document, const std::vector<struct TChatImagePlace> &images);
     // fitHeight above 0: a taller picture is shown that high, its shape
     // kept, standing on the line's base (an emotion within its text line).
     QTextImageFormat ImageFormat(const QString &file, int width, int height, QString &failure,
@@ -205,7 +211,19 @@ private:
     std::vector<TEntry> FEntries;
     QHash<QString, int> FIdCount;
     QHash<QString, QString> FLinks;   // token -> address as written
+    QHash<QString, QString> FTokens;  // address as written -> token
     QSet<QString> FVouched;           // paths the box rendered for opening
     QHash<QString, QUrl> FImageNames; // file|size -> resource
     int FNextResource = 0;
+    std::unique_ptr<QTextDocument> FParsed; // each entry's HTML, parsed apart
+    // The box's painted ground and what it was made for.
+    struct TGroundKey {
+        qint64 Background = 0;
+        QPoint Pos;
+        QSize Size;
+        qreal Dpr = 1;
+        bool operator==(const TGroundKey &) const = default;
+    };
+    TGroundKey FGroundKey;
+    QImage FGround;
 };
