@@ -348,6 +348,7 @@ void TVTChatBox::ClearChatItems()
         FTokens.clear();
         FVouched.clear();
         FImageNames.clear();
+        FNaturalSizes.clear();
         UpdateScrollBars();
     });
 }
@@ -647,19 +648,33 @@ QTextImageFormat TVTChatBox::ImageFormat(const QString &file, int width, int hei
                                          QString &failure, int fitHeight)
 {
     QTextImageFormat format;
-    QImageReader reader(file);
-    reader.setDecideFormatFromContent(true);
-    const QSize natural = reader.size();
-    if (!natural.isValid()) {
-        failure = reader.errorString();
-        return format;
+    QImageReader reader;
+    // A picture's own size is read once while the file stays as it was:
+    // the same emotions and pictures recur in every other message.
+    const QFileInfo info(file);
+    TNaturalSize &known = FNaturalSizes[file];
+    if (!known.Size.isValid() || known.Modified != info.lastModified() ||
+        known.Bytes != info.size()) {
+        reader.setFileName(file);
+        reader.setDecideFormatFromContent(true);
+        known = {reader.size(), info.lastModified(), info.size()};
+        if (!known.Size.isValid()) {
+            failure = reader.errorString();
+            FNaturalSizes.remove(file);
+            return format;
+        }
     }
+    const QSize natural = known.Size;
     QSize shown = width > 0 && height > 0 ? QSize(width, height) : natural;
     if (fitHeight > 0 && shown.height() > fitHeight)
         shown = shown.scaled(QSize(shown.width(), fitHeight), Qt::KeepAspectRatio);
     const QString key = QStringLiteral("%1|%2x%3").arg(file).arg(shown.width()).arg(shown.height());
     QUrl name = FImageNames.value(key);
     if (name.isEmpty()) {
+        if (reader.fileName().isEmpty()) {
+            reader.setFileName(file);
+            reader.setDecideFormatFromContent(true);
+        }
         if (reader.supportsAnimation() && reader.imageCount() != 1)
             name = ChatBoxMovies().Attach(file, shown == natural ? QSize() : shown,
                                           FWebBrowser->document(), FWebBrowser->viewport());

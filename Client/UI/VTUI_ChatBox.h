@@ -13,6 +13,7 @@
 #include "VTUI_ChatBoxHtml.h"
 #include "VTUI_Panels.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QImage>
 #include <QSet>
@@ -214,6 +215,12 @@ private:
     QHash<QString, QString> FTokens;  // address as written -> token
     QSet<QString> FVouched;           // paths the box rendered for opening
     QHash<QString, QUrl> FImageNames; // file|size -> resource
+    struct TNaturalSize {
+        QSize Size;
+        QDateTime Modified;
+        qint64 Bytes = 0;
+    };
+    QHash<QString, TNaturalSize> FNaturalSizes; // file -> its picture's own size
     int FNextResource = 0;
     std::unique_ptr<QTextDocument> FParsed; // each entry's HTML, parsed apart
     // The box's painted ground and what it was made for.
