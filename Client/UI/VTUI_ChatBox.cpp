@@ -604,7 +604,6 @@ void TVTChatBox::AppendEntry(const QString &id, const QString &html)
     QTextDocument *document = FWebBrowser->document();
     // Parsed apart: the first block of inserted HTML merges into the block
     // it lands in and would lose its own format (margins, bubble colour).
-    // Its pictures are placed there too, while the text is short.
     if (!FParsed) {
         FParsed = std::make_unique<QTextDocument>();
         FParsed->setUndoRedoEnabled(false);
@@ -615,10 +614,10 @@ void TVTChatBox::AppendEntry(const QString &id, const QString &html)
     parsed.setDefaultFont(document->defaultFont());
     parsed.setHtml(adapted.Html);
     FixLineHeights(parsed);
-    PlaceImages(parsed, adapted.Images);
     const QTextBlockFormat firstFormat = parsed.begin().blockFormat();
     QTextCursor cursor(document);
-    // One edit: the document is laid out once for the whole entry.
+    // One edit: the document is laid out once, not again after each picture
+    // (a long paragraph with many pictures would be laid out as often).
     cursor.beginEditBlock();
     cursor.movePosition(QTextCursor::End);
     if (!FEntries.empty())
@@ -630,6 +629,7 @@ void TVTChatBox::AppendEntry(const QString &id, const QString &html)
         AppendBlocks(cursor, parsed);
     else
         cursor.insertFragment(QTextDocumentFragment(&parsed));
+    PlaceImages(start, adapted.Images);
     cursor.endEditBlock();
     QTextCursor end(document);
     end.movePosition(QTextCursor::End);
@@ -700,22 +700,24 @@ QTextImageFormat TVTChatBox::ImageFormat(const QString &file, int width, int hei
     return format;
 }
 
-void TVTChatBox::PlaceImages(QTextDocument &document, const std::vector<TChatImagePlace> &images)
+void TVTChatBox::PlaceImages(int from, const std::vector<TChatImagePlace> &images)
 {
+    QTextDocument *document = FWebBrowser->document();
     // The placeholders from one reading of the text, the n-th for the n-th
     // picture (a search per picture would read a long paragraph each time).
     std::vector<int> positions;
-    for (QTextBlock block = document.begin(); block.isValid() && positions.size() < images.size();
-         block = block.next()) {
+    for (QTextBlock block = document->findBlock(from);
+         block.isValid() && positions.size() < images.size(); block = block.next()) {
         const QString text = block.text();
-        for (qsizetype i = 0; i < text.size() && positions.size() < images.size(); ++i)
+        for (qsizetype i = std::max<qsizetype>(0, from - block.position());
+             i < text.size() && positions.size() < images.size(); ++i)
             if (text[i] == QChar(ChatImagePlaceholder))
                 positions.push_back(block.position() + int(i));
     }
     int removed = 0; // a picture that cannot be shown takes its place with it
     for (size_t n = 0; n < positions.size(); ++n) {
         const TChatImagePlace &place = images[n];
-        QTextCursor cursor(&document);
+        QTextCursor cursor(document);
         cursor.setPosition(positions[n] - removed);
         cursor.setPosition(positions[n] - removed + 1, QTextCursor::KeepAnchor);
         // An emotion (a picture of no size, id or action of its own) keeps

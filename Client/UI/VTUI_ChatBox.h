@@ -184,8 +184,7 @@ private:
     void Render(const TDelayItem &item);
     void Internal_AddMessage(const TMessage &message);
     void AppendEntry(const QString &id, const QString &html);
-    // Puts the pictures in place of their placeholders in document.
-    void PlaceImages(QTextDocument &document, const std::vector<struct TChatImagePlace> &images);
+    void PlaceImages(int from, const std::vector<struct TChatImagePlace> &images);
     // fitHeight above 0: a taller picture is shown that high, its shape
     // kept, standing on the line's base (an emotion within its text line).
     QTextImageFormat ImageFormat(const QString &file, int width, int height, QString &failure,
