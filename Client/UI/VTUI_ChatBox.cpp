@@ -78,6 +78,37 @@ void FixLineHeights(QTextDocument &document)
     }
 }
 
+// Whether source's blocks can be appended one by one: no frame (a table),
+// no list and no frame or block character in the text, whose formats and
+// characters only mean something in their own document.
+bool FlatBlocks(const QTextDocument &source)
+{
+    if (!source.rootFrame()->childFrames().isEmpty())
+        return false;
+    for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().objectIndex() != -1)
+            return false;
+        for (const QChar c : block.text())
+            if (c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xFDD0) ||
+                c == QChar(0xFDD1))
+                return false;
+    }
+    return true;
+}
+
+// Appends source at cursor: its first block's text into the cursor's block,
+// each further block with its own formats. A copy of the text and formats
+// alone: a fragment would first copy the whole document once more.
+void AppendBlocks(QTextCursor &cursor, const QTextDocument &source)
+{
+    for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
+        if (block != source.begin())
+            cursor.insertBlock(block.blockFormat(), block.charFormat());
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            cursor.insertText(it.fragment().text(), it.fragment().charFormat());
+    }
+}
+
 // The text after prefix in url (prefix known to occur).
 QString After(const QString &url, const QString &prefix)
 {
@@ -131,6 +162,9 @@ TVTChatBox::TVTChatBox(QWidget *parent) : TVTPanel(parent)
 {
     UIGuarded(Site("TVTChatBox.Create"), [&] {
         resize(200, 200);
+        // The box paints its own opaque ground (CustomPaint): the parent's
+        // picture behind it would be drawn for nothing on every frame.
+        SetOnDrawBackground([](QObject *, QPainter &, const QRect &) {});
         FWebBrowser = new TVTChatBrowser(this);
         FWebBrowser->setOpenLinks(false);
         FWebBrowser->setOpenExternalLinks(false);
@@ -155,6 +189,11 @@ TVTChatBox::TVTChatBox(QWidget *parent) : TVTPanel(parent)
             });
         };
         FVertScrollBar->installEventFilter(this);
+        // Behind the bar: the box's ground where it stands.
+        FVertScrollBar->SetOnDrawBackground(
+            [this](QObject *, QPainter &graphics, const QRect &rect) {
+                DrawGround(graphics, rect, rect.topLeft() + FVertScrollBar->pos());
+            });
         connect(FWebBrowser, &QTextBrowser::anchorClicked, this,
                 UIGuard(Site("TVTChatBox.OnWebBrowserBeforeNavigate2"), [this](const QUrl &url) {
                     const QString token = url.toString();
@@ -242,19 +281,40 @@ void TVTChatBox::ChangeBackground()
 
 void TVTChatBox::CustomPaint(QPainter &graphics, const QRect &rect)
 {
-    UIGuarded(Site("TVTChatBox.CustomPaint"), [&] {
-        const QImage &background =
-            SkinManager().SubBackgroundFor(QSize(x() + width(), y() + height()));
-        graphics.fillRect(rect, Qt::white);
-        if (Transparent() && !background.isNull()) {
+    UIGuarded(Site("TVTChatBox.CustomPaint"), [&] { DrawGround(graphics, rect, rect.topLeft()); });
+}
+
+void TVTChatBox::DrawGround(QPainter &graphics, const QRect &target, const QPoint &from)
+{
+    const QImage &background = SkinManager().SubBackgroundFor(QSize(x() + width(), y() + height()));
+    const bool skinned = Transparent() && !background.isNull();
+    const qreal dpr = graphics.device()->devicePixelRatioF();
+    const TGroundKey key{skinned ? background.cacheKey() : 0, pos(), size(), dpr};
+    if (FGround.isNull() || key != FGroundKey) {
+        // Made once per place, size and skin: every scrolled frame then
+        // copies opaque pixels instead of blending the veil again.
+        FGroundKey = key;
+        FGround = QImage(size() * dpr, QImage::Format_RGB32);
+        FGround.setDevicePixelRatio(dpr);
+        QPainter ground(&FGround);
+        const QRect all(QPoint(), size());
+        ground.fillRect(all, Qt::white);
+        if (skinned) {
             // Fixed to the window: shifted by the box's own position. A
             // veil makes it the transcript's own ground: a line scrolled
             // under the top edge is cut there, not drawn through the
             // header's fade, and text stays readable on any skin.
-            graphics.drawImage(QPoint(-x(), -y()), background);
-            graphics.fillRect(rect, QColor(255, 255, 255, TranscriptVeil));
+            ground.drawImage(QPoint(-x(), -y()), background);
+            ground.fillRect(all, QColor(255, 255, 255, TranscriptVeil));
         }
-    });
+    }
+    // A plain copy: a smoothed one would be blended line by line.
+    graphics.save();
+    graphics.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    graphics.drawImage(
+        target.topLeft(), FGround,
+        QRect((QPointF(from) * dpr).toPoint(), (QSizeF(target.size()) * dpr).toSize()));
+    graphics.restore();
 }
 
 void TVTChatBox::moveEvent(QMoveEvent *event)
@@ -285,8 +345,10 @@ void TVTChatBox::ClearChatItems()
         FEntries.clear();
         FIdCount.clear();
         FLinks.clear();
+        FTokens.clear();
         FVouched.clear();
         FImageNames.clear();
+        FNaturalSizes.clear();
         UpdateScrollBars();
     });
 }
@@ -524,8 +586,13 @@ void TVTChatBox::Internal_AddMessage(const TMessage &message)
 
 QString TVTChatBox::LinkToken(const QString &address)
 {
-    const QString token = TokenPrefix + QString::number(FLinks.size() + 1);
-    FLinks.insert(token, address);
+    // One token per address: links to the same place share one format
+    // instead of each message adding formats of its own.
+    QString &token = FTokens[address];
+    if (token.isEmpty()) {
+        token = TokenPrefix + QString::number(FLinks.size() + 1);
+        FLinks.insert(token, address);
+    }
     return token;
 }
 
@@ -537,8 +604,13 @@ void TVTChatBox::AppendEntry(const QString &id, const QString &html)
     QTextDocument *document = FWebBrowser->document();
     // Parsed apart: the first block of inserted HTML merges into the block
     // it lands in and would lose its own format (margins, bubble colour).
-    QTextDocument parsed;
-    parsed.setDefaultStyleSheet(document->defaultStyleSheet());
+    if (!FParsed) {
+        FParsed = std::make_unique<QTextDocument>();
+        FParsed->setUndoRedoEnabled(false);
+    }
+    QTextDocument &parsed = *FParsed;
+    if (parsed.defaultStyleSheet() != document->defaultStyleSheet())
+        parsed.setDefaultStyleSheet(document->defaultStyleSheet());
     parsed.setDefaultFont(document->defaultFont());
     parsed.setHtml(adapted.Html);
     FixLineHeights(parsed);
@@ -553,7 +625,10 @@ void TVTChatBox::AppendEntry(const QString &id, const QString &html)
     else
         cursor.setBlockFormat(firstFormat);
     const int start = cursor.position();
-    cursor.insertFragment(QTextDocumentFragment(&parsed));
+    if (FlatBlocks(parsed))
+        AppendBlocks(cursor, parsed);
+    else
+        cursor.insertFragment(QTextDocumentFragment(&parsed));
     PlaceImages(start, adapted.Images);
     cursor.endEditBlock();
     QTextCursor end(document);
@@ -573,19 +648,33 @@ QTextImageFormat TVTChatBox::ImageFormat(const QString &file, int width, int hei
                                          QString &failure, int fitHeight)
 {
     QTextImageFormat format;
-    QImageReader reader(file);
-    reader.setDecideFormatFromContent(true);
-    const QSize natural = reader.size();
-    if (!natural.isValid()) {
-        failure = reader.errorString();
-        return format;
+    QImageReader reader;
+    // A picture's own size is read once while the file stays as it was:
+    // the same emotions and pictures recur in every other message.
+    const QFileInfo info(file);
+    TNaturalSize &known = FNaturalSizes[file];
+    if (!known.Size.isValid() || known.Modified != info.lastModified() ||
+        known.Bytes != info.size()) {
+        reader.setFileName(file);
+        reader.setDecideFormatFromContent(true);
+        known = {reader.size(), info.lastModified(), info.size()};
+        if (!known.Size.isValid()) {
+            failure = reader.errorString();
+            FNaturalSizes.remove(file);
+            return format;
+        }
     }
+    const QSize natural = known.Size;
     QSize shown = width > 0 && height > 0 ? QSize(width, height) : natural;
     if (fitHeight > 0 && shown.height() > fitHeight)
         shown = shown.scaled(QSize(shown.width(), fitHeight), Qt::KeepAspectRatio);
     const QString key = QStringLiteral("%1|%2x%3").arg(file).arg(shown.width()).arg(shown.height());
     QUrl name = FImageNames.value(key);
     if (name.isEmpty()) {
+        if (reader.fileName().isEmpty()) {
+            reader.setFileName(file);
+            reader.setDecideFormatFromContent(true);
+        }
         if (reader.supportsAnimation() && reader.imageCount() != 1)
             name = ChatBoxMovies().Attach(file, shown == natural ? QSize() : shown,
                                           FWebBrowser->document(), FWebBrowser->viewport());
@@ -752,7 +841,7 @@ void TVTChatBox::DisableLinks(const QString &anchorName, int from, int to)
         cursor.setPosition(position + length, QTextCursor::KeepAnchor);
         QTextCharFormat format = cursor.charFormat();
         // Grey plain text that leads nowhere; the element stays findable.
-        FLinks.remove(format.anchorHref());
+        // (The token stays: another link to the same address keeps working.)
         format.setAnchorHref(QString());
         format.setForeground(DisabledLinkColor);
         format.setFontUnderline(false);

@@ -13,13 +13,16 @@
 #include "VTUI_ChatBoxHtml.h"
 #include "VTUI_Panels.h"
 
+#include <QDateTime>
 #include <QHash>
+#include <QImage>
 #include <QSet>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QUrl>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TVTVertScrollBar;
@@ -174,6 +177,9 @@ private:
         QString Line;
     };
 
+    // The box's own ground (white, or the skin under a veil): target filled
+    // from the ground's point from, in the box's coordinates.
+    void DrawGround(QPainter &graphics, const QRect &target, const QPoint &from);
     void Add(TDelayItem item);
     void Render(const TDelayItem &item);
     void Internal_AddMessage(const TMessage &message);
@@ -205,7 +211,25 @@ private:
     std::vector<TEntry> FEntries;
     QHash<QString, int> FIdCount;
     QHash<QString, QString> FLinks;   // token -> address as written
+    QHash<QString, QString> FTokens;  // address as written -> token
     QSet<QString> FVouched;           // paths the box rendered for opening
     QHash<QString, QUrl> FImageNames; // file|size -> resource
+    struct TNaturalSize {
+        QSize Size;
+        QDateTime Modified;
+        qint64 Bytes = 0;
+    };
+    QHash<QString, TNaturalSize> FNaturalSizes; // file -> its picture's own size
     int FNextResource = 0;
+    std::unique_ptr<QTextDocument> FParsed; // each entry's HTML, parsed apart
+    // The box's painted ground and what it was made for.
+    struct TGroundKey {
+        qint64 Background = 0;
+        QPoint Pos;
+        QSize Size;
+        qreal Dpr = 1;
+        bool operator==(const TGroundKey &) const = default;
+    };
+    TGroundKey FGroundKey;
+    QImage FGround;
 };

@@ -244,6 +244,23 @@ TEST_F(ChatBoxTest, EachLinkActsOnARealClick)
     EXPECT_EQ(Log, QStringList{QStringLiteral("popup")});
 }
 
+TEST_F(ChatBoxTest, MessagesLinkingTheSameAddressesAddNoFormats)
+{
+    // A long transcript's formats stay few: links to one address share one.
+    auto box = MakeBox();
+    const auto add = [&](const QString &id) {
+        box->AddRecvMessage(QStringLiteral("Ann"), 123, QString(), QStringLiteral("t"), id,
+                            QStringLiteral("see http://a.cn/p"), Font, false, QString(), false,
+                            false);
+    };
+    add(QStringLiteral("1"));
+    const auto formats = box->WebBrowser()->document()->allFormats().size();
+    add(QStringLiteral("2"));
+    EXPECT_EQ(box->WebBrowser()->document()->allFormats().size(), formats);
+    Click(*box, PointOf(*box, QStringLiteral("http://a.cn/p")));
+    EXPECT_EQ(Log, QStringList{QStringLiteral("url:http://a.cn/p")});
+}
+
 TEST_F(ChatBoxTest, APictureOpensOnDoubleClickAndIsSwappedWhenDownloaded)
 {
     auto box = MakeBox();

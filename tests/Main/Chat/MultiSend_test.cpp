@@ -365,8 +365,8 @@ TEST_F(MultiSend, TheFormIsFixedAtSixHundredTenByFourHundredThirteenInEachMode)
         QRect Transcript;
         bool Files;
     } cases[] = {
-        {"SendMessage", {8, 34, 409, 223}, false},
-        {"SendSMS", {8, 60, 409, 197}, false},
+        {"SendMessage", {8, 89, 409, 168}, false},
+        {"SendSMS", {8, 89, 409, 168}, false},
         {"SendFiles", {8, 34, 409, 223}, true},
     };
     for (const auto &c : cases) {

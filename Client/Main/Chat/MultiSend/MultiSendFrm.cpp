@@ -92,7 +92,9 @@ TMultiSendLayout LayOutMultiSend(bool sms)
     layout.Numbers = QRect(pages.left(), pages.top(), pages.width(), sms ? Bar : 0);
     layout.Input = QRect(pages.left(), pages.bottom() + 1 - Input, pages.width(), Input);
     layout.ToolBar = QRect(pages.left(), layout.Input.top() - Bar, pages.width(), Bar);
-    const int top = pages.top() + layout.Numbers.height();
+    // The transcript starts below the header's fade, as in the other
+    // conversation windows, so its top line is never drawn through it.
+    const int top = std::max(pages.top() + layout.Numbers.height(), ChatMetrics::TranscriptTop);
     layout.Transcript = QRect(pages.left(), top, pages.width(), layout.ToolBar.top() - top);
     layout.Files = pages;
     // The receivers' page keeps its caption row above the list at 423,34.

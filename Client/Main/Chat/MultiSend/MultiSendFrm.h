@@ -59,8 +59,9 @@ struct TMultiSendLinks {
 TMultiSendLinks DefaultMultiSendLinks(TClientSession &session);
 
 // The window's fixed form, in client coordinates: the pages' area on the
-// left (the numbers' row on top in the SMS mode, then the transcript, the
-// tool bar and the input; the files list in the files modes), the
+// left (the numbers' row on top in the SMS mode, then the transcript from
+// below the header's fade, the tool bar and the input; the files list in
+// the files modes), the
 // receivers on the right, the buttons under the pages.
 struct TMultiSendLayout {
     QRect Numbers, Transcript, ToolBar, Input, Files, Receivers, AddFiles, CloseButton, SendButton;
