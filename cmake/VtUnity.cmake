@@ -7,16 +7,16 @@
 option(VT_UNITY "Compile each library's units in batches (CMake unity build)" ON)
 set(VT_UNITY_BATCH_SIZE 12 CACHE STRING "Units per batch of a library's unity build")
 
-# Units that stay out of the batches: each holds file-local names (in an
-# anonymous namespace or static) that another unit of its library holds as
-# well, which one translation unit cannot hold twice (Site, Unit and the
-# document's node names most often). One unit of each such set may stay in;
-# the rest compile on their own. So do the units with a file-scope
-# `using namespace`, which would reach the units batched after them. Paths
-# under the source root.
+# Units that stay out of the batches: each holds a file-local name (in an
+# anonymous namespace, or static) that another unit of its library holds as
+# well (Site, Unit and the document's node names most often) or a header of
+# the library declares (StepBlink); one translation unit cannot hold both.
+# One unit of each such set stays in, the rest compile on their own. So do
+# the units with a file-scope `using namespace`, which would reach the units
+# batched after them. Paths under the source root.
 # A unit added later with a file-local name a batched unit already has makes
-# the unity build fail with a redefinition: list it here (or give the name a
-# unit-specific spelling).
+# the unity build fail with a redefinition or an ambiguous call: list it here
+# (or give the name a unit-specific spelling).
 set(VT_UNITY_SKIP
   Client/Core/Engine/VTCore_ChatEvents.cpp
   Client/Core/Engine/VTCore_ContactEvents.cpp
@@ -112,6 +112,7 @@ set(VT_UNITY_SKIP
   Client/Main/Lists/AddressList/ZVS_AddressList.cpp
   Client/Main/Lists/Cards/GDIElements.cpp
   Client/Main/Lists/Cards/GroupCardForm.cpp
+  Client/Main/Lists/Contacts/ContactRows.cpp
   Client/Main/Lists/RecentItems/ZVS_RecentItems.cpp
   Client/Main/Lists/SysMsgs/SysMsgMngFrm.cpp
   Client/Main/Lists/SysMsgs/SysMsgNotices.cpp
