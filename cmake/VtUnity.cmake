@@ -13,7 +13,9 @@ set(VT_UNITY_BATCH_SIZE 12 CACHE STRING "Units per batch of a library's unity bu
 # the library declares (StepBlink); one translation unit cannot hold both.
 # One unit of each such set stays in, the rest compile on their own. So do
 # the units with a file-scope `using namespace`, which would reach the units
-# batched after them. Paths under the source root.
+# batched after them, and VTCore_DelayDown.cpp, whose optional result GCC 12
+# takes for maybe uninitialised once the unit is batched. Paths under the
+# source root.
 # A unit added later with a file-local name a batched unit already has makes
 # the unity build fail with a redefinition or an ambiguous call: list it here
 # (or give the name a unit-specific spelling).
@@ -21,6 +23,7 @@ set(VT_UNITY_SKIP
   Client/Core/Engine/VTCore_ChatEvents.cpp
   Client/Core/Engine/VTCore_ContactEvents.cpp
   Client/Core/Engine/VTCore_CurrentUser.cpp
+  Client/Core/Engine/VTCore_DelayDown.cpp
   Client/Core/Engine/VTCore_LocalUsers.cpp
   Client/Core/Engine/VTCore_Login.cpp
   Client/Core/Engine/VTCore_LoginStatusAutoChange.cpp
@@ -206,6 +209,9 @@ function(vt_unity target)
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON
                                              UNITY_BUILD_BATCH_SIZE ${VT_UNITY_BATCH_SIZE})
+  # GCC takes a batched unit for a header and warns about every type of it
+  # that holds one of its own file-local types (a lambda capturing one).
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   # Sources added after this call (a window library's subfolders) get the
   # property too: it is set on the directory's source files, not the list.
   list(TRANSFORM VT_UNITY_SKIP PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE _skip)
