@@ -397,7 +397,7 @@ TEST(ChatRoad, AMessageWithAPictureGoesToAnotherClientAndIsConfirmedStoredAndRea
             Patience));
         EXPECT_EQ(From(peer.Router, Bob.UserId, "Chat.ReportMessage")[0]->ReadInt32("msgack"), 1);
         ASSERT_TRUE(QFile(bobMayGo).open(QIODevice::WriteOnly));
-        // His exit closes his history and stops the database engine.
+        // His logout waits for his history, which opens after the login.
         ASSERT_TRUE(WaitUntil([&] { return bob.state() == QProcess::NotRunning; }, LoginPatience));
         bobSays({});
         EXPECT_EQ(bob.exitCode(), 0) << bobSaid.toStdString();
