@@ -30,7 +30,9 @@ namespace
 
 using TestWait::Patience;
 // A first login also starts the database engine and creates the history
-// database, which a loaded machine can stretch to most of a minute.
+// database, which a loaded machine can stretch to most of a minute. The
+// login goes on while the history opens, so the first message's receipt,
+// which waits for its row to be stored, waits for that open as well.
 constexpr std::chrono::milliseconds LoginPatience = 4 * Patience;
 
 class FirebirdEnvironment : public ::testing::Environment
@@ -163,7 +165,7 @@ TEST(ChatRoad, PushesOfAnotherUserAreReceiptedStoredAndShown)
                 topics.append(QStringLiteral("blink %1").arg(qintptr(e->Data)));
             },
             true);
-        auto receive = [&](const QString &id) {
+        auto receive = [&](const QString &id, std::chrono::milliseconds limit = Patience) {
             EXPECT_TRUE(server.Send(TestPeer::TPeerChatRouter::MakeReceivedMessage(
                 Bob.ChatUser(), id, 0, "hello " + id, NowUtc())));
             return WaitUntil(
@@ -173,12 +175,12 @@ TEST(ChatRoad, PushesOfAnotherUserAreReceiptedStoredAndShown)
                             return true;
                     return false;
                 },
-                Patience);
+                limit);
         };
 
         // An open window: receipt 1, the stranger added, stored, taken by the
         // window.
-        ASSERT_TRUE(receive("m1"));
+        ASSERT_TRUE(receive("m1", LoginPatience));
         const auto receipt = From(peer.Router, Alice.UserId, "Chat.ReportMessage").last();
         EXPECT_EQ(receipt->ReadInt32("userid"), Bob.UserId);
         EXPECT_EQ(receipt->ReadInt32("msgack"), 1);
@@ -382,8 +384,10 @@ TEST(ChatRoad, AMessageWithAPictureGoesToAnotherClientAndIsConfirmedStoredAndRea
                                  alice.Engine->SystemConfig().ChatOptions.FontString,
                                  code + "|" + picture, DateTime::Now());
 
-        // Confirmed: the receipt removes the stored copy.
-        ASSERT_TRUE(WaitUntil([&] { return alice.Chat().StoredMessageCount() == 0; }, Patience));
+        // Confirmed: the receipt removes the stored copy. Bob's receipt
+        // waits for his history, which may still be opening.
+        ASSERT_TRUE(
+            WaitUntil([&] { return alice.Chat().StoredMessageCount() == 0; }, LoginPatience));
         // Read: Bob's window reported msgack 2 and the peer routed it.
         ASSERT_TRUE(WaitUntil(
             [&] {
@@ -393,7 +397,8 @@ TEST(ChatRoad, AMessageWithAPictureGoesToAnotherClientAndIsConfirmedStoredAndRea
             Patience));
         EXPECT_EQ(From(peer.Router, Bob.UserId, "Chat.ReportMessage")[0]->ReadInt32("msgack"), 1);
         ASSERT_TRUE(QFile(bobMayGo).open(QIODevice::WriteOnly));
-        ASSERT_TRUE(WaitUntil([&] { return bob.state() == QProcess::NotRunning; }, Patience));
+        // His logout waits for his history, which opens after the login.
+        ASSERT_TRUE(WaitUntil([&] { return bob.state() == QProcess::NotRunning; }, LoginPatience));
         bobSays({});
         EXPECT_EQ(bob.exitCode(), 0) << bobSaid.toStdString();
         EXPECT_TRUE(bobSaid.contains("delivered " + msgId.toLatin1())) << bobSaid.toStdString();

@@ -31,6 +31,9 @@ using TestFiles::Pattern;
 using TestFiles::ReadFile;
 
 using TestWait::Patience;
+// A first login also starts the database engine and creates the history
+// database, on the history's thread while the login goes on: a logout waits
+// for that open to end, so an exit soon after the login can take as long.
 constexpr std::chrono::milliseconds LoginPatience = 4 * Patience;
 
 class FirebirdEnvironment : public ::testing::Environment
@@ -208,7 +211,7 @@ TEST(FileTransRoad, AFolderGoesPeerToPeerAndAFileThroughTheServersStorage)
         EXPECT_TRUE(QFile::exists(rootB.path() + QStringLiteral("/Users/20002/") +
                                   TFileTransManager::HistoryFileName));
         ASSERT_TRUE(QFile(bobMayGo).open(QIODevice::WriteOnly));
-        ASSERT_TRUE(WaitUntil([&] { return bob.state() == QProcess::NotRunning; }));
+        ASSERT_TRUE(WaitUntil([&] { return bob.state() == QProcess::NotRunning; }, LoginPatience));
         bobSays({});
         EXPECT_EQ(bob.exitCode(), 0) << bobSaid.toStdString();
     }

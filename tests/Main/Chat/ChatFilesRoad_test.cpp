@@ -169,7 +169,8 @@ public:
     int Quit()
     {
         FProcess.write("quit\n");
-        if (!WaitUntil([&] { return FProcess.state() == QProcess::NotRunning; }, Patience))
+        // His logout waits for his history, which opens after the login.
+        if (!WaitUntil([&] { return FProcess.state() == QProcess::NotRunning; }, LoginPatience))
             return -1;
         return FProcess.exitCode();
     }
