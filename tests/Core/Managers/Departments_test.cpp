@@ -27,6 +27,16 @@ TRosterDepartment Dept(qint64 id, qint64 parent, const QString &name = QString()
     return {id, name.isEmpty() ? QStringLiteral("D%1").arg(id) : name, parent, 0};
 }
 
+// Departments 1..depth, each under the one before.
+constexpr int Depth = 50000;
+QList<TRosterDepartment> DeepChain()
+{
+    QList<TRosterDepartment> chain;
+    for (int i = 1; i <= Depth; ++i)
+        chain.append(Dept(i, i - 1));
+    return chain;
+}
+
 class DepartmentsTest : public AppRootFixture
 {
 protected:
@@ -467,11 +477,7 @@ TEST_F(DepartmentsTest, UpdatesReachEveryCopyOfTheUser)
 
 TEST_F(DepartmentsTest, DeepTreesAreBuiltAndFreedWithoutRecursion)
 {
-    QList<TRosterDepartment> chain;
-    constexpr int Depth = 50000;
-    for (int i = 1; i <= Depth; ++i)
-        chain.append(Dept(i, i - 1));
-    Load(chain, {RosterUser(71, Depth)});
+    Load(DeepChain(), {RosterUser(71, Depth)});
     EXPECT_EQ(Manager.FindDepartNode(1)->UserCount, 1);
     ASSERT_TRUE(Manager.FindDepartUser(QStringLiteral("71")));
     Manager.ClearLoginedData();
@@ -483,11 +489,7 @@ TEST_F(DepartmentsTest, DeepTreesAreBuiltAndFreedWithoutRecursion)
 // nodes it holds; without a hold, at once.
 TEST_F(DepartmentsTest, TheReplacedTreeIsFreedAfterTheLoginsFills)
 {
-    QList<TRosterDepartment> chain;
-    constexpr int Depth = 50000;
-    for (int i = 1; i <= Depth; ++i)
-        chain.append(Dept(i, i - 1));
-    Load(chain, {RosterUser(71, Depth)});
+    Load(DeepChain(), {RosterUser(71, Depth)});
     const TDepartNodePtr held = Manager.FindDepartNode(Depth);
     std::weak_ptr<TDepartNode> replaced = Manager.FindDepartUser(QStringLiteral("71"));
     {
