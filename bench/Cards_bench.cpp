@@ -2,6 +2,7 @@
 // the package, the elements built, filled and painted) and its refill for
 // another person, against the goal of 30 ms each, with the real package's
 // background.
+#include "../tests/Main/support/TestSession.h"
 #include "BenchInstallation.h"
 #include "ClientSession.h"
 #include "ContactCardForm.h"
@@ -15,8 +16,10 @@ namespace
 {
 
 struct TFixture {
-    TClientSession Session{nullptr};
-    QHash<qint32, std::shared_ptr<TContact>> Users;
+    QHash<qint32, TOtherUserPtr> Users;
+    // The people the card shows, found through its session as the program's
+    // are; nobody is the own user.
+    TClientSession Session{SessionTest::UsersParts(Users)};
     TCardSeams Seams;
 
     TFixture()
@@ -35,10 +38,6 @@ struct TFixture {
         Seams.CursorPos = [] { return QPoint(400, 300); };
         Seams.Wizard = [] { return nullptr; };
         Seams.ScreenWidth = [] { return 1920; };
-        Seams.Sources.FindUser = [this](qint32 id) -> std::shared_ptr<TOtherUser> {
-            return Users.value(id);
-        };
-        Seams.Sources.Me = [] { return nullptr; };
     }
 };
 

@@ -4,6 +4,7 @@
 // at a time, each slot's events handled and painted. The figure is the main
 // thread's CPU time per second of call, as a fraction of one core, against
 // the limit of 10 %. Offscreen, over the installation's pictures and skins.
+#include "../tests/Main/support/TestSession.h"
 #include "BenchClock.h"
 #include "BenchInstallation.h"
 #include "CallPages.h"
@@ -30,14 +31,12 @@ double gCoreFraction = 0;
 struct TFixture {
     TFixture()
     {
+        auto peer = std::make_shared<TOtherUser>();
+        peer->UserId = PeerId;
+        peer->NickName = QStringLiteral(u"陈芳");
+        peer->LoginStatus = 1;
+        Users.insert(PeerId, peer);
         TChatLinks links;
-        links.FindUser = [](qint32 id) {
-            auto user = std::make_shared<TOtherUser>();
-            user->UserId = id;
-            user->NickName = QStringLiteral(u"陈芳");
-            user->LoginStatus = 1;
-            return user;
-        };
         links.Calls.Find = [](qint32) {
             return TCallFacts{.Exists = true, .Answered = true, .Started = true};
         };
@@ -67,7 +66,9 @@ struct TFixture {
             }
     }
 
-    TClientSession Session{nullptr};
+    // The peer as the window finds it: through its session.
+    QHash<qint32, TOtherUserPtr> Users;
+    TClientSession Session{SessionTest::UsersParts(Users)};
     std::unique_ptr<TChatWindows> Windows;
     std::shared_ptr<const TMediaType> Media;
     QByteArray Picture;

@@ -12,6 +12,7 @@
 #include "BTDOC20.h"
 #include "BenchClock.h"
 #include "BenchInstallation.h"
+#include "BenchSession.h"
 #include "BenchWidgets.h"
 #include "ChatFiles.h"
 #include "ChatFrm.h"
@@ -67,14 +68,16 @@ struct TFixture {
     TFixture()
     {
         Peer->UserId = PeerId;
+        Users.insert(PeerId, Peer);
         Peer->NickName = QStringLiteral(u"陈芳");
         Peer->LoginStatus = 1;
         TChatLinks links = DefaultChatLinks(Session);
-        links.FindUser = [this](qint32 id) { return id == PeerId ? Peer : nullptr; };
         Windows = std::make_unique<TChatWindows>(Session, links);
     }
     TVelotalkClient Client;
-    TClientSession Session{&Client};
+    // The peer as the window finds it: through its session.
+    QHash<qint32, TOtherUserPtr> Users;
+    TClientSession Session{BenchSession::EngineParts(Client, Users)};
     TOtherUserPtr Peer = std::make_shared<TOtherUser>();
     std::unique_ptr<TChatWindows> Windows;
 };

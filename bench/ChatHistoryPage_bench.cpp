@@ -6,8 +6,10 @@
 // the queued rows included. Goal: 60 ms a turn, the slowest included (the
 // median printed beside it). The rows are loaded once over a connection of the bench's
 // own, in transactions of 50,000 rows.
+#include "../tests/Main/support/TestSession.h"
 #include "AES.h"
 #include "ChatHistoryPages.h"
+#include "ClientSession.h"
 #include "PageTurns.h"
 #include "VTCore_FirebirdEmbedded.h"
 #include "VTCore_USERDB.h"
@@ -110,15 +112,9 @@ struct TFixture {
         TChatHistoryLinks links;
         TGroupHistoryLinks &page = links.Page;
         page.Id = [] { return Peer; };
-        page.History = [this] { return &DB; };
         page.ServerMessages = [] { return true; };
-        page.RoamingArriving = [](bool) { return 0; };
-        page.AskRoaming = [](bool, qint32, TDateTime) {};
-        page.RoamingSince = [this](qint32 id) { return DB.GetBackupMsgMaxSendTime(Me, id); };
-        page.SelfId = [] { return Me; };
         page.SelfName = [] { return QStringLiteral(u"张明"); };
-        links.CheckPassword = [](const QString &) { return TPasswordVerdict::Confirmed; };
-        Page = std::make_unique<TChatHistoryPage>(std::move(links), nullptr);
+        Page = std::make_unique<TChatHistoryPage>(Session, std::move(links), nullptr);
         Page->resize(420, 600);
         Page->show();
         Page->OpenPage();
@@ -128,6 +124,23 @@ struct TFixture {
     }
     QTemporaryDir Dir;
     TUSERDBManager DB;
+    const QHash<qint32, TOtherUserPtr> Users;
+    std::unique_ptr<TCurrentUser> Own = [] {
+        auto own = SessionTest::OwnUser(QStringLiteral(u"张明"));
+        own->UserId = Me;
+        return own;
+    }();
+    // The history, the own user and the login's password as the page reads
+    // them: through its session.
+    TClientSession Session{[this] {
+        auto engine = SessionTest::UsersEngine(Users);
+        engine->Params.Password = QStringLiteral("password");
+        TSessionParts parts;
+        parts.Engine = engine;
+        parts.CurrentUser = Own.get();
+        parts.History = &DB;
+        return parts;
+    }()};
     std::unique_ptr<TChatHistoryPage> Page;
 };
 std::unique_ptr<TFixture> gFixture;

@@ -3,6 +3,7 @@
 // against their limits (200 ms to shown, 50 ms from send to echo).
 // Offscreen, over the installation's pictures and skins.
 #include "BenchInstallation.h"
+#include "BenchSession.h"
 #include "ChatFrm.h"
 #include "ClientSession.h"
 #include "VTCore_VelotalkClient.h"
@@ -37,15 +38,17 @@ struct TFixture {
     TFixture()
     {
         Peer->UserId = PeerId;
+        Users.insert(PeerId, Peer);
         Peer->NickName = QStringLiteral(u"陈芳");
         Peer->LoginStatus = 1;
         Peer->Signature = QStringLiteral(u"今天也要加油！");
         TChatLinks links = DefaultChatLinks(Session);
-        links.FindUser = [this](qint32 id) { return id == PeerId ? Peer : nullptr; };
         Windows = std::make_unique<TChatWindows>(Session, links);
     }
     TVelotalkClient Client;
-    TClientSession Session{&Client};
+    // The peer as the window finds it: through its session.
+    QHash<qint32, TOtherUserPtr> Users;
+    TClientSession Session{BenchSession::EngineParts(Client, Users)};
     TOtherUserPtr Peer = std::make_shared<TOtherUser>();
     std::unique_ptr<TChatWindows> Windows;
 };

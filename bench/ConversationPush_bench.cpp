@@ -7,6 +7,7 @@
 // over the installation's pictures and skins.
 #include "BenchInstallation.h"
 #include "BenchMemory.h"
+#include "BenchSession.h"
 #include "ChatFrm.h"
 #include "ClientSession.h"
 #include "ConversationRouter.h"
@@ -143,14 +144,14 @@ void PushIntoChatWindow(benchmark::State &state)
     for (auto _ : state) {
         TVelotalkClient client;
         client.CurrentUser().UserId = 10001;
-        TClientSession session(&client);
         auto peer = std::make_shared<TOtherUser>();
         peer->UserId = PeerId;
         peer->NickName = QStringLiteral(u"陈芳");
         peer->LoginStatus = 1;
-        TChatLinks links = DefaultChatLinks(session);
-        links.FindUser = [peer](qint32 id) { return id == PeerId ? peer : nullptr; };
-        TChatWindows windows(session, links);
+        // The peer as the window finds it: through its session.
+        const QHash<qint32, TOtherUserPtr> users{{PeerId, peer}};
+        TClientSession session(BenchSession::EngineParts(client, users));
+        TChatWindows windows(session, DefaultChatLinks(session));
         TfrmChat *window = windows.Open(PeerId);
         if (!window)
             return state.SkipWithError("the window did not open");

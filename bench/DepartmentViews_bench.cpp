@@ -85,23 +85,27 @@ TOrganisation &Organisation()
 struct TViews {
     TViews()
     {
-        TOrganisation &o = Organisation();
         View.resize(ViewSize);
         View.SetShowHead(true);
         Mine = View.Pages().Items(0);
         All = View.Pages().Add();
-        TDepartViewLinks links;
-        links.Departments = [&o] { return &o.Departs; };
-        links.Own = [&o] { return &o.Own; };
-        MyDeparts = InitZVS_MyDeparts(Session, Mine, links);
-        Departments = InitZVS_Departments(Session, All, links);
+        MyDeparts = InitZVS_MyDeparts(Session, Mine, {});
+        Departments = InitZVS_Departments(Session, All, {});
     }
     void Paint(int page)
     {
         View.SetActivePageIndex(page);
         View.render(&Canvas);
     }
-    TClientSession Session{nullptr};
+    // The organisation and the own user as the views read them: through
+    // their session.
+    TClientSession Session{[] {
+        TOrganisation &o = Organisation();
+        TSessionParts parts;
+        parts.Departments = &o.Departs;
+        parts.CurrentUser = &o.Own;
+        return parts;
+    }()};
     TVTZoneView View;
     TVTZonePage *Mine = nullptr;
     TVTZonePage *All = nullptr;

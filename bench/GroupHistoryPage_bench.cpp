@@ -6,7 +6,9 @@
 // (the median printed beside it); the store's read alone is timed beside it. The rows
 // are loaded once over a connection of the bench's own, in transactions of
 // 50,000 rows.
+#include "../tests/Main/support/TestSession.h"
 #include "AES.h"
+#include "ClientSession.h"
 #include "GroupHistoryPage.h"
 #include "VTCore_FirebirdEmbedded.h"
 #include "VTCore_USERDB.h"
@@ -95,16 +97,27 @@ struct TFixture {
         DB.OpenDatabase();
         TGroupHistoryLinks links;
         links.Id = [] { return GroupId; };
-        links.History = [this] { return &DB; };
-        links.SelfId = [] { return 1000; };
         links.SelfName = [] { return QStringLiteral(u"张明"); };
-        Page = std::make_unique<TGroupHistoryPage>(std::move(links), nullptr);
+        Page = std::make_unique<TGroupHistoryPage>(Session, std::move(links), nullptr);
         Page->resize(420, 600);
         Page->show();
         Page->Open();
     }
     QTemporaryDir Dir;
     TUSERDBManager DB;
+    const QHash<qint32, TOtherUserPtr> Users;
+    std::unique_ptr<TCurrentUser> Me = [] {
+        auto own = SessionTest::OwnUser(QStringLiteral(u"张明"));
+        own->UserId = 1000;
+        return own;
+    }();
+    // The history and the own user as the page reads them: through its
+    // session.
+    TClientSession Session{[this] {
+        TSessionParts parts = SessionTest::UsersParts(Users, Me.get());
+        parts.History = &DB;
+        return parts;
+    }()};
     std::unique_ptr<TGroupHistoryPage> Page;
 };
 std::unique_ptr<TFixture> gFixture;

@@ -14,6 +14,7 @@
 // filled and painted (limit 100 ms), and its burst of 1,000 presence
 // reports (limit 100 ms).
 #include "../tests/Core/Managers/RecordingSession.h"
+#include "../tests/Main/support/TestSession.h"
 #include "BTDOC20.h"
 #include "BenchWidgets.h"
 #include "ClientSession.h"
@@ -86,13 +87,19 @@ struct TMemberPage {
         TMemberListLinks links;
         links.Record = [this] { return std::optional<TGroupChatCopy>(Record); };
         links.Members = [this] { return Copies; };
-        links.OwnId = [] { return 1; };
         Record.Id = 1;
         Record.OwnerId = Copies[5].UserId;
         List = std::make_unique<TGroupMemberPage>(Session, std::move(links));
         List->resize(220, 600);
     }
-    TClientSession Session{nullptr};
+    const QHash<qint32, TOtherUserPtr> Users;
+    std::unique_ptr<TCurrentUser> Me = [] {
+        auto own = SessionTest::OwnUser(QStringLiteral("Me"));
+        own->UserId = 1;
+        return own;
+    }();
+    // The own user as the list reads it: through its session.
+    TClientSession Session{SessionTest::UsersParts(Users, Me.get())};
     TGroupChatCopy Record;
     std::vector<std::shared_ptr<TOtherUser>> People;
     std::vector<TGroupMemberCopy> Copies;

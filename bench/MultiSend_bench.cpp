@@ -3,6 +3,7 @@
 // connection and every history row to the history (the recording host's).
 // Goal (release preset) 2 s each.
 #include "../tests/Core/Managers/RecordingSession.h"
+#include "../tests/Main/support/TestSession.h"
 #include "BTDOC20.h"
 #include "BenchWidgets.h"
 #include "ClientSession.h"
@@ -10,8 +11,8 @@
 #include "VTCore_Chat.h"
 #include "VTUI_RichEdit.h"
 
+#include <QHash>
 #include <benchmark/benchmark.h>
-#include <map>
 
 namespace
 {
@@ -46,13 +47,6 @@ struct TMultiSendBench {
         }
         TMultiSendLinks links;
         links.Form.IsForeground = [](const QWidget &) { return true; };
-        links.FindUser = [this](qint32 id) -> TOtherUserPtr {
-            const auto it = Users.find(id);
-            return it == Users.end() ? nullptr : it->second;
-        };
-        links.OwnId = [] { return 1; };
-        links.OwnName = [] { return QStringLiteral("Me"); };
-        links.Chat = [this] { return &Chat; };
         links.ServerTime = [] { return DateTime::Now(); };
         Window = OpenMultiSendForm(Session, links, QStringLiteral("bench"), QString(),
                                    ids.join(u','), QString(), mode);
@@ -63,8 +57,19 @@ struct TMultiSendBench {
     TCountingHistory History;
     TChatNeighbours Neighbours{.History = &History};
     TChatManager Chat{Host, Neighbours};
-    TClientSession Session{nullptr};
-    std::map<qint32, TOtherUserPtr> Users;
+    QHash<qint32, TOtherUserPtr> Users;
+    std::unique_ptr<TCurrentUser> Me = [] {
+        auto own = SessionTest::OwnUser(QStringLiteral("Me"));
+        own->UserId = 1;
+        return own;
+    }();
+    // The receivers and the own user as the window finds them: through its
+    // session, over the bench's chat manager.
+    TClientSession Session{[this] {
+        TSessionParts parts = SessionTest::UsersParts(Users, Me.get());
+        parts.Chat = &Chat;
+        return parts;
+    }()};
     TfrmMultiSend *Window = nullptr;
 };
 

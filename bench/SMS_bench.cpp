@@ -7,6 +7,7 @@
 // main thread's processor time (BenchClock). Goals (release preset):
 // 200 ms and 100 ms.
 #include "../tests/Core/Managers/RecordingSession.h"
+#include "../tests/Main/support/TestSession.h"
 #include "BTDOC20.h"
 #include "BenchClock.h"
 #include "BenchWidgets.h"
@@ -20,7 +21,6 @@
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <unordered_map>
 
 namespace
 {
@@ -65,15 +65,7 @@ struct TSMSBench {
         TSMSLinks links;
         links.Form.IsForeground = [](const QWidget &) { return true; };
         links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1600, 900); };
-        links.FindUser = [this](qint32 id) -> TOtherUserPtr {
-            const auto it = Users.find(id);
-            return it == Users.end() ? nullptr : it->second;
-        };
-        links.FindUserByMobile = [](const QString &) { return TOtherUserPtr(); };
         links.FindEntry = [](qint32) { return std::shared_ptr<TAddrLstNode_Item>(); };
-        links.Chat = [this] { return &Chat; };
-        links.ServerInfo = [this] { return &Info; };
-        links.OwnId = [] { return Own; };
         links.OwnName = [] { return QStringLiteral("Me"); };
         Windows = std::make_unique<TSMSGroupChatWindows>(Session, links);
         Window = Windows->Open(Own);
@@ -94,8 +86,20 @@ struct TSMSBench {
     TChatNeighbours Neighbours{.History = &History};
     TChatManager Chat{Host, Neighbours};
     TServerInfo Info;
-    TClientSession Session{nullptr};
-    std::unordered_map<qint32, TOtherUserPtr> Users;
+    QHash<qint32, TOtherUserPtr> Users;
+    std::unique_ptr<TCurrentUser> Me = [] {
+        auto own = SessionTest::OwnUser(QStringLiteral("Me"));
+        own->UserId = Own;
+        return own;
+    }();
+    // The receivers, the own user, the chat manager and the server's
+    // information as the window reads them: through its session.
+    TClientSession Session{[this] {
+        TSessionParts parts = SessionTest::UsersParts(Users, Me.get());
+        parts.Chat = &Chat;
+        parts.ServerInfo = &Info;
+        return parts;
+    }()};
     std::unique_ptr<TSMSGroupChatWindows> Windows;
     TfrmSMSGroupChat *Window = nullptr;
 };
@@ -135,7 +139,7 @@ void BM_ReceiverListPresencePushes(benchmark::State &state)
     if (!bench.Window)
         return state.SkipWithError("no window");
     std::vector<TOtherUserPtr> users;
-    for (const auto &[id, user] : bench.Users)
+    for (const TOtherUserPtr &user : std::as_const(bench.Users))
         users.push_back(user);
     double cpu = 0;
     int round = 0;

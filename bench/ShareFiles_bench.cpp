@@ -8,6 +8,7 @@
 // The share of the main thread this costs (main_thread_pct, time per
 // second of transfers) has the limit 5 %.
 #include "../tests/Main/Chat/FakeShareShelf.h"
+#include "../tests/Main/support/TestSession.h"
 #include "BenchClock.h"
 #include "BenchInstallation.h"
 #include "BenchWidgets.h"
@@ -52,7 +53,6 @@ struct TPage {
         links.Id = Group;
         links.Shelf = &Shelf;
         links.OwnerId = [] { return 1; };
-        links.UserId = [] { return 100; };
         links.SavePath = [] { return QStringLiteral("/tmp/"); };
         Page = std::make_unique<TGroupShareFilesPage>(Session, std::move(links));
         Page->resize(300, 600);
@@ -66,7 +66,14 @@ struct TPage {
         view.render(&painter);
     }
 
-    TClientSession Session{nullptr};
+    const QHash<qint32, TOtherUserPtr> Users;
+    std::unique_ptr<TCurrentUser> Me = [] {
+        auto own = SessionTest::OwnUser(QStringLiteral("Me"));
+        own->UserId = 100;
+        return own;
+    }();
+    // The own user as the page reads it: through its session.
+    TClientSession Session{SessionTest::UsersParts(Users, Me.get())};
     TFakeShareShelf Shelf;
     std::unique_ptr<TGroupShareFilesPage> Page;
 };

@@ -45,8 +45,6 @@ struct TManager {
             doc.TopNode()->AddInt64(QStringLiteral("allfilesize"), qint64(i + 1) * 37 * 1024);
             Files.HandleSendFile(doc);
         }
-        Links.FileTrans = [this] { return &Files; };
-        Links.Config = [] { return nullptr; };
     }
     static void Paint(QWidget &view)
     {
@@ -58,7 +56,13 @@ struct TManager {
     TRecordingSession Engine;
     THost Host;
     TFileTransManager Files{Engine, Host};
-    TClientSession Session{nullptr};
+    // The transfers as the window reads them: through its session; no
+    // options.
+    TClientSession Session{[this] {
+        TSessionParts parts;
+        parts.FileTrans = &Files;
+        return parts;
+    }()};
     TFileTransWindowLinks Links;
 };
 

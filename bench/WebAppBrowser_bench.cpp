@@ -14,6 +14,7 @@
 //
 // Usage: WebAppBrowser_bench [--runs N]
 #include "../tests/Core/Managers/RecordingSession.h"
+#include "../tests/Main/support/TestSession.h"
 #include "ClientSession.h"
 #include "EchoHttpServer.h"
 #include "ProcessMemory.h"
@@ -100,11 +101,19 @@ int RunChild(int argc, char **argv, bool warm)
     TWebAppManager apps{engine, [](const QString &url) { return url; }};
     apps.WebApps().Add(EchoApp(5, server.Url(QStringLiteral("/echo?first"))));
     apps.WebApps().Add(EchoApp(6, server.Url(QStringLiteral("/echo?second"))));
-    TClientSession session{nullptr};
-    TWebAppDialogLinks links;
-    links.Apps = [&apps] { return &apps; };
-    links.LoginName = [] { return QStringLiteral("alice"); };
-    links.LoginPassword = [] { return QStringLiteral("secret"); };
+    // The catalogue and the login's name and password as the windows read
+    // them: through their session.
+    const QHash<qint32, TOtherUserPtr> users;
+    TCurrentUser own;
+    own.UserName = QStringLiteral("alice");
+    auto login = SessionTest::UsersEngine(users);
+    login->Params.Password = QStringLiteral("secret");
+    TSessionParts parts;
+    parts.Engine = login;
+    parts.CurrentUser = &own;
+    parts.WebApps = &apps;
+    TClientSession session{std::move(parts)};
+    const TWebAppDialogLinks links;
 
     TRun run;
     const qint64 before = ProcessMemory::TreePssKiB(getpid());
@@ -120,7 +129,6 @@ int RunChild(int argc, char **argv, bool warm)
     if (warm) {
         TWebAppViewLinks viewLinks;
         viewLinks.Wizard = &wizard;
-        viewLinks.Apps = [&apps] { return &apps; };
         auto *list = new TZVS_WebApps(session, &view, viewLinks);
         list->SetZonePage(view.Pages().Items(0));
         view.resize(240, 400);
