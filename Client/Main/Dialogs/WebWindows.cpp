@@ -86,8 +86,6 @@ IWebWindows *TWebModule::Windows()
 
 void PrepareForWebModule()
 {
-    // Qt warns that this comes late; the windows made from now on (the web
-    // windows' backing stores) read it as they make their contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
