@@ -102,8 +102,10 @@ TEST_F(AccountPeer, ProfileSendsTheSignatureWithTheStoredFieldsAndTheJoinSetting
     EXPECT_EQ(Own().Fax, QStringLiteral("010-8"));
     EXPECT_EQ(Own().JobNumber, QStringLiteral("J9"));
     EXPECT_EQ(Own().NickName, QStringLiteral("Li"));
-    // OK after Apply sends the join setting again.
-    EXPECT_EQ(Count(QStringLiteral("Users.UpdateUserJoinSetting")), 2);
+    // OK after Apply sends the join setting again: its own request, which
+    // may reach the peer after the profile's answer came back.
+    EXPECT_TRUE(
+        WaitUntil([&] { return Count(QStringLiteral("Users.UpdateUserJoinSetting")) == 2; }));
 }
 
 TEST_F(AccountPeer, ProtectionIsSetThenAskedBeforeThePasswordChange)
