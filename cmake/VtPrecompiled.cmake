@@ -73,6 +73,7 @@ function(vt_test_precompile anchor)
   # vt_sanitizers as the programs get it from vt_test_main: the header must be
   # compiled with the flags of the units that take it.
   target_link_libraries(${anchor} PRIVATE ${_libs} vt_test_main vt_sanitizers GTest::gtest GTest::gmock)
+  target_compile_options(${anchor} PRIVATE ${VT_TEST_DEBUG_OPTIONS})
   set(_kind CORE)
   foreach(_lib ${_libs})
     if(_lib MATCHES "^(ui|facade|lists|chat|dialogs|shell|platform_ui|vt_ui_test_main|vt_shell_test_main)$")

@@ -10,7 +10,6 @@
 #include <QRect>
 #include <QStringList>
 #include <memory>
-#include <tuple>
 
 namespace WizardFakes
 {
@@ -77,13 +76,9 @@ template <class R> R Nothing()
 class TRecordingWizard : public IDialogWizard
 {
 public:
-#define VT_FAKE_RECORD(name, result, params, args)                                                 \
-    result name params override                                                                    \
-    {                                                                                              \
-        Calls.append(std::apply([](const auto &...a) { return Call(#name, a...); },                \
-                                std::forward_as_tuple args));                                      \
-        return Nothing<result>();                                                                  \
-    }
+    // Defined once in RecordingWizard.cpp: a hundred recording bodies took
+    // seconds to compile in every test that included them.
+#define VT_FAKE_RECORD(name, result, params, args) result name params override;
     VT_DIALOG_WIZARD_OPERATIONS(VT_FAKE_RECORD)
 #undef VT_FAKE_RECORD
 
@@ -96,22 +91,8 @@ public:
 class TRecordingDialogWizard : public TDialogWizard
 {
 public:
-    TRecordingDialogWizard() : FPrevious(::DialogWizard())
-    {
-#define VT_RECORD_SLOT(name, result, params, args)                                                 \
-    Slots.name = [this] params -> result {                                                         \
-        Calls.append(std::apply([](const auto &...a) { return Call(#name, a...); },                \
-                                std::forward_as_tuple args));                                      \
-        return Nothing<result>();                                                                  \
-    };
-        VT_DIALOG_WIZARD_OPERATIONS(VT_RECORD_SLOT)
-#undef VT_RECORD_SLOT
-        SetDialogWizard(this);
-    }
-    ~TRecordingDialogWizard() override
-    {
-        SetDialogWizard(FPrevious);
-    }
+    TRecordingDialogWizard();
+    ~TRecordingDialogWizard() override;
     TRecordingDialogWizard(const TRecordingDialogWizard &) = delete;
     TRecordingDialogWizard &operator=(const TRecordingDialogWizard &) = delete;
 
