@@ -1,5 +1,7 @@
 #include "VTCore_USERDBWriter.h"
 
+#include <exception>
+#include <future>
 #include <utility>
 
 TUSERDBWriter::TUSERDBWriter(std::function<void()> due, std::chrono::milliseconds patience)
@@ -25,6 +27,22 @@ void TUSERDBWriter::Post(std::function<void()> task)
         }
     }
     task();
+}
+
+void TUSERDBWriter::WaitFor(void (*run)(void *), void *context)
+{
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    // The caller waits below, so what the task reaches outlives it.
+    Post([&] {
+        try {
+            run(context);
+            done.set_value();
+        } catch (...) {
+            done.set_exception(std::current_exception());
+        }
+    });
+    finished.get();
 }
 
 void TUSERDBWriter::Arm(Clock::time_point at)

@@ -12,7 +12,6 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -44,10 +43,14 @@ public:
         using R = std::invoke_result_t<Task>;
         if (OnThread())
             return task();
-        auto job = std::make_shared<std::packaged_task<R()>>(std::forward<Task>(task));
-        std::future<R> result = job->get_future();
-        Post([job] { (*job)(); });
-        return result.get();
+        if constexpr (std::is_void_v<R>) {
+            Wait(task);
+        } else {
+            std::optional<R> result;
+            auto keep = [&] { result.emplace(task()); };
+            Wait(keep);
+            return std::move(*result);
+        }
     }
 
     // On the thread: due runs once the given time has come, unless Disarm
@@ -62,6 +65,13 @@ public:
     bool OnThread() const { return std::this_thread::get_id() == FThreadId; }
 
 private:
+    // Runs run(context) on the thread and waits for it, passing on what it
+    // throws: one body for every Call, whose tasks are many kinds of lambda.
+    void WaitFor(void (*run)(void *), void *context);
+    template <class Body> void Wait(Body &body)
+    {
+        WaitFor([](void *context) { (*static_cast<Body *>(context))(); }, &body);
+    }
     void Run();
 
     std::function<void()> FDue;
