@@ -24,6 +24,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -195,12 +196,8 @@ TVTChatBox::TVTChatBox(QWidget *parent) : TVTPanel(parent)
                 DrawGround(graphics, rect, rect.topLeft() + FVertScrollBar->pos());
             });
         connect(FWebBrowser, &QTextBrowser::anchorClicked, this,
-                UIGuard(Site("TVTChatBox.OnWebBrowserBeforeNavigate2"), [this](const QUrl &url) {
-                    const QString token = url.toString();
-                    const auto it = FLinks.constFind(token);
-                    if (it != FLinks.constEnd())
-                        Navigate(it.value());
-                }));
+                UIGuard(Site("TVTChatBox.OnWebBrowserBeforeNavigate2"),
+                        [this](const QUrl &url) { OnAnchorClicked(url); }));
         connect(FWebBrowser, &QWidget::customContextMenuRequested, this,
                 UIGuard(Site("TVTChatBox.OnPopupMenu"), [this] {
                     if (const auto handler = OnPopupMenu)
@@ -344,8 +341,6 @@ void TVTChatBox::ClearChatItems()
         document->clear();
         FEntries.clear();
         FIdCount.clear();
-        FLinks.clear();
-        FTokens.clear();
         FVouched.clear();
         FImageNames.clear();
         FNaturalSizes.clear();
@@ -359,6 +354,34 @@ const TVTChatBox::TEntry *TVTChatBox::EntryOf(const QString &id) const
         if (it->Id == id || it->Ids.contains(id))
             return &*it;
     return nullptr;
+}
+
+const TVTChatBox::TEntry *TVTChatBox::EntryAt(int position) const
+{
+    // Entries lie in the document's order.
+    const auto after =
+        std::upper_bound(FEntries.begin(), FEntries.end(), position,
+                         [](int at, const TEntry &entry) { return at < entry.Start; });
+    if (after == FEntries.begin())
+        return nullptr;
+    const TEntry &entry = *std::prev(after);
+    return position <= entry.Start + entry.Length ? &entry : nullptr;
+}
+
+void TVTChatBox::OnAnchorClicked(const QUrl &url)
+{
+    // The browser puts its cursor on the link it activates (a click or
+    // the keyboard): that is where the link's entry lies.
+    const QTextCursor cursor = FWebBrowser->textCursor();
+    const TEntry *entry =
+        EntryAt(cursor.hasSelection() ? cursor.selectionStart() : cursor.position());
+    const QString token = url.toString();
+    if (!entry || !token.startsWith(TokenPrefix))
+        return;
+    bool ok = false;
+    const qsizetype n = QStringView(token).mid(TokenPrefix.size()).toInt(&ok);
+    if (ok && n >= 1 && n <= entry->Links.size())
+        Navigate(entry->Links[n - 1]);
 }
 
 bool TVTChatBox::FindHtmlObj(const QString &id) const
@@ -584,23 +607,21 @@ void TVTChatBox::Internal_AddMessage(const TMessage &message)
               });
 }
 
-QString TVTChatBox::LinkToken(const QString &address)
-{
-    // One token per address: links to the same place share one format
-    // instead of each message adding formats of its own.
-    QString &token = FTokens[address];
-    if (token.isEmpty()) {
-        token = TokenPrefix + QString::number(FLinks.size() + 1);
-        FLinks.insert(token, address);
-    }
-    return token;
-}
-
 void TVTChatBox::AppendEntry(const QString &id, const QString &html)
 {
-    const TAdaptedChatHtml adapted = AdaptChatHtml(
-        QStringLiteral("<div style=\"%1\">").arg(LineStyle) + html + QStringLiteral("</div>"),
-        [this](const QString &address) { return LinkToken(address); });
+    // Link addresses count within the entry, so a message's links carry
+    // the addresses every other message's do and add no formats.
+    QStringList links;
+    TAdaptedChatHtml adapted = AdaptChatHtml(QStringLiteral("<div style=\"%1\">").arg(LineStyle) +
+                                                 html + QStringLiteral("</div>"),
+                                             [&links](const QString &address) {
+                                                 qsizetype n = links.indexOf(address);
+                                                 if (n < 0) {
+                                                     n = links.size();
+                                                     links << address;
+                                                 }
+                                                 return TokenPrefix + QString::number(n + 1);
+                                             });
     QTextDocument *document = FWebBrowser->document();
     // Parsed apart: the first block of inserted HTML merges into the block
     // it lands in and would lose its own format (margins, bubble colour).
@@ -633,7 +654,12 @@ void TVTChatBox::AppendEntry(const QString &id, const QString &html)
     cursor.endEditBlock();
     QTextCursor end(document);
     end.movePosition(QTextCursor::End);
-    TEntry entry{id, start, end.position() - start, adapted.Ids};
+    TEntry entry{id,
+                 start,
+                 end.position() - start,
+                 std::move(adapted.Ids),
+                 std::move(links),
+                 std::move(adapted.LinkIds)};
     for (const QString &each : entry.Ids)
         ++FIdCount[each];
     if (!id.isEmpty())
@@ -827,14 +853,19 @@ void TVTChatBox::UpdateImages(const QString &id, const QString &file, bool pictu
     edit.endEditBlock();
 }
 
-void TVTChatBox::DisableLinks(const QString &anchorName, int from, int to)
+void TVTChatBox::DisableLinks(const TEntry &entry, const QString &id)
 {
+    const auto link = std::find_if(entry.LinkIds.begin(), entry.LinkIds.end(),
+                                   [&](const auto &each) { return each.first == id; });
+    if (link == entry.LinkIds.end())
+        return;
     std::vector<std::pair<int, int>> ranges;
-    ForFragments(FWebBrowser->document(), from, to, [&](const QTextFragment &fragment) {
-        const QTextCharFormat format = fragment.charFormat();
-        if (format.isAnchor() && format.anchorNames().contains(anchorName))
-            ranges.push_back({fragment.position(), fragment.length()});
-    });
+    ForFragments(FWebBrowser->document(), entry.Start, entry.Start + entry.Length,
+                 [&](const QTextFragment &fragment) {
+                     const QTextCharFormat format = fragment.charFormat();
+                     if (format.isAnchor() && format.anchorHref() == link->second)
+                         ranges.push_back({fragment.position(), fragment.length()});
+                 });
     for (const auto &[position, length] : ranges) {
         QTextCursor cursor(FWebBrowser->document());
         cursor.setPosition(position);
@@ -852,9 +883,11 @@ void TVTChatBox::DisableLinks(const QString &anchorName, int from, int to)
 void TVTChatBox::DisabledAllNoHintAutoWriteBackLinks()
 {
     UIGuarded(Site("TVTChatBox.DisabledAllNoHintAutoWriteBackLinks"), [&] {
-        QTextCursor end(FWebBrowser->document());
-        end.movePosition(QTextCursor::End);
-        DisableLinks(QStringLiteral("NoHintAutoWriteBack"), 0, end.position());
+        const QString id = QStringLiteral("NoHintAutoWriteBack");
+        if (!FIdCount.contains(id))
+            return;
+        for (const TEntry &entry : FEntries)
+            DisableLinks(entry, id);
     });
 }
 
@@ -864,7 +897,7 @@ void TVTChatBox::DisabledAllRecentMessageLinks(const QString &msgId)
         const QString name = QStringLiteral("ResendMessage") + msgId;
         const TEntry *entry = EntryOf(name);
         if (entry)
-            DisableLinks(name, entry->Start, entry->Start + entry->Length);
+            DisableLinks(*entry, name);
     });
 }
 

@@ -164,11 +164,17 @@ private:
         QString Content;
         QString ObjectList;
     };
+    // A message or line: its range of the document, the element ids in it,
+    // the addresses of its links (the n-th link of an entry carries the
+    // address "about:vt<n>": the same link in every message is one format)
+    // and its elements that are links, with the address each carries.
     struct TEntry {
         QString Id;
         int Start = 0;
         int Length = 0;
         QStringList Ids;
+        QStringList Links;
+        std::vector<std::pair<QString, QString>> LinkIds;
     };
     // A queued add: a message, or a line when Line is set.
     struct TDelayItem {
@@ -191,12 +197,15 @@ private:
                                  int fitHeight = 0);
     void OnDelayItemTimer();
     void Navigate(const QString &rawUrl);
-    void DisableLinks(const QString &anchorName, int from, int to);
+    // Greys the link of the entry's element with the id.
+    void DisableLinks(const TEntry &entry, const QString &id);
     void UpdateImages(const QString &id, const QString &file, bool picture, int from, int to);
     void DoMouseWheel(bool down);
     void LayOutChildren();
     const TEntry *EntryOf(const QString &id) const;
-    QString LinkToken(const QString &address);
+    // The entry holding a position of the document, null when none.
+    const TEntry *EntryAt(int position) const;
+    void OnAnchorClicked(const QUrl &url);
     int ImagePositionAt(const QPoint &viewPos) const;
     void ForgetIds(const TEntry &entry);
 
@@ -210,8 +219,6 @@ private:
     QTimer FDelayTimer;
     std::vector<TEntry> FEntries;
     QHash<QString, int> FIdCount;
-    QHash<QString, QString> FLinks;   // token -> address as written
-    QHash<QString, QString> FTokens;  // address as written -> token
     QSet<QString> FVouched;           // paths the box rendered for opening
     QHash<QString, QUrl> FImageNames; // file|size -> resource
     struct TNaturalSize {
