@@ -18,6 +18,7 @@
 #include <QHelpEvent>
 #include <QImageReader>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -281,12 +282,28 @@ void TVTChatBox::CustomPaint(QPainter &graphics, const QRect &rect)
     UIGuarded(Site("TVTChatBox.CustomPaint"), [&] { DrawGround(graphics, rect, rect.topLeft()); });
 }
 
+void TVTChatBox::paintEvent(QPaintEvent *event)
+{
+    // The ground is all the box itself shows, and it is kept whole: it goes
+    // to the window at once, not through the control's back buffer first.
+    UIGuarded(Site("TVTChatBox.Paint"), [&] {
+        QPainter graphics(this);
+        DrawGround(graphics, event->rect(), event->rect().topLeft());
+    });
+}
+
 void TVTChatBox::DrawGround(QPainter &graphics, const QRect &target, const QPoint &from)
 {
     const QImage &background = SkinManager().SubBackgroundFor(QSize(x() + width(), y() + height()));
     const bool skinned = Transparent() && !background.isNull();
+    if (!skinned) {
+        // Plain white is as quick to fill as to copy: nothing is kept.
+        FGround = QImage();
+        graphics.fillRect(target, Qt::white);
+        return;
+    }
     const qreal dpr = graphics.device()->devicePixelRatioF();
-    const TGroundKey key{skinned ? background.cacheKey() : 0, pos(), size(), dpr};
+    const TGroundKey key{background.cacheKey(), pos(), size(), dpr};
     if (FGround.isNull() || key != FGroundKey) {
         // Made once per place, size and skin: every scrolled frame then
         // copies opaque pixels instead of blending the veil again.
@@ -296,14 +313,12 @@ void TVTChatBox::DrawGround(QPainter &graphics, const QRect &target, const QPoin
         QPainter ground(&FGround);
         const QRect all(QPoint(), size());
         ground.fillRect(all, Qt::white);
-        if (skinned) {
-            // Fixed to the window: shifted by the box's own position. A
-            // veil makes it the transcript's own ground: a line scrolled
-            // under the top edge is cut there, not drawn through the
-            // header's fade, and text stays readable on any skin.
-            ground.drawImage(QPoint(-x(), -y()), background);
-            ground.fillRect(all, QColor(255, 255, 255, TranscriptVeil));
-        }
+        // Fixed to the window: shifted by the box's own position. A veil
+        // makes it the transcript's own ground: a line scrolled under the
+        // top edge is cut there, not drawn through the header's fade, and
+        // text stays readable on any skin.
+        ground.drawImage(QPoint(-x(), -y()), background);
+        ground.fillRect(all, QColor(255, 255, 255, TranscriptVeil));
     }
     // A plain copy: a smoothed one would be blended line by line.
     graphics.save();

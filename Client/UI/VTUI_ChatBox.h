@@ -152,6 +152,7 @@ public:
 
 protected:
     void CustomPaint(QPainter &graphics, const QRect &rect) override;
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -229,7 +230,7 @@ private:
     QHash<QString, TNaturalSize> FNaturalSizes; // file -> its picture's own size
     int FNextResource = 0;
     std::unique_ptr<QTextDocument> FParsed; // each entry's HTML, parsed apart
-    // The box's painted ground and what it was made for.
+    // The box's painted ground on a skin and what it was made for.
     struct TGroundKey {
         qint64 Background = 0;
         QPoint Pos;
