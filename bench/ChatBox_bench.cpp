@@ -58,6 +58,20 @@ double CpuSeconds()
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// The part of the proportional set size that is the process's own memory
+// (Pss_Anon), in MiB: the rest, the libraries and fonts the system maps,
+// counts more or less as fewer or more other programs share them.
+double OwnPssMiB()
+{
+    QFile file(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (line.startsWith("Pss_Anon:"))
+            return line.mid(9).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
 void Pump(int ms)
 {
     QEventLoop loop;
@@ -214,7 +228,7 @@ constexpr double LongPssLimitMiB = 40;
 constexpr int ScrollPasses = 3;
 struct TLongSummary {
     double Median = 0, Worst = 0, FrameMedian = 0, FrameWorst = 0, FirstPassWorst = 0;
-    double BasePss = 0, Pss = 0;
+    double BasePss = 0, Pss = 0, OwnPss = 0;
     int Frames = 0;
 } gLong;
 
@@ -324,6 +338,7 @@ void Append10000(benchmark::State &state)
         auto box = MakeBox(fixture);
         const std::vector<double> times = TimedAppends(fixture, *box, LongMessages);
         gLong.Pss = PssMiB();
+        gLong.OwnPss = OwnPssMiB();
         Stats(times, gLong.Median, gLong.Worst);
         std::vector<double> frames = ScrollFrames(*box, gLong.FirstPassWorst);
         gLong.Frames = int(frames.size());
@@ -353,6 +368,9 @@ void PrintLongSummary()
     std::printf("  PSS with %d messages: %.1f MiB (before the box %.1f MiB)   limit %.0f MiB%s\n",
                 LongMessages, s.Pss, s.BasePss, LongPssLimitMiB,
                 s.Pss > LongPssLimitMiB ? "  OVER" : "");
+    std::printf(
+        "    of it the process's own memory %.1f MiB, the rest mapped libraries and fonts\n",
+        s.OwnPss);
 }
 
 void PrintSummary()
