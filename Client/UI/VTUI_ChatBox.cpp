@@ -18,12 +18,14 @@
 #include <QHelpEvent>
 #include <QImageReader>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -195,12 +197,8 @@ TVTChatBox::TVTChatBox(QWidget *parent) : TVTPanel(parent)
                 DrawGround(graphics, rect, rect.topLeft() + FVertScrollBar->pos());
             });
         connect(FWebBrowser, &QTextBrowser::anchorClicked, this,
-                UIGuard(Site("TVTChatBox.OnWebBrowserBeforeNavigate2"), [this](const QUrl &url) {
-                    const QString token = url.toString();
-                    const auto it = FLinks.constFind(token);
-                    if (it != FLinks.constEnd())
-                        Navigate(it.value());
-                }));
+                UIGuard(Site("TVTChatBox.OnWebBrowserBeforeNavigate2"),
+                        [this](const QUrl &url) { OnAnchorClicked(url); }));
         connect(FWebBrowser, &QWidget::customContextMenuRequested, this,
                 UIGuard(Site("TVTChatBox.OnPopupMenu"), [this] {
                     if (const auto handler = OnPopupMenu)
@@ -284,12 +282,28 @@ void TVTChatBox::CustomPaint(QPainter &graphics, const QRect &rect)
     UIGuarded(Site("TVTChatBox.CustomPaint"), [&] { DrawGround(graphics, rect, rect.topLeft()); });
 }
 
+void TVTChatBox::paintEvent(QPaintEvent *event)
+{
+    // The ground is all the box itself shows, and it is kept whole: it goes
+    // to the window at once, not through the control's back buffer first.
+    UIGuarded(Site("TVTChatBox.Paint"), [&] {
+        QPainter graphics(this);
+        DrawGround(graphics, event->rect(), event->rect().topLeft());
+    });
+}
+
 void TVTChatBox::DrawGround(QPainter &graphics, const QRect &target, const QPoint &from)
 {
     const QImage &background = SkinManager().SubBackgroundFor(QSize(x() + width(), y() + height()));
     const bool skinned = Transparent() && !background.isNull();
+    if (!skinned) {
+        // Plain white is as quick to fill as to copy: nothing is kept.
+        FGround = QImage();
+        graphics.fillRect(target, Qt::white);
+        return;
+    }
     const qreal dpr = graphics.device()->devicePixelRatioF();
-    const TGroundKey key{skinned ? background.cacheKey() : 0, pos(), size(), dpr};
+    const TGroundKey key{background.cacheKey(), pos(), size(), dpr};
     if (FGround.isNull() || key != FGroundKey) {
         // Made once per place, size and skin: every scrolled frame then
         // copies opaque pixels instead of blending the veil again.
@@ -299,14 +313,12 @@ void TVTChatBox::DrawGround(QPainter &graphics, const QRect &target, const QPoin
         QPainter ground(&FGround);
         const QRect all(QPoint(), size());
         ground.fillRect(all, Qt::white);
-        if (skinned) {
-            // Fixed to the window: shifted by the box's own position. A
-            // veil makes it the transcript's own ground: a line scrolled
-            // under the top edge is cut there, not drawn through the
-            // header's fade, and text stays readable on any skin.
-            ground.drawImage(QPoint(-x(), -y()), background);
-            ground.fillRect(all, QColor(255, 255, 255, TranscriptVeil));
-        }
+        // Fixed to the window: shifted by the box's own position. A veil
+        // makes it the transcript's own ground: a line scrolled under the
+        // top edge is cut there, not drawn through the header's fade, and
+        // text stays readable on any skin.
+        ground.drawImage(QPoint(-x(), -y()), background);
+        ground.fillRect(all, QColor(255, 255, 255, TranscriptVeil));
     }
     // A plain copy: a smoothed one would be blended line by line.
     graphics.save();
@@ -344,8 +356,6 @@ void TVTChatBox::ClearChatItems()
         document->clear();
         FEntries.clear();
         FIdCount.clear();
-        FLinks.clear();
-        FTokens.clear();
         FVouched.clear();
         FImageNames.clear();
         FNaturalSizes.clear();
@@ -359,6 +369,34 @@ const TVTChatBox::TEntry *TVTChatBox::EntryOf(const QString &id) const
         if (it->Id == id || it->Ids.contains(id))
             return &*it;
     return nullptr;
+}
+
+const TVTChatBox::TEntry *TVTChatBox::EntryAt(int position) const
+{
+    // Entries lie in the document's order.
+    const auto after =
+        std::upper_bound(FEntries.begin(), FEntries.end(), position,
+                         [](int at, const TEntry &entry) { return at < entry.Start; });
+    if (after == FEntries.begin())
+        return nullptr;
+    const TEntry &entry = *std::prev(after);
+    return position <= entry.Start + entry.Length ? &entry : nullptr;
+}
+
+void TVTChatBox::OnAnchorClicked(const QUrl &url)
+{
+    // The browser puts its cursor on the link it activates (a click or
+    // the keyboard): that is where the link's entry lies.
+    const QTextCursor cursor = FWebBrowser->textCursor();
+    const TEntry *entry =
+        EntryAt(cursor.hasSelection() ? cursor.selectionStart() : cursor.position());
+    const QString token = url.toString();
+    if (!entry || !token.startsWith(TokenPrefix))
+        return;
+    bool ok = false;
+    const qsizetype n = QStringView(token).mid(TokenPrefix.size()).toInt(&ok);
+    if (ok && n >= 1 && n <= entry->Links.size())
+        Navigate(entry->Links[n - 1]);
 }
 
 bool TVTChatBox::FindHtmlObj(const QString &id) const
@@ -584,23 +622,21 @@ void TVTChatBox::Internal_AddMessage(const TMessage &message)
               });
 }
 
-QString TVTChatBox::LinkToken(const QString &address)
-{
-    // One token per address: links to the same place share one format
-    // instead of each message adding formats of its own.
-    QString &token = FTokens[address];
-    if (token.isEmpty()) {
-        token = TokenPrefix + QString::number(FLinks.size() + 1);
-        FLinks.insert(token, address);
-    }
-    return token;
-}
-
 void TVTChatBox::AppendEntry(const QString &id, const QString &html)
 {
-    const TAdaptedChatHtml adapted = AdaptChatHtml(
-        QStringLiteral("<div style=\"%1\">").arg(LineStyle) + html + QStringLiteral("</div>"),
-        [this](const QString &address) { return LinkToken(address); });
+    // Link addresses count within the entry, so a message's links carry
+    // the addresses every other message's do and add no formats.
+    QStringList links;
+    TAdaptedChatHtml adapted = AdaptChatHtml(QStringLiteral("<div style=\"%1\">").arg(LineStyle) +
+                                                 html + QStringLiteral("</div>"),
+                                             [&links](const QString &address) {
+                                                 qsizetype n = links.indexOf(address);
+                                                 if (n < 0) {
+                                                     n = links.size();
+                                                     links << address;
+                                                 }
+                                                 return TokenPrefix + QString::number(n + 1);
+                                             });
     QTextDocument *document = FWebBrowser->document();
     // Parsed apart: the first block of inserted HTML merges into the block
     // it lands in and would lose its own format (margins, bubble colour).
@@ -633,7 +669,12 @@ void TVTChatBox::AppendEntry(const QString &id, const QString &html)
     cursor.endEditBlock();
     QTextCursor end(document);
     end.movePosition(QTextCursor::End);
-    TEntry entry{id, start, end.position() - start, adapted.Ids};
+    TEntry entry{id,
+                 start,
+                 end.position() - start,
+                 std::move(adapted.Ids),
+                 std::move(links),
+                 std::move(adapted.LinkIds)};
     for (const QString &each : entry.Ids)
         ++FIdCount[each];
     if (!id.isEmpty())
@@ -827,14 +868,19 @@ void TVTChatBox::UpdateImages(const QString &id, const QString &file, bool pictu
     edit.endEditBlock();
 }
 
-void TVTChatBox::DisableLinks(const QString &anchorName, int from, int to)
+void TVTChatBox::DisableLinks(const TEntry &entry, const QString &id)
 {
+    const auto link = std::find_if(entry.LinkIds.begin(), entry.LinkIds.end(),
+                                   [&](const auto &each) { return each.first == id; });
+    if (link == entry.LinkIds.end())
+        return;
     std::vector<std::pair<int, int>> ranges;
-    ForFragments(FWebBrowser->document(), from, to, [&](const QTextFragment &fragment) {
-        const QTextCharFormat format = fragment.charFormat();
-        if (format.isAnchor() && format.anchorNames().contains(anchorName))
-            ranges.push_back({fragment.position(), fragment.length()});
-    });
+    ForFragments(FWebBrowser->document(), entry.Start, entry.Start + entry.Length,
+                 [&](const QTextFragment &fragment) {
+                     const QTextCharFormat format = fragment.charFormat();
+                     if (format.isAnchor() && format.anchorHref() == link->second)
+                         ranges.push_back({fragment.position(), fragment.length()});
+                 });
     for (const auto &[position, length] : ranges) {
         QTextCursor cursor(FWebBrowser->document());
         cursor.setPosition(position);
@@ -852,9 +898,11 @@ void TVTChatBox::DisableLinks(const QString &anchorName, int from, int to)
 void TVTChatBox::DisabledAllNoHintAutoWriteBackLinks()
 {
     UIGuarded(Site("TVTChatBox.DisabledAllNoHintAutoWriteBackLinks"), [&] {
-        QTextCursor end(FWebBrowser->document());
-        end.movePosition(QTextCursor::End);
-        DisableLinks(QStringLiteral("NoHintAutoWriteBack"), 0, end.position());
+        const QString id = QStringLiteral("NoHintAutoWriteBack");
+        if (!FIdCount.contains(id))
+            return;
+        for (const TEntry &entry : FEntries)
+            DisableLinks(entry, id);
     });
 }
 
@@ -864,7 +912,7 @@ void TVTChatBox::DisabledAllRecentMessageLinks(const QString &msgId)
         const QString name = QStringLiteral("ResendMessage") + msgId;
         const TEntry *entry = EntryOf(name);
         if (entry)
-            DisableLinks(name, entry->Start, entry->Start + entry->Length);
+            DisableLinks(*entry, name);
     });
 }
 

@@ -152,6 +152,7 @@ public:
 
 protected:
     void CustomPaint(QPainter &graphics, const QRect &rect) override;
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -164,11 +165,17 @@ private:
         QString Content;
         QString ObjectList;
     };
+    // A message or line: its range of the document, the element ids in it,
+    // the addresses of its links (the n-th link of an entry carries the
+    // address "about:vt<n>": the same link in every message is one format)
+    // and its elements that are links, with the address each carries.
     struct TEntry {
         QString Id;
         int Start = 0;
         int Length = 0;
         QStringList Ids;
+        QStringList Links;
+        std::vector<std::pair<QString, QString>> LinkIds;
     };
     // A queued add: a message, or a line when Line is set.
     struct TDelayItem {
@@ -191,12 +198,15 @@ private:
                                  int fitHeight = 0);
     void OnDelayItemTimer();
     void Navigate(const QString &rawUrl);
-    void DisableLinks(const QString &anchorName, int from, int to);
+    // Greys the link of the entry's element with the id.
+    void DisableLinks(const TEntry &entry, const QString &id);
     void UpdateImages(const QString &id, const QString &file, bool picture, int from, int to);
     void DoMouseWheel(bool down);
     void LayOutChildren();
     const TEntry *EntryOf(const QString &id) const;
-    QString LinkToken(const QString &address);
+    // The entry holding a position of the document, null when none.
+    const TEntry *EntryAt(int position) const;
+    void OnAnchorClicked(const QUrl &url);
     int ImagePositionAt(const QPoint &viewPos) const;
     void ForgetIds(const TEntry &entry);
 
@@ -210,8 +220,6 @@ private:
     QTimer FDelayTimer;
     std::vector<TEntry> FEntries;
     QHash<QString, int> FIdCount;
-    QHash<QString, QString> FLinks;   // token -> address as written
-    QHash<QString, QString> FTokens;  // address as written -> token
     QSet<QString> FVouched;           // paths the box rendered for opening
     QHash<QString, QUrl> FImageNames; // file|size -> resource
     struct TNaturalSize {
@@ -222,7 +230,7 @@ private:
     QHash<QString, TNaturalSize> FNaturalSizes; // file -> its picture's own size
     int FNextResource = 0;
     std::unique_ptr<QTextDocument> FParsed; // each entry's HTML, parsed apart
-    // The box's painted ground and what it was made for.
+    // The box's painted ground on a skin and what it was made for.
     struct TGroundKey {
         qint64 Background = 0;
         QPoint Pos;

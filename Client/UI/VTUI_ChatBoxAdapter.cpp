@@ -329,10 +329,10 @@ TAdaptedChatHtml AdaptChatHtml(const QString &html,
                 open.push_back({name, QStringLiteral("</span>"), QString()});
                 continue;
             }
-            const QString nameAttr =
-                id.isEmpty() ? QString() : QStringLiteral(" name=\"%1\"").arg(EscapeHtml(id));
-            out += QStringLiteral("<a href=\"%1\"%2%3>")
-                       .arg(EscapeHtml(linkToken(target)), nameAttr, mapped);
+            const QString token = linkToken(target);
+            if (!id.isEmpty())
+                result.LinkIds.push_back({id, token});
+            out += QStringLiteral("<a href=\"%1\"%2>").arg(EscapeHtml(token), mapped);
             open.push_back({name, QStringLiteral("</a>"), QString()});
             continue;
         }

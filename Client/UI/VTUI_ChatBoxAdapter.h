@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // Stands where a picture goes; the same character in the text is replaced.
@@ -29,6 +30,10 @@ struct TAdaptedChatHtml {
     QString Html;
     std::vector<TChatImagePlace> Images; // in placeholder order
     QStringList Ids;                     // every element id it holds
+    // The ids of elements that became links, each with its link's address
+    // in the document (the id itself is no anchor name: a name would make
+    // each message's link a format of its own).
+    std::vector<std::pair<QString, QString>> LinkIds;
 };
 
 // linkToken maps an address as the HTML names it (entities resolved) to

@@ -374,7 +374,7 @@ TEST(ChatBoxAdapter, MapsTheMarkupOntoTheDocument)
         {"clickable span",
          QStringLiteral("<span id=\"R1\" style=\"color:#28a9ff;cursor:pointer;\" "
                         "onclick=\"location.href='about:ResendMessage1'\">x</span>"),
-         QStringLiteral("<a href=\"about:vt1\" name=\"R1\" style=\"color:#28a9ff\">x</a>")},
+         QStringLiteral("<a href=\"about:vt1\" style=\"color:#28a9ff\">x</a>")},
         {"padding and em",
          QStringLiteral(
              "<div onselectstart=\"x\" style=\"clear:both;margin:0;padding:2px 0px 0px 16px;"
@@ -409,6 +409,10 @@ TEST(ChatBoxAdapter, MapsTheMarkupOntoTheDocument)
     }
     EXPECT_EQ(links, (QStringList{QStringLiteral("about:ResendMessage1"),
                                   QStringLiteral("http://a.cn/?a=1&b")}));
+    // The clickable span's id names its link apart from the document.
+    const TAdaptedChatHtml span = AdaptChatHtml(cases[0].Html, token);
+    EXPECT_EQ(span.LinkIds, (std::vector<std::pair<QString, QString>>{
+                                {QStringLiteral("R1"), QStringLiteral("about:vt3")}}));
     const TAdaptedChatHtml picture = AdaptChatHtml(cases[5].Html, token);
     ASSERT_EQ(picture.Images.size(), 1u);
     EXPECT_EQ(picture.Images[0].File, QStringLiteral("/p/a b.png"));

@@ -101,11 +101,14 @@ protected:
         return box;
     }
     static QString Text(TVTChatBox &box) { return box.WebBrowser()->document()->toPlainText(); }
-    // Where the first character of text is drawn, in the view.
-    static QPoint PointOf(TVTChatBox &box, const QString &text)
+    // Where the first character of text (its occurrence-th, from 0) is
+    // drawn, in the view.
+    static QPoint PointOf(TVTChatBox &box, const QString &text, int occurrence = 0)
     {
         QTextDocument *document = box.WebBrowser()->document();
-        const QTextCursor found = document->find(text);
+        QTextCursor found = document->find(text);
+        for (int n = 0; n < occurrence && !found.isNull(); ++n)
+            found = document->find(text, found);
         EXPECT_FALSE(found.isNull()) << text.toStdString();
         QTextCursor before(document), after(document);
         before.setPosition(found.selectionStart());
@@ -259,6 +262,43 @@ TEST_F(ChatBoxTest, MessagesLinkingTheSameAddressesAddNoFormats)
     EXPECT_EQ(box->WebBrowser()->document()->allFormats().size(), formats);
     Click(*box, PointOf(*box, QStringLiteral("http://a.cn/p")));
     EXPECT_EQ(Log, QStringList{QStringLiteral("url:http://a.cn/p")});
+}
+
+TEST_F(ChatBoxTest, LinksToOtherAddressesAddNoFormatsAndEachLeadsToItsOwn)
+{
+    // Each message's user, web and resend links lead somewhere else, yet
+    // the transcript keeps the formats its first messages made.
+    auto box = MakeBox();
+    const auto add = [&](int n) {
+        box->AddRecvMessage(QStringLiteral("Ann"), 100 + n, QString(), QStringLiteral("t"),
+                            QString::number(n), QStringLiteral("see http://a.cn/%1").arg(n), Font,
+                            false, QString(), false, false);
+        box->AddSendMessage(QStringLiteral("Me"), 0, QString(), QStringLiteral("t"),
+                            QStringLiteral("m%1").arg(n), QStringLiteral("lost"), Font, false,
+                            QString(), true, false);
+    };
+    add(1);
+    const auto formats = box->WebBrowser()->document()->allFormats().size();
+    add(2);
+    add(3);
+    EXPECT_EQ(box->WebBrowser()->document()->allFormats().size(), formats);
+    struct Case {
+        QString Click;
+        int Occurrence;
+        QString Logged;
+    } cases[] = {
+        {QStringLiteral("103"), 0, QStringLiteral("user:103")},
+        {QStringLiteral("101"), 0, QStringLiteral("user:101")},
+        {QStringLiteral("http://a.cn/2"), 0, QStringLiteral("url:http://a.cn/2")},
+        {QStringLiteral("[消息可能未送达"), 1, QStringLiteral("resend:m2")},
+        // The whole of the resend text is its link, not only its first mark.
+        {QStringLiteral("请点击重发"), 2, QStringLiteral("resend:m3")},
+    };
+    for (const Case &c : cases) {
+        Log.clear();
+        Click(*box, PointOf(*box, c.Click, c.Occurrence));
+        EXPECT_EQ(Log, QStringList{c.Logged}) << c.Click.toStdString();
+    }
 }
 
 TEST_F(ChatBoxTest, APictureOpensOnDoubleClickAndIsSwappedWhenDownloaded)

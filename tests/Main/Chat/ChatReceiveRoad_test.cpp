@@ -177,6 +177,8 @@ TEST_F(OneToOneRoad, AWithheldReceiptLosesTheMessageAndEachResendGoesUnderItsId)
         ASSERT_FALSE(last.isNull());
         QTextCursor inside(document);
         inside.setPosition(last.selectionStart() + 1);
+        // The browser puts its cursor on the link it activates.
+        Window->ChatBox()->WebBrowser()->setTextCursor(inside);
         emit Window->ChatBox()->WebBrowser()->anchorClicked(QUrl(inside.charFormat().anchorHref()));
     };
     const auto sentIds = [&] {
