@@ -8,13 +8,10 @@
 // lifetime, and a block goes with the last text or record it holds.
 
 #include <QString>
-#include <QStringView>
 
 #include <atomic>
 #include <cstddef>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <new>
 
@@ -44,8 +41,7 @@ public:
             return own;
         }
         if (FBlock.isNull() || BlockUnits - FUsed < units + 1) {
-            FBlock = QString(BlockUnits, Qt::Uninitialized);
-            FBlock.data(); // detached: ours to write
+            FBlock = QString(BlockUnits, Qt::Uninitialized); // ours alone to write
             FUsed = 0;
         }
         QString::DataPointer text = FBlock.data_ptr(); // one more reference
@@ -57,13 +53,6 @@ public:
         text.size = length;
         FUsed += length + 1;
         return QString(std::move(text));
-    }
-    QString Copy(QStringView text)
-    {
-        return Make(text.size(), [&text](char16_t *place) {
-            std::memcpy(place, text.utf16(), size_t(text.size()) * 2);
-            return text.size();
-        });
     }
 
 private:
