@@ -1,6 +1,7 @@
 #include "VTCore_Departments.h"
 
 #include "BTDOC20.h"
+#include "RecordBlocks.h"
 #include "VTBugReport.h"
 #include "VTCore_LoginAnswerRows.h"
 #include "VTCore_OtherUserFace.h"
@@ -138,6 +139,8 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
         // Every row is read before anything is built: one bad row leaves the
         // tree empty rather than half made.
         const std::vector<TDepartmentItem> departRows = ReadDepartmentRows(*departments);
+        // The nodes, by the ten thousand, share slabs.
+        TRecordSlabs slabs;
 
         // Rows by parent id, each bucket in answer order.
         std::unordered_map<qint64, std::vector<int>> byParent;
@@ -158,7 +161,7 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
             made.reserve(bucket->second.size());
             for (const int index : bucket->second) {
                 const TDepartmentItem &rowItem = departRows[size_t(index)];
-                auto node = std::make_shared<TDepartNode>();
+                auto node = MakeInSlabs<TDepartNode>(slabs);
                 node->DepartId = rowItem.DepartId;
                 node->DepartName = rowItem.DepartName;
                 node->ParentDepartId = rowItem.ParentDepartId;
@@ -196,6 +199,7 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
         {
             const qint32 ownId = FSession.CurrentUserId();
             TTextPool pool;
+            TTextBlocks texts; // the texts each user has alone
             for (const TDepartNodePtr &department : created) {
                 QString name = department->DepartName; // shares the department's text
                 pool.Share(name);
@@ -203,8 +207,8 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
             TLoginAnswerRow row;
             for (const TBTNode20 *child : users->ChildNodes()) {
                 row.Reset(*child);
-                auto node = std::make_shared<TDepartNode>();
-                ReadUserColumns(row, *node, DepartUserColumnShift, &pool);
+                auto node = MakeInSlabs<TDepartNode>(slabs);
+                ReadUserColumns(row, *node, DepartUserColumnShift, &pool, &texts);
                 node->NodeType = TDepartNode::UserNode;
                 if (node->UserId == ownId)
                     node->LoginStatus = FSession.CurrentUserLoginStatus();

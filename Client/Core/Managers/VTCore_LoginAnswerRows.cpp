@@ -1,6 +1,7 @@
 #include "VTCore_LoginAnswerRows.h"
 
 #include "BTDOC20.h"
+#include "RecordBlocks.h"
 #include "VTCore_OtherUser.h"
 #include "VTCore_RosterCommon.h"
 #include "VTException.h"
@@ -69,22 +70,31 @@ const TBTNode20 &TLoginAnswerRow::Column(const TRowKey &key) const
     return *node;
 }
 
-QString TLoginAnswerRow::TextInPlace(const TRowKey &key, TTextPool *pool) const
+QString TLoginAnswerRow::TextInPlace(const TRowKey &key, TTextPool *pool, TTextBlocks *blocks) const
 {
     const TBTNode20 &node = Column(key);
+    // The units up to the first NUL, as the document's wide strings read.
+    const auto length = [&node](const char16_t *units) {
+        const qsizetype count = node.DataSize() / 2;
+        qsizetype n = 0;
+        while (n < count && units[n])
+            ++n;
+        return n;
+    };
+    const bool wide = node.NodeType() == nt20_WideString && Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
     // A short wide string is looked up in the pool from a copy on the stack:
     // a text the pool holds already costs no allocation.
     constexpr quint32 StackBytes = 256;
-    if (pool && node.NodeType() == nt20_WideString && node.DataSize() <= StackBytes &&
-        Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+    if (pool && wide && node.DataSize() <= StackBytes) {
         char16_t units[StackBytes / 2];
         node.ReadBuffer(units);
-        const qsizetype count = node.DataSize() / 2;
-        qsizetype length = 0;
-        while (length < count && units[length])
-            ++length;
-        return pool->Intern(QStringView(units, length));
+        return pool->Intern(QStringView(units, length(units)));
     }
+    if (!pool && blocks && wide)
+        return blocks->Make((node.DataSize() + 1) / 2, [&](char16_t *place) {
+            node.ReadBuffer(place);
+            return length(place);
+        });
     QString text = Text(key);
     if (pool)
         pool->Share(text);
@@ -96,11 +106,12 @@ quint8 NormalizeSex(qint64 value)
     return value >= 1 && value <= 3 ? quint8(value) : 0;
 }
 
-void ReadUserColumns(const TLoginAnswerRow &row, TOtherUser &user, int columnShift, TTextPool *pool)
+void ReadUserColumns(const TLoginAnswerRow &row, TOtherUser &user, int columnShift, TTextPool *pool,
+                     TTextBlocks *blocks)
 {
     const auto k = [columnShift](const char *key) { return TRowKey(key).Shifted(columnShift); };
     const auto text = [&](const char *key, TTextPool *shared = nullptr) {
-        return row.TextInPlace(k(key), shared);
+        return row.TextInPlace(k(key), shared, blocks);
     };
     user.UserId = row.Int32("$1");
     user.UserName = text("$8");

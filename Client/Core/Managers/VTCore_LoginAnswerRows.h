@@ -21,6 +21,7 @@
 
 class TBTNode20;
 class TOtherUser;
+class TTextBlocks;
 class TTextPool;
 
 inline constexpr const char *VTCore_LoginAnswerRowsUnit = "VTCore_LoginAnswerRows";
@@ -97,8 +98,10 @@ public:
     const TBTNode20 &Column(const TRowKey &key) const;
 
     // A required text column as Text reads it, a wide string copied straight
-    // from the document (no intermediate copy); with pool, the pool's copy.
-    QString TextInPlace(const TRowKey &key, TTextPool *pool = nullptr) const;
+    // from the document (no intermediate copy); with pool, the pool's copy;
+    // else with blocks, a copy in the blocks.
+    QString TextInPlace(const TRowKey &key, TTextPool *pool = nullptr,
+                        TTextBlocks *blocks = nullptr) const;
 
     // Made when a report needs it: a list of tens of thousands of rows
     // formats no text per row.
@@ -129,9 +132,9 @@ quint8 NormalizeSex(qint64 value);
 // department-user rows carry the same columns with numbers lowered by 6
 // (columnShift 6). "$1" is the same in both. Raises at the first missing column.
 // With pool, the texts many records repeat (department name, job title, room
-// number) are the pool's copies.
+// number) are the pool's copies; with blocks, the others are copied there.
 void ReadUserColumns(const TLoginAnswerRow &row, TOtherUser &user, int columnShift,
-                     TTextPool *pool = nullptr);
+                     TTextPool *pool = nullptr, TTextBlocks *blocks = nullptr);
 
 // Copies onto user the profile nodes that row holds by their plain names
 // ("nickname", "signature", "actualname", "sex", "telephone", "mobile", "fax",

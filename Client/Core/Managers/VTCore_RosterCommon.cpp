@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <dirent.h>
 #include <mutex>
@@ -68,12 +69,26 @@ bool IsPlainFileName(QStringView name)
 }
 
 // 1: listed, 0: usable but missing, -1: no usable name (never missing).
-int CacheState(const TFolderNames &names, const QString &name)
+int CacheState(const TFolderNames &names, const QString &name, size_t hash)
 {
     if (name.isEmpty() || !IsPlainFileName(name))
         return -1;
-    return names.Contains(name) ? 1 : 0;
+    return names.Contains(name, hash) ? 1 : 0;
 }
+
+int CacheState(const TFolderNames &names, const QString &name)
+{
+    return CacheState(names, name, TFolderNames::Hash(name));
+}
+
+// The hashes of a user's face and photo names.
+struct TPictureHashes {
+    size_t Face = 0;
+    size_t Photo = 0;
+};
+
+void PrepareNewUserRecord(TOtherUser &user, const TPictureCaches &caches, IDelayDown &delayDown,
+                          const TPictureHashes &hashes);
 
 } // namespace
 
@@ -128,12 +143,11 @@ void TFolderNames::Append(const char *name)
     FNames.push_back({offset, FText.size() - offset});
 }
 
-bool TFolderNames::Contains(QStringView name) const
+bool TFolderNames::Contains(QStringView name, size_t hash) const
 {
     if (FSlots.empty())
         return false;
     const size_t mask = FSlots.size() - 1;
-    const size_t hash = qHash(name);
     for (size_t slot = hash & mask; FSlots[slot].Length != 0; slot = (slot + 1) & mask) {
         const TSlot &at = FSlots[slot];
         if (at.Hash == hash && qsizetype(at.Length - 1) == name.size() &&
@@ -143,17 +157,16 @@ bool TFolderNames::Contains(QStringView name) const
     return false;
 }
 
-void TFolderNames::PrefetchSlot(QStringView name) const
+void TFolderNames::PrefetchSlot(size_t hash) const
 {
     if (!FSlots.empty())
-        __builtin_prefetch(&FSlots[qHash(name) & (FSlots.size() - 1)]);
+        __builtin_prefetch(&FSlots[hash & (FSlots.size() - 1)]);
 }
 
-void TFolderNames::PrefetchText(QStringView name) const
+void TFolderNames::PrefetchText(size_t hash) const
 {
     if (FSlots.empty())
         return;
-    const size_t hash = qHash(name);
     const TSlot &at = FSlots[hash & (FSlots.size() - 1)];
     if (at.Hash == hash && at.Length != 0)
         __builtin_prefetch(FText.constData() + at.Offset);
@@ -355,34 +368,56 @@ void TTextPool::Grow()
 
 void PrepareNewUserRecord(TOtherUser &user, const TPictureCaches &caches, IDelayDown &delayDown)
 {
-    const int face = CacheState(caches.FFaces, user.FaceFile);
+    PrepareNewUserRecord(user, caches, delayDown,
+                         {TFolderNames::Hash(user.FaceFile), TFolderNames::Hash(user.PhotoFile)});
+}
+
+namespace
+{
+
+void PrepareNewUserRecord(TOtherUser &user, const TPictureCaches &caches, IDelayDown &delayDown,
+                          const TPictureHashes &hashes)
+{
+    const int face = CacheState(caches.Faces(), user.FaceFile, hashes.Face);
     if (face == 0)
         delayDown.DelayDown(user.UserId, false, user.FaceFile, QString());
-    if (caches.PhotoFileLoss(user))
+    if (CacheState(caches.Photos(), user.PhotoFile, hashes.Photo) == 0)
         delayDown.DelayDown(user.UserId, false, QString(), user.PhotoFile);
     // Without a cached copy the rebuild would find nothing to load.
     if (face == 1)
         DeferFaceImage(user);
 }
 
+} // namespace
+
 void PrepareNewUserRecords(const std::vector<TOtherUser *> &users, const TPictureCaches &caches,
                            IDelayDown &delayDown)
 {
-    // Slots are loaded eight users ahead, their texts four ahead: by then
-    // the slot is at hand.
+    // Each user's names are hashed once, eight users ahead, and their slots
+    // loaded then; their texts four ahead: by then the slot is at hand.
     constexpr size_t SlotsAhead = 8;
     constexpr size_t TextsAhead = 4;
-    const auto ahead = [&](size_t index, auto &&load) {
+    std::array<TPictureHashes, SlotsAhead> ahead; // user i's at i % SlotsAhead
+    const auto hashAhead = [&](size_t index) {
         if (index >= users.size())
             return;
         const TOtherUser &user = *users[index];
-        (caches.FFaces.*load)(user.FaceFile);
-        (caches.FPhotos.*load)(user.PhotoFile);
+        TPictureHashes &hashes = ahead[index % SlotsAhead];
+        hashes = {TFolderNames::Hash(user.FaceFile), TFolderNames::Hash(user.PhotoFile)};
+        caches.Faces().PrefetchSlot(hashes.Face);
+        caches.Photos().PrefetchSlot(hashes.Photo);
     };
+    for (size_t i = 0; i < SlotsAhead; ++i)
+        hashAhead(i);
     for (size_t i = 0; i < users.size(); ++i) {
-        ahead(i + SlotsAhead, &TFolderNames::PrefetchSlot);
-        ahead(i + TextsAhead, &TFolderNames::PrefetchText);
-        PrepareNewUserRecord(*users[i], caches, delayDown);
+        const TPictureHashes hashes = ahead[i % SlotsAhead];
+        hashAhead(i + SlotsAhead);
+        if (i + TextsAhead < users.size()) {
+            const TPictureHashes &later = ahead[(i + TextsAhead) % SlotsAhead];
+            caches.Faces().PrefetchText(later.Face);
+            caches.Photos().PrefetchText(later.Photo);
+        }
+        PrepareNewUserRecord(*users[i], caches, delayDown, hashes);
     }
 }
 

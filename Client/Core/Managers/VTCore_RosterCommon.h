@@ -59,12 +59,14 @@ class TFolderNames
 {
 public:
     explicit TFolderNames(const QString &folder); // a missing folder lists nothing
-    bool Contains(QStringView name) const;
+    static size_t Hash(QStringView name) { return qHash(name); }
+    bool Contains(QStringView name) const { return Contains(name, Hash(name)); }
+    bool Contains(QStringView name, size_t hash) const;
     // Look-ups of tens of thousands of names wait mostly for memory: the
-    // slot of name, then (the slot at hand) its text, loaded ahead of the
-    // look-up.
-    void PrefetchSlot(QStringView name) const;
-    void PrefetchText(QStringView name) const;
+    // slot of a name's hash, then (the slot at hand) its text, loaded ahead
+    // of the look-up.
+    void PrefetchSlot(size_t hash) const;
+    void PrefetchText(size_t hash) const;
 
 private:
     struct TName {
@@ -98,11 +100,10 @@ public:
     bool PhotoFileLoss(const TOtherUser &user) const;
     // The user has a usable face file whose cached copy exists.
     bool FaceFileCached(const TOtherUser &user) const;
+    const TFolderNames &Faces() const { return FFaces; }
+    const TFolderNames &Photos() const { return FPhotos; }
 
 private:
-    friend void PrepareNewUserRecord(TOtherUser &, const TPictureCaches &, IDelayDown &);
-    friend void PrepareNewUserRecords(const std::vector<TOtherUser *> &, const TPictureCaches &,
-                                      IDelayDown &);
     TFolderNames FFaces;
     TFolderNames FPhotos;
 };

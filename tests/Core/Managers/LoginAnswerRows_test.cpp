@@ -1,12 +1,17 @@
 // The compact-key row reader: key parsing, integer columns of any width,
 // text and date-time kinds, missing and unfitting columns, and the profile
-// columns shared by contact and department-user rows.
+// columns shared by contact and department-user rows; the shared blocks the
+// texts and records of a large roster are made in.
 #include "BTDOC20.h"
+#include "RecordBlocks.h"
 #include "VTCore_LoginAnswerRows.h"
 #include "VTCore_OtherUser.h"
+#include "VTCore_RosterCommon.h"
 #include "VTException.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace
 {
@@ -180,6 +185,90 @@ TEST(LoginAnswerRows, ProfileColumnsAreSharedWithAShift)
     row.ChildNodes().FindNodeByName(key(14, ".3"))->Detach();
     TOtherUser partial;
     EXPECT_THROW(ReadUserColumns(TLoginAnswerRow(row), partial, shift), Exception);
+}
+
+TEST(RecordBlocks, TextsReadFromBlocksOrThePoolEqualTheDocumentsOwn)
+{
+    TBTDOC20 doc;
+    TBTNode20 &row = *doc.TopNode()->AddDirectory(QStringLiteral("row"));
+    const QString longText(TTextBlocks::LongText + 1, u'长');
+    const char16_t withNul[] = {u'a', u'b', 0, u'c', 0};
+    const std::pair<const char *, QString> cases[] = {
+        {"$1", QStringLiteral(u"名字")},
+        {"$2", QString()},
+        {"$3", longText},
+        {"$4", QString()}, // written below: text after a NUL
+        {"$5", QStringLiteral("ansi")},
+    };
+    for (const auto &[key, text] : cases)
+        if (QLatin1String(key) == QLatin1String("$5"))
+            row.AddAnsiString(QString::fromLatin1(key), text);
+        else
+            row.AddWideString(QString::fromLatin1(key), text);
+    row.ChildNodes().FindNodeByName(QStringLiteral("$4"))->WriteBuffer(withNul, sizeof withNul);
+
+    TTextPool pool;
+    auto blocks = std::make_unique<TTextBlocks>();
+    const TLoginAnswerRow reader(row);
+    std::vector<QString> fromBlocks;
+    for (const auto &[key, text] : cases) {
+        const QString own = reader.Text(key);
+        const QString pooled = reader.TextInPlace(key, &pool);
+        const QString blocked = reader.TextInPlace(key, nullptr, blocks.get());
+        for (const QString &read : {pooled, blocked})
+            EXPECT_EQ(read, own) << key;
+        // Empty texts read as the document reads them (pooled ones are null).
+        EXPECT_EQ(blocked.isNull(), own.isNull()) << key;
+        EXPECT_EQ(blocked.utf16()[blocked.size()], 0) << key;
+        fromBlocks.push_back(blocked);
+    }
+    EXPECT_EQ(fromBlocks[3], QStringLiteral("ab"));
+
+    // Texts outlive their blocks, and a change to one leaves its neighbour be.
+    QString second = reader.TextInPlace("$4", nullptr, blocks.get());
+    blocks.reset();
+    fromBlocks[3] += QStringLiteral("xyz");
+    EXPECT_EQ(fromBlocks[3], QStringLiteral("abxyz"));
+    EXPECT_EQ(second, QStringLiteral("ab"));
+    EXPECT_EQ(fromBlocks[0], QStringLiteral(u"名字"));
+    // The last text left in a block may grow over its dead neighbours.
+    fromBlocks.clear();
+    QString alone = std::move(second);
+    alone.append(QString(40, u'z'));
+    EXPECT_EQ(alone, QStringLiteral("ab") + QString(40, u'z'));
+}
+
+TEST(RecordBlocks, RecordsInSlabsAreFreedWithTheLastOneInEachInAnyOrderOnAnyThread)
+{
+    static std::atomic<int> alive{0};
+    struct TRecord {
+        TRecord() { ++alive; }
+        ~TRecord() { --alive; }
+        QString Text = QStringLiteral("x");
+        char Padding[500] = {};
+    };
+    // Enough records for several slabs; every other one let go at once.
+    std::vector<std::shared_ptr<TRecord>> kept;
+    {
+        TRecordSlabs slabs;
+        for (int i = 0; i < 1000; ++i) {
+            auto record = MakeInSlabs<TRecord>(slabs);
+            record->Padding[499] = char(i);
+            if (i % 2 == 0)
+                kept.push_back(std::move(record));
+        }
+        EXPECT_EQ(alive, 500);
+    }
+    EXPECT_EQ(alive, 500);
+    for (size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(kept[i]->Padding[499], char(i * 2)) << i;
+    // The rest go on another thread, the last ones first.
+    std::thread releaser([&kept] {
+        while (!kept.empty())
+            kept.pop_back();
+    });
+    releaser.join();
+    EXPECT_EQ(alive, 0);
 }
 
 } // namespace
