@@ -113,7 +113,6 @@ struct TFixture {
         TGroupHistoryLinks &page = links.Page;
         page.Id = [] { return Peer; };
         page.ServerMessages = [] { return true; };
-        page.SelfName = [] { return QStringLiteral(u"张明"); };
         Page = std::make_unique<TChatHistoryPage>(Session, std::move(links), nullptr);
         Page->resize(420, 600);
         Page->show();

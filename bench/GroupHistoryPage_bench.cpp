@@ -97,7 +97,6 @@ struct TFixture {
         DB.OpenDatabase();
         TGroupHistoryLinks links;
         links.Id = [] { return GroupId; };
-        links.SelfName = [] { return QStringLiteral(u"张明"); };
         Page = std::make_unique<TGroupHistoryPage>(Session, std::move(links), nullptr);
         Page->resize(420, 600);
         Page->show();

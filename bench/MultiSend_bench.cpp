@@ -47,7 +47,6 @@ struct TMultiSendBench {
         }
         TMultiSendLinks links;
         links.Form.IsForeground = [](const QWidget &) { return true; };
-        links.ServerTime = [] { return DateTime::Now(); };
         Window = OpenMultiSendForm(Session, links, QStringLiteral("bench"), QString(),
                                    ids.join(u','), QString(), mode);
     }

@@ -65,8 +65,6 @@ struct TSMSBench {
         TSMSLinks links;
         links.Form.IsForeground = [](const QWidget &) { return true; };
         links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1600, 900); };
-        links.FindEntry = [](qint32) { return std::shared_ptr<TAddrLstNode_Item>(); };
-        links.OwnName = [] { return QStringLiteral("Me"); };
         Windows = std::make_unique<TSMSGroupChatWindows>(Session, links);
         Window = Windows->Open(Own);
         if (!Window)

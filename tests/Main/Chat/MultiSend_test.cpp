@@ -74,7 +74,6 @@ protected:
         TMultiSendLinks links;
         links.Form.IsForeground = [](const QWidget &) { return true; };
         links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1280, 1000); };
-        links.ServerTime = [] { return DateTime::Now(); };
         links.FileSize = [this](const QString &path) { return Sizes.value(path, 10); };
         links.FolderSize = [this](const QString &path) { return Sizes.value(path, 10); };
         links.Wizard = &Wizard;
