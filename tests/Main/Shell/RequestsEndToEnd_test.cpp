@@ -105,7 +105,6 @@ TEST(RequestsEndToEnd, RemoteAssistanceAcceptedFromTheToastShowsTheViewerUntilTh
         links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1600, 900); };
         TRemoteDesktopManager *manager = end.Manager.get();
         links.RemoteAssist = RemoteAssistLinksOf([manager] { return manager; });
-        links.CancelSessions = [manager](qint32 id) { manager->Cancel(id); };
         end.Windows = std::make_unique<TChatWindows>(session, links);
     }));
     // Contacts, so b's toast finds a.
