@@ -85,11 +85,7 @@ struct TSMSBench {
     TChatManager Chat{Host, Neighbours};
     TServerInfo Info;
     QHash<qint32, TOtherUserPtr> Users;
-    std::unique_ptr<TCurrentUser> Me = [] {
-        auto own = SessionTest::OwnUser(QStringLiteral("Me"));
-        own->UserId = Own;
-        return own;
-    }();
+    std::unique_ptr<TCurrentUser> Me = SessionTest::OwnUser(QStringLiteral("Me"), Own);
     // The receivers, the own user, the chat manager and the server's
     // information as the window reads them: through its session.
     TClientSession Session{[this] {

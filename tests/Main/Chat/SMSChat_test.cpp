@@ -124,11 +124,7 @@ protected:
     TServerInfo Info;
     TAddressListManager AddressList{Engine};
     QHash<qint32, TOtherUserPtr> Users;
-    std::unique_ptr<TCurrentUser> Me = [] {
-        auto own = SessionTest::OwnUser(QStringLiteral("Me"));
-        own->UserId = Own;
-        return own;
-    }();
+    std::unique_ptr<TCurrentUser> Me = SessionTest::OwnUser(QStringLiteral("Me"), Own);
     // A session over the fixture's users and managers: the requests are read
     // from the recording engine under them.
     TClientSession Session{[this] {
