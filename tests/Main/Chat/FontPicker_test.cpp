@@ -112,7 +112,7 @@ TEST(FontPicker, OwnerStoresOnlyAChangedFontTextAndTheOtherWindowsFollow)
 TEST(InputPickers, APickerGoesAboveItsButtonAndANewOneReplacesTheOld)
 {
     // The font store is the test's: an empty session relays the change.
-    TClientSession session(nullptr);
+    TClientSession session;
     QWidget window;
     window.resize(400, 300);
     auto *button = new QWidget(&window);
