@@ -4,6 +4,7 @@
 // (goal 50 ms).
 #include "BenchWidgets.h"
 #include "ClientSession.h"
+#include "EngineSession.h"
 #include "PeerAddressBook.h"
 #include "VTCore_AddressList.h"
 #include "VTCore_VelotalkClient.h"
@@ -19,7 +20,7 @@ constexpr qint32 BigCategory = 1;
 
 struct TFixture {
     TVelotalkClient Engine;
-    TClientSession Session{&Engine};
+    TClientSession Session{EngineSessionParts(Engine)};
     TVTZoneView View;
     TZVS_AddressList *List = nullptr;
     QImage Canvas{280, 800, QImage::Format_ARGB32_Premultiplied};

@@ -113,7 +113,6 @@ struct TFixture {
         TGroupHistoryLinks &page = links.Page;
         page.Id = [] { return Peer; };
         page.ServerMessages = [] { return true; };
-        page.SelfName = [] { return QStringLiteral(u"张明"); };
         Page = std::make_unique<TChatHistoryPage>(Session, std::move(links), nullptr);
         Page->resize(420, 600);
         Page->show();
@@ -125,11 +124,7 @@ struct TFixture {
     QTemporaryDir Dir;
     TUSERDBManager DB;
     const QHash<qint32, TOtherUserPtr> Users;
-    std::unique_ptr<TCurrentUser> Own = [] {
-        auto own = SessionTest::OwnUser(QStringLiteral(u"张明"));
-        own->UserId = Me;
-        return own;
-    }();
+    std::unique_ptr<TCurrentUser> Own = SessionTest::OwnUser(QStringLiteral(u"张明"), Me);
     // The history, the own user and the login's password as the page reads
     // them: through its session.
     TClientSession Session{[this] {

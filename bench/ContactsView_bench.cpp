@@ -3,6 +3,7 @@
 // (goal 100 ms) and a switch of sort type and of row size (goal 50 ms).
 #include "BenchWidgets.h"
 #include "ClientSession.h"
+#include "EngineSession.h"
 #include "PeerRoster.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_ManagerLock.h"
@@ -17,7 +18,7 @@ using namespace TestPeer;
 
 struct TFixture {
     TVelotalkClient Engine;
-    TClientSession Session{&Engine};
+    TClientSession Session{EngineSessionParts(Engine)};
     TVTZoneView View;
     TZVS_Contacts *Contacts = nullptr;
     QImage Canvas{280, 800, QImage::Format_ARGB32_Premultiplied};

@@ -11,6 +11,7 @@
 #include "ChatFrm.h"
 #include "ClientSession.h"
 #include "ConversationRouter.h"
+#include "EngineSession.h"
 #include "GroupChatFrm.h"
 #include "VTCore_Groups.h"
 #include "VTCore_MsgBoxItems.h"
@@ -122,7 +123,7 @@ void PushIntoGroupWindow(benchmark::State &state)
     for (auto _ : state) {
         TVelotalkClient client;
         client.CurrentUser().UserId = 10001;
-        TClientSession session(&client);
+        TClientSession session(EngineSessionParts(client));
         client.GroupManager()->PutRecord(GroupId, [](TGroup &group) {
             group.GroupName = QStringLiteral(u"研发中心");
             group.OwnerId = 10002;

@@ -19,7 +19,7 @@ namespace
 
 struct TFixture {
     QTemporaryDir Dir;
-    TClientSession Session{nullptr};
+    TClientSession Session;
 
     TFixture()
     {

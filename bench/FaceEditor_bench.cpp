@@ -45,7 +45,7 @@ struct TEditorFixture {
     ~TEditorFixture() { CloseChangeFaceForm(); }
 
     QTemporaryDir Dir;
-    TClientSession Session{nullptr};
+    TClientSession Session;
     TfrmChangePicture *Form = nullptr;
 };
 

@@ -48,7 +48,7 @@ struct TOwnerWindow {
         host.GetMembers = [](bool, qint32) {};
         Window = std::make_unique<TfrmChangeGroupOwner>(Session, false, host);
     }
-    TClientSession Session{nullptr};
+    TClientSession Session;
     std::vector<TGroupMemberCopy> Copies = MakeMembers();
     std::unique_ptr<TfrmChangeGroupOwner> Window;
 };

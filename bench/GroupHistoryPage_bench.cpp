@@ -97,7 +97,6 @@ struct TFixture {
         DB.OpenDatabase();
         TGroupHistoryLinks links;
         links.Id = [] { return GroupId; };
-        links.SelfName = [] { return QStringLiteral(u"张明"); };
         Page = std::make_unique<TGroupHistoryPage>(Session, std::move(links), nullptr);
         Page->resize(420, 600);
         Page->show();
@@ -106,11 +105,7 @@ struct TFixture {
     QTemporaryDir Dir;
     TUSERDBManager DB;
     const QHash<qint32, TOtherUserPtr> Users;
-    std::unique_ptr<TCurrentUser> Me = [] {
-        auto own = SessionTest::OwnUser(QStringLiteral(u"张明"));
-        own->UserId = 1000;
-        return own;
-    }();
+    std::unique_ptr<TCurrentUser> Me = SessionTest::OwnUser(QStringLiteral(u"张明"), 1000);
     // The history and the own user as the page reads them: through its
     // session.
     TClientSession Session{[this] {

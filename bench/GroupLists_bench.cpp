@@ -11,6 +11,7 @@
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/release/bench/GroupLists_bench
 #include "BenchWidgets.h"
 #include "ClientSession.h"
+#include "EngineSession.h"
 #include "VTCore_Groups.h"
 #include "VTCore_Rooms.h"
 #include "VTCore_VelotalkClient.h"
@@ -75,7 +76,7 @@ struct TBench {
     }
 
     TVelotalkClient Client;
-    TClientSession Session{&Client};
+    TClientSession Session{EngineSessionParts(Client)};
     std::unordered_map<qint32, TVisitorCopy> Visitors;
     TVTZoneView GroupView, VisitorView;
     TZVS_Groups *Groups = nullptr;

@@ -5,6 +5,7 @@
 #include "BenchInstallation.h"
 #include "BenchMemory.h"
 #include "ClientSession.h"
+#include "EngineSession.h"
 #include "GroupChatFrm.h"
 #include "VTCore_Groups.h"
 #include "VTCore_Rooms.h"
@@ -56,7 +57,7 @@ struct TSummary {
 
 struct TFixture {
     TVelotalkClient Client;
-    TClientSession Session{&Client};
+    TClientSession Session{EngineSessionParts(Client)};
     TGroupChatWindows<TGroupSide> Windows{Session, DefaultGroupChatLinks(Session)};
 };
 

@@ -93,11 +93,7 @@ struct TMemberPage {
         List->resize(220, 600);
     }
     const QHash<qint32, TOtherUserPtr> Users;
-    std::unique_ptr<TCurrentUser> Me = [] {
-        auto own = SessionTest::OwnUser(QStringLiteral("Me"));
-        own->UserId = 1;
-        return own;
-    }();
+    std::unique_ptr<TCurrentUser> Me = SessionTest::OwnUser(QStringLiteral("Me"), 1);
     // The own user as the list reads it: through its session.
     TClientSession Session{SessionTest::UsersParts(Users, Me.get())};
     TGroupChatCopy Record;

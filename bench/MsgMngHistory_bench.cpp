@@ -15,6 +15,7 @@
 #include "AES.h"
 #include "BenchInstallation.h"
 #include "ClientSession.h"
+#include "EngineSession.h"
 #include "MsgMngFrm.h"
 #include "PageTurns.h"
 #include "PeerRoster.h"
@@ -171,7 +172,7 @@ struct TFixture {
 
     QTemporaryDir Dir;
     TVelotalkClient Client;
-    TClientSession Session{&Client};
+    TClientSession Session{EngineSessionParts(Client)};
     TYesPrompts Yes;
     std::unique_ptr<TfrmMsgMng> Form;
 };

@@ -13,6 +13,7 @@
 #include "BenchInstallation.h"
 #include "BenchMemory.h"
 #include "ClientSession.h"
+#include "EngineSession.h"
 #include "MsgMngFrm.h"
 #include "PeerRoster.h"
 #include "VTCore_AddressList.h"
@@ -70,7 +71,7 @@ struct TLoaded {
     }
     QTemporaryDir Dir;
     TVelotalkClient Client;
-    TClientSession Session{&Client};
+    TClientSession Session{EngineSessionParts(Client)};
     qint32 Deep = 0;
 };
 

@@ -47,7 +47,6 @@ struct TMultiSendBench {
         }
         TMultiSendLinks links;
         links.Form.IsForeground = [](const QWidget &) { return true; };
-        links.ServerTime = [] { return DateTime::Now(); };
         Window = OpenMultiSendForm(Session, links, QStringLiteral("bench"), QString(),
                                    ids.join(u','), QString(), mode);
     }
@@ -58,11 +57,7 @@ struct TMultiSendBench {
     TChatNeighbours Neighbours{.History = &History};
     TChatManager Chat{Host, Neighbours};
     QHash<qint32, TOtherUserPtr> Users;
-    std::unique_ptr<TCurrentUser> Me = [] {
-        auto own = SessionTest::OwnUser(QStringLiteral("Me"));
-        own->UserId = 1;
-        return own;
-    }();
+    std::unique_ptr<TCurrentUser> Me = SessionTest::OwnUser(QStringLiteral("Me"), 1);
     // The receivers and the own user as the window finds them: through its
     // session, over the bench's chat manager.
     TClientSession Session{[this] {

@@ -65,8 +65,6 @@ struct TSMSBench {
         TSMSLinks links;
         links.Form.IsForeground = [](const QWidget &) { return true; };
         links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1600, 900); };
-        links.FindEntry = [](qint32) { return std::shared_ptr<TAddrLstNode_Item>(); };
-        links.OwnName = [] { return QStringLiteral("Me"); };
         Windows = std::make_unique<TSMSGroupChatWindows>(Session, links);
         Window = Windows->Open(Own);
         if (!Window)
@@ -87,11 +85,7 @@ struct TSMSBench {
     TChatManager Chat{Host, Neighbours};
     TServerInfo Info;
     QHash<qint32, TOtherUserPtr> Users;
-    std::unique_ptr<TCurrentUser> Me = [] {
-        auto own = SessionTest::OwnUser(QStringLiteral("Me"));
-        own->UserId = Own;
-        return own;
-    }();
+    std::unique_ptr<TCurrentUser> Me = SessionTest::OwnUser(QStringLiteral("Me"), Own);
     // The receivers, the own user, the chat manager and the server's
     // information as the window reads them: through its session.
     TClientSession Session{[this] {

@@ -121,7 +121,7 @@ struct TBandScreen : IRemoteScreen {
 
 void BM_ViewerRepaintAfterBand(benchmark::State &state)
 {
-    TClientSession session(nullptr);
+    TClientSession session;
     auto remote = std::make_shared<TBandScreen>();
     TfrmRemoteDesktopViewer viewer(session, remote);
     viewer.resize(1920, 1080);

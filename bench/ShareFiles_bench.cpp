@@ -67,11 +67,7 @@ struct TPage {
     }
 
     const QHash<qint32, TOtherUserPtr> Users;
-    std::unique_ptr<TCurrentUser> Me = [] {
-        auto own = SessionTest::OwnUser(QStringLiteral("Me"));
-        own->UserId = 100;
-        return own;
-    }();
+    std::unique_ptr<TCurrentUser> Me = SessionTest::OwnUser(QStringLiteral("Me"), 100);
     // The own user as the page reads it: through its session.
     TClientSession Session{SessionTest::UsersParts(Users, Me.get())};
     TFakeShareShelf Shelf;

@@ -96,7 +96,7 @@ struct TFixture {
 
     QTemporaryDir Dir;
     TUSERDBManager DB;
-    TClientSession Session{nullptr};
+    TClientSession Session;
     TScriptedPrompts Prompts; // every question answered Yes
     QImage Canvas{700, 500, QImage::Format_ARGB32_Premultiplied};
 };

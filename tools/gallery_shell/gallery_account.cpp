@@ -204,7 +204,7 @@ int RenderPasswordWizard(TGalleryCamera &camera, TClientSession &session)
 
 int RenderAccountScenes(TGalleryCamera &camera)
 {
-    TClientSession session(nullptr);
+    TClientSession session;
     QTemporaryDir dir;
     return RenderProfile(camera, session) + RenderEditors(camera, session, dir) +
            RenderCamera(camera) + RenderPasswordWizard(camera, session);

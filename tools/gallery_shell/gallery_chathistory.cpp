@@ -120,7 +120,6 @@ TOtherUserPtr SceneUser(qint32 id)
 TChatLinks Links(TClientSession &session, QStringList &warnings)
 {
     TChatLinks links = DefaultChatLinks(session);
-    links.History.Page.SelfName = [] { return QStringLiteral(u"张明"); };
     links.History.Warn = [&warnings](const QString &text) { warnings << text; };
     return links;
 }

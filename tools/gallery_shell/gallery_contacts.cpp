@@ -90,7 +90,7 @@ struct TGalleryHost {
 int RenderContactScenes(TGalleryCamera &camera)
 {
     int failures = 0;
-    TClientSession session(nullptr);
+    TClientSession session;
     TGalleryHost gallery;
     const TContactDialogsHost host = gallery.Host();
 

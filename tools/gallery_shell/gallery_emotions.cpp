@@ -53,7 +53,7 @@ int RenderEmotionScenes(TGalleryCamera &camera)
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
-    TClientSession session(nullptr);
+    TClientSession session;
     const QString root = dir.path() + QStringLiteral("/");
     session.SetUserRoot(root);
     const QString folder = CustomEmotions::PictureFolder(root);

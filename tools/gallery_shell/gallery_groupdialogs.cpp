@@ -83,7 +83,7 @@ TGroupDialogsHost GalleryHost()
 int RenderGroupDialogScenes(TGalleryCamera &camera)
 {
     int failures = 0;
-    TClientSession session(nullptr);
+    TClientSession session;
     const TGroupDialogsHost host = GalleryHost();
 
     OpenAddGroupForm(session, {}, host);

@@ -58,7 +58,7 @@ TGroupDialogsHost GalleryHost()
 int RenderGroupJoinScenes(TGalleryCamera &camera)
 {
     int failures = 0;
-    TClientSession session(nullptr);
+    TClientSession session;
     const TGroupDialogsHost host = GalleryHost();
 
     OpenViewGroupForm(session, Verified, host);

@@ -97,7 +97,7 @@ int RenderLookupScenes(const std::function<bool(QWidget &, const QString &)> &sa
     TSceneData data;
     const TLookupSources sources{nullptr,     &data.Contacts, &data.Groups,
                                  &data.Rooms, nullptr,        &data.ExMobiles};
-    TClientSession session(nullptr);
+    TClientSession session;
     int failures = 0;
     {
         TfrmPopupForm_LookupResult popup(session, nullptr, sources);

@@ -26,7 +26,7 @@ namespace
 QPixmap WithUserMenu(TfrmMain &form)
 {
     TdmMain *const previous = GetDMMain();
-    TClientSession session(nullptr);
+    TClientSession session;
     TdmMain dm(session);
     SetDMMain(&dm);
     form.show();

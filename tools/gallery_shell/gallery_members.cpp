@@ -123,7 +123,7 @@ bool SaveMenu(TGalleryCamera &camera, QMenu &menu, const QString &name)
 int RenderMemberScenes(TGalleryCamera &camera)
 {
     int failures = 0;
-    TClientSession session(nullptr);
+    TClientSession session;
     // The member pages' session knows the own user.
     TCurrentUser own;
     own.UserId = 10001;

@@ -65,7 +65,7 @@ const QList<QPair<qint32, QString>> Groups = {{0, QStringLiteral(u"我的好友"
 
 int RenderDataModuleMenus(const QString &folder)
 {
-    TClientSession session(nullptr);
+    TClientSession session;
     TdmMain dm(session);
     const TContactsViewState contacts{true, false, 0, true, false};
     const QList<TShot> main = {

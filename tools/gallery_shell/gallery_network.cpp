@@ -70,7 +70,7 @@ int RenderNetworkScenes(TGalleryCamera &camera)
 
 int RenderLoginErrorScenes(TGalleryCamera &camera)
 {
-    TClientSession session(nullptr);
+    TClientSession session;
     int failures = 0;
     TfrmLoginError small(session, QStringLiteral(u"帐号或密码错误！"));
     failures += !camera.Save(small, QStringLiteral("login-error-short"));
@@ -89,7 +89,7 @@ int RenderRegisterPageScenes(TGalleryCamera &camera)
 {
     if (!camera.OnScreen())
         return 0;
-    TClientSession session(nullptr);
+    TClientSession session;
     TfrmAccountWeb page(session, TAccountPage::Register, QUrl());
     bool loaded = false;
     QObject::connect(page.WebBrowser, &QWebEngineView::loadFinished, [&](bool) { loaded = true; });

@@ -87,7 +87,7 @@ int SaveMessageBoxPopup(TGalleryCamera &camera)
         peer.Gray = id == 22;
         return peer;
     };
-    TClientSession session(nullptr);
+    TClientSession session;
     {
         TfrmPopupForm_MsgBox popup(session, nullptr, host);
         failures += !camera.Save(popup, QStringLiteral("message-box-popup"));
@@ -107,7 +107,7 @@ int SaveMessageBoxPopup(TGalleryCamera &camera)
 int RenderNoticeScenes(TGalleryCamera &camera)
 {
     int failures = 0;
-    TClientSession session(nullptr);
+    TClientSession session;
     const QDateTime shown(QDate(2026, 3, 4), QTime(9, 30));
     {
         const QString html = HintHtml(

@@ -7,8 +7,8 @@
 // A window adds its scenes in two steps:
 //  1. a function int RenderXxxScenes(TGalleryCamera &camera), in a file
 //     gallery_<window>.cpp with its header beside the others, that makes the
-//     window with made-up data (TClientSession session(nullptr), or a
-//     TVelotalkClient for a window that reads the own user) and calls
+//     window with made-up data (an empty TClientSession session;, or one
+//     over a TVelotalkClient for a window that reads the own user) and calls
 //     camera.Save(window, "picture-name") for each picture; it returns the
 //     number of failures;
 //  2. a row {"xxx", RenderXxxScenes} in its library's table.

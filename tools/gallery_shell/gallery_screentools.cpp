@@ -114,7 +114,7 @@ int RenderSnapScreenScenes(TGalleryCamera &camera)
 
 int RenderRemoteDesktopScenes(TGalleryCamera &camera)
 {
-    TClientSession session(nullptr);
+    TClientSession session;
     auto remote = std::make_shared<TRemotePicture>();
     remote->Picture = MadeUpDesktop({1280, 800});
     int failures = 0;

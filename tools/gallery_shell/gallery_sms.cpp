@@ -7,6 +7,7 @@
 #include "SMSChatFrm.h"
 #include "SMSGroupChatFrm.h"
 #include "VTCore_AddressList.h"
+#include "VTCore_CurrentUser.h"
 #include "VTCore_VelotalkClient.h"
 #include "VTUI_ChatBox.h"
 #include "VTUI_Edits.h"
@@ -18,6 +19,10 @@
 
 #include <QHash>
 
+#ifdef VT_GALLERY_DEPARTMENTS
+#include "PeerAddressBook.h"
+#endif
+
 namespace
 {
 
@@ -26,7 +31,6 @@ const QString Hostile = QStringLiteral("<b>粗体</b>\n第二行\t") + QString(1
 
 struct TSMSGalleryData {
     QHash<qint32, TOtherUserPtr> Users;
-    QHash<qint32, TAddrLstItemPtr> Entries;
 
     void Put(qint32 id, const QString &name, quint8 sex, quint8 status, const QString &mobile)
     {
@@ -39,28 +43,22 @@ struct TSMSGalleryData {
         user->Mobile = mobile;
         Users[id] = user;
     }
-    void AddEntry(qint32 id, const QString &name, const QString &mobile)
-    {
-        auto entry = std::make_shared<TAddrLstNode_Item>();
-        entry->NodeId = id;
-        entry->ActualName = name;
-        entry->Mobile = mobile;
-        Entries[id] = entry;
-    }
 };
 
-TSMSLinks Links(TClientSession &session, const TSMSGalleryData &data)
+// The session's address book holds that one card alone. It is written by
+// the test peer's rows, built with the tests; without them the book stays
+// empty.
+void LoadEntry(TClientSession &session, qint32 id, const QString &name, const QString &mobile)
 {
-    TSMSLinks links = DefaultSMSLinks(session);
-    links.FindEntry = [&data](qint32 id) { return data.Entries.value(id); };
-    links.FindEntryByMobile = [&data](const QString &mobile) {
-        for (const TAddrLstItemPtr &entry : data.Entries)
-            if (entry->Mobile == mobile)
-                return entry;
-        return TAddrLstItemPtr();
-    };
-    links.OwnName = [] { return QStringLiteral(u"张明"); };
-    return links;
+#ifdef VT_GALLERY_DEPARTMENTS
+    TBTDOC20 doc;
+    doc.SetName(QStringLiteral("Users.Login[ACK]"));
+    TestPeer::AddAddressBookRows(*doc.TopNode(), {{}, {{id, 0, name, 0, {mobile}}}});
+    if (TAddressListManager *list = session.AddressList())
+        list->InitWhenLoginSuccess(doc);
+#else
+    (void)session, (void)id, (void)name, (void)mobile;
+#endif
 }
 
 // A sent SMS, its answer and a text being typed, so the counter counts.
@@ -152,6 +150,7 @@ int RenderSMSScenes(TGalleryCamera &camera)
     int failures = 0;
     TVelotalkClient client;
     client.CurrentUser().UserId = OwnId;
+    client.CurrentUser().ActualName = QStringLiteral(u"张明");
     // The users of the scene shown.
     const TSMSGalleryData *shown = nullptr;
     TSessionParts parts = SceneParts(EngineSessionParts(client), [&shown](qint32 id) {
@@ -166,9 +165,9 @@ int RenderSMSScenes(TGalleryCamera &camera)
         data.Put(10002, QStringLiteral(u"陈芳"), 2, 1, QStringLiteral("13800001234"));
         data.Put(10003, QStringLiteral(u"李强"), 1, 0, QStringLiteral("13800005678"));
         data.Put(10004, QStringLiteral(u"王伟"), 1, 3, QStringLiteral("13800009012"));
-        data.AddEntry(7, QStringLiteral(u"刘洋"), QStringLiteral("13900000007"));
+        LoadEntry(session, 7, QStringLiteral(u"刘洋"), QStringLiteral("13900000007"));
         shown = &data;
-        const TSMSLinks links = Links(session, data);
+        const TSMSLinks links = DefaultSMSLinks(session);
         // Ten Chinese characters: the counter shows 20.
         failures += ChatScenes(camera, session, links, QStringLiteral(u"收到请回复，谢谢您了"));
         failures += ManyScenes(camera, session, links, QStringLiteral("sms-many"), true);
@@ -194,9 +193,9 @@ int RenderSMSScenes(TGalleryCamera &camera)
         data.Put(10002, Hostile, 2, 1, QStringLiteral("13800001234"));
         data.Put(10003, Hostile, 1, 0, QStringLiteral("13800005678"));
         data.Put(10004, Hostile, 1, 3, QStringLiteral("13800009012"));
-        data.AddEntry(7, Hostile, QStringLiteral("13900000007"));
+        LoadEntry(session, 7, Hostile, QStringLiteral("13900000007"));
         shown = &data;
-        const TSMSLinks links = Links(session, data);
+        const TSMSLinks links = DefaultSMSLinks(session);
         TSMSChatWindows windows(session, links);
         if (TfrmSMSChat *window = windows.Open(10002, QString())) {
             Converse(*window, Hostile, Hostile);

@@ -6,6 +6,7 @@
 #include "GallerySession.h"
 #include "RemoteDesktopRequestFrm.h"
 #include "RemoteDesktopViewer.h"
+#include "VTCore_Contacts.h"
 #include "VTCore_CurrentUser.h"
 #include "gallery_scenes.h"
 
@@ -14,9 +15,10 @@
 namespace
 {
 
-TOtherUserPtr SceneUser(qint32 id)
+// The toasts come for contacts (and department users) only.
+template <class User> TOtherUserPtr SceneUser(qint32 id)
 {
-    auto user = std::make_shared<TOtherUser>();
+    auto user = std::make_shared<User>();
     user->UserId = id;
     user->NickName =
         id == 10002 ? QStringLiteral(u"陈芳") : QStringLiteral(u"李建国（技术支持部）");
@@ -30,17 +32,17 @@ TOtherUserPtr SceneUser(qint32 id)
 int RenderRequestToastScenes(TGalleryCamera &camera)
 {
     int failures = 0;
+    TClientSession contacts(SceneParts({}, SceneUser<TContact>));
     TRequestToastLinks links;
-    links.FindUser = SceneUser;
-    OpenAVChatRequestForm(10002, true, links);
+    OpenAVChatRequestForm(contacts, 10002, true, links);
     if (TfrmAVChatRequest *call = FindAVChatRequestForm(10002))
         failures += !camera.Save(*call, QStringLiteral("requesttoast-call-voice"));
     else
         ++failures;
     CloseAllAVChatRequestForms();
     // Two users' toasts at one place: the newest in front.
-    OpenAVChatRequestForm(10003, false, links);
-    OpenRemoteDesktopRequestForm(10002, links);
+    OpenAVChatRequestForm(contacts, 10003, false, links);
+    OpenRemoteDesktopRequestForm(contacts, 10002, links);
     TfrmAVChatRequest *video = FindAVChatRequestForm(10003);
     TfrmRemoteDesktopRequest *assist = FindRemoteDesktopRequestForm(10002);
     if (video && assist) {
@@ -57,7 +59,7 @@ int RenderRequestToastScenes(TGalleryCamera &camera)
     own.NickName = QStringLiteral(u"张明");
     TSessionParts parts;
     parts.CurrentUser = &own;
-    TClientSession session(SceneParts(parts, SceneUser));
+    TClientSession session(SceneParts(parts, SceneUser<TOtherUser>));
     TChatLinks chat;
     chat.Form = DefaultChatFormSeams();
     for (const bool running : {false, true}) {

@@ -39,7 +39,7 @@ TFileTransCopy Row(int n, bool sent, quint8 state, bool isDir, bool offline, con
 int RenderTransferScenes(TGalleryCamera &camera)
 {
     int failures = 0;
-    TClientSession session(nullptr);
+    TClientSession session;
     TFileTransWindowLinks links;
     {
         TfrmFileTransMng form(session, links);

@@ -24,7 +24,7 @@ int RenderQueryExitScenes(TGalleryCamera &camera)
 {
     int failures = 0;
     // Without options the question shows their defaults.
-    TClientSession session(nullptr);
+    TClientSession session;
     int index = 0;
     for (const QString &theme : GalleryThemeNames()) {
         SkinManager().ChangeSkinTheme(theme);

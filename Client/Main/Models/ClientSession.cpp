@@ -2,7 +2,6 @@
 
 #include "BTDOC20.h"
 #include "ConversationRouter.h"
-#include "EngineSession.h"
 #include "VTBugReport.h"
 #include "VTCore_AddressList.h"
 #include "VTCore_BindingEvents.h"
@@ -62,11 +61,6 @@ struct TClientSession::TNotices {
             true));
     }
 };
-
-TClientSession::TClientSession(TVelotalkClient *engine, QObject *parent)
-    : TClientSession(engine ? EngineSessionParts(*engine) : TSessionParts(), parent)
-{
-}
 
 TClientSession::TClientSession(TSessionParts parts, QObject *parent)
     : QObject(parent), FParts(std::move(parts)), FEngine(FParts.Engine.get()),

@@ -48,7 +48,6 @@ class TSMSExMobileManager;
 class TSystemConfig;
 class TToDoItemManager;
 class TUSERDBManager;
-class TVelotalkClient;
 class TWebAppManager;
 class TWebVisitorManager;
 class TWebVisitorMessage;
@@ -108,11 +107,9 @@ class TClientSession : public QObject
     Q_OBJECT
 
 public:
-    // Every part outlives the session.
-    explicit TClientSession(TSessionParts parts, QObject *parent = nullptr);
-    // Over the program's engine (EngineSessionParts), which outlives the
-    // session; null: a session without parts.
-    explicit TClientSession(TVelotalkClient *engine, QObject *parent = nullptr);
+    // Every part outlives the session; without parts, a session of nothing
+    // (no engine, no managers). Over the program's engine: MakeEngineSession.
+    explicit TClientSession(TSessionParts parts = {}, QObject *parent = nullptr);
     ~TClientSession() override;
     TClientSession(const TClientSession &) = delete;
     TClientSession &operator=(const TClientSession &) = delete;

@@ -1,5 +1,7 @@
 #include "EngineSession.h"
 
+#include "ClientSession.h"
+
 #include "VTCore_SystemConfig.h"
 #include "VTCore_VelotalkClient.h"
 
@@ -46,6 +48,11 @@ private:
 };
 
 } // namespace
+
+std::unique_ptr<TClientSession> MakeEngineSession(TVelotalkClient &engine, QObject *parent)
+{
+    return std::make_unique<TClientSession>(EngineSessionParts(engine), parent);
+}
 
 TSessionParts EngineSessionParts(TVelotalkClient &engine)
 {

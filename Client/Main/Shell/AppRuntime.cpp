@@ -464,8 +464,7 @@ int TAppRuntime::Start()
             // The session stands for the engine just made (none when the
             // hook made something else, as tests do).
             TVelotalkClient *engine = VelotalkClient();
-            FSession = std::make_unique<TClientSession>(engine ? EngineSessionParts(*engine)
-                                                               : TSessionParts());
+            FSession = engine ? MakeEngineSession(*engine) : std::make_unique<TClientSession>();
             FSession->SetListSettings({FSettings.ToDoItemsURL, FSettings.DoneItemsURL,
                                        FSettings.GroupToDoItemsByCategory,
                                        FSettings.WebAppHandOffName});

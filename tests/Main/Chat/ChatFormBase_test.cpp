@@ -89,7 +89,7 @@ protected:
     }
 
     // The base window needs no records; without options it takes the defaults the tests expect.
-    TClientSession Session{nullptr};
+    TClientSession Session;
     QPointer<TTestChat> Form;
 };
 
@@ -158,7 +158,7 @@ TEST_F(ChatFormBase, EscAndAltQCloseAltSSends)
     EXPECT_TRUE(TestWait::WaitUntil([&] { return Form.isNull(); }));
 
     // A window over another empty session closes the same way.
-    TClientSession other{nullptr};
+    TClientSession other;
     QPointer<TTestChat> second = new TTestChat(other);
     second->show();
     Press(*second->RightPage(), Qt::Key_Q, Qt::AltModifier);

@@ -86,7 +86,9 @@ protected:
         TChatLinks links;
         links.Form.IsForeground = [](const QWidget &) { return true; };
         links.Form.ScreenArea = [this](const QWidget &) { return Screen; };
-        links.CancelSessions = [this](qint32 id) { Cancelled.append(id); };
+        // What closing ends: the call with the peer (and remote assistance,
+        // through the same kind of link).
+        links.Calls.Cancel = [this](qint32 id) { Cancelled.append(id); };
         links.Wizard = &Wizard;
         return links;
     }

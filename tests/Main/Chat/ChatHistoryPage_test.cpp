@@ -76,6 +76,7 @@ protected:
     {
         ASSERT_TRUE(DB->Connected());
         ASSERT_TRUE(UseBuiltPictures());
+        Session.Own.NickName = QStringLiteral("Me");
         Session.Engine->Params.Password = QStringLiteral("secret");
     }
 
@@ -107,7 +108,6 @@ protected:
         TGroupHistoryLinks &page = links.Page;
         page.Id = [peer] { return peer; };
         page.ServerMessages = [serverMessages] { return serverMessages; };
-        page.SelfName = [] { return QStringLiteral("Me"); };
         links.Warn = [this](const QString &text) { Warnings << text; };
         return links;
     }
@@ -376,7 +376,6 @@ protected:
         ChatHistory::SetUp();
         PutChatPeer(Users, 21, QStringLiteral("Ann"), 1);
         Session.Engine->Users = &Users;
-        Session.Own.NickName = QStringLiteral("Me");
         TChatLinks links;
         links.Form.IsForeground = [](const QWidget &) { return true; };
         links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1600, 900); };

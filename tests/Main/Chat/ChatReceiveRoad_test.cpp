@@ -52,7 +52,7 @@ protected:
         ServeUser(Server, Roster, Router, Alice, Block.Port());
         Engine = std::make_unique<TVelotalkClient>();
         ASSERT_TRUE(LoginEngine(*Engine, Server.Port(), Alice.UserName, LoginPatience));
-        Session = std::make_unique<TClientSession>(EngineSessionParts(*Engine));
+        Session = MakeEngineSession(*Engine);
         TChatLinks links = DefaultChatLinks(*Session);
         links.Form.IsForeground = [](const QWidget &) { return true; };
         links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1024, 768); };

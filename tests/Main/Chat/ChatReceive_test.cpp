@@ -100,7 +100,6 @@ protected:
         TChatLinks links;
         links.Form.IsForeground = [this](const QWidget &) { return Foreground; };
         links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1600, 900); };
-        links.CancelSessions = [](qint32) {};
         links.Wizard = &Wizard;
         links.Files = &Files;
         links.Ticks = [this] { return Ticks; };

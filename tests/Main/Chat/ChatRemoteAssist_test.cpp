@@ -75,8 +75,6 @@ protected:
             TChatLinks links;
             links.Form.IsForeground = [](const QWidget &) { return true; };
             links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1600, 900); };
-            // The window's close ends the peer's sessions through the manager.
-            links.CancelSessions = [this](qint32) { Fake.Orders << QStringLiteral("cancel"); };
             links.RemoteAssist = Fake.Links();
             Windows = std::make_unique<TChatWindows>(Session, links);
         }

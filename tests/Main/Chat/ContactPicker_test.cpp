@@ -247,7 +247,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(UseBuiltPictures()); }
     // The picker reads the sources it is handed; the empty session carries only the signals the
     // tests emit.
-    TClientSession Session{nullptr};
+    TClientSession Session;
 };
 
 TEST_F(PickerForm, AContactRemovedWhileOpenLeavesItsGroupAndThePickedList)

@@ -13,6 +13,7 @@
 #include "../Lists/BuiltPictures.h"
 #include "ChatFrm.h"
 #include "ClientSession.h"
+#include "EngineSession.h"
 #include "GroupChatFrm.h"
 #include "GroupChatReads.h"
 #include "HeldHistory.h"
@@ -104,7 +105,7 @@ public:
         Roster = std::make_unique<TestPeer::TPeerRosterService>(roster, Alice.UserId);
         ServeUser(Server, *Roster, Router, Alice, Block.Port());
         Client = std::make_unique<TChatRoadClient>();
-        Session = std::make_unique<TClientSession>(Client->Engine.get());
+        Session = MakeEngineSession(*Client->Engine);
     }
     ~ConversationRoad()
     {

@@ -101,6 +101,6 @@ protected:
     QTemporaryDir FDir;
     QString Root;
     // The emotion windows need only the user's folder, which the empty session keeps.
-    TClientSession Session{nullptr};
+    TClientSession Session;
     TScriptedPrompts Prompts;
 };

@@ -6,6 +6,11 @@
 #include "ClientSession.h"
 #include "InputPickers.h"
 #include "SelFontFrm.h"
+#include "SessionParts.h"
+#include "VTCore_CurrentUser.h"
+#include "VTCore_LocalUsers.h"
+#include "VTCore_LoginParams.h"
+#include "VTCore_SystemConfig.h"
 #include "VTUI_Btns.h"
 #include "VTUI_ComboBox.h"
 
@@ -65,14 +70,19 @@ TEST(FontPicker, SetSelectedFontFiresNothingAChangeFiresOnceAndClosingOnceMore)
 
 TEST(FontPicker, OwnerStoresOnlyAChangedFontTextAndTheOtherWindowsFollow)
 {
-    // The font store is the test's: an empty session relays the change.
-    TClientSession session(nullptr);
-    QString stored = FontToString(ChatFont(), true);
+    // The session's options hold the font; the test's store writes no file.
+    TCurrentUser own;
+    TLoginParams params;
+    TLocalUserManager users(params, own);
+    TSystemConfig config(own, users);
+    config.ChatOptions.FontString = FontToString(ChatFont(), true);
+    TSessionParts parts;
+    parts.SystemConfig = &config;
+    TClientSession session(std::move(parts));
     int saves = 0;
     TChatFontStore store;
-    store.Load = [&] { return stored; };
     store.Save = [&](const QString &text) {
-        stored = text;
+        config.ChatOptions.FontString = text;
         ++saves;
     };
     QWidget self, other;
@@ -81,7 +91,7 @@ TEST(FontPicker, OwnerStoresOnlyAChangedFontTextAndTheOtherWindowsFollow)
     QObject::connect(&session, &TClientSession::ChatFontChanged, &other, [&](QObject *window) {
         told.append(window);
         if (window != &other)
-            StringToFont(store.Load(), otherFont, true);
+            StringToFont(config.ChatOptions.FontString, otherFont, true);
     });
 
     EXPECT_FALSE(StoreChatFont(session, store, &self, ChatFont()));
@@ -102,7 +112,7 @@ TEST(FontPicker, OwnerStoresOnlyAChangedFontTextAndTheOtherWindowsFollow)
 TEST(InputPickers, APickerGoesAboveItsButtonAndANewOneReplacesTheOld)
 {
     // The font store is the test's: an empty session relays the change.
-    TClientSession session(nullptr);
+    TClientSession session;
     QWidget window;
     window.resize(400, 300);
     auto *button = new QWidget(&window);

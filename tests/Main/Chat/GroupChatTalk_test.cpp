@@ -44,6 +44,7 @@ protected:
     {
         ASSERT_TRUE(UseBuiltPictures());
         ASSERT_TRUE(Host.Folder.isValid());
+        Session.Own.NickName = QStringLiteral("Me");
         PutRecord(10, QStringLiteral("Alpha"), Other);
         PutRecord(20, QStringLiteral("Beta"), Self);
     }
@@ -68,8 +69,6 @@ protected:
         links.Form.IsForeground = [this](const QWidget &) { return Foreground; };
         links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 800, 600); };
         links.Wizard = &Wizard;
-        links.Talk.SelfName = [] { return QStringLiteral("Me"); };
-        links.Talk.ServerTime = [this] { return Host.ServerTime; };
         return links;
     }
     TGroupChatForm<Side> *Open(qint32 id = 10)

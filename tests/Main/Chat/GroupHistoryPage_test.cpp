@@ -75,6 +75,7 @@ protected:
     {
         ASSERT_TRUE(DB->Connected());
         ASSERT_TRUE(UseBuiltPictures());
+        Session.Own.NickName = QStringLiteral("Me");
     }
 
     // count rows of the conversation, from n = first on, one a second.
@@ -103,7 +104,6 @@ protected:
         links.Room = room;
         links.Id = [id] { return id; };
         links.ServerMessages = [serverMessages] { return serverMessages; };
-        links.SelfName = [] { return QStringLiteral("Me"); };
         return links;
     }
     // The roaming rows of both kinds still arriving.

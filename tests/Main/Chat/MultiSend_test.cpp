@@ -74,7 +74,6 @@ protected:
         TMultiSendLinks links;
         links.Form.IsForeground = [](const QWidget &) { return true; };
         links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1280, 1000); };
-        links.ServerTime = [] { return DateTime::Now(); };
         links.FileSize = [this](const QString &path) { return Sizes.value(path, 10); };
         links.FolderSize = [this](const QString &path) { return Sizes.value(path, 10); };
         links.Wizard = &Wizard;
@@ -99,11 +98,7 @@ protected:
     TChatNeighbours Neighbours;
     TChatManager Chat{Engine, Neighbours};
     QHash<qint32, TOtherUserPtr> Users;
-    std::unique_ptr<TCurrentUser> Me = [] {
-        auto own = SessionTest::OwnUser(QStringLiteral("Me"));
-        own->UserId = Own;
-        return own;
-    }();
+    std::unique_ptr<TCurrentUser> Me = SessionTest::OwnUser(QStringLiteral("Me"), Own);
     // A session over the fixture's users, own user and managers: the
     // requests are read from the recording engine under them.
     TClientSession Session{[this] {

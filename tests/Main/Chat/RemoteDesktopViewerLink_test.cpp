@@ -90,7 +90,7 @@ protected:
     TPushRelay<TEnd> Relay{TestPeer::RemoteDesktopPush, A, B};
     // The viewer is handed the manager of its end; the empty client session only hosts the
     // window.
-    TClientSession Session{nullptr};
+    TClientSession Session;
     QPointer<TfrmRemoteDesktopViewer> Viewer;
 };
 

@@ -56,7 +56,7 @@ protected:
 
     // The viewer is handed its remote-desktop session; the empty client session only hosts the
     // window.
-    TClientSession Session{nullptr};
+    TClientSession Session;
     std::shared_ptr<TFakeRemoteScreen> Remote = std::make_shared<TFakeRemoteScreen>();
     QPointer<TfrmRemoteDesktopViewer> Viewer = new TfrmRemoteDesktopViewer(Session, Remote);
 };

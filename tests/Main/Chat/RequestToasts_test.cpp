@@ -14,6 +14,7 @@
 #include "RemoteDesktopRequestFrm.h"
 #include "RemoteDesktopViewer.h"
 #include "TestWait.h"
+#include "VTCore_Contacts.h"
 #include "VTUI_Btns.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_Images.h"
@@ -27,7 +28,7 @@
 namespace
 {
 
-constexpr qint32 Peer = 21, Other = 22, Stranger = 99;
+constexpr qint32 Peer = 21, Other = 22, Stranger = 99, Member = 23;
 const QRect WorkArea(0, 30, 1600, 870); // a panel at the top
 
 class RequestToasts : public ::testing::Test
@@ -36,12 +37,21 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(UseBuiltPictures());
-        PutChatPeer(Users, Peer, QStringLiteral(u"王芳"), 1);
-        PutChatPeer(Users, Other, QStringLiteral("User22"), 0);
-        Links.FindUser = [this](qint32 id) { return Users.value(id); };
+        PutContact(Peer, QStringLiteral(u"王芳"), 1);
+        PutContact(Other, QStringLiteral("User22"), 0);
         Links.Refuse = [this](qint32 id) { Refused << id; };
         Links.WorkArea = [] { return WorkArea; };
         Links.Wizard = &Wizard;
+    }
+    // A contact of the session: the toasts come for contacts and department
+    // users only.
+    void PutContact(qint32 id, const QString &name, quint8 status)
+    {
+        auto contact = std::make_shared<TContact>();
+        contact->UserId = id;
+        contact->NickName = name;
+        contact->LoginStatus = status;
+        Users[id] = contact;
     }
     void TearDown() override
     {
@@ -89,18 +99,24 @@ protected:
 
 TEST_F(RequestToasts, OnePerUserAndKindStackedAtTheWorkAreasCorner)
 {
-    OpenAVChatRequestForm(Peer, true, Links);
+    OpenAVChatRequestForm(Session, Peer, true, Links);
     TfrmAVChatRequest *call = FindAVChatRequestForm(Peer);
     ASSERT_TRUE(call);
-    OpenAVChatRequestForm(Peer, false, Links); // the same toast comes forward
-    OpenAVChatRequestForm(Other, false, Links);
-    OpenRemoteDesktopRequestForm(Peer, Links);
-    OpenAVChatRequestForm(Stranger, true, Links);
-    OpenRemoteDesktopRequestForm(Stranger, Links);
+    OpenAVChatRequestForm(Session, Peer, false, Links); // the same toast comes forward
+    OpenAVChatRequestForm(Session, Other, false, Links);
+    OpenRemoteDesktopRequestForm(Session, Peer, Links);
+    OpenAVChatRequestForm(Session, Stranger, true, Links);
+    OpenRemoteDesktopRequestForm(Session, Stranger, Links);
+    // A user the session knows only as a group's member gets none either.
+    PutChatPeer(Users, Member, QStringLiteral("member"), 1);
+    OpenAVChatRequestForm(Session, Member, true, Links);
+    OpenRemoteDesktopRequestForm(Session, Member, Links);
 
     EXPECT_EQ(FindAVChatRequestForm(Peer), call);
     EXPECT_EQ(FindAVChatRequestForm(Stranger), nullptr);
     EXPECT_EQ(FindRemoteDesktopRequestForm(Stranger), nullptr);
+    EXPECT_EQ(FindAVChatRequestForm(Member), nullptr);
+    EXPECT_EQ(FindRemoteDesktopRequestForm(Member), nullptr);
     TfrmAVChatRequest *video = FindAVChatRequestForm(Other);
     TfrmRemoteDesktopRequest *assist = FindRemoteDesktopRequestForm(Peer);
     ASSERT_TRUE(video && assist);
@@ -149,7 +165,7 @@ struct TOpeningWizard : WizardFakes::TRecordingWizard {
 TEST_F(RequestToasts, ThePeersCancelClosesOnlyOnceAnAcceptAtWorkIsDone)
 {
     // Withdrawn before any answer: the timer closes it, nothing is answered.
-    OpenRemoteDesktopRequestForm(Other, Links);
+    OpenRemoteDesktopRequestForm(Session, Other, Links);
     QPointer<TfrmRequestToast> withdrawn = FindRemoteDesktopRequestForm(Other);
     DelayCloseRemoteDesktopRequestForm(Other);
     ASSERT_TRUE(TestWait::WaitUntil([&] { return withdrawn.isNull(); }));
@@ -158,7 +174,7 @@ TEST_F(RequestToasts, ThePeersCancelClosesOnlyOnceAnAcceptAtWorkIsDone)
     TOpeningWizard opening;
     Links.Wizard = &opening;
     // No window could be opened: the toast stays.
-    OpenRemoteDesktopRequestForm(Other, Links);
+    OpenRemoteDesktopRequestForm(Session, Other, Links);
     TfrmRequestToast *kept = FindRemoteDesktopRequestForm(Other);
     kept->btnAcceptClick();
     EXPECT_TRUE(kept->isVisible());
@@ -166,7 +182,7 @@ TEST_F(RequestToasts, ThePeersCancelClosesOnlyOnceAnAcceptAtWorkIsDone)
 
     // The cancel arrives while the accept opens the window, and the timer
     // ticks meanwhile: the toast waits until the accept is done.
-    OpenAVChatRequestForm(Peer, true, Links);
+    OpenAVChatRequestForm(Session, Peer, true, Links);
     QPointer<TfrmAVChatRequest> toast = FindAVChatRequestForm(Peer);
     bool keptWhileOpening = false;
     opening.Opening = [&] {
@@ -186,7 +202,7 @@ TEST_F(RequestToasts, ThePeersCancelClosesOnlyOnceAnAcceptAtWorkIsDone)
 TEST_F(RequestToasts, AcceptOpensTheChatWindowConnectingAndRefuseAnswersThePeer)
 {
     UseChatWindows();
-    OpenAVChatRequestForm(Peer, true, Links);
+    OpenAVChatRequestForm(Session, Peer, true, Links);
     QPointer<TfrmAVChatRequest> call = FindAVChatRequestForm(Peer);
     // The window's opening asks the call toast to give way meanwhile.
     OnOpen = [] { DelayCloseAVChatRequestForm(Peer); };
@@ -200,7 +216,7 @@ TEST_F(RequestToasts, AcceptOpensTheChatWindowConnectingAndRefuseAnswersThePeer)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(call.isNull());
 
-    OpenRemoteDesktopRequestForm(Peer, Links);
+    OpenRemoteDesktopRequestForm(Session, Peer, Links);
     QPointer<TfrmRemoteDesktopRequest> assist = FindRemoteDesktopRequestForm(Peer);
     assist->btnAcceptClick();
     EXPECT_EQ(window->RemoteAssist().StateLabel()->Caption(), QStringLiteral(u"正在建立连接..."));
@@ -212,8 +228,8 @@ TEST_F(RequestToasts, AcceptOpensTheChatWindowConnectingAndRefuseAnswersThePeer)
     EXPECT_EQ(Orders, QStringList({"call accept all", "assist accept"}));
 
     // Refusals answer through the kind's manager and close the toast.
-    OpenAVChatRequestForm(Other, false, Links);
-    OpenRemoteDesktopRequestForm(Other, Links);
+    OpenAVChatRequestForm(Session, Other, false, Links);
+    OpenRemoteDesktopRequestForm(Session, Other, Links);
     QPointer<TfrmRequestToast> refusedCall = FindAVChatRequestForm(Other);
     QPointer<TfrmRequestToast> refusedAssist = FindRemoteDesktopRequestForm(Other);
     refusedCall->btnRefuseClick();
@@ -228,8 +244,8 @@ TEST_F(RequestToasts, HostileNamesStayPlainTextInsideTheToast)
 {
     const QString hostile =
         QStringLiteral("<b>x</b><img src=\"http://h/\">&amp;") + QString(300, QChar(u'长'));
-    PutChatPeer(Users, Peer, hostile, 1);
-    OpenAVChatRequestForm(Peer, true, Links);
+    PutContact(Peer, hostile, 1);
+    OpenAVChatRequestForm(Session, Peer, true, Links);
     TfrmAVChatRequest *toast = FindAVChatRequestForm(Peer);
     ASSERT_TRUE(toast);
     const QString shown = toast->lblShowName->Caption();

@@ -12,6 +12,7 @@
 #include "CodePage.h"
 #include "ConversationRouter.h"
 #include "DateTime.h"
+#include "PeerAddressBook.h"
 #include "RecordingPrompts.h"
 #include "RecordingWizard.h"
 #include "SMSChatFrm.h"
@@ -51,7 +52,7 @@ protected:
         Put(22, "Bob", 0, "13800000022");
         Put(23, "Cid", 1, "13800000023");
         Put(24, "Dan", 1, "");
-        AddEntry(7, "Eve", "13900000007");
+        LoadEntries({{7, 0, QStringLiteral("Eve"), 0, {QStringLiteral("13900000007")}}});
     }
     void TearDown() override
     {
@@ -63,27 +64,19 @@ protected:
     {
         PutChatPeer(Users, id, QString::fromLatin1(name), status)->Mobile = mobile;
     }
-    void AddEntry(qint32 id, const QString &name, const QString &mobile)
+    // The address book's cards, as a login brings them.
+    void LoadEntries(const QList<TestPeer::TRosterAddrLstItem> &cards)
     {
-        auto entry = std::make_shared<TAddrLstNode_Item>();
-        entry->NodeId = id;
-        entry->ActualName = name;
-        entry->Mobile = mobile;
-        Entries[id] = entry;
+        TBTDOC20 doc;
+        doc.SetName(QStringLiteral("Users.Login[ACK]"));
+        TestPeer::AddAddressBookRows(*doc.TopNode(), {{}, cards});
+        AddressList.InitWhenLoginSuccess(doc);
     }
     TSMSLinks Links()
     {
         TSMSLinks links;
         links.Form.IsForeground = [](const QWidget &) { return true; };
         links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1600, 900); };
-        links.FindEntry = [this](qint32 id) { return Entries.value(id); };
-        links.FindEntryByMobile = [this](const QString &mobile) {
-            for (const auto &entry : std::as_const(Entries))
-                if (entry->Mobile == mobile.trimmed())
-                    return entry;
-            return std::shared_ptr<TAddrLstNode_Item>();
-        };
-        links.OwnName = [] { return QStringLiteral("Me"); };
         links.Wizard = &Wizard;
         return links;
     }
@@ -129,23 +122,20 @@ protected:
     TChatNeighbours Neighbours;
     TChatManager Chat{Engine, Neighbours, {}};
     TServerInfo Info;
+    TAddressListManager AddressList{Engine};
     QHash<qint32, TOtherUserPtr> Users;
-    std::unique_ptr<TCurrentUser> Me = [] {
-        auto own = SessionTest::OwnUser(QStringLiteral("Me"));
-        own->UserId = Own;
-        return own;
-    }();
+    std::unique_ptr<TCurrentUser> Me = SessionTest::OwnUser(QStringLiteral("Me"), Own);
     // A session over the fixture's users and managers: the requests are read
     // from the recording engine under them.
     TClientSession Session{[this] {
         TSessionParts parts = SessionTest::UsersParts(Users, Me.get());
         parts.Chat = &Chat;
         parts.ServerInfo = &Info;
+        parts.AddressList = &AddressList;
         return parts;
     }()};
     WizardFakes::TRecordingWizard Wizard;
     TRecordingBoxes Boxes;
-    QHash<qint32, std::shared_ptr<TAddrLstNode_Item>> Entries;
     std::unique_ptr<TSMSChatWindows> Chats;
     std::unique_ptr<TSMSGroupChatWindows> Many;
 };
@@ -184,7 +174,7 @@ TEST_F(SMSChat, HeaderVariants)
     // An entry's edit changes the header and the number the next SMS goes to.
     TfrmSMSChat *eve = Open().Open(0, QStringLiteral("13900000007"));
     EXPECT_EQ(eve->ShowNameLabel()->Caption(), QStringLiteral(u"(Eve - 通讯录联系人)"));
-    Entries[7]->Mobile = QStringLiteral("13900000008");
+    AddressList.FindItem(7)->Mobile = QStringLiteral("13900000008");
     emit Session.AddressListChanged({7});
     EXPECT_EQ(eve->MobileKey(), QStringLiteral("13900000008"));
     EXPECT_EQ(Open().Find(0, QStringLiteral("13900000008")), eve);

@@ -55,9 +55,6 @@ protected:
         TWebVisitorChatLinks links;
         links.Form.IsForeground = [this](const QWidget &) { return Foreground; };
         links.Form.ScreenArea = [](const QWidget &) { return Screen; };
-        links.NewMsgId = [this] { return QStringLiteral("id%1").arg(++Ids); };
-        links.ServerTime = [] { return DateTime::Now(); };
-        links.OwnName = [] { return QStringLiteral("Me"); };
         return links;
     }
     bool Deliver(qint32 visitorId, const QString &content)
@@ -96,15 +93,16 @@ protected:
     TWebVisitorManager Visitors{Engine};
     // A logged-in session over the fixture's visitors: the requests are read
     // from the recording engine under them.
+    std::unique_ptr<TCurrentUser> Me = SessionTest::OwnUser(QStringLiteral("Me"));
     TClientSession Session{[this] {
         TSessionParts parts;
         parts.Engine = std::make_shared<SessionTest::TRecordingEngine>();
         parts.WebVisitors = &Visitors;
+        parts.CurrentUser = Me.get();
         return parts;
     }()};
     TScriptedPrompts Prompts;
     bool Foreground = true;
-    int Ids = 0;
 };
 
 const QString Hint = QStringLiteral(u"提示：访客已经离线，您可以给TA留言。");

@@ -36,7 +36,7 @@ protected:
         ASSERT_TRUE(UseBuiltPictures());
         TLoginFixture::SetUp();
         InstallWebVisitorAnswers(Server.Script(), Log);
-        Session = std::make_unique<TClientSession>(EngineSessionParts(*Client));
+        Session = MakeEngineSession(*Client);
         TLoginScript script;
         TPeerVisitor visitor;
         visitor.Id = 7001;

@@ -46,7 +46,7 @@ protected:
         Client->PictureTransfers.TimeoutMs = int(TestWait::Patience.count());
         SetPrivatePictureFolder(Root.filePath(QStringLiteral("private")));
         ASSERT_TRUE(LogIn(Script));
-        Session = std::make_unique<TClientSession>(EngineSessionParts(*Client));
+        Session = MakeEngineSession(*Client);
     }
     void TearDown() override
     {

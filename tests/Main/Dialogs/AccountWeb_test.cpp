@@ -53,7 +53,7 @@ protected:
 
     TestPeer::TPeerWebPages Pages;
     // The pages need no records; the empty session carries only the login offer.
-    TClientSession Session{nullptr};
+    TClientSession Session;
     QStringList Opened;
     QStringList Offered;
 

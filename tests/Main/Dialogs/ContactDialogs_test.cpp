@@ -127,7 +127,7 @@ protected:
 
     // The dialogs read and send through the script's host; the empty session carries only the
     // signals.
-    TClientSession Session{nullptr};
+    TClientSession Session;
     TScript Script;
     WizardFakes::TRecordingDialogWizard Wizard;
     TRecordingPrompts Prompts;

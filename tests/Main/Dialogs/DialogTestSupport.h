@@ -52,7 +52,7 @@ protected:
     {
         AppRootFixture::SetUp();
         Engine = std::make_unique<TVelotalkClient>();
-        Session = std::make_unique<TClientSession>(EngineSessionParts(*Engine));
+        Session = MakeEngineSession(*Engine);
     }
     void TearDown() override
     {

@@ -63,7 +63,7 @@ protected:
         Roster.Rooms = {Record(300, QStringLiteral("Room"), Own)};
         Service = std::make_unique<TPeerRosterService>(Roster, Own);
         Service->Install(Server.Script());
-        Session = std::make_unique<TClientSession>(EngineSessionParts(*Client));
+        Session = MakeEngineSession(*Client);
         QObject::connect(Session.get(), &TClientSession::GroupNotice,
                          [this](bool room, TGroupNotice notice, qint32 id, qint64) {
                              Notices << QStringLiteral("%1 %2 %3")

@@ -121,7 +121,7 @@ protected:
 
     // The dialogs read and send through the script's host; the empty session carries only the
     // signals.
-    TClientSession Session{nullptr};
+    TClientSession Session;
     TRecordingPrompts Prompts;
     TGroupScript Script;
 };

@@ -42,7 +42,7 @@ TEST(LoginErrorBox, SizeFollowsTheMeasuredText)
 TEST(LoginErrorBox, ServerTextStaysPlainAndBounded)
 {
     // The error box shows only the text it is given: an empty session.
-    TClientSession session(nullptr);
+    TClientSession session;
     const QString markup = QStringLiteral("<b>x</b><a href=\"file:///etc/passwd\">y</a>");
     const QString hostile = markup + QString(10000, u'错');
     TfrmLoginError box(session, hostile);
@@ -65,7 +65,7 @@ TEST(LoginErrorBox, ServerTextStaysPlainAndBounded)
 TEST(LoginErrorBox, ANewErrorReplacesTheBoxAndAClosedBoxIsMadeAfresh)
 {
     // The error box shows only the text it is given: an empty session.
-    TClientSession session(nullptr);
+    TClientSession session;
     OpenLoginErrorForm(session, QStringLiteral("first"));
     QPointer<TfrmLoginError> first = LoginErrorForm();
     ASSERT_TRUE(first);

@@ -107,7 +107,7 @@ protected:
         script.Answer.AddSection([roster](TBTNode20 &top) { AppendRosterNodes(top, roster); });
         if (!LogIn(script))
             return false;
-        Session = std::make_unique<TClientSession>(EngineSessionParts(*Client));
+        Session = MakeEngineSession(*Client);
         return true;
     }
     TfrmMsgMng *Open(qint32 user, qint32 group, qint32 room, qint32 page,

@@ -99,7 +99,7 @@ protected:
         });
         if (!LogIn(script))
             return nullptr;
-        Session = std::make_unique<TClientSession>(EngineSessionParts(*Client));
+        Session = MakeEngineSession(*Client);
         OpenMsgMngForm(*Session, 0, 0, 0, 0, {});
         return MsgMngForm();
     }

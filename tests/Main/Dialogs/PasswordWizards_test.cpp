@@ -83,7 +83,7 @@ protected:
 
     // The wizards send through the script's host; the empty session carries only the answers the
     // tests emit.
-    TClientSession Session{nullptr};
+    TClientSession Session;
     TScript Script;
     TRecordingPrompts Prompts;
 };

@@ -159,7 +159,7 @@ protected:
     };
     QTemporaryDir Dir;
     // The editors save through their host; the empty session carries only the signals.
-    TClientSession Session{nullptr};
+    TClientSession Session;
     QString Chosen;
     QList<TUpload> Uploads;
 };

@@ -118,7 +118,7 @@ protected:
     TLocalUserManager FLocalUsers{FParams, FUser};
     // The windows read and store the fixture's options through their seams; the empty session
     // carries only the signals.
-    TClientSession Session{nullptr};
+    TClientSession Session;
     std::unique_ptr<TSystemConfig> Config;
     int ConfigChanges = 0;
     int DeviceChanges = 0;

@@ -88,7 +88,7 @@ protected:
 
     // The profile reads and sends through its host; the empty session carries only the signals
     // the tests emit.
-    TClientSession Session{nullptr};
+    TClientSession Session;
     TCurrentUser User;
     bool OnWeb = false;
     QStringList Sent;

@@ -31,7 +31,7 @@ protected:
         TLoginFixture::SetUp();
         Store.Install(Server.Script());
         ASSERT_TRUE(LogIn());
-        Session = std::make_unique<TClientSession>(EngineSessionParts(*Client));
+        Session = MakeEngineSession(*Client);
         Icon = Root.path() + QStringLiteral("/chosen.png");
         QImage image(16, 16, QImage::Format_ARGB32);
         image.fill(Qt::darkGreen);

@@ -225,7 +225,7 @@ TEST(CardInfo, PhotoAndGroupNameRules)
 TEST(CardSlots, EachListOpensItsOwnCard)
 {
     // The slots only pick the card and its kind of person: no records needed.
-    TClientSession session{nullptr};
+    TClientSession session;
     TDialogWizardSlots wizardSlots;
     FillCardSlots(wizardSlots, session);
     const QRect host(600, 100, 250, 600);

@@ -37,7 +37,7 @@ protected:
             Group(1, QStringLiteral("陌生人")), Group(2, QStringLiteral("黑名单"))};
         Service = std::make_unique<TPeerRosterService>(Roster, Own);
         Service->Install(Server.Script());
-        Session = std::make_unique<TClientSession>(EngineSessionParts(*Client));
+        Session = MakeEngineSession(*Client);
         TContactsViewLinks links;
         links.Wizard = &Wizard;
         links.LoadStyle = [] { return TContactsStyle{}; };

@@ -37,7 +37,7 @@ protected:
                                   MakeRosterUser(31, 3, QStringLiteral("Lucy"))};
         Service = std::make_unique<TPeerRosterService>(Roster, Own);
         Service->Install(Server.Script());
-        Session = std::make_unique<TClientSession>(EngineSessionParts(*Client));
+        Session = MakeEngineSession(*Client);
         Page0 = View.Pages().Items(0);
         Page1 = View.Pages().Add();
         TDepartViewLinks links;

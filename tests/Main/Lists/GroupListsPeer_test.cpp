@@ -55,7 +55,7 @@ protected:
         Service = std::make_unique<TPeerRosterService>(Roster, Own);
         Service->Install(Server.Script());
         InstallWebVisitorAnswers(Server.Script());
-        Session = std::make_unique<TClientSession>(EngineSessionParts(*Client));
+        Session = MakeEngineSession(*Client);
         GroupPage = GroupView.Pages().Items(0);
         RoomPage = GroupView.Pages().Add();
         TGroupViewLinks links;

@@ -157,7 +157,7 @@ protected:
     // What reports the managers' changes to the popups.
     // The popups search the sources they are handed; the empty session carries only the change
     // signals.
-    TClientSession ClientSession{nullptr};
+    TClientSession ClientSession;
     TRecordingSession Session;
     TDepartmentManager Departments{Session, Session};
     TContactManager Contacts{Session, Session};

@@ -96,7 +96,7 @@ struct TSignalLog {
 TEST(ClientSession, EachNoticeBecomesItsTypedSignalOnce)
 {
     // The session without parts is the case under test.
-    TClientSession session(nullptr);
+    TClientSession session;
     TSignalLog log(session);
     TFileTransSession transfer;
     transfer.SID = QStringLiteral("sid-1");
@@ -149,7 +149,7 @@ TEST(ClientSession, EachNoticeBecomesItsTypedSignalOnce)
 TEST(ClientSession, WithoutAnEngineNothingLogsInAndNothingIsThere)
 {
     // The session without parts is the case under test.
-    TClientSession session(nullptr);
+    TClientSession session;
     EXPECT_FALSE(session.HasEngine());
     EXPECT_EQ(session.Contacts(), nullptr);
     EXPECT_EQ(session.MsgBox(), nullptr);
@@ -171,7 +171,7 @@ TEST(ClientSession, AGoneSessionHearsNothing)
     QStringList heard;
     {
         // The session without parts is the case under test.
-        TClientSession session(nullptr);
+        TClientSession session;
         QObject::connect(&session, &TClientSession::LoggedIn, [&] { heard << "in"; });
         Fire(Topics::LoginSuccess);
     }

@@ -35,7 +35,7 @@ TEST(PasswordCheck, TheTrimmedTextMustDigestAsTheLoginsPassword)
 TEST(PasswordCheck, WithoutALoginNothingIsConfirmed)
 {
     // A session without a login is the case under test.
-    const TClientSession session{nullptr};
+    const TClientSession session;
     const TPasswordCheck check = TPasswordCheck::ForSession(session);
     EXPECT_EQ(check.Check(QString()), TPasswordVerdict::Empty);
     // Not even the digest of nothing, which an unknown login would match.

@@ -59,7 +59,7 @@ protected:
         ASSERT_TRUE(Root.isValid());
         qputenv("VT_APP_ROOT", Root.path().toUtf8());
         Engine = std::make_unique<TVelotalkClient>();
-        Session = std::make_unique<TClientSession>(EngineSessionParts(*Engine));
+        Session = MakeEngineSession(*Engine);
     }
     void TearDown() override
     {
@@ -101,7 +101,7 @@ TEST_F(SessionReadsTest, AKeyNamesTheFirstUserThatMatchesInTheOrderOfTheLists)
         {QStringLiteral("nobody"), 0}, {QString(), 0}};
     for (const auto &[key, id] : rows)
         EXPECT_EQ(FindOtherUserId(*Session, key), id) << key.toStdString();
-    EXPECT_EQ(FindOtherUserId(TClientSession(nullptr), QStringLiteral("both")), 0);
+    EXPECT_EQ(FindOtherUserId(TClientSession(), QStringLiteral("both")), 0);
 }
 
 TEST_F(SessionReadsTest, TheCatalogueAndTheToDoListAreCopiedOut)
@@ -144,7 +144,7 @@ TEST_F(SessionReadsTest, TheCatalogueAndTheToDoListAreCopiedOut)
     EXPECT_EQ(ToDoItemCount(*Session), 2);
 
     // The reads of a session without parts are the case under test.
-    const TClientSession none(nullptr);
+    const TClientSession none;
     EXPECT_TRUE(QuickLaunchApps(none).empty());
     EXPECT_TRUE(PopupWebApps(none).empty());
     EXPECT_EQ(ToDoItemCount(none), 0);

@@ -272,7 +272,7 @@ TEST_F(AppRuntimeTest, TheLoginWindowOpensAndTheMainWindowClosesIt)
 {
     const TShellHooks hooks = DefaultShellHooks();
     // The start-up hooks over a session nobody is logged in to.
-    TClientSession session(nullptr);
+    TClientSession session;
     std::shared_ptr<void> mainForm = hooks.CreateMainForm(session);
     TLoginFormSeams seams = DefaultLoginFormSeams({});
     seams.Arguments = [] { return QStringList{QStringLiteral("Quorvel")}; };
@@ -309,7 +309,7 @@ TEST_F(AppRuntimeTest, TheProgramsCloseAllClosesPictureViewers)
 {
     const TShellHooks hooks = DefaultShellHooks();
     // The start-up hooks over a session nobody is logged in to.
-    TClientSession session(nullptr);
+    TClientSession session;
     TDialogWizard wizard;
     hooks.FillDialogWizard(wizard, session);
     EXPECT_FALSE(wizard.UnfilledOperations().contains(QStringLiteral("CloseAllImageViewerForms")));

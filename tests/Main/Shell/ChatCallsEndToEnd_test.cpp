@@ -60,7 +60,6 @@ public:
             links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1600, 900); };
             TAVChatManager *manager = end.Manager.get();
             links.Calls = CallLinksOf([manager] { return manager; }, [] {});
-            links.CancelSessions = [manager](qint32 id) { manager->Cancel(id); };
             end.Windows = std::make_unique<TChatWindows>(FSession, links);
         });
     }

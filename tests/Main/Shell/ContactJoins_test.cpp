@@ -64,7 +64,7 @@ protected:
         login.Answer.AddSection(
             [roster](TBTNode20 &top) { TestPeer::AddContactGroupRows(top, roster.ContactGroups); });
         ASSERT_TRUE(LogIn(login));
-        Session = std::make_unique<TClientSession>(EngineSessionParts(*Client));
+        Session = MakeEngineSession(*Client);
         FillContactSlots(Wizard.Slots, *Session);
         Previous = DialogWizard();
         SetDialogWizard(&Wizard);

@@ -51,7 +51,7 @@ protected:
         TestPeer::InstallSearchScript(Server, model);
         TestPeer::InstallJoinGroupRelay(Server, {{Verified, {Manager, 0, Hostile}}});
         ASSERT_TRUE(LogIn());
-        Session = std::make_unique<TClientSession>(EngineSessionParts(*Client));
+        Session = MakeEngineSession(*Client);
         FillGroupRoomSlots(Wizard.Slots, *Session);
         Previous = DialogWizard();
         SetDialogWizard(&Wizard);

@@ -179,7 +179,7 @@ protected:
     {
         TLoginFixture::SetUp();
         FOldPrompts = SetPrompts(&Prompts);
-        ClientSession = std::make_unique<TClientSession>(EngineSessionParts(*Client));
+        ClientSession = MakeEngineSession(*Client);
         Seams.Arguments = [] { return QStringList{QStringLiteral("Quorvel")}; };
         Seams.Terminate = [this] { ++Terminated; };
         ResetLoginCommandLineRead();

@@ -91,7 +91,7 @@ protected:
         const TPeerRoster roster = Roster();
         script.Answer.AddSection([roster](TBTNode20 &top) { AppendRosterNodes(top, roster); });
         ASSERT_TRUE(LogIn(script));
-        Session = std::make_unique<TClientSession>(EngineSessionParts(*Client));
+        Session = MakeEngineSession(*Client);
         auto desktop = std::make_unique<TFakeDesktop>();
         Desktop = desktop.get();
         Dm = std::make_unique<TdmMain>(*Session, &Wizard, std::move(desktop),

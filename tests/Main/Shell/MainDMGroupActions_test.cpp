@@ -85,7 +85,7 @@ protected:
                                                              : QString());
         });
         ASSERT_TRUE(LogIn(script));
-        Session = std::make_unique<TClientSession>(EngineSessionParts(*Client));
+        Session = MakeEngineSession(*Client);
         Dm = std::make_unique<TdmMain>(*Session, &Wizard, std::make_unique<TFakeDesktop>(),
                                        [](const QString &, QIcon &) { return false; });
     }

@@ -75,7 +75,7 @@ protected:
     TSwitches Saved;
     // The menus are built from the fixture's seams; the empty session stands for a program
     // nobody is logged in to.
-    TClientSession Session{nullptr};
+    TClientSession Session;
     TRecordingWizard Wizard;
 };
 

@@ -91,7 +91,7 @@ protected:
         roster.ContactGroups = {friends};
         script.Answer.AddSection([roster](TBTNode20 &top) { AppendRosterNodes(top, roster); });
         ASSERT_TRUE(LogIn(script));
-        Session = std::make_unique<TClientSession>(EngineSessionParts(*Client));
+        Session = MakeEngineSession(*Client);
         Dm = std::make_unique<TdmMain>(*Session, &Wizard, std::make_unique<TFakeDesktop>(),
                                        [](const QString &, QIcon &) { return false; });
         const auto note = [this](QString what) {

@@ -76,7 +76,7 @@ protected:
     void SetUp() override
     {
         TLoginFixture::SetUp();
-        ClientSession = std::make_unique<TClientSession>(EngineSessionParts(*Client));
+        ClientSession = MakeEngineSession(*Client);
         FSavedTrayIcons = ResourceManager().TrayIcons;
         // Tell the status pictures apart.
         const Qt::GlobalColor colors[] = {Qt::green, Qt::yellow,  Qt::red,   Qt::blue, Qt::cyan,
@@ -423,7 +423,7 @@ TEST_F(MainNotifyTest, TrayClicksOpenTheRightThing)
 TEST_F(MainNotifyTest, ADBusTrayGetsAPlainMenuWithTheSameItems)
 {
     // The main window over a session nobody is logged in to.
-    TClientSession session(nullptr);
+    TClientSession session;
     TdmMain dm(session, &Wizard, std::make_unique<TFakeDesktop>(),
                [](const QString &, QIcon &) { return false; });
     SetDMMain(&dm);

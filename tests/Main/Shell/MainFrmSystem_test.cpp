@@ -83,7 +83,7 @@ protected:
         };
         FPreviousWizard = DialogWizard();
         SetDialogWizard(&Wizard);
-        ClientSession = std::make_unique<TClientSession>(EngineSessionParts(*Client));
+        ClientSession = MakeEngineSession(*Client);
         Form = std::make_unique<TfrmMain>(*ClientSession, Pages, std::move(seams));
     }
     void TearDown() override

@@ -67,7 +67,7 @@ protected:
     DataModuleFakes::TRecordingDialogWizard Wizard;
     // The window reads through its pages and seams; the empty session stands for a program
     // nobody is logged in to.
-    TClientSession Session{nullptr};
+    TClientSession Session;
     TListPages Pages;
     TMainFormSeams Seams;
     std::unique_ptr<TfrmMain> Form;

@@ -170,7 +170,7 @@ protected:
 
     // The hint reads the message box through its host; the empty session carries only the signals
     // the tests emit.
-    TClientSession Session{nullptr};
+    TClientSession Session;
     TMessageBoxHintHost Host;
     std::vector<TMsgBoxDisplayItemPtr> Entries;
     QPoint Cursor{1200, 1000};

@@ -120,7 +120,7 @@ protected:
 
     // The popup reads the message box through its seam; the empty session carries only the
     // signals.
-    TClientSession Session{nullptr};
+    TClientSession Session;
     // What the popups are made with.
     TMsgBoxPopupHost Seam;
     std::vector<TMsgBoxItemPtr> Items;

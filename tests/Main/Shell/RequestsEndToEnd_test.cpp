@@ -23,6 +23,7 @@
 #include "RemoteDesktopRequestFrm.h"
 #include "RemoteDesktopViewer.h"
 #include "TestWait.h"
+#include "VTCore_Contacts.h"
 #include "VTCore_RemoteDesktop.h"
 #include "VTUI_Btns.h"
 #include "VTUI_ChatBox.h"
@@ -104,11 +105,11 @@ TEST(RequestsEndToEnd, RemoteAssistanceAcceptedFromTheToastShowsTheViewerUntilTh
         links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1600, 900); };
         TRemoteDesktopManager *manager = end.Manager.get();
         links.RemoteAssist = RemoteAssistLinksOf([manager] { return manager; });
-        links.CancelSessions = [manager](qint32 id) { manager->Cancel(id); };
         end.Windows = std::make_unique<TChatWindows>(session, links);
     }));
+    // Contacts, so b's toast finds a.
     for (const qint32 id : {a.User.UserId, b.User.UserId}) {
-        auto user = std::make_shared<TOtherUser>();
+        auto user = std::make_shared<TContact>();
         user->UserId = id;
         user->NickName = QStringLiteral("User%1").arg(id);
         user->LoginStatus = 1;
@@ -120,17 +121,11 @@ TEST(RequestsEndToEnd, RemoteAssistanceAcceptedFromTheToastShowsTheViewerUntilTh
     facade.Slots.OpenChatForm = [&](qint32 id, bool shake) { b.Windows->Open(id, shake); };
     facade.Slots.FindChatForm = [&](qint32 id) -> QWidget * { return b.Windows->Find(id); };
     TRequestToastLinks toastLinks;
-    toastLinks.FindUser = [](qint32 id) {
-        auto user = std::make_shared<TOtherUser>();
-        user->UserId = id;
-        user->NickName = QStringLiteral("User%1").arg(id);
-        return user;
-    };
     toastLinks.WorkArea = [] { return QRect(0, 0, 1600, 900); };
     toastLinks.Wizard = &facade;
     QObject::connect(&session, &TClientSession::RemoteDesktopRequested, [&](qint32 id) {
         if (id == a.User.UserId && !b.Windows->Find(id))
-            OpenRemoteDesktopRequestForm(id, toastLinks);
+            OpenRemoteDesktopRequestForm(session, id, toastLinks);
     });
 
     TfrmChat *sharer = a.Windows->Open(b.User.UserId);

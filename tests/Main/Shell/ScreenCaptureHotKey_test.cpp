@@ -68,7 +68,7 @@ private:
 TEST(ScreenCaptureHotKey, OpensTheToolThroughTheFacade)
 {
     // The program's own facade slots.
-    TClientSession session(nullptr);
+    TClientSession session;
     TDialogWizard wizard;
     DefaultShellHooks().FillDialogWizard(wizard, session);
     TDialogWizard *previousWizard = DialogWizard();

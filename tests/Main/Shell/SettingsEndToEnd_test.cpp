@@ -120,7 +120,7 @@ protected:
 
 TEST_F(SettingsHotKeyTest, AKeyChangedInTheWindowIsRegisteredByTheMainWindow)
 {
-    Session = std::make_unique<TClientSession>(EngineSessionParts(*Client));
+    Session = MakeEngineSession(*Client);
     TMainFormSeams seams;
     seams.CreateTrayIcon = [] { return std::make_unique<TFakeTrayIcon>(); };
     seams.HotKeys = &HotKeys;

@@ -112,11 +112,12 @@ inline std::shared_ptr<TRecordingEngine> UsersEngine(const QHash<qint32, TOtherU
 }
 
 // The own user of a session over a test's own pieces, by the name sent
-// messages show.
-inline std::unique_ptr<TCurrentUser> OwnUser(const QString &nickName)
+// messages show and the id the own user's rows and messages carry.
+inline std::unique_ptr<TCurrentUser> OwnUser(const QString &nickName, qint32 id = 0)
 {
     auto own = std::make_unique<TCurrentUser>();
     own->NickName = nickName;
+    own->UserId = id;
     return own;
 }
 

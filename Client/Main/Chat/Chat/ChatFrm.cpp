@@ -10,11 +10,9 @@
 #include "GroupChatFrm.h"
 #include "InputPickers.h"
 #include "VTBugReport.h"
-#include "VTCore_AVChat.h"
 #include "VTCore_CurrentUser.h"
 #include "VTCore_FileTrans.h"
 #include "VTCore_MsgBox.h"
-#include "VTCore_RemoteDesktop.h"
 #include "VTCore_ServerInfo.h"
 #include "VTCore_SystemConfig.h"
 #include "VTUI_Btns.h"
@@ -55,12 +53,6 @@ TChatLinks DefaultChatLinks(TClientSession &session)
 {
     TChatLinks links;
     links.Form = DefaultChatFormSeams();
-    links.CancelSessions = [&session](qint32 userId) {
-        if (TAVChatManager *calls = session.AVChat())
-            calls->Cancel(userId);
-        if (TRemoteDesktopManager *desktops = session.RemoteDesktop())
-            desktops->Cancel(userId);
-    };
     links.Ticks = [] {
         return quint32(std::chrono::duration_cast<std::chrono::milliseconds>(
                            std::chrono::steady_clock::now().time_since_epoch())
@@ -107,8 +99,12 @@ TfrmChat::~TfrmChat()
 {
     Run("Destroy", [&] {
         WithdrawWritingStatus();
-        if (FUserId && FLinks.CancelSessions)
-            FLinks.CancelSessions(FUserId);
+        // A call and remote assistance with the peer end with his window,
+        // through the managers the pages use.
+        if (FUserId && FLinks.Calls.Cancel)
+            FLinks.Calls.Cancel(FUserId);
+        if (FUserId && FLinks.RemoteAssist.Cancel)
+            FLinks.RemoteAssist.Cancel(FUserId);
     });
 }
 

@@ -66,8 +66,6 @@ inline constexpr const char *ChatFrmUnit = "ChatFrm";
 // session (DefaultChatLinks).
 struct TChatLinks {
     TChatFormSeams Form;
-    // Ends a call and a remote-assistance session with the peer, when any.
-    std::function<void(qint32 userId)> CancelSessions;
     // What a path must pass before it is offered (the disk's by default).
     TSendFileChecks SendChecks;
     // Null: the program's facade.

@@ -142,18 +142,7 @@ void TfrmChat::ShowFontPicker()
         FPickers->ShowFontPicker(*FFont, FInputFont, [this](TfrmSelFont &picker) {
             Run("OnSelFontFormChange", [&] {
                 ApplyInputFont(picker.SelectedFont());
-                TChatFontStore store;
-                store.Load = [this] {
-                    const TSystemConfig *config = Session().SystemConfig();
-                    return config ? config->ChatOptions.FontString : DefaultChatFontString();
-                };
-                store.Save = [this](const QString &text) {
-                    if (TSystemConfig *config = Session().SystemConfig()) {
-                        config->ChatOptions.FontString = text;
-                        config->SaveData();
-                    }
-                };
-                StoreChatFont(FSession, store, this, FInputFont);
+                StoreChatFont(FSession, SessionChatFontStore(FSession), this, FInputFont);
             });
         });
     });

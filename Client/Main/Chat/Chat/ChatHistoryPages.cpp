@@ -1,6 +1,7 @@
 #include "ChatHistoryPages.h"
 
 #include "ClientSession.h"
+#include "SessionReads.h"
 #include "VTCore_Chat.h"
 #include "VTCore_ChatMarkup.h"
 #include "VTCore_Common.h"
@@ -146,7 +147,7 @@ TGroupHistoryPage::THistoryRead TChatHistoryPage::ReadRows(THistoryStore store, 
     const qint32 peer = links.Id ? links.Id() : 0;
     THistorySender sender;
     sender.SelfId = Session().CurrentUserId();
-    sender.SelfName = links.SelfName ? links.SelfName() : QString();
+    sender.SelfName = OwnShowName(Session());
     sender.ActualName = store == THistoryStore::Roaming;
     auto rows = std::make_shared<std::vector<TDB_Message>>();
     int pageCount = 1;

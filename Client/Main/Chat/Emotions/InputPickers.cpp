@@ -79,10 +79,6 @@ TfrmSelFont *TInputPickers::ShowFontPicker(const QWidget &button, const FontSpec
 TChatFontStore SessionChatFontStore(TClientSession &session)
 {
     TChatFontStore store;
-    store.Load = [&session] {
-        const TSystemConfig *config = session.SystemConfig();
-        return config ? config->ChatOptions.FontString : DefaultChatFontString();
-    };
     store.Save = [&session](const QString &text) {
         if (TSystemConfig *config = session.SystemConfig()) {
             config->ChatOptions.FontString = text;
@@ -97,7 +93,9 @@ bool StoreChatFont(TClientSession &session, const TChatFontStore &store, QObject
 {
     return Guarded(Site("StoreChatFont"), [&] {
         const QString text = FontToString(font, true);
-        if (!store.Load || !store.Save || text == store.Load())
+        const TSystemConfig *config = session.SystemConfig();
+        const QString stored = config ? config->ChatOptions.FontString : DefaultChatFontString();
+        if (!store.Save || text == stored)
             return false;
         store.Save(text);
         emit session.ChatFontChanged(window);

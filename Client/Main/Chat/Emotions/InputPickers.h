@@ -46,15 +46,15 @@ private:
     QPointer<TfrmSelFont> FFont;
 };
 
-// The chat font the user keeps (the chat options' font text).
+// Where the chat font the user keeps goes (the session's chat options read
+// it): stores the text in the options and writes them.
 struct TChatFontStore {
-    std::function<QString()> Load;
-    std::function<void(const QString &)> Save; // stores and writes the options
+    std::function<void(const QString &)> Save;
 };
 TChatFontStore SessionChatFontStore(TClientSession &session);
 
 // A font picker's owner on each change: when font's text differs from the
-// stored one, stores it and tells the other windows (the session's
+// one in the session's chat options, stores it and tells the other windows (the session's
 // ChatFontChanged with window); true then.
 bool StoreChatFont(TClientSession &session, const TChatFontStore &store, QObject *window,
                    const FontSpec &font);

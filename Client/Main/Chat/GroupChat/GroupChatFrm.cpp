@@ -105,7 +105,6 @@ TGroupChatLinks DefaultGroupChatLinks(TClientSession &session)
 {
     TGroupChatLinks links;
     links.Form = DefaultChatFormSeams();
-    links.Talk = DefaultGroupTalkLinks(session);
     links.History = DefaultGroupHistoryLinks(session);
     return links;
 }

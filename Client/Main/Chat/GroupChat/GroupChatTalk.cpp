@@ -3,12 +3,11 @@
 #include "ChatFormBase.h"
 #include "ChatWarningLine.h"
 #include "ClientSession.h"
+#include "SessionReads.h"
 #include "ShellPrompts.h"
 #include "VTBugReport.h"
 #include "VTCore_Chat.h"
-#include "VTCore_CurrentUser.h"
 #include "VTCore_MsgBox.h"
-#include "VTCore_ServerInfo.h"
 #include "VTCore_SystemConfig.h"
 #include "VTUI_Btns.h"
 #include "VTUI_ChatBox.h"
@@ -29,20 +28,6 @@ constexpr quint8 ImportantLevel = 1;
 constexpr qint16 ReadAck = 2;
 
 } // namespace
-
-TGroupTalkLinks DefaultGroupTalkLinks(TClientSession &session)
-{
-    TGroupTalkLinks links;
-    links.SelfName = [&session] {
-        const TCurrentUser *user = session.CurrentUser();
-        return user ? user->GetShowName(false) : QString();
-    };
-    links.ServerTime = [&session] {
-        const TServerInfo *server = session.ServerInfo();
-        return server ? server->GetCurrentServerTime() : DateTime::Now();
-    };
-    return links;
-}
 
 TGroupChatTalk::TGroupChatTalk(TClientSession &session, TChatFormBase &window,
                                TGroupTalkRecord record, TGroupTalkLinks links)
@@ -150,10 +135,10 @@ void TGroupChatTalk::Send()
         const QString msgId = chat->GetNewMsgId();
         const QString lines = FPictures.Lines(content);
         const bool important = FImportant && FImportant->Down();
-        const TDateTime sendTime = FLinks.ServerTime ? FLinks.ServerTime() : DateTime::Now();
+        const TDateTime sendTime = SessionServerTime(FSession);
         const QString timeText = ConversationTimeText(sendTime, sendTime);
         const QString fontText = FontToString(FInputFont, true);
-        const QString self = FLinks.SelfName ? FLinks.SelfName() : QString();
+        const QString self = OwnShowName(FSession);
         TVTChatBox &box = *FWindow.ChatBox();
         const quint8 level = important ? ImportantLevel : 0;
         if (FRecord.Room) {
@@ -183,7 +168,7 @@ void TGroupChatTalk::FocusInputWhenActive()
 
 void TGroupChatTalk::Show(const TMsgBoxConversationItem &item)
 {
-    const TDateTime now = FLinks.ServerTime ? FLinks.ServerTime() : DateTime::Now();
+    const TDateTime now = SessionServerTime(FSession);
     const QString timeText = ConversationTimeText(item.SendTime, now);
     const QString sender =
         item.SenderNickName.isEmpty() ? item.SenderActualName : item.SenderNickName;

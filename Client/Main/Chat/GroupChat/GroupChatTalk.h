@@ -41,16 +41,12 @@ inline constexpr const char16_t *OfflineMessageText = u"您当前处于离线状
 // The code of a shared file's notice inside a message.
 inline constexpr const char16_t *ShareFileCode = u"[Msg_ShareFile]";
 
-// What the conversation needs beside the session (the managers, the own id
-// and the login state come from it); the defaults come from the session.
+// What the conversation needs beside the session (the managers, the own
+// user, the server's time and the login state come from it).
 struct TGroupTalkLinks {
-    // The user's shown name, without the account suffix.
-    std::function<QString()> SelfName;
-    std::function<TDateTime()> ServerTime;
     // Null: the program's facade (the capture tool).
     IDialogWizard *Wizard = nullptr;
 };
-TGroupTalkLinks DefaultGroupTalkLinks(TClientSession &session);
 
 // What the conversation knows of its record and the record's manager.
 struct TGroupTalkRecord {

@@ -1,7 +1,7 @@
 #include "GroupHistoryPage.h"
 
 #include "ClientSession.h"
-#include "GroupChatTalk.h"
+#include "SessionReads.h"
 #include "VTCore_Chat.h"
 #include "VTCore_Common.h"
 #include "VTCore_SessionState.h"
@@ -28,11 +28,10 @@ constexpr int HeaderWidth = 152;
 
 } // namespace
 
-TGroupHistoryLinks DefaultGroupHistoryLinks(TClientSession &session)
+TGroupHistoryLinks DefaultGroupHistoryLinks(TClientSession &)
 {
     TGroupHistoryLinks links;
     links.ServerMessages = [] { return EnableServerMessages; };
-    links.SelfName = DefaultGroupTalkLinks(session).SelfName;
     return links;
 }
 
@@ -201,7 +200,7 @@ TGroupHistoryPage::THistoryRead TGroupHistoryPage::ReadRows(THistoryStore store,
         ReadGroupHistoryPage(*history, FLinks.Room, store, id, pageSize, index));
     THistorySender sender;
     sender.SelfId = FSession.CurrentUserId();
-    sender.SelfName = FLinks.SelfName ? FLinks.SelfName() : QString();
+    sender.SelfName = OwnShowName(FSession);
     // Only the group's roaming rows name others by their actual name.
     sender.ActualName = store == THistoryStore::Roaming && !FLinks.Room;
     const QString folder = ObjectFolder();

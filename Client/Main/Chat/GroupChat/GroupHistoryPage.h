@@ -31,7 +31,7 @@ class TVTPagerBar;
 class TVTPopupMenu;
 
 // What the page needs beside the session (the history store, the roaming
-// requests and counts, the own id and the files' folder come from it); the
+// requests and counts, the own user and the files' folder come from it); the
 // defaults: DefaultGroupHistoryLinks, which leaves the record's part to the
 // window (Room, Id, OpenMessageManager and Run).
 struct TGroupHistoryLinks {
@@ -39,7 +39,6 @@ struct TGroupHistoryLinks {
     std::function<qint32()> Id;
     // Whether the roaming history is offered (read once, when built).
     std::function<bool()> ServerMessages;
-    std::function<QString()> SelfName;
     std::function<void()> OpenMessageManager;
     // The window's error report: the unit and its wrapper.
     std::function<void(const char *method, const std::function<void()> &body)> Run;

@@ -8,6 +8,7 @@
 #include "OnlineRule.h"
 #include "PersonRows.h"
 #include "SMSNumbers.h"
+#include "SessionReads.h"
 #include "ShellPrompts.h"
 #include "VTBugReport.h"
 #include "VTCore_AddressList.h"
@@ -16,7 +17,6 @@
 #include "VTCore_CommonFiles.h"
 #include "VTCore_CurrentUser.h"
 #include "VTCore_FileTrans.h"
-#include "VTCore_ServerInfo.h"
 #include "VTCore_SystemConfig.h"
 #include "VTUI_Btns.h"
 #include "VTUI_ChatBox.h"
@@ -67,18 +67,10 @@ std::vector<QPointer<TfrmMultiSend>> &OpenForms()
 
 } // namespace
 
-TMultiSendLinks DefaultMultiSendLinks(TClientSession &session)
+TMultiSendLinks DefaultMultiSendLinks(TClientSession &)
 {
     TMultiSendLinks links;
     links.Form = DefaultChatFormSeams();
-    links.CanSendSMS = [&session] {
-        const TCurrentUser *user = session.CurrentUser();
-        return user && user->CanSendSMSToMobile();
-    };
-    links.ServerTime = [&session] {
-        const TServerInfo *info = session.ServerInfo();
-        return info ? info->GetCurrentServerTime() : DateTime::Now();
-    };
     links.FileSize = [](const QString &path) { return GetFileSize64(path); };
     links.FolderSize = [](const QString &path) { return GetDirectorySize(path); };
     return links;
@@ -148,19 +140,7 @@ TOtherUserPtr TfrmMultiSend::FindUser(qint32 userId) const
 
 TAddrLstItemPtr TfrmMultiSend::FindItem(qint32 itemId) const
 {
-    TAddressListManager *list = FSession.AddressList();
-    return list && itemId ? list->FindItem(itemId) : nullptr;
-}
-
-QString TfrmMultiSend::OwnName() const
-{
-    const TCurrentUser *user = FSession.CurrentUser();
-    return user ? user->GetShowName(false) : QString();
-}
-
-TDateTime TfrmMultiSend::ServerTime() const
-{
-    return FLinks.ServerTime ? FLinks.ServerTime() : DateTime::Now();
+    return FindAddrLstEntry(FSession, itemId);
 }
 
 void TfrmMultiSend::BuildHeader()
@@ -562,12 +542,12 @@ void TfrmMultiSend::SendMessages()
     if (!chat)
         return;
     const QString fontText = FontText();
-    const TDateTime echoTime = ServerTime();
+    const TDateTime echoTime = SessionServerTime(FSession);
     // Each receiver gets a message of its own: own id, own time, own row.
     for (const TReceiver &receiver : FReceivers)
         if (receiver.Kind == UserKind && FindUser(receiver.Id))
             chat->SendMessage(receiver.Id, chat->GetNewMsgId(), 0, 0, content, fontText, QString(),
-                              ServerTime());
+                              SessionServerTime(FSession));
     Echo(content, echoTime);
     InputBox()->clear();
     FocusInputWhenActive();
@@ -575,7 +555,8 @@ void TfrmMultiSend::SendMessages()
 
 void TfrmMultiSend::SendSMS()
 {
-    if (FLinks.CanSendSMS && !FLinks.CanSendSMS())
+    const TCurrentUser *own = FSession.CurrentUser();
+    if (!own || !own->CanSendSMSToMobile())
         return;
     if (FReceivers.empty() && FNumbers->Text().trimmed().isEmpty()) {
         Warn(NoSMSReceiversText);
@@ -595,7 +576,7 @@ void TfrmMultiSend::SendSMS()
         return;
     }
     TChatManager *chat = FSession.Chat();
-    const TDateTime now = ServerTime();
+    const TDateTime now = SessionServerTime(FSession);
     // One SMS per receiver with a number and per typed number, each sent
     // and stored by the chat manager; a user's own id, 0 for the others.
     int sent = 0;
@@ -622,7 +603,7 @@ void TfrmMultiSend::Echo(const QString &content, TDateTime time)
     TChatManager *chat = FSession.Chat();
     const QString msgId =
         chat ? chat->GetNewMsgId() : QUuid::createUuid().toString(QUuid::WithoutBraces);
-    ChatBox()->AddSendMessage(OwnName(), 0, QString(),
+    ChatBox()->AddSendMessage(OwnShowName(FSession), 0, QString(),
                               DateTime::ToQDateTime(time).toString(QStringLiteral("HH:mm:ss")),
                               msgId, content, FontText(), false, QString(), false, false);
 }

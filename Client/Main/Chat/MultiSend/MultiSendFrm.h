@@ -42,14 +42,11 @@ struct TDialogWizardSlots;
 
 inline constexpr const char *MultiSendFrmUnit = "MultiSendFrm";
 
-// What the window needs beside the session (its users, its own user, the
-// address list and the managers come from it); the defaults come from the
-// session.
+// What the window needs beside the session (its users, its own user and
+// whether it may send SMS, the address list, the server's time and the
+// managers come from it); the defaults come from the session.
 struct TMultiSendLinks {
     TChatFormSeams Form;
-    // Whether the user may send SMS at all.
-    std::function<bool()> CanSendSMS;
-    std::function<TDateTime()> ServerTime;
     // Sizes of a file and of the files under a folder.
     std::function<qint64(const QString &)> FileSize;
     std::function<qint64(const QString &)> FolderSize;
@@ -136,8 +133,6 @@ private:
     TOtherUserPtr FindUser(qint32 userId) const;
     // An address-list entry by id; null when none.
     std::shared_ptr<TAddrLstNode_Item> FindItem(qint32 itemId) const;
-    QString OwnName() const;
-    TDateTime ServerTime() const;
     QString FontText() const;
     void BuildHeader();
     void BuildToolBar();

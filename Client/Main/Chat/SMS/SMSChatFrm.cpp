@@ -4,6 +4,7 @@
 #include "ConversationWindows.h"
 #include "SMSGroupChatFrm.h"
 #include "SMSNumbers.h"
+#include "SessionReads.h"
 #include "VTCore_AddressList.h"
 #include "VTCore_Common.h"
 #include "VTCore_MsgBox.h"
@@ -96,8 +97,7 @@ bool TfrmSMSChat::LoadData(qint32 userId, const QString &mobile)
         } else {
             FUserId = 0;
             FPeerMobile = mobile;
-            if (const TAddrLstItemPtr entry =
-                    FLinks.FindEntryByMobile ? FLinks.FindEntryByMobile(mobile) : nullptr)
+            if (const TAddrLstItemPtr entry = FindAddrLstEntryByMobile(Session(), mobile))
                 FAddrLstItemId = entry->NodeId;
             setObjectName(QStringLiteral("frmSMSChat_") + mobile);
         }
@@ -117,8 +117,7 @@ void TfrmSMSChat::UpdateData()
             }
             return;
         }
-        const TAddrLstItemPtr entry =
-            FLinks.FindEntry && FAddrLstItemId ? FLinks.FindEntry(FAddrLstItemId) : nullptr;
+        const TAddrLstItemPtr entry = FindAddrLstEntry(Session(), FAddrLstItemId);
         if (entry) {
             // An edit of the entry's number moves the window to the new one.
             FPeerMobile = entry->Mobile;

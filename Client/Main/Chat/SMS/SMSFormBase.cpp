@@ -3,12 +3,11 @@
 #include "ChatSendKeys.h"
 #include "ClientSession.h"
 #include "SMSNumbers.h"
+#include "SessionReads.h"
 #include "VTBugReport.h"
 #include "VTCore_AddressList.h"
 #include "VTCore_Common.h"
-#include "VTCore_CurrentUser.h"
 #include "VTCore_MsgBoxItems.h"
-#include "VTCore_ServerInfo.h"
 #include "VTUI_Btns.h"
 #include "VTUI_ChatBox.h"
 #include "VTUI_CheckBoxes.h"
@@ -31,23 +30,10 @@ const QString SMSInputFont = QStringLiteral(u"\"微软雅黑\", 9, [], [000000]"
 
 } // namespace
 
-TSMSLinks DefaultSMSLinks(TClientSession &session)
+TSMSLinks DefaultSMSLinks(TClientSession &)
 {
     TSMSLinks links;
     links.Form = DefaultChatFormSeams();
-    links.FindEntry = [&session](qint32 itemId) -> TAddrLstItemPtr {
-        TAddressListManager *list = session.AddressList();
-        return list && itemId ? list->FindItem(itemId) : nullptr;
-    };
-    links.FindEntryByMobile = [&session](const QString &mobile) -> TAddrLstItemPtr {
-        TAddressListManager *list = session.AddressList();
-        return list && !mobile.trimmed().isEmpty() ? list->FindItemByMobile(mobile.trimmed(), 0)
-                                                   : nullptr;
-    };
-    links.OwnName = [&session] {
-        const TCurrentUser *user = session.CurrentUser();
-        return user ? user->GetShowName(false) : QString();
-    };
     links.EnableAddressList = ::EnableAddressList;
     return links;
 }
@@ -197,8 +183,7 @@ void TSMSFormBase::Warn(const QString &text, QWidget *focus)
 
 TDateTime TSMSFormBase::ServerNow() const
 {
-    const TServerInfo *info = Session().ServerInfo();
-    return info ? info->GetCurrentServerTime() : DateTime::Now();
+    return SessionServerTime(Session());
 }
 
 TOtherUserPtr TSMSFormBase::FindUser(qint32 userId) const
@@ -223,9 +208,8 @@ QString TimeOnly(TDateTime time)
 
 void TSMSFormBase::Echo(const QString &text, const QString &msgId, TDateTime sendTime)
 {
-    const QString own = FLinks.OwnName ? FLinks.OwnName() : QString();
-    ChatBox()->AddSendMessage(own, 0, QString(), TimeOnly(sendTime), msgId, text, SMSInputFont,
-                              false, QString(), false, false);
+    ChatBox()->AddSendMessage(OwnShowName(Session()), 0, QString(), TimeOnly(sendTime), msgId, text,
+                              SMSInputFont, false, QString(), false, false);
 }
 
 void TSMSFormBase::ShowReceived(const TMsgBoxConversationItem &item, const QString &sender)

@@ -19,15 +19,11 @@ class TVTBitBtn;
 class TVTLabel;
 class TVTSpeedButton;
 
-// What an SMS window needs beside the session (its users, managers, own id
-// and server time come from it); DefaultSMSLinks reads the session.
+// What an SMS window needs beside the session (its users, address-list
+// entries, managers, own user and server time come from it); DefaultSMSLinks
+// reads the options.
 struct TSMSLinks {
     TChatFormSeams Form;
-    // Address-list entries by id and by number (trimmed, case ignored).
-    std::function<std::shared_ptr<TAddrLstNode_Item>(qint32 itemId)> FindEntry;
-    std::function<std::shared_ptr<TAddrLstNode_Item>(const QString &mobile)> FindEntryByMobile;
-    // The own name shown on sent messages.
-    std::function<QString()> OwnName;
     // Whether the picker offers address-list entries.
     bool EnableAddressList = true;
     // Null: the program's facade.

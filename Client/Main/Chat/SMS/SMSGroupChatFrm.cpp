@@ -6,6 +6,7 @@
 #include "ConversationWindows.h"
 #include "PersonRows.h"
 #include "SMSNumbers.h"
+#include "SessionReads.h"
 #include "VTCore_AddressList.h"
 #include "VTCore_Chat.h"
 #include "VTCore_MsgBoxItems.h"
@@ -66,7 +67,8 @@ TBitmapPtr StatusMark(const TSMSReceiverInfo &info)
 TfrmSMSGroupChat::TfrmSMSGroupChat(TClientSession &session, TSMSLinks links, QWidget *parent)
     : TSMSFormBase(session, std::move(links), {SMSReceiverPageWidth},
                    {SMSGroupClientWidth, SMSGroupClientHeight}, false, SMSGroupChatFrmUnit, parent),
-      FReceivers({[this](qint32 userId) { return FindUser(userId); }, FLinks.FindEntry})
+      FReceivers({[this](qint32 userId) { return FindUser(userId); },
+                  [this](qint32 itemId) { return FindAddrLstEntry(Session(), itemId); }})
 {
     Run("Create", [&] {
         setObjectName(QStringLiteral("frmSMSGroupChat"));
@@ -201,7 +203,7 @@ bool TfrmSMSGroupChat::LoadData(qint32 userId)
         if (!user && !own)
             return;
         FUserId = userId;
-        FShowName = user ? user->GetShowName(false) : (FLinks.OwnName ? FLinks.OwnName() : "");
+        FShowName = user ? user->GetShowName(false) : OwnShowName(Session());
         setWindowTitle(FTitle->Caption());
         loaded = true;
     });

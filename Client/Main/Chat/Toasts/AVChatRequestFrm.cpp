@@ -51,9 +51,10 @@ TfrmAVChatRequest *FindAVChatRequestForm(qint32 UserId)
     return Toasts().Find(UserId);
 }
 
-void OpenAVChatRequestForm(qint32 UserId, bool IsVoice, const TRequestToastLinks &links)
+void OpenAVChatRequestForm(const TClientSession &session, qint32 UserId, bool IsVoice,
+                           const TRequestToastLinks &links)
 {
-    Toasts().Open(UserId, links, [&](const TOtherUser &user) {
+    Toasts().Open(session, UserId, links, [&](const TOtherUser &user) {
         auto *toast = new TfrmAVChatRequest(links);
         toast->LoadData(user, IsVoice);
         return toast;
@@ -72,7 +73,9 @@ void CloseAllAVChatRequestForms()
 
 TRequestToastLinks DefaultAVChatRequestLinks(TClientSession &session)
 {
-    return DefaultRequestToastLinks(session, [calls = DefaultCallLinks(session)](qint32 userId) {
+    TRequestToastLinks links;
+    links.Refuse = [calls = DefaultCallLinks(session)](qint32 userId) {
         calls.Accept(userId, false, true, nullptr);
-    });
+    };
+    return links;
 }

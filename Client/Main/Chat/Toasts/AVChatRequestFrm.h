@@ -21,10 +21,10 @@ protected:
 };
 
 TfrmAVChatRequest *FindAVChatRequestForm(qint32 UserId);
-// The call toast of a contact or department user; links as for
-// DefaultRequestToastLinks, refusing through the call manager.
-void OpenAVChatRequestForm(qint32 UserId, bool IsVoice, const TRequestToastLinks &links);
+// The call toast of one of the session's contacts or department users.
+void OpenAVChatRequestForm(const TClientSession &session, qint32 UserId, bool IsVoice,
+                           const TRequestToastLinks &links);
 void DelayCloseAVChatRequestForm(qint32 UserId);
 void CloseAllAVChatRequestForms();
-// The program's links: the session's users and its call manager.
+// The program's links: refusing through the session's call manager.
 TRequestToastLinks DefaultAVChatRequestLinks(TClientSession &session);

@@ -37,9 +37,10 @@ TfrmRemoteDesktopRequest *FindRemoteDesktopRequestForm(qint32 UserId)
     return Toasts().Find(UserId);
 }
 
-void OpenRemoteDesktopRequestForm(qint32 UserId, const TRequestToastLinks &links)
+void OpenRemoteDesktopRequestForm(const TClientSession &session, qint32 UserId,
+                                  const TRequestToastLinks &links)
 {
-    Toasts().Open(UserId, links, [&](const TOtherUser &user) {
+    Toasts().Open(session, UserId, links, [&](const TOtherUser &user) {
         auto *toast = new TfrmRemoteDesktopRequest(links);
         toast->LoadData(user);
         return toast;
@@ -58,8 +59,9 @@ void CloseAllRemoteDesktopRequestForms()
 
 TRequestToastLinks DefaultRemoteDesktopRequestLinks(TClientSession &session)
 {
-    return DefaultRequestToastLinks(session,
-                                    [desktops = DefaultRemoteAssistLinks(session)](qint32 userId) {
-                                        desktops.Accept(userId, false, nullptr);
-                                    });
+    TRequestToastLinks links;
+    links.Refuse = [desktops = DefaultRemoteAssistLinks(session)](qint32 userId) {
+        desktops.Accept(userId, false, nullptr);
+    };
+    return links;
 }

@@ -19,8 +19,10 @@ protected:
 };
 
 TfrmRemoteDesktopRequest *FindRemoteDesktopRequestForm(qint32 UserId);
-void OpenRemoteDesktopRequestForm(qint32 UserId, const TRequestToastLinks &links);
+// The request toast of one of the session's contacts or department users.
+void OpenRemoteDesktopRequestForm(const TClientSession &session, qint32 UserId,
+                                  const TRequestToastLinks &links);
 void DelayCloseRemoteDesktopRequestForm(qint32 UserId);
 void CloseAllRemoteDesktopRequestForms();
-// The program's links: the session's users and its remote-desktop manager.
+// The program's links: refusing through the session's remote-desktop manager.
 TRequestToastLinks DefaultRemoteDesktopRequestLinks(TClientSession &session);

@@ -29,21 +29,14 @@ constexpr int NameLeft = 94, NameTop = 14, NameHeight = 20, RightMargin = 8;
 
 } // namespace
 
-TRequestToastLinks DefaultRequestToastLinks(TClientSession &session,
-                                            std::function<void(qint32 userId)> refuse)
+TOtherUserPtr RequestToastUser(const TClientSession &session, qint32 userId)
 {
-    TRequestToastLinks links;
-    links.FindUser = [&session](qint32 userId) -> TOtherUserPtr {
-        // The session looks among the contacts, then the organisation, then
-        // the members of groups: only the first two are asked for here.
-        TOtherUserPtr user = session.FindOtherUser(QString::number(userId));
-        if (std::dynamic_pointer_cast<TContact>(user) ||
-            std::dynamic_pointer_cast<TDepartNode>(user))
-            return user;
-        return nullptr;
-    };
-    links.Refuse = std::move(refuse);
-    return links;
+    // The session looks among the contacts, then the organisation, then the
+    // members of groups: only the first two are asked for here.
+    TOtherUserPtr user = session.FindOtherUser(QString::number(userId));
+    if (std::dynamic_pointer_cast<TContact>(user) || std::dynamic_pointer_cast<TDepartNode>(user))
+        return user;
+    return nullptr;
 }
 
 QPoint RequestToastPosition(const TRequestToastLinks &links)
@@ -122,8 +115,8 @@ void TfrmRequestToast::LoadData(const TOtherUser &user, const QString &caption, 
         // link), and the whole name is the hint.
         const QString name = user.GetShowName(false);
         const int room = DesignWidth - NameLeft - RightMargin;
-        lblShowName->SetCaption(QFontMetrics(lblShowName->Font().ToPixelFont())
-                                    .elidedText(name, Qt::ElideRight, room));
+        lblShowName->SetCaption(
+            QFontMetrics(lblShowName->Font().ToPixelFont()).elidedText(name, Qt::ElideRight, room));
         // Placed anew: the layout would otherwise give it back its first width.
         placeDesignChild(lblShowName, NameLeft, NameTop,
                          std::min(room, lblShowName->TextSize().width()), NameHeight);

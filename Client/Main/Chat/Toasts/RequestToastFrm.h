@@ -34,12 +34,9 @@ class TVTLinkLabel;
 
 inline constexpr const char *RequestToastFrmUnit = "RequestToastFrm";
 
-// What a toast uses; the program's come from the session
-// (DefaultRequestToastLinks), the tests' are their own.
+// What a toast uses beside the session it finds its user in; the program's
+// refuse through the session's managers, the tests' are their own.
 struct TRequestToastLinks {
-    // The user among the contacts, else among the department users; null
-    // when he is neither.
-    std::function<TOtherUserPtr(qint32 userId)> FindUser;
     // Answers the peer's request with a refusal.
     std::function<void(qint32 userId)> Refuse;
     // The work area the toasts sit at; the primary screen's when empty.
@@ -48,10 +45,9 @@ struct TRequestToastLinks {
     IDialogWizard *Wizard = nullptr;
 };
 
-// The contacts, then the department users, of the session; refuse is the
-// kind's own answer.
-TRequestToastLinks DefaultRequestToastLinks(TClientSession &session,
-                                            std::function<void(qint32 userId)> refuse);
+// The user among the session's contacts, else among its department users;
+// null when he is neither.
+TOtherUserPtr RequestToastUser(const TClientSession &session, qint32 userId);
 
 class TfrmRequestToast : public TVTHintForm
 {
@@ -111,14 +107,14 @@ public:
     Toast *Find(qint32 userId) { return FToasts.Find(userId); }
 
     // The user's toast brought forward, else a new one made by make from the
-    // user found and placed at the corner; nothing for a user the links do
-    // not know.
-    void Open(qint32 userId, const TRequestToastLinks &links,
+    // user found (RequestToastUser) and placed at the corner; nothing for a
+    // user the session does not know so.
+    void Open(const TClientSession &session, qint32 userId, const TRequestToastLinks &links,
               const std::function<Toast *(const TOtherUser &user)> &make)
     {
         Guarded(TErrorSite{MainPackage, FUnit, "Open"}, [&] {
             FToasts.Open(userId, [&]() -> Toast * {
-                const TOtherUserPtr user = links.FindUser ? links.FindUser(userId) : nullptr;
+                const TOtherUserPtr user = RequestToastUser(session, userId);
                 if (!user)
                     return nullptr;
                 Toast *toast = make(*user);

@@ -6,14 +6,14 @@
 
 void FillToastSlots(TDialogWizardSlots &wizardSlots, TClientSession &session)
 {
-    wizardSlots.OpenAVChatRequestForm = [links = DefaultAVChatRequestLinks(session)](qint32 userId,
-                                                                                     bool voice) {
-        OpenAVChatRequestForm(userId, voice, links);
-    };
+    wizardSlots.OpenAVChatRequestForm =
+        [&session, links = DefaultAVChatRequestLinks(session)](qint32 userId, bool voice) {
+            OpenAVChatRequestForm(session, userId, voice, links);
+        };
     wizardSlots.DelayCloseAVChatRequestForm = DelayCloseAVChatRequestForm;
     wizardSlots.OpenRemoteDesktopRequestForm =
-        [links = DefaultRemoteDesktopRequestLinks(session)](qint32 userId) {
-            OpenRemoteDesktopRequestForm(userId, links);
+        [&session, links = DefaultRemoteDesktopRequestLinks(session)](qint32 userId) {
+            OpenRemoteDesktopRequestForm(session, userId, links);
         };
     wizardSlots.DelayCloseRemoteDesktopRequestForm = DelayCloseRemoteDesktopRequestForm;
 }

@@ -3,11 +3,10 @@
 #include "BuiltInEmotionsInput.h"
 #include "ChatWarningLine.h"
 #include "ClientSession.h"
+#include "SessionReads.h"
 #include "VTBugReport.h"
 #include "VTCore_Chat.h"
-#include "VTCore_CurrentUser.h"
 #include "VTCore_MsgBoxItems.h"
-#include "VTCore_ServerInfo.h"
 #include "VTCore_SystemConfig.h"
 #include "VTCore_WebVisitors.h"
 #include "VTUI_Btns.h"
@@ -90,22 +89,10 @@ QString WebVisitorSourceText(const QString &url)
     return QStringLiteral(u"来自网页: ") + (url.isEmpty() ? QStringLiteral("?") : FactText(url));
 }
 
-TWebVisitorChatLinks DefaultWebVisitorChatLinks(TClientSession &session)
+TWebVisitorChatLinks DefaultWebVisitorChatLinks(TClientSession &)
 {
     TWebVisitorChatLinks links;
     links.Form = DefaultChatFormSeams();
-    links.NewMsgId = [&session] {
-        TChatManager *chat = session.Chat();
-        return chat ? chat->GetNewMsgId() : QString();
-    };
-    links.ServerTime = [&session] {
-        const TServerInfo *info = session.ServerInfo();
-        return info ? info->GetCurrentServerTime() : DateTime::Now();
-    };
-    links.OwnName = [&session] {
-        const TCurrentUser *user = session.CurrentUser();
-        return user ? user->GetShowName(false) : QString();
-    };
     return links;
 }
 
@@ -150,18 +137,19 @@ std::shared_ptr<TWebVisitor> TfrmWebVisitorChat::Visitor() const
 
 QString TfrmWebVisitorChat::NewMsgId() const
 {
-    const QString id = FLinks.NewMsgId ? FLinks.NewMsgId() : QString();
+    TChatManager *chat = FSession.Chat();
+    const QString id = chat ? chat->GetNewMsgId() : QString();
     return id.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : id;
 }
 
 TDateTime TfrmWebVisitorChat::ServerTime() const
 {
-    return FLinks.ServerTime ? FLinks.ServerTime() : DateTime::Now();
+    return SessionServerTime(FSession);
 }
 
 QString TfrmWebVisitorChat::OwnName() const
 {
-    return FLinks.OwnName ? FLinks.OwnName() : QString();
+    return OwnShowName(FSession);
 }
 
 QString TfrmWebVisitorChat::InputFontText() const

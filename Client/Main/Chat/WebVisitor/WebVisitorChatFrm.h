@@ -44,16 +44,11 @@ struct TDialogWizardSlots;
 
 inline constexpr const char *WebVisitorChatFrmUnit = "WebVisitorChatFrm";
 
-// What the window needs beside the session (the visitors and the login
-// state come from it); the defaults come from the session.
+// What the window needs beside the session (the visitors, the login state,
+// the message ids, the server's time and the own name come from it); the
+// defaults come from the session.
 struct TWebVisitorChatLinks {
     TChatFormSeams Form;
-    // A new message id (the chat manager's); empty when there is none.
-    std::function<QString()> NewMsgId;
-    // The server's time now (local).
-    std::function<TDateTime()> ServerTime;
-    // The own name shown on the user's messages.
-    std::function<QString()> OwnName;
 };
 TWebVisitorChatLinks DefaultWebVisitorChatLinks(TClientSession &session);
 
