@@ -58,20 +58,6 @@ double CpuSeconds()
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// The part of the proportional set size that is the process's own memory
-// (Pss_Anon), in MiB: the rest, the libraries and fonts the system maps,
-// counts more or less as fewer or more other programs share them.
-double OwnPssMiB()
-{
-    QFile file(QStringLiteral("/proc/self/smaps_rollup"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : file.readAll().split('\n'))
-        if (line.startsWith("Pss_Anon:"))
-            return line.mid(9).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
 void Pump(int ms)
 {
     QEventLoop loop;

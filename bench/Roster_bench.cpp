@@ -21,6 +21,7 @@
 // memory a login keeps per department user with its answer freed, before and
 // after the trim the engine makes.
 #include "BTDOC20.h"
+#include "BenchMemory.h"
 #include "PeerRoster.h"
 #include "TestPeerServer.h"
 #include "VTCore_Common.h"
@@ -468,13 +469,7 @@ std::optional<TArrived> CachedLogin(TSession &session)
 // Anonymous resident memory of this process, in bytes.
 qint64 ResidentAnon()
 {
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : file.readAll().split('\n'))
-        if (line.startsWith("RssAnon:"))
-            return line.mid(8).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return 0;
+    return qint64(ResidentAnonMiB() * 1024 * 1024);
 }
 
 // The resident memory a login keeps per department user once its answer is
