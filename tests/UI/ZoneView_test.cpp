@@ -552,8 +552,9 @@ TEST_F(ZoneView, PaintTimerSleepsUntilTheEarliestFrameDue)
         View.OpenPaintTimer();
         View.OnPaintTimerEvent();
         EXPECT_EQ(View.PaintTimerEnable(), c.Active) << c.Dues.size();
-        if (c.Active)
+        if (c.Active) {
             EXPECT_EQ(View.PaintTimerWait(), c.Wait) << c.Dues.size();
+        }
         View.ClosePaintTimer();
     }
     // Opened afresh it ticks soon, whatever wait was named before; a paint

@@ -442,8 +442,9 @@ TEST_F(ContactsView, ThePaintTimerRunsOnlyForASelectedAnimatedFace)
         // A new frame repaints the face, never the whole row.
         EXPECT_FALSE(redraw) << c.UserId << ' ' << int(c.Status);
         EXPECT_EQ(View.PaintTimerEnable(), c.Moves) << c.UserId << ' ' << int(c.Status);
-        if (c.Moves)
+        if (c.Moves) {
             EXPECT_EQ(View.PaintTimerWait(), 70); // the frame's delay, 10 x 7 ms
+        }
     }
     View.ClosePaintTimer();
     SetFaceTickSource({});

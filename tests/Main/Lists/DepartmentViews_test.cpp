@@ -512,8 +512,9 @@ TEST_F(DepartmentViews, ThePaintTimerRunsOnlyForASelectedAnimatedFace)
         EXPECT_FALSE(redraw) << c.UserId << ' ' << c.Selected; // never the whole row
         // The next tick waits for the next frame: its delay, 10 x 7 ms.
         EXPECT_EQ(View.PaintTimerEnable(), c.Handled) << c.UserId << ' ' << c.Selected;
-        if (c.Handled)
+        if (c.Handled) {
             EXPECT_EQ(View.PaintTimerWait(), 70) << c.UserId;
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         if (c.Moved) {
             ASSERT_EQ(paints.Rects.size(), 1u) << c.UserId;
