@@ -5,6 +5,7 @@
 // opens, the voice frames and their hand-back, the pictures (hostile headers
 // included) and the dragged local picture.
 #include "../Lists/BuiltPictures.h"
+#include "../support/TestP2PManagers.h"
 #include "../support/TestSession.h"
 #include "CallPages.h"
 #include "ChatFrm.h"
@@ -31,7 +32,8 @@ namespace
 constexpr qint32 Peer = 21, Other = 22;
 
 // The manager's side: the calls it holds, what the window asked of it, the
-// rings and the records handed back.
+// rings and the records handed back. A call the window ends reaches the
+// session's real manager (TestP2PManagers.h), which holds one with the peer.
 struct TFakeCalls {
     QHash<qint32, TCallFacts> Calls;
     QStringList Orders;
@@ -56,10 +58,6 @@ struct TFakeCalls {
                 Calls[id].Answered = true;
             else
                 Calls.remove(id);
-        };
-        links.Cancel = [this](qint32 id) {
-            Orders << QStringLiteral("cancel");
-            Calls.remove(id);
         };
         links.GetBitmap = [](QImage &picture, const TVideoReplayData &frame) {
             return frame.MediaType &&
@@ -94,9 +92,22 @@ protected:
             links.Form.IsForeground = [](const QWidget &) { return true; };
             links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1600, 900); };
             links.Calls = Fake.Links();
+            // A call the window ended is gone from the manager.
+            links.Calls.Find = [this](qint32 id) {
+                return Managers.Calls.FindSession(id, true) ? Fake.Calls.value(id) : TCallFacts{};
+            };
             Windows = std::make_unique<TChatWindows>(Session, links);
+            Managers.Hold({Peer, Other});
         }
         return Windows->Open(Peer);
+    }
+    // What the window asked of the manager, its cancels last.
+    QStringList Orders() const
+    {
+        QStringList orders = Fake.Orders;
+        for (qsizetype i = Managers.Cancelled("AVChat").size(); i > 0; --i)
+            orders << QStringLiteral("cancel");
+        return orders;
     }
     TChatCallPages &Calls() { return Window()->Calls(); }
 
@@ -129,7 +140,12 @@ protected:
 
     TFakeCalls Fake;
     QHash<qint32, TOtherUserPtr> Users;
-    TClientSession Session{SessionTest::UsersParts(Users)};
+    SessionTest::TP2PManagers Managers;
+    TClientSession Session{[this] {
+        TSessionParts parts = SessionTest::UsersParts(Users);
+        Managers.AddTo(parts);
+        return parts;
+    }()};
     std::unique_ptr<TChatWindows> Windows;
 };
 
@@ -258,7 +274,7 @@ TEST_F(ChatCalls, VoiceAndVideoCallsInBothRolesMoveThePageButtonsRingAndManager)
             EXPECT_EQ(window->findChild<QWidget *>(QLatin1String(name))->isEnabled(),
                       c.Label == nullptr);
         EXPECT_EQ(calls.Ringing(), c.Ringing);
-        EXPECT_EQ(Fake.Orders, c.Orders);
+        EXPECT_EQ(Orders(), c.Orders);
         // Refusing an offer writes nothing; every other end and answer does.
         const QString transcript = window->ChatBox()->WebBrowser()->toPlainText();
         if (c.Notice)
@@ -322,7 +338,7 @@ TEST_F(ChatCalls, AWindowOpenedWhileThePeersOfferIsPendingShowsTheOfferAndRings)
     EXPECT_TRUE(calls.AcceptButton(false)->isVisibleTo(window));
     // The toast's accept asks for every kind of frame.
     window->AcceptAVChatRequest();
-    EXPECT_EQ(Fake.Orders, QStringList{"accept all"});
+    EXPECT_EQ(Orders(), QStringList{"accept all"});
     EXPECT_EQ(calls.StateLabel(false)->Caption(), QStringLiteral(u"正在建立连接..."));
 }
 

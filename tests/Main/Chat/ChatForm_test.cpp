@@ -6,6 +6,7 @@
 // every window, quick replies and what closing ends.
 #include "../../Core/Managers/RecordingSession.h"
 #include "../Lists/BuiltPictures.h"
+#include "../support/TestP2PManagers.h"
 #include "../support/TestSession.h"
 #include "ChatFrm.h"
 #include "ChatSendKeys.h"
@@ -68,6 +69,10 @@ protected:
         parts.ServerInfo = &Info;
         parts.CurrentUser = &Own;
         parts.LocalUsers = &LocalUsers;
+        // What closing a window ends: a call and remote assistance with the
+        // peer, which the managers hold.
+        Managers.AddTo(parts);
+        Managers.Hold({21, 22});
         Session.emplace(parts);
         Put(21, QStringLiteral("Ann"), 1);
         Put(22, QStringLiteral("Bob"), 1);
@@ -86,9 +91,6 @@ protected:
         TChatLinks links;
         links.Form.IsForeground = [](const QWidget &) { return true; };
         links.Form.ScreenArea = [this](const QWidget &) { return Screen; };
-        // What closing ends: the call with the peer (and remote assistance,
-        // through the same kind of link).
-        links.Calls.Cancel = [this](qint32 id) { Cancelled.append(id); };
         links.Wizard = &Wizard;
         return links;
     }
@@ -129,11 +131,11 @@ protected:
     std::unique_ptr<TSystemConfig> Config;
     TServerInfo Info;
     std::shared_ptr<SessionTest::TRecordingEngine> Calls = SessionTest::UsersEngine(Users);
+    SessionTest::TP2PManagers Managers;
     std::optional<TClientSession> Session;
     TRecordingWizard Wizard;
     TRecordingBoxes Boxes;
     QHash<qint32, TOtherUserPtr> Users;
-    QList<qint32> Cancelled;
     std::unique_ptr<TChatWindows> Windows;
 };
 
@@ -173,7 +175,8 @@ TEST_F(ChatForm, OneWindowPerPeerTheFirstCentredAMinimisedOneRestoredAndNoneForA
     // Closing every window ends a call and remote assistance with each peer.
     Open().CloseAll();
     EXPECT_EQ(Open().Count(), 0);
-    EXPECT_EQ(Cancelled, (QList<qint32>{21, 22}));
+    for (const char *kind : {"AVChat", "RemoteDesktop"})
+        EXPECT_EQ(Managers.Cancelled(kind), (QList<qint32>{21, 22})) << kind;
     EXPECT_EQ(Session->Conversations().OpenCount(), 0);
 }
 
@@ -435,7 +438,7 @@ TEST_F(ChatForm, TheWritingStatusIsToldOnceEachWay)
     Type(input, Qt::Key_Q, Qt::AltModifier); // Alt+Q closes
     ASSERT_TRUE(TestWait::WaitUntil([&] { return closing.isNull(); }));
     EXPECT_EQ(WritingSent(), (QList<bool>{true, false, true, false, true, false}));
-    EXPECT_EQ(Cancelled, QList<qint32>{21});
+    EXPECT_EQ(Managers.Cancelled("AVChat"), QList<qint32>{21});
 }
 
 TEST_F(ChatForm, TheEchoAndTheMessageShareIdFontAndLevelAndTheToggleComesUp)

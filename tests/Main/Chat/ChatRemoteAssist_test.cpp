@@ -4,6 +4,7 @@
 // start, freed by either side's end, closed by the user, gone with the
 // window); another peer's signals; a minimised window on a request.
 #include "../Lists/BuiltPictures.h"
+#include "../support/TestP2PManagers.h"
 #include "../support/TestSession.h"
 #include "ChatFrm.h"
 #include "ChatTestUsers.h"
@@ -36,7 +37,8 @@ struct TNoScreen : IRemoteScreen {
 };
 
 // The manager's side: what the window asked of it, and the receiver it was
-// given with the accept.
+// given with the accept. A session the window ends reaches the session's real
+// manager (TestP2PManagers.h), which holds one with the peer.
 struct TFakeDesktops {
     QStringList Orders;
     QPointer<QObject> Receiver;
@@ -49,7 +51,6 @@ struct TFakeDesktops {
             Orders << (accept ? QStringLiteral("accept") : QStringLiteral("refuse"));
             Receiver = viewer;
         };
-        links.Cancel = [this](qint32) { Orders << QStringLiteral("cancel"); };
         links.Screen = [](qint32) { return std::make_shared<TNoScreen>(); };
         return links;
     }
@@ -77,8 +78,17 @@ protected:
             links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1600, 900); };
             links.RemoteAssist = Fake.Links();
             Windows = std::make_unique<TChatWindows>(Session, links);
+            Managers.Hold({Peer});
         }
         return Windows->Open(Peer);
+    }
+    // What the window asked of the manager, its cancels last.
+    QStringList Orders() const
+    {
+        QStringList orders = Fake.Orders;
+        for (qsizetype i = Managers.Cancelled("RemoteDesktop").size(); i > 0; --i)
+            orders << QStringLiteral("cancel");
+        return orders;
     }
     TChatRemoteAssistPage &Page() { return Window()->RemoteAssist(); }
     static void Press(TVTBaseButton *button) { button->OnClick(button); }
@@ -86,7 +96,12 @@ protected:
 
     TFakeDesktops Fake;
     QHash<qint32, TOtherUserPtr> Users;
-    TClientSession Session{SessionTest::UsersParts(Users)};
+    SessionTest::TP2PManagers Managers;
+    TClientSession Session{[this] {
+        TSessionParts parts = SessionTest::UsersParts(Users);
+        Managers.AddTo(parts);
+        return parts;
+    }()};
     std::unique_ptr<TChatWindows> Windows;
 };
 
@@ -202,7 +217,7 @@ TEST_F(ChatRemoteAssist, BothRolesMoveThePageTheManagerAndTheViewer)
         }
         EXPECT_EQ(window->findChild<QWidget *>(QStringLiteral("btnRemoteDesktop"))->isEnabled(),
                   c.Label == nullptr);
-        EXPECT_EQ(Fake.Orders, c.Orders);
+        EXPECT_EQ(Orders(), c.Orders);
         // One viewer at most, handed to the manager as its receiver.
         EXPECT_EQ(page.Viewer() != nullptr, c.Viewer != 0);
         if (page.Viewer()) {
@@ -243,7 +258,7 @@ TEST_F(ChatRemoteAssist, TheUserClosingTheViewerEndsTheSessionWithoutANotice)
     EXPECT_EQ(page.State(), TAssistState::Idle);
     EXPECT_EQ(page.Viewer(), nullptr);
     EXPECT_FALSE(Window()->Pages().Visible[size_t(cpRemoteDesktop)]);
-    EXPECT_EQ(Fake.Orders, QStringList({"accept", "cancel"}));
+    EXPECT_EQ(Orders(), QStringList({"accept", "cancel"}));
     EXPECT_FALSE(Transcript().contains(QStringLiteral(u"会话")));
     // The peer's cancel that follows finds nothing more to do.
     emit Session.RemoteDesktopCancelled(Peer);
@@ -263,7 +278,7 @@ TEST_F(ChatRemoteAssist, ClosingTheWindowWithALiveViewerCancelsOnceAndFreesIt)
     Windows->CloseAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(viewer.isNull());
-    EXPECT_EQ(Fake.Orders, QStringList({"accept", "cancel"}));
+    EXPECT_EQ(Orders(), QStringList({"accept", "cancel"}));
     EXPECT_TRUE(boxes.Texts.isEmpty());
 }
 
@@ -286,7 +301,7 @@ TEST_F(ChatRemoteAssist, ARequestRestoresTheWindowAndAnotherPeersSignalsChangeNo
     emit Session.RemoteDesktopStarted(Peer);
     EXPECT_EQ(page.State(), TAssistState::Requested);
     EXPECT_EQ(page.Viewer(), nullptr);
-    EXPECT_TRUE(Fake.Orders.isEmpty());
+    EXPECT_TRUE(Orders().isEmpty());
 }
 
 } // namespace

@@ -34,13 +34,15 @@ using TestWait::WaitUntil;
 
 using THost = TAVChatTestHost;
 
-// One user: his manager and his chat window with the other.
+// One user: his manager, his client session over it and his chat window
+// with the other.
 struct TEnd {
     TRelaySession Session;
     THost Host;
     TFakeDeviceLibrary Devices;
     TestPeer::TPeerChatUser User;
     std::unique_ptr<TAVChatManager> Manager;
+    std::unique_ptr<TClientSession> Client;
     std::unique_ptr<TChatWindows> Windows;
 };
 
@@ -58,9 +60,12 @@ public:
             TChatLinks links;
             links.Form.IsForeground = [](const QWidget &) { return true; };
             links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1600, 900); };
-            TAVChatManager *manager = end.Manager.get();
-            links.Calls = CallLinksOf([manager] { return manager; }, [] {});
-            end.Windows = std::make_unique<TChatWindows>(FSession, links);
+            TSessionParts parts = SessionTest::UsersParts(FUsers);
+            parts.AVChat = end.Manager.get();
+            end.Client = std::make_unique<TClientSession>(std::move(parts));
+            // No sound options: the calls do not ring.
+            links.Calls = DefaultCallLinks(*end.Client);
+            end.Windows = std::make_unique<TChatWindows>(*end.Client, links);
         });
     }
     ~TCallPair()
@@ -68,6 +73,7 @@ public:
         FRelay.Close();
         for (TEnd *end : {&A, &B}) {
             end->Windows.reset();
+            end->Client.reset();
             end->Manager.reset();
         }
     }
@@ -92,7 +98,6 @@ private:
     TestP2PServer FServer;
     // The other user of each window, online.
     QHash<qint32, TOtherUserPtr> FUsers;
-    TClientSession FSession{SessionTest::UsersParts(FUsers)};
     TPushRelay<TEnd> FRelay{TestPeer::AVChatPush, A, B};
     bool FOk = false;
 };

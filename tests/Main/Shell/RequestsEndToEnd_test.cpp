@@ -49,12 +49,13 @@ public:
     int Port = 0;
 };
 
-// One user: his manager and his chat windows.
+// One user: his manager, his client session over it and his chat windows.
 struct TEnd {
     TRelaySession Session;
     THost Host;
     TestPeer::TPeerChatUser User;
     std::unique_ptr<TRemoteDesktopManager> Manager;
+    std::unique_ptr<TClientSession> Client;
     std::unique_ptr<TChatWindows> Windows;
 };
 
@@ -84,7 +85,6 @@ TEST(RequestsEndToEnd, RemoteAssistanceAcceptedFromTheToastShowsTheViewerUntilTh
     TEnd a, b; // a asks for help, b gives it
     // Each window's other user, online.
     QHash<qint32, TOtherUserPtr> users;
-    TClientSession session{SessionTest::UsersParts(users)};
     TPushRelay<TEnd> relay{TestPeer::RemoteDesktopPush, a, b};
     QImage screen(120, 80, QImage::Format_RGB32);
     screen.fill(QColor(0xE0, 0x30, 0x30));
@@ -103,9 +103,11 @@ TEST(RequestsEndToEnd, RemoteAssistanceAcceptedFromTheToastShowsTheViewerUntilTh
         TChatLinks links;
         links.Form.IsForeground = [](const QWidget &) { return true; };
         links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1600, 900); };
-        TRemoteDesktopManager *manager = end.Manager.get();
-        links.RemoteAssist = RemoteAssistLinksOf([manager] { return manager; });
-        end.Windows = std::make_unique<TChatWindows>(session, links);
+        TSessionParts parts = SessionTest::UsersParts(users);
+        parts.RemoteDesktop = end.Manager.get();
+        end.Client = std::make_unique<TClientSession>(std::move(parts));
+        links.RemoteAssist = DefaultRemoteAssistLinks(*end.Client);
+        end.Windows = std::make_unique<TChatWindows>(*end.Client, links);
     }));
     // Contacts, so b's toast finds a.
     for (const qint32 id : {a.User.UserId, b.User.UserId}) {
@@ -123,9 +125,9 @@ TEST(RequestsEndToEnd, RemoteAssistanceAcceptedFromTheToastShowsTheViewerUntilTh
     TRequestToastLinks toastLinks;
     toastLinks.WorkArea = [] { return QRect(0, 0, 1600, 900); };
     toastLinks.Wizard = &facade;
-    QObject::connect(&session, &TClientSession::RemoteDesktopRequested, [&](qint32 id) {
+    QObject::connect(b.Client.get(), &TClientSession::RemoteDesktopRequested, [&](qint32 id) {
         if (id == a.User.UserId && !b.Windows->Find(id))
-            OpenRemoteDesktopRequestForm(session, id, toastLinks);
+            OpenRemoteDesktopRequestForm(*b.Client, id, toastLinks);
     });
 
     TfrmChat *sharer = a.Windows->Open(b.User.UserId);
@@ -185,6 +187,7 @@ TEST(RequestsEndToEnd, RemoteAssistanceAcceptedFromTheToastShowsTheViewerUntilTh
     relay.Close();
     for (TEnd *end : {&a, &b}) {
         end->Windows.reset();
+        end->Client.reset();
         end->Manager.reset();
     }
 }

@@ -67,7 +67,8 @@ private:
 
 TEST(ScreenCaptureHotKey, OpensTheToolThroughTheFacade)
 {
-    // The program's own facade slots.
+    // The program's own facade slots over a session nobody is logged in to:
+    // the hot key reads no records.
     TClientSession session;
     TDialogWizard wizard;
     DefaultShellHooks().FillDialogWizard(wizard, session);

@@ -27,10 +27,6 @@ TCallLinks CallLinksOf(std::function<TAVChatManager *()> calls, std::function<vo
         manager->Accept(userId, true, receiver, WM_LOCALAUDIODATA, voice ? 0 : WM_LOCALVIDEODATA,
                         WM_REMOTEAUDIODATA, voice ? 0 : WM_REMOTEVIDEODATA);
     };
-    links.Cancel = [calls](qint32 userId) {
-        if (TAVChatManager *manager = calls())
-            manager->Cancel(userId);
-    };
     links.GetBitmap = [calls](QImage &picture, const TVideoReplayData &frame) {
         const TAVChatManager *manager = calls();
         return manager && manager->GetBitmap(picture, frame);

@@ -1,7 +1,8 @@
 #pragma once
 // What the chat window's call pages use of the call manager, as functions:
 // the program's come from the session (DefaultCallLinks), the tests' from a
-// fake manager. The window hands each its own receiver of frames.
+// fake manager. The window hands each its own receiver of frames. Ending a
+// call goes to the session's manager itself.
 
 #include "CallReads.h"
 
@@ -20,7 +21,6 @@ struct TCallLinks {
     std::function<void(qint32 userId, bool voice, QObject *receiver)> Request;
     // Accepts (frames to receiver; pictures too unless voice) or refuses.
     std::function<void(qint32 userId, bool accept, bool voice, QObject *receiver)> Accept;
-    std::function<void(qint32 userId)> Cancel;
     // The checked picture of a frame; false when it is none.
     std::function<bool(QImage &picture, const TVideoReplayData &frame)> GetBitmap;
     // Hands a frame record back to the manager.

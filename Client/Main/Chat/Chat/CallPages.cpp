@@ -5,6 +5,7 @@
 #include "ChatRules.h"
 #include "ClientSession.h"
 #include "VTBugReport.h"
+#include "VTCore_AVChat.h"
 #include "VTCore_AVChatFrames.h"
 #include "VTUI_Btns.h"
 #include "VTUI_CheckBoxes.h"
@@ -361,8 +362,8 @@ void TChatCallPages::Order(TCallOrder order, bool allFrames)
             FLinks.Accept(FUserId, false, FVoice, nullptr);
         break;
     case TCallOrder::Cancel:
-        if (FLinks.Cancel)
-            FLinks.Cancel(FUserId);
+        if (TAVChatManager *manager = FSession.AVChat())
+            manager->Cancel(FUserId);
         break;
     }
 }

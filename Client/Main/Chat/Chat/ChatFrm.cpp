@@ -10,9 +10,11 @@
 #include "GroupChatFrm.h"
 #include "InputPickers.h"
 #include "VTBugReport.h"
+#include "VTCore_AVChat.h"
 #include "VTCore_CurrentUser.h"
 #include "VTCore_FileTrans.h"
 #include "VTCore_MsgBox.h"
+#include "VTCore_RemoteDesktop.h"
 #include "VTCore_ServerInfo.h"
 #include "VTCore_SystemConfig.h"
 #include "VTUI_Btns.h"
@@ -99,12 +101,13 @@ TfrmChat::~TfrmChat()
 {
     Run("Destroy", [&] {
         WithdrawWritingStatus();
-        // A call and remote assistance with the peer end with his window,
-        // through the managers the pages use.
-        if (FUserId && FLinks.Calls.Cancel)
-            FLinks.Calls.Cancel(FUserId);
-        if (FUserId && FLinks.RemoteAssist.Cancel)
-            FLinks.RemoteAssist.Cancel(FUserId);
+        // A call and remote assistance with the peer end with his window.
+        if (!FUserId)
+            return;
+        if (TAVChatManager *calls = Session().AVChat())
+            calls->Cancel(FUserId);
+        if (TRemoteDesktopManager *desktops = Session().RemoteDesktop())
+            desktops->Cancel(FUserId);
     });
 }
 

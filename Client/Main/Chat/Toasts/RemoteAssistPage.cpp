@@ -33,10 +33,6 @@ TRemoteAssistLinks RemoteAssistLinksOf(std::function<TRemoteDesktopManager *()> 
         manager->Accept(userId, true, viewer, WM_REMOTEDESKTOPREPAINT, WM_REMOTEDESKTOPMSG2,
                         WM_REMOTEDESKTOPMSG3);
     };
-    links.Cancel = [desktops](qint32 userId) {
-        if (TRemoteDesktopManager *manager = desktops())
-            manager->Cancel(userId);
-    };
     links.Screen = [desktops](qint32 userId) -> std::shared_ptr<IRemoteScreen> {
         const TRemoteDesktopManager *manager = desktops();
         TRemoteDesktopSessionPtr found = manager ? manager->FindSession(userId, true) : nullptr;
@@ -263,8 +259,8 @@ void TChatRemoteAssistPage::Order(TAssistOrder order)
             FLinks.Accept(FUserId, false, nullptr);
         break;
     case TAssistOrder::Cancel:
-        if (FLinks.Cancel)
-            FLinks.Cancel(FUserId);
+        if (TRemoteDesktopManager *manager = FSession.RemoteDesktop())
+            manager->Cancel(FUserId);
         break;
     }
 }

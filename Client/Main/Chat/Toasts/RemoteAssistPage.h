@@ -6,8 +6,8 @@
 // move it. On the assisting side it owns the viewer: made hidden when the
 // user accepts (its repaint receiver goes with the accept), shown when the
 // session runs, freed when it ends; a viewer the user closed ends the
-// session. The window's own close cancels the session (TChatLinks); the
-// viewer then goes with the page without calling back.
+// session. The window's own close cancels the session through the session's
+// manager; the viewer then goes with the page without calling back.
 //
 // Object names: pnlRemoteDesktop, imgboxRemoteDesktop, lblRemoteDesktopText,
 // btnRemoteDesktopAccept, btnRemoteDesktopCancel, btnRemoteDesktopRefuse,
@@ -36,12 +36,11 @@ inline constexpr const char *RemoteAssistPageUnit = "RemoteAssistPage";
 
 // What the page uses of the remote-desktop manager, as functions: the
 // program's come from the session (DefaultRemoteAssistLinks), the tests'
-// from a fake manager.
+// from a fake manager. Ending a session goes to the session's manager itself.
 struct TRemoteAssistLinks {
     std::function<void(qint32 userId)> Request;
     // Accepts with viewer as the receiver of the repaints, or refuses.
     std::function<void(qint32 userId, bool accept, QObject *viewer)> Accept;
-    std::function<void(qint32 userId)> Cancel;
     // The screen of the session with the peer, found under the manager's
     // lock; null when there is none.
     std::function<std::shared_ptr<IRemoteScreen>(qint32 userId)> Screen;
