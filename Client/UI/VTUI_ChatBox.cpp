@@ -630,6 +630,9 @@ void TVTChatBox::Internal_AddMessage(const TMessage &message)
                   env.IconFile = [](const QString &path) {
                       return ResourceManager().GetSystemIconFile(path);
                   };
+                  env.ShowSize = [this](const QString &file, int &width, int &height) {
+                      return BestImgShowSize(NaturalSize(file, nullptr), width, height);
+                  };
                   TChatMessageParts parts = message.Parts;
                   if (!message.ExtraText.isEmpty())
                       parts.SenderName += message.ExtraText;
@@ -684,11 +687,12 @@ void TVTChatBox::AppendEntry(const QString &id, const QString &html)
         cursor.insertFragment(QTextDocumentFragment(&parsed));
     std::vector<TPicture> pictures = PlaceImages(start, adapted.Images);
     cursor.endEditBlock();
-    QTextCursor end(document);
-    end.movePosition(QTextCursor::End);
+    // The end from the count of characters: a cursor moved there would
+    // shape the last line again to learn where it stands.
+    const int end = document->characterCount() - 1;
     TEntry entry{id,
                  start,
-                 end.position() - start,
+                 end - start,
                  std::move(adapted.Ids),
                  std::move(links),
                  std::move(adapted.LinkIds),
@@ -721,37 +725,43 @@ void TVTChatBox::CountId(QString &id)
     ++known.value();
 }
 
+QSize TVTChatBox::NaturalSize(const QString &file, QString *failure)
+{
+    // Read once while the file stays as it was: the same emotions and
+    // pictures recur in every other message.
+    const QFileInfo info(file);
+    if (const auto known = FNaturalSizes.constFind(file); known != FNaturalSizes.cend() &&
+                                                          known->Modified == info.lastModified() &&
+                                                          known->Bytes == info.size())
+        return known->Size;
+    QImageReader reader(file);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (!size.isValid()) {
+        if (failure)
+            *failure = reader.errorString();
+        FNaturalSizes.remove(file);
+        return {};
+    }
+    FNaturalSizes.insert(file, {size, info.lastModified(), info.size()});
+    return size;
+}
+
 QTextImageFormat TVTChatBox::ImageFormat(const QString &file, int width, int height,
                                          QString &failure, int fitHeight)
 {
     QTextImageFormat format;
-    QImageReader reader;
-    // A picture's own size is read once while the file stays as it was:
-    // the same emotions and pictures recur in every other message.
-    const QFileInfo info(file);
-    TNaturalSize &known = FNaturalSizes[file];
-    if (!known.Size.isValid() || known.Modified != info.lastModified() ||
-        known.Bytes != info.size()) {
-        reader.setFileName(file);
-        reader.setDecideFormatFromContent(true);
-        known = {reader.size(), info.lastModified(), info.size()};
-        if (!known.Size.isValid()) {
-            failure = reader.errorString();
-            FNaturalSizes.remove(file);
-            return format;
-        }
-    }
-    const QSize natural = known.Size;
+    const QSize natural = NaturalSize(file, &failure);
+    if (!natural.isValid())
+        return format;
     QSize shown = width > 0 && height > 0 ? QSize(width, height) : natural;
     if (fitHeight > 0 && shown.height() > fitHeight)
         shown = shown.scaled(QSize(shown.width(), fitHeight), Qt::KeepAspectRatio);
     const QString key = QStringLiteral("%1|%2x%3").arg(file).arg(shown.width()).arg(shown.height());
     QUrl name = FImageNames.value(key);
     if (name.isEmpty()) {
-        if (reader.fileName().isEmpty()) {
-            reader.setFileName(file);
-            reader.setDecideFormatFromContent(true);
-        }
+        QImageReader reader(file);
+        reader.setDecideFormatFromContent(true);
         if (reader.supportsAnimation() && reader.imageCount() != 1)
             name = ChatBoxMovies().Attach(file, shown == natural ? QSize() : shown,
                                           FWebBrowser->document(), FWebBrowser->viewport());

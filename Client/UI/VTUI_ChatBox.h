@@ -206,6 +206,8 @@ private:
     // Puts the pictures in place of their placeholders from the entry's
     // start on; returns those with an id or an action.
     std::vector<TPicture> PlaceImages(int from, const std::vector<struct TChatImagePlace> &images);
+    // A picture file's own size, invalid (with the reason) when it is none.
+    QSize NaturalSize(const QString &file, QString *failure);
     // fitHeight above 0: a taller picture is shown that high, its shape
     // kept, standing on the line's base (an emotion within its text line).
     QTextImageFormat ImageFormat(const QString &file, int width, int height, QString &failure,
