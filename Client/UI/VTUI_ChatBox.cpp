@@ -700,9 +700,12 @@ void TVTChatBox::AppendEntry(const QString &id, const QString &html)
     // An id shown before is kept once: the entries share its text.
     for (QString &each : entry.Ids)
         CountId(each);
-    for (TPicture &picture : entry.Pictures)
+    for (TPicture &picture : entry.Pictures) {
         if (const auto known = FIdCount.constFind(picture.Id); known != FIdCount.cend())
             picture.Id = known.key();
+        if (const auto known = FVouched.constFind(picture.OpenPath); known != FVouched.cend())
+            picture.OpenPath = *known;
+    }
     for (auto &link : entry.LinkIds)
         if (const auto known = FIdCount.constFind(link.first); known != FIdCount.cend())
             link.first = known.key();
@@ -891,7 +894,7 @@ void TVTChatBox::UpdateImages(const QString &id, const QString &file, bool pictu
             if (each.Id == id) {
                 positions.push_back(entry.Start + each.Offset);
                 if (picture)
-                    each.OpenPath = vouched;
+                    each.OpenPath = *FVouched.constFind(vouched);
             }
     };
     if (only)

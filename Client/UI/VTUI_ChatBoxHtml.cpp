@@ -427,9 +427,8 @@ QString VouchedObjectPath(const QString &path, const QString &folder)
     const QString clean = QDir::cleanPath(path);
     if (folder.isEmpty())
         return clean;
-    const QString root = QDir::cleanPath(QFileInfo(folder).canonicalFilePath().isEmpty()
-                                             ? folder
-                                             : QFileInfo(folder).canonicalFilePath());
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    const QString root = QDir::cleanPath(canonicalFolder.isEmpty() ? folder : canonicalFolder);
     const QFileInfo info(clean);
     // An existing file counts where it really is (a link may point out).
     const QString real =
