@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <malloc.h>
 
 // One "Name:  value kB" line of a /proc/self file, in MiB.
 inline double ProcKiBFieldMiB(const QString &file, const QByteArray &field)
@@ -30,6 +31,27 @@ inline double PssMiB()
 inline double OwnPssMiB()
 {
     return ProcKiBFieldMiB(QStringLiteral("/proc/self/smaps_rollup"), "Pss_Anon:");
+}
+
+// The part that is mapped files (libraries, fonts): each page counts in
+// shares of the programs mapping it, so it moves with what else runs.
+inline double FilePssMiB()
+{
+    return ProcKiBFieldMiB(QStringLiteral("/proc/self/smaps_rollup"), "Pss_File:");
+}
+
+// The mapped files' pages in memory counted whole, as if no other program
+// shared them: the most they can weigh.
+inline double FileRssMiB()
+{
+    return ProcKiBFieldMiB(QStringLiteral("/proc/self/status"), "RssFile:");
+}
+
+// What the allocator holds for the program's live objects (glibc).
+inline double HeapInUseMiB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 // Anonymous resident memory (RssAnon of /proc/self/status).

@@ -17,6 +17,13 @@
 // 50 messages adds (a window holds three), and the processor time the idle
 // box takes while its emotions animate.
 //
+// The long transcript's memory limit holds the process's own memory
+// (Pss_Anon: the heap and what the libraries allocate). The proportional set
+// size beside it adds a share of every mapped library and font page, which
+// is larger the fewer other programs map them (on a quiet machine the Qt
+// libraries and the CJK font alone weigh more than the limit); it is
+// printed with the most those pages can weigh, not judged.
+//
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/release/bench/ChatBox_bench
 #include "BenchMemory.h"
 #include "GifWriter.h"
@@ -210,11 +217,12 @@ struct TSummary {
 constexpr int LongMessages = 10000;
 constexpr double LongMedianLimitMs = 0.5;
 constexpr double FrameLimitMs = 8;
-constexpr double LongPssLimitMiB = 40;
+constexpr double LongOwnLimitMiB = 40;
 constexpr int ScrollPasses = 3;
 struct TLongSummary {
     double Median = 0, Worst = 0, FrameMedian = 0, FrameWorst = 0, FirstPassWorst = 0;
-    double BasePss = 0, Pss = 0, OwnPss = 0;
+    double BasePss = 0, Pss = 0, OwnPss = 0, FilePss = 0, FileRss = 0;
+    double BaseOwnPss = 0, BaseHeap = 0, Heap = 0, ScrolledOwnPss = 0, ScrolledHeap = 0;
     int Frames = 0;
 } gLong;
 
@@ -321,17 +329,25 @@ void Append10000(benchmark::State &state)
         // box: the allocator gives it back before the count starts.
         malloc_trim(0);
         gLong.BasePss = PssMiB();
+        gLong.BaseOwnPss = OwnPssMiB();
+        gLong.BaseHeap = HeapInUseMiB();
         auto box = MakeBox(fixture);
         const std::vector<double> times = TimedAppends(fixture, *box, LongMessages);
         gLong.Pss = PssMiB();
         gLong.OwnPss = OwnPssMiB();
+        gLong.FilePss = FilePssMiB();
+        gLong.FileRss = FileRssMiB();
+        gLong.Heap = HeapInUseMiB();
         Stats(times, gLong.Median, gLong.Worst);
         std::vector<double> frames = ScrollFrames(*box, gLong.FirstPassWorst);
+        gLong.ScrolledOwnPss = OwnPssMiB();
+        gLong.ScrolledHeap = HeapInUseMiB();
         gLong.Frames = int(frames.size());
         Stats(frames, gLong.FrameMedian, gLong.FrameWorst);
         state.counters["median_ms"] = gLong.Median;
         state.counters["frame_median_ms"] = gLong.FrameMedian;
         state.counters["pss_mib"] = gLong.Pss;
+        state.counters["own_mib"] = gLong.OwnPss;
     }
 }
 
@@ -351,12 +367,17 @@ void PrintLongSummary()
                 s.FrameWorst > FrameLimitMs ? "  OVER" : "");
     std::printf("  scroll, the first pass alone: worst %7.2f ms (with the machine's pauses)\n",
                 s.FirstPassWorst);
-    std::printf("  PSS with %d messages: %.1f MiB (before the box %.1f MiB)   limit %.0f MiB%s\n",
-                LongMessages, s.Pss, s.BasePss, LongPssLimitMiB,
-                s.Pss > LongPssLimitMiB ? "  OVER" : "");
-    std::printf(
-        "    of it the process's own memory %.1f MiB, the rest mapped libraries and fonts\n",
-        s.OwnPss);
+    std::printf("  own memory with %d messages (Pss_Anon): %.1f MiB (before the box %.1f MiB)   "
+                "limit %.0f MiB%s\n",
+                LongMessages, s.OwnPss, s.BaseOwnPss, LongOwnLimitMiB,
+                s.OwnPss > LongOwnLimitMiB ? "  OVER" : "");
+    std::printf("    of it the heap in use %.1f MiB (before the box %.1f MiB)\n", s.Heap,
+                s.BaseHeap);
+    std::printf("  PSS: %.1f MiB (before the box %.1f MiB), of it mapped libraries and fonts "
+                "%.1f MiB (%.1f MiB if no other program mapped them)\n",
+                s.Pss, s.BasePss, s.FilePss, s.FileRss);
+    std::printf("  after the scroll through all of it: own memory %.1f MiB, heap in use %.1f MiB\n",
+                s.ScrolledOwnPss, s.ScrolledHeap);
 }
 
 void PrintSummary()

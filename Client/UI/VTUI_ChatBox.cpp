@@ -363,12 +363,18 @@ void TVTChatBox::ClearChatItems()
     });
 }
 
+int TVTChatBox::EntryIndexOf(const QString &id) const
+{
+    for (auto n = qsizetype(FEntries.size()) - 1; n >= 0; --n)
+        if (const TEntry &entry = FEntries[size_t(n)]; entry.Id == id || entry.Ids.contains(id))
+            return int(n);
+    return -1;
+}
+
 const TVTChatBox::TEntry *TVTChatBox::EntryOf(const QString &id) const
 {
-    for (auto it = FEntries.rbegin(); it != FEntries.rend(); ++it)
-        if (it->Id == id || it->Ids.contains(id))
-            return &*it;
-    return nullptr;
+    const int index = EntryIndexOf(id);
+    return index < 0 ? nullptr : &FEntries[size_t(index)];
 }
 
 const TVTChatBox::TEntry *TVTChatBox::EntryAt(int position) const
@@ -381,6 +387,17 @@ const TVTChatBox::TEntry *TVTChatBox::EntryAt(int position) const
         return nullptr;
     const TEntry &entry = *std::prev(after);
     return position <= entry.Start + entry.Length ? &entry : nullptr;
+}
+
+const TVTChatBox::TPicture *TVTChatBox::PictureAt(int position) const
+{
+    const TEntry *entry = EntryAt(position);
+    if (!entry)
+        return nullptr;
+    for (const TPicture &picture : entry->Pictures)
+        if (entry->Start + picture.Offset == position)
+            return &picture;
+    return nullptr;
 }
 
 void TVTChatBox::OnAnchorClicked(const QUrl &url)
@@ -421,11 +438,11 @@ bool TVTChatBox::RemoveHtmlObjParent(const QString &id)
     return UIGuarded(
         Site("TVTChatBox.RemoveHtmlObjParent"),
         [&] {
-            const TEntry *found = EntryOf(id);
-            if (!found)
+            const int found = EntryIndexOf(id);
+            if (found < 0)
                 return false;
-            const auto index = size_t(found - FEntries.data());
-            const TEntry entry = *found;
+            const auto index = size_t(found);
+            const TEntry entry = FEntries[index];
             QTextCursor cursor(FWebBrowser->document());
             // The entry and the block break before it (after it, for the first).
             int from = entry.Start;
@@ -613,6 +630,9 @@ void TVTChatBox::Internal_AddMessage(const TMessage &message)
                   env.IconFile = [](const QString &path) {
                       return ResourceManager().GetSystemIconFile(path);
                   };
+                  env.ShowSize = [this](const QString &file, int &width, int &height) {
+                      return BestImgShowSize(NaturalSize(file, nullptr), width, height);
+                  };
                   TChatMessageParts parts = message.Parts;
                   if (!message.ExtraText.isEmpty())
                       parts.SenderName += message.ExtraText;
@@ -665,57 +685,86 @@ void TVTChatBox::AppendEntry(const QString &id, const QString &html)
         AppendBlocks(cursor, parsed);
     else
         cursor.insertFragment(QTextDocumentFragment(&parsed));
-    PlaceImages(start, adapted.Images);
+    std::vector<TPicture> pictures = PlaceImages(start, adapted.Images);
     cursor.endEditBlock();
-    QTextCursor end(document);
-    end.movePosition(QTextCursor::End);
+    // The end from the count of characters: a cursor moved there would
+    // shape the last line again to learn where it stands.
+    const int end = document->characterCount() - 1;
     TEntry entry{id,
                  start,
-                 end.position() - start,
+                 end - start,
                  std::move(adapted.Ids),
                  std::move(links),
-                 std::move(adapted.LinkIds)};
-    for (const QString &each : entry.Ids)
-        ++FIdCount[each];
+                 std::move(adapted.LinkIds),
+                 std::move(pictures)};
+    // An id shown before is kept once: the entries share its text.
+    for (QString &each : entry.Ids)
+        CountId(each);
+    for (TPicture &picture : entry.Pictures) {
+        if (const auto known = FIdCount.constFind(picture.Id); known != FIdCount.cend())
+            picture.Id = known.key();
+        if (const auto known = FVouched.constFind(picture.OpenPath); known != FVouched.cend())
+            picture.OpenPath = *known;
+    }
+    for (auto &link : entry.LinkIds)
+        if (const auto known = FIdCount.constFind(link.first); known != FIdCount.cend())
+            link.first = known.key();
     if (!id.isEmpty())
-        ++FIdCount[id];
+        CountId(entry.Id);
     FEntries.push_back(std::move(entry));
     if (AutoScrollToEnd)
         FInternalAutoScrollToEnd = true;
     UpdateScrollBars();
 }
 
+void TVTChatBox::CountId(QString &id)
+{
+    const auto known = FIdCount.find(id);
+    if (known == FIdCount.end()) {
+        FIdCount.insert(id, 1);
+        return;
+    }
+    id = known.key();
+    ++known.value();
+}
+
+QSize TVTChatBox::NaturalSize(const QString &file, QString *failure)
+{
+    // Read once while the file stays as it was: the same emotions and
+    // pictures recur in every other message.
+    const QFileInfo info(file);
+    if (const auto known = FNaturalSizes.constFind(file); known != FNaturalSizes.cend() &&
+                                                          known->Modified == info.lastModified() &&
+                                                          known->Bytes == info.size())
+        return known->Size;
+    QImageReader reader(file);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (!size.isValid()) {
+        if (failure)
+            *failure = reader.errorString();
+        FNaturalSizes.remove(file);
+        return {};
+    }
+    FNaturalSizes.insert(file, {size, info.lastModified(), info.size()});
+    return size;
+}
+
 QTextImageFormat TVTChatBox::ImageFormat(const QString &file, int width, int height,
                                          QString &failure, int fitHeight)
 {
     QTextImageFormat format;
-    QImageReader reader;
-    // A picture's own size is read once while the file stays as it was:
-    // the same emotions and pictures recur in every other message.
-    const QFileInfo info(file);
-    TNaturalSize &known = FNaturalSizes[file];
-    if (!known.Size.isValid() || known.Modified != info.lastModified() ||
-        known.Bytes != info.size()) {
-        reader.setFileName(file);
-        reader.setDecideFormatFromContent(true);
-        known = {reader.size(), info.lastModified(), info.size()};
-        if (!known.Size.isValid()) {
-            failure = reader.errorString();
-            FNaturalSizes.remove(file);
-            return format;
-        }
-    }
-    const QSize natural = known.Size;
+    const QSize natural = NaturalSize(file, &failure);
+    if (!natural.isValid())
+        return format;
     QSize shown = width > 0 && height > 0 ? QSize(width, height) : natural;
     if (fitHeight > 0 && shown.height() > fitHeight)
         shown = shown.scaled(QSize(shown.width(), fitHeight), Qt::KeepAspectRatio);
     const QString key = QStringLiteral("%1|%2x%3").arg(file).arg(shown.width()).arg(shown.height());
     QUrl name = FImageNames.value(key);
     if (name.isEmpty()) {
-        if (reader.fileName().isEmpty()) {
-            reader.setFileName(file);
-            reader.setDecideFormatFromContent(true);
-        }
+        QImageReader reader(file);
+        reader.setDecideFormatFromContent(true);
         if (reader.supportsAnimation() && reader.imageCount() != 1)
             name = ChatBoxMovies().Attach(file, shown == natural ? QSize() : shown,
                                           FWebBrowser->document(), FWebBrowser->viewport());
@@ -741,8 +790,10 @@ QTextImageFormat TVTChatBox::ImageFormat(const QString &file, int width, int hei
     return format;
 }
 
-void TVTChatBox::PlaceImages(int from, const std::vector<TChatImagePlace> &images)
+std::vector<TVTChatBox::TPicture>
+TVTChatBox::PlaceImages(int from, const std::vector<TChatImagePlace> &images)
 {
+    std::vector<TPicture> pictures;
     QTextDocument *document = FWebBrowser->document();
     // The placeholders from one reading of the text, the n-th for the n-th
     // picture (a search per picture would read a long paragraph each time).
@@ -778,13 +829,12 @@ void TVTChatBox::PlaceImages(int from, const std::vector<TChatImagePlace> &image
         around.merge(format);
         QTextImageFormat image = around.toImageFormat();
         image.setProperty(QTextFormat::ObjectType, QTextFormat::ImageObject);
-        if (!place.Id.isEmpty())
-            image.setProperty(ElementIdProperty, place.Id);
-        if (!place.OpenPath.isEmpty())
-            image.setProperty(OpenPathProperty, place.OpenPath);
         image.setToolTip(place.Title);
         cursor.insertImage(image);
+        if (!place.Id.isEmpty() || !place.OpenPath.isEmpty())
+            pictures.push_back({positions[n] - removed - from, place.Id, place.OpenPath});
     }
+    return pictures;
 }
 
 void TVTChatBox::UpdateSuperObjectStatus(const QString &element, const QString &file)
@@ -798,9 +848,7 @@ void TVTChatBox::UpdateSuperObjectStatus(const QString &element, const QString &
                            GetSuperObjectMD5(element);
         if (!FIdCount.contains(id))
             return;
-        QTextCursor end(FWebBrowser->document());
-        end.movePosition(QTextCursor::End);
-        UpdateImages(id, file, picture, 0, end.position());
+        UpdateImages(id, file, picture, nullptr);
     });
 }
 
@@ -808,20 +856,19 @@ void TVTChatBox::UpdateSuperObjectStatus(const QString &msgId, const QString &el
                                          const QString &file)
 {
     UIGuarded(Site("TVTChatBox.UpdateSuperObjectStatus"), [&] {
-        const TEntry *entry = EntryOf(QStringLiteral("msg_") + msgId);
-        if (!entry)
+        const int entry = EntryIndexOf(QStringLiteral("msg_") + msgId);
+        if (entry < 0)
             return;
         const bool picture = element.contains(QLatin1String("[Msg_Image]"), Qt::CaseInsensitive);
         if (!picture && !element.contains(QLatin1String("[Msg_File]"), Qt::CaseInsensitive))
             return;
         const QString id = (picture ? QStringLiteral("img_") : QStringLiteral("file_")) +
                            GetSuperObjectMD5(element);
-        UpdateImages(id, file, picture, entry->Start, entry->Start + entry->Length);
+        UpdateImages(id, file, picture, &FEntries[size_t(entry)]);
     });
 }
 
-void TVTChatBox::UpdateImages(const QString &id, const QString &file, bool picture, int from,
-                              int to)
+void TVTChatBox::UpdateImages(const QString &id, const QString &file, bool picture, TEntry *only)
 {
     // The downloaded file is one the window stored: it may be opened.
     const QString vouched = VouchedObjectPath(file, ObjectFolder);
@@ -842,12 +889,19 @@ void TVTChatBox::UpdateImages(const QString &id, const QString &file, bool pictu
         return;
     FVouched.insert(vouched);
     std::vector<int> positions;
-    ForFragments(FWebBrowser->document(), from, to, [&](const QTextFragment &fragment) {
-        const QTextCharFormat format = fragment.charFormat();
-        if (format.isImageFormat() && format.property(ElementIdProperty).toString() == id)
-            for (int i = 0; i < fragment.length(); ++i)
-                positions.push_back(fragment.position() + i);
-    });
+    const auto visit = [&](TEntry &entry) {
+        for (TPicture &each : entry.Pictures)
+            if (each.Id == id) {
+                positions.push_back(entry.Start + each.Offset);
+                if (picture)
+                    each.OpenPath = *FVouched.constFind(vouched);
+            }
+    };
+    if (only)
+        visit(*only);
+    else
+        for (TEntry &entry : FEntries)
+            visit(entry);
     QTextCursor edit(FWebBrowser->document());
     edit.beginEditBlock(); // laid out once for every picture changed
     for (const int position : positions) {
@@ -859,10 +913,8 @@ void TVTChatBox::UpdateImages(const QString &id, const QString &file, bool pictu
         format.setWidth(shown.width());
         format.setHeight(shown.height());
         format.setProperty(FileProperty, shownFile);
-        if (picture) {
-            format.setProperty(OpenPathProperty, vouched);
+        if (picture)
             format.setToolTip(QStringLiteral("双击查看原图"));
-        }
         cursor.setCharFormat(format);
     }
     edit.endEditBlock();
@@ -1056,6 +1108,12 @@ int TVTChatBox::ImagePositionAt(const QPoint &viewPos) const
     return -1;
 }
 
+QString TVTChatBox::PictureIdAt(int position) const
+{
+    const TPicture *picture = PictureAt(position);
+    return picture ? picture->Id : QString();
+}
+
 QString TVTChatBox::ImageFileAt(const QPoint &viewPos) const
 {
     return UIGuarded(Site("TVTChatBox.ImageFileAt"), [&] {
@@ -1098,11 +1156,9 @@ bool TVTChatBox::eventFilter(QObject *watched, QEvent *event)
             const int position = ImagePositionAt(mouse->position().toPoint());
             if (position < 0)
                 return false;
-            QTextCursor cursor(FWebBrowser->document());
-            cursor.setPosition(position + 1);
-            const QString path = cursor.charFormat().property(OpenPathProperty).toString();
-            if (!path.isEmpty())
-                Navigate(QStringLiteral("about:OpenImage") + path);
+            if (const TPicture *picture = PictureAt(position);
+                picture && !picture->OpenPath.isEmpty())
+                Navigate(QStringLiteral("about:OpenImage") + picture->OpenPath);
             return true;
         }
         case QEvent::ToolTip: {

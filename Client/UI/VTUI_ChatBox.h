@@ -143,10 +143,11 @@ public:
 
     // The wheel's step in pixels.
     static constexpr int WheelStep = 5;
-    // Image format properties: the element id and the double-click path.
-    static constexpr int ElementIdProperty = QTextFormat::UserProperty + 0x151;
-    static constexpr int OpenPathProperty = QTextFormat::UserProperty + 0x152;
+    // Image format property: the file a picture shows.
     static constexpr int FileProperty = QTextFormat::UserProperty + 0x153;
+    // The element id of the picture at a position of the document, empty
+    // when it has none.
+    QString PictureIdAt(int position) const;
 
     static TChatBoxFileOpener SetFileOpener(TChatBoxFileOpener opener);
 
@@ -165,10 +166,20 @@ private:
         QString Content;
         QString ObjectList;
     };
+    // A picture of an entry with an element id or a double-click action:
+    // where it stands within the entry. Kept here rather than in its format,
+    // so every picture of one file and state (each waiting picture) shares
+    // one format of the document.
+    struct TPicture {
+        int Offset = 0;
+        QString Id;
+        QString OpenPath;
+    };
     // A message or line: its range of the document, the element ids in it,
     // the addresses of its links (the n-th link of an entry carries the
-    // address "about:vt<n>": the same link in every message is one format)
-    // and its elements that are links, with the address each carries.
+    // address "about:vt<n>": the same link in every message is one format),
+    // its elements that are links, with the address each carries, and its
+    // pictures that have an id or an action.
     struct TEntry {
         QString Id;
         int Start = 0;
@@ -176,6 +187,7 @@ private:
         QStringList Ids;
         QStringList Links;
         std::vector<std::pair<QString, QString>> LinkIds;
+        std::vector<TPicture> Pictures;
     };
     // A queued add: a message, or a line when Line is set.
     struct TDelayItem {
@@ -191,7 +203,11 @@ private:
     void Render(const TDelayItem &item);
     void Internal_AddMessage(const TMessage &message);
     void AppendEntry(const QString &id, const QString &html);
-    void PlaceImages(int from, const std::vector<struct TChatImagePlace> &images);
+    // Puts the pictures in place of their placeholders from the entry's
+    // start on; returns those with an id or an action.
+    std::vector<TPicture> PlaceImages(int from, const std::vector<struct TChatImagePlace> &images);
+    // A picture file's own size, invalid (with the reason) when it is none.
+    QSize NaturalSize(const QString &file, QString *failure);
     // fitHeight above 0: a taller picture is shown that high, its shape
     // kept, standing on the line's base (an emotion within its text line).
     QTextImageFormat ImageFormat(const QString &file, int width, int height, QString &failure,
@@ -200,15 +216,22 @@ private:
     void Navigate(const QString &rawUrl);
     // Greys the link of the entry's element with the id.
     void DisableLinks(const TEntry &entry, const QString &id);
-    void UpdateImages(const QString &id, const QString &file, bool picture, int from, int to);
+    void UpdateImages(const QString &id, const QString &file, bool picture, TEntry *only);
     void DoMouseWheel(bool down);
     void LayOutChildren();
+    // The last entry holding the element with the id, -1 when none.
+    int EntryIndexOf(const QString &id) const;
     const TEntry *EntryOf(const QString &id) const;
     // The entry holding a position of the document, null when none.
     const TEntry *EntryAt(int position) const;
+    // The picture with an id or an action at a position, null when none.
+    const TPicture *PictureAt(int position) const;
     void OnAnchorClicked(const QUrl &url);
     int ImagePositionAt(const QPoint &viewPos) const;
     void ForgetIds(const TEntry &entry);
+    // Counts one more element with the id; an id counted before takes the
+    // text already kept.
+    void CountId(QString &id);
 
     TVTChatBrowser *FWebBrowser = nullptr;
     TVTVertScrollBar *FVertScrollBar = nullptr;
@@ -218,7 +241,9 @@ private:
     bool FReplaying = false;
     std::deque<TDelayItem> FDelayList;
     QTimer FDelayTimer;
-    std::vector<TEntry> FEntries;
+    // In pieces rather than one array: ten thousand entries need no array
+    // of twice their size, nor its copy each time it grows.
+    std::deque<TEntry> FEntries;
     QHash<QString, int> FIdCount;
     QSet<QString> FVouched;           // paths the box rendered for opening
     QHash<QString, QUrl> FImageNames; // file|size -> resource

@@ -171,7 +171,8 @@ QString PictureHtml(const QString &element, const QString &path, const TChatRend
     int width = 0, height = 0;
     if (!vouched.isEmpty() && QFileInfo(vouched).isFile()) {
         const QString size =
-            GetBestImgShowSize(vouched, width, height)
+            (env.ShowSize ? env.ShowSize(vouched, width, height)
+                          : GetBestImgShowSize(vouched, width, height))
                 ? QStringLiteral(" width=\"%1px\" height=\"%2px\" ").arg(width).arg(height)
                 : QString();
         return QStringLiteral("<img id=\"img_%1\" src=\"%2\"%3%4 title=\"双击查看原图\" />")
@@ -403,7 +404,12 @@ bool GetBestImgShowSize(const QString &file, int &width, int &height)
     QImageReader reader(file);
     reader.setDecideFormatFromContent(true);
     const QSize size = reader.size();
-    if (!reader.canRead() || !size.isValid() || size.width() <= 0 || size.height() <= 0)
+    return reader.canRead() && BestImgShowSize(size, width, height);
+}
+
+bool BestImgShowSize(const QSize &size, int &width, int &height)
+{
+    if (!size.isValid() || size.width() <= 0 || size.height() <= 0)
         return false;
     width = std::min(size.width(), ChatBoxMaxImageWidth);
     height = int(qint64(width) * size.height() / size.width());
@@ -421,9 +427,8 @@ QString VouchedObjectPath(const QString &path, const QString &folder)
     const QString clean = QDir::cleanPath(path);
     if (folder.isEmpty())
         return clean;
-    const QString root = QDir::cleanPath(QFileInfo(folder).canonicalFilePath().isEmpty()
-                                             ? folder
-                                             : QFileInfo(folder).canonicalFilePath());
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    const QString root = QDir::cleanPath(canonicalFolder.isEmpty() ? folder : canonicalFolder);
     const QFileInfo info(clean);
     // An existing file counts where it really is (a link may point out).
     const QString real =
@@ -557,8 +562,10 @@ QString BuildMessageHtml(const TChatMessageParts &parts, const QString &contentH
 
     FontSpec font;
     StringToFont(parts.FontText, font, true);
+    // Compiled once: every message names its font.
+    static const QRegularExpression unsafe(QStringLiteral("[\"'<>;&\\\\{}]"));
     QString family = font.Family;
-    family.remove(QRegularExpression(QStringLiteral("[\"'<>;&\\\\{}]")));
+    family.remove(unsafe);
     html += open;
     html += QLatin1String("clear:both;margin:0;padding:2px 0px 0px 16px;overflow:hidden;"
                           "word-wrap:break-word;line-height:1.5em;");

@@ -67,6 +67,9 @@ struct TChatRenderEnv {
     QString ObjectFolder;
     // Paths the rendering vouched for: what "OpenImage"/"OpenFile" may open.
     QSet<QString> *Vouched = nullptr;
+    // A picture's shown size as GetBestImgShowSize gives it (a caller that
+    // knows picture sizes already answers without reading the file).
+    std::function<bool(const QString &file, int &width, int &height)> ShowSize;
 };
 
 // The emotion codes of a list, found in one pass over a text (a trie of the
@@ -124,6 +127,8 @@ QString GetSuperObjectMD5(const QString &element);
 // The shown size of a picture: its own, or 340 wide with the height in
 // proportion. False for a missing file or one that is no picture.
 bool GetBestImgShowSize(const QString &file, int &width, int &height);
+// The same for a picture's own size (false for an invalid one).
+bool BestImgShowSize(const QSize &size, int &width, int &height);
 
 // The canonical path of an object the box may act on, or empty: the path
 // must be absolute, must not climb, and must lie in the folder when one is

@@ -143,7 +143,7 @@ protected:
                 const QTextCharFormat f = it.fragment().charFormat();
                 if (f.isImageFormat())
                     for (int i = 0; i < it.fragment().length(); ++i)
-                        images.append({f.property(TVTChatBox::ElementIdProperty).toString(),
+                        images.append({box.PictureIdAt(it.fragment().position() + i),
                                        f.property(TVTChatBox::FileProperty).toString()});
             }
         return images;
@@ -357,6 +357,48 @@ TEST_F(ChatBoxTest, APictureOpensOnDoubleClickAndIsSwappedWhenDownloaded)
     // Qt's own tip (no hint window here) gets the text as escaped plain text.
     EXPECT_EQ(QToolTip::text(), Qt::convertFromPlainText(QStringLiteral("双击查看原图")));
     Click(*box, onPicture, true);
+    EXPECT_NE(FindImageViewerForm(path), nullptr);
+}
+
+TEST_F(ChatBoxTest, WaitingPicturesShareOneFormatAndEachIsSwappedInItsPlace)
+{
+    // Every picture still downloading looks the same: one format for all,
+    // yet each is found by its own id, also after an entry before it went.
+    auto box = MakeBox();
+    const auto digest = [](int n) { return QStringLiteral("%1").arg(n, 32, 10, QLatin1Char('0')); };
+    const auto name = [&](int n) { return QStringLiteral("p%1-%2.png").arg(n).arg(digest(n)); };
+    const auto element = [&](int n) {
+        return QStringLiteral("[Msg_Image]%1[/Msg_Image]").arg(name(n));
+    };
+    const auto add = [&](int n) {
+        box->AddRecvMessage(QStringLiteral("Ann"), 0, QString(), QStringLiteral("t"),
+                            QString::number(n), QStringLiteral("look ") + element(n), Font, false,
+                            element(n) + u'|' + QDir(Folder).filePath(name(n)), false, false);
+    };
+    add(1);
+    const auto formats = box->WebBrowser()->document()->allFormats().size();
+    for (int n = 2; n <= 4; ++n)
+        add(n);
+    EXPECT_EQ(box->WebBrowser()->document()->allFormats().size(), formats);
+    ASSERT_TRUE(box->RemoveHtmlObjParent(QStringLiteral("msg_1")));
+    const QString path = Picture(name(3), 40, 30);
+    box->UpdateSuperObjectStatus(element(3), path);
+    const QString id = QStringLiteral("img_") + digest(3);
+    EXPECT_EQ(Images(*box),
+              (QList<QPair<QString, QString>>{{QStringLiteral("img_") + digest(2), WaitGif},
+                                              {id, path},
+                                              {QStringLiteral("img_") + digest(4), WaitGif}}));
+    // The swapped picture opens what was downloaded.
+    QTextCursor at(box->WebBrowser()->document());
+    for (int n = 0; n < 2; ++n)
+        at = box->WebBrowser()->document()->find(QString(QChar::ObjectReplacementCharacter), at);
+    ASSERT_FALSE(at.isNull());
+    EXPECT_EQ(box->PictureIdAt(at.selectionStart()), id);
+    box->WebBrowser()->verticalScrollBar()->setValue(0);
+    QTextCursor before(box->WebBrowser()->document());
+    before.setPosition(at.selectionStart());
+    const QRect caret = box->WebBrowser()->cursorRect(before);
+    Click(*box, QPoint(caret.left() + 20, caret.bottom() - 10), true);
     EXPECT_NE(FindImageViewerForm(path), nullptr);
 }
 
