@@ -351,6 +351,9 @@ void TVTChatBox::LayOutChildren()
 void TVTChatBox::ClearChatItems()
 {
     UIGuarded(Site("TVTChatBox.ClearChatItems"), [&] {
+        // The document is cleared outside any edit block: adds after it
+        // open a new one.
+        EndBatchEdit();
         QTextDocument *document = FWebBrowser->document();
         ChatBoxMovies().Detach(document);
         document->clear();
@@ -359,7 +362,8 @@ void TVTChatBox::ClearChatItems()
         FVouched.clear();
         FImageNames.clear();
         FNaturalSizes.clear();
-        UpdateScrollBars();
+        if (FBatches == 0)
+            UpdateScrollBars();
     });
 }
 
@@ -477,11 +481,33 @@ void TVTChatBox::Render(const TDelayItem &item)
         Internal_AddMessage(item.Message);
 }
 
+TVTChatBox::TBatch::TBatch(TVTChatBox &box) : FBox(box)
+{
+    ++FBox.FBatches;
+}
+
+TVTChatBox::TBatch::~TBatch()
+{
+    if (--FBox.FBatches > 0)
+        return;
+    FBox.EndBatchEdit();
+    FBox.UpdateScrollBars();
+}
+
+void TVTChatBox::EndBatchEdit()
+{
+    if (FBatchCursor.isNull())
+        return;
+    FBatchCursor.endEditBlock();
+    FBatchCursor = QTextCursor();
+}
+
 void TVTChatBox::OnDelayItemTimer()
 {
     InitWebBrowser();
     if (!FLoaded || FReplaying)
         return;
+    const TBatch batch(*this);
     FReplaying = true;
     while (!FDelayList.empty()) {
         const TDelayItem item = std::move(FDelayList.front());
@@ -651,6 +677,10 @@ void TVTChatBox::AppendEntry(const QString &id, const QString &html)
     parsed.setHtml(adapted.Html);
     FixLineHeights(parsed);
     const QTextBlockFormat firstFormat = parsed.begin().blockFormat();
+    if (FBatches > 0 && FBatchCursor.isNull()) {
+        FBatchCursor = QTextCursor(document);
+        FBatchCursor.beginEditBlock();
+    }
     QTextCursor cursor(document);
     // One edit: the document is laid out once, not again after each picture
     // (a long paragraph with many pictures would be laid out as often).
@@ -667,11 +697,11 @@ void TVTChatBox::AppendEntry(const QString &id, const QString &html)
         cursor.insertFragment(QTextDocumentFragment(&parsed));
     PlaceImages(start, adapted.Images);
     cursor.endEditBlock();
-    QTextCursor end(document);
-    end.movePosition(QTextCursor::End);
+    // The document's end, read without laying out its last line.
+    const int end = document->characterCount() - 1;
     TEntry entry{id,
                  start,
-                 end.position() - start,
+                 end - start,
                  std::move(adapted.Ids),
                  std::move(links),
                  std::move(adapted.LinkIds)};
@@ -682,7 +712,8 @@ void TVTChatBox::AppendEntry(const QString &id, const QString &html)
     FEntries.push_back(std::move(entry));
     if (AutoScrollToEnd)
         FInternalAutoScrollToEnd = true;
-    UpdateScrollBars();
+    if (FBatches == 0)
+        UpdateScrollBars();
 }
 
 QTextImageFormat TVTChatBox::ImageFormat(const QString &file, int width, int height,

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QSet>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTimer>
 #include <QUrl>
 #include <deque>
@@ -138,6 +139,23 @@ public:
     // The picture file under a point of the view, empty when none.
     QString ImageFileAt(const QPoint &viewPos) const;
 
+    // Adds made while one lives are laid out together, and the scroll bars
+    // follow once, when the last one goes: a page of rows costs one layout
+    // pass, not one per row. A clear in it leaves the scroll bars to the
+    // end too, so a page that replaces a page keeps them where they are
+    // (showing or hiding the bar would lay the rows out again).
+    class TBatch
+    {
+    public:
+        explicit TBatch(TVTChatBox &box);
+        ~TBatch();
+        TBatch(const TBatch &) = delete;
+        TBatch &operator=(const TBatch &) = delete;
+
+    private:
+        TVTChatBox &FBox;
+    };
+
     int ItemCount() const { return int(FEntries.size()); }
     int QueuedCount() const { return int(FDelayList.size()); }
 
@@ -191,6 +209,8 @@ private:
     void Render(const TDelayItem &item);
     void Internal_AddMessage(const TMessage &message);
     void AppendEntry(const QString &id, const QString &html);
+    // Closes the edit block a batch opened, laying out what it added.
+    void EndBatchEdit();
     void PlaceImages(int from, const std::vector<struct TChatImagePlace> &images);
     // fitHeight above 0: a taller picture is shown that high, its shape
     // kept, standing on the line's base (an emotion within its text line).
@@ -216,6 +236,8 @@ private:
     bool FInitialised = false;
     bool FLoaded = false;
     bool FReplaying = false;
+    int FBatches = 0;         // live TBatch objects
+    QTextCursor FBatchCursor; // holds the document's edit block open from the first add
     std::deque<TDelayItem> FDelayList;
     QTimer FDelayTimer;
     std::vector<TEntry> FEntries;

@@ -61,6 +61,7 @@ void ShowHistoryRows(TVTChatBox &box, bool room, const std::vector<TDB_ChatMessa
                      const THistorySender &sender, const QString &objectFolder)
 {
     const auto add = room ? &TVTChatBox::AddRecvRoomMessage : &TVTChatBox::AddRecvGroupMessage;
+    const TVTChatBox::TBatch batch(box);
     for (const TDB_ChatMessage &row : rows) {
         const QString objects = ChatMarkup::GetSuperObjectsFromContent(row.CONTENT, objectFolder);
         (box.*add)(HistorySenderText(row, sender), 0, QString(), HistoryTimeText(row.SENDTIME),
@@ -72,6 +73,7 @@ void ShowHistoryRows(TVTChatBox &box, bool room, const std::vector<TDB_ChatMessa
 void ShowHistoryRows(TVTChatBox &box, const std::vector<TDB_Message> &rows,
                      const THistorySender &sender, const QString &objectFolder)
 {
+    const TVTChatBox::TBatch batch(box);
     for (const TDB_Message &row : rows)
         box.AddRecvMessage(HistorySenderText(row, sender), 0, QString(),
                            HistoryTimeText(row.SENDTIME), row.MSGID, row.CONTENT, row.FONT, false,
