@@ -362,8 +362,7 @@ void TVTChatBox::ClearChatItems()
         FVouched.clear();
         FImageNames.clear();
         FNaturalSizes.clear();
-        if (FBatches == 0)
-            UpdateScrollBars();
+        UpdateScrollBars();
     });
 }
 
@@ -712,8 +711,7 @@ void TVTChatBox::AppendEntry(const QString &id, const QString &html)
     FEntries.push_back(std::move(entry));
     if (AutoScrollToEnd)
         FInternalAutoScrollToEnd = true;
-    if (FBatches == 0)
-        UpdateScrollBars();
+    UpdateScrollBars();
 }
 
 QTextImageFormat TVTChatBox::ImageFormat(const QString &file, int width, int height,
@@ -1010,6 +1008,10 @@ void TVTChatBox::Navigate(const QString &rawUrl)
 
 void TVTChatBox::UpdateScrollBars()
 {
+    // In a batch the view's own bar moves as the document does (the clear
+    // empties it): the skinned bar follows once, at the batch's end.
+    if (FBatches > 0)
+        return;
     UIGuarded(Site("TVTChatBox.UpdateScrollBars"), [&] {
         QScrollBar *bar = FWebBrowser->verticalScrollBar();
         if (FInternalAutoScrollToEnd && bar->value() != bar->maximum()) {

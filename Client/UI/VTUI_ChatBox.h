@@ -128,6 +128,7 @@ public:
     void UpdateSuperObjectStatus(const QString &element, const QString &file);
     void UpdateSuperObjectStatus(const QString &msgId, const QString &element, const QString &file);
 
+    // The skinned bar follows the view's (at the end of a live batch).
     void UpdateScrollBars();
     void WebBrowserScrollDown(int pixels);
     void WebBrowserScrollUp(int pixels);

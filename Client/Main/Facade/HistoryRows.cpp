@@ -54,7 +54,9 @@ QString HistorySenderText(qint32 senderId, const QString &nickName, const QStrin
 
 QString HistoryTimeText(TDateTime sendTime)
 {
-    return DateTime::ToQDateTime(sendTime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // The stored wall time as it is: read as local time, each row would
+    // look the time zone up again (a file read of the zone's rules).
+    return DateTime::ToQDateTime(sendTime, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 void ShowHistoryRows(TVTChatBox &box, bool room, const std::vector<TDB_ChatMessage> &rows,
