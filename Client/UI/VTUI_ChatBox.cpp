@@ -351,6 +351,9 @@ void TVTChatBox::LayOutChildren()
 void TVTChatBox::ClearChatItems()
 {
     UIGuarded(Site("TVTChatBox.ClearChatItems"), [&] {
+        // The document is cleared outside any edit block: adds after it
+        // open a new one.
+        EndBatchEdit();
         QTextDocument *document = FWebBrowser->document();
         ChatBoxMovies().Detach(document);
         document->clear();
@@ -494,11 +497,33 @@ void TVTChatBox::Render(const TDelayItem &item)
         Internal_AddMessage(item.Message);
 }
 
+TVTChatBox::TBatch::TBatch(TVTChatBox &box) : FBox(box)
+{
+    ++FBox.FBatches;
+}
+
+TVTChatBox::TBatch::~TBatch()
+{
+    if (--FBox.FBatches > 0)
+        return;
+    FBox.EndBatchEdit();
+    FBox.UpdateScrollBars();
+}
+
+void TVTChatBox::EndBatchEdit()
+{
+    if (FBatchCursor.isNull())
+        return;
+    FBatchCursor.endEditBlock();
+    FBatchCursor = QTextCursor();
+}
+
 void TVTChatBox::OnDelayItemTimer()
 {
     InitWebBrowser();
     if (!FLoaded || FReplaying)
         return;
+    const TBatch batch(*this);
     FReplaying = true;
     while (!FDelayList.empty()) {
         const TDelayItem item = std::move(FDelayList.front());
@@ -671,6 +696,10 @@ void TVTChatBox::AppendEntry(const QString &id, const QString &html)
     parsed.setHtml(adapted.Html);
     FixLineHeights(parsed);
     const QTextBlockFormat firstFormat = parsed.begin().blockFormat();
+    if (FBatches > 0 && FBatchCursor.isNull()) {
+        FBatchCursor = QTextCursor(document);
+        FBatchCursor.beginEditBlock();
+    }
     QTextCursor cursor(document);
     // One edit: the document is laid out once, not again after each picture
     // (a long paragraph with many pictures would be laid out as often).
@@ -1031,6 +1060,10 @@ void TVTChatBox::Navigate(const QString &rawUrl)
 
 void TVTChatBox::UpdateScrollBars()
 {
+    // In a batch the view's own bar moves as the document does (the clear
+    // empties it): the skinned bar follows once, at the batch's end.
+    if (FBatches > 0)
+        return;
     UIGuarded(Site("TVTChatBox.UpdateScrollBars"), [&] {
         QScrollBar *bar = FWebBrowser->verticalScrollBar();
         if (FInternalAutoScrollToEnd && bar->value() != bar->maximum()) {

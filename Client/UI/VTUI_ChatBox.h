@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QSet>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTimer>
 #include <QUrl>
 #include <deque>
@@ -127,6 +128,7 @@ public:
     void UpdateSuperObjectStatus(const QString &element, const QString &file);
     void UpdateSuperObjectStatus(const QString &msgId, const QString &element, const QString &file);
 
+    // The skinned bar follows the view's (at the end of a live batch).
     void UpdateScrollBars();
     void WebBrowserScrollDown(int pixels);
     void WebBrowserScrollUp(int pixels);
@@ -137,6 +139,23 @@ public:
     void SelectAll();
     // The picture file under a point of the view, empty when none.
     QString ImageFileAt(const QPoint &viewPos) const;
+
+    // Adds made while one lives are laid out together, and the scroll bars
+    // follow once, when the last one goes: a page of rows costs one layout
+    // pass, not one per row. A clear in it leaves the scroll bars to the
+    // end too, so a page that replaces a page keeps them where they are
+    // (showing or hiding the bar would lay the rows out again).
+    class TBatch
+    {
+    public:
+        explicit TBatch(TVTChatBox &box);
+        ~TBatch();
+        TBatch(const TBatch &) = delete;
+        TBatch &operator=(const TBatch &) = delete;
+
+    private:
+        TVTChatBox &FBox;
+    };
 
     int ItemCount() const { return int(FEntries.size()); }
     int QueuedCount() const { return int(FDelayList.size()); }
@@ -203,6 +222,8 @@ private:
     void Render(const TDelayItem &item);
     void Internal_AddMessage(const TMessage &message);
     void AppendEntry(const QString &id, const QString &html);
+    // Closes the edit block a batch opened, laying out what it added.
+    void EndBatchEdit();
     // Puts the pictures in place of their placeholders from the entry's
     // start on; returns those with an id or an action.
     std::vector<TPicture> PlaceImages(int from, const std::vector<struct TChatImagePlace> &images);
@@ -239,6 +260,8 @@ private:
     bool FInitialised = false;
     bool FLoaded = false;
     bool FReplaying = false;
+    int FBatches = 0;         // live TBatch objects
+    QTextCursor FBatchCursor; // holds the document's edit block open from the first add
     std::deque<TDelayItem> FDelayList;
     QTimer FDelayTimer;
     // In pieces rather than one array: ten thousand entries need no array

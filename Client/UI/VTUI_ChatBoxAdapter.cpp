@@ -3,8 +3,12 @@
 #include "VTUI_ChatBoxHtml.h"
 
 #include <QColor>
+#include <QHash>
 #include <QRegularExpression>
 #include <QUrl>
+
+#include <optional>
+#include <utility>
 
 namespace
 {
@@ -67,9 +71,17 @@ void Sides(const QString &value, int sides[4])
     }
 }
 
-// The style the document understands. floats: the style floated.
-QString MapStyle(const QString &style, const QString &background, bool *floats = nullptr)
+// The style the document understands, and whether a float declaration of
+// it floats it (none without one).
+struct TMappedStyle {
+    QString Style;
+    std::optional<bool> Floats;
+};
+
+TMappedStyle MapStyleOnce(const QString &style, const QString &background)
 {
+    TMappedStyle mapped;
+    std::optional<bool> &floats = mapped.Floats;
     static const char *sideNames[4] = {"top", "right", "bottom", "left"};
     int margin[4] = {0, 0, 0, 0};
     int padding[4] = {0, 0, 0, 0};
@@ -97,8 +109,7 @@ QString MapStyle(const QString &style, const QString &background, bool *floats =
         } else if (key == QLatin1String("font-size") && value.endsWith(QLatin1String("em"))) {
             kept << QStringLiteral("font-size:%1px").arg(qRound(value.chopped(2).toDouble() * 16));
         } else if (key == QLatin1String("float")) {
-            if (floats)
-                *floats = value.compare(QLatin1String("none"), Qt::CaseInsensitive) != 0;
+            floats = value.compare(QLatin1String("none"), Qt::CaseInsensitive) != 0;
         } else if (key == QLatin1String("background") || key == QLatin1String("background-color")) {
             if (QColor::isValidColorName(value))
                 backgroundColor = value;
@@ -118,7 +129,27 @@ QString MapStyle(const QString &style, const QString &background, bool *floats =
                         .arg(margin[i] + padding[i]);
     if (!backgroundColor.isEmpty())
         kept << QStringLiteral("background-color:") + backgroundColor;
-    return kept.join(u';');
+    mapped.Style = kept.join(u';');
+    return mapped;
+}
+
+// MapStyle's answers are kept: every message of a transcript repeats the
+// same few styles. floats: the style floated (left as it is without a float
+// declaration).
+QString MapStyle(const QString &style, const QString &background, bool *floats = nullptr)
+{
+    constexpr qsizetype MostKept = 256;
+    thread_local QHash<std::pair<QString, QString>, TMappedStyle> known;
+    const std::pair<QString, QString> key{style, background};
+    auto it = known.constFind(key);
+    if (it == known.constEnd()) {
+        if (known.size() >= MostKept)
+            known.clear();
+        it = known.insert(key, MapStyleOnce(style, background));
+    }
+    if (floats && it->Floats)
+        *floats = *it->Floats;
+    return it->Style;
 }
 
 QString StyleAttr(const QString &style)

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -461,6 +462,25 @@ QString GetSuperObjectHtml(const QString &element, const QString &path, const QS
     return {};
 }
 
+namespace
+{
+
+// The codes of the emotion list used last on this thread: a transcript
+// renders every message with the same list, and making the codes (an
+// address per picture) costs more than rendering most messages.
+std::shared_ptr<const TChatFaceCodes> FaceCodesOf(const std::vector<TChatEmotion> &emotions)
+{
+    thread_local std::vector<TChatEmotion> list;
+    thread_local std::shared_ptr<const TChatFaceCodes> faces;
+    if (!faces || list != emotions) {
+        faces = std::make_shared<const TChatFaceCodes>(emotions);
+        list = emotions;
+    }
+    return faces;
+}
+
+} // namespace
+
 QString GetSuperObjects(const QString &message, const QString &objectList,
                         const TChatRenderEnv &env)
 {
@@ -519,12 +539,12 @@ QString GetSuperObjects(const QString &message, const QString &objectList,
         runs = std::move(next);
         noticeEnds = noticeEnds || cut;
     }
-    const TChatFaceCodes faces(env.Emotions);
+    const std::shared_ptr<const TChatFaceCodes> faces = FaceCodesOf(env.Emotions);
     int picturesLeft = ChatBoxMaxEmotions;
     QString out;
     for (const TContentRun &run : runs) {
         if (run.Line < 0) {
-            out += FilterHTMLCode(content.mid(run.Start, run.Length), true, faces, &picturesLeft);
+            out += FilterHTMLCode(content.mid(run.Start, run.Length), true, *faces, &picturesLeft);
             continue;
         }
         const TLine &line = lines[size_t(run.Line)];
@@ -562,10 +582,8 @@ QString BuildMessageHtml(const TChatMessageParts &parts, const QString &contentH
 
     FontSpec font;
     StringToFont(parts.FontText, font, true);
-    // Compiled once: every message names its font.
-    static const QRegularExpression unsafe(QStringLiteral("[\"'<>;&\\\\{}]"));
     QString family = font.Family;
-    family.remove(unsafe);
+    family.removeIf([](QChar c) { return QStringView(u"\"'<>;&\\{}").contains(c); });
     html += open;
     html += QLatin1String("clear:both;margin:0;padding:2px 0px 0px 16px;overflow:hidden;"
                           "word-wrap:break-word;line-height:1.5em;");

@@ -52,6 +52,7 @@ QString SanitiseHtml(const QString &html);
 struct TChatEmotion {
     QString Code;
     QString FileName;
+    bool operator==(const TChatEmotion &) const = default;
 };
 
 // What rendering needs besides the message: the windows' waiting pictures,

@@ -493,6 +493,46 @@ TEST_F(ChatBoxTest, FollowsTheEndUntilTheUserScrolls)
     EXPECT_FALSE(box->InternalAutoScrollToEnd());
 }
 
+// A page shown in a batch (cleared, then its rows added, as the history
+// pages do) ends as the same rows added one by one: text, entries, layout
+// and the followed end. A clear in the middle of a batch drops what came
+// before it.
+TEST_F(ChatBoxTest, ABatchShowsWhatAddsOneByOneShow)
+{
+    const auto page = [](TVTChatBox &box, int first) {
+        for (int n = first; n < first + 40; ++n)
+            box.AddRecvMessage(QStringLiteral("Ann"), 0, QString(), QStringLiteral("t"),
+                               QString::number(n), QStringLiteral("message %1").arg(n), Font, false,
+                               QString(), false, false);
+    };
+    auto plain = MakeBox();
+    auto batched = MakeBox();
+    page(*plain, 0);
+    page(*batched, 0);
+    plain->ClearChatItems();
+    page(*plain, 100);
+    {
+        const TVTChatBox::TBatch batch(*batched);
+        batched->ClearChatItems();
+        page(*batched, 50);
+        const TVTChatBox::TBatch inner(*batched);
+        batched->ClearChatItems();
+        page(*batched, 100);
+    }
+    EXPECT_EQ(Text(*batched), Text(*plain));
+    EXPECT_EQ(batched->ItemCount(), 40);
+    EXPECT_TRUE(batched->FindHtmlObj(QStringLiteral("msg_139")));
+    EXPECT_FALSE(batched->FindHtmlObj(QStringLiteral("msg_50")));
+    EXPECT_EQ(batched->WebBrowser()->document()->size(), plain->WebBrowser()->document()->size());
+    for (TVTChatBox *box : {plain.get(), batched.get()}) {
+        QScrollBar *bar = box->WebBrowser()->verticalScrollBar();
+        ASSERT_TRUE(
+            WaitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+        EXPECT_TRUE(box->VertScrollBar()->isVisible());
+        EXPECT_EQ(box->VertScrollBar()->Position(), bar->maximum());
+    }
+}
+
 TEST_F(ChatBoxTest, AnimatedEmotionsShareOneMovieAndChangeFrames)
 {
     const QString smile = WriteGif(QStringLiteral("smile.gif"), {{1, 2}, {3, 2}});

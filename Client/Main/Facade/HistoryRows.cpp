@@ -54,13 +54,16 @@ QString HistorySenderText(qint32 senderId, const QString &nickName, const QStrin
 
 QString HistoryTimeText(TDateTime sendTime)
 {
-    return DateTime::ToQDateTime(sendTime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // The stored wall time as it is: read as local time, each row would
+    // look the time zone up again (a file read of the zone's rules).
+    return DateTime::ToQDateTime(sendTime, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 void ShowHistoryRows(TVTChatBox &box, bool room, const std::vector<TDB_ChatMessage> &rows,
                      const THistorySender &sender, const QString &objectFolder)
 {
     const auto add = room ? &TVTChatBox::AddRecvRoomMessage : &TVTChatBox::AddRecvGroupMessage;
+    const TVTChatBox::TBatch batch(box);
     for (const TDB_ChatMessage &row : rows) {
         const QString objects = ChatMarkup::GetSuperObjectsFromContent(row.CONTENT, objectFolder);
         (box.*add)(HistorySenderText(row, sender), 0, QString(), HistoryTimeText(row.SENDTIME),
@@ -72,6 +75,7 @@ void ShowHistoryRows(TVTChatBox &box, bool room, const std::vector<TDB_ChatMessa
 void ShowHistoryRows(TVTChatBox &box, const std::vector<TDB_Message> &rows,
                      const THistorySender &sender, const QString &objectFolder)
 {
+    const TVTChatBox::TBatch batch(box);
     for (const TDB_Message &row : rows)
         box.AddRecvMessage(HistorySenderText(row, sender), 0, QString(),
                            HistoryTimeText(row.SENDTIME), row.MSGID, row.CONTENT, row.FONT, false,

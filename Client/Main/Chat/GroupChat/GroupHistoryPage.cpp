@@ -214,6 +214,8 @@ void TGroupHistoryPage::Read(THistoryStore store, TVTChatBox &box, TVTPagerBar &
 {
     if (!box.Loaded())
         box.InitWebBrowser();
+    // The page replaces the page shown in one pass.
+    const TVTChatBox::TBatch batch(box);
     box.ClearChatItems();
     TPager &pager = bar.Pager();
     const int requested = pager.ReadIndex();

@@ -168,6 +168,8 @@ void TfrmMsgMng::GetMessages_Page(THistoryStore store)
     TVTChatBox *box = local ? ChatBox : ChatBox_Server;
     if (!box->Loaded())
         box->InitWebBrowser();
+    // The page replaces the page shown in one pass.
+    const TVTChatBox::TBatch batch(*box);
     box->ClearChatItems();
 
     TPager &pager = FPagers[size_t(PagerOf(false, store))];
@@ -244,6 +246,8 @@ void TfrmMsgMng::GetSMS_Page(THistoryStore store)
     TVTChatBox *box = local ? SmsChatBox : SmsChatBox_Server;
     if (!box->Loaded())
         box->InitWebBrowser();
+    // The page replaces the page shown in one pass.
+    const TVTChatBox::TBatch batch(*box);
     box->ClearChatItems();
 
     TPager &pager = FPagers[size_t(PagerOf(true, store))];
