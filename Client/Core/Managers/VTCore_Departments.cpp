@@ -37,6 +37,7 @@ struct TDepartmentItem {
 struct TDepartUserItem {
     qint64 DepartId = 0; // "$7", sign-extended
     TDepartNodePtr Node;
+    TPictureStates Pictures;
 };
 
 // Pre-order walk without recursion (a hostile answer may nest deeply):
@@ -194,6 +195,7 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
         const TBTNode20 *users = doc.Nodes().FindNodeByName(DepartmentUsersNode);
         if (!users)
             return;
+        // Reserved: the picture look-ups write into the rows as they go.
         std::vector<TDepartUserItem> userRows;
         userRows.reserve(size_t(users->ChildCount()));
         {
@@ -204,6 +206,8 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
                 QString name = department->DepartName; // shares the department's text
                 pool.Share(name);
             }
+            const std::shared_ptr<const TPictureCaches> caches = LoginPictureCaches();
+            TPictureLookups lookups(*caches);
             TLoginAnswerRow row;
             for (const TBTNode20 *child : users->ChildNodes()) {
                 row.Reset(*child);
@@ -215,7 +219,9 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
                 TLoginProfiles::Note(node);
                 // The 32-bit column is sign-extended to meet 64-bit department ids.
                 userRows.push_back({qint64(node->TOtherUser::DepartId), std::move(node)});
+                lookups.Add(*userRows.back().Node, userRows.back().Pictures);
             }
+            lookups.Finish();
         }
 
         // Users by department id, each bucket in answer order; the first
@@ -223,7 +229,11 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
         std::unordered_map<qint64, std::vector<int>> byDepartment;
         for (int i = 0; i < int(userRows.size()); ++i)
             byDepartment[userRows[size_t(i)].DepartId].push_back(i);
-        std::vector<TOtherUser *> joined; // in the order they join
+        struct TJoined {
+            TOtherUser *User;
+            TPictureStates Pictures;
+        };
+        std::vector<TJoined> joined; // in the order they join
         joined.reserve(userRows.size());
         for (const TDepartNodePtr &department : created) {
             const auto bucket = byDepartment.find(department->DepartId);
@@ -232,13 +242,14 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
             department->SubNodes.Reserve(size_t(department->SubNodes.GetCount()) +
                                          bucket->second.size());
             for (const int index : bucket->second) {
-                TDepartNodePtr &node = userRows[size_t(index)].Node;
-                joined.push_back(node.get());
-                department->SubNodes.Add(std::move(node));
+                TDepartUserItem &item = userRows[size_t(index)];
+                joined.push_back({item.Node.get(), item.Pictures});
+                department->SubNodes.Add(std::move(item.Node));
             }
             byDepartment.erase(bucket);
         }
-        PrepareNewUserRecords(joined, *LoginPictureCaches(), FDelayDown);
+        for (const TJoined &user : joined)
+            PrepareNewUserRecord(*user.User, user.Pictures, FDelayDown);
         UpdateOnlineCount();
     });
 }
