@@ -209,8 +209,13 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
             const std::shared_ptr<const TPictureCaches> caches = LoginPictureCaches();
             TPictureLookups lookups(*caches);
             TLoginAnswerRow row;
-            for (const TBTNode20 *child : users->ChildNodes()) {
-                row.Reset(*child);
+            const TBTNodeList20 children = users->ChildNodes();
+            const int count = children.Count();
+            constexpr int RowsAhead = 2;
+            for (int i = 0; i < count; ++i) {
+                if (i + RowsAhead < count)
+                    PrefetchRowColumns(*children[i + RowsAhead]);
+                row.Reset(*children[i]);
                 auto node = MakeInSlabs<TDepartNode>(slabs);
                 ReadUserColumns(row, *node, DepartUserColumnShift, &pool, &texts);
                 node->NodeType = TDepartNode::UserNode;
@@ -229,12 +234,8 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
         std::unordered_map<qint64, std::vector<int>> byDepartment;
         for (int i = 0; i < int(userRows.size()); ++i)
             byDepartment[userRows[size_t(i)].DepartId].push_back(i);
-        struct TJoined {
-            TOtherUser *User;
-            TPictureStates Pictures;
-        };
-        std::vector<TJoined> joined; // in the order they join
-        joined.reserve(userRows.size());
+        // Each user is prepared as it joins: its downloads queue in the order
+        // the users join.
         for (const TDepartNodePtr &department : created) {
             const auto bucket = byDepartment.find(department->DepartId);
             if (bucket == byDepartment.end())
@@ -243,13 +244,11 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
                                          bucket->second.size());
             for (const int index : bucket->second) {
                 TDepartUserItem &item = userRows[size_t(index)];
-                joined.push_back({item.Node.get(), item.Pictures});
+                PrepareNewUserRecord(*item.Node, item.Pictures, FDelayDown);
                 department->SubNodes.Add(std::move(item.Node));
             }
             byDepartment.erase(bucket);
         }
-        for (const TJoined &user : joined)
-            PrepareNewUserRecord(*user.User, user.Pictures, FDelayDown);
         UpdateOnlineCount();
     });
 }

@@ -101,6 +101,15 @@ QString TLoginAnswerRow::TextInPlace(const TRowKey &key, TTextPool *pool, TTextB
     return text;
 }
 
+void PrefetchRowColumns(const TBTNode20 &row)
+{
+    for (const TBTNode20 *column : row.ChildNodes()) {
+        const char *node = reinterpret_cast<const char *>(column);
+        __builtin_prefetch(node);
+        __builtin_prefetch(node + sizeof(TBTNode20) - 1);
+    }
+}
+
 quint8 NormalizeSex(qint64 value)
 {
     return value >= 1 && value <= 3 ? quint8(value) : 0;

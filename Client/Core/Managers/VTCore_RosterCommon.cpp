@@ -158,9 +158,17 @@ void TFolderNames::PrefetchText(size_t hash) const
 {
     if (FSlots.empty())
         return;
-    const TSlot &at = FSlots[hash & (FSlots.size() - 1)];
-    if (at.Hash == hash && at.Length != 0)
-        __builtin_prefetch(FText.constData() + at.Offset);
+    // The first slot of the hash that holds it, as Contains will probe.
+    const size_t mask = FSlots.size() - 1;
+    for (size_t slot = hash & mask; FSlots[slot].Length != 0; slot = (slot + 1) & mask) {
+        const TSlot &at = FSlots[slot];
+        if (at.Hash == hash) {
+            const QChar *text = FText.constData() + at.Offset;
+            __builtin_prefetch(text);
+            __builtin_prefetch(text + at.Length - 1); // a name may cross a line
+            return;
+        }
+    }
 }
 
 TLoginPictureCaches::TLoginPictureCaches()
@@ -327,9 +335,14 @@ QString TTextPool::Intern(QStringView text)
 {
     if (text.isEmpty())
         return QString();
-    for (const size_t recent : FRecent)
-        if (recent != 0 && FSlots[recent - 1].Text == text)
-            return FSlots[recent - 1].Text;
+    for (const size_t recent : FRecent) {
+        if (recent == 0)
+            continue;
+        // Sizes first: most candidates differ there, without a call.
+        const QString &candidate = FSlots[recent - 1].Text;
+        if (candidate.size() == text.size() && candidate == text)
+            return candidate;
+    }
     if ((FCount + 1) * 2 > FSlots.size())
         Grow();
     const size_t mask = FSlots.size() - 1;
