@@ -211,8 +211,13 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
             TLoginAnswerRow row;
             const TBTNodeList20 children = users->ChildNodes();
             const int count = children.Count();
+            // A row's node is loaded well ahead, its columns (found through
+            // it) nearer.
+            constexpr int RowNodesAhead = 4;
             constexpr int RowsAhead = 2;
             for (int i = 0; i < count; ++i) {
+                if (i + RowNodesAhead < count)
+                    __builtin_prefetch(children[i + RowNodesAhead]);
                 if (i + RowsAhead < count)
                     PrefetchRowColumns(*children[i + RowsAhead]);
                 row.Reset(*children[i]);
