@@ -9,7 +9,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <dirent.h>
 #include <mutex>
