@@ -9,6 +9,7 @@
 #include "VTCore_Session.h"
 #include "VTCore_SessionRoles.h"
 
+#include <iterator>
 #include <unordered_map>
 
 namespace
@@ -81,14 +82,14 @@ std::vector<TDepartmentItem> ReadDepartmentRows(const TBTNode20 &list)
 std::vector<TDepartNodePtr> DetachTree(TDepartNodeList &roots)
 {
     std::vector<TDepartNodePtr> detached;
-    std::vector<TDepartNodePtr> nodes(roots.begin(), roots.end());
-    roots.Clear();
+    std::vector<TDepartNodePtr> nodes = roots.Take();
     while (!nodes.empty()) {
         TDepartNodePtr node = std::move(nodes.back());
         nodes.pop_back();
         if (node->SubNodes.GetCount() > 0) {
-            nodes.insert(nodes.end(), node->SubNodes.begin(), node->SubNodes.end());
-            node->SubNodes.Clear();
+            std::vector<TDepartNodePtr> sub = node->SubNodes.Take();
+            nodes.insert(nodes.end(), std::make_move_iterator(sub.begin()),
+                         std::make_move_iterator(sub.end()));
         }
         detached.push_back(std::move(node));
     }
