@@ -9,6 +9,7 @@
 #include "VTCore_Session.h"
 #include "VTCore_SessionRoles.h"
 
+#include <iterator>
 #include <unordered_map>
 
 namespace
@@ -37,6 +38,7 @@ struct TDepartmentItem {
 struct TDepartUserItem {
     qint64 DepartId = 0; // "$7", sign-extended
     TDepartNodePtr Node;
+    TPictureStates Pictures;
 };
 
 // Pre-order walk without recursion (a hostile answer may nest deeply):
@@ -80,14 +82,14 @@ std::vector<TDepartmentItem> ReadDepartmentRows(const TBTNode20 &list)
 std::vector<TDepartNodePtr> DetachTree(TDepartNodeList &roots)
 {
     std::vector<TDepartNodePtr> detached;
-    std::vector<TDepartNodePtr> nodes(roots.begin(), roots.end());
-    roots.Clear();
+    std::vector<TDepartNodePtr> nodes = roots.Take();
     while (!nodes.empty()) {
         TDepartNodePtr node = std::move(nodes.back());
         nodes.pop_back();
         if (node->SubNodes.GetCount() > 0) {
-            nodes.insert(nodes.end(), node->SubNodes.begin(), node->SubNodes.end());
-            node->SubNodes.Clear();
+            std::vector<TDepartNodePtr> sub = node->SubNodes.Take();
+            nodes.insert(nodes.end(), std::make_move_iterator(sub.begin()),
+                         std::make_move_iterator(sub.end()));
         }
         detached.push_back(std::move(node));
     }
@@ -194,6 +196,7 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
         const TBTNode20 *users = doc.Nodes().FindNodeByName(DepartmentUsersNode);
         if (!users)
             return;
+        // Reserved: the picture look-ups write into the rows as they go.
         std::vector<TDepartUserItem> userRows;
         userRows.reserve(size_t(users->ChildCount()));
         {
@@ -204,9 +207,21 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
                 QString name = department->DepartName; // shares the department's text
                 pool.Share(name);
             }
+            const std::shared_ptr<const TPictureCaches> caches = LoginPictureCaches();
+            TPictureLookups lookups(*caches);
             TLoginAnswerRow row;
-            for (const TBTNode20 *child : users->ChildNodes()) {
-                row.Reset(*child);
+            const TBTNodeList20 children = users->ChildNodes();
+            const int count = children.Count();
+            // A row's node is loaded well ahead, its columns (found through
+            // it) nearer.
+            constexpr int RowNodesAhead = 4;
+            constexpr int RowsAhead = 2;
+            for (int i = 0; i < count; ++i) {
+                if (i + RowNodesAhead < count)
+                    __builtin_prefetch(children[i + RowNodesAhead]);
+                if (i + RowsAhead < count)
+                    PrefetchRowColumns(*children[i + RowsAhead]);
+                row.Reset(*children[i]);
                 auto node = MakeInSlabs<TDepartNode>(slabs);
                 ReadUserColumns(row, *node, DepartUserColumnShift, &pool, &texts);
                 node->NodeType = TDepartNode::UserNode;
@@ -215,7 +230,9 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
                 TLoginProfiles::Note(node);
                 // The 32-bit column is sign-extended to meet 64-bit department ids.
                 userRows.push_back({qint64(node->TOtherUser::DepartId), std::move(node)});
+                lookups.Add(*userRows.back().Node, userRows.back().Pictures);
             }
+            lookups.Finish();
         }
 
         // Users by department id, each bucket in answer order; the first
@@ -223,8 +240,8 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
         std::unordered_map<qint64, std::vector<int>> byDepartment;
         for (int i = 0; i < int(userRows.size()); ++i)
             byDepartment[userRows[size_t(i)].DepartId].push_back(i);
-        std::vector<TOtherUser *> joined; // in the order they join
-        joined.reserve(userRows.size());
+        // Each user is prepared as it joins: its downloads queue in the order
+        // the users join.
         for (const TDepartNodePtr &department : created) {
             const auto bucket = byDepartment.find(department->DepartId);
             if (bucket == byDepartment.end())
@@ -232,13 +249,12 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
             department->SubNodes.Reserve(size_t(department->SubNodes.GetCount()) +
                                          bucket->second.size());
             for (const int index : bucket->second) {
-                TDepartNodePtr &node = userRows[size_t(index)].Node;
-                joined.push_back(node.get());
-                department->SubNodes.Add(std::move(node));
+                TDepartUserItem &item = userRows[size_t(index)];
+                PrepareNewUserRecord(*item.Node, item.Pictures, FDelayDown);
+                department->SubNodes.Add(std::move(item.Node));
             }
             byDepartment.erase(bucket);
         }
-        PrepareNewUserRecords(joined, *LoginPictureCaches(), FDelayDown);
         UpdateOnlineCount();
     });
 }

@@ -42,6 +42,15 @@ public:
     auto begin() const { return View().begin(); }
     auto end() const { return View().end(); }
     void Reserve(size_t count) { Items().reserve(count); }
+    // The nodes, in order, moved out: the list is empty after.
+    std::vector<TDepartNodePtr> Take()
+    {
+        std::vector<TDepartNodePtr> items;
+        if (FItems)
+            items = std::move(*FItems);
+        FItems.reset();
+        return items;
+    }
 
 private:
     using TItems = std::vector<TDepartNodePtr>;

@@ -101,39 +101,60 @@ QString TLoginAnswerRow::TextInPlace(const TRowKey &key, TTextPool *pool, TTextB
     return text;
 }
 
+void PrefetchRowColumns(const TBTNode20 &row)
+{
+    for (const TBTNode20 *column : row.ChildNodes()) {
+        const char *node = reinterpret_cast<const char *>(column);
+        __builtin_prefetch(node);
+        __builtin_prefetch(node + sizeof(TBTNode20) - 1);
+    }
+}
+
 quint8 NormalizeSex(qint64 value)
 {
     return value >= 1 && value <= 3 ? quint8(value) : 0;
 }
 
+namespace
+{
+
+// A column's key parsed while compiling: keys passed on as plain texts would
+// be parsed again for every row.
+consteval TRowKey UserColumn(const char *text)
+{
+    return TRowKey(text);
+}
+
+} // namespace
+
 void ReadUserColumns(const TLoginAnswerRow &row, TOtherUser &user, int columnShift, TTextPool *pool,
                      TTextBlocks *blocks)
 {
-    const auto k = [columnShift](const char *key) { return TRowKey(key).Shifted(columnShift); };
-    const auto text = [&](const char *key, TTextPool *shared = nullptr) {
+    const auto k = [columnShift](const TRowKey &key) { return key.Shifted(columnShift); };
+    const auto text = [&](const TRowKey &key, TTextPool *shared = nullptr) {
         return row.TextInPlace(k(key), shared, blocks);
     };
-    user.UserId = row.Int32("$1");
-    user.UserName = text("$8");
-    user.UserType = row.Int16(k("$9"));
-    user.NickName = text("$10");
-    user.Signature = text("$10.1");
-    user.ActualName = text("$11");
-    user.Sex = NormalizeSex(row.Int16(k("$12")));
-    user.Telephone = text("$12.1");
-    user.Mobile = text("$12.5");
-    user.RoomNumber = text("$12.9", pool); // colleagues share rooms
-    user.DepartId = row.Int32(k("$13"));
-    user.DepartName = text("$14", pool);
-    user.JobTitle = text("$14.1", pool);
-    user.JobNumber = text("$14.2");
-    user.CarNumber = text("$14.3");
-    user.FaceFile = text("$15");
-    user.PhotoFile = text("$16");
-    user.LoginStatus = row.LowByte(k("$17"));
-    user.MobileLoginStatus = row.LowByte(k("$17.1"));
-    user.OrderValue = row.Int32(k("$18"));
-    user.ModifyTime = row.DateTime(k("$20"));
+    user.UserId = row.Int32(UserColumn("$1"));
+    user.UserName = text(UserColumn("$8"));
+    user.UserType = row.Int16(k(UserColumn("$9")));
+    user.NickName = text(UserColumn("$10"));
+    user.Signature = text(UserColumn("$10.1"));
+    user.ActualName = text(UserColumn("$11"));
+    user.Sex = NormalizeSex(row.Int16(k(UserColumn("$12"))));
+    user.Telephone = text(UserColumn("$12.1"));
+    user.Mobile = text(UserColumn("$12.5"));
+    user.RoomNumber = text(UserColumn("$12.9"), pool); // colleagues share rooms
+    user.DepartId = row.Int32(k(UserColumn("$13")));
+    user.DepartName = text(UserColumn("$14"), pool);
+    user.JobTitle = text(UserColumn("$14.1"), pool);
+    user.JobNumber = text(UserColumn("$14.2"));
+    user.CarNumber = text(UserColumn("$14.3"));
+    user.FaceFile = text(UserColumn("$15"));
+    user.PhotoFile = text(UserColumn("$16"));
+    user.LoginStatus = row.LowByte(k(UserColumn("$17")));
+    user.MobileLoginStatus = row.LowByte(k(UserColumn("$17.1")));
+    user.OrderValue = row.Int32(k(UserColumn("$18")));
+    user.ModifyTime = row.DateTime(k(UserColumn("$20")));
 }
 
 void ReadPresentProfileNodes(const TLoginAnswerRow &row, TOtherUser &user)

@@ -124,6 +124,11 @@ private:
     std::vector<TColumnName> FNames;
 };
 
+// Loads the column nodes of a row ahead of its reading: the rows of a large
+// list lie wherever the decoder's allocations fell, and read one column at a
+// time, each would wait for memory in turn.
+void PrefetchRowColumns(const TBTNode20 &row);
+
 // Sex as the profile keeps it: 1, 2 and 3 stay, anything else is 0.
 quint8 NormalizeSex(qint64 value);
 

@@ -40,9 +40,13 @@ qint64 FaceTick()
 }
 
 // The one face every deferred user points at until first use: never changed.
+// It owns nothing (the face lives as long as the program), so the tens of
+// thousands of users a login defers share it without counting references
+// on one counter.
 const std::shared_ptr<TOtherUserFace> &DeferredFace()
 {
-    static const std::shared_ptr<TOtherUserFace> deferred = std::make_shared<TOtherUserFace>();
+    static TOtherUserFace *const face = new TOtherUserFace();
+    static const std::shared_ptr<TOtherUserFace> deferred(std::shared_ptr<void>(), face);
     return deferred;
 }
 

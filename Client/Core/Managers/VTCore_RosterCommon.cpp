@@ -9,7 +9,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <dirent.h>
 #include <mutex>
@@ -80,15 +79,6 @@ int CacheState(const TFolderNames &names, const QString &name)
 {
     return CacheState(names, name, TFolderNames::Hash(name));
 }
-
-// The hashes of a user's face and photo names.
-struct TPictureHashes {
-    size_t Face = 0;
-    size_t Photo = 0;
-};
-
-void PrepareNewUserRecord(TOtherUser &user, const TPictureCaches &caches, IDelayDown &delayDown,
-                          const TPictureHashes &hashes);
 
 } // namespace
 
@@ -167,9 +157,17 @@ void TFolderNames::PrefetchText(size_t hash) const
 {
     if (FSlots.empty())
         return;
-    const TSlot &at = FSlots[hash & (FSlots.size() - 1)];
-    if (at.Hash == hash && at.Length != 0)
-        __builtin_prefetch(FText.constData() + at.Offset);
+    // The first slot of the hash that holds it, as Contains will probe.
+    const size_t mask = FSlots.size() - 1;
+    for (size_t slot = hash & mask; FSlots[slot].Length != 0; slot = (slot + 1) & mask) {
+        const TSlot &at = FSlots[slot];
+        if (at.Hash == hash) {
+            const QChar *text = FText.constData() + at.Offset;
+            __builtin_prefetch(text);
+            __builtin_prefetch(text + at.Length - 1); // a name may cross a line
+            return;
+        }
+    }
 }
 
 TLoginPictureCaches::TLoginPictureCaches()
@@ -336,23 +334,32 @@ QString TTextPool::Intern(QStringView text)
 {
     if (text.isEmpty())
         return QString();
+    for (const size_t recent : FRecent) {
+        if (recent == 0)
+            continue;
+        // Sizes first: most candidates differ there, without a call.
+        const QString &candidate = FSlots[recent - 1].Text;
+        if (candidate.size() == text.size() && candidate == text)
+            return candidate;
+    }
     if ((FCount + 1) * 2 > FSlots.size())
         Grow();
     const size_t mask = FSlots.size() - 1;
     const size_t hash = qHash(text);
     size_t slot = hash & mask;
-    for (; !FSlots[slot].Text.isNull(); slot = (slot + 1) & mask) {
-        const TSlot &at = FSlots[slot];
-        if (at.Hash == hash && at.Text == text)
-            return at.Text;
+    while (!FSlots[slot].Text.isNull() && !(FSlots[slot].Hash == hash && FSlots[slot].Text == text))
+        slot = (slot + 1) & mask;
+    FRecent[FRecentNext++ % RecentCount] = slot + 1;
+    if (FSlots[slot].Text.isNull()) {
+        ++FCount;
+        FSlots[slot] = {hash, text.toString()};
     }
-    ++FCount;
-    FSlots[slot] = {hash, text.toString()};
     return FSlots[slot].Text;
 }
 
 void TTextPool::Grow()
 {
+    FRecent = {}; // the slots move
     std::vector<TSlot> old =
         std::exchange(FSlots, std::vector<TSlot>(std::max<size_t>(64, FSlots.size() * 2)));
     const size_t mask = FSlots.size() - 1;
@@ -368,57 +375,55 @@ void TTextPool::Grow()
 
 void PrepareNewUserRecord(TOtherUser &user, const TPictureCaches &caches, IDelayDown &delayDown)
 {
-    PrepareNewUserRecord(user, caches, delayDown,
-                         {TFolderNames::Hash(user.FaceFile), TFolderNames::Hash(user.PhotoFile)});
+    PrepareNewUserRecord(user,
+                         {qint8(CacheState(caches.Faces(), user.FaceFile)),
+                          qint8(CacheState(caches.Photos(), user.PhotoFile))},
+                         delayDown);
 }
 
-namespace
+void PrepareNewUserRecord(TOtherUser &user, TPictureStates states, IDelayDown &delayDown)
 {
-
-void PrepareNewUserRecord(TOtherUser &user, const TPictureCaches &caches, IDelayDown &delayDown,
-                          const TPictureHashes &hashes)
-{
-    const int face = CacheState(caches.Faces(), user.FaceFile, hashes.Face);
-    if (face == 0)
+    if (states.Face == 0)
         delayDown.DelayDown(user.UserId, false, user.FaceFile, QString());
-    if (CacheState(caches.Photos(), user.PhotoFile, hashes.Photo) == 0)
+    if (states.Photo == 0)
         delayDown.DelayDown(user.UserId, false, QString(), user.PhotoFile);
     // Without a cached copy the rebuild would find nothing to load.
-    if (face == 1)
+    if (states.Face == 1)
         DeferFaceImage(user);
 }
 
-} // namespace
-
-void PrepareNewUserRecords(const std::vector<TOtherUser *> &users, const TPictureCaches &caches,
-                           IDelayDown &delayDown)
+void TPictureLookups::Add(const TOtherUser &user, TPictureStates &states)
 {
-    // Each user's names are hashed once, eight users ahead, and their slots
-    // loaded then; their texts four ahead: by then the slot is at hand.
-    constexpr size_t SlotsAhead = 8;
-    constexpr size_t TextsAhead = 4;
-    std::array<TPictureHashes, SlotsAhead> ahead; // user i's at i % SlotsAhead
-    const auto hashAhead = [&](size_t index) {
-        if (index >= users.size())
-            return;
-        const TOtherUser &user = *users[index];
-        TPictureHashes &hashes = ahead[index % SlotsAhead];
-        hashes = {TFolderNames::Hash(user.FaceFile), TFolderNames::Hash(user.PhotoFile)};
-        caches.Faces().PrefetchSlot(hashes.Face);
-        caches.Photos().PrefetchSlot(hashes.Photo);
-    };
-    for (size_t i = 0; i < SlotsAhead; ++i)
-        hashAhead(i);
-    for (size_t i = 0; i < users.size(); ++i) {
-        const TPictureHashes hashes = ahead[i % SlotsAhead];
-        hashAhead(i + SlotsAhead);
-        if (i + TextsAhead < users.size()) {
-            const TPictureHashes &later = ahead[(i + TextsAhead) % SlotsAhead];
-            caches.Faces().PrefetchText(later.Face);
-            caches.Photos().PrefetchText(later.Photo);
-        }
-        PrepareNewUserRecord(*users[i], caches, delayDown, hashes);
+    // User n's names are hashed and their slots loaded now, their texts
+    // loaded TextsAhead users later, and they are looked up SlotsAhead
+    // users later, when their place in the ring is wanted again.
+    TPending &pending = FPending[FAdded % SlotsAhead];
+    if (FAdded - FDone == SlotsAhead)
+        LookUp(pending);
+    pending = {&user, &states, TFolderNames::Hash(user.FaceFile),
+               TFolderNames::Hash(user.PhotoFile)};
+    FCaches.Faces().PrefetchSlot(pending.FaceHash);
+    FCaches.Photos().PrefetchSlot(pending.PhotoHash);
+    ++FAdded;
+    if (FAdded > TextsAhead) {
+        const TPending &earlier = FPending[(FAdded - 1 - TextsAhead) % SlotsAhead];
+        FCaches.Faces().PrefetchText(earlier.FaceHash);
+        FCaches.Photos().PrefetchText(earlier.PhotoHash);
     }
+}
+
+void TPictureLookups::Finish()
+{
+    while (FDone < FAdded)
+        LookUp(FPending[FDone % SlotsAhead]);
+}
+
+void TPictureLookups::LookUp(const TPending &pending)
+{
+    *pending.States = {
+        qint8(CacheState(FCaches.Faces(), pending.User->FaceFile, pending.FaceHash)),
+        qint8(CacheState(FCaches.Photos(), pending.User->PhotoFile, pending.PhotoHash))};
+    ++FDone;
 }
 
 QString TrimText(const QString &text)

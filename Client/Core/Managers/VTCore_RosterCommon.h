@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -189,6 +190,49 @@ private:
 
     std::vector<TSlot> FSlots; // a power of two long
     size_t FCount = 0;
+    // Rows in answer order repeat their neighbours' texts (the colleagues of
+    // one department): the slots of the last few texts looked up are
+    // compared before any hashing. Slot + 1; 0 for none.
+    static constexpr size_t RecentCount = 4;
+    std::array<size_t, RecentCount> FRecent{};
+    size_t FRecentNext = 0;
+};
+
+// Where a user's face and photo stand in the caches: 1 listed, 0 usable but
+// missing, -1 no usable name (never missing).
+struct TPictureStates {
+    qint8 Face = -1;
+    qint8 Photo = -1;
+};
+
+// Looks up the face and photo names of users as they are read, each a few
+// users later: by then the slots of its names are loaded, and its texts,
+// just written, are still at hand (a second pass over tens of thousands of
+// records would wait for memory twice per user). A user's states are
+// written when looked up, the rest by Finish; the user and its states must
+// live until then.
+class TPictureLookups
+{
+public:
+    explicit TPictureLookups(const TPictureCaches &caches) : FCaches(caches) {}
+    void Add(const TOtherUser &user, TPictureStates &states);
+    void Finish();
+
+private:
+    static constexpr size_t SlotsAhead = 8;
+    static constexpr size_t TextsAhead = 4;
+    struct TPending {
+        const TOtherUser *User = nullptr;
+        TPictureStates *States = nullptr;
+        size_t FaceHash = 0;
+        size_t PhotoHash = 0;
+    };
+    void LookUp(const TPending &pending);
+
+    const TPictureCaches &FCaches;
+    std::array<TPending, SlotsAhead> FPending; // user n's at n % SlotsAhead
+    size_t FAdded = 0;
+    size_t FDone = 0;
 };
 
 // Queues what a freshly read record lacks (face and photo, each as its own
@@ -196,9 +240,8 @@ private:
 // exists, has its face built on first use; a record without a cached face
 // keeps the default face without building anything.
 void PrepareNewUserRecord(TOtherUser &user, const TPictureCaches &caches, IDelayDown &delayDown);
-// The same for each of users in turn, the caches' memory loaded ahead.
-void PrepareNewUserRecords(const std::vector<TOtherUser *> &users, const TPictureCaches &caches,
-                           IDelayDown &delayDown);
+// The same with the user's states already looked up.
+void PrepareNewUserRecord(TOtherUser &user, TPictureStates states, IDelayDown &delayDown);
 
 // Texts sent to the server are trimmed of blanks and control characters at
 // both ends (only characters up to U+0020: a full-width blank is text) and

@@ -211,6 +211,36 @@ QRgb FacePixel(const TOtherUser &user)
     return face.isNull() ? 0 : face.pixel(1, 1);
 }
 
+// Enough users that their faces are looked up while later ones are read,
+// listed out of their departments' order: the downloads still queue in the
+// order the users join the tree, and only the cached faces are built.
+TEST_F(DepartmentsTest, ManyUsersQueueTheirMissingFacesInJoinOrder)
+{
+    QList<TRosterUser> users;
+    for (int id = 100; id < 130; ++id) {
+        TRosterUser user = RosterUser(id, id % 2 ? 1 : 2);
+        user.FaceFile = QStringLiteral("f%1.png").arg(id);
+        if (id % 3 == 0)
+            WriteBytes(QStringLiteral("Temp/Faces/") + user.FaceFile, PngOf(qRgb(0, 0, 255)));
+        users.append(user);
+    }
+    Load({Dept(1, 0), Dept(2, 0)}, users);
+
+    std::vector<qint32> expected;
+    for (const int department : {1, 2})
+        for (int id = 100; id < 130; ++id)
+            if ((id % 2 ? 1 : 2) == department && id % 3 != 0)
+                expected.push_back(id);
+    std::vector<qint32> queued;
+    for (const auto &item : Engine.Delayed.Items()) {
+        EXPECT_EQ(item.FaceFile, QStringLiteral("f%1.png").arg(item.UserId));
+        queued.push_back(item.UserId);
+    }
+    EXPECT_EQ(queued, expected);
+    for (int id = 100; id < 130; ++id)
+        EXPECT_EQ(FaceImageBuilt(*Manager.FindDepartUser(QString::number(id))), id % 3 == 0) << id;
+}
+
 TEST_F(DepartmentsTest, FacesAreMadeOnFirstUseAndResolveAsBefore)
 {
     WriteBytes(QStringLiteral("Temp/Faces/a.png"), PngOf(qRgb(255, 0, 0)));
