@@ -6,13 +6,12 @@
 #include "VTCore_USERDBFile.h"
 
 #include "DebugOutput.h"
+#include "ForkedChild.h"
 #include "USERDBSideQuery.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -189,19 +188,15 @@ TEST_F(USERDBCreationTest, KillDuringFirstCreationLeavesAWorkingHistory)
     for (const TKill &kill : kills) {
         const QString root = Root(QStringLiteral("k%1").arg(roots.size()));
         roots << root;
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(ChildRootVariable, root);
-        env.insert(ChildTemplateVariable, kill.Template ? TemplateFolder() : noTemplate);
-        child.setProcessEnvironment(env);
-        child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
-                    {QStringLiteral("--gtest_filter=USERDBChild.FirstCreation")});
-        ASSERT_TRUE(child.waitForStarted(20000));
-        while (!child.readAllStandardOutput().contains("ready"))
-            ASSERT_TRUE(child.waitForReadyRead(20000));
+        TForkedChild child("USERDBChild.FirstCreation",
+                           {{ChildRootVariable, root.toStdString()},
+                            {ChildTemplateVariable,
+                             (kill.Template ? TemplateFolder() : noTemplate).toStdString()}});
+        ASSERT_TRUE(child.Started());
+        while (!child.Output().contains("ready"))
+            ASSERT_TRUE(child.WaitForOutput(20000));
         std::this_thread::sleep_for(std::chrono::milliseconds(kill.AfterMs));
-        child.kill();
-        ASSERT_TRUE(child.waitForFinished(20000));
+        child.Kill();
     }
     // The next login of each user, with the template the first kills cut short.
     USERDBSettings.TemplateFolder = TemplateFolder();

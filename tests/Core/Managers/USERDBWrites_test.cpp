@@ -5,12 +5,11 @@
 #include "VTCore_USERDB.h"
 #include "VTCore_USERDBWriter.h"
 
+#include "ForkedChild.h"
 #include "TestWait.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QSet>
 #include <QTemporaryDir>
 #include <atomic>
@@ -143,32 +142,27 @@ TEST(USERDBWrites, AKillDuringWritesKeepsEveryRowACommitVouchedFor)
             TUSERDBManager made;
             made.InitWhenLoginSuccess(root);
         }
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(ChildRootVariable, root);
-        env.insert(ChildBurstVariable, QString::number(burst));
-        child.setProcessEnvironment(env);
-        child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
-                    {QStringLiteral("--gtest_filter=USERDBWritesChild.Writes")});
-        ASSERT_TRUE(child.waitForStarted(20000));
+        TForkedChild child(
+            "USERDBWritesChild.Writes",
+            {{ChildRootVariable, root.toStdString()}, {ChildBurstVariable, std::to_string(burst)}});
+        ASSERT_TRUE(child.Started());
         // Killed once a few thousand rows are vouched for, in mid-stream.
         int stored = 0;
-        QByteArray said;
         const auto readStored = [&] {
-            said += child.readAllStandardOutput();
+            const QByteArray &said = child.Output();
             const int end = int(said.lastIndexOf('\n'));
             const int start = int(said.lastIndexOf("stored ", end));
             if (start >= 0)
                 stored = said.mid(start + 7, end - start - 7).toInt();
         };
-        while (stored < 2000 && child.state() == QProcess::Running) {
-            ASSERT_TRUE(child.waitForReadyRead(60000)) << said.right(200).toStdString();
+        while (stored < 2000 && child.Running()) {
+            ASSERT_TRUE(child.WaitForOutput(60000)) << child.Output().right(200).toStdString();
             readStored();
         }
-        child.kill();
-        ASSERT_TRUE(child.waitForFinished(20000));
+        child.Kill();
+        child.DrainOutput();
         readStored();
-        ASSERT_GE(stored, 2000) << said.right(200).toStdString();
+        ASSERT_GE(stored, 2000) << child.Output().right(200).toStdString();
 
         TUSERDBManager db;
         db.InitWhenLoginSuccess(root);
