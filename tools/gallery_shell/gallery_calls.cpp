@@ -1,11 +1,11 @@
 #include "gallery_calls.h"
 
+#include "../../tests/Main/support/TestP2PManagers.h"
 #include "CallPages.h"
 #include "ChatFrm.h"
 #include "ClientSession.h"
 #include "GallerySession.h"
 #include "MediaType.h"
-#include "VTCore_AVChatBitmap.h"
 #include "VTCore_AVChatFrames.h"
 #include "VTCore_CurrentUser.h"
 #include "gallery_scenes.h"
@@ -31,22 +31,11 @@ TOtherUserPtr SceneUser(qint32 id)
     return user;
 }
 
-// The call the scene's window finds, as a manager would hold it.
+// The frames the scene's window draws; the scene keeps them (the call
+// manager lets alone records it did not make).
 struct TSceneCall {
-    TCallFacts Facts;
     std::vector<std::unique_ptr<TAudioReplayData>> Voice;
     std::vector<std::unique_ptr<TVideoReplayData>> Pictures;
-
-    TChatLinks Links()
-    {
-        TChatLinks links;
-        links.Form = DefaultChatFormSeams();
-        links.Calls.Find = [this](qint32) { return Facts; };
-        links.Calls.GetBitmap = [](QImage &picture, const TVideoReplayData &frame) {
-            return GetBitmap(picture, frame.Data.constData(), frame.Size, *frame.MediaType);
-        };
-        return links;
-    }
     // Half a second of a voice in both directions, louder remotely.
     void Speak(QObject &to)
     {
@@ -103,40 +92,55 @@ int RenderChatCallScenes(TGalleryCamera &camera)
     own.NickName = QStringLiteral(u"张明");
     TSessionParts parts;
     parts.CurrentUser = &own;
+    // The calls the scenes' windows find, held by a real call manager over a
+    // recording connection; the stages the peer-to-peer road would reach are
+    // set on the call.
+    SessionTest::TP2PManagers managers;
+    managers.AddTo(parts);
     TClientSession session(SceneParts(parts, SceneUser));
+    using TStage = TP2PSession::TStage;
     struct Scene {
         const char *Name;
-        TCallFacts Facts;
+        bool IsCaller;
+        TStage Stage;
         bool PeerAccepts = false;
     };
+    const Scene scenes[] = {
+        {"calling", true, TStage::Offered},        {"called", false, TStage::Offered},
+        {"accepted", true, TStage::Offered, true}, {"connecting", false, TStage::Accepted},
+        {"talking", false, TStage::Started},
+    };
     for (const bool voice : {true, false}) {
-        const Scene scenes[] = {
-            {"calling", {.Exists = true, .Voice = voice, .IsCaller = true}},
-            {"called", {.Exists = true, .Voice = voice}},
-            {"accepted", {.Exists = true, .Voice = voice, .IsCaller = true}, true},
-            {"connecting", {.Exists = true, .Voice = voice, .Answered = true}},
-            {"talking", {.Exists = true, .Voice = voice, .Answered = true, .Started = true}},
-        };
         for (const Scene &scene : scenes) {
-            TSceneCall call{scene.Facts, {}, {}};
-            TChatWindows windows(session, call.Links());
+            managers.Drop({PeerId});
+            if (scene.IsCaller)
+                managers.Calls.Request(PeerId, true, !voice, nullptr, 0, 0, 0, 0);
+            else
+                managers.OfferCall(PeerId, voice);
+            const auto stage = [&](TStage to) {
+                if (const TAVChatSessionPtr call = managers.Calls.FindSession(PeerId, true))
+                    call->Stage = to;
+            };
+            stage(scene.Stage);
+            TSceneCall call;
+            TChatLinks links;
+            links.Form = DefaultChatFormSeams();
+            TChatWindows windows(session, links);
             TfrmChat *window = windows.Open(PeerId);
             if (!window) {
                 ++failures;
                 continue;
             }
             if (scene.PeerAccepts) {
-                call.Facts.Answered = true;
+                stage(TStage::Accepted);
                 emit session.AVChatAccepted(PeerId, true);
             }
-            if (scene.Facts.Started)
+            if (scene.Stage == TStage::Started)
                 voice ? call.Speak(window->Calls()) : call.Show(window->Calls());
             const QString name = QStringLiteral("chatcall-%1-%2")
                                      .arg(voice ? QStringLiteral("voice") : QStringLiteral("video"),
                                           QLatin1String(scene.Name));
             failures += !camera.Save(*window, name);
-            // The window's close would hang up a call the scene only pretends.
-            call.Facts = {};
         }
     }
     return failures;

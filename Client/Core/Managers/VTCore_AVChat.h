@@ -150,6 +150,8 @@ public:
     {
         return std::static_pointer_cast<TAVChatSession>(FindP2PSession(userId, lock));
     }
+    // The frame records in flight to the windows.
+    TAVChatFrameLists &Frames() { return FFrames; }
     void DeleteAudioReplayData(const void *item) { FFrames.DeleteAudioReplayData(item); }
     void DeleteVideoReplayData(const void *item) { FFrames.DeleteVideoReplayData(item); }
     bool GetBitmap(QImage &bitmap, const TVideoReplayData &item) const;

@@ -1,9 +1,10 @@
-// The voice and video pages of the one-to-one chat window over a fake call
-// manager: the calls of both kinds in both roles through the buttons and the
-// session's call signals, another peer's signals, the set-up signals without
-// a call, the tab's close button, the ring, a call pending when the window
-// opens, the voice frames and their hand-back, the pictures (hostile headers
-// included) and the dragged local picture.
+// The voice and video pages of the one-to-one chat window over the
+// session's call manager (the peer's side fed to it as the server hands it
+// on, the stages of the peer-to-peer road set on the call): the calls of both kinds in both roles
+// through the buttons and the session's call signals, another peer's signals, the set-up signals
+// without a call, the tab's close button, the ring, a call pending when the window opens, the voice
+// frames and their hand-back, the pictures (hostile headers included) and the dragged local
+// picture.
 #include "../Lists/BuiltPictures.h"
 #include "../support/TestP2PManagers.h"
 #include "../support/TestSession.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -31,40 +33,14 @@ namespace
 
 constexpr qint32 Peer = 21, Other = 22;
 
-// The manager's side: the calls it holds, what the window asked of it, the
-// rings and the records handed back. A call the window ends reaches the
-// session's real manager (TestP2PManagers.h), which holds one with the peer.
-struct TFakeCalls {
-    QHash<qint32, TCallFacts> Calls;
-    QStringList Orders;
+// The outside world of the pages: the rings and the clock.
+struct TFakeWorld {
     int Rings = 0;
     qint64 Now = 1000;
-    QList<const void *> AudioBack, VideoBack;
 
     TCallLinks Links()
     {
         TCallLinks links;
-        links.Find = [this](qint32 id) { return Calls.value(id); };
-        links.Request = [this](qint32 id, bool voice, QObject *receiver) {
-            Orders << (voice ? QStringLiteral("request voice") : QStringLiteral("request video"));
-            if (receiver && !Calls.contains(id))
-                Calls[id] = {.Exists = true, .Voice = voice, .IsCaller = true};
-        };
-        links.Accept = [this](qint32 id, bool accept, bool voice, QObject *) {
-            Orders << (!accept ? QStringLiteral("refuse")
-                       : voice ? QStringLiteral("accept voice")
-                               : QStringLiteral("accept all"));
-            if (accept)
-                Calls[id].Answered = true;
-            else
-                Calls.remove(id);
-        };
-        links.GetBitmap = [](QImage &picture, const TVideoReplayData &frame) {
-            return frame.MediaType &&
-                   GetBitmap(picture, frame.Data.constData(), frame.Size, *frame.MediaType);
-        };
-        links.DeleteAudio = [this](const void *record) { AudioBack << record; };
-        links.DeleteVideo = [this](const void *record) { VideoBack << record; };
         links.Ring = [this] { ++Rings; };
         links.NowMs = [this] { return Now; };
         return links;
@@ -92,53 +68,81 @@ protected:
             links.Form.IsForeground = [](const QWidget &) { return true; };
             links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1600, 900); };
             links.Calls = Fake.Links();
-            // A call the window ended is gone from the manager.
-            links.Calls.Find = [this](qint32 id) {
-                return Managers.Calls.FindSession(id, true) ? Fake.Calls.value(id) : TCallFacts{};
-            };
             Windows = std::make_unique<TChatWindows>(Session, links);
-            Managers.Hold({Peer, Other});
         }
         return Windows->Open(Peer);
     }
-    // What the window asked of the manager, its cancels last.
-    QStringList Orders() const
+    // Takes what the window asked of the manager since the last look; an
+    // accept's frames are read off the call at once, which may go soon after.
+    void Log()
     {
-        QStringList orders = Fake.Orders;
-        for (qsizetype i = Managers.Cancelled("AVChat").size(); i > 0; --i)
-            orders << QStringLiteral("cancel");
-        return orders;
+        const auto &sent = Managers.Connection.Sent;
+        for (; Logged < sent.size(); ++Logged) {
+            const TBTDOC20 &doc = *sent[Logged];
+            if (doc.Name() == QStringLiteral("AVChat.Request")) {
+                Logs << (doc.ReadBool(QStringLiteral("videochat"))
+                             ? QStringLiteral("request video")
+                             : QStringLiteral("request voice"));
+            } else if (doc.Name() == QStringLiteral("AVChat.Accept")) {
+                const TAVChatSessionPtr call = Managers.Calls.FindSession(Peer, true);
+                Logs << (!doc.ReadBool(QStringLiteral("accept")) ? QStringLiteral("refuse")
+                         : call && call->LocalVideoMsg           ? QStringLiteral("accept all")
+                                                                 : QStringLiteral("accept voice"));
+            } else if (doc.Name() == QStringLiteral("AVChat.Cancel")) {
+                Logs << QStringLiteral("cancel");
+            }
+        }
+    }
+    // What the window asked of the manager, in order.
+    QStringList Orders()
+    {
+        Log();
+        return Logs;
     }
     TChatCallPages &Calls() { return Window()->Calls(); }
 
-    // The peer's side and the manager's topics, each as the manager holds
-    // the call when the window hears of it.
-    void Offer(bool voice)
+    // The peer's side, fed to the manager, whose topics the window hears
+    // through the session; the stages the peer-to-peer road would reach are
+    // set on the call.
+    void Offer(bool voice, qint32 from = Peer) { Managers.OfferCall(from, voice); }
+    // An offer the window does not hear of: a toast's.
+    void OfferUnheard(bool voice)
     {
-        Fake.Calls[Peer] = {.Exists = true, .Voice = voice};
-        emit Session.AVChatRequested(Peer, voice);
+        const QSignalBlocker quiet(Session);
+        Offer(voice);
+    }
+    void SetStage(TP2PSession::TStage stage)
+    {
+        if (const TAVChatSessionPtr call = Managers.Calls.FindSession(Peer, true))
+            call->Stage = stage;
     }
     void PeerAnswers(bool accept)
     {
-        Fake.Calls[Peer].Answered = accept;
-        emit Session.AVChatAccepted(Peer, accept);
-        if (!accept)
-            Fake.Calls.remove(Peer);
+        if (!accept) {
+            Managers.Calls.HandleAccept(*SessionTest::TP2PManagers::Push(
+                QStringLiteral("Server:AVChatAccept"), Peer,
+                [](TBTNode20 &top) { top.AddBool32(QStringLiteral("accept"), false); }));
+            return;
+        }
+        SetStage(TP2PSession::TStage::Accepted);
+        emit Session.AVChatAccepted(Peer, true);
     }
     void Started()
     {
-        Fake.Calls[Peer].Started = true;
+        SetStage(TP2PSession::TStage::Started);
         emit Session.AVChatStarted(Peer);
     }
     void PeerCancels()
     {
-        emit Session.AVChatCancelled(Peer);
-        Fake.Calls.remove(Peer);
+        Managers.Calls.HandleCancel(
+            *SessionTest::TP2PManagers::Push(QStringLiteral("Server:AVChatCancel"), Peer));
     }
     static void Press(TVTBaseButton *button) { button->OnClick(button); }
     void CloseTab() { Window()->RightPage()->OnCloseBtnClick(Window()->RightPage()); }
 
-    TFakeCalls Fake;
+    TFakeWorld Fake;
+    size_t Logged = 0;
+    QStringList Logs;
     QHash<qint32, TOtherUserPtr> Users;
     SessionTest::TP2PManagers Managers;
     TClientSession Session{[this] {
@@ -214,7 +218,10 @@ TEST_F(ChatCalls, VoiceAndVideoCallsInBothRolesMoveThePageButtonsRingAndManager)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         Windows.reset();
+        Managers.Drop({Peer, Other});
         Fake = {};
+        Logged = 0;
+        Logs.clear();
         TfrmChat *window = Window();
         TChatCallPages &calls = window->Calls();
         for (Act act : c.Acts) {
@@ -258,6 +265,7 @@ TEST_F(ChatCalls, VoiceAndVideoCallsInBothRolesMoveThePageButtonsRingAndManager)
                 CloseTab();
                 break;
             }
+            Log();
         }
         const int page = c.Voice ? cpVoice : cpVideo;
         EXPECT_EQ(calls.Voice(), c.Voice);
@@ -289,8 +297,7 @@ TEST_F(ChatCalls, VoiceAndVideoCallsInBothRolesMoveThePageButtonsRingAndManager)
 TEST_F(ChatCalls, AnotherPeersSignalsAndSetUpSignalsWithoutACallChangeNothing)
 {
     TChatCallPages &calls = Calls();
-    Fake.Calls[Other] = {.Exists = true, .Voice = true};
-    emit Session.AVChatRequested(Other, true);
+    Offer(true, Other);
     EXPECT_EQ(calls.State(), TCallState::Idle);
     EXPECT_EQ(Fake.Rings, 0);
 
@@ -301,7 +308,7 @@ TEST_F(ChatCalls, AnotherPeersSignalsAndSetUpSignalsWithoutACallChangeNothing)
 
     // The manager dropped the call: its late set-up signals are ignored.
     PeerAnswers(true);
-    Fake.Calls.remove(Peer);
+    Managers.Calls.Cancel(Peer);
     emit Session.AVChatConnected(Peer);
     emit Session.AVChatOpeningDevices(Peer);
     emit Session.AVChatStarted(Peer);
@@ -329,7 +336,7 @@ TEST_F(ChatCalls, TheRingSoundsAtOnceThenEachTickUntilTheCallIsAnswered)
 
 TEST_F(ChatCalls, AWindowOpenedWhileThePeersOfferIsPendingShowsTheOfferAndRings)
 {
-    Fake.Calls[Peer] = {.Exists = true, .Voice = false};
+    Offer(false); // before the window opens
     TfrmChat *window = Window();
     TChatCallPages &calls = window->Calls();
     EXPECT_EQ(calls.State(), TCallState::Called);
@@ -345,25 +352,27 @@ TEST_F(ChatCalls, AWindowOpenedWhileThePeersOfferIsPendingShowsTheOfferAndRings)
 TEST_F(ChatCalls, AStartWhileThePeersOfferIsPendingShowsTheOfferInsteadOfCalling)
 {
     TChatCallPages &calls = Calls();
-    Fake.Calls[Peer] = {.Exists = true, .Voice = true}; // the toast's offer
+    OfferUnheard(true);
     Press(Window()->findChild<TVTDropDownButton *>(QStringLiteral("btnVideoCall")));
     EXPECT_EQ(calls.State(), TCallState::Called);
     EXPECT_TRUE(calls.Voice());
-    EXPECT_TRUE(Fake.Orders.isEmpty());
+    EXPECT_TRUE(Orders().isEmpty());
 }
 
-// Posts a voice frame of size bytes claiming count; the test keeps it.
+// Posts frames as the call manager does: each record stays in its list until
+// the window hands it back.
 struct TFrames {
-    std::vector<std::unique_ptr<TAudioReplayData>> Audio;
-    std::vector<std::unique_ptr<TVideoReplayData>> Video;
+    TAVChatFrameLists &Lists;
+    TVideoReplayData *LastVideo = nullptr;
 
+    // A voice frame of size bytes claiming count.
     void PostAudio(QObject *to, uint32_t message, const QByteArray &bytes, int count)
     {
         auto record = std::make_unique<TAudioReplayData>();
         record->Data = bytes;
         record->Size = count;
         QCoreApplication::postEvent(to, new TAVChatFrameEvent(message, record.get()));
-        Audio.push_back(std::move(record));
+        Lists.AddAudioReplayData(std::move(record));
     }
     void PostVideo(QObject *to, uint32_t message, int width, int height)
     {
@@ -372,15 +381,16 @@ struct TFrames {
             std::make_shared<const TMediaType>(VideoMediaType(width, height, 24, 25));
         record->Data = QByteArray(qsizetype(std::max(width, 0)) * 3 * 4, char(0x40));
         record->Size = int32_t(record->Data.size());
+        LastVideo = record.get();
         QCoreApplication::postEvent(to, new TAVChatFrameEvent(message, record.get()));
-        Video.push_back(std::move(record));
+        Lists.AddVideoReplayData(std::move(record));
     }
 };
 
 TEST_F(ChatCalls, VoiceFramesFillTheBuffersRepaintAtMostEvery50msAndGoBack)
 {
     TChatCallPages &calls = Calls();
-    TFrames frames;
+    TFrames frames{Managers.Calls.Frames()};
     for (int i = 1; i <= 10; ++i) {
         Fake.Now += 20;
         frames.PostAudio(&calls, WM_LOCALAUDIODATA, QByteArray(640, char(i)), 640);
@@ -393,11 +403,12 @@ TEST_F(ChatCalls, VoiceFramesFillTheBuffersRepaintAtMostEvery50msAndGoBack)
     // A hostile count: more than the buffer and more than came.
     frames.PostAudio(&calls, WM_REMOTEAUDIODATA, QByteArray(640, char(9)), 1 << 30);
     frames.PostAudio(&calls, WM_REMOTEAUDIODATA, QByteArray(), -1);
+    EXPECT_EQ(frames.Lists.AudioCount(), 2u);
     QApplication::processEvents();
     EXPECT_EQ(calls.RemoteAudio().Bytes()[639], 9);
     EXPECT_EQ(calls.RemoteAudio().Bytes()[640], 0);
-    EXPECT_EQ(Fake.AudioBack.size(), 12);
-    EXPECT_EQ(Fake.AudioBack.front(), frames.Audio.front().get());
+    // All twelve went back.
+    EXPECT_EQ(frames.Lists.AudioCount(), 0u);
 }
 
 TEST_F(ChatCalls, PicturesShowOnlyOnceTheCallRunsHostileHeadersDrawNothingAndAllGoBack)
@@ -405,7 +416,7 @@ TEST_F(ChatCalls, PicturesShowOnlyOnceTheCallRunsHostileHeadersDrawNothingAndAll
     TChatCallPages &calls = Calls();
     Press(Window()->findChild<TVTDropDownButton *>(QStringLiteral("btnVideoCall")));
     PeerAnswers(true);
-    TFrames frames;
+    TFrames frames{Managers.Calls.Frames()};
     frames.PostVideo(&calls, WM_LOCALVIDEODATA, 352, 288);
     frames.PostVideo(&calls, WM_REMOTEVIDEODATA, 176, 144);
     QApplication::processEvents();
@@ -422,11 +433,11 @@ TEST_F(ChatCalls, PicturesShowOnlyOnceTheCallRunsHostileHeadersDrawNothingAndAll
         frames.PostVideo(&calls, WM_REMOTEVIDEODATA, hostile.width(), hostile.height());
     // A count claiming more bytes than came.
     frames.PostVideo(&calls, WM_REMOTEVIDEODATA, 352, 288);
-    frames.Video.back()->Size = 352 * 288 * 3;
+    frames.LastVideo->Size = 352 * 288 * 3;
     QApplication::processEvents();
     EXPECT_EQ(calls.RemotePicture().size(), QSize(176, 144));
     EXPECT_EQ(calls.RemoteVideoRepaints(), 1);
-    EXPECT_EQ(Fake.VideoBack.size(), 7);
+    EXPECT_EQ(frames.Lists.VideoCount(), 0u); // all seven went back
 
     // The end of the call takes the pictures away.
     Press(calls.HangUpButton(false));
@@ -435,9 +446,10 @@ TEST_F(ChatCalls, PicturesShowOnlyOnceTheCallRunsHostileHeadersDrawNothingAndAll
     EXPECT_FALSE(calls.PicturesDrawn());
     // A picture still queued then stays away, and goes back all the same.
     frames.PostVideo(&calls, WM_REMOTEVIDEODATA, 176, 144);
+    EXPECT_EQ(frames.Lists.VideoCount(), 1u);
     QApplication::processEvents();
     EXPECT_TRUE(calls.RemotePicture().isNull());
-    EXPECT_EQ(Fake.VideoBack.size(), 8);
+    EXPECT_EQ(frames.Lists.VideoCount(), 0u);
 }
 
 TEST_F(ChatCalls, TheLocalPictureDragsInsideTheRemoteOne)

@@ -1,6 +1,7 @@
-// The remote-assistance page of the one-to-one chat window over a fake
-// remote-desktop manager: both roles through the action, the buttons and
-// the session's signals; the viewer's life (made hidden on accept, shown on
+// The remote-assistance page of the one-to-one chat window over the
+// session's remote-desktop manager (the peer's side fed to it as the server
+// hands it on): both roles through the action, the buttons and the
+// session's signals; the viewer's life (made hidden on accept, shown on
 // start, freed by either side's end, closed by the user, gone with the
 // window); another peer's signals; a minimised window on a request.
 #include "../Lists/BuiltPictures.h"
@@ -20,41 +21,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 namespace
 {
 
 constexpr qint32 Peer = 21, Other = 22;
-
-struct TNoScreen : IRemoteScreen {
-    const QImage *Screen() const override { return nullptr; }
-    void Send(const TRemoteDesktopInputRecord &) override {}
-};
-
-// The manager's side: what the window asked of it, and the receiver it was
-// given with the accept. A session the window ends reaches the session's real
-// manager (TestP2PManagers.h), which holds one with the peer.
-struct TFakeDesktops {
-    QStringList Orders;
-    QPointer<QObject> Receiver;
-
-    TRemoteAssistLinks Links()
-    {
-        TRemoteAssistLinks links;
-        links.Request = [this](qint32) { Orders << QStringLiteral("request"); };
-        links.Accept = [this](qint32, bool accept, QObject *viewer) {
-            Orders << (accept ? QStringLiteral("accept") : QStringLiteral("refuse"));
-            Receiver = viewer;
-        };
-        links.Screen = [](qint32) { return std::make_shared<TNoScreen>(); };
-        return links;
-    }
-};
 
 class ChatRemoteAssist : public ::testing::Test
 {
@@ -76,25 +52,49 @@ protected:
             TChatLinks links;
             links.Form.IsForeground = [](const QWidget &) { return true; };
             links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1600, 900); };
-            links.RemoteAssist = Fake.Links();
             Windows = std::make_unique<TChatWindows>(Session, links);
-            Managers.Hold({Peer});
         }
         return Windows->Open(Peer);
     }
-    // What the window asked of the manager, its cancels last.
+    // What the window asked of the manager, in order.
     QStringList Orders() const
     {
-        QStringList orders = Fake.Orders;
-        for (qsizetype i = Managers.Cancelled("RemoteDesktop").size(); i > 0; --i)
-            orders << QStringLiteral("cancel");
+        QStringList orders;
+        for (const auto &doc : Managers.Connection.Sent) {
+            const QString name = doc->Name();
+            if (name == QStringLiteral("RemoteDesktop.Request"))
+                orders << QStringLiteral("request");
+            else if (name == QStringLiteral("RemoteDesktop.Accept"))
+                orders << (doc->ReadBool(QStringLiteral("accept")) ? QStringLiteral("accept")
+                                                                   : QStringLiteral("refuse"));
+            else if (name == QStringLiteral("RemoteDesktop.Cancel"))
+                orders << QStringLiteral("cancel");
+        }
         return orders;
+    }
+    // The viewer the manager repaints, as the accept handed it.
+    QObject *Receiver() const
+    {
+        const TRemoteDesktopSessionPtr session = Managers.Desktops.FindSession(Peer, true);
+        return session ? session->Handle.data() : nullptr;
+    }
+    // The peer's request as the manager takes it (one while it holds a
+    // session with him it ignores), unheard by the window: a toast's.
+    void OfferUnheard(qint32 from)
+    {
+        const QSignalBlocker quiet(Session);
+        Managers.OfferDesktop(from);
+    }
+    // The peer's request, then the window hears of it.
+    void Offer(qint32 from)
+    {
+        OfferUnheard(from);
+        emit Session.RemoteDesktopRequested(from);
     }
     TChatRemoteAssistPage &Page() { return Window()->RemoteAssist(); }
     static void Press(TVTBaseButton *button) { button->OnClick(button); }
     QString Transcript() { return Window()->ChatBox()->WebBrowser()->toPlainText().trimmed(); }
 
-    TFakeDesktops Fake;
     QHash<qint32, TOtherUserPtr> Users;
     SessionTest::TP2PManagers Managers;
     TClientSession Session{[this] {
@@ -165,7 +165,7 @@ TEST_F(ChatRemoteAssist, BothRolesMoveThePageTheManagerAndTheViewer)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         Windows.reset();
-        Fake = {};
+        Managers.Drop({Peer});
         TfrmChat *window = Window();
         TChatRemoteAssistPage &page = window->RemoteAssist();
         for (Act act : c.Acts) {
@@ -174,12 +174,13 @@ TEST_F(ChatRemoteAssist, BothRolesMoveThePageTheManagerAndTheViewer)
                 page.RequestAction()->trigger();
                 break;
             case A::Offer:
-                emit Session.RemoteDesktopRequested(Peer);
+                Offer(Peer);
                 break;
             case A::Accept:
                 Press(page.AcceptButton());
                 break;
             case A::AcceptToast:
+                OfferUnheard(Peer);
                 window->AcceptRemoteDesktopRequest();
                 break;
             case A::Refuse:
@@ -222,7 +223,7 @@ TEST_F(ChatRemoteAssist, BothRolesMoveThePageTheManagerAndTheViewer)
         EXPECT_EQ(page.Viewer() != nullptr, c.Viewer != 0);
         if (page.Viewer()) {
             EXPECT_EQ(page.Viewer()->isVisible(), c.Viewer == 2);
-            EXPECT_EQ(Fake.Receiver.data(), page.Viewer());
+            EXPECT_EQ(Receiver(), page.Viewer());
             EXPECT_EQ(page.Viewer()->windowTitle(), QStringLiteral(u"远程协助 - User21"));
         }
         const QWidgetList windows = QApplication::topLevelWidgets();
@@ -244,7 +245,7 @@ TEST_F(ChatRemoteAssist, BothRolesMoveThePageTheManagerAndTheViewer)
 TEST_F(ChatRemoteAssist, TheUserClosingTheViewerEndsTheSessionWithoutANotice)
 {
     TChatRemoteAssistPage &page = Page();
-    emit Session.RemoteDesktopRequested(Peer);
+    Offer(Peer);
     Press(page.AcceptButton());
     emit Session.RemoteDesktopStarted(Peer);
     QPointer<TfrmRemoteDesktopViewer> viewer = page.Viewer();
@@ -268,7 +269,7 @@ TEST_F(ChatRemoteAssist, TheUserClosingTheViewerEndsTheSessionWithoutANotice)
 TEST_F(ChatRemoteAssist, ClosingTheWindowWithALiveViewerCancelsOnceAndFreesIt)
 {
     TChatRemoteAssistPage &page = Page();
-    emit Session.RemoteDesktopRequested(Peer);
+    Offer(Peer);
     Press(page.AcceptButton());
     emit Session.RemoteDesktopStarted(Peer);
     QPointer<TfrmRemoteDesktopViewer> viewer = page.Viewer();
@@ -286,12 +287,12 @@ TEST_F(ChatRemoteAssist, ARequestRestoresTheWindowAndAnotherPeersSignalsChangeNo
 {
     TfrmChat *window = Window();
     TChatRemoteAssistPage &page = Page();
-    emit Session.RemoteDesktopRequested(Other);
+    Offer(Other);
     emit Session.RemoteDesktopStarted(Other);
     EXPECT_EQ(page.State(), TAssistState::Idle);
 
     window->showMinimized();
-    emit Session.RemoteDesktopRequested(Peer);
+    Offer(Peer);
     EXPECT_FALSE(window->isMinimized());
     EXPECT_EQ(page.State(), TAssistState::Requested);
     emit Session.RemoteDesktopCancelled(Other);

@@ -5,6 +5,7 @@
 // hostile names.
 #include "../../fakes/RecordingWizard.h"
 #include "../Lists/BuiltPictures.h"
+#include "../support/TestP2PManagers.h"
 #include "../support/TestSession.h"
 #include "AVChatRequestFrm.h"
 #include "CallPages.h"
@@ -39,7 +40,12 @@ protected:
         ASSERT_TRUE(UseBuiltPictures());
         PutContact(Peer, QStringLiteral(u"王芳"), 1);
         PutContact(Other, QStringLiteral("User22"), 0);
-        Links.Refuse = [this](qint32 id) { Refused << id; };
+        // The requests the toasts answer: a voice call and remote assistance
+        // offered by each peer, held by the session's managers.
+        for (qint32 id : {Peer, Other}) {
+            Managers.OfferCall(id, true);
+            Managers.OfferDesktop(id);
+        }
         Links.WorkArea = [] { return WorkArea; };
         Links.Wizard = &Wizard;
     }
@@ -61,21 +67,44 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // The facade with real chat windows over fake managers.
+    // The peers refused, in order, through either manager.
+    QList<qint32> Refused() const
+    {
+        QList<qint32> peers;
+        for (const auto &doc : Managers.Connection.Sent)
+            if (doc->Name().endsWith(QStringLiteral(".Accept")) &&
+                !doc->ReadBool(QStringLiteral("accept")))
+                peers << doc->ReadInt32(QStringLiteral("userid"));
+        return peers;
+    }
+    // The accepts the windows sent: every kind of frame for a call, the
+    // viewer as the receiver for remote assistance.
+    QStringList Orders() const
+    {
+        QStringList orders;
+        for (const auto &doc : Managers.Connection.Sent) {
+            if (!doc->ReadBool(QStringLiteral("accept")))
+                continue;
+            const qint32 id = doc->ReadInt32(QStringLiteral("userid"));
+            if (doc->Name() == QStringLiteral("AVChat.Accept")) {
+                const TAVChatSessionPtr call = Managers.Calls.FindSession(id, true);
+                orders << (call && call->LocalVideoMsg ? QStringLiteral("call accept all")
+                                                       : QStringLiteral("call other"));
+            } else if (doc->Name() == QStringLiteral("RemoteDesktop.Accept")) {
+                const TRemoteDesktopSessionPtr assist = Managers.Desktops.FindSession(id, true);
+                orders << (assist && assist->Handle ? QStringLiteral("assist accept")
+                                                    : QStringLiteral("assist other"));
+            }
+        }
+        return orders;
+    }
+
+    // The facade with real chat windows over the session's managers.
     void UseChatWindows()
     {
         TChatLinks links;
         links.Form.IsForeground = [](const QWidget &) { return true; };
         links.Form.ScreenArea = [](const QWidget &) { return QRect(0, 0, 1600, 900); };
-        links.Calls.Find = [](qint32) { return TCallFacts{.Exists = true, .Voice = true}; };
-        links.Calls.Accept = [this](qint32, bool accept, bool voice, QObject *) {
-            Orders << (accept && !voice ? QStringLiteral("call accept all")
-                                        : QStringLiteral("call other"));
-        };
-        links.RemoteAssist.Accept = [this](qint32, bool accept, QObject *viewer) {
-            Orders << (accept && viewer ? QStringLiteral("assist accept")
-                                        : QStringLiteral("assist other"));
-        };
         Windows = std::make_unique<TChatWindows>(Session, links);
         Facade.Slots.OpenChatForm = [this](qint32 id, bool shake) {
             if (OnOpen)
@@ -88,12 +117,15 @@ protected:
 
     QHash<qint32, TOtherUserPtr> Users;
     TRequestToastLinks Links;
-    QList<qint32> Refused;
-    QStringList Orders;
     WizardFakes::TRecordingWizard Wizard;
     TDialogWizard Facade;
     std::function<void()> OnOpen;
-    TClientSession Session{SessionTest::UsersParts(Users)};
+    SessionTest::TP2PManagers Managers;
+    TClientSession Session{[this] {
+        TSessionParts parts = SessionTest::UsersParts(Users);
+        Managers.AddTo(parts);
+        return parts;
+    }()};
     std::unique_ptr<TChatWindows> Windows;
 };
 
@@ -169,7 +201,7 @@ TEST_F(RequestToasts, ThePeersCancelClosesOnlyOnceAnAcceptAtWorkIsDone)
     QPointer<TfrmRequestToast> withdrawn = FindRemoteDesktopRequestForm(Other);
     DelayCloseRemoteDesktopRequestForm(Other);
     ASSERT_TRUE(TestWait::WaitUntil([&] { return withdrawn.isNull(); }));
-    EXPECT_TRUE(Refused.isEmpty());
+    EXPECT_TRUE(Refused().isEmpty());
 
     TOpeningWizard opening;
     Links.Wizard = &opening;
@@ -196,7 +228,7 @@ TEST_F(RequestToasts, ThePeersCancelClosesOnlyOnceAnAcceptAtWorkIsDone)
     EXPECT_EQ(opening.Calls, QStringList({"OpenChatForm 22 false", "FindChatForm 22",
                                           "OpenChatForm 21 false", "FindChatForm 21"}));
     ASSERT_TRUE(TestWait::WaitUntil([&] { return toast.isNull(); }));
-    EXPECT_TRUE(Refused.isEmpty());
+    EXPECT_TRUE(Refused().isEmpty());
 }
 
 TEST_F(RequestToasts, AcceptOpensTheChatWindowConnectingAndRefuseAnswersThePeer)
@@ -225,7 +257,7 @@ TEST_F(RequestToasts, AcceptOpensTheChatWindowConnectingAndRefuseAnswersThePeer)
     EXPECT_FALSE(window->RemoteAssist().Viewer()->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(assist.isNull());
-    EXPECT_EQ(Orders, QStringList({"call accept all", "assist accept"}));
+    EXPECT_EQ(Orders(), QStringList({"call accept all", "assist accept"}));
 
     // Refusals answer through the kind's manager and close the toast.
     OpenAVChatRequestForm(Session, Other, false, Links);
@@ -234,7 +266,7 @@ TEST_F(RequestToasts, AcceptOpensTheChatWindowConnectingAndRefuseAnswersThePeer)
     QPointer<TfrmRequestToast> refusedAssist = FindRemoteDesktopRequestForm(Other);
     refusedCall->btnRefuseClick();
     refusedAssist->btnRefuseClick();
-    EXPECT_EQ(Refused, QList<qint32>({Other, Other}));
+    EXPECT_EQ(Refused(), QList<qint32>({Other, Other}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(refusedCall.isNull() && refusedAssist.isNull());
     EXPECT_EQ(Windows->Find(Other), nullptr);

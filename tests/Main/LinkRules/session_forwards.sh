@@ -48,19 +48,6 @@ allowed() {
 # that leaves the program and runs on a worker thread: tests answer it there
 # without a network and record what was asked.
 Facade/WebAppOpener.cpp AuthAppUrl
-# The call and remote-assistance pages' tests set every state of a call over
-# a fake manager; the real managers reach those states only over the
-# peer-to-peer road, which the end-to-end tests drive. Ending a call or a
-# session goes to the session's manager itself.
-Chat/Chat/CallLinks.cpp Find
-Chat/Chat/CallLinks.cpp Request
-Chat/Chat/CallLinks.cpp Accept
-Chat/Chat/CallLinks.cpp GetBitmap
-Chat/Chat/CallLinks.cpp DeleteAudio
-Chat/Chat/CallLinks.cpp DeleteVideo
-Chat/Toasts/RemoteAssistPage.cpp Request
-Chat/Toasts/RemoteAssistPage.cpp Accept
-Chat/Toasts/RemoteAssistPage.cpp Screen
 END
 }
 # The members of the links makers the program feeds from the session: the

@@ -106,7 +106,6 @@ TEST(RequestsEndToEnd, RemoteAssistanceAcceptedFromTheToastShowsTheViewerUntilTh
         TSessionParts parts = SessionTest::UsersParts(users);
         parts.RemoteDesktop = end.Manager.get();
         end.Client = std::make_unique<TClientSession>(std::move(parts));
-        links.RemoteAssist = DefaultRemoteAssistLinks(*end.Client);
         end.Windows = std::make_unique<TChatWindows>(*end.Client, links);
     }));
     // Contacts, so b's toast finds a.

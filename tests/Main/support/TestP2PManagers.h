@@ -3,7 +3,8 @@
 // a recording connection and fake devices, so nothing leaves the process and
 // no device opens. Hold(peer) makes each hold a request to the peer (sent
 // only to the recording), so whatever the window then ends with him shows as
-// a cancel sent. Main thread only.
+// a cancel sent; the peer's pushes reach them as the server hands them on.
+// Main thread only.
 
 #include "../../Core/Managers/AVChatTestHost.h"
 #include "../../Core/Managers/RecordingSession.h"
@@ -13,7 +14,10 @@
 #include "VTCore_RemoteDesktop.h"
 
 #include <QList>
+#include <QStringList>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 
 namespace SessionTest
 {
@@ -47,6 +51,44 @@ struct TP2PManagers {
         for (qint32 peer : peers) {
             Calls.Request(peer, true, false, nullptr, 0, 0, 0, 0);
             Desktops.Request(peer);
+        }
+        Connection.Sent.clear();
+    }
+    // The peer's push of that name ("Server:AVChatRequest"), with the
+    // fields each adds.
+    static std::unique_ptr<TBTDOC20> Push(const QString &name, qint32 from,
+                                          const std::function<void(TBTNode20 &)> &fill = {})
+    {
+        auto doc = std::make_unique<TBTDOC20>();
+        doc->SetName(name);
+        TBTNode20 &top = *doc->TopNode();
+        top.AddInt32(QStringLiteral("sender_userid"), from);
+        top.AddWideString(QStringLiteral("sender_nickname"), QStringLiteral("Peer"));
+        top.AddWideString(QStringLiteral("sender_actualname"), QStringLiteral("P. Eer"));
+        if (fill)
+            fill(top);
+        return doc;
+    }
+    // The peer offers a call; its request topic fires.
+    void OfferCall(qint32 peer, bool voice)
+    {
+        Calls.HandleRequest(
+            *Push(QStringLiteral("Server:AVChatRequest"), peer, [&](TBTNode20 &top) {
+                top.AddBool32(QStringLiteral("audiochat"), true);
+                top.AddBool32(QStringLiteral("videochat"), !voice);
+            }));
+    }
+    void OfferDesktop(qint32 peer)
+    {
+        Desktops.HandleRequest(*Push(QStringLiteral("Server:RemoteDesktopRequest"), peer));
+    }
+    // Ends whatever each manager holds with the peers and forgets what was
+    // sent: a fresh start for the next case.
+    void Drop(std::initializer_list<qint32> peers)
+    {
+        for (qint32 peer : peers) {
+            Calls.Cancel(peer);
+            Desktops.Cancel(peer);
         }
         Connection.Sent.clear();
     }

@@ -28,24 +28,31 @@ int PageOf(bool voice)
     return voice ? cpVoice : cpVideo;
 }
 
-// Hands a frame record back however its handling ends.
+// Hands a frame record back to the session's call manager however its
+// handling ends.
 class TRecordReturn
 {
 public:
-    TRecordReturn(const std::function<void(const void *)> &giveBack, const void *record)
-        : FGiveBack(giveBack), FRecord(record)
+    TRecordReturn(const TClientSession &session, bool video, const void *record)
+        : FSession(session), FVideo(video), FRecord(record)
     {
     }
     ~TRecordReturn()
     {
-        if (FGiveBack)
-            FGiveBack(FRecord);
+        TAVChatManager *calls = FSession.AVChat();
+        if (!calls)
+            return;
+        if (FVideo)
+            calls->DeleteVideoReplayData(FRecord);
+        else
+            calls->DeleteAudioReplayData(FRecord);
     }
     TRecordReturn(const TRecordReturn &) = delete;
     TRecordReturn &operator=(const TRecordReturn &) = delete;
 
 private:
-    const std::function<void(const void *)> &FGiveBack;
+    const TClientSession &FSession;
+    const bool FVideo;
     const void *FRecord;
 };
 
@@ -218,7 +225,7 @@ void TChatCallPages::Bind(qint32 userId)
 bool TChatCallPages::AdoptCall()
 {
     // A call offered or under way before the window knew of it shows now.
-    const TCallFacts facts = FLinks.Find ? FLinks.Find(FUserId) : TCallFacts{};
+    const TCallFacts facts = ReadCall(FSession.AVChat(), FUserId);
     const TCallState state = StateOfCall(facts);
     if (state == TCallState::Idle)
         return false;
@@ -329,7 +336,7 @@ void TChatCallPages::HeaderClicked(bool voice)
 
 void TChatCallPages::Apply(TCallEvent event, bool allFrames)
 {
-    const TCallFacts facts = FLinks.Find ? FLinks.Find(FUserId) : TCallFacts{};
+    const TCallFacts facts = ReadCall(FSession.AVChat(), FUserId);
     // The kind is the call's own; the user's choice until one exists.
     if (facts.Exists && event != TCallEvent::Start)
         FVoice = facts.Voice;
@@ -346,24 +353,33 @@ void TChatCallPages::Apply(TCallEvent event, bool allFrames)
 
 void TChatCallPages::Order(TCallOrder order, bool allFrames)
 {
+    TAVChatManager *calls = FSession.AVChat();
+    if (!calls)
+        return;
+    // The message numbers the frames arrive as: local voice, local picture,
+    // remote voice, remote picture; no pictures (0) for a voice call.
+    const auto frames = [&](bool pictures, auto send) {
+        send(WM_LOCALAUDIODATA, pictures ? WM_LOCALVIDEODATA : 0, WM_REMOTEAUDIODATA,
+             pictures ? WM_REMOTEVIDEODATA : 0);
+    };
     switch (order) {
     case TCallOrder::None:
         break;
     case TCallOrder::Request:
-        if (FLinks.Request)
-            FLinks.Request(FUserId, FVoice, this);
+        frames(!FVoice, [&](uint32_t la, uint32_t lv, uint32_t ra, uint32_t rv) {
+            calls->Request(FUserId, true, !FVoice, this, la, lv, ra, rv);
+        });
         break;
     case TCallOrder::Accept:
-        if (FLinks.Accept)
-            FLinks.Accept(FUserId, true, FVoice && !allFrames, this);
+        frames(!FVoice || allFrames, [&](uint32_t la, uint32_t lv, uint32_t ra, uint32_t rv) {
+            calls->Accept(FUserId, true, this, la, lv, ra, rv);
+        });
         break;
     case TCallOrder::Refuse:
-        if (FLinks.Accept)
-            FLinks.Accept(FUserId, false, FVoice, nullptr);
+        calls->Accept(FUserId, false, nullptr, 0, 0, 0, 0);
         break;
     case TCallOrder::Cancel:
-        if (TAVChatManager *manager = FSession.AVChat())
-            manager->Cancel(FUserId);
+        calls->Cancel(FUserId);
         break;
     }
 }
@@ -427,9 +443,9 @@ void TChatCallPages::RingTick()
 
 bool TChatCallPages::PicturesDrawn() const
 {
-    if (!FUserId || !FLinks.Find)
+    if (!FUserId)
         return false;
-    const TCallFacts facts = FLinks.Find(FUserId);
+    const TCallFacts facts = ReadCall(FSession.AVChat(), FUserId);
     return facts.Exists && facts.Started;
 }
 
@@ -466,7 +482,7 @@ bool TChatCallPages::event(QEvent *event)
 void TChatCallPages::TakeAudio(const QEvent &event, TCallAudioLine &line)
 {
     const void *record = static_cast<const TAVChatFrameEvent &>(event).Record;
-    TRecordReturn giveBack(FLinks.DeleteAudio, record);
+    TRecordReturn giveBack(FSession, false, record);
     const auto *frame = static_cast<const TAudioReplayData *>(record);
     if (!frame)
         return;
@@ -479,13 +495,13 @@ void TChatCallPages::TakeAudio(const QEvent &event, TCallAudioLine &line)
 void TChatCallPages::TakeVideo(const QEvent &event, QImage &picture, TVTPanel *panel, int &repaints)
 {
     const void *record = static_cast<const TAVChatFrameEvent &>(event).Record;
-    TRecordReturn giveBack(FLinks.DeleteVideo, record);
+    TRecordReturn giveBack(FSession, true, record);
     const auto *frame = static_cast<const TVideoReplayData *>(record);
     // A count beyond the bytes that came would have the picture read past them;
     // a picture still queued when the call ended stays away.
     QImage made;
     if (!frame || FState == TCallState::Idle || frame->Size > frame->Data.size() ||
-        !FLinks.GetBitmap || !FLinks.GetBitmap(made, *frame))
+        !FSession.AVChat() || !FSession.AVChat()->GetBitmap(made, *frame))
         return;
     picture = made;
     ++repaints;

@@ -2,10 +2,11 @@
 // Unit CallPages: the voice and the video page of the one-to-one chat
 // window and the call they carry. The pages follow the pure table of
 // CallState.h: the user's buttons and the session's call signals for the
-// window's peer move it; each step reads the call afresh (CallLinks.h), so
-// nothing here ever holds a call the manager may free. Frames arrive as
-// posted events on this object, which the window hands the manager as the
-// call's receiver; every record goes back to the manager once drawn.
+// window's peer move it; each step reads the call afresh from the session's
+// call manager (CallReads.h), so nothing here ever holds a call the manager
+// may free. Frames arrive as posted events on this object, which the window
+// hands the manager as the call's receiver; every record goes back to the
+// manager once drawn.
 //
 // Object names: lblCallState, btnAcceptCall, btnRefuseCall, btnHangUp on
 // each page (one page shows at a time), pnlAudioDraw, pnlRemoteVideo,

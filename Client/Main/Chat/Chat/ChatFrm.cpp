@@ -62,7 +62,6 @@ TChatLinks DefaultChatLinks(TClientSession &session)
     };
     links.Calls = DefaultCallLinks(session);
     links.History = DefaultChatHistoryLinks(session);
-    links.RemoteAssist = DefaultRemoteAssistLinks(session);
     return links;
 }
 
@@ -317,7 +316,7 @@ void TfrmChat::BuildCalls()
             AddChatBoxHtml_CancelSession(TChatSessionKind::RemoteDesktop, flag);
     };
     assist.ShowName = [this] { return FShowName; };
-    FRemoteAssist = new TChatRemoteAssistPage(FSession, FLinks.RemoteAssist, std::move(assist));
+    FRemoteAssist = new TChatRemoteAssistPage(FSession, std::move(assist));
 }
 
 void TfrmChat::AcceptAVChatRequest()

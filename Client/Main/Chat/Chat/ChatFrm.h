@@ -80,8 +80,6 @@ struct TChatLinks {
     // The history page (ChatHistoryPages.h); its Id, Run and
     // OpenMessageManager are the window's.
     TChatHistoryLinks History;
-    // Remote assistance with the peer (RemoteAssistPage.h).
-    TRemoteAssistLinks RemoteAssist;
 };
 TChatLinks DefaultChatLinks(TClientSession &session);
 

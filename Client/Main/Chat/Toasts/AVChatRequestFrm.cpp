@@ -1,8 +1,8 @@
 #include "AVChatRequestFrm.h"
 
-#include "CallLinks.h"
 #include "ChatFrm.h"
 #include "ClientSession.h"
+#include "VTCore_AVChat.h"
 #include "VTUI_CheckBoxes.h"
 #include "uDialogWizard.h"
 
@@ -18,8 +18,8 @@ TRequestToasts<TfrmAVChatRequest> &Toasts()
 
 } // namespace
 
-TfrmAVChatRequest::TfrmAVChatRequest(TRequestToastLinks links)
-    : TfrmRequestToast(AVChatRequestFrmUnit, std::move(links))
+TfrmAVChatRequest::TfrmAVChatRequest(const TClientSession &session, TRequestToastLinks links)
+    : TfrmRequestToast(AVChatRequestFrmUnit, session, std::move(links))
 {
     lblShowName->OnClick = [this](QObject *) { lblShowNameClick(); };
 }
@@ -46,6 +46,12 @@ void TfrmAVChatRequest::AcceptInWindow(TfrmChat &window)
     window.AcceptAVChatRequest();
 }
 
+void TfrmAVChatRequest::RefuseRequest()
+{
+    if (TAVChatManager *calls = FSession.AVChat())
+        calls->Accept(UserId, false, nullptr, 0, 0, 0, 0);
+}
+
 TfrmAVChatRequest *FindAVChatRequestForm(qint32 UserId)
 {
     return Toasts().Find(UserId);
@@ -55,7 +61,7 @@ void OpenAVChatRequestForm(const TClientSession &session, qint32 UserId, bool Is
                            const TRequestToastLinks &links)
 {
     Toasts().Open(session, UserId, links, [&](const TOtherUser &user) {
-        auto *toast = new TfrmAVChatRequest(links);
+        auto *toast = new TfrmAVChatRequest(session, links);
         toast->LoadData(user, IsVoice);
         return toast;
     });
@@ -69,13 +75,4 @@ void DelayCloseAVChatRequestForm(qint32 UserId)
 void CloseAllAVChatRequestForms()
 {
     Toasts().CloseAll();
-}
-
-TRequestToastLinks DefaultAVChatRequestLinks(TClientSession &session)
-{
-    TRequestToastLinks links;
-    links.Refuse = [calls = DefaultCallLinks(session)](qint32 userId) {
-        calls.Accept(userId, false, true, nullptr);
-    };
-    return links;
 }

@@ -11,13 +11,14 @@ inline constexpr const char *AVChatRequestFrmUnit = "AVChatRequestFrm";
 class TfrmAVChatRequest : public TfrmRequestToast
 {
 public:
-    explicit TfrmAVChatRequest(TRequestToastLinks links);
+    TfrmAVChatRequest(const TClientSession &session, TRequestToastLinks links);
 
     void LoadData(const TOtherUser &user, bool isVoice);
     void lblShowNameClick();
 
 protected:
     void AcceptInWindow(TfrmChat &window) override;
+    void RefuseRequest() override;
 };
 
 TfrmAVChatRequest *FindAVChatRequestForm(qint32 UserId);
@@ -26,5 +27,3 @@ void OpenAVChatRequestForm(const TClientSession &session, qint32 UserId, bool Is
                            const TRequestToastLinks &links);
 void DelayCloseAVChatRequestForm(qint32 UserId);
 void CloseAllAVChatRequestForms();
-// The program's links: refusing through the session's call manager.
-TRequestToastLinks DefaultAVChatRequestLinks(TClientSession &session);

@@ -17,38 +17,8 @@
 
 #include <QBoxLayout>
 
-TRemoteAssistLinks RemoteAssistLinksOf(std::function<TRemoteDesktopManager *()> desktops)
-{
-    TRemoteAssistLinks links;
-    links.Request = [desktops](qint32 userId) {
-        if (TRemoteDesktopManager *manager = desktops())
-            manager->Request(userId);
-    };
-    links.Accept = [desktops](qint32 userId, bool accept, QObject *viewer) {
-        TRemoteDesktopManager *manager = desktops();
-        if (!manager)
-            return;
-        if (!accept)
-            return manager->Accept(userId, false, nullptr, 0, 0, 0);
-        manager->Accept(userId, true, viewer, WM_REMOTEDESKTOPREPAINT, WM_REMOTEDESKTOPMSG2,
-                        WM_REMOTEDESKTOPMSG3);
-    };
-    links.Screen = [desktops](qint32 userId) -> std::shared_ptr<IRemoteScreen> {
-        const TRemoteDesktopManager *manager = desktops();
-        TRemoteDesktopSessionPtr found = manager ? manager->FindSession(userId, true) : nullptr;
-        return found ? RemoteScreenOfSession(std::move(found)) : nullptr;
-    };
-    return links;
-}
-
-TRemoteAssistLinks DefaultRemoteAssistLinks(TClientSession &session)
-{
-    return RemoteAssistLinksOf([&session] { return session.RemoteDesktop(); });
-}
-
-TChatRemoteAssistPage::TChatRemoteAssistPage(TClientSession &session, TRemoteAssistLinks links,
-                                             THost host)
-    : QObject(host.Form), FSession(session), FLinks(std::move(links)), FHost(std::move(host))
+TChatRemoteAssistPage::TChatRemoteAssistPage(TClientSession &session, THost host)
+    : QObject(host.Form), FSession(session), FHost(std::move(host))
 {
     setObjectName(QStringLiteral("ChatRemoteAssistPage"));
     Build();
@@ -194,8 +164,11 @@ void TChatRemoteAssistPage::CreateViewer()
 {
     if (FViewer)
         return;
-    auto *viewer =
-        new TfrmRemoteDesktopViewer(FSession, FLinks.Screen ? FLinks.Screen(FUserId) : nullptr);
+    // The screen of the session with the peer, found under the manager's lock.
+    const TRemoteDesktopManager *desktops = FSession.RemoteDesktop();
+    TRemoteDesktopSessionPtr found = desktops ? desktops->FindSession(FUserId, true) : nullptr;
+    auto *viewer = new TfrmRemoteDesktopViewer(
+        FSession, found ? RemoteScreenOfSession(std::move(found)) : nullptr);
     viewer->SetRemoteUserName(FHost.ShowName ? FHost.ShowName() : QString());
     viewer->OnViewerDestroy = [this](TfrmRemoteDesktopViewer &) {
         Run("OnRemoteDesktopFromDestroy", [&] { ViewerGone(); });
@@ -243,24 +216,25 @@ void TChatRemoteAssistPage::Apply(TAssistEvent event)
 
 void TChatRemoteAssistPage::Order(TAssistOrder order)
 {
+    TRemoteDesktopManager *desktops = FSession.RemoteDesktop();
+    if (!desktops)
+        return;
     switch (order) {
     case TAssistOrder::None:
         break;
     case TAssistOrder::Request:
-        if (FLinks.Request)
-            FLinks.Request(FUserId);
+        desktops->Request(FUserId);
         break;
     case TAssistOrder::Accept:
-        if (FLinks.Accept)
-            FLinks.Accept(FUserId, true, FViewer.data());
+        // The viewer is the receiver of the repaints.
+        desktops->Accept(FUserId, true, FViewer.data(), WM_REMOTEDESKTOPREPAINT,
+                         WM_REMOTEDESKTOPMSG2, WM_REMOTEDESKTOPMSG3);
         break;
     case TAssistOrder::Refuse:
-        if (FLinks.Accept)
-            FLinks.Accept(FUserId, false, nullptr);
+        desktops->Accept(FUserId, false, nullptr, 0, 0, 0);
         break;
     case TAssistOrder::Cancel:
-        if (TRemoteDesktopManager *manager = FSession.RemoteDesktop())
-            manager->Cancel(FUserId);
+        desktops->Cancel(FUserId);
         break;
     }
 }

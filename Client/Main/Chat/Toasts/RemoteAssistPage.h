@@ -19,13 +19,10 @@
 #include <QPointer>
 
 #include <functional>
-#include <memory>
 
-class IRemoteScreen;
 class TChatFormBase;
 class TClientSession;
 class TfrmRemoteDesktopViewer;
-class TRemoteDesktopManager;
 class TVTButton;
 class TVTLabel;
 class TVTPopupMenu;
@@ -33,21 +30,6 @@ class TVTSpeedButton;
 class QAction;
 
 inline constexpr const char *RemoteAssistPageUnit = "RemoteAssistPage";
-
-// What the page uses of the remote-desktop manager, as functions: the
-// program's come from the session (DefaultRemoteAssistLinks), the tests'
-// from a fake manager. Ending a session goes to the session's manager itself.
-struct TRemoteAssistLinks {
-    std::function<void(qint32 userId)> Request;
-    // Accepts with viewer as the receiver of the repaints, or refuses.
-    std::function<void(qint32 userId, bool accept, QObject *viewer)> Accept;
-    // The screen of the session with the peer, found under the manager's
-    // lock; null when there is none.
-    std::function<std::shared_ptr<IRemoteScreen>(qint32 userId)> Screen;
-};
-// The links of the manager desktops returns (null: none at the moment).
-TRemoteAssistLinks RemoteAssistLinksOf(std::function<TRemoteDesktopManager *()> desktops);
-TRemoteAssistLinks DefaultRemoteAssistLinks(TClientSession &session);
 
 class TChatRemoteAssistPage : public QObject
 {
@@ -64,7 +46,7 @@ public:
         std::function<QString()> ShowName;
     };
 
-    TChatRemoteAssistPage(TClientSession &session, TRemoteAssistLinks links, THost host);
+    TChatRemoteAssistPage(TClientSession &session, THost host);
     // The viewer goes too, without calling back.
     ~TChatRemoteAssistPage() override;
 
@@ -105,7 +87,6 @@ private:
     void Run(const char *method, const std::function<void()> &body) const;
 
     TClientSession &FSession;
-    TRemoteAssistLinks FLinks;
     THost FHost;
     qint32 FUserId = 0;
     TAssistState FState = TAssistState::Idle;

@@ -1,7 +1,8 @@
 #include "RemoteDesktopRequestFrm.h"
 
 #include "ChatFrm.h"
-#include "RemoteAssistPage.h"
+#include "ClientSession.h"
+#include "VTCore_RemoteDesktop.h"
 
 namespace
 {
@@ -15,8 +16,9 @@ TRequestToasts<TfrmRemoteDesktopRequest> &Toasts()
 
 } // namespace
 
-TfrmRemoteDesktopRequest::TfrmRemoteDesktopRequest(TRequestToastLinks links)
-    : TfrmRequestToast(RemoteDesktopRequestFrmUnit, std::move(links))
+TfrmRemoteDesktopRequest::TfrmRemoteDesktopRequest(const TClientSession &session,
+                                                   TRequestToastLinks links)
+    : TfrmRequestToast(RemoteDesktopRequestFrmUnit, session, std::move(links))
 {
 }
 
@@ -32,6 +34,12 @@ void TfrmRemoteDesktopRequest::AcceptInWindow(TfrmChat &window)
     window.AcceptRemoteDesktopRequest();
 }
 
+void TfrmRemoteDesktopRequest::RefuseRequest()
+{
+    if (TRemoteDesktopManager *desktops = FSession.RemoteDesktop())
+        desktops->Accept(UserId, false, nullptr, 0, 0, 0);
+}
+
 TfrmRemoteDesktopRequest *FindRemoteDesktopRequestForm(qint32 UserId)
 {
     return Toasts().Find(UserId);
@@ -41,7 +49,7 @@ void OpenRemoteDesktopRequestForm(const TClientSession &session, qint32 UserId,
                                   const TRequestToastLinks &links)
 {
     Toasts().Open(session, UserId, links, [&](const TOtherUser &user) {
-        auto *toast = new TfrmRemoteDesktopRequest(links);
+        auto *toast = new TfrmRemoteDesktopRequest(session, links);
         toast->LoadData(user);
         return toast;
     });
@@ -55,13 +63,4 @@ void DelayCloseRemoteDesktopRequestForm(qint32 UserId)
 void CloseAllRemoteDesktopRequestForms()
 {
     Toasts().CloseAll();
-}
-
-TRequestToastLinks DefaultRemoteDesktopRequestLinks(TClientSession &session)
-{
-    TRequestToastLinks links;
-    links.Refuse = [desktops = DefaultRemoteAssistLinks(session)](qint32 userId) {
-        desktops.Accept(userId, false, nullptr);
-    };
-    return links;
 }

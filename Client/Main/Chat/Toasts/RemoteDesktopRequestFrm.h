@@ -10,12 +10,13 @@ inline constexpr const char *RemoteDesktopRequestFrmUnit = "RemoteDesktopRequest
 class TfrmRemoteDesktopRequest : public TfrmRequestToast
 {
 public:
-    explicit TfrmRemoteDesktopRequest(TRequestToastLinks links);
+    TfrmRemoteDesktopRequest(const TClientSession &session, TRequestToastLinks links);
 
     void LoadData(const TOtherUser &user);
 
 protected:
     void AcceptInWindow(TfrmChat &window) override;
+    void RefuseRequest() override;
 };
 
 TfrmRemoteDesktopRequest *FindRemoteDesktopRequestForm(qint32 UserId);
@@ -24,5 +25,3 @@ void OpenRemoteDesktopRequestForm(const TClientSession &session, qint32 UserId,
                                   const TRequestToastLinks &links);
 void DelayCloseRemoteDesktopRequestForm(qint32 UserId);
 void CloseAllRemoteDesktopRequestForms();
-// The program's links: refusing through the session's remote-desktop manager.
-TRequestToastLinks DefaultRemoteDesktopRequestLinks(TClientSession &session);

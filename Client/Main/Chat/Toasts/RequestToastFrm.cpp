@@ -47,8 +47,9 @@ QPoint RequestToastPosition(const TRequestToastLinks &links)
     return CornerWindowPosition(size);
 }
 
-TfrmRequestToast::TfrmRequestToast(const char *unit, TRequestToastLinks links)
-    : TVTHintForm(nullptr), FLinks(std::move(links)), FUnit(unit)
+TfrmRequestToast::TfrmRequestToast(const char *unit, const TClientSession &session,
+                                   TRequestToastLinks links)
+    : TVTHintForm(nullptr), FSession(session), FLinks(std::move(links)), FUnit(unit)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     SetDesignClientSize(DesignWidth, DesignHeight);
@@ -165,8 +166,7 @@ void TfrmRequestToast::btnAcceptClick()
 void TfrmRequestToast::btnRefuseClick()
 {
     Run("btnRefuseClick", [&] {
-        if (FLinks.Refuse)
-            FLinks.Refuse(UserId);
+        RefuseRequest();
         close();
     });
 }

@@ -34,11 +34,9 @@ class TVTLinkLabel;
 
 inline constexpr const char *RequestToastFrmUnit = "RequestToastFrm";
 
-// What a toast uses beside the session it finds its user in; the program's
-// refuse through the session's managers, the tests' are their own.
+// What a toast uses beside the session it finds its user in and answers
+// through.
 struct TRequestToastLinks {
-    // Answers the peer's request with a refusal.
-    std::function<void(qint32 userId)> Refuse;
     // The work area the toasts sit at; the primary screen's when empty.
     std::function<QRect()> WorkArea;
     // Null: the program's facade.
@@ -81,13 +79,16 @@ public:
     void tmCloseTimer();
 
 protected:
-    TfrmRequestToast(const char *unit, TRequestToastLinks links);
+    TfrmRequestToast(const char *unit, const TClientSession &session, TRequestToastLinks links);
     // Hands the request to the peer's chat window.
     virtual void AcceptInWindow(TfrmChat &window) = 0;
+    // Answers the peer's request with a refusal through the kind's manager.
+    virtual void RefuseRequest() = 0;
     void Run(const char *method, const std::function<void()> &body) const;
     IDialogWizard *Wizard() const;
     void InitFormParams() override;
 
+    const TClientSession &FSession;
     TRequestToastLinks FLinks;
 
 private:

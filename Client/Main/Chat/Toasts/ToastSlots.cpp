@@ -6,14 +6,12 @@
 
 void FillToastSlots(TDialogWizardSlots &wizardSlots, TClientSession &session)
 {
-    wizardSlots.OpenAVChatRequestForm =
-        [&session, links = DefaultAVChatRequestLinks(session)](qint32 userId, bool voice) {
-            OpenAVChatRequestForm(session, userId, voice, links);
-        };
+    wizardSlots.OpenAVChatRequestForm = [&session](qint32 userId, bool voice) {
+        OpenAVChatRequestForm(session, userId, voice, {});
+    };
     wizardSlots.DelayCloseAVChatRequestForm = DelayCloseAVChatRequestForm;
-    wizardSlots.OpenRemoteDesktopRequestForm =
-        [&session, links = DefaultRemoteDesktopRequestLinks(session)](qint32 userId) {
-            OpenRemoteDesktopRequestForm(session, userId, links);
-        };
+    wizardSlots.OpenRemoteDesktopRequestForm = [&session](qint32 userId) {
+        OpenRemoteDesktopRequestForm(session, userId, {});
+    };
     wizardSlots.DelayCloseRemoteDesktopRequestForm = DelayCloseRemoteDesktopRequestForm;
 }
