@@ -4,6 +4,7 @@
 // at a time, each slot's events handled and painted. The figure is the main
 // thread's CPU time per second of call, as a fraction of one core, against
 // the limit of 10 %. Offscreen, over the installation's pictures and skins.
+#include "../tests/Main/support/TestP2PManagers.h"
 #include "../tests/Main/support/TestSession.h"
 #include "BenchClock.h"
 #include "BenchInstallation.h"
@@ -36,13 +37,11 @@ struct TFixture {
         peer->NickName = QStringLiteral(u"陈芳");
         peer->LoginStatus = 1;
         Users.insert(PeerId, peer);
+        // The call as the peer-to-peer road leaves it once both sides talk.
+        Managers.OfferCall(PeerId, false);
+        if (const TAVChatSessionPtr call = Managers.Calls.FindSession(PeerId, true))
+            call->Stage = TP2PSession::TStage::Started;
         TChatLinks links;
-        links.Calls.Find = [](qint32) {
-            return TCallFacts{.Exists = true, .Answered = true, .Started = true};
-        };
-        links.Calls.GetBitmap = [](QImage &picture, const TVideoReplayData &frame) {
-            return GetBitmap(picture, frame.Data.constData(), frame.Size, *frame.MediaType);
-        };
         Windows = std::make_unique<TChatWindows>(Session, links);
         Media = std::make_shared<const TMediaType>(VideoMediaType(Width, Height, 24, 25));
         Picture = TFakeDeviceLibrary::Picture(Width, Height);
@@ -66,9 +65,16 @@ struct TFixture {
             }
     }
 
-    // The peer as the window finds it: through its session.
+    // The peer and the call as the window finds them: through its session.
+    // The records below stay the bench's: the call manager lets alone
+    // records it did not make.
     QHash<qint32, TOtherUserPtr> Users;
-    TClientSession Session{SessionTest::UsersParts(Users)};
+    SessionTest::TP2PManagers Managers;
+    TClientSession Session{[this] {
+        TSessionParts parts = SessionTest::UsersParts(Users);
+        Managers.AddTo(parts);
+        return parts;
+    }()};
     std::unique_ptr<TChatWindows> Windows;
     std::shared_ptr<const TMediaType> Media;
     QByteArray Picture;
