@@ -7,6 +7,7 @@
 #include "FakeDevice.h"
 #include "P2PTestKit.h"
 #include "PeerAVChat.h"
+#include "PeerPush.h"
 #include "PushRelay.h"
 #include "TestP2PServer.h"
 #include "TestWait.h"
@@ -256,13 +257,7 @@ namespace
 
 std::unique_ptr<TBTDOC20> Push(const QString &name, qint32 from = 10001)
 {
-    auto doc = std::make_unique<TBTDOC20>();
-    doc->SetName(name);
-    TBTNode20 &top = *doc->TopNode();
-    top.AddInt32(QStringLiteral("sender_userid"), from);
-    top.AddWideString(QStringLiteral("sender_nickname"), QStringLiteral("Alice"));
-    top.AddWideString(QStringLiteral("sender_actualname"), QStringLiteral("A. Lee"));
-    return doc;
+    return PeerPush(name, from, {}, QStringLiteral("Alice"), QStringLiteral("A. Lee"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "BTDOC20.h"
 #include "FakeDesktop.h"
 #include "P2PTestKit.h"
+#include "PeerPush.h"
 #include "PeerRemoteDesktop.h"
 #include "PushRelay.h"
 #include "TestP2PServer.h"
@@ -180,13 +181,7 @@ private:
 
 std::unique_ptr<TBTDOC20> Push(const QString &name, qint32 from)
 {
-    auto doc = std::make_unique<TBTDOC20>();
-    doc->SetName(name);
-    TBTNode20 &top = *doc->TopNode();
-    top.AddInt32(QStringLiteral("sender_userid"), from);
-    top.AddWideString(QStringLiteral("sender_nickname"), QStringLiteral("Peer"));
-    top.AddWideString(QStringLiteral("sender_actualname"), QStringLiteral("P. Eer"));
-    return doc;
+    return PeerPush(name, from);
 }
 
 void Deliver(TRemoteDesktopManager &manager, const QString &name, qint32 from)

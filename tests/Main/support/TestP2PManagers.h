@@ -7,6 +7,7 @@
 // Main thread only.
 
 #include "../../Core/Managers/AVChatTestHost.h"
+#include "../../Core/Managers/PeerPush.h"
 #include "../../Core/Managers/RecordingSession.h"
 #include "FakeDevice.h"
 #include "SessionParts.h"
@@ -59,15 +60,7 @@ struct TP2PManagers {
     static std::unique_ptr<TBTDOC20> Push(const QString &name, qint32 from,
                                           const std::function<void(TBTNode20 &)> &fill = {})
     {
-        auto doc = std::make_unique<TBTDOC20>();
-        doc->SetName(name);
-        TBTNode20 &top = *doc->TopNode();
-        top.AddInt32(QStringLiteral("sender_userid"), from);
-        top.AddWideString(QStringLiteral("sender_nickname"), QStringLiteral("Peer"));
-        top.AddWideString(QStringLiteral("sender_actualname"), QStringLiteral("P. Eer"));
-        if (fill)
-            fill(top);
-        return doc;
+        return PeerPush(name, from, fill);
     }
     // The peer offers a call; its request topic fires.
     void OfferCall(qint32 peer, bool voice)
