@@ -686,12 +686,20 @@ void TSkinManager::BuildSubBackground(const QSize &extent)
         const int maskHeight = mask ? mask->height() : 0;
         const QRect top =
             QRect(0, 0, size.width(), maskHeight + SubSourceRows) & QRect(QPoint(0, 0), extent);
-        const QImage &source = EnsureBackground(bkSrc, top.size());
+        // The source keeps the main window's extent: a strip wider than it
+        // (a chat window is wider than the main window) is drawn from the
+        // theme on its own rather than growing the whole source to match.
+        const QImage *source = &EnsureBackground(bkSrc, {});
+        QImage strip;
+        if (!top.isEmpty() && !QRect(QPoint(0, 0), source->size()).contains(top)) {
+            CurrentTheme.BuildBackground(strip, top.size());
+            source = &strip;
+        }
         SubBackground = ScreenBitmap(extent, Qt::white);
         {
             QPainter painter(&SubBackground);
             SetQuality(painter);
-            painter.drawImage(top, source, top);
+            painter.drawImage(top, *source, top);
             if (mask)
                 painter.drawImage(QRect(0, SubMaskTop, size.width(), maskHeight), *mask);
         }

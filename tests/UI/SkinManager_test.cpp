@@ -428,6 +428,12 @@ TEST_F(SkinManagerTest, PicturesTiledOrPlacedOnce)
 
     UIReportRecorder reports;
     ASSERT_TRUE(Skins.Init());
+    // The sub background is wider than the main one: its strip is tiled on
+    // its own, and the source keeps the main background's extent.
+    EXPECT_EQ(Skins.SrcBackground.size(), Skins.MainBackground.size());
+    EXPECT_LT(Skins.SrcBackground.width(), Skins.SubBackground.width());
+    EXPECT_EQ(At(Skins.SubBackground, 8 * 49 + 3, 8 * 7 + 3), QColor(Qt::red));
+    EXPECT_EQ(At(Skins.SubBackground, 8 * 49 + 4, 8 * 7 + 3), QColor(Qt::green));
     EXPECT_EQ(At(Skins.SrcBackgroundFor({400, 300}), 8 + 3, 16 + 3), QColor(Qt::red));
     EXPECT_EQ(At(Skins.SrcBackground, 8 + 4, 16 + 3), QColor(Qt::green));
     EXPECT_EQ(At(Skins.SrcBackground, 395, 3 + 8 * 37), QColor(Qt::red));
