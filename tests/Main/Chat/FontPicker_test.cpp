@@ -14,7 +14,10 @@
 #include "VTUI_Btns.h"
 #include "VTUI_ComboBox.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -70,21 +73,25 @@ TEST(FontPicker, SetSelectedFontFiresNothingAChangeFiresOnceAndClosingOnceMore)
 
 TEST(FontPicker, OwnerStoresOnlyAChangedFontTextAndTheOtherWindowsFollow)
 {
-    // The session's options hold the font; the test's store writes no file.
+    // The session's options hold the font and are written to the user's
+    // folder, a temporary one here.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
     TCurrentUser own;
+    own.UserRoot = folder.path() + u'/';
     TLoginParams params;
     TLocalUserManager users(params, own);
     TSystemConfig config(own, users);
     config.ChatOptions.FontString = FontToString(ChatFont(), true);
+    const QString file = config.ConfigFileName();
+    const auto written = [&] {
+        TSystemConfig read(own, users);
+        read.LoadData();
+        return read.ChatOptions.FontString;
+    };
     TSessionParts parts;
     parts.SystemConfig = &config;
     TClientSession session(std::move(parts));
-    int saves = 0;
-    TChatFontStore store;
-    store.Save = [&](const QString &text) {
-        config.ChatOptions.FontString = text;
-        ++saves;
-    };
     QWidget self, other;
     QList<QObject *> told;
     FontSpec otherFont;
@@ -94,24 +101,26 @@ TEST(FontPicker, OwnerStoresOnlyAChangedFontTextAndTheOtherWindowsFollow)
             StringToFont(config.ChatOptions.FontString, otherFont, true);
     });
 
-    EXPECT_FALSE(StoreChatFont(session, store, &self, ChatFont()));
-    EXPECT_EQ(saves, 0);
+    EXPECT_FALSE(StoreChatFont(session, &self, ChatFont()));
+    EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_TRUE(told.isEmpty());
 
     FontSpec changed = ChatFont();
     changed.Underline = true;
-    EXPECT_TRUE(StoreChatFont(session, store, &self, changed));
-    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(StoreChatFont(session, &self, changed));
+    EXPECT_EQ(written(), FontToString(changed, true));
     EXPECT_EQ(told, QList<QObject *>({&self}));
     EXPECT_TRUE(otherFont.Underline);
     EXPECT_EQ(otherFont.Family, changed.Family);
-    EXPECT_FALSE(StoreChatFont(session, store, &self, changed));
-    EXPECT_EQ(saves, 1);
+    // The same text again writes nothing.
+    ASSERT_TRUE(QFile::remove(file));
+    EXPECT_FALSE(StoreChatFont(session, &self, changed));
+    EXPECT_FALSE(QFileInfo::exists(file));
 }
 
 TEST(InputPickers, APickerGoesAboveItsButtonAndANewOneReplacesTheOld)
 {
-    // The font store is the test's: an empty session relays the change.
+    // No font is stored here: an empty session is enough.
     TClientSession session;
     QWidget window;
     window.resize(400, 300);

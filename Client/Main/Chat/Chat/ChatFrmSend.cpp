@@ -142,7 +142,7 @@ void TfrmChat::ShowFontPicker()
         FPickers->ShowFontPicker(*FFont, FInputFont, [this](TfrmSelFont &picker) {
             Run("OnSelFontFormChange", [&] {
                 ApplyInputFont(picker.SelectedFont());
-                StoreChatFont(FSession, SessionChatFontStore(FSession), this, FInputFont);
+                StoreChatFont(FSession, this, FInputFont);
             });
         });
     });

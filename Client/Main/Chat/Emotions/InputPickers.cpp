@@ -76,28 +76,19 @@ TfrmSelFont *TInputPickers::ShowFontPicker(const QWidget &button, const FontSpec
     });
 }
 
-TChatFontStore SessionChatFontStore(TClientSession &session)
-{
-    TChatFontStore store;
-    store.Save = [&session](const QString &text) {
-        if (TSystemConfig *config = session.SystemConfig()) {
-            config->ChatOptions.FontString = text;
-            config->SaveData();
-        }
-    };
-    return store;
-}
-
-bool StoreChatFont(TClientSession &session, const TChatFontStore &store, QObject *window,
-                   const FontSpec &font)
+bool StoreChatFont(TClientSession &session, QObject *window, const FontSpec &font)
 {
     return Guarded(Site("StoreChatFont"), [&] {
         const QString text = FontToString(font, true);
-        const TSystemConfig *config = session.SystemConfig();
+        TSystemConfig *config = session.SystemConfig();
         const QString stored = config ? config->ChatOptions.FontString : DefaultChatFontString();
-        if (!store.Save || text == stored)
+        if (text == stored)
             return false;
-        store.Save(text);
+        // The session's chat options are where every window reads it.
+        if (config) {
+            config->ChatOptions.FontString = text;
+            config->SaveData();
+        }
         emit session.ChatFontChanged(window);
         return true;
     });

@@ -46,15 +46,8 @@ private:
     QPointer<TfrmSelFont> FFont;
 };
 
-// Where the chat font the user keeps goes (the session's chat options read
-// it): stores the text in the options and writes them.
-struct TChatFontStore {
-    std::function<void(const QString &)> Save;
-};
-TChatFontStore SessionChatFontStore(TClientSession &session);
-
 // A font picker's owner on each change: when font's text differs from the
-// one in the session's chat options, stores it and tells the other windows (the session's
-// ChatFontChanged with window); true then.
-bool StoreChatFont(TClientSession &session, const TChatFontStore &store, QObject *window,
-                   const FontSpec &font);
+// one in the session's chat options, stores it there, writes the options and
+// tells the other windows (the session's ChatFontChanged with window); true
+// then.
+bool StoreChatFont(TClientSession &session, QObject *window, const FontSpec &font);

@@ -299,7 +299,7 @@ void TGroupChatTalk::ShowFontPicker(const QWidget &button)
     FPickers.ShowFontPicker(button, FInputFont, [this](TfrmSelFont &picker) {
         Run("OnSelFontFormChange", [&] {
             ApplyFont(FontToString(picker.SelectedFont(), true));
-            StoreChatFont(FSession, SessionChatFontStore(FSession), &FWindow, FInputFont);
+            StoreChatFont(FSession, &FWindow, FInputFont);
         });
     });
 }

@@ -661,7 +661,7 @@ void TfrmMultiSend::ShowFontPicker()
         FInput->Pickers().ShowFontPicker(*FFont, FInput->Font(), [this](TfrmSelFont &picker) {
             Run("OnSelFontFormChange", [&] {
                 FInput->SetFont(picker.SelectedFont());
-                StoreChatFont(FSession, SessionChatFontStore(FSession), this, FInput->Font());
+                StoreChatFont(FSession, this, FInput->Font());
             });
         });
     });
