@@ -78,23 +78,23 @@ std::vector<TDepartmentItem> ReadDepartmentRows(const TBTNode20 &list)
 }
 
 // Empties the tree of roots level by level (so that releasing a deep tree never
-// recurses through the destructors) and gives its nodes, each without
-// sub-nodes now.
-std::vector<TDepartNodePtr> DetachTree(TDepartNodeList &roots)
+// recurses through the destructors) and gives its lists, each node in them
+// without sub-nodes now. Only departments are looked into: the users of a
+// list follow its sub-departments and never have sub-nodes, and a large
+// organisation's tens of thousands of them are not loaded to find that out.
+std::vector<std::vector<TDepartNodePtr>> DetachTree(TDepartNodeList &roots)
 {
-    std::vector<TDepartNodePtr> detached;
-    std::vector<TDepartNodePtr> nodes = roots.Take();
-    while (!nodes.empty()) {
-        TDepartNodePtr node = std::move(nodes.back());
-        nodes.pop_back();
-        if (node->SubNodes.GetCount() > 0) {
-            std::vector<TDepartNodePtr> sub = node->SubNodes.Take();
-            nodes.insert(nodes.end(), std::make_move_iterator(sub.begin()),
-                         std::make_move_iterator(sub.end()));
+    std::vector<std::vector<TDepartNodePtr>> lists;
+    lists.push_back(roots.Take());
+    for (size_t i = 0; i < lists.size(); ++i)
+        for (size_t j = 0; j < lists[i].size(); ++j) {
+            TDepartNode &node = *lists[i][j];
+            if (node.NodeType != TDepartNode::DepartmentNode)
+                break;
+            if (node.SubNodes.GetCount() > 0)
+                lists.push_back(node.SubNodes.Take()); // lists[i] may move: no reference kept
         }
-        detached.push_back(std::move(node));
-    }
-    return detached;
+    return lists;
 }
 
 // The counts of a tree just built, whose departments each hold their own
@@ -153,7 +153,7 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
     Guarded(Site("TDepartmentManager.InitWhenLoginSuccess"), [&] {
         // The previous login's tree is freed once the login's fills are done.
         TLoginProfiles::Retire(
-            std::make_shared<std::vector<TDepartNodePtr>>(DetachTree(FDepartNodes)));
+            std::make_shared<std::vector<std::vector<TDepartNodePtr>>>(DetachTree(FDepartNodes)));
         const TBTNode20 *departments = doc.Nodes().FindNodeByName(DepartmentsNode);
         if (!departments)
             return;
