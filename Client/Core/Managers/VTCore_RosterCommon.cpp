@@ -292,13 +292,8 @@ TLoginProfiles::TBatch::~TBatch()
     if (notes.Holds == 0)
         return;
     // Sorted while the ids only rise, as Note keeps it.
-    const auto notRising = [](const std::shared_ptr<const TOtherUser> &a,
-                              const std::shared_ptr<const TOtherUser> &b) {
-        return a->UserId >= b->UserId;
-    };
-    notes.Sorted = notes.Sorted &&
-                   (notes.Users.empty() || !notRising(notes.Users.back(), FUsers.front())) &&
-                   std::adjacent_find(FUsers.begin(), FUsers.end(), notRising) == FUsers.end();
+    notes.Sorted = notes.Sorted && FRising &&
+                   (notes.Users.empty() || notes.Users.back()->UserId < FUsers.front()->UserId);
     try {
         if (notes.Users.empty())
             notes.Users = std::move(FUsers);

@@ -169,10 +169,18 @@ public:
         ~TBatch();
         TBatch(const TBatch &) = delete;
         TBatch &operator=(const TBatch &) = delete;
-        void Add(std::shared_ptr<const TOtherUser> user) { FUsers.push_back(std::move(user)); }
+        void Add(std::shared_ptr<const TOtherUser> user)
+        {
+            // Checked while the record is at hand.
+            FRising = FRising && (FUsers.empty() || FLastId < user->UserId);
+            FLastId = user->UserId;
+            FUsers.push_back(std::move(user));
+        }
 
     private:
         std::vector<std::shared_ptr<const TOtherUser>> FUsers;
+        bool FRising = true; // ids only rise, as the notes' order wants
+        qint32 FLastId = 0;
     };
     // Records the login replaces (an organisation's tens of thousands of
     // them): freed on a thread of their own once the login's fills are done,

@@ -546,6 +546,30 @@ TEST_F(DepartmentsTest, DeepTreesAreBuiltAndFreedWithoutRecursion)
     EXPECT_EQ(Manager.DepartNodes().GetCount(), 0);
 }
 
+// During a login, another record of a user in the tree takes the tree's
+// copies of its texts, whatever order the answer lists the users in.
+TEST_F(DepartmentsTest, RecordsOfTreeUsersShareTheirTextsWhateverTheOrder)
+{
+    const std::vector<std::vector<qint32>> orders = {{81, 82, 83}, {83, 82, 81}, {82, 83, 81}};
+    for (const std::vector<qint32> &ids : orders) {
+        const TLoginProfiles login;
+        QList<TestPeer::TRosterUser> users;
+        for (const qint32 id : ids)
+            users.append(RosterUser(id, 1));
+        Load({Dept(1, 0)}, users);
+        for (const qint32 id : ids) {
+            TOtherUser other;
+            other.UserId = id;
+            other.NickName = QStringLiteral("nick%1").arg(id);
+            TLoginProfiles::Share(other);
+            const TDepartNodePtr inTree = Manager.FindDepartUser(QString::number(id));
+            ASSERT_TRUE(inTree);
+            EXPECT_EQ(other.NickName.constData(), inTree->NickName.constData())
+                << ids[0] << ' ' << ids[1] << ' ' << ids[2] << ": " << id;
+        }
+    }
+}
+
 // A login's fills never wait for the tree they replace: it is freed once the
 // login's holds end (a deep one without recursion), while a window keeps the
 // nodes it holds; without a hold, at once.
