@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <time.h>
 
 namespace
 {
@@ -20,6 +21,8 @@ TErrorSite Site(const char *function)
 {
     return {CorePackage, VTCore_CommonUnit, function};
 }
+
+constexpr qint64 UnixEpochJulianDay = 2440588; // 1970-01-01
 
 // The wall-clock date and time of a TDateTime, with no zone applied.
 QDateTime WallClock(double dateTime)
@@ -39,13 +42,36 @@ int LocalOffsetAt(const QDateTime &wall)
     return dayBefore.isValid() ? dayBefore.offsetFromUtc() : 0;
 }
 
-// Offset from UTC, in seconds, of a UTC instant.
+// Between these instants (UTC) the toolkit converts to local time by having
+// the C library load the zone and then convert; outside them it applies rules
+// of its own.
+constexpr qint64 CLibraryFromMs = 31536000000LL;    // 1971-01-01
+constexpr qint64 CLibraryUntilMs = 2114380800000LL; // 2037-01-01
+
+// Offset from UTC, in seconds, of a UTC instant. Between the bounds above the
+// C library converts with the zone last loaded (TOffsetMemo loads it when it
+// starts afresh), as the toolkit would but without checking the zone file
+// again: the check is a system call, and a login converts hundreds of times.
 int UtcOffsetAt(const QDateTime &utc)
 {
+    const qint64 ms = utc.toMSecsSinceEpoch();
+    if (ms >= CLibraryFromMs && ms < CLibraryUntilMs) {
+        const time_t seconds = time_t(ms / 1000);
+        tm local{};
+        // The offset as the toolkit reckons it, from the local fields (a leap
+        // second is left to the toolkit).
+        if (localtime_r(&seconds, &local) && local.tm_sec < 60) {
+            const qint64 days =
+                QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday).toJulianDay() -
+                UnixEpochJulianDay;
+            return int(days * 86400 + local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec -
+                       qint64(seconds));
+        }
+    }
     return utc.toLocalTime().offsetFromUtc();
 }
 
-// The C library reads the zone file's status on every local conversion, and
+// The C library checks the zone file's status on every local conversion, and
 // a received message takes two; a roster's groups alternate between a few
 // days. An offset found for an hour is kept when both ends of the hour agree
 // (no change of the rules inside it). A few hours are kept at once, for a
@@ -87,6 +113,7 @@ private:
     void Forget(std::chrono::steady_clock::time_point now, const char *tz)
     {
         FSlots.fill({});
+        tzset(); // the zone as it is now, for UtcOffsetAt
         FUntil = now + std::chrono::seconds(1);
         FHasTz = tz != nullptr;
         FTz = tz ? tz : "";

@@ -462,6 +462,35 @@ TEST_F(TimeZoneTest, RepeatedConversionsFollowEachInstantsRules)
     EXPECT_EQ(DateTimeToStdStr(LocalToUTC(At(2024, 3, 31, 2, 0, 20))), "2024-03-31 02:00:20");
 }
 
+// Instants far from today and about the years where the toolkit stops
+// asking the C library and applies rules of its own (before 1970, from 2038):
+// each read as the toolkit reads it, first alone and then just after an
+// instant half an hour away.
+TEST_F(TimeZoneTest, FarInstantsFollowTheToolkitsRules)
+{
+    const auto utcAt = [](int y, int mo, int d, int h, int mi, int s = 0, int ms = 0) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
+    };
+    const QDateTime instants[] = {
+        utcAt(1900, 7, 1, 12, 0),        utcAt(1969, 7, 1, 12, 0),
+        utcAt(1969, 12, 31, 23, 59, 59), utcAt(1970, 1, 1, 0, 0),
+        utcAt(1970, 7, 1, 12, 0),        utcAt(1970, 12, 31, 23, 59, 59, 999),
+        utcAt(1971, 1, 1, 0, 0),         utcAt(1971, 3, 28, 0, 59, 59),
+        utcAt(1971, 3, 28, 1, 0),        utcAt(2036, 10, 26, 0, 59, 59),
+        utcAt(2036, 10, 26, 1, 0),       utcAt(2036, 12, 31, 23, 59, 59, 999),
+        utcAt(2037, 1, 1, 0, 0),         utcAt(2037, 7, 1, 12, 0),
+        utcAt(2038, 1, 19, 3, 14, 7),    utcAt(2038, 1, 19, 3, 14, 8),
+        utcAt(2038, 7, 1, 12, 0),        utcAt(2100, 7, 1, 12, 0),
+    };
+    for (const QDateTime &utc : instants) {
+        for (const QDateTime &at : {utc, utc.addSecs(-1800), utc, utc.addSecs(1800), utc}) {
+            ASSERT_EQ(DateTimeToStdStr(UTCToLocal(DateTime::FromQDateTime(at))),
+                      DateTimeToStdStr(DateTime::FromQDateTime(at.toLocalTime())))
+                << at.toString(Qt::ISODateWithMs).toStdString();
+        }
+    }
+}
+
 TEST(VTCore_Common, DateTimeText)
 {
     const double t =

@@ -39,6 +39,7 @@ struct TDepartUserItem {
     qint64 DepartId = 0; // "$7", sign-extended
     TDepartNodePtr Node;
     TPictureStates Pictures;
+    bool Online = false; // noted while the node is at hand, for the counts
 };
 
 // Pre-order walk without recursion (a hostile answer may nest deeply):
@@ -77,23 +78,41 @@ std::vector<TDepartmentItem> ReadDepartmentRows(const TBTNode20 &list)
 }
 
 // Empties the tree of roots level by level (so that releasing a deep tree never
-// recurses through the destructors) and gives its nodes, each without
-// sub-nodes now.
-std::vector<TDepartNodePtr> DetachTree(TDepartNodeList &roots)
+// recurses through the destructors) and gives its lists, each node in them
+// without sub-nodes now. Only departments are looked into: the users of a
+// list follow its sub-departments and never have sub-nodes, and a large
+// organisation's tens of thousands of them are not loaded to find that out.
+std::vector<std::vector<TDepartNodePtr>> DetachTree(TDepartNodeList &roots)
 {
-    std::vector<TDepartNodePtr> detached;
-    std::vector<TDepartNodePtr> nodes = roots.Take();
-    while (!nodes.empty()) {
-        TDepartNodePtr node = std::move(nodes.back());
-        nodes.pop_back();
-        if (node->SubNodes.GetCount() > 0) {
-            std::vector<TDepartNodePtr> sub = node->SubNodes.Take();
-            nodes.insert(nodes.end(), std::make_move_iterator(sub.begin()),
-                         std::make_move_iterator(sub.end()));
+    std::vector<std::vector<TDepartNodePtr>> lists;
+    lists.push_back(roots.Take());
+    for (size_t i = 0; i < lists.size(); ++i)
+        for (size_t j = 0; j < lists[i].size(); ++j) {
+            TDepartNode &node = *lists[i][j];
+            if (node.NodeType != TDepartNode::DepartmentNode)
+                break;
+            if (node.SubNodes.GetCount() > 0)
+                lists.push_back(node.SubNodes.Take()); // lists[i] may move: no reference kept
         }
-        detached.push_back(std::move(node));
+    return lists;
+}
+
+// The counts of a tree just built, whose departments each hold their own
+// users' counts: departments in creation order (each after the one above
+// it), every sub-department listed before the users of its list.
+void AddSubDepartmentCounts(const std::vector<TDepartNodePtr> &created)
+{
+    for (auto it = created.rbegin(); it != created.rend(); ++it) {
+        TDepartNode &department = **it;
+        for (const TDepartNodePtr &sub : department.SubNodes) {
+            if (sub->NodeType != TDepartNode::DepartmentNode)
+                break;
+            if (sub->SubNodes.GetCount() > 0) {
+                department.UserCount += sub->UserCount;
+                department.OnlineCount += sub->OnlineCount;
+            }
+        }
     }
-    return detached;
 }
 
 } // namespace
@@ -134,7 +153,7 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
     Guarded(Site("TDepartmentManager.InitWhenLoginSuccess"), [&] {
         // The previous login's tree is freed once the login's fills are done.
         TLoginProfiles::Retire(
-            std::make_shared<std::vector<TDepartNodePtr>>(DetachTree(FDepartNodes)));
+            std::make_shared<std::vector<std::vector<TDepartNodePtr>>>(DetachTree(FDepartNodes)));
         const TBTNode20 *departments = doc.Nodes().FindNodeByName(DepartmentsNode);
         if (!departments)
             return;
@@ -201,6 +220,7 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
         userRows.reserve(size_t(users->ChildCount()));
         {
             const qint32 ownId = FSession.CurrentUserId();
+            TLoginProfiles::TBatch notes(userRows.capacity());
             TTextPool pool;
             TTextBlocks texts; // the texts each user has alone
             for (const TDepartNodePtr &department : created) {
@@ -227,9 +247,11 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
                 node->NodeType = TDepartNode::UserNode;
                 if (node->UserId == ownId)
                     node->LoginStatus = FSession.CurrentUserLoginStatus();
-                TLoginProfiles::Note(node);
+                notes.Add(node);
+                const bool online = IsOnlineUser(*node);
                 // The 32-bit column is sign-extended to meet 64-bit department ids.
-                userRows.push_back({qint64(node->TOtherUser::DepartId), std::move(node)});
+                userRows.push_back(
+                    {qint64(node->TOtherUser::DepartId), std::move(node), {}, online});
                 lookups.Add(*userRows.back().Node, userRows.back().Pictures);
             }
             lookups.Finish();
@@ -241,21 +263,26 @@ void TDepartmentManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
         for (int i = 0; i < int(userRows.size()); ++i)
             byDepartment[userRows[size_t(i)].DepartId].push_back(i);
         // Each user is prepared as it joins: its downloads queue in the order
-        // the users join.
+        // the users join. The nodes themselves are not loaded again: their
+        // faces were deferred and their online states noted as they were read.
         for (const TDepartNodePtr &department : created) {
             const auto bucket = byDepartment.find(department->DepartId);
             if (bucket == byDepartment.end())
                 continue;
             department->SubNodes.Reserve(size_t(department->SubNodes.GetCount()) +
                                          bucket->second.size());
+            qint32 online = 0;
             for (const int index : bucket->second) {
                 TDepartUserItem &item = userRows[size_t(index)];
-                PrepareNewUserRecord(*item.Node, item.Pictures, FDelayDown);
+                QueueMissingPictures(*item.Node, item.Pictures, FDelayDown);
+                online += item.Online ? 1 : 0;
                 department->SubNodes.Add(std::move(item.Node));
             }
+            department->UserCount = qint32(bucket->second.size());
+            department->OnlineCount = online;
             byDepartment.erase(bucket);
         }
-        UpdateOnlineCount();
+        AddSubDepartmentCounts(created);
     });
 }
 

@@ -171,8 +171,13 @@ void DeferFaceImage(TOtherUser &user)
 {
     Guarded(Site("TOtherUser.RebuildFaceImage"), [&] {
         std::lock_guard guard(FaceImageLock());
-        user.Face = DeferredFace();
+        DeferNewFaceImage(user);
     });
+}
+
+void DeferNewFaceImage(TOtherUser &user)
+{
+    user.Face = DeferredFace();
 }
 
 QImage CreateFaceIcon(const TOtherUser &user, int width, int height)

@@ -55,6 +55,8 @@ void RebuildFaceImage(TOtherUser &user);
 // RebuildFaceImage as of the first use of the face, with the face file the
 // user has then: for a login's many users, without making a face record now.
 void DeferFaceImage(TOtherUser &user);
+// The same for a record no other thread reaches yet, without the lock.
+void DeferNewFaceImage(TOtherUser &user);
 
 // The icon kept for the user, made at this size when there is none yet;
 // later calls return it whatever size they ask for until the next rebuild.

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -282,6 +283,28 @@ void TLoginProfiles::Note(const std::shared_ptr<const TOtherUser> &user)
     }
 }
 
+TLoginProfiles::TBatch::~TBatch()
+{
+    if (FUsers.empty())
+        return;
+    TLoginProfileNotes &notes = LoginProfileNotes();
+    std::lock_guard guard(notes.Lock);
+    if (notes.Holds == 0)
+        return;
+    // Sorted while the ids only rise, as Note keeps it.
+    notes.Sorted = notes.Sorted && FRising &&
+                   (notes.Users.empty() || notes.Users.back()->UserId < FUsers.front()->UserId);
+    try {
+        if (notes.Users.empty())
+            notes.Users = std::move(FUsers);
+        else
+            notes.Users.insert(notes.Users.end(), std::make_move_iterator(FUsers.begin()),
+                               std::make_move_iterator(FUsers.end()));
+    } catch (const std::bad_alloc &) {
+        // Not noted: the records keep texts of their own.
+    }
+}
+
 void TLoginProfiles::Share(TOtherUser &user)
 {
     std::shared_ptr<const TOtherUser> noted;
@@ -383,16 +406,21 @@ void PrepareNewUserRecord(TOtherUser &user, const TPictureCaches &caches, IDelay
 
 void PrepareNewUserRecord(TOtherUser &user, TPictureStates states, IDelayDown &delayDown)
 {
-    if (states.Face == 0)
-        delayDown.DelayDown(user.UserId, false, user.FaceFile, QString());
-    if (states.Photo == 0)
-        delayDown.DelayDown(user.UserId, false, QString(), user.PhotoFile);
+    QueueMissingPictures(user, states, delayDown);
     // Without a cached copy the rebuild would find nothing to load.
     if (states.Face == 1)
         DeferFaceImage(user);
 }
 
-void TPictureLookups::Add(const TOtherUser &user, TPictureStates &states)
+void QueueMissingPictures(const TOtherUser &user, TPictureStates states, IDelayDown &delayDown)
+{
+    if (states.Face == 0)
+        delayDown.DelayDown(user.UserId, false, user.FaceFile, QString());
+    if (states.Photo == 0)
+        delayDown.DelayDown(user.UserId, false, QString(), user.PhotoFile);
+}
+
+void TPictureLookups::Add(TOtherUser &user, TPictureStates &states)
 {
     // User n's names are hashed and their slots loaded now, their texts
     // loaded TextsAhead users later, and they are looked up SlotsAhead
@@ -423,6 +451,9 @@ void TPictureLookups::LookUp(const TPending &pending)
     *pending.States = {
         qint8(CacheState(FCaches.Faces(), pending.User->FaceFile, pending.FaceHash)),
         qint8(CacheState(FCaches.Photos(), pending.User->PhotoFile, pending.PhotoHash))};
+    // The record is still at hand; the join would have to load it again.
+    if (pending.States->Face == 1)
+        DeferNewFaceImage(*pending.User);
     ++FDone;
 }
 

@@ -159,6 +159,29 @@ public:
     // for a user id is the one shared.
     static void Note(const std::shared_ptr<const TOtherUser> &user);
     static void Share(TOtherUser &user);
+
+    // Records noted together as it goes (tens of thousands of them under one
+    // lock), in the order added, even when the reading stops at a bad row.
+    class TBatch
+    {
+    public:
+        explicit TBatch(size_t expected) { FUsers.reserve(expected); }
+        ~TBatch();
+        TBatch(const TBatch &) = delete;
+        TBatch &operator=(const TBatch &) = delete;
+        void Add(std::shared_ptr<const TOtherUser> user)
+        {
+            // Checked while the record is at hand.
+            FRising = FRising && (FUsers.empty() || FLastId < user->UserId);
+            FLastId = user->UserId;
+            FUsers.push_back(std::move(user));
+        }
+
+    private:
+        std::vector<std::shared_ptr<const TOtherUser>> FUsers;
+        bool FRising = true; // ids only rise, as the notes' order wants
+        qint32 FLastId = 0;
+    };
     // Records the login replaces (an organisation's tens of thousands of
     // them): freed on a thread of their own once the login's fills are done,
     // so that no fill waits for them; right away when no login holds.
@@ -205,24 +228,26 @@ struct TPictureStates {
     qint8 Photo = -1;
 };
 
-// Looks up the face and photo names of users as they are read, each a few
-// users later: by then the slots of its names are loaded, and its texts,
+// Looks up the face and photo names of new users as they are read, each a
+// few users later: by then the slots of its names are loaded, and its texts,
 // just written, are still at hand (a second pass over tens of thousands of
 // records would wait for memory twice per user). A user's states are
 // written when looked up, the rest by Finish; the user and its states must
-// live until then.
+// live until then. A user whose face is cached has it deferred as
+// PrepareNewUserRecord would, then and there: the users must be records no
+// other thread reaches yet, and are prepared later by QueueMissingPictures.
 class TPictureLookups
 {
 public:
     explicit TPictureLookups(const TPictureCaches &caches) : FCaches(caches) {}
-    void Add(const TOtherUser &user, TPictureStates &states);
+    void Add(TOtherUser &user, TPictureStates &states);
     void Finish();
 
 private:
     static constexpr size_t SlotsAhead = 8;
     static constexpr size_t TextsAhead = 4;
     struct TPending {
-        const TOtherUser *User = nullptr;
+        TOtherUser *User = nullptr;
         TPictureStates *States = nullptr;
         size_t FaceHash = 0;
         size_t PhotoHash = 0;
@@ -242,6 +267,8 @@ private:
 void PrepareNewUserRecord(TOtherUser &user, const TPictureCaches &caches, IDelayDown &delayDown);
 // The same with the user's states already looked up.
 void PrepareNewUserRecord(TOtherUser &user, TPictureStates states, IDelayDown &delayDown);
+// Its queueing alone, for a user whose face TPictureLookups deferred.
+void QueueMissingPictures(const TOtherUser &user, TPictureStates states, IDelayDown &delayDown);
 
 // Texts sent to the server are trimmed of blanks and control characters at
 // both ends (only characters up to U+0020: a full-width blank is text) and

@@ -413,6 +413,38 @@ TEST_F(DepartmentsTest, MissingOrBadSectionsLeaveWhatThePartSays)
     }
 }
 
+// The counts a login leaves are those a full recount gives: users at every
+// level, sub-trees without users, each way of being online or not, the own
+// user (whose status the session gives), a second department of one id (the
+// first takes the users) and users of a department never built; then a
+// second login of another tree.
+TEST_F(DepartmentsTest, LoginCountsAreThoseOfAFullRecount)
+{
+    const auto counts = [this] {
+        QStringList all;
+        for (qint64 id : {1, 2, 3, 4, 5, 6, 7, 8})
+            if (const TDepartNodePtr d = Manager.FindDepartNode(id))
+                all.append(
+                    QStringLiteral("%1:%2/%3").arg(id).arg(d->OnlineCount).arg(d->UserCount));
+        return all.join(u' ').toStdString();
+    };
+    TestPeer::TRosterUser mobile = RosterUser(25, 3);
+    mobile.MobileLoginStatus = 1;
+    Load({Dept(1, 0), Dept(2, 1), Dept(3, 2), Dept(4, 1), Dept(5, 0), Dept(6, 5), Dept(2, 5)},
+         {RosterUser(21, 1, 1), RosterUser(22, 2, 5), RosterUser(23, 2, 2), RosterUser(24, 3),
+          mobile, RosterUser(Engine.UserId, 3), RosterUser(26, 6, 0), RosterUser(27, 9, 1),
+          RosterUser(28, 1)});
+    const std::string afterLogin = counts();
+    EXPECT_EQ(afterLogin, "1:4/7 2:3/5 3:2/3 4:0/0 5:0/1 6:0/1");
+    Manager.UpdateOnlineCount();
+    EXPECT_EQ(counts(), afterLogin);
+
+    Load({Dept(7, 0), Dept(8, 7)}, {RosterUser(31, 8, 1), RosterUser(32, 7)});
+    EXPECT_EQ(counts(), "7:1/2 8:1/1");
+    Manager.UpdateOnlineCount();
+    EXPECT_EQ(counts(), "7:1/2 8:1/1");
+}
+
 TEST_F(DepartmentsTest, OnlineCountsFollowTheOnlineRuleOverWholeSubTrees)
 {
     Load({Dept(1, 0), Dept(2, 1), Dept(3, 1), Dept(4, 0)},
@@ -512,6 +544,30 @@ TEST_F(DepartmentsTest, DeepTreesAreBuiltAndFreedWithoutRecursion)
     ASSERT_TRUE(Manager.FindDepartUser(QStringLiteral("71")));
     Manager.ClearLoginedData();
     EXPECT_EQ(Manager.DepartNodes().GetCount(), 0);
+}
+
+// During a login, another record of a user in the tree takes the tree's
+// copies of its texts, whatever order the answer lists the users in.
+TEST_F(DepartmentsTest, RecordsOfTreeUsersShareTheirTextsWhateverTheOrder)
+{
+    const std::vector<std::vector<qint32>> orders = {{81, 82, 83}, {83, 82, 81}, {82, 83, 81}};
+    for (const std::vector<qint32> &ids : orders) {
+        const TLoginProfiles login;
+        QList<TestPeer::TRosterUser> users;
+        for (const qint32 id : ids)
+            users.append(RosterUser(id, 1));
+        Load({Dept(1, 0)}, users);
+        for (const qint32 id : ids) {
+            TOtherUser other;
+            other.UserId = id;
+            other.NickName = QStringLiteral("nick%1").arg(id);
+            TLoginProfiles::Share(other);
+            const TDepartNodePtr inTree = Manager.FindDepartUser(QString::number(id));
+            ASSERT_TRUE(inTree);
+            EXPECT_EQ(other.NickName.constData(), inTree->NickName.constData())
+                << ids[0] << ' ' << ids[1] << ' ' << ids[2] << ": " << id;
+        }
+    }
 }
 
 // A login's fills never wait for the tree they replace: it is freed once the
