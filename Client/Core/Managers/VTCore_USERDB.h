@@ -27,8 +27,8 @@
 // its rows, or else one kept open from read to read, ended by the next
 // commit. Each transaction the engine starts costs a forced write of the
 // file's header, which a page read would otherwise wait for. Its snapshot
-// misses nothing: the manager is the file's only writer, and its own writes
-// join it.
+// misses nothing, and it holds back none of the engine's garbage collection:
+// the manager is the file's only writer, and its writes join it.
 // AfterCommit runs a step (a receipt to the server) once the rows handed
 // over before it are on disk. Close, a new open (logout, a user switch) and
 // destruction commit at once, so a clean exit loses nothing; an abnormal exit
@@ -300,7 +300,8 @@ private:
     void OpenOnWriter();
     // Call with FLock held.
     QSqlDatabase &Database();
-    // Stores what it can (StoreBeforeClose), then disconnects.
+    // Stores what it can (StoreBeforeClose), ends a read's transaction, then
+    // disconnects.
     void DropConnection() noexcept;
     // Joins the open transaction, or starts one that stays open, with no
     // commit armed, until writes join it.
