@@ -733,12 +733,36 @@ void TUSERDBManager::DeliverAfterCommit()
     });
 }
 
+void TUSERDBManager::BeginRead()
+{
+    if (FInTransaction)
+        return;
+    if (!Database().transaction())
+        Fail(FDatabase.lastError());
+    FInTransaction = true;
+}
+
+void TUSERDBManager::EndRead() noexcept
+{
+    if (!FInTransaction || FWriting)
+        return;
+    FInTransaction = false;
+    FDatabase.rollback(); // it wrote nothing
+}
+
+QSqlQuery TUSERDBManager::ReadQuery()
+{
+    BeginRead();
+    QSqlQuery query(Database());
+    query.setForwardOnly(true);
+    return query;
+}
+
 void TUSERDBManager::BeginWrite()
 {
     if (FWriting)
         return;
-    if (!Database().transaction())
-        Fail(FDatabase.lastError());
+    BeginRead();
     FWriting = true;
     FPendingRows = 0;
     FWriter.Arm(TUSERDBWriter::Clock::now() + std::chrono::milliseconds(CommitDelayMs));
@@ -835,6 +859,7 @@ bool TUSERDBManager::CommitWrites()
     const bool prepared = commit.prepare(QStringLiteral("COMMIT"));
     if (prepared)
         FirebirdEmbedded::MarkCursorOpen(commit);
+    FInTransaction = false;
     if (prepared && commit.exec()) {
         commit.finish();
         FDatabase.commit(); // lets the driver forget the ended transaction
@@ -889,6 +914,7 @@ void TUSERDBManager::StoreBeforeClose()
 void TUSERDBManager::DropConnection() noexcept
 {
     Guarded(Site("TUSERDBManager.Commit"), [&] { StoreBeforeClose(); });
+    EndRead();
     for (auto &counts : FCounts)
         counts.clear();
     for (auto &anchors : FAnchors)
@@ -1362,8 +1388,7 @@ bool TUSERDBManager::DeleteRows(TTableId id, const QString &where, const QVarian
 std::vector<std::optional<qint64>> TUSERDBManager::Column(const QString &sql,
                                                           const QVariantList &args)
 {
-    QSqlQuery query(Database());
-    query.setForwardOnly(true);
+    QSqlQuery query = ReadQuery();
     Prepare(query, sql, args);
     Exec(query);
     std::vector<std::optional<qint64>> values;
@@ -1588,19 +1613,32 @@ template <class Body, class R> R TUSERDBManager::Locked(const char *method, Body
     return FWriter.Call([&] { return Guard(method, std::forward<Body>(body), fallback); });
 }
 
+template <class Body, class R> R TUSERDBManager::Read(const char *method, Body &&body, R fallback)
+{
+    return Locked(
+        method,
+        [&]() -> R {
+            try {
+                return body();
+            } catch (...) {
+                EndRead();
+                throw;
+            }
+        },
+        fallback);
+}
+
 template <class Row>
 int TUSERDBManager::ReadPage(const char *method, TTableId id, const TSelection &selection,
                              int pageSize, int pageIndex, std::vector<Row> &collection,
                              int &pageCount)
 {
-    return Locked(method, [&] {
+    return Read(method, [&] {
         if (pageSize <= 0) {
             pageCount = 1;
             throw Exception(QStringLiteral("page size %1 is not positive").arg(pageSize));
         }
-        // A transaction of its own would cost each read a forced write of
-        // the file's header: reads join the group of writes instead.
-        BeginWrite();
+        BeginRead();
         const bool byPlaces = FPlaced[id] && !selection.Parts.empty();
         if (!byPlaces && !FCounts[id].contains(selection.CountKey)) {
             // A failure here is reported and the rows counted plainly.
@@ -1713,8 +1751,7 @@ int TUSERDBManager::ReadPage(const char *method, TTableId id, const TSelection &
         QVariantList args = selection.Args;
         if (bound)
             args << *bound;
-        QSqlQuery query(Database());
-        query.setForwardOnly(true);
+        QSqlQuery query = ReadQuery();
         Prepare(query,
                 QStringLiteral("SELECT %1 FROM %2%3 ORDER BY SENDTIME ASC ROWS %4 TO %5")
                     .arg(SelectListSql(table), table.Name,
@@ -1777,8 +1814,7 @@ TUSERDBManager::ReadPlaces(const char *method, TTableId id, const TSelection &se
                     selection, place + QStringLiteral(" BETWEEN ? AND ?"), {first, last}, args);
                 // Sorted here: the engine would sort whole rows at their
                 // columns' declared sizes, tens of kilobytes each.
-                QSqlQuery query(Database());
-                query.setForwardOnly(true);
+                QSqlQuery query = ReadQuery();
                 Prepare(
                     query,
                     QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
@@ -1925,28 +1961,27 @@ int TUSERDBManager::GetSysMsgs(qint32 categoryId, int pageSize, int pageIndex,
 
 TDateTime TUSERDBManager::GetBackupMsgMaxSendTime(qint32 userId, qint32 otherUserId)
 {
-    return Locked("TUSERDBManager.GetBackupMsgMaxSendTime", [&] {
-        return MaxSendTime(tbBackupMessages, PairSelection(userId, otherUserId));
-    });
+    return Read("TUSERDBManager.GetBackupMsgMaxSendTime",
+                [&] { return MaxSendTime(tbBackupMessages, PairSelection(userId, otherUserId)); });
 }
 
 TDateTime TUSERDBManager::GetGroupBackupMsgMaxSendTime(qint32 groupId)
 {
-    return Locked("TUSERDBManager.GetGroupBackupMsgMaxSendTime", [&] {
+    return Read("TUSERDBManager.GetGroupBackupMsgMaxSendTime", [&] {
         return MaxSendTime(tbGroupBackupMessages, IdSelection("GROUPID", groupId));
     });
 }
 
 TDateTime TUSERDBManager::GetRoomBackupMsgMaxSendTime(qint32 roomId)
 {
-    return Locked("TUSERDBManager.GetRoomBackupMsgMaxSendTime",
-                  [&] { return MaxSendTime(tbRoomBackupMessages, IdSelection("ROOMID", roomId)); });
+    return Read("TUSERDBManager.GetRoomBackupMsgMaxSendTime",
+                [&] { return MaxSendTime(tbRoomBackupMessages, IdSelection("ROOMID", roomId)); });
 }
 
 TDateTime TUSERDBManager::GetBackupSMSMaxSendTime(qint32 userId, const QString &mobile)
 {
-    return Locked("TUSERDBManager.GetBackupSMSMaxSendTime",
-                  [&] { return MaxSendTime(tbBackupSMSMsgs, SMSSelection(userId, mobile)); });
+    return Read("TUSERDBManager.GetBackupSMSMaxSendTime",
+                [&] { return MaxSendTime(tbBackupSMSMsgs, SMSSelection(userId, mobile)); });
 }
 
 // ---- Deletes ---------------------------------------------------------------

@@ -23,6 +23,12 @@
 // commit that comes due while writes wait in the queue takes them into its
 // group first (for at most CommitPatienceMs more), so a group grows with the
 // rate and a slow disk costs one commit per burst, not one per few rows.
+// Reads run in the transaction the writes use: the open group's, so they see
+// its rows, or else one kept open from read to read, ended by the next
+// commit. Each transaction the engine starts costs a forced write of the
+// file's header, which a page read would otherwise wait for. Its snapshot
+// misses nothing, and it holds back none of the engine's garbage collection:
+// the manager is the file's only writer, and its writes join it.
 // AfterCommit runs a step (a receipt to the server) once the rows handed
 // over before it are on disk. Close, a new open (logout, a user switch) and
 // destruction commit at once, so a clean exit loses nothing; an abnormal exit
@@ -294,10 +300,20 @@ private:
     void OpenOnWriter();
     // Call with FLock held.
     QSqlDatabase &Database();
-    // Stores what it can (StoreBeforeClose), then disconnects.
+    // Stores what it can (StoreBeforeClose), ends a read's transaction, then
+    // disconnects.
     void DropConnection() noexcept;
-    // Joins the open write transaction, or starts one and arms the commit;
-    // a new one takes the kept rows first when their retry has come.
+    // Joins the open transaction, or starts one that stays open, with no
+    // commit armed, until writes join it.
+    void BeginRead();
+    // After a failed read: ends the open transaction unless it holds writes,
+    // so the next read starts afresh.
+    void EndRead() noexcept;
+    // A read's statement, in the open transaction.
+    QSqlQuery ReadQuery();
+    // Makes the open transaction (or a new one) a group of writes and arms
+    // its commit; a new group takes the kept rows first when their retry
+    // has come.
     void BeginWrite();
     // Commits the open write transaction, first starting one for the kept
     // rows when their retry has come. A failed commit keeps its rows and
@@ -406,6 +422,9 @@ private:
     R Guard(const char *method, Body &&body, R fallback = R{});
     template <class Body, class R = std::invoke_result_t<Body>>
     R Locked(const char *method, Body &&body, R fallback = R{});
+    // Locked, for a read: a failure ends the transaction the read began.
+    template <class Body, class R = std::invoke_result_t<Body>>
+    R Read(const char *method, Body &&body, R fallback = R{});
     // Reads one page from its nearer end and appends it in ascending send
     // time; returns the number of rows added.
     template <class Row>
@@ -417,9 +436,10 @@ private:
     QSqlDatabase FDatabase;
     mutable std::recursive_mutex FLock;
     QStringList FTableNames;
-    bool FOpenFailed = false; // the last open failed and was reported
-    bool FWriting = false;    // a write transaction is open
-    int FPendingRows = 0;     // rows added since it began
+    bool FOpenFailed = false;    // the last open failed and was reported
+    bool FInTransaction = false; // the connection's transaction is open
+    bool FWriting = false;       // it holds a group of writes
+    int FPendingRows = 0;        // rows added since it began
     // Per table, without and with a place: its insert prepared in the open
     // write transaction. Dropped before it ends: the driver keeps a
     // prepared statement on the transaction it was prepared in.

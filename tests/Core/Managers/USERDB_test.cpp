@@ -657,6 +657,41 @@ TEST_F(USERDBTest, GroupedWritesAreReadAtOnceAndCommitWithinTheirWindow)
     EXPECT_TRUE(TestWait::WaitUntil([&] { return committedAtStep.size() == 3; }));
 }
 
+// Reads keep one transaction from one to the next, ended only by a commit of
+// writes: the engine writes the file's header, forced to disk, at each start
+// of one, which a page turn would wait for. A read that fails while writes
+// wait for their commit leaves them with it.
+TEST_F(USERDBTest, ReadsShareATransactionThatAFailedReadLeavesToThePendingWrites)
+{
+    const auto header = [&] {
+        QFile file(File());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.read(16384);
+    };
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(AddChat(i, 1, 2, Time(i)));
+    DB.CommitPending();
+    int pageCount = 0;
+    EXPECT_EQ(Page(10, 1, pageCount).size(), 10u);
+    const QByteArray before = header();
+    for (int index : {2, 3, 0}) {
+        DB.CommitPending(); // nothing written: nothing to end
+        EXPECT_EQ(Page(10, index, pageCount).size(), 10u);
+    }
+    EXPECT_EQ(DB.GetBackupMsgMaxSendTime(1, 2), 0);
+    EXPECT_EQ(header(), before);
+
+    ASSERT_TRUE(AddChat(100, 1, 2, Time(40)));
+    {
+        DebugOutput::Capture capture;
+        EXPECT_TRUE(Page(0, 1, pageCount).empty());
+        EXPECT_TRUE(capture.Contains("TUSERDBManager.GetMessages"));
+    }
+    EXPECT_EQ(Page(80, 0, pageCount).size(), 31u);
+    DB.CommitPending();
+    EXPECT_EQ(CommittedRows(File()), 31);
+}
+
 // Nothing pending is lost when the file is let go of in any of the ways a
 // session ends.
 TEST_F(USERDBTest, PendingWritesAreCommittedWhenTheFileIsLetGo)
