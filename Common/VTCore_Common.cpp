@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <malloc.h>
 
 // Deployment values: each installation sets its own server and pages.
 QString SupportedServerVersion = QStringLiteral("Quorvel Server 5.0.0.0");
@@ -343,9 +342,4 @@ QString GetIdeDiskSerialNumber()
     return Guarded(Site("GetIdeDiskSerialNumber"), []() -> QString {
         return CodePage::FromAnsi(DiskSerial::FirstDiskSerial()).left(20).trimmed();
     });
-}
-
-void TrimWorkingSet()
-{
-    Guarded(Site("TrimWorkingSet"), [] { ::malloc_trim(0); });
 }

@@ -98,5 +98,3 @@ void StrToFixedWideBuf(char16_t *buffer, int width, const QString &text);
 
 // Serial number of the first physical disk, empty when unknown.
 QString GetIdeDiskSerialNumber();
-// Returns freed heap memory to the system.
-void TrimWorkingSet();

@@ -36,6 +36,7 @@
 #include "VTCore_Session.h"
 #include "VTCore_SessionRoles.h"
 #include "VTCore_TCP.h"
+#include "VTCore_WorkingSet.h"
 
 #include <benchmark/benchmark.h>
 
@@ -493,10 +494,10 @@ TResidentKept ResidentPerDepartmentUser()
     managers->Fill(*arrived->Document);
     arrived.reset();
     const qint64 kept = ResidentAnon();
-    TrimWorkingSet();
+    TrimFreedHeap();
     const qint64 trimmed = ResidentAnon();
     managers.reset();
-    TrimWorkingSet();
+    TrimFreedHeap();
     const qint64 empty = ResidentAnon();
     const double users = BenchShape().DepartmentUsers;
     return {double(kept - empty) / users, double(trimmed - empty) / users};

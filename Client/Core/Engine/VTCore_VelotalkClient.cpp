@@ -42,6 +42,7 @@
 #include "VTCore_USERDB.h"
 #include "VTCore_WebApps.h"
 #include "VTCore_WebVisitors.h"
+#include "VTCore_WorkingSet.h"
 #include "VTException.h"
 
 #include <QDir>
@@ -568,7 +569,7 @@ void TVelotalkClient::OnMainCmdRecvData(const TTCPClient &sender, const TTCPRecv
         // nodes freed between the texts the records keep: without a trim
         // those pages would stay resident for the whole session.
         if (data.DataLen >= LargeFrameBytes)
-            TrimWorkingSet();
+            TrimFreedHeap();
     });
 }
 

@@ -49,6 +49,7 @@
 #include "VTCore_LoginStatusAutoChange.h"
 #include "VTCore_VelotalkClient.h"
 #include "VTCore_WebApps.h"
+#include "VTCore_WorkingSet.h"
 #include "VTUI_ChatBox.h"
 #include "VTUI_ImageViewerFrm.h"
 #include "VTUI_PopupMenu.h"

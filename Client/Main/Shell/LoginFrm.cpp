@@ -9,6 +9,7 @@
 #include "VTCore_LocalUsers.h"
 #include "VTCore_LoginParams.h"
 #include "VTCore_OptionsXml.h"
+#include "VTCore_WorkingSet.h"
 #include "VTException.h"
 #include "VTUI_Btns.h"
 #include "VTUI_CheckBoxes.h"
@@ -435,6 +436,13 @@ void TfrmLogin::showEvent(QShowEvent *event)
 {
     TVTLoginForm::showEvent(event);
     FirstAlignControls();
+}
+
+void TfrmLogin::changeEvent(QEvent *event)
+{
+    TVTLoginForm::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        TrimWorkingSet();
 }
 
 void TfrmLogin::FirstAlignControls()

@@ -5,6 +5,7 @@
 #include "PopupForm_LookupResultFrm.h"
 #include "VTBugReport.h"
 #include "VTCore_Common.h"
+#include "VTCore_WorkingSet.h"
 #include "VTUI_Btns.h"
 #include "VTUI_DesignLayout.h"
 #include "VTUI_Edits.h"
@@ -20,11 +21,14 @@
 #include "uDialogWizard.h"
 
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShowEvent>
 #include <QTimer>
 #include <QWheelEvent>
+
+#include <utility>
 
 namespace
 {
@@ -356,6 +360,14 @@ void TfrmMain::InitControls()
         }
         btnSMS->setVisible(::EnableSMS);
     });
+}
+
+void TfrmMain::hideEvent(QHideEvent *event)
+{
+    TVTMainForm::hideEvent(event);
+    // Hidden to the tray, the client idles: what it used so far can go.
+    if (!event->spontaneous() && !std::exchange(FWorkingSetTrimmed, true))
+        TrimWorkingSet();
 }
 
 void TfrmMain::showEvent(QShowEvent *event)

@@ -268,6 +268,7 @@ protected:
     void ClickHelpBtn() override;
 
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
@@ -290,6 +291,8 @@ private:
     void pnlLookupBarCustomPaint(QPainter &graphics, const QRect &rect);
     void SetCounter(TVTBitBtn *button, int n);
 
+    // The working set was trimmed, at the window's first hide.
+    bool FWorkingSetTrimmed = false;
     bool FControlsAligned = false;
     TZoneWheel FWheel; // the notches of high-resolution wheels
     int FFirstAlignCount = 0;
