@@ -6,6 +6,7 @@
 #include "VTUI_HintWindow.h"
 
 #include <QHelpEvent>
+#include <QScreen>
 #include <QTextDocument>
 #include <QToolTip>
 
@@ -49,7 +50,7 @@ TEST(HintWindow, KeptInsideTheFreeAreaOfTheScreenAtThePoint)
         {{1280, 0}, right.Available},   // on the right one's panel
         {{640, 815}, left.Available},   // below the screens: the nearest
         {{2400, 100}, right.Available}, // right of them
-        {{1290, 780}, right.Available}, // below the shorter one
+        {{1500, 790}, right.Available}, // below the shorter one
         {{-50, -50}, left.Available},   // above and left of them
     };
     for (const auto &row : areas)
@@ -72,6 +73,17 @@ TEST(HintWindow, KeptInsideTheFreeAreaOfTheScreenAtThePoint)
         EXPECT_EQ(HintWindowBounds(row.Requested, HintScreenArea(row.Requested.topLeft(), screens)),
                   row.Bounds)
             << row.Requested.x();
+}
+
+TEST(HintWindow, AHintAtTheScreensCornerStaysWhollyOnIt)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    TVTHintWindow hint;
+    hint.AnimateTooltips = [] { return false; };
+    for (const QPoint corner : {area.bottomRight(), area.topRight(), area.bottomLeft()}) {
+        hint.ActivateHint(QRect(corner, QSize(120, 20)), QStringLiteral(u"系统消息"));
+        EXPECT_TRUE(area.contains(hint.geometry())) << corner.x() << "," << corner.y();
+    }
 }
 
 TEST(HintWindow, AnimationRules)
