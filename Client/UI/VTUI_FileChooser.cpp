@@ -7,8 +7,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QPointer>
+#include <QTreeView>
+#include <algorithm>
 
 namespace
 {
@@ -70,6 +74,34 @@ void ApplyMode(QFileDialog &dialog, TChooserMode mode)
     }
 }
 
+// Qt's columns are too narrow for the Chinese kinds and whole times: each
+// is made wide enough for the longest text of its shape and its caption.
+void WidenColumns(QFileDialog &dialog)
+{
+    auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!view)
+        return;
+    QHeaderView *header = view->header();
+    const QFontMetrics metrics(view->font());
+    // The cell's margins and the header's sort mark.
+    const int spare = 2 * metrics.height();
+    const struct {
+        int Column;
+        QString Longest;
+    } columns[] = {
+        {ColumnSize, ChooserSizeText(1023LL << 20) /* "1023.00 MB" */},
+        {ColumnKind, QStringLiteral(u"演示文稿文档")},
+        {ColumnTime, ChooserTimeText(QDateTime(QDate(2026, 12, 31), QTime(23, 59)))},
+    };
+    for (const auto &[column, longest] : columns) {
+        const QString caption = header->model()->headerData(column, Qt::Horizontal).toString();
+        header->resizeSection(column, std::max(metrics.horizontalAdvance(longest),
+                                               metrics.horizontalAdvance(caption)) +
+                                          spare);
+    }
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+}
+
 } // namespace
 
 QString ChooserSizeText(qint64 bytes)
@@ -101,6 +133,7 @@ std::unique_ptr<QFileDialog> CreateFileChooser(QWidget *parent, const TChooserRe
     // Before the folder is set: a new proxy resets the views.
     dialog->setProxyModel(new TChooserListText(dialog.get()));
     ApplyMode(*dialog, request.Mode);
+    WidenColumns(*dialog);
     if (!request.Filter.isEmpty())
         dialog->setNameFilter(request.Filter);
     QString folder = request.Start;

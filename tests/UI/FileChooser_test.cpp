@@ -6,11 +6,15 @@
 #include "TestWait.h"
 #include "VTUI_ChooserFolder.h"
 #include "VTUI_FileChooser.h"
+#include "VTUI_QtTranslations.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -161,6 +165,9 @@ TEST_F(FileChooser, ListShowsSizesKindsAndTimesInChinese)
     file.write(QByteArray(6100, 'x'));
     file.close();
 
+    // As the program runs: its locale the default one (a file's kind comes
+    // from it), Qt's strings translated.
+    ASSERT_TRUE(InstallQtTranslations(*QCoreApplication::instance()));
     const auto dialog = CreateFileChooser(nullptr, {TChooserMode::OpenFile, {}, {}, folder});
     auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
     ASSERT_NE(view, nullptr);
@@ -181,7 +188,14 @@ TEST_F(FileChooser, ListShowsSizesKindsAndTimesInChinese)
     const QStringList sub = row("sub");
     EXPECT_EQ(notes.at(1), QStringLiteral("5.96 KB"));
     EXPECT_EQ(sub.at(1), QString());
+    EXPECT_EQ(notes.at(2), QStringLiteral(u"纯文本文档"));
     EXPECT_EQ(sub.at(2), QStringLiteral(u"文件夹"));
+    // Every text fits its column: nothing cut to "…".
+    const QFontMetrics metrics(view->font());
+    for (const QStringList &texts : {notes, sub})
+        for (int c = 1; c < 4; ++c)
+            EXPECT_LT(metrics.horizontalAdvance(texts.at(c)), view->header()->sectionSize(c))
+                << texts.at(c).toStdString();
     const QRegularExpression chineseTime(
         QStringLiteral("^\\d{4}/\\d{1,2}/\\d{1,2} \\d{1,2}:\\d{2}$"));
     for (const QStringList &texts : {notes, sub}) {
