@@ -136,14 +136,15 @@ std::unique_ptr<QFileDialog> CreateFileChooser(QWidget *parent, const TChooserRe
     WidenColumns(*dialog);
     if (!request.Filter.isEmpty())
         dialog->setNameFilter(request.Filter);
-    QString folder = request.Start;
     if (request.Mode == TChooserMode::SaveFile) {
+        // A proposed path opens in its folder, a bare name where the
+        // choosers open.
         const QFileInfo proposed(request.Start);
-        folder = proposed.isAbsolute() ? proposed.absolutePath() : QString();
-        dialog->setDirectory(ChooserStartFolder(folder));
+        dialog->setDirectory(
+            ChooserStartFolder(proposed.isAbsolute() ? proposed.absolutePath() : QString()));
         dialog->selectFile(proposed.fileName());
     } else {
-        dialog->setDirectory(ChooserStartFolder(folder));
+        dialog->setDirectory(ChooserStartFolder(request.Start));
     }
     return dialog;
 }
