@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTreeView>
 #include <algorithm>
+#include <iterator>
 
 namespace
 {
