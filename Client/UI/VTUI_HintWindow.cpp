@@ -56,9 +56,25 @@ QRect HintWindowBounds(const QRect &requested, const QRect &monitor)
         left = monitorRight - width;
     if (left < monitor.x())
         left = monitor.x();
-    if (bottom < monitor.y())
+    // Wholly inside, not only partly: a panel along the top would cover the
+    // tip's upper rows.
+    if (top < monitor.y())
         top = monitor.y();
     return QRect(left, top, width, height);
+}
+
+QRect HintScreenArea(const QPoint &point, const std::vector<THintScreen> &screens)
+{
+    const auto distance = [&point](const QRect &r) {
+        const int dx = std::max({r.left() - point.x(), 0, point.x() - r.right()});
+        const int dy = std::max({r.top() - point.y(), 0, point.y() - r.bottom()});
+        return qint64(dx) * dx + qint64(dy) * dy;
+    };
+    const auto nearest = std::min_element(screens.begin(), screens.end(),
+                                          [&](const THintScreen &a, const THintScreen &b) {
+                                              return distance(a.Geometry) < distance(b.Geometry);
+                                          });
+    return nearest == screens.end() ? QRect() : nearest->Available;
 }
 
 THintAnimation ChooseHintAnimation(qint64 sinceLastMs, int textLength, bool animateTooltips,
@@ -117,11 +133,12 @@ void TVTHintWindow::ActivateHint(const QRect &rect, const QString &hint)
             }
         } done{this};
         SetCaption(hint);
-        QScreen *screen = QGuiApplication::screenAt(rect.topLeft());
-        if (!screen)
-            screen = QGuiApplication::primaryScreen();
+        std::vector<THintScreen> screens;
+        for (const QScreen *screen : QGuiApplication::screens())
+            screens.push_back({screen->geometry(), screen->availableGeometry()});
+        const QRect area = HintScreenArea(rect.topLeft(), screens);
         const QRect bounds =
-            screen ? HintWindowBounds(rect, screen->geometry()) : rect.adjusted(0, 0, 0, 4);
+            area.isEmpty() ? rect.adjusted(0, 0, 0, 4) : HintWindowBounds(rect, area);
         setGeometry(bounds);
         const qint64 since = FEverActive ? Clock() - FLastActive : THintAnimationRule::QuietMs + 1;
         FLastAnimation = ChooseHintAnimation(since, int(hint.size()), AnimateTooltips(),

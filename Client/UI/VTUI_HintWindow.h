@@ -11,14 +11,26 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 inline constexpr const char *VTUI_HintWindowUnit = "VTUI_HintWindow";
 
 // ---- The pure rules.
 
-// The window's bounds for a requested rectangle on a monitor: 4 pixels
-// taller, cut to the monitor's size and moved back inside it.
+// The window's bounds for a requested rectangle in a monitor's free area: 4
+// pixels taller, cut to the area's size and moved wholly inside it.
 QRect HintWindowBounds(const QRect &requested, const QRect &monitor);
+
+// A screen as a hint sees it: its whole area and the part free of panels.
+struct THintScreen {
+    QRect Geometry;
+    QRect Available;
+};
+
+// The free area a hint at point belongs to: that of the screen holding the
+// point, else of the screen nearest to it (a point just below the last row
+// of pixels); empty without screens.
+QRect HintScreenArea(const QPoint &point, const std::vector<THintScreen> &screens);
 
 // How a hint comes in.
 enum class THintAnimation { None, Blend, SlideUp, SlideDown };
@@ -46,7 +58,8 @@ class TVTHintWindow : public QWidget
 public:
     explicit TVTHintWindow(QWidget *parent = nullptr);
 
-    // Shows hint in rect (screen coordinates), placed on the nearest monitor.
+    // Shows hint in rect (screen coordinates), kept inside the free area of
+    // the screen at its top-left corner.
     void ActivateHint(const QRect &rect, const QString &hint);
 
     const QString &Caption() const { return FCaption; }

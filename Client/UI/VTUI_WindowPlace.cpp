@@ -35,3 +35,8 @@ void PlaceCascaded(QWidget &window, const QRect &area, const QWidget *last)
         last ? std::optional<QPoint>(last->pos()) : std::optional<QPoint>();
     window.move(CascadePlace(window.size(), area, from));
 }
+
+void CentreOnMainScreen(QWidget &window)
+{
+    window.move(CascadePlace(window.frameGeometry().size(), MainScreenArea(), std::nullopt));
+}

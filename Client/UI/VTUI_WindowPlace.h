@@ -27,3 +27,7 @@ QRect MainScreenArea();
 // Moves window, not shown yet, to its place after last (null: the first
 // window of its kind).
 void PlaceCascaded(QWidget &window, const QRect &area, const QWidget *last);
+
+// Moves window, not shown yet, to the centre of the free area of the screen
+// that holds the main window (as the first window of its kind).
+void CentreOnMainScreen(QWidget &window);

@@ -6,6 +6,7 @@
 #include "VTUI_HintWindow.h"
 
 #include <QHelpEvent>
+#include <QScreen>
 #include <QTextDocument>
 #include <QToolTip>
 
@@ -31,6 +32,58 @@ TEST(HintWindow, PlacementOnTheMonitor)
     };
     for (const auto &row : rows)
         EXPECT_EQ(HintWindowBounds(row.Requested, monitor), row.Bounds) << row.Requested.x();
+}
+
+TEST(HintWindow, KeptInsideTheFreeAreaOfTheScreenAtThePoint)
+{
+    // Two screens side by side: a panel along the left one's bottom, one
+    // along the right one's top.
+    const THintScreen left{{0, 0, 1280, 800}, {0, 0, 1280, 770}};
+    const THintScreen right{{1280, 0, 1024, 768}, {1280, 28, 1024, 740}};
+    const std::vector<THintScreen> screens{left, right};
+    const struct {
+        QPoint At;
+        QRect Area;
+    } areas[] = {
+        {{100, 100}, left.Available},
+        {{1279, 799}, left.Available},  // its last pixel, under the panel
+        {{1280, 0}, right.Available},   // on the right one's panel
+        {{640, 815}, left.Available},   // below the screens: the nearest
+        {{2400, 100}, right.Available}, // right of them
+        {{1500, 790}, right.Available}, // below the shorter one
+        {{-50, -50}, left.Available},   // above and left of them
+    };
+    for (const auto &row : areas)
+        EXPECT_EQ(HintScreenArea(row.At, screens), row.Area) << row.At.x() << "," << row.At.y();
+    EXPECT_TRUE(HintScreenArea({10, 10}, {}).isNull());
+
+    // A tip asked for near a corner stays whole inside the free area.
+    const struct {
+        QRect Requested;
+        QRect Bounds;
+    } tips[] = {
+        // The pointer at the right edge: moved left onto the screen.
+        {{1250, 300, 120, 20}, {1160, 300, 120, 24}},
+        // The pointer above the bottom panel: moved up above it.
+        {{600, 760, 120, 20}, {600, 746, 120, 24}},
+        // Under the right screen's top panel: moved down below it.
+        {{2250, 10, 120, 20}, {2184, 28, 120, 24}},
+    };
+    for (const auto &row : tips)
+        EXPECT_EQ(HintWindowBounds(row.Requested, HintScreenArea(row.Requested.topLeft(), screens)),
+                  row.Bounds)
+            << row.Requested.x();
+}
+
+TEST(HintWindow, AHintAtTheScreensCornerStaysWhollyOnIt)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    TVTHintWindow hint;
+    hint.AnimateTooltips = [] { return false; };
+    for (const QPoint corner : {area.bottomRight(), area.topRight(), area.bottomLeft()}) {
+        hint.ActivateHint(QRect(corner, QSize(120, 20)), QStringLiteral(u"系统消息"));
+        EXPECT_TRUE(area.contains(hint.geometry())) << corner.x() << "," << corner.y();
+    }
 }
 
 TEST(HintWindow, AnimationRules)

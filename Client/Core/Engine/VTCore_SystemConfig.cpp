@@ -36,7 +36,7 @@ int ZeroIfBad(std::optional<int> parsed)
     return parsed.value_or(0);
 }
 
-const std::array<TField<TGeneralOptions>, 17> GeneralFields{{
+const std::array<TField<TGeneralOptions>, 18> GeneralFields{{
     {"AutoRun", &TGeneralOptions::AutoRun, TLoadRule::Bool},
     {"AutoLogin", &TGeneralOptions::AutoLogin, TLoadRule::Bool},
     {"ShowLoginInfo", &TGeneralOptions::ShowLoginInfo, TLoadRule::Bool},
@@ -54,6 +54,7 @@ const std::array<TField<TGeneralOptions>, 17> GeneralFields{{
     {"ZVS_WebApps_LargeShow", &TGeneralOptions::ZVS_WebApps_LargeShow, TLoadRule::Bool},
     {"ZVS_WebApps_ShowAppURL", &TGeneralOptions::ZVS_WebApps_ShowAppURL, TLoadRule::Bool},
     {"KeepFileTransHint", &TGeneralOptions::KeepFileTransHint, TLoadRule::Bool},
+    {"FileChooserFolder", &TGeneralOptions::FileChooserFolder, TLoadRule::Path},
 }};
 
 const std::array<TField<THotkeyOptions>, 7> HotkeyFields{{

@@ -6,5 +6,5 @@
 
 void CentreOnScreen(QWidget *form)
 {
-    form->move(CascadePlace(form->frameGeometry().size(), MainScreenArea(), std::nullopt));
+    CentreOnMainScreen(*form);
 }

@@ -1,11 +1,11 @@
 #include "ShellPrompts.h"
 
 #include "DebugOutput.h"
+#include "VTUI_FileChooser.h"
 #include "VTUI_Prompts.h"
 
 #include <QColorDialog>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QMessageBox>
 
 namespace
@@ -31,22 +31,24 @@ public:
     QString ChooseOpenFile(QWidget *parent, const QString &caption, const QString &filter,
                            const QString &startFolder) override
     {
-        return QFileDialog::getOpenFileName(parent, caption, startFolder, filter);
+        return RunFileChooser(parent, {TChooserMode::OpenFile, caption, filter, startFolder})
+            .value(0);
     }
     QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &fileName,
                            const QString &filter) override
     {
-        return QFileDialog::getSaveFileName(parent, caption, fileName, filter);
+        return RunFileChooser(parent, {TChooserMode::SaveFile, caption, filter, fileName}).value(0);
     }
     QStringList ChooseOpenFiles(QWidget *parent, const QString &caption,
                                 const QString &filter) override
     {
-        return QFileDialog::getOpenFileNames(parent, caption, QString(), filter);
+        return RunFileChooser(parent, {TChooserMode::OpenFiles, caption, filter});
     }
     QString ChooseFolder(QWidget *parent, const QString &caption,
                          const QString &startFolder) override
     {
-        return QFileDialog::getExistingDirectory(parent, caption, startFolder);
+        return RunFileChooser(parent, {TChooserMode::Folder, caption, QString(), startFolder})
+            .value(0);
     }
     QColor ChooseColor(QWidget *parent, const QColor &initial) override
     {

@@ -35,7 +35,7 @@ public:
     // other scheme or when the desktop cannot open it.
     virtual bool OpenUrl(const QUrl &url) = 0;
     // The chosen path, empty when cancelled. A chooser opens in startFolder
-    // (empty: wherever the desktop starts).
+    // (empty: the folder chosen last, else the user's documents folder).
     virtual QString ChooseOpenFile(QWidget *parent, const QString &caption, const QString &filter,
                                    const QString &startFolder = {}) = 0;
     virtual QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &fileName,

@@ -9,6 +9,7 @@
 #include "AppPaths.h"
 #include "CardSlots.h"
 #include "ChatSlots.h"
+#include "ChooserFolderOption.h"
 #include "ContactPickerSlots.h"
 #include "ContactSlots.h"
 #include "ConversationListPages.h"
@@ -466,6 +467,7 @@ int TAppRuntime::Start()
             // hook made something else, as tests do).
             TVelotalkClient *engine = VelotalkClient();
             FSession = engine ? MakeEngineSession(*engine) : std::make_unique<TClientSession>();
+            KeepChooserFolderInOptions(*FSession);
             FSession->SetListSettings({FSettings.ToDoItemsURL, FSettings.DoneItemsURL,
                                        FSettings.GroupToDoItemsByCategory,
                                        FSettings.WebAppHandOffName});

@@ -13,6 +13,7 @@
 #include "VTCore_Contacts.h"
 #include "VTCore_Groups.h"
 #include "VTCore_Rooms.h"
+#include "VTUI_FileChooser.h"
 #include "VTUI_PopupMenu.h"
 #include "VTUI_Resource.h"
 #include "uDialogWizard.h"
@@ -20,7 +21,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
@@ -45,15 +45,16 @@ public:
     {
         if (Headless())
             return {};
-        return QFileDialog::getOpenFileNames(parent, QString(), QString(),
-                                             QStringLiteral(u"所有文件(*.*)"));
+        return RunFileChooser(
+            parent, {TChooserMode::OpenFiles, QString(), QStringLiteral(u"所有文件(*.*)")});
     }
     QString ChooseFolder(QWidget *parent, const QString &caption,
                          const QString &startFolder) override
     {
         if (Headless())
             return {};
-        return QFileDialog::getExistingDirectory(parent, caption, startFolder);
+        return RunFileChooser(parent, {TChooserMode::Folder, caption, QString(), startFolder})
+            .value(0);
     }
     void OpenUrl(const QString &url) override { ShellPrompts().OpenUrl(QUrl(url)); }
     void OpenFolder(const QString &path) override { LocalFiles().Open(path); }

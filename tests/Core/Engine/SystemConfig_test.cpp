@@ -139,6 +139,7 @@ TEST_F(SystemConfigTest, SaveDataRoundTrip)
     config.GeneralOptions.AutoRun = true;
     config.GeneralOptions.TopMost = false;
     config.GeneralOptions.ZVS_Contacts_SortType = 200;
+    config.GeneralOptions.FileChooserFolder = Root() + "Pictures";
     config.HotkeyOptions.ScreenCapture = true;
     config.HotkeyOptions.ScreenCapture_KeyValue = 0x4000 + 'A';
     config.SoundOptions.Enable = false;
@@ -162,6 +163,7 @@ TEST_F(SystemConfigTest, SaveDataRoundTrip)
     EXPECT_TRUE(text.contains("<SavePath>%AppRoot%Users/1/Received Files/</SavePath>"));
     EXPECT_TRUE(text.contains("<AutoRun>True</AutoRun>"));
     EXPECT_TRUE(text.contains("<TopMost>False</TopMost>"));
+    EXPECT_TRUE(text.contains("<FileChooserFolder>%AppRoot%Pictures</FileChooserFolder>"));
     // The nine groups in their order, every option written.
     const QStringList groups = {"GeneralOptions",  "HotkeyOptions",     "SoundOptions",
                                 "UserRootOptions", "SoftUpdateOptions", "LoginStatusOptions",

@@ -4,6 +4,7 @@
 #include "LoginErrorFrm.h"
 #include "ShellButton.h"
 #include "TestWait.h"
+#include "VTUI_Images.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -60,6 +61,12 @@ TEST(LoginErrorBox, ServerTextStaysPlainAndBounded)
     EXPECT_LT(small.MeasureText().width(), 200);
     EXPECT_GE(small.lblText->width(), small.MeasureText().width());
     EXPECT_LT(small.width(), box.width());
+
+    // The warning sign is a picture of the size it is shown at, never a
+    // small one stretched.
+    const QImage sign = small.ImageBox->Image().CurrentFrame();
+    ASSERT_FALSE(sign.isNull());
+    EXPECT_EQ(sign.size(), small.ImageBox->size());
 }
 
 TEST(LoginErrorBox, ANewErrorReplacesTheBoxAndAClosedBoxIsMadeAfresh)

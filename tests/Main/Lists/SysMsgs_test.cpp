@@ -22,6 +22,7 @@
 #include "VTUI_Edits.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_WebLink.h"
+#include "VTUI_WindowPlace.h"
 #include "VTUI_ZoneView.h"
 #include "ZVS_ToDoLists.h"
 
@@ -524,6 +525,20 @@ TEST_F(SysMsgWindow, OpeningWithToDoItemsShowsTheirPageAndCount)
     EXPECT_EQ(form->tbToDoItem->Caption(), QStringLiteral(u"待办事宜(2)"));
     CloseSysMsgMngForm();
     EXPECT_EQ(SysMsgMngForm(), nullptr);
+}
+
+TEST_F(SysMsgWindow, OpensCentredOnTheMainWindowsScreenNotAtItsCorner)
+{
+    Store(0);
+    OpenSysMsgMngForm(Session, Seams());
+    TfrmSysMsgMng *form = SysMsgMngForm();
+    ASSERT_NE(form, nullptr);
+    const QRect area = MainScreenArea();
+    const QRect frame = form->frameGeometry();
+    ASSERT_TRUE(area.contains(frame)) << frame.width() << "x" << frame.height();
+    EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 1);
+    EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 1);
+    CloseSysMsgMngForm();
 }
 
 } // namespace

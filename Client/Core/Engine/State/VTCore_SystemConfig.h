@@ -33,6 +33,8 @@ struct TGeneralOptions {
     bool ZVS_WebApps_LargeShow = true;
     bool ZVS_WebApps_ShowAppURL = false;
     bool KeepFileTransHint = true;
+    // Where the file choosers open next: the folder of the last choice.
+    QString FileChooserFolder;
     friend bool operator==(const TGeneralOptions &, const TGeneralOptions &) = default;
 };
 

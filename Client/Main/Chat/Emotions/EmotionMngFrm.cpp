@@ -7,12 +7,12 @@
 #include "VTUI_Btns.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_DesignLayout.h"
+#include "VTUI_FileChooser.h"
 #include "VTUI_Prompts.h"
 #include "VTUI_SkinHelper.h"
 #include "VTUI_SkinManager.h"
 #include "VTUI_ZoneView.h"
 
-#include <QFileDialog>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -50,9 +50,9 @@ TEmotionMngSeams DefaultEmotionMngSeams()
 {
     TEmotionMngSeams seams;
     seams.ChooseImages = [](QWidget *parent) {
-        return QFileDialog::getOpenFileNames(
-            parent, QString(), QString(),
-            QStringLiteral(u"所有支持的图片 (*.bmp *.jpg *.jpeg *.png *.gif)"));
+        return RunFileChooser(parent,
+                              {TChooserMode::OpenFiles, QString(),
+                               QStringLiteral(u"所有支持的图片 (*.bmp *.jpg *.jpeg *.png *.gif)")});
     };
     return seams;
 }

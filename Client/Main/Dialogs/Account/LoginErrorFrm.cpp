@@ -4,7 +4,8 @@
 #include "VTBugReport.h"
 #include "VTUI_DesignLayout.h"
 #include "VTUI_Images.h"
-#include "VTUI_Resource.h"
+#include "VTUI_MessageBox.h"
+#include "VTUI_Prompts.h"
 #include "VTUI_SkinManager.h"
 
 #include <QFontMetrics>
@@ -58,9 +59,9 @@ TfrmLoginError::TfrmLoginError(TClientSession &session, const QString &text, QWi
     ImageBox = new TVTImageBox(this);
     ImageBox->SetShowFrame(false);
     ImageBox->SetWhiteBackground(false);
-    if (const TBitmapPtr picture =
-            ResourceManager().GetImageByName(QStringLiteral("Others\\warning.png")))
-        ImageBox->LoadFromGPImage(*picture, false);
+    // The message boxes' warning sign, drawn at the 40 pixels it is shown
+    // at: the package's 16-pixel sign would be stretched blurry.
+    ImageBox->LoadFromGPImage(MessageBoxPicture(miWarning), false);
     lblText = Transparent(new QLabel(this));
     lblText->setObjectName(QStringLiteral("lblText"));
     // The server's words, never its markup or links.

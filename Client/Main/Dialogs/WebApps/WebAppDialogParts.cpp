@@ -5,21 +5,22 @@
 #include "VTCore_CurrentUser.h"
 #include "VTUI_Color.h"
 #include "VTUI_DesignLayout.h"
+#include "VTUI_FileChooser.h"
 #include "VTUI_Panels.h"
 #include "VTUI_Prompts.h"
 #include "VTUI_SkinHelper.h"
 #include "VTUI_SkinManager.h"
 #include "WebAppRecordReads.h"
 
-#include <QFileDialog>
 #include <QPainter>
 
 TWebAppDialogLinks WebAppDialogLinks(TClientSession &session, TWebAppDialogLinks links)
 {
     if (!links.ChooseIcon)
         links.ChooseIcon = [](QWidget *parent) {
-            return QFileDialog::getOpenFileName(parent, QString(), QString(),
-                                                QStringLiteral("*.ico (*.ico)"));
+            return RunFileChooser(
+                       parent, {TChooserMode::OpenFile, QString(), QStringLiteral("*.ico (*.ico)")})
+                .value(0);
         };
     return links;
 }

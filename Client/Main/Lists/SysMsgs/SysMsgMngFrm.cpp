@@ -14,6 +14,7 @@
 #include "VTUI_PopupMenu.h"
 #include "VTUI_Prompts.h"
 #include "VTUI_SkinManager.h"
+#include "VTUI_WindowPlace.h"
 #include "VTUI_ZoneView.h"
 #include "WindowRegistry.h"
 
@@ -449,8 +450,12 @@ void OpenSysMsgMngForm(TClientSession &session, const TSysMsgMngSeams &seams)
     Guarded(Site("OpenSysMsgMngForm"), [&] {
         QMutexLocker locker(&FormListLock());
         QPointer<TfrmSysMsgMng> &form = Instance();
-        if (!form)
+        if (!form) {
             form = new TfrmSysMsgMng(session, seams);
+            // Without a window manager to place it, a new window would sit at
+            // the screen's corner.
+            CentreOnMainScreen(*form);
+        }
         TToDoItemManager *items = session.ToDoItems();
         if (const int count = items ? CountToDoItems(*items) : 0; count > 0) {
             form->pgctrlClient->SetActivePage(form->tbToDoItem);
