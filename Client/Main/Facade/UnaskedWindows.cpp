@@ -189,7 +189,7 @@ void ShowUnasked(QWidget &window, TUnaskedKind kind)
             ShowAsked(window);
             return;
         }
-        QWidget *owner = work.Modal ? work.Modal.data()
+        QWidget *owner = work.Modal    ? work.Modal.data()
                          : work.Typing ? work.Typing.data()
                                        : QApplication::activeWindow();
         const bool mapped = window.isVisible();

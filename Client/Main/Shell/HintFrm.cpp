@@ -2,10 +2,10 @@
 
 #include "ClientSession.h"
 #include "DateTime.h"
+#include "UnaskedWindows.h"
 #include "VTBugReport.h"
 #include "VTCore_ServerInfo.h"
 #include "VTUI_DesignLayout.h"
-#include "UnaskedWindows.h"
 #include "VTUI_Resource.h"
 #include "WindowRegistry.h"
 

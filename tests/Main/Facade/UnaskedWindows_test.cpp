@@ -71,8 +71,7 @@ void Type(const QString &text)
         ASSERT_NE(target, nullptr);
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (c.unicode() - 'a'), Qt::NoModifier, c);
         QCoreApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A + (c.unicode() - 'a'), Qt::NoModifier,
-                          c);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A + (c.unicode() - 'a'), Qt::NoModifier, c);
         QCoreApplication::sendEvent(target, &release);
     }
 }
@@ -194,7 +193,7 @@ TEST(UnaskedWindowsOnX, TheUsersWindowAndAModalKeepTheKeyboardAndTheTop)
     visitor->Line->setFocus();
     TWindowRegistry<int, QWidget> registry("TestFrm", [visitor](QWidget *) { delete visitor; });
     OpenThroughRegistry(registry, *visitor, true);
-    ASSERT_TRUE(shows({400, 250}, Qt::blue)); // the visitor's own part
+    ASSERT_TRUE(shows({400, 250}, Qt::blue));  // the visitor's own part
     EXPECT_TRUE(shows({200, 150}, Qt::green)); // the user's window stays above
     ASSERT_TRUE(XType(QStringLiteral("abc")));
     EXPECT_TRUE(TestWait::WaitUntil([&] { return work.Line->text() == QStringLiteral("abc"); }));
@@ -224,9 +223,9 @@ TEST(UnaskedWindowsXvfb, RealWindowsWithoutAWindowManager)
     QString why;
     if (!server.Start(QStringLiteral("640x480x24"), why))
         GTEST_SKIP() << why.toStdString();
-    TForkedChild child("UnaskedWindowsOnX.*", {{"QT_QPA_PLATFORM", "xcb"},
-                                               {"DISPLAY", server.Name.toStdString()},
-                                               {OnXVariable, "1"}});
+    TForkedChild child(
+        "UnaskedWindowsOnX.*",
+        {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", server.Name.toStdString()}, {OnXVariable, "1"}});
     ASSERT_TRUE(child.Started());
     EXPECT_TRUE(TestWait::WaitUntil([&] {
         child.WaitForOutput(10);
