@@ -17,7 +17,7 @@
 namespace
 {
 
-TErrorSite Site(const char *method)
+TErrorSite UnaskedSite(const char *method)
 {
     return {MainPackage, "UnaskedWindows", method};
 }
@@ -102,8 +102,9 @@ private:
     explicit TKeyboardKeeper(QWidget &owner) : QObject(&owner), FOwner(&owner)
     {
         qApp->installEventFilter(this);
-        connect(qApp, &QGuiApplication::focusWindowChanged, this,
-                [this](QWindow *now) { Guarded(Site("FocusWindowChanged"), [&] { Moved(now); }); });
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
+            Guarded(UnaskedSite("FocusWindowChanged"), [&] { Moved(now); });
+        });
     }
 
     static TKeyboardKeeper *&Instance()
@@ -183,7 +184,7 @@ void ShowAsked(QWidget &window)
 
 void ShowUnasked(QWidget &window, TUnaskedKind kind)
 {
-    Guarded(Site("ShowUnasked"), [&] {
+    Guarded(UnaskedSite("ShowUnasked"), [&] {
         const TUserAtWork work = UserAtWork(&window);
         if (kind == TUnaskedKind::Window && work.Idle()) {
             ShowAsked(window);

@@ -223,14 +223,21 @@ TEST(UnaskedWindowsXvfb, RealWindowsWithoutAWindowManager)
     QString why;
     if (!server.Start(QStringLiteral("640x480x24"), why))
         GTEST_SKIP() << why.toStdString();
-    TForkedChild child(
-        "UnaskedWindowsOnX.*",
-        {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", server.Name.toStdString()}, {OnXVariable, "1"}});
+    // The X libraries keep blocks at exit that are not ours.
+    const std::string sanitizer =
+        qEnvironmentVariable("ASAN_OPTIONS").toStdString() + ":detect_leaks=0";
+    TForkedChild child("UnaskedWindowsOnX.*", {{"QT_QPA_PLATFORM", "xcb"},
+                                               {"DISPLAY", server.Name.toStdString()},
+                                               {"ASAN_OPTIONS", sanitizer},
+                                               {OnXVariable, "1"}});
     ASSERT_TRUE(child.Started());
-    EXPECT_TRUE(TestWait::WaitUntil([&] {
-        child.WaitForOutput(10);
-        return !child.Running();
-    }));
+    // Longer than the child's own waits add up to when it fails.
+    EXPECT_TRUE(TestWait::WaitUntil(
+        [&] {
+            child.WaitForOutput(10);
+            return !child.Running();
+        },
+        TestWait::Patience * 8));
     child.DrainOutput();
     const QByteArray said = child.Output();
     EXPECT_TRUE(said.contains("[  PASSED  ] 1 test")) << said.toStdString();
