@@ -132,6 +132,10 @@ private:
 
     void Stop()
     {
+        // A key press passes the filter once per receiver on its way.
+        if (FStopped)
+            return;
+        FStopped = true;
         if (Instance() == this)
             Instance() = nullptr;
         qApp->removeEventFilter(this);
@@ -141,6 +145,7 @@ private:
 
     QPointer<QWidget> FOwner;
     QList<QPointer<QWidget>> FShown;
+    bool FStopped = false;
 };
 
 } // namespace
