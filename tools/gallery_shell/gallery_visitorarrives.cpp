@@ -12,6 +12,7 @@
 #include "VTUI_BaseForm.h"
 #include "VTUI_ChatBox.h"
 #include "VTUI_MessageBox.h"
+#include "VTUI_Prompts.h"
 #include "VTUI_RichEdit.h"
 #include "WebVisitorChatFrm.h"
 #include "gallery_scenes.h"
@@ -78,6 +79,18 @@ bool SaveStack(TGalleryCamera &camera, const QList<QWidget *> &bottomFirst, cons
     return camera.SaveSheet(picture, file);
 }
 
+// The visitor's first line, as the server hands the recent ones over.
+void FirstLine(TClientSession &session)
+{
+    TWebVisitorMessage line;
+    line.VisitorId = VisitorId;
+    line.SenderIsVisitor = 1;
+    line.Content = QStringLiteral(u"你好，请问有人在吗？");
+    line.CreateTime = 45432.42;
+    emit session.WebVisitorRecentMessage(&line);
+    emit session.WebVisitorRecentMessagesEnd(VisitorId);
+}
+
 // Says where the keyboard is, for the one looking at the pictures.
 void Report(const QString &scene, const QWidget *expected)
 {
@@ -129,6 +142,7 @@ int RenderVisitorArrivesScenes(TGalleryCamera &camera)
     }
     if (!visitor)
         return failures + 1;
+    FirstLine(session);
     WaitShown(*visitor);
     Report(QStringLiteral("visitor-arrives-typing"), chat);
     failures += !SaveStack(camera, {visitor, chat}, QStringLiteral("visitor-arrives-typing"));
@@ -137,6 +151,7 @@ int RenderVisitorArrivesScenes(TGalleryCamera &camera)
     // A modal box open over the chat window: the visitor's window opens
     // under it.
     TfrmMessageBox box(QStringLiteral(u"确定要清空与陈芳的聊天记录吗？"), mbYesNo, miQuestion);
+    box.setObjectName(QStringLiteral("frmMessageBox"));
     box.move(chat->geometry().center() - QPoint(box.width() / 2, box.height() / 2));
     box.show();
     box.activateWindow();
@@ -148,6 +163,7 @@ int RenderVisitorArrivesScenes(TGalleryCamera &camera)
     }
     if (!visitor)
         return failures + 1;
+    FirstLine(session);
     WaitShown(*visitor);
     Report(QStringLiteral("visitor-arrives-modal"), &box);
     failures += !SaveStack(camera, {chat, visitor, &box}, QStringLiteral("visitor-arrives-modal"));
