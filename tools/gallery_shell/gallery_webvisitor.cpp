@@ -18,12 +18,6 @@
 
 #include <QDateTime>
 
-namespace
-{
-
-constexpr qint32 VisitorId = 3012;
-
-// The server's push of a visit beginning, as the manager reads it.
 void BeginVisit(TWebVisitorManager &visitors)
 {
     const TDateTime first = DateTime::FromQDateTime(QDateTime(QDate(2024, 5, 18), QTime(2, 4, 9)));
@@ -51,6 +45,9 @@ void BeginVisit(TWebVisitorManager &visitors)
     top.AddDateTime(QStringLiteral("createtime"), LocalToUTC(first));
     visitors.HandleBeginWebVisitorSession(doc);
 }
+
+namespace
+{
 
 TWebVisitorMessage Line(bool byVisitor, const char16_t *text, int minute)
 {

@@ -41,6 +41,8 @@ std::vector<TGalleryScene> ChatScenes()
         {"chatfiles", RenderChatFilesScenes},
         // The web-visitor window: facts, remark, offline hint, history page.
         {"webvisitor", RenderWebVisitorScenes},
+        // A visitor arriving while the user types, and under a modal box.
+        {"visitorarrives", RenderVisitorArrivesScenes},
         // The multi-send window in each mode with receivers and files.
         {"multisend", RenderMultiSendScenes},
         // The call and remote-assistance toasts and the remote-assistance page.

@@ -1,12 +1,13 @@
 #include "WindowRegistry.h"
 
+#include "UnaskedWindows.h"
+
 void BringWindowForward(QWidget *window)
 {
     if (!window)
         return;
-    if (window->isMinimized())
-        window->showNormal();
-    window->show();
-    window->raise();
-    window->activateWindow();
+    if (TUnaskedOpening::Active())
+        ShowUnasked(*window);
+    else
+        ShowAsked(*window);
 }

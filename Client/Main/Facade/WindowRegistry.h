@@ -21,7 +21,8 @@
 #include <utility>
 
 // Shows a window in front: restored when minimised, shown, raised and made
-// active (a window manager may refuse the last).
+// active (a window manager may refuse the last); while a TUnaskedOpening
+// lives, by the rules for windows nobody asked for (UnaskedWindows.h).
 void BringWindowForward(QWidget *window);
 
 template <typename Key, typename Form> class TWindowRegistry
@@ -47,16 +48,20 @@ public:
     {
         QMutexLocker locker(&FormListLock());
         if (Form *form = FindLocked(key)) {
-            BringWindowForward(form);
+            FShow(form);
             return form;
         }
         Form *form = factory ? factory() : nullptr;
         if (!form)
             return nullptr;
         FItems.append({key, QPointer<Form>(form)});
-        BringWindowForward(form);
+        FShow(form);
         return form;
     }
+
+    // How Open shows a window; BringWindowForward by default (notices,
+    // which never take the keyboard, show otherwise).
+    void ShowWith(void (*show)(QWidget *window)) { FShow = show; }
 
     // Adds a window made elsewhere (notices open a new one at every call);
     // such keys need not be unique.
@@ -147,5 +152,6 @@ private:
 
     const char *FUnit;
     TDisposer FDisposer;
+    void (*FShow)(QWidget *window) = BringWindowForward;
     QList<std::pair<Key, QPointer<Form>>> FItems;
 };

@@ -1,5 +1,6 @@
 #include "GroupHintFrm.h"
 
+#include "UnaskedWindows.h"
 #include "VTBugReport.h"
 #include "VTCore_Groups.h"
 #include "VTUI_CheckBoxes.h"
@@ -155,7 +156,7 @@ void TGroupRoomHintForm::ShowNotice(const QString &Text, bool autoClose, qint32 
     CloseDelay = closeDelay;
     if (AutoClose)
         tmCloseSelf.start();
-    BringWindowForward(this);
+    ShowUnasked(*this, TUnaskedKind::Notice);
 }
 
 QString TGroupRoomHintForm::BodyHtml(const QString &Text, const QDateTime &time)

@@ -2,6 +2,7 @@
 
 #include "ClientSession.h"
 #include "DateTime.h"
+#include "UnaskedWindows.h"
 #include "VTBugReport.h"
 #include "VTCore_ServerInfo.h"
 #include "VTUI_DesignLayout.h"
@@ -177,7 +178,7 @@ void OpenHintForm(TClientSession &session, const QString &Caption, const QString
         if (AutoClose)
             form->tmCloseSelf.start();
         Registry().Add(Owner, form);
-        form->show();
+        ShowUnasked(*form, TUnaskedKind::Notice);
         form->update();
     });
 }

@@ -5,6 +5,7 @@
 
 #include "ClientSession.h"
 #include "HintFrm.h"
+#include "UnaskedWindows.h"
 #include "VTBugReport.h"
 #include "VTCore_Common.h"
 #include "VTCore_FileTrans.h"
@@ -47,6 +48,8 @@ void TdmMain::Listen(void (TClientSession::*signal)(A...), const char *method,
                      void (TdmMain::*handler)(A...))
 {
     FNotices.push_back(connect(&FSession, signal, this, [this, method, handler](A... args) {
+        // What arrived opens its windows without taking the user's keyboard.
+        const TUnaskedOpening unasked;
         Guarded(TErrorSite{MainPackage, MainDMUnit, method}, [&] { (this->*handler)(args...); });
     }));
 }

@@ -1,6 +1,7 @@
 #include "MessageBoxHintFrm.h"
 
 #include "ClientSession.h"
+#include "UnaskedWindows.h"
 #include "VTBugReport.h"
 #include "VTCore_CurrentUser.h"
 #include "VTCore_MsgBox.h"
@@ -279,8 +280,7 @@ void TfrmMessageBoxHint::RefreshItems(bool ShowIt)
         if (count == 0) {
             hide();
         } else if (ShowIt) {
-            show();
-            raise();
+            ShowUnasked(*this, TUnaskedKind::Notice);
         }
     });
 }

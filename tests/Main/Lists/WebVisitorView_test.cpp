@@ -1,5 +1,6 @@
 // The web-visitor view: the latest arrival first, a returning or writing
-// visitor keeping one row with the conversation brought up each time, a
+// visitor keeping one row with the conversation brought up each time (as a
+// window nobody asked for, which must not take the keyboard), a
 // removal closing the conversation also without a row, the texts of a row,
 // the ten-second repaint turning "HH:MM" into "昨天" after midnight and
 // hostile visitor strings drawn on one line.
@@ -8,6 +9,7 @@
 #include "ClientSession.h"
 #include "ListFakes.h"
 #include "RecordingWizard.h"
+#include "UnaskedWindows.h"
 #include "VTUI_ZoneView.h"
 #include "ZVS_WebVisitors.h"
 
@@ -19,6 +21,20 @@ using WizardFakes::TRecordingWizard;
 
 namespace
 {
+
+// Records besides whether each visitor's window was opened as one nobody
+// asked for.
+class TVisitorWizard : public TRecordingWizard
+{
+public:
+    void OpenWebVisitorChatForm(qint32 visitorId) override
+    {
+        Unasked.append(TUnaskedOpening::Active());
+        TRecordingWizard::OpenWebVisitorChatForm(visitorId);
+    }
+
+    QList<bool> Unasked;
+};
 
 class WebVisitorView : public ::testing::Test
 {
@@ -83,7 +99,7 @@ protected:
     std::map<qint32, TVisitorCopy> Visitors;
     TDateTime Now = 45000.9;
     TVTZoneView View;
-    TRecordingWizard Wizard;
+    TVisitorWizard Wizard;
     TRecordingRowMenus Menus;
     TZVS_WebVisitors *ViewUnderTest = nullptr;
 };
@@ -101,6 +117,7 @@ TEST_F(WebVisitorView, ARepeatedStartKeepsOneRowResortsAndBringsTheConversationU
     EXPECT_EQ(Wizard.Calls, QStringList({QStringLiteral("OpenWebVisitorChatForm 1"),
                                          QStringLiteral("OpenWebVisitorChatForm 1"),
                                          QStringLiteral("OpenWebVisitorChatForm 4")}));
+    EXPECT_EQ(Wizard.Unasked, QList<bool>({true, true, true}));
 }
 
 TEST_F(WebVisitorView, RemovalClosesTheConversationAlsoWithoutARow)
@@ -168,6 +185,8 @@ TEST_F(WebVisitorView, MenuAndDoubleClickAct)
     EXPECT_EQ(Wizard.Calls, QStringList({QStringLiteral("OpenWebVisitorChatForm 2")}));
     EXPECT_TRUE(ViewUnderTest->ActivateRow(RowKeyText(0, 3)));
     EXPECT_EQ(Wizard.Calls.last(), QStringLiteral("OpenWebVisitorChatForm 3"));
+    // The user's own opens are asked for.
+    EXPECT_EQ(Wizard.Unasked, QList<bool>({false, false}));
 }
 
 TEST_F(WebVisitorView, HostileVisitorStringsAreDrawnOnOneLine)

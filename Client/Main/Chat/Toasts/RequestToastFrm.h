@@ -15,6 +15,7 @@
 // Object names: frmAVChatRequest_<id> or frmRemoteDesktopRequest_<id>,
 // imgboxFace, lblShowName, lblText, btnAccept, btnRefuse. Main thread only.
 
+#include "UnaskedWindows.h"
 #include "VTCore_OtherUser.h"
 #include "VTUI_FormFamily.h"
 #include "WindowRegistry.h"
@@ -103,7 +104,11 @@ QPoint RequestToastPosition(const TRequestToastLinks &links);
 template <typename Toast> class TRequestToasts
 {
 public:
-    explicit TRequestToasts(const char *unit) : FUnit(unit), FToasts(unit) {}
+    explicit TRequestToasts(const char *unit) : FUnit(unit), FToasts(unit)
+    {
+        // A peer's request never takes the keyboard from the user's work.
+        FToasts.ShowWith([](QWidget *toast) { ShowUnasked(*toast, TUnaskedKind::Notice); });
+    }
 
     Toast *Find(qint32 userId) { return FToasts.Find(userId); }
 

@@ -1,6 +1,7 @@
 #include "ZVS_WebVisitors.h"
 
 #include "ListDrawing.h"
+#include "UnaskedWindows.h"
 #include "VTCore_WebVisitors.h"
 #include "VTUI_PopupMenu.h"
 #include "VTUI_ZoneView.h"
@@ -103,7 +104,9 @@ void TZVS_WebVisitors::Began(qint32 id)
             }
             Sort(zones);
         });
-        // Each visit and each message brings the conversation up.
+        // Each visit and each message brings the conversation up, without
+        // taking the keyboard from the user's work.
+        const TUnaskedOpening unasked;
         Open(id);
     });
 }
