@@ -745,12 +745,12 @@ double ThreadMs()
 // make every step several times slower.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VT_SANITISED_BUILD
+#endif
+#endif
+#ifdef VT_SANITISED_BUILD
 constexpr double AddLimitMs = 50 * 4;
-#endif
-#endif
-#ifndef __has_feature
-constexpr double AddLimitMs = 50;
-#elif !__has_feature(address_sanitizer) && !__has_feature(thread_sanitizer)
+#else
 constexpr double AddLimitMs = 50;
 #endif
 
