@@ -46,7 +46,6 @@ struct TChatPictureLoader::TShared {
     TDone Done;
     std::deque<QString> Queue;
     bool Running = false; // a pool task drains the queue
-    int Pending = 0;      // queued, being read, or posted and not handed over yet
 };
 
 TChatPictureLoader::TChatPictureLoader(QObject *receiver, TDone done)
@@ -67,7 +66,6 @@ void TChatPictureLoader::Request(const QString &file)
 {
     const std::lock_guard lock(FShared->Lock);
     FShared->Queue.push_back(file);
-    ++FShared->Pending;
     if (FShared->Running)
         return;
     FShared->Running = true;
@@ -77,14 +75,7 @@ void TChatPictureLoader::Request(const QString &file)
 void TChatPictureLoader::Cancel()
 {
     const std::lock_guard lock(FShared->Lock);
-    FShared->Pending -= int(FShared->Queue.size());
     FShared->Queue.clear();
-}
-
-int TChatPictureLoader::Pending() const
-{
-    const std::lock_guard lock(FShared->Lock);
-    return FShared->Pending;
 }
 
 void TChatPictureLoader::Drain(const std::shared_ptr<TShared> &shared)
@@ -109,7 +100,6 @@ void TChatPictureLoader::Drain(const std::shared_ptr<TShared> &shared)
         PostQueuedCall(shared->Receiver, [shared, picture = std::move(picture)] {
             {
                 const std::lock_guard lock(shared->Lock);
-                --shared->Pending;
                 if (!shared->Receiver)
                     return;
             }

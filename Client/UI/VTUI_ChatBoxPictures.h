@@ -49,8 +49,6 @@ public:
     void Request(const QString &file);
     // Forgets the files not being read yet.
     void Cancel();
-    // Files asked for and not handed over yet (the one being read included).
-    int Pending() const;
 
 private:
     struct TShared;
