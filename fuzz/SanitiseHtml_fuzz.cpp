@@ -2,7 +2,7 @@
 // sanitiser and checks what the boxes would be given: only allowed tags, well
 // formed and balanced within the nesting bound, no handler, no address but a
 // web link, nothing that loads a picture or a page, no hiding or overlaying
-// style.
+// style, no title (a tool tip would render its markup).
 #include "FuzzSupport.h"
 #include "VTUI_ChatBoxHtml.h"
 
@@ -83,6 +83,9 @@ void CheckAttribute(const QString &tag, const QString &name, const QString &esca
         Fail("handler attribute", name);
     if (name == u"src" || name == u"background" || name == u"srcset")
         Fail("fetching attribute", name);
+    // A tool tip guesses rich text: a title's markup would render there.
+    if (name == u"title")
+        Fail("title attribute", value);
     if (name == u"href") {
         if (tag != u"a" || !(value.startsWith(u"http://", Qt::CaseInsensitive) ||
                              value.startsWith(u"https://", Qt::CaseInsensitive)))

@@ -101,13 +101,20 @@ bool FlatBlocks(const QTextDocument &source)
 // Appends source at cursor: its first block's text into the cursor's block,
 // each further block with its own formats. A copy of the text and formats
 // alone: a fragment would first copy the whole document once more.
+//
+// Every blank of a message comes as a no-break space (so that the HTML
+// keeps runs of them); in the document, where blanks are never collapsed,
+// they become plain spaces again: a Latin sentence would otherwise be one
+// unbreakable word, and a line would break early inside the Chinese before
+// it, leaving the rest of the line empty.
 void AppendBlocks(QTextCursor &cursor, const QTextDocument &source)
 {
     for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
         if (block != source.begin())
             cursor.insertBlock(block.blockFormat(), block.charFormat());
         for (auto it = block.begin(); !it.atEnd(); ++it)
-            cursor.insertText(it.fragment().text(), it.fragment().charFormat());
+            cursor.insertText(it.fragment().text().replace(QChar::Nbsp, u' '),
+                              it.fragment().charFormat());
     }
 }
 
@@ -214,6 +221,10 @@ TVTChatBox::TVTChatBox(QWidget *parent) : TVTPanel(parent)
                 UIGuard(Site("TVTChatBox.OnScrollTimer"), [this] { UpdateScrollBars(); }));
         connect(bar, &QScrollBar::valueChanged, this,
                 UIGuard(Site("TVTChatBox.OnScrollTimer"), [this] { UpdateScrollBars(); }));
+        FPictureLoader =
+            std::make_unique<TChatPictureLoader>(this, [this](const TDecodedPicture &picture) {
+                UIGuarded(Site("TVTChatBox.OnPictureDecoded"), [&] { OnPictureDecoded(picture); });
+            });
         FDelayTimer.setInterval(100);
         connect(&FDelayTimer, &QTimer::timeout, this,
                 UIGuard(Site("TVTChatBox.OnDelayItemTimer"), [this] { OnDelayItemTimer(); }));
@@ -223,6 +234,8 @@ TVTChatBox::TVTChatBox(QWidget *parent) : TVTPanel(parent)
 
 TVTChatBox::~TVTChatBox()
 {
+    // First: a picture read from now on is handed to nobody.
+    FPictureLoader.reset();
     if (FWebBrowser)
         ChatBoxMovies().Detach(FWebBrowser->document());
 }
@@ -362,6 +375,9 @@ void TVTChatBox::ClearChatItems()
         FVouched.clear();
         FImageNames.clear();
         FNaturalSizes.clear();
+        FPendingPictures.clear();
+        if (FPictureLoader)
+            FPictureLoader->Cancel();
         UpdateScrollBars();
     });
 }
@@ -655,8 +671,10 @@ void TVTChatBox::Internal_AddMessage(const TMessage &message)
                   env.IconFile = [](const QString &path) {
                       return ResourceManager().GetSystemIconFile(path);
                   };
+                  // Sizes known already; the others are read on the worker with
+                  // the pixels (PlaceImages).
                   env.ShowSize = [this](const QString &file, int &width, int &height) {
-                      return BestImgShowSize(NaturalSize(file, nullptr), width, height);
+                      return BestImgShowSize(KnownNaturalSize(file), width, height);
                   };
                   TChatMessageParts parts = message.Parts;
                   if (!message.ExtraText.isEmpty())
@@ -719,7 +737,8 @@ void TVTChatBox::AppendEntry(const QString &id, const QString &html)
     // The end from the count of characters: a cursor moved there would
     // shape the last line again to learn where it stands.
     const int end = document->characterCount() - 1;
-    TEntry entry{id,
+    TEntry entry{++FNextSerial,
+                 id,
                  start,
                  end - start,
                  std::move(adapted.Ids),
@@ -730,6 +749,13 @@ void TVTChatBox::AppendEntry(const QString &id, const QString &html)
     for (QString &each : entry.Ids)
         CountId(each);
     for (TPicture &picture : entry.Pictures) {
+        if (!picture.Pending.isEmpty()) {
+            std::vector<quint64> &waiting = FPendingPictures[picture.Pending];
+            if (waiting.empty())
+                FPictureLoader->Request(picture.Pending);
+            if (waiting.empty() || waiting.back() != entry.Serial)
+                waiting.push_back(entry.Serial);
+        }
         if (const auto known = FIdCount.constFind(picture.Id); known != FIdCount.cend())
             picture.Id = known.key();
         if (const auto known = FVouched.constFind(picture.OpenPath); known != FVouched.cend())
@@ -757,6 +783,16 @@ void TVTChatBox::CountId(QString &id)
     ++known.value();
 }
 
+QSize TVTChatBox::KnownNaturalSize(const QString &file) const
+{
+    const auto known = FNaturalSizes.constFind(file);
+    if (known == FNaturalSizes.cend())
+        return {};
+    const QFileInfo info(file);
+    return known->Modified == info.lastModified() && known->Bytes == info.size() ? known->Size
+                                                                                 : QSize();
+}
+
 QSize TVTChatBox::NaturalSize(const QString &file, QString *failure)
 {
     // Read once while the file stays as it was: the same emotions and
@@ -778,6 +814,21 @@ QSize TVTChatBox::NaturalSize(const QString &file, QString *failure)
     FNaturalSizes.insert(file, {size, info.lastModified(), info.size()});
     return size;
 }
+
+namespace
+{
+QTextImageFormat ShownFormat(const QUrl &name, QSize shown, const QString &file, bool inLine)
+{
+    QTextImageFormat format;
+    format.setName(name.toString());
+    format.setWidth(shown.width());
+    format.setHeight(shown.height());
+    format.setVerticalAlignment(inLine ? QTextCharFormat::AlignNormal
+                                       : QTextCharFormat::AlignMiddle);
+    format.setProperty(TVTChatBox::FileProperty, file);
+    return format;
+}
+} // namespace
 
 QTextImageFormat TVTChatBox::ImageFormat(const QString &file, int width, int height,
                                          QString &failure, int fitHeight)
@@ -810,13 +861,7 @@ QTextImageFormat TVTChatBox::ImageFormat(const QString &file, int width, int hei
         }
         FImageNames.insert(key, name);
     }
-    format.setName(name.toString());
-    format.setWidth(shown.width());
-    format.setHeight(shown.height());
-    format.setVerticalAlignment(fitHeight > 0 ? QTextCharFormat::AlignNormal
-                                              : QTextCharFormat::AlignMiddle);
-    format.setProperty(FileProperty, file);
-    return format;
+    return ShownFormat(name, shown, file, fitHeight > 0);
 }
 
 std::vector<TVTChatBox::TPicture>
@@ -846,6 +891,13 @@ TVTChatBox::PlaceImages(int from, const std::vector<TChatImagePlace> &images)
         const bool emotion =
             place.Width <= 0 && place.Height <= 0 && place.Id.isEmpty() && place.OpenPath.isEmpty();
         const int fit = emotion ? int(QFontMetricsF(cursor.charFormat().font()).ascent()) : 0;
+        // A message picture not shown before is read on the worker.
+        if (IsMessagePicture(place) && !ShownBefore(place)) {
+            PlaceWaiting(cursor, place);
+            pictures.push_back(
+                {positions[n] - removed - from, place.Id, place.OpenPath, place.File});
+            continue;
+        }
         QString failure;
         QTextImageFormat format = ImageFormat(place.File, place.Width, place.Height, failure, fit);
         if (!format.isValid() || format.name().isEmpty()) {
@@ -854,16 +906,134 @@ TVTChatBox::PlaceImages(int from, const std::vector<TChatImagePlace> &images)
             ++removed;
             continue;
         }
-        QTextCharFormat around = cursor.charFormat();
-        around.merge(format);
-        QTextImageFormat image = around.toImageFormat();
-        image.setProperty(QTextFormat::ObjectType, QTextFormat::ImageObject);
-        image.setToolTip(place.Title);
-        cursor.insertImage(image);
+        InsertPicture(cursor, format, place.Title);
         if (!place.Id.isEmpty() || !place.OpenPath.isEmpty())
-            pictures.push_back({positions[n] - removed - from, place.Id, place.OpenPath});
+            pictures.push_back({positions[n] - removed - from, place.Id, place.OpenPath, {}});
     }
     return pictures;
+}
+
+bool TVTChatBox::IsMessagePicture(const TChatImagePlace &place) const
+{
+    return place.Id.startsWith(QLatin1String("img_")) && place.File != WaitingImagePath;
+}
+
+bool TVTChatBox::ShownBefore(const TChatImagePlace &place) const
+{
+    const QSize natural = KnownNaturalSize(place.File);
+    int width = place.Width, height = place.Height;
+    if (!natural.isValid() ||
+        ((width <= 0 || height <= 0) && !BestImgShowSize(natural, width, height)))
+        return false;
+    return FImageNames.contains(QStringLiteral("%1|%2x%3").arg(place.File).arg(width).arg(height));
+}
+
+void TVTChatBox::InsertPicture(QTextCursor &cursor, const QTextImageFormat &format,
+                               const QString &title)
+{
+    QTextCharFormat around = cursor.charFormat();
+    around.merge(format);
+    QTextImageFormat image = around.toImageFormat();
+    image.setProperty(QTextFormat::ObjectType, QTextFormat::ImageObject);
+    image.setToolTip(title);
+    cursor.insertImage(image);
+}
+
+void TVTChatBox::PlaceWaiting(QTextCursor &cursor, const TChatImagePlace &place)
+{
+    QString failure;
+    QTextImageFormat waiting = ImageFormat(WaitingImagePath, 0, 0, failure);
+    if (waiting.name().isEmpty()) {
+        // No waiting picture to show: a blank of its usual size holds the place.
+        const QUrl blank(QStringLiteral("vtimg:blank"));
+        QTextDocument *document = FWebBrowser->document();
+        if (document->resource(QTextDocument::ImageResource, blank).isNull()) {
+            QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            document->addResource(QTextDocument::ImageResource, blank, image);
+        }
+        waiting = ShownFormat(blank, QSize(16, 16), QString(), false);
+    }
+    InsertPicture(cursor, waiting, place.Title);
+}
+
+int TVTChatBox::EntryIndexBySerial(quint64 serial) const
+{
+    const auto found =
+        std::lower_bound(FEntries.begin(), FEntries.end(), serial,
+                         [](const TEntry &entry, quint64 wanted) { return entry.Serial < wanted; });
+    return found != FEntries.end() && found->Serial == serial ? int(found - FEntries.begin()) : -1;
+}
+
+void TVTChatBox::RemovePicture(size_t index, size_t picture)
+{
+    TEntry &entry = FEntries[index];
+    const int offset = entry.Pictures[picture].Offset;
+    QTextCursor cursor(FWebBrowser->document());
+    cursor.setPosition(entry.Start + offset);
+    cursor.setPosition(entry.Start + offset + 1, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    entry.Pictures.erase(entry.Pictures.begin() + std::ptrdiff_t(picture));
+    for (TPicture &each : entry.Pictures)
+        if (each.Offset > offset)
+            --each.Offset;
+    --entry.Length;
+    for (size_t n = index + 1; n < FEntries.size(); ++n)
+        --FEntries[n].Start;
+}
+
+void TVTChatBox::OnPictureDecoded(const TDecodedPicture &picture)
+{
+    const auto waiting = FPendingPictures.find(picture.File);
+    if (waiting == FPendingPictures.end())
+        return;
+    const std::vector<quint64> serials = std::move(waiting.value());
+    FPendingPictures.erase(waiting);
+    QTextImageFormat shown;
+    if (picture.Ok()) {
+        FNaturalSizes.insert(picture.File, {picture.Natural, picture.Modified, picture.Bytes});
+        const QString key = QStringLiteral("%1|%2x%3")
+                                .arg(picture.File)
+                                .arg(picture.Shown.width())
+                                .arg(picture.Shown.height());
+        QUrl name = FImageNames.value(key);
+        if (name.isEmpty() && picture.Animated)
+            name = ChatBoxMovies().Attach(
+                picture.File, picture.Shown == picture.Natural ? QSize() : picture.Shown,
+                FWebBrowser->document(), FWebBrowser->viewport());
+        if (name.isEmpty()) {
+            name = QUrl(QStringLiteral("vtimg:%1").arg(++FNextResource));
+            FWebBrowser->document()->addResource(QTextDocument::ImageResource, name, picture.Image);
+        }
+        FImageNames.insert(key, name);
+        shown = ShownFormat(name, picture.Shown, picture.File, false);
+    }
+    QTextCursor edit(FWebBrowser->document());
+    edit.beginEditBlock(); // laid out once for every place of the picture
+    for (const quint64 serial : serials) {
+        const int index = EntryIndexBySerial(serial);
+        if (index < 0)
+            continue; // removed meanwhile
+        TEntry *entry = &FEntries[size_t(index)];
+        // From the last: a picture removed moves none of those still to do.
+        for (size_t n = entry->Pictures.size(); n-- > 0;) {
+            TPicture &place = entry->Pictures[n];
+            if (place.Pending != picture.File)
+                continue;
+            place.Pending.clear();
+            if (!picture.Ok()) {
+                RemovePicture(size_t(index), n);
+                continue;
+            }
+            QTextCursor cursor(FWebBrowser->document());
+            cursor.setPosition(entry->Start + place.Offset);
+            cursor.setPosition(entry->Start + place.Offset + 1, QTextCursor::KeepAnchor);
+            QTextImageFormat format = cursor.charFormat().toImageFormat();
+            format.merge(shown);
+            cursor.setCharFormat(format);
+        }
+    }
+    edit.endEditBlock();
 }
 
 void TVTChatBox::UpdateSuperObjectStatus(const QString &element, const QString &file)

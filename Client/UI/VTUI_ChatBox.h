@@ -11,6 +11,7 @@
 // and the actions that open files do so only for paths this box rendered.
 
 #include "VTUI_ChatBoxHtml.h"
+#include "VTUI_ChatBoxPictures.h"
 #include "VTUI_Panels.h"
 
 #include <QDateTime>
@@ -159,6 +160,8 @@ public:
 
     int ItemCount() const { return int(FEntries.size()); }
     int QueuedCount() const { return int(FDelayList.size()); }
+    // Message pictures still being read (the waiting picture stands in).
+    int PendingPictures() const { return int(FPendingPictures.size()); }
 
     // The wheel's step in pixels.
     static constexpr int WheelStep = 5;
@@ -193,6 +196,7 @@ private:
         int Offset = 0;
         QString Id;
         QString OpenPath;
+        QString Pending; // the file being read for it, shown when it is ready
     };
     // A message or line: its range of the document, the element ids in it,
     // the addresses of its links (the n-th link of an entry carries the
@@ -200,6 +204,7 @@ private:
     // its elements that are links, with the address each carries, and its
     // pictures that have an id or an action.
     struct TEntry {
+        quint64 Serial = 0; // rises with each entry: found again after others went
         QString Id;
         int Start = 0;
         int Length = 0;
@@ -229,6 +234,24 @@ private:
     std::vector<TPicture> PlaceImages(int from, const std::vector<struct TChatImagePlace> &images);
     // A picture file's own size, invalid (with the reason) when it is none.
     QSize NaturalSize(const QString &file, QString *failure);
+    // The same when it is known already (the file unchanged), else invalid:
+    // the file is not read.
+    QSize KnownNaturalSize(const QString &file) const;
+    // A message picture not read yet: the waiting picture in its place, and
+    // the file asked of the worker.
+    void PlaceWaiting(QTextCursor &cursor, const TChatImagePlace &place);
+    // A picture the worker read: every place waiting for it shows it, or
+    // renders as nothing when it cannot be shown.
+    void OnPictureDecoded(const TDecodedPicture &picture);
+    bool IsMessagePicture(const TChatImagePlace &place) const;
+    // Shown in this box already at the size it is to be shown: no reading.
+    bool ShownBefore(const TChatImagePlace &place) const;
+    void InsertPicture(QTextCursor &cursor, const QTextImageFormat &format, const QString &title);
+    // The entry with the serial, -1 when it went.
+    int EntryIndexBySerial(quint64 serial) const;
+    // Removes one picture's character from its entry, the places after it
+    // moving up.
+    void RemovePicture(size_t index, size_t picture);
     // fitHeight above 0: a taller picture is shown that high, its shape
     // kept, standing on the line's base (an emotion within its text line).
     QTextImageFormat ImageFormat(const QString &file, int width, int height, QString &failure,
@@ -277,6 +300,10 @@ private:
     };
     QHash<QString, TNaturalSize> FNaturalSizes; // file -> its picture's own size
     int FNextResource = 0;
+    quint64 FNextSerial = 0;
+    // Files being read -> the serials of the entries waiting for them.
+    QHash<QString, std::vector<quint64>> FPendingPictures;
+    std::unique_ptr<TChatPictureLoader> FPictureLoader;
     std::unique_ptr<QTextDocument> FParsed; // each entry's HTML, parsed apart
     // The box's painted ground on a skin and what it was made for.
     struct TGroundKey {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QUrl>
@@ -428,7 +429,14 @@ QString VouchedObjectPath(const QString &path, const QString &folder)
     const QString clean = QDir::cleanPath(path);
     if (folder.isEmpty())
         return clean;
-    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    // The folder is the same for every object of a transcript: resolved once
+    // while it stays where it is.
+    thread_local QString knownFolder, knownCanonical;
+    if (folder != knownFolder || !QFileInfo(knownCanonical).isDir()) {
+        knownFolder = folder;
+        knownCanonical = QFileInfo(folder).canonicalFilePath();
+    }
+    const QString canonicalFolder = knownCanonical;
     const QString root = QDir::cleanPath(canonicalFolder.isEmpty() ? folder : canonicalFolder);
     const QFileInfo info(clean);
     // An existing file counts where it really is (a link may point out).
@@ -481,34 +489,28 @@ std::shared_ptr<const TChatFaceCodes> FaceCodesOf(const std::vector<TChatEmotion
 
 } // namespace
 
-QString GetSuperObjects(const QString &message, const QString &objectList,
-                        const TChatRenderEnv &env)
+namespace
 {
-    // What is shown of a long message: its start, never half a character.
-    qsizetype shown = std::min(message.size(), ChatBoxMaxShownChars);
-    if (shown < message.size() && message[shown - 1].isHighSurrogate())
-        --shown;
-    const QString content = message.left(shown);
-    struct TLine {
-        QString Element, Path;
-    };
-    std::vector<TLine> lines;
-    for (QString line : objectList.split(u'\n')) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        const qsizetype bar = line.indexOf(u'|');
-        if (bar <= 0)
-            continue;
-        lines.push_back({line.left(bar), line.mid(bar + 1)});
-    }
-    // Split the text runs by each element in turn; a notice cuts what follows.
+
+struct TObjectLine {
+    QString Element, Path;
+};
+
+bool CutsContent(const QString &tag)
+{
+    return tag == QString::fromUtf16(FileTransTag) || tag == QString::fromUtf16(ShareFileTag);
+}
+
+// Splits the text runs by each element in turn, the earlier lines first; a
+// notice cuts what follows it.
+std::vector<TContentRun> SplitByEachLine(const QString &content,
+                                         const std::vector<TObjectLine> &lines, bool &noticeEnds)
+{
     std::vector<TContentRun> runs{{0, content.size(), -1}};
-    bool noticeEnds = false;
     for (int n = 0; n < int(lines.size()); ++n) {
         const QString &element = lines[size_t(n)].Element;
         const QString tag = ObjectKind(element);
-        const bool cuts =
-            tag == QString::fromUtf16(FileTransTag) || tag == QString::fromUtf16(ShareFileTag);
+        const bool cuts = CutsContent(tag);
         std::vector<TContentRun> next;
         bool cut = false;
         for (const TContentRun &run : runs) {
@@ -539,25 +541,132 @@ QString GetSuperObjects(const QString &message, const QString &objectList,
         runs = std::move(next);
         noticeEnds = noticeEnds || cut;
     }
+    return runs;
+}
+
+// The tag an element opens with when it is one whole element ("[Msg_Image]
+// ... [/Msg_Image]", closed once, at its end), empty otherwise.
+QString WholeElementTag(const QString &element)
+{
+    const QString tag = ObjectKind(element);
+    if (tag.isEmpty() || !element.startsWith(tag, Qt::CaseInsensitive))
+        return {};
+    const QString close = CloseTag(tag);
+    const qsizetype at = element.indexOf(close, tag.size(), Qt::CaseInsensitive);
+    return at >= 0 && at + close.size() == element.size() ? tag : QString();
+}
+
+// The same split in one pass over the content when every line is one whole
+// element, as the client writes them: a message of hundreds of pictures
+// costs one reading of its text, not one per picture.
+std::vector<TContentRun> SplitContent(const QString &content, const std::vector<TObjectLine> &lines,
+                                      bool &noticeEnds)
+{
+    QHash<QString, int> lineOf; // folded element -> its first line
+    for (int n = 0; n < int(lines.size()); ++n) {
+        if (WholeElementTag(lines[size_t(n)].Element).isEmpty())
+            return SplitByEachLine(content, lines, noticeEnds);
+        const QString key = lines[size_t(n)].Element.toCaseFolded();
+        if (!lineOf.contains(key))
+            lineOf.insert(key, n);
+    }
+    std::vector<TContentRun> runs;
+    qsizetype text = 0; // where the current text run starts
+    qsizetype at = 0;
+    while (!lineOf.isEmpty()) {
+        const qsizetype open = content.indexOf(QLatin1String("[Msg_"), at, Qt::CaseInsensitive);
+        if (open < 0)
+            break;
+        at = open + 1;
+        QString tag;
+        for (const QString &each : ObjectTags)
+            if (QStringView(content).mid(open).startsWith(each, Qt::CaseInsensitive)) {
+                tag = each;
+                break;
+            }
+        if (tag.isEmpty())
+            continue;
+        const QString close = CloseTag(tag);
+        const qsizetype closing = content.indexOf(close, open + tag.size(), Qt::CaseInsensitive);
+        if (closing < 0)
+            continue;
+        const qsizetype end = closing + close.size();
+        const auto line = lineOf.constFind(content.mid(open, end - open).toCaseFolded());
+        if (line == lineOf.cend())
+            continue;
+        if (open > text)
+            runs.push_back({text, open - text, -1});
+        runs.push_back({open, end - open, line.value()});
+        text = at = end;
+        if (CutsContent(tag)) {
+            noticeEnds = true;
+            return runs;
+        }
+    }
+    if (text < content.size())
+        runs.push_back({text, content.size() - text, -1});
+    return runs;
+}
+
+} // namespace
+
+QString GetSuperObjects(const QString &message, const QString &objectList,
+                        const TChatRenderEnv &env)
+{
+    // What is shown of a long message: its start, never half a character.
+    qsizetype shown = std::min(message.size(), ChatBoxMaxShownChars);
+    if (shown < message.size() && message[shown - 1].isHighSurrogate())
+        --shown;
+    const QString content = message.left(shown);
+    std::vector<TObjectLine> lines;
+    for (QString line : objectList.split(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        const qsizetype bar = line.indexOf(u'|');
+        if (bar <= 0)
+            continue;
+        lines.push_back({line.left(bar), line.mid(bar + 1)});
+    }
+    bool noticeEnds = false;
+    std::vector<TContentRun> runs = SplitContent(content, lines, noticeEnds);
     const std::shared_ptr<const TChatFaceCodes> faces = FaceCodesOf(env.Emotions);
     int picturesLeft = ChatBoxMaxEmotions;
+    int messagePictures = 0;
+    QHash<int, QString> rendered; // object-list line -> its HTML
     QString out;
     for (const TContentRun &run : runs) {
         if (run.Line < 0) {
             out += FilterHTMLCode(content.mid(run.Start, run.Length), true, *faces, &picturesLeft);
             continue;
         }
-        const TLine &line = lines[size_t(run.Line)];
-        const qsizetype close =
-            content.indexOf(CloseTag(ObjectKind(line.Element)), run.Start, Qt::CaseInsensitive);
-        const QString tail =
-            close >= 0 ? content.mid(close + CloseTag(ObjectKind(line.Element)).size()) : QString();
+        const TObjectLine &line = lines[size_t(run.Line)];
+        const QString tag = ObjectKind(line.Element);
+        if (tag == QString::fromUtf16(ImageTag) && ++messagePictures > ChatBoxMaxPictures)
+            continue;
+        // A picture or file shown again renders as before; only a notice
+        // reads the text after it.
+        if (!CutsContent(tag)) {
+            const auto known = rendered.constFind(run.Line);
+            out += known != rendered.cend()
+                       ? known.value()
+                       : rendered
+                             .insert(run.Line,
+                                     GetSuperObjectHtml(line.Element, line.Path, QString(), env))
+                             .value();
+            continue;
+        }
+        const qsizetype close = content.indexOf(CloseTag(tag), run.Start, Qt::CaseInsensitive);
+        const QString tail = close >= 0 ? content.mid(close + CloseTag(tag).size()) : QString();
         out += GetSuperObjectHtml(line.Element, line.Path, tail, env);
     }
     if (shown < message.size() && !noticeEnds)
         out += QStringLiteral(
                    "<br><span style=\"color:#808080\">[消息过长，其后 %1 个字符未显示]</span>")
                    .arg(message.size() - shown);
+    if (messagePictures > ChatBoxMaxPictures)
+        out += QStringLiteral(
+                   "<br><span style=\"color:#808080\">[图片过多，其后 %1 张图片未显示]</span>")
+                   .arg(messagePictures - ChatBoxMaxPictures);
     return out;
 }
 

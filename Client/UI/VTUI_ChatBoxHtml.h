@@ -22,6 +22,10 @@ inline constexpr const char *VTUI_ChatBoxUnit = "VTUI_WebBrowser";
 inline constexpr int ChatBoxMaxImageWidth = 340;
 // Emotion pictures one message shows at most; the codes past them stay text.
 inline constexpr int ChatBoxMaxEmotions = 200;
+// Message pictures one message shows at most: each is read and held at its
+// shown size, so this bounds what one message costs; those past it are left
+// out, and a grey line says how many.
+inline constexpr int ChatBoxMaxPictures = 50;
 // Characters of one message's content the transcript shows at most; the rest
 // is cut, and a grey line says how much.
 inline constexpr qsizetype ChatBoxMaxShownChars = 100000;
@@ -114,8 +118,9 @@ QString GetFaces(const QString &escapedText, const std::vector<TChatEmotion> &em
 // through FilterHTMLCode, each element of the list as its picture, file or
 // links. A notice or shared file ends the content (its comma text never
 // shows). An element that cannot be rendered renders as nothing. At most
-// ChatBoxMaxEmotions emotion pictures, and ChatBoxMaxShownChars characters
-// of the content with a grey line for the rest.
+// ChatBoxMaxEmotions emotion pictures, ChatBoxMaxPictures message pictures
+// and ChatBoxMaxShownChars characters of the content, with a grey line for
+// the pictures or characters left out.
 QString GetSuperObjects(const QString &content, const QString &objectList,
                         const TChatRenderEnv &env);
 // One element's HTML for a local path (the tail after a notice's closing tag

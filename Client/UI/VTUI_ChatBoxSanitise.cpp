@@ -35,7 +35,9 @@ bool AllowedTag(const QString &name)
     return tags.contains(name);
 }
 
-// Layout and colour attributes; href is handled on its own.
+// Layout and colour attributes; href is handled on its own. No title: a tool
+// tip guesses rich text, and a box that shows it would render the markup
+// inside (pictures read from local files included).
 bool AllowedAttribute(const QString &name)
 {
     static const QSet<QString> attributes = {
@@ -43,7 +45,7 @@ bool AllowedAttribute(const QString &name)
         QStringLiteral("cellpadding"), QStringLiteral("cellspacing"), QStringLiteral("color"),
         QStringLiteral("colspan"),     QStringLiteral("face"),        QStringLiteral("height"),
         QStringLiteral("rowspan"),     QStringLiteral("size"),        QStringLiteral("style"),
-        QStringLiteral("title"),       QStringLiteral("valign"),      QStringLiteral("width")};
+        QStringLiteral("valign"),      QStringLiteral("width")};
     return attributes.contains(name);
 }
 

@@ -324,6 +324,46 @@ TEST_F(ObjectsTest, AMessageShowsItsFirstPicturesAndItsStartOnly)
     EXPECT_TRUE(cut.contains(mark.arg(2)));
 }
 
+TEST_F(ObjectsTest, PicturesPastTheCapAreLeftOutAndCounted)
+{
+    // Elements as the client writes them are split out in one pass; any
+    // other form of a line takes the general way. Either way no element
+    // shows as text, and the pictures past the cap only as their count.
+    const auto element = [](int n) {
+        return QStringLiteral("[Msg_Image]p%1-%2.png[/Msg_Image]")
+            .arg(n)
+            .arg(n, 32, 10, QLatin1Char('0'));
+    };
+    const struct {
+        const char *Name;
+        int Pictures;
+        bool Upper;  // the content spells the tags in capitals
+        bool Prefix; // one line's element begins with text of its own
+    } cases[] = {
+        {"under the cap", ChatBoxMaxPictures, false, false},
+        {"past the cap", ChatBoxMaxPictures + 7, false, false},
+        {"capitals in the content", ChatBoxMaxPictures + 2, true, false},
+        {"a line of another form", ChatBoxMaxPictures + 3, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QString content = QStringLiteral("look");
+        QStringList lines;
+        for (int n = 0; n < c.Pictures; ++n) {
+            const QString prefix = c.Prefix && n == 1 ? QStringLiteral("@") : QString();
+            content += prefix + (c.Upper ? element(n).toUpper() : element(n)) + u' ';
+            lines << prefix + element(n) + u'|' + QDir(Folder).filePath(QStringLiteral("x.png"));
+        }
+        const QString html = GetSuperObjects(content, lines.join(u'\n'), Env);
+        EXPECT_EQ(html.count(QStringLiteral("<img")), std::min(c.Pictures, ChatBoxMaxPictures));
+        EXPECT_FALSE(html.contains(QStringLiteral("[Msg_Image]"), Qt::CaseInsensitive));
+        const QString mark = QStringLiteral("[图片过多，其后 %1 张图片未显示]");
+        EXPECT_EQ(html.contains(mark.arg(c.Pictures - ChatBoxMaxPictures)),
+                  c.Pictures > ChatBoxMaxPictures);
+        EXPECT_TRUE(html.startsWith(QStringLiteral("look<img")));
+    }
+}
+
 TEST(ChatBoxHtml, HeaderAndBody)
 {
     TChatMessageParts parts;
@@ -461,8 +501,12 @@ TEST(ChatBoxHtml, SanitiseHtmlKeepsFormattingAndEscapesTheRest)
          QStringLiteral("&lt;img src=&quot;file:///etc/passwd&quot;&gt;")},
         {"style loading a file", QStringLiteral("<div style=\"background:URL(file:///x)\">d</div>"),
          QStringLiteral("<div>d</div>")},
-        {"quote cannot leave", QStringLiteral("<font title='red\" onclick=\"x'>f</font>"),
-         QStringLiteral("<font title=\"red&quot; onclick=&quot;x\">f</font>")},
+        {"quote cannot leave", QStringLiteral("<font face='red\" onclick=\"x'>f</font>"),
+         QStringLiteral("<font face=\"red&quot; onclick=&quot;x\">f</font>")},
+        {"title dropped, its markup too",
+         QStringLiteral("<span title=\"<img src='file:///etc/x.png'>\" style=\"color:red\">t</span>"
+                        "<a title='<b>x</b>' href=\"http://x.test/\">y</a>"),
+         QStringLiteral("<span style=\"color:red;\">t</span><a href=\"http://x.test/\">y</a>")},
         {"iframe and comment", QStringLiteral("<iframe src=x></iframe><!-- c -->"),
          QStringLiteral("&lt;iframe src=x&gt;&lt;/iframe&gt;&lt;!-- c --&gt;")},
         {"stray and unterminated", QStringLiteral("1 < 2 <b title=\"open"),

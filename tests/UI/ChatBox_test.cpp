@@ -27,7 +27,9 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QThreadPool>
 #include <QToolTip>
+#include <ctime>
 #include <gtest/gtest.h>
 
 using TestWait::WaitUntil;
@@ -423,6 +425,9 @@ TEST_F(ChatBoxTest, APictureThatCannotBeShownLeavesTheOthersInTheirPlaces)
     box->AddRecvMessage(QStringLiteral("Ann"), 0, QString(), QStringLiteral("t"),
                         QStringLiteral("1"), content, Font, false, objects.join(u'\n'), false,
                         false);
+    // Each waits in its place until it has been read.
+    EXPECT_EQ(Images(*box).size(), 3);
+    ASSERT_TRUE(WaitUntil([&] { return box->PendingPictures() == 0; }));
     const QString picture(QChar::ObjectReplacementCharacter);
     EXPECT_TRUE(Text(*box).contains(QStringLiteral("1") + picture + QStringLiteral("23") + picture +
                                     QStringLiteral("4")))
@@ -721,5 +726,167 @@ TEST_F(ChatBoxTest, TextBreaksBetweenCharactersButNeverInsideANumberOrAName)
         }
         // Nothing runs past the view's edge.
         EXPECT_LE(document.idealWidth(), box->WebBrowser()->viewport()->width() + 1) << width;
+    }
+}
+
+namespace
+{
+
+// The processor time this thread has used, in milliseconds: what the add
+// costs the window, whatever else the machine runs.
+double ThreadMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The add's limit: 50 ms (the release benchmark holds it); the sanitisers
+// make every step several times slower.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VT_SANITISED_BUILD
+#endif
+#endif
+#ifdef VT_SANITISED_BUILD
+constexpr double AddLimitMs = 50 * 4;
+#else
+constexpr double AddLimitMs = 50;
+#endif
+
+} // namespace
+
+TEST_F(ChatBoxTest, AMessageOfManyPicturesIsShownAtOnceAndItsPicturesLandOneByOne)
+{
+    struct Case {
+        const char *Name;
+        int Pictures; // elements in the message
+        int Files;    // distinct files among them
+    } cases[] = {
+        {"a few", 3, 3},
+        {"a flood", 500, 500},
+        {"one picture over and over", 500, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto box = MakeBox();
+        // The fonts are loaded by a first message, not by the one timed.
+        box->AddRecvMessage(QStringLiteral("Ann"), 0, QString(), QStringLiteral("t"),
+                            QStringLiteral("0"), QStringLiteral("hello"), Font, false, QString(),
+                            false, false);
+        const int shown = std::min(c.Pictures, ChatBoxMaxPictures);
+        const auto name = [](int n) {
+            return QStringLiteral("p%1-%2.png").arg(n).arg(n, 32, 10, QLatin1Char('0'));
+        };
+        // Only the files of the pictures shown: the others are never read.
+        QSet<QString> files;
+        for (int n = 0; n < shown; ++n)
+            if (!files.contains(name(n % c.Files))) {
+                files.insert(name(n % c.Files));
+                Picture(name(n % c.Files), 400, 300);
+            }
+        QString content;
+        QStringList objects;
+        for (int n = 0; n < c.Pictures; ++n) {
+            const QString element =
+                QStringLiteral("[Msg_Image]%1[/Msg_Image]").arg(name(n % c.Files));
+            content += element;
+            if (n < c.Files)
+                objects << element + u'|' + QDir(Folder).filePath(name(n));
+        }
+        int landings = 0;
+        QObject::connect(box->WebBrowser()->document(), &QTextDocument::contentsChange, box.get(),
+                         [&] { ++landings; });
+        const double before = ThreadMs();
+        box->AddRecvMessage(QStringLiteral("Ann"), 0, QString(), QStringLiteral("t"),
+                            QStringLiteral("1"), content, Font, false, objects.join(u'\n'), false,
+                            false);
+        EXPECT_LT(ThreadMs() - before, AddLimitMs);
+        // Every picture waits in its place; those past the cap are counted.
+        QList<QPair<QString, QString>> images = Images(*box);
+        ASSERT_EQ(images.size(), shown);
+        for (const auto &image : images)
+            EXPECT_EQ(image.second, WaitGif);
+        EXPECT_EQ(Text(*box).contains(
+                      QStringLiteral("[图片过多，其后 %1 张图片未显示]").arg(c.Pictures - shown)),
+                  c.Pictures > shown);
+        landings = 0;
+        ASSERT_TRUE(WaitUntil([&] { return box->PendingPictures() == 0; }));
+        // Each file read lands by itself, in every place that shows it.
+        EXPECT_EQ(landings, files.size());
+        images = Images(*box);
+        ASSERT_EQ(images.size(), shown);
+        for (int n = 0; n < shown; ++n)
+            EXPECT_EQ(images[n].second, QDir(Folder).filePath(name(n % c.Files))) << n;
+        QTextCursor cursor(box->WebBrowser()->document());
+        cursor.setPosition(box->WebBrowser()
+                               ->document()
+                               ->find(QString(QChar::ObjectReplacementCharacter))
+                               .selectionEnd());
+        EXPECT_EQ(cursor.charFormat().toImageFormat().width(), 340);
+        EXPECT_EQ(cursor.charFormat().toImageFormat().height(), 255);
+    }
+}
+
+TEST_F(ChatBoxTest, ABoxThatGoesWhileItsPicturesAreReadGetsNothingMore)
+{
+    QStringList objects;
+    QString content;
+    for (int n = 0; n < ChatBoxMaxPictures; ++n) {
+        const QString name = QStringLiteral("g%1-%2.png").arg(n).arg(Md5);
+        Picture(name, 600, 400);
+        content += QStringLiteral("[Msg_Image]%1[/Msg_Image]").arg(name);
+        objects << QStringLiteral("[Msg_Image]%1[/Msg_Image]|%2")
+                       .arg(name, QDir(Folder).filePath(name));
+    }
+    auto kept = MakeBox();
+    for (int round = 0; round < 3; ++round) {
+        auto gone = MakeBox();
+        gone->AddRecvMessage(QStringLiteral("Ann"), 0, QString(), QStringLiteral("t"),
+                             QStringLiteral("1"), content, Font, false, objects.join(u'\n'), false,
+                             false);
+        ASSERT_GT(gone->PendingPictures(), 0);
+        if (round == 1) // part of them handed over, the rest on their way
+            ASSERT_TRUE(WaitUntil([&] { return gone->PendingPictures() < ChatBoxMaxPictures; }));
+        if (round == 2) // a clear forgets them as well
+            gone->ClearChatItems();
+        gone.reset();
+    }
+    kept->AddRecvMessage(QStringLiteral("Ann"), 0, QString(), QStringLiteral("t"),
+                         QStringLiteral("1"), content, Font, false, objects.join(u'\n'), false,
+                         false);
+    ASSERT_TRUE(WaitUntil([&] { return kept->PendingPictures() == 0; }));
+    QThreadPool::globalInstance()->waitForDone();
+    TestWait::PumpFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(Images(*kept).size(), ChatBoxMaxPictures);
+}
+
+TEST_F(ChatBoxTest, AReplyQuotingALatinLineFillsItsLinesBeforeBreaking)
+{
+    // Blanks come as no-break spaces: the quoted sentence must still break
+    // between its words, not push the line's break back into the Chinese.
+    const QString reply = QStringLiteral(
+        u"没问题，我下班前给你答复。「Line 3 of a longer talk to fill the transcript so it "
+        u"scrolls.」");
+    auto box = MakeBox();
+    box->AddRecvMessage(QStringLiteral("Ann"), 0, QString(), QStringLiteral("t"),
+                        QStringLiteral("1"), reply, Font, false, QString(), false, false);
+    QTextDocument &document = *box->WebBrowser()->document();
+    for (int width = 260; width <= 440; width += 20) {
+        SCOPED_TRACE(width);
+        box->resize(width, 300);
+        document.documentLayout()->documentSize();
+        const QTextBlock block = document.find(QStringLiteral(u"没问题")).block();
+        const QTextLayout *layout = block.layout();
+        ASSERT_NE(layout, nullptr);
+        const int answer = int(block.text().indexOf(QStringLiteral(u"答复")));
+        // A line full but for less than a word ("transcript") of room.
+        const qreal word = QFontMetricsF(block.charFormat().font())
+                               .horizontalAdvance(QStringLiteral("transcript "));
+        for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            EXPECT_NE(line.textStart() + line.textLength(), answer + 1);
+            EXPECT_GT(line.naturalTextWidth(), line.width() - 2 * word) << i;
+        }
     }
 }

@@ -1,5 +1,7 @@
 #include "gallery_transcript.h"
 
+#include "gallery_pictures.h"
+
 #include "VTUI_ChatBox.h"
 #include "VTUI_DesignLayout.h"
 #include "VTUI_Resource.h"
@@ -154,6 +156,13 @@ TVTChatBox *AddTranscript(QWidget *form, int x, int y, int width, int height, bo
                         false, QString(), false, true);
     box->AddHtmlLine(QStringLiteral(
         "<span style=\"color:#808080\">对方已经离线，消息将在对方上线后送达。</span>"));
+    // A reply quoting a Latin line fills its first line before it breaks.
+    box->AddRecvMessage(
+        QStringLiteral("张三"), 0, QString(), QStringLiteral("10:10:30"), QStringLiteral("20"),
+        QStringLiteral("没问题，我下班前给你答复。「Line 3 of a longer talk to fill the "
+                       "transcript so it scrolls.」"),
+        Font, false, QString(), false, false);
+    WaitForChatPictures(*box);
     if (atTop) {
         box->WebBrowserScrollUp(1000000);
     }

@@ -1,5 +1,7 @@
 #include "gallery_longday.h"
 
+#include "gallery_pictures.h"
+
 #include "ChatNotices.h"
 #include "VTUI_ChatBox.h"
 #include "VTUI_Resource.h"
@@ -73,6 +75,7 @@ void TGalleryLongDay::Fill(TVTChatBox &box) const
 
 void TGalleryLongDay::ScrollBack(TVTChatBox &box)
 {
+    WaitForChatPictures(box);
     QApplication::processEvents();
     QScrollBar *bar = box.WebBrowser()->verticalScrollBar();
     bar->setValue(bar->maximum() - box.height() / 2 - 7);

@@ -1,0 +1,246 @@
+// A received message of 500 ordinary pictures (512 x 512, about 1 MiB each
+// on disk) added to a shown 420 x 500 transcript: what it costs the window.
+//
+// Measured, each beside its limit:
+// - the add itself: the main thread's processor time and the wall time of
+//   AddRecvMessage (limit 50 ms);
+// - while the pictures land: the longest the event loop stayed away (a
+//   timer of 0 ms ticks between landings; limit 50 ms), the time until the
+//   last one shows, and how many landings it took;
+// - memory: the largest growth of the process's anonymous resident memory
+//   from before the add to the last landing, against the picture budget of
+//   one message, measured in the same run: a message of one such picture
+//   grows it by g, so the flood may grow it by at most
+//   g + (ChatBoxMaxPictures - 1) x (one picture at its shown size).
+//
+// Run offscreen: QT_QPA_PLATFORM=offscreen build/release/bench/ChatPictureFlood_bench
+#include "BenchMemory.h"
+#include "GifWriter.h"
+#include "VTUI_ChatBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QThreadPool>
+#include <QTimer>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <ctime>
+
+namespace
+{
+
+constexpr int FloodPictures = 500;
+constexpr int PictureSide = 512;
+constexpr double AddLimitMs = 50;
+constexpr double StallLimitMs = 50;
+
+const QString Font = QStringLiteral("\"微软雅黑\", 10, [], [333333]");
+
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// 500 picture files of one noisy 512 x 512 picture (noise keeps the PNG
+// near its raw size), each its own file as received.
+struct TFixture {
+    TFixture()
+    {
+        Folder = Dir.filePath(QStringLiteral("objects"));
+        QDir().mkpath(Folder);
+        QImage noise(PictureSide, PictureSide, QImage::Format_ARGB32);
+        QRandomGenerator random(117);
+        for (int y = 0; y < PictureSide; ++y) {
+            auto *line = reinterpret_cast<quint32 *>(noise.scanLine(y));
+            for (int x = 0; x < PictureSide; ++x)
+                line[x] = random.generate();
+        }
+        const QString first = QDir(Folder).filePath(Name(0));
+        noise.save(first, "PNG");
+        FileBytes = QFileInfo(first).size();
+        for (int n = 1; n < FloodPictures; ++n)
+            QFile::copy(first, QDir(Folder).filePath(Name(n)));
+        Waiting = Dir.filePath(QStringLiteral("wait.gif"));
+        QFile wait(Waiting);
+        wait.open(QIODevice::WriteOnly);
+        wait.write(MakeGif(16, 16, {{1, 10}, {2, 10}}));
+    }
+    static QString Name(int n)
+    {
+        return QStringLiteral("p%1-%2.png").arg(n).arg(n, 32, 16, QLatin1Char('0'));
+    }
+    // The content and object list of a message of count pictures.
+    void Message(int count, QString &content, QString &objects) const
+    {
+        QStringList lines;
+        for (int n = 0; n < count; ++n) {
+            const QString element = QStringLiteral("[Msg_Image]%1[/Msg_Image]").arg(Name(n));
+            content += element;
+            lines << element + u'|' + QDir(Folder).filePath(Name(n));
+        }
+        objects = lines.join(u'\n');
+    }
+
+    QTemporaryDir Dir;
+    QString Folder;
+    QString Waiting;
+    qint64 FileBytes = 0;
+};
+
+struct TRun {
+    double AddCpuMs = 0;
+    double AddWallMs = 0;
+    double LongestStallMs = 0;
+    double AllShownMs = 0;
+    int Landings = 0;
+    double GrowthMiB = 0;
+};
+
+TRun Receive(const TFixture &fixture, int count)
+{
+    TRun run;
+    // Memory the worker threads and earlier boxes gave back stays out of
+    // the baseline.
+    QThreadPool::globalInstance()->waitForDone();
+    malloc_trim(0);
+    TVTChatBox box;
+    box.resize(420, 500);
+    box.WaitingImagePath = fixture.Waiting;
+    box.ObjectFolder = fixture.Folder;
+    box.show();
+    box.InitWebBrowser();
+    box.AddRecvMessage(QStringLiteral("张三"), 0, QString(), QStringLiteral("10:00:00"),
+                       QStringLiteral("1"), QStringLiteral("warm"), Font, false, QString(), false,
+                       false);
+    QCoreApplication::processEvents();
+    QString content, objects;
+    fixture.Message(count, content, objects);
+    const double before = ResidentAnonMiB();
+    double peak = before;
+    QObject::connect(box.WebBrowser()->document(), &QTextDocument::contentsChange, &box, [&] {
+        ++run.Landings;
+        peak = std::max(peak, ResidentAnonMiB());
+    });
+    QElapsedTimer wall;
+    wall.start();
+    const double cpu = ThreadCpuMs();
+    box.AddRecvMessage(QStringLiteral("张三"), 0, QString(), QStringLiteral("10:00:01"),
+                       QStringLiteral("2"), content, Font, false, objects, false, false);
+    run.AddCpuMs = ThreadCpuMs() - cpu;
+    run.AddWallMs = double(wall.nsecsElapsed()) / 1e6;
+    peak = std::max(peak, ResidentAnonMiB());
+    run.Landings = 0;
+    // The event loop's pulse while the pictures land.
+    QElapsedTimer pulse;
+    pulse.start();
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        run.LongestStallMs = std::max(run.LongestStallMs, double(pulse.nsecsElapsed()) / 1e6);
+        pulse.restart();
+    });
+    tick.start();
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(1);
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (box.PendingPictures() == 0)
+            loop.quit();
+    });
+    check.start();
+    loop.exec();
+    run.AllShownMs = double(wall.nsecsElapsed()) / 1e6;
+    box.repaint();
+    peak = std::max(peak, ResidentAnonMiB());
+    run.GrowthMiB = peak - before;
+    return run;
+}
+
+TFixture *gFixture = nullptr;
+std::vector<TRun> gFlood, gSingle;
+
+void PictureFlood(benchmark::State &state)
+{
+    for (auto _ : state) {
+        gSingle.push_back(Receive(*gFixture, 1));
+        const TRun run = Receive(*gFixture, FloodPictures);
+        state.SetIterationTime(run.AddWallMs / 1000);
+        gFlood.push_back(run);
+    }
+}
+
+double Median(std::vector<TRun> runs, double TRun::*field)
+{
+    std::sort(runs.begin(), runs.end(),
+              [&](const TRun &a, const TRun &b) { return a.*field < b.*field; });
+    return runs[runs.size() / 2].*field;
+}
+
+double Worst(const std::vector<TRun> &runs, double TRun::*field)
+{
+    double worst = 0;
+    for (const TRun &run : runs)
+        worst = std::max(worst, run.*field);
+    return worst;
+}
+
+void Line(const char *what, double value, const char *unit, double limit)
+{
+    std::printf("  %-56s %8.1f %-3s  limit %6.1f %s%s\n", what, value, unit, limit, unit,
+                value > limit ? "  OVER" : "");
+}
+
+void PrintSummary()
+{
+    if (gFlood.empty())
+        return;
+    // One picture as the transcript holds it: at most 340 wide, in proportion.
+    int width = 0, height = 0;
+    BestImgShowSize(QSize(PictureSide, PictureSide), width, height);
+    const double shownMiB = double(width) * height * 4 / (1024.0 * 1024.0);
+    const double single = Median(gSingle, &TRun::GrowthMiB);
+    const double memoryLimit = single + (ChatBoxMaxPictures - 1) * shownMiB;
+    std::printf("\nsummary: one message of %d pictures, %d x %d, %.2f MiB each on disk "
+                "(%d shown at most, %d x %d each); %zu runs\n",
+                FloodPictures, PictureSide, PictureSide,
+                double(gFixture->FileBytes) / (1024.0 * 1024.0), ChatBoxMaxPictures, width, height,
+                gFlood.size());
+    Line("the add, main thread's processor time (median)", Median(gFlood, &TRun::AddCpuMs), "ms",
+         AddLimitMs);
+    Line("the add, wall time (worst)", Worst(gFlood, &TRun::AddWallMs), "ms", AddLimitMs);
+    Line("longest event-loop stall while pictures land (worst)",
+         Worst(gFlood, &TRun::LongestStallMs), "ms", StallLimitMs);
+    std::printf("  %-56s %8.1f ms   (%d landings)\n", "until the last picture shows (median)",
+                Median(gFlood, &TRun::AllShownMs), gFlood.front().Landings);
+    std::printf("  %-56s %8.1f MiB\n", "growth with a message of one picture (median)", single);
+    Line("growth with the flood, anonymous resident (worst)", Worst(gFlood, &TRun::GrowthMiB),
+         "MiB", memoryLimit);
+}
+
+} // namespace
+
+BENCHMARK(PictureFlood)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    TFixture fixture;
+    gFixture = &fixture;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintSummary();
+    return 0;
+}
