@@ -4,6 +4,7 @@
 // one style for both pages (saved by the group page alone), the double
 // click, no card on a room's picture and hostile names drawn on one line.
 #include "../../Core/Managers/RecordingSession.h"
+#include "../support/TestOptions.h"
 #include "../support/TestSession.h"
 #include "BuiltPictures.h"
 #include "ClientSession.h"
@@ -68,11 +69,6 @@ protected:
                 return withUserName ? QStringLiteral("Dora(dora)") : QStringLiteral("Dora");
             return QString::number(id);
         };
-        links.LoadStyle = [this] { return Stored; };
-        links.SaveStyle = [this](const TGroupViewStyle &style) {
-            Stored = style;
-            ++Saves;
-        };
         return links;
     }
     // The record rows of a page by id, in order.
@@ -112,11 +108,13 @@ protected:
     TGroupManager Groups{Engine};
     TRoomManager Rooms{Engine};
     TCurrentUser Own;
-    // A logged-in session over the fixture's groups, rooms and own user; the
-    // tests emit its pushes.
+    SessionTest::TTestOptions Options{Own};
+    // A logged-in session over the fixture's groups, rooms, own user and
+    // options (the default style); the tests emit its pushes.
     TClientSession Session{[this] {
         Own.UserId = OwnId;
         TSessionParts parts;
+        parts.SystemConfig = &Options.Config;
         parts.Engine = std::make_shared<SessionTest::TRecordingEngine>();
         parts.Groups = &Groups;
         parts.Rooms = &Rooms;
@@ -129,8 +127,6 @@ protected:
     TRecordingWizard Wizard;
     TZVS_Groups *GroupView = nullptr;
     TZVS_Rooms *RoomView = nullptr;
-    TGroupViewStyle Stored;
-    int Saves = 0;
 };
 
 TEST(GroupToasts, TextsByNoticeAndUser)
@@ -270,13 +266,15 @@ TEST_F(GroupListViews, OneStyleForBothPagesSavedByTheGroupPageAlone)
 {
     RoomView->SetLargeShow(false);
     RoomView->SetSortType(0);
-    EXPECT_EQ(Saves, 0);
+    EXPECT_FALSE(Options.Saved());
     EXPECT_EQ(Row(RoomPage, 7)->Height(), TZVS_Rooms::SmallHeight);
 
+    TGeneralOptions &stored = Options.Config.GeneralOptions;
     GroupView->SetLargeShow(false);
+    EXPECT_TRUE(Options.Saved());
     GroupView->SetLargeShow(false); // unchanged: nothing
-    EXPECT_EQ(Saves, 1);
-    EXPECT_FALSE(Stored.LargeShow);
+    EXPECT_FALSE(Options.Saved());
+    EXPECT_FALSE(stored.ZVS_Groups_LargeShow);
     EXPECT_EQ(Row(GroupPage, 10)->Height(), TZVS_Groups::SmallHeight);
     // In the small style a selected row shows large.
     Row(GroupPage, 10)->SetSelected(true);
@@ -285,7 +283,8 @@ TEST_F(GroupListViews, OneStyleForBothPagesSavedByTheGroupPageAlone)
     EXPECT_EQ(Row(GroupPage, 10)->Height(), TZVS_Groups::SmallHeight);
 
     // The next login shows the groups' stored style on both pages.
-    Stored = {true, 0};
+    stored.ZVS_Groups_LargeShow = true;
+    stored.ZVS_Groups_SortType = 0;
     RoomView->InitWhenLoginSuccess();
     EXPECT_TRUE(RoomView->LargeShow());
     EXPECT_EQ(RoomView->SortType(), 0);

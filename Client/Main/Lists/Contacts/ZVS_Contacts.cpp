@@ -178,8 +178,6 @@ void TZVS_Contacts::SetSortType(int value)
 void TZVS_Contacts::SaveViewStyle()
 {
     Guarded(Site("SaveViewStyle"), [&] {
-        if (FLinks.SaveStyle)
-            return FLinks.SaveStyle(FStyle);
         TSystemConfig *config = FSession.SystemConfig();
         if (!config)
             return;
@@ -380,9 +378,7 @@ void TZVS_Contacts::Fill()
 {
     Guarded(Site("InitWhenLoginSuccess"), [&] {
         std::optional<TContactsStyle> style;
-        if (FLinks.LoadStyle) {
-            style = FLinks.LoadStyle();
-        } else if (const TSystemConfig *config = FSession.SystemConfig()) {
+        if (const TSystemConfig *config = FSession.SystemConfig()) {
             const TGeneralOptions &options = config->GeneralOptions;
             style = TContactsStyle{options.ZVS_Contacts_LargeShow, options.ZVS_Contacts_ShowUserId,
                                    options.ZVS_Contacts_SortType};

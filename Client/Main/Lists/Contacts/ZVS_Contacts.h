@@ -45,14 +45,10 @@ struct TContactsStyle {
 };
 
 // What the contacts view uses of the rest of the program beyond the session
-// (its contacts and own user).
+// (its contacts, own user and stored style).
 struct TContactsViewLinks {
     IDialogWizard *Wizard = nullptr;
     std::function<IRowMenus *()> Menus;
-    // Read at each login; none: the defaults.
-    std::function<std::optional<TContactsStyle>()> LoadStyle;
-    // Called only when a value changed.
-    std::function<void(const TContactsStyle &)> SaveStyle;
 };
 
 class TZVS_Contacts : public TZVS_Base, public IVTRowActivation

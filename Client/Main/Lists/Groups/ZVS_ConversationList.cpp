@@ -26,10 +26,8 @@ TErrorSite TZVS_ConversationList::Site(const char *method) const
     return {MainPackage, FUnit, names.insert(name).first->c_str()};
 }
 
-TDateTime TZVS_ConversationList::ServerNow(const std::function<TDateTime()> &serverNow) const
+TDateTime TZVS_ConversationList::ServerNow() const
 {
-    if (serverNow)
-        return serverNow();
     const TServerInfo *server = FSession.ServerInfo();
     return server ? server->GetCurrentServerTime() : DateTime::Now();
 }

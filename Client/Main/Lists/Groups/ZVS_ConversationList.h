@@ -54,9 +54,9 @@ protected:
     // notices paints once.
     void Repaint();
     TErrorSite Site(const char *method) const;
-    // The server's present time (local): serverNow when given, else the
-    // session's server clock, else the machine's.
-    TDateTime ServerNow(const std::function<TDateTime()> &serverNow) const;
+    // The server's present time (local): the session's server clock, else
+    // the machine's.
+    TDateTime ServerNow() const;
     // The picture drawn while the list is empty ("MainForm\NoData\...");
     // none: the base's client drawing.
     void SetNoDataImage(const QString &name);

@@ -3,6 +3,7 @@
 #include "ListDrawing.h"
 #include "VTCore_Groups.h"
 #include "VTCore_Rooms.h"
+#include "VTCore_SystemConfig.h"
 #include "VTUI_PopupMenu.h"
 #include "VTUI_Prompts.h"
 #include "VTUI_ZoneView.h"
@@ -84,7 +85,11 @@ template <class Side> TZone *TZVS_GroupList<Side>::RecordZone(TZoneList &zones, 
 template <class Side> void TZVS_GroupList<Side>::InitWhenLoginSuccess()
 {
     Guarded(Site("InitWhenLoginSuccess"), [&] {
-        FStyle = FLinks.LoadStyle ? FLinks.LoadStyle() : TGroupViewStyle{};
+        FStyle = TGroupViewStyle{};
+        if (const TSystemConfig *config = FSession.SystemConfig()) {
+            FStyle.LargeShow = config->GeneralOptions.ZVS_Groups_LargeShow;
+            FStyle.SortType = config->GeneralOptions.ZVS_Groups_SortType;
+        }
         TManager *manager = Manager();
         const std::vector<TGroupCopy> records =
             manager ? ReadGroupCopies(*manager) : std::vector<TGroupCopy>{};
@@ -130,8 +135,13 @@ template <class Side> void TZVS_GroupList<Side>::SaveViewStyle()
 {
     // Both pages show the groups' stored style; only the group page keeps it.
     if constexpr (!Side::Room)
-        if (FLinks.SaveStyle)
-            Guarded(Site("SaveViewStyle"), [&] { FLinks.SaveStyle(FStyle); });
+        Guarded(Site("SaveViewStyle"), [&] {
+            if (TSystemConfig *config = FSession.SystemConfig()) {
+                config->GeneralOptions.ZVS_Groups_LargeShow = FStyle.LargeShow;
+                config->GeneralOptions.ZVS_Groups_SortType = quint8(FStyle.SortType);
+                config->SaveData();
+            }
+        });
 }
 
 template <class Side> void TZVS_GroupList<Side>::RebuildZoneHeight()

@@ -84,8 +84,6 @@ qint32 TZVS_RecentItems::OwnUserId() const
 
 quint8 TZVS_RecentItems::OwnStatus() const
 {
-    if (FLinks.OwnStatus)
-        return FLinks.OwnStatus();
     const TCurrentUser *own = FSession.CurrentUser();
     return own ? own->LoginStatus : 0;
 }
@@ -308,7 +306,7 @@ void TZVS_RecentItems::OnDrawZone(TZoneSender sender, QPainter &graphics, TZone 
         else if (item->Group)
             DrawGroup(graphics, *item->Group, item->Type == TRecentItem::RoomItem, at,
                       zone->Selected());
-        DrawListTime(graphics, rect, ListTimeText(item->Time, ServerNow(FLinks.ServerNow)));
+        DrawListTime(graphics, rect, ListTimeText(item->Time, ServerNow()));
     });
 }
 
