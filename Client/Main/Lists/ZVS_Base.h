@@ -16,8 +16,11 @@
 
 #include <QObject>
 #include <QRect>
+#include <functional>
+#include <optional>
 
 class QWidget;
+class TVTPopupMenu;
 class TVTZoneView;
 
 inline constexpr const char *ZVS_BaseUnit = "ZVS_Base";
@@ -79,6 +82,12 @@ protected:
 
     // The displaced handlers, as saved.
     const TZoneEvents &Saved() const { return FSaved; }
+
+    // A popup over a row (nothing over none): keeps the row's data in
+    // target, then pops the menu prepare gives for the row (if any) up at
+    // the view point (x, y).
+    void PopupRowMenu(TZone *zone, int x, int y, std::optional<TZoneData> &target,
+                      const std::function<TVTPopupMenu *(TZone &zone)> &prepare) const;
 
 private:
     // The twelve events both modes hook; the add button is the page's alone.

@@ -11,6 +11,7 @@
 // contact's group and each marked group is sorted once before the next
 // paint, however many pushes came in one turn. Main thread only.
 
+#include "ContactMarks.h"
 #include "ContactReads.h"
 #include "NameOrder.h"
 #include "RowMenus.h"
@@ -149,7 +150,7 @@ private:
     // Groups to sort before the next paint.
     QSet<qint32> FMarked;
     QTimer FSortTimer;
-    TBitmapPtr FHideWhenOnline, FOnlineWhenHide, FRemindMeWhenLogin, FNoMessage;
+    TContactMarks FMarks;
 };
 
 // The contact order of one group: by sort type (0 order index larger first,

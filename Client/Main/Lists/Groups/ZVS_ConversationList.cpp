@@ -26,6 +26,29 @@ TErrorSite TZVS_ConversationList::Site(const char *method) const
     return {MainPackage, FUnit, names.insert(name).first->c_str()};
 }
 
+void TZVS_ConversationList::SetRowBlinking(const std::function<TZone *(TZoneList &)> &find,
+                                           bool blinking)
+{
+    if (find && !ListSays([&](TZoneList &zones) {
+            const TZone *zone = find(zones);
+            return zone && zone->Blinking() != blinking;
+        }))
+        return;
+    UnderProtocol([&](TZoneList &zones) {
+        if (find) {
+            if (TZone *zone = find(zones))
+                zone->SetBlinking(blinking);
+            return;
+        }
+        for (int i = 0; i < zones.Count(); ++i) {
+            TZone *root = zones.Items(i);
+            root->SetBlinking(false);
+            for (int j = 0; root->Zones && j < root->Zones->Count(); ++j)
+                root->Zones->Items(j)->SetBlinking(false);
+        }
+    });
+}
+
 TDateTime TZVS_ConversationList::ServerNow() const
 {
     const TServerInfo *server = FSession.ServerInfo();

@@ -50,6 +50,10 @@ protected:
         UnLockZoneList();
         return says;
     }
+    // Sets the blinking of the row find gives, painting only when it changes
+    // (a second message to a blinking row paints nothing); without find
+    // every row, and every row below one, stops blinking.
+    void SetRowBlinking(const std::function<TZone *(TZoneList &)> &find, bool blinking);
     // Asks for one paint at the next turn of the event loop: a burst of
     // notices paints once.
     void Repaint();

@@ -265,25 +265,10 @@ template <class Side> void TZVS_GroupList<Side>::Remove(qint32 id)
 
 template <class Side> void TZVS_GroupList<Side>::Blink(std::optional<qint32> id, bool blinking)
 {
-    // A row that already blinks (a second message) paints nothing.
-    if (id && !ListSays([&](TZoneList &zones) {
-            const TZone *zone = RecordZone(zones, *id);
-            return zone && zone->Blinking() != blinking;
-        }))
-        return;
-    UnderProtocol([&](TZoneList &zones) {
-        if (id) {
-            if (TZone *zone = RecordZone(zones, *id))
-                zone->SetBlinking(blinking);
-            return;
-        }
-        for (int i = 0; i < zones.Count(); ++i) {
-            TZone *root = zones.Items(i);
-            root->SetBlinking(false);
-            for (int j = 0; root->Zones && j < root->Zones->Count(); ++j)
-                root->Zones->Items(j)->SetBlinking(false);
-        }
-    });
+    std::function<TZone *(TZoneList &)> find;
+    if (id)
+        find = [id = *id](TZoneList &zones) { return RecordZone(zones, id); };
+    SetRowBlinking(find, blinking);
 }
 
 template <class Side> void TZVS_GroupList<Side>::Toast(TGroupNotice notice, qint32 id, qint64 value)

@@ -11,6 +11,7 @@
 // refill. Main thread only.
 
 #include "ClientSession.h"
+#include "ContactMarks.h"
 #include "GroupListReads.h"
 #include "RowMenus.h"
 #include "VTBugReport.h"
@@ -76,7 +77,7 @@ private:
 
     TRecentViewLinks FLinks;
     std::optional<qint64> FPopupSid;
-    TBitmapPtr FHideWhenOnline, FOnlineWhenHide, FRemindMeWhenLogin, FNoMessage;
+    TContactMarks FMarks;
     TBitmapPtr FGroupPicture, FRoomPicture;
 };
 
