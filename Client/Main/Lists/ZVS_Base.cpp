@@ -217,7 +217,11 @@ void TZVS_Base::PopupRowMenu(TZone *zone, int x, int y, std::optional<TZoneData>
     if (!zone)
         return;
     target = zone->Data;
-    TVTPopupMenu *menu = prepare(*zone);
+    PopupMenuAt(prepare(*zone), x, y);
+}
+
+void TZVS_Base::PopupMenuAt(TVTPopupMenu *menu, int x, int y) const
+{
     if (!menu)
         return;
     TVTZoneView *view = ZoneView();

@@ -5,6 +5,7 @@
 #include "VTCore_SystemConfig.h"
 #include "VTUI_PopupMenu.h"
 #include "VTUI_ZoneView.h"
+#include "ZVS_Init.h"
 #include "uDialogWizard.h"
 
 #include <QCursor>
@@ -711,14 +712,5 @@ TZVS_Contacts *InitZVS_Contacts(TClientSession &session, TVTZonePage *page,
                                 TContactsViewLinks links)
 {
     static QPointer<TZVS_Contacts> instance;
-    if (instance)
-        instance->SetZonePage(nullptr);
-    else if (page)
-        instance = new TZVS_Contacts(session, dynamic_cast<TVTZoneView *>(page->ZoneView), links);
-    if (!instance)
-        return nullptr;
-    instance->SetLinks(std::move(links));
-    if (page)
-        instance->SetZonePage(page);
-    return instance.data();
+    return InitZVS(instance, session, page, std::move(links));
 }

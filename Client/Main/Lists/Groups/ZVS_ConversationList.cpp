@@ -2,6 +2,7 @@
 
 #include "ListDrawing.h"
 #include "VTCore_ServerInfo.h"
+#include "ZoneBlink.h"
 
 #include <set>
 #include <string>
@@ -46,6 +47,17 @@ void TZVS_ConversationList::SetRowBlinking(const std::function<TZone *(TZoneList
             for (int j = 0; root->Zones && j < root->Zones->Count(); ++j)
                 root->Zones->Items(j)->SetBlinking(false);
         }
+    });
+}
+
+void TZVS_ConversationList::DrawBlinkingRow(TZone *zone,
+                                            const std::function<void(TZone &zone)> &draw)
+{
+    Guarded(Site("OnDrawZone"), [&] {
+        if (!zone)
+            return;
+        StepBlink(*zone);
+        draw(*zone);
     });
 }
 

@@ -54,6 +54,9 @@ protected:
     // (a second message to a blinking row paints nothing); without find
     // every row, and every row below one, stops blinking.
     void SetRowBlinking(const std::function<TZone *(TZoneList &)> &find, bool blinking);
+    // A row's drawing after the base's (nothing over no zone): its blink
+    // stepped a tick, then draw.
+    void DrawBlinkingRow(TZone *zone, const std::function<void(TZone &zone)> &draw);
     // Asks for one paint at the next turn of the event loop: a burst of
     // notices paints once.
     void Repaint();

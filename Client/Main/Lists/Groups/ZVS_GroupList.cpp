@@ -464,14 +464,11 @@ void TZVS_GroupList<Side>::OnDrawZone(TZoneSender sender, QPainter &graphics, TZ
                                       const QRect &rect)
 {
     TZVS_Base::OnDrawZone(sender, graphics, zone, rect);
-    Guarded(Site("OnDrawZone"), [&] {
-        if (!zone)
-            return;
-        StepBlink(*zone);
-        if (zone->Level == 0)
-            DrawHeader(graphics, *zone, rect);
-        else if (zone->ZoneKind == RecordKind)
-            DrawRecord(graphics, *zone, BlinkShifted(*zone, rect));
+    DrawBlinkingRow(zone, [&](TZone &row) {
+        if (row.Level == 0)
+            DrawHeader(graphics, row, rect);
+        else if (row.ZoneKind == RecordKind)
+            DrawRecord(graphics, row, BlinkShifted(row, rect));
     });
 }
 

@@ -269,9 +269,7 @@ void TZVS_RecentItems::OnZonePopup(TZoneSender sender, TZone *zone, const TRect 
                        ? menus->PrepareRecentRoomMenu(row, item->Key)
                        : menus->PrepareRecentGroupMenu(row, item->Key);
         }
-        TVTZoneView *view = ZoneView();
-        if (menu)
-            menu->Popup(view ? view->mapToGlobal(QPoint(x, y)) : QPoint(x, y));
+        PopupMenuAt(menu, x, y);
     });
 }
 
@@ -279,19 +277,16 @@ void TZVS_RecentItems::OnDrawZone(TZoneSender sender, QPainter &graphics, TZone 
                                   const QRect &rect)
 {
     TZVS_Base::OnDrawZone(sender, graphics, zone, rect);
-    Guarded(Site("OnDrawZone"), [&] {
-        if (!zone)
-            return;
-        StepBlink(*zone);
-        const std::optional<TRecentCopy> item = Read(zone->Data.Id);
+    DrawBlinkingRow(zone, [&](TZone &row) {
+        const std::optional<TRecentCopy> item = Read(row.Data.Id);
         if (!item)
             return;
-        const QRect at = BlinkShifted(*zone, rect);
+        const QRect at = BlinkShifted(row, rect);
         if (item->Contact)
-            DrawContact(graphics, *item->Contact, at, zone->Selected());
+            DrawContact(graphics, *item->Contact, at, row.Selected());
         else if (item->Group)
             DrawGroup(graphics, *item->Group, item->Type == TRecentItem::RoomItem, at,
-                      zone->Selected());
+                      row.Selected());
         DrawListTime(graphics, rect, ListTimeText(item->Time, ServerNow()));
     });
 }
