@@ -132,18 +132,18 @@ protected:
         list->Refresh();
         return list;
     }
-    // The member requests sent: "add <id>", "remove <id>", "manager <id>
-    // <flag>".
+    // The group member requests sent: "add <id>", "remove <id>", "manager
+    // <id> <flag>".
     QStringList Sent() const
     {
         QStringList sent;
         for (const auto &doc : Session.Host.Sent) {
             const QString name = doc->Name();
-            if (name.endsWith(QStringLiteral("AddMember")))
+            if (name == QStringLiteral("Groups.AddGroupMember"))
                 sent << QStringLiteral("add %1").arg(doc->ReadInt32(QStringLiteral("userid")));
-            else if (name.endsWith(QStringLiteral("RemoveMember")))
+            else if (name == QStringLiteral("Groups.RemoveGroupMember"))
                 sent << QStringLiteral("remove %1").arg(doc->ReadInt32(QStringLiteral("memberid")));
-            else if (name.endsWith(QStringLiteral("SetManager")))
+            else if (name == QStringLiteral("Groups.SetGroupManager"))
                 sent << QStringLiteral("manager %1 %2")
                             .arg(doc->ReadInt32(QStringLiteral("memberid")))
                             .arg(doc->ReadInt32(QStringLiteral("ismanager")));
