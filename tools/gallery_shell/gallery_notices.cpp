@@ -157,10 +157,19 @@ int RenderNoticeScenes(TGalleryCamera &camera)
         CloseAllRoomHintForms();
     }
     {
-        // The session's message box files the entries; the own name titles
-        // the window.
+        // The session's message box files the entries, a contact's with his
+        // face; the own name titles the window.
         TVelotalkClient engine;
         engine.CurrentUser().NickName = QStringLiteral(u"王五");
+        TContactManager &contacts = *engine.ContactManager();
+        contacts.Lock();
+        contacts.PutContactGroup(0, [](TContactGroup &) {});
+        contacts.PutContact(10001, 0, [](TContact &c) {
+            c.UserId = 10001;
+            c.NickName = QStringLiteral(u"张三");
+            c.LoginStatus = 1;
+        });
+        contacts.UnLock();
         TMsgBoxManager &box = *engine.MsgBoxManager();
         const auto add = [&box](const TMsgBoxItemPtr &item, int count) {
             for (int i = 0; i < count; ++i)
