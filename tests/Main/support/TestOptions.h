@@ -18,20 +18,17 @@ class TTestOptions
 {
 public:
     // own: whose options; his folder becomes the test's. It outlives this.
-    explicit TTestOptions(TCurrentUser &own) : FLocalUsers(FParams, own), Config(own, FLocalUsers)
+    explicit TTestOptions(TCurrentUser &own) : LocalUsers(Params, own), Config(own, LocalUsers)
     {
-        own.UserRoot = FFolder.path() + u'/';
+        own.UserRoot = Folder.path() + u'/';
     }
 
     // Whether the options were saved since the last call.
     bool Saved() const { return QFile::remove(Config.ConfigFileName()); }
 
-private:
-    QTemporaryDir FFolder;
-    TLoginParams FParams;
-    TLocalUserManager FLocalUsers;
-
-public:
+    QTemporaryDir Folder;
+    TLoginParams Params;
+    TLocalUserManager LocalUsers;
     TSystemConfig Config;
 };
 
