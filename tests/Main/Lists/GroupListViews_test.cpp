@@ -64,11 +64,6 @@ protected:
     {
         TGroupViewLinks links;
         links.Wizard = &Wizard;
-        links.UserName = [](qint64 id, bool withUserName) {
-            if (id == 55)
-                return withUserName ? QStringLiteral("Dora(dora)") : QStringLiteral("Dora");
-            return QString::number(id);
-        };
         return links;
     }
     // The record rows of a page by id, in order.
@@ -109,13 +104,23 @@ protected:
     TRoomManager Rooms{Engine};
     TCurrentUser Own;
     SessionTest::TTestOptions Options{Own};
+    // The one user the session knows besides the own: 55, Dora (dora).
+    const QHash<qint32, TOtherUserPtr> Users{[] {
+        auto dora = std::make_shared<TOtherUser>();
+        dora->UserId = 55;
+        dora->NickName = QStringLiteral("Dora");
+        dora->UserName = QStringLiteral("dora");
+        return dora;
+    }()};
     // A logged-in session over the fixture's groups, rooms, own user and
     // options (the default style); the tests emit its pushes.
     TClientSession Session{[this] {
         Own.UserId = OwnId;
         TSessionParts parts;
         parts.SystemConfig = &Options.Config;
-        parts.Engine = std::make_shared<SessionTest::TRecordingEngine>();
+        auto engine = SessionTest::UsersEngine(Users);
+        engine->IsLogined = true;
+        parts.Engine = engine;
         parts.Groups = &Groups;
         parts.Rooms = &Rooms;
         parts.CurrentUser = &Own;

@@ -281,12 +281,10 @@ template <class Side> void TZVS_GroupList<Side>::Toast(TGroupNotice notice, qint
     const std::optional<TGroupCopy> record = ReadGroupCopy(*manager, id);
     if (!held || !record)
         return;
-    TUserNamer namer = FLinks.UserName;
-    if (!namer)
-        namer = [this](qint64 userId, bool withUserName) {
-            const TOtherUserPtr user = FSession.FindOtherUser(QString::number(userId));
-            return user ? user->GetShowName(withUserName) : QString::number(userId);
-        };
+    const TUserNamer namer = [this](qint64 userId, bool withUserName) {
+        const TOtherUserPtr user = FSession.FindOtherUser(QString::number(userId));
+        return user ? user->GetShowName(withUserName) : QString::number(userId);
+    };
     const std::optional<TGroupToast> toast =
         GroupToastText(Side::Room, notice, value, *record, OwnUserId(), namer);
     if (!toast)

@@ -34,11 +34,10 @@ struct TGroupViewStyle {
 };
 
 // What the group and room views use of the rest of the program beyond the
-// session (which gives the records and the stored style).
+// session (which gives the records, the users' names and the stored style).
 struct TGroupViewLinks {
     IDialogWizard *Wizard = nullptr;
     std::function<IRowMenus *()> Menus;
-    TUserNamer UserName;
 };
 
 template <class Side> class TZVS_GroupList : public TZVS_ConversationList, public IVTRowActivation
