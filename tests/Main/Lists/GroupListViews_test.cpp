@@ -110,7 +110,7 @@ protected:
         dora->UserId = 55;
         dora->NickName = QStringLiteral("Dora");
         dora->UserName = QStringLiteral("dora");
-        return dora;
+        return QHash<qint32, TOtherUserPtr>{{55, dora}};
     }()};
     // A logged-in session over the fixture's groups, rooms, own user and
     // options (the default style); the tests emit its pushes.
