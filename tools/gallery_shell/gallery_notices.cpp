@@ -25,6 +25,22 @@
 namespace
 {
 
+// Makes id a contact of the engine's first contact group.
+void PutContact(TVelotalkClient &engine, qint32 id, const QString &name, quint8 status,
+                quint8 sex = 0)
+{
+    TContactManager &contacts = *engine.ContactManager();
+    contacts.Lock();
+    contacts.PutContactGroup(0, [](TContactGroup &) {});
+    contacts.PutContact(id, 0, [&](TContact &c) {
+        c.UserId = id;
+        c.NickName = name;
+        c.Sex = sex;
+        c.LoginStatus = status;
+    });
+    contacts.UnLock();
+}
+
 // The message-box popup: a row of every kind (one contact offline, one
 // removed since the item came), and the empty popup.
 int SaveMessageBoxPopup(TGalleryCamera &camera)
@@ -75,19 +91,8 @@ int SaveMessageBoxPopup(TGalleryCamera &camera)
     // The session's message box holds them, newest first; its contacts,
     // group and room name the rows.
     TVelotalkClient engine;
-    TContactManager &contacts = *engine.ContactManager();
-    contacts.Lock();
-    contacts.PutContactGroup(0, [](TContactGroup &) {});
-    const auto contact = [&contacts](qint32 id, const QString &name, quint8 status) {
-        contacts.PutContact(id, 0, [&](TContact &c) {
-            c.UserId = id;
-            c.NickName = name;
-            c.LoginStatus = status;
-        });
-    };
-    contact(21, QStringLiteral(u"张三"), 1);
-    contact(22, QStringLiteral(u"王五"), 0);
-    contacts.UnLock();
+    PutContact(engine, 21, QStringLiteral(u"张三"), 1);
+    PutContact(engine, 22, QStringLiteral(u"王五"), 0);
     engine.GroupManager()->PutRecord(5, [](TGroup &g) { g.GroupName = QStringLiteral(u"产品部"); });
     engine.RoomManager()->PutRecord(6, [](TRoom &r) { r.RoomName = QStringLiteral(u"周会讨论"); });
     TClientSession session(EngineSessionParts(engine));
@@ -124,16 +129,7 @@ int RenderNoticeScenes(TGalleryCamera &camera)
     {
         // The reminder is of one of the session's contacts.
         TVelotalkClient engine;
-        TContactManager &contacts = *engine.ContactManager();
-        contacts.Lock();
-        contacts.PutContactGroup(0, [](TContactGroup &) {});
-        contacts.PutContact(10001, 0, [](TContact &contact) {
-            contact.UserId = 10001;
-            contact.NickName = QStringLiteral(u"李四");
-            contact.Sex = 2;
-            contact.LoginStatus = 1;
-        });
-        contacts.UnLock();
+        PutContact(engine, 10001, QStringLiteral(u"李四"), 1, 2);
         TClientSession withContact(EngineSessionParts(engine));
         OpenRemindMeWhenLoginForm(withContact, 10001);
         failures += !camera.Save(*FindRemindMeWhenLoginForm(10001), QStringLiteral("reminder"));
@@ -161,15 +157,7 @@ int RenderNoticeScenes(TGalleryCamera &camera)
         // face; the own name titles the window.
         TVelotalkClient engine;
         engine.CurrentUser().NickName = QStringLiteral(u"王五");
-        TContactManager &contacts = *engine.ContactManager();
-        contacts.Lock();
-        contacts.PutContactGroup(0, [](TContactGroup &) {});
-        contacts.PutContact(10001, 0, [](TContact &c) {
-            c.UserId = 10001;
-            c.NickName = QStringLiteral(u"张三");
-            c.LoginStatus = 1;
-        });
-        contacts.UnLock();
+        PutContact(engine, 10001, QStringLiteral(u"张三"), 1);
         TMsgBoxManager &box = *engine.MsgBoxManager();
         const auto add = [&box](const TMsgBoxItemPtr &item, int count) {
             for (int i = 0; i < count; ++i)
