@@ -1,8 +1,8 @@
 #include "MessageBoxHintFrm.h"
 
 #include "ClientSession.h"
+#include "SessionReads.h"
 #include "VTBugReport.h"
-#include "VTCore_CurrentUser.h"
 #include "VTCore_MsgBox.h"
 #include "VTCore_MsgBoxItems.h"
 #include "VTUI_CheckBoxes.h"
@@ -184,8 +184,7 @@ TfrmMessageBoxHint::TfrmMessageBoxHint(TClientSession &session, TMessageBoxHintH
     Guarded(Site("TfrmMessageBoxHint.FormCreate"), [&] {
         InitFormParams();
         EnableTopMost();
-        const TCurrentUser *own = FSession.CurrentUser();
-        const QString name = own ? own->GetShowName(false) : QString();
+        const QString name = OwnShowName(FSession);
         if (!name.isEmpty())
             setWindowTitle(name);
         if (TVTZonePage *page = zvItems->ActivePage())

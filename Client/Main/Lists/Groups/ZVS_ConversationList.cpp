@@ -1,7 +1,7 @@
 #include "ZVS_ConversationList.h"
 
 #include "ListDrawing.h"
-#include "VTCore_ServerInfo.h"
+#include "SessionReads.h"
 #include "ZoneBlink.h"
 
 #include <set>
@@ -63,8 +63,7 @@ void TZVS_ConversationList::DrawBlinkingRow(TZone *zone,
 
 TDateTime TZVS_ConversationList::ServerNow() const
 {
-    const TServerInfo *server = FSession.ServerInfo();
-    return server ? server->GetCurrentServerTime() : DateTime::Now();
+    return SessionServerTime(FSession);
 }
 
 void TZVS_ConversationList::SetNoDataImage(const QString &name)
