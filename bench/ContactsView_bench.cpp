@@ -41,10 +41,7 @@ struct TFixture {
         AppendRosterNodes(*doc.TopNode(), roster);
         Session.Contacts()->InitWhenLoginSuccess(doc);
         View.resize(Canvas.size());
-        TContactsViewLinks links;
-        links.LoadStyle = [] { return TContactsStyle{}; };
-        links.SaveStyle = [](const TContactsStyle &) {};
-        Contacts = new TZVS_Contacts(Session, &View, links);
+        Contacts = new TZVS_Contacts(Session, &View, {});
         Contacts->SetZonePage(View.Pages().Items(0));
     }
     void Paint() { View.render(&Canvas); }

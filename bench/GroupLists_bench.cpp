@@ -14,6 +14,7 @@
 #include "EngineSession.h"
 #include "VTCore_Groups.h"
 #include "VTCore_Rooms.h"
+#include "VTCore_SystemConfig.h"
 #include "VTCore_VelotalkClient.h"
 #include "VTUI_ZoneView.h"
 #include "ZVS_GroupList.h"
@@ -50,8 +51,10 @@ struct TBench {
         }
         GroupView.resize(ViewSize);
         VisitorView.resize(ViewSize);
+        TGeneralOptions &options = Client.SystemConfig().GeneralOptions;
+        options.ZVS_Groups_LargeShow = true;
+        options.ZVS_Groups_SortType = 0;
         TGroupViewLinks links;
-        links.LoadStyle = [] { return TGroupViewStyle{true, 0}; };
         Groups = new TZVS_Groups(Session, &GroupView, links);
         Groups->SetZonePage(GroupView.Pages().Items(0));
         Rooms = new TZVS_Rooms(Session, &GroupView, links);
@@ -68,7 +71,6 @@ struct TBench {
             const auto found = Visitors.find(id);
             return found == Visitors.end() ? std::nullopt : std::optional(found->second);
         };
-        visitorLinks.ServerNow = [] { return 45000.99; };
         VisitorsView = new TZVS_WebVisitors(Session, &VisitorView, visitorLinks);
         VisitorsView->SetZonePage(VisitorView.Pages().Items(0));
         BenchWidgets::WaitExposed(GroupView);

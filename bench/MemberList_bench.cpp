@@ -59,46 +59,59 @@ std::vector<std::shared_ptr<TOtherUser>> MakeFaces(int count)
     return people;
 }
 
-std::vector<TGroupMemberCopy> MakeMembers(int count = Members)
+// The group's members, as its manager holds them.
+std::vector<std::shared_ptr<TGroupMember>> MakeMembers(int count)
 {
-    std::vector<TGroupMemberCopy> members;
+    std::vector<std::shared_ptr<TGroupMember>> members;
     members.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
-        TGroupMemberCopy &m = members.emplace_back();
-        m.UserId = 100000 + (i * 7919) % 1000003;
-        m.Name = m.NickName = QStringLiteral(u"成员%1").arg(i);
-        m.ActualName = QStringLiteral(u"王伟%1").arg(i);
-        m.UserName = QStringLiteral("user%1").arg(i);
-        m.Mobile = QStringLiteral("1380000%1").arg(i, 4, 10, QLatin1Char('0'));
-        m.LoginStatus = quint8(i % 3 == 0 ? 1 : 0);
-        m.Manager = i % 100 == 0;
+        auto m = std::make_shared<TGroupMember>();
+        m->UserId = 100000 + (i * 7919) % 1000003;
+        m->NickName = QStringLiteral(u"成员%1").arg(i);
+        m->ActualName = QStringLiteral(u"王伟%1").arg(i);
+        m->UserName = QStringLiteral("user%1").arg(i);
+        m->Mobile = QStringLiteral("1380000%1").arg(i, 4, 10, QLatin1Char('0'));
+        m->LoginStatus = quint8(i % 3 == 0 ? 1 : 0);
+        m->IsManager = i % 100 == 0 ? 1 : 0;
+        members.push_back(std::move(m));
     }
     return members;
 }
 
+// The page of group 1, whose members the session's group manager holds.
 struct TMemberPage {
-    explicit TMemberPage(int count = Members, bool faces = false) : Copies(MakeMembers(count))
+    explicit TMemberPage(int count = Members, bool faces = false) : Records(MakeMembers(count))
     {
         if (faces) {
-            People = MakeFaces(count);
-            for (size_t i = 0; i < Copies.size(); ++i)
-                Copies[i].Person = People[i];
+            const std::vector<std::shared_ptr<TOtherUser>> people = MakeFaces(count);
+            for (size_t i = 0; i < Records.size(); ++i)
+                Records[i]->Face = people[i]->Face;
         }
+        Session.Own.UserId = 1;
+        Session.Own.NickName = QStringLiteral("Me");
+        Session.Host.Groups->PutRecord(1, [this](TGroup &group) {
+            group.OwnerId = Records[5]->UserId;
+            for (const std::shared_ptr<TGroupMember> &member : Records)
+                group.Members.Add(member);
+        });
         TMemberListLinks links;
-        links.Record = [this] { return std::optional<TGroupChatCopy>(Record); };
-        links.Members = [this] { return Copies; };
-        Record.Id = 1;
-        Record.OwnerId = Copies[5].UserId;
-        List = std::make_unique<TGroupMemberPage>(Session, std::move(links));
+        links.Id = 1;
+        List = std::make_unique<TGroupMemberPage>(*Session, std::move(links));
         List->resize(220, 600);
     }
-    const QHash<qint32, TOtherUserPtr> Users;
-    std::unique_ptr<TCurrentUser> Me = SessionTest::OwnUser(QStringLiteral("Me"), 1);
-    // The own user as the list reads it: through its session.
-    TClientSession Session{SessionTest::UsersParts(Users, Me.get())};
-    TGroupChatCopy Record;
-    std::vector<std::shared_ptr<TOtherUser>> People;
-    std::vector<TGroupMemberCopy> Copies;
+    // A burst of 1,000 presence reports, each of one member going on or off.
+    void PresenceBurst(int step)
+    {
+        for (int i = 0; i < 1000; ++i) {
+            TGroupMember &m = *Records[size_t(i * step % int(Records.size()))];
+            m.LoginStatus = m.LoginStatus ? 0 : 1;
+            emit Session->PresenceChanged({m.UserId});
+        }
+        while (List->RefreshPending())
+            QCoreApplication::processEvents();
+    }
+    SessionTest::TTestSession Session;
+    std::vector<std::shared_ptr<TGroupMember>> Records;
     std::unique_ptr<TGroupMemberPage> List;
 };
 
@@ -121,13 +134,7 @@ void BM_MemberPresenceBurstWithFaces(benchmark::State &state)
     QImage canvas(page.List->size(), QImage::Format_ARGB32_Premultiplied);
     page.List->Refresh();
     for (auto _ : state) {
-        for (int i = 0; i < 1000; ++i) {
-            TGroupMemberCopy &m = page.Copies[size_t(i * 5 % FacedMembers)];
-            m.LoginStatus = m.LoginStatus ? 0 : 1;
-            emit page.Session.PresenceChanged({m.UserId});
-        }
-        while (page.List->RefreshPending())
-            QCoreApplication::processEvents();
+        page.PresenceBurst(5);
         page.List->render(&canvas);
     }
     state.counters["limit_ms"] = 100;
@@ -146,13 +153,7 @@ void BM_MemberPresenceBurst(benchmark::State &state)
     TMemberPage page;
     page.List->Refresh();
     for (auto _ : state) {
-        for (int i = 0; i < 1000; ++i) {
-            TGroupMemberCopy &m = page.Copies[size_t(i * 2 % Members)];
-            m.LoginStatus = m.LoginStatus ? 0 : 1;
-            emit page.Session.PresenceChanged({m.UserId});
-        }
-        while (page.List->RefreshPending())
-            QCoreApplication::processEvents();
+        page.PresenceBurst(2);
     }
     state.counters["limit_ms"] = 100;
 }

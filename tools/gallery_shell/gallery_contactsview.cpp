@@ -7,6 +7,7 @@
 #include "VTCore_CurrentUser.h"
 #include "VTCore_ManagerLock.h"
 #include "VTCore_OtherUserFace.h"
+#include "VTCore_SystemConfig.h"
 #include "VTCore_VelotalkClient.h"
 #include "VTUI_PopupMenu.h"
 #include "VTUI_SkinManager.h"
@@ -123,19 +124,18 @@ int RenderContactsViewScenes(TGalleryCamera &camera)
     TClientSession session(EngineSessionParts(engine));
     Fill(*session.Contacts());
     engine.CurrentUser().LoginStatus = 1;
-    TContactsStyle style;
-    TContactsViewLinks links;
-    links.LoadStyle = [&style] { return style; };
-    links.SaveStyle = [](const TContactsStyle &) {};
-
+    // Each scene's style is the options' at its login.
+    TGeneralOptions &options = engine.SystemConfig().GeneralOptions;
     const auto render = [&](const QString &name, const TContactsStyle &with,
                             const std::function<void(TVTZoneView &)> &prepare) {
-        style = with;
+        options.ZVS_Contacts_LargeShow = with.LargeShow;
+        options.ZVS_Contacts_ShowUserId = with.ShowUserId;
+        options.ZVS_Contacts_SortType = quint8(with.SortType);
         TVTZoneView view;
         view.resize(280, 560);
         view.SetColor(clWhite);
         view.SetTransparent(false);
-        auto *contacts = new TZVS_Contacts(session, &view, links);
+        auto *contacts = new TZVS_Contacts(session, &view, {});
         contacts->SetZonePage(view.Pages().Items(0));
         contacts->InitWhenLoginSuccess();
         ExpandAll(view);

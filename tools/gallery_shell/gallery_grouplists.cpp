@@ -7,6 +7,8 @@
 #include "VTCore_Groups.h"
 #include "VTCore_RecentItems.h"
 #include "VTCore_Rooms.h"
+#include "VTCore_ServerInfo.h"
+#include "VTCore_SystemConfig.h"
 #include "VTCore_VelotalkClient.h"
 #include "VTUI_SkinManager.h"
 #include "VTUI_ZoneView.h"
@@ -138,8 +140,10 @@ int GroupScenes(TGalleryCamera &camera, TClientSession &session, const QString &
         rooms->SetCaption(QStringLiteral(u"讨论组"));
         rooms->SetShowAddButton(true);
         view.SetShowHead(true);
+        TGeneralOptions &options = session.SystemConfig()->GeneralOptions;
+        options.ZVS_Groups_LargeShow = large;
+        options.ZVS_Groups_SortType = 1;
         TGroupViewLinks links;
-        links.LoadStyle = [large] { return TGroupViewStyle{large, 1}; };
         auto *groupView = new TZVS_Groups(session, &view, links);
         groupView->SetZonePage(groups);
         groupView->InitWhenLoginSuccess();
@@ -168,10 +172,7 @@ int RecentAndVisitorScenes(TGalleryCamera &camera, TClientSession &session,
     {
         TVTZoneView view;
         Prepare(view, 280, 420);
-        TRecentViewLinks links;
-        links.OwnStatus = [] { return quint8(1); };
-        links.ServerNow = [] { return Now; };
-        auto *recent = new TZVS_RecentItems(session, &view, links);
+        auto *recent = new TZVS_RecentItems(session, &view, {});
         recent->SetZoneView(&view);
         recent->InitWhenLoginSuccess();
         failures += !camera.Save(view, QStringLiteral("recent-items%1").arg(suffix));
@@ -193,7 +194,6 @@ int RecentAndVisitorScenes(TGalleryCamera &camera, TClientSession &session,
             const auto found = visitors.find(id);
             return found == visitors.end() ? std::nullopt : std::optional(found->second);
         };
-        links.ServerNow = [] { return Now; };
         auto *visitorView = new TZVS_WebVisitors(session, &view, links);
         visitorView->SetZonePage(page);
         visitorView->InitWhenLoginSuccess();
@@ -228,8 +228,14 @@ int RenderGroupListScenes(TGalleryCamera &camera)
     for (const bool hostile : {false, true}) {
         TVelotalkClient client;
         client.CurrentUser().UserId = OwnId;
-        // The rows of a logged-in user are not grey.
-        TClientSession session(LoggedInParts(EngineSessionParts(client)));
+        // The rows of a logged-in user are not grey; his status is online.
+        client.CurrentUser().LoginStatus = 1;
+        // The server's clock stands still in the afternoon.
+        TServerInfo server([] { return qint64(0); });
+        server.SetServerTime(0, Now);
+        TSessionParts parts = LoggedInParts(EngineSessionParts(client));
+        parts.ServerInfo = &server;
+        TClientSession session(std::move(parts));
         FillEngine(client, hostile);
         const QString suffix = hostile ? QStringLiteral("-hostile") : QString();
         failures += GroupScenes(camera, session, suffix);

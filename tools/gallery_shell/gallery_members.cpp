@@ -1,12 +1,13 @@
 #include "gallery_members.h"
 
 #include "ClientSession.h"
+#include "EngineSession.h"
 #include "GroupMemberList.h"
 #include "SelContactsFrm.h"
-#include "SessionParts.h"
 #include "VTCore_CurrentUser.h"
 #include "VTCore_Groups.h"
 #include "VTCore_OtherUserFace.h"
+#include "VTCore_VelotalkClient.h"
 #include "VTUI_Edits.h"
 #include "VTUI_PopupMenu.h"
 #include "VTUI_Zone.h"
@@ -34,20 +35,25 @@ const TPerson People[] = {
     {10007, u"孙丽", 0, 0, 2, false}, {10008, u"周强", 4, 0, 1, false},
 };
 
-std::vector<TGroupMemberCopy> Members()
+// The members of a group, as its manager holds them; faces: each with the
+// face of the same place in FacedPeople.
+void PutMembers(TGroup &group, const std::vector<std::shared_ptr<TOtherUser>> &faces = {})
 {
-    std::vector<TGroupMemberCopy> members;
-    for (const TPerson &person : People) {
-        TGroupMemberCopy &member = members.emplace_back();
-        member.UserId = person.Id;
-        member.Name = member.NickName = QString::fromUtf16(person.Name);
-        member.LoginStatus = person.Status;
-        member.MobileStatus = person.Mobile;
-        member.Sex = person.Sex;
-        member.Manager = person.Manager;
-        member.UserType = 1;
+    group.Members.Clear();
+    for (size_t i = 0; i < std::size(People); ++i) {
+        const TPerson &person = People[i];
+        auto member = std::make_shared<TGroupMember>();
+        member->UserId = person.Id;
+        member->NickName = QString::fromUtf16(person.Name);
+        member->LoginStatus = person.Status;
+        member->MobileLoginStatus = person.Mobile;
+        member->Sex = person.Sex;
+        member->IsManager = person.Manager ? 1 : 0;
+        member->UserType = 1;
+        if (i < faces.size())
+            member->Face = faces[i]->Face;
+        group.Members.Add(member);
     }
-    return members;
 }
 
 TPickerSources PickerSources()
@@ -124,19 +130,20 @@ int RenderMemberScenes(TGalleryCamera &camera)
 {
     int failures = 0;
     TClientSession session;
-    // The member pages' session knows the own user.
-    TCurrentUser own;
-    own.UserId = 10001;
-    TSessionParts parts;
-    parts.CurrentUser = &own;
-    TClientSession members(std::move(parts));
-    TGroupChatCopy record;
-    record.Id = 101;
-    record.OwnerId = 10002;
-    record.MyIsManager = 1;
+    // The member pages' session knows the own user and the group, 101
+    // without faces of their own, 102 with them.
+    TVelotalkClient engine;
+    engine.CurrentUser().UserId = 10001;
+    const std::vector<std::shared_ptr<TOtherUser>> people = FacedPeople();
+    for (const qint32 id : {101, 102})
+        engine.GroupManager()->PutRecord(id, [&](TGroup &group) {
+            group.OwnerId = 10002;
+            group.MyIsManager = 1;
+            PutMembers(group, id == 102 ? people : std::vector<std::shared_ptr<TOtherUser>>());
+        });
+    TClientSession members(EngineSessionParts(engine));
     TMemberListLinks links;
-    links.Record = [record] { return std::optional<TGroupChatCopy>(record); };
-    links.Members = [] { return Members(); };
+    links.Id = 101;
     QMenu *shown = nullptr;
     links.ShowMenu = [&shown](QMenu &menu, const QPoint &) { shown = &menu; };
     TGroupMemberPage list(members, links);
@@ -149,14 +156,8 @@ int RenderMemberScenes(TGalleryCamera &camera)
     {
         // Faces of their own: in colour online, grey offline, and the
         // selected animated one on its second frame.
-        const std::vector<std::shared_ptr<TOtherUser>> people = FacedPeople();
         TMemberListLinks faced = links;
-        faced.Members = [&people] {
-            std::vector<TGroupMemberCopy> members = Members();
-            for (size_t i = 0; i < members.size(); ++i)
-                members[i].Person = people[i];
-            return members;
-        };
+        faced.Id = 102;
         TGroupMemberPage withFaces(members, faced);
         withFaces.resize(220, 360);
         withFaces.Refresh();

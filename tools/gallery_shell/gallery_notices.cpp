@@ -16,16 +16,30 @@
 #include "RoomHintFrm.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_Groups.h"
+#include "VTCore_MsgBox.h"
 #include "VTCore_MsgBoxItems.h"
 #include "VTCore_Rooms.h"
 #include "VTCore_VelotalkClient.h"
-#include "VTUI_Resource.h"
 #include "gallery_scenes.h"
-
-#include <QHash>
 
 namespace
 {
+
+// Makes id a contact of the engine's first contact group.
+void PutContact(TVelotalkClient &engine, qint32 id, const QString &name, quint8 status,
+                quint8 sex = 0)
+{
+    TContactManager &contacts = *engine.ContactManager();
+    contacts.Lock();
+    contacts.PutContactGroup(0, [](TContactGroup &) {});
+    contacts.PutContact(id, 0, [&](TContact &c) {
+        c.UserId = id;
+        c.NickName = name;
+        c.Sex = sex;
+        c.LoginStatus = status;
+    });
+    contacts.UnLock();
+}
 
 // The message-box popup: a row of every kind (one contact offline, one
 // removed since the item came), and the empty popup.
@@ -74,28 +88,23 @@ int SaveMessageBoxPopup(TGalleryCamera &camera)
                                                groupAsk,
                                                answer,
                                                sms};
-    TMsgBoxPopupHost host;
-    host.UnReadItems = [&items] { return items; };
-    host.FindPeer = [](int kind, qint32 id) {
-        TMsgBoxPeer peer;
-        const QHash<qint32, QString> names = {{21, QStringLiteral(u"张三")},
-                                              {22, QStringLiteral(u"王五")},
-                                              {5, QStringLiteral(u"产品部")},
-                                              {6, QStringLiteral(u"周会讨论")}};
-        peer.Found = names.contains(id) && kind != mpkUser;
-        peer.Name = names.value(id);
-        peer.Gray = id == 22;
-        return peer;
-    };
-    TClientSession session;
+    // The session's message box holds them, newest first; its contacts,
+    // group and room name the rows.
+    TVelotalkClient engine;
+    PutContact(engine, 21, QStringLiteral(u"张三"), 1);
+    PutContact(engine, 22, QStringLiteral(u"王五"), 0);
+    engine.GroupManager()->PutRecord(5, [](TGroup &g) { g.GroupName = QStringLiteral(u"产品部"); });
+    engine.RoomManager()->PutRecord(6, [](TRoom &r) { r.RoomName = QStringLiteral(u"周会讨论"); });
+    TClientSession session(EngineSessionParts(engine));
     {
-        TfrmPopupForm_MsgBox popup(session, nullptr, host);
-        failures += !camera.Save(popup, QStringLiteral("message-box-popup"));
-    }
-    host.UnReadItems = [] { return std::vector<TMsgBoxItemPtr>(); };
-    {
-        TfrmPopupForm_MsgBox popup(session, nullptr, host);
+        TfrmPopupForm_MsgBox popup(session, nullptr);
         failures += !camera.Save(popup, QStringLiteral("message-box-popup-empty"));
+    }
+    for (auto item = items.rbegin(); item != items.rend(); ++item)
+        engine.MsgBoxManager()->AddMsgBoxItem(*item, false);
+    {
+        TfrmPopupForm_MsgBox popup(session, nullptr);
+        failures += !camera.Save(popup, QStringLiteral("message-box-popup"));
     }
     return failures;
 }
@@ -120,16 +129,7 @@ int RenderNoticeScenes(TGalleryCamera &camera)
     {
         // The reminder is of one of the session's contacts.
         TVelotalkClient engine;
-        TContactManager &contacts = *engine.ContactManager();
-        contacts.Lock();
-        contacts.PutContactGroup(0, [](TContactGroup &) {});
-        contacts.PutContact(10001, 0, [](TContact &contact) {
-            contact.UserId = 10001;
-            contact.NickName = QStringLiteral(u"李四");
-            contact.Sex = 2;
-            contact.LoginStatus = 1;
-        });
-        contacts.UnLock();
+        PutContact(engine, 10001, QStringLiteral(u"李四"), 1, 2);
         TClientSession withContact(EngineSessionParts(engine));
         OpenRemindMeWhenLoginForm(withContact, 10001);
         failures += !camera.Save(*FindRemindMeWhenLoginForm(10001), QStringLiteral("reminder"));
@@ -153,27 +153,27 @@ int RenderNoticeScenes(TGalleryCamera &camera)
         CloseAllRoomHintForms();
     }
     {
-        std::vector<TMsgBoxDisplayItemPtr> entries;
-        const auto add = [&](const TMsgBoxItemPtr &item, const QString &caption, int count) {
-            auto entry = std::make_shared<TMsgBoxDisplayItem>();
-            entry->Kind = item->Kind;
-            entry->Caption = caption;
-            entry->Items.assign(size_t(count), item);
-            entries.push_back(entry);
+        // The session's message box files the entries, a contact's with his
+        // face; the own name titles the window.
+        TVelotalkClient engine;
+        engine.CurrentUser().NickName = QStringLiteral(u"王五");
+        PutContact(engine, 10001, QStringLiteral(u"张三"), 1);
+        TMsgBoxManager &box = *engine.MsgBoxManager();
+        const auto add = [&box](const TMsgBoxItemPtr &item, int count) {
+            for (int i = 0; i < count; ++i)
+                box.AddMsgBoxItem(item, true);
         };
-        add(std::make_shared<TMsgBoxItem_ChatMsg>(), QStringLiteral(u"张三"), 3);
-        add(std::make_shared<TMsgBoxItem_GroupChatMsg>(), QStringLiteral(u"产品部"), 12);
-        add(std::make_shared<TMsgBoxItem_System>(), QStringLiteral(u"系统消息"), 1);
-        TMessageBoxHintHost host;
-        host.OwnShowName = [] { return QStringLiteral(u"王五"); };
-        host.DisplayItems = [entries] { return entries; };
-        host.ItemIcon = [](const TMsgBoxItem &item) {
-            const TBitmapPtr &face = item.Kind == mbkGroupChatMsg
-                                         ? ResourceManager().GroupImages[0]
-                                         : ResourceManager().DefaultFaces[0];
-            return face ? *face : QImage();
-        };
-        ShowMessageBoxHint(session, QPoint(600, 760), host);
+        auto chat = std::make_shared<TMsgBoxItem_ChatMsg>();
+        chat->SenderId = 10001;
+        chat->SenderNickName = QStringLiteral(u"张三");
+        add(chat, 3);
+        auto group = std::make_shared<TMsgBoxItem_GroupChatMsg>();
+        group->GroupId = 7;
+        group->GroupName = QStringLiteral(u"产品部");
+        add(group, 12);
+        add(std::make_shared<TMsgBoxItem_System>(), 1);
+        TClientSession withBox(EngineSessionParts(engine));
+        ShowMessageBoxHint(withBox, QPoint(600, 760));
         failures += !camera.Save(*MessageBoxHintForm(), QStringLiteral("message-box-summary"));
         FreeMessageBoxHint();
     }

@@ -1,5 +1,6 @@
 #include "InputPictures.h"
 
+#include "ClientSession.h"
 #include "ShellPrompts.h"
 #include "VTCore_Chat.h"
 #include "VTUI_Resource.h"
@@ -45,7 +46,7 @@ QString PictureLines(const std::vector<TVTRichEditImageItem> &items, const QStri
     return lines;
 }
 
-TInputPictures::TInputPictures(std::function<TChatManager *()> chat) : FChat(std::move(chat)) {}
+TInputPictures::TInputPictures(const TClientSession *session) : FSession(session) {}
 
 void TInputPictures::Attach(TVTRichEdit &input)
 {
@@ -96,7 +97,8 @@ QString TInputPictures::FileOf(quint32 imageId) const
 
 std::optional<TVTRichEditImageItem> TInputPictures::Add(const QString &file)
 {
-    TChatManager *chat = FChat ? FChat() : nullptr;
+    // Looked up at each picture: the managers come and go with the logins.
+    TChatManager *chat = FSession ? FSession->Chat() : nullptr;
     if (!chat || file.isEmpty())
         return std::nullopt;
     TVTRichEditImageItem item;

@@ -9,11 +9,10 @@
 
 #include "VTUI_RichEdit.h"
 
-#include <functional>
 #include <optional>
 #include <vector>
 
-class TChatManager;
+class TClientSession;
 class QWidget;
 
 // The choosers of "插入图片" and "插入文件", as "name|patterns" pairs.
@@ -34,7 +33,9 @@ QString PictureLines(const std::vector<TVTRichEditImageItem> &items, const QStri
 class TInputPictures
 {
 public:
-    explicit TInputPictures(std::function<TChatManager *()> chat);
+    // session: whose chat manager names and keeps the pictures; null: none
+    // go in.
+    explicit TInputPictures(const TClientSession *session);
 
     // The input's picture events answer from here.
     void Attach(TVTRichEdit &input);
@@ -63,6 +64,6 @@ private:
     std::optional<TVTRichEditImageItem> Add(const QString &file);
     bool Put(TVTRichEdit &input, const QString &file, const QString &shown);
 
-    std::function<TChatManager *()> FChat;
+    const TClientSession *FSession;
     std::vector<TVTRichEditImageItem> FItems;
 };

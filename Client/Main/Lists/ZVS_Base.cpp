@@ -1,6 +1,7 @@
 #include "ZVS_Base.h"
 
 #include "VTBugReport.h"
+#include "VTUI_PopupMenu.h"
 #include "VTUI_SkinManager.h"
 #include "VTUI_ZoneView.h"
 
@@ -208,6 +209,23 @@ void TZVS_Base::OnZonePopup(TZoneSender sender, TZone *zone, const TRect &rect, 
 {
     Guarded(Site("TZVS_Base.OnZonePopup"),
             [&] { Forward(FSaved.OnZonePopup, sender, zone, TRect(rect), x, y); });
+}
+
+void TZVS_Base::PopupRowMenu(TZone *zone, int x, int y, std::optional<TZoneData> &target,
+                             const std::function<TVTPopupMenu *(TZone &zone)> &prepare) const
+{
+    if (!zone)
+        return;
+    target = zone->Data;
+    PopupMenuAt(prepare(*zone), x, y);
+}
+
+void TZVS_Base::PopupMenuAt(TVTPopupMenu *menu, int x, int y) const
+{
+    if (!menu)
+        return;
+    TVTZoneView *view = ZoneView();
+    menu->Popup(view ? view->mapToGlobal(QPoint(x, y)) : QPoint(x, y));
 }
 
 void TZVS_Base::OnClientPopup(TZoneSender sender, int x, int y)

@@ -16,8 +16,11 @@
 
 #include <QObject>
 #include <QRect>
+#include <functional>
+#include <optional>
 
 class QWidget;
+class TVTPopupMenu;
 class TVTZoneView;
 
 inline constexpr const char *ZVS_BaseUnit = "ZVS_Base";
@@ -79,6 +82,14 @@ protected:
 
     // The displaced handlers, as saved.
     const TZoneEvents &Saved() const { return FSaved; }
+
+    // Pops menu (none: nothing) up at the view point (x, y).
+    void PopupMenuAt(TVTPopupMenu *menu, int x, int y) const;
+    // A popup over a row (nothing over none): keeps the row's data in
+    // target, then pops the menu prepare gives for the row up at the view
+    // point (x, y).
+    void PopupRowMenu(TZone *zone, int x, int y, std::optional<TZoneData> &target,
+                      const std::function<TVTPopupMenu *(TZone &zone)> &prepare) const;
 
 private:
     // The twelve events both modes hook; the add button is the page's alone.

@@ -1,9 +1,9 @@
 #include "MessageBoxHintFrm.h"
 
 #include "ClientSession.h"
+#include "SessionReads.h"
 #include "UnaskedWindows.h"
 #include "VTBugReport.h"
-#include "VTCore_CurrentUser.h"
 #include "VTCore_MsgBox.h"
 #include "VTCore_MsgBoxItems.h"
 #include "VTUI_CheckBoxes.h"
@@ -39,31 +39,13 @@ const QScreen *ScreenAt(const QPoint &point)
     return screen ? screen : QGuiApplication::primaryScreen();
 }
 
-// host with its empty members filled from the session and the desktop.
-TMessageBoxHintHost CompleteHost(TClientSession &session, TMessageBoxHintHost host)
+// host with its empty members filled from the desktop.
+TMessageBoxHintHost CompleteHost(TMessageBoxHintHost host)
 {
     const auto fill = [](auto &member, auto fallback) {
         if (!member)
             member = std::move(fallback);
     };
-    fill(host.OwnShowName, [&session] {
-        const TCurrentUser *user = session.CurrentUser();
-        return user ? user->GetShowName(false) : QString();
-    });
-    fill(host.DisplayItems, [&session] {
-        std::vector<TMsgBoxDisplayItemPtr> items;
-        if (TMsgBoxManager *box = session.MsgBox())
-            items = box->DisplayItems();
-        return items;
-    });
-    fill(host.IgnoreAll, [&session] {
-        if (TMsgBoxManager *box = session.MsgBox())
-            box->IgnoreAllMsgBoxItems();
-    });
-    fill(host.ItemIcon, [&session](const TMsgBoxItem &item) {
-        const TChatNeighbours *neighbours = session.ChatNeighbours();
-        return neighbours ? item.GetIcon(*neighbours) : QImage();
-    });
     fill(host.CursorPos, [] { return QCursor::pos(); });
     fill(host.ScreenGeometry, [](const QPoint &point) {
         const QScreen *screen = ScreenAt(point);
@@ -153,7 +135,7 @@ int MessageBoxHintHeight(int count)
 
 TfrmMessageBoxHint::TfrmMessageBoxHint(TClientSession &session, TMessageBoxHintHost host,
                                        QWidget *parent)
-    : TVTHintForm(parent), FSession(session), FHost(CompleteHost(session, std::move(host)))
+    : TVTHintForm(parent), FSession(session), FHost(CompleteHost(std::move(host)))
 {
     setObjectName(QStringLiteral("frmMessageBoxHint"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -203,7 +185,7 @@ TfrmMessageBoxHint::TfrmMessageBoxHint(TClientSession &session, TMessageBoxHintH
     Guarded(Site("TfrmMessageBoxHint.FormCreate"), [&] {
         InitFormParams();
         EnableTopMost();
-        const QString name = FHost.OwnShowName();
+        const QString name = OwnShowName(FSession);
         if (!name.isEmpty())
             setWindowTitle(name);
         if (TVTZonePage *page = zvItems->ActivePage())
@@ -249,7 +231,7 @@ void TfrmMessageBoxHint::ClearZones()
 void TfrmMessageBoxHint::RefreshItems(bool ShowIt)
 {
     Guarded(Site("TfrmMessageBoxHint.RefreshItems"), [&] {
-        FEntries = FHost.DisplayItems();
+        FEntries = DisplayItems();
         std::erase(FEntries, nullptr);
         std::vector<TListRow> rows(FEntries.size());
         for (size_t i = 0; i < FEntries.size(); ++i) {
@@ -258,7 +240,7 @@ void TfrmMessageBoxHint::RefreshItems(bool ShowIt)
             row.Text = FEntries[i]->Caption;
             row.Height = RowHeight;
             if (const TMsgBoxItemPtr item = FEntries[i]->GetFirstMsgBoxItem())
-                row.Face = FHost.ItemIcon(*item);
+                row.Face = ItemIcon(*item);
         }
         FRows.Reset(std::move(rows));
 
@@ -335,16 +317,31 @@ void TfrmMessageBoxHint::zvItemsClickZone(TZone *zone)
 
 void TfrmMessageBoxHint::lblIgnoreAllClick()
 {
-    Guarded(Site("TfrmMessageBoxHint.lblIgnoreAllClick"), [&] { FHost.IgnoreAll(); });
+    Guarded(Site("TfrmMessageBoxHint.lblIgnoreAllClick"), [&] {
+        if (TMsgBoxManager *box = FSession.MsgBox())
+            box->IgnoreAllMsgBoxItems();
+    });
 }
 
 void TfrmMessageBoxHint::lblViewAllClick()
 {
     Guarded(Site("TfrmMessageBoxHint.lblViewAllClick"), [&] {
-        for (const TMsgBoxDisplayItemPtr &entry : FHost.DisplayItems())
+        for (const TMsgBoxDisplayItemPtr &entry : DisplayItems())
             if (entry)
                 OpenDisplayItem(*entry);
     });
+}
+
+std::vector<TMsgBoxDisplayItemPtr> TfrmMessageBoxHint::DisplayItems() const
+{
+    const TMsgBoxManager *box = FSession.MsgBox();
+    return box ? box->DisplayItems() : std::vector<TMsgBoxDisplayItemPtr>();
+}
+
+QImage TfrmMessageBoxHint::ItemIcon(const TMsgBoxItem &item) const
+{
+    const TChatNeighbours *neighbours = FSession.ChatNeighbours();
+    return neighbours ? item.GetIcon(*neighbours) : QImage();
 }
 
 void OpenMsgBoxItem(IDialogWizard &wizard, const TMsgBoxItem &item)

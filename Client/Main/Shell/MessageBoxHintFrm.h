@@ -62,15 +62,9 @@ int MessageBoxHintHeight(int count);
 
 using TMsgBoxDisplayItemPtr = std::shared_ptr<TMsgBoxDisplayItem>;
 
-// What the summary needs of the session and the desktop; tests give their
-// own. Empty members fall back to the session and the desktop.
+// What the summary needs of the desktop; tests give their own. Empty
+// members fall back to the pointer and the screens.
 struct TMessageBoxHintHost {
-    // The own display name without the login-name suffix.
-    std::function<QString()> OwnShowName;
-    // The message box's display entries, in list order.
-    std::function<std::vector<TMsgBoxDisplayItemPtr>()> DisplayItems;
-    std::function<void()> IgnoreAll;
-    std::function<QImage(const TMsgBoxItem &item)> ItemIcon;
     std::function<QPoint()> CursorPos;
     // The screen's geometry and work area at a point.
     std::function<QRect(const QPoint &point)> ScreenGeometry;
@@ -120,6 +114,9 @@ protected:
 
 private:
     void ClearZones();
+    // The message box's display entries, in list order; none without one.
+    std::vector<TMsgBoxDisplayItemPtr> DisplayItems() const;
+    QImage ItemIcon(const TMsgBoxItem &item) const;
     // The count after a row's caption.
     void DrawCount(QPainter &graphics, const TListRow &row, const QRect &rect);
 

@@ -26,39 +26,12 @@ TErrorSite Site(const char *method)
 
 constexpr TColor GreyText = 0x7F7F7F;
 
-// host with its empty members filled from the session and the facade.
-TMsgBoxPopupHost CompleteHost(TClientSession &session, TMsgBoxPopupHost host)
+// Runs act on the message box, looked up at each call: the session's
+// managers come and go with the logins.
+template <class Act> void OnMsgBox(const TClientSession &session, Act act)
 {
-    // The message box is looked up at each call: the session's managers
-    // come and go with the logins.
-    const auto box = [&session](auto act) {
-        return [&session, act](auto... args) {
-            if (TMsgBoxManager *manager = session.MsgBox())
-                (manager->*act)(args...);
-        };
-    };
-    const auto fill = [](auto &member, auto fallback) {
-        if (!member)
-            member = std::move(fallback);
-    };
-    fill(host.UnReadItems, [&session] {
-        std::vector<TMsgBoxItemPtr> items;
-        if (TMsgBoxManager *manager = session.MsgBox())
-            items = manager->UnReadList();
-        return items;
-    });
-    fill(host.FindPeer,
-         [&session](int kind, qint32 id) { return FindMsgBoxPeer(session, kind, id); });
-    fill(host.StepFace, [&session](qint32 id, bool selected, QImage &face) {
-        return StepMsgBoxFace(session, id, selected, face);
-    });
-    fill(host.IgnoreChatMsgs, box(&TMsgBoxManager::IgnoreChatMsgs));
-    fill(host.IgnoreGroupChatMsgs, box(&TMsgBoxManager::IgnoreGroupChatMsgs));
-    fill(host.IgnoreRoomChatMsgs, box(&TMsgBoxManager::IgnoreRoomChatMsgs));
-    fill(host.IgnoreSMSMsgs, box(&TMsgBoxManager::IgnoreSMSMsgs));
-    fill(host.IgnoreAll, box(&TMsgBoxManager::IgnoreAllMsgBoxItems));
-    fill(host.Wizard, []() -> IDialogWizard * { return DialogWizard(); });
-    return host;
+    if (TMsgBoxManager *manager = session.MsgBox())
+        act(*manager);
 }
 
 QString TimeText(TDateTime time)
@@ -213,8 +186,8 @@ int MsgBoxRowHitTest(int x, int right)
 }
 
 TfrmPopupForm_MsgBox::TfrmPopupForm_MsgBox(TClientSession &session, QWidget *owner,
-                                           TMsgBoxPopupHost host)
-    : TVTSkinPopupForm(owner), FSession(session), FHost(CompleteHost(session, std::move(host)))
+                                           IDialogWizard *wizard)
+    : TVTSkinPopupForm(owner), FSession(session), FWizard(wizard)
 {
     setObjectName(QStringLiteral("frmPopupForm_MsgBox"));
     setWindowTitle(QStringLiteral(u"消息盒子"));
@@ -296,9 +269,10 @@ TfrmPopupForm_MsgBox::~TfrmPopupForm_MsgBox() = default;
 void TfrmPopupForm_MsgBox::LoadData(bool Resize)
 {
     Guarded(Site("TfrmPopupForm_MsgBox.LoadData"), [&] {
-        const TMsgBoxPopupHost &host = FHost;
-        FRows = BuildMsgBoxRows(host.UnReadItems(), [&host](qint32 userId) {
-            return host.FindPeer(mpkContact, userId).Found;
+        std::vector<TMsgBoxItemPtr> unread;
+        OnMsgBox(FSession, [&](TMsgBoxManager &box) { unread = box.UnReadList(); });
+        FRows = BuildMsgBoxRows(unread, [this](qint32 userId) {
+            return FindMsgBoxPeer(FSession, mpkContact, userId).Found;
         });
         std::vector<TListRow> rows;
         rows.reserve(FRows.size());
@@ -363,7 +337,7 @@ const TMsgBoxRow *TfrmPopupForm_MsgBox::RowOf(const TZone *zone) const
 void TfrmPopupForm_MsgBox::OpenMsgBoxItemClass(const TMsgBoxRow &Row)
 {
     Guarded(Site("TfrmPopupForm_MsgBox.OpenMsgBoxItemClass"), [&] {
-        IDialogWizard *wizard = FHost.Wizard();
+        IDialogWizard *wizard = FWizard ? FWizard : DialogWizard();
         if (!wizard)
             return;
         switch (Row.Kind) {
@@ -406,23 +380,24 @@ void TfrmPopupForm_MsgBox::OpenMsgBoxItemClass(const TMsgBoxRow &Row)
 void TfrmPopupForm_MsgBox::IgnoreMsgBoxItemClass(const TMsgBoxRow &Row)
 {
     Guarded(Site("TfrmPopupForm_MsgBox.IgnoreMsgBoxItemClass"), [&] {
-        const TMsgBoxPopupHost &host = FHost;
-        switch (Row.Kind) {
-        case mbkChatMsg:
-            host.IgnoreChatMsgs(Row.UserId);
-            break;
-        case mbkGroupChatMsg:
-            host.IgnoreGroupChatMsgs(Row.GroupId);
-            break;
-        case mbkRoomChatMsg:
-            host.IgnoreRoomChatMsgs(Row.RoomId);
-            break;
-        case mbkSMSChatMsg:
-            host.IgnoreSMSMsgs(Row.UserId, Row.HasContact ? QString() : Row.Mobile);
-            break;
-        default: // requests are not ignored one by one
-            break;
-        }
+        OnMsgBox(FSession, [&](TMsgBoxManager &box) {
+            switch (Row.Kind) {
+            case mbkChatMsg:
+                box.IgnoreChatMsgs(Row.UserId);
+                break;
+            case mbkGroupChatMsg:
+                box.IgnoreGroupChatMsgs(Row.GroupId);
+                break;
+            case mbkRoomChatMsg:
+                box.IgnoreRoomChatMsgs(Row.RoomId);
+                break;
+            case mbkSMSChatMsg:
+                box.IgnoreSMSMsgs(Row.UserId, Row.HasContact ? QString() : Row.Mobile);
+                break;
+            default: // requests are not ignored one by one
+                break;
+            }
+        });
     });
 }
 
@@ -504,7 +479,7 @@ void TfrmPopupForm_MsgBox::btnIgnoreAllClick()
         TVTPopupFormManager *popups = PopupFormManager();
         if (popups)
             popups->HidePopupForms();
-        FHost.IgnoreAll();
+        OnMsgBox(FSession, [](TMsgBoxManager &box) { box.IgnoreAllMsgBoxItems(); });
         if (popups)
             popups->PostClosePopupForms();
     });
@@ -512,23 +487,23 @@ void TfrmPopupForm_MsgBox::btnIgnoreAllClick()
 
 TMsgBoxPeer TfrmPopupForm_MsgBox::PeerOf(const TMsgBoxRow &row) const
 {
-    const TMsgBoxPopupHost &host = FHost;
+    const auto find = [this](int kind, qint32 id) { return FindMsgBoxPeer(FSession, kind, id); };
     switch (row.Kind) {
     case mbkChatMsg:
-        return host.FindPeer(mpkContact, row.UserId);
+        return find(mpkContact, row.UserId);
     case mbkGroupChatMsg:
-        return host.FindPeer(mpkGroup, row.GroupId);
+        return find(mpkGroup, row.GroupId);
     case mbkRoomChatMsg:
-        return host.FindPeer(mpkRoom, row.RoomId);
+        return find(mpkRoom, row.RoomId);
     case mbkSMSChatMsg: {
         if (row.UserId == 0)
             return {};
-        TMsgBoxPeer peer = host.FindPeer(mpkContact, row.UserId);
+        TMsgBoxPeer peer = find(mpkContact, row.UserId);
         if (peer.Found)
             return peer;
         // Not a contact: only the name is the user's; the face stays the
         // default man's.
-        peer = host.FindPeer(mpkUser, row.UserId);
+        peer = find(mpkUser, row.UserId);
         peer.Picture = QImage();
         peer.Gray = false;
         return peer;
@@ -622,7 +597,7 @@ bool TfrmPopupForm_MsgBox::StepFace(const TListKey &key, bool selected)
     TListRow *shown = FList.Row(key);
     if (!shown || key.Id < 0 || key.Id >= qint64(FRows.size()))
         return false;
-    return FHost.StepFace(FRows[size_t(key.Id)].UserId, selected, shown->Face);
+    return StepMsgBoxFace(FSession, FRows[size_t(key.Id)].UserId, selected, shown->Face);
 }
 
 void TfrmPopupForm_MsgBox::HideRow(TZone *zone)

@@ -56,23 +56,6 @@ std::vector<TMsgBoxRow> BuildMsgBoxRows(const std::vector<TMsgBoxItemPtr> &unrea
 // -1 none.
 int MsgBoxRowHitTest(int x, int right);
 
-// What the popup needs of the session and the facade; tests give their own.
-// Empty members fall back to the session's message box and records and to
-// the program's facade.
-struct TMsgBoxPopupHost {
-    std::function<std::vector<TMsgBoxItemPtr>()> UnReadItems;
-    std::function<TMsgBoxPeer(int peerKind, qint32 id)> FindPeer;
-    // Moves a contact's animated face on a frame (selected) or back to its
-    // first; true when face changed.
-    std::function<bool(qint32 userId, bool selected, QImage &face)> StepFace;
-    std::function<void(qint32 userId)> IgnoreChatMsgs;
-    std::function<void(qint32 groupId)> IgnoreGroupChatMsgs;
-    std::function<void(qint32 roomId)> IgnoreRoomChatMsgs;
-    std::function<void(qint32 userId, const QString &mobile)> IgnoreSMSMsgs;
-    std::function<void()> IgnoreAll;
-    std::function<IDialogWizard *()> Wizard;
-};
-
 class TfrmPopupForm_MsgBox : public TVTSkinPopupForm, public IVTRowActivation
 {
 public:
@@ -80,8 +63,9 @@ public:
     static constexpr int DesignHeight = 111;
     static constexpr int ZoneHeight = 56;
 
+    // wizard: where rows open; null: the program's facade.
     explicit TfrmPopupForm_MsgBox(TClientSession &session, QWidget *owner = nullptr,
-                                  TMsgBoxPopupHost host = {});
+                                  IDialogWizard *wizard = nullptr);
     ~TfrmPopupForm_MsgBox() override;
 
     TVTButton *btnIgnoreAll;
@@ -128,7 +112,7 @@ private:
     TMsgBoxPeer PeerOf(const TMsgBoxRow &row) const;
 
     TClientSession &FSession;
-    const TMsgBoxPopupHost FHost;
+    IDialogWizard *const FWizard;
     std::vector<TMsgBoxRow> FRows;
     int FUnReadMsgCount = 0;
     TVTListModel FList;

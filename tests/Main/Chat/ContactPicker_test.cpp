@@ -6,6 +6,7 @@
 // contact removed while the picker is open, a logout ending it as Cancel,
 // and a hostile lookup text.
 #include "../Lists/BuiltPictures.h"
+#include "../support/TestSession.h"
 #include "ClientSession.h"
 #include "ContactPicker.h"
 #include "PopupForm_LookupResultFrm.h"
@@ -252,17 +253,29 @@ protected:
 
 TEST_F(PickerForm, AContactRemovedWhileOpenLeavesItsGroupAndThePickedList)
 {
-    TfrmSelContacts form(Session, {}, Sources());
+    // The session's contacts are the sources' until 23 goes.
+    SessionTest::TTestSession session;
+    TContactManager &contacts = *session.Host.Contacts;
+    for (const TPickerContactGroup &group : Sources().ContactGroups) {
+        contacts.PutContactGroup(group.Id,
+                                 [&](TContactGroup &g) { g.ContactGroupName = group.Name; });
+        for (const TPickerContact &contact : group.Contacts)
+            contacts.PutContact(contact.UserId, group.Id, [&](TContact &c) {
+                c.UserId = contact.UserId;
+                c.NickName = contact.Name;
+                c.Sex = contact.Sex;
+                c.LoginStatus = contact.LoginStatus;
+            });
+    }
+    TfrmSelContacts form(*session, {}, Sources());
     EXPECT_TRUE(form.SmsHint()->isHidden());
     TContactPicker &picker = form.Picker();
     form.ClickTreeNode(KeyOf(picker, pkContact, 23), false);
     form.ClickTreeNode(KeyOf(picker, pkContact, 25), false);
     EXPECT_EQ(form.SelectedView()->Model()->Rows().size(), 2u);
 
-    std::vector<TPickerContactGroup> after = Sources().ContactGroups;
-    std::erase_if(after[0].Contacts, [](const TPickerContact &c) { return c.UserId == 23; });
-    form.ReadContacts = [&] { return after; };
-    emit Session.ContactsChanged({23});
+    contacts.TakeOutContact(23);
+    emit session->ContactsChanged({23});
     EXPECT_EQ(FindNode(picker.Roots(), pkContact, 23), nullptr);
     EXPECT_EQ(SelectedIds(picker), std::vector<qint64>{25});
     EXPECT_EQ(form.SelectedView()->Model()->Rows().size(), 1u);

@@ -1,18 +1,20 @@
-// The member page of the group and room windows over members of its own:
+// The member page of the group and room windows over a record of the
+// session's group or room manager:
 // the display order and the count, the search over six fields and the
 // exit rule, the refusals of the member actions, the menus by the user's
 // rights, a removal clearing the menu's target, one add request per new id
 // from the picker, hostile names, and the members' own faces (grey when
 // offline, the selected one animating).
 #include "../Lists/BuiltPictures.h"
+#include "../support/TestSession.h"
 #include "ClientSession.h"
 #include "GroupMemberList.h"
 #include "RecordingWizard.h"
 #include "ScriptedPrompts.h"
-#include "SessionParts.h"
 #include "VTCore_CurrentUser.h"
 #include "VTCore_Groups.h"
 #include "VTCore_OtherUserFace.h"
+#include "VTCore_Rooms.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_Edits.h"
 #include "VTUI_PopupMenu.h"
@@ -62,52 +64,101 @@ public:
     std::optional<TPickedContacts> Picked;
 };
 
+// The record of record and members, as its manager holds it; a member's
+// face is his Person's.
+template <class TMember, class TRecord>
+void FillRecord(TRecord &target, const TGroupChatCopy &record,
+                const std::vector<TGroupMemberCopy> &members)
+{
+    target.OwnerId = record.OwnerId;
+    target.OwnerUserType = record.OwnerUserType;
+    target.MyIsManager = record.MyIsManager;
+    target.Members.Clear();
+    for (const TGroupMemberCopy &m : members) {
+        auto member = std::make_shared<TMember>();
+        member->UserId = m.UserId;
+        member->UserName = m.UserName;
+        member->NickName = m.NickName;
+        member->ActualName = m.ActualName;
+        member->CardName = m.CardName;
+        member->Mobile = m.Mobile;
+        member->Telephone = m.Telephone;
+        member->Sex = m.Sex;
+        member->LoginStatus = m.LoginStatus;
+        member->MobileLoginStatus = m.MobileStatus;
+        member->ExtLoginStatus = m.ExtStatus;
+        member->IsManager = m.Manager ? 1 : 0;
+        member->UserType = m.UserType;
+        if (const std::shared_ptr<TOtherUser> person = m.Person.lock())
+            member->Face = person->Face;
+        target.Members.Add(member);
+    }
+}
+
 class MemberList : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(UseBuiltPictures());
+        Session.Own.UserId = Own;
+        Session.Host.AddContactGroups();
         Record.Id = 10;
         Record.OwnerId = Owner;
         Record.MyIsManager = 1;
         Members = {Member(9, 1, true), Member(3, 1), Member(7, 1)};
     }
+    // Puts Record and Members into the managers, as a group and as a room.
+    void Store()
+    {
+        ChatTest::TChatTestHost &host = Session.Host;
+        host.Groups->PutRecord(
+            Record.Id, [this](TGroup &group) { FillRecord<TGroupMember>(group, Record, Members); });
+        host.Rooms->PutRecord(
+            Record.Id, [this](TRoom &room) { FillRecord<TRoomMember>(room, Record, Members); });
+    }
     std::unique_ptr<TGroupMemberPage> Make(bool room = false)
     {
+        Store();
+        for (const qint32 id : Contacts)
+            Session.Host.AddContact(id, QStringLiteral("m%1").arg(id));
         TMemberListLinks links;
         links.Room = room;
-        links.Record = [this] { return std::optional<TGroupChatCopy>(Record); };
-        links.Members = [this] { return Members; };
-        links.AddMember = [this](qint32 id) { Sent << QStringLiteral("add %1").arg(id); };
-        links.RemoveMember = [this](qint32 id) { Sent << QStringLiteral("remove %1").arg(id); };
-        links.SetManager = [this](qint32 id, qint16 flag) {
-            Sent << QStringLiteral("manager %1 %2").arg(id).arg(flag);
-        };
+        links.Id = Record.Id;
         links.Wizard = &Wizard;
-        links.IsContact = [this](qint32 id) { return Contacts.contains(id); };
         links.ShowMenu = [this](QMenu &menu, const QPoint &) { Shown = &menu; };
-        auto list = std::make_unique<TGroupMemberPage>(Session, std::move(links));
+        auto list = std::make_unique<TGroupMemberPage>(*Session, std::move(links));
         list->resize(200, 400);
         list->Refresh();
         return list;
     }
+    // The group member requests sent: "add <id>", "remove <id>", "manager
+    // <id> <flag>".
+    QStringList Sent() const
+    {
+        QStringList sent;
+        for (const auto &doc : Session.Host.Sent) {
+            const QString name = doc->Name();
+            if (name == QStringLiteral("Groups.AddGroupMember"))
+                sent << QStringLiteral("add %1").arg(doc->ReadInt32(QStringLiteral("userid")));
+            else if (name == QStringLiteral("Groups.RemoveGroupMember"))
+                sent << QStringLiteral("remove %1").arg(doc->ReadInt32(QStringLiteral("memberid")));
+            else if (name == QStringLiteral("Groups.SetGroupManager"))
+                sent << QStringLiteral("manager %1 %2")
+                            .arg(doc->ReadInt32(QStringLiteral("memberid")))
+                            .arg(doc->ReadInt32(QStringLiteral("ismanager")));
+        }
+        return sent;
+    }
 
-    // The page reads the record and sends through its links; the session
-    // knows the own user and carries the signals.
-    TCurrentUser OwnUser;
-    TClientSession Session{[this] {
-        OwnUser.UserId = Own;
-        TSessionParts parts;
-        parts.CurrentUser = &OwnUser;
-        return parts;
-    }()};
+    // The page reads the record, the members and the own user from the
+    // session and sends through its manager.
+    SessionTest::TTestSession Session;
     TGroupChatCopy Record;
     std::vector<TGroupMemberCopy> Members;
     QList<qint32> Contacts;
     TPickingWizard Wizard;
     TScriptedPrompts Prompts;
-    QStringList Sent;
     QMenu *Shown = nullptr;
 };
 
@@ -246,6 +297,7 @@ TEST_F(MemberList, MenusFollowTheUserRightsAndTheManagerCaptionTheMember)
     // A member who is not a manager sees no member management, here or in
     // the empty area's menu, and the tool button tells him why.
     Record.MyIsManager = 0;
+    Store();
     list->zvMembersZonePopup(3, {});
     EXPECT_EQ(TGroupMemberPage::MenuEntries(*Shown),
               (QStringList{QStringLiteral(u"发送即时消息"), "-", QStringLiteral(u"添加为联系人"),
@@ -270,7 +322,7 @@ TEST_F(MemberList, ActionsSendOnlyWhatTheRefusalsLetThroughAndARemovedTargetIsNo
     act(Owner, &TGroupMemberPage::acRemoveGroupMemberExecute);
     act(Own, &TGroupMemberPage::acSetGroupManagerExecute);
     act(3, &TGroupMemberPage::acAddToContactsExecute);
-    EXPECT_TRUE(Sent.isEmpty());
+    EXPECT_TRUE(Sent().isEmpty());
     EXPECT_EQ(Prompts.Shown, (QStringList{QStringLiteral(u"box 不能删除群创建者！"),
                                           QStringLiteral(u"box 不能对自己进行设置！"),
                                           QStringLiteral(u"box m3已经是您的联系人！")}));
@@ -281,7 +333,7 @@ TEST_F(MemberList, ActionsSendOnlyWhatTheRefusalsLetThroughAndARemovedTargetIsNo
     EXPECT_EQ(Prompts.Shown.last(), QStringLiteral(u"box 是否删除群成员\"m3\"？"));
     Prompts.BoxAnswer = mrNo;
     act(3, &TGroupMemberPage::acRemoveGroupMemberExecute);
-    EXPECT_EQ(Sent, (QStringList{"manager 3 1", "manager 9 0", "remove 3"}));
+    EXPECT_EQ(Sent(), (QStringList{"manager 3 1", "manager 9 0", "remove 3"}));
     act(Owner, &TGroupMemberPage::acAddToContactsExecute);
     act(Own, &TGroupMemberPage::acViewMemberInfoExecute);
     act(3, &TGroupMemberPage::acViewMemberInfoExecute);
@@ -292,13 +344,14 @@ TEST_F(MemberList, ActionsSendOnlyWhatTheRefusalsLetThroughAndARemovedTargetIsNo
     list->zvMembersZonePopup(3, {});
     Members.erase(
         std::find_if(Members.begin(), Members.end(), [](const auto &m) { return m.UserId == 3; }));
+    Store();
     list->Refresh(3);
     EXPECT_FALSE(list->MenuTarget());
     Prompts.BoxAnswer = mrYes;
-    const QStringList before = Sent;
+    const QStringList before = Sent();
     list->acRemoveGroupMemberExecute();
     list->acSetGroupManagerExecute();
-    EXPECT_EQ(Sent, before);
+    EXPECT_EQ(Sent(), before);
 }
 
 TEST_F(MemberList, TheAddActionSendsOneRequestPerNewIdThePickerAnswers)
@@ -309,11 +362,11 @@ TEST_F(MemberList, TheAddActionSendsOneRequestPerNewIdThePickerAnswers)
     Wizard.Picked = picked;
     list->acAddGroupMemberExecute();
     EXPECT_EQ(Wizard.Calls, QStringList{"PickContacts [7,9,3]"});
-    EXPECT_EQ(Sent, (QStringList{"add 40", "add 41"}));
+    EXPECT_EQ(Sent(), (QStringList{"add 40", "add 41"}));
     // Cancelled: nothing.
     Wizard.Picked.reset();
     list->btnAddGroupMemberClick();
-    EXPECT_EQ(Sent.size(), 2);
+    EXPECT_EQ(Sent().size(), 2);
 }
 
 TEST_F(MemberList, HostileNamesStayOneLineAndShortAndPaint)

@@ -40,8 +40,6 @@ protected:
         Session = MakeEngineSession(*Client);
         TContactsViewLinks links;
         links.Wizard = &Wizard;
-        links.LoadStyle = [] { return TContactsStyle{}; };
-        links.SaveStyle = [](const TContactsStyle &) {};
         View = new TZVS_Contacts(*Session, &Zones, links);
         View->SetZonePage(Zones.Pages().Items(0));
     }

@@ -5,6 +5,7 @@
 // view style saved only on a change, the face animation timer, the face
 // squares opening the card, and hostile names.
 #include "../Core/Managers/RecordingSession.h"
+#include "../support/TestOptions.h"
 #include "BuiltPictures.h"
 #include "ClientSession.h"
 #include "ContactRoster.h"
@@ -173,8 +174,6 @@ protected:
         TContactsViewLinks links;
         links.Wizard = &Wizard;
         links.Menus = [this] { return &Menus; };
-        links.LoadStyle = [this] { return Loaded; };
-        links.SaveStyle = [this](const TContactsStyle &style) { Saved.push_back(style); };
         Controller = new TZVS_Contacts(Session, &View, links);
         Controller->SetZonePage(Page);
         Login(Groups());
@@ -239,21 +238,30 @@ protected:
         FireZoneEvent(&View, *Page, &TZoneEvents::OnZonePopup, TZoneSender{}, zone, TRect{}, 0, 0);
     }
 
+    // The style the options hold.
+    TContactsStyle Stored() const
+    {
+        const TGeneralOptions &options = Options.Config.GeneralOptions;
+        return {options.ZVS_Contacts_LargeShow, options.ZVS_Contacts_ShowUserId,
+                options.ZVS_Contacts_SortType};
+    }
+    bool Saved() const { return Options.Saved(); }
+
     TRecordingSession Engine;
     TContactManager Manager{Engine, Engine};
     TCurrentUser Own;
-    // A session over the fixture's contacts and own user; the tests emit its
-    // pushes.
+    SessionTest::TTestOptions Options{Own};
+    // A session over the fixture's contacts, own user and options (the
+    // default style); the tests emit its pushes.
     TClientSession Session{[this] {
         TSessionParts parts;
         parts.Contacts = &Manager;
         parts.CurrentUser = &Own;
+        parts.SystemConfig = &Options.Config;
         return parts;
     }()};
     TRecordingWizard Wizard;
     TRecordingMenus Menus;
-    std::optional<TContactsStyle> Loaded;
-    std::vector<TContactsStyle> Saved;
     TVTZoneView View;
     TVTZonePage *Page = nullptr;
     TZVS_Contacts *Controller = nullptr;
@@ -339,19 +347,23 @@ TEST_F(ContactsView, TheStyleIsSavedOnlyWhenItChanges)
     Controller->SetSortType(0);
     Controller->SetLargeShow(true);
     Controller->SetShowUserId(false);
-    EXPECT_TRUE(Saved.empty());
+    EXPECT_FALSE(Saved());
     Controller->SetSortType(1);
-    ASSERT_EQ(Saved.size(), 1u);
-    EXPECT_EQ(Saved.back(), (TContactsStyle{true, false, 1}));
+    ASSERT_TRUE(Saved());
+    EXPECT_EQ(Stored(), (TContactsStyle{true, false, 1}));
     EXPECT_EQ(Shape(100), "22 21 23"); // by id, online first
     Controller->SetLargeShow(false);
-    EXPECT_EQ(Saved.back(), (TContactsStyle{false, false, 1}));
+    EXPECT_TRUE(Saved());
+    EXPECT_EQ(Stored(), (TContactsStyle{false, false, 1}));
     EXPECT_EQ(Zone(100, 21)->Height(), TZVS_Contacts::SmallHeight);
     // A style read at login takes effect there.
-    Loaded = TContactsStyle{true, true, 2};
+    TGeneralOptions &options = Options.Config.GeneralOptions;
+    options.ZVS_Contacts_ShowUserId = true;
+    options.ZVS_Contacts_SortType = 2;
+    options.ZVS_Contacts_LargeShow = true;
     Login(Groups());
-    EXPECT_EQ(Controller->Style(), *Loaded);
-    EXPECT_EQ(Saved.size(), 2u);
+    EXPECT_EQ(Controller->Style(), (TContactsStyle{true, true, 2}));
+    EXPECT_FALSE(Saved());
 }
 
 TEST_F(ContactsView, BlinkingBubblesUpAndHowBlinkingRowsAreDrawn)

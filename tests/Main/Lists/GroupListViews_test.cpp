@@ -4,6 +4,7 @@
 // one style for both pages (saved by the group page alone), the double
 // click, no card on a room's picture and hostile names drawn on one line.
 #include "../../Core/Managers/RecordingSession.h"
+#include "../support/TestOptions.h"
 #include "../support/TestSession.h"
 #include "BuiltPictures.h"
 #include "ClientSession.h"
@@ -63,16 +64,6 @@ protected:
     {
         TGroupViewLinks links;
         links.Wizard = &Wizard;
-        links.UserName = [](qint64 id, bool withUserName) {
-            if (id == 55)
-                return withUserName ? QStringLiteral("Dora(dora)") : QStringLiteral("Dora");
-            return QString::number(id);
-        };
-        links.LoadStyle = [this] { return Stored; };
-        links.SaveStyle = [this](const TGroupViewStyle &style) {
-            Stored = style;
-            ++Saves;
-        };
         return links;
     }
     // The record rows of a page by id, in order.
@@ -112,12 +103,24 @@ protected:
     TGroupManager Groups{Engine};
     TRoomManager Rooms{Engine};
     TCurrentUser Own;
-    // A logged-in session over the fixture's groups, rooms and own user; the
-    // tests emit its pushes.
+    SessionTest::TTestOptions Options{Own};
+    // The one user the session knows besides the own: 55, Dora (dora).
+    const QHash<qint32, TOtherUserPtr> Users{[] {
+        auto dora = std::make_shared<TOtherUser>();
+        dora->UserId = 55;
+        dora->NickName = QStringLiteral("Dora");
+        dora->UserName = QStringLiteral("dora");
+        return QHash<qint32, TOtherUserPtr>{{55, dora}};
+    }()};
+    // A logged-in session over the fixture's groups, rooms, own user and
+    // options (the default style); the tests emit its pushes.
     TClientSession Session{[this] {
         Own.UserId = OwnId;
         TSessionParts parts;
-        parts.Engine = std::make_shared<SessionTest::TRecordingEngine>();
+        parts.SystemConfig = &Options.Config;
+        auto engine = SessionTest::UsersEngine(Users);
+        engine->IsLogined = true;
+        parts.Engine = engine;
         parts.Groups = &Groups;
         parts.Rooms = &Rooms;
         parts.CurrentUser = &Own;
@@ -129,8 +132,6 @@ protected:
     TRecordingWizard Wizard;
     TZVS_Groups *GroupView = nullptr;
     TZVS_Rooms *RoomView = nullptr;
-    TGroupViewStyle Stored;
-    int Saves = 0;
 };
 
 TEST(GroupToasts, TextsByNoticeAndUser)
@@ -270,13 +271,15 @@ TEST_F(GroupListViews, OneStyleForBothPagesSavedByTheGroupPageAlone)
 {
     RoomView->SetLargeShow(false);
     RoomView->SetSortType(0);
-    EXPECT_EQ(Saves, 0);
+    EXPECT_FALSE(Options.Saved());
     EXPECT_EQ(Row(RoomPage, 7)->Height(), TZVS_Rooms::SmallHeight);
 
+    TGeneralOptions &stored = Options.Config.GeneralOptions;
     GroupView->SetLargeShow(false);
+    EXPECT_TRUE(Options.Saved());
     GroupView->SetLargeShow(false); // unchanged: nothing
-    EXPECT_EQ(Saves, 1);
-    EXPECT_FALSE(Stored.LargeShow);
+    EXPECT_FALSE(Options.Saved());
+    EXPECT_FALSE(stored.ZVS_Groups_LargeShow);
     EXPECT_EQ(Row(GroupPage, 10)->Height(), TZVS_Groups::SmallHeight);
     // In the small style a selected row shows large.
     Row(GroupPage, 10)->SetSelected(true);
@@ -285,7 +288,8 @@ TEST_F(GroupListViews, OneStyleForBothPagesSavedByTheGroupPageAlone)
     EXPECT_EQ(Row(GroupPage, 10)->Height(), TZVS_Groups::SmallHeight);
 
     // The next login shows the groups' stored style on both pages.
-    Stored = {true, 0};
+    stored.ZVS_Groups_LargeShow = true;
+    stored.ZVS_Groups_SortType = 0;
     RoomView->InitWhenLoginSuccess();
     EXPECT_TRUE(RoomView->LargeShow());
     EXPECT_EQ(RoomView->SortType(), 0);

@@ -15,6 +15,7 @@
 #include "VTCore_Groups.h"
 #include "VTCore_RecentItems.h"
 #include "VTCore_Rooms.h"
+#include "VTCore_ServerInfo.h"
 #include "VTUI_ZoneView.h"
 #include "ZVS_RecentItems.h"
 
@@ -71,8 +72,6 @@ protected:
         TRecentViewLinks links;
         links.Wizard = &Wizard;
         links.Menus = [this] { return &Menus; };
-        links.OwnStatus = [] { return quint8(1); };
-        links.ServerNow = [] { return Noon; };
         return links;
     }
     std::string Rows()
@@ -103,11 +102,16 @@ protected:
     TRoomManager Rooms{Engine};
     TRecentItemManager Recents{Engine, Contacts, Groups, Rooms};
     TCurrentUser Own;
-    // A session over the fixture's managers and own user; the tests emit its
-    // pushes.
+    // The server's clock stands still at noon.
+    TServerInfo Server{[] { return qint64(0); }};
+    // A session over the fixture's managers, own user (online) and server
+    // clock; the tests emit its pushes.
     TClientSession Session{[this] {
         Own.UserId = 10001;
+        Own.LoginStatus = 1;
+        Server.SetServerTime(0, Noon);
         TSessionParts parts;
+        parts.ServerInfo = &Server;
         parts.Contacts = &Contacts;
         parts.Groups = &Groups;
         parts.Rooms = &Rooms;

@@ -10,6 +10,7 @@
 #include "ListFakes.h"
 #include "RecordingWizard.h"
 #include "UnaskedWindows.h"
+#include "VTCore_ServerInfo.h"
 #include "VTUI_ZoneView.h"
 #include "ZVS_WebVisitors.h"
 
@@ -75,7 +76,6 @@ protected:
             const auto found = Visitors.find(id);
             return found == Visitors.end() ? std::nullopt : std::optional(found->second);
         };
-        links.ServerNow = [this] { return Now; };
         return links;
     }
     std::string Rows()
@@ -89,15 +89,19 @@ protected:
     }
     QImage Paint() { return PaintWidget(View); }
 
+    // The server's clock stands still at what SetServerTime gives it.
+    TServerInfo Server{[] { return qint64(0); }};
     // The view reads the fixture's visitors through its links; the session
-    // says the user is logged in and carries the pushes the tests emit.
-    TClientSession Session{[] {
+    // says the user is logged in, tells the server's time and carries the
+    // pushes the tests emit.
+    TClientSession Session{[this] {
+        Server.SetServerTime(0, 45000.9);
         TSessionParts parts;
         parts.Engine = std::make_shared<SessionTest::TRecordingEngine>();
+        parts.ServerInfo = &Server;
         return parts;
     }()};
     std::map<qint32, TVisitorCopy> Visitors;
-    TDateTime Now = 45000.9;
     TVTZoneView View;
     TVisitorWizard Wizard;
     TRecordingRowMenus Menus;
@@ -166,7 +170,7 @@ TEST_F(WebVisitorView, TheIdleRepaintTurnsTodaysTimeIntoYesterdayAfterMidnight)
     EXPECT_TRUE(ViewUnderTest->IdleTimer().isActive());
     EXPECT_EQ(ViewUnderTest->TimeText(Visitors[2]), QStringLiteral("12:00"));
     const QImage before = Paint();
-    Now = 45001.01; // past the server's midnight, no topic
+    Server.SetServerTime(0, 45001.01); // past the server's midnight, no topic
     ViewUnderTest->OnIdleTimer();
     EXPECT_EQ(ViewUnderTest->TimeText(Visitors[2]), QStringLiteral(u"昨天"));
     EXPECT_NE(Paint(), before);

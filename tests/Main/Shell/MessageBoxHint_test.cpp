@@ -4,7 +4,9 @@
 // links open.
 #include "MessageBoxHintFrm.h"
 
+#include "../support/TestSession.h"
 #include "ClientSession.h"
+#include "VTCore_MsgBox.h"
 #include "VTCore_MsgBoxItems.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_Zone.h"
@@ -83,16 +85,6 @@ TEST(MessageBoxHintHeight, FollowsTheRows)
     EXPECT_EQ(MessageBoxHintHeight(5), 175);
 }
 
-TMsgBoxDisplayItemPtr Entry(const TMsgBoxItemPtr &item, int count = 1)
-{
-    auto entry = std::make_shared<TMsgBoxDisplayItem>();
-    entry->Kind = item->Kind;
-    for (int i = 0; i < count; ++i)
-        entry->Items.push_back(item);
-    entry->Caption = QStringLiteral("entry %1").arg(int(item->Kind));
-    return entry;
-}
-
 template <class Item> std::shared_ptr<Item> Make()
 {
     return std::make_shared<Item>();
@@ -103,16 +95,8 @@ class MessageBoxHint : public ::testing::Test
 protected:
     void SetUp() override
     {
+        Session.Own.NickName = QStringLiteral("Ann");
         TMessageBoxHintHost &host = Host;
-        host.OwnShowName = [] { return QStringLiteral("Ann"); };
-        host.DisplayItems = [this] { return Entries; };
-        host.IgnoreAll = [this] {
-            Calls.append(QStringLiteral("ignore-all"));
-            Form().OnMsgBoxBeforeChange();
-            Entries.clear();
-            Form().OnMsgBoxAfterChange();
-        };
-        host.ItemIcon = [](const TMsgBoxItem &) { return QImage(); };
         host.CursorPos = [this] { return Cursor; };
         host.ScreenGeometry = [](const QPoint &) { return Screen; };
         host.AvailableGeometry = [](const QPoint &) { return QRect(0, 0, 1280, 984); };
@@ -149,14 +133,22 @@ protected:
     }
 
     TfrmMessageBoxHint &Form() { return *MessageBoxHintForm(); }
-    void Show(const QPoint &point) { ShowMessageBoxHint(Session, point, Host); }
+    void Show(const QPoint &point) { ShowMessageBoxHint(*Session, point, Host); }
 
+    TMsgBoxManager &Box() const { return *Session.Host.MsgBox; }
+    // Puts an item into the message box, filed into its entry.
+    void Add(const TMsgBoxItemPtr &item) { Box().AddMsgBoxItem(item, true); }
+    // count entries of new senders, the first with one message, the next
+    // with two, and so on.
     void AddChatEntries(int count)
     {
         for (int i = 0; i < count; ++i) {
-            auto chat = Make<TMsgBoxItem_ChatMsg>();
-            chat->SenderId = 10001 + i;
-            Entries.push_back(Entry(chat, i + 1));
+            const qint32 sender = NextSender++;
+            for (int j = 0; j <= i; ++j) {
+                auto chat = Make<TMsgBoxItem_ChatMsg>();
+                chat->SenderId = sender;
+                Add(chat);
+            }
         }
     }
 
@@ -168,11 +160,11 @@ protected:
         return count;
     }
 
-    // The hint reads the message box through its host; the empty session carries only the signals
-    // the tests emit.
-    TClientSession Session;
+    // The hint reads the message box and the own name from the session; the
+    // pointer and the screen are the host's.
+    SessionTest::TTestSession Session;
     TMessageBoxHintHost Host;
-    std::vector<TMsgBoxDisplayItemPtr> Entries;
+    qint32 NextSender = 10001;
     QPoint Cursor{1200, 1000};
     QStringList Calls;
     TDialogWizard Wizard;
@@ -191,17 +183,18 @@ TEST_F(MessageBoxHint, RowsFollowTheMessageBoxAndTheWindowHidesWhenItEmpties)
     EXPECT_EQ(Form().geometry().bottom() + 1, 984 - 2);
     EXPECT_LE(Form().geometry().right(), Screen.right());
 
-    emit Session.MsgBoxAboutToChange();
+    emit Session->MsgBoxAboutToChange();
     EXPECT_EQ(Rows(), 0); // no row outlives the change
     EXPECT_TRUE(Form().Entries().empty());
     AddChatEntries(3);
-    emit Session.MsgBoxChanged();
+    emit Session->MsgBoxChanged();
     EXPECT_EQ(Rows(), 5);
     EXPECT_EQ(Form().height(), 175);
     EXPECT_EQ(Form().geometry().bottom() + 1, 984 - 2);
 
     Form().lblIgnoreAll->Click();
-    EXPECT_EQ(Calls, QStringList({"ignore-all"}));
+    EXPECT_TRUE(Box().DisplayItems().empty());
+    EXPECT_EQ(Box().GetFirstUnReadMsgBoxItem(false), nullptr);
     EXPECT_FALSE(Form().isVisible());
     // A hidden summary stays hidden when the box fills again.
     AddChatEntries(1);
@@ -209,7 +202,7 @@ TEST_F(MessageBoxHint, RowsFollowTheMessageBoxAndTheWindowHidesWhenItEmpties)
     EXPECT_FALSE(Form().isVisible());
     EXPECT_EQ(Rows(), 1);
     // Nothing to show: a tray activation opens nothing.
-    Entries.clear();
+    Box().IgnoreAllMsgBoxItems();
     Show(Cursor);
     EXPECT_FALSE(Form().isVisible());
 }
@@ -220,10 +213,9 @@ TEST_F(MessageBoxHint, EveryRowShowsWithoutAScrollBar)
     Show(Cursor);
     for (const int count : {1, 2, 3, 5, 8}) {
         SCOPED_TRACE(count);
-        Form().OnMsgBoxBeforeChange();
-        Entries.clear();
+        Box().IgnoreAllMsgBoxItems();
         AddChatEntries(count);
-        Form().OnMsgBoxAfterChange();
+        Show(Cursor);
         ASSERT_EQ(Rows(), count);
         Form().zvItems->grab(); // lays the rows out as a paint does
         EXPECT_FALSE(Form().zvItems->ActivePage()->VertBarVisible);
@@ -279,8 +271,7 @@ TEST_F(MessageBoxHint, RowsAndViewAllOpenEachEntryByItsKind)
     sms->Mobile = QStringLiteral("13800000000");
     for (const TMsgBoxItemPtr &item : std::initializer_list<TMsgBoxItemPtr>{
              chat, group, room, join, answer, roomJoin, system, sms})
-        Entries.push_back(Entry(item));
-    Entries.push_back(std::make_shared<TMsgBoxDisplayItem>()); // an entry without items
+        Add(item);
 
     Show(Cursor);
     Form().lblViewAll->Click();

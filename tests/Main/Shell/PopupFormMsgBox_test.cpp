@@ -1,11 +1,13 @@
 // The message-box popup: how unread items become rows, the size it takes,
-// its links and buttons (a recording facade and a recording host), the
-// reload that waits for the message box's change to finish, and a contact
-// removed while the popup is open.
+// its links and buttons (a recording facade and the session's message box),
+// the reload that waits for the message box's change to finish, and a
+// contact removed while the popup is open.
+#include "../support/TestSession.h"
 #include "ClientSession.h"
 #include "DataModuleFakes.h"
 #include "PopupForm_MsgBoxFrm.h"
 #include "TestWait.h"
+#include "VTCore_OtherUserFace.h"
 #include "VTUI_Btns.h"
 #include "VTUI_ListView.h"
 #include "VTUI_Zone.h"
@@ -94,39 +96,33 @@ class PopupFormMsgBoxTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        TMsgBoxPopupHost &host = Seam;
-        host.UnReadItems = [this] { return Items; };
-        host.FindPeer = [this](int kind, qint32 id) {
-            TMsgBoxPeer peer;
-            peer.Found = (kind == mpkContact && Contacts.contains(id)) ||
-                         (kind == mpkGroup && id == 5) || (kind == mpkRoom && id == 6);
-            if (peer.Found)
-                peer.Name = QStringLiteral("peer%1").arg(id);
-            return peer;
-        };
-        const auto record = [this](const char *name) {
-            return
-                [this, name](qint32 id) { Host.append(QStringLiteral("%1 %2").arg(name).arg(id)); };
-        };
-        host.IgnoreChatMsgs = record("IgnoreChatMsgs");
-        host.IgnoreGroupChatMsgs = record("IgnoreGroupChatMsgs");
-        host.IgnoreRoomChatMsgs = record("IgnoreRoomChatMsgs");
-        host.IgnoreSMSMsgs = [this](qint32 id, const QString &mobile) {
-            Host.append(QStringLiteral("IgnoreSMSMsgs %1 \"%2\"").arg(id).arg(mobile));
-        };
-        host.IgnoreAll = [this] { Host.append(QStringLiteral("IgnoreAll")); };
-        host.Wizard = [this]() -> IDialogWizard * { return &Wizard; };
+        ChatTest::TChatTestHost &host = Session.Host;
+        host.AddContactGroups();
+        host.AddContact(21, QStringLiteral("peer21"));
+        host.AddGroup(5, QStringLiteral("peer5"), 0);
+        host.AddRoom(6, QStringLiteral("peer6"), 0);
+    }
+    // Puts items, newest first, into the session's message box.
+    void Put(const std::vector<TMsgBoxItemPtr> &items)
+    {
+        for (auto item = items.rbegin(); item != items.rend(); ++item)
+            Session.Host.MsgBox->AddMsgBoxItem(*item, false);
+        Items.insert(Items.begin(), items.begin(), items.end());
+    }
+    // The positions in Items of the items marked read.
+    std::vector<int> ReadItems() const
+    {
+        std::vector<int> read;
+        for (size_t i = 0; i < Items.size(); ++i)
+            if (Items[i]->ReadFlag)
+                read.push_back(int(i));
+        return read;
     }
 
-    // The popup reads the message box through its seam; the empty session carries only the
-    // signals.
-    TClientSession Session;
-    // What the popups are made with.
-    TMsgBoxPopupHost Seam;
+    // The popup reads the rows' peers and the unread items from the session.
+    SessionTest::TTestSession Session;
     std::vector<TMsgBoxItemPtr> Items;
-    QSet<qint32> Contacts{21};
     TRecordingWizard Wizard;
-    QStringList Host;
 };
 
 TEST(MsgBoxRows, MessagesMergeByPeerAndRequestsStandAlone)
@@ -178,15 +174,15 @@ TEST(MsgBoxRows, TheLinksHitTheirBands)
 TEST_F(PopupFormMsgBoxTest, SizeAndButtonsFollowTheRows)
 {
     {
-        TfrmPopupForm_MsgBox empty(Session, nullptr, Seam);
+        TfrmPopupForm_MsgBox empty(*Session, nullptr, &Wizard);
         EXPECT_EQ(empty.height(), 85);
         EXPECT_EQ(empty.UnReadMsgCount(), 0);
         EXPECT_FALSE(empty.btnOpenAll->isVisibleTo(&empty));
         EXPECT_FALSE(empty.btnIgnoreAll->isVisibleTo(&empty));
         EXPECT_FALSE(empty.grab().isNull()); // draws "没有未读消息"
     }
-    Items = {Chat(21, QStringLiteral("a")), Group(5, QStringLiteral("b"))};
-    TfrmPopupForm_MsgBox two(Session, nullptr, Seam);
+    Put({Chat(21, QStringLiteral("a")), Group(5, QStringLiteral("b"))});
+    TfrmPopupForm_MsgBox two(*Session, nullptr, &Wizard);
     EXPECT_EQ(two.height(), 2 * 56 + 28);
     EXPECT_EQ(two.zvItems->geometry(), QRect(2, 2, 282 - 4, 112));
     EXPECT_EQ(two.btnOpenAll->geometry(), QRect(282 - 148, 140 - 25, 70, 22));
@@ -197,8 +193,8 @@ TEST_F(PopupFormMsgBoxTest, SizeAndButtonsFollowTheRows)
 
 TEST_F(PopupFormMsgBoxTest, OpeningARowGoesByItsKind)
 {
-    Items = EveryKind();
-    TfrmPopupForm_MsgBox popup(Session, nullptr, Seam);
+    Put(EveryKind());
+    TfrmPopupForm_MsgBox popup(*Session, nullptr, &Wizard);
     ASSERT_EQ(popup.Rows().size(), 10u);
     for (int i = 0; i < 10; ++i)
         popup.zvItemsClickZone(popup.ZoneOf(i), 0);
@@ -212,13 +208,13 @@ TEST_F(PopupFormMsgBoxTest, OpeningARowGoesByItsKind)
                      "OpenSMSChatForm 21 \"\"", "OpenSMSChatForm 0 \"13900000000\""}));
     EXPECT_EQ(popup.UnReadMsgCount(), 0);
     EXPECT_FALSE(popup.btnOpenAll->isVisibleTo(&popup));
-    EXPECT_TRUE(Host.isEmpty());
+    EXPECT_TRUE(ReadItems().empty());
 }
 
 TEST_F(PopupFormMsgBoxTest, AScriptReachesTheShownRowsByKey)
 {
-    Items = EveryKind();
-    TfrmPopupForm_MsgBox popup(Session, nullptr, Seam);
+    Put(EveryKind());
+    TfrmPopupForm_MsgBox popup(*Session, nullptr, &Wizard);
     std::vector<TVTActivationRow> rows = popup.ActivationRows();
     ASSERT_EQ(rows.size(), 10u);
     const TVTActivationRow number = rows.back();
@@ -235,26 +231,27 @@ TEST_F(PopupFormMsgBoxTest, AScriptReachesTheShownRowsByKey)
 
 TEST_F(PopupFormMsgBoxTest, IgnoringARowAndTheButtons)
 {
-    Items = EveryKind();
-    auto popup = std::make_unique<TfrmPopupForm_MsgBox>(Session, nullptr, Seam);
+    Put(EveryKind());
+    auto popup = std::make_unique<TfrmPopupForm_MsgBox>(*Session, nullptr, &Wizard);
     for (int i = 0; i < 10; ++i)
         popup->zvItemsClickZone(popup->ZoneOf(i), 1);
-    // Requests are only hidden.
-    EXPECT_EQ(Host,
-              QStringList({"IgnoreChatMsgs 21", "IgnoreGroupChatMsgs 5", "IgnoreRoomChatMsgs 6",
-                           "IgnoreSMSMsgs 21 \"\"", "IgnoreSMSMsgs 0 \"13900000000\""}));
+    // The chat, group, room and both SMS items are read; requests are only
+    // hidden.
+    EXPECT_EQ(ReadItems(), (std::vector<int>{0, 1, 2, 8, 9}));
     EXPECT_TRUE(Wizard.Calls.isEmpty());
     EXPECT_EQ(popup->UnReadMsgCount(), 0);
-    // A click beside the links does nothing.
+    // Read again, the requests come back; a click beside the links does
+    // nothing.
     popup->LoadData(false);
+    EXPECT_EQ(popup->UnReadMsgCount(), 5);
     popup->zvItemsClickZone(popup->ZoneOf(0), -1);
-    EXPECT_EQ(popup->UnReadMsgCount(), 10);
+    EXPECT_EQ(popup->UnReadMsgCount(), 5);
 
-    Host.clear();
     popup->btnIgnoreAllClick();
-    EXPECT_EQ(Host, QStringList("IgnoreAll"));
+    EXPECT_EQ(ReadItems().size(), 10u);
+    // The four requests with a window of their own open.
     popup->btnOpenAllClick();
-    EXPECT_EQ(Wizard.Calls.size(), 9);
+    EXPECT_EQ(Wizard.Calls.size(), 4);
     // The buttons close every popup later: this one is gone by then.
     popup.reset();
     QCoreApplication::sendPostedEvents();
@@ -262,11 +259,11 @@ TEST_F(PopupFormMsgBoxTest, IgnoringARowAndTheButtons)
 
 TEST_F(PopupFormMsgBoxTest, ReloadsAfterTheChangeAndSurvivesARemovedContact)
 {
-    Items = {Chat(21, QStringLiteral("a"))};
-    TfrmPopupForm_MsgBox popup(Session, nullptr, Seam);
+    Put({Chat(21, QStringLiteral("a"))});
+    TfrmPopupForm_MsgBox popup(*Session, nullptr, &Wizard);
     const QSize size = popup.size();
-    Items = EveryKind();
-    emit Session.MsgBoxChanged();
+    Put(EveryKind());
+    emit Session->MsgBoxChanged();
     // Not inside the fire: the change may not be complete yet.
     EXPECT_EQ(popup.Rows().size(), 1u);
     ASSERT_TRUE(WaitUntil([&] { return popup.Rows().size() == 10u; }));
@@ -274,7 +271,7 @@ TEST_F(PopupFormMsgBoxTest, ReloadsAfterTheChangeAndSurvivesARemovedContact)
 
     // The contact goes while the popup is open: the row still draws and
     // opens by its id.
-    Contacts.clear();
+    Session.Host.Contacts->TakeOutContact(21);
     popup.resize(282, 600);
     popup.zvItems->resize(278, 560);
     EXPECT_FALSE(popup.grab().isNull());
@@ -282,53 +279,65 @@ TEST_F(PopupFormMsgBoxTest, ReloadsAfterTheChangeAndSurvivesARemovedContact)
     EXPECT_EQ(Wizard.Calls, QStringList("OpenChatForm 21 false"));
 }
 
+// A face of two frames, red then green.
+std::shared_ptr<TOtherUserFace> RedGreenFace()
+{
+    auto face = std::make_shared<TOtherUserFace>();
+    face->FaceImageBuilt = true;
+    face->FaceAnimated = true;
+    for (const QColor colour : {QColor(Qt::red), QColor(Qt::green)}) {
+        QImage frame(40, 40, QImage::Format_ARGB32);
+        frame.fill(colour);
+        face->Frames.append(frame);
+    }
+    face->FrameDelays = {10, 10};
+    face->FrameCount = 2;
+    return face;
+}
+
 // Contacts 21 and 22 have animated faces in colour; the popup steps the
 // selected row's face on, puts the others back to their first frame, and
 // stops once hidden. A contact's change reads its rows again, only those.
 TEST_F(PopupFormMsgBoxTest, TheSelectedRowsFaceMovesAndARenamedContactIsReadAgain)
 {
-    Contacts = {21, 22};
-    Items = {Chat(21, QStringLiteral("a")), Chat(22, QStringLiteral("b")),
-             Group(5, QStringLiteral("c"))};
-    QImage face(40, 40, QImage::Format_ARGB32);
-    face.fill(Qt::blue);
-    QHash<qint32, QString> names;
-    const auto find = Seam.FindPeer;
-    Seam.FindPeer = [&, find](int kind, qint32 id) {
-        TMsgBoxPeer peer = find(kind, id);
-        if (kind == mpkContact && peer.Found) {
-            peer.Picture = face;
-            peer.Animated = true;
-            peer.Name = names.value(id, peer.Name);
-        }
-        return peer;
-    };
-    QStringList steps;
-    Seam.StepFace = [&](qint32 id, bool selected, QImage &) {
-        steps << QStringLiteral("%1 %2").arg(id).arg(selected ? "on" : "first");
-        return selected;
-    };
-    TfrmPopupForm_MsgBox popup(Session, nullptr, Seam);
+    ChatTest::TChatTestHost &host = Session.Host;
+    host.AddContact(22, QStringLiteral("peer22"));
+    for (const qint32 id : {21, 22})
+        host.Contacts->PutContact(id, 0, [](TContact &c) {
+            c.LoginStatus = 1;
+            c.Face = RedGreenFace();
+        });
+    qint64 now = 0;
+    SetFaceTickSource([&now] { return now; });
+    Put({Chat(21, QStringLiteral("a")), Chat(22, QStringLiteral("b")),
+         Group(5, QStringLiteral("c"))});
+    TfrmPopupForm_MsgBox popup(*Session, nullptr, &Wizard);
     popup.show();
     auto *view = static_cast<TVTListView *>(popup.zvItems);
+    const auto faceOf = [&](int row) {
+        return view->RowOf(popup.ZoneOf(row))->Face.pixelColor(20, 20);
+    };
     (void)popup.grab();
     EXPECT_FALSE(view->PaintTimerEnable());
 
     popup.ZoneOf(1)->SetSelected(true);
     (void)popup.grab();
     EXPECT_TRUE(view->PaintTimerEnable());
+    now += 1000; // the frame's delay has passed
     view->OnPaintTimerEvent();
-    EXPECT_EQ(steps, QStringList({"21 first", "22 on"}));
+    EXPECT_EQ(faceOf(0), QColor(Qt::red));
+    EXPECT_EQ(faceOf(1), QColor(Qt::green));
     popup.hide();
     EXPECT_FALSE(view->PaintTimerEnable());
+    SetFaceTickSource({});
 
-    names[22] = QStringLiteral("renamed");
-    emit Session.ContactsChanged({22});
+    host.Contacts->PutContact(22, 0, [](TContact &c) { c.NickName = QStringLiteral("renamed"); });
+    emit Session->ContactsChanged({22});
     EXPECT_EQ(view->RowOf(popup.ZoneOf(1))->Text, "renamed");
     EXPECT_EQ(view->RowOf(popup.ZoneOf(0))->Text, "peer21");
     // A hidden row stays hidden when its contact changes.
     popup.zvItemsClickZone(popup.ZoneOf(0), 1);
-    emit Session.ContactsChanged({21});
+    emit Session->ContactsChanged({21});
     EXPECT_FALSE(popup.ZoneOf(0)->Visible());
     EXPECT_EQ(popup.UnReadMsgCount(), 2);
 }

@@ -37,7 +37,7 @@ void TfrmChat::BuildComposer()
     TVTRichEdit *input = InputBox();
     input->setAcceptRichText(false);
     input->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    FPictures = std::make_unique<TInputPictures>([this] { return Session().Chat(); });
+    FPictures = std::make_unique<TInputPictures>(&Session());
     FPictures->Attach(*input);
     input->OnPopupContextMenu = [this](QObject *) { PopUpInputMenu(); };
     connect(input, &QTextEdit::textChanged, this,

@@ -7,8 +7,7 @@
 
 TBuiltInEmotionsInput::TBuiltInEmotionsInput(TClientSession &session, QWidget &window,
                                              TVTRichEdit &input)
-    : FInput(input), FPictures([]() -> TChatManager * { return nullptr; }),
-      FPickers(session, &window, &input)
+    : FInput(input), FPictures(nullptr), FPickers(session, &window, &input)
 {
     FPictures.Attach(input);
     FontSpec font;

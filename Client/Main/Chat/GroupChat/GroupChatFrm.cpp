@@ -260,16 +260,11 @@ template <class Side> void TGroupChatForm<Side>::BuildControls()
     members->SetCaption(texts.MembersTab);
     FNoticeBox = new TGroupNoticeBox(GroupNoticeLabel(Side::Room), members);
     members->layout()->addWidget(FNoticeBox);
-    if constexpr (Side::Room)
-        FMembers = new TGroupMemberPage(FSession,
-                                        MemberListLinks([this] { return FSession.Rooms(); },
-                                                        [this] { return FId; }, FLinks.Wizard),
-                                        members);
-    else
-        FMembers = new TGroupMemberPage(FSession,
-                                        MemberListLinks([this] { return FSession.Groups(); },
-                                                        [this] { return FId; }, FLinks.Wizard),
-                                        members);
+    TMemberListLinks memberLinks;
+    memberLinks.Room = Side::Room;
+    memberLinks.Id = FId;
+    memberLinks.Wizard = FLinks.Wizard;
+    FMembers = new TGroupMemberPage(FSession, std::move(memberLinks), members);
     FMembers->setObjectName(QStringLiteral("pnlMembers"));
     members->layout()->addWidget(FMembers);
 
@@ -412,6 +407,7 @@ template <class Side> bool TGroupChatForm<Side>::LoadData(qint32 id)
         FId = id;
         setObjectName(QLatin1String(Side::Texts().ObjectPrefix) + QString::number(id));
         UpdateData();
+        FMembers->SetId(id);
         FMembers->Refresh();
         BuildShareFilesPage();
         FSharePage->Load();

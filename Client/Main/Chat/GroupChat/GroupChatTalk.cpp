@@ -32,8 +32,7 @@ constexpr qint16 ReadAck = 2;
 TGroupChatTalk::TGroupChatTalk(TClientSession &session, TChatFormBase &window,
                                TGroupTalkRecord record, TGroupTalkLinks links)
     : QObject(&window), FSession(session), FWindow(window), FRecord(std::move(record)),
-      FLinks(std::move(links)), FPictures([&session] { return session.Chat(); }),
-      FPickers(session, &window, window.InputBox())
+      FLinks(std::move(links)), FPictures(&session), FPickers(session, &window, window.InputBox())
 {
     Run("InitControls", [&] {
         FPictures.Attach(*FWindow.InputBox());

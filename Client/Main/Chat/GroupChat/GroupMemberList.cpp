@@ -62,34 +62,11 @@ QImage PackagePicture(const QString &name)
     return {};
 }
 
-template <class Manager>
-TMemberListLinks LinksOf(bool room, std::function<Manager *()> manager, std::function<qint32()> id,
-                         IDialogWizard *wizard)
+// Runs act on the session's manager of the list's side (null without one);
+// its managers come and go with the logins.
+template <class Act> auto OnManager(const TClientSession &session, bool room, Act act)
 {
-    TMemberListLinks links;
-    links.Room = room;
-    links.Wizard = wizard;
-    links.Record = [manager, id]() -> std::optional<TGroupChatCopy> {
-        Manager *m = manager ? manager() : nullptr;
-        return m ? ReadGroupChat(*m, id()) : std::nullopt;
-    };
-    links.Members = [manager, id] {
-        Manager *m = manager ? manager() : nullptr;
-        return m ? ReadGroupMembers(*m, id()) : std::vector<TGroupMemberCopy>{};
-    };
-    links.AddMember = [manager, id](qint32 userId) {
-        if (Manager *m = manager ? manager() : nullptr)
-            m->AddMember(id(), userId);
-    };
-    links.RemoveMember = [manager, id](qint32 userId) {
-        if (Manager *m = manager ? manager() : nullptr)
-            m->RemoveMember(id(), userId);
-    };
-    links.SetManager = [manager, id](qint32 userId, qint16 isManager) {
-        if (Manager *m = manager ? manager() : nullptr)
-            m->SetManager(id(), userId, isManager);
-    };
-    return links;
+    return room ? act(session.Rooms()) : act(session.Groups());
 }
 
 } // namespace
@@ -190,18 +167,6 @@ QString MemberRefusal(TMemberAction action, const TMemberListTexts &texts,
     return {};
 }
 
-TMemberListLinks MemberListLinks(std::function<TGroupManager *()> groups,
-                                 std::function<qint32()> id, IDialogWizard *wizard)
-{
-    return LinksOf(false, std::move(groups), std::move(id), wizard);
-}
-
-TMemberListLinks MemberListLinks(std::function<TRoomManager *()> rooms, std::function<qint32()> id,
-                                 IDialogWizard *wizard)
-{
-    return LinksOf(true, std::move(rooms), std::move(id), wizard);
-}
-
 // ---- The list.
 
 TGroupMemberPage::TGroupMemberPage(TClientSession &session, TMemberListLinks links, QWidget *parent)
@@ -238,9 +203,12 @@ TMemberActionContext TGroupMemberPage::Context() const
 
 void TGroupMemberPage::ReadRecord()
 {
-    if (FLinks.Record)
-        if (const std::optional<TGroupChatCopy> record = FLinks.Record())
-            FRecord = *record;
+    const std::optional<TGroupChatCopy> record =
+        OnManager(FSession, FLinks.Room, [id = FLinks.Id](auto *manager) {
+            return manager ? ReadGroupChat(*manager, id) : std::nullopt;
+        });
+    if (record)
+        FRecord = *record;
 }
 
 void TGroupMemberPage::BuildControls()
@@ -412,7 +380,9 @@ void TGroupMemberPage::Refresh(qint32 leaving)
 {
     FRefreshTimer.stop();
     ReadRecord();
-    FMembers = FLinks.Members ? FLinks.Members() : std::vector<TGroupMemberCopy>{};
+    FMembers = OnManager(FSession, FLinks.Room, [id = FLinks.Id](auto *manager) {
+        return manager ? ReadGroupMembers(*manager, id) : std::vector<TGroupMemberCopy>{};
+    });
     if (leaving) {
         std::erase_if(FMembers, [&](const TGroupMemberCopy &m) { return m.UserId == leaving; });
         if (FPopupMember == leaving)
@@ -634,14 +604,17 @@ void TGroupMemberPage::acAddGroupMemberExecute()
         options.ExcludeUserIds.append(member.UserId);
     const QList<qint32> members = options.ExcludeUserIds;
     const std::optional<TPickedContacts> picked = wizard->PickContacts(options);
-    if (!picked || !FLinks.AddMember)
+    if (!picked)
         return;
     QList<qint32> sent;
     // One request per new id; the list grows when the pushes come.
     for (const qint32 userId : picked->UserIds)
         if (userId > 0 && !members.contains(userId) && !sent.contains(userId)) {
             sent.append(userId);
-            FLinks.AddMember(userId);
+            OnManager(FSession, FLinks.Room, [&](auto *manager) {
+                if (manager)
+                    manager->AddMember(FLinks.Id, userId);
+            });
         }
 }
 
@@ -659,8 +632,10 @@ void TGroupMemberPage::acRemoveGroupMemberExecute()
     const qint32 userId = member->UserId;
     if (Prompts().VTMessageBox(FTexts.RemoveConfirm.arg(member->Name), mbYesNo, miWarning) != mrYes)
         return;
-    if (FLinks.RemoveMember)
-        FLinks.RemoveMember(userId);
+    OnManager(FSession, FLinks.Room, [&](auto *manager) {
+        if (manager)
+            manager->RemoveMember(FLinks.Id, userId);
+    });
 }
 
 void TGroupMemberPage::acSetGroupManagerExecute()
@@ -675,8 +650,11 @@ void TGroupMemberPage::acSetGroupManagerExecute()
         Prompts().VTMessageBox(refusal, mbOk, miWarning);
         return;
     }
-    if (FLinks.SetManager)
-        FLinks.SetManager(member->UserId, member->Manager ? 0 : 1);
+    const qint16 isManager = member->Manager ? 0 : 1;
+    OnManager(FSession, FLinks.Room, [&](auto *manager) {
+        if (manager)
+            manager->SetManager(FLinks.Id, member->UserId, isManager);
+    });
 }
 
 void TGroupMemberPage::acAddToContactsExecute()
@@ -685,8 +663,7 @@ void TGroupMemberPage::acAddToContactsExecute()
     if (!member)
         return;
     TMemberActionContext context = Context();
-    context.IsContact =
-        FLinks.IsContact ? FLinks.IsContact(member->UserId) : IsContactOf(FSession, member->UserId);
+    context.IsContact = IsContactOf(FSession, member->UserId);
     if (const QString refusal =
             MemberRefusal(TMemberAction::AddToContacts, FTexts, *member, context);
         !refusal.isEmpty()) {

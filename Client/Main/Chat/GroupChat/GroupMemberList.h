@@ -71,28 +71,17 @@ struct TMemberActionContext {
 QString MemberRefusal(TMemberAction action, const TMemberListTexts &texts,
                       const TGroupMemberCopy &member, const TMemberActionContext &context);
 
-// Where the list reads and sends; MemberListLinks gives a record's.
+// Which record the list shows (it reads and sends through the session's
+// group or room manager), where it opens windows and how a menu pops up.
 struct TMemberListLinks {
     bool Room = false;
-    std::function<std::optional<TGroupChatCopy>()> Record;
-    std::function<std::vector<TGroupMemberCopy>()> Members;
-    std::function<void(qint32 userId)> AddMember;
-    std::function<void(qint32 userId)> RemoveMember;
-    std::function<void(qint32 userId, qint16 isManager)> SetManager;
+    // The group's or room's id; SetId when the window loads another.
+    qint32 Id = 0;
     // Null: the program's facade.
     IDialogWizard *Wizard = nullptr;
-    // Whether a user is already a contact; unset: the session's contacts.
-    std::function<bool(qint32 userId)> IsContact;
     // Pops a menu up at a screen point; unset: the skinned menu.
     std::function<void(QMenu &menu, const QPoint &at)> ShowMenu;
 };
-class TGroupManager;
-class TRoomManager;
-// id: the record's id as the window holds it; wizard null: the facade.
-TMemberListLinks MemberListLinks(std::function<TGroupManager *()> groups,
-                                 std::function<qint32()> id, IDialogWizard *wizard);
-TMemberListLinks MemberListLinks(std::function<TRoomManager *()> rooms, std::function<qint32()> id,
-                                 IDialogWizard *wizard);
 
 class TGroupMemberPage : public QWidget
 {
@@ -105,6 +94,8 @@ public:
     // Membership changes refresh at once; presence and profile changes of
     // members once their burst is over (RefreshPending until then).
     void Refresh(qint32 leaving = 0);
+    // The record listed from now on (the next Refresh reads it).
+    void SetId(qint32 id) { FLinks.Id = id; }
     bool RefreshPending() const { return FRefreshTimer.isActive(); }
 
     TChatRowsView *View() const { return zvMembers; }

@@ -68,8 +68,6 @@ TVTListView *ListView(QWidget *parent, const char *name, int x)
 TfrmSelContacts::TfrmSelContacts(TClientSession &session, const TPickContactsOptions &options)
     : TfrmSelContacts(session, options, ReadPickerSources(session, options.SMSMode))
 {
-    if (session.Contacts())
-        ReadContacts = [&session] { return ReadPickerContacts(session); };
 }
 
 TfrmSelContacts::TfrmSelContacts(TClientSession &session, const TPickContactsOptions &options,
@@ -195,7 +193,8 @@ void TfrmSelContacts::BindSession()
     connect(&FSession, &TClientSession::ForcedOffline, this, cancel);
     connect(&FSession, &TClientSession::ContactsChanged, this, [this](const TChangedIds &) {
         Run("OnClient_RemoveContactExecute", [&] {
-            if (ReadContacts && FPicker.ContactsRead(ReadContacts())) {
+            // The contact groups are read again, from the session's contacts.
+            if (FSession.Contacts() && FPicker.ContactsRead(ReadPickerContacts(FSession))) {
                 ShowTree();
                 ShowSelected();
             }

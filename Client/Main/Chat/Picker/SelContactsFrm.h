@@ -49,9 +49,6 @@ public:
     TfrmPopupForm_LookupResult *LookupPopup() const;
     // The answer after OK.
     const TPickedContacts &Result() const { return FResult; }
-    // The contact groups read again after a contact change; unset without
-    // a contact manager.
-    std::function<std::vector<TPickerContactGroup>()> ReadContacts;
 
     // ---- What the user does.
     void ClickTreeNode(qint64 key, bool addAll);

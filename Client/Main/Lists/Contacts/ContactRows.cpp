@@ -106,10 +106,10 @@ void TZVS_Contacts::DrawGroup(QPainter &graphics, TZone &zone, const QRect &rect
         return;
     left += 2;
     for (const auto &[on, picture] :
-         {std::pair{group.HideWhenOnline == 1, FHideWhenOnline},
-          std::pair{group.OnlineWhenHide == 1, FOnlineWhenHide},
-          std::pair{group.NoMessage == 1, FNoMessage},
-          std::pair{group.RemindMeWhenLogin == 1, FRemindMeWhenLogin}}) {
+         {std::pair{group.HideWhenOnline == 1, FMarks.HideWhenOnline},
+          std::pair{group.OnlineWhenHide == 1, FMarks.OnlineWhenHide},
+          std::pair{group.NoMessage == 1, FMarks.NoMessage},
+          std::pair{group.RemindMeWhenLogin == 1, FMarks.RemindMeWhenLogin}}) {
         if (!on)
             continue;
         // A name that fills the row leaves no room: no mark beyond it.
@@ -209,19 +209,7 @@ void TZVS_Contacts::DrawContact(QPainter &graphics, TZone &zone, const QRect &re
 
     // Setting marks, from the right edge leftwards.
     const int markTop = large ? y0 + 4 : y0 + (rect.height() - 16) / 2;
-    int p = x0 + W;
-    if (row->RemindMeWhenLogin == 1) {
-        p -= 18;
-        DrawPicture(graphics, FRemindMeWhenLogin, p, markTop);
-    }
-    if (row->NoMessage == 1) {
-        p -= 18;
-        DrawPicture(graphics, FNoMessage, p, markTop);
-    }
-    if (row->HideWhenOnline == 1 && own != 0 && own != 5)
-        DrawPicture(graphics, FHideWhenOnline, p - 18, markTop);
-    else if (row->OnlineWhenHide == 1 && own == 5)
-        DrawPicture(graphics, FOnlineWhenHide, p - 18, markTop);
+    DrawContactMarks(graphics, FMarks, ContactMarkFlagsOf(*row), own, x0 + W, markTop);
 }
 
 void TZVS_Contacts::OnPaintTimer(TZoneSender sender, TZone *zone, const TRect &rect, bool &handle,

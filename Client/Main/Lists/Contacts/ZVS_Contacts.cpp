@@ -5,6 +5,7 @@
 #include "VTCore_SystemConfig.h"
 #include "VTUI_PopupMenu.h"
 #include "VTUI_ZoneView.h"
+#include "ZVS_Init.h"
 #include "uDialogWizard.h"
 
 #include <QCursor>
@@ -70,14 +71,7 @@ TZVS_Contacts::TZVS_Contacts(TClientSession &session, TVTZoneView *owner, TConta
     : TZVS_Base(owner), FSession(session), FLinks(std::move(links))
 {
     Guarded(Site("Create"), [&] {
-        TResourceManager &resources = ResourceManager();
-        FHideWhenOnline =
-            resources.GetImageByName(QStringLiteral("ContactView\\hidewhenonline.png"));
-        FOnlineWhenHide =
-            resources.GetImageByName(QStringLiteral("ContactView\\onlinewhenhide.png"));
-        FRemindMeWhenLogin =
-            resources.GetImageByName(QStringLiteral("ContactView\\remindmewhenlogin.png"));
-        FNoMessage = resources.GetImageByName(QStringLiteral("ContactView\\nomessage.png"));
+        FMarks = LoadContactMarks();
         FSortTimer.setSingleShot(true);
         FSortTimer.setInterval(0);
         connect(&FSortTimer, &QTimer::timeout, this, [this] { SortMarkedGroups(); });
@@ -178,8 +172,6 @@ void TZVS_Contacts::SetSortType(int value)
 void TZVS_Contacts::SaveViewStyle()
 {
     Guarded(Site("SaveViewStyle"), [&] {
-        if (FLinks.SaveStyle)
-            return FLinks.SaveStyle(FStyle);
         TSystemConfig *config = FSession.SystemConfig();
         if (!config)
             return;
@@ -380,9 +372,7 @@ void TZVS_Contacts::Fill()
 {
     Guarded(Site("InitWhenLoginSuccess"), [&] {
         std::optional<TContactsStyle> style;
-        if (FLinks.LoadStyle) {
-            style = FLinks.LoadStyle();
-        } else if (const TSystemConfig *config = FSession.SystemConfig()) {
+        if (const TSystemConfig *config = FSession.SystemConfig()) {
             const TGeneralOptions &options = config->GeneralOptions;
             style = TContactsStyle{options.ZVS_Contacts_LargeShow, options.ZVS_Contacts_ShowUserId,
                                    options.ZVS_Contacts_SortType};
@@ -591,41 +581,35 @@ void TZVS_Contacts::OnZonePopup(TZoneSender sender, TZone *zone, const TRect &re
 {
     TZVS_Base::OnZonePopup(sender, zone, rect, x, y);
     Guarded(Site("OnZonePopup"), [&] {
-        if (!zone)
-            return;
-        FPopupZone = zone->Data;
-        TVTZoneView *view = ZoneView();
-        IRowMenus *menus = FLinks.Menus ? FLinks.Menus() : nullptr;
-        TContactManager *contacts = Contacts();
-        const QPoint at = view ? view->mapToGlobal(QPoint(x, y)) : QPoint(x, y);
-        TVTPopupMenu *menu = nullptr;
-        if (!IsContact(zone)) {
-            const std::optional<TContactGroupCopy> group =
-                contacts ? ReadContactGroup(*contacts, zone->Data.Id) : std::nullopt;
-            if (menus && group)
-                menu = menus->PrepareContactGroupMenu(group->Id,
-                                                      {group->HideWhenOnline, group->OnlineWhenHide,
-                                                       group->RemindMeWhenLogin, group->NoMessage},
-                                                      ViewState());
-        } else {
-            zone->SetSelected(true);
-            const qint32 groupId = zone->Parent ? qint32(zone->Parent->Data.Id) : 0;
-            const std::optional<TContactRowCopy> row =
-                contacts ? ReadContactRow(*contacts, groupId, qint32(zone->Data.Id)) : std::nullopt;
-            if (menus && row) {
-                QList<QPair<qint32, QString>> groups = ReadContactGroupNames(*contacts);
-                for (auto &group : groups)
-                    group.second = MenuCaption(group.second);
-                menu = menus->PrepareContactMenu(
-                    {row->UserId,
-                     row->GroupId,
-                     {qint16(row->HideWhenOnline), qint16(row->OnlineWhenHide),
-                      qint16(row->RemindMeWhenLogin), qint16(row->NoMessage)}},
-                    groups);
+        PopupRowMenu(zone, x, y, FPopupZone, [this](TZone &row) -> TVTPopupMenu * {
+            IRowMenus *menus = FLinks.Menus ? FLinks.Menus() : nullptr;
+            TContactManager *contacts = Contacts();
+            if (!IsContact(&row)) {
+                const std::optional<TContactGroupCopy> group =
+                    contacts ? ReadContactGroup(*contacts, row.Data.Id) : std::nullopt;
+                return menus && group ? menus->PrepareContactGroupMenu(
+                                            group->Id,
+                                            {group->HideWhenOnline, group->OnlineWhenHide,
+                                             group->RemindMeWhenLogin, group->NoMessage},
+                                            ViewState())
+                                      : nullptr;
             }
-        }
-        if (menu)
-            menu->Popup(at);
+            row.SetSelected(true);
+            const qint32 groupId = row.Parent ? qint32(row.Parent->Data.Id) : 0;
+            const std::optional<TContactRowCopy> copy =
+                contacts ? ReadContactRow(*contacts, groupId, qint32(row.Data.Id)) : std::nullopt;
+            if (!menus || !copy)
+                return nullptr;
+            QList<QPair<qint32, QString>> groups = ReadContactGroupNames(*contacts);
+            for (auto &group : groups)
+                group.second = MenuCaption(group.second);
+            return menus->PrepareContactMenu(
+                {copy->UserId,
+                 copy->GroupId,
+                 {qint16(copy->HideWhenOnline), qint16(copy->OnlineWhenHide),
+                  qint16(copy->RemindMeWhenLogin), qint16(copy->NoMessage)}},
+                groups);
+        });
     });
 }
 
@@ -728,14 +712,5 @@ TZVS_Contacts *InitZVS_Contacts(TClientSession &session, TVTZonePage *page,
                                 TContactsViewLinks links)
 {
     static QPointer<TZVS_Contacts> instance;
-    if (instance)
-        instance->SetZonePage(nullptr);
-    else if (page)
-        instance = new TZVS_Contacts(session, dynamic_cast<TVTZoneView *>(page->ZoneView), links);
-    if (!instance)
-        return nullptr;
-    instance->SetLinks(std::move(links));
-    if (page)
-        instance->SetZonePage(page);
-    return instance.data();
+    return InitZVS(instance, session, page, std::move(links));
 }

@@ -11,6 +11,7 @@
 // contact's group and each marked group is sorted once before the next
 // paint, however many pushes came in one turn. Main thread only.
 
+#include "ContactMarks.h"
 #include "ContactReads.h"
 #include "NameOrder.h"
 #include "RowMenus.h"
@@ -45,14 +46,10 @@ struct TContactsStyle {
 };
 
 // What the contacts view uses of the rest of the program beyond the session
-// (its contacts and own user).
+// (its contacts, own user and stored style).
 struct TContactsViewLinks {
     IDialogWizard *Wizard = nullptr;
     std::function<IRowMenus *()> Menus;
-    // Read at each login; none: the defaults.
-    std::function<std::optional<TContactsStyle>()> LoadStyle;
-    // Called only when a value changed.
-    std::function<void(const TContactsStyle &)> SaveStyle;
 };
 
 class TZVS_Contacts : public TZVS_Base, public IVTRowActivation
@@ -153,7 +150,7 @@ private:
     // Groups to sort before the next paint.
     QSet<qint32> FMarked;
     QTimer FSortTimer;
-    TBitmapPtr FHideWhenOnline, FOnlineWhenHide, FRemindMeWhenLogin, FNoMessage;
+    TContactMarks FMarks;
 };
 
 // The contact order of one group: by sort type (0 order index larger first,

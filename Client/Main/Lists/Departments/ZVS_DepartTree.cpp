@@ -305,24 +305,14 @@ void TZVS_DepartTree::OnZonePopup(TZoneSender sender, TZone *zone, const TRect &
 {
     TZVS_Base::OnZonePopup(sender, zone, rect, x, y);
     Guarded(Site("OnZonePopup"), [&] {
-        if (!zone)
-            return;
-        FPopupZone = zone->Data;
-        TVTZoneView *view = ZoneView();
-        IRowMenus *menus = FLinks.Menus ? FLinks.Menus() : nullptr;
-        const QPoint at = view ? view->mapToGlobal(QPoint(x, y)) : QPoint(x, y);
-        TVTPopupMenu *menu = nullptr;
-        if (zone->Data.Kind == DepartKind) {
-            if (menus)
-                menu = menus->PrepareDepartmentMenu(zone->Data.Id, FView);
-        } else {
-            zone->SetSelected(true);
-            const qint32 id = qint32(zone->Data.Id);
-            if (menus)
-                menu = menus->PrepareDepartUserMenu(id, id == OwnUserId(), FView);
-        }
-        if (menu)
-            menu->Popup(at);
+        PopupRowMenu(zone, x, y, FPopupZone, [this](TZone &row) -> TVTPopupMenu * {
+            IRowMenus *menus = FLinks.Menus ? FLinks.Menus() : nullptr;
+            if (row.Data.Kind == DepartKind)
+                return menus ? menus->PrepareDepartmentMenu(row.Data.Id, FView) : nullptr;
+            row.SetSelected(true);
+            const qint32 id = qint32(row.Data.Id);
+            return menus ? menus->PrepareDepartUserMenu(id, id == OwnUserId(), FView) : nullptr;
+        });
     });
 }
 

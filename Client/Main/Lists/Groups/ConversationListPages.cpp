@@ -1,7 +1,6 @@
 #include "ConversationListPages.h"
 
 #include "ListPages.h"
-#include "VTCore_SystemConfig.h"
 #include "VTUI_ZoneView.h"
 
 #include <QPointer>
@@ -24,26 +23,6 @@ View *InitGroupList(QPointer<View> &instance, TClientSession &session, TVTZonePa
 }
 
 } // namespace
-
-TGroupViewLinks SessionStyleLinks(TClientSession &session, TGroupViewLinks links)
-{
-    links.LoadStyle = [&session] {
-        TGroupViewStyle style;
-        if (const TSystemConfig *config = session.SystemConfig()) {
-            style.LargeShow = config->GeneralOptions.ZVS_Groups_LargeShow;
-            style.SortType = config->GeneralOptions.ZVS_Groups_SortType;
-        }
-        return style;
-    };
-    links.SaveStyle = [&session](const TGroupViewStyle &style) {
-        if (TSystemConfig *config = session.SystemConfig()) {
-            config->GeneralOptions.ZVS_Groups_LargeShow = style.LargeShow;
-            config->GeneralOptions.ZVS_Groups_SortType = quint8(style.SortType);
-            config->SaveData();
-        }
-    };
-    return links;
-}
 
 TZVS_Groups *InitZVS_Groups(TClientSession &session, TVTZonePage *page, TGroupViewLinks links)
 {
@@ -71,7 +50,6 @@ void RegisterConversationListPages(TListPages &pages, TClientSession &session,
     TGroupViewLinks groupLinks;
     groupLinks.Wizard = links.Wizard;
     groupLinks.Menus = links.Menus;
-    groupLinks = SessionStyleLinks(session, std::move(groupLinks));
     pages.Register(
         TListPage::Groups,
         [&session, groupLinks](TVTZonePage *page) { InitZVS_Groups(session, page, groupLinks); },

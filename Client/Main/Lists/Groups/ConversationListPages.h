@@ -26,6 +26,3 @@ TZVS_Rooms *InitZVS_Rooms(TClientSession &session, TVTZonePage *page, TGroupView
 // The instances; null before their page is made.
 TZVS_Groups *GroupViewOf();
 TZVS_Rooms *RoomViewOf();
-
-// The groups' style as the session's options store it; a change is saved.
-TGroupViewLinks SessionStyleLinks(TClientSession &session, TGroupViewLinks links);

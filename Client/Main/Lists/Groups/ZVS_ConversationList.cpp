@@ -1,7 +1,8 @@
 #include "ZVS_ConversationList.h"
 
 #include "ListDrawing.h"
-#include "VTCore_ServerInfo.h"
+#include "SessionReads.h"
+#include "ZoneBlink.h"
 
 #include <set>
 #include <string>
@@ -26,12 +27,43 @@ TErrorSite TZVS_ConversationList::Site(const char *method) const
     return {MainPackage, FUnit, names.insert(name).first->c_str()};
 }
 
-TDateTime TZVS_ConversationList::ServerNow(const std::function<TDateTime()> &serverNow) const
+void TZVS_ConversationList::SetRowBlinking(const std::function<TZone *(TZoneList &)> &find,
+                                           bool blinking)
 {
-    if (serverNow)
-        return serverNow();
-    const TServerInfo *server = FSession.ServerInfo();
-    return server ? server->GetCurrentServerTime() : DateTime::Now();
+    if (find && !ListSays([&](TZoneList &zones) {
+            const TZone *zone = find(zones);
+            return zone && zone->Blinking() != blinking;
+        }))
+        return;
+    UnderProtocol([&](TZoneList &zones) {
+        if (find) {
+            if (TZone *zone = find(zones))
+                zone->SetBlinking(blinking);
+            return;
+        }
+        for (int i = 0; i < zones.Count(); ++i) {
+            TZone *root = zones.Items(i);
+            root->SetBlinking(false);
+            for (int j = 0; root->Zones && j < root->Zones->Count(); ++j)
+                root->Zones->Items(j)->SetBlinking(false);
+        }
+    });
+}
+
+void TZVS_ConversationList::DrawBlinkingRow(TZone *zone,
+                                            const std::function<void(TZone &zone)> &draw)
+{
+    Guarded(Site("OnDrawZone"), [&] {
+        if (!zone)
+            return;
+        StepBlink(*zone);
+        draw(*zone);
+    });
+}
+
+TDateTime TZVS_ConversationList::ServerNow() const
+{
+    return SessionServerTime(FSession);
 }
 
 void TZVS_ConversationList::SetNoDataImage(const QString &name)

@@ -50,13 +50,20 @@ protected:
         UnLockZoneList();
         return says;
     }
+    // Sets the blinking of the row find gives, painting only when it changes
+    // (a second message to a blinking row paints nothing); without find
+    // every row, and every row below one, stops blinking.
+    void SetRowBlinking(const std::function<TZone *(TZoneList &)> &find, bool blinking);
+    // A row's drawing after the base's (nothing over no zone): its blink
+    // stepped a tick, then draw.
+    void DrawBlinkingRow(TZone *zone, const std::function<void(TZone &zone)> &draw);
     // Asks for one paint at the next turn of the event loop: a burst of
     // notices paints once.
     void Repaint();
     TErrorSite Site(const char *method) const;
-    // The server's present time (local): serverNow when given, else the
-    // session's server clock, else the machine's.
-    TDateTime ServerNow(const std::function<TDateTime()> &serverNow) const;
+    // The server's present time (local): the session's server clock, else
+    // the machine's.
+    TDateTime ServerNow() const;
     // The picture drawn while the list is empty ("MainForm\NoData\...");
     // none: the base's client drawing.
     void SetNoDataImage(const QString &name);

@@ -3,6 +3,7 @@
 #include "ListDrawing.h"
 #include "VTCore_Groups.h"
 #include "VTCore_Rooms.h"
+#include "VTCore_SystemConfig.h"
 #include "VTUI_PopupMenu.h"
 #include "VTUI_Prompts.h"
 #include "VTUI_ZoneView.h"
@@ -84,7 +85,11 @@ template <class Side> TZone *TZVS_GroupList<Side>::RecordZone(TZoneList &zones, 
 template <class Side> void TZVS_GroupList<Side>::InitWhenLoginSuccess()
 {
     Guarded(Site("InitWhenLoginSuccess"), [&] {
-        FStyle = FLinks.LoadStyle ? FLinks.LoadStyle() : TGroupViewStyle{};
+        FStyle = TGroupViewStyle{};
+        if (const TSystemConfig *config = FSession.SystemConfig()) {
+            FStyle.LargeShow = config->GeneralOptions.ZVS_Groups_LargeShow;
+            FStyle.SortType = config->GeneralOptions.ZVS_Groups_SortType;
+        }
         TManager *manager = Manager();
         const std::vector<TGroupCopy> records =
             manager ? ReadGroupCopies(*manager) : std::vector<TGroupCopy>{};
@@ -130,8 +135,13 @@ template <class Side> void TZVS_GroupList<Side>::SaveViewStyle()
 {
     // Both pages show the groups' stored style; only the group page keeps it.
     if constexpr (!Side::Room)
-        if (FLinks.SaveStyle)
-            Guarded(Site("SaveViewStyle"), [&] { FLinks.SaveStyle(FStyle); });
+        Guarded(Site("SaveViewStyle"), [&] {
+            if (TSystemConfig *config = FSession.SystemConfig()) {
+                config->GeneralOptions.ZVS_Groups_LargeShow = FStyle.LargeShow;
+                config->GeneralOptions.ZVS_Groups_SortType = quint8(FStyle.SortType);
+                config->SaveData();
+            }
+        });
 }
 
 template <class Side> void TZVS_GroupList<Side>::RebuildZoneHeight()
@@ -255,25 +265,10 @@ template <class Side> void TZVS_GroupList<Side>::Remove(qint32 id)
 
 template <class Side> void TZVS_GroupList<Side>::Blink(std::optional<qint32> id, bool blinking)
 {
-    // A row that already blinks (a second message) paints nothing.
-    if (id && !ListSays([&](TZoneList &zones) {
-            const TZone *zone = RecordZone(zones, *id);
-            return zone && zone->Blinking() != blinking;
-        }))
-        return;
-    UnderProtocol([&](TZoneList &zones) {
-        if (id) {
-            if (TZone *zone = RecordZone(zones, *id))
-                zone->SetBlinking(blinking);
-            return;
-        }
-        for (int i = 0; i < zones.Count(); ++i) {
-            TZone *root = zones.Items(i);
-            root->SetBlinking(false);
-            for (int j = 0; root->Zones && j < root->Zones->Count(); ++j)
-                root->Zones->Items(j)->SetBlinking(false);
-        }
-    });
+    std::function<TZone *(TZoneList &)> find;
+    if (id)
+        find = [id = *id](TZoneList &zones) { return RecordZone(zones, id); };
+    SetRowBlinking(find, blinking);
 }
 
 template <class Side> void TZVS_GroupList<Side>::Toast(TGroupNotice notice, qint32 id, qint64 value)
@@ -286,12 +281,10 @@ template <class Side> void TZVS_GroupList<Side>::Toast(TGroupNotice notice, qint
     const std::optional<TGroupCopy> record = ReadGroupCopy(*manager, id);
     if (!held || !record)
         return;
-    TUserNamer namer = FLinks.UserName;
-    if (!namer)
-        namer = [this](qint64 userId, bool withUserName) {
-            const TOtherUserPtr user = FSession.FindOtherUser(QString::number(userId));
-            return user ? user->GetShowName(withUserName) : QString::number(userId);
-        };
+    const TUserNamer namer = [this](qint64 userId, bool withUserName) {
+        const TOtherUserPtr user = FSession.FindOtherUser(QString::number(userId));
+        return user ? user->GetShowName(withUserName) : QString::number(userId);
+    };
     const std::optional<TGroupToast> toast =
         GroupToastText(Side::Room, notice, value, *record, OwnUserId(), namer);
     if (!toast)
@@ -469,14 +462,11 @@ void TZVS_GroupList<Side>::OnDrawZone(TZoneSender sender, QPainter &graphics, TZ
                                       const QRect &rect)
 {
     TZVS_Base::OnDrawZone(sender, graphics, zone, rect);
-    Guarded(Site("OnDrawZone"), [&] {
-        if (!zone)
-            return;
-        StepBlink(*zone);
-        if (zone->Level == 0)
-            DrawHeader(graphics, *zone, rect);
-        else if (zone->ZoneKind == RecordKind)
-            DrawRecord(graphics, *zone, BlinkShifted(*zone, rect));
+    DrawBlinkingRow(zone, [&](TZone &row) {
+        if (row.Level == 0)
+            DrawHeader(graphics, row, rect);
+        else if (row.ZoneKind == RecordKind)
+            DrawRecord(graphics, row, BlinkShifted(row, rect));
     });
 }
 

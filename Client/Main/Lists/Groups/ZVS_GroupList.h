@@ -33,15 +33,11 @@ struct TGroupViewStyle {
     int SortType = 1; // 0 by name, 1 by id
 };
 
-// What the group and room views use of the rest of the program; unset
-// members fall back to the session.
+// What the group and room views use of the rest of the program beyond the
+// session (which gives the records, the users' names and the stored style).
 struct TGroupViewLinks {
     IDialogWizard *Wizard = nullptr;
     std::function<IRowMenus *()> Menus;
-    TUserNamer UserName;
-    // The stored style and where a change is saved.
-    std::function<TGroupViewStyle()> LoadStyle;
-    std::function<void(const TGroupViewStyle &)> SaveStyle;
 };
 
 template <class Side> class TZVS_GroupList : public TZVS_ConversationList, public IVTRowActivation

@@ -27,14 +27,8 @@ TZVS_RecentItems::TZVS_RecentItems(TClientSession &session, TVTZoneView *owner,
     : TZVS_ConversationList(session, owner, "ZVS_RecentItems"), FLinks(std::move(links))
 {
     Guarded(Site("Create"), [&] {
+        FMarks = LoadContactMarks();
         TResourceManager &resources = ResourceManager();
-        FHideWhenOnline =
-            resources.GetImageByName(QStringLiteral("ContactView\\hidewhenonline.png"));
-        FOnlineWhenHide =
-            resources.GetImageByName(QStringLiteral("ContactView\\onlinewhenhide.png"));
-        FRemindMeWhenLogin =
-            resources.GetImageByName(QStringLiteral("ContactView\\remindmewhenlogin.png"));
-        FNoMessage = resources.GetImageByName(QStringLiteral("ContactView\\nomessage.png"));
         FGroupPicture = resources.GetImageByName(QStringLiteral("GroupImages\\group_large.png"));
         FRoomPicture = resources.GetImageByName(QStringLiteral("RoomImages\\room_large.png"));
         SetNoDataImage(QStringLiteral("MainForm\\NoData\\NoData_RecentItems.png"));
@@ -84,8 +78,6 @@ qint32 TZVS_RecentItems::OwnUserId() const
 
 quint8 TZVS_RecentItems::OwnStatus() const
 {
-    if (FLinks.OwnStatus)
-        return FLinks.OwnStatus();
     const TCurrentUser *own = FSession.CurrentUser();
     return own ? own->LoginStatus : 0;
 }
@@ -157,20 +149,12 @@ void TZVS_RecentItems::Blink(int type, qint64 id, bool blinking)
 {
     Guarded(Site("OnClient_BlinkExecute"), [&] {
         const std::optional<qint64> sid = type != 0 ? SidOf(type, id) : std::nullopt;
-        if (type != 0 && (!sid || !ListSays([&](TZoneList &zones) {
-                const TZone *zone = SidZone(zones, *sid);
-                return zone && zone->Blinking() != blinking;
-            })))
+        if (type != 0 && !sid)
             return;
-        UnderProtocol([&](TZoneList &zones) {
-            if (sid) {
-                if (TZone *zone = SidZone(zones, *sid))
-                    zone->SetBlinking(blinking);
-                return;
-            }
-            for (int i = 0; i < zones.Count(); ++i)
-                zones.Items(i)->SetBlinking(false);
-        });
+        std::function<TZone *(TZoneList &)> find;
+        if (sid)
+            find = [sid = *sid](TZoneList &zones) { return SidZone(zones, sid); };
+        SetRowBlinking(find, blinking);
     });
 }
 
@@ -285,9 +269,7 @@ void TZVS_RecentItems::OnZonePopup(TZoneSender sender, TZone *zone, const TRect 
                        ? menus->PrepareRecentRoomMenu(row, item->Key)
                        : menus->PrepareRecentGroupMenu(row, item->Key);
         }
-        TVTZoneView *view = ZoneView();
-        if (menu)
-            menu->Popup(view ? view->mapToGlobal(QPoint(x, y)) : QPoint(x, y));
+        PopupMenuAt(menu, x, y);
     });
 }
 
@@ -295,20 +277,17 @@ void TZVS_RecentItems::OnDrawZone(TZoneSender sender, QPainter &graphics, TZone 
                                   const QRect &rect)
 {
     TZVS_Base::OnDrawZone(sender, graphics, zone, rect);
-    Guarded(Site("OnDrawZone"), [&] {
-        if (!zone)
-            return;
-        StepBlink(*zone);
-        const std::optional<TRecentCopy> item = Read(zone->Data.Id);
+    DrawBlinkingRow(zone, [&](TZone &row) {
+        const std::optional<TRecentCopy> item = Read(row.Data.Id);
         if (!item)
             return;
-        const QRect at = BlinkShifted(*zone, rect);
+        const QRect at = BlinkShifted(row, rect);
         if (item->Contact)
-            DrawContact(graphics, *item->Contact, at, zone->Selected());
+            DrawContact(graphics, *item->Contact, at, row.Selected());
         else if (item->Group)
             DrawGroup(graphics, *item->Group, item->Type == TRecentItem::RoomItem, at,
-                      zone->Selected());
-        DrawListTime(graphics, rect, ListTimeText(item->Time, ServerNow(FLinks.ServerNow)));
+                      row.Selected());
+        DrawListTime(graphics, rect, ListTimeText(item->Time, ServerNow()));
     });
 }
 
@@ -340,21 +319,8 @@ void TZVS_RecentItems::DrawContact(QPainter &graphics, const TRecentContactCopy 
             graphics.drawImage(QRect(rect.x() + 26, rect.y() + 21, 32, 32), *mark);
     }
     // The setting marks from the right edge leftwards.
-    int x = rect.x() + rect.width();
-    const auto mark = [&](const TBitmapPtr &picture) {
-        x -= 18;
-        if (picture && !picture->isNull())
-            graphics.drawImage(QPoint(x, rect.y() + 4), *picture);
-    };
-    if (contact.RemindMeWhenLogin == 1)
-        mark(FRemindMeWhenLogin);
-    if (contact.NoMessage == 1)
-        mark(FNoMessage);
-    const quint8 own = OwnStatus();
-    if (contact.HideWhenOnline == 1 && own != 0 && own != 5)
-        mark(FHideWhenOnline);
-    else if (contact.OnlineWhenHide == 1 && own == 5)
-        mark(FOnlineWhenHide);
+    const int x = DrawContactMarks(graphics, FMarks, ContactMarkFlagsOf(contact), OwnStatus(),
+                                   rect.x() + rect.width(), rect.y() + 4);
     const int right = x - 2;
     DrawListLine(graphics, rect, rect.x() + (desktop ? 70 : 54), rect.y() + 4, right, contact.Name,
                  clBlack);

@@ -11,6 +11,7 @@
 // refill. Main thread only.
 
 #include "ClientSession.h"
+#include "ContactMarks.h"
 #include "GroupListReads.h"
 #include "RowMenus.h"
 #include "VTBugReport.h"
@@ -22,15 +23,11 @@
 
 class IDialogWizard;
 
-// What the view uses of the rest of the program beyond the session (its
-// recent items, people and own user); an unset status falls back to the
-// session's.
+// What the view uses of the rest of the program beyond the session (which
+// gives its recent items, people, own user and the server's time).
 struct TRecentViewLinks {
     IDialogWizard *Wizard = nullptr;
     std::function<IRowMenus *()> Menus;
-    std::function<quint8()> OwnStatus;
-    // The server's present time (local).
-    std::function<TDateTime()> ServerNow;
 };
 
 class TZVS_RecentItems : public TZVS_ConversationList, public IVTRowActivation
@@ -80,7 +77,7 @@ private:
 
     TRecentViewLinks FLinks;
     std::optional<qint64> FPopupSid;
-    TBitmapPtr FHideWhenOnline, FOnlineWhenHide, FRemindMeWhenLogin, FNoMessage;
+    TContactMarks FMarks;
     TBitmapPtr FGroupPicture, FRoomPicture;
 };
 

@@ -197,7 +197,7 @@ QString TZVS_WebVisitors::CountText(const TVisitorCopy &visitor)
 
 QString TZVS_WebVisitors::TimeText(const TVisitorCopy &visitor) const
 {
-    return ListTimeText(visitor.LastLoginTime, ServerNow(FLinks.ServerNow));
+    return ListTimeText(visitor.LastLoginTime, ServerNow());
 }
 
 void TZVS_WebVisitors::OnDrawZone(TZoneSender sender, QPainter &graphics, TZone *zone,

@@ -31,7 +31,6 @@ struct TVisitorViewLinks {
     // The visitors in the manager's order, and one of them.
     std::function<std::vector<TVisitorCopy>()> Visitors;
     std::function<std::optional<TVisitorCopy>(qint32 id)> Visitor;
-    std::function<TDateTime()> ServerNow;
 };
 
 class TZVS_WebVisitors : public TZVS_ConversationList, public IVTRowActivation
