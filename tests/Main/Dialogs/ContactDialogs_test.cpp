@@ -1,5 +1,6 @@
 // The contact dialogs over a test session: the profile window, the
 // add-contact wizard, the join windows and the search request builder.
+#include "../support/TestSession.h"
 #include "AddContactFrm.h"
 #include "ClientSession.h"
 #include "ContactSideColumn.h"
@@ -9,7 +10,6 @@
 #include "RecordingWizard.h"
 #include "SearchFrm.h"
 #include "SearchResultView.h"
-#include "TestSession.h"
 #include "UserSearchRequest.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_Groups.h"

@@ -2,6 +2,7 @@
 // members the test sets, and every request read back as one line.
 // Creation, management and ownership transfer, each for both twins.
 
+#include "../support/TestSession.h"
 #include "AddGroupFrm.h"
 #include "ChangeGroupOwnerFrm.h"
 #include "ClientSession.h"
@@ -11,7 +12,6 @@
 #include "GroupSlots.h"
 #include "OwnerChoice.h"
 #include "RecordingPrompts.h"
-#include "TestSession.h"
 #include "TestWait.h"
 #include "VTUI_Btns.h"
 #include "VTUI_CheckBoxes.h"
@@ -99,7 +99,8 @@ QString RequestLine(const TBTDOC20 &doc)
 class GroupDialogs : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    // Here, not in SetUp: the fixtures below have their own.
+    GroupDialogs()
     {
         Session.SetOwnId(Me);
         Session.Engine->Users = &Known;

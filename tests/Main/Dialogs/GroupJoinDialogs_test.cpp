@@ -2,6 +2,7 @@
 // groups and search results the test sets, every request read back as one
 // line, and a switch that makes the requests fail to queue.
 
+#include "../support/TestSession.h"
 #include "ClientSession.h"
 #include "ContactSideColumn.h"
 #include "GroupDialogCalls.h"
@@ -10,7 +11,6 @@
 #include "JoinGroupFrm.h"
 #include "JoinGroupWindows.h"
 #include "RecordingPrompts.h"
-#include "TestSession.h"
 #include "VTCore_Groups.h"
 #include "VTUI_Btns.h"
 #include "VTUI_CheckBoxes.h"
@@ -130,7 +130,7 @@ TEST_F(GroupJoinDialogs, AProfileComesFromOwnGroupsThenTheLastSearchAndReopensIn
     own.JoinSetting = 2;
     own.CreateTime = 45000.5;
     Session.PutGroupRecord(false, own);
-    SetSearch({Found(10, 1)}, {11, Found(11, 0, QStringLiteral("Stale"))});
+    SetSearch({Found(10, 1), Found(11, 0, QStringLiteral("Stale"))});
 
     OpenViewGroupForm(*Session, 11);
     TfrmViewGroup *mine = FindViewGroupForm(11);
@@ -243,8 +243,8 @@ TEST_F(GroupJoinDialogs, OneWizardSendsOneRequestAndSuccessWaitsForTheQueue)
     SetQueued(true);
     form->btnNext->Click();
     form->btnNextClick();
-    EXPECT_EQ(Sent(),
-              (QStringList{"request 10 [let me in\nplease]", "request 10 [let me in\nplease]"}));
+    // The try while logged out sent nothing; the done page sends no more.
+    EXPECT_EQ(Sent(), QStringList{"request 10 [let me in\nplease]"});
     EXPECT_EQ(form->Page(), TfrmJoinGroup::pgComplete);
     EXPECT_EQ(form->lblCompleteText->Caption(), QStringLiteral(u"已成功发送了加入群请求。"));
 
@@ -299,8 +299,7 @@ TEST_F(GroupJoinDialogs, ARequestWindowTakesItsItemOutAndAnswersOnce)
     EXPECT_FALSE(Gone(form));
     SetQueued(true);
     form->btnNextClick();
-    EXPECT_EQ(Sent(), (QStringList{QStringLiteral("response 11 %1 [] 0").arg(Requester),
-                                   QStringLiteral("response 11 %1 [] 0").arg(Requester)}));
+    EXPECT_EQ(Sent(), QStringList{QStringLiteral("response 11 %1 [] 0").arg(Requester)});
     EXPECT_TRUE(Gone(form));
 
     // Agreed: no text, agree 1. Ignored: nothing at all.

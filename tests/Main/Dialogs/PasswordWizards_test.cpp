@@ -1,10 +1,10 @@
 // The password and protection wizards over a test session: the digests,
 // the checks of the setting page, the server's answers and the time-outs.
+#include "../support/TestSession.h"
 #include "ChangePasswordFrm.h"
 #include "ChangePwdProtectFrm.h"
 #include "PasswordDigest.h"
 #include "RecordingPrompts.h"
-#include "TestSession.h"
 #include "VTUI_Btns.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_Color.h"

@@ -4,12 +4,12 @@
 // device.
 #include "../../Core/Engine/PictureServerFixture.h"
 #include "../../UI/support/GifWriter.h"
+#include "../support/TestSession.h"
 #include "CameraImageFrm.h"
 #include "ChangePictureFrm.h"
 #include "DeviceLibrary.h"
 #include "PrivatePictures.h"
 #include "RecordingPrompts.h"
-#include "TestSession.h"
 #include "TestWait.h"
 #include "VTUI_Btns.h"
 #include "VTUI_ComboBox.h"

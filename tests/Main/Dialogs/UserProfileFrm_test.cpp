@@ -1,13 +1,13 @@
 // The own profile window over a test session: what Apply and OK send,
 // the checks before sending, the pages and the refresh of the own pictures.
 #include "../../Core/Engine/AppRootFixture.h"
+#include "../support/TestSession.h"
 #include "ChangePictureFrm.h"
 #include "RecordingPrompts.h"
-#include "TestSession.h"
 #include "TestWait.h"
 #include "UserProfileFrm.h"
 #include "VTCore_Common.h"
-#include "VTCore_CurrentSession.Own.h"
+#include "VTCore_CurrentUser.h"
 #include "VTUI_Btns.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_ComboBox.h"
