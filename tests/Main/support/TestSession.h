@@ -4,9 +4,10 @@
 // message box, which send through its recording connection. The own user,
 // the options, the server's information and the session state are the
 // fixture's; the engine's own calls (login, logout, user information) are
-// recorded. The dialogs' parts: the search manager, the own user's
-// requests (sent through the host's connection) and the message box's join
-// items. Main thread only.
+// recorded. The dialogs' parts: the search manager and its pages, the own
+// user's requests (sent through the host's connection), the message box's
+// join items and group records made from the windows' copies. Main thread
+// only.
 
 #include "../../Core/Managers/ChatTestHost.h"
 #include "ClientSession.h"
@@ -25,6 +26,8 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace SessionTest
 {
@@ -280,10 +283,13 @@ public:
              : SetRecordMembers(*Host.Groups, id, members);
     }
     // A search page as the search's answer leaves it.
-    void SetUserResults(std::vector<TContactPtr> users) { Search.ReplaceUserResults(users); }
+    void SetUserResults(std::vector<TContactPtr> users)
+    {
+        Search.ReplaceUserResults(std::move(users));
+    }
     void SetGroupResults(std::vector<std::shared_ptr<TGroup>> groups)
     {
-        Search.ReplaceGroupResults(groups);
+        Search.ReplaceGroupResults(std::move(groups));
     }
 
     ChatTest::TChatTestHost Host;
