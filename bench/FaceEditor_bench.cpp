@@ -36,7 +36,6 @@ struct TEditorFixture {
         const QString path = Dir.filePath(QStringLiteral("photo.png"));
         Photo({6000, 4000}).save(path);
         TChangePictureHost host;
-        host.Upload = [](bool, const QString &) {};
         host.ChooseFile = [path](QWidget *) { return path; };
         OpenChangeFaceForm(Session, host);
         Form = FindChangeFaceForm();

@@ -2,9 +2,11 @@
 // it (the record and members read, the offer rule, the order and the rows)
 // and one member's presence change, which orders the list again. Limits
 // (release preset) beside each: 50 and 50 ms.
+#include "../tests/Main/support/TestSession.h"
 #include "BenchWidgets.h"
 #include "ChangeGroupOwnerFrm.h"
 #include "ClientSession.h"
+#include "VTCore_Groups.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,25 +33,26 @@ std::vector<TGroupMemberCopy> MakeMembers()
     return members;
 }
 
+// The window over a test session's group manager holding the record and
+// its members.
 struct TOwnerWindow {
     TOwnerWindow()
     {
-        TGroupDialogsHost host;
-        host.OwnUserId = [] { return 1; };
-        host.ReadRecord = [](bool, qint32 id) {
-            TGroupMngCopy record;
-            record.Id = id;
-            record.Name = QStringLiteral(u"全体员工");
-            record.OwnerId = 1;
-            record.OwnerUserType = 1;
-            return std::optional<TGroupMngCopy>(record);
-        };
-        host.ReadMembers = [this](bool, qint32) { return Copies; };
-        host.GetMembers = [](bool, qint32) {};
-        Window = std::make_unique<TfrmChangeGroupOwner>(Session, false, host);
+        Session.SetOwnId(1);
+        TGroupMngCopy record;
+        record.Id = GroupId;
+        record.Name = QStringLiteral(u"全体员工");
+        record.OwnerId = 1;
+        record.OwnerUserType = 1;
+        Session.PutGroupRecord(false, record);
+        Session.SetGroupMembers(false, GroupId, MakeMembers());
+        if (const auto held = Session.Host.Groups->FindRecord(GroupId, true))
+            for (const auto &member : held->Members)
+                People.push_back(member);
+        Window = std::make_unique<TfrmChangeGroupOwner>(*Session, false);
     }
-    TClientSession Session;
-    std::vector<TGroupMemberCopy> Copies = MakeMembers();
+    SessionTest::TTestSession Session;
+    std::vector<TOtherUserPtr> People;
     std::unique_ptr<TfrmChangeGroupOwner> Window;
 };
 
@@ -68,9 +71,9 @@ void BM_OwnerListPresence(benchmark::State &state)
     owner.Window->LoadData(GroupId);
     int i = 0;
     for (auto _ : state) {
-        TGroupMemberCopy &m = owner.Copies[size_t(i++ % Members)];
+        TOtherUser &m = *owner.People[size_t(i++ % Members)];
         m.LoginStatus = m.LoginStatus ? 0 : 1;
-        emit owner.Session.PresenceChanged({m.UserId});
+        emit owner.Session->PresenceChanged({m.UserId});
     }
     state.counters["limit_ms"] = 50;
 }

@@ -92,7 +92,7 @@ set(VT_UNITY_SKIP
   Client/Main/Dialogs/Contacts/ViewContactFrm.cpp
   Client/Main/Dialogs/GroupsRooms/AddGroupFrm.cpp
   Client/Main/Dialogs/GroupsRooms/ChangeGroupOwnerFrm.cpp
-  Client/Main/Dialogs/GroupsRooms/GroupDialogsHost.cpp
+  Client/Main/Dialogs/GroupsRooms/GroupDialogCalls.cpp
   Client/Main/Dialogs/GroupsRooms/GroupMngFrm.cpp
   Client/Main/Dialogs/GroupsRooms/JoinGroupFrm.cpp
   Client/Main/Dialogs/GroupsRooms/JoinGroupWindows.cpp

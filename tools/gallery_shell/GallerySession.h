@@ -5,9 +5,29 @@
 // or over none.
 
 #include "SessionParts.h"
+#include "VTCore_DelayDown.h"
+#include "VTCore_Session.h"
 
 #include <functional>
 #include <memory>
+
+// What the scene's managers send through: nothing goes anywhere. Logged out
+// unless the scene says otherwise (a request "queued" then shows the
+// window's success).
+class TQuietSession : public ISession, public IDelayDown
+{
+public:
+    bool Logined() const override { return IsLogined; }
+    qint32 CurrentUserId() const override { return UserId; }
+    quint8 CurrentUserLoginStatus() const override { return 1; }
+    TDateTime CurrentServerTime() const override { return 45000; }
+    QString UserRoot() const override { return {}; }
+    void SendRequest(const TBTDOC20 &) override {}
+    void DelayDown(qint32, bool, const QString &, const QString &) override {}
+
+    bool IsLogined = false;
+    qint32 UserId = 10001;
+};
 
 class TGalleryEngine final : public ISessionEngine
 {

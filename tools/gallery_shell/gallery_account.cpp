@@ -7,6 +7,7 @@
 #include "ClientSession.h"
 #include "DeviceLibrary.h"
 #include "UserProfileFrm.h"
+#include "VTCore_Common.h"
 #include "VTCore_CurrentUser.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_Edits.h"
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <utility>
 
 namespace
 {
@@ -75,18 +77,15 @@ void PumpUntil(const std::function<bool()> &done)
 int RenderProfile(TGalleryCamera &camera, TClientSession &session)
 {
     int failures = 0;
-    TCurrentUser user = GalleryUser();
-    TUserProfileHost host;
-    host.User = [&user] { return &user; };
-    host.ChangeUserInfo = [](const TUserInfoChangeItems &) {};
-    host.UpdateJoinSetting = [](bool, quint8, const QString &, const QString &) {};
-    host.PasswordOnWeb = [] { return false; };
+    // The password pages in the program's own windows.
+    const bool onWeb = std::exchange(::ChangePasswordOnWeb, false);
     for (const char *page : {"general", "photo", "joinsetting", "security"}) {
-        OpenUserProfileForm(session, QLatin1String(page), host);
+        OpenUserProfileForm(session, QLatin1String(page));
         if (TfrmUserProfile *form = FindUserProfileForm())
             failures += !camera.Save(*form, QStringLiteral("user-profile-%1").arg(page));
     }
     CloseUserProfileForm();
+    ::ChangePasswordOnWeb = onWeb;
     return failures;
 }
 
@@ -104,9 +103,8 @@ int RenderEditors(TGalleryCamera &camera, TClientSession &session, const QTempor
     }
     TChangePictureHost host;
     QString chosen;
-    host.Upload = [](bool, const QString &) {};
     host.ChooseFile = [&chosen](QWidget *) { return chosen; };
-    host.TakeSnapshot = [](QWidget *, std::function<void(const QString &)>) {};
+    host.TakeSnapshot = [](QWidget *, int, std::function<void(const QString &)>) {};
 
     for (const bool face : {true, false}) {
         const QString kind = face ? QStringLiteral("face") : QStringLiteral("photo");
@@ -152,15 +150,8 @@ int RenderCamera(TGalleryCamera &camera)
 int RenderPasswordWizard(TGalleryCamera &camera, TClientSession &session)
 {
     int failures = 0;
-    bool protectedAccount = false;
-    TAccountWizardHost host;
-    host.HasPwdProtection = [&] { return protectedAccount; };
-    host.FirstQuestion = [] { return QStringLiteral(u"我的第一只宠物叫什么？"); };
-    host.GetPwdProtection = [] {};
-    host.ValidatePwdProtection = [](const QString &, const QString &, const QString &) {};
-    host.ChangePassword = [](const QString &, const QString &, const QString &) {};
-    host.SetPwdProtection = [](const QString &, const QString &, const QString &, const QString &,
-                               const QString &, const QString &) {};
+    TCurrentUser &own = *session.CurrentUser();
+    own.PwdQuestion1 = QStringLiteral(u"我的第一只宠物叫什么？");
     const auto timeOut = [](TPwdWizardBase &form) {
         for (int i = 0; i < TPwdWizardBase::WaitTicks; ++i)
             form.tmWaitTimer();
@@ -169,7 +160,7 @@ int RenderPasswordWizard(TGalleryCamera &camera, TClientSession &session)
         failures += !camera.Save(form, QStringLiteral("change-password-%1").arg(name));
     };
 
-    OpenChangePasswordForm(session, host);
+    OpenChangePasswordForm(session);
     if (TfrmChangePassword *form = FindChangePasswordForm()) {
         save(*form, "fetching");
         timeOut(*form);
@@ -177,8 +168,8 @@ int RenderPasswordWizard(TGalleryCamera &camera, TClientSession &session)
     }
     CloseChangePasswordForm();
 
-    protectedAccount = true;
-    OpenChangePasswordForm(session, host);
+    own.HasPwdProtection = true;
+    OpenChangePasswordForm(session);
     if (TfrmChangePassword *form = FindChangePasswordForm()) {
         emit session.PwdProtectionReceived();
         save(*form, "validate");
@@ -204,7 +195,11 @@ int RenderPasswordWizard(TGalleryCamera &camera, TClientSession &session)
 
 int RenderAccountScenes(TGalleryCamera &camera)
 {
-    TClientSession session;
+    // The own account of the scenes; without an owner nothing is sent.
+    TCurrentUser user = GalleryUser();
+    TSessionParts parts;
+    parts.CurrentUser = &user;
+    TClientSession session(parts);
     QTemporaryDir dir;
     return RenderProfile(camera, session) + RenderEditors(camera, session, dir) +
            RenderCamera(camera) + RenderPasswordWizard(camera, session);

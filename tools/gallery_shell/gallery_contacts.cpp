@@ -2,12 +2,15 @@
 
 #include "AddContactFrm.h"
 #include "ClientSession.h"
+#include "GallerySession.h"
 #include "JoinWindows.h"
 #include "SearchFrm.h"
 #include "SearchResultView.h"
 #include "VTCore_Contacts.h"
+#include "VTCore_CurrentUser.h"
 #include "VTCore_Groups.h"
 #include "VTCore_OtherUserFace.h"
+#include "VTCore_Search.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_Edits.h"
 #include "VTUI_PageControl.h"
@@ -38,50 +41,46 @@ std::shared_ptr<TContact> Person(qint32 id, const QString &nick, const QString &
     return user;
 }
 
-// A host over a few fixed users; nothing is sent anywhere.
-struct TGalleryHost {
+// A session over a few fixed users: the last search found them and one
+// group; nothing is sent anywhere.
+struct TGalleryData {
     std::vector<std::shared_ptr<TContact>> Users{
         Person(21, QStringLiteral(u"小芳"), QStringLiteral(u"王芳"), 2, 1),
         Person(22, QStringLiteral("Bob"), QStringLiteral(u"李明"), 1, 0),
         // Hostile: markup, a newline and a very long name.
         Person(23, QStringLiteral("<b>x</b>\nnext") + QString(300, u'长'), QString(), 1, 1)};
+    TQuietSession Quiet;
+    TContactManager Contacts{Quiet, Quiet};
+    TSearchManager Search{Quiet};
+    TCurrentUser Own;
+    std::unique_ptr<TClientSession> Session;
 
-    TContactDialogsHost Host()
+    TGalleryData()
     {
-        TContactDialogsHost host;
-        host.OwnUserId = [] { return 1; };
-        host.OwnShowName = [] { return QStringLiteral(u"我自己"); };
-        host.OnlyFindMeById = [] { return true; };
-        host.FindUser = [this](qint32 id) -> TOtherUserPtr {
+        Own.UserId = 1;
+        Own.NickName = QStringLiteral(u"我自己");
+        Own.OnlyFindMeById = true;
+        Contacts.PutContactGroup(
+            0, [](TContactGroup &g) { g.ContactGroupName = QStringLiteral(u"我的好友"); });
+        Contacts.PutContactGroup(
+            5, [](TContactGroup &g) { g.ContactGroupName = QStringLiteral(u"同事"); });
+        Contacts.PutContact(22, 0, [](TContact &c) { c.UserId = 22; });
+        Search.ReplaceUserResults(Users);
+        auto group = std::make_shared<TGroup>();
+        group->GroupId = 1024;
+        group->GroupName = QStringLiteral(u"销售部");
+        group->Introduction = QStringLiteral(u"销售部的群");
+        Search.ReplaceGroupResults({group});
+        TSessionParts parts;
+        parts.Contacts = &Contacts;
+        parts.Search = &Search;
+        parts.CurrentUser = &Own;
+        Session = std::make_unique<TClientSession>(SceneParts(parts, [this](qint32 id) {
             for (const auto &user : Users)
                 if (user->UserId == id)
-                    return user;
-            return nullptr;
-        };
-        host.IsContact = [](qint32 id) { return id == 22; };
-        host.ContactGroups = [] {
-            return std::vector<TContactGroupChoice>{{0, QStringLiteral(u"我的好友")},
-                                                    {5, QStringLiteral(u"同事")}};
-        };
-        host.UserResults = [this] { return Users; };
-        host.GroupResults = [] {
-            auto group = std::make_shared<TGroup>();
-            group->GroupId = 1024;
-            group->GroupName = QStringLiteral(u"销售部");
-            group->Introduction = QStringLiteral(u"销售部的群");
-            return std::vector<std::shared_ptr<TGroup>>{group};
-        };
-        const auto sent = [](auto &&...) { return true; };
-        host.SearchUsers = sent;
-        host.SearchGroups = sent;
-        host.GetUserJoinSetting = sent;
-        host.ValidateJoinQuestion = sent;
-        host.SendJoinRequest = sent;
-        host.SendJoinResponse = sent;
-        host.AddContact = sent;
-        host.RemoveJoinRequest = [](qint32) {};
-        host.RemoveJoinResponse = [](qint32) {};
-        return host;
+                    return TOtherUserPtr(user);
+            return TOtherUserPtr();
+        }));
     }
 };
 
@@ -90,18 +89,17 @@ struct TGalleryHost {
 int RenderContactScenes(TGalleryCamera &camera)
 {
     int failures = 0;
-    TClientSession session;
-    TGalleryHost gallery;
-    const TContactDialogsHost host = gallery.Host();
+    TGalleryData gallery;
+    TClientSession &session = *gallery.Session;
 
     for (const auto &[id, page] : {std::pair{21, 0}, std::pair{22, 1}}) {
-        OpenViewContactForm(session, id, page ? QStringLiteral("photo") : QString(), host);
+        OpenViewContactForm(session, id, page ? QStringLiteral("photo") : QString());
         if (TfrmViewContact *form = FindViewContactForm(id))
             failures += !camera.Save(*form, QStringLiteral("view-contact-page%1").arg(page));
     }
     CloseAllViewContactForms();
 
-    OpenSearchForm(session, 0, 0, host);
+    OpenSearchForm(session, 0, 0);
     if (TfrmSearch *form = SearchForm()) {
         failures += !camera.Save(*form, QStringLiteral("search-options"));
         form->edtUserName->SetText(QStringLiteral("user"));
@@ -134,7 +132,7 @@ int RenderContactScenes(TGalleryCamera &camera)
     CloseSearchForm();
 
     for (const int setting : {-1, 0, 1, 2, 3}) {
-        OpenAddContactForm(session, 21, host);
+        OpenAddContactForm(session, 21);
         if (TfrmAddContact *form = FindAddContactForm(21)) {
             if (setting >= 0)
                 emit session.UserJoinSettingReceived(21, setting, QStringLiteral(u"我的生日?"));
@@ -145,12 +143,12 @@ int RenderContactScenes(TGalleryCamera &camera)
         CloseAllAddContactForms();
     }
 
-    OpenJoinRequestForm(session, 23, QStringLiteral("<b>hi</b>\n") + QString(2000, u'请'), host);
+    OpenJoinRequestForm(session, 23, QStringLiteral("<b>hi</b>\n") + QString(2000, u'请'));
     if (TfrmJoinRequest *form = FindJoinRequestForm(23))
         failures += !camera.Save(*form, QStringLiteral("join-request"));
     CloseAllJoinRequestForms();
-    OpenJoinResponseForm(session, 21, QString(), true, host);
-    OpenJoinResponseForm(session, 22, QStringLiteral(u"不认识你\n再见"), false, host);
+    OpenJoinResponseForm(session, 21, QString(), true);
+    OpenJoinResponseForm(session, 22, QStringLiteral(u"不认识你\n再见"), false);
     for (const qint32 id : {21, 22})
         if (TfrmJoinResponse *form = FindJoinResponseForm(id))
             failures += !camera.Save(*form, QStringLiteral("join-response-%1").arg(id));

@@ -1,11 +1,15 @@
 #include "gallery_groupdialogs.h"
 
+#include "../../tests/Main/support/GroupRecordFill.h"
 #include "AddGroupFrm.h"
 #include "ChangeGroupOwnerFrm.h"
 #include "ClientSession.h"
+#include "GallerySession.h"
 #include "GroupMngFrm.h"
+#include "VTCore_CurrentUser.h"
 #include "VTCore_Groups.h"
 #include "VTCore_OtherUserFace.h"
+#include "VTCore_Rooms.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_Edits.h"
 #include "VTUI_PageControl.h"
@@ -48,52 +52,68 @@ TGroupMngCopy Record(bool manager)
     return r;
 }
 
-// A host over fixed records; nothing is sent anywhere.
-TGroupDialogsHost GalleryHost()
+std::vector<TGroupMemberCopy> Members()
 {
-    TGroupDialogsHost host;
-    host.OwnUserId = [] { return 1; };
-    host.ReadRecord = [](bool, qint32 id) -> std::optional<TGroupMngCopy> {
-        return Record(id == 200000);
-    };
-    host.ReadMembers = [](bool, qint32) {
-        return std::vector<TGroupMemberCopy>{
-            Member(1, QStringLiteral(u"我自己"), 1, 1, 0, true),
+    return {Member(1, QStringLiteral(u"我自己"), 1, 1, 0, true),
             Member(21, QStringLiteral(u"王芳"), 2, 1, 0, true),
             Member(22, QStringLiteral(u"李明"), 1, 0, 1, false),
             Member(23, QStringLiteral(u"张伟"), 1, 0, 0, false),
             Member(24, QStringLiteral(u"赵敏"), 2, 3, 0, false),
             Member(25, QStringLiteral("<b>x</b>") + QString(60, u'长'), 1, 0, 0, false)};
-    };
-    host.UserName = [](qint32 id) {
-        return id == 21 ? QStringLiteral(u"王芳") : id == 1 ? QStringLiteral(u"我自己") : QString();
-    };
-    host.AddRecord = [](bool, const QString &, const QString &, const QString &, qint16,
-                        const QString &) {};
-    host.ModifyRecord = [](bool, qint32, const QString &, const QString &, const QString &,
-                           qint16) {};
-    host.ModifyMember = [](bool, qint32, qint32, qint16) {};
-    host.ChangeOwner = [](bool, qint32, qint32) {};
-    host.GetMembers = [](bool, qint32) {};
-    return host;
 }
+
+// The scenes' records (200000 managed by the user, also as a discussion
+// group; 200001 a plain member's) with the same members; nothing is sent
+// anywhere.
+struct TGalleryData {
+    TQuietSession Quiet;
+    TGroupManager Groups{Quiet};
+    TRoomManager Rooms{Quiet};
+    TCurrentUser Own;
+    std::unique_ptr<TClientSession> Session;
+
+    TGalleryData()
+    {
+        Quiet.UserId = Own.UserId = 1;
+        for (const bool manager : {true, false}) {
+            const TGroupMngCopy record = Record(manager);
+            Groups.PutRecord(record.Id, [&](TGroup &g) { FillGroupRecord(g, record); });
+            SetRecordMembers(Groups, record.Id, Members());
+        }
+        const TGroupMngCopy room = Record(true);
+        Rooms.PutRecord(room.Id, [&](TRoom &r) { FillGroupRecord(r, room); });
+        SetRecordMembers(Rooms, room.Id, Members());
+        TSessionParts parts;
+        parts.Groups = &Groups;
+        parts.Rooms = &Rooms;
+        parts.CurrentUser = &Own;
+        Session = std::make_unique<TClientSession>(SceneParts(parts, [](qint32 id) {
+            if (id != 21 && id != 1)
+                return TOtherUserPtr();
+            auto user = std::make_shared<TOtherUser>();
+            user->UserId = id;
+            user->NickName = id == 21 ? QStringLiteral(u"王芳") : QStringLiteral(u"我自己");
+            return TOtherUserPtr(user);
+        }));
+    }
+};
 
 } // namespace
 
 int RenderGroupDialogScenes(TGalleryCamera &camera)
 {
     int failures = 0;
-    TClientSession session;
-    const TGroupDialogsHost host = GalleryHost();
+    TGalleryData gallery;
+    TClientSession &session = *gallery.Session;
 
-    OpenAddGroupForm(session, {}, host);
+    OpenAddGroupForm(session, {});
     if (TfrmAddGroup *form = FindAddGroupForm(false)) {
         form->edtGroupName->SetText(QStringLiteral(u"市场部周报"));
         form->mmGroupIntro->SetText(QStringLiteral(u"每周五汇总市场部的周报。"));
         failures += !camera.Save(*form, QStringLiteral("add-group"));
     }
     CloseAddGroupForm();
-    OpenAddRoomForm(session, "22", host);
+    OpenAddRoomForm(session, "22");
     if (TfrmAddGroup *form = FindAddGroupForm(true))
         failures += !camera.Save(*form, QStringLiteral("add-room"));
     CloseAddRoomForm();
@@ -101,7 +121,7 @@ int RenderGroupDialogScenes(TGalleryCamera &camera)
     for (const bool manager : {true, false}) {
         const qint32 id = manager ? 200000 : 200001;
         const QString who = manager ? QStringLiteral("manager") : QStringLiteral("member");
-        OpenGroupMngForm(session, false, id, QStringLiteral("GroupInfo"), host);
+        OpenGroupMngForm(session, false, id, QStringLiteral("GroupInfo"));
         if (TfrmGroupMng *form = FindGroupMngForm(false, id)) {
             failures += !camera.Save(*form, QStringLiteral("group-mng-info-") + who);
             form->pgctrlClient->SetActivePageIndex(1);
@@ -109,12 +129,12 @@ int RenderGroupDialogScenes(TGalleryCamera &camera)
         }
         CloseAllGroupMngForms(false);
     }
-    OpenGroupMngForm(session, true, 200000, QStringLiteral("RoomSetting"), host);
+    OpenGroupMngForm(session, true, 200000, QStringLiteral("RoomSetting"));
     if (TfrmGroupMng *form = FindGroupMngForm(true, 200000))
         failures += !camera.Save(*form, QStringLiteral("room-mng-setting"));
     CloseAllGroupMngForms(true);
 
-    OpenChangeGroupOwnerForm(session, false, 200000, host);
+    OpenChangeGroupOwnerForm(session, false, 200000);
     if (TfrmChangeGroupOwner *form = FindChangeGroupOwnerForm(false, 200000)) {
         form->SelectMember(22);
         failures += !camera.Save(*form, QStringLiteral("change-group-owner"));
@@ -124,26 +144,16 @@ int RenderGroupDialogScenes(TGalleryCamera &camera)
     {
         // Faces of their own: in colour online, grey offline, and the
         // selected animated one (24, busy) on its second frame.
-        std::vector<std::shared_ptr<TOtherUser>> people;
-        TGroupDialogsHost faced = host;
-        faced.ReadMembers = [&people, read = host.ReadMembers](bool room, qint32 id) {
-            std::vector<TGroupMemberCopy> members = read(room, id);
-            int hue = 30;
-            people.clear();
-            for (TGroupMemberCopy &member : members) {
-                auto person = std::make_shared<TGroupMember>();
-                person->UserId = member.UserId;
+        int hue = 30;
+        if (const auto record = gallery.Groups.FindRecord(200000, true))
+            for (const auto &member : record->Members) {
                 QList<QImage> frames{GalleryFace(hue)};
-                if (member.UserId == 24)
+                if (member->UserId == 24)
                     frames.append(GalleryFace((hue + 120) % 360));
-                SetGalleryFace(*person, frames);
-                member.Person = person;
-                people.push_back(std::move(person));
+                SetGalleryFace(*member, frames);
                 hue = (hue + 71) % 360;
             }
-            return members;
-        };
-        OpenChangeGroupOwnerForm(session, false, 200000, faced);
+        OpenChangeGroupOwnerForm(session, false, 200000);
         if (TfrmChangeGroupOwner *form = FindChangeGroupOwnerForm(false, 200000)) {
             form->SelectMember(24);
             SetFaceTickSource([] { return qint64(1000000); });

@@ -1,9 +1,12 @@
 #include "gallery_groupjoin.h"
 
 #include "ClientSession.h"
+#include "GallerySession.h"
 #include "JoinGroupFrm.h"
 #include "JoinGroupWindows.h"
+#include "VTCore_CurrentUser.h"
 #include "VTCore_Groups.h"
+#include "VTCore_Search.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_Edits.h"
 #include "ViewGroupFrm.h"
@@ -29,44 +32,54 @@ std::shared_ptr<TGroup> Found(qint32 id)
     return group;
 }
 
-TGroupDialogsHost GalleryHost()
-{
-    TGroupDialogsHost host;
-    host.OwnUserId = [] { return 1; };
-    host.ReadRecord = [](bool, qint32) { return std::optional<TGroupMngCopy>(); };
-    host.SearchGroup = [](qint32 id) { return Found(id); };
-    host.UserName = [](qint32 id) { return id == 21 ? QStringLiteral(u"王芳") : QString(); };
-    host.FindUser = [](qint32 id) {
-        auto user = std::make_shared<TOtherUser>();
-        user->UserId = id;
-        user->UserName = QStringLiteral("liming");
-        user->NickName = QStringLiteral(u"李明");
-        user->ActualName = QStringLiteral(u"李明");
-        user->JobTitle = QStringLiteral(u"工程师");
-        user->Sex = 1;
-        return TOtherUserPtr(user);
-    };
-    host.SendJoinGroupRequest = [](qint32, const QString &) { return true; };
-    host.SendJoinGroupResponse = [](qint32, qint32, const QString &, qint16) { return true; };
-    host.RemoveJoinGroupRequest = [](qint32, qint32) {};
-    host.RemoveJoinGroupResponse = [](qint32, qint32) {};
-    return host;
-}
+// The last group search found the three groups; their owner is 王芳 and
+// every other user 李明. Requests are queued (the scene is logged in) and go
+// nowhere.
+struct TGalleryData {
+    TQuietSession Quiet;
+    TSearchManager Search{Quiet};
+    TCurrentUser Own;
+    std::unique_ptr<TClientSession> Session;
+
+    TGalleryData()
+    {
+        Quiet.IsLogined = true;
+        Quiet.UserId = Own.UserId = 1;
+        Search.ReplaceGroupResults({Found(Open), Found(Verified), Found(Closed)});
+        TSessionParts parts;
+        parts.Search = &Search;
+        parts.CurrentUser = &Own;
+        Session = std::make_unique<TClientSession>(SceneParts(parts, [](qint32 id) {
+            auto user = std::make_shared<TOtherUser>();
+            user->UserId = id;
+            if (id == 21) {
+                user->NickName = QStringLiteral(u"王芳");
+                return TOtherUserPtr(user);
+            }
+            user->UserName = QStringLiteral("liming");
+            user->NickName = QStringLiteral(u"李明");
+            user->ActualName = QStringLiteral(u"李明");
+            user->JobTitle = QStringLiteral(u"工程师");
+            user->Sex = 1;
+            return TOtherUserPtr(user);
+        }));
+    }
+};
 
 } // namespace
 
 int RenderGroupJoinScenes(TGalleryCamera &camera)
 {
     int failures = 0;
-    TClientSession session;
-    const TGroupDialogsHost host = GalleryHost();
+    TGalleryData gallery;
+    TClientSession &session = *gallery.Session;
 
-    OpenViewGroupForm(session, Verified, host);
+    OpenViewGroupForm(session, Verified);
     if (TfrmViewGroup *form = FindViewGroupForm(Verified))
         failures += !camera.Save(*form, QStringLiteral("view-group"));
     CloseAllViewGroupForms();
 
-    OpenJoinGroupForm(session, Found(Verified), host);
+    OpenJoinGroupForm(session, Found(Verified));
     if (TfrmJoinGroup *form = FindJoinGroupForm(Verified)) {
         form->mmContent->SetText(QStringLiteral(u"我是市场部的李明，想加入交流。"));
         failures += !camera.Save(*form, QStringLiteral("join-group-confirm"));
@@ -74,7 +87,7 @@ int RenderGroupJoinScenes(TGalleryCamera &camera)
         failures += !camera.Save(*form, QStringLiteral("join-group-sent"));
     }
     for (const qint32 id : {Open, Closed}) {
-        OpenJoinGroupForm(session, Found(id), host);
+        OpenJoinGroupForm(session, Found(id));
         if (TfrmJoinGroup *form = FindJoinGroupForm(id))
             failures += !camera.Save(*form, id == Open ? QStringLiteral("join-group-joined")
                                                        : QStringLiteral("join-group-closed"));
@@ -82,8 +95,7 @@ int RenderGroupJoinScenes(TGalleryCamera &camera)
     CloseAllJoinGroupForms();
 
     OpenJoinGroupRequestForm(session, Verified, 22,
-                             QStringLiteral("<script>alert(1)</script>\n") + QString(400, u'长'),
-                             host);
+                             QStringLiteral("<script>alert(1)</script>\n") + QString(400, u'长'));
     if (TfrmJoinGroupRequest *form = FindJoinGroupRequestForm(Verified, 22)) {
         form->btnRefuse->Click();
         form->edtRefuseText->SetText(QStringLiteral(u"请先在部门群里报名"));
@@ -93,7 +105,7 @@ int RenderGroupJoinScenes(TGalleryCamera &camera)
 
     for (const bool accepted : {true, false}) {
         OpenJoinGroupResponseForm(session, Open, 21, QStringLiteral(u"人数已满，请下月再试。"),
-                                  accepted, host);
+                                  accepted);
         if (TfrmJoinGroupResponse *form = FindJoinGroupResponseForm(Open, 21))
             failures += !camera.Save(*form, accepted ? QStringLiteral("join-group-agreed")
                                                      : QStringLiteral("join-group-refused"));

@@ -6,6 +6,7 @@
 
 #include "gallery_lookup.h"
 
+#include "GallerySession.h"
 #include "PopupForm_LookupResultFrm.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_Groups.h"
@@ -17,19 +18,6 @@
 
 namespace
 {
-
-// A session that is logged out and sends nothing.
-class TQuietSession : public ISession, public IDelayDown
-{
-public:
-    bool Logined() const override { return false; }
-    qint32 CurrentUserId() const override { return 10001; }
-    quint8 CurrentUserLoginStatus() const override { return 1; }
-    TDateTime CurrentServerTime() const override { return 45000; }
-    QString UserRoot() const override { return {}; }
-    void SendRequest(const TBTDOC20 &) override {}
-    void DelayDown(qint32, bool, const QString &, const QString &) override {}
-};
 
 // The main window's search bar at its default width.
 constexpr int SearchBarWidth = 268;

@@ -5,10 +5,9 @@
 // the engine, timer 2 handing out one queued user per tick and an own face
 // upload replacing the current user's face file.
 #include "../Managers/ChatTestHost.h"
-#include "AppRootFixture.h"
 #include "HostileFiles.h"
 #include "LoginFixture.h"
-#include "PeerPictures.h"
+#include "PictureServerFixture.h"
 #include "VTCore_CurrentUser.h"
 #include "VTCore_DelayDown.h"
 #include "VTCore_FaceTransfers.h"
@@ -44,25 +43,14 @@ QByteArray ReadAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class FaceTransfersTest : public AppRootFixture
+class FaceTransfersTest : public PictureServerFixture
 {
 protected:
     void SetUp() override
     {
-        AppRootFixture::SetUp();
-        ASSERT_TRUE(QDir().mkpath(Root() + "Temp/Faces"));
-        ASSERT_TRUE(QDir().mkpath(Root() + "Temp/Photos"));
-        ASSERT_TRUE(Block.Start());
-        Pictures.Install(Block);
-        const uint16_t port = Block.Port();
-        SetSubCmdEndpointSource([port] { return TSubCmdEndpoint{"127.0.0.1", port, 0}; });
+        PictureServerFixture::SetUp();
         Settings.TimeoutMs = int(TestWait::Patience.count());
         Host.AddContactGroups();
-    }
-    void TearDown() override
-    {
-        SetSubCmdEndpointSource({});
-        AppRootFixture::TearDown();
     }
     TThreadPtr<TFaceFileDownloadThread> MakeFaceThread()
     {
@@ -70,8 +58,6 @@ protected:
                                                    TFaceCopies{Host.Contacts.get()}, Settings);
     }
 
-    TestPeer::TTestBlockServer Block;
-    TestPeer::TPeerPictures Pictures;
     TPictureTransferSettings Settings;
     TChatTestHost Host;
     TTopicRecorder Topics{{"Client:OnOtherUserFaceChanged", "Client:OnOtherUserPhotoChanged"}};

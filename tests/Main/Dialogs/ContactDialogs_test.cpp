@@ -1,5 +1,6 @@
-// The contact dialogs over a scripted host: the profile window, the
+// The contact dialogs over a test session: the profile window, the
 // add-contact wizard, the join windows and the search request builder.
+#include "../support/TestSession.h"
 #include "AddContactFrm.h"
 #include "ClientSession.h"
 #include "ContactSideColumn.h"
@@ -39,76 +40,26 @@ std::shared_ptr<TContact> User(qint32 id, const QString &nick, quint8 sex = 1)
     return user;
 }
 
-// A host whose lookups read these fields and whose requests are recorded.
-struct TScript {
-    QHash<qint32, TOtherUserPtr> Known;
-    QSet<qint32> Contacts;
-    bool LoggedIn = true;
-    QStringList Sent;
-    std::vector<std::shared_ptr<TContact>> UserPage;
-    std::vector<std::shared_ptr<TGroup>> GroupPage;
-
-    TContactDialogsHost Host()
-    {
-        TContactDialogsHost host;
-        host.OwnUserId = [] { return Me; };
-        host.OwnShowName = [] { return QStringLiteral("Me"); };
-        host.OnlyFindMeById = [] { return false; };
-        host.FindUser = [this](qint32 id) { return Known.value(id); };
-        host.IsContact = [this](qint32 id) { return Contacts.contains(id); };
-        host.ContactGroups = [] {
-            return std::vector<TContactGroupChoice>{
-                {0, "Friends"}, {1, "Strangers"}, {2, "Blacklist"}, {5, "Work"}};
-        };
-        host.UserResults = [this] { return UserPage; };
-        host.GroupResults = [this] { return GroupPage; };
-        host.IsGroupMember = [](qint32 id) { return id == 40; };
-        host.SearchUsers = [this](const TUserSearchRequest &r) {
-            return Record(QStringLiteral("users %1 %2").arg(r.UserName).arg(r.PageIndex));
-        };
-        host.SearchGroups = [this](const TGroupSearchRequest &r) {
-            return Record(QStringLiteral("groups %1 %2").arg(r.SearchType).arg(r.PageIndex));
-        };
-        host.GetUserJoinSetting = [this](qint32 id) {
-            return Record(QStringLiteral("setting %1").arg(id));
-        };
-        host.ValidateJoinQuestion = [this](qint32 id, qint16 s, const QString &q,
-                                           const QString &a) {
-            return Record(QStringLiteral("validate %1 %2 %3 %4").arg(id).arg(s).arg(q, a));
-        };
-        host.SendJoinRequest = [this](qint32 id, const QString &content) {
-            return Record(QStringLiteral("request %1 [%2]").arg(id).arg(content));
-        };
-        host.SendJoinResponse = [this](qint32 id, const QString &content, qint16 agree) {
-            return Record(QStringLiteral("response %1 [%2] %3").arg(id).arg(content).arg(agree));
-        };
-        host.AddContact = [this](qint32 group, qint32 id, const QString &remark) {
-            return Record(QStringLiteral("add %1 %2 [%3]").arg(group).arg(id).arg(remark));
-        };
-        host.RemoveJoinRequest = [this](qint32 id) {
-            Sent.append(QStringLiteral("remove-request %1").arg(id));
-        };
-        host.RemoveJoinResponse = [this](qint32 id) {
-            Sent.append(QStringLiteral("remove-response %1").arg(id));
-        };
-        return host;
-    }
-
-    bool Record(const QString &call)
-    {
-        if (LoggedIn)
-            Sent.append(call);
-        return LoggedIn;
-    }
-};
-
+// A session whose search, contacts and message box are the test's: every
+// request is read back from the recording connection as one line.
 class ContactDialogs : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        Script.Known.insert(7, User(7, QStringLiteral("Ann"), 2));
-        Script.Known.insert(Me, User(Me, QStringLiteral("Me")));
+        Session.Own.UserId = Me;
+        Session.Own.NickName = QStringLiteral("Me");
+        Session.Engine->Users = &Known;
+        Known.insert(7, User(7, QStringLiteral("Ann"), 2));
+        Known.insert(Me, User(Me, QStringLiteral("Me")));
+        TContactManager &contacts = *Session.Host.Contacts;
+        const std::pair<qint32, const char *> groups[] = {
+            {0, "Friends"}, {1, "Strangers"}, {2, "Blacklist"}, {5, "Work"}};
+        for (const auto &group : groups)
+            contacts.PutContactGroup(group.first, [&](TContactGroup &g) {
+                g.ContactGroupName = QLatin1String(group.second);
+            });
+        Session.Host.AddGroup(40, QStringLiteral("Mine"), 0);
     }
     void TearDown() override
     {
@@ -121,14 +72,63 @@ protected:
 
     TfrmAddContact *OpenWizard(qint32 id = 7)
     {
-        OpenAddContactForm(Session, id, Script.Host());
+        OpenAddContactForm(*Session, id);
         return FindAddContactForm(id);
     }
+    // A known user made a contact (in group 0), or no contact any more.
+    void SetContact(qint32 id, bool contact)
+    {
+        TContactManager &contacts = *Session.Host.Contacts;
+        if (!contact) {
+            contacts.TakeOutContact(id);
+            return;
+        }
+        const TOtherUserPtr known = Known.value(id);
+        contacts.PutContact(id, 0, [&](TContact &c) {
+            c.UserId = id;
+            c.NickName = known ? known->NickName : QString();
+        });
+    }
+    void SetLoggedIn(bool loggedIn) { Session.Host.IsLogined = loggedIn; }
 
-    // The dialogs read and send through the script's host; the empty session carries only the
-    // signals.
-    TClientSession Session;
-    TScript Script;
+    // The requests sent so far, one line each.
+    QStringList Sent() const
+    {
+        QStringList lines;
+        for (const auto &doc : Session.Host.Sent)
+            lines << RequestLine(*doc);
+        return lines;
+    }
+    static QString RequestLine(const TBTDOC20 &doc)
+    {
+        const QString name = doc.Name();
+        const auto text = [&](const char *field) { return doc.ReadString(QLatin1String(field)); };
+        const auto number = [&](const char *field) {
+            return QString::number(doc.ReadInt32(QLatin1String(field)));
+        };
+        if (name == "Search.SearchUsers")
+            return QStringLiteral("users %1 %2").arg(text("param_username"), number("pageindex"));
+        if (name == "Search.SearchGroups")
+            return QStringLiteral("groups %1 %2").arg(number("searchtype"), number("pageindex"));
+        if (name == "Search.GetUserJoinSetting")
+            return "setting " + number("userid");
+        if (name == "Search.ValidateUserJoinQuestion")
+            return QStringLiteral("validate %1 %2 %3 %4")
+                .arg(number("userid"), number("joinsetting"), text("joinquestion"),
+                     text("joinanswer"));
+        if (name == "Search.SendJoinRequest")
+            return QStringLiteral("request %1 [%2]").arg(number("userid"), text("content"));
+        if (name == "Search.SendJoinResponse")
+            return QStringLiteral("response %1 [%2] %3")
+                .arg(number("userid"), text("content"), number("agree"));
+        if (name == "Contacts.AddContact")
+            return QStringLiteral("add %1 %2 [%3]")
+                .arg(number("contactgroupid"), number("contactid"), text("remarkname"));
+        return name;
+    }
+
+    QHash<qint32, TOtherUserPtr> Known;
+    SessionTest::TTestSession Session;
     WizardFakes::TRecordingDialogWizard Wizard;
     TRecordingPrompts Prompts;
 };
@@ -137,53 +137,53 @@ protected:
 
 TEST_F(ContactDialogs, ProfileOpensOncePerUserNeverForOwnIdOrStrangers)
 {
-    OpenViewContactForm(Session, Me, QString(), Script.Host());
-    OpenViewContactForm(Session, 99, QString(), Script.Host());
+    OpenViewContactForm(*Session, Me, QString());
+    OpenViewContactForm(*Session, 99, QString());
     EXPECT_EQ(FindViewContactForm(Me), nullptr);
     EXPECT_EQ(FindViewContactForm(99), nullptr);
 
-    OpenViewContactForm(Session, 7, QStringLiteral("general"), Script.Host());
+    OpenViewContactForm(*Session, 7, QStringLiteral("general"));
     TfrmViewContact *form = FindViewContactForm(7);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->objectName(), QStringLiteral("frmViewContact_7"));
     EXPECT_EQ(form->pgctrlClient->GetActivePageIndex(), 0);
     EXPECT_EQ(form->edtSex->Text(), QStringLiteral(u"女"));
     // A reopen switches the page of the same window ("Photo" in any case).
-    OpenViewContactForm(Session, 7, QStringLiteral("PHOTO"), Script.Host());
+    OpenViewContactForm(*Session, 7, QStringLiteral("PHOTO"));
     EXPECT_EQ(FindViewContactForm(7), form);
     EXPECT_EQ(form->pgctrlClient->GetActivePageIndex(), 1);
 }
 
 TEST_F(ContactDialogs, ProfileKeepsAUserWhoLeftTheLastSearch)
 {
-    Script.Known.insert(30, User(30, QStringLiteral("Found")));
-    OpenViewContactForm(Session, 30, QString(), Script.Host());
+    Known.insert(30, User(30, QStringLiteral("Found")));
+    OpenViewContactForm(*Session, 30, QString());
     TfrmViewContact *form = FindViewContactForm(30);
     ASSERT_NE(form, nullptr);
-    Script.Known.remove(30); // a new search
-    emit Session.PresenceChanged({30});
+    Known.remove(30); // a new search
+    emit Session->PresenceChanged({30});
     EXPECT_EQ(form->edtNickName->Text(), QStringLiteral("Found"));
     // A known user's change is shown.
-    Script.Known.insert(30, User(30, QStringLiteral("Renamed")));
-    emit Session.OtherUsersChanged({30});
+    Known.insert(30, User(30, QStringLiteral("Renamed")));
+    emit Session->OtherUsersChanged({30});
     EXPECT_EQ(form->edtNickName->Text(), QStringLiteral("Renamed"));
 }
 
 TEST_F(ContactDialogs, AddButtonFollowsTheContactList)
 {
-    OpenViewContactForm(Session, 7, QString(), Script.Host());
+    OpenViewContactForm(*Session, 7, QString());
     TfrmViewContact *form = FindViewContactForm(7);
     ASSERT_NE(form, nullptr);
     EXPECT_FALSE(form->btnAddContact->isHidden());
     // An add names the group (data) and the user (value); a removal the user.
-    Script.Contacts.insert(7);
-    emit Session.ContactsChanged({7}); // group 7 of another user: rechecked, still right
-    emit Session.ContactsChanged({5, 7});
+    SetContact(7, true);
+    emit Session->ContactsChanged({7}); // group 7 of another user: rechecked, still right
+    emit Session->ContactsChanged({5, 7});
     EXPECT_TRUE(form->btnAddContact->isHidden());
-    Script.Contacts.remove(7);
-    emit Session.ContactsChanged({8});
+    SetContact(7, false);
+    emit Session->ContactsChanged({8});
     EXPECT_TRUE(form->btnAddContact->isHidden()); // another user: untouched
-    emit Session.ContactsChanged({7});
+    emit Session->ContactsChanged({7});
     EXPECT_FALSE(form->btnAddContact->isHidden());
     form->btnAddContact->Click();
     EXPECT_EQ(Wizard.Calls, QStringList{"OpenAddContactForm 7"});
@@ -247,7 +247,7 @@ TEST(UserSearchRequest, BuildsOneCriterionAndLeavesTheRestUnset)
 
 TEST_F(ContactDialogs, SearchPagesThroughAFullPageToAnEmptyOne)
 {
-    OpenSearchForm(Session, 0, 0, Script.Host());
+    OpenSearchForm(*Session, 0, 0);
     TfrmSearch *form = SearchForm();
     ASSERT_NE(form, nullptr);
     form->btnSearchClick(); // nothing typed
@@ -255,19 +255,21 @@ TEST_F(ContactDialogs, SearchPagesThroughAFullPageToAnEmptyOne)
     form->edtUserName->SetText(QStringLiteral(" ann "));
     form->btnSearchClick();
     EXPECT_EQ(form->btnSearch->Caption(), QStringLiteral(u"返回"));
+    std::vector<TContactPtr> page;
     for (int i = 0; i < 15; ++i)
-        Script.UserPage.push_back(User(100 + i, QStringLiteral("u%1").arg(i)));
-    emit Session.SearchUsersAnswered(0);
+        page.push_back(User(100 + i, QStringLiteral("u%1").arg(i)));
+    Session.SetUserResults(page);
+    emit Session->SearchUsersAnswered(0);
     EXPECT_EQ(form->Users.Results->ActivationRows().size(), 15u);
     EXPECT_TRUE(form->Users.lblNextPage->isEnabled());
     EXPECT_FALSE(form->Users.lblPrevPage->isEnabled());
     form->NextPage(true);
-    Script.UserPage.clear();
-    emit Session.SearchUsersAnswered(0);
+    Session.SetUserResults({});
+    emit Session->SearchUsersAnswered(0);
     EXPECT_EQ(form->Users.lblResult->Caption(), QStringLiteral(u"没有找到！"));
     EXPECT_TRUE(form->Users.lblPrevPage->isEnabled());
     EXPECT_FALSE(form->Users.lblNextPage->isEnabled());
-    EXPECT_EQ(Script.Sent, QStringList({"users ann 1", "users ann 2"}));
+    EXPECT_EQ(Sent(), QStringList({"users ann 1", "users ann 2"}));
     // Back to the options resets the page number.
     form->btnSearchClick();
     EXPECT_EQ(form->btnSearch->Caption(), QStringLiteral(u"查找"));
@@ -276,8 +278,8 @@ TEST_F(ContactDialogs, SearchPagesThroughAFullPageToAnEmptyOne)
 
 TEST_F(ContactDialogs, SearchRefusesToAddOneselfOrAContact)
 {
-    Script.Contacts.insert(7);
-    OpenSearchForm(Session, 0, 0, Script.Host());
+    SetContact(7, true);
+    OpenSearchForm(*Session, 0, 0);
     TfrmSearch *form = SearchForm();
     ASSERT_NE(form, nullptr);
     form->UserLink(Me, 1);
@@ -294,14 +296,14 @@ TEST_F(ContactDialogs, HostileTextsAreShownAsTheyCame)
     const QString hostile = QStringLiteral("<b>x</b>\n<img src=a>") + QString(10000, u'w');
     auto user = User(50, hostile);
     user->Signature = hostile;
-    Script.UserPage = {user};
-    Script.Known.insert(50, user);
-    OpenSearchForm(Session, 0, 0, Script.Host());
+    Session.SetUserResults({user});
+    Known.insert(50, user);
+    OpenSearchForm(*Session, 0, 0);
     TfrmSearch *form = SearchForm();
     ASSERT_NE(form, nullptr);
     form->edtUserName->SetText(QStringLiteral("w"));
     form->btnSearchClick();
-    emit Session.SearchUsersAnswered(0);
+    emit Session->SearchUsersAnswered(0);
     ASSERT_EQ(form->Users.Results->ActivationRows().size(), 1u);
     // A result row shows the name on one line.
     EXPECT_EQ(form->Users.Results->ActivationRows()[0].Text, QString(hostile).replace(u'\n', u' '));
@@ -309,7 +311,7 @@ TEST_F(ContactDialogs, HostileTextsAreShownAsTheyCame)
 
     TfrmAddContact *wizard = OpenWizard(50);
     ASSERT_NE(wizard, nullptr);
-    emit Session.UserJoinSettingReceived(50, 3, hostile);
+    emit Session->UserJoinSettingReceived(50, 3, hostile);
     EXPECT_EQ(wizard->lblQuestionValue->Caption(), hostile);
     // A one-line label takes the text on one line.
     EXPECT_EQ(wizard->Column->lblNickName->Caption(), QString(hostile).replace(u'\n', u' '));
@@ -336,9 +338,9 @@ TEST_F(ContactDialogs, WizardFollowsTheJoinSetting)
     for (const TCase &c : cases) {
         TfrmAddContact *form = OpenWizard();
         ASSERT_NE(form, nullptr);
-        emit Session.UserJoinSettingReceived(8, c.Setting, "Q"); // another user's
+        emit Session->UserJoinSettingReceived(8, c.Setting, "Q"); // another user's
         EXPECT_EQ(form->Page(), TfrmAddContact::pgWaiting);
-        emit Session.UserJoinSettingReceived(7, c.Setting, "Q");
+        emit Session->UserJoinSettingReceived(7, c.Setting, "Q");
         EXPECT_EQ(form->Page(), c.Page) << c.Setting;
         EXPECT_EQ(!form->btnNext->isHidden(), c.Next) << c.Setting;
         if (c.Next) {
@@ -348,7 +350,7 @@ TEST_F(ContactDialogs, WizardFollowsTheJoinSetting)
         EXPECT_FALSE(form->tmTimeOut.isActive());
         CloseAllAddContactForms();
     }
-    EXPECT_EQ(Script.Sent.count("setting 7"), 5);
+    EXPECT_EQ(Sent().count("setting 7"), 5);
 }
 
 TEST_F(ContactDialogs, WizardAddsIntoAChosenGroupAndAgrees)
@@ -357,11 +359,11 @@ TEST_F(ContactDialogs, WizardAddsIntoAChosenGroupAndAgrees)
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->objectName(), QStringLiteral("frmAddContact_7"));
     EXPECT_EQ(form->GroupIds(), (std::vector<qint32>{0, 5}));
-    emit Session.UserJoinSettingReceived(7, 0, QString());
+    emit Session->UserJoinSettingReceived(7, 0, QString());
     form->cbContactGroup->SetItemIndex(1);
     form->edtRemarkName->SetText(QStringLiteral(" boss "));
     form->btnNextClick();
-    EXPECT_EQ(Script.Sent, QStringList({"setting 7", "add 5 7 [boss]", "response 7 [] 1"}));
+    EXPECT_EQ(Sent(), QStringList({"setting 7", "add 5 7 [boss]", "response 7 [] 1"}));
     EXPECT_EQ(form->Page(), TfrmAddContact::pgComplete);
     EXPECT_EQ(form->lblCompleteText->Caption(), QStringLiteral(u"已成功添加对方为联系人！"));
 }
@@ -377,7 +379,7 @@ TEST_F(ContactDialogs, WizardTimesOutAtTick30AndStillTakesALateAnswer)
     EXPECT_FALSE(form->tmTimeOut.isActive());
     EXPECT_EQ(form->lblWaitingText->Caption(), QStringLiteral(u"验证信息获取超时。"));
     EXPECT_EQ(form->btnCancel->Caption(), QStringLiteral(u"完成"));
-    emit Session.UserJoinSettingReceived(7, 2, QString());
+    emit Session->UserJoinSettingReceived(7, 2, QString());
     EXPECT_EQ(form->Page(), TfrmAddContact::pgConfirm);
 }
 
@@ -385,21 +387,21 @@ TEST_F(ContactDialogs, WizardQuestionWrongThenRight)
 {
     TfrmAddContact *form = OpenWizard();
     ASSERT_NE(form, nullptr);
-    emit Session.UserJoinSettingReceived(7, 3, QStringLiteral("Colour?"));
+    emit Session->UserJoinSettingReceived(7, 3, QStringLiteral("Colour?"));
     form->edtAnswer->SetText(QStringLiteral("   "));
     form->btnNextClick();
     EXPECT_EQ(Prompts.Calls, QStringList{QStringLiteral(u"warning 请输入问题的答案！")});
     form->edtAnswer->SetText(QStringLiteral(" red "));
     form->btnNextClick();
-    emit Session.JoinQuestionValidated(7, 1);
+    emit Session->JoinQuestionValidated(7, 1);
     EXPECT_EQ(form->lblValidating->Caption(), QStringLiteral(u"验证失败"));
     EXPECT_EQ(form->Page(), TfrmAddContact::pgAnswer);
     form->edtAnswer->SetText(QStringLiteral("blue"));
     form->btnNextClick();
-    emit Session.JoinQuestionValidated(7, 0);
+    emit Session->JoinQuestionValidated(7, 0);
     EXPECT_EQ(form->Page(), TfrmAddContact::pgSelect);
     EXPECT_EQ(form->Step(), TfrmAddContact::stAdd);
-    EXPECT_EQ(Script.Sent.mid(1),
+    EXPECT_EQ(Sent().mid(1),
               QStringList({"validate 7 3 Colour? red", "validate 7 3 Colour? blue"}));
 }
 
@@ -407,20 +409,20 @@ TEST_F(ContactDialogs, SuccessIsWithheldWhileLoggedOut)
 {
     TfrmAddContact *form = OpenWizard();
     ASSERT_NE(form, nullptr);
-    emit Session.UserJoinSettingReceived(7, 2, QString());
-    Script.LoggedIn = false;
+    emit Session->UserJoinSettingReceived(7, 2, QString());
+    SetLoggedIn(false);
     form->btnNextClick();
     EXPECT_EQ(form->Page(), TfrmAddContact::pgConfirm);
     EXPECT_EQ(Prompts.Calls, QStringList{"warning " + NotSentText});
-    Script.LoggedIn = true;
+    SetLoggedIn(true);
     form->btnNextClick(); // an empty message is sent too
     EXPECT_EQ(form->Page(), TfrmAddContact::pgComplete);
-    EXPECT_EQ(Script.Sent.last(), "request 7 []");
+    EXPECT_EQ(Sent().last(), "request 7 []");
 
-    OpenJoinRequestForm(Session, 7, "hi", Script.Host());
+    OpenJoinRequestForm(*Session, 7, "hi");
     TfrmJoinRequest *request = FindJoinRequestForm(7);
     ASSERT_NE(request, nullptr);
-    Script.LoggedIn = false;
+    SetLoggedIn(false);
     request->btnAgree->Click();
     request->btnNextClick();
     EXPECT_EQ(FindJoinRequestForm(7), request); // stays open
@@ -435,15 +437,16 @@ TEST_F(ContactDialogs, EachRequestChoiceSendsOneResponse)
         QStringList Sent;
     };
     const TCase cases[] = {
-        {"agree", {"remove-request 9", "response 9 [] 1"}},
-        {"refuse", {"remove-request 9", "response 9 [not now] 0"}},
-        {"add", {"remove-request 9", "add 0 9 []", "response 9 [] 1"}},
-        {"ignore", {"remove-request 9"}},
+        {"agree", {"response 9 [] 1"}},
+        {"refuse", {"response 9 [not now] 0"}},
+        {"add", {"add 0 9 []", "response 9 [] 1"}},
+        {"ignore", {}},
     };
     for (const TCase &c : cases) {
-        Script.Sent.clear();
+        Session.Host.Sent.clear();
+        Session.AddJoinItem<TMsgBoxItem_JoinRequest>(9);
         // An unknown requester: the column stays empty, the actions work.
-        OpenJoinRequestForm(Session, 9, "<b>hi</b>\n" + QString(10000, u'x'), Script.Host());
+        OpenJoinRequestForm(*Session, 9, "<b>hi</b>\n" + QString(10000, u'x'));
         TfrmJoinRequest *form = FindJoinRequestForm(9);
         ASSERT_NE(form, nullptr);
         EXPECT_TRUE(form->Column->lblNickName->Caption().isEmpty());
@@ -464,29 +467,32 @@ TEST_F(ContactDialogs, EachRequestChoiceSendsOneResponse)
                 EXPECT_EQ(form->Page(), TfrmJoinRequest::pgComplete);
             }
         }
-        EXPECT_EQ(Script.Sent, c.Sent) << c.Choice;
+        EXPECT_EQ(Sent(), c.Sent) << c.Choice;
+        // Opening took the message-box item out, whatever the choice.
+        EXPECT_TRUE(Session.JoinItems().isEmpty()) << c.Choice;
         CloseAllJoinRequestForms();
     }
 }
 
 TEST_F(ContactDialogs, ASecondTextKeepsTheFirstAndResponsesExplain)
 {
-    OpenJoinRequestForm(Session, 7, "first", Script.Host());
-    OpenJoinRequestForm(Session, 7, "second", Script.Host());
+    OpenJoinRequestForm(*Session, 7, "first");
+    OpenJoinRequestForm(*Session, 7, "second");
     ASSERT_NE(FindJoinRequestForm(7), nullptr);
     EXPECT_EQ(FindJoinRequestForm(7)->mmContent->Text(), "first");
     EXPECT_EQ(FindJoinRequestForm(7)->Column->lblNickName->Caption(), "Ann");
 
-    OpenJoinResponseForm(Session, 7, "", true, Script.Host());
-    OpenJoinResponseForm(Session, 8, "no\nway", false, Script.Host());
-    OpenJoinResponseForm(Session, Me, "", true, Script.Host());
+    Session.AddJoinItem<TMsgBoxItem_JoinResponse>(8);
+    OpenJoinResponseForm(*Session, 7, "", true);
+    OpenJoinResponseForm(*Session, 8, "no\nway", false);
+    OpenJoinResponseForm(*Session, Me, "", true);
     EXPECT_EQ(FindJoinResponseForm(7)->lblAgreeText->Caption(),
               QStringLiteral(u"对方添加了您为联系人。"));
     EXPECT_EQ(FindJoinResponseForm(Me)->lblAgreeText->Caption(),
               QStringLiteral(u"对方接受了您的添加请求。"));
     EXPECT_EQ(FindJoinResponseForm(8)->Page(), TfrmJoinResponse::pgRefuse);
     EXPECT_EQ(FindJoinResponseForm(8)->mmContent->Text(), "no\nway");
-    EXPECT_TRUE(Script.Sent.contains("remove-response 8"));
+    EXPECT_FALSE(Session.JoinItems().contains("response 8"));
 }
 
 } // namespace
@@ -499,8 +505,8 @@ TEST_F(ContactDialogs, AGroupResultsLinksOpenItsProfileOrTheJoinWizard)
         record->GroupName = name;
         return record;
     };
-    Script.GroupPage = {group(30, QStringLiteral("Open")), group(40, QStringLiteral("Mine"))};
-    OpenSearchForm(Session, 1, 0, Script.Host());
+    Session.SetGroupResults({group(30, QStringLiteral("Open")), group(40, QStringLiteral("Mine"))});
+    OpenSearchForm(*Session, 1, 0);
     TfrmSearch *form = SearchForm();
     ASSERT_NE(form, nullptr);
     form->ShowGroupResults();

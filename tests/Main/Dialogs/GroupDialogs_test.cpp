@@ -1,11 +1,12 @@
-// The group and discussion-group windows over a scripted host: records and
-// members the test sets, and every request written down as one line.
+// The group and discussion-group windows over a test session: records and
+// members the test sets, and every request read back as one line.
 // Creation, management and ownership transfer, each for both twins.
 
+#include "../support/TestSession.h"
 #include "AddGroupFrm.h"
 #include "ChangeGroupOwnerFrm.h"
 #include "ClientSession.h"
-#include "GroupDialogsHost.h"
+#include "GroupDialogCalls.h"
 #include "GroupFormParts.h"
 #include "GroupMngFrm.h"
 #include "GroupSlots.h"
@@ -43,11 +44,12 @@ TGroupMemberCopy Member(qint32 id, quint8 login = 0, quint8 mobile = 0, qint16 t
     return m;
 }
 
+// Records and members the test sets, put into the test session's managers
+// before a window reads them.
 struct TGroupScript {
     using TKey = std::pair<bool, qint32>;
     std::map<TKey, TGroupMngCopy> Records;
     std::map<TKey, std::vector<TGroupMemberCopy>> Members;
-    QStringList Sent;
 
     TGroupMngCopy &Record(bool room, qint32 id)
     {
@@ -56,58 +58,57 @@ struct TGroupScript {
         return r;
     }
 
-    TGroupDialogsHost Host()
+    void Apply(SessionTest::TTestSession &session) const
     {
-        TGroupDialogsHost host;
-        host.OwnUserId = [] { return Me; };
-        host.ReadRecord = [this](bool room, qint32 id) -> std::optional<TGroupMngCopy> {
-            const auto it = Records.find({room, id});
-            if (it == Records.end())
-                return std::nullopt;
-            return it->second;
-        };
-        host.ReadMembers = [this](bool room, qint32 id) {
-            const auto it = Members.find({room, id});
-            return it == Members.end() ? std::vector<TGroupMemberCopy>() : it->second;
-        };
-        host.UserName = [](qint32 id) { return id == 7 ? QStringLiteral("Ann") : QString(); };
-        host.AddRecord = [this](bool room, const QString &name, const QString &intro,
-                                const QString &notice, qint16 join, const QString &members) {
-            Sent.append(QStringLiteral("add %1 [%2] [%3] [%4] %5 [%6]")
-                            .arg(Side(room), name, intro, notice)
-                            .arg(join)
-                            .arg(members));
-        };
-        host.ModifyRecord = [this](bool room, qint32 id, const QString &name, const QString &intro,
-                                   const QString &notice, qint16 join) {
-            Sent.append(QStringLiteral("modify %1 %2 [%3] [%4] [%5] %6")
-                            .arg(Side(room))
-                            .arg(id)
-                            .arg(name, intro, notice)
-                            .arg(join));
-        };
-        host.ModifyMember = [this](bool room, qint32 id, qint32 member, qint16 hint) {
-            Sent.append(
-                QStringLiteral("member %1 %2 %3 %4").arg(Side(room)).arg(id).arg(member).arg(hint));
-        };
-        host.ChangeOwner = [this](bool room, qint32 id, qint32 owner) {
-            Sent.append(QStringLiteral("owner %1 %2 %3").arg(Side(room)).arg(id).arg(owner));
-        };
-        host.GetMembers = [this](bool room, qint32 id) {
-            Sent.append(QStringLiteral("members %1 %2").arg(Side(room)).arg(id));
-        };
-        return host;
-    }
-
-    static QString Side(bool room)
-    {
-        return room ? QStringLiteral("room") : QStringLiteral("group");
+        for (const auto &[key, record] : Records)
+            session.PutGroupRecord(key.first, record);
+        for (const auto &[key, members] : Members)
+            session.SetGroupMembers(key.first, key.second, members);
     }
 };
+
+// Every request the managers sent, one line each.
+QString RequestLine(const TBTDOC20 &doc)
+{
+    const QString name = doc.Name();
+    const bool room = name.startsWith(QLatin1String("Rooms."));
+    const QString side = room ? QStringLiteral("room") : QStringLiteral("group");
+    const QString noun = room ? QStringLiteral("Room") : QStringLiteral("Group");
+    const auto text = [&](const QString &field) { return doc.ReadString(field); };
+    const auto number = [&](const QString &field) { return QString::number(doc.ReadInt32(field)); };
+    const QString id = number(side + QLatin1String("id"));
+    const QString verb = name.mid(name.indexOf(u'.') + 1);
+    if (verb == "Add" + noun)
+        return QStringLiteral("add %1 [%2] [%3] [%4] %5 [%6]")
+            .arg(side, text(side + QLatin1String("name")), text("introduction"), text("notice"),
+                 number("joinsetting"), text("members"));
+    if (verb == "Modify" + noun)
+        return QStringLiteral("modify %1 %2 [%3] [%4] [%5] %6")
+            .arg(side, id, text(side + QLatin1String("name")), text("introduction"), text("notice"),
+                 number("joinsetting"));
+    if (verb == "Modify" + noun + "Member")
+        return QStringLiteral("member %1 %2 %3 %4")
+            .arg(side, id, number("memberid"), number("msghintsetting"));
+    if (verb == "Change" + noun + "Owner")
+        return QStringLiteral("owner %1 %2 %3").arg(side, id, number("newownerid"));
+    if (verb == "Get" + noun + "Members")
+        return QStringLiteral("members %1 %2").arg(side, id);
+    return name;
+}
 
 class GroupDialogs : public ::testing::Test
 {
 protected:
+    // Here, not in SetUp: the fixtures below have their own.
+    GroupDialogs()
+    {
+        Session.SetOwnId(Me);
+        Session.Engine->Users = &Known;
+        auto ann = std::make_shared<TOtherUser>(TOtherUserKind::Contact);
+        ann->UserId = 7;
+        ann->NickName = QStringLiteral("Ann");
+        Known.insert(7, ann);
+    }
     void TearDown() override { CloseAllGroupRoomWindows(); }
 
     // Whether a window that closed itself is gone (freed once its deferred
@@ -118,10 +119,18 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return form.isNull();
     }
+    // The script's records and members into the managers.
+    void Sync() { Script.Apply(Session); }
+    QStringList Sent() const
+    {
+        QStringList lines;
+        for (const auto &doc : Session.Host.Sent)
+            lines << RequestLine(*doc);
+        return lines;
+    }
 
-    // The dialogs read and send through the script's host; the empty session carries only the
-    // signals.
-    TClientSession Session;
+    QHash<qint32, TOtherUserPtr> Known;
+    SessionTest::TTestSession Session;
     TRecordingPrompts Prompts;
     TGroupScript Script;
 };
@@ -133,16 +142,15 @@ protected:
 TEST_F(GroupDialogs, ABlankNameIsRefusedAndNothingIsSent)
 {
     for (const bool room : {false, true}) {
-        Script.Sent.clear();
+        Session.Host.Sent.clear();
         Prompts.Calls.clear();
-        room ? OpenAddRoomForm(Session, {}, Script.Host())
-             : OpenAddGroupForm(Session, {}, Script.Host());
+        room ? OpenAddRoomForm(*Session, {}) : OpenAddGroupForm(*Session, {});
         TfrmAddGroup *form = FindAddGroupForm(room);
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->objectName(), room ? "frmAddRoom" : "frmAddGroup");
         form->edtGroupName->SetText("   ");
         form->btnOK->Click();
-        EXPECT_TRUE(Script.Sent.isEmpty());
+        EXPECT_TRUE(Sent().isEmpty());
         EXPECT_EQ(Prompts.Calls, QStringList{room ? QStringLiteral(u"warning 请输入讨论组名称！")
                                                   : QStringLiteral(u"warning 请输入群组名称！")});
         EXPECT_EQ(FindAddGroupForm(room), form); // stays open
@@ -155,7 +163,7 @@ TEST_F(GroupDialogs, TheJoinChoiceMapsToItsSettingAndNoChoiceToVerification)
     for (const auto &[index, setting] : cases)
         EXPECT_EQ(JoinSettingOfChoice(index), setting) << index;
 
-    OpenAddGroupForm(Session, {}, Script.Host());
+    OpenAddGroupForm(*Session, {});
     QPointer<TfrmAddGroup> form = FindAddGroupForm(false);
     ASSERT_TRUE(form);
     EXPECT_EQ(form->cbJoinSetting->ItemIndex(), 1);
@@ -163,43 +171,43 @@ TEST_F(GroupDialogs, TheJoinChoiceMapsToItsSettingAndNoChoiceToVerification)
     form->edtGroupName->SetText("  Team  ");
     form->mmGroupIntro->SetText("  line one\nline two  ");
     form->btnOK->Click();
-    EXPECT_EQ(Script.Sent, QStringList{"add group [Team] [line one\nline two] [] 1 []"});
+    EXPECT_EQ(Sent(), QStringList{"add group [Team] [line one\nline two] [] 1 []"});
     EXPECT_TRUE(Gone(form));
 }
 
 TEST_F(GroupDialogs, AReopenKeepsTheTextAndReplacesTheMembers)
 {
-    OpenAddGroupForm(Session, "7,8", Script.Host());
+    OpenAddGroupForm(*Session, "7,8");
     TfrmAddGroup *form = FindAddGroupForm(false);
     ASSERT_NE(form, nullptr);
     form->edtGroupName->SetText("Team");
     form->cbJoinSetting->SetItemIndex(2);
-    OpenAddGroupForm(Session, "9", Script.Host());
+    OpenAddGroupForm(*Session, "9");
     ASSERT_EQ(FindAddGroupForm(false), form);
     EXPECT_EQ(form->edtGroupName->Text(), "Team");
     EXPECT_EQ(form->MemberIds(), QStringList{"9"});
-    OpenAddGroupForm(Session, {}, Script.Host());
+    OpenAddGroupForm(*Session, {});
     EXPECT_TRUE(form->MemberIds().isEmpty());
-    OpenAddGroupForm(Session, "12, 13", Script.Host());
+    OpenAddGroupForm(*Session, "12, 13");
     form->btnOK->Click();
-    EXPECT_EQ(Script.Sent, QStringList{"add group [Team] [] [] 2 [12,13]"});
+    EXPECT_EQ(Sent(), QStringList{"add group [Team] [] [] 2 [12,13]"});
 }
 
 TEST_F(GroupDialogs, ADiscussionGroupFromAChatCarriesThePeerAndJoinsOpen)
 {
-    OpenAddRoomForm(Session, "42", Script.Host());
+    OpenAddRoomForm(*Session, "42");
     TfrmAddGroup *form = FindAddGroupForm(true);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->cbJoinSetting, nullptr);
     EXPECT_EQ(form->edtGroupName->objectName(), "edtRoomName");
     form->edtGroupName->SetText("Lunch");
     form->btnOK->Click();
-    EXPECT_EQ(Script.Sent, QStringList{"add room [Lunch] [] [] 0 [42]"});
+    EXPECT_EQ(Sent(), QStringList{"add room [Lunch] [] [] 0 [42]"});
 }
 
 TEST_F(GroupDialogs, HostileTextsAreCutToTheLimitsAndSentAsPlainText)
 {
-    OpenAddGroupForm(Session, "1,\"<b>\",x y", Script.Host());
+    OpenAddGroupForm(*Session, "1,\"<b>\",x y");
     TfrmAddGroup *form = FindAddGroupForm(false);
     ASSERT_NE(form, nullptr);
     const QString markup = "<b>x</b>\n<script>" + QString(10000, u'y');
@@ -208,10 +216,10 @@ TEST_F(GroupDialogs, HostileTextsAreCutToTheLimitsAndSentAsPlainText)
     EXPECT_EQ(form->edtGroupName->Text().size(), MaxGroupName);
     EXPECT_EQ(form->mmGroupIntro->Text().size(), MaxGroupIntroduction);
     form->btnOK->Click();
-    ASSERT_EQ(Script.Sent.size(), 1);
-    EXPECT_TRUE(Script.Sent[0].startsWith("add group [<b>x</b>"));
+    ASSERT_EQ(Sent().size(), 1);
+    EXPECT_TRUE(Sent()[0].startsWith("add group [<b>x</b>"));
     // Ids are written back as a comma text the manager can split again.
-    EXPECT_TRUE(Script.Sent[0].endsWith("1 [1,<b>,x,y]")) << Script.Sent[0].toStdString();
+    EXPECT_TRUE(Sent()[0].endsWith("1 [1,<b>,x,y]")) << Sent()[0].toStdString();
 }
 
 // ---- Management.
@@ -238,7 +246,8 @@ protected:
 
     TfrmGroupMng *Open(bool room, qint32 id, const QString &page = "GroupInfo")
     {
-        OpenGroupMngForm(Session, room, id, page, Script.Host());
+        Sync();
+        OpenGroupMngForm(*Session, room, id, page);
         return FindGroupMngForm(room, id);
     }
 };
@@ -263,7 +272,7 @@ TEST_F(GroupMng, AMemberSeesTheProfileReadOnlyAndSendsOnlyHisMessageSetting)
     form->btnNoJoin->SetChecked(true);
     form->btnNoHint->SetChecked(true);
     form->btnOK->Click();
-    EXPECT_EQ(Script.Sent, QStringList{"member group 50 1 2"});
+    EXPECT_EQ(Sent(), QStringList{"member group 50 1 2"});
 }
 
 TEST_F(GroupMng, OnlyWhatChangedIsSent)
@@ -288,12 +297,12 @@ TEST_F(GroupMng, OnlyWhatChangedIsSent)
          {"modify group 50 [Team] [About] [New\nnotice] 1", "member group 50 1 1"}},
     };
     for (const TCase &c : cases) {
-        Script.Sent.clear();
+        Session.Host.Sent.clear();
         QPointer<TfrmGroupMng> form = Open(false, 50);
         ASSERT_TRUE(form) << c.What;
         c.Change(*form);
         form->btnOK->Click();
-        EXPECT_EQ(Script.Sent, c.Sent) << c.What;
+        EXPECT_EQ(Sent(), c.Sent) << c.What;
         EXPECT_TRUE(Gone(form)) << c.What;
     }
 }
@@ -308,7 +317,7 @@ TEST_F(GroupMng, ABlankNameKeepsAManagersWindowOpenOnTheInfoPage)
     form->btnOK->Click();
     EXPECT_EQ(Prompts.Calls, QStringList{QStringLiteral(u"warning 请输入群名称!")});
     EXPECT_EQ(form->pgctrlClient->GetActivePageIndex(), 0);
-    EXPECT_TRUE(Script.Sent.isEmpty());
+    EXPECT_TRUE(Sent().isEmpty());
     // Opened again on the other page: it comes forward where it is.
     form->pgctrlClient->SetActivePageIndex(1);
     EXPECT_EQ(Open(false, 50, "GroupInfo"), form);
@@ -319,7 +328,7 @@ TEST_F(GroupMng, ADiscussionGroupsEditSendsItsStoredJoinSetting)
 {
     const std::pair<int, int> cases[] = {{0, 0}, {2, 2}, {9, 1}};
     for (const auto &[stored, sent] : cases) {
-        Script.Sent.clear();
+        Session.Host.Sent.clear();
         Script.Record(true, 60).JoinSetting = stored;
         TfrmGroupMng *form = Open(true, 60, "RoomSetting");
         ASSERT_NE(form, nullptr);
@@ -328,8 +337,7 @@ TEST_F(GroupMng, ADiscussionGroupsEditSendsItsStoredJoinSetting)
         EXPECT_EQ(form->pgctrlClient->GetActivePageIndex(), 1);
         form->edtGroupName->SetText("Dinner");
         form->btnOK->Click();
-        EXPECT_EQ(Script.Sent,
-                  QStringList{QStringLiteral("modify room 60 [Dinner] [] [] %1").arg(sent)})
+        EXPECT_EQ(Sent(), QStringList{QStringLiteral("modify room 60 [Dinner] [] [] %1").arg(sent)})
             << stored;
         EXPECT_TRUE(Gone(QPointer<TfrmGroupMng>(form)));
     }
@@ -344,9 +352,11 @@ TEST_F(GroupMng, AnOwnerChangeWhileOpenReloadsTheRights)
     g.OwnerId = Me;
     g.Manager = true;
     g.Name = "Renamed";
-    emit Session.GroupNotice(true, TGroupNotice::OwnerChanged, 50, 8); // the other side
+    Sync();
+    emit Session->GroupNotice(true, TGroupNotice::OwnerChanged, 50, 8); // the other side
     EXPECT_FALSE(FieldWritable(*form->edtGroupName));
-    emit Session.GroupNotice(false, TGroupNotice::OwnerChanged, 50, 8);
+    Sync();
+    emit Session->GroupNotice(false, TGroupNotice::OwnerChanged, 50, 8);
     EXPECT_TRUE(FieldWritable(*form->edtGroupName));
     EXPECT_TRUE(FieldWritable(*form->mmNotice));
     EXPECT_TRUE(form->btnAllUsers->isEnabled());
@@ -366,7 +376,7 @@ TEST_F(GroupMng, AnUnknownRecordOpensNothingAndAHostilePushIsNoChange)
     EXPECT_EQ(form->edtGroupName->Text().size(), MaxGroupName);
     EXPECT_EQ(form->mmNotice->Text().size(), MaxGroupNotice);
     form->btnOK->Click();
-    EXPECT_TRUE(Script.Sent.isEmpty());
+    EXPECT_TRUE(Sent().isEmpty());
 }
 
 // ---- Ownership transfer.
@@ -387,7 +397,8 @@ protected:
 
     TfrmChangeGroupOwner *Open(bool room = false, qint32 id = 50)
     {
-        OpenChangeGroupOwnerForm(Session, room, id, Script.Host());
+        Sync();
+        OpenChangeGroupOwnerForm(*Session, room, id);
         return FindChangeGroupOwnerForm(room, id);
     }
 };
@@ -420,7 +431,7 @@ TEST_F(GroupOwner, OnlineMembersOnAnyClientComeFirstInIdOrder)
     EXPECT_EQ(form->objectName(), "frmChangeGroupOwner_50");
     EXPECT_EQ(form->lblText->Caption(), QStringLiteral(u"将群\"Team\"转让给:"));
     EXPECT_EQ(form->MemberIds(), (QList<qint32>{10, 20, 45, 25, 30, 40}));
-    EXPECT_EQ(Script.Sent, QStringList{"members group 50"});
+    EXPECT_EQ(Sent(), QStringList{"members group 50"});
     const TListRow *manager = form->Rows.Row({0, 10});
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->Text, "User 10(u10)");
@@ -440,26 +451,31 @@ TEST_F(GroupOwner, TheListFollowsMembersAndPresenceAndKeepsTheChoice)
     ASSERT_TRUE(form->SelectMember(40));
     auto &members = Script.Members[{false, 50}];
     members.push_back(Member(35, 1));
-    emit Session.GroupMembersChanged(false, 50, 35);
+    Sync();
+    emit Session->GroupMembersChanged(false, 50, 35);
     EXPECT_EQ(form->MemberIds(), (QList<qint32>{10, 20, 35, 30, 40}));
     // Another group's or a room's news changes nothing.
     members.push_back(Member(36, 1));
-    emit Session.GroupMembersChanged(true, 50, 36);
-    emit Session.GroupMembersChanged(false, 51, 36);
+    Sync();
+    emit Session->GroupMembersChanged(true, 50, 36);
+    Sync();
+    emit Session->GroupMembersChanged(false, 51, 36);
     EXPECT_FALSE(form->MemberIds().contains(36));
     members.pop_back();
     // A member on his way out leaves while the manager still lists him.
-    emit Session.GroupMemberRemoving(false, 50, 20);
+    Sync();
+    emit Session->GroupMemberRemoving(false, 50, 20);
     EXPECT_FALSE(form->MemberIds().contains(20));
     std::erase_if(members, [](const auto &m) { return m.UserId == 20; });
     // Presence moves a row up; a record replaced by a push is read afresh.
     std::erase_if(members, [](const auto &m) { return m.UserId == 40; });
     members.push_back(Member(40, 3));
-    emit Session.PresenceChanged({40});
+    Sync();
+    emit Session->PresenceChanged({40});
     EXPECT_EQ(form->MemberIds(), (QList<qint32>{10, 35, 40, 30}));
     EXPECT_EQ(form->SelectedMember(), 40);
     form->btnOK->Click();
-    EXPECT_EQ(Script.Sent.last(), "owner group 50 40");
+    EXPECT_EQ(Sent().last(), "owner group 50 40");
 }
 
 TEST_F(GroupOwner, ANonOwnerCannotOpenAndOKWantsAChoice)
@@ -467,7 +483,7 @@ TEST_F(GroupOwner, ANonOwnerCannotOpenAndOKWantsAChoice)
     Script.Record(false, 50).OwnerId = 8;
     EXPECT_EQ(Open(), nullptr);
     EXPECT_EQ(Open(false, 999), nullptr);
-    EXPECT_TRUE(Script.Sent.isEmpty());
+    EXPECT_TRUE(Sent().isEmpty());
 
     Script.Record(false, 50).OwnerId = Me;
     Script.Record(true, 60).OwnerId = Me;
@@ -480,10 +496,10 @@ TEST_F(GroupOwner, ANonOwnerCannotOpenAndOKWantsAChoice)
     form->btnOK->Click();
     EXPECT_EQ(Prompts.Calls, QStringList{QStringLiteral(u"warning 请选择一个转让对象！")});
     EXPECT_EQ(FindChangeGroupOwnerForm(true, 60), form);
-    EXPECT_EQ(Script.Sent, QStringList{"members room 60"});
+    EXPECT_EQ(Sent(), QStringList{"members room 60"});
     ASSERT_TRUE(form->SelectMember(3));
     QPointer<TfrmChangeGroupOwner> open = form;
     form->btnOK->Click();
-    EXPECT_EQ(Script.Sent.last(), "owner room 60 3");
+    EXPECT_EQ(Sent().last(), "owner room 60 3");
     EXPECT_TRUE(Gone(open));
 }

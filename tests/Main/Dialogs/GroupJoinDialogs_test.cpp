@@ -1,10 +1,11 @@
-// The group profile and the group join windows over a scripted host: own
-// groups and search results the test sets, every request written down as
-// one line, and a switch that makes the requests fail to queue.
+// The group profile and the group join windows over a test session: own
+// groups and search results the test sets, every request read back as one
+// line, and a switch that makes the requests fail to queue.
 
+#include "../support/TestSession.h"
 #include "ClientSession.h"
 #include "ContactSideColumn.h"
-#include "GroupDialogsHost.h"
+#include "GroupDialogCalls.h"
 #include "GroupSideColumn.h"
 #include "GroupSlots.h"
 #include "JoinGroupFrm.h"
@@ -46,56 +47,22 @@ std::shared_ptr<TGroup> Found(qint32 id, int joinSetting, const QString &name = 
     return group;
 }
 
-struct TJoinScript {
-    std::map<qint32, TGroupMngCopy> Own;
-    std::map<qint32, std::shared_ptr<TGroup>> Search;
-    QStringList Sent;
-    bool Queued = true;
-
-    TGroupDialogsHost Host()
-    {
-        TGroupDialogsHost host;
-        host.ReadRecord = [this](bool, qint32 id) -> std::optional<TGroupMngCopy> {
-            const auto it = Own.find(id);
-            return it == Own.end() ? std::nullopt : std::optional(it->second);
-        };
-        host.SearchGroup = [this](qint32 id) {
-            const auto it = Search.find(id);
-            return it == Search.end() ? nullptr : it->second;
-        };
-        host.UserName = [](qint32 id) { return id == 7 ? QStringLiteral("Ann") : QString(); };
-        host.FindUser = [](qint32 id) -> TOtherUserPtr {
-            if (id != Requester)
-                return nullptr;
-            auto user = std::make_shared<TOtherUser>(TOtherUserKind::Contact);
-            user->UserId = id;
-            user->UserName = QStringLiteral("bob");
-            user->NickName = QStringLiteral("Bob");
-            return user;
-        };
-        host.SendJoinGroupRequest = [this](qint32 id, const QString &content) {
-            Sent.append(QStringLiteral("request %1 [%2]").arg(id).arg(content));
-            return Queued;
-        };
-        host.SendJoinGroupResponse = [this](qint32 id, qint32 user, const QString &content,
-                                            qint16 agree) {
-            Sent.append(
-                QStringLiteral("response %1 %2 [%3] %4").arg(id).arg(user).arg(content).arg(agree));
-            return Queued;
-        };
-        host.RemoveJoinGroupRequest = [this](qint32 id, qint32 user) {
-            Sent.append(QStringLiteral("remove-request %1 %2").arg(id).arg(user));
-        };
-        host.RemoveJoinGroupResponse = [this](qint32 id, qint32 user) {
-            Sent.append(QStringLiteral("remove-response %1 %2").arg(id).arg(user));
-        };
-        return host;
-    }
-};
-
 class GroupJoinDialogs : public ::testing::Test
 {
 protected:
+    void SetUp() override
+    {
+        Session.Engine->Users = &Known;
+        auto ann = std::make_shared<TOtherUser>(TOtherUserKind::Contact);
+        ann->UserId = 7;
+        ann->NickName = QStringLiteral("Ann");
+        Known.insert(7, ann);
+        auto bob = std::make_shared<TOtherUser>(TOtherUserKind::Contact);
+        bob->UserId = Requester;
+        bob->UserName = QStringLiteral("bob");
+        bob->NickName = QStringLiteral("Bob");
+        Known.insert(Requester, bob);
+    }
     void TearDown() override { CloseAllGroupRoomWindows(); }
 
     template <class Form> static bool Gone(QPointer<Form> form)
@@ -103,12 +70,36 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return form.isNull();
     }
+    // Whether the requests are queued (the user logged in).
+    void SetQueued(bool queued) { Session.Host.IsLogined = queued; }
+    // The search's last group page: these groups.
+    void SetSearch(std::vector<std::shared_ptr<TGroup>> groups)
+    {
+        Session.SetGroupResults(std::move(groups));
+    }
+    // The join requests and answers sent, one line each.
+    QStringList Sent() const
+    {
+        QStringList lines;
+        for (const auto &doc : Session.Host.Sent) {
+            const auto number = [&](const char *field) {
+                return QString::number(doc->ReadInt32(QLatin1String(field)));
+            };
+            const QString content = doc->ReadString(QStringLiteral("content"));
+            if (doc->Name() == "Search.SendJoinGroupRequest")
+                lines << QStringLiteral("request %1 [%2]").arg(number("groupid"), content);
+            else if (doc->Name() == "Search.SendJoinGroupResponse")
+                lines << QStringLiteral("response %1 %2 [%3] %4")
+                             .arg(number("groupid"), number("userid"), content, number("agree"));
+            else
+                lines << doc->Name();
+        }
+        return lines;
+    }
 
-    // The dialogs read and send through the script's host; the empty session carries only the
-    // signals.
-    TClientSession Session;
+    QHash<qint32, TOtherUserPtr> Known;
+    SessionTest::TTestSession Session;
     TRecordingPrompts Prompts;
-    TJoinScript Script;
 };
 
 } // namespace
@@ -119,8 +110,8 @@ TEST_F(GroupJoinDialogs, TheMarkStandsBesideTheLabelOfTheJoinSetting)
 {
     const std::pair<int, int> cases[] = {{0, 1}, {1, 2}, {2, 3}, {5, 1}, {255, 1}};
     for (const auto &[setting, label] : cases) {
-        Script.Search = {{10, Found(10, setting)}};
-        OpenViewGroupForm(Session, 10, Script.Host());
+        SetSearch({Found(10, setting)});
+        OpenViewGroupForm(*Session, 10);
         TfrmViewGroup *form = FindViewGroupForm(10);
         ASSERT_NE(form, nullptr);
         const TVTLabel *beside[] = {form->lblJoinSetting1, form->lblJoinSetting2,
@@ -138,10 +129,10 @@ TEST_F(GroupJoinDialogs, AProfileComesFromOwnGroupsThenTheLastSearchAndReopensIn
     own.Name = QStringLiteral("Mine");
     own.JoinSetting = 2;
     own.CreateTime = 45000.5;
-    Script.Own = {{11, own}};
-    Script.Search = {{10, Found(10, 1)}, {11, Found(11, 0, QStringLiteral("Stale"))}};
+    Session.PutGroupRecord(false, own);
+    SetSearch({Found(10, 1), Found(11, 0, QStringLiteral("Stale"))});
 
-    OpenViewGroupForm(Session, 11, Script.Host());
+    OpenViewGroupForm(*Session, 11);
     TfrmViewGroup *mine = FindViewGroupForm(11);
     ASSERT_NE(mine, nullptr);
     EXPECT_EQ(mine->objectName(), "frmViewGroup_11");
@@ -149,17 +140,17 @@ TEST_F(GroupJoinDialogs, AProfileComesFromOwnGroupsThenTheLastSearchAndReopensIn
     EXPECT_EQ(mine->edtShowName->Text(), "Mine(11)");
     EXPECT_EQ(mine->edtCreateTime->Text(), "2023-03-15");
 
-    OpenViewGroupForm(Session, 10, Script.Host());
+    OpenViewGroupForm(*Session, 10);
     TfrmViewGroup *found = FindViewGroupForm(10);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->mmIntroduction->Text(), "About 10");
-    OpenViewGroupForm(Session, 10, Script.Host());
+    OpenViewGroupForm(*Session, 10);
     EXPECT_EQ(FindViewGroupForm(10), found);
 
     // A new search without it, and the user no member: nothing opens.
     CloseAllViewGroupForms();
-    Script.Search.erase(10);
-    OpenViewGroupForm(Session, 10, Script.Host());
+    SetSearch({Found(11, 0, QStringLiteral("Stale"))});
+    OpenViewGroupForm(*Session, 10);
     EXPECT_EQ(FindViewGroupForm(10), nullptr);
     EXPECT_TRUE(Prompts.Calls.isEmpty());
 }
@@ -167,8 +158,8 @@ TEST_F(GroupJoinDialogs, AProfileComesFromOwnGroupsThenTheLastSearchAndReopensIn
 TEST_F(GroupJoinDialogs, AProfileOnlyShowsAndClosesEvenForAFoundGroup)
 {
     // Joining starts from the search result's link, never from here.
-    Script.Search = {{10, Found(10, 1)}};
-    OpenViewGroupForm(Session, 10, Script.Host());
+    SetSearch({Found(10, 1)});
+    OpenViewGroupForm(*Session, 10);
     QPointer<TfrmViewGroup> form = FindViewGroupForm(10);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->findChild<QWidget *>(QStringLiteral("btnJoinGroup")), nullptr);
@@ -185,14 +176,14 @@ TEST_F(GroupJoinDialogs, HostileGroupTextsAreShownAsTheyStand)
 {
     auto group = Found(10, 1, Hostile);
     group->Introduction = Hostile;
-    Script.Search = {{10, group}};
-    OpenViewGroupForm(Session, 10, Script.Host());
+    SetSearch({group});
+    OpenViewGroupForm(*Session, 10);
     TfrmViewGroup *profile = FindViewGroupForm(10);
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(profile->edtShowName->Text(), Hostile + "(10)");
     EXPECT_EQ(profile->mmIntroduction->Text(), Hostile);
 
-    OpenJoinGroupForm(Session, group, Script.Host());
+    OpenJoinGroupForm(*Session, group);
     TfrmJoinGroup *wizard = FindJoinGroupForm(10);
     ASSERT_NE(wizard, nullptr);
     EXPECT_EQ(wizard->Column->lblGroupName->Caption(), OneLineText(Hostile));
@@ -200,7 +191,7 @@ TEST_F(GroupJoinDialogs, HostileGroupTextsAreShownAsTheyStand)
     EXPECT_EQ(wizard->Column->lblGroupName->toolTip(), PlainHint(Hostile));
     wizard->mmContent->SetText(Hostile);
     wizard->btnNextClick();
-    EXPECT_EQ(Script.Sent, QStringList{QStringLiteral("request 10 [%1]").arg(Hostile)});
+    EXPECT_EQ(Sent(), QStringList{QStringLiteral("request 10 [%1]").arg(Hostile)});
 }
 
 // ---- The join wizard.
@@ -219,14 +210,14 @@ TEST_F(GroupJoinDialogs, TheJoinSettingDecidesThePageTheTextAndWhatIsSent)
         {9, TfrmJoinGroup::pgConfirm, QString(), {}},
     };
     for (const auto &c : cases) {
-        Script.Sent.clear();
-        OpenJoinGroupForm(Session, Found(10, c.Setting), Script.Host());
+        Session.Host.Sent.clear();
+        OpenJoinGroupForm(*Session, Found(10, c.Setting));
         TfrmJoinGroup *form = FindJoinGroupForm(10);
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->objectName(), "frmJoinGroup_10");
         EXPECT_EQ(form->Page(), c.Page) << c.Setting;
         EXPECT_EQ(form->lblCompleteText->Caption(), c.Text) << c.Setting;
-        EXPECT_EQ(Script.Sent, c.Sent) << c.Setting;
+        EXPECT_EQ(Sent(), c.Sent) << c.Setting;
         EXPECT_EQ(form->btnNext->isHidden(), c.Page == TfrmJoinGroup::pgComplete);
         EXPECT_EQ(form->btnCancel->Caption(), c.Page == TfrmJoinGroup::pgComplete
                                                   ? QStringLiteral(u"完成")
@@ -239,8 +230,8 @@ TEST_F(GroupJoinDialogs, TheJoinSettingDecidesThePageTheTextAndWhatIsSent)
 
 TEST_F(GroupJoinDialogs, OneWizardSendsOneRequestAndSuccessWaitsForTheQueue)
 {
-    Script.Queued = false;
-    OpenJoinGroupForm(Session, Found(10, 1), Script.Host());
+    SetQueued(false);
+    OpenJoinGroupForm(*Session, Found(10, 1));
     TfrmJoinGroup *form = FindJoinGroupForm(10);
     ASSERT_NE(form, nullptr);
     form->mmContent->SetText("  let me in\nplease  ");
@@ -249,24 +240,24 @@ TEST_F(GroupJoinDialogs, OneWizardSendsOneRequestAndSuccessWaitsForTheQueue)
     EXPECT_EQ(form->Page(), TfrmJoinGroup::pgConfirm);
     EXPECT_FALSE(form->btnNext->isHidden());
 
-    Script.Queued = true;
+    SetQueued(true);
     form->btnNext->Click();
     form->btnNextClick();
-    EXPECT_EQ(Script.Sent,
-              (QStringList{"request 10 [let me in\nplease]", "request 10 [let me in\nplease]"}));
+    // The try while logged out sent nothing; the done page sends no more.
+    EXPECT_EQ(Sent(), QStringList{"request 10 [let me in\nplease]"});
     EXPECT_EQ(form->Page(), TfrmJoinGroup::pgComplete);
     EXPECT_EQ(form->lblCompleteText->Caption(), QStringLiteral(u"已成功发送了加入群请求。"));
 
     // Anyone may join, but the request could not go: no success shown.
     CloseAllJoinGroupForms();
     Prompts.Calls.clear();
-    Script.Queued = false;
-    OpenJoinGroupForm(Session, Found(12, 0), Script.Host());
+    SetQueued(false);
+    OpenJoinGroupForm(*Session, Found(12, 0));
     TfrmJoinGroup *open = FindJoinGroupForm(12);
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->Page(), TfrmJoinGroup::pgConfirm);
     EXPECT_EQ(Prompts.Calls, QStringList{NotSent});
-    Script.Queued = true;
+    SetQueued(true);
     open->btnNextClick();
     EXPECT_EQ(open->lblCompleteText->Caption(), QStringLiteral(u"已成功加入该群。"));
 }
@@ -278,8 +269,9 @@ TEST_F(GroupJoinDialogs, ARequestWindowTakesItsItemOutAndAnswersOnce)
     TGroupMngCopy own;
     own.Id = 11;
     own.Name = QStringLiteral("Mine");
-    Script.Own = {{11, own}};
-    OpenJoinGroupRequestForm(Session, 11, Requester, Hostile, Script.Host());
+    Session.PutGroupRecord(false, own);
+    Session.AddJoinItem<TMsgBoxItem_JoinGroupRequest>(Requester, 11);
+    OpenJoinGroupRequestForm(*Session, 11, Requester, Hostile);
     QPointer<TfrmJoinGroupRequest> form = FindJoinGroupRequestForm(11, Requester);
     ASSERT_TRUE(form);
     EXPECT_EQ(form->objectName(), QStringLiteral("frmJoinGroupRequest_11_%1").arg(Requester));
@@ -287,45 +279,52 @@ TEST_F(GroupJoinDialogs, ARequestWindowTakesItsItemOutAndAnswersOnce)
     EXPECT_EQ(form->mmContent->Text(), Hostile);
     EXPECT_EQ(form->Column->lblNickName->Caption(), "Bob");
     EXPECT_FALSE(form->edtRefuseText->isEnabled());
-    OpenJoinGroupRequestForm(Session, 11, Requester, QStringLiteral("again"), Script.Host());
+    EXPECT_TRUE(Session.JoinItems().isEmpty());
+    // The reopen leaves the message box alone.
+    Session.AddJoinItem<TMsgBoxItem_JoinGroupRequest>(Requester, 11);
+    OpenJoinGroupRequestForm(*Session, 11, Requester, QStringLiteral("again"));
     EXPECT_EQ(FindJoinGroupRequestForm(11, Requester), form);
-    EXPECT_EQ(Script.Sent, QStringList{QStringLiteral("remove-request 11 %1").arg(Requester)});
+    EXPECT_EQ(Session.JoinItems(),
+              QStringList{QStringLiteral("group-request 11 %1").arg(Requester)});
+    EXPECT_TRUE(Sent().isEmpty());
 
     // Refused with an empty reason; not queued first, so it stays open.
-    Script.Sent.clear();
-    Script.Queued = false;
+    Session.Host.Sent.clear();
+    SetQueued(false);
     form->btnRefuse->Click();
     EXPECT_TRUE(form->edtRefuseText->isEnabled());
     form->edtRefuseText->SetText("   ");
     form->btnNextClick();
     EXPECT_EQ(Prompts.Calls, QStringList{NotSent});
     EXPECT_FALSE(Gone(form));
-    Script.Queued = true;
+    SetQueued(true);
     form->btnNextClick();
-    EXPECT_EQ(Script.Sent, (QStringList{QStringLiteral("response 11 %1 [] 0").arg(Requester),
-                                        QStringLiteral("response 11 %1 [] 0").arg(Requester)}));
+    EXPECT_EQ(Sent(), QStringList{QStringLiteral("response 11 %1 [] 0").arg(Requester)});
     EXPECT_TRUE(Gone(form));
 
     // Agreed: no text, agree 1. Ignored: nothing at all.
-    Script.Sent.clear();
+    Session.Host.Sent.clear();
     for (const bool agree : {true, false}) {
-        OpenJoinGroupRequestForm(Session, 99, Requester, {}, Script.Host());
+        Session.AddJoinItem<TMsgBoxItem_JoinGroupRequest>(Requester, 99);
+        OpenJoinGroupRequestForm(*Session, 99, Requester, {});
         QPointer<TfrmJoinGroupRequest> next = FindJoinGroupRequestForm(99, Requester);
         ASSERT_TRUE(next);
         EXPECT_TRUE(next->lblGroupName->Caption().isEmpty()); // nobody knows group 99
         next->edtRefuseText->SetText("reason");
         agree ? next->btnNext->Click() : next->btnCancel->Click();
         EXPECT_TRUE(Gone(next));
+        EXPECT_FALSE(
+            Session.JoinItems().contains(QStringLiteral("group-request 99 %1").arg(Requester)));
     }
-    EXPECT_EQ(Script.Sent, (QStringList{QStringLiteral("remove-request 99 %1").arg(Requester),
-                                        QStringLiteral("response 99 %1 [] 1").arg(Requester),
-                                        QStringLiteral("remove-request 99 %1").arg(Requester)}));
+    EXPECT_EQ(Sent(), QStringList{QStringLiteral("response 99 %1 [] 1").arg(Requester)});
 }
 
 TEST_F(GroupJoinDialogs, AnAnswerShowsItsPageAndOnlySearchedGroups)
 {
-    Script.Search = {{10, Found(10, 1)}};
-    OpenJoinGroupResponseForm(Session, 10, 7, QStringLiteral("welcome"), true, Script.Host());
+    SetSearch({Found(10, 1)});
+    Session.AddJoinItem<TMsgBoxItem_JoinGroupResponse>(7, 10);
+    Session.AddJoinItem<TMsgBoxItem_JoinGroupResponse>(7, 20);
+    OpenJoinGroupResponseForm(*Session, 10, 7, QStringLiteral("welcome"), true);
     TfrmJoinGroupResponse *agreed = FindJoinGroupResponseForm(10, 7);
     ASSERT_NE(agreed, nullptr);
     EXPECT_EQ(agreed->objectName(), "frmJoinGroupResponse_10_7");
@@ -334,14 +333,15 @@ TEST_F(GroupJoinDialogs, AnAnswerShowsItsPageAndOnlySearchedGroups)
     EXPECT_EQ(agreed->Column->lblGroupName->Caption(), "Group 10");
     EXPECT_EQ(agreed->Column->lblGroupId->Caption(), "10");
 
-    OpenJoinGroupResponseForm(Session, 20, 7, QStringLiteral("no room"), false, Script.Host());
+    OpenJoinGroupResponseForm(*Session, 20, 7, QStringLiteral("no room"), false);
     TfrmJoinGroupResponse *refused = FindJoinGroupResponseForm(20, 7);
     ASSERT_NE(refused, nullptr);
     EXPECT_EQ(refused->Page(), TfrmJoinGroupResponse::pgRefuse);
     EXPECT_EQ(refused->mmContent->Text(), "no room");
     EXPECT_TRUE(refused->Column->lblGroupName->Caption().isEmpty());
     EXPECT_TRUE(refused->Column->lblGroupId->Caption().isEmpty());
-    EXPECT_EQ(Script.Sent, (QStringList{"remove-response 10 7", "remove-response 20 7"}));
+    EXPECT_TRUE(Session.JoinItems().isEmpty());
+    EXPECT_TRUE(Sent().isEmpty());
 }
 
 // Last in this file: it installs the program's hint window for good.

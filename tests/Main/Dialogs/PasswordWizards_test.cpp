@@ -1,5 +1,6 @@
-// The password and protection wizards over a recording host: the digests,
+// The password and protection wizards over a test session: the digests,
 // the checks of the setting page, the server's answers and the time-outs.
+#include "../support/TestSession.h"
 #include "ChangePasswordFrm.h"
 #include "ChangePwdProtectFrm.h"
 #include "PasswordDigest.h"
@@ -16,31 +17,32 @@
 namespace
 {
 
-struct TScript {
-    bool Protected = false;
-    QStringList Sent;
-
-    TAccountWizardHost Host()
-    {
-        TAccountWizardHost host;
-        host.HasPwdProtection = [this] { return Protected; };
-        host.FirstQuestion = [] { return QStringLiteral("<b>pet?</b>"); };
-        host.GetPwdProtection = [this] { Sent.append("get"); };
-        host.ValidatePwdProtection = [this](const QString &a1, const QString &a2,
-                                            const QString &a3) {
-            Sent.append(QStringLiteral("validate [%1][%2][%3]").arg(a1, a2, a3));
-        };
-        host.ChangePassword = [this](const QString &oldDigest, const QString &newDigest,
-                                     const QString &clear) {
-            Sent.append(QStringLiteral("change %1 %2 [%3]").arg(oldDigest, newDigest, clear));
-        };
-        host.SetPwdProtection = [this](const QString &q1, const QString &a1, const QString &q2,
-                                       const QString &a2, const QString &q3, const QString &a3) {
-            Sent.append(QStringLiteral("set [%1][%2][%3][%4][%5][%6]").arg(q1, a1, q2, a2, q3, a3));
-        };
-        return host;
+// The own account's requests as lines: "get", "validate [a1][a2][a3]",
+// "change <old digest> <new digest> [<clear new password>]",
+// "set [q1][a1][q2][a2][q3][a3]".
+QStringList AccountRequests(const SessionTest::TTestSession &session)
+{
+    QStringList lines;
+    for (const auto &doc : session.Host.Sent) {
+        const auto text = [&](const char *field) { return doc->ReadString(QLatin1String(field)); };
+        const QString name = doc->Name();
+        if (name == "Users.GetPwdProtection")
+            lines << QStringLiteral("get");
+        else if (name == "Users.ValidatePwdProtection")
+            lines << QStringLiteral("validate [%1][%2][%3]")
+                         .arg(text("answer1"), text("answer2"), text("answer3"));
+        else if (name == "Users.ChangePassword")
+            lines << QStringLiteral("change %1 %2 [%3]")
+                         .arg(text("oldpassword"), text("newpassword"), session.Own.NewPassword);
+        else if (name == "Users.SetPwdProtection")
+            lines << QStringLiteral("set [%1][%2][%3][%4][%5][%6]")
+                         .arg(text("question1"), text("answer1"), text("question2"),
+                              text("answer2"), text("question3"), text("answer3"));
+        else
+            lines << name;
     }
-};
+    return lines;
+}
 
 const QString AbcDigest = QStringLiteral("A9993E364706816ABA3E25717850C26C9CD0D89D");
 
@@ -55,12 +57,12 @@ protected:
 
     TfrmChangePassword *OpenPassword()
     {
-        OpenChangePasswordForm(Session, Script.Host());
+        OpenChangePasswordForm(*Session);
         return FindChangePasswordForm();
     }
     TfrmChangePwdProtect *OpenProtect()
     {
-        OpenChangePwdProtectForm(Session, Script.Host());
+        OpenChangePwdProtectForm(*Session);
         return FindChangePwdProtectForm();
     }
     // The password wizard on its setting page with these three texts typed.
@@ -68,7 +70,7 @@ protected:
                                        const QString &confirm)
     {
         TfrmChangePassword *form = OpenPassword();
-        emit Session.PwdProtectionReceived();
+        emit Session->PwdProtectionReceived();
         form->edtPassword_Old->SetText(oldText);
         form->edtPassword_New->SetText(newText);
         form->edtPassword_Confirm->SetText(confirm);
@@ -81,10 +83,15 @@ protected:
     }
     static bool Red(const TVTLabel *label) { return label->Font().Color == clRed; }
 
-    // The wizards send through the script's host; the empty session carries only the answers the
-    // tests emit.
-    TClientSession Session;
-    TScript Script;
+    // The own protection question as the server's answer leaves it.
+    void SetProtected(bool protectedAccount)
+    {
+        Session.Own.HasPwdProtection = protectedAccount;
+        Session.Own.PwdQuestion1 = QStringLiteral("<b>pet?</b>");
+    }
+    QStringList Sent() const { return AccountRequests(Session); }
+
+    SessionTest::TTestSession Session;
     TRecordingPrompts Prompts;
 };
 
@@ -104,10 +111,10 @@ TEST_F(PasswordWizards, WithoutAQuestionTheFetchLeadsStraightToTheSetting)
     TfrmChangePassword *form = OpenPassword();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->objectName(), "frmChangePassword");
-    EXPECT_EQ(Script.Sent, QStringList{"get"});
+    EXPECT_EQ(Sent(), QStringList{"get"});
     EXPECT_EQ(form->Page(), TPwdWizardBase::pgFetch);
     EXPECT_FALSE(form->btnNext->isVisibleTo(form));
-    emit Session.PwdProtectionReceived();
+    emit Session->PwdProtectionReceived();
     EXPECT_EQ(form->Page(), TPwdWizardBase::pgSet);
     EXPECT_EQ(form->btnNext->Caption(), QStringLiteral(u"设置"));
     EXPECT_FALSE(form->tmWait.isActive());
@@ -129,14 +136,14 @@ TEST_F(PasswordWizards, SettingPageChecksInOrderAndSendsDigests)
         Prompts.Calls.clear();
         form->btnNextClick();
         EXPECT_EQ(Prompts.Calls, QStringList{"warning " + c.Warning}) << c.Warning.toStdString();
-        EXPECT_EQ(Script.Sent, QStringList{"get"});
+        EXPECT_EQ(Sent(), QStringList{"get"});
         CloseChangePasswordForm();
-        Script.Sent.clear();
+        Session.Host.Sent.clear();
     }
     TfrmChangePassword *form =
         AtPasswordPage(" old ", QStringLiteral(u" 密码 "), QStringLiteral(u"密码"));
     form->btnNextClick();
-    EXPECT_EQ(Script.Sent.last(),
+    EXPECT_EQ(Sent().last(),
               QStringLiteral(u"change %1 %2 [密码]")
                   .arg(PasswordDigest("old"), PasswordDigest(QStringLiteral(u"密码"))));
     EXPECT_FALSE(form->edtPassword_Old->isEnabled());
@@ -161,7 +168,7 @@ TEST_F(PasswordWizards, PasswordAnswersByCode)
     for (const TCase &c : cases) {
         TfrmChangePassword *form = AtPasswordPage("old", "new", "new");
         form->btnNextClick();
-        emit Session.PasswordChanged(c.Code);
+        emit Session->PasswordChanged(c.Code);
         EXPECT_EQ(form->Page(), c.Page) << c.Code;
         EXPECT_FALSE(form->tmWait.isActive());
         if (c.Page == TPwdWizardBase::pgDone) {
@@ -183,10 +190,10 @@ TEST_F(PasswordWizards, PasswordAnswersByCode)
 
 TEST_F(PasswordWizards, QuestionIsAnsweredBeforeTheSettingAndAWrongAnswerStays)
 {
-    Script.Protected = true;
+    SetProtected(true);
     TfrmChangePwdProtect *form = OpenProtect();
     ASSERT_NE(form, nullptr);
-    emit Session.PwdProtectionReceived();
+    emit Session->PwdProtectionReceived();
     EXPECT_EQ(form->Page(), TPwdWizardBase::pgValidate);
     // Markup from the server is shown as plain text in an edit.
     EXPECT_EQ(form->edtQuestion1_Validate->Text(), "<b>pet?</b>");
@@ -194,21 +201,21 @@ TEST_F(PasswordWizards, QuestionIsAnsweredBeforeTheSettingAndAWrongAnswerStays)
     EXPECT_EQ(Prompts.Calls, QStringList{QStringLiteral(u"warning 请输入“答案1”的内容！")});
     form->edtAnswer1_Validate->SetText(" cat ");
     form->btnNextClick();
-    emit Session.PwdProtectionValidated(1);
+    emit Session->PwdProtectionValidated(1);
     EXPECT_EQ(form->Page(), TPwdWizardBase::pgValidate);
     EXPECT_EQ(form->lblStep2->Caption(), QStringLiteral(u"答案不正确，未通过验证！"));
     EXPECT_TRUE(form->edtAnswer1_Validate->isEnabled());
     form->edtAnswer1_Validate->SetText("dog");
     form->btnNextClick();
-    emit Session.PwdProtectionValidated(0);
+    emit Session->PwdProtectionValidated(0);
     EXPECT_EQ(form->Page(), TPwdWizardBase::pgSet);
-    EXPECT_EQ(Script.Sent, QStringList({"get", "validate [cat][][]", "validate [dog][][]"}));
+    EXPECT_EQ(Sent(), QStringList({"get", "validate [cat][][]", "validate [dog][][]"}));
 
     form->cbQuestion1_New->SetText(QStringLiteral(u" 我的猫？ "));
     form->edtAnswer1_New->SetText(" Tom ");
     form->btnNextClick();
-    EXPECT_EQ(Script.Sent.last(), QStringLiteral(u"set [我的猫？][Tom][][][][]"));
-    emit Session.PwdProtectionSet();
+    EXPECT_EQ(Sent().last(), QStringLiteral(u"set [我的猫？][Tom][][][][]"));
+    emit Session->PwdProtectionSet();
     EXPECT_EQ(form->Page(), TPwdWizardBase::pgDone);
     EXPECT_EQ(form->lblStep4->Caption(), QStringLiteral(u"密保问题已设置成功。"));
 }
@@ -216,7 +223,7 @@ TEST_F(PasswordWizards, QuestionIsAnsweredBeforeTheSettingAndAWrongAnswerStays)
 TEST_F(PasswordWizards, ProtectionSettingChecksQuestionThenAnswer)
 {
     TfrmChangePwdProtect *form = OpenProtect();
-    emit Session.PwdProtectionReceived();
+    emit Session->PwdProtectionReceived();
     EXPECT_EQ(form->cbQuestion1_New->Items().size(), 13);
     form->cbQuestion1_New->SetText(" ");
     form->btnNextClick();
@@ -224,7 +231,7 @@ TEST_F(PasswordWizards, ProtectionSettingChecksQuestionThenAnswer)
     form->btnNextClick();
     EXPECT_EQ(Prompts.Calls, QStringList({QStringLiteral(u"warning 请输入“问题”的内容！"),
                                           QStringLiteral(u"warning 请输入“答案”的内容！")}));
-    EXPECT_EQ(Script.Sent, QStringList{"get"});
+    EXPECT_EQ(Sent(), QStringList{"get"});
 }
 
 // The 15th tick ends every wait; control comes back to the same page.
@@ -242,20 +249,20 @@ TEST_F(PasswordWizards, TimeOutsReturnControlToTheWaitingPage)
     EXPECT_EQ(fetch->btnNext->Caption(), QStringLiteral(u"重试"));
     EXPECT_TRUE(fetch->btnNext->isVisibleTo(fetch));
     fetch->btnNextClick(); // retry
-    EXPECT_EQ(Script.Sent, QStringList({"get", "get"}));
+    EXPECT_EQ(Sent(), QStringList({"get", "get"}));
     EXPECT_FALSE(Red(fetch->lblStep1));
     CloseChangePasswordForm();
 
-    Script.Protected = true;
+    SetProtected(true);
     TfrmChangePwdProtect *validate = OpenProtect();
-    emit Session.PwdProtectionReceived();
+    emit Session->PwdProtectionReceived();
     validate->edtAnswer1_Validate->SetText("cat");
     validate->btnNextClick();
     TimeOut(*validate);
     EXPECT_EQ(validate->lblStep2->Caption(), QStringLiteral(u"密保问题验证超时！"));
     EXPECT_TRUE(validate->edtAnswer1_Validate->isEnabled());
     EXPECT_EQ(validate->btnNext->Caption(), QStringLiteral(u"验证"));
-    emit Session.PwdProtectionValidated(0); // a late pass still moves on
+    emit Session->PwdProtectionValidated(0); // a late pass still moves on
     validate->cbQuestion1_New->SetText("q");
     validate->edtAnswer1_New->SetText("a");
     validate->btnNextClick();
@@ -265,7 +272,7 @@ TEST_F(PasswordWizards, TimeOutsReturnControlToTheWaitingPage)
     EXPECT_TRUE(validate->cbQuestion1_New->isEnabled());
     EXPECT_TRUE(validate->edtAnswer1_New->isEnabled());
 
-    Script.Protected = false;
+    SetProtected(false);
     TfrmChangePassword *set = AtPasswordPage("old", "new", "new");
     set->btnNextClick();
     TimeOut(*set);

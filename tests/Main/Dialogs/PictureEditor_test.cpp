@@ -1,7 +1,10 @@
 // The face and photo editors: the crop geometry as plain values, the GIF
-// texts and limits, what OK uploads (and that its file is gone after), the
-// hostile pictures, and the camera window over the fake device.
+// texts and limits, what OK uploads to the test peer (and that its file is
+// gone after), the hostile pictures, and the camera window over the fake
+// device.
+#include "../../Core/Engine/PictureServerFixture.h"
 #include "../../UI/support/GifWriter.h"
+#include "../support/TestSession.h"
 #include "CameraImageFrm.h"
 #include "ChangePictureFrm.h"
 #include "DeviceLibrary.h"
@@ -108,31 +111,33 @@ TEST(PictureCrop, CropTakesTheFrameInsideAtTheOutputSize)
     EXPECT_EQ(out.pixelColor(149, 169), QColor(Qt::white));
 }
 
-class PictureEditor : public ::testing::Test
+// The editors upload through the own user of a test session to the test
+// peer's block server.
+class PictureEditor : public PictureServerFixture
 {
 protected:
     void SetUp() override
     {
+        PictureServerFixture::SetUp();
         ASSERT_TRUE(Dir.isValid());
         SetPrivatePictureFolder(Dir.filePath(QStringLiteral("private")));
+        Session.OwnOwner.Pictures.TimeoutMs = int(TestWait::Patience.count());
     }
     void TearDown() override
     {
         CloseChangeFaceForm();
         CloseChangePhotoForm();
+        Session.Own.FreeChangeFaceFileThread();
+        Session.Own.FreeChangePhotoFileThread();
         SetPrivatePictureFolder(QString());
+        PictureServerFixture::TearDown();
     }
 
     TfrmChangePicture *Open(bool face)
     {
         TChangePictureHost host;
-        host.Upload = [this](bool isFace, const QString &path) {
-            QFile file(path);
-            EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-            Uploads.append({isFace, path, file.readAll()});
-        };
         host.ChooseFile = [this](QWidget *) { return Chosen; };
-        face ? OpenChangeFaceForm(Session, host) : OpenChangePhotoForm(Session, host);
+        face ? OpenChangeFaceForm(*Session, host) : OpenChangePhotoForm(*Session, host);
         return face ? FindChangeFaceForm() : FindChangePhotoForm();
     }
     QString Write(const QString &name, const QByteArray &bytes)
@@ -153,15 +158,24 @@ protected:
     }
 
     struct TUpload {
-        bool Face;
-        QString Path;
+        QString Name; // the uploaded file's own name
         QByteArray Bytes;
     };
+    // The face (or photo) upload once the peer has answered it: the own
+    // record then names the peer's copy ("srv-" and the uploaded name).
+    TUpload WaitUpload(bool face)
+    {
+        QString &named = face ? Session.Own.FaceFile : Session.Own.PhotoFile;
+        EXPECT_TRUE(TestWait::WaitUntil([&] { return !named.isEmpty(); }));
+        const TUpload upload{named.mid(4), Pictures.Uploaded(named)};
+        named.clear();
+        return upload;
+    }
+    int UploadsAsked() const { return Session.OwnOwner.UploadsAsked; }
+
     QTemporaryDir Dir;
-    // The editors save through their host; the empty session carries only the signals.
-    TClientSession Session;
+    SessionTest::TTestSession Session;
     QString Chosen;
-    QList<TUpload> Uploads;
 };
 
 TEST_F(PictureEditor, OKWithoutAPictureUploadsNothingAndCloses)
@@ -172,14 +186,14 @@ TEST_F(PictureEditor, OKWithoutAPictureUploadsNothingAndCloses)
     EXPECT_FALSE(form->btnZoomIn->isEnabled());
     EXPECT_FALSE(form->cbZoomSize->isEnabled());
     form->btnOKClick();
-    EXPECT_TRUE(Uploads.isEmpty());
+    EXPECT_EQ(UploadsAsked(), 0);
     EXPECT_TRUE(Closed(form));
 }
 
 TEST_F(PictureEditor, OKUploadsTheCropAsJpegAndDeletesIt)
 {
     for (const bool face : {true, false}) {
-        Uploads.clear();
+        Session.OwnOwner.UploadsAsked = 0;
         TfrmChangePicture *form = Open(face);
         Chosen = WritePicture(QStringLiteral("big.png"), {600, 400});
         form->btnLocalFileClick();
@@ -191,12 +205,12 @@ TEST_F(PictureEditor, OKUploadsTheCropAsJpegAndDeletesIt)
         form->cbZoomSize->SetItemIndex(int(form->cbZoomSize->Items().indexOf("50%")));
         EXPECT_EQ(form->Crop().Zoom(), 50);
         form->btnOKClick();
-        ASSERT_EQ(Uploads.size(), 1);
-        EXPECT_EQ(Uploads[0].Face, face);
-        EXPECT_TRUE(Uploads[0].Path.endsWith(QStringLiteral(".jpg")));
-        const QImage sent = QImage::fromData(Uploads[0].Bytes, "JPG");
+        ASSERT_EQ(UploadsAsked(), 1);
+        const TUpload upload = WaitUpload(face);
+        EXPECT_TRUE(upload.Name.endsWith(QStringLiteral(".jpg")));
+        const QImage sent = QImage::fromData(upload.Bytes, "JPG");
         EXPECT_EQ(sent.size(), face ? QSize(120, 120) : QSize(150, 170));
-        EXPECT_FALSE(QFileInfo::exists(Uploads[0].Path));
+        EXPECT_TRUE(QDir(PrivatePictureFolder()).entryList(QDir::Files).isEmpty());
         EXPECT_TRUE(QFileInfo::exists(Chosen)); // the user's own file stays
     }
 }
@@ -212,7 +226,7 @@ TEST_F(PictureEditor, GifsGoUpUnchangedWithinTheLimit)
     const TCase cases[] = {
         {true, 102400, true}, {true, 102401, false}, {false, 307200, true}, {false, 307201, false}};
     for (const TCase &c : cases) {
-        Uploads.clear();
+        Session.OwnOwner.UploadsAsked = 0;
         TfrmChangePicture *form = Open(c.Face);
         // Bytes after the trailer: a size of our choosing, a picture as before.
         Chosen = Write(QStringLiteral("anim.GIF"), gif + QByteArray(c.Size - gif.size(), '\0'));
@@ -222,9 +236,13 @@ TEST_F(PictureEditor, GifsGoUpUnchangedWithinTheLimit)
         EXPECT_TRUE(form->imgboxGIF->HasImage());
         EXPECT_FALSE(form->btnZoomIn->isEnabled());
         form->btnOKClick();
-        EXPECT_EQ(Uploads.size(), c.Uploaded ? 1 : 0) << c.Size;
+        EXPECT_EQ(UploadsAsked(), c.Uploaded ? 1 : 0) << c.Size;
         if (c.Uploaded) {
-            EXPECT_EQ(Uploads[0].Path, Chosen);
+            const TUpload upload = WaitUpload(c.Face);
+            EXPECT_EQ(upload.Name, QFileInfo(Chosen).fileName());
+            QFile chosen(Chosen);
+            ASSERT_TRUE(chosen.open(QIODevice::ReadOnly));
+            EXPECT_EQ(upload.Bytes, chosen.readAll());
         }
         EXPECT_TRUE(QFileInfo::exists(Chosen));
     }
@@ -271,7 +289,7 @@ TEST_F(PictureEditor, HostilePicturesAreRefusedBeforeTheyAreDecoded)
     EXPECT_FALSE(form->imgboxGIF->HasImage());
     form->btnOKClick();
     // A picture refused here never goes up: every other user would get it.
-    EXPECT_TRUE(Uploads.isEmpty());
+    EXPECT_EQ(UploadsAsked(), 0);
     // Each refusal says why.
     const QString refused = QStringLiteral("warning ") + QString::fromUtf16(PictureRefusedText);
     EXPECT_EQ(prompts.Calls, (QStringList{refused, refused}));
@@ -313,12 +331,11 @@ TEST_F(PictureEditor, CameraSnapshotReachesTheEditorAndIsDeleted)
     const std::unique_ptr<IDeviceLibrary> devices = CreateDeviceLibrary(TDeviceBackEnd::Fake);
     TChangePictureHost host;
     QPointer<TfrmCameraImage> camera;
-    host.TakeSnapshot = [&](QWidget *, std::function<void(const QString &)> done) {
-        camera = new TfrmCameraImage(devices.get(), 0, std::move(done));
+    host.TakeSnapshot = [&](QWidget *, int cameraId, std::function<void(const QString &)> done) {
+        camera = new TfrmCameraImage(devices.get(), cameraId, std::move(done));
         camera->show();
     };
-    host.Upload = [](bool, const QString &) {};
-    OpenChangeFaceForm(Session, host);
+    OpenChangeFaceForm(*Session, host);
     TfrmChangePicture *form = FindChangeFaceForm();
     form->btnCameraClick();
     ASSERT_TRUE(camera);

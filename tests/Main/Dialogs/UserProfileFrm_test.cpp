@@ -1,9 +1,12 @@
-// The own profile window over a recording host: what Apply and OK send,
+// The own profile window over a test session: what Apply and OK send,
 // the checks before sending, the pages and the refresh of the own pictures.
 #include "../../Core/Engine/AppRootFixture.h"
+#include "../support/TestSession.h"
+#include "ChangePictureFrm.h"
 #include "RecordingPrompts.h"
 #include "TestWait.h"
 #include "UserProfileFrm.h"
+#include "VTCore_Common.h"
 #include "VTCore_CurrentUser.h"
 #include "VTUI_Btns.h"
 #include "VTUI_CheckBoxes.h"
@@ -44,54 +47,62 @@ protected:
     void SetUp() override
     {
         AppRootFixture::SetUp();
-        User.UserId = 10001;
-        User.UserName = QStringLiteral("zhang");
-        User.NickName = QStringLiteral(u"小张");
-        User.Signature = QStringLiteral(u"旧签名");
-        User.ActualName = QStringLiteral(u"张三");
-        User.Sex = 2;
-        User.Telephone = QStringLiteral("010-1");
-        User.Fax = QStringLiteral("010-2");
-        User.Email = QStringLiteral("z@example.com");
-        User.CarNumber = QStringLiteral("A123");
-        User.JobNumber = QStringLiteral("J7");
-        User.JoinSetting = 2;
+        Session.Own.UserId = 10001;
+        Session.Own.UserName = QStringLiteral("zhang");
+        Session.Own.NickName = QStringLiteral(u"小张");
+        Session.Own.Signature = QStringLiteral(u"旧签名");
+        Session.Own.ActualName = QStringLiteral(u"张三");
+        Session.Own.Sex = 2;
+        Session.Own.Telephone = QStringLiteral("010-1");
+        Session.Own.Fax = QStringLiteral("010-2");
+        Session.Own.Email = QStringLiteral("z@example.com");
+        Session.Own.CarNumber = QStringLiteral("A123");
+        Session.Own.JobNumber = QStringLiteral("J7");
+        Session.Own.JoinSetting = 2;
+        ::ChangePasswordOnWeb = false;
     }
     void TearDown() override
     {
         CloseUserProfileForm();
+        CloseChangeFaceForm();
+        CloseChangePhotoForm();
+        ::ChangePasswordOnWeb = KeptOnWeb;
         AppRootFixture::TearDown();
     }
 
     TfrmUserProfile *Open(const QString &page = {})
     {
-        TUserProfileHost host;
-        host.User = [this] { return &User; };
-        host.ChangeUserInfo = [this](const TUserInfoChangeItems &items) {
-            Sent.append(QStringLiteral("info %1|%2|%3|%4|%5|%6|%7")
-                            .arg(items.NickName, items.Signature, QString::number(items.Sex),
-                                 items.Fax, items.Email, items.CarNumber, items.JobNumber));
-        };
-        host.UpdateJoinSetting = [this](bool onlyById, quint8 setting, const QString &question,
-                                        const QString &answer) {
-            Sent.append(QStringLiteral("join %1 %2 [%3][%4]")
-                            .arg(int(onlyById))
-                            .arg(setting)
-                            .arg(question, answer));
-        };
-        host.PasswordOnWeb = [this] { return OnWeb; };
-        host.OpenChangeFace = [this] { Sent.append("open face"); };
-        host.OpenChangePhoto = [this] { Sent.append("open photo"); };
-        OpenUserProfileForm(Session, page, host);
+        OpenUserProfileForm(*Session, page);
         return FindUserProfileForm();
     }
+    // The own user's requests: "info <nick>|<signature>|<sex>|<fax>|<email>|
+    // <car>|<job number>" and "join <only by id> <setting> [<question>][<answer>]".
+    QStringList Sent() const
+    {
+        QStringList lines;
+        for (const auto &doc : Session.Host.Sent) {
+            const auto text = [&](const char *field) {
+                return doc->ReadString(QLatin1String(field));
+            };
+            const auto number = [&](const char *field) {
+                return QString::number(doc->ReadInt32(QLatin1String(field)));
+            };
+            if (doc->Name() == "Users.ChangeUserInfo")
+                lines << QStringLiteral("info %1|%2|%3|%4|%5|%6|%7")
+                             .arg(text("nickname"), text("signature"), number("sex"), text("fax"),
+                                  text("email"), text("carnumber"), text("jobnumber"));
+            else if (doc->Name() == "Users.UpdateUserJoinSetting")
+                lines << QStringLiteral("join %1 %2 [%3][%4]")
+                             .arg(number("onlyfindmebyid"), number("joinsetting"),
+                                  text("joinquestion"), text("joinanswer"));
+            else
+                lines << doc->Name();
+        }
+        return lines;
+    }
 
-    // The profile reads and sends through its host; the empty session carries only the signals
-    // the tests emit.
-    TClientSession Session;
-    TCurrentUser User;
-    bool OnWeb = false;
-    QStringList Sent;
+    const bool KeptOnWeb = ::ChangePasswordOnWeb;
+    SessionTest::TTestSession Session;
     TRecordingPrompts Prompts;
 };
 
@@ -128,7 +139,8 @@ TEST_F(UserProfile, ShowsTheOwnValuesWithOnlyTheSignatureAndJoinSettingsEditable
     // The face and the photo open their editors.
     form->lblChangeFace->Click();
     form->lblChangePhoto->Click();
-    EXPECT_EQ(Sent, QStringList({"open face", "open photo"}));
+    EXPECT_NE(FindChangeFaceForm(), nullptr);
+    EXPECT_NE(FindChangePhotoForm(), nullptr);
 }
 
 TEST_F(UserProfile, OnlyTheMarkedPartsAreSentAndOKAfterApplySendsAgain)
@@ -137,28 +149,29 @@ TEST_F(UserProfile, OnlyTheMarkedPartsAreSentAndOKAfterApplySendsAgain)
     form->rbtnAllowAll->Click();
     EXPECT_TRUE(form->btnApply->isEnabled());
     form->btnApplyClick();
-    EXPECT_EQ(Sent, QStringList{"join 0 0 [][]"});
+    EXPECT_EQ(Sent(), QStringList{"join 0 0 [][]"});
     EXPECT_FALSE(form->btnApply->isEnabled());
 
     form->mmSignature->SetText(QStringLiteral(u"新签名"));
     form->btnOKClick();
     // The fields without a control keep their stored values.
-    EXPECT_EQ(Sent, QStringList({"join 0 0 [][]",
-                                 QStringLiteral(u"info 小张|新签名|2|010-2|z@example.com|A123|J7"),
-                                 "join 0 0 [][]"}));
+    EXPECT_EQ(Sent(),
+              QStringList({"join 0 0 [][]",
+                           QStringLiteral(u"info 小张|新签名|2|010-2|z@example.com|A123|J7"),
+                           "join 0 0 [][]"}));
     EXPECT_TRUE(Closed(form));
 }
 
 TEST_F(UserProfile, AnEmptyNicknameFromTheServerDoesNotBlockSaving)
 {
-    User.NickName.clear();
+    Session.Own.NickName.clear();
     TfrmUserProfile *form = Open();
     form->mmSignature->SetText(QStringLiteral(u"签名"));
     form->chkOnlyFindMeById->Click();
     form->btnOKClick();
     EXPECT_TRUE(Prompts.Calls.isEmpty()) << Prompts.Calls.join('|').toStdString();
-    EXPECT_EQ(Sent, QStringList({QStringLiteral(u"info |签名|2|010-2|z@example.com|A123|J7"),
-                                 "join 1 2 [][]"}));
+    EXPECT_EQ(Sent(), QStringList({QStringLiteral(u"info |签名|2|010-2|z@example.com|A123|J7"),
+                                   "join 1 2 [][]"}));
 }
 
 TEST_F(UserProfile, NeedAnswerWantsQuestionAndAnswerAndAnotherChoiceEmptiesThem)
@@ -177,11 +190,11 @@ TEST_F(UserProfile, NeedAnswerWantsQuestionAndAnswerAndAnotherChoiceEmptiesThem)
     form->edtJoinMe_Answer->SetText(QStringLiteral("  "));
     form->btnApplyClick();
     EXPECT_EQ(Prompts.Calls.last(), QStringLiteral(u"warning 身份验证\"答案\"不能为空！"));
-    EXPECT_TRUE(Sent.isEmpty());
+    EXPECT_TRUE(Sent().isEmpty());
 
     form->edtJoinMe_Answer->SetText(QStringLiteral(" blue "));
     form->btnApplyClick();
-    EXPECT_EQ(Sent, QStringList{"join 0 3 [sky?][blue]"});
+    EXPECT_EQ(Sent(), QStringList{"join 0 3 [sky?][blue]"});
 
     form->rbtnNotAllow->Click();
     EXPECT_TRUE(form->edtJoinMe_Question->Text().isEmpty());
@@ -199,12 +212,12 @@ TEST_F(UserProfile, ReopeningSwitchesThePageAndKeepsTheEdits)
     EXPECT_EQ(form->mmSignature->Text(), QStringLiteral(u"未保存"));
     form->btnCancel->Click();
     EXPECT_TRUE(Closed(form));
-    EXPECT_TRUE(Sent.isEmpty());
+    EXPECT_TRUE(Sent().isEmpty());
 }
 
 TEST_F(UserProfile, PasswordsOnTheWebLeaveThreeRowsButTheKeyStillReachesThePage)
 {
-    OnWeb = true;
+    ::ChangePasswordOnWeb = true;
     TfrmUserProfile *form = Open(QStringLiteral("security"));
     EXPECT_EQ(form->PageRows().Rows().size(), 3u);
     EXPECT_EQ(form->Page(), TfrmUserProfile::pgSecurity);
@@ -212,20 +225,20 @@ TEST_F(UserProfile, PasswordsOnTheWebLeaveThreeRowsButTheKeyStillReachesThePage)
 
 TEST_F(UserProfile, OnlyTheOwnPictureChangesReloadThem)
 {
-    User.FaceFile = QStringLiteral("face.png");
-    User.PhotoFile = QStringLiteral("photo.png");
+    Session.Own.FaceFile = QStringLiteral("face.png");
+    Session.Own.PhotoFile = QStringLiteral("photo.png");
     TfrmUserProfile *form = Open();
     // Not cached yet, and no default pictures in this root: empty boxes.
     EXPECT_FALSE(form->imgboxFace->HasImage());
     WriteBytes(QStringLiteral("Temp/Faces/face.png"), Png());
     WriteBytes(QStringLiteral("Temp/Photos/photo.png"), Png());
-    emit Session.FaceChanged(10002);
-    emit Session.OtherUsersChanged(TChangedIds{10002});
+    emit Session->FaceChanged(10002);
+    emit Session->OtherUsersChanged(TChangedIds{10002});
     EXPECT_FALSE(form->imgboxFace->HasImage());
     EXPECT_FALSE(form->imgboxPhoto->HasImage());
-    emit Session.FaceChanged(10001);
+    emit Session->FaceChanged(10001);
     EXPECT_TRUE(form->imgboxFace->HasImage());
     EXPECT_FALSE(form->imgboxPhoto->HasImage());
-    emit Session.OtherUsersChanged(TChangedIds{10003, 10001});
+    emit Session->OtherUsersChanged(TChangedIds{10003, 10001});
     EXPECT_TRUE(form->imgboxPhoto->HasImage());
 }

@@ -4,14 +4,20 @@
 // message box, which send through its recording connection. The own user,
 // the options, the server's information and the session state are the
 // fixture's; the engine's own calls (login, logout, user information) are
-// recorded. Main thread only.
+// recorded. The dialogs' parts: the search manager and its pages, the own
+// user's requests (sent through the host's connection), the message box's
+// join items and group records made from the windows' copies. Main thread
+// only.
 
 #include "../../Core/Managers/ChatTestHost.h"
 #include "ClientSession.h"
+#include "GroupRecordFill.h"
 #include "SessionParts.h"
 #include "VTCore_CurrentUser.h"
 #include "VTCore_LocalUsers.h"
 #include "VTCore_LoginParams.h"
+#include "VTCore_MsgBoxItems.h"
+#include "VTCore_Search.h"
 #include "VTCore_ServerInfo.h"
 #include "VTCore_SessionRoles.h"
 #include "VTCore_SystemConfig.h"
@@ -20,6 +26,8 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace SessionTest
 {
@@ -132,6 +140,64 @@ inline TSessionParts UsersParts(const QHash<qint32, TOtherUserPtr> &users,
     return parts;
 }
 
+// ---- The dialogs' parts.
+
+// The own user's owner: his requests go out through the host's recording
+// connection, his status changes reach the recording engine.
+class TOwnUserOwner final : public ICurrentUserOwner
+{
+public:
+    explicit TOwnUserOwner(ChatTest::TChatTestHost &host) : FHost(host) {}
+
+    ISession &Session() override { return FHost; }
+    void LoginWithStatus(quint8 status) override
+    {
+        if (Engine)
+            Engine->LoginWithStatus(status);
+    }
+    void Logout() override
+    {
+        if (Engine)
+            Engine->Logout();
+    }
+    TLocalUserManager &LocalUserManager() const override { return *LocalUsers; }
+    // Asked once by every own picture upload.
+    TPictureTransferSettings PictureTransferSettings() const override
+    {
+        ++UploadsAsked;
+        return Pictures;
+    }
+
+    TRecordingEngine *Engine = nullptr;
+    TLocalUserManager *LocalUsers = nullptr;
+    // The own uploads' time-outs, and how many uploads were started.
+    TPictureTransferSettings Pictures;
+    mutable int UploadsAsked = 0;
+
+private:
+    ChatTest::TChatTestHost &FHost;
+};
+
+// A message-box join item as a line: "request <user>", "response <user>",
+// "group-request <group> <user>", "group-response <group> <user>"; kinds
+// beside these are left out.
+inline QString JoinItemLine(const TMsgBoxItem &item)
+{
+    const auto *join = dynamic_cast<const TMsgBoxJoinItem *>(&item);
+    if (!join)
+        return {};
+    const QString user = QString::number(join->SenderId);
+    if (dynamic_cast<const TMsgBoxItem_JoinRequest *>(join))
+        return QStringLiteral("request ") + user;
+    if (dynamic_cast<const TMsgBoxItem_JoinResponse *>(join))
+        return QStringLiteral("response ") + user;
+    if (const auto *asked = dynamic_cast<const TMsgBoxItem_JoinGroupRequest *>(join))
+        return QStringLiteral("group-request %1 ").arg(asked->GroupId) + user;
+    if (const auto *told = dynamic_cast<const TMsgBoxItem_JoinGroupResponse *>(join))
+        return QStringLiteral("group-response %1 ").arg(told->GroupId) + user;
+    return {};
+}
+
 class TTestSession
 {
 public:
@@ -140,11 +206,13 @@ public:
                           const TChatSettings &chat = {})
     {
         Host.MakeManagers(chat);
+        OwnOwner.LocalUsers = &LocalUsers;
         Own.UserId = Host.UserId;
         Own.UserRoot = Host.UserRootPath;
         Config = std::make_unique<TSystemConfig>(Own, LocalUsers);
         Info.SetServerTime(0, Host.ServerTime);
         Engine = std::make_shared<TRecordingEngine>(&Host);
+        OwnOwner.Engine = Engine.get();
 
         TSessionParts parts;
         parts.Engine = Engine;
@@ -159,6 +227,7 @@ public:
         parts.LocalUsers = &LocalUsers;
         parts.ServerInfo = &Info;
         parts.State = &Host.State;
+        parts.Search = &Search;
         if (more)
             more(parts);
         Session = std::make_unique<TClientSession>(std::move(parts));
@@ -174,13 +243,64 @@ public:
     TClientSession &operator*() const { return *Session; }
     TClientSession *operator->() const { return Session.get(); }
 
+    // ---- The dialogs' parts.
+    // A join item put into the message box (without a display group).
+    template <class Item> void AddJoinItem(qint32 senderId, qint32 groupId = 0)
+    {
+        auto item = std::make_shared<Item>();
+        item->SenderId = senderId;
+        if constexpr (requires { &Item::GroupId; })
+            item->GroupId = groupId;
+        Host.MsgBox->AddMsgBoxItem(item, false);
+    }
+    // The message box's join items as lines (JoinItemLine), newest first.
+    QStringList JoinItems() const
+    {
+        QStringList lines;
+        for (const TMsgBoxItemPtr &item : Host.MsgBox->UnReadList())
+            if (const QString line = JoinItemLine(*item); !line.isEmpty())
+                lines << line;
+        return lines;
+    }
+    // The own id, for the session and for the managers' rights checks.
+    void SetOwnId(qint32 id)
+    {
+        Own.UserId = id;
+        Host.UserId = id;
+    }
+    // A group's (or with room a discussion group's) record as the managers
+    // hold it, made or updated from what the windows read of it.
+    void PutGroupRecord(bool room, const TGroupMngCopy &copy)
+    {
+        const auto fill = [&](auto &record) { FillGroupRecord(record, copy); };
+        room ? void(Host.Rooms->PutRecord(copy.Id, fill))
+             : void(Host.Groups->PutRecord(copy.Id, fill));
+    }
+    // The record's members replaced by these (the record must be held).
+    void SetGroupMembers(bool room, qint32 id, const std::vector<TGroupMemberCopy> &members)
+    {
+        room ? SetRecordMembers(*Host.Rooms, id, members)
+             : SetRecordMembers(*Host.Groups, id, members);
+    }
+    // A search page as the search's answer leaves it.
+    void SetUserResults(std::vector<TContactPtr> users)
+    {
+        Search.ReplaceUserResults(std::move(users));
+    }
+    void SetGroupResults(std::vector<std::shared_ptr<TGroup>> groups)
+    {
+        Search.ReplaceGroupResults(std::move(groups));
+    }
+
     ChatTest::TChatTestHost Host;
-    TCurrentUser Own;
+    TOwnUserOwner OwnOwner{Host};
+    TCurrentUser Own{&OwnOwner};
     TLoginParams Params;
     TLocalUserManager LocalUsers{Params, Own};
     std::unique_ptr<TSystemConfig> Config;
     TServerInfo Info;
     std::shared_ptr<TRecordingEngine> Engine;
+    TSearchManager Search{Host};
     std::unique_ptr<TClientSession> Session;
 };
 

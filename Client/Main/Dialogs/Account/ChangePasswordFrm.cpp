@@ -4,6 +4,7 @@
 #include "DialogParts.h"
 #include "PasswordDigest.h"
 #include "VTBugReport.h"
+#include "VTCore_CurrentUser.h"
 #include "VTUI_Btns.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_DesignLayout.h"
@@ -34,8 +35,8 @@ TVTPasswordEdit *NewPasswordEdit(QWidget *page, const char *name, const QString 
 
 } // namespace
 
-TfrmChangePassword::TfrmChangePassword(TClientSession &session, const TAccountWizardHost &host)
-    : TPwdWizardBase(session, host, "frmChangePassword",
+TfrmChangePassword::TfrmChangePassword(TClientSession &session)
+    : TPwdWizardBase(session, "frmChangePassword",
                      {ChangePasswordFrmUnit, "TfrmChangePassword.", QStringLiteral(u"修改密码"),
                       QStringLiteral(u"关闭"), QStringLiteral(u"设置新的密码"),
                       QStringLiteral(u"新密码已设置成功。"), QStringLiteral(u"新密码设置超时！")})
@@ -73,7 +74,8 @@ void TfrmChangePassword::SubmitSetting()
     EnableEdits(false);
     btnNext->setEnabled(false);
     Wait(lblStep3, QStringLiteral(u"正在设置新密码..."));
-    FHost.ChangePassword(PasswordDigest(oldPassword), PasswordDigest(newPassword), newPassword);
+    if (TCurrentUser *own = FSession.CurrentUser())
+        own->ChangePassword(PasswordDigest(oldPassword), PasswordDigest(newPassword), newPassword);
 }
 
 void TfrmChangePassword::ReopenSetting()
@@ -104,9 +106,9 @@ TfrmChangePassword *FindChangePasswordForm()
     return Windows().Find();
 }
 
-void OpenChangePasswordForm(TClientSession &session, const TAccountWizardHost &host)
+void OpenChangePasswordForm(TClientSession &session)
 {
-    Windows().Open([&] { return new TfrmChangePassword(session, host); });
+    Windows().Open([&] { return new TfrmChangePassword(session); });
 }
 
 void CloseChangePasswordForm()

@@ -12,7 +12,7 @@ inline constexpr const char *ChangePasswordFrmUnit = "ChangePasswordFrm";
 class TfrmChangePassword : public TPwdWizardBase
 {
 public:
-    TfrmChangePassword(TClientSession &session, const TAccountWizardHost &host);
+    explicit TfrmChangePassword(TClientSession &session);
 
     TVTPasswordEdit *edtPassword_Old, *edtPassword_New, *edtPassword_Confirm;
 
@@ -26,5 +26,5 @@ private:
 };
 
 TfrmChangePassword *FindChangePasswordForm();
-void OpenChangePasswordForm(TClientSession &session, const TAccountWizardHost &host = {});
+void OpenChangePasswordForm(TClientSession &session);
 void CloseChangePasswordForm();

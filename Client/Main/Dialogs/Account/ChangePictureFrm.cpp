@@ -1,6 +1,6 @@
 #include "ChangePictureFrm.h"
 
-#include "AccountWizardHost.h"
+#include "AccountParts.h"
 #include "CameraImageFrm.h"
 #include "ContactFormParts.h"
 #include "DialogParts.h"
@@ -93,29 +93,19 @@ QImage LoadEditorPicture(const QString &path)
                                                          : QImage::Format_RGB32);
 }
 
-TChangePictureHost CompleteChangePictureHost(TClientSession &session, TChangePictureHost given)
+TChangePictureHost CompleteChangePictureHost(TChangePictureHost given)
 {
-    TClientSession *s = &session;
-    FillMissing(given.Upload, [s] {
-        return [s](bool face, const QString &path) {
-            if (TCurrentUser *user = s->CurrentUser())
-                face ? user->ChangeFaceFile(path) : user->ChangePhotoFile(path);
-        };
-    });
-    FillMissing(given.ChooseFile, [] {
-        return [](QWidget *parent) {
+    if (!given.ChooseFile)
+        given.ChooseFile = [](QWidget *parent) {
             return ShellPrompts().ChooseOpenFile(parent, QString(), FileFilter);
         };
-    });
-    FillMissing(given.TakeSnapshot, [s] {
-        return [s](QWidget *, std::function<void(const QString &)> done) {
-            const TSystemConfig *config = s->SystemConfig();
-            auto *camera = new TfrmCameraImage(
-                VTDevice(), config ? config->MultimediaOptions.CameraDeviceID : 0, std::move(done));
+    if (!given.TakeSnapshot)
+        given.TakeSnapshot = [](QWidget *, int cameraId,
+                                std::function<void(const QString &)> done) {
+            auto *camera = new TfrmCameraImage(VTDevice(), cameraId, std::move(done));
             CentreOnScreen(camera);
             camera->show();
         };
-    });
     return given;
 }
 
@@ -224,12 +214,14 @@ void TfrmChangePicture::btnCameraClick()
         if (!FHost.TakeSnapshot)
             return;
         QPointer<TfrmChangePicture> self(this);
-        FHost.TakeSnapshot(this, [self](const QString &path) {
-            if (self)
-                self->ChoosePicture(path);
-            // The snapshot was read (or its editor is gone): it goes.
-            QFile::remove(path);
-        });
+        const TSystemConfig *config = FSession.SystemConfig();
+        FHost.TakeSnapshot(this, config ? config->MultimediaOptions.CameraDeviceID : 0,
+                           [self](const QString &path) {
+                               if (self)
+                                   self->ChoosePicture(path);
+                               // The snapshot was read (or its editor is gone): it goes.
+                               QFile::remove(path);
+                           });
     });
 }
 
@@ -281,8 +273,9 @@ void TfrmChangePicture::btnOKClick()
         if (made)
             FFile = CreatePictureFile();
         const QFileInfo file(FFile);
-        if (!FFile.isEmpty() && file.isFile() && file.size() <= FKind.UploadLimit && FHost.Upload)
-            FHost.Upload(FKind.Face, FFile);
+        TCurrentUser *own = FSession.CurrentUser();
+        if (!FFile.isEmpty() && file.isFile() && file.size() <= FKind.UploadLimit && own)
+            FKind.Face ? own->ChangeFaceFile(FFile) : own->ChangePhotoFile(FFile);
         // The upload has read it: our own JPEG goes at once.
         if (made && !FFile.isEmpty())
             QFile::remove(FFile);
@@ -302,13 +295,13 @@ TfrmChangePicture *FindChangePhotoForm()
 
 void OpenChangeFaceForm(TClientSession &session, const TChangePictureHost &host)
 {
-    const TChangePictureHost complete = CompleteChangePictureHost(session, host);
+    const TChangePictureHost complete = CompleteChangePictureHost(host);
     Windows(true).Open([&] { return new TfrmChangePicture(session, FaceEditorKind(), complete); });
 }
 
 void OpenChangePhotoForm(TClientSession &session, const TChangePictureHost &host)
 {
-    const TChangePictureHost complete = CompleteChangePictureHost(session, host);
+    const TChangePictureHost complete = CompleteChangePictureHost(host);
     Windows(false).Open(
         [&] { return new TfrmChangePicture(session, PhotoEditorKind(), complete); });
 }

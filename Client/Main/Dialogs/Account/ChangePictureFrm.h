@@ -50,16 +50,17 @@ QImage LoadEditorPicture(const QString &path);
 // What the editor says of a picture it refuses.
 inline constexpr char16_t PictureRefusedText[] = u"该图片过大或无法读取，请选择其他图片！";
 
+// The editor's ways to the desktop: the file chooser and the camera.
 struct TChangePictureHost {
-    // Hands the file to the own account's upload (it reads the file at once).
-    std::function<void(bool face, const QString &path)> Upload;
     std::function<QString(QWidget *parent)> ChooseFile;
-    // Opens the camera; done gets the saved snapshot (never an empty path).
-    std::function<void(QWidget *parent, std::function<void(const QString &path)> done)>
+    // Opens that camera; done gets the saved snapshot (never an empty path).
+    std::function<void(QWidget *parent, int cameraId,
+                       std::function<void(const QString &path)> done)>
         TakeSnapshot;
 };
 
-TChangePictureHost CompleteChangePictureHost(TClientSession &session, TChangePictureHost given);
+// given with its empty members made the desktop's own.
+TChangePictureHost CompleteChangePictureHost(TChangePictureHost given);
 
 class TPictureCropPanel;
 

@@ -3,6 +3,7 @@
 #include "ContactFormParts.h"
 #include "DialogParts.h"
 #include "VTBugReport.h"
+#include "VTCore_CurrentUser.h"
 #include "VTUI_Btns.h"
 #include "VTUI_ComboBox.h"
 #include "VTUI_DesignLayout.h"
@@ -31,8 +32,8 @@ QStringList PresetProtectionQuestions()
             QStringLiteral(u"我的结婚纪念日？")};
 }
 
-TfrmChangePwdProtect::TfrmChangePwdProtect(TClientSession &session, const TAccountWizardHost &host)
-    : TPwdWizardBase(session, host, "frmChangePwdProtect",
+TfrmChangePwdProtect::TfrmChangePwdProtect(TClientSession &session)
+    : TPwdWizardBase(session, "frmChangePwdProtect",
                      {ChangePwdProtectFrmUnit, "TfrmChangePwdProtect.", QStringLiteral(u"密保问题"),
                       QStringLiteral(u"取消"), QStringLiteral(u"设置新的密保问题"),
                       QStringLiteral(u"密保问题已设置成功。"),
@@ -75,7 +76,8 @@ void TfrmChangePwdProtect::SubmitSetting()
     EnableEdits(false);
     btnNext->setEnabled(false);
     Wait(lblStep3, QStringLiteral(u"正在设置密保问题..."));
-    FHost.SetPwdProtection(question, answer, QString(), QString(), QString(), QString());
+    if (TCurrentUser *own = FSession.CurrentUser())
+        own->SetPwdProtection(question, answer, QString(), QString(), QString(), QString());
 }
 
 void TfrmChangePwdProtect::ReopenSetting()
@@ -88,9 +90,9 @@ TfrmChangePwdProtect *FindChangePwdProtectForm()
     return Windows().Find();
 }
 
-void OpenChangePwdProtectForm(TClientSession &session, const TAccountWizardHost &host)
+void OpenChangePwdProtectForm(TClientSession &session)
 {
-    Windows().Open([&] { return new TfrmChangePwdProtect(session, host); });
+    Windows().Open([&] { return new TfrmChangePwdProtect(session); });
 }
 
 void CloseChangePwdProtectForm()

@@ -18,7 +18,7 @@ QStringList PresetProtectionQuestions();
 class TfrmChangePwdProtect : public TPwdWizardBase
 {
 public:
-    TfrmChangePwdProtect(TClientSession &session, const TAccountWizardHost &host);
+    explicit TfrmChangePwdProtect(TClientSession &session);
 
     TVTComboBox *cbQuestion1_New;
     TVTEdit *edtAnswer1_New;
@@ -32,5 +32,5 @@ private:
 };
 
 TfrmChangePwdProtect *FindChangePwdProtectForm();
-void OpenChangePwdProtectForm(TClientSession &session, const TAccountWizardHost &host = {});
+void OpenChangePwdProtectForm(TClientSession &session);
 void CloseChangePwdProtectForm();

@@ -3,6 +3,7 @@
 #include "ContactFormParts.h"
 #include "ShellPrompts.h"
 #include "VTBugReport.h"
+#include "VTCore_CurrentUser.h"
 #include "VTUI_Btns.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_Color.h"
@@ -36,9 +37,8 @@ void SetStepText(TVTLabel *label, const QString &text, bool failure)
     label->SetCaption(text);
 }
 
-TPwdWizardBase::TPwdWizardBase(TClientSession &session, const TAccountWizardHost &host,
-                               const char *name, TTexts texts)
-    : FSession(session), FHost(CompleteAccountWizardHost(session, host)), FTexts(std::move(texts))
+TPwdWizardBase::TPwdWizardBase(TClientSession &session, const char *name, TTexts texts)
+    : FSession(session), FTexts(std::move(texts))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QLatin1String(name));
@@ -92,7 +92,13 @@ void TPwdWizardBase::Start()
     pgctrlClient->SetActivePageIndex(pgFetch);
     btnNext->setVisible(false);
     Wait(lblStep1, FetchingText);
-    FHost.GetPwdProtection();
+    FetchProtection();
+}
+
+void TPwdWizardBase::FetchProtection()
+{
+    if (TCurrentUser *own = FSession.CurrentUser())
+        own->GetPwdProtection();
 }
 
 void TPwdWizardBase::Wait(TVTLabel *label, const QString &text)
@@ -128,8 +134,9 @@ void TPwdWizardBase::ProtectionReceived()
     if (Page() != pgFetch)
         return;
     StopWait();
-    if (FHost.HasPwdProtection()) {
-        edtQuestion1_Validate->SetText(FHost.FirstQuestion());
+    const TCurrentUser *own = FSession.CurrentUser();
+    if (own && own->HasPwdProtection) {
+        edtQuestion1_Validate->SetText(own->PwdQuestion1);
         pgctrlClient->SetActivePageIndex(pgValidate);
         ShowNext(QString::fromUtf8(NextCheck));
     } else {
@@ -160,7 +167,7 @@ void TPwdWizardBase::btnNextClick()
         case pgFetch:
             btnNext->setEnabled(false);
             Wait(lblStep1, FetchingText);
-            FHost.GetPwdProtection();
+            FetchProtection();
             break;
         case pgValidate: {
             const QString answer = edtAnswer1_Validate->Text().trimmed();
@@ -171,7 +178,8 @@ void TPwdWizardBase::btnNextClick()
             edtAnswer1_Validate->setEnabled(false);
             btnNext->setEnabled(false);
             Wait(lblStep2, QStringLiteral(u"正在进行密保验证..."));
-            FHost.ValidatePwdProtection(answer, QString(), QString());
+            if (TCurrentUser *own = FSession.CurrentUser())
+                own->ValidatePwdProtection(answer, QString(), QString());
             break;
         }
         case pgSet:

@@ -5,7 +5,7 @@
 // answers of the protection fetch and check. The derived wizard fills page
 // 2 and sends its setting.
 
-#include "AccountWizardHost.h"
+#include "AccountParts.h"
 #include "ClientSession.h"
 #include "VTBugReport.h"
 #include "VTUI_FormFamily.h"
@@ -51,8 +51,7 @@ protected:
         QString SetTimeOut; // lblStep3 on a time-out of page 2
     };
 
-    TPwdWizardBase(TClientSession &session, const TAccountWizardHost &host, const char *name,
-                   TTexts texts);
+    TPwdWizardBase(TClientSession &session, const char *name, TTexts texts);
 
     // Sends the first question fetch; the derived class calls it once its
     // page 2 is built.
@@ -75,9 +74,10 @@ protected:
     TErrorSite Site(const char *method) const;
 
     TClientSession &FSession;
-    TAccountWizardHost FHost;
 
 private:
+    // Asks the server for the own protection question.
+    void FetchProtection();
     void ProtectionReceived();
     void ProtectionValidated(int result);
     void TimeOut();

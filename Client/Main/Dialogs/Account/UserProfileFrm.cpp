@@ -1,6 +1,5 @@
 #include "UserProfileFrm.h"
 
-#include "AccountWizardHost.h"
 #include "ChangePasswordFrm.h"
 #include "ChangePictureFrm.h"
 #include "ChangePwdProtectFrm.h"
@@ -75,12 +74,6 @@ TVTPanel *GroupCaptionAt(QWidget *page, const char *name, const QString &caption
     return panel;
 }
 
-void Call(const std::function<void()> &call)
-{
-    if (call)
-        call();
-}
-
 } // namespace
 
 int UserProfilePageIndex(const QString &pageName)
@@ -92,34 +85,7 @@ int UserProfilePageIndex(const QString &pageName)
     return 0;
 }
 
-TUserProfileHost CompleteUserProfileHost(TClientSession &session, TUserProfileHost given)
-{
-    TClientSession *s = &session;
-    FillMissing(given.User, [s] { return [s] { return s->CurrentUser(); }; });
-    const auto user = given.User;
-    FillMissing(given.ChangeUserInfo, [user] {
-        return [user](const TUserInfoChangeItems &items) {
-            if (TCurrentUser *u = user())
-                u->ChangeUserInfo(items);
-        };
-    });
-    FillMissing(given.UpdateJoinSetting, [user] {
-        return
-            [user](bool onlyById, quint8 setting, const QString &question, const QString &answer) {
-                if (TCurrentUser *u = user())
-                    u->UpdateJoinSetting(onlyById, setting, question, answer);
-            };
-    });
-    FillMissing(given.PasswordOnWeb, [] { return [] { return ::ChangePasswordOnWeb; }; });
-    FillMissing(given.OpenChangeFace, [s] { return [s] { OpenChangeFaceForm(*s); }; });
-    FillMissing(given.OpenChangePhoto, [s] { return [s] { OpenChangePhotoForm(*s); }; });
-    FillMissing(given.OpenChangePassword, [s] { return [s] { OpenChangePasswordForm(*s); }; });
-    FillMissing(given.OpenChangePwdProtect, [s] { return [s] { OpenChangePwdProtectForm(*s); }; });
-    return given;
-}
-
-TfrmUserProfile::TfrmUserProfile(TClientSession &session, const TUserProfileHost &host)
-    : FSession(session), FHost(host)
+TfrmUserProfile::TfrmUserProfile(TClientSession &session) : FSession(session)
 {
     setObjectName(QStringLiteral("frmUserProfile"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -133,14 +99,14 @@ TfrmUserProfile::TfrmUserProfile(TClientSession &session, const TUserProfileHost
     placeDesignChild(imgboxFace, 6, 8, 130, 130);
     lblChangeFace = NewLink(this, "lblChangeFace", QStringLiteral(u"点击更改头像"));
     PlaceUnder(lblChangeFace, QRect(6, 8, 130, 130).adjusted(0, 0, 0, -8));
-    lblChangeFace->OnClick = [this](QObject *) { Call(FHost.OpenChangeFace); };
+    lblChangeFace->OnClick = [this](QObject *) { OpenChangeFaceForm(FSession); };
 
     std::vector<TListRow> rows{
         ProfilePageRow(pgGeneral, QStringLiteral(u"基本资料"), "SmallIcons\\UserInfo\\general.png"),
         ProfilePageRow(pgPhoto, QStringLiteral(u"形象照片"), "SmallIcons\\UserInfo\\photo.png"),
         ProfilePageRow(pgJoinSetting, QStringLiteral(u"查找设置"),
                        "SmallIcons\\UserInfo\\joinsetting.png")};
-    if (!FHost.PasswordOnWeb || !FHost.PasswordOnWeb())
+    if (!::ChangePasswordOnWeb)
         rows.push_back(ProfilePageRow(pgSecurity, QStringLiteral(u"密码安全"),
                                       "SmallIcons\\UserInfo\\security.png"));
     FPages.Reset(std::move(rows));
@@ -243,7 +209,7 @@ void TfrmUserProfile::BuildPhotoPage()
     placeDesignChild(imgboxPhoto, box.x(), box.y(), box.width(), box.height());
     lblChangePhoto = NewLink(tsPhoto, "lblChangePhoto", QStringLiteral(u"更改形象照片"));
     PlaceUnder(lblChangePhoto, box);
-    lblChangePhoto->OnClick = [this](QObject *) { Call(FHost.OpenChangePhoto); };
+    lblChangePhoto->OnClick = [this](QObject *) { OpenChangePhotoForm(FSession); };
 }
 
 void TfrmUserProfile::BuildJoinSettingPage()
@@ -299,13 +265,13 @@ void TfrmUserProfile::BuildSecurityPage()
     note("lblPasswordNote2", QStringLiteral(u"进行修改。如果忘记了密码，请与系统管理员联系。"), 52);
     btnChangePassword =
         NewButton(tsSecurity, "btnChangePassword", QStringLiteral(u"更改密码"), 16, 80, 90);
-    btnChangePassword->OnClick = [this](QObject *) { Call(FHost.OpenChangePassword); };
+    btnChangePassword->OnClick = [this](QObject *) { OpenChangePasswordForm(FSession); };
     GroupCaptionAt(tsSecurity, "pnlGroupText6", QStringLiteral(u"密保问题"), 124);
     note("lblProtectNote", QStringLiteral(u"设置密码问题保护后，用户在修改密码时必须先通过验证。"),
          156);
     btnPasswordProtect =
         NewButton(tsSecurity, "btnPasswordProtect", QStringLiteral(u"设置密保"), 16, 184, 90);
-    btnPasswordProtect->OnClick = [this](QObject *) { Call(FHost.OpenChangePwdProtect); };
+    btnPasswordProtect->OnClick = [this](QObject *) { OpenChangePwdProtectForm(FSession); };
 }
 
 void TfrmUserProfile::LoadValues()
@@ -341,7 +307,7 @@ void TfrmUserProfile::LoadValues()
 
 const TCurrentUser *TfrmUserProfile::User() const
 {
-    return FHost.User ? FHost.User() : nullptr;
+    return FSession.CurrentUser();
 }
 
 bool TfrmUserProfile::IsOwnId(qint64 userId) const
@@ -440,8 +406,10 @@ bool TfrmUserProfile::Validate()
 
 void TfrmUserProfile::Save()
 {
-    const TCurrentUser *user = User();
-    if (FBasicMarked && FHost.ChangeUserInfo) {
+    TCurrentUser *user = FSession.CurrentUser();
+    if (!user)
+        return;
+    if (FBasicMarked) {
         TUserInfoChangeItems items;
         items.NickName = edtNickName->Text();
         items.Signature = mmSignature->Text();
@@ -453,16 +421,14 @@ void TfrmUserProfile::Save()
         items.JobTitle = edtJobTitle->Text();
         // Every field is sent: the ones without a control keep what the
         // server last said rather than being erased.
-        if (user) {
-            items.Fax = user->Fax;
-            items.Email = user->Email;
-            items.CarNumber = user->CarNumber;
-            items.JobNumber = user->JobNumber;
-        }
-        FHost.ChangeUserInfo(items);
+        items.Fax = user->Fax;
+        items.Email = user->Email;
+        items.CarNumber = user->CarNumber;
+        items.JobNumber = user->JobNumber;
+        user->ChangeUserInfo(items);
     }
-    if (FJoinMarked && FHost.UpdateJoinSetting)
-        FHost.UpdateJoinSetting(chkOnlyFindMeById->Checked(), ChosenJoinSetting(),
+    if (FJoinMarked)
+        user->UpdateJoinSetting(chkOnlyFindMeById->Checked(), ChosenJoinSetting(),
                                 edtJoinMe_Question->Text().trimmed(),
                                 edtJoinMe_Answer->Text().trimmed());
 }
@@ -502,9 +468,10 @@ bool TfrmUserProfile::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == imgboxFace)
-            Guarded(Site("TfrmUserProfile.imgboxFaceClick"), [&] { Call(FHost.OpenChangeFace); });
+            Guarded(Site("TfrmUserProfile.imgboxFaceClick"), [&] { OpenChangeFaceForm(FSession); });
         else if (watched == imgboxPhoto)
-            Guarded(Site("TfrmUserProfile.imgboxPhotoClick"), [&] { Call(FHost.OpenChangePhoto); });
+            Guarded(Site("TfrmUserProfile.imgboxPhotoClick"),
+                    [&] { OpenChangePhotoForm(FSession); });
     }
     return TVTToolForm::eventFilter(watched, event);
 }
@@ -514,14 +481,11 @@ TfrmUserProfile *FindUserProfileForm()
     return Windows().Find();
 }
 
-void OpenUserProfileForm(TClientSession &session, const QString &pageName,
-                         const TUserProfileHost &given)
+void OpenUserProfileForm(TClientSession &session, const QString &pageName)
 {
     Guarded(Site("OpenUserProfileForm"), [&] {
-        const TUserProfileHost host = CompleteUserProfileHost(session, given);
         // The page is applied at every call: an open window keeps its edits.
-        if (TfrmUserProfile *form =
-                Windows().Open([&] { return new TfrmUserProfile(session, host); }))
+        if (TfrmUserProfile *form = Windows().Open([&] { return new TfrmUserProfile(session); }))
             form->SwitchPage(UserProfilePageIndex(pageName));
     });
 }

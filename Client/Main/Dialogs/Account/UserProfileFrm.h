@@ -9,8 +9,6 @@
 #include "VTUI_FormFamily.h"
 #include "VTUI_ListModel.h"
 
-#include <functional>
-
 class TCurrentUser;
 class TVTButton;
 class TVTCheckBox;
@@ -30,27 +28,12 @@ inline constexpr const char *UserProfileFrmUnit = "UserProfileFrm";
 // "general" 0, "photo" 1, "joinsetting" 2, "security" 3 (any case); else 0.
 int UserProfilePageIndex(const QString &pageName);
 
-// What the window needs of the own account: tests give their own, the
-// program completes the empty members from the session.
-struct TUserProfileHost {
-    std::function<TCurrentUser *()> User; // null: nothing to show or send
-    std::function<void(const TUserInfoChangeItems &items)> ChangeUserInfo;
-    std::function<void(bool onlyFindMeById, quint8 joinSetting, const QString &question,
-                       const QString &answer)>
-        UpdateJoinSetting;
-    // The password pages live on the web: no security row in the list.
-    std::function<bool()> PasswordOnWeb;
-    std::function<void()> OpenChangeFace, OpenChangePhoto, OpenChangePassword, OpenChangePwdProtect;
-};
-
-TUserProfileHost CompleteUserProfileHost(TClientSession &session, TUserProfileHost given);
-
 class TfrmUserProfile : public TVTToolForm
 {
 public:
     enum TPage { pgGeneral, pgPhoto, pgJoinSetting, pgSecurity };
 
-    TfrmUserProfile(TClientSession &session, const TUserProfileHost &host);
+    explicit TfrmUserProfile(TClientSession &session);
     ~TfrmUserProfile() override;
 
     TVTImageBox *imgboxFace;
@@ -101,7 +84,6 @@ private:
     void Save();
 
     TClientSession &FSession;
-    TUserProfileHost FHost;
     TVTListModel FPages;
     bool FLoading = false;
     bool FBasicMarked = false;
@@ -109,6 +91,5 @@ private:
 };
 
 TfrmUserProfile *FindUserProfileForm();
-void OpenUserProfileForm(TClientSession &session, const QString &pageName,
-                         const TUserProfileHost &host = {});
+void OpenUserProfileForm(TClientSession &session, const QString &pageName);
 void CloseUserProfileForm();

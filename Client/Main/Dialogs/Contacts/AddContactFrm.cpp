@@ -1,7 +1,10 @@
 #include "AddContactFrm.h"
 
+#include "ContactDialogReads.h"
 #include "ContactFormParts.h"
+#include "ContactRequests.h"
 #include "ContactSideColumn.h"
+#include "SessionReads.h"
 #include "ShellPrompts.h"
 #include "VTBugReport.h"
 #include "VTUI_Btns.h"
@@ -32,8 +35,7 @@ const QString PassedText = QStringLiteral(u"通过验证。请选择要添加的
 
 } // namespace
 
-TfrmAddContact::TfrmAddContact(TClientSession &session, const TContactDialogsHost &host)
-    : FSession(session), FHost(host)
+TfrmAddContact::TfrmAddContact(TClientSession &session) : FSession(session)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     SetDesignClientSize(457, 321);
@@ -70,7 +72,8 @@ TfrmAddContact::TfrmAddContact(TClientSession &session, const TContactDialogsHos
     lblSelectText = NewCaption(stSelect, "lblSelectText", QString(), 30, 8, 260);
     lblContactGroup =
         NewCaption(stSelect, "lblContactGroup", QStringLiteral(u"联系人分组:"), 8, 44, 80);
-    cbContactGroup = NewContactGroupCombo(stSelect, FHost.ContactGroups(), FGroupIds, 90, 42);
+    cbContactGroup =
+        NewContactGroupCombo(stSelect, ContactGroupChoices(FSession), FGroupIds, 90, 42);
     lblRemarkName = NewCaption(stSelect, "lblRemarkName", QStringLiteral(u"备注名:"), 8, 76, 80);
     edtRemarkName = new TVTEdit(stSelect);
     edtRemarkName->setObjectName(QStringLiteral("edtRemarkName"));
@@ -109,9 +112,9 @@ void TfrmAddContact::LoadUser(const TOtherUser &user)
     Guarded(Site("TfrmAddContact.LoadUser"), [&] {
         FUserId = user.UserId;
         setObjectName(QStringLiteral("frmAddContact_%1").arg(user.UserId));
-        setWindowTitle(AddContactCaption(FHost.OwnShowName()));
+        setWindowTitle(AddContactCaption(OwnShowName(FSession)));
         Column->Fill(user);
-        FHost.GetUserJoinSetting(FUserId);
+        RequestUserJoinSetting(FSession, FUserId);
         tmTimeOut.start();
     });
 }
@@ -213,18 +216,17 @@ void TfrmAddContact::btnNextClick()
 // Setting 0 relies on the other side adding back on an unsolicited "agree".
 void TfrmAddContact::AddClick()
 {
-    if (!FHost.AddContact(ChosenGroup(*cbContactGroup, FGroupIds), FUserId,
-                          edtRemarkName->Text().trimmed())) {
+    if (!AddContactAndAgree(FSession, ChosenGroup(*cbContactGroup, FGroupIds), FUserId,
+                            edtRemarkName->Text().trimmed())) {
         ShellPrompts().Warning(NotSentText);
         return;
     }
-    FHost.SendJoinResponse(FUserId, QString(), 1);
     Complete(QStringLiteral(u"已成功添加对方为联系人！"));
 }
 
 void TfrmAddContact::RequestClick()
 {
-    if (!FHost.SendJoinRequest(FUserId, mmContent->Text().trimmed())) {
+    if (!SendContactJoinRequest(FSession, FUserId, mmContent->Text().trimmed())) {
         ShellPrompts().Warning(NotSentText);
         return;
     }
@@ -240,7 +242,7 @@ void TfrmAddContact::AnswerClick()
         return;
     }
     lblValidating->setVisible(true);
-    if (!FHost.ValidateJoinQuestion(FUserId, FJoinSetting, FJoinQuestion, answer)) {
+    if (!RequestJoinValidation(FSession, FUserId, FJoinSetting, FJoinQuestion, answer)) {
         lblValidating->SetCaption(NotSentText);
         return;
     }
@@ -260,15 +262,14 @@ TfrmAddContact *FindAddContactForm(qint32 UserId)
     return Registry().Find(UserId);
 }
 
-void OpenAddContactForm(TClientSession &session, qint32 UserId, const TContactDialogsHost &given)
+void OpenAddContactForm(TClientSession &session, qint32 UserId)
 {
     Guarded(Site("OpenAddContactForm"), [&] {
-        const TContactDialogsHost host = CompleteContactDialogsHost(session, given);
         Registry().Open(UserId, [&]() -> TfrmAddContact * {
-            const TOtherUserPtr user = host.FindUser(UserId);
+            const TOtherUserPtr user = FindProfileUser(session, UserId);
             if (!user)
                 return nullptr;
-            auto *form = new TfrmAddContact(session, host);
+            auto *form = new TfrmAddContact(session);
             form->LoadUser(*user);
             return form;
         });

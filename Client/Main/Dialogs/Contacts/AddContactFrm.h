@@ -6,7 +6,6 @@
 // The completion page shows only when the request was queued.
 
 #include "ClientSession.h"
-#include "ContactDialogsHost.h"
 #include "VTUI_FormFamily.h"
 
 #include <QTimer>
@@ -30,7 +29,7 @@ public:
     enum TStep { stNone, stAdd, stRequest, stAnswer };
     static constexpr int TimeOutTicks = 30;
 
-    TfrmAddContact(TClientSession &session, const TContactDialogsHost &host);
+    explicit TfrmAddContact(TClientSession &session);
     ~TfrmAddContact() override;
 
     TContactSideColumn *Column;
@@ -68,7 +67,6 @@ private:
     void AnswerClick();
 
     TClientSession &FSession;
-    TContactDialogsHost FHost;
     qint32 FUserId = 0;
     quint8 FJoinSetting = 0;
     QString FJoinQuestion;
@@ -79,6 +77,5 @@ private:
 
 TfrmAddContact *FindAddContactForm(qint32 UserId);
 // Nothing for a user the session does not know.
-void OpenAddContactForm(TClientSession &session, qint32 UserId,
-                        const TContactDialogsHost &host = {});
+void OpenAddContactForm(TClientSession &session, qint32 UserId);
 void CloseAllAddContactForms();

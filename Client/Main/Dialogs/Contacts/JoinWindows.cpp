@@ -1,7 +1,9 @@
 #include "JoinWindows.h"
 
+#include "ContactDialogReads.h"
 #include "ContactFormParts.h"
 #include "ContactSideColumn.h"
+#include "SessionReads.h"
 #include "ShellPrompts.h"
 #include "VTBugReport.h"
 #include "VTUI_Btns.h"
@@ -46,8 +48,8 @@ void Tint(QWidget *edit, bool enabled)
 
 // ---- TJoinFormBase.
 
-TJoinFormBase::TJoinFormBase(const TContactDialogsHost &host, const char *name)
-    : FHost(host), FName(name)
+TJoinFormBase::TJoinFormBase(TClientSession &session, const char *name)
+    : FSession(session), FName(name)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     SetDesignClientSize(457, 321);
@@ -77,16 +79,15 @@ void TJoinFormBase::LoadBase(qint32 userId, const QString &text)
     FUserId = userId;
     FText = text;
     setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(FName)).arg(userId));
-    setWindowTitle(AddContactCaption(FHost.OwnShowName()));
+    setWindowTitle(AddContactCaption(OwnShowName(FSession)));
     mmContent->SetText(text);
-    if (const TOtherUserPtr user = FHost.FindUser(userId))
+    if (const TOtherUserPtr user = FindProfileUser(FSession, userId))
         Column->Fill(*user);
 }
 
 // ---- TfrmJoinRequest.
 
-TfrmJoinRequest::TfrmJoinRequest(const TContactDialogsHost &host)
-    : TJoinFormBase(host, "frmJoinRequest")
+TfrmJoinRequest::TfrmJoinRequest(TClientSession &session) : TJoinFormBase(session, "frmJoinRequest")
 {
     tsConfirm = NewPage(pgctrlClient, "tsConfirm");
     stSelect = NewPage(pgctrlClient, "stSelect");
@@ -116,7 +117,8 @@ TfrmJoinRequest::TfrmJoinRequest(const TContactDialogsHost &host)
     NewCaption(stSelect, "lblSelectText", QStringLiteral(u"通过验证。请选择要添加的联系人分组:"),
                30, 8, 260);
     NewCaption(stSelect, "lblContactGroup", QStringLiteral(u"联系人分组:"), 8, 44, 80);
-    cbContactGroup = NewContactGroupCombo(stSelect, FHost.ContactGroups(), FGroupIds, 90, 42);
+    cbContactGroup =
+        NewContactGroupCombo(stSelect, ContactGroupChoices(FSession), FGroupIds, 90, 42);
     NewCaption(stSelect, "lblRemarkName", QStringLiteral(u"备注名(可选):"), 8, 76, 80);
     edtRemarkName = new TVTEdit(stSelect);
     edtRemarkName->setObjectName(QStringLiteral("edtRemarkName"));
@@ -141,7 +143,7 @@ void TfrmJoinRequest::Load(qint32 userId, const QString &text)
 {
     Guarded(Site(JoinRequestFrmUnit, "TfrmJoinRequest.Load"), [&] {
         LoadBase(userId, text);
-        FHost.RemoveJoinRequest(userId);
+        DropJoinRequestItem(FSession, userId);
     });
 }
 
@@ -149,12 +151,11 @@ void TfrmJoinRequest::btnNextClick()
 {
     Guarded(Site(JoinRequestFrmUnit, "TfrmJoinRequest.btnNextClick"), [&] {
         if (Page() == pgSelect) {
-            if (!FHost.AddContact(ChosenGroup(*cbContactGroup, FGroupIds), FUserId,
-                                  edtRemarkName->Text().trimmed())) {
+            if (!AddContactAndAgree(FSession, ChosenGroup(*cbContactGroup, FGroupIds), FUserId,
+                                    edtRemarkName->Text().trimmed())) {
                 ShellPrompts().Warning(NotSentText);
                 return;
             }
-            FHost.SendJoinResponse(FUserId, QString(), 1);
             lblCompleteText->SetCaption(QStringLiteral(u"已成功添加对方为联系人！"));
             pgctrlClient->SetActivePageIndex(pgComplete);
             btnNext->setVisible(false);
@@ -167,8 +168,9 @@ void TfrmJoinRequest::btnNextClick()
             return;
         }
         const bool agree = btnAgree->Checked();
-        if (!FHost.SendJoinResponse(FUserId, agree ? QString() : edtRefuseText->Text().trimmed(),
-                                    agree ? 1 : 0)) {
+        if (!SendContactJoinResponse(FSession, FUserId,
+                                     agree ? QString() : edtRefuseText->Text().trimmed(),
+                                     agree ? 1 : 0)) {
             ShellPrompts().Warning(NotSentText);
             return;
         }
@@ -178,8 +180,8 @@ void TfrmJoinRequest::btnNextClick()
 
 // ---- TfrmJoinResponse.
 
-TfrmJoinResponse::TfrmJoinResponse(const TContactDialogsHost &host)
-    : TJoinFormBase(host, "frmJoinResponse")
+TfrmJoinResponse::TfrmJoinResponse(TClientSession &session)
+    : TJoinFormBase(session, "frmJoinResponse")
 {
     tsRefuse = NewPage(pgctrlClient, "tsRefuse");
     tsAgree = NewPage(pgctrlClient, "tsAgree");
@@ -197,14 +199,14 @@ void TfrmJoinResponse::Load(qint32 userId, const QString &text, bool accepted)
     Guarded(Site(JoinResponseFrmUnit, "TfrmJoinResponse.Load"), [&] {
         LoadBase(userId, text);
         if (accepted) {
-            lblAgreeText->SetCaption(userId == FHost.OwnUserId()
+            lblAgreeText->SetCaption(userId == FSession.CurrentUserId()
                                          ? QStringLiteral(u"对方接受了您的添加请求。")
                                          : QStringLiteral(u"对方添加了您为联系人。"));
             pgctrlClient->SetActivePageIndex(pgAgree);
         } else {
             pgctrlClient->SetActivePageIndex(pgRefuse);
         }
-        FHost.RemoveJoinResponse(userId);
+        DropJoinResponseItem(FSession, userId);
     });
 }
 
@@ -215,13 +217,11 @@ TfrmJoinRequest *FindJoinRequestForm(qint32 UserId)
     return Requests().Find(UserId);
 }
 
-void OpenJoinRequestForm(TClientSession &session, qint32 UserId, const QString &Message,
-                         const TContactDialogsHost &given)
+void OpenJoinRequestForm(TClientSession &session, qint32 UserId, const QString &Message)
 {
     Guarded(Site(JoinRequestFrmUnit, "OpenJoinRequestForm"), [&] {
-        const TContactDialogsHost host = CompleteContactDialogsHost(session, given);
         Requests().Open(UserId, [&] {
-            auto *form = new TfrmJoinRequest(host);
+            auto *form = new TfrmJoinRequest(session);
             form->Load(UserId, Message);
             return form;
         });
@@ -239,12 +239,11 @@ TfrmJoinResponse *FindJoinResponseForm(qint32 UserId)
 }
 
 void OpenJoinResponseForm(TClientSession &session, qint32 UserId, const QString &Message,
-                          bool Accepted, const TContactDialogsHost &given)
+                          bool Accepted)
 {
     Guarded(Site(JoinResponseFrmUnit, "OpenJoinResponseForm"), [&] {
-        const TContactDialogsHost host = CompleteContactDialogsHost(session, given);
         Responses().Open(UserId, [&] {
-            auto *form = new TfrmJoinResponse(host);
+            auto *form = new TfrmJoinResponse(session);
             form->Load(UserId, Message, Accepted);
             return form;
         });

@@ -7,7 +7,7 @@
 // the first text.
 
 #include "ClientSession.h"
-#include "ContactDialogsHost.h"
+#include "ContactRequests.h"
 #include "VTUI_FormFamily.h"
 
 class TContactSideColumn;
@@ -28,7 +28,7 @@ inline constexpr const char *JoinResponseFrmUnit = "JoinResponseFrm";
 class TJoinFormBase : public TVTToolForm
 {
 public:
-    TJoinFormBase(const TContactDialogsHost &host, const char *name);
+    TJoinFormBase(TClientSession &session, const char *name);
 
     TContactSideColumn *Column;
     TVTPageControl *pgctrlClient;
@@ -44,7 +44,7 @@ protected:
     void LoadBase(qint32 userId, const QString &text);
     TVTMemo *NewContentMemo(QWidget *page, int y);
 
-    TContactDialogsHost FHost;
+    TClientSession &FSession;
     qint32 FUserId = 0;
     QString FText;
 
@@ -57,7 +57,7 @@ class TfrmJoinRequest : public TJoinFormBase
 public:
     enum TPage { pgConfirm, pgSelect, pgComplete };
 
-    explicit TfrmJoinRequest(const TContactDialogsHost &host);
+    explicit TfrmJoinRequest(TClientSession &session);
 
     TVTTabSheet *tsConfirm, *stSelect, *tsComplete;
     TVTRadioButton *btnAgreeAndAddContact, *btnAgree, *btnRefuse;
@@ -80,7 +80,7 @@ class TfrmJoinResponse : public TJoinFormBase
 public:
     enum TPage { pgRefuse, pgAgree };
 
-    explicit TfrmJoinResponse(const TContactDialogsHost &host);
+    explicit TfrmJoinResponse(TClientSession &session);
 
     TVTTabSheet *tsRefuse, *tsAgree;
     TVTLabel *lblRefuseText, *lblAgreeText;
@@ -89,10 +89,9 @@ public:
 };
 
 TfrmJoinRequest *FindJoinRequestForm(qint32 UserId);
-void OpenJoinRequestForm(TClientSession &session, qint32 UserId, const QString &Message,
-                         const TContactDialogsHost &host = {});
+void OpenJoinRequestForm(TClientSession &session, qint32 UserId, const QString &Message);
 void CloseAllJoinRequestForms();
 TfrmJoinResponse *FindJoinResponseForm(qint32 UserId);
 void OpenJoinResponseForm(TClientSession &session, qint32 UserId, const QString &Message,
-                          bool Accepted, const TContactDialogsHost &host = {});
+                          bool Accepted);
 void CloseAllJoinResponseForms();

@@ -1,6 +1,7 @@
 #include "SearchFrm.h"
 
 #include "ContactFormParts.h"
+#include "ContactRequests.h"
 #include "DialogParts.h"
 #include "OnlineRule.h"
 #include "PersonRows.h"
@@ -123,8 +124,7 @@ QStringList SearchProvinces()
         .split(u',');
 }
 
-TfrmSearch::TfrmSearch(TClientSession &session, const TContactDialogsHost &host)
-    : FSession(session), FHost(host)
+TfrmSearch::TfrmSearch(TClientSession &session) : FSession(session)
 {
     setObjectName(QStringLiteral("frmSearch"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -308,7 +308,7 @@ void TfrmSearch::SetButtonCaption()
 
 void TfrmSearch::UpdateOnlyFindMe()
 {
-    lblOnlyFindMeById->setVisible(FHost.OnlyFindMeById());
+    lblOnlyFindMeById->setVisible(OwnOnlyFoundById(FSession));
 }
 
 void TfrmSearch::changeEvent(QEvent *event)
@@ -396,13 +396,13 @@ TGroupSearchRequest TfrmSearch::GroupRequest() const
 void TfrmSearch::SearchUsers()
 {
     Users.lblResult->SetCaption(Searching);
-    FHost.SearchUsers(UserRequest());
+    RequestUserSearch(FSession, UserRequest());
 }
 
 void TfrmSearch::SearchGroups()
 {
     Groups.lblResult->SetCaption(Searching);
-    FHost.SearchGroups(GroupRequest());
+    RequestGroupSearch(FSession, GroupRequest());
 }
 
 void TfrmSearch::NextPage(bool users)
@@ -438,7 +438,7 @@ void TfrmSearch::ShowUserResults()
     Guarded(Site("TfrmSearch.OnClient_SearchUsers_ResultExecute"), [&] {
         std::vector<TListRow> rows;
         FPeople.clear();
-        for (const std::shared_ptr<TContact> &user : FHost.UserResults()) {
+        for (const std::shared_ptr<TContact> &user : LastUserResults(FSession)) {
             rows.push_back(ResultRow(user->UserId, user->GetShowName(false), user->Signature,
                                      QImage(), false));
             SetRowFace(rows.back(), user, DesktopOnline(user->LoginStatus), user->Sex, true);
@@ -451,7 +451,7 @@ void TfrmSearch::ShowUserResults()
 void TfrmSearch::RefreshFaces()
 {
     std::vector<TListKey> keys;
-    for (const std::shared_ptr<TContact> &user : FHost.UserResults())
+    for (const std::shared_ptr<TContact> &user : LastUserResults(FSession))
         if (TListRow *row = Users.Results->Rows.Row({0, user->UserId})) {
             SetRowFace(*row, user, DesktopOnline(user->LoginStatus), user->Sex, true);
             keys.push_back(row->Key);
@@ -464,7 +464,7 @@ void TfrmSearch::ShowGroupResults()
     Guarded(Site("TfrmSearch.OnClient_SearchGroups_ResultExecute"), [&] {
         std::vector<TListRow> rows;
         const QImage picture = PackageImage(QStringLiteral("GroupImages\\group_large.png"));
-        for (const std::shared_ptr<TGroup> &group : FHost.GroupResults())
+        for (const std::shared_ptr<TGroup> &group : LastGroupResults(FSession))
             rows.push_back(ResultRow(
                 group->GroupId, QStringLiteral("%1(%2)").arg(group->GroupName).arg(group->GroupId),
                 group->Introduction, picture, false));
@@ -476,7 +476,7 @@ void TfrmSearch::UserLink(qint32 userId, int link)
 {
     Guarded(Site("TfrmSearch.zvContactsClickZone"), [&] {
         TDialogWizard *wizard = DialogWizard();
-        const bool own = userId == FHost.OwnUserId();
+        const bool own = userId == FSession.CurrentUserId();
         if (link != 1) {
             if (!wizard)
                 return;
@@ -490,8 +490,8 @@ void TfrmSearch::UserLink(qint32 userId, int link)
             ShellPrompts().Warning(QStringLiteral(u"不能添加自己为联系人！"));
             return;
         }
-        if (FHost.IsContact(userId)) {
-            const TOtherUserPtr user = FHost.FindUser(userId);
+        if (IsContactOf(FSession, userId)) {
+            const TOtherUserPtr user = FindProfileUser(FSession, userId);
             ShellPrompts().Warning((user ? user->GetShowName(false) : QString::number(userId)) +
                                    QStringLiteral(u"已经是您的联系人！"));
             return;
@@ -513,10 +513,10 @@ void TfrmSearch::GroupLink(qint32 groupId, int link)
             return;
         }
         std::shared_ptr<TGroup> result;
-        for (const std::shared_ptr<TGroup> &group : FHost.GroupResults())
+        for (const std::shared_ptr<TGroup> &group : LastGroupResults(FSession))
             if (group->GroupId == groupId)
                 result = group;
-        if (FHost.IsGroupMember(groupId)) {
+        if (IsGroupMemberOf(FSession, groupId)) {
             ShellPrompts().Warning(QStringLiteral(u"您已是群 ") +
                                    (result ? result->GroupName : QString::number(groupId)) +
                                    QStringLiteral(u" 的成员！"));
@@ -532,13 +532,12 @@ TfrmSearch *SearchForm()
     return Instance().data();
 }
 
-void OpenSearchForm(TClientSession &session, qint32 StartPage, qint32,
-                    const TContactDialogsHost &given)
+void OpenSearchForm(TClientSession &session, qint32 StartPage, qint32)
 {
     Guarded(Site("OpenSearchForm"), [&] {
         QPointer<TfrmSearch> &form = Instance();
         if (!form) {
-            form = new TfrmSearch(session, CompleteContactDialogsHost(session, given));
+            form = new TfrmSearch(session);
             CentreOnScreen(form);
             // Only the first show picks the side.
             form->ShowSide(StartPage == 0);

@@ -6,7 +6,7 @@
 // rows are rebuilt when an answer arrives and hold only ids.
 
 #include "ClientSession.h"
-#include "ContactDialogsHost.h"
+#include "UserSearchRequest.h"
 #include "VTUI_FormFamily.h"
 
 #include <QHash>
@@ -34,7 +34,7 @@ class TfrmSearch : public TVTToolForm
 public:
     static constexpr int PageSize = 15;
 
-    TfrmSearch(TClientSession &session, const TContactDialogsHost &host);
+    explicit TfrmSearch(TClientSession &session);
 
     struct TSide {
         TVTPageControl *Pages = nullptr; // options, results
@@ -86,12 +86,10 @@ private:
     void RefreshFaces();
 
     TClientSession &FSession;
-    TContactDialogsHost FHost;
     // The users found, for their faces.
     QHash<qint32, std::weak_ptr<TOtherUser>> FPeople;
 };
 
 TfrmSearch *SearchForm();
-void OpenSearchForm(TClientSession &session, qint32 StartPage, qint32 Kind,
-                    const TContactDialogsHost &host = {});
+void OpenSearchForm(TClientSession &session, qint32 StartPage, qint32 Kind);
 void CloseSearchForm();

@@ -55,8 +55,7 @@ QString SexText(quint8 sex)
     }
 }
 
-TfrmViewContact::TfrmViewContact(TClientSession &session, const TContactDialogsHost &host)
-    : FSession(session), FHost(host)
+TfrmViewContact::TfrmViewContact(TClientSession &session) : FSession(session)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     SetDesignClientSize(508, 397);
@@ -174,7 +173,7 @@ void TfrmViewContact::Refresh(const TChangedIds &ids)
     Guarded(Site("TfrmViewContact.Refresh"), [&] {
         if (!ids.isEmpty() && !ids.contains(FUserId))
             return;
-        if (const TOtherUserPtr user = FHost.FindUser(FUserId))
+        if (const TOtherUserPtr user = FindProfileUser(FSession, FUserId))
             LoadUser(*user);
     });
 }
@@ -185,7 +184,7 @@ void TfrmViewContact::ContactsChanged(const TChangedIds &ids)
 {
     Guarded(Site("TfrmViewContact.ContactsChanged"), [&] {
         if (ids.isEmpty() || ids.contains(FUserId))
-            btnAddContact->setVisible(!FHost.IsContact(FUserId));
+            btnAddContact->setVisible(!IsContactOf(FSession, FUserId));
     });
 }
 
@@ -194,24 +193,22 @@ TfrmViewContact *FindViewContactForm(qint32 UserId)
     return Registry().Find(UserId);
 }
 
-void OpenViewContactForm(TClientSession &session, qint32 UserId, const QString &PageName,
-                         const TContactDialogsHost &given)
+void OpenViewContactForm(TClientSession &session, qint32 UserId, const QString &PageName)
 {
     Guarded(Site("OpenViewContactForm"), [&] {
-        const TContactDialogsHost host = CompleteContactDialogsHost(session, given);
-        if (UserId == host.OwnUserId())
+        if (UserId == session.CurrentUserId())
             return;
         const int page = ViewContactPageIndex(PageName);
         bool made = false;
         TfrmViewContact *form = Registry().Open(UserId, [&]() -> TfrmViewContact * {
-            const TOtherUserPtr user = host.FindUser(UserId);
+            const TOtherUserPtr user = FindProfileUser(session, UserId);
             if (!user)
                 return nullptr;
             made = true;
-            auto *window = new TfrmViewContact(session, host);
+            auto *window = new TfrmViewContact(session);
             window->SwitchPage(page);
             window->LoadUser(*user);
-            window->btnAddContact->setVisible(!host.IsContact(UserId));
+            window->btnAddContact->setVisible(!IsContactOf(session, UserId));
             return window;
         });
         if (form && !made)

@@ -5,7 +5,6 @@
 // window keeps only the id and looks the user up again at every change.
 
 #include "ClientSession.h"
-#include "ContactDialogsHost.h"
 #include "VTUI_FormFamily.h"
 #include "VTUI_ListModel.h"
 
@@ -29,7 +28,7 @@ QString SexText(quint8 sex);
 class TfrmViewContact : public TVTToolForm
 {
 public:
-    TfrmViewContact(TClientSession &session, const TContactDialogsHost &host);
+    explicit TfrmViewContact(TClientSession &session);
     ~TfrmViewContact() override;
 
     TVTImageBox *imgboxFace;
@@ -57,13 +56,11 @@ private:
     void ContactsChanged(const TChangedIds &ids);
 
     TClientSession &FSession;
-    TContactDialogsHost FHost;
     qint32 FUserId = 0;
     TVTListModel FPages;
 };
 
 TfrmViewContact *FindViewContactForm(qint32 UserId);
 // Nothing for the own id or a user the session does not know.
-void OpenViewContactForm(TClientSession &session, qint32 UserId, const QString &PageName,
-                         const TContactDialogsHost &host = {});
+void OpenViewContactForm(TClientSession &session, qint32 UserId, const QString &PageName);
 void CloseAllViewContactForms();

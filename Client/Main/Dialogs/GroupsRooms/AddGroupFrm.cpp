@@ -26,13 +26,10 @@ TSingleWindow<TfrmAddGroup> &Windows(bool room)
     return room ? rooms : groups;
 }
 
-void Open(TClientSession &session, bool room, const QByteArray &memberIds,
-          const TGroupDialogsHost &host)
+void Open(TClientSession &session, bool room, const QByteArray &memberIds)
 {
     Guarded(Site(room ? "OpenAddRoomForm" : "OpenAddGroupForm"), [&] {
-        TfrmAddGroup *form = Windows(room).Open([&] {
-            return new TfrmAddGroup(session, room, CompleteGroupDialogsHost(session, host));
-        });
+        TfrmAddGroup *form = Windows(room).Open([&] { return new TfrmAddGroup(session, room); });
         if (form)
             form->SetMemberIds(memberIds);
     });
@@ -50,8 +47,8 @@ qint16 JoinSettingOfChoice(int itemIndex)
     return itemIndex == 0 || itemIndex == 2 ? qint16(itemIndex) : qint16(1);
 }
 
-TfrmAddGroup::TfrmAddGroup(TClientSession &session, bool room, const TGroupDialogsHost &host)
-    : FSession(session), FSide(GroupSide(room)), FHost(host)
+TfrmAddGroup::TfrmAddGroup(TClientSession &session, bool room)
+    : FSession(session), FSide(GroupSide(room))
 {
     setObjectName(QLatin1String(FSide.AddFormName));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -107,8 +104,8 @@ void TfrmAddGroup::btnOKClick()
         }
         const qint16 joinSetting =
             cbJoinSetting ? JoinSettingOfChoice(cbJoinSetting->ItemIndex()) : qint16(0);
-        FHost.AddRecord(FSide.Room, name, TrimmedText(*mmGroupIntro), QString(), joinSetting,
-                        JoinCommaText(FMemberIds));
+        RequestAddRecord(FSession, FSide.Room, name, TrimmedText(*mmGroupIntro), QString(),
+                         joinSetting, JoinCommaText(FMemberIds));
         close();
     });
 }
@@ -118,10 +115,9 @@ TfrmAddGroup *FindAddGroupForm(bool room)
     return Windows(room).Find();
 }
 
-void OpenAddGroupForm(TClientSession &session, const QByteArray &memberIds,
-                      const TGroupDialogsHost &host)
+void OpenAddGroupForm(TClientSession &session, const QByteArray &memberIds)
 {
-    Open(session, false, memberIds, host);
+    Open(session, false, memberIds);
 }
 
 void CloseAddGroupForm()
@@ -129,10 +125,9 @@ void CloseAddGroupForm()
     Close(false);
 }
 
-void OpenAddRoomForm(TClientSession &session, const QByteArray &memberIds,
-                     const TGroupDialogsHost &host)
+void OpenAddRoomForm(TClientSession &session, const QByteArray &memberIds)
 {
-    Open(session, true, memberIds, host);
+    Open(session, true, memberIds);
 }
 
 void CloseAddRoomForm()

@@ -9,7 +9,7 @@
 
 #include "ClientSession.h"
 #include "DialogParts.h"
-#include "GroupDialogsHost.h"
+#include "GroupDialogCalls.h"
 #include "GroupSideTexts.h"
 
 #include <QByteArray>
@@ -25,7 +25,7 @@ inline constexpr const char *AddGroupFrmUnit = "AddGroupFrm";
 class TfrmAddGroup : public TDialogFrame<TVTToolForm>
 {
 public:
-    TfrmAddGroup(TClientSession &session, bool room, const TGroupDialogsHost &host);
+    TfrmAddGroup(TClientSession &session, bool room);
 
     TVTEdit *edtGroupName;      // edtRoomName on the discussion-group dialog
     TVTComboBox *cbJoinSetting; // null on the discussion-group dialog
@@ -42,7 +42,6 @@ public:
 private:
     TClientSession &FSession;
     const TGroupSideTexts &FSide;
-    TGroupDialogsHost FHost;
     QStringList FMemberIds;
 };
 
@@ -52,9 +51,7 @@ qint16 JoinSettingOfChoice(int itemIndex);
 
 // The open dialog of that kind, or null.
 TfrmAddGroup *FindAddGroupForm(bool room);
-void OpenAddGroupForm(TClientSession &session, const QByteArray &memberIds,
-                      const TGroupDialogsHost &host = {});
+void OpenAddGroupForm(TClientSession &session, const QByteArray &memberIds);
 void CloseAddGroupForm();
-void OpenAddRoomForm(TClientSession &session, const QByteArray &memberIds,
-                     const TGroupDialogsHost &host = {});
+void OpenAddRoomForm(TClientSession &session, const QByteArray &memberIds);
 void CloseAddRoomForm();

@@ -50,9 +50,8 @@ TListRow MemberRow(const TGroupMemberCopy &member)
 
 } // namespace
 
-TfrmChangeGroupOwner::TfrmChangeGroupOwner(TClientSession &session, bool room,
-                                           const TGroupDialogsHost &host)
-    : FSession(session), FSide(GroupSide(room)), FHost(host)
+TfrmChangeGroupOwner::TfrmChangeGroupOwner(TClientSession &session, bool room)
+    : FSession(session), FSide(GroupSide(room))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(FSide.OwnerCaption);
@@ -133,33 +132,33 @@ TfrmChangeGroupOwner::~TfrmChangeGroupOwner()
 bool TfrmChangeGroupOwner::LoadData(qint32 id)
 {
     bool loaded = false;
-    Guarded(Site(FSide.Room ? "TfrmChangeRoomOwner.LoadData" : "TfrmChangeGroupOwner.LoadData"),
-            [&] {
-                const std::optional<TGroupMngCopy> record = FHost.ReadRecord(FSide.Room, id);
-                if (!record || record->OwnerId != FHost.OwnUserId())
-                    return;
-                FId = id;
-                setObjectName(QLatin1String(FSide.OwnerFormPrefix) + QString::number(id));
-                setWindowTitle(FSide.OwnerCaption + QStringLiteral(" - ") + record->Name);
-                lblText->SetCaption(QStringLiteral(u"将") + FSide.OwnerWord + u'"' + record->Name +
-                                    u'"' + QStringLiteral(u"转让给:"));
-                SortMemberList();
-                FHost.GetMembers(FSide.Room, id);
-                loaded = true;
-            });
+    Guarded(
+        Site(FSide.Room ? "TfrmChangeRoomOwner.LoadData" : "TfrmChangeGroupOwner.LoadData"), [&] {
+            const std::optional<TGroupMngCopy> record = ReadGroupRecord(FSession, FSide.Room, id);
+            if (!record || record->OwnerId != FSession.CurrentUserId())
+                return;
+            FId = id;
+            setObjectName(QLatin1String(FSide.OwnerFormPrefix) + QString::number(id));
+            setWindowTitle(FSide.OwnerCaption + QStringLiteral(" - ") + record->Name);
+            lblText->SetCaption(QStringLiteral(u"将") + FSide.OwnerWord + u'"' + record->Name +
+                                u'"' + QStringLiteral(u"转让给:"));
+            SortMemberList();
+            RequestRecordMembers(FSession, FSide.Room, id);
+            loaded = true;
+        });
     return loaded;
 }
 
 void TfrmChangeGroupOwner::SortMemberList(qint32 leaving)
 {
-    const std::optional<TGroupMngCopy> record = FHost.ReadRecord(FSide.Room, FId);
+    const std::optional<TGroupMngCopy> record = ReadGroupRecord(FSession, FSide.Room, FId);
     if (!record)
         return;
-    std::vector<TGroupMemberCopy> members = FHost.ReadMembers(FSide.Room, FId);
+    std::vector<TGroupMemberCopy> members = ReadRecordMembers(FSession, FSide.Room, FId);
     if (leaving)
         std::erase_if(members, [leaving](const auto &m) { return m.UserId == leaving; });
-    const std::vector<TGroupMemberCopy> choices =
-        OwnerChoices(std::move(members), record->OwnerId, record->OwnerUserType, FHost.OwnUserId());
+    const std::vector<TGroupMemberCopy> choices = OwnerChoices(
+        std::move(members), record->OwnerId, record->OwnerUserType, FSession.CurrentUserId());
     std::vector<TListRow> rows;
     rows.reserve(choices.size());
     FShown.clear();
@@ -208,7 +207,7 @@ void TfrmChangeGroupOwner::btnOKClick()
                     ShellPrompts().Warning(NoChoiceText);
                     return;
                 }
-                FHost.ChangeOwner(FSide.Room, FId, userId);
+                RequestChangeOwner(FSession, FSide.Room, FId, userId);
                 close();
             });
 }
@@ -218,13 +217,11 @@ TfrmChangeGroupOwner *FindChangeGroupOwnerForm(bool room, qint32 id)
     return Registry(room).Find(id);
 }
 
-void OpenChangeGroupOwnerForm(TClientSession &session, bool room, qint32 id,
-                              const TGroupDialogsHost &host)
+void OpenChangeGroupOwnerForm(TClientSession &session, bool room, qint32 id)
 {
     Guarded(Site(room ? "OpenChangeRoomOwnerForm" : "OpenChangeGroupOwnerForm"), [&] {
         Registry(room).Open(id, [&]() -> TfrmChangeGroupOwner * {
-            auto form = std::make_unique<TfrmChangeGroupOwner>(
-                session, room, CompleteGroupDialogsHost(session, host));
+            auto form = std::make_unique<TfrmChangeGroupOwner>(session, room);
             if (!form->LoadData(id))
                 return nullptr;
             CentreOnScreen(form.get());

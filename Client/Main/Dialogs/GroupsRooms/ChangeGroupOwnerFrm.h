@@ -11,7 +11,7 @@
 
 #include "ClientSession.h"
 #include "DialogParts.h"
-#include "GroupDialogsHost.h"
+#include "GroupDialogCalls.h"
 #include "GroupSideTexts.h"
 #include "VTUI_ListModel.h"
 
@@ -29,7 +29,7 @@ inline constexpr const char *ChangeGroupOwnerFrmUnit = "ChangeGroupOwnerFrm";
 class TfrmChangeGroupOwner : public TDialogFrame<TVTToolForm>
 {
 public:
-    TfrmChangeGroupOwner(TClientSession &session, bool room, const TGroupDialogsHost &host);
+    TfrmChangeGroupOwner(TClientSession &session, bool room);
     ~TfrmChangeGroupOwner() override;
 
     TVTLabel *lblText;
@@ -57,7 +57,6 @@ private:
 
     TClientSession &FSession;
     const TGroupSideTexts &FSide;
-    TGroupDialogsHost FHost;
     qint32 FId = 0;
     QSet<qint32> FShown;
     // The shown members' records, for their faces.
@@ -66,7 +65,6 @@ private:
 
 TfrmChangeGroupOwner *FindChangeGroupOwnerForm(bool room, qint32 id);
 // Only for a record the user owns; otherwise nothing happens.
-void OpenChangeGroupOwnerForm(TClientSession &session, bool room, qint32 id,
-                              const TGroupDialogsHost &host = {});
+void OpenChangeGroupOwnerForm(TClientSession &session, bool room, qint32 id);
 void CloseChangeGroupOwnerForm(bool room, qint32 id);
 void CloseAllChangeGroupOwnerForms(bool room);

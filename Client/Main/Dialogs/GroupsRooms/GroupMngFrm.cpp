@@ -81,16 +81,16 @@ qint16 ReadChoice(const std::array<TVTRadioButton *, 3> &buttons)
     return 1;
 }
 
-QString UserText(const TGroupDialogsHost &host, qint32 userId)
+QString UserText(const TClientSession &session, qint32 userId)
 {
-    const QString name = host.UserName(userId);
+    const QString name = KnownUserName(session, userId);
     return name.isEmpty() ? QString::number(userId) : name;
 }
 
 } // namespace
 
-TfrmGroupMng::TfrmGroupMng(TClientSession &session, bool room, const TGroupDialogsHost &host)
-    : FSession(session), FSide(GroupSide(room)), FHost(host)
+TfrmGroupMng::TfrmGroupMng(TClientSession &session, bool room)
+    : FSession(session), FSide(GroupSide(room))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(FSide.MngCaption);
@@ -164,7 +164,7 @@ bool TfrmGroupMng::LoadData(qint32 id)
 {
     bool loaded = false;
     Guarded(Site(FSide.Room ? "TfrmRoomMng.LoadData" : "TfrmGroupMng.LoadData"), [&] {
-        const std::optional<TGroupMngCopy> record = FHost.ReadRecord(FSide.Room, id);
+        const std::optional<TGroupMngCopy> record = ReadGroupRecord(FSession, FSide.Room, id);
         if (!record)
             return;
         LoadControls(*record);
@@ -184,8 +184,8 @@ void TfrmGroupMng::LoadControls(const TGroupMngCopy &record)
     edtGroupId->SetText(QString::number(FId));
     edtCreateTime->SetText(
         DateTime::ToQDateTime(record.CreateTime).toString(QStringLiteral("yyyy-MM-dd HH:mm")));
-    edtCreator->SetText(UserText(FHost, record.CreatorId));
-    edtOwner->SetText(UserText(FHost, record.OwnerId));
+    edtCreator->SetText(UserText(FSession, record.CreatorId));
+    edtOwner->SetText(UserText(FSession, record.OwnerId));
     edtGroupName->SetText(record.Name);
     mmIntroduction->SetText(record.Introduction);
     mmNotice->SetText(record.Notice);
@@ -244,17 +244,18 @@ void TfrmGroupMng::btnOKClick()
                 // so an edit of its texts never changes it.
                 const bool known = FJoinSetting >= 0 && FJoinSetting <= 2;
                 if (textsChanged)
-                    FHost.ModifyRecord(true, FId, name, introduction, notice,
-                                       qint16(known ? FJoinSetting : 1));
+                    RequestModifyRecord(FSession, true, FId, name, introduction, notice,
+                                        qint16(known ? FJoinSetting : 1));
             } else {
                 const qint16 joinSetting = ReadJoinSetting();
                 if (textsChanged || joinSetting != FJoinSetting)
-                    FHost.ModifyRecord(false, FId, name, introduction, notice, joinSetting);
+                    RequestModifyRecord(FSession, false, FId, name, introduction, notice,
+                                        joinSetting);
             }
         }
         const qint16 msgSetting = ReadMsgSetting();
         if (msgSetting != FMsgSetting)
-            FHost.ModifyMember(FSide.Room, FId, FHost.OwnUserId(), msgSetting);
+            RequestOwnMsgSetting(FSession, FSide.Room, FId, msgSetting);
         close();
     });
 }
@@ -264,13 +265,11 @@ TfrmGroupMng *FindGroupMngForm(bool room, qint32 id)
     return Registry(room).Find(id);
 }
 
-void OpenGroupMngForm(TClientSession &session, bool room, qint32 id, const QString &pageKey,
-                      const TGroupDialogsHost &host)
+void OpenGroupMngForm(TClientSession &session, bool room, qint32 id, const QString &pageKey)
 {
     Guarded(Site(room ? "OpenRoomMngForm" : "OpenGroupMngForm"), [&] {
         Registry(room).Open(id, [&]() -> TfrmGroupMng * {
-            auto form = std::make_unique<TfrmGroupMng>(session, room,
-                                                       CompleteGroupDialogsHost(session, host));
+            auto form = std::make_unique<TfrmGroupMng>(session, room);
             if (!form->LoadData(id))
                 return nullptr;
             form->ShowPage(pageKey);

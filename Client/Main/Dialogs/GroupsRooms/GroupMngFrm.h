@@ -9,7 +9,7 @@
 
 #include "ClientSession.h"
 #include "DialogParts.h"
-#include "GroupDialogsHost.h"
+#include "GroupDialogCalls.h"
 #include "GroupSideTexts.h"
 
 class TVTButton;
@@ -24,7 +24,7 @@ inline constexpr const char *GroupMngFrmUnit = "GroupMngFrm";
 class TfrmGroupMng : public TDialogFrame<TVTToolForm>
 {
 public:
-    TfrmGroupMng(TClientSession &session, bool room, const TGroupDialogsHost &host);
+    TfrmGroupMng(TClientSession &session, bool room);
 
     TVTPageControl *pgctrlClient;
     TVTTabSheet *tsInfo, *tsSetting;
@@ -53,7 +53,6 @@ private:
 
     TClientSession &FSession;
     const TGroupSideTexts &FSide;
-    TGroupDialogsHost FHost;
     qint32 FId = 0;
     bool FManager = false;
     // The texts as the fields showed them at loading, for change detection.
@@ -65,7 +64,6 @@ private:
 TfrmGroupMng *FindGroupMngForm(bool room, qint32 id);
 // Nothing for a record the user does not have; an open window comes
 // forward on the page it shows.
-void OpenGroupMngForm(TClientSession &session, bool room, qint32 id, const QString &pageKey,
-                      const TGroupDialogsHost &host = {});
+void OpenGroupMngForm(TClientSession &session, bool room, qint32 id, const QString &pageKey);
 void CloseGroupMngForm(bool room, qint32 id);
 void CloseAllGroupMngForms(bool room);

@@ -1,7 +1,7 @@
 #include "JoinGroupFrm.h"
 
-#include "ContactDialogsHost.h"
 #include "ContactFormParts.h"
+#include "ContactRequests.h"
 #include "GroupFormParts.h"
 #include "GroupSideColumn.h"
 #include "ShellPrompts.h"
@@ -36,7 +36,7 @@ constexpr int ClientHeight = 320;
 
 } // namespace
 
-TfrmJoinGroup::TfrmJoinGroup(const TGroupDialogsHost &host) : FHost(host)
+TfrmJoinGroup::TfrmJoinGroup(TClientSession &session) : FSession(session)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     InitFormParams();
@@ -78,7 +78,7 @@ void TfrmJoinGroup::Load(const TGroup &group)
         FJoinSetting = group.JoinSetting;
         FOwnerId = group.OwnerId;
         setObjectName(QStringLiteral("frmJoinGroup_%1").arg(FGroupId));
-        Column->Fill(FGroupName, FGroupId, FOwnerId ? FHost.UserName(FOwnerId) : QString(),
+        Column->Fill(FGroupName, FGroupId, FOwnerId ? KnownUserName(FSession, FOwnerId) : QString(),
                      group.Introduction);
         switch (FJoinSetting) {
         case 0:
@@ -105,7 +105,7 @@ void TfrmJoinGroup::btnNextClick()
 
 bool TfrmJoinGroup::Send(const QString &content)
 {
-    if (!FHost.SendJoinGroupRequest(FGroupId, content)) {
+    if (!SendGroupJoinRequest(FSession, FGroupId, content)) {
         ShellPrompts().Warning(NotSentText);
         return false;
     }
@@ -130,15 +130,13 @@ TfrmJoinGroup *FindJoinGroupForm(qint32 GroupId)
     return Guarded(Site("FindJoinGroupForm"), [&] { return Registry().Find(GroupId); });
 }
 
-void OpenJoinGroupForm(TClientSession &session, const std::shared_ptr<TGroup> &GroupResult,
-                       const TGroupDialogsHost &given)
+void OpenJoinGroupForm(TClientSession &session, const std::shared_ptr<TGroup> &GroupResult)
 {
     Guarded(Site("OpenJoinGroupForm"), [&] {
         if (!GroupResult)
             return;
-        const TGroupDialogsHost host = CompleteGroupDialogsHost(session, given);
         Registry().Open(GroupResult->GroupId, [&] {
-            auto *form = new TfrmJoinGroup(host);
+            auto *form = new TfrmJoinGroup(session);
             form->Load(*GroupResult);
             return form;
         });

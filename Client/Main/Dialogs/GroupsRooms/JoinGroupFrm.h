@@ -7,7 +7,7 @@
 // is told and may send again.
 
 #include "ClientSession.h"
-#include "GroupDialogsHost.h"
+#include "GroupDialogCalls.h"
 #include "VTUI_FormFamily.h"
 
 #include <memory>
@@ -28,7 +28,7 @@ class TfrmJoinGroup : public TVTToolForm
 public:
     enum TPage { pgConfirm, pgComplete };
 
-    explicit TfrmJoinGroup(const TGroupDialogsHost &host);
+    explicit TfrmJoinGroup(TClientSession &session);
 
     TGroupSideColumn *Column;
     TVTPageControl *pgctrlClient;
@@ -48,7 +48,7 @@ private:
     bool Send(const QString &content);
     void Complete(const QString &text, const char *picture);
 
-    TGroupDialogsHost FHost;
+    TClientSession &FSession;
     qint32 FGroupId = 0;
     QString FGroupName;
     int FJoinSetting = 0;
@@ -57,6 +57,5 @@ private:
 
 TfrmJoinGroup *FindJoinGroupForm(qint32 GroupId);
 // GroupResult: a group of the last group search; null opens nothing.
-void OpenJoinGroupForm(TClientSession &session, const std::shared_ptr<TGroup> &GroupResult,
-                       const TGroupDialogsHost &host = {});
+void OpenJoinGroupForm(TClientSession &session, const std::shared_ptr<TGroup> &GroupResult);
 void CloseAllJoinGroupForms();

@@ -1,7 +1,7 @@
 #include "JoinGroupWindows.h"
 
-#include "ContactDialogsHost.h"
 #include "ContactFormParts.h"
+#include "ContactRequests.h"
 #include "ContactSideColumn.h"
 #include "GroupFormParts.h"
 #include "GroupSideColumn.h"
@@ -66,7 +66,7 @@ TVTRadioButton *NewChoice(QWidget *parent, const char *name, const QString &capt
 
 // ---- TfrmJoinGroupRequest.
 
-TfrmJoinGroupRequest::TfrmJoinGroupRequest(const TGroupDialogsHost &host) : FHost(host)
+TfrmJoinGroupRequest::TfrmJoinGroupRequest(TClientSession &session) : FSession(session)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     InitFormParams();
@@ -128,11 +128,11 @@ void TfrmJoinGroupRequest::Load(qint32 groupId, qint32 userId, const QString &te
         FUserId = userId;
         FText = text;
         setObjectName(QStringLiteral("frmJoinGroupRequest_%1_%2").arg(groupId).arg(userId));
-        const std::optional<TGroupMngCopy> group = ReadGroupProfile(FHost, groupId);
+        const std::optional<TGroupMngCopy> group = ReadGroupProfile(FSession, groupId);
         lblGroupName->SetCaption(group ? OneLineText(GroupNameAndId(*group)) : QString());
         mmContent->SetText(text);
-        FHost.RemoveJoinGroupRequest(groupId, userId);
-        if (const TOtherUserPtr user = FHost.FindUser(userId))
+        DropJoinGroupRequestItem(FSession, groupId, userId);
+        if (const TOtherUserPtr user = FindProfileUser(FSession, userId))
             Column->Fill(*user);
     });
 }
@@ -141,9 +141,9 @@ void TfrmJoinGroupRequest::btnNextClick()
 {
     Guarded(Site(JoinGroupRequestFrmUnit, "TfrmJoinGroupRequest.btnNextClick"), [&] {
         const bool agree = btnAgree->Checked();
-        if (!FHost.SendJoinGroupResponse(FGroupId, FUserId,
-                                         agree ? QString() : TrimmedText(*edtRefuseText),
-                                         agree ? 1 : 0)) {
+        if (!SendGroupJoinResponse(FSession, FGroupId, FUserId,
+                                   agree ? QString() : TrimmedText(*edtRefuseText),
+                                   agree ? 1 : 0)) {
             ShellPrompts().Warning(NotSentText);
             return;
         }
@@ -153,7 +153,7 @@ void TfrmJoinGroupRequest::btnNextClick()
 
 // ---- TfrmJoinGroupResponse.
 
-TfrmJoinGroupResponse::TfrmJoinGroupResponse(const TGroupDialogsHost &host) : FHost(host)
+TfrmJoinGroupResponse::TfrmJoinGroupResponse(TClientSession &session) : FSession(session)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     InitFormParams();
@@ -195,7 +195,7 @@ void TfrmJoinGroupResponse::Load(qint32 groupId, qint32 userId, const QString &t
         FAccepted = accepted;
         setObjectName(QStringLiteral("frmJoinGroupResponse_%1_%2").arg(groupId).arg(userId));
         Column->Clear();
-        if (const std::shared_ptr<TGroup> group = FHost.SearchGroup(groupId))
+        if (const std::shared_ptr<TGroup> group = FindSearchedGroup(FSession, groupId))
             Column->Fill(group->GroupName, group->GroupId, QString(), QString());
         mmContent->SetText(text);
         if (accepted) {
@@ -204,7 +204,7 @@ void TfrmJoinGroupResponse::Load(qint32 groupId, qint32 userId, const QString &t
         } else {
             pgctrlClient->SetActivePageIndex(pgRefuse);
         }
-        FHost.RemoveJoinGroupResponse(groupId, userId);
+        DropJoinGroupResponseItem(FSession, groupId, userId);
     });
 }
 
@@ -218,12 +218,11 @@ TfrmJoinGroupRequest *FindJoinGroupRequestForm(qint32 GroupId, qint32 UserId)
 }
 
 void OpenJoinGroupRequestForm(TClientSession &session, qint32 GroupId, qint32 UserId,
-                              const QString &Message, const TGroupDialogsHost &given)
+                              const QString &Message)
 {
     Guarded(Site(JoinGroupRequestFrmUnit, "OpenJoinGroupRequestForm"), [&] {
-        const TGroupDialogsHost host = CompleteGroupDialogsHost(session, given);
         Requests().Open({GroupId, UserId}, [&] {
-            auto *form = new TfrmJoinGroupRequest(host);
+            auto *form = new TfrmJoinGroupRequest(session);
             form->Load(GroupId, UserId, Message);
             return form;
         });
@@ -244,13 +243,11 @@ TfrmJoinGroupResponse *FindJoinGroupResponseForm(qint32 GroupId, qint32 UserId)
 }
 
 void OpenJoinGroupResponseForm(TClientSession &session, qint32 GroupId, qint32 UserId,
-                               const QString &Message, bool Accepted,
-                               const TGroupDialogsHost &given)
+                               const QString &Message, bool Accepted)
 {
     Guarded(Site(JoinGroupResponseFrmUnit, "OpenJoinGroupResponseForm"), [&] {
-        const TGroupDialogsHost host = CompleteGroupDialogsHost(session, given);
         Responses().Open({GroupId, UserId}, [&] {
-            auto *form = new TfrmJoinGroupResponse(host);
+            auto *form = new TfrmJoinGroupResponse(session);
             form->Load(GroupId, UserId, Message, Accepted);
             return form;
         });

@@ -7,7 +7,7 @@
 // message box.
 
 #include "ClientSession.h"
-#include "GroupDialogsHost.h"
+#include "GroupDialogCalls.h"
 #include "VTUI_FormFamily.h"
 
 #include <utility>
@@ -30,7 +30,7 @@ inline constexpr const char *JoinGroupResponseFrmUnit = "JoinGroupResponseFrm";
 class TfrmJoinGroupRequest : public TVTToolForm
 {
 public:
-    explicit TfrmJoinGroupRequest(const TGroupDialogsHost &host);
+    explicit TfrmJoinGroupRequest(TClientSession &session);
 
     TContactSideColumn *Column;
     TVTLinkLabel *lblGroupName;
@@ -47,7 +47,7 @@ public:
 private:
     void ChoiceChanged();
 
-    TGroupDialogsHost FHost;
+    TClientSession &FSession;
     qint32 FGroupId = 0;
     qint32 FUserId = 0;
     QString FText;
@@ -58,7 +58,7 @@ class TfrmJoinGroupResponse : public TVTToolForm
 public:
     enum TPage { pgRefuse, pgAgree };
 
-    explicit TfrmJoinGroupResponse(const TGroupDialogsHost &host);
+    explicit TfrmJoinGroupResponse(TClientSession &session);
 
     TGroupSideColumn *Column;
     TVTPageControl *pgctrlClient;
@@ -73,7 +73,7 @@ public:
     void Load(qint32 groupId, qint32 userId, const QString &text, bool accepted);
 
 private:
-    TGroupDialogsHost FHost;
+    TClientSession &FSession;
     qint32 FGroupId = 0;
     qint32 FUserId = 0;
     qint32 FNoOwner = 0;
@@ -85,10 +85,9 @@ using TGroupUserKey = std::pair<qint32, qint32>; // group id, user id
 
 TfrmJoinGroupRequest *FindJoinGroupRequestForm(qint32 GroupId, qint32 UserId);
 void OpenJoinGroupRequestForm(TClientSession &session, qint32 GroupId, qint32 UserId,
-                              const QString &Message, const TGroupDialogsHost &host = {});
+                              const QString &Message);
 void CloseAllJoinGroupRequestForms();
 TfrmJoinGroupResponse *FindJoinGroupResponseForm(qint32 GroupId, qint32 UserId);
 void OpenJoinGroupResponseForm(TClientSession &session, qint32 GroupId, qint32 UserId,
-                               const QString &Message, bool Accepted,
-                               const TGroupDialogsHost &host = {});
+                               const QString &Message, bool Accepted);
 void CloseAllJoinGroupResponseForms();

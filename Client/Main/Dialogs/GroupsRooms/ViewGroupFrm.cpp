@@ -120,12 +120,11 @@ TfrmViewGroup *FindViewGroupForm(qint32 GroupId)
     return Guarded(Site("FindViewGroupForm"), [&] { return Registry().Find(GroupId); });
 }
 
-void OpenViewGroupForm(TClientSession &session, qint32 GroupId, const TGroupDialogsHost &given)
+void OpenViewGroupForm(TClientSession &session, qint32 GroupId)
 {
     Guarded(Site("OpenViewGroupForm"), [&] {
-        const TGroupDialogsHost host = CompleteGroupDialogsHost(session, given);
         Registry().Open(GroupId, [&]() -> TfrmViewGroup * {
-            const std::optional<TGroupMngCopy> record = ReadGroupProfile(host, GroupId);
+            const std::optional<TGroupMngCopy> record = ReadGroupProfile(session, GroupId);
             if (!record)
                 return nullptr;
             auto *window = new TfrmViewGroup;

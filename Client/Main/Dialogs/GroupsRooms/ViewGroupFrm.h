@@ -6,7 +6,7 @@
 // before he asks to join it (through the search result's join link).
 
 #include "ClientSession.h"
-#include "GroupDialogsHost.h"
+#include "GroupDialogCalls.h"
 #include "VTUI_FormFamily.h"
 
 class TVTButton;
@@ -46,5 +46,5 @@ int JoinSettingLabel(int joinSetting);
 TfrmViewGroup *FindViewGroupForm(qint32 GroupId);
 // Nothing opens for a group that neither the user's groups nor the last
 // group search hold.
-void OpenViewGroupForm(TClientSession &session, qint32 GroupId, const TGroupDialogsHost &host = {});
+void OpenViewGroupForm(TClientSession &session, qint32 GroupId);
 void CloseAllViewGroupForms();
