@@ -73,6 +73,14 @@ int TChatPages::Close(int page)
     return 0;
 }
 
+int WholeRowsHeight(int available, int rowHeight, int chrome)
+{
+    const int rows = available - chrome;
+    if (rowHeight <= 0 || rows < rowHeight)
+        return std::max(available, 0);
+    return chrome + rows / rowHeight * rowHeight;
+}
+
 int WheelAreaAt(const std::vector<TWheelArea> &areas, const QPoint &point)
 {
     for (size_t i = 0; i < areas.size(); ++i)

@@ -93,6 +93,12 @@ struct TChatPages {
     int Close(int page);
 };
 
+// The height of a list of rows rowHeight high given at most available
+// pixels, chrome of which are no rows (paddings, a head): whole rows only,
+// so the last one shown is never cut; all of available when not even one
+// row fits.
+int WholeRowsHeight(int available, int rowHeight, int chrome);
+
 // Where the wheel goes: the first area holding the point; -1 for none.
 struct TWheelArea {
     QRect Area;

@@ -1,7 +1,7 @@
 // The conversation windows' shared geometry as pure functions: the controls
 // of the first layout, the width a right page asks of the window (kept
 // transcript, maximised, the screen's cap, hidden), the right page's tabs,
-// the wheel's areas and the three-piece button captions.
+// the wheel's areas, lists of whole rows and the three-piece button captions.
 #include "ChatLayout.h"
 
 #include <QFont>
@@ -88,6 +88,22 @@ TEST(ChatLayout, ClosingTabsActivatesTheHighestVisiblePageAndHidesTheStrip)
     EXPECT_EQ(pages.Close(0), 2);
     EXPECT_EQ(pages.Open(7), 480);
     EXPECT_EQ(pages.Active, 0);
+}
+
+TEST(ChatLayout, AListOfRowsTakesWholeRowsOnly)
+{
+    const struct {
+        int Available, RowHeight, Chrome, Height;
+    } cases[] = {
+        {300, 30, 0, 300},                    // exactly ten rows
+        {299, 30, 0, 270},                    // the tenth would be cut
+        {329, 30, 0, 300}, {304, 30, 4, 304}, // paddings count beside the rows
+        {303, 30, 4, 274}, {29, 30, 0, 29},   // not even one row: all of it
+        {0, 30, 0, 0},     {-5, 30, 0, 0},    {100, 0, 0, 100},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WholeRowsHeight(c.Available, c.RowHeight, c.Chrome), c.Height)
+            << c.Available << " " << c.RowHeight << " " << c.Chrome;
 }
 
 TEST(ChatLayout, TheWheelGoesToTheFirstAreaUnderThePointer)
