@@ -34,6 +34,12 @@ int ChatClientWidth(const TChatWidthChange &change)
     return std::min(wanted, change.ScreenWidth - change.BorderWidth);
 }
 
+int ChatWindowLeft(int left, int outerWidth, const QRect &area)
+{
+    const int right = area.left() + area.width();
+    return std::max(std::min(left, right - outerWidth), area.left());
+}
+
 TChatPages::TChatPages(std::vector<int> minWidths)
     : MinWidths(std::move(minWidths)), Visible(MinWidths.size(), false)
 {

@@ -66,6 +66,11 @@ struct TChatWidthChange {
 // transcript's width plus the page's, at most what the screen holds.
 int ChatClientWidth(const TChatWidthChange &change);
 
+// Where a window outerWidth wide starts so that it stays inside area: left
+// as it is, or moved left as far as its right edge would pass the area's,
+// never past the area's left edge.
+int ChatWindowLeft(int left, int outerWidth, const QRect &area);
+
 // The least outer width beside a right page of that width (0 when hidden).
 constexpr int ChatMinimumWidth(int rightWidth, int borderWidth)
 {

@@ -1,7 +1,8 @@
 // The conversation windows' shared geometry as pure functions: the controls
 // of the first layout, the width a right page asks of the window (kept
-// transcript, maximised, the screen's cap, hidden), the right page's tabs,
-// the wheel's areas, lists of whole rows and the three-piece button captions.
+// transcript, maximised, the screen's cap, hidden) and where the widened
+// window stays on the screen, the right page's tabs, the wheel's areas,
+// lists of whole rows and the three-piece button captions.
 #include "ChatLayout.h"
 
 #include <QFont>
@@ -57,6 +58,22 @@ TEST(ChatLayout, ARightPageWidensTheWindowUnlessMaximisedOrTheScreenIsTooNarrow)
     }
     EXPECT_EQ(ChatMinimumWidth(480, 4), 895);
     EXPECT_EQ(ChatMinimumWidth(0, 4), 415);
+}
+
+TEST(ChatLayout, AWidenedWindowMovesLeftToStayInsideTheScreen)
+{
+    const QRect area(100, 0, 1180, 800); // right edge at 1280
+    const struct {
+        int Left, Width, Expected;
+    } cases[] = {
+        {200, 600, 200},  // fits
+        {680, 600, 680},  // ends on the edge
+        {700, 900, 380},  // moved left by what passes the edge
+        {300, 1400, 100}, // wider than the area: its left edge at the area's
+        {50, 300, 100},   // left of the area: moved in
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ChatWindowLeft(c.Left, c.Width, area), c.Expected) << c.Left << " " << c.Width;
 }
 
 TEST(ChatLayout, ClosingTabsActivatesTheHighestVisiblePageAndHidesTheStrip)
