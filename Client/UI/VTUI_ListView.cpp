@@ -174,12 +174,13 @@ void TVTListView::DrawZone(QPainter &graphics, TZone *zone, const QRect &rect)
         const TListRow *row = RowOf(zone);
         if (!row)
             return;
-        if (OnDrawRowBackground)
-            OnDrawRowBackground(graphics, *row, *zone, rect);
+        const bool ownGround =
+            OnDrawRowBackground && OnDrawRowBackground(graphics, *row, *zone, rect);
         if (!row->Children.empty()) {
             FPainter.DrawHeader(graphics, rect, row->Text, FLayout);
         } else {
-            FPainter.DrawRow(graphics, rect, *row, RowStateOf(*zone, ShadeTimerEnable()), FLayout);
+            const TRowState state = ownGround ? TRowState{} : RowStateOf(*zone, ShadeTimerEnable());
+            FPainter.DrawRow(graphics, rect, *row, state, FLayout);
             // A face shown moving keeps the paint timer on.
             if (row->Animated && zone->Selected() && OnStepFace)
                 OpenPaintTimer();

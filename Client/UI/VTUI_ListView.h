@@ -37,7 +37,9 @@ public:
     static TListKey KeyOf(const TZone &zone) { return {zone.Data.Kind, zone.Data.Id}; }
 
     // Before the row's own drawing (a ground of the owner's), and after it.
-    std::function<void(QPainter &, const TListRow &, const TZone &, const QRect &)>
+    // A ground that answers true is the row's whole ground: the view then
+    // shades it neither for the pointer nor for the selection.
+    std::function<bool(QPainter &, const TListRow &, const TZone &, const QRect &)>
         OnDrawRowBackground;
     std::function<void(QPainter &, const TListRow &, const TZone &, const QRect &)> OnDrawRow;
     // Moves an animated face a step (selected) or back to its first frame,

@@ -16,6 +16,9 @@
 #include <QSet>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 using namespace vtassets;
@@ -115,7 +118,7 @@ TEST(Inventory, HoldsEveryFixedPathAndEveryStyleKind)
             EXPECT_FALSE(NodeExtension(r.path).isEmpty()) << r.path.toStdString();
         }
     }
-    EXPECT_EQ(pkg, 238); // the call pages' four pictures have their 2x twins
+    EXPECT_EQ(pkg, 238);               // the call pages' four pictures have their 2x twins
     EXPECT_EQ(style, 62 - 3 + 2 * 70); // the three fixed speed-button pictures are kind "0"'s own
     const QList<QPair<const char *, int>> want = {
         {"Button", 5},   {"BitBtn", 5},   {"SpeedButton", 5}, {"DropDownButton", 7},
@@ -195,6 +198,74 @@ TEST(Inventory, EveryPathIsGeneratedAndDecodesAtItsSize)
             }
         }
     }
+}
+
+// The hover cards draw their name blue and their details dark, both at
+// alpha 192, over the card picture's inside (the nine-slice stretches what
+// lies within its margins of 8). Every pixel there must leave both texts at
+// 4.5:1 at least. The card picture is the package's, which every theme
+// shares; a style file that drew its own would be read here too.
+namespace
+{
+
+double Luminance(QRgb c)
+{
+    const auto linear = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
+}
+
+QRgb Over(QRgb text, QRgb ground)
+{
+    const int a = qAlpha(text);
+    const auto mix = [a](int t, int g) { return (t * a + g * (255 - a) + 127) / 255; };
+    return qRgb(mix(qRed(text), qRed(ground)), mix(qGreen(text), qGreen(ground)),
+                mix(qBlue(text), qBlue(ground)));
+}
+
+double Contrast(QRgb a, QRgb b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+TEST(CardPicture, LeavesTheCardsBlueAndDarkTextsReadableOnEveryPixelInside)
+{
+    constexpr QRgb Blue = 0xC00000FFu, Dark = 0xC0000000u;
+    constexpr int Margin = 8;
+    const QString path = QStringLiteral("CardForm\\BackGround.png");
+    int checked = 0;
+    for (const Store &s : Stores()) {
+        if (!std::any_of(Rows().begin(), Rows().end(), [&](const InventoryRow &r) {
+                return r.path == path && r.store == QLatin1String(s.store);
+            }))
+            continue;
+        QByteArray format;
+        const QList<QImage> images = Decode(s.folder + u'/' + NodeFilePath(path), &format);
+        ASSERT_EQ(images.size(), 1) << s.folder.toStdString();
+        const QImage card = images[0].convertToFormat(QImage::Format_ARGB32);
+        double least = 100;
+        QPoint where;
+        for (int y = Margin; y < card.height() - Margin; ++y)
+            for (int x = Margin; x < card.width() - Margin; ++x) {
+                const QRgb ground = card.pixel(x, y);
+                // A see-through card would show the desktop behind it.
+                ASSERT_EQ(qAlpha(ground), 255) << x << "," << y;
+                const double worst = std::min(Contrast(Over(Blue, ground), ground),
+                                              Contrast(Over(Dark, ground), ground));
+                if (worst < least) {
+                    least = worst;
+                    where = {x, y};
+                }
+            }
+        EXPECT_GE(least, 4.5) << s.folder.toStdString() << " at " << where.x() << "," << where.y();
+        ++checked;
+    }
+    EXPECT_GE(checked, 1);
 }
 
 TEST(Emotions, TablesHaveEqualLengthAsciiCodesAndAnimatedPictures)

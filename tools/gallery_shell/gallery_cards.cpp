@@ -9,6 +9,7 @@
 #include "VTCore_CurrentUser.h"
 #include "VTCore_Groups.h"
 #include "VTCore_VelotalkClient.h"
+#include "VTUI_SkinManager.h"
 #include "gallery_scenes.h"
 
 #include <QHash>
@@ -95,5 +96,19 @@ int RenderCardScenes(TGalleryCamera &camera)
     groupCard.ShowGroup(host, groupId, face);
     failures += !camera.Save(groupCard, QStringLiteral("card-group"));
     groupCard.HideCard();
+
+    // Both cards in every theme: the card picture is the package's, so the
+    // blue name and the dark details read the same on each.
+    for (const QString &theme : GalleryThemeNames()) {
+        SkinManager().ChangeSkinTheme(theme);
+        card.HideCard();
+        card.ShowMember(100, 500, 3, face);
+        failures += !camera.Save(card, QStringLiteral("card-member-") + theme);
+        card.HideCard();
+        groupCard.ShowGroup(host, groupId, face);
+        failures += !camera.Save(groupCard, QStringLiteral("card-group-") + theme);
+        groupCard.HideCard();
+    }
+    SkinManager().ChangeSkinTheme(GalleryThemeNames().value(0));
     return failures;
 }

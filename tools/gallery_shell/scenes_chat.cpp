@@ -7,6 +7,7 @@
 #include "gallery_chathistory.h"
 #include "gallery_emotions.h"
 #include "gallery_groupchat.h"
+#include "gallery_groupcolumn.h"
 #include "gallery_grouphistory.h"
 #include "gallery_members.h"
 #include "gallery_multisend.h"
@@ -25,6 +26,8 @@ std::vector<TGalleryScene> ChatScenes()
         {"remotedesktop", RenderRemoteDesktopScenes},
         {"emotions", RenderEmotionScenes},
         {"groupchat", RenderGroupChatScenes},
+        // A member list longer than the window and shared files too long for their rows.
+        {"groupcolumn", RenderGroupColumnScenes},
         // The files page, its notices and the transcript menu.
         {"sharefiles", RenderShareFilesScenes},
         {"members", RenderMemberScenes},

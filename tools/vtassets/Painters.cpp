@@ -219,6 +219,35 @@ void StartMenuBackdrop(QImage *img, const Palette &pal)
     Wordmark(p, QRectF(54, top, w - 60, Footer), pal.accentDark);
 }
 
+// The hover cards' ground: the blue name and the dark details stand on it,
+// so it stays light, with the theme's colour only in a thin top band, the
+// outline and faint rings low on the right.
+void CardBackdrop(QImage *img, const Palette &pal)
+{
+    const qreal w = img->width(), h = img->height();
+    constexpr qreal Radius = 4, Band = 3;
+    Pen p(img);
+    QLinearGradient ground(0, 0, 0, h);
+    ground.setColorAt(0, QColor(0xFF, 0xFF, 0xFF));
+    ground.setColorAt(1, QColor::fromRgbF((1 + pal.accentLight.redF()) / 2,
+                                          (1 + pal.accentLight.greenF()) / 2,
+                                          (1 + pal.accentLight.blueF()) / 2));
+    p.setPen(QPen(pal.border, 1));
+    p.setBrush(ground);
+    p.drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), Radius, Radius);
+    QPainterPath inside;
+    inside.addRoundedRect(QRectF(1, 1, w - 2, h - 2), Radius - 1, Radius - 1);
+    p.setClipPath(inside);
+    p.fillRect(QRectF(0, 0, w, Band), pal.accent);
+    p.setPen(Qt::NoPen);
+    QColor ring = pal.accent;
+    ring.setAlpha(12);
+    p.setBrush(ring);
+    for (int i = 0; i < 3; ++i)
+        p.drawEllipse(QPointF(w * (0.62 + 0.15 * i), h * (1.0 - 0.08 * (i % 2))), h * 0.34,
+                      h * 0.34);
+}
+
 } // namespace
 
 QImage Painters::Grey(const QImage &src, qreal opacity)
@@ -622,10 +651,12 @@ QImage Painters::DrawStill(const QString &kind, const QString &arg, const QStrin
         f.setPixelSize(int(h * 0.72));
         p.setFont(f);
         Wordmark(p, all, arg == u"white" ? QColor(Qt::white) : QColor(0x20, 0x20, 0x20));
+    } else if (kind == u"card") {
+        CardBackdrop(&img, pal);
     } else if (kind == u"banner") {
         Pen p(&img);
         QLinearGradient g(0, 0, w, h);
-        g.setColorAt(0, pal.accent.lighter(arg == u"card" ? 150 : 110));
+        g.setColorAt(0, pal.accent.lighter(110));
         g.setColorAt(1, pal.accentDark);
         p.fillRect(all, g);
         p.setPen(Qt::NoPen);

@@ -321,8 +321,15 @@ void TChatFormBase::RealignControlsByRightWidth(int width)
     const TChatLayout now = CurrentLayout();
     const int clientWidth = ChatClientWidth({ClientSize().width(), now.Transcript.width(), width,
                                              isMaximized(), ScreenWidth(), FBorderWidth});
-    if (clientWidth != ClientSize().width())
+    if (clientWidth != ClientSize().width()) {
         resize(clientWidth + Frame().ExtraWidth(), height());
+        // Widened past the screen's edge, the right page would be cut there.
+        const int outer =
+            frameGeometry().width() - QWidget::width() + clientWidth + Frame().ExtraWidth();
+        const int left = ChatWindowLeft(x(), outer, FSeams.ScreenArea(*this));
+        if (left != x())
+            move(left, y());
+    }
     // The window system may hold the window narrower than asked.
     PlaceShared(LayOutChat(ClientSize(), width));
     FRealigning = false;

@@ -34,6 +34,12 @@ int ChatClientWidth(const TChatWidthChange &change)
     return std::min(wanted, change.ScreenWidth - change.BorderWidth);
 }
 
+int ChatWindowLeft(int left, int outerWidth, const QRect &area)
+{
+    const int right = area.left() + area.width();
+    return std::max(std::min(left, right - outerWidth), area.left());
+}
+
 TChatPages::TChatPages(std::vector<int> minWidths)
     : MinWidths(std::move(minWidths)), Visible(MinWidths.size(), false)
 {
@@ -71,6 +77,14 @@ int TChatPages::Close(int page)
         if (Visible[size_t(candidate)])
             return candidate;
     return 0;
+}
+
+int WholeRowsHeight(int available, int rowHeight, int chrome)
+{
+    const int rows = available - chrome;
+    if (rowHeight <= 0 || rows < rowHeight)
+        return std::max(available, 0);
+    return chrome + rows / rowHeight * rowHeight;
 }
 
 int WheelAreaAt(const std::vector<TWheelArea> &areas, const QPoint &point)

@@ -66,6 +66,11 @@ struct TChatWidthChange {
 // transcript's width plus the page's, at most what the screen holds.
 int ChatClientWidth(const TChatWidthChange &change);
 
+// Where a window outerWidth wide starts so that it stays inside area: left
+// as it is, or moved left as far as its right edge would pass the area's,
+// never past the area's left edge.
+int ChatWindowLeft(int left, int outerWidth, const QRect &area);
+
 // The least outer width beside a right page of that width (0 when hidden).
 constexpr int ChatMinimumWidth(int rightWidth, int borderWidth)
 {
@@ -92,6 +97,12 @@ struct TChatPages {
     // one of the highest index above 0, else page 0.
     int Close(int page);
 };
+
+// The height of a list of rows rowHeight high given at most available
+// pixels, chrome of which are no rows (paddings, a head): whole rows only,
+// so the last one shown is never cut; all of available when not even one
+// row fits.
+int WholeRowsHeight(int available, int rowHeight, int chrome);
 
 // Where the wheel goes: the first area holding the point; -1 for none.
 struct TWheelArea {

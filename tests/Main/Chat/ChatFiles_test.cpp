@@ -33,7 +33,9 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QLayout>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
@@ -379,4 +381,61 @@ TEST(ChatFileRows, OfferedRowsStandOnTheHoverPictureRunningOnesOnTheSelectionFin
         EXPECT_TRUE(SkinManager().GetStyleImageByName(
             QStringLiteral("ControlStyle\\ZoneView\\Default\\") + QLatin1String(name)))
             << name;
+}
+
+namespace
+{
+
+// The pointer over a row, then a click on it (off its links), as the view
+// draws each: a finished transfer's row keeps its empty ground through
+// both, while a shelf entry's row shades, so the pictures can tell.
+std::vector<QImage> HoveredThenSelected(TShareFilesView &view, const QString &sid)
+{
+    view.SetTransparent(false); // a plain ground: no skinned page behind it here
+    const auto shot = [&view] {
+        QImage image(view.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        view.render(&image);
+        return image;
+    };
+    const auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        const QPoint at = view.RowRect(sid).topLeft() + QPoint(60, 12);
+        QMouseEvent event(type, at, view.mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&view, &event);
+    };
+    std::vector<QImage> shots{shot()};
+    send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+    shots.push_back(shot());
+    send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    shots.push_back(shot());
+    return shots;
+}
+
+} // namespace
+
+TEST(ChatFileRows, AFinishedRowTakesNoGroundUnderThePointerOrSelected)
+{
+    ASSERT_TRUE(UseBuiltPictures());
+    TFileTransCopy done;
+    done.Sid = QStringLiteral("%1").arg(3, 32, 10, QLatin1Char('0'));
+    done.State = 3;
+    done.FileNameOrDir = QStringLiteral("a.txt");
+    TFileTransPage page;
+    page.resize(400, 300);
+    page.SetRows({done});
+    page.layout()->activate();
+    const std::vector<QImage> finished = HoveredThenSelected(*page.View(), done.Sid);
+    EXPECT_EQ(finished[1], finished[0]) << "hovered";
+    EXPECT_EQ(finished[2], finished[0]) << "selected";
+
+    TShareFileCopy entry;
+    entry.Sid = done.Sid;
+    entry.Name = QStringLiteral("a.txt");
+    TShareFilesView shelf;
+    shelf.resize(400, 300);
+    shelf.SetRows({EntryLook(entry, true)});
+    const std::vector<QImage> shaded = HoveredThenSelected(shelf, entry.Sid);
+    EXPECT_NE(shaded[1], shaded[0]) << "hovered";
+    EXPECT_NE(shaded[2], shaded[1]) << "selected";
 }

@@ -112,9 +112,13 @@ TEST_F(ChatFormBase, TheFirstShowLaysOutAndTheRightPageWidensTheWindowUpToTheScr
     EXPECT_EQ(Form->ClientSize().width(), 611);
     EXPECT_TRUE(Form->RightPage()->isVisibleTo(Form));
 
-    // The files page wants 891; an 800-wide screen holds 796.
+    // The files page wants 891; an 800-wide screen holds 796, and the
+    // window moves left so that none of it passes the screen's edge.
+    Form->move(150, 40);
     Form->ChangeRightActivePage(1);
     EXPECT_EQ(Form->ClientSize().width(), 800 - border);
+    EXPECT_EQ(Form->frameGeometry().left(), 0);
+    EXPECT_LE(Form->frameGeometry().right(), 799);
     EXPECT_EQ(Form->Client(Form->ChatBox()).width(), 800 - border - 480 - 11);
     EXPECT_EQ(Form->RightPage()->width(), 480);
     EXPECT_TRUE(Form->RightPage()->ShowCard());

@@ -1,7 +1,8 @@
 // The conversation windows' shared geometry as pure functions: the controls
 // of the first layout, the width a right page asks of the window (kept
-// transcript, maximised, the screen's cap, hidden), the right page's tabs,
-// the wheel's areas and the three-piece button captions.
+// transcript, maximised, the screen's cap, hidden) and where the widened
+// window stays on the screen, the right page's tabs, the wheel's areas,
+// lists of whole rows and the three-piece button captions.
 #include "ChatLayout.h"
 
 #include <QFont>
@@ -59,6 +60,22 @@ TEST(ChatLayout, ARightPageWidensTheWindowUnlessMaximisedOrTheScreenIsTooNarrow)
     EXPECT_EQ(ChatMinimumWidth(0, 4), 415);
 }
 
+TEST(ChatLayout, AWidenedWindowMovesLeftToStayInsideTheScreen)
+{
+    const QRect area(100, 0, 1180, 800); // right edge at 1280
+    const struct {
+        int Left, Width, Expected;
+    } cases[] = {
+        {200, 600, 200},  // fits
+        {680, 600, 680},  // ends on the edge
+        {700, 900, 380},  // moved left by what passes the edge
+        {300, 1400, 100}, // wider than the area: its left edge at the area's
+        {50, 300, 100},   // left of the area: moved in
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ChatWindowLeft(c.Left, c.Width, area), c.Expected) << c.Left << " " << c.Width;
+}
+
 TEST(ChatLayout, ClosingTabsActivatesTheHighestVisiblePageAndHidesTheStrip)
 {
     TChatPages pages({200, 480, 480});
@@ -88,6 +105,22 @@ TEST(ChatLayout, ClosingTabsActivatesTheHighestVisiblePageAndHidesTheStrip)
     EXPECT_EQ(pages.Close(0), 2);
     EXPECT_EQ(pages.Open(7), 480);
     EXPECT_EQ(pages.Active, 0);
+}
+
+TEST(ChatLayout, AListOfRowsTakesWholeRowsOnly)
+{
+    const struct {
+        int Available, RowHeight, Chrome, Height;
+    } cases[] = {
+        {300, 30, 0, 300},                    // exactly ten rows
+        {299, 30, 0, 270},                    // the tenth would be cut
+        {329, 30, 0, 300}, {304, 30, 4, 304}, // paddings count beside the rows
+        {303, 30, 4, 274}, {29, 30, 0, 29},   // not even one row: all of it
+        {0, 30, 0, 0},     {-5, 30, 0, 0},    {100, 0, 0, 100},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WholeRowsHeight(c.Available, c.RowHeight, c.Chrome), c.Height)
+            << c.Available << " " << c.RowHeight << " " << c.Chrome;
 }
 
 TEST(ChatLayout, TheWheelGoesToTheFirstAreaUnderThePointer)

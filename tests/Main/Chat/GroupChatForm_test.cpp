@@ -323,8 +323,9 @@ TEST_F(GroupChat, HostileNamesStayOnOneLineInsideTheWindow)
 }
 
 // The member list keeps the window's margin: it ends on the line of the send
-// button's bottom, at the first size and at a larger one.
-TEST_F(GroupChat, TheMemberListEndsOnTheButtonsLine)
+// button's bottom at the lowest, sized to whole rows, at the first size and
+// at larger ones.
+TEST_F(GroupChat, TheMemberListEndsOnTheButtonsLineWithWholeRows)
 {
     TGroupChatWindows<TGroupSide> windows(Session, Links());
     TfrmGroupChat *window = windows.Open(10);
@@ -334,12 +335,19 @@ TEST_F(GroupChat, TheMemberListEndsOnTheButtonsLine)
         const auto *widget = window->findChild<QWidget *>(QLatin1String(name));
         return widget ? widget->mapTo(window, QPoint(0, widget->height())).y() : -1;
     };
-    for (const QSize extra : {QSize(0, 0), QSize(40, 120)}) {
+    for (const QSize extra : {QSize(0, 0), QSize(40, 120), QSize(0, 13)}) {
         window->resize(window->size() + extra);
         QCoreApplication::sendPostedEvents();
         for (QLayout *layout : window->findChildren<QLayout *>())
             layout->activate();
-        EXPECT_EQ(bottom("zvMembers"), bottom("btnSend")) << extra.height();
+        // Never below the buttons, and above them by less than a row: the
+        // list holds whole rows, so its last row shows whole.
+        const auto *list = window->findChild<TVTZoneView *>(QStringLiteral("zvMembers"));
+        ASSERT_NE(list, nullptr);
+        EXPECT_LE(bottom("zvMembers"), bottom("btnSend")) << extra.height();
+        EXPECT_GT(bottom("zvMembers"), bottom("btnSend") - 30) << extra.height();
+        EXPECT_EQ((list->height() - list->PaddingTop() - list->PaddingBottom()) % 30, 0)
+            << extra.height();
     }
 }
 

@@ -20,7 +20,9 @@
 #include "VTUI_PageControl.h"
 #include "ViewContactFrm.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -535,4 +537,63 @@ TEST_F(ContactDialogs, AGroupResultsLinksOpenItsProfileOrTheJoinWizard)
     EXPECT_EQ(Prompts.Calls, QStringList{QStringLiteral(u"warning 您已是群 Mine 的成员！")});
     EXPECT_FALSE(results.ClickRowLink(QStringLiteral("0:30"), 2));
     EXPECT_FALSE(results.ClickRowLink(QStringLiteral("0:99"), 0));
+}
+
+// A result's link is underlined while the pointer is over it: the row
+// drawn with the pointer on a link differs from the row with the pointer
+// elsewhere on it, and only under that link.
+TEST(SearchResultView, ALinkUnderTheHitIsUnderlinedAndNothingElseChanges)
+{
+    const auto shot = [](QWidget &view) {
+        QImage image(view.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        view.render(&image);
+        return image;
+    };
+    const struct {
+        const char *Second;
+        int FromRight;
+    } views[] = {{"添加联系人", 130}, {"加入该群", 120}};
+    for (const auto &v : views) {
+        TSearchResultView view(nullptr, QString::fromUtf8(v.Second), v.FromRight);
+        view.resize(460, 120);
+        view.SetTransparent(false); // a plain ground: no skin behind it here
+        TListRow row;
+        row.Key = {0, 42};
+        row.Text = QStringLiteral("ann");
+        row.Height = TSearchResultView::RowHeight;
+        view.Rows.Reset({row});
+        view.EnsureBuilt();
+        TZone *zone = view.ZoneOf(row.Key);
+        ASSERT_NE(zone, nullptr);
+        const QRect rect = zone->ClientRect().ToQRect();
+        const auto hover = [&view](QPoint at) {
+            QMouseEvent move(QEvent::MouseMove, at, view.mapToGlobal(at), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&view, &move);
+        };
+        // The row under the pointer (shaded), off its links.
+        const QPoint off(rect.left() + 2, rect.bottom() - 2);
+        hover(off);
+        const QImage plain = shot(view);
+        const int starts[] = {v.FromRight, v.FromRight == 130 ? 70 : 60};
+        for (const int link : {0, 1}) {
+            hover(QPoint(rect.right() - starts[link] + 10, rect.top() + 10));
+            ASSERT_EQ(zone->HitTestIndex, link);
+            const QImage hot = shot(view);
+            hover(off);
+            ASSERT_EQ(zone->HitTestIndex, -1);
+            int changed = 0, outside = 0;
+            for (int y = 0; y < plain.height(); ++y)
+                for (int x = 0; x < plain.width(); ++x)
+                    if (plain.pixel(x, y) != hot.pixel(x, y)) {
+                        ++changed;
+                        // In the link's columns, its line and the line under it.
+                        outside += view.LinkAt(rect, x, rect.top() + 10) != link ||
+                                   y < rect.top() + 4 || y > rect.top() + 24;
+                    }
+            EXPECT_EQ(outside, 0) << v.Second << " " << link;
+            EXPECT_GT(changed, 20) << v.Second << " " << link;
+        }
+    }
 }

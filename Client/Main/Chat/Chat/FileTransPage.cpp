@@ -37,6 +37,7 @@ TShareRowLook ViewLook(const TFileTransCopy &copy)
     TShareRowLook look;
     look.Kind = TShareRowKind::Upload;
     look.Ground = FileTransGround(row.State);
+    look.GroundOnly = true;
     look.Sid = row.Sid;
     look.Name = row.Name;
     look.Icon = row.Icon;

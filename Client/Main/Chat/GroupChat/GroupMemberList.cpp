@@ -22,14 +22,16 @@
 
 #include <QAction>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 
 namespace
 {
 
-// The list ends on the line of the send button's bottom, not on the window's
-// edge: the buttons' bottom and the right page's bottom, from the client's.
+// The list ends on the line of the send button's bottom at the lowest, not
+// on the window's edge (higher by what is left under its last whole row):
+// the buttons' bottom and the right page's bottom, from the client's.
 constexpr int ButtonsAboveClientBottom = ChatMetrics::TranscriptBelow - ChatMetrics::TranscriptTop -
                                          ChatMetrics::ToolBarHeight - ChatMetrics::InputHeight -
                                          ChatMetrics::ButtonGap - ChatMetrics::SendButton.height();
@@ -209,6 +211,26 @@ void TGroupMemberPage::ReadRecord()
         });
     if (record)
         FRecord = *record;
+}
+
+void TGroupMemberPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    FitListToRows();
+}
+
+void TGroupMemberPage::FitListToRows()
+{
+    QLayout *column = layout();
+    if (!column || !zvMembers)
+        return;
+    // The rows' top comes from the controls above them, placed first.
+    column->activate();
+    const int available = height() - zvMembers->y() - ListBottomMargin;
+    const int chrome = zvMembers->PaddingTop() + zvMembers->PaddingBottom() +
+                       (zvMembers->ShowHead() ? zvMembers->HeadHeight() : 0);
+    const int shown = WholeRowsHeight(available, MemberHeight, chrome);
+    column->setContentsMargins(0, 0, 0, ListBottomMargin + available - shown);
 }
 
 void TGroupMemberPage::BuildControls()

@@ -128,8 +128,13 @@ public:
     void acAddToContactsExecute();
     void acViewMemberInfoExecute();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void BuildControls();
+    // The list shows whole rows; what is left goes below it.
+    void FitListToRows();
     void BindSession();
     void ApplySearch();
     void DrawMember(QPainter &graphics, TZone &zone, const QRect &rect);

@@ -40,6 +40,9 @@ inline constexpr int ShareRowGroundCorner = 8;
 struct TShareRowLook {
     TShareRowKind Kind = TShareRowKind::Entry;
     TShareRowGround Ground = TShareRowGround::None;
+    // Ground alone is the row's ground: neither the pointer nor the
+    // selection shades it (a transfer's row, which its state paints).
+    bool GroundOnly = false;
     QString Sid;
     QString Name; // on one line
     QImage Icon;

@@ -48,8 +48,11 @@ TShareFilesView::TShareFilesView(QWidget *parent) : TVTListView(parent)
     SetModel(&FModel);
     OnDrawRowBackground = [this](QPainter &graphics, const TListRow &row, const TZone &,
                                  const QRect &rect) {
-        if (row.Key.Id >= 0 && row.Key.Id < qint64(FLooks.size()))
-            DrawGround(graphics, FLooks[size_t(row.Key.Id)].Ground, rect);
+        if (row.Key.Id < 0 || row.Key.Id >= qint64(FLooks.size()))
+            return false;
+        const TShareRowLook &look = FLooks[size_t(row.Key.Id)];
+        DrawGround(graphics, look.Ground, rect);
+        return look.GroundOnly;
     };
     OnDrawRow = [this](QPainter &graphics, const TListRow &row, const TZone &zone,
                        const QRect &rect) {

@@ -36,7 +36,8 @@ TSearchResultView::TSearchResultView(QWidget *parent, const QString &secondLink,
     layout.RightMargin = linksFromRight + IdWidth + 4;
     SetRowLayout(layout);
     SetModel(&Rows);
-    OnDrawRow = [this](QPainter &graphics, const TListRow &row, const TZone &, const QRect &rect) {
+    OnDrawRow = [this](QPainter &graphics, const TListRow &row, const TZone &zone,
+                       const QRect &rect) {
         // The id in red after the name; the links at the right.
         QFontMetrics name(PixelFont(12));
         const int idLeft = rect.left() + 52 +
@@ -48,13 +49,18 @@ TSearchResultView::TSearchResultView(QWidget *parent, const QString &secondLink,
             graphics.drawText(QRect(idLeft, rect.top() + 4, IdWidth, 18),
                               Qt::AlignLeft | Qt::AlignVCenter, QString::number(row.Key.Id));
         }
-        graphics.setFont(PixelFont(12));
-        graphics.setPen(ColorToQColor(LinkColour));
-        const int second = FLinksFromRight == 130 ? 70 : 60;
-        graphics.drawText(QRect(rect.right() - FLinksFromRight, rect.top() + 4, 60, 16),
-                          Qt::AlignLeft, QStringLiteral(u"查看资料"));
-        graphics.drawText(QRect(rect.right() - second, rect.top() + 4, 70, 16), Qt::AlignLeft,
-                          FSecondLink);
+        // A link is underlined while the pointer is over it; its box reaches
+        // below the 16 pixels it answers in, or the line would be clipped.
+        const auto link = [&](int index, int fromRight, int width, const QString &text) {
+            QFont font = PixelFont(12);
+            font.setUnderline(zone.HitTestIndex == index);
+            graphics.setFont(font);
+            graphics.setPen(ColorToQColor(LinkColour));
+            graphics.drawText(QRect(rect.right() - fromRight, rect.top() + 4, width, 20),
+                              Qt::AlignLeft, text);
+        };
+        link(0, FLinksFromRight, 60, QStringLiteral(u"查看资料"));
+        link(1, FLinksFromRight == 130 ? 70 : 60, 70, FSecondLink);
     };
     Events.OnZoneHitTest = [this](TZoneSender, TZone *, const TRect &rect, int x, int y,
                                   int &index) {
