@@ -4,13 +4,18 @@
 // removal closing the conversation also without a row, the texts of a row,
 // the ten-second repaint turning "HH:MM" into "昨天" after midnight and
 // hostile visitor strings drawn on one line.
+#include "../../Core/Managers/RecordingSession.h"
 #include "../support/TestSession.h"
+#include "BTDOC20.h"
 #include "BuiltPictures.h"
 #include "ClientSession.h"
+#include "GroupListReads.h"
 #include "ListFakes.h"
+#include "PeerWebVisitors.h"
 #include "RecordingWizard.h"
 #include "UnaskedWindows.h"
 #include "VTCore_ServerInfo.h"
+#include "VTCore_WebVisitors.h"
 #include "VTUI_ZoneView.h"
 #include "ZVS_WebVisitors.h"
 
@@ -53,29 +58,38 @@ protected:
     }
     void Put(qint32 id, TDateTime arrival, bool active = true)
     {
-        TVisitorCopy &visitor = Visitors[id];
-        visitor.Id = id;
-        visitor.Name = QStringLiteral(u"访客%1").arg(id);
-        visitor.Address = QStringLiteral("10.0.0.%1").arg(id);
-        visitor.Active = active;
-        visitor.LoginTimes = 1;
-        visitor.LastLoginTime = arrival;
+        Arrivals[id] = {arrival, active};
+        Sync();
     }
+    void Drop(qint32 id)
+    {
+        Arrivals.erase(id);
+        Sync();
+    }
+    // The manager holds the fixture's visitors, as a login gives them; the
+    // arrival times are set as they stand (a login would turn them local).
+    void Sync()
+    {
+        QList<TestPeer::TPeerVisitor> all;
+        for (const auto &[id, arrival] : Arrivals) {
+            TestPeer::TPeerVisitor visitor;
+            visitor.Id = id;
+            visitor.Address = QStringLiteral("10.0.0.%1").arg(id);
+            visitor.IsActive = arrival.second ? 1 : 0;
+            all.append(visitor);
+        }
+        TBTDOC20 login;
+        TestPeer::AppendWebVisitorNodes(*login.TopNode(), all);
+        Visitors.InitWhenLoginSuccess(login);
+        for (const TWebVisitorPtr &visitor : Visitors.WebVisitors())
+            visitor->LastLoginTime = Arrivals[visitor->VisitorId].first;
+    }
+    TVisitorCopy Copy(qint32 id) const { return ReadVisitorCopy(Visitors, id).value(); }
     TVisitorViewLinks Links()
     {
         TVisitorViewLinks links;
         links.Wizard = &Wizard;
         links.Menus = [this] { return &Menus; };
-        links.Visitors = [this] {
-            std::vector<TVisitorCopy> all;
-            for (const auto &[id, visitor] : Visitors)
-                all.push_back(visitor);
-            return all;
-        };
-        links.Visitor = [this](qint32 id) -> std::optional<TVisitorCopy> {
-            const auto found = Visitors.find(id);
-            return found == Visitors.end() ? std::nullopt : std::optional(found->second);
-        };
         return links;
     }
     std::string Rows()
@@ -91,17 +105,20 @@ protected:
 
     // The server's clock stands still at what SetServerTime gives it.
     TServerInfo Server{[] { return qint64(0); }};
-    // The view reads the fixture's visitors through its links; the session
-    // says the user is logged in, tells the server's time and carries the
-    // pushes the tests emit.
+    TRecordingSession Engine;
+    TWebVisitorManager Visitors{Engine};
+    // Each visitor's arrival and whether he is active.
+    std::map<qint32, std::pair<TDateTime, bool>> Arrivals;
+    // The session reads the fixture's visitors, says the user is logged
+    // in, tells the server's time and carries the pushes the tests emit.
     TClientSession Session{[this] {
         Server.SetServerTime(0, 45000.9);
         TSessionParts parts;
         parts.Engine = std::make_shared<SessionTest::TRecordingEngine>();
         parts.ServerInfo = &Server;
+        parts.WebVisitors = &Visitors;
         return parts;
     }()};
-    std::map<qint32, TVisitorCopy> Visitors;
     TVTZoneView View;
     TVisitorWizard Wizard;
     TRecordingRowMenus Menus;
@@ -111,7 +128,7 @@ protected:
 TEST_F(WebVisitorView, ARepeatedStartKeepsOneRowResortsAndBringsTheConversationUp)
 {
     EXPECT_EQ(Rows(), "2 3 1");
-    Visitors[1].LastLoginTime = 45000.6;
+    Put(1, 45000.6);
     emit Session.WebVisitorSessionBegan(1);
     emit Session.WebVisitorSessionBegan(1); // a message: the same again
     EXPECT_EQ(Rows(), "1 2 3");
@@ -128,7 +145,7 @@ TEST_F(WebVisitorView, RemovalClosesTheConversationAlsoWithoutARow)
 {
     for (const qint32 id : {2, 3, 1, 404}) {
         emit Session.WebVisitorRemoved(id);
-        Visitors.erase(id);
+        Drop(id);
     }
     EXPECT_EQ(Wizard.Calls, QStringList({QStringLiteral("CloseWebVisitorChatForm 2"),
                                          QStringLiteral("CloseWebVisitorChatForm 3"),
@@ -168,11 +185,11 @@ TEST_F(WebVisitorView, TheIdleRepaintTurnsTodaysTimeIntoYesterdayAfterMidnight)
 {
     EXPECT_EQ(ViewUnderTest->IdleTimer().interval(), 10000);
     EXPECT_TRUE(ViewUnderTest->IdleTimer().isActive());
-    EXPECT_EQ(ViewUnderTest->TimeText(Visitors[2]), QStringLiteral("12:00"));
+    EXPECT_EQ(ViewUnderTest->TimeText(Copy(2)), QStringLiteral("12:00"));
     const QImage before = Paint();
     Server.SetServerTime(0, 45001.01); // past the server's midnight, no topic
     ViewUnderTest->OnIdleTimer();
-    EXPECT_EQ(ViewUnderTest->TimeText(Visitors[2]), QStringLiteral(u"昨天"));
+    EXPECT_EQ(ViewUnderTest->TimeText(Copy(2)), QStringLiteral(u"昨天"));
     EXPECT_NE(Paint(), before);
 }
 
@@ -196,11 +213,11 @@ TEST_F(WebVisitorView, MenuAndDoubleClickAct)
 TEST_F(WebVisitorView, HostileVisitorStringsAreDrawnOnOneLine)
 {
     const QString hostile = QStringLiteral("<script>x</script>\r\n") + QString(10000, u'地');
-    for (auto &[id, visitor] : Visitors) {
-        visitor.Location = id == 1 ? QString() : hostile;
-        visitor.Address = hostile;
-        visitor.Name = hostile;
-        visitor.Active = id != 2;
+    for (const TWebVisitorPtr &visitor : Visitors.WebVisitors()) {
+        visitor->ClientLocation = visitor->VisitorId == 1 ? QString() : hostile;
+        visitor->ClientIPAddr = hostile;
+        visitor->RemarkName = hostile;
+        visitor->IsActive = visitor->VisitorId != 2 ? 1 : 0;
     }
     EXPECT_FALSE(Paint().isNull());
 }
