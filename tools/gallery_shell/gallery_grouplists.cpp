@@ -19,7 +19,6 @@
 #include "ZVS_WebVisitors.h"
 #include "gallery_scenes.h"
 
-
 namespace
 {
 

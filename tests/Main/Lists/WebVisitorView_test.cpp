@@ -13,7 +13,9 @@
 #include "ListFakes.h"
 #include "PeerWebVisitors.h"
 #include "RecordingWizard.h"
+#include "TestWait.h"
 #include "UnaskedWindows.h"
+#include "VTCore_CommonTime.h"
 #include "VTCore_ServerInfo.h"
 #include "VTCore_WebVisitors.h"
 #include "VTUI_ZoneView.h"
@@ -21,7 +23,7 @@
 
 #include <QImage>
 #include <gtest/gtest.h>
-#include <map>
+#include <utility>
 
 using WizardFakes::TRecordingWizard;
 
@@ -49,40 +51,50 @@ protected:
     {
         ASSERT_TRUE(UseBuiltPictures());
         View.resize(260, 400);
-        Put(1, 45000.30);
-        Put(2, 45000.50);
-        Put(3, 45000.40);
+        const std::pair<qint32, TDateTime> arrivals[] = {
+            {1, 45000.30}, {2, 45000.50}, {3, 45000.40}};
+        QList<TestPeer::TPeerVisitor> visitors;
+        for (const auto &[id, arrival] : arrivals)
+            visitors.append(Visitor(id, arrival));
+        LogIn(visitors);
+        // The arrivals exactly, for the clock texts (the login's turn to
+        // local time may round).
+        for (const auto &[id, arrival] : arrivals)
+            Visitors.FindWebVisitor(id)->LastLoginTime = arrival;
         ViewUnderTest = new TZVS_WebVisitors(Session, &View, Links());
         ViewUnderTest->SetZonePage(View.Pages().Items(0));
         ViewUnderTest->InitWhenLoginSuccess();
     }
-    void Put(qint32 id, TDateTime arrival, bool active = true)
+    // The visitor as a login or a push gives it (arrival: local time).
+    static TestPeer::TPeerVisitor Visitor(qint32 id, TDateTime arrival, bool active = true)
     {
-        Arrivals[id] = {arrival, active};
-        Sync();
+        TestPeer::TPeerVisitor visitor;
+        visitor.Id = id;
+        visitor.Address = QStringLiteral("10.0.0.%1").arg(id);
+        visitor.IsActive = active ? 1 : 0;
+        visitor.LastLoginTime = LocalToUTC(arrival);
+        return visitor;
     }
-    void Drop(qint32 id)
+    void LogIn(const QList<TestPeer::TPeerVisitor> &visitors)
     {
-        Arrivals.erase(id);
-        Sync();
-    }
-    // The manager holds the fixture's visitors, as a login gives them; the
-    // arrival times are set as they stand (a login would turn them local).
-    void Sync()
-    {
-        QList<TestPeer::TPeerVisitor> all;
-        for (const auto &[id, arrival] : Arrivals) {
-            TestPeer::TPeerVisitor visitor;
-            visitor.Id = id;
-            visitor.Address = QStringLiteral("10.0.0.%1").arg(id);
-            visitor.IsActive = arrival.second ? 1 : 0;
-            all.append(visitor);
-        }
         TBTDOC20 login;
-        TestPeer::AppendWebVisitorNodes(*login.TopNode(), all);
+        TestPeer::AppendWebVisitorNodes(*login.TopNode(), visitors);
         Visitors.InitWhenLoginSuccess(login);
-        for (const TWebVisitorPtr &visitor : Visitors.WebVisitors())
-            visitor->LastLoginTime = Arrivals[visitor->VisitorId].first;
+    }
+    // The server's push of a visitor's session start.
+    void Begin(qint32 id, TDateTime arrival)
+    {
+        TBTDOC20 push;
+        push.LoadFromBytes(TestPeer::MakeBeginWebVisitorSessionPush(Visitor(id, arrival)).Document);
+        Visitors.HandleBeginWebVisitorSession(push);
+    }
+    // The server's answer to a removal.
+    void Remove(qint32 id)
+    {
+        TBTDOC20 ack;
+        ack.TopNode()->AddInt32(QStringLiteral("errorcode"), 0);
+        ack.TopNode()->AddInt32(QStringLiteral("visitorid"), id);
+        Visitors.HandleRemoveWebVisitor(ack);
     }
     TVisitorCopy Copy(qint32 id) const { return ReadVisitorCopy(Visitors, id).value(); }
     TVisitorViewLinks Links()
@@ -107,8 +119,6 @@ protected:
     TServerInfo Server{[] { return qint64(0); }};
     TRecordingSession Engine;
     TWebVisitorManager Visitors{Engine};
-    // Each visitor's arrival and whether he is active.
-    std::map<qint32, std::pair<TDateTime, bool>> Arrivals;
     // The session reads the fixture's visitors, says the user is logged
     // in, tells the server's time and carries the pushes the tests emit.
     TClientSession Session{[this] {
@@ -128,13 +138,12 @@ protected:
 TEST_F(WebVisitorView, ARepeatedStartKeepsOneRowResortsAndBringsTheConversationUp)
 {
     EXPECT_EQ(Rows(), "2 3 1");
-    Put(1, 45000.6);
+    Visitors.FindWebVisitor(1)->LastLoginTime = 45000.6;
     emit Session.WebVisitorSessionBegan(1);
     emit Session.WebVisitorSessionBegan(1); // a message: the same again
     EXPECT_EQ(Rows(), "1 2 3");
-    Put(4, 45000.7);
-    emit Session.WebVisitorSessionBegan(4);
-    EXPECT_EQ(Rows(), "4 1 2 3");
+    Begin(4, 45000.7); // the push tells the view
+    EXPECT_TRUE(TestWait::WaitUntil([&] { return Rows() == "4 1 2 3"; })) << Rows();
     EXPECT_EQ(Wizard.Calls, QStringList({QStringLiteral("OpenWebVisitorChatForm 1"),
                                          QStringLiteral("OpenWebVisitorChatForm 1"),
                                          QStringLiteral("OpenWebVisitorChatForm 4")}));
@@ -143,10 +152,11 @@ TEST_F(WebVisitorView, ARepeatedStartKeepsOneRowResortsAndBringsTheConversationU
 
 TEST_F(WebVisitorView, RemovalClosesTheConversationAlsoWithoutARow)
 {
-    for (const qint32 id : {2, 3, 1, 404}) {
-        emit Session.WebVisitorRemoved(id);
-        Drop(id);
-    }
+    // The answers tell the view; the unknown visitor's removal comes as the
+    // bare signal.
+    for (const qint32 id : {2, 3, 1})
+        Remove(id);
+    emit Session.WebVisitorRemoved(404);
     EXPECT_EQ(Wizard.Calls, QStringList({QStringLiteral("CloseWebVisitorChatForm 2"),
                                          QStringLiteral("CloseWebVisitorChatForm 3"),
                                          QStringLiteral("CloseWebVisitorChatForm 1"),
