@@ -36,7 +36,6 @@ struct TFixture {
             Users.insert(id, user);
         }
         Seams.CursorPos = [] { return QPoint(400, 300); };
-        Seams.Wizard = [] { return nullptr; };
         Seams.ScreenWidth = [] { return 1920; };
     }
 };

@@ -111,8 +111,8 @@ struct TFixture {
         DB.OpenDatabase();
         TChatHistoryLinks links;
         TGroupHistoryLinks &page = links.Page;
-        page.Id = [] { return Peer; };
-        page.ServerMessages = [] { return true; };
+        page.Id = Peer;
+        page.ServerMessages = true;
         Page = std::make_unique<TChatHistoryPage>(Session, std::move(links), nullptr);
         Page->resize(420, 600);
         Page->show();

@@ -96,7 +96,7 @@ struct TFixture {
                     std::chrono::duration<double>(Clock::now() - start).count());
         DB.OpenDatabase();
         TGroupHistoryLinks links;
-        links.Id = [] { return GroupId; };
+        links.Id = GroupId;
         Page = std::make_unique<TGroupHistoryPage>(Session, std::move(links), nullptr);
         Page->resize(420, 600);
         Page->show();

@@ -9,18 +9,19 @@
 // one ten-second repaint of the visitor page (goal 10 ms).
 //
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/release/bench/GroupLists_bench
+#include "BTDOC20.h"
 #include "BenchWidgets.h"
 #include "ClientSession.h"
 #include "EngineSession.h"
+#include "PeerWebVisitors.h"
 #include "VTCore_Groups.h"
 #include "VTCore_Rooms.h"
 #include "VTCore_SystemConfig.h"
 #include "VTCore_VelotalkClient.h"
+#include "VTCore_WebVisitors.h"
 #include "VTUI_ZoneView.h"
 #include "ZVS_GroupList.h"
 #include "ZVS_WebVisitors.h"
-
-#include <unordered_map>
 
 namespace
 {
@@ -40,15 +41,22 @@ struct TBench {
             });
             Client.RoomManager()->PutRecord(i, [&](TRoom &r) { r.RoomName = name; });
         }
+        QList<TestPeer::TPeerVisitor> visitors;
         for (int i = 1; i <= VisitorCount; ++i) {
-            TVisitorCopy &v = Visitors[i];
+            TestPeer::TPeerVisitor v;
             v.Id = i;
-            v.Name = QStringLiteral(u"访客%1").arg(i);
             v.Location = QStringLiteral(u"北京市");
-            v.Active = i % 3 != 0;
+            v.IsActive = i % 3 != 0 ? 1 : 0;
             v.LoginTimes = i % 5 + 1;
-            v.LastLoginTime = 45000.0 + (i * 37 % 1000) / 1000.0;
+            visitors.append(v);
         }
+        TBTDOC20 login;
+        TestPeer::AppendWebVisitorNodes(*login.TopNode(), visitors);
+        TWebVisitorManager &manager = *Client.WebVisitorManager();
+        manager.InitWhenLoginSuccess(login);
+        // The arrivals as they stand (a login would turn them local).
+        for (const TWebVisitorPtr &v : manager.WebVisitors())
+            v->LastLoginTime = 45000.0 + (v->VisitorId * 37 % 1000) / 1000.0;
         GroupView.resize(ViewSize);
         VisitorView.resize(ViewSize);
         TGeneralOptions &options = Client.SystemConfig().GeneralOptions;
@@ -59,19 +67,7 @@ struct TBench {
         Groups->SetZonePage(GroupView.Pages().Items(0));
         Rooms = new TZVS_Rooms(Session, &GroupView, links);
         Rooms->SetZonePage(GroupView.Pages().Add());
-        TVisitorViewLinks visitorLinks;
-        visitorLinks.Visitors = [this] {
-            std::vector<TVisitorCopy> all;
-            all.reserve(Visitors.size());
-            for (const auto &[id, v] : Visitors)
-                all.push_back(v);
-            return all;
-        };
-        visitorLinks.Visitor = [this](qint32 id) -> std::optional<TVisitorCopy> {
-            const auto found = Visitors.find(id);
-            return found == Visitors.end() ? std::nullopt : std::optional(found->second);
-        };
-        VisitorsView = new TZVS_WebVisitors(Session, &VisitorView, visitorLinks);
+        VisitorsView = new TZVS_WebVisitors(Session, &VisitorView, TVisitorViewLinks{});
         VisitorsView->SetZonePage(VisitorView.Pages().Items(0));
         BenchWidgets::WaitExposed(GroupView);
         BenchWidgets::WaitExposed(VisitorView);
@@ -79,7 +75,6 @@ struct TBench {
 
     TVelotalkClient Client;
     TClientSession Session{EngineSessionParts(Client)};
-    std::unordered_map<qint32, TVisitorCopy> Visitors;
     TVTZoneView GroupView, VisitorView;
     TZVS_Groups *Groups = nullptr;
     TZVS_Rooms *Rooms = nullptr;

@@ -11,6 +11,7 @@
 // Run: build/release/bench/SysMsgs_bench
 #include "../tests/fakes/ScriptedPrompts.h"
 #include "ClientSession.h"
+#include "SessionParts.h"
 #include "SysMsgMngFrm.h"
 #include "SysMsgNotices.h"
 #include "VTCore_FirebirdEmbedded.h"
@@ -72,9 +73,7 @@ struct TFixture {
     // A window on the notices page, loaded.
     std::unique_ptr<TfrmSysMsgMng> Open()
     {
-        TSysMsgMngSeams seams;
-        seams.Store = HistoryStore([this] { return &DB; });
-        auto form = std::make_unique<TfrmSysMsgMng>(Session, seams);
+        auto form = std::make_unique<TfrmSysMsgMng>(Session);
         form->setAttribute(Qt::WA_DeleteOnClose, false);
         form->show();
         while (form->LoadState() != TfrmSysMsgMng::Loaded ||
@@ -96,7 +95,11 @@ struct TFixture {
 
     QTemporaryDir Dir;
     TUSERDBManager DB;
-    TClientSession Session;
+    TClientSession Session{[this] {
+        TSessionParts parts;
+        parts.History = &DB;
+        return parts;
+    }()};
     TScriptedPrompts Prompts; // every question answered Yes
     QImage Canvas{700, 500, QImage::Format_ARGB32_Premultiplied};
 };

@@ -57,7 +57,6 @@ int RenderCardScenes(TGalleryCamera &camera)
 
     TCardSeams seams = DefaultCardSeams();
     seams.CursorPos = [] { return QPoint(500, 300); };
-    seams.Wizard = [] { return nullptr; };
     seams.ScreenWidth = [] { return 1024; };
 
     const QRect host(520, 80, 280, 600);

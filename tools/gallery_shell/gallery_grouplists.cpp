@@ -1,5 +1,6 @@
 #include "gallery_grouplists.h"
 
+#include "BTDOC20.h"
 #include "ClientSession.h"
 #include "EngineSession.h"
 #include "GallerySession.h"
@@ -10,14 +11,13 @@
 #include "VTCore_ServerInfo.h"
 #include "VTCore_SystemConfig.h"
 #include "VTCore_VelotalkClient.h"
+#include "VTCore_WebVisitors.h"
 #include "VTUI_SkinManager.h"
 #include "VTUI_ZoneView.h"
 #include "ZVS_GroupList.h"
 #include "ZVS_RecentItems.h"
 #include "ZVS_WebVisitors.h"
 #include "gallery_scenes.h"
-
-#include <map>
 
 namespace
 {
@@ -85,27 +85,49 @@ void FillEngine(TVelotalkClient &client, bool hostile)
     recents.TouchItem(0, 1, QStringLiteral("21"), Now - 0.01);
 }
 
-std::map<qint32, TVisitorCopy> Visitors(bool hostile)
+// The visitors as a login gives them; each one's facts are then set as they
+// stand (a login would turn the times local).
+void PutVisitors(TWebVisitorManager &manager, bool hostile)
 {
-    std::map<qint32, TVisitorCopy> visitors;
-    const auto put = [&](qint32 id, const QString &location, bool active, qint32 visits,
-                         TDateTime arrival) {
-        TVisitorCopy &v = visitors[id];
-        v.Id = id;
-        v.Name = QStringLiteral(u"访客%1").arg(id);
-        v.Location = hostile ? Hostile : location;
-        v.Address = hostile ? Hostile : QStringLiteral("198.51.100.%1").arg(id % 200);
-        v.Active = active;
-        v.LoginTimes = visits;
-        v.LastLoginTime = arrival;
-        v.Sent = visits * 2;
-        v.Received = visits;
+    struct TVisit {
+        qint32 Id;
+        QString Location;
+        bool Active;
+        qint32 Visits;
+        TDateTime Arrival;
     };
-    put(7001, QStringLiteral(u"北京市"), true, 1, Now - 0.01);
-    put(7002, QString(), true, 3, Now - 0.2);
-    put(7003, QStringLiteral(u"上海市"), false, 7, Now - 1);
-    put(7004, QStringLiteral(u"广州市"), false, 2, Now - 30);
-    return visitors;
+    const TVisit visits[] = {{7001, QStringLiteral(u"北京市"), true, 1, Now - 0.01},
+                             {7002, QString(), true, 3, Now - 0.2},
+                             {7003, QStringLiteral(u"上海市"), false, 7, Now - 1},
+                             {7004, QStringLiteral(u"广州市"), false, 2, Now - 30}};
+    TBTDOC20 login;
+    TBTNode20 *list = login.TopNode()->AddDirectory(QStringLiteral("webvisitorsessions"));
+    for (const TVisit &visit : visits) {
+        TBTNode20 &node = *list->AddDirectory(QStringLiteral("session"));
+        node.AddInt32(QStringLiteral("visitorid"), visit.Id);
+        for (const char *text : {"srcurl", "clientipaddr", "clientlocation", "clientos",
+                                 "webbrowser", "remarkname", "remarktext"})
+            node.AddWideString(QLatin1String(text), QString());
+        for (const char *flag : {"flag", "isactive"})
+            node.AddInt16(QLatin1String(flag), 0);
+        for (const char *count : {"logintimes", "sendmsgs", "recvmsgs", "leavemsgs"})
+            node.AddInt32(QLatin1String(count), 0);
+        for (const char *time : {"lastlogintime", "createtime"})
+            node.AddDateTime(QLatin1String(time), 0);
+    }
+    manager.InitWhenLoginSuccess(login);
+    for (const TVisit &visit : visits) {
+        const TWebVisitorPtr v = manager.FindWebVisitor(visit.Id);
+        if (!v)
+            continue;
+        v->ClientLocation = hostile ? Hostile : visit.Location;
+        v->ClientIPAddr = hostile ? Hostile : QStringLiteral("198.51.100.%1").arg(visit.Id % 200);
+        v->IsActive = visit.Active ? 1 : 0;
+        v->LoginTimes = visit.Visits;
+        v->LastLoginTime = visit.Arrival;
+        v->SendMsgCount = visit.Visits * 2;
+        v->RecvMsgCount = visit.Visits;
+    }
 }
 
 void Prepare(TVTZoneView &view, int width, int height)
@@ -165,8 +187,7 @@ int GroupScenes(TGalleryCamera &camera, TClientSession &session, const QString &
     return failures;
 }
 
-int RecentAndVisitorScenes(TGalleryCamera &camera, TClientSession &session,
-                           const std::map<qint32, TVisitorCopy> &visitors, const QString &suffix)
+int RecentAndVisitorScenes(TGalleryCamera &camera, TClientSession &session, const QString &suffix)
 {
     int failures = 0;
     {
@@ -183,18 +204,7 @@ int RecentAndVisitorScenes(TGalleryCamera &camera, TClientSession &session,
         TVTZonePage *page = view.Pages().Items(0);
         page->SetCaption(QStringLiteral(u"网页访客"));
         view.SetShowHead(true);
-        TVisitorViewLinks links;
-        links.Visitors = [&visitors] {
-            std::vector<TVisitorCopy> all;
-            for (const auto &[id, visitor] : visitors)
-                all.push_back(visitor);
-            return all;
-        };
-        links.Visitor = [&visitors](qint32 id) -> std::optional<TVisitorCopy> {
-            const auto found = visitors.find(id);
-            return found == visitors.end() ? std::nullopt : std::optional(found->second);
-        };
-        auto *visitorView = new TZVS_WebVisitors(session, &view, links);
+        auto *visitorView = new TZVS_WebVisitors(session, &view, TVisitorViewLinks{});
         visitorView->SetZonePage(page);
         visitorView->InitWhenLoginSuccess();
         failures += !camera.Save(view, QStringLiteral("web-visitors%1").arg(suffix));
@@ -212,9 +222,7 @@ int NoDataScenes(TGalleryCamera &camera, TClientSession &session)
     failures += !camera.Save(recentView, QStringLiteral("recent-items-nodata"));
     TVTZoneView visitorView;
     Prepare(visitorView, 260, 300);
-    TVisitorViewLinks links;
-    links.Visitors = [] { return std::vector<TVisitorCopy>{}; };
-    auto *visitors = new TZVS_WebVisitors(session, &visitorView, links);
+    auto *visitors = new TZVS_WebVisitors(session, &visitorView, TVisitorViewLinks{});
     visitors->SetZonePage(visitorView.Pages().Items(0));
     failures += !camera.Save(visitorView, QStringLiteral("web-visitors-nodata"));
     return failures;
@@ -239,7 +247,8 @@ int RenderGroupListScenes(TGalleryCamera &camera)
         FillEngine(client, hostile);
         const QString suffix = hostile ? QStringLiteral("-hostile") : QString();
         failures += GroupScenes(camera, session, suffix);
-        failures += RecentAndVisitorScenes(camera, session, Visitors(hostile), suffix);
+        PutVisitors(*client.WebVisitorManager(), hostile);
+        failures += RecentAndVisitorScenes(camera, session, suffix);
     }
     TClientSession empty{TSessionParts()};
     failures += NoDataScenes(camera, empty);

@@ -9,6 +9,7 @@
 #include "SysMsgMngFrm.h"
 #include "SysMsgNotices.h"
 #include "VTCore_ToDoLists.h"
+#include "VTCore_USERDB.h"
 #include "VTCore_VelotalkClient.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_ZoneView.h"
@@ -16,6 +17,7 @@
 #include "gallery_scenes.h"
 
 #include <QDateTime>
+#include <QTemporaryDir>
 
 namespace
 {
@@ -111,14 +113,9 @@ int WindowScenes(TGalleryCamera &camera, TClientSession &session)
         Notice(3, QStringLiteral(u"系统维护通知"), FormattedContent,
                QStringLiteral("https://intranet.example/notice/3;opentype=0")),
     };
-    TSysMsgMngSeams seams;
-    seams.Store.ReadPage = [&stored](int, int page, std::vector<TDB_SysMsg> &rows) {
-        if (page != 1)
-            return 0;
-        rows.insert(rows.end(), stored.begin(), stored.end());
-        return int(stored.size());
-    };
-    TfrmSysMsgMng form(session, seams);
+    for (const TDB_SysMsg &notice : stored)
+        session.History()->AddSysMsg(notice);
+    TfrmSysMsgMng form(session);
     form.setAttribute(Qt::WA_DeleteOnClose, false);
     form.LoadSysMsgs();
     form.pgctrlClient->SetActivePage(form.tbNotices);
@@ -159,9 +156,17 @@ int RenderSysMsgScenes(TGalleryCamera &camera)
     TVelotalkClient client;
     client.CurrentUser().UserId = 10001;
     FillToDo(*client.ToDoItemManager());
-    TClientSession session(EngineSessionParts(client));
+    QTemporaryDir folder;
+    const QString templates = USERDBSettings.TemplateFolder;
+    USERDBSettings.TemplateFolder = folder.path() + QStringLiteral("/template/");
+    TUSERDBManager history;
+    history.InitWhenLoginSuccess(folder.path() + u'/');
+    TSessionParts parts = EngineSessionParts(client);
+    parts.History = &history;
+    TClientSession session(std::move(parts));
     int failures = ToDoScenes(camera, session);
     failures += WindowScenes(camera, session);
     failures += CornerScenes(camera, session);
+    USERDBSettings.TemplateFolder = templates;
     return failures;
 }

@@ -40,7 +40,7 @@ TGroupRoomHintKind GroupKind()
             QStringLiteral(u"群提示"),
             QStringLiteral(u"群名称"),
             45,
-            [] { return LargePicture(ResourceManager().GroupImages); },
+            &TResourceManager::GroupImages,
             [](qint32 id) {
                 if (TDialogWizard *wizard = DialogWizard())
                     wizard->OpenGroupChatForm(id);
@@ -83,7 +83,8 @@ TGroupRoomHintForm::TGroupRoomHintForm(TClientSession &session, const TGroupRoom
     tmCloseSelf.setInterval(1000);
     QObject::connect(&tmCloseSelf, &QTimer::timeout, this, [this] { tmCloseSelfTimer(); });
     Guarded(Site(FKind.Unit, "Create"), [&] {
-        const QImage picture = FKind.Picture ? FKind.Picture() : QImage();
+        const QImage picture =
+            FKind.Pictures ? LargePicture(ResourceManager().*FKind.Pictures) : QImage();
         if (!picture.isNull())
             imgboxPicture->LoadFromGPImage(picture, false);
         InitFormParams();

@@ -8,6 +8,7 @@
 // The text is HTML: callers pass every data value through HintHtmlText.
 
 #include "HintFrm.h"
+#include "VTUI_Resource.h"
 
 #include <memory>
 
@@ -25,8 +26,9 @@ struct TGroupRoomHintKind {
     QString Caption;
     QString TitleCaption;
     int TitleWidth;
-    // The large picture of the resource manager.
-    std::function<QImage()> Picture;
+    // The resource manager's pictures (small, large, super); the notice
+    // shows the large one.
+    std::array<TBitmapPtr, 3> TResourceManager::*Pictures = nullptr;
     // Opens the conversation window of the id through the facade.
     std::function<void(qint32 id)> OpenChat;
 };

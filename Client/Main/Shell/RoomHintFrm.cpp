@@ -27,10 +27,7 @@ TGroupRoomHintKind RoomKind()
             QStringLiteral(u"讨论组提示"),
             QStringLiteral(u"讨论组名称"),
             72,
-            [] {
-                const TBitmapPtr &picture = ResourceManager().RoomImages[1];
-                return picture ? *picture : QImage();
-            },
+            &TResourceManager::RoomImages,
             [](qint32 id) {
                 if (TDialogWizard *wizard = DialogWizard())
                     wizard->OpenRoomChatForm(id);

@@ -106,8 +106,8 @@ protected:
     {
         TChatHistoryLinks links;
         TGroupHistoryLinks &page = links.Page;
-        page.Id = [peer] { return peer; };
-        page.ServerMessages = [serverMessages] { return serverMessages; };
+        page.Id = peer;
+        page.ServerMessages = serverMessages;
         links.Warn = [this](const QString &text) { Warnings << text; };
         return links;
     }

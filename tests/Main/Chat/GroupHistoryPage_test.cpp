@@ -102,8 +102,8 @@ protected:
     {
         TGroupHistoryLinks links;
         links.Room = room;
-        links.Id = [id] { return id; };
-        links.ServerMessages = [serverMessages] { return serverMessages; };
+        links.Id = id;
+        links.ServerMessages = serverMessages;
         return links;
     }
     // The roaming rows of both kinds still arriving.

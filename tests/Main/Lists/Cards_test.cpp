@@ -63,7 +63,7 @@ protected:
             group.Introduction = QStringLiteral("销售部的群");
         });
         Seams.CursorPos = [this] { return Cursor; };
-        Seams.Wizard = [this]() -> IDialogWizard * { return &Wizard; };
+        Seams.Wizard = &Wizard;
         Seams.ScreenWidth = [] { return 1024; };
     }
 

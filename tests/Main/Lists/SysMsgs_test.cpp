@@ -89,6 +89,8 @@ protected:
 
     TRecordingSession Engine;
     TToDoItemManager ToDo{Engine};
+    // The notices' store; opened only by the tests of the window.
+    TUSERDBManager History;
     // The sign-on goes to the server's host and the catalogue's.
     SessionTest::TSignOnParts SignOn{QStringLiteral("10.0.0.5"),
                                      {QStringLiteral("http://oa.example.org/")}};
@@ -96,6 +98,7 @@ protected:
     TClientSession Session{[this] {
         TSessionParts parts;
         parts.ToDoItems = &ToDo;
+        parts.History = &History;
         SignOn.AddTo(parts);
         return parts;
     }()};
@@ -259,33 +262,37 @@ TDB_SysMsg Notice(qint64 sid, const QString &title, const QString &content = {},
 class SysMsgWindow : public SysMsgs
 {
 protected:
+    void SetUp() override
+    {
+        SysMsgs::SetUp();
+        ASSERT_TRUE(Dir.isValid());
+        USERDBSettings.TemplateFolder = Dir.path() + QStringLiteral("/template/");
+        History.InitWhenLoginSuccess(Dir.path() + u'/');
+    }
+    void TearDown() override { USERDBSettings.TemplateFolder.clear(); }
+
     void Store(int count)
     {
-        Stored.clear();
+        ASSERT_TRUE(History.ClearSysMsgs());
         for (int i = 1; i <= count; ++i)
-            Stored.push_back(Notice(i, QStringLiteral("notice %1").arg(i)));
+            ASSERT_TRUE(History.AddSysMsg(Notice(i, QStringLiteral("notice %1").arg(i))));
+    }
+    // The sids the history keeps, ascending.
+    QList<qint64> StoredSids()
+    {
+        std::vector<TDB_SysMsg> rows;
+        int pages = 0;
+        History.GetSysMsgs(-1, 500, 1, rows, pages);
+        QList<qint64> sids;
+        for (const TDB_SysMsg &row : rows)
+            sids.append(row.SID);
+        std::sort(sids.begin(), sids.end());
+        return sids;
     }
     TSysMsgMngSeams Seams()
     {
         TSysMsgMngSeams seams;
         seams.ToDo = Links();
-        seams.Store.ReadPage = [this](int size, int page, std::vector<TDB_SysMsg> &rows) {
-            Pages.append(page);
-            int added = 0;
-            for (qsizetype i = qsizetype(page - 1) * size;
-                 i < qsizetype(Stored.size()) && added < size; ++i, ++added)
-                rows.push_back(Stored[size_t(i)]);
-            return added;
-        };
-        seams.Store.Remove = [this](qint64 sid, qint32 category) {
-            Removed.append(QStringLiteral("%1/%2").arg(sid).arg(category));
-            std::erase_if(Stored, [&](const TDB_SysMsg &n) { return n.SID == sid; });
-            return true;
-        };
-        seams.Store.Clear = [this] {
-            Stored.clear();
-            return true;
-        };
         return seams;
     }
     std::unique_ptr<TfrmSysMsgMng> Loaded()
@@ -298,9 +305,7 @@ protected:
     }
     static QString Shown(const TfrmSysMsgMng &form) { return form.WebBrowserBox->toPlainText(); }
 
-    std::vector<TDB_SysMsg> Stored;
-    QList<int> Pages;
-    QStringList Removed;
+    QTemporaryDir Dir;
     TScriptedPrompts Prompts;
 };
 
@@ -308,7 +313,7 @@ TEST_F(SysMsgWindow, FourHundredFiftyNoticesLoadInThreePagesNewestSelectedAndSho
 {
     Store(450);
     const auto form = Loaded();
-    EXPECT_EQ(Pages, (QList<int>{1, 2, 3, 4}));
+    EXPECT_EQ(form->PagesRead(), 4);
     const std::vector<TVTActivationRow> rows = form->Notices().ActivationRows();
     ASSERT_EQ(rows.size(), 450u);
     EXPECT_EQ(rows.front().Text, QStringLiteral("notice 450"));
@@ -368,14 +373,14 @@ TEST_F(SysMsgWindow, ThePushWhileTheLoadIsPendingDoesNotReloadLaterOnesDo)
     form.setAttribute(Qt::WA_DeleteOnClose, false);
     form.show();
     EXPECT_EQ(form.LoadState(), TfrmSysMsgMng::LoadScheduled);
-    Stored.push_back(Notice(4, QStringLiteral("pushed")));
+    ASSERT_TRUE(History.AddSysMsg(Notice(4, QStringLiteral("pushed"))));
     emit Session.SystemMessagesReceived(0);
-    EXPECT_TRUE(Pages.isEmpty());
+    EXPECT_EQ(form.PagesRead(), 0);
     ASSERT_TRUE(WaitUntil([&] { return form.LoadState() == TfrmSysMsgMng::Loaded; }));
-    EXPECT_EQ(Pages, (QList<int>{1, 2}));
+    EXPECT_EQ(form.PagesRead(), 2);
     EXPECT_EQ(form.Notices().SelectedSid(), 4);
     emit Session.SystemMessagesReceived(0);
-    EXPECT_EQ(Pages, (QList<int>{1, 2, 1, 2}));
+    EXPECT_EQ(form.PagesRead(), 4);
 }
 
 TEST_F(SysMsgWindow, DeletingTheLastSelectsTheNewLastAndTheOnlyEmptiesTheBox)
@@ -386,12 +391,12 @@ TEST_F(SysMsgWindow, DeletingTheLastSelectsTheNewLastAndTheOnlyEmptiesTheBox)
     ASSERT_TRUE(form->Notices().ActivateRow(RowKeyText(TSysMsgNotices::NoticeKind, 1)));
     form->miRemoveSysMsgClick();
     EXPECT_EQ(Prompts.Shown, QStringList{QStringLiteral(u"box 是否删除\"notice 1\"？")});
-    EXPECT_EQ(Removed, QStringList{QStringLiteral("1/2")});
+    EXPECT_EQ(StoredSids(), (QList<qint64>{2, 3}));
     EXPECT_EQ(form->Notices().SelectedSid(), 2);
     EXPECT_TRUE(Shown(*form).startsWith(QStringLiteral("notice 2")));
     Prompts.BoxAnswer = mrNo;
     form->miRemoveSysMsgClick();
-    EXPECT_EQ(Removed.size(), 1);
+    EXPECT_EQ(StoredSids(), (QList<qint64>{2, 3}));
     Prompts.BoxAnswer = mrYes;
     form->Notices().Remove(3);
     form->miRemoveSysMsgClick();
@@ -402,12 +407,12 @@ TEST_F(SysMsgWindow, DeletingTheLastSelectsTheNewLastAndTheOnlyEmptiesTheBox)
 
 TEST_F(SysMsgWindow, HostileNoticesShowAsTextAndOnlyWebLinksOpen)
 {
-    Store(0);
-    Stored.push_back(Notice(1, QStringLiteral("<b>title</b>"),
-                            QStringLiteral("<script>alert(1)</script><b onclick=\"x()\">bold</b>"
-                                           "<a href=\"file:///etc/passwd\">f</a>"
-                                           "<img src=\"file:///etc/passwd\">"),
-                            QStringLiteral("http://oa.example.org/n;opentype=0")));
+    ASSERT_TRUE(History.AddSysMsg(
+        Notice(1, QStringLiteral("<b>title</b>"),
+               QStringLiteral("<script>alert(1)</script><b onclick=\"x()\">bold</b>"
+                              "<a href=\"file:///etc/passwd\">f</a>"
+                              "<img src=\"file:///etc/passwd\">"),
+               QStringLiteral("http://oa.example.org/n;opentype=0"))));
     const auto form = Loaded();
     const QString html = form->WebBrowserBox->toHtml();
     EXPECT_FALSE(html.contains(u"href=\"file")) << qPrintable(html);
@@ -471,41 +476,20 @@ TEST_F(SysMsgWindow, TheWheelScrollsTheNoticeListUnderThePointerAndTheToDoListBe
 // alone, not with its whole category.
 TEST_F(SysMsgWindow, ANoticeWithASidOfZeroOrBelowIsDeletedAloneFromTheHistory)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    USERDBSettings.TemplateFolder = dir.path() + QStringLiteral("/template/");
-    TUSERDBManager history;
-    history.InitWhenLoginSuccess(dir.path() + u'/');
     for (const qint64 sid : {qint64(qint32(0x80000007LL)), qint64(0), qint64(5), qint64(6)}) {
         TDB_SysMsg stored = Notice(sid, QStringLiteral("notice %1").arg(sid));
         stored.CATEGORYID = 0;
         stored.SENDTIME = 45000 + double(sid + 10) / 1000;
-        ASSERT_TRUE(history.AddSysMsg(stored));
+        ASSERT_TRUE(History.AddSysMsg(stored));
     }
-    TSysMsgMngSeams seams = Seams();
-    seams.Store = HistoryStore([&history] { return &history; });
-    TfrmSysMsgMng form(Session, seams);
-    form.setAttribute(Qt::WA_DeleteOnClose, false);
-    form.show();
-    ASSERT_TRUE(WaitUntil([&] { return form.LoadState() == TfrmSysMsgMng::Loaded; }));
-    const auto storedSids = [&] {
-        std::vector<TDB_SysMsg> rows;
-        int pages = 0;
-        history.GetSysMsgs(-1, 50, 1, rows, pages);
-        QList<qint64> sids;
-        for (const TDB_SysMsg &row : rows)
-            sids.append(row.SID);
-        std::sort(sids.begin(), sids.end());
-        return sids;
-    };
+    const auto form = Loaded();
     const qint64 negative = qint32(0x80000007LL);
     for (const qint64 sid : {negative, qint64(0)}) {
-        ASSERT_TRUE(form.Notices().ActivateRow(RowKeyText(TSysMsgNotices::NoticeKind, sid)));
-        form.miRemoveSysMsgClick();
+        ASSERT_TRUE(form->Notices().ActivateRow(RowKeyText(TSysMsgNotices::NoticeKind, sid)));
+        form->miRemoveSysMsgClick();
     }
-    EXPECT_EQ(storedSids(), (QList<qint64>{5, 6}));
-    EXPECT_EQ(form.Notices().Notices().size(), 2u);
-    USERDBSettings.TemplateFolder.clear();
+    EXPECT_EQ(StoredSids(), (QList<qint64>{5, 6}));
+    EXPECT_EQ(form->Notices().Notices().size(), 2u);
 }
 
 TEST_F(SysMsgWindow, OpeningWithToDoItemsShowsTheirPageAndCount)

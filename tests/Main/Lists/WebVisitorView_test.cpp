@@ -4,19 +4,26 @@
 // removal closing the conversation also without a row, the texts of a row,
 // the ten-second repaint turning "HH:MM" into "昨天" after midnight and
 // hostile visitor strings drawn on one line.
+#include "../../Core/Managers/RecordingSession.h"
 #include "../support/TestSession.h"
+#include "BTDOC20.h"
 #include "BuiltPictures.h"
 #include "ClientSession.h"
+#include "GroupListReads.h"
 #include "ListFakes.h"
+#include "PeerWebVisitors.h"
 #include "RecordingWizard.h"
+#include "TestWait.h"
 #include "UnaskedWindows.h"
+#include "VTCore_CommonTime.h"
 #include "VTCore_ServerInfo.h"
+#include "VTCore_WebVisitors.h"
 #include "VTUI_ZoneView.h"
 #include "ZVS_WebVisitors.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
-#include <map>
+#include <utility>
 
 using WizardFakes::TRecordingWizard;
 
@@ -44,38 +51,57 @@ protected:
     {
         ASSERT_TRUE(UseBuiltPictures());
         View.resize(260, 400);
-        Put(1, 45000.30);
-        Put(2, 45000.50);
-        Put(3, 45000.40);
+        const std::pair<qint32, TDateTime> arrivals[] = {
+            {1, 45000.30}, {2, 45000.50}, {3, 45000.40}};
+        QList<TestPeer::TPeerVisitor> visitors;
+        for (const auto &[id, arrival] : arrivals)
+            visitors.append(Visitor(id, arrival));
+        LogIn(visitors);
+        // The arrivals exactly, for the clock texts (the login's turn to
+        // local time may round).
+        for (const auto &[id, arrival] : arrivals)
+            Visitors.FindWebVisitor(id)->LastLoginTime = arrival;
         ViewUnderTest = new TZVS_WebVisitors(Session, &View, Links());
         ViewUnderTest->SetZonePage(View.Pages().Items(0));
         ViewUnderTest->InitWhenLoginSuccess();
     }
-    void Put(qint32 id, TDateTime arrival, bool active = true)
+    // The visitor as a login or a push gives it (arrival: local time).
+    static TestPeer::TPeerVisitor Visitor(qint32 id, TDateTime arrival, bool active = true)
     {
-        TVisitorCopy &visitor = Visitors[id];
+        TestPeer::TPeerVisitor visitor;
         visitor.Id = id;
-        visitor.Name = QStringLiteral(u"访客%1").arg(id);
         visitor.Address = QStringLiteral("10.0.0.%1").arg(id);
-        visitor.Active = active;
-        visitor.LoginTimes = 1;
-        visitor.LastLoginTime = arrival;
+        visitor.IsActive = active ? 1 : 0;
+        visitor.LastLoginTime = LocalToUTC(arrival);
+        return visitor;
     }
+    void LogIn(const QList<TestPeer::TPeerVisitor> &visitors)
+    {
+        TBTDOC20 login;
+        TestPeer::AppendWebVisitorNodes(*login.TopNode(), visitors);
+        Visitors.InitWhenLoginSuccess(login);
+    }
+    // The server's push of a visitor's session start.
+    void Begin(qint32 id, TDateTime arrival)
+    {
+        TBTDOC20 push;
+        push.LoadFromBytes(TestPeer::MakeBeginWebVisitorSessionPush(Visitor(id, arrival)).Document);
+        Visitors.HandleBeginWebVisitorSession(push);
+    }
+    // The server's answer to a removal.
+    void Remove(qint32 id)
+    {
+        TBTDOC20 ack;
+        ack.TopNode()->AddInt32(QStringLiteral("errorcode"), 0);
+        ack.TopNode()->AddInt32(QStringLiteral("visitorid"), id);
+        Visitors.HandleRemoveWebVisitor(ack);
+    }
+    TVisitorCopy Copy(qint32 id) const { return ReadVisitorCopy(Visitors, id).value(); }
     TVisitorViewLinks Links()
     {
         TVisitorViewLinks links;
         links.Wizard = &Wizard;
         links.Menus = [this] { return &Menus; };
-        links.Visitors = [this] {
-            std::vector<TVisitorCopy> all;
-            for (const auto &[id, visitor] : Visitors)
-                all.push_back(visitor);
-            return all;
-        };
-        links.Visitor = [this](qint32 id) -> std::optional<TVisitorCopy> {
-            const auto found = Visitors.find(id);
-            return found == Visitors.end() ? std::nullopt : std::optional(found->second);
-        };
         return links;
     }
     std::string Rows()
@@ -91,17 +117,18 @@ protected:
 
     // The server's clock stands still at what SetServerTime gives it.
     TServerInfo Server{[] { return qint64(0); }};
-    // The view reads the fixture's visitors through its links; the session
-    // says the user is logged in, tells the server's time and carries the
-    // pushes the tests emit.
+    TRecordingSession Engine;
+    TWebVisitorManager Visitors{Engine};
+    // The session reads the fixture's visitors, says the user is logged
+    // in, tells the server's time and carries the pushes the tests emit.
     TClientSession Session{[this] {
         Server.SetServerTime(0, 45000.9);
         TSessionParts parts;
         parts.Engine = std::make_shared<SessionTest::TRecordingEngine>();
         parts.ServerInfo = &Server;
+        parts.WebVisitors = &Visitors;
         return parts;
     }()};
-    std::map<qint32, TVisitorCopy> Visitors;
     TVTZoneView View;
     TVisitorWizard Wizard;
     TRecordingRowMenus Menus;
@@ -111,13 +138,12 @@ protected:
 TEST_F(WebVisitorView, ARepeatedStartKeepsOneRowResortsAndBringsTheConversationUp)
 {
     EXPECT_EQ(Rows(), "2 3 1");
-    Visitors[1].LastLoginTime = 45000.6;
+    Visitors.FindWebVisitor(1)->LastLoginTime = 45000.6;
     emit Session.WebVisitorSessionBegan(1);
     emit Session.WebVisitorSessionBegan(1); // a message: the same again
     EXPECT_EQ(Rows(), "1 2 3");
-    Put(4, 45000.7);
-    emit Session.WebVisitorSessionBegan(4);
-    EXPECT_EQ(Rows(), "4 1 2 3");
+    Begin(4, 45000.7); // the push tells the view
+    EXPECT_TRUE(TestWait::WaitUntil([&] { return Rows() == "4 1 2 3"; })) << Rows();
     EXPECT_EQ(Wizard.Calls, QStringList({QStringLiteral("OpenWebVisitorChatForm 1"),
                                          QStringLiteral("OpenWebVisitorChatForm 1"),
                                          QStringLiteral("OpenWebVisitorChatForm 4")}));
@@ -126,10 +152,11 @@ TEST_F(WebVisitorView, ARepeatedStartKeepsOneRowResortsAndBringsTheConversationU
 
 TEST_F(WebVisitorView, RemovalClosesTheConversationAlsoWithoutARow)
 {
-    for (const qint32 id : {2, 3, 1, 404}) {
-        emit Session.WebVisitorRemoved(id);
-        Visitors.erase(id);
-    }
+    // The answers tell the view; the unknown visitor's removal comes as the
+    // bare signal.
+    for (const qint32 id : {2, 3, 1})
+        Remove(id);
+    emit Session.WebVisitorRemoved(404);
     EXPECT_EQ(Wizard.Calls, QStringList({QStringLiteral("CloseWebVisitorChatForm 2"),
                                          QStringLiteral("CloseWebVisitorChatForm 3"),
                                          QStringLiteral("CloseWebVisitorChatForm 1"),
@@ -168,11 +195,11 @@ TEST_F(WebVisitorView, TheIdleRepaintTurnsTodaysTimeIntoYesterdayAfterMidnight)
 {
     EXPECT_EQ(ViewUnderTest->IdleTimer().interval(), 10000);
     EXPECT_TRUE(ViewUnderTest->IdleTimer().isActive());
-    EXPECT_EQ(ViewUnderTest->TimeText(Visitors[2]), QStringLiteral("12:00"));
+    EXPECT_EQ(ViewUnderTest->TimeText(Copy(2)), QStringLiteral("12:00"));
     const QImage before = Paint();
     Server.SetServerTime(0, 45001.01); // past the server's midnight, no topic
     ViewUnderTest->OnIdleTimer();
-    EXPECT_EQ(ViewUnderTest->TimeText(Visitors[2]), QStringLiteral(u"昨天"));
+    EXPECT_EQ(ViewUnderTest->TimeText(Copy(2)), QStringLiteral(u"昨天"));
     EXPECT_NE(Paint(), before);
 }
 
@@ -196,11 +223,11 @@ TEST_F(WebVisitorView, MenuAndDoubleClickAct)
 TEST_F(WebVisitorView, HostileVisitorStringsAreDrawnOnOneLine)
 {
     const QString hostile = QStringLiteral("<script>x</script>\r\n") + QString(10000, u'地');
-    for (auto &[id, visitor] : Visitors) {
-        visitor.Location = id == 1 ? QString() : hostile;
-        visitor.Address = hostile;
-        visitor.Name = hostile;
-        visitor.Active = id != 2;
+    for (const TWebVisitorPtr &visitor : Visitors.WebVisitors()) {
+        visitor->ClientLocation = visitor->VisitorId == 1 ? QString() : hostile;
+        visitor->ClientIPAddr = hostile;
+        visitor->RemarkName = hostile;
+        visitor->IsActive = visitor->VisitorId != 2 ? 1 : 0;
     }
     EXPECT_FALSE(Paint().isNull());
 }

@@ -82,7 +82,7 @@ TfrmChat::TfrmChat(TClientSession &session, TChatLinks links, QWidget *parent)
         BuildComposer();
         BuildMenus();
         FMenus = new TChatMenus(
-            *this, [this] { return FUserId; }, [this] { return Wizard(); },
+            *this, [this] { return Wizard(); },
             [this](const char *method, const std::function<void()> &body) { Run(method, body); });
         FAddRoom->OnClick = [this](QObject *) {
             Run("acAddRoomExecute", [&] { FMenus->AddRoom(); });
@@ -268,7 +268,7 @@ void TfrmChat::BuildPages()
     FHistoryTitle->setObjectName(QStringLiteral("lblTitle"));
     FHistoryTitle->setFixedHeight(24);
     TChatHistoryLinks history = FLinks.History;
-    history.Page.Id = [this] { return FUserId; };
+    history.Page.Id = FUserId;
     history.Page.Run = [this](const char *method, const std::function<void()> &body) {
         Run(method, body);
     };
@@ -315,7 +315,6 @@ void TfrmChat::BuildCalls()
         else
             AddChatBoxHtml_CancelSession(TChatSessionKind::RemoteDesktop, flag);
     };
-    assist.ShowName = [this] { return FShowName; };
     FRemoteAssist = new TChatRemoteAssistPage(FSession, std::move(assist));
 }
 
@@ -408,6 +407,8 @@ bool TfrmChat::LoadData(qint32 userId)
         BindSession();
         FCalls->Bind(userId);
         FRemoteAssist->Bind(userId);
+        FHistory->SetId(userId);
+        FMenus->SetPeer(userId);
         loaded = true;
     });
     return loaded;

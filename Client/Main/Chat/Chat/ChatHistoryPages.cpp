@@ -144,7 +144,7 @@ TGroupHistoryPage::THistoryRead TChatHistoryPage::ReadRows(THistoryStore store, 
     TUSERDBManager *history = Session().History();
     if (!history)
         return {};
-    const qint32 peer = links.Id ? links.Id() : 0;
+    const qint32 peer = links.Id;
     THistorySender sender;
     sender.SelfId = Session().CurrentUserId();
     sender.SelfName = OwnShowName(Session());

@@ -4,9 +4,9 @@
 #include "VTUI_CommaText.h"
 #include "uDialogWizard.h"
 
-TChatMenus::TChatMenus(TChatFormBase &form, std::function<qint32()> peer,
-                       std::function<IDialogWizard *()> wizard, TTranscriptMenu::TRun run)
-    : QObject(&form), FPeer(std::move(peer)), FWizard(std::move(wizard)),
+TChatMenus::TChatMenus(TChatFormBase &form, std::function<IDialogWizard *()> wizard,
+                       TTranscriptMenu::TRun run)
+    : QObject(&form), FWizard(std::move(wizard)),
       FTranscript(new TTranscriptMenu(form, std::move(run)))
 {
     FTranscript->Attach();
@@ -14,7 +14,7 @@ TChatMenus::TChatMenus(TChatFormBase &form, std::function<qint32()> peer,
 
 void TChatMenus::AddRoom()
 {
-    const qint32 peer = FPeer ? FPeer() : 0;
+    const qint32 peer = FPeer;
     IDialogWizard *wizard = FWizard ? FWizard() : nullptr;
     if (peer > 0 && wizard)
         wizard->OpenAddRoomForm(AddRoomMembers(peer));

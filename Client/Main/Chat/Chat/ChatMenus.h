@@ -15,17 +15,18 @@ class IDialogWizard;
 class TChatMenus : public QObject
 {
 public:
-    // peer: the window's peer id when asked; wizard: the facade when asked
-    // (null: nothing opens).
-    TChatMenus(TChatFormBase &form, std::function<qint32()> peer,
-               std::function<IDialogWizard *()> wizard, TTranscriptMenu::TRun run);
+    // wizard: the facade when asked (null: nothing opens).
+    TChatMenus(TChatFormBase &form, std::function<IDialogWizard *()> wizard,
+               TTranscriptMenu::TRun run);
 
     TTranscriptMenu &Transcript() const { return *FTranscript; }
     // acAddRoomExecute.
     void AddRoom();
+    // The window's peer; SetPeer when it loads one.
+    void SetPeer(qint32 peer) { FPeer = peer; }
 
 private:
-    std::function<qint32()> FPeer;
+    qint32 FPeer = 0;
     std::function<IDialogWizard *()> FWizard;
     TTranscriptMenu *FTranscript;
 };

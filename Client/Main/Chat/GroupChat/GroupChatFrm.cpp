@@ -288,7 +288,7 @@ template <class Side> void TGroupChatForm<Side>::BuildHistoryPage(TVTTabSheet *s
 {
     TGroupHistoryLinks links = FLinks.History;
     links.Room = Side::Room;
-    links.Id = [this] { return FId; };
+    links.Id = FId;
     links.OpenMessageManager = [this] {
         if (IDialogWizard *wizard = Wizard())
             wizard->OpenMsgMngForm(0, Side::Room ? 0 : FId, Side::Room ? FId : 0, 0, QString());
@@ -346,15 +346,7 @@ template <class Side> void TGroupChatForm<Side>::BuildTalk()
     TGroupTalkRecord record;
     record.Room = Side::Room;
     record.Unit = Side::Texts().Unit;
-    record.Id = [this] { return FId; };
-    record.ResetUnread = [this] {
-        if (TManager *manager = Manager())
-            ResetGroupChatUnread(*manager, FId);
-    };
-    record.ListShareFiles = [this] {
-        if (TManager *manager = Manager())
-            manager->GetShareFiles(FId);
-    };
+    record.Id = FId;
     TGroupTalkLinks links = FLinks.Talk;
     if (!links.Wizard)
         links.Wizard = FLinks.Wizard;
@@ -408,6 +400,8 @@ template <class Side> bool TGroupChatForm<Side>::LoadData(qint32 id)
         setObjectName(QLatin1String(Side::Texts().ObjectPrefix) + QString::number(id));
         UpdateData();
         FMembers->SetId(id);
+        FHistory->SetId(id);
+        FTalk->SetId(id);
         FMembers->Refresh();
         BuildShareFilesPage();
         FSharePage->Load();

@@ -3,11 +3,14 @@
 #include "ChatFormBase.h"
 #include "ChatWarningLine.h"
 #include "ClientSession.h"
+#include "GroupChatUnread.h"
 #include "SessionReads.h"
 #include "ShellPrompts.h"
 #include "VTBugReport.h"
 #include "VTCore_Chat.h"
+#include "VTCore_Groups.h"
 #include "VTCore_MsgBox.h"
+#include "VTCore_Rooms.h"
 #include "VTCore_SystemConfig.h"
 #include "VTUI_Btns.h"
 #include "VTUI_ChatBox.h"
@@ -248,15 +251,41 @@ void TGroupChatTalk::TranscriptReady()
         box->RemoveRoomChatMsg(Id());
     else
         box->RemoveGroupChatMsg(Id());
-    if (FRecord.ResetUnread)
-        FRecord.ResetUnread();
+    ResetUnread();
+}
+
+namespace
+{
+
+// Runs act on the session's rooms or groups, when there are any.
+template <class Act> void WithManager(const TClientSession &session, bool room, Act act)
+{
+    if (room) {
+        if (TRoomManager *rooms = session.Rooms())
+            act(*rooms);
+    } else if (TGroupManager *groups = session.Groups()) {
+        act(*groups);
+    }
+}
+
+} // namespace
+
+void TGroupChatTalk::ResetUnread()
+{
+    WithManager(FSession, FRecord.Room,
+                [&](auto &manager) { ResetGroupChatUnread(manager, Id()); });
+}
+
+void TGroupChatTalk::ListShareFiles()
+{
+    WithManager(FSession, FRecord.Room, [&](auto &manager) { manager.GetShareFiles(Id()); });
 }
 
 void TGroupChatTalk::ObjectDownloaded(const QString &msgId, const QString &code,
                                       const QString &file)
 {
-    if (code.contains(QString::fromUtf16(ShareFileCode)) && FRecord.ListShareFiles)
-        FRecord.ListShareFiles();
+    if (code.contains(QString::fromUtf16(ShareFileCode)))
+        ListShareFiles();
     FWindow.ChatBox()->UpdateSuperObjectStatus(msgId, code, file);
 }
 

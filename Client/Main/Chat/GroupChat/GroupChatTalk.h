@@ -48,15 +48,13 @@ struct TGroupTalkLinks {
     IDialogWizard *Wizard = nullptr;
 };
 
-// What the conversation knows of its record and the record's manager.
+// What the conversation knows of its record; the record's manager is the
+// session's groups or rooms.
 struct TGroupTalkRecord {
     bool Room = false;
     const char *Unit = "GroupChatFrm";
-    std::function<qint32()> Id;
-    // Resets the record's unread counter (under the manager's lock).
-    std::function<void()> ResetUnread;
-    // Asks for the record's shared files again.
-    std::function<void()> ListShareFiles;
+    // SetId when the window loads another record.
+    qint32 Id = 0;
 };
 
 class TGroupChatTalk : public QObject
@@ -65,6 +63,7 @@ public:
     TGroupChatTalk(TClientSession &session, TChatFormBase &window, TGroupTalkRecord record,
                    TGroupTalkLinks links);
     ~TGroupChatTalk() override;
+    void SetId(qint32 id) { FRecord.Id = id; }
 
     // The send road (the send button, Alt+S and the send key).
     void Send();
@@ -96,7 +95,11 @@ private:
     void Run(const char *method, const std::function<void()> &body) const;
     void Bind();
     void BindButtons();
-    qint32 Id() const { return FRecord.Id ? FRecord.Id() : 0; }
+    qint32 Id() const { return FRecord.Id; }
+    // Resets the record's unread counter (under the manager's lock).
+    void ResetUnread();
+    // Asks for the record's shared files again.
+    void ListShareFiles();
     TChatManager *Chat() const;
     // Shows one message on its side.
     void Show(const TMsgBoxConversationItem &item);

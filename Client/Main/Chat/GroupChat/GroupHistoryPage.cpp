@@ -31,7 +31,7 @@ constexpr int HeaderWidth = 152;
 TGroupHistoryLinks DefaultGroupHistoryLinks(TClientSession &)
 {
     TGroupHistoryLinks links;
-    links.ServerMessages = [] { return EnableServerMessages; };
+    links.ServerMessages = EnableServerMessages;
     return links;
 }
 
@@ -71,7 +71,7 @@ TGroupHistoryPage::TGroupHistoryPage(TClientSession &session, TGroupHistoryLinks
                                QStringLiteral("pnlRight_Bottom"), FLocalBox, FLocalPager);
     FLocalPager->Load = [this] { Run("GetChatLogs", [&] { GetChatLogs(); }); };
     BuildMenu(FLocalBox, "ChatBox_ChatLogsPopupMenu");
-    if (!FLinks.ServerMessages || !FLinks.ServerMessages()) {
+    if (!FLinks.ServerMessages) {
         layout->addWidget(FHeader);
         layout->addWidget(local, 1);
         return;
@@ -195,7 +195,7 @@ TGroupHistoryPage::THistoryRead TGroupHistoryPage::ReadRows(THistoryStore store,
     TUSERDBManager *history = FSession.History();
     if (!history)
         return {};
-    const qint32 id = FLinks.Id ? FLinks.Id() : 0;
+    const qint32 id = FLinks.Id;
     auto page = std::make_shared<THistoryPage>(
         ReadGroupHistoryPage(*history, FLinks.Room, store, id, pageSize, index));
     THistorySender sender;
@@ -251,7 +251,7 @@ void TGroupHistoryPage::GetServerMessages()
     // The answer to an earlier request is still being stored.
     if (RoamingArriving() != 0)
         return;
-    const qint32 id = FLinks.Id ? FLinks.Id() : 0;
+    const qint32 id = FLinks.Id;
     AskRoaming(id, RoamingSince(id));
 }
 
@@ -294,7 +294,7 @@ void TGroupHistoryPage::ClearChatLogs()
     TUSERDBManager *history = FSession.History();
     if (!history)
         return;
-    const qint32 id = FLinks.Id ? FLinks.Id() : 0;
+    const qint32 id = FLinks.Id;
     if (FLinks.Room)
         history->ClearRoomMessages(id);
     else

@@ -36,9 +36,10 @@ class TVTPopupMenu;
 // window (Room, Id, OpenMessageManager and Run).
 struct TGroupHistoryLinks {
     bool Room = false;
-    std::function<qint32()> Id;
+    // The group's or room's id; SetId when the window loads another.
+    qint32 Id = 0;
     // Whether the roaming history is offered (read once, when built).
-    std::function<bool()> ServerMessages;
+    bool ServerMessages = false;
     std::function<void()> OpenMessageManager;
     // The window's error report: the unit and its wrapper.
     std::function<void(const char *method, const std::function<void()> &body)> Run;
@@ -74,6 +75,7 @@ public:
     bool Roaming() const { return FSheets != nullptr; }
     int ActiveSheet() const;
     void SetActiveSheet(int sheet);
+    void SetId(qint32 id) { FLinks.Id = id; }
 
     TVTChatBox *LocalBox() const { return FLocalBox; }
     TVTChatBox *RoamingBox() const { return FRoamingBox; }

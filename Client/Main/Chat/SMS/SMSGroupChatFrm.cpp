@@ -67,8 +67,7 @@ TBitmapPtr StatusMark(const TSMSReceiverInfo &info)
 TfrmSMSGroupChat::TfrmSMSGroupChat(TClientSession &session, TSMSLinks links, QWidget *parent)
     : TSMSFormBase(session, std::move(links), {SMSReceiverPageWidth},
                    {SMSGroupClientWidth, SMSGroupClientHeight}, false, SMSGroupChatFrmUnit, parent),
-      FReceivers({[this](qint32 userId) { return FindUser(userId); },
-                  [this](qint32 itemId) { return FindAddrLstEntry(Session(), itemId); }})
+      FReceivers(session)
 {
     Run("Create", [&] {
         setObjectName(QStringLiteral("frmSMSGroupChat"));

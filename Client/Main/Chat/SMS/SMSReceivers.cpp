@@ -1,5 +1,7 @@
 #include "SMSReceivers.h"
 
+#include "ClientSession.h"
+#include "SessionReads.h"
 #include "VTCore_AddressList.h"
 #include "VTCore_OtherUserFace.h"
 
@@ -8,7 +10,8 @@
 std::optional<TSMSReceiverInfo> TSMSReceiverList::Resolve(const TSMSReceiver &receiver) const
 {
     if (receiver.Kind == TSMSReceiverKind::User) {
-        const TOtherUserPtr user = FLookups.FindUser ? FLookups.FindUser(receiver.Id) : nullptr;
+        const TOtherUserPtr user =
+            receiver.Id > 0 ? FSession.FindOtherUser(QString::number(receiver.Id)) : nullptr;
         if (!user)
             return std::nullopt;
         return TSMSReceiverInfo{user->GetShowName(false),
@@ -19,7 +22,7 @@ std::optional<TSMSReceiverInfo> TSMSReceiverList::Resolve(const TSMSReceiver &re
                                 GetFaceImage(*user),
                                 user};
     }
-    const auto entry = FLookups.FindEntry ? FLookups.FindEntry(receiver.Id) : nullptr;
+    const auto entry = FindAddrLstEntry(FSession, receiver.Id);
     if (!entry)
         return std::nullopt;
     return TSMSReceiverInfo{entry->ActualName, entry->Mobile.trimmed(), false, 0, entry->Sex};

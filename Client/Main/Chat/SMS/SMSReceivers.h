@@ -9,12 +9,11 @@
 
 #include <QImage>
 #include <QString>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
-class TAddrLstNode_Item;
+class TClientSession;
 
 enum class TSMSReceiverKind : quint8 { User = 1, Entry = 2 };
 
@@ -35,15 +34,11 @@ struct TSMSReceiverInfo {
     std::weak_ptr<TOtherUser> Person; // the user's record, for the face's steps
 };
 
-struct TSMSReceiverLookups {
-    std::function<TOtherUserPtr(qint32 userId)> FindUser;
-    std::function<std::shared_ptr<TAddrLstNode_Item>(qint32 itemId)> FindEntry;
-};
-
 class TSMSReceiverList
 {
 public:
-    explicit TSMSReceiverList(TSMSReceiverLookups lookups) : FLookups(std::move(lookups)) {}
+    // Users and entries are looked up in the session's managers.
+    explicit TSMSReceiverList(const TClientSession &session) : FSession(session) {}
 
     // The receiver as it is now; none when it no longer resolves.
     std::optional<TSMSReceiverInfo> Resolve(const TSMSReceiver &receiver) const;
@@ -68,6 +63,6 @@ public:
     QString CountText() const;
 
 private:
-    TSMSReceiverLookups FLookups;
+    const TClientSession &FSession;
     std::vector<TSMSReceiver> FItems;
 };

@@ -169,7 +169,8 @@ void TChatRemoteAssistPage::CreateViewer()
     TRemoteDesktopSessionPtr found = desktops ? desktops->FindSession(FUserId, true) : nullptr;
     auto *viewer = new TfrmRemoteDesktopViewer(
         FSession, found ? RemoteScreenOfSession(std::move(found)) : nullptr);
-    viewer->SetRemoteUserName(FHost.ShowName ? FHost.ShowName() : QString());
+    // The window's title is the peer's show name.
+    viewer->SetRemoteUserName(FHost.Form ? FHost.Form->windowTitle() : QString());
     viewer->OnViewerDestroy = [this](TfrmRemoteDesktopViewer &) {
         Run("OnRemoteDesktopFromDestroy", [&] { ViewerGone(); });
     };

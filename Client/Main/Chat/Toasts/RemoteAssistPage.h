@@ -42,8 +42,6 @@ public:
         // A transcript notice: accept (flag: the peer accepted) or cancel
         // (flag: this user hung up).
         std::function<void(TAssistNotice notice, bool flag)> Notice;
-        // The peer's show name, for the viewer's title.
-        std::function<QString()> ShowName;
     };
 
     TChatRemoteAssistPage(TClientSession &session, THost host);

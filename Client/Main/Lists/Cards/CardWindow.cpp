@@ -17,7 +17,6 @@ TCardSeams DefaultCardSeams()
 {
     TCardSeams seams;
     seams.CursorPos = [] { return QCursor::pos(); };
-    seams.Wizard = []() -> IDialogWizard * { return DialogWizard(); };
     seams.ScreenWidth = [] {
         const QScreen *screen = QGuiApplication::primaryScreen();
         return screen ? screen->geometry().width() : 1024;
@@ -81,7 +80,7 @@ TGDIIMG *TCardWindow::AddImage(int x, int y, int w, int h)
 
 IDialogWizard *TCardWindow::Wizard() const
 {
-    return FSeams.Wizard ? FSeams.Wizard() : nullptr;
+    return FSeams.Wizard ? FSeams.Wizard : DialogWizard();
 }
 
 int TCardWindow::PointerY() const

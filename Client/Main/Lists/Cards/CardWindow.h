@@ -19,7 +19,8 @@ class TClientSession;
 // What a card asks of its surroundings; tests replace them.
 struct TCardSeams {
     std::function<QPoint()> CursorPos;
-    std::function<IDialogWizard *()> Wizard;
+    // Null: the program's facade.
+    IDialogWizard *Wizard = nullptr;
     std::function<int()> ScreenWidth;
 };
 TCardSeams DefaultCardSeams();

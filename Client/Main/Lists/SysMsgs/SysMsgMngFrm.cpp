@@ -41,18 +41,6 @@ QPointer<TfrmSysMsgMng> &Instance()
 
 const QString ToDoCaption = QStringLiteral(u"待办事宜");
 
-TSysMsgStore CompleteStore(TClientSession &session, TSysMsgStore store)
-{
-    const TSysMsgStore history = HistoryStore([&session] { return session.History(); });
-    if (!store.ReadPage)
-        store.ReadPage = history.ReadPage;
-    if (!store.Remove)
-        store.Remove = history.Remove;
-    if (!store.Clear)
-        store.Clear = history.Clear;
-    return store;
-}
-
 TVTTabSheet *NewSheet(TVTPageControl *pages, const char *name, const QString &caption)
 {
     auto *sheet = new TVTTabSheet();
@@ -101,29 +89,9 @@ TVTPanel *NewFramedPanel(QWidget *parent, const char *name, const QRect &geometr
 
 } // namespace
 
-TSysMsgStore HistoryStore(std::function<TUSERDBManager *()> history)
-{
-    TSysMsgStore store;
-    store.ReadPage = [history](int pageSize, int pageIndex, std::vector<TDB_SysMsg> &rows) {
-        TUSERDBManager *db = history();
-        int pageCount = 0;
-        return db ? db->GetSysMsgs(-1, pageSize, pageIndex, rows, pageCount) : 0;
-    };
-    store.Remove = [history](qint64 sid, qint32) {
-        TUSERDBManager *db = history();
-        return db && db->RemoveSysMsgRow(sid);
-    };
-    store.Clear = [history] {
-        TUSERDBManager *db = history();
-        return db && db->ClearSysMsgs();
-    };
-    return store;
-}
-
 TfrmSysMsgMng::TfrmSysMsgMng(TClientSession &session, TSysMsgMngSeams seams)
     : FSession(session), FSeams(std::move(seams))
 {
-    FSeams.Store = CompleteStore(FSession, std::move(FSeams.Store));
     setObjectName(QStringLiteral("frmSysMsgMng"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral(u"系统消息"));
@@ -323,7 +291,13 @@ void TfrmSysMsgMng::LoadSysMsgs()
 {
     Guarded(Site("TfrmSysMsgMng.LoadSysMsgs"), [&] {
         std::vector<TDB_SysMsg> notices;
-        for (int page = 1; FSeams.Store.ReadPage(PageSize, page, notices) > 0; ++page) {
+        if (TUSERDBManager *history = FSession.History()) {
+            int pageCount = 0;
+            for (int page = 1;; ++page) {
+                ++FPagesRead;
+                if (history->GetSysMsgs(-1, PageSize, page, notices, pageCount) <= 0)
+                    break;
+            }
         }
         FNotices->SetNotices(std::move(notices));
     });
@@ -401,7 +375,8 @@ void TfrmSysMsgMng::miRemoveSysMsgClick()
         if (Prompts().VTMessageBox(QStringLiteral(u"是否删除\"%1\"？").arg(notice->TITLE), mbYesNo,
                                    miWarning) != mrYes)
             return;
-        FSeams.Store.Remove(notice->SID, notice->CATEGORYID);
+        if (TUSERDBManager *history = FSession.History())
+            history->RemoveSysMsgRow(notice->SID);
         FNotices->Remove(*sid);
         FPopupSid.reset();
     });
@@ -413,7 +388,8 @@ void TfrmSysMsgMng::miClearSysMsgsClick()
         if (Prompts().VTMessageBox(QStringLiteral(u"是否删除全部系统消息？"), mbYesNo, miWarning) !=
             mrYes)
             return;
-        FSeams.Store.Clear();
+        if (TUSERDBManager *history = FSession.History())
+            history->ClearSysMsgs();
         FNotices->SetNotices({});
     });
 }

@@ -7,6 +7,11 @@
 // buttons open the office system's pages of pending and finished items
 // with the user's sign-on.
 //
+// The notices are the session's history database's (none without one); a
+// notice is removed by its own row: its sid may be 0 or negative (a push
+// keeps the low 32 bits), which the category-wide removal would take for
+// "all".
+//
 // The notices load once, a moment after the window first shows, in pages of
 // 200 until a page adds nothing; a notice pushed after that reloads the
 // list. Main thread only.
@@ -18,7 +23,6 @@
 #include "ZVS_ToDoLists.h"
 
 #include <QTimer>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,27 +35,12 @@ class TVTPageControl;
 class TVTPanel;
 class TVTPopupMenu;
 class TVTTabSheet;
-class TUSERDBManager;
 class TVTZoneView;
 
 inline constexpr const char *SysMsgMngFrmUnit = "SysMsgMngFrm";
 
-// Where the notices are kept; unset members: the session's history
-// database.
-struct TSysMsgStore {
-    // Appends one page (1 the oldest) of every category; the rows added.
-    std::function<int(int pageSize, int pageIndex, std::vector<TDB_SysMsg> &rows)> ReadPage;
-    std::function<bool(qint64 sid, qint32 categoryId)> Remove;
-    std::function<bool()> Clear;
-};
-// The store over a history database (null: nothing stored). A notice is
-// removed by its own row: its sid may be 0 or negative (a push keeps the
-// low 32 bits), which the category-wide removal would take for "all".
-TSysMsgStore HistoryStore(std::function<TUSERDBManager *()> history);
-
 // What the window uses of the rest of the program; tests give their own.
 struct TSysMsgMngSeams {
-    TSysMsgStore Store;
     TToDoViewLinks ToDo;
 };
 
@@ -84,6 +73,8 @@ public:
     TSysMsgNotices &Notices() const { return *FNotices; }
     TZVS_ToDoLists &ToDoView() const { return *FToDo; }
     int LoadState() const { return FLoadState; }
+    // Pages read from the history since the window opened.
+    int PagesRead() const { return FPagesRead; }
 
     void LoadSysMsgs();
     void ShowSysMsg(const TDB_SysMsg *notice);
@@ -124,6 +115,7 @@ private:
     TSysMsgNotices *FNotices;
     TZVS_ToDoLists *FToDo;
     int FLoadState = NotLoaded;
+    int FPagesRead = 0;
     std::optional<qint64> FPopupSid;
     // Angle not yet a whole wheel step.
     int FWheelRest = 0;

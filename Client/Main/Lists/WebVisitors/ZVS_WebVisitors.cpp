@@ -44,16 +44,12 @@ TZVS_WebVisitors::TZVS_WebVisitors(TClientSession &session, TVTZoneView *owner,
 
 std::vector<TVisitorCopy> TZVS_WebVisitors::Visitors() const
 {
-    if (FLinks.Visitors)
-        return FLinks.Visitors();
     const TWebVisitorManager *visitors = FSession.WebVisitors();
     return visitors ? ReadVisitorCopies(*visitors) : std::vector<TVisitorCopy>{};
 }
 
 std::optional<TVisitorCopy> TZVS_WebVisitors::Visitor(qint32 id) const
 {
-    if (FLinks.Visitor)
-        return FLinks.Visitor(id);
     const TWebVisitorManager *visitors = FSession.WebVisitors();
     return visitors ? ReadVisitorCopy(*visitors, id) : std::nullopt;
 }

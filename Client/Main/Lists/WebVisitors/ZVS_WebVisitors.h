@@ -23,14 +23,11 @@
 
 class IDialogWizard;
 
-// What the view uses of the rest of the program; unset members fall back to
-// the session.
+// What the view uses of the rest of the program beside the session (whose
+// web-visitor manager it reads); unset members fall back to the program's.
 struct TVisitorViewLinks {
     IDialogWizard *Wizard = nullptr;
     std::function<IRowMenus *()> Menus;
-    // The visitors in the manager's order, and one of them.
-    std::function<std::vector<TVisitorCopy>()> Visitors;
-    std::function<std::optional<TVisitorCopy>(qint32 id)> Visitor;
 };
 
 class TZVS_WebVisitors : public TZVS_ConversationList, public IVTRowActivation
