@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <algorithm>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -28,20 +29,32 @@ inline double CpuSeconds(qint64 pid)
     return nanoseconds / 1e9;
 }
 
+// The fields of /proc/<pid>/stat after the name, from the state on; empty
+// when it cannot be read.
+inline QList<QByteArray> StatFields(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = file.readAll();
+    // "pid (name) state ...": the name may hold spaces.
+    return text.mid(text.lastIndexOf(')') + 2).split(' ');
+}
+
 // Minor page faults of the process so far (its threads', the ended ones
 // included); -1 when they cannot be read.
 inline qint64 MinorFaults(qint64 pid)
 {
-    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray text = file.readAll();
-    // "pid (name) state ppid pgrp session tty tpgid flags minflt ...": the
-    // name may hold spaces.
-    const QList<QByteArray> rest = text.mid(text.lastIndexOf(')') + 2).split(' ');
     bool ok = false;
-    const qint64 faults = rest.value(7).toLongLong(&ok);
+    const qint64 faults = StatFields(pid).value(7).toLongLong(&ok);
     return ok ? faults : -1;
+}
+
+// The processor time the process's threads spent in the kernel so far
+// (page faults among it), in seconds, at the clock tick's resolution.
+inline double SystemSeconds(qint64 pid)
+{
+    return StatFields(pid).value(12).toDouble() / double(::sysconf(_SC_CLK_TCK));
 }
 
 struct TRollup {

@@ -47,6 +47,7 @@ public:
     struct TShown {
         double Wall = 0;    // seconds from the start
         double Cpu = 0;     // processor seconds used by then
+        double System = 0;  // of which in the kernel
         qint64 Faults = -1; // minor page faults by then
     };
     // When a window of that name showed; nothing when it did not within the
@@ -60,7 +61,8 @@ public:
             Read();
         }
         const double wall = FClock.nsecsElapsed() / 1e9;
-        return TShown{wall, StartupProcess::CpuSeconds(Pid()), StartupProcess::MinorFaults(Pid())};
+        return TShown{wall, StartupProcess::CpuSeconds(Pid()), StartupProcess::SystemSeconds(Pid()),
+                      StartupProcess::MinorFaults(Pid())};
     }
 
     // Writes a self-test command and gives its answer ("selftest: ok ..."

@@ -72,7 +72,7 @@ private:
         const QString contactKey = QStringLiteral("1:%1").arg(FContact);
         const QString groupKey = QStringLiteral("2:%1").arg(FGroup);
         const QString managerKey = QStringLiteral("14:%1").arg(FContact);
-        const QString line = QStringLiteral("use round %1").arg(round);
+        const QString line = Said + QString::number(round) + u'.';
         const QString rows = QStringLiteral("rows ");
         return {
             {QStringLiteral("page pgctrlClient 1")},
@@ -104,7 +104,8 @@ private:
             {rows + QStringLiteral("frmMsgMng/zvMsgMngContacts"), TAwait::Contains,
              managerKey + u'='},
             {QStringLiteral("activate-row frmMsgMng/zvMsgMngContacts ") + managerKey},
-            {QStringLiteral("text frmMsgMng/ChatBox"), TAwait::Contains, line},
+            // Some page of what was said: after many rounds, not the newest.
+            {QStringLiteral("text frmMsgMng/ChatBox"), TAwait::Contains, Said},
             {QStringLiteral("close frmMsgMng")},
             {QStringLiteral("windows"), TAwait::NoWindow, QStringLiteral("frmMsgMng")},
         };
@@ -135,6 +136,8 @@ private:
             Failure = QStringLiteral("the step \"%1\" failed").arg(step.Command);
         return done;
     }
+
+    inline static const QString Said = QStringLiteral("use round ");
 
     TStartupRun &FRun;
     qint32 FContact;

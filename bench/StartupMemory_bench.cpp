@@ -172,7 +172,7 @@ void PrintLargestMappings(const char *when, qint64 pid)
 }
 
 struct TTimes {
-    std::vector<double> Wall, Cpu;
+    std::vector<double> Wall, Cpu, System;
     std::vector<double> Faults;      // minor page faults by the window shown
     std::vector<double> TouchMicros; // the machine's first touch, per fault, just after
 };
@@ -195,6 +195,7 @@ struct TStarter {
         if (times) {
             times->Wall.push_back(shown->Wall);
             times->Cpu.push_back(shown->Cpu);
+            times->System.push_back(shown->System);
             times->Faults.push_back(double(shown->Faults));
         }
         return true;
@@ -351,12 +352,13 @@ int main(int argc, char **argv)
         std::printf("  new installation's first login: %.0f ms wall, %.0f ms processor, %.0f "
                     "minor faults\n",
                     first.Wall[0] * 1e3, first.Cpu[0] * 1e3, first.Faults[0]);
-        std::printf("  each later login: wall ms, processor ms, the client's minor faults, the "
-                    "machine's first touch (us a fault) and those faults at that cost (ms)\n");
+        std::printf("  each later login: wall, processor and of it kernel ms, the client's minor "
+                    "faults, the machine's first touch just after (us a fault) and those faults "
+                    "at that cost (ms)\n");
         for (int i = 0; i < runs; ++i)
-            std::printf("  %8.0f %8.0f %8.0f %8.2f %8.0f\n", later.Wall[i] * 1e3,
-                        later.Cpu[i] * 1e3, later.Faults[i], later.TouchMicros[i],
-                        later.Faults[i] * later.TouchMicros[i] / 1e3);
+            std::printf("  %8.0f %8.0f %8.0f %8.0f %8.2f %8.0f\n", later.Wall[i] * 1e3,
+                        later.Cpu[i] * 1e3, later.System[i] * 1e3, later.Faults[i],
+                        later.TouchMicros[i], later.Faults[i] * later.TouchMicros[i] / 1e3);
 
         TMemory memory;
         for (int i = 0; i < memoryRuns; ++i) {
