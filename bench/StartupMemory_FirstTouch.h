@@ -4,6 +4,8 @@
 // written page by page, each write a minor fault that hands the process a
 // zeroed page, as a growing heap's are.
 
+#include "BenchClock.h"
+
 #include <chrono>
 #include <cstddef>
 #include <sys/mman.h>
@@ -16,7 +18,11 @@ namespace StartupFirstTouch
 inline constexpr std::size_t DefaultBytes = std::size_t(200) << 20;
 
 struct TFirstTouch {
+    // The thread's processor time a fault (the kernel's work for it), and
+    // the wall time, which a loaded machine stretches with the waits for a
+    // processor.
     double MicrosecondsPerFault = 0;
+    double WallMicrosecondsPerFault = 0;
     long Faults = 0; // the measuring thread's minor faults while it touched
 };
 
@@ -32,6 +38,7 @@ inline TFirstTouch Measure(std::size_t bytes = DefaultBytes)
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     rusage before{}, after{};
     ::getrusage(RUSAGE_THREAD, &before);
+    const double startCpu = BenchClock::ThreadSeconds();
     const auto start = std::chrono::steady_clock::now();
     auto *bytesAt = static_cast<volatile char *>(mapping);
     for (std::size_t at = 0; at < bytes; at += page)
@@ -41,7 +48,9 @@ inline TFirstTouch Measure(std::size_t bytes = DefaultBytes)
     ::getrusage(RUSAGE_THREAD, &after);
     ::munmap(mapping, bytes);
     const long faults = after.ru_minflt - before.ru_minflt;
-    return {faults > 0 ? spent.count() / double(faults) : 0, faults};
+    if (faults <= 0)
+        return {};
+    return {cpu / double(faults), wall.count() / double(faults), faults};
 }
 
 } // namespace StartupFirstTouch

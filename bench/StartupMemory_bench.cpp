@@ -215,14 +215,14 @@ struct TSummary {
 void PrintSummary(const std::vector<TSummary> &summaries)
 {
     std::printf("\nlogin to the main window and the client's own memory beside the limits "
-                "(medians)\n");
-    std::printf("  %6s %12s %14s %12s %8s %8s %7s %14s %14s\n", "users", "first login s",
-                "later logins s", "x bare start", "faults", "touch us", "Pss MiB", "own idle MiB",
-                "own used MiB");
+                "(medians; faults: the client's minor faults by its main window; touch us: the "
+                "machine's first touch of a fresh page; memory in MiB, own: Pss_Anon)\n");
+    std::printf("  %6s %12s %12s %12s %8s %8s %8s %14s %14s\n", "users", "first s", "later s",
+                "x bare", "faults", "touch us", "Pss", "own idle", "own used");
     for (const TSummary &s : summaries) {
         const TLoginLimits *limits = LimitsFor(s.Users);
         const bool smallest = s.Users == LoginLimits[0].Users;
-        std::printf("  %6d %5.2f %-6s %5.2f %-8s %5.2f %-6s %8.0f %8.1f %7.1f %5.1f %-8s "
+        std::printf("  %6d %5.2f %-6s %5.2f %-6s %5.2f %-6s %8.0f %8.1f %8.1f %5.1f %-8s "
                     "%5.1f %-8s\n",
                     s.Users, s.First, smallest ? Verdict(s.First <= FirstLoginLimitSeconds) : "",
                     s.Median, limits ? Verdict(s.Median <= limits->Seconds) : "", s.Ratio,
@@ -337,7 +337,9 @@ int main(int argc, char **argv)
             if (!bareStart(bare, {}, QStringLiteral("bare"), &bareLogin) ||
                 !loginStart(client, login, QStringLiteral("frmMain"), &later, password))
                 return 1;
-            later.TouchMicros.push_back(StartupFirstTouch::Measure().MicrosecondsPerFault);
+            const StartupFirstTouch::TFirstTouch touch = StartupFirstTouch::Measure();
+            later.TouchMicros.push_back(touch.MicrosecondsPerFault);
+            later.TouchWallMicros.push_back(touch.WallMicrosecondsPerFault);
         }
         const TFigures bareLoginWall = Summarise(bareLogin.Wall);
         const TFigures laterWall = Summarise(later.Wall);
@@ -353,12 +355,13 @@ int main(int argc, char **argv)
                     "minor faults\n",
                     first.Wall[0] * 1e3, first.Cpu[0] * 1e3, first.Faults[0]);
         std::printf("  each later login: wall, processor and of it kernel ms, the client's minor "
-                    "faults, the machine's first touch just after (us a fault) and those faults "
-                    "at that cost (ms)\n");
+                    "faults, the machine's first touch just after (processor and wall us a "
+                    "fault) and those faults at that processor cost (ms)\n");
         for (int i = 0; i < runs; ++i)
-            std::printf("  %8.0f %8.0f %8.0f %8.0f %8.2f %8.0f\n", later.Wall[i] * 1e3,
+            std::printf("  %8.0f %8.0f %8.0f %8.0f %8.2f %8.2f %8.0f\n", later.Wall[i] * 1e3,
                         later.Cpu[i] * 1e3, later.System[i] * 1e3, later.Faults[i],
-                        later.TouchMicros[i], later.Faults[i] * later.TouchMicros[i] / 1e3);
+                        later.TouchMicros[i], later.TouchWallMicros[i],
+                        later.Faults[i] * later.TouchMicros[i] / 1e3);
 
         TMemory memory;
         for (int i = 0; i < memoryRuns; ++i) {
