@@ -43,8 +43,8 @@ inline TFirstTouch Measure(std::size_t bytes = DefaultBytes)
     auto *bytesAt = static_cast<volatile char *>(mapping);
     for (std::size_t at = 0; at < bytes; at += page)
         bytesAt[at] = 1;
-    const std::chrono::duration<double, std::micro> spent =
-        std::chrono::steady_clock::now() - start;
+    const std::chrono::duration<double, std::micro> wall = std::chrono::steady_clock::now() - start;
+    const double cpu = (BenchClock::ThreadSeconds() - startCpu) * 1e6;
     ::getrusage(RUSAGE_THREAD, &after);
     ::munmap(mapping, bytes);
     const long faults = after.ru_minflt - before.ru_minflt;

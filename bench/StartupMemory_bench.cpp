@@ -173,8 +173,9 @@ void PrintLargestMappings(const char *when, qint64 pid)
 
 struct TTimes {
     std::vector<double> Wall, Cpu, System;
-    std::vector<double> Faults;      // minor page faults by the window shown
-    std::vector<double> TouchMicros; // the machine's first touch, per fault, just after
+    std::vector<double> Faults; // minor page faults by the window shown
+    // The machine's first touch just after, per fault: processor and wall.
+    std::vector<double> TouchMicros, TouchWallMicros;
 };
 
 // One start until the window shows; its times into times when given.
