@@ -1,6 +1,6 @@
-// The client's start-up time, its login to the main window and its idle
-// memory against a bare Qt Widgets program (bare_window), all measured in the
-// same run, turn about, so a changing machine load weighs on both alike.
+// The client's start-up time, its login to the main window and its memory
+// against a bare Qt Widgets program (bare_window), all measured in the same
+// run, turn about, so a changing machine load weighs on both alike.
 //
 // Start-up: wall time from starting the process to its first window shown
 // (the client's login window, as its self-test mode reports it; the bare
@@ -13,28 +13,35 @@
 // to the main window shown after an automatic login against the demo peer:
 // once on a new installation (the history template and the user's folder
 // made), then --runs times on that installation, each beside a bare-window
-// start.
-// Memory: the proportional set size (Pss of /proc/<pid>/smaps_rollup) once
-// it has settled: the bare program with its window shown, the client idle
-// after a login at each organisation size.
+// start. Beside each later login: the client's minor page faults by then,
+// and the machine's own cost of a first touch of a fresh page, measured
+// right after it (a fresh 200 MiB mapping written page by page): a machine
+// that is slow to hand out fresh pages stretches a login that touches many.
+// Memory: the client's own memory (Pss_Anon of /proc/<pid>/smaps_rollup,
+// what no other program shares; the whole Pss beside it) once it has
+// settled, idle after the login and again after a scripted minute of use
+// (--use-seconds: a chat, a group window and the message manager opened,
+// used and closed, round after round); the bare program's with its window
+// shown.
 //
 // Usage: StartupMemory_bench [--runs N] [--memory-runs N] [--users N[,N...]]
-//                            [--client PATH] [--breakdown]
+//                            [--use-seconds N] [--client PATH] [--breakdown]
 // The platform is the environment's QT_QPA_PLATFORM (offscreen when neither
 // it nor DISPLAY is set); run it under xvfb-run with QT_QPA_PLATFORM=xcb for
 // real windows. --client times another build of the client (an older one,
 // to set figures side by side); --breakdown lists the client's largest
-// mappings by Pss.
+// mappings by Pss, idle and after the use.
 #include "PeerDemo.h"
+#include "StartupMemory_FirstTouch.h"
+#include "StartupMemory_Process.h"
+#include "StartupMemory_Run.h"
+#include "StartupMemory_Use.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -48,27 +55,18 @@ namespace
 // Limits the figures are held against.
 constexpr double StartupLimitSeconds = 1.0;
 constexpr double StartupLimitRatio = 2.5;
-// Per organisation size: the login's wall time and the client's idle Pss.
+// Per organisation size: the login's wall time and the client's own memory
+// (Pss_Anon), idle and after the minute of use.
 struct TLoginLimits {
     int Users;
     double Seconds;
-    double PssMiB;
+    double OwnMiB;
 };
 constexpr TLoginLimits LoginLimits[] = {{200, 0.4, 55}, {10000, 0.7, 70}, {50000, 1.5, 120}};
 // At the smallest size, against the same run's bare-window start.
 constexpr double LoginLimitRatio = 3.5;
 // A new installation's first login at the smallest size.
 constexpr double FirstLoginLimitSeconds = 2.0;
-
-constexpr int ShowPatienceMs = 120000;
-// Settling: Pss sampled every SampleMs until three samples in a row lie
-// within SettleKiB of each other, from MinSettleMs on, at most MaxSettleMs.
-constexpr int SampleMs = 500;
-constexpr qint64 SettleKiB = 256;
-constexpr int MinSettleMs = 3000;
-constexpr int MaxSettleMs = 30000;
-
-const QString ShownPrefix = QStringLiteral("selftest: shown ");
 
 // Copies what the client needs of the build's installation root.
 bool CopyInstallation(const QString &root)
@@ -93,161 +91,24 @@ bool CopyInstallation(const QString &root)
     return true;
 }
 
-// Processor time of all the process's threads so far, in seconds.
-double CpuSeconds(qint64 pid)
-{
-    qint64 nanoseconds = 0;
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile file(tasks.filePath(task) + QStringLiteral("/schedstat"));
-        if (file.open(QIODevice::ReadOnly))
-            nanoseconds += file.readAll().split(' ').value(0).toLongLong();
-    }
-    return nanoseconds / 1e9;
-}
-
-qint64 PssKiB(qint64 pid)
-{
-    QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : file.readAll().split('\n'))
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-// Pss by mapped file (anonymous mappings by their bracketed name or
-// "[anonymous]"), largest first.
-std::vector<std::pair<QString, qint64>> PssByMapping(qint64 pid)
-{
-    QFile file(QStringLiteral("/proc/%1/smaps").arg(pid));
-    QHash<QString, qint64> sums;
-    if (file.open(QIODevice::ReadOnly)) {
-        QString current;
-        for (const QByteArray &line : file.readAll().split('\n')) {
-            const QList<QByteArray> fields = line.simplified().split(' ');
-            if (fields.size() >= 5 && fields[0].contains('-') && !fields[0].endsWith(':'))
-                current = fields.size() >= 6 ? QString::fromUtf8(fields.mid(5).join(' '))
-                                             : QStringLiteral("[anonymous]");
-            else if (line.startsWith("Pss:"))
-                sums[current] += fields.value(1).toLongLong();
-        }
-    }
-    std::vector<std::pair<QString, qint64>> rows(sums.keyValueBegin(), sums.keyValueEnd());
-    std::sort(rows.begin(), rows.end(), [](auto &a, auto &b) { return a.second > b.second; });
-    return rows;
-}
-
-// One run of a program whose output is watched for its shown windows.
-class TRun
-{
-public:
-    TRun(const QString &program, const QStringList &arguments, const QProcessEnvironment &env)
-    {
-        FProcess.setProcessEnvironment(env);
-        FProcess.setProcessChannelMode(QProcess::MergedChannels);
-        FClock.start();
-        FProcess.start(program, arguments);
-    }
-    ~TRun()
-    {
-        if (FProcess.state() == QProcess::NotRunning)
-            return;
-        FProcess.write("quit\n");
-        FProcess.closeWriteChannel();
-        if (!FProcess.waitForFinished(30000)) {
-            FProcess.kill();
-            FProcess.waitForFinished();
-        }
-    }
-
-    void Write(const QByteArray &line) { FProcess.write(line + '\n'); }
-    struct TShown {
-        double Wall = 0; // seconds from the start
-        double Cpu = 0;  // processor seconds used by then
-    };
-    // When a window of that name showed; nothing when it did not within the
-    // patience or the program ended.
-    std::optional<TShown> WaitShown(const QString &name)
-    {
-        const QString line = ShownPrefix + name;
-        while (!FOutput.contains(line)) {
-            if (FClock.elapsed() > ShowPatienceMs || FProcess.state() == QProcess::NotRunning)
-                return std::nullopt;
-            FProcess.waitForReadyRead(100);
-            Read();
-        }
-        const double wall = FClock.nsecsElapsed() / 1e9;
-        return TShown{wall, CpuSeconds(FProcess.processId())};
-    }
-    // Pss once it settled, in KiB (-1 when it cannot be read).
-    qint64 SettledPss()
-    {
-        QElapsedTimer settling;
-        settling.start();
-        std::vector<qint64> samples;
-        while (settling.elapsed() < MaxSettleMs) {
-            QElapsedTimer slice;
-            slice.start();
-            // The wait for output doubles as the sampling interval.
-            while (slice.elapsed() < SampleMs && FProcess.state() != QProcess::NotRunning) {
-                FProcess.waitForReadyRead(int(SampleMs - slice.elapsed()));
-                Read();
-            }
-            const qint64 pss = PssKiB(FProcess.processId());
-            if (pss < 0)
-                return -1;
-            samples.push_back(pss);
-            if (settling.elapsed() >= MinSettleMs && samples.size() >= 3) {
-                const auto last = samples.end() - 3;
-                const auto [low, high] = std::minmax_element(last, samples.end());
-                if (*high - *low <= SettleKiB)
-                    return samples.back();
-            }
-        }
-        return samples.empty() ? -1 : samples.back();
-    }
-    qint64 Pid() const { return FProcess.processId(); }
-    const QString &Output() const { return FOutput; }
-
-private:
-    void Read()
-    {
-        FOutput += QString::fromUtf8(FProcess.readAll());
-        // Only the recent output can hold a line still awaited.
-        if (FOutput.size() > 1 << 20)
-            FOutput.remove(0, FOutput.size() - (1 << 16));
-    }
-
-    QProcess FProcess;
-    QElapsedTimer FClock;
-    QString FOutput;
-};
-
 struct TFigures {
     double Min = 0, Median = 0, Max = 0;
 };
 
 TFigures Summarise(std::vector<double> values)
 {
+    if (values.empty())
+        return {};
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
     return {values.front(), median, values.back()};
 }
 
-QString LoadAverage()
+int Fail(const QString &what, const QString &output)
 {
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    return QString::fromLatin1(file.readAll()).section(u' ', 0, 2);
-}
-
-int Fail(const char *what, const QString &output)
-{
-    std::fprintf(stderr, "StartupMemory_bench: %s\n%s\n", what, qPrintable(output.right(4000)));
+    std::fprintf(stderr, "StartupMemory_bench: %s\n%s\n", qPrintable(what),
+                 qPrintable(output.right(4000)));
     return 1;
 }
 
@@ -302,6 +163,88 @@ void PrintRow(const char *what, const TFigures &f, double scale = 1e3, const cha
     std::printf("\n");
 }
 
+void PrintLargestMappings(const char *when, qint64 pid)
+{
+    std::printf("  the client's largest mappings %s (Pss, MiB)\n", when);
+    const auto rows = StartupProcess::PssByMapping(pid);
+    for (size_t r = 0; r < rows.size() && r < 25; ++r)
+        std::printf("  %8.1f  %s\n", rows[r].second / 1024.0, qPrintable(rows[r].first));
+}
+
+struct TTimes {
+    std::vector<double> Wall, Cpu, System;
+    std::vector<double> Faults; // minor page faults by the window shown
+    // The machine's first touch just after, per fault: processor and wall.
+    std::vector<double> TouchMicros, TouchWallMicros;
+};
+
+// One start until the window shows; its times into times when given.
+struct TStarter {
+    QProcessEnvironment Env;
+
+    bool operator()(const QString &program, const QStringList &arguments, const QString &window,
+                    TTimes *times, const QByteArray &input = {}) const
+    {
+        TStartupRun run(program, arguments, Env);
+        if (!input.isEmpty())
+            run.Write(input);
+        const std::optional<TStartupRun::TShown> shown = run.WaitShown(window);
+        if (!shown) {
+            Fail(window + QStringLiteral(" did not show"), run.Output());
+            return false;
+        }
+        if (times) {
+            times->Wall.push_back(shown->Wall);
+            times->Cpu.push_back(shown->Cpu);
+            times->System.push_back(shown->System);
+            times->Faults.push_back(double(shown->Faults));
+        }
+        return true;
+    }
+};
+
+struct TMemory {
+    std::vector<double> Bare, IdlePss, IdleOwn, UsedPss, UsedOwn;
+    int Rounds = 0;
+};
+
+struct TSummary {
+    int Users;
+    double First, Median, Ratio, Faults, TouchMicros, IdlePss, IdleOwn, UsedOwn;
+};
+
+void PrintSummary(const std::vector<TSummary> &summaries)
+{
+    std::printf("\nlogin to the main window and the client's own memory beside the limits "
+                "(medians; faults: the client's minor faults by its main window; touch us: the "
+                "machine's first touch of a fresh page; memory in MiB, own: Pss_Anon)\n");
+    std::printf("  %6s %12s %12s %12s %8s %8s %8s %14s %14s\n", "users", "first s", "later s",
+                "x bare", "faults", "touch us", "Pss", "own idle", "own used");
+    for (const TSummary &s : summaries) {
+        const TLoginLimits *limits = LimitsFor(s.Users);
+        const bool smallest = s.Users == LoginLimits[0].Users;
+        std::printf("  %6d %5.2f %-6s %5.2f %-6s %5.2f %-6s %8.0f %8.1f %8.1f %5.1f %-8s "
+                    "%5.1f %-8s\n",
+                    s.Users, s.First, smallest ? Verdict(s.First <= FirstLoginLimitSeconds) : "",
+                    s.Median, limits ? Verdict(s.Median <= limits->Seconds) : "", s.Ratio,
+                    smallest ? Verdict(s.Ratio <= LoginLimitRatio) : "", s.Faults, s.TouchMicros,
+                    s.IdlePss, s.IdleOwn, limits ? Verdict(s.IdleOwn <= limits->OwnMiB) : "",
+                    s.UsedOwn, limits ? Verdict(s.UsedOwn <= limits->OwnMiB) : "");
+    }
+    std::printf("  limits: first login %.0f s at %d users; later logins", FirstLoginLimitSeconds,
+                LoginLimits[0].Users);
+    for (const TLoginLimits &limits : LoginLimits)
+        std::printf(" %.1f s", limits.Seconds);
+    std::printf(" and %.1fx the bare start at %d users; own memory (Pss_Anon)", LoginLimitRatio,
+                LoginLimits[0].Users);
+    for (const TLoginLimits &limits : LoginLimits)
+        std::printf(" %.0f", limits.OwnMiB);
+    std::printf(" MiB at");
+    for (const TLoginLimits &limits : LoginLimits)
+        std::printf(" %d", limits.Users);
+    std::printf(" users, idle and after the use\n");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -310,6 +253,7 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     const int runs = Value(args, QStringLiteral("--runs"), 9);
     const int memoryRuns = Value(args, QStringLiteral("--memory-runs"), 1);
+    const int useSeconds = Value(args, QStringLiteral("--use-seconds"), 60);
     const std::vector<int> userCounts =
         Values(args, QStringLiteral("--users"), {200, 10000, 50000});
     const bool breakdown = args.contains(QStringLiteral("--breakdown"));
@@ -320,7 +264,7 @@ int main(int argc, char **argv)
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QTemporaryDir root;
     if (!root.isValid() || !CopyInstallation(root.path()))
-        return Fail("cannot copy the installation root", {});
+        return Fail(QStringLiteral("cannot copy the installation root"), {});
     QProcessEnvironment clientEnv = env;
     clientEnv.insert(QStringLiteral("VT_APP_ROOT"), root.path());
     clientEnv.insert(QStringLiteral("VT_HEADLESS_PROMPTS"), QStringLiteral("1"));
@@ -328,63 +272,39 @@ int main(int argc, char **argv)
     const QString client = other.isEmpty() ? QStringLiteral(VT_CLIENT_PATH) : other;
     const QString bare = QStringLiteral(VT_BARE_PATH);
     const QStringList selfTest{QStringLiteral("-selftest")};
+    const TStarter bareStart{env}, clientStart{clientEnv};
 
     std::printf("client %s\nplatform %s; load average before %s\n", qPrintable(client),
                 qPrintable(env.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"))),
-                qPrintable(LoadAverage()));
+                qPrintable(StartupProcess::LoadAverage()));
 
     // ---- Start-up.
-    struct TTimes {
-        std::vector<double> Wall, Cpu;
-    };
-    // One start until the window shows; its times into times when given.
-    const auto once = [&](const QString &program, const QStringList &arguments,
-                          const QProcessEnvironment &environment, const QString &window,
-                          TTimes *times, const QByteArray &input = {}) {
-        TRun run(program, arguments, environment);
-        if (!input.isEmpty())
-            run.Write(input);
-        const std::optional<TRun::TShown> shown = run.WaitShown(window);
-        if (!shown) {
-            Fail(qPrintable(window + QStringLiteral(" did not show")), run.Output());
-            return false;
-        }
-        if (times) {
-            times->Wall.push_back(shown->Wall);
-            times->Cpu.push_back(shown->Cpu);
-        }
-        return true;
-    };
     TTimes bareTimes, clientTimes;
     for (int i = -1; i < runs; ++i) {
         const bool timed = i >= 0;
-        if (!once(bare, {}, env, QStringLiteral("bare"), timed ? &bareTimes : nullptr) ||
-            !once(client, selfTest, clientEnv, QStringLiteral("frmLogin"),
-                  timed ? &clientTimes : nullptr))
+        if (!bareStart(bare, {}, QStringLiteral("bare"), timed ? &bareTimes : nullptr) ||
+            !clientStart(client, selfTest, QStringLiteral("frmLogin"),
+                         timed ? &clientTimes : nullptr))
             return 1;
     }
-    const TFigures bareStart = Summarise(bareTimes.Wall);
-    const TFigures clientStart = Summarise(clientTimes.Wall);
-    const TFigures bareStartCpu = Summarise(bareTimes.Cpu);
-    const TFigures clientStartCpu = Summarise(clientTimes.Cpu);
-    const double ratio = clientStart.Median / bareStart.Median;
+    const TFigures bareWall = Summarise(bareTimes.Wall);
+    const TFigures clientWall = Summarise(clientTimes.Wall);
+    const TFigures bareCpu = Summarise(bareTimes.Cpu);
+    const TFigures clientCpu = Summarise(clientTimes.Cpu);
+    const double ratio = clientWall.Median / bareWall.Median;
     std::printf("\nstart-up to the first window shown, %d runs each (ms)\n", runs);
     std::printf("  %-28s%8s%8s%8s\n", "", "min", "median", "max");
-    PrintRow("bare window, wall", bareStart);
-    PrintRow("client login window, wall", clientStart);
-    PrintRow("bare window, processor", bareStartCpu);
-    PrintRow("client login window, proc.", clientStartCpu);
-    std::printf("  client median %.3f s (limit %.1f s): %s\n", clientStart.Median,
-                StartupLimitSeconds, Verdict(clientStart.Median <= StartupLimitSeconds));
+    PrintRow("bare window, wall", bareWall);
+    PrintRow("client login window, wall", clientWall);
+    PrintRow("bare window, processor", bareCpu);
+    PrintRow("client login window, proc.", clientCpu);
+    std::printf("  client median %.3f s (limit %.1f s): %s\n", clientWall.Median,
+                StartupLimitSeconds, Verdict(clientWall.Median <= StartupLimitSeconds));
     std::printf("  client/bare median %.2fx (limit %.1fx): %s; processor time %.2fx\n", ratio,
                 StartupLimitRatio, Verdict(ratio <= StartupLimitRatio),
-                clientStartCpu.Median / bareStartCpu.Median);
+                clientCpu.Median / bareCpu.Median);
 
     // ---- Login to the main window, and the memory after it, per size.
-    struct TSummary {
-        int Users;
-        double First, Median, Ratio, Pss;
-    };
     std::vector<TSummary> summaries;
     for (const int users : userCounts) {
         // A still organisation: the demo's people would add messages and
@@ -393,16 +313,17 @@ int main(int argc, char **argv)
         still.Lively = false;
         TestPeer::TDemoPeer peer(users, QStringLiteral("demo123"), still);
         if (!peer.Start())
-            return Fail("the demo peer cannot listen", {});
+            return Fail(QStringLiteral("the demo peer cannot listen"), {});
         // A new installation for each size, so its first login makes the
         // history template and the user's folder.
         QTemporaryDir installation;
         if (!installation.isValid() || !CopyInstallation(installation.path()))
-            return Fail("cannot copy the installation root", {});
+            return Fail(QStringLiteral("cannot copy the installation root"), {});
         QProcessEnvironment loginEnv = clientEnv;
         loginEnv.insert(QStringLiteral("VT_APP_ROOT"), installation.path());
         loginEnv.insert(QStringLiteral("VT_DefaultServerHost"), QStringLiteral("127.0.0.1"));
         loginEnv.insert(QStringLiteral("VT_DefaultServerPort"), QString::number(peer.Port()));
+        const TStarter loginStart{loginEnv};
         // The password comes on standard input.
         const QStringList login =
             selfTest + QStringList{QStringLiteral("-user"),
@@ -411,84 +332,90 @@ int main(int argc, char **argv)
         const QByteArray password = peer.Password().toUtf8();
 
         TTimes first, bareLogin, later;
-        if (!once(client, login, loginEnv, QStringLiteral("frmMain"), &first, password))
+        if (!loginStart(client, login, QStringLiteral("frmMain"), &first, password))
             return 1;
-        for (int i = 0; i < runs; ++i)
-            if (!once(bare, {}, env, QStringLiteral("bare"), &bareLogin) ||
-                !once(client, login, loginEnv, QStringLiteral("frmMain"), &later, password))
+        for (int i = 0; i < runs; ++i) {
+            if (!bareStart(bare, {}, QStringLiteral("bare"), &bareLogin) ||
+                !loginStart(client, login, QStringLiteral("frmMain"), &later, password))
                 return 1;
-        const TFigures bareWall = Summarise(bareLogin.Wall);
+            const StartupFirstTouch::TFirstTouch touch = StartupFirstTouch::Measure();
+            later.TouchMicros.push_back(touch.MicrosecondsPerFault);
+            later.TouchWallMicros.push_back(touch.WallMicrosecondsPerFault);
+        }
+        const TFigures bareLoginWall = Summarise(bareLogin.Wall);
         const TFigures laterWall = Summarise(later.Wall);
         std::printf("\n%d users: start to the main window after an automatic login, %d runs "
                     "(ms)\n",
                     users, runs);
         std::printf("  %-28s%8s%8s%8s\n", "", "min", "median", "max");
-        PrintRow("bare window, wall", bareWall);
+        PrintRow("bare window, wall", bareLoginWall);
         PrintRow("client main window, wall", laterWall);
         PrintRow("bare window, processor", Summarise(bareLogin.Cpu));
         PrintRow("client main window, proc.", Summarise(later.Cpu));
-        std::printf("  new installation's first login: %.0f ms wall, %.0f ms processor\n",
-                    first.Wall[0] * 1e3, first.Cpu[0] * 1e3);
+        std::printf("  new installation's first login: %.0f ms wall, %.0f ms processor, %.0f "
+                    "minor faults\n",
+                    first.Wall[0] * 1e3, first.Cpu[0] * 1e3, first.Faults[0]);
+        std::printf("  each later login: wall, processor and of it kernel ms, the client's minor "
+                    "faults, the machine's first touch just after (processor and wall us a "
+                    "fault) and those faults at that processor cost (ms)\n");
+        for (int i = 0; i < runs; ++i)
+            std::printf("  %8.0f %8.0f %8.0f %8.0f %8.2f %8.2f %8.0f\n", later.Wall[i] * 1e3,
+                        later.Cpu[i] * 1e3, later.System[i] * 1e3, later.Faults[i],
+                        later.TouchMicros[i], later.TouchWallMicros[i],
+                        later.Faults[i] * later.TouchMicros[i] / 1e3);
 
-        std::vector<double> bareMemory, clientMemory;
+        TMemory memory;
         for (int i = 0; i < memoryRuns; ++i) {
             {
-                TRun run(bare, {}, env);
+                TStartupRun run(bare, {}, env);
                 if (!run.WaitShown(QStringLiteral("bare")))
-                    return Fail("the bare window did not show", run.Output());
-                const qint64 pss = run.SettledPss();
-                if (pss < 0)
-                    return Fail("cannot read the bare window's Pss", run.Output());
-                bareMemory.push_back(pss / 1024.0);
+                    return Fail(QStringLiteral("the bare window did not show"), run.Output());
+                const StartupProcess::TRollup settled = run.SettledMemory();
+                if (settled.PssKiB < 0)
+                    return Fail(QStringLiteral("cannot read the bare window's Pss"), run.Output());
+                memory.Bare.push_back(settled.PssKiB / 1024.0);
             }
-            TRun run(client, login, loginEnv);
+            TStartupRun run(client, login, loginEnv);
             run.Write(password);
             if (!run.WaitShown(QStringLiteral("frmMain")))
-                return Fail("the main window did not show after the login", run.Output());
-            const qint64 pss = run.SettledPss();
-            if (pss < 0)
-                return Fail("cannot read the client's Pss", run.Output());
-            clientMemory.push_back(pss / 1024.0);
-            if (breakdown && i == 0) {
-                std::printf("  the idle client's largest mappings (Pss, MiB)\n");
-                const auto rows = PssByMapping(run.Pid());
-                for (size_t r = 0; r < rows.size() && r < 25; ++r)
-                    std::printf("  %8.1f  %s\n", rows[r].second / 1024.0,
-                                qPrintable(rows[r].first));
-            }
+                return Fail(QStringLiteral("the main window did not show after the login"),
+                            run.Output());
+            const StartupProcess::TRollup idle = run.SettledMemory();
+            if (idle.PssAnonKiB < 0)
+                return Fail(QStringLiteral("cannot read the client's Pss"), run.Output());
+            memory.IdlePss.push_back(idle.PssKiB / 1024.0);
+            memory.IdleOwn.push_back(idle.PssAnonKiB / 1024.0);
+            if (breakdown && i == 0)
+                PrintLargestMappings("idle", run.Pid());
+            TStartupUse use(run, peer.Organisation());
+            const int rounds = use.Play(useSeconds);
+            if (rounds < 0)
+                return Fail(use.Failure, run.Output());
+            memory.Rounds += rounds;
+            const StartupProcess::TRollup used = run.SettledMemory();
+            if (used.PssAnonKiB < 0)
+                return Fail(QStringLiteral("cannot read the client's Pss"), run.Output());
+            memory.UsedPss.push_back(used.PssKiB / 1024.0);
+            memory.UsedOwn.push_back(used.PssAnonKiB / 1024.0);
+            if (breakdown && i == 0)
+                PrintLargestMappings("after the use", run.Pid());
         }
         peer.Stop();
-        std::printf("  idle Pss after the login, %d runs (MiB)\n", memoryRuns);
-        PrintRow("bare window", Summarise(bareMemory), 1, "%8.1f");
-        PrintRow("client", Summarise(clientMemory), 1, "%8.1f");
+        std::printf("  memory after the login, %d runs, and after %d s of use (%d rounds) (MiB)\n",
+                    memoryRuns, useSeconds, memory.Rounds);
+        PrintRow("bare window Pss", Summarise(memory.Bare), 1, "%8.1f");
+        PrintRow("client idle Pss", Summarise(memory.IdlePss), 1, "%8.1f");
+        PrintRow("client idle Pss_Anon", Summarise(memory.IdleOwn), 1, "%8.1f");
+        PrintRow("client after use Pss", Summarise(memory.UsedPss), 1, "%8.1f");
+        PrintRow("client after use Pss_Anon", Summarise(memory.UsedOwn), 1, "%8.1f");
         summaries.push_back({users, first.Wall[0], laterWall.Median,
-                             laterWall.Median / bareWall.Median, Summarise(clientMemory).Median});
+                             laterWall.Median / bareLoginWall.Median,
+                             Summarise(later.Faults).Median, Summarise(later.TouchMicros).Median,
+                             Summarise(memory.IdlePss).Median, Summarise(memory.IdleOwn).Median,
+                             Summarise(memory.UsedOwn).Median});
     }
 
-    std::printf("\nlogin to the main window beside the limits (medians)\n");
-    std::printf("  %8s %14s %18s %14s %14s\n", "users", "first login s", "later logins s",
-                "x bare start", "Pss MiB");
-    for (const TSummary &s : summaries) {
-        const TLoginLimits *limits = LimitsFor(s.Users);
-        std::printf("  %8d %6.2f %-7s %6.2f %-11s %5.2f %-8s %5.1f %-8s\n", s.Users, s.First,
-                    s.Users == LoginLimits[0].Users ? Verdict(s.First <= FirstLoginLimitSeconds)
-                                                    : "",
-                    s.Median, limits ? Verdict(s.Median <= limits->Seconds) : "", s.Ratio,
-                    s.Users == LoginLimits[0].Users ? Verdict(s.Ratio <= LoginLimitRatio) : "",
-                    s.Pss, limits ? Verdict(s.Pss <= limits->PssMiB) : "");
-    }
-    std::printf("  limits: first login %.0f s at %d users; later logins", FirstLoginLimitSeconds,
-                LoginLimits[0].Users);
-    for (const TLoginLimits &limits : LoginLimits)
-        std::printf(" %.1f s", limits.Seconds);
-    std::printf(" and %.1fx the bare start at %d users; Pss", LoginLimitRatio,
-                LoginLimits[0].Users);
-    for (const TLoginLimits &limits : LoginLimits)
-        std::printf(" %.0f", limits.PssMiB);
-    std::printf(" MiB at");
-    for (const TLoginLimits &limits : LoginLimits)
-        std::printf(" %d", limits.Users);
-    std::printf(" users\n");
-    std::printf("load average after %s\n", qPrintable(LoadAverage()));
+    PrintSummary(summaries);
+    std::printf("load average after %s\n", qPrintable(StartupProcess::LoadAverage()));
     return 0;
 }

@@ -39,6 +39,8 @@ const TSelfTestDriver::TCommand TSelfTestDriver::Commands[] = {
      &TSelfTestDriver::PointFace},
     {"title", 1, false, "NAME", "the title of the widget's window (a web page's, once shown)",
      &TSelfTestDriver::Title},
+    {"close", 1, false, "NAME", "closes the widget's window, as its title bar's close button does",
+     &TSelfTestDriver::Close},
     {"choose", 0, true, "PATH...",
      "the next file or folder chooser's answer (paths separated by |)", &TSelfTestDriver::Choose},
     {"help", 0, false, "", "the commands", &TSelfTestDriver::Help},
@@ -246,6 +248,16 @@ void TSelfTestDriver::Title(const TArgs &args)
 {
     if (QWidget *widget = Widget(args.Words[0]))
         Ok(widget->window()->windowTitle());
+}
+
+void TSelfTestDriver::Close(const TArgs &args)
+{
+    QWidget *widget = Widget(args.Words[0]);
+    if (!widget)
+        return;
+    // Answered first: a window may ask before it closes.
+    Ok();
+    widget->window()->close();
 }
 
 void TSelfTestDriver::Checked(const TArgs &args)

@@ -80,6 +80,7 @@ private:
     void ClickRowLink(const TArgs &args);
     void PointFace(const TArgs &args);
     void Title(const TArgs &args);
+    void Close(const TArgs &args);
     void Help(const TArgs &);
     void Quit(const TArgs &);
 

@@ -1,8 +1,9 @@
 // The self-test driver's commands on real widgets: each answers one line;
 // it finds widgets by name (qualified when two windows hold the name),
 // clicks, types, presses keys, reads texts and checks, lists and activates
-// a list's rows, lists the windows (an unnamed one by its unit's name), runs posted
-// commands in order, and answers every bad line with an error.
+// a list's rows, lists the windows (an unnamed one by its unit's name),
+// closes a window, runs posted commands in order, and answers every bad
+// line with an error.
 #include "SelfTestDriver.h"
 #include "SelfTestReporter.h"
 #include "TestWait.h"
@@ -163,6 +164,10 @@ TEST_F(SelfTestDriverTest, ActsOnWidgetsFoundByName)
     EXPECT_EQ(Run(QStringLiteral("checked rbtnProbe")), QStringLiteral("selftest: ok 0"));
     EXPECT_EQ(Run(QStringLiteral("click rbtnProbe")), ok);
     EXPECT_EQ(Run(QStringLiteral("checked rbtnProbe")), QStringLiteral("selftest: ok 1"));
+    // A widget's window closes.
+    EXPECT_EQ(Run(QStringLiteral("close frmOther/cbProbe")), ok);
+    EXPECT_FALSE(Other.isVisible());
+    EXPECT_TRUE(Probe.isVisible());
 }
 
 TEST_F(SelfTestDriverTest, PostedCommandsRunInOrderOnTheEventLoop)
