@@ -243,17 +243,8 @@ template <class Side> void TGroupChatForm<Side>::BuildControls()
     FImportant->setToolTip(QStringLiteral(u"加注为重要信息"));
     FImportant->SetHoldDown(true);
     FImportant->setGeometry(x, 2, 22, 22);
-    FChatLogsButton = new TVTBitBtn(ToolBar());
-    FChatLogsButton->setObjectName(QStringLiteral("btnChatLogs"));
-    FChatLogsButton->SetCaption(QStringLiteral(u"消息记录"));
-    FChatLogsButton->SetHoldDown(true);
-    FChatLogsButton->OnClick = [this](QObject *) {
-        Run("acViewChatLogsExecute", [&] {
-            if (FChatLogsButton->Down())
-                FHistory->Open();
-            TogglePage(gcpChatLogs, FChatLogsButton->Down());
-        });
-    };
+    FChatLogsButton =
+        AddChatLogsButton(Side::Texts().Unit, gcpChatLogs, [this] { FHistory->Open(); });
 
     TVTTabSheet *members = Page(gcpMembers);
     members->setObjectName(texts.InfoSheetName);
