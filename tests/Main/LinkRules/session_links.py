@@ -4,19 +4,25 @@ the core reaches the session or its parts for a window. Judged by type on
 the compiler's syntax tree (clang-query over the build's compile commands),
 so no name of a variable, a helper or a maker matters:
 
-- a lambda that becomes a std::function (assigned, constructed, or handed to
-  any function, a filling helper's template included) may not reach the
-  session or one of its parts (the managers, the own user, the options ...:
-  every class a public method of TClientSession hands out, and every part
-  TSessionParts holds) by any name: a capture, a renamed pointer, a member
-  of `this`, a getter function object, an accessor. Handing the whole
-  session on to a call is allowed: that is how a window is opened over it;
+- a lambda that becomes a std::function that is kept (assigned,
+  constructed, or handed to any function by value, a filling helper's
+  template included) may not reach the session or one of its parts (the
+  managers, the own user, the options ...: every class a public method of
+  TClientSession hands out, and every part TSessionParts holds) by any
+  name: a capture, a renamed pointer, a getter function object, an
+  accessor. Through `this` (the window's own session) only a function
+  object that returns something is judged: a read wrapped for someone else;
+  a window's own event handler may act on its session. Handing the whole
+  session on to a call is allowed: that is how a window is opened over it.
+  A temporary a call only runs (bound to a const reference parameter: the
+  error guard, a lookup callback) is not kept and not judged;
 - no std::function is declared whose result is the session or a part (a
   getter that lets a links maker reach it unnamed);
 - no test of a function object (if (links.X), links.X ? :) chooses between
   it and the session: the window reads the session only.
 
-usage: session_links.py --build DIR [--root DIR] [--fixture DIR]
+usage: session_links.py --build DIR [--root DIR] [--fixture DIR] [--clang-query PATH]
+                        [--units REGEX]
   --build: the build folder holding compile_commands.json (its libraries'
            precompiled headers must be built);
   --root:  the source tree (default: this checkout);
@@ -26,6 +32,7 @@ usage: session_links.py --build DIR [--root DIR] [--fixture DIR]
            check finds exactly those lines (a fixture of a rule that is
            broken must fail its WILL_FAIL test, also when clang-query cannot
            run), else 0.
+  --units: only the program's units whose path matches (a quicker look).
 Without --fixture: 1 when anything is found or the check cannot run.
 """
 
@@ -48,7 +55,7 @@ ALLOWED = [
     ("Facade/WebAppOpener.cpp", ".AuthAppUrl ="),
 ]
 
-SESSION = "::TClientSession"
+CLANG_QUERY = "clang-query"
 # Always parts, whatever the session hands out: what it is built from.
 CORE_PARTS = ["::TClientSession", "::TSessionParts", "::ISessionEngine"]
 
@@ -71,18 +78,24 @@ let getterT qualType(hasCanonicalType(recordType(hasDeclaration(classTemplateSpe
 let sessT qualType(anyOf(partT, getterT))
 let fnT qualType(hasCanonicalType(recordType(hasDeclaration(classTemplateSpecializationDecl(hasName("::std::function"))))))
 let wholeT hasCanonicalType(recordType(hasDeclaration(cxxRecordDecl(hasName("::TClientSession")))))
-let call anyOf(callExpr(), cxxConstructExpr())
-let handed expr(hasType(qualType(wholeT)), hasParent(expr(anyOf(call, implicitCastExpr(hasParent(expr(call)))))))
+let callOrMake anyOf(callExpr(), cxxConstructExpr())
+let handed expr(hasType(qualType(wholeT)), hasParent(expr(anyOf(callOrMake, implicitCastExpr(hasParent(expr(callOrMake)))))))
 let inside varDecl(hasDeclContext(cxxMethodDecl(ofClass(equalsBoundNode("closure")))))
 let local ignoringParenImpCasts(declRefExpr(to(inside)))
-let reach expr(unless(handed), anyOf(declRefExpr(to(varDecl(hasType(sessT), unless(inside)))), memberExpr(member(fieldDecl(hasType(sessT))), unless(hasObjectExpression(local))), cxxMemberCallExpr(hasType(sessT), on(ignoringParenImpCasts(cxxThisExpr()))), callExpr(hasType(sessT), callee(functionDecl(unless(cxxMethodDecl()))), unless(hasAnyArgument(local))))).bind("reach")
-let closureT hasUnqualifiedDesugaredType(recordType(hasDeclaration(cxxRecordDecl(decl().bind("closure"), isLambda(), hasMethod(cxxMethodDecl(hasOverloadedOperatorName("()"), hasBody(hasDescendant(reach))))))))
-match expr(anyOf(cxxConstructExpr(hasType(fnT), hasArgument(0, hasType(closureT))), cxxOperatorCallExpr(hasOverloadedOperatorName("="), hasArgument(0, hasType(fnT)), hasArgument(1, hasType(closureT)))))
+let own ignoringParenImpCasts(cxxThisExpr())
+let reachVar expr(unless(handed), anyOf(declRefExpr(to(varDecl(hasType(sessT), unless(inside)))), memberExpr(member(fieldDecl(hasType(sessT))), unless(hasObjectExpression(anyOf(local, own)))), callExpr(hasType(sessT), callee(functionDecl(unless(cxxMethodDecl()))), unless(hasAnyArgument(local))))).bind("reach")
+let reachOwn expr(unless(handed), anyOf(memberExpr(member(fieldDecl(hasType(sessT))), hasObjectExpression(own)), cxxMemberCallExpr(hasType(sessT), on(own)))).bind("reach")
+let call hasOverloadedOperatorName("()")
+let reaches anyOf(hasMethod(cxxMethodDecl(call, hasBody(hasDescendant(reachVar)))), hasMethod(cxxMethodDecl(call, unless(returns(voidType())), hasBody(hasDescendant(reachOwn)))))
+let closureT hasUnqualifiedDesugaredType(recordType(hasDeclaration(cxxRecordDecl(decl().bind("closure"), isLambda(), reaches))))
+let made expr(equalsBoundNode("make"))
+let passed hasAncestor(materializeTemporaryExpr(hasType(isConstQualified()), has(expr(anyOf(made, has(expr(anyOf(made, has(expr(anyOf(made, has(made))))))))))))
+match expr(anyOf(cxxConstructExpr(expr().bind("make"), hasType(fnT), hasArgument(0, hasType(closureT)), unless(passed)), cxxOperatorCallExpr(hasOverloadedOperatorName("="), hasArgument(0, hasType(fnT)), hasArgument(1, hasType(closureT)))))
 match declaratorDecl(hasType(getterT)).bind("getter")
 let tested expr(hasType(fnT))
 let test expr(anyOf(cxxMemberCallExpr(callee(cxxConversionDecl()), on(tested)), cxxOperatorCallExpr(hasAnyOverloadedOperatorName("==", "!="), hasAnyArgument(tested))))
 let cond expr(anyOf(test, hasDescendant(test)))
-let used expr(hasType(sessT))
+let used expr(hasType(sessT), unless(handed), unless(cxxThisExpr()))
 let uses stmt(anyOf(used, hasDescendant(used)))
 let exits stmt(anyOf(returnStmt(), hasDescendant(returnStmt())))
 match stmt(anyOf(ifStmt(hasCondition(cond), anyOf(hasThen(uses), hasElse(uses))).bind("fallback"), conditionalOperator(hasCondition(cond), anyOf(hasTrueExpression(uses), hasFalseExpression(uses))).bind("fallback"), compoundStmt(has(ifStmt(hasCondition(cond), hasThen(exits), unless(hasElse(stmt()))).bind("fallback")), has(stmt(unless(equalsBoundNode("fallback")), uses)))))
@@ -100,7 +113,7 @@ def clang_query(db_dir, query, files):
     with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as script:
         script.write(query)
     try:
-        run = subprocess.run(["clang-query", "-p", db_dir, "-f", script.name] + files,
+        run = subprocess.run([CLANG_QUERY, "-p", db_dir, "-f", script.name] + files,
                              capture_output=True, text=True)
     finally:
         os.unlink(script.name)
@@ -205,11 +218,15 @@ def models_db(session_entry, files, out_dir):
 
 
 def main():
+    global CLANG_QUERY
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
     parser.add_argument("--root", default=os.path.join(os.path.dirname(__file__), "..", "..", ".."))
     parser.add_argument("--fixture")
+    parser.add_argument("--clang-query", default=CLANG_QUERY)
+    parser.add_argument("--units")
     args = parser.parse_args()
+    CLANG_QUERY = args.clang_query
     root = os.path.realpath(args.root)
     try:
         with open(os.path.join(args.build, "compile_commands.json"), encoding="utf-8") as f:
@@ -229,6 +246,8 @@ def main():
                                  lambda f: f.startswith(fixture + os.sep))
                 return judge_fixture(fixtures, found)
         files = units(db, root, args.build)
+        if args.units:
+            files = [f for f in files if re.search(args.units, f)]
         main_dir = os.path.join(root, "Client", "Main") + os.sep
         found = findings(args.build, query, files, lambda f: f.startswith(main_dir))
     except (RuntimeError, OSError, ValueError) as error:

@@ -11,8 +11,7 @@ struct THelperHost {
     std::function<QString()> Root;
 };
 
-template <class Function>
-void fill(std::function<bool()> &member, Function function)
+template <class Function> void fill(std::function<bool()> &member, Function function)
 {
     if (!member)
         member = std::move(function);
@@ -27,6 +26,6 @@ void FillMissing(std::function<QString()> &member, std::function<QString()> func
 THelperHost HelperHostOf(TClientSession &session, THelperHost given)
 {
     fill(given.Logined, [&session] { return session.Logined(); }); // found
-    FillMissing(given.Root, [&] { return session.UserRoot(); }); // found
+    FillMissing(given.Root, [&] { return session.UserRoot(); });   // found
     return given;
 }

@@ -1,9 +1,10 @@
 // Not built: the session links check must find each line marked "found": a
 // member that only forwards to the session, one that reads it over several
 // statements, and a member of the window's own that reaches it through
-// `this`. The unmarked lines are allowed: a slot that opens a window over
-// the whole session, an event callback that calls the window, a lambda that
-// reads the session it is given, a seam of the outside world.
+// `this` for another to read. The unmarked lines are allowed: a slot that
+// opens a window over the whole session, the window's own event handlers, a
+// lambda that reads the session it is given, a seam of the outside world, a
+// lookup a call only runs.
 #include "ClientSession.h"
 
 #include <QDateTime>
@@ -20,11 +21,12 @@ struct TPlainLinks {
 };
 
 void OpenProfileForm(TClientSession &session, qint32 userId);
+bool Guarded(const std::function<bool()> &body);
 
 void FillPlain(TPlainLinks &links, TClientSession &session)
 {
     links.Logined = [&session] { return session.Logined(); }; // found
-    links.OwnId = [&session] { // found
+    links.OwnId = [&session] {                                // found
         const qint32 id = session.CurrentUserId();
         return id > 0 ? id : 0;
     };
@@ -40,10 +42,15 @@ public:
     {
         FLinks.Root = [this] { return FSession.UserRoot(); }; // found
         FLinks.OnClick = [this] { Clicked(); };
+        FLinks.OnClick = [this] { FSession.Logout(); };
     }
 
 private:
-    void Clicked() {}
+    void Clicked()
+    {
+        TClientSession &session = FSession;
+        Guarded([&session] { return session.Logined(); });
+    }
 
     TClientSession &FSession;
     TPlainLinks FLinks;
