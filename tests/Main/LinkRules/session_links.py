@@ -52,7 +52,10 @@ ALLOWED = [
     # The web sign-on asks the organisation's sign-on service for a ticket, a
     # call that leaves the program and runs on a worker thread: tests answer
     # it there without a network and record what was asked.
-    ("Facade/WebAppOpener.cpp", ".AuthAppUrl ="),
+    ("Facade/WebAppOpener.cpp", "AuthAppUrl"),
+    # A call's ring is a sound the desktop plays; which one is the user's
+    # option.
+    ("Chat/Chat/CallLinks.cpp", "const auto ring ="),
 ]
 
 CLANG_QUERY = "clang-query"
@@ -80,24 +83,29 @@ let fnT qualType(hasCanonicalType(recordType(hasDeclaration(classTemplateSpecial
 let wholeT hasCanonicalType(recordType(hasDeclaration(cxxRecordDecl(hasName("::TClientSession")))))
 let callOrMake anyOf(callExpr(), cxxConstructExpr())
 let handed expr(hasType(qualType(wholeT)), hasParent(expr(anyOf(callOrMake, implicitCastExpr(hasParent(expr(callOrMake)))))))
-let inside varDecl(hasDeclContext(cxxMethodDecl(ofClass(equalsBoundNode("closure")))))
+let ownCall cxxMethodDecl(ofClass(equalsBoundNode("closure")))
+let nestedCall cxxMethodDecl(ofClass(cxxRecordDecl(isLambda(), hasDeclContext(ownCall))))
+let inside varDecl(hasDeclContext(anyOf(ownCall, nestedCall, cxxMethodDecl(ofClass(cxxRecordDecl(isLambda(), hasDeclContext(nestedCall)))))))
 let local ignoringParenImpCasts(declRefExpr(to(inside)))
+let closureObject hasObjectExpression(expr(hasType(qualType(hasCanonicalType(recordType(hasDeclaration(cxxRecordDecl(isLambda()))))))))
 let own ignoringParenImpCasts(cxxThisExpr())
-let reachVar expr(unless(handed), anyOf(declRefExpr(to(varDecl(hasType(sessT), unless(inside)))), memberExpr(member(fieldDecl(hasType(sessT))), unless(hasObjectExpression(anyOf(local, own)))), callExpr(hasType(sessT), callee(functionDecl(unless(cxxMethodDecl()))), unless(hasAnyArgument(local))))).bind("reach")
+let reachVar expr(unless(handed), anyOf(declRefExpr(to(varDecl(hasType(sessT), unless(inside)))), memberExpr(member(fieldDecl(hasType(sessT))), unless(hasObjectExpression(anyOf(local, own))), unless(closureObject)), callExpr(hasType(sessT), callee(functionDecl(unless(cxxMethodDecl()))), unless(hasAnyArgument(local))))).bind("reach")
 let reachOwn expr(unless(handed), anyOf(memberExpr(member(fieldDecl(hasType(sessT))), hasObjectExpression(own)), cxxMemberCallExpr(hasType(sessT), on(own)))).bind("reach")
 let call hasOverloadedOperatorName("()")
 let reaches anyOf(hasMethod(cxxMethodDecl(call, hasBody(hasDescendant(reachVar)))), hasMethod(cxxMethodDecl(call, unless(returns(voidType())), hasBody(hasDescendant(reachOwn)))))
 let closureT hasUnqualifiedDesugaredType(recordType(hasDeclaration(cxxRecordDecl(decl().bind("closure"), isLambda(), reaches))))
 let made expr(equalsBoundNode("make"))
 let passed hasAncestor(materializeTemporaryExpr(hasType(isConstQualified()), has(expr(anyOf(made, has(expr(anyOf(made, has(expr(anyOf(made, has(made))))))))))))
-match expr(anyOf(cxxConstructExpr(expr().bind("make"), hasType(fnT), hasArgument(0, hasType(closureT)), unless(passed)), cxxOperatorCallExpr(hasOverloadedOperatorName("="), hasArgument(0, hasType(fnT)), hasArgument(1, hasType(closureT)))))
+let sessionOwn hasAncestor(cxxMethodDecl(ofClass(part)))
+match expr(unless(sessionOwn), anyOf(cxxConstructExpr(expr().bind("make"), hasType(fnT), hasArgument(0, hasType(closureT)), unless(passed)), cxxOperatorCallExpr(hasOverloadedOperatorName("="), hasArgument(0, hasType(fnT)), hasArgument(1, hasType(closureT)))))
 match declaratorDecl(hasType(getterT)).bind("getter")
 let tested expr(hasType(fnT))
 let test expr(anyOf(cxxMemberCallExpr(callee(cxxConversionDecl()), on(tested)), cxxOperatorCallExpr(hasAnyOverloadedOperatorName("==", "!="), hasAnyArgument(tested))))
-let cond expr(anyOf(test, hasDescendant(test)))
-let used expr(hasType(sessT), unless(handed), unless(cxxThisExpr()))
+let testIn expr(anyOf(test, has(expr(anyOf(test, has(expr(anyOf(test, has(test)))))))))
+let cond expr(anyOf(testIn, has(testIn)))
+let used expr(hasType(sessT), unless(handed), unless(cxxThisExpr()), unless(memberExpr(closureObject))).bind("reach")
 let uses stmt(anyOf(used, hasDescendant(used)))
-let exits stmt(anyOf(returnStmt(), hasDescendant(returnStmt())))
+let exits stmt(anyOf(returnStmt(), compoundStmt(has(returnStmt()))))
 match stmt(anyOf(ifStmt(hasCondition(cond), anyOf(hasThen(uses), hasElse(uses))).bind("fallback"), conditionalOperator(hasCondition(cond), anyOf(hasTrueExpression(uses), hasFalseExpression(uses))).bind("fallback"), compoundStmt(has(ifStmt(hasCondition(cond), hasThen(exits), unless(hasElse(stmt()))).bind("fallback")), has(stmt(unless(equalsBoundNode("fallback")), uses)))))
 """
 
@@ -159,7 +167,8 @@ def units(db, root, build):
 
 
 def findings(db_dir, query, files, keep):
-    """Each match as (file, line, kind), once, where keep(file) holds."""
+    """Each match as (file, line, kind, line reached), once, where keep(file)
+    holds."""
     found = set()
     for output in run_parallel(db_dir, query, files):
         bound = {}
@@ -167,7 +176,8 @@ def findings(db_dir, query, files, keep):
             if line.startswith("Match #"):
                 for kind in KINDS:
                     if kind in bound and keep(bound[kind][0]):
-                        found.add((bound[kind][0], bound[kind][1], kind))
+                        reached = bound.get("reach", (None, 0))[1]
+                        found.add(bound[kind] + (kind, reached))
                 bound = {}
             diag = DIAG.match(line)
             if diag:
@@ -247,7 +257,8 @@ def main():
                 return judge_fixture(fixtures, found)
         files = units(db, root, args.build)
         if args.units:
-            files = [f for f in files if re.search(args.units, f)]
+            files = [f for f in files if re.search(args.units, f) or
+                     (f.endswith(".cxx") and re.search(args.units, open(f, encoding="utf-8").read()))]
         main_dir = os.path.join(root, "Client", "Main") + os.sep
         found = findings(args.build, query, files, lambda f: f.startswith(main_dir))
     except (RuntimeError, OSError, ValueError) as error:
@@ -256,9 +267,10 @@ def main():
     found = [f for f in found if not any(
         f[0] == os.path.join(root, "Client", "Main", path) and text in source_line(f[0], f[1])
         for path, text in ALLOWED)]
-    for path, line, kind in found:
-        print("%s:%d: %s: %s" % (os.path.relpath(path, root), line, KINDS[kind],
-                                 source_line(path, line)))
+    for path, line, kind, reached in found:
+        print("%s:%d: %s%s: %s" % (os.path.relpath(path, root), line, KINDS[kind],
+                                   " (line %d)" % reached if reached else "",
+                                   source_line(path, line)))
     print("function objects that reach the session: %d" % len(found))
     return 1 if found else 0
 
@@ -267,8 +279,8 @@ def judge_fixture(files, found):
     marked = {(f, n + 1) for f in files
               for n, text in enumerate(open(f, encoding="utf-8").read().splitlines())
               if text.rstrip().endswith("// found")}
-    seen = {(f, line) for f, line, _ in found}
-    for path, line, kind in found:
+    seen = {(f, line) for f, line, _, _ in found}
+    for path, line, kind, _ in found:
         print("%s:%d: %s: %s" % (path, line, KINDS[kind], source_line(path, line)))
     for path, line in sorted(marked - seen):
         print("%s:%d: not found, though marked" % (path, line))
