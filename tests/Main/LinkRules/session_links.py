@@ -15,11 +15,13 @@ so no name of a variable, a helper or a maker matters:
   a window's own event handler may act on its session. Handing the whole
   session on to a call is allowed: that is how a window is opened over it.
   A temporary a call only runs (bound to a const reference parameter: the
-  error guard, a lookup callback) is not kept and not judged;
+  error guard, a lookup callback) is not kept and not judged, nor is the
+  session's own code, which wires its parts;
 - no std::function is declared whose result is the session or a part (a
   getter that lets a links maker reach it unnamed);
-- no test of a function object (if (links.X), links.X ? :) chooses between
-  it and the session: the window reads the session only.
+- no test of a function object (if (links.X), links.X ? :, if (!links.X)
+  links.X = ...) chooses between it and the session: the window reads the
+  session only.
 
 usage: session_links.py --build DIR [--root DIR] [--fixture DIR] [--clang-query PATH]
                         [--units REGEX]

@@ -325,15 +325,20 @@ template <class Side> void TGroupChatForm<Side>::ExitRecord()
         exit.OwnerId = record ? record->OwnerId : 0;
         exit.SelfId = FSession.CurrentUserId();
         exit.Name = record ? OneLine(record->Name).left(LongestCaption) : QString();
-        const qint32 id = FId;
+        const TGroupExitRequest request = AskGroupExit(exit);
+        if (request == TGroupExitRequest::None || !manager)
+            return;
         if constexpr (Side::Room) {
-            exit.Remove = [manager, id] { manager->RemoveRoom(id); };
-            exit.Exit = [manager, id] { manager->ExitRoom(id); };
+            if (request == TGroupExitRequest::Remove)
+                manager->RemoveRoom(FId);
+            else
+                manager->ExitRoom(FId);
         } else {
-            exit.Remove = [manager, id] { manager->RemoveGroup(id); };
-            exit.Exit = [manager, id] { manager->ExitGroup(id); };
+            if (request == TGroupExitRequest::Remove)
+                manager->RemoveGroup(FId);
+            else
+                manager->ExitGroup(FId);
         }
-        ExitGroupChat(exit);
     });
 }
 
