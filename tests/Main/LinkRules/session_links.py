@@ -94,7 +94,9 @@ let own ignoringParenImpCasts(cxxThisExpr())
 let reachVar expr(unless(handed), anyOf(declRefExpr(to(varDecl(hasType(sessT), unless(inside)))), memberExpr(member(fieldDecl(hasType(sessT))), unless(hasObjectExpression(anyOf(local, own))), unless(closureObject)), callExpr(hasType(sessT), callee(functionDecl(unless(cxxMethodDecl()))), unless(hasAnyArgument(local))))).bind("reach")
 let reachOwn expr(unless(handed), anyOf(memberExpr(member(fieldDecl(hasType(sessT))), hasObjectExpression(own)), cxxMemberCallExpr(hasType(sessT), on(own)))).bind("reach")
 let call hasOverloadedOperatorName("()")
-let reaches anyOf(hasMethod(cxxMethodDecl(call, hasBody(hasDescendant(reachVar)))), hasMethod(cxxMethodDecl(call, unless(returns(voidType())), hasBody(hasDescendant(reachOwn)))))
+let callVar cxxMethodDecl(call, hasBody(hasDescendant(reachVar)))
+let callOwn cxxMethodDecl(call, unless(returns(voidType())), hasBody(hasDescendant(reachOwn)))
+let reaches anyOf(hasMethod(callVar), hasMethod(callOwn), has(functionTemplateDecl(has(callVar))), has(functionTemplateDecl(has(callOwn))))
 let closureT hasUnqualifiedDesugaredType(recordType(hasDeclaration(cxxRecordDecl(decl().bind("closure"), isLambda(), reaches))))
 let made expr(equalsBoundNode("make"))
 let passed hasAncestor(materializeTemporaryExpr(hasType(isConstQualified()), has(expr(anyOf(made, has(expr(anyOf(made, has(expr(anyOf(made, has(made))))))))))))
@@ -188,10 +190,11 @@ def findings(db_dir, query, files, keep):
 
 
 def run_parallel(db_dir, query, files):
+    # One unit a run: clang-query holds the trees of all the units it is
+    # given at once (hundreds of megabytes each).
     jobs = max(1, min(len(files), os.cpu_count() or 1, 4))
-    batches = [files[i::jobs] for i in range(jobs)]
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-        return list(pool.map(lambda batch: clang_query(db_dir, query, batch), batches))
+        return list(pool.map(lambda unit: clang_query(db_dir, query, [unit]), files))
 
 
 def source_line(path, line):

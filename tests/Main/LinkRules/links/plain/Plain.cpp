@@ -1,10 +1,10 @@
 // Not built: the session links check must find each line marked "found": a
-// member that only forwards to the session, one that reads it over several
-// statements, and a member of the window's own that reaches it through
-// `this` for another to read. The unmarked lines are allowed: a slot that
-// opens a window over the whole session, the window's own event handlers, a
-// lambda that reads the session it is given, a seam of the outside world, a
-// lookup a call only runs.
+// member that only forwards to the session (also from a generic lambda), one
+// that reads it over several statements, and a member of the window's own
+// that reaches it through `this` for another to read. The unmarked lines are
+// allowed: a slot that opens a window over the whole session, the window's
+// own event handlers, a lambda that reads the session it is given, a seam of
+// the outside world, a lookup a call only runs.
 #include "ClientSession.h"
 
 #include <QDateTime>
@@ -30,6 +30,7 @@ void FillPlain(TPlainLinks &links, TClientSession &session)
         const qint32 id = session.CurrentUserId();
         return id > 0 ? id : 0;
     };
+    links.Logined = [&session](auto...) { return session.Logined(); }; // found
     links.OpenProfile = [&session](qint32 userId) { OpenProfileForm(session, userId); };
     links.Ready = [](TClientSession &given) { return given.Logined(); };
     links.Now = [] { return QDateTime::currentDateTime(); };
