@@ -380,6 +380,25 @@ void TChatFormBase::CloseRightPage(int page)
             [&] { ChangeRightActivePage(FPages.Close(page)); });
 }
 
+TVTBitBtn *TChatFormBase::AddChatLogsButton(const char *unit, int page, std::function<void()> open)
+{
+    auto *button = new TVTBitBtn(FToolBar);
+    button->setObjectName(QStringLiteral("btnChatLogs"));
+    button->SetCaption(QStringLiteral(u"消息记录"));
+    button->SetHoldDown(true);
+    button->OnClick = [this, unit, page, button, open = std::move(open)](QObject *) {
+        RunReported(unit, "acViewChatLogsExecute", [&] {
+            if (!button->Down()) {
+                CloseRightPage(page);
+                return;
+            }
+            open();
+            ChangeRightActivePage(page);
+        });
+    };
+    return button;
+}
+
 void TChatFormBase::ShowOrHideRightPage()
 {
     Guarded(Site("TChatFormBase.ShowOrHideRightPage"), [&] {

@@ -24,6 +24,7 @@
 #include <vector>
 
 class TClientSession;
+class TVTBitBtn;
 class TVTButton;
 class TVTChatBox;
 class TVTDropDownButton;
@@ -129,6 +130,11 @@ protected:
     virtual void RightPageClosed(int page) {}
     // The name label and what else takes the skin's text colour.
     virtual void ChangeBaseTextColor() {}
+
+    // The tool bar's "消息记录" button, held down while page shows: pressed,
+    // it opens the history (open) and the page; released, it closes the
+    // page. unit: the window's, for the error report.
+    TVTBitBtn *AddChatLogsButton(const char *unit, int page, std::function<void()> open);
 
     void FirstAlignControls();
     void RealignControlsByRightWidth(int width);

@@ -114,15 +114,15 @@ QString FileTransCompletionText(const QString &fileTime, bool sending)
     return fileTime.isEmpty() ? word : OneLine(fileTime) + u' ' + word;
 }
 
+QString FileTransTitle(const TFileTransCopy &copy)
+{
+    const QString name = FileTransName(copy);
+    return copy.Complete() ? name : name + u'(' + SizeText(copy.AllFileSize) + u')';
+}
+
 TFileTransRowLook FileTransLook(const TFileTransCopy &copy)
 {
-    TFileTransRowLook look;
-    look.Sid = copy.Sid;
-    look.State = copy.State;
-    look.Icon = copy.Icon;
-    look.Name = FileTransName(copy);
-    if (!copy.Complete())
-        look.Name += u'(' + SizeText(copy.AllFileSize) + u')';
+    TFileTransRowLook look = FileTransHead<TFileTransRowLook>(copy);
     look.Links = FileTransLinks(copy.SenderIsMe, copy.State, copy.IsDir);
     const bool sending = copy.SenderIsMe;
     switch (copy.State) {

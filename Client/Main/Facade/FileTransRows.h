@@ -67,6 +67,19 @@ QString FileTransOneLine(QString text);
 // The name shown: a sent folder's last part, a sent file's name, or the
 // offered name as it came (on one line).
 QString FileTransName(const TFileTransCopy &copy);
+// The first line of a row: the name, and the size while unfinished.
+QString FileTransTitle(const TFileTransCopy &copy);
+// What every kind of transfer row starts from: its key, state, icon and
+// first line.
+template <class Look> Look FileTransHead(const TFileTransCopy &copy)
+{
+    Look look;
+    look.Sid = copy.Sid;
+    look.State = copy.State;
+    look.Icon = copy.Icon;
+    look.Name = FileTransTitle(copy);
+    return look;
+}
 // "37%, 2.00MB/S".
 QString FileTransProgressText(int percent, double kibPerSecond);
 // "(第3/7个文件)".

@@ -24,35 +24,12 @@
 #include <memory>
 #include <vector>
 
-class TAddressListManager;
-class TAgentItemManager;
-class TAVChatManager;
-class TChatManager;
-class TContactManager;
-class TCurrentUser;
-class TDepartmentManager;
-class TFileTransManager;
+// The managers and the engine's parts come declared with SessionParts.h.
 class TFileTransSession;
-class TGroupManager;
-class TLocalUserManager;
 class TMsgBoxItem_System;
-class TMsgBoxManager;
 class TNetworkOptions;
-class TRecentItemManager;
-class TRemoteDesktopManager;
-class TRoomManager;
-class TSearchManager;
-class TServerInfo;
-class TSessionState;
-class TSMSExMobileManager;
-class TSystemConfig;
-class TToDoItemManager;
-class TUSERDBManager;
-class TWebAppManager;
-class TWebVisitorManager;
 class TWebVisitorMessage;
 class TConversationRouter;
-struct TChatNeighbours;
 enum class TBackupCounter;
 
 inline constexpr const char *ClientSessionUnit = "ClientSession";

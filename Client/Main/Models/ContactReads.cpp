@@ -1,6 +1,7 @@
 #include "ContactReads.h"
 
 #include "OnlineRule.h"
+#include "UserRowMarks.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_ManagerLock.h"
 
@@ -82,13 +83,9 @@ std::optional<TContactRowCopy> ReadContactRow(TContactManager &contacts, qint32 
     TContactRowCopy row;
     row.UserId = contact->UserId;
     row.GroupId = group ? group->ContactGroupId : groupId;
-    row.Name = contact->GetShowName(false);
+    CopyUserRowMarks(row, *contact);
     row.FullName = contact->GetShowName(true);
     row.Signature = contact->Signature;
-    row.Sex = contact->Sex;
-    row.LoginStatus = contact->LoginStatus;
-    row.MobileStatus = contact->MobileLoginStatus;
-    row.ExtStatus = contact->ExtLoginStatus;
     row.HideWhenOnline = contact->HideWhenOnline;
     row.OnlineWhenHide = contact->OnlineWhenHide;
     row.RemindMeWhenLogin = contact->RemindMeWhenLogin;

@@ -2,6 +2,7 @@
 
 #include "NameOrder.h"
 #include "PersonFaces.h"
+#include "UserRowMarks.h"
 #include "VTCore_Departments.h"
 #include "VTCore_ManagerLock.h"
 
@@ -68,12 +69,8 @@ namespace
 void CopyUser(const TDepartNodePtr &node, TDepartUserCopy &user)
 {
     user.Record = node;
-    user.Name = node->GetShowName(false);
+    CopyUserRowMarks(user, *node);
     user.OrderIndex = node->OrderIndex();
-    user.Sex = node->Sex;
-    user.LoginStatus = node->LoginStatus;
-    user.MobileStatus = node->MobileLoginStatus;
-    user.ExtStatus = node->ExtLoginStatus;
     user.Account = node->UserName;
 }
 

@@ -1,5 +1,6 @@
 #include "GroupChatReads.h"
 
+#include "UserRowMarks.h"
 #include "VTCore_Groups.h"
 #include "VTCore_ManagerLock.h"
 #include "VTCore_Rooms.h"
@@ -41,11 +42,7 @@ template <class Manager> std::vector<TGroupMemberCopy> MembersOf(Manager &manage
             TGroupMemberCopy copy;
             copy.UserId = member->UserId;
             copy.UserName = member->UserName;
-            copy.Name = member->GetShowName(false);
-            copy.Sex = member->Sex;
-            copy.LoginStatus = member->LoginStatus;
-            copy.MobileStatus = member->MobileLoginStatus;
-            copy.ExtStatus = member->ExtLoginStatus;
+            CopyUserRowMarks(copy, *member);
             copy.Manager = member->IsManager == 1;
             copy.Owner = member->UserId == record->OwnerId;
             copy.UserType = member->UserType;

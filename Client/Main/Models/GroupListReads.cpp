@@ -1,5 +1,6 @@
 #include "GroupListReads.h"
 
+#include "UserRowMarks.h"
 #include "VTCore_CommonTime.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_Groups.h"
@@ -58,12 +59,8 @@ TRecentContactCopy ContactCopy(const TContact &contact, qint32 contactGroupId)
 {
     TRecentContactCopy copy;
     copy.UserId = contact.UserId;
-    copy.Name = contact.GetShowName(false);
+    CopyUserRowMarks(copy, contact);
     copy.Signature = contact.Signature;
-    copy.Sex = contact.Sex;
-    copy.LoginStatus = contact.LoginStatus;
-    copy.MobileStatus = contact.MobileLoginStatus;
-    copy.ExtStatus = contact.ExtLoginStatus;
     copy.ContactGroupId = contactGroupId;
     copy.HideWhenOnline = qint16(contact.HideWhenOnline);
     copy.OnlineWhenHide = qint16(contact.OnlineWhenHide);

@@ -201,17 +201,7 @@ void TfrmChat::BuildToolBar()
         button->setGeometry(x, 2, width, 22);
         x += width + 4;
     }
-    FChatLogsButton = new TVTBitBtn(ToolBar());
-    FChatLogsButton->setObjectName(QStringLiteral("btnChatLogs"));
-    FChatLogsButton->SetCaption(QStringLiteral(u"消息记录"));
-    FChatLogsButton->SetHoldDown(true);
-    FChatLogsButton->OnClick = [this](QObject *) {
-        Run("acViewChatLogsExecute", [&] {
-            if (FChatLogsButton->Down())
-                FHistory->OpenPage();
-        });
-        TogglePage(cpChatLogs, FChatLogsButton->Down());
-    };
+    FChatLogsButton = AddChatLogsButton(ChatFrmUnit, cpChatLogs, [this] { FHistory->OpenPage(); });
 }
 
 void TfrmChat::BuildProfilePage()

@@ -35,19 +35,15 @@ QString GroupExitQuestion(bool room, bool owner, const QString &name)
         .arg(name);
 }
 
-bool ExitGroupChat(const TGroupExit &exit)
+TGroupExitRequest AskGroupExit(const TGroupExit &exit)
 {
     if (!exit.Held)
-        return false;
+        return TGroupExitRequest::None;
     const bool owner = exit.OwnerId != 0 && exit.OwnerId == exit.SelfId;
     if (Prompts().VTMessageBox(GroupExitQuestion(exit.Room, owner, exit.Name), mbYesNo,
                                miWarning) != mrYes)
-        return false;
-    const std::function<void()> &request = owner ? exit.Remove : exit.Exit;
-    if (!request)
-        return false;
-    request();
-    return true;
+        return TGroupExitRequest::None;
+    return owner ? TGroupExitRequest::Remove : TGroupExitRequest::Exit;
 }
 
 QImage GroupFacePicture(bool room)

@@ -30,12 +30,17 @@ struct TGroupExit {
     qint32 OwnerId = 0;
     qint32 SelfId = 0;
     QString Name;
-    std::function<void()> Remove; // dissolve (the owner)
-    std::function<void()> Exit;   // leave
 };
-// Asks (Prompts()) and, on Yes, sends the owner's or the member's request;
-// nothing for a record the manager does not hold. True when one was sent.
-bool ExitGroupChat(const TGroupExit &exit);
+// The request the user chose to send.
+enum class TGroupExitRequest {
+    None,
+    Remove, // dissolve (the owner)
+    Exit,   // leave
+};
+// Asks (Prompts()) the owner whether to dissolve the record, a member
+// whether to leave it; None on No, and for a record the manager does not
+// hold.
+TGroupExitRequest AskGroupExit(const TGroupExit &exit);
 
 // The record's picture ("group_super.png", "room_super.png"); the window
 // shows it in grey while the client is logged out.

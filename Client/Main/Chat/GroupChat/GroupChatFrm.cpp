@@ -243,17 +243,8 @@ template <class Side> void TGroupChatForm<Side>::BuildControls()
     FImportant->setToolTip(QStringLiteral(u"加注为重要信息"));
     FImportant->SetHoldDown(true);
     FImportant->setGeometry(x, 2, 22, 22);
-    FChatLogsButton = new TVTBitBtn(ToolBar());
-    FChatLogsButton->setObjectName(QStringLiteral("btnChatLogs"));
-    FChatLogsButton->SetCaption(QStringLiteral(u"消息记录"));
-    FChatLogsButton->SetHoldDown(true);
-    FChatLogsButton->OnClick = [this](QObject *) {
-        Run("acViewChatLogsExecute", [&] {
-            if (FChatLogsButton->Down())
-                FHistory->Open();
-            TogglePage(gcpChatLogs, FChatLogsButton->Down());
-        });
-    };
+    FChatLogsButton =
+        AddChatLogsButton(Side::Texts().Unit, gcpChatLogs, [this] { FHistory->Open(); });
 
     TVTTabSheet *members = Page(gcpMembers);
     members->setObjectName(texts.InfoSheetName);
@@ -329,15 +320,20 @@ template <class Side> void TGroupChatForm<Side>::ExitRecord()
         exit.OwnerId = record ? record->OwnerId : 0;
         exit.SelfId = FSession.CurrentUserId();
         exit.Name = record ? OneLine(record->Name).left(LongestCaption) : QString();
-        const qint32 id = FId;
+        const TGroupExitRequest request = AskGroupExit(exit);
+        if (request == TGroupExitRequest::None || !manager)
+            return;
         if constexpr (Side::Room) {
-            exit.Remove = [manager, id] { manager->RemoveRoom(id); };
-            exit.Exit = [manager, id] { manager->ExitRoom(id); };
+            if (request == TGroupExitRequest::Remove)
+                manager->RemoveRoom(FId);
+            else
+                manager->ExitRoom(FId);
         } else {
-            exit.Remove = [manager, id] { manager->RemoveGroup(id); };
-            exit.Exit = [manager, id] { manager->ExitGroup(id); };
+            if (request == TGroupExitRequest::Remove)
+                manager->RemoveGroup(FId);
+            else
+                manager->ExitGroup(FId);
         }
-        ExitGroupChat(exit);
     });
 }
 

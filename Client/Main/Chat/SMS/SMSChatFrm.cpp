@@ -187,18 +187,9 @@ bool TfrmSMSChat::Matches(const TMsgBoxConversationItem &item) const
 
 bool TfrmSMSChat::TakeMessage(const std::shared_ptr<TMsgBoxConversationItem> &item)
 {
-    bool taken = false;
-    Run("OnClient_DeliverSMSChatMsgExecute", [&] {
-        if (!item || !Matches(*item))
-            return;
-        taken = true;
-        ShowReceived(*item, FShowName);
-        if (!IsForegroundWindow()) {
-            FlashWindow();
-            FlashShadow();
-        }
-    });
-    return taken;
+    return TakeDelivered(
+        "OnClient_DeliverSMSChatMsgExecute", item,
+        [this](const TMsgBoxConversationItem &delivered) { return Matches(delivered); }, FShowName);
 }
 
 void TfrmSMSChat::TranscriptReady()

@@ -222,6 +222,24 @@ void TSMSFormBase::ShowReceived(const TMsgBoxConversationItem &item, const QStri
                               item.Content, item.FontString, false, QString(), type == 1, false);
 }
 
+bool TSMSFormBase::TakeDelivered(
+    const char *method, const std::shared_ptr<TMsgBoxConversationItem> &item,
+    const std::function<bool(const TMsgBoxConversationItem &)> &matches, const QString &sender)
+{
+    bool taken = false;
+    Run(method, [&] {
+        if (!item || !matches(*item))
+            return;
+        taken = true;
+        ShowReceived(*item, sender);
+        if (!IsForegroundWindow()) {
+            FlashWindow();
+            FlashShadow();
+        }
+    });
+    return taken;
+}
+
 void TSMSFormBase::InputSent()
 {
     InputBox()->clear();

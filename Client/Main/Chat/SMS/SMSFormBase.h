@@ -71,6 +71,12 @@ protected:
     // A received SMS shown under the sender's name; false for an item of a
     // kind no SMS window shows (dropped automatic replies are still taken).
     void ShowReceived(const TMsgBoxConversationItem &item, const QString &sender);
+    // A delivered message the window takes when it matches: shown under the
+    // sender's name, the window flashed when in the background. method: the
+    // handler's, for the error report.
+    bool TakeDelivered(const char *method, const std::shared_ptr<TMsgBoxConversationItem> &item,
+                       const std::function<bool(const TMsgBoxConversationItem &)> &matches,
+                       const QString &sender);
     // The input after a send: cleared and focused when the window is active.
     void InputSent();
     // The first show takes the window's own size and loads the transcript.

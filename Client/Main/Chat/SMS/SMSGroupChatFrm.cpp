@@ -211,18 +211,12 @@ bool TfrmSMSGroupChat::LoadData(qint32 userId)
 
 bool TfrmSMSGroupChat::TakeMessage(const std::shared_ptr<TMsgBoxConversationItem> &item)
 {
-    bool taken = false;
-    Run("OnClient_DeliverSMSGroupChatMsgExecute", [&] {
-        if (!item || item->Kind != mbkSMSChatMsg || item->SenderId != FUserId)
-            return;
-        taken = true;
-        ShowReceived(*item, FShowName);
-        if (!IsForegroundWindow()) {
-            FlashWindow();
-            FlashShadow();
-        }
-    });
-    return taken;
+    return TakeDelivered(
+        "OnClient_DeliverSMSGroupChatMsgExecute", item,
+        [this](const TMsgBoxConversationItem &delivered) {
+            return delivered.Kind == mbkSMSChatMsg && delivered.SenderId == FUserId;
+        },
+        FShowName);
 }
 
 void TfrmSMSGroupChat::Send()

@@ -100,13 +100,7 @@ std::vector<TFileTransLink> FileTransMngLinks(const TFileTransCopy &copy)
 
 TFileTransMngLook FileTransMngLook(const TFileTransCopy &copy)
 {
-    TFileTransMngLook look;
-    look.Sid = copy.Sid;
-    look.State = copy.State;
-    look.Icon = copy.Icon;
-    look.Name = FileTransName(copy);
-    if (!copy.Complete())
-        look.Name += u'(' + SizeText(copy.AllFileSize) + u')';
+    TFileTransMngLook look = FileTransHead<TFileTransMngLook>(copy);
     const QString peer = FileTransOneLine(copy.PeerName());
     if (copy.SenderIsMe)
         SentPieces(copy, peer, look.Pieces);

@@ -235,26 +235,25 @@ void TfrmAddAddrLstItem::btnOKClick()
 
 // ---- The modal runs --------------------------------------------------------------
 
-std::optional<qint32> SelectAddrLstCategory(TClientSession &session, TAddressListManager *list,
-                                            qint32 currentCategoryId)
+std::optional<qint32> SelectAddrLstCategory(TClientSession &session, qint32 currentCategoryId)
 {
-    return Guarded(Site(SelAddrLstCategoryFrmUnit, "SelectAddrLstCategory"),
-                   [&]() -> std::optional<qint32> {
-                       auto form = std::make_unique<TfrmSelAddrLstCategory>(session, list);
-                       form->CurrentCategoryId = currentCategoryId;
-                       if (form->ShowModal() != mrOk)
-                           return std::nullopt;
-                       return form->SelectedCategoryId;
-                   });
+    return Guarded(
+        Site(SelAddrLstCategoryFrmUnit, "SelectAddrLstCategory"), [&]() -> std::optional<qint32> {
+            auto form = std::make_unique<TfrmSelAddrLstCategory>(session, session.AddressList());
+            form->CurrentCategoryId = currentCategoryId;
+            if (form->ShowModal() != mrOk)
+                return std::nullopt;
+            return form->SelectedCategoryId;
+        });
 }
 
-std::optional<TAddrLstCard> AddAddrLstItem(TClientSession &session, TAddressListManager *list)
+std::optional<TAddrLstCard> AddAddrLstItem(TClientSession &session)
 {
-    return Guarded(Site(AddAddrLstItemFrmUnit, "AddAddrLstItem"),
-                   [&]() -> std::optional<TAddrLstCard> {
-                       auto form = std::make_unique<TfrmAddAddrLstItem>(session, list);
-                       if (form->ShowModal() != mrOk)
-                           return std::nullopt;
-                       return form->Card();
-                   });
+    return Guarded(
+        Site(AddAddrLstItemFrmUnit, "AddAddrLstItem"), [&]() -> std::optional<TAddrLstCard> {
+            auto form = std::make_unique<TfrmAddAddrLstItem>(session, session.AddressList());
+            if (form->ShowModal() != mrOk)
+                return std::nullopt;
+            return form->Card();
+        });
 }

@@ -71,7 +71,7 @@ private:
     TAddressListManager *FList;
 };
 
-// The modal dialogs as the program shows them; nothing when cancelled.
-std::optional<qint32> SelectAddrLstCategory(TClientSession &session, TAddressListManager *list,
-                                            qint32 currentCategoryId);
-std::optional<TAddrLstCard> AddAddrLstItem(TClientSession &session, TAddressListManager *list);
+// The modal dialogs as the program shows them, over the session's address
+// book; nothing when cancelled.
+std::optional<qint32> SelectAddrLstCategory(TClientSession &session, qint32 currentCategoryId);
+std::optional<TAddrLstCard> AddAddrLstItem(TClientSession &session);

@@ -12,9 +12,7 @@ void FillAddressListSlots(TDialogWizardSlots &wizardSlots, TClientSession &sessi
     };
     wizardSlots.CloseAllViewAddrLstItemForms = CloseAllViewAddrLstItemForms;
     wizardSlots.OpenSelAddrLstCategoryForm = [&session](qint32 currentCategoryId) {
-        return SelectAddrLstCategory(session, session.AddressList(), currentCategoryId);
+        return SelectAddrLstCategory(session, currentCategoryId);
     };
-    wizardSlots.OpenAddAddrLstItemForm = [&session] {
-        return AddAddrLstItem(session, session.AddressList());
-    };
+    wizardSlots.OpenAddAddrLstItemForm = [&session] { return AddAddrLstItem(session); };
 }

@@ -399,15 +399,14 @@ void TZVS_AddressList::AddItem()
         return;
     qint32 categoryId = 0;
     if (ReadAddrLstTopCount(*list) >= 2) {
-        const std::optional<qint32> chosen = FLinks.SelectCategory
-                                                 ? FLinks.SelectCategory(-1)
-                                                 : SelectAddrLstCategory(FSession, list, -1);
+        const std::optional<qint32> chosen =
+            FLinks.SelectCategory ? FLinks.SelectCategory(-1) : SelectAddrLstCategory(FSession, -1);
         if (!chosen)
             return;
         categoryId = *chosen;
     }
     const std::optional<TAddrLstCard> card =
-        FLinks.AddItem ? FLinks.AddItem() : AddAddrLstItem(FSession, list);
+        FLinks.AddItem ? FLinks.AddItem() : AddAddrLstItem(FSession);
     // The zone comes with the server's confirmation.
     if (card)
         if (TAddressListManager *now = AddressList())

@@ -1,0 +1,25 @@
+// Not built: the session links check must find each line marked "found", a
+// lambda that reaches the session through a pointer, a reference or a part
+// of another name. The unmarked lines are allowed.
+#include "ClientSession.h"
+
+#include <functional>
+
+struct TRenamedLinks {
+    std::function<bool()> Logined;
+    std::function<qint32()> OwnId;
+    std::function<bool()> HasContacts;
+    std::function<QString()> Root;
+};
+
+void FillRenamed(TRenamedLinks &links, TClientSession &session)
+{
+    TClientSession *s = &session;
+    links.Logined = [s] { return s->Logined(); }; // found
+    TClientSession &door = session;
+    links.OwnId = [&door] { return door.CurrentUserId(); }; // found
+    TContactManager *contacts = session.Contacts();
+    links.HasContacts = [contacts] { return contacts != nullptr; }; // found
+    const QString root = session.UserRoot();
+    links.Root = [root] { return root; };
+}

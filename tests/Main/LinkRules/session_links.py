@@ -1,0 +1,299 @@
+#!/usr/bin/env python3
+"""The session is a window's door: no function object of the program above
+the core reaches the session or its parts for a window. Judged by type on
+the compiler's syntax tree (clang-query over the build's compile commands),
+so no name of a variable, a helper or a maker matters:
+
+- a lambda that becomes a std::function that is kept (assigned,
+  constructed, or handed to any function by value, a filling helper's
+  template included) may not reach the session or one of its parts (the
+  managers, the own user, the options ...: every class a public method of
+  TClientSession hands out, and every part TSessionParts holds) by any
+  name: a capture, a renamed pointer, a getter function object, an
+  accessor. Through `this` (the window's own session) only a function
+  object that returns something is judged: a read wrapped for someone else;
+  a window's own event handler may act on its session. Handing the whole
+  session on to a call is allowed: that is how a window is opened over it.
+  A temporary a call only runs (bound to a const reference parameter: the
+  error guard, a lookup callback) is not kept and not judged, nor is the
+  session's own code, which wires its parts;
+- no std::function is declared whose result is the session or a part (a
+  getter that lets a links maker reach it unnamed);
+- no test of a function object (if (links.X), links.X ? :, if (!links.X)
+  links.X = ...) chooses between it and the session: the window reads the
+  session only.
+
+usage: session_links.py --build DIR [--root DIR] [--fixture DIR] [--clang-query PATH]
+                        [--units REGEX]
+  --build: the build folder holding compile_commands.json (its libraries'
+           precompiled headers must be built);
+  --root:  the source tree (default: this checkout);
+  --fixture: check the .cpp files of this folder instead of the program,
+           compiled like the models library; every line the check must find
+           ends with "// found". Then the exit status is 1 only when the
+           check finds exactly those lines (a fixture of a rule that is
+           broken must fail its WILL_FAIL test, also when clang-query cannot
+           run), else 0.
+  --units: only the program's units whose path matches (a quicker look).
+Without --fixture: 1 when anything is found or the check cannot run.
+"""
+
+import argparse
+import concurrent.futures
+import json
+import os
+import re
+import shlex
+import subprocess
+import sys
+import tempfile
+
+# Members kept on purpose: (file below Client/Main, text on the lambda's
+# line), each with its reason.
+ALLOWED = [
+    # The web sign-on asks the organisation's sign-on service for a ticket, a
+    # call that leaves the program and runs on a worker thread: tests answer
+    # it there without a network and record what was asked.
+    ("Facade/WebAppOpener.cpp", "AuthAppUrl"),
+    # A call's ring is a sound the desktop plays; which one is the user's
+    # option.
+    ("Chat/Chat/CallLinks.cpp", "const auto ring ="),
+]
+
+CLANG_QUERY = "clang-query"
+# Always parts, whatever the session hands out: what it is built from.
+CORE_PARTS = ["::TClientSession", "::TSessionParts", "::ISessionEngine"]
+
+# The parts: the session's own public methods returning a pointer or a
+# reference to a class, and the pointers TSessionParts holds.
+DISCOVER = r"""
+set traversal AsIs
+set output dump
+match cxxMethodDecl(ofClass(hasName("::TClientSession")), isPublic(), unless(isVirtual()), returns(qualType(anyOf(hasCanonicalType(pointerType(pointee(hasCanonicalType(recordType())))), hasCanonicalType(referenceType(pointee(hasCanonicalType(recordType()))))))))
+match fieldDecl(hasParent(cxxRecordDecl(hasName("::TSessionParts"))), hasType(qualType(hasCanonicalType(pointerType(pointee(hasCanonicalType(recordType())))))))
+"""
+
+RULES = r"""
+set traversal AsIs
+set output diag
+let part cxxRecordDecl(hasAnyName(@PARTS@))
+let partRec hasCanonicalType(recordType(hasDeclaration(part)))
+let partT qualType(anyOf(partRec, hasCanonicalType(pointerType(pointee(partRec))), hasCanonicalType(referenceType(pointee(partRec)))))
+let getterT qualType(hasCanonicalType(recordType(hasDeclaration(classTemplateSpecializationDecl(hasName("::std::function"), hasMethod(cxxMethodDecl(hasOverloadedOperatorName("()"), returns(partT))))))))
+let sessT qualType(anyOf(partT, getterT))
+let fnT qualType(hasCanonicalType(recordType(hasDeclaration(classTemplateSpecializationDecl(hasName("::std::function"))))))
+let wholeT hasCanonicalType(recordType(hasDeclaration(cxxRecordDecl(hasName("::TClientSession")))))
+let callOrMake anyOf(callExpr(), cxxConstructExpr())
+let handed expr(hasType(qualType(wholeT)), hasParent(expr(anyOf(callOrMake, implicitCastExpr(hasParent(expr(callOrMake)))))))
+let ownCall cxxMethodDecl(ofClass(equalsBoundNode("closure")))
+let nestedCall cxxMethodDecl(ofClass(cxxRecordDecl(isLambda(), hasDeclContext(ownCall))))
+let inside varDecl(hasDeclContext(anyOf(ownCall, nestedCall, cxxMethodDecl(ofClass(cxxRecordDecl(isLambda(), hasDeclContext(nestedCall)))))))
+let local ignoringParenImpCasts(declRefExpr(to(inside)))
+let closureObject hasObjectExpression(expr(hasType(qualType(hasCanonicalType(recordType(hasDeclaration(cxxRecordDecl(isLambda()))))))))
+let own ignoringParenImpCasts(cxxThisExpr())
+let reachVar expr(unless(handed), anyOf(declRefExpr(to(varDecl(hasType(sessT), unless(inside)))), memberExpr(member(fieldDecl(hasType(sessT))), unless(hasObjectExpression(anyOf(local, own))), unless(closureObject)), callExpr(hasType(sessT), callee(functionDecl(unless(cxxMethodDecl()))), unless(hasAnyArgument(local))))).bind("reach")
+let reachOwn expr(unless(handed), anyOf(memberExpr(member(fieldDecl(hasType(sessT))), hasObjectExpression(own)), cxxMemberCallExpr(hasType(sessT), on(own)))).bind("reach")
+let call hasOverloadedOperatorName("()")
+let callVar cxxMethodDecl(call, hasBody(hasDescendant(reachVar)))
+let callOwn cxxMethodDecl(call, unless(returns(voidType())), hasBody(hasDescendant(reachOwn)))
+let reaches anyOf(hasMethod(callVar), hasMethod(callOwn), has(functionTemplateDecl(has(callVar))), has(functionTemplateDecl(has(callOwn))))
+let closureT hasUnqualifiedDesugaredType(recordType(hasDeclaration(cxxRecordDecl(decl().bind("closure"), isLambda(), reaches))))
+let made expr(equalsBoundNode("make"))
+let passed hasAncestor(materializeTemporaryExpr(hasType(isConstQualified()), has(expr(anyOf(made, has(expr(anyOf(made, has(expr(anyOf(made, has(made))))))))))))
+let sessionOwn hasAncestor(cxxMethodDecl(ofClass(part)))
+match expr(unless(sessionOwn), anyOf(cxxConstructExpr(expr().bind("make"), hasType(fnT), hasArgument(0, hasType(closureT)), unless(passed)), cxxOperatorCallExpr(hasOverloadedOperatorName("="), hasArgument(0, hasType(fnT)), hasArgument(1, hasType(closureT)))))
+match declaratorDecl(hasType(getterT)).bind("getter")
+let tested expr(hasType(fnT))
+let test expr(anyOf(cxxMemberCallExpr(callee(cxxConversionDecl()), on(tested)), cxxOperatorCallExpr(hasAnyOverloadedOperatorName("==", "!="), hasAnyArgument(tested))))
+let testIn expr(anyOf(test, has(expr(anyOf(test, has(expr(anyOf(test, has(test)))))))))
+let cond expr(anyOf(testIn, has(testIn)))
+let used expr(hasType(sessT), unless(handed), unless(cxxThisExpr()), unless(memberExpr(closureObject))).bind("reach")
+let uses stmt(anyOf(used, hasDescendant(used)))
+let exits stmt(anyOf(returnStmt(), compoundStmt(has(returnStmt()))))
+match stmt(anyOf(ifStmt(hasCondition(cond), anyOf(hasThen(uses), hasElse(uses))).bind("fallback"), conditionalOperator(hasCondition(cond), anyOf(hasTrueExpression(uses), hasFalseExpression(uses))).bind("fallback"), compoundStmt(has(ifStmt(hasCondition(cond), hasThen(exits), unless(hasElse(stmt()))).bind("fallback")), has(stmt(unless(equalsBoundNode("fallback")), uses)))))
+"""
+
+DIAG = re.compile(r'^(/[^:]+):(\d+):(\d+): note: "(\w+)" binds here$')
+KINDS = {
+    "closure": "a function object reaches the session",
+    "getter": "a function object hands out the session or a part",
+    "fallback": "a function object is read before the session",
+}
+
+
+def clang_query(db_dir, query, files):
+    with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as script:
+        script.write(query)
+    try:
+        run = subprocess.run([CLANG_QUERY, "-p", db_dir, "-f", script.name] + files,
+                             capture_output=True, text=True)
+    finally:
+        os.unlink(script.name)
+    if run.returncode != 0 or "error:" in run.stderr:
+        errors = [l for l in run.stderr.splitlines() if "error" in l][:5]
+        raise RuntimeError("clang-query failed on %s: %s" % (" ".join(files), "; ".join(errors)))
+    return run.stdout
+
+
+def parts_of(db_dir, session_unit):
+    names = set(CORE_PARTS)
+    for line in clang_query(db_dir, DISCOVER, [session_unit]).splitlines():
+        decl = re.match(r"^(CXXMethodDecl|FieldDecl) .* '(?:const )?(?:class |struct )?(\w+) ?[*&]", line)
+        if decl:
+            names.add("::" + decl.group(2))
+    if len(names) == len(CORE_PARTS):
+        raise RuntimeError("the session's parts were not found in " + session_unit)
+    return sorted(names)
+
+
+def units(db, root, build):
+    """The program's translation units above the core, and the sources they
+    hold (a unity batch holds several)."""
+    main = os.path.join(root, "Client", "Main") + os.sep
+    built = os.path.join(os.path.realpath(build), "Client", "Main") + os.sep
+    picked, covered = [], set()
+    for entry in db:
+        path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+        if path.startswith(main):
+            picked.append(path)
+            covered.add(path)
+        elif path.startswith(built) and os.sep + "Unity" + os.sep in path:
+            picked.append(path)
+            with open(path, encoding="utf-8") as unity:
+                covered.update(os.path.realpath(m) for m in
+                               re.findall(r'^#include "([^"]+)"', unity.read(), re.M))
+    sources = {os.path.realpath(os.path.join(d, f)) for d, _, fs in os.walk(main)
+               for f in fs if f.endswith(".cpp")}
+    missing = sorted(sources - covered)
+    if missing:
+        raise RuntimeError("not in the build's compile commands: " + ", ".join(missing))
+    return picked
+
+
+def findings(db_dir, query, files, keep):
+    """Each match as (file, line, kind, line reached), once, where keep(file)
+    holds."""
+    found = set()
+    for output in run_parallel(db_dir, query, files):
+        bound = {}
+        for line in output.splitlines() + ["Match #end"]:
+            if line.startswith("Match #"):
+                for kind in KINDS:
+                    if kind in bound and keep(bound[kind][0]):
+                        reached = bound.get("reach", (None, 0))[1]
+                        found.add(bound[kind] + (kind, reached))
+                bound = {}
+            diag = DIAG.match(line)
+            if diag:
+                bound[diag.group(4)] = (os.path.realpath(diag.group(1)), int(diag.group(2)))
+    return sorted(found)
+
+
+def run_parallel(db_dir, query, files):
+    # One unit a run: clang-query holds the trees of all the units it is
+    # given at once (hundreds of megabytes each).
+    jobs = max(1, min(len(files), os.cpu_count() or 1, 4))
+    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        return list(pool.map(lambda unit: clang_query(db_dir, query, [unit]), files))
+
+
+def source_line(path, line):
+    with open(path, encoding="utf-8") as source:
+        return source.read().splitlines()[line - 1].strip()
+
+
+def session_unit_of(db, root):
+    """The compile command of the unit that holds the session's source."""
+    session = os.path.join(root, "Client", "Main", "Models", "ClientSession.cpp")
+    for entry in db:
+        path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+        if path == session:
+            return entry
+        if os.sep + "Unity" + os.sep in path and os.path.exists(path):
+            with open(path, encoding="utf-8") as unity:
+                if '#include "%s"' % session in unity.read():
+                    return entry
+    raise RuntimeError("no compile command holds " + session)
+
+
+def models_db(session_entry, files, out_dir):
+    """Compile commands for files outside the build (the fixtures, the
+    probe of the session's parts): the models library's."""
+    command = shlex.split(session_entry["command"]) if "command" in session_entry \
+        else list(session_entry["arguments"])
+    if "-o" in command:
+        at = command.index("-o")
+        del command[at:at + 2]
+    command = [a for a in command if not a.endswith((".cxx", ".cpp")) or a.startswith("-")]
+    command = [a for a in command if a != "-c"]
+    entries = [{"directory": session_entry["directory"], "file": f,
+                "arguments": command + ["-c", f]} for f in files]
+    with open(os.path.join(out_dir, "compile_commands.json"), "w") as out:
+        json.dump(entries, out)
+
+
+def main():
+    global CLANG_QUERY
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--root", default=os.path.join(os.path.dirname(__file__), "..", "..", ".."))
+    parser.add_argument("--fixture")
+    parser.add_argument("--clang-query", default=CLANG_QUERY)
+    parser.add_argument("--units")
+    args = parser.parse_args()
+    CLANG_QUERY = args.clang_query
+    root = os.path.realpath(args.root)
+    try:
+        with open(os.path.join(args.build, "compile_commands.json"), encoding="utf-8") as f:
+            db = json.load(f)
+        fixture = os.path.realpath(args.fixture) if args.fixture else None
+        fixtures = sorted(os.path.join(d, f) for d, _, fs in os.walk(fixture) for f in fs
+                          if f.endswith(".cpp")) if fixture else []
+        with tempfile.TemporaryDirectory() as own_db:
+            probe = os.path.join(own_db, "SessionPartsProbe.cpp")
+            with open(probe, "w") as out:
+                out.write('#include "ClientSession.h"\n')
+            models_db(session_unit_of(db, root), [probe] + fixtures, own_db)
+            parts = parts_of(own_db, probe)
+            query = RULES.replace("@PARTS@", ", ".join('"%s"' % p for p in parts))
+            if fixture:
+                found = findings(own_db, query, fixtures,
+                                 lambda f: f.startswith(fixture + os.sep))
+                return judge_fixture(fixtures, found)
+        files = units(db, root, args.build)
+        if args.units:
+            files = [f for f in files if re.search(args.units, f) or
+                     (f.endswith(".cxx") and re.search(args.units, open(f, encoding="utf-8").read()))]
+        main_dir = os.path.join(root, "Client", "Main") + os.sep
+        found = findings(args.build, query, files, lambda f: f.startswith(main_dir))
+    except (RuntimeError, OSError, ValueError) as error:
+        print("session links: could not check: %s" % error)
+        return 0 if args.fixture else 1
+    found = [f for f in found if not any(
+        f[0] == os.path.join(root, "Client", "Main", path) and text in source_line(f[0], f[1])
+        for path, text in ALLOWED)]
+    for path, line, kind, reached in found:
+        print("%s:%d: %s%s: %s" % (os.path.relpath(path, root), line, KINDS[kind],
+                                   " (line %d)" % reached if reached else "",
+                                   source_line(path, line)))
+    print("function objects that reach the session: %d" % len(found))
+    return 1 if found else 0
+
+
+def judge_fixture(files, found):
+    marked = {(f, n + 1) for f in files
+              for n, text in enumerate(open(f, encoding="utf-8").read().splitlines())
+              if text.rstrip().endswith("// found")}
+    seen = {(f, line) for f, line, _, _ in found}
+    for path, line, kind, _ in found:
+        print("%s:%d: %s: %s" % (path, line, KINDS[kind], source_line(path, line)))
+    for path, line in sorted(marked - seen):
+        print("%s:%d: not found, though marked" % (path, line))
+    for path, line in sorted(seen - marked):
+        print("%s:%d: found, though not marked" % (path, line))
+    print("function objects that reach the session: %d" % len(found))
+    return 1 if marked and seen == marked else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
