@@ -53,7 +53,6 @@ struct TPage {
         links.Id = Group;
         links.Shelf = &Shelf;
         links.OwnerId = [] { return 1; };
-        links.SavePath = [] { return QStringLiteral("/tmp/"); };
         Page = std::make_unique<TGroupShareFilesPage>(Session, std::move(links));
         Page->resize(300, 600);
         BenchWidgets::WaitExposed(*Page);

@@ -150,6 +150,16 @@ protected:
             }
         return images;
     }
+    // A cursor just after the document's first picture.
+    static QTextCursor AfterFirstPicture(TVTChatBox &box)
+    {
+        QTextCursor cursor(box.WebBrowser()->document());
+        cursor.setPosition(box.WebBrowser()
+                               ->document()
+                               ->find(QString(QChar::ObjectReplacementCharacter))
+                               .selectionEnd());
+        return cursor;
+    }
 
     QTemporaryDir Dir;
     QString Folder;
@@ -330,11 +340,7 @@ TEST_F(ChatBoxTest, APictureOpensOnDoubleClickAndIsSwappedWhenDownloaded)
     box->UpdateSuperObjectStatus(element, path);
     for (const auto &image : Images(*box))
         EXPECT_EQ(image.second, path);
-    QTextCursor cursor(box->WebBrowser()->document());
-    cursor.setPosition(box->WebBrowser()
-                           ->document()
-                           ->find(QString(QChar::ObjectReplacementCharacter))
-                           .selectionEnd());
+    const QTextCursor cursor = AfterFirstPicture(*box);
     EXPECT_EQ(cursor.charFormat().toImageFormat().width(), 340);
     EXPECT_EQ(cursor.charFormat().toolTip(), QStringLiteral("双击查看原图"));
 
@@ -818,13 +824,9 @@ TEST_F(ChatBoxTest, AMessageOfManyPicturesIsShownAtOnceAndItsPicturesLandOneByOn
         ASSERT_EQ(images.size(), shown);
         for (int n = 0; n < shown; ++n)
             EXPECT_EQ(images[n].second, QDir(Folder).filePath(name(n % c.Files))) << n;
-        QTextCursor cursor(box->WebBrowser()->document());
-        cursor.setPosition(box->WebBrowser()
-                               ->document()
-                               ->find(QString(QChar::ObjectReplacementCharacter))
-                               .selectionEnd());
-        EXPECT_EQ(cursor.charFormat().toImageFormat().width(), 340);
-        EXPECT_EQ(cursor.charFormat().toImageFormat().height(), 255);
+        const QTextImageFormat first = AfterFirstPicture(*box).charFormat().toImageFormat();
+        EXPECT_EQ(first.width(), 340);
+        EXPECT_EQ(first.height(), 255);
     }
 }
 

@@ -136,14 +136,21 @@ int RenderVisitorArrivesScenes(TGalleryCamera &camera)
     BeginVisit(*client.WebVisitorManager());
     TWebVisitorChatWindows visitors(session, DefaultWebVisitorChatLinks(session));
     TfrmWebVisitorChat *visitor = nullptr;
-    {
-        const TUnaskedOpening unasked;
-        visitor = visitors.Open(VisitorId);
-    }
-    if (!visitor)
+    // A visit nobody asked for opens the visitor's window; its first line
+    // arrives.
+    const auto arrive = [&] {
+        {
+            const TUnaskedOpening unasked;
+            visitor = visitors.Open(VisitorId);
+        }
+        if (!visitor)
+            return false;
+        FirstLine(session);
+        WaitShown(*visitor);
+        return true;
+    };
+    if (!arrive())
         return failures + 1;
-    FirstLine(session);
-    WaitShown(*visitor);
     Report(QStringLiteral("visitor-arrives-typing"), chat);
     failures += !SaveStack(camera, {visitor, chat}, QStringLiteral("visitor-arrives-typing"));
     visitors.CloseAll();
@@ -157,14 +164,8 @@ int RenderVisitorArrivesScenes(TGalleryCamera &camera)
     box.activateWindow();
     WaitShown(box);
     GalleryWaitFor([&] { return QApplication::activeModalWidget() == &box; }, 2000);
-    {
-        const TUnaskedOpening unasked;
-        visitor = visitors.Open(VisitorId);
-    }
-    if (!visitor)
+    if (!arrive())
         return failures + 1;
-    FirstLine(session);
-    WaitShown(*visitor);
     Report(QStringLiteral("visitor-arrives-modal"), &box);
     failures += !SaveStack(camera, {chat, visitor, &box}, QStringLiteral("visitor-arrives-modal"));
     box.hide();

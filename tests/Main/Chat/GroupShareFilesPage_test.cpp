@@ -4,6 +4,7 @@
 // roads with their in-use and empty notices, the paths a drop or a paste
 // offers, the link dispatcher's table and failed jobs that say so.
 #include "../Lists/BuiltPictures.h"
+#include "../support/TestOptions.h"
 #include "ClientSession.h"
 #include "FakeShareShelf.h"
 #include "GroupShareFilesPage.h"
@@ -44,12 +45,12 @@ protected:
         ASSERT_TRUE(UseBuiltPictures());
         ASSERT_TRUE(Dir.isValid());
         Save = Dir.path() + QStringLiteral("/save/");
+        Options.Config.FileTransOptions.SetSavePath(Save);
         TShareFilesPageLinks links;
         links.Room = false;
         links.Id = Group;
         links.Shelf = &Shelf;
         links.OwnerId = [this] { return Owner; };
-        links.SavePath = [this] { return Save; };
         links.AddNotice = [this](const QString &html) { Notices.append(html); };
         links.ShowPage = [this] { ++Shown; };
         Page = std::make_unique<TGroupShareFilesPage>(Session, std::move(links));
@@ -97,10 +98,12 @@ protected:
     // The page is handed the shelf; the session knows the own user and
     // carries the signals the tests emit.
     TCurrentUser Own;
+    SessionTest::TTestOptions Options{Own};
     TClientSession Session{[this] {
         Own.UserId = Me;
         TSessionParts parts;
         parts.CurrentUser = &Own;
+        parts.SystemConfig = &Options.Config;
         return parts;
     }()};
     TFakeShareShelf Shelf;

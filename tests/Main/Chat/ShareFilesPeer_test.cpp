@@ -5,6 +5,7 @@
 // goes; another member's finished upload makes the page ask again.
 #include "../../Core/Managers/RecordingSession.h"
 #include "../Lists/BuiltPictures.h"
+#include "../support/TestOptions.h"
 #include "BTDOC20.h"
 #include "ClientSession.h"
 #include "GroupChatFrm.h"
@@ -67,7 +68,7 @@ protected:
         links.Id = Held;
         links.Shelf = Shelf.get();
         links.OwnerId = [] { return 1; };
-        links.SavePath = [this] { return Work.path() + QStringLiteral("/save/"); };
+        Options.Config.FileTransOptions.SetSavePath(Work.path() + QStringLiteral("/save/"));
         links.AddNotice = [this](const QString &html) { Notices.append(html); };
         Page = std::make_unique<TGroupShareFilesPage>(Session, std::move(links));
     }
@@ -111,10 +112,12 @@ protected:
     // The page is handed the shelf; the session knows the own user and
     // carries the signals.
     TCurrentUser Own;
+    SessionTest::TTestOptions Options{Own};
     TClientSession Session{[this] {
         Own.UserId = Me;
         TSessionParts parts;
         parts.CurrentUser = &Own;
+        parts.SystemConfig = &Options.Config;
         return parts;
     }()};
     TRecordingBoxes Boxes;

@@ -217,7 +217,10 @@ TEST(MsgMngEndToEnd, ServerPagesShowWhatThePeerKeeps)
     EXPECT_TRUE(serverPage(QStringLiteral("pgctrlSmsChatLogs"), QStringLiteral("SmsChatBox_Server"),
                            QStringLiteral(u"下周一的培训")))
         << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QStringLiteral(u"(发送成功)")));
+    // Wait for the state too: on a loaded machine the page may still be filling.
+    EXPECT_TRUE(serverPage(QStringLiteral("pgctrlSmsChatLogs"), QStringLiteral("SmsChatBox_Server"),
+                           QStringLiteral(u"(发送成功)")))
+        << shown.toStdString();
 
     EXPECT_TRUE(demo.Finish()) << demo.Failure.toStdString();
 }

@@ -454,10 +454,6 @@ template <class Side> void TGroupChatForm<Side>::BuildShareFilesPage()
     links.Id = FId;
     links.Shelf = FShelf.get();
     links.OwnerId = [this] { return FRecord.OwnerId; };
-    links.SavePath = [this] {
-        const TSystemConfig *config = FSession.SystemConfig();
-        return config ? config->FileTransOptions.SavePath : QString();
-    };
     links.AddNotice = [this](const QString &html) { ChatBox()->AddHtmlLine(html); };
     links.ShowPage = [this] {
         FShareFilesButton->setEnabled(true);

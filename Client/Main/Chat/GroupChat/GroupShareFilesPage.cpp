@@ -5,6 +5,7 @@
 #include "ShellPrompts.h"
 #include "VTCore_BlockJobs.h"
 #include "VTCore_CommonFiles.h"
+#include "VTCore_SystemConfig.h"
 #include "VTUI_Btns.h"
 #include "VTUI_ChatBoxHtml.h"
 #include "VTUI_PageControl.h"
@@ -126,6 +127,12 @@ void TGroupShareFilesPage::Run(const char *method, const std::function<void()> &
 qint32 TGroupShareFilesPage::UserId() const
 {
     return FSession.CurrentUserId();
+}
+
+QString TGroupShareFilesPage::SavePath() const
+{
+    const TSystemConfig *config = FSession.SystemConfig();
+    return config ? config->FileTransOptions.SavePath : QString();
 }
 
 int TGroupShareFilesPage::ActiveSheet() const
@@ -300,7 +307,7 @@ void TGroupShareFilesPage::DownloadEntry(const TShareFileCopy &entry, bool saveA
     } else {
         // The folder itself: the download makes a new file or folder of the
         // shelf's name in it, and never touches what is there.
-        const QString folder = FLinks.SavePath ? FLinks.SavePath() : QString();
+        const QString folder = SavePath();
         if (folder.isEmpty())
             return;
         target = folder.endsWith(u'/') ? folder : folder + u'/';
@@ -330,7 +337,7 @@ bool TGroupShareFilesPage::OpenDownloaded(const TShareJobCopy &job, bool folder)
         if (there)
             LocalFiles().Reveal(path);
         else
-            LocalFiles().Open(FLinks.SavePath ? FLinks.SavePath() : QString());
+            LocalFiles().Open(SavePath());
         return there;
     }
     if (there) {
@@ -426,8 +433,8 @@ bool TGroupShareFilesPage::UploadChosenFolder()
 
 void TGroupShareFilesPage::OpenSavePath()
 {
-    if (FLinks.SavePath)
-        LocalFiles().Open(FLinks.SavePath());
+    if (const QString folder = SavePath(); !folder.isEmpty())
+        LocalFiles().Open(folder);
 }
 
 QString ShareUploadQuestion(bool room)

@@ -29,8 +29,6 @@ struct TShareFilesPageLinks {
     // The shelf (not owned; lives as long as the page).
     IShareShelf *Shelf = nullptr;
     std::function<qint32()> OwnerId;
-    // The received-files folder (ending with '/'; empty: none set).
-    std::function<QString()> SavePath;
     // Adds a line of HTML to the window's transcript.
     std::function<void(const QString &html)> AddNotice;
     // Opens the window's right page on the shared files.
@@ -102,6 +100,8 @@ private:
     // Opens (or reveals) what a job brought down; false when it is gone.
     bool OpenDownloaded(const TShareJobCopy &job, bool folder);
     QString DownloadedPath(const TShareJobCopy &job) const;
+    // The received-files folder (ending with '/'; empty: none set).
+    QString SavePath() const;
     void Hint(const QString &text);
     void Run(const char *method, const std::function<void()> &body) const;
     qint32 UserId() const;

@@ -211,17 +211,22 @@ void TfrmChangePicture::btnLocalFileClick()
 void TfrmChangePicture::btnCameraClick()
 {
     Guarded(Site("btnCameraClick"), [&] {
-        if (!FHost.TakeSnapshot)
-            return;
-        QPointer<TfrmChangePicture> self(this);
+        // The camera the user chose in the options.
         const TSystemConfig *config = FSession.SystemConfig();
-        FHost.TakeSnapshot(this, config ? config->MultimediaOptions.CameraDeviceID : 0,
-                           [self](const QString &path) {
-                               if (self)
-                                   self->ChoosePicture(path);
-                               // The snapshot was read (or its editor is gone): it goes.
-                               QFile::remove(path);
-                           });
+        TakeSnapshot(config ? config->MultimediaOptions.CameraDeviceID : 0);
+    });
+}
+
+void TfrmChangePicture::TakeSnapshot(qint32 cameraId)
+{
+    if (!FHost.TakeSnapshot)
+        return;
+    QPointer<TfrmChangePicture> self(this);
+    FHost.TakeSnapshot(this, cameraId, [self](const QString &path) {
+        if (self)
+            self->ChoosePicture(path);
+        // The snapshot was read (or its editor is gone): it goes.
+        QFile::remove(path);
     });
 }
 

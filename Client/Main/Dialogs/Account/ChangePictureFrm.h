@@ -83,6 +83,8 @@ public:
     void ChoosePicture(const QString &path);
     void btnLocalFileClick();
     void btnCameraClick();
+    // Takes a snapshot with that camera into the editor.
+    void TakeSnapshot(qint32 cameraId);
     void btnZoomInClick();
     void btnZoomOutClick();
     void btnOKClick();

@@ -281,12 +281,11 @@ template <class Side> void TZVS_GroupList<Side>::Toast(TGroupNotice notice, qint
     const std::optional<TGroupCopy> record = ReadGroupCopy(*manager, id);
     if (!held || !record)
         return;
-    const TUserNamer namer = [this](qint64 userId, bool withUserName) {
-        const TOtherUserPtr user = FSession.FindOtherUser(QString::number(userId));
-        return user ? user->GetShowName(withUserName) : QString::number(userId);
-    };
-    const std::optional<TGroupToast> toast =
-        GroupToastText(Side::Room, notice, value, *record, OwnUserId(), namer);
+    const std::optional<TGroupToast> toast = GroupToastText(
+        Side::Room, notice, value, *record, OwnUserId(), [this](qint64 userId, bool withUserName) {
+            const TOtherUserPtr user = FSession.FindOtherUser(QString::number(userId));
+            return user ? user->GetShowName(withUserName) : QString::number(userId);
+        });
     if (!toast)
         return;
     if constexpr (Side::Room)
