@@ -27,20 +27,9 @@ TErrorSite TZVS_ConversationList::Site(const char *method) const
     return {MainPackage, FUnit, names.insert(name).first->c_str()};
 }
 
-void TZVS_ConversationList::SetRowBlinking(const std::function<TZone *(TZoneList &)> &find,
-                                           bool blinking)
+void TZVS_ConversationList::StopAllBlinking()
 {
-    if (find && !ListSays([&](TZoneList &zones) {
-            const TZone *zone = find(zones);
-            return zone && zone->Blinking() != blinking;
-        }))
-        return;
     UnderProtocol([&](TZoneList &zones) {
-        if (find) {
-            if (TZone *zone = find(zones))
-                zone->SetBlinking(blinking);
-            return;
-        }
         for (int i = 0; i < zones.Count(); ++i) {
             TZone *root = zones.Items(i);
             root->SetBlinking(false);

@@ -50,10 +50,22 @@ protected:
         UnLockZoneList();
         return says;
     }
-    // Sets the blinking of the row find gives, painting only when it changes
-    // (a second message to a blinking row paints nothing); without find
-    // every row, and every row below one, stops blinking.
-    void SetRowBlinking(const std::function<TZone *(TZoneList &)> &find, bool blinking);
+    // Sets the blinking of the row find(zones) gives, painting only when it
+    // changes (a second message to a blinking row paints nothing).
+    template <class Find> void SetRowBlinking(Find &&find, bool blinking)
+    {
+        if (!ListSays([&](TZoneList &zones) {
+                const TZone *zone = find(zones);
+                return zone && zone->Blinking() != blinking;
+            }))
+            return;
+        UnderProtocol([&](TZoneList &zones) {
+            if (TZone *zone = find(zones))
+                zone->SetBlinking(blinking);
+        });
+    }
+    // Every row, and every row below one, stops blinking.
+    void StopAllBlinking();
     // A row's drawing after the base's (nothing over no zone): its blink
     // stepped a tick, then draw.
     void DrawBlinkingRow(TZone *zone, const std::function<void(TZone &zone)> &draw);

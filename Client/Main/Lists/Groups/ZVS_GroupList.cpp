@@ -265,10 +265,10 @@ template <class Side> void TZVS_GroupList<Side>::Remove(qint32 id)
 
 template <class Side> void TZVS_GroupList<Side>::Blink(std::optional<qint32> id, bool blinking)
 {
-    std::function<TZone *(TZoneList &)> find;
     if (id)
-        find = [id = *id](TZoneList &zones) { return RecordZone(zones, id); };
-    SetRowBlinking(find, blinking);
+        SetRowBlinking([id = *id](TZoneList &zones) { return RecordZone(zones, id); }, blinking);
+    else
+        StopAllBlinking();
 }
 
 template <class Side> void TZVS_GroupList<Side>::Toast(TGroupNotice notice, qint32 id, qint64 value)

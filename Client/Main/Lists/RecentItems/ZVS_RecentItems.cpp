@@ -151,10 +151,11 @@ void TZVS_RecentItems::Blink(int type, qint64 id, bool blinking)
         const std::optional<qint64> sid = type != 0 ? SidOf(type, id) : std::nullopt;
         if (type != 0 && !sid)
             return;
-        std::function<TZone *(TZoneList &)> find;
         if (sid)
-            find = [sid = *sid](TZoneList &zones) { return SidZone(zones, sid); };
-        SetRowBlinking(find, blinking);
+            SetRowBlinking([sid = *sid](TZoneList &zones) { return SidZone(zones, sid); },
+                           blinking);
+        else
+            StopAllBlinking();
     });
 }
 
