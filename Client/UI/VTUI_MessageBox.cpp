@@ -2,6 +2,7 @@
 
 #include "VTUI_Btns.h"
 #include "VTUI_CheckBoxes.h"
+#include "VTUI_DialogKeys.h"
 #include "VTUI_ErrorHook.h"
 #include "VTUI_Images.h"
 #include "VTUI_Prompts.h"
@@ -175,6 +176,23 @@ void TfrmMessageBox::Init()
             FButtons.push_back(button);
         }
     });
+}
+
+void TfrmMessageBox::keyPressEvent(QKeyEvent *event)
+{
+    switch (DialogKeyOf(*event)) {
+    case TDialogKey::Accept:
+        // A box without buttons closes only as its close button closes it.
+        if (!FButtons.empty())
+            FButtons.front()->Click();
+        break;
+    case TDialogKey::Close:
+        close();
+        break;
+    case TDialogKey::None:
+        TVTModalToolForm::keyPressEvent(event);
+        break;
+    }
 }
 
 int VTMessageBox(const QString &text, int buttons, int icon)

@@ -3,6 +3,7 @@
 // prompts seam that every caller goes through.
 
 #include "FormTestSupport.h"
+#include "KeyboardKeys.h"
 #include "VTUI_Btns.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_Edits.h"
@@ -18,17 +19,21 @@ namespace
 {
 
 // Acts on the shown form of type T from inside its modal loop (the timer
-// runs again until the form is up).
-template <typename T> void WhenShown(std::function<void(T &)> act, int tries = 10000)
+// runs again until the form is up, and with keyboard set until it has the
+// keyboard).
+template <typename T>
+void WhenShown(std::function<void(T &)> act, bool keyboard = false, int tries = 10000)
 {
-    QTimer::singleShot(0, [act, tries] {
+    QTimer::singleShot(0, [act, keyboard, tries] {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *form = dynamic_cast<T *>(w); form && form->isVisible()) {
+            if (auto *form = dynamic_cast<T *>(w);
+                form && form->isVisible() &&
+                (!keyboard || QGuiApplication::focusWindow() == form->windowHandle())) {
                 act(*form);
                 return;
             }
         if (tries > 0)
-            WhenShown<T>(act, tries - 1);
+            WhenShown<T>(act, keyboard, tries - 1);
         else
             ADD_FAILURE() << "no box shown";
     });
@@ -116,6 +121,26 @@ TEST_F(BoxTest, MessageBoxAnswersWithTheButtonsResultAndCancelOnClose)
         if (row.Buttons == mbYesNo) {
             EXPECT_EQ(captions, (QStringList{QStringLiteral("是"), QStringLiteral("否")}));
         }
+    }
+}
+
+TEST_F(BoxTest, EnterGivesTheFirstAnswerAndEscapeCloses)
+{
+    struct Row {
+        int Buttons;
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        int Result;
+    };
+    const Row rows[] = {{mbYesNo, Qt::Key_Return, Qt::NoModifier, mrYes},
+                        {mbOkCancel, Qt::Key_Enter, Qt::KeypadModifier, mrOk},
+                        {mbOk, Qt::Key_Return, Qt::NoModifier, mrOk},
+                        {mbYesNo, Qt::Key_Escape, Qt::NoModifier, mrCancel}};
+    for (const Row &row : rows) {
+        WhenShown<TfrmMessageBox>(
+            [&](TfrmMessageBox &) { KeyboardKeys::Press(row.Key, row.Modifiers); }, true);
+        EXPECT_EQ(VTMessageBox(QStringLiteral("删除好友？"), row.Buttons, miQuestion), row.Result)
+            << row.Key;
     }
 }
 

@@ -1,12 +1,15 @@
 // The login error box: its size from the measured text, the server's text
-// shown as plain text however long, and one box at a time.
+// shown as plain text however long, one box at a time, and the keys that
+// close it.
 #include "ClientSession.h"
+#include "KeyboardKeys.h"
 #include "LoginErrorFrm.h"
 #include "ShellButton.h"
 #include "TestWait.h"
 #include "VTUI_Images.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -98,6 +101,34 @@ TEST(LoginErrorBox, ANewErrorReplacesTheBoxAndAClosedBoxIsMadeAfresh)
     EXPECT_EQ(LoginErrorForm()->lblText->text(), QStringLiteral("third"));
     CloseLoginErrorForm();
     EXPECT_TRUE(TestWait::WaitUntil([] { return OpenBoxes() == 0; }));
+}
+
+TEST(LoginErrorBox, EnterAndEscapeCloseItAsTheyCloseEveryMessageBox)
+{
+    // The error box shows only the text it is given: an empty session.
+    TClientSession session;
+    struct TRow {
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        bool Closes;
+    };
+    const TRow rows[] = {
+        {Qt::Key_Return, Qt::NoModifier, true}, {Qt::Key_Enter, Qt::KeypadModifier, true},
+        {Qt::Key_Escape, Qt::NoModifier, true}, {Qt::Key_Return, Qt::ControlModifier, false},
+        {Qt::Key_A, Qt::NoModifier, false},
+    };
+    for (const TRow &row : rows) {
+        OpenLoginErrorForm(session, QStringLiteral(u"帐号或密码错误！"));
+        const QPointer<TfrmLoginError> box = LoginErrorForm();
+        ASSERT_TRUE(box);
+        // The box takes the keyboard as it opens.
+        ASSERT_TRUE(TestWait::WaitUntil(
+            [&] { return box && QGuiApplication::focusWindow() == box->windowHandle(); }));
+        KeyboardKeys::Press(row.Key, row.Modifiers);
+        EXPECT_EQ(!box || !box->isVisible(), row.Closes) << row.Key << " " << row.Modifiers.toInt();
+        CloseLoginErrorForm();
+        EXPECT_TRUE(TestWait::WaitUntil([&] { return box.isNull(); }));
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ShellButton.h"
 #include "VTBugReport.h"
 #include "VTUI_DesignLayout.h"
+#include "VTUI_DialogKeys.h"
 #include "VTUI_Images.h"
 #include "VTUI_MessageBox.h"
 #include "VTUI_Prompts.h"
@@ -83,6 +84,15 @@ void TfrmLoginError::InitFormParams()
     FBorderStyle = TFormBorderStyle::bsSingle;
     FBorderIcons = {TBorderIcon::biSystemMenu};
     FShowMaxButton = false;
+}
+
+void TfrmLoginError::keyPressEvent(QKeyEvent *event)
+{
+    if (DialogKeyOf(*event) == TDialogKey::None) {
+        TVTToolForm::keyPressEvent(event);
+        return;
+    }
+    Guarded(Site("TfrmLoginError.FormKeyDown"), [&] { close(); });
 }
 
 QSize TfrmLoginError::MeasureText() const
