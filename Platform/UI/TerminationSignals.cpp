@@ -19,7 +19,13 @@ TErrorSite Site(const char *method)
     return {CorePackage, "TerminationSignals", method};
 }
 
-constexpr std::array<int, 2> Signals = {SIGTERM, SIGHUP};
+// SIGINT needs a handler of ours even though its default ends the process:
+// the embedded database engine catches it once a database is open and then
+// only shuts itself down, leaving the program running without its history.
+// A handler found in place is chained to by the engine, and one set after
+// the engine's replaces it. An ignored SIGINT (a job a script started in the
+// background) is taken too: the one who sends it means the program to end.
+constexpr std::array<int, 3> Signals = {SIGTERM, SIGHUP, SIGINT};
 
 int gPipe[2] = {-1, -1};
 struct sigaction gPrevious[Signals.size()];

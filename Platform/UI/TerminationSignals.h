@@ -1,7 +1,8 @@
 #pragma once
-// The desktop ends a session by sending SIGTERM (or SIGHUP when the
-// terminal goes): the signal is noted by a handler that only writes to a
-// pipe, and the main loop runs the program's own ending from there.
+// The desktop ends a session by sending SIGTERM (SIGHUP when the terminal
+// goes, SIGINT for Ctrl-C in the terminal that started the program): the
+// signal is noted by a handler that only writes to a pipe, and the main loop
+// runs the program's own ending from there.
 
 #include <QObject>
 
@@ -13,8 +14,9 @@ class QSocketNotifier;
 class TTerminationSignals : public QObject
 {
 public:
-    // One per process: the handlers of SIGTERM and SIGHUP are replaced
-    // while it lives. received runs on the main thread with the signal.
+    // One per process: the handlers of SIGTERM, SIGHUP and SIGINT are
+    // replaced while it lives. received runs on the main thread with the
+    // signal.
     explicit TTerminationSignals(std::function<void(int signal)> received);
     ~TTerminationSignals() override;
 

@@ -10,6 +10,7 @@
 #include "GlobalHotKeys.h"
 #include "QueryExitAppFrm.h"
 #include "RosterLookups.h"
+#include "ShellApplication.h"
 #include "SleepWatcher.h"
 #include "TerminationSignals.h"
 #include "VTBugReport.h"
@@ -124,7 +125,8 @@ void TfrmMain::InitSystemInterfaces()
 
 void TfrmMain::UseDesktopSystemInterfaces(TMainFormSeams &seams)
 {
-    seams.CopyDataPath = [] { return CopyDataSocketPath(QCoreApplication::applicationName()); };
+    // Named after the program, where the asking programs look for it.
+    seams.CopyDataPath = [] { return CopyDataSocketPath(QLatin1String(ApplicationTitle)); };
     seams.WatchSleep = true;
     seams.CatchTerminationSignals = true;
 }

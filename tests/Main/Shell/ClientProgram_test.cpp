@@ -3,8 +3,8 @@
 // the program ends with 0 when told to quit; with "-user" and a password on
 // standard input it logs in against the test peer and shows the main
 // window; a root without skins or without the resource package ends it
-// with 1 and the failure text; SIGTERM, as a desktop's logout sends it,
-// logs out and ends it with 0.
+// with 1 and the failure text; SIGTERM, as a desktop's logout sends it, and
+// SIGINT, as Ctrl-C in its terminal sends it, log out and end it with 0.
 #include "ClientRun.h"
 #include "PeerLogin.h"
 
@@ -63,27 +63,35 @@ TEST(ClientProgram, LogsInFromTheCommandLineAndShowsTheMainWindow)
     peer.Stop();
 }
 
-TEST(ClientProgram, TheSessionsEndLogsOutAndEndsWithZero)
+TEST(ClientProgram, TheSessionsEndAndCtrlCLogOutAndEndWithZero)
 {
-    TestPeer::TTestPeerServer peer;
-    ASSERT_TRUE(peer.Start());
-    TestPeer::InstallLoginScript(peer, {});
-    QTemporaryDir root;
-    QTemporaryDir runtime;
-    ASSERT_TRUE(CopyInstallation(root.path(), true, true));
-    TClientRun run(root.path(),
-                   {QStringLiteral("-selftest"), QStringLiteral("-user"), QStringLiteral("li01"),
-                    QStringLiteral("-pwd"), QStringLiteral("-")},
-                   {{QStringLiteral("VT_DefaultServerHost"), QStringLiteral("127.0.0.1")},
-                    {QStringLiteral("VT_DefaultServerPort"), QString::number(peer.Port())},
-                    {QStringLiteral("XDG_RUNTIME_DIR"), runtime.path()}});
-    run.Write("secret");
-    ASSERT_TRUE(run.WaitFor(QStringLiteral("selftest: shown frmMain"), StartPatience))
-        << run.Output().toStdString();
-    ASSERT_EQ(::kill(pid_t(run.ProcessId()), SIGTERM), 0);
-    EXPECT_EQ(run.Finish(StartPatience), 0) << run.Output().toStdString();
-    EXPECT_TRUE(TestPeer::ReceivedNames(peer).contains(QStringLiteral("Users.Logout")));
-    peer.Stop();
+    // SIGINT too once the history database is open, whose engine catches it.
+    for (const int signal : {SIGTERM, SIGINT}) {
+        TestPeer::TTestPeerServer peer;
+        ASSERT_TRUE(peer.Start());
+        TestPeer::InstallLoginScript(peer, {});
+        QTemporaryDir root;
+        QTemporaryDir runtime;
+        ASSERT_TRUE(CopyInstallation(root.path(), true, true));
+        TClientRun run(root.path(),
+                       {QStringLiteral("-selftest"), QStringLiteral("-user"),
+                        QStringLiteral("li01"), QStringLiteral("-pwd"), QStringLiteral("-")},
+                       {{QStringLiteral("VT_DefaultServerHost"), QStringLiteral("127.0.0.1")},
+                        {QStringLiteral("VT_DefaultServerPort"), QString::number(peer.Port())},
+                        {QStringLiteral("XDG_RUNTIME_DIR"), runtime.path()}});
+        run.Write("secret");
+        ASSERT_TRUE(run.WaitFor(QStringLiteral("selftest: shown frmMain"), StartPatience))
+            << run.Output().toStdString();
+        // Other programs find the client's request socket by the name
+        // docs/demo.md gives.
+        EXPECT_TRUE(QFileInfo::exists(
+            runtime.filePath(QStringLiteral("tolvar-{5AE681B9-DE71-4700-9EDF-E1C4A01C6F71}"))));
+        ASSERT_EQ(::kill(pid_t(run.ProcessId()), signal), 0);
+        EXPECT_EQ(run.Finish(StartPatience), 0) << signal << run.Output().toStdString();
+        EXPECT_TRUE(TestPeer::ReceivedNames(peer).contains(QStringLiteral("Users.Logout")))
+            << signal;
+        peer.Stop();
+    }
 }
 
 TEST(ClientProgram, AFailedStartCheckEndsWithOneAndItsText)
