@@ -386,30 +386,36 @@ QImage Painters::DrawStill(const QString &kind, const QString &arg, const QStrin
                     : arg == u"webapp" ? QColor(0x16, 0xA0, 0x85)
                     : arg == u"webvisitor" ? QColor(0x54, 0x6E, 0x7A)
                                            : pal.accent.lighter(120);
-        const qreal radius = std::min(w, h) * 0.16;
+        const qreal side = std::min(w, h);
+        const qreal radius = side * 0.16;
         p.setPen(Qt::NoPen);
         p.setBrush(bg);
         p.drawRoundedRect(all, radius, radius);
         p.setClipRect(all);
+        // The figures keep their shape in a picture that is not square (a
+        // card's tall one): drawn in the square of its shorter side, standing
+        // on its bottom edge.
+        const QPointF o((w - side) / 2, h - side);
+        const auto box = [&](qreal x, qreal y, qreal bw, qreal bh) {
+            return QRectF(o.x() + side * x, o.y() + side * y, side * bw, side * bh);
+        };
         const QColor fg(255, 255, 255, 235);
         if (arg == u"group" || arg == u"room") {
-            Person(p, QRectF(w * 0.02, h * 0.22, w * 0.55, h * 0.78), QColor(255, 255, 255, 170));
-            Person(p, QRectF(w * 0.43, h * 0.22, w * 0.55, h * 0.78), QColor(255, 255, 255, 170));
-            Person(p, QRectF(w * 0.2, h * 0.12, w * 0.6, h * 0.88), fg);
+            Person(p, box(0.02, 0.22, 0.55, 0.78), QColor(255, 255, 255, 170));
+            Person(p, box(0.43, 0.22, 0.55, 0.78), QColor(255, 255, 255, 170));
+            Person(p, box(0.2, 0.12, 0.6, 0.88), fg);
         } else if (arg == u"webapp") {
             p.setBrush(fg);
-            const qreal c = w * 0.2, s = w * 0.26;
             for (int i = 0; i < 4; ++i)
-                p.drawRoundedRect(
-                    QRectF(c + (i % 2) * (s + w * 0.08), h * 0.2 + (i / 2) * (s + h * 0.08), s, s),
-                    2, 2);
+                p.drawRoundedRect(box(0.2 + (i % 2) * 0.34, 0.2 + (i / 2) * 0.34, 0.26, 0.26), 2,
+                                  2);
         } else if (arg == u"webvisitor") {
-            Person(p, QRectF(w * 0.15, h * 0.15, w * 0.7, h * 0.85), fg);
-            p.setPen(QPen(bg.darker(130), std::max(1.0, w / 20.0)));
+            Person(p, box(0.15, 0.15, 0.7, 0.85), fg);
+            p.setPen(QPen(bg.darker(130), std::max(1.0, side / 20.0)));
             p.setBrush(Qt::NoBrush);
-            p.drawEllipse(QRectF(w * 0.58, h * 0.58, w * 0.36, h * 0.36));
+            p.drawEllipse(box(0.58, 0.58, 0.36, 0.36));
         } else {
-            Person(p, QRectF(w * 0.12, h * 0.14, w * 0.76, h * 0.86), fg);
+            Person(p, box(0.12, 0.14, 0.76, 0.86), fg);
         }
         p.end();
         if (grey)

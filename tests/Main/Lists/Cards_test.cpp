@@ -1,8 +1,10 @@
 // The contact and group cards: where they open, what they show of a person
-// or a group, when they hide, what a click on the name opens, and records
-// that change or go while a card shows.
+// or a group, when they hide, what a click on the name opens, records that
+// change or go while a card shows, and the package's pictures at the size
+// they are shown.
 #include "../../Core/Managers/RecordingSession.h"
 #include "../support/TestSession.h"
+#include "BuiltPictures.h"
 #include "CardInfo.h"
 #include "CardSlots.h"
 #include "ClientSession.h"
@@ -170,6 +172,25 @@ TEST_F(CardsTest, NameClickOpensTheProfileButNotTheOwnOne)
     const QPoint groupName = group.NameText()->GetRect().center().toPoint();
     group.Elements().MouseDown(groupName.x(), groupName.y());
     EXPECT_EQ(Wizard.Calls.last(), QStringLiteral("OpenViewGroupForm 1024"));
+}
+
+TEST_F(CardsTest, ThePackagesPicturesAreMadeAtTheSizeTheyAreShown)
+{
+    // A picture of another shape is stretched to its element and blurs (the
+    // group's square picture did, in a tall frame).
+    ASSERT_TRUE(UseBuiltPictures());
+    TfrmGroupCard group(Session, Seams);
+    TfrmContactCard contact(Session, Seams);
+    int pictures = 0;
+    for (TGDIElements *elements : {&group.Elements(), &contact.Elements()})
+        for (int i = 0; i < elements->Count(); ++i)
+            if (const auto *image = dynamic_cast<const TGDIIMG *>(elements->GetItem(i));
+                image && image->Image) {
+                ++pictures;
+                EXPECT_EQ(image->Image->size(), QSize(image->Width, image->Height)) << i;
+            }
+    // The group's frame and picture, the contact's frame (his photo is his own).
+    EXPECT_EQ(pictures, 3);
 }
 
 TEST_F(CardsTest, RecordsThatGoOrCarryHostileTextStayInsideTheCard)
