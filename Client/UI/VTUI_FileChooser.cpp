@@ -10,7 +10,9 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QListView>
 #include <QPointer>
+#include <QSplitter>
 #include <QTreeView>
 #include <algorithm>
 #include <iterator>
@@ -103,6 +105,25 @@ void WidenColumns(QFileDialog &dialog)
     header->setSectionResizeMode(0, QHeaderView::Stretch);
 }
 
+// Qt opens the sidebar as wide as the last chooser left it, a width it keeps
+// for every Qt program of the user: one measured with other icons or another
+// font cuts "计算机" to "计…". The sidebar is never narrower than Qt's own
+// measure of it in the icons and font it shows now.
+void WidenSidebar(QFileDialog &dialog)
+{
+    auto *sidebar = dialog.findChild<QListView *>(QStringLiteral("sidebar"));
+    auto *splitter = dialog.findChild<QSplitter *>(QStringLiteral("splitter"));
+    if (!sidebar || !splitter || splitter->count() < 2 || splitter->widget(0) != sidebar)
+        return;
+    QList<int> sizes = splitter->sizes();
+    const int wanted = sidebar->sizeHint().width();
+    if (sizes.value(0) >= wanted)
+        return;
+    sizes[1] = std::max(0, sizes[1] - (wanted - sizes[0]));
+    sizes[0] = wanted;
+    splitter->setSizes(sizes);
+}
+
 } // namespace
 
 QString ChooserSizeText(qint64 bytes)
@@ -135,6 +156,7 @@ std::unique_ptr<QFileDialog> CreateFileChooser(QWidget *parent, const TChooserRe
     dialog->setProxyModel(new TChooserListText(dialog.get()));
     ApplyMode(*dialog, request.Mode);
     WidenColumns(*dialog);
+    WidenSidebar(*dialog);
     if (!request.Filter.isEmpty())
         dialog->setNameFilter(request.Filter);
     if (request.Mode == TChooserMode::SaveFile) {

@@ -13,6 +13,17 @@ namespace
 
 constexpr qsizetype MaxSuffixLength = 16;
 
+QIcon ThemeIcon(const QString &name, const QString &fallbackName, bool folder)
+{
+    ChooseIconTheme();
+    QIcon icon = QIcon::fromTheme(name, QIcon::fromTheme(fallbackName));
+    if (icon.isNull())
+        icon = QIcon(QPixmap::fromImage(GenericSystemIcon(folder)));
+    return icon;
+}
+
+} // namespace
+
 // Without a desktop session no theme is named; the freedesktop icons of the
 // machine still serve.
 void ChooseIconTheme()
@@ -24,17 +35,6 @@ void ChooseIconTheme()
     }();
     Q_UNUSED(chosen);
 }
-
-QIcon ThemeIcon(const QString &name, const QString &fallbackName, bool folder)
-{
-    ChooseIconTheme();
-    QIcon icon = QIcon::fromTheme(name, QIcon::fromTheme(fallbackName));
-    if (icon.isNull())
-        icon = QIcon(QPixmap::fromImage(GenericSystemIcon(folder)));
-    return icon;
-}
-
-} // namespace
 
 QString SafeIconSuffix(const QString &fileName)
 {

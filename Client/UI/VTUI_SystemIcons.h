@@ -6,6 +6,12 @@
 #include <QIcon>
 #include <QString>
 
+// Names the icon theme the program's icons come from, Qt's own dialogs'
+// (the file chooser's) too; once, as the program starts: a theme named
+// later would change the icons of what shows after it (the chooser's after
+// the first file icon of a session).
+void ChooseIconTheme();
+
 // The extension of the last name in fileName (after any '/' or '\\'), without
 // its full stop, keeping only A-Z, a-z, 0-9 and '_', lower-cased and cut to
 // 16 characters; empty when there is none.

@@ -1,7 +1,7 @@
 // The file chooser: the folder it opens in (asked, last chosen, documents,
-// home; never the folder the program was started from) and its list's
-// sizes, kinds and times in the program's words whatever the desktop's
-// locale.
+// home; never the folder the program was started from), its list's sizes,
+// kinds and times in the program's words whatever the desktop's locale, and
+// a sidebar wide enough for its entries whatever width Qt kept.
 
 #include "TestWait.h"
 #include "VTUI_ChooserFolder.h"
@@ -9,6 +9,7 @@
 #include "VTUI_QtTranslations.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -206,6 +207,34 @@ TEST_F(FileChooser, ListShowsSizesKindsAndTimesInChinese)
                          text.contains(u"AM") || text.contains(u"PM"))
                 << text.toStdString();
     }
+}
+
+TEST_F(FileChooser, SidebarIsNeverNarrowerThanItsFirstEntry)
+{
+    // As the program runs: Qt's strings translated.
+    ASSERT_TRUE(InstallQtTranslations(*QCoreApplication::instance()));
+    // Qt keeps a closed chooser's sidebar width for the next one, which may
+    // show its entries larger (other icons, another font).
+    CreateFileChooser(nullptr, {TChooserMode::Folder, {}, {}, Folder("start")})->show();
+    const struct TFontBack {
+        QFont Usual = QApplication::font();
+        ~TFontBack() { QApplication::setFont(Usual); }
+    } back;
+    QFont larger = back.Usual;
+    larger.setPixelSize(28);
+    QApplication::setFont(larger);
+    const auto dialog = CreateFileChooser(nullptr, {TChooserMode::Folder, {}, {}, Folder("start")});
+    auto *sidebar = dialog->findChild<QAbstractItemView *>(QStringLiteral("sidebar"));
+    ASSERT_NE(sidebar, nullptr);
+    dialog->show();
+    const QModelIndex computer = sidebar->model()->index(0, 0);
+    ASSERT_TRUE(TestWait::WaitUntil([&] { return !computer.data().toString().isEmpty(); }));
+    EXPECT_EQ(computer.data().toString(), QStringLiteral(u"计算机"));
+    // Laid out, the entry has its whole width: nothing cut to "计…".
+    EXPECT_TRUE(TestWait::WaitUntil([&] {
+        return sidebar->viewport()->width() >= sidebar->sizeHintForIndex(computer).width();
+    })) << sidebar->viewport()->width()
+        << " " << sidebar->sizeHintForIndex(computer).width();
 }
 
 TEST(FileChooserTexts, SizesInKilobytesOfTheirOwnUnit)

@@ -4,6 +4,7 @@
 #include "VTBugReport.h"
 #include "VTUI_HintWindow.h"
 #include "VTUI_QtTranslations.h"
+#include "VTUI_SystemIcons.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -78,10 +79,12 @@ TShellApplication::TShellApplication(int &argc, char **argv)
     setApplicationDisplayName(QLatin1String(ApplicationTitle));
     if (QFile::exists(AppIconFile))
         setWindowIcon(QIcon(new TFileIconOnDemand(AppIconFile)));
-    // Before any window exists, so every control's hint is the skinned one
-    // and Qt's own dialogs and menus speak the program's language.
+    // Before any window exists, so every control's hint is the skinned one,
+    // Qt's own dialogs and menus speak the program's language and every icon
+    // comes from one theme for the whole run.
     InstallHintWindow();
     InstallQtTranslations(*this);
+    ChooseIconTheme();
 }
 
 bool TShellApplication::notify(QObject *receiver, QEvent *event)

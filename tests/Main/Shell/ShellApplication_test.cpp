@@ -1,6 +1,7 @@
 // The application object: an exception thrown in an event handler stops at
 // the application object as one "OnApplicationException=" line and the loop
-// goes on; the program outlives its last window; the platform choice.
+// goes on; the program outlives its last window and names its icon theme at
+// start; the platform choice.
 #include "ShellApplication.h"
 
 #include "DebugOutput.h"
@@ -8,6 +9,7 @@
 #include "VTUI_HintWindow.h"
 
 #include <QEvent>
+#include <QIcon>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -57,6 +59,10 @@ TEST(ShellApplication, ClosingTheLastWindowDoesNotEndTheProgramAndHintsAreSkinne
     }));
     EXPECT_EQ(QCoreApplication::applicationName(), u"Tolvar");
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), u"Tolvar");
+    // The icon theme is named before any window asks for an icon: the file
+    // chooser's icons stay the same for the whole run.
+    EXPECT_FALSE(QIcon::themeName().isEmpty());
+    EXPECT_NE(QIcon::themeName(), u"hicolor");
 }
 
 TEST(ShellApplication, XcbIsChosenOnlyForADisplayWithoutANamedPlatform)
