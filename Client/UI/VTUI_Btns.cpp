@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <array>
 
 namespace
@@ -198,8 +199,13 @@ void TVTBaseButton::mouseDoubleClickEvent(QMouseEvent *event)
 void TVTBaseButton::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
+    // A click may run a modal loop (a file chooser) in which the button's
+    // window is closed and freed.
+    const QPointer<TVTBaseButton> alive(this);
     if (FClicks.Released(event->button(), rect().contains(pos)))
         Click();
+    if (!alive)
+        return;
     TVTShadeCustomControl::mouseReleaseEvent(event);
     UIGuarded(Site("TVTBaseButton.MouseUp"), [&] {
         if (OnMouseUp)

@@ -7,8 +7,11 @@
 #include "VTUI_Btns.h"
 
 #include <QEnterEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
 #include <cstdlib>
 
 using namespace FormTest;
@@ -245,6 +248,27 @@ TEST_F(ButtonTest, ClickComesBeforeMouseUpAndNotAfterADoubleClick)
     SendMouse(button, QEvent::MouseButtonPress, {5, 5}, Qt::RightButton, Qt::RightButton, {});
     SendMouse(button, QEvent::MouseButtonRelease, {5, 5}, Qt::RightButton, Qt::NoButton, {});
     EXPECT_EQ(log, QStringList({"down", "up", "down", "up"}));
+}
+
+// A click that runs a modal loop in which the button's window closes and is
+// freed (a file chooser left open while its settings window was closed):
+// the release ends there, touching nothing of the freed button.
+TEST_F(ButtonTest, AClickWhoseLoopFreesTheWindowEndsTheRelease)
+{
+    auto *window = new QWidget;
+    auto *button = new TVTButton(window);
+    bool up = false;
+    button->OnMouseUp = [&](QObject *, Qt::MouseButton, const QPoint &) { up = true; };
+    button->OnClick = [&](QObject *) {
+        QEventLoop loop;
+        QTimer::singleShot(0, window, &QObject::deleteLater);
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    const QPointer<QWidget> alive(window);
+    Click(*button, {5, 5});
+    EXPECT_FALSE(alive);
+    EXPECT_FALSE(up);
 }
 
 TEST_F(ButtonTest, HoldDownTogglesAndAPlainClickClearsDown)
