@@ -411,6 +411,14 @@ bool XType(const QString &text)
     return XDo({QStringLiteral("type"), text});
 }
 
+// A real click in the middle of a control.
+bool XClick(const QWidget &control)
+{
+    const QPoint at = control.mapToGlobal(control.rect().center());
+    return XDo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+                QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
 // The tests on X are run by the tests below as a child on the xcb platform;
 // skipped otherwise.
 #define VT_ONLY_ON_X()                                                                             \
@@ -513,6 +521,38 @@ TEST(UnaskedWindowsOnX, AModalDialogClosingGivesTheKeyboardBackToTheUsersWindow)
     }
 }
 
+TEST(UnaskedWindowsOnX, AWindowOpenedFromANoticeHasTheKeyboardWhereTheUserClicks)
+{
+    VT_ONLY_ON_X();
+    // The main window has the keyboard; the message box's corner notice
+    // shows (unasked, frameless, never activated on show); a click on its
+    // row opens a chat, hides the notice, and the user clicks into the chat's
+    // line and types.
+    TTestWindow main(QStringLiteral("main"), Qt::green, {0, 0, 300, 200});
+    ASSERT_TRUE(ShowActive(main.Window, main.Button));
+    TTestWindow notice(QStringLiteral("notice"), Qt::yellow, {700, 500, 200, 120});
+    notice.Window.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    notice.Window.setAttribute(Qt::WA_ShowWithoutActivating);
+    ShowUnasked(notice.Window, TUnaskedKind::Notice);
+    ASSERT_TRUE(Shows({800, 600}, Qt::yellow));
+    TTestWindow chat(QStringLiteral("chat"), Qt::blue, {300, 250, 300, 200});
+    QObject::connect(notice.Button, &QPushButton::clicked, [&] {
+        ShowAsked(chat.Window);
+        notice.Window.hide();
+    });
+    ASSERT_TRUE(XClick(*notice.Button));
+    ASSERT_TRUE(TestWait::WaitUntil([&] {
+        return chat.Handle() && chat.Handle()->isExposed() &&
+               QGuiApplication::focusWindow() == chat.Handle();
+    }));
+    chat.Button->setFocus();
+    ASSERT_TRUE(XClick(*chat.Line));
+    ASSERT_TRUE(XType(QStringLiteral("hi")));
+    EXPECT_TRUE(TestWait::WaitUntil([&] { return chat.Line->text() == QStringLiteral("hi"); }))
+        << chat.Line->text().toStdString() << main.Line->text().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), chat.Line);
+}
+
 // Runs the tests on X in a child on a private X server, under openbox when
 // asked.
 void RunOnX(bool openbox)
@@ -555,7 +595,7 @@ void RunOnX(bool openbox)
         TestWait::Patience * 8));
     child.DrainOutput();
     const QByteArray said = child.Output();
-    EXPECT_TRUE(said.contains("[  PASSED  ] 3 tests")) << said.toStdString();
+    EXPECT_TRUE(said.contains("[  PASSED  ] 4 tests")) << said.toStdString();
     EXPECT_FALSE(said.contains("FAILED")) << said.toStdString();
     if (openbox) {
         wm.terminate();
