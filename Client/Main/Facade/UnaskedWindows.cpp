@@ -2,14 +2,10 @@
 
 #include "VTBugReport.h"
 #include "VTUI_BaseForm.h"
-#include "VTUI_PopupForms.h"
 
-#include <QAbstractSpinBox>
 #include <QApplication>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QSet>
-#include <QTextEdit>
+#include <QCursor>
+#include <QKeyEvent>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -26,16 +22,6 @@ int &OpeningDepth()
 {
     static int depth = 0;
     return depth;
-}
-
-bool PopupShowing()
-{
-    TVTPopupFormManager *manager = PopupFormManager();
-    if (!manager)
-        return false;
-    const QList<TVTBasePopupForm *> popups = manager->PopupForms();
-    return std::any_of(popups.begin(), popups.end(),
-                       [](const TVTBasePopupForm *popup) { return popup->isVisible(); });
 }
 
 void ShowWithoutActivating(QWidget &window)
@@ -56,130 +42,197 @@ void AskForAttention(QWidget &window)
     QApplication::alert(&window, 0);
 }
 
-// Hands the keyboard back to the window that had it whenever the platform
-// activates one of the unasked windows on its own, until the user acts
-// (presses a key or a button in one of our windows) or leaves for another
-// program. One keeper at a time: windows shown in a row before the platform
-// gets round to them join it.
-class TKeyboardKeeper : public QObject
+// Keeps the keyboard out of the windows shown unasked that the user has not
+// taken up yet: a press inside one takes it up; its gaining the keyboard
+// otherwise gives the keyboard back to the window the user works in, and a
+// keystroke that reaches it first goes there too.
+class TUnaskedGuard : public QObject
 {
 public:
-    static void Keep(QWidget &shown, QWidget &owner)
+    static TUnaskedGuard *Instance()
     {
-        TKeyboardKeeper *&keeper = Instance();
-        if (keeper && keeper->FOwner != &owner)
-            keeper->Stop();
-        if (!keeper)
-            keeper = new TKeyboardKeeper(owner);
-        keeper->FShown.append(&shown);
+        static QPointer<TUnaskedGuard> guard;
+        if (!guard && qobject_cast<QGuiApplication *>(QCoreApplication::instance()) &&
+            !QCoreApplication::closingDown())
+            guard = new TUnaskedGuard;
+        return guard;
     }
 
-    ~TKeyboardKeeper() override
+    static bool Unclaimed(const QWidget *window)
     {
-        if (Instance() == this)
-            Instance() = nullptr;
+        const TUnaskedGuard *guard = Instance();
+        return guard && guard->Holds(window);
+    }
+
+    // Holds window from now on; before: where the keyboard is as it shows.
+    void Add(QWidget &window, QWidget *before)
+    {
+        Claim(window);
+        FWindows.append(THeld{&window, before});
+    }
+
+    void Claim(const QWidget &window)
+    {
+        FWindows.removeIf(
+            [&](const THeld &held) { return !held.Window || held.Window == &window; });
+    }
+
+    // Where the keyboard belongs instead of window: the open modal dialog,
+    // else the active window, else the window the user worked in last, else
+    // the one that had the keyboard when window was shown.
+    QWidget *Owner(const QWidget &window) const
+    {
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != &window)
+            return modal;
+        if (QWidget *active = QApplication::activeWindow(); Serves(active, window))
+            return active;
+        if (QWidget *user = UserWindow(&window, &Unclaimed))
+            return user;
+        for (const THeld &held : FWindows)
+            if (held.Window == &window && Serves(held.Before, window) && held.Before->isVisible() &&
+                !held.Before->isMinimized())
+                return held.Before;
+        return nullptr;
     }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
         switch (event->type()) {
-        case QEvent::KeyPress:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::NonClientAreaMouseButtonPress:
         case QEvent::TouchBegin:
-            if (event->spontaneous())
-                Stop();
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
             break;
         default:
-            break;
+            return false;
         }
-        return false;
+        if (FWindows.isEmpty())
+            return false;
+        bool handled = false;
+        Guarded(UnaskedSite("TUnaskedGuard.eventFilter"), [&] {
+            switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::NonClientAreaMouseButtonPress:
+            case QEvent::TouchBegin:
+                if (watched->isWidgetType())
+                    TakenUp(*static_cast<QWidget *>(watched)->window());
+                break;
+            case QEvent::ShortcutOverride:
+                // Not a shortcut of the window the key is not meant for.
+                if (watched->isWidgetType() && Holds(static_cast<QWidget *>(watched)->window())) {
+                    event->accept();
+                    handled = true;
+                }
+                break;
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+                if (watched->isWindowType())
+                    handled = HandOver(*static_cast<QWindow *>(watched),
+                                       *static_cast<QKeyEvent *>(event));
+                break;
+            default:
+                break;
+            }
+        });
+        return handled;
     }
 
 private:
-    explicit TKeyboardKeeper(QWidget &owner) : QObject(&owner), FOwner(&owner)
+    TUnaskedGuard() : QObject(QCoreApplication::instance())
     {
-        qApp->installEventFilter(this);
-        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
+        auto *application = static_cast<QGuiApplication *>(QCoreApplication::instance());
+        application->installEventFilter(this);
+        connect(application, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
             Guarded(UnaskedSite("FocusWindowChanged"), [&] { Moved(now); });
         });
     }
 
-    static TKeyboardKeeper *&Instance()
+    struct THeld {
+        QPointer<QWidget> Window;
+        QPointer<QWidget> Before;
+    };
+
+    bool Holds(const QWidget *window) const
     {
-        static TKeyboardKeeper *keeper = nullptr;
-        return keeper;
+        return window && std::any_of(FWindows.begin(), FWindows.end(),
+                                     [&](const THeld &held) { return held.Window == window; });
+    }
+
+    QWidget *Held(const QWindow &handle) const
+    {
+        for (const THeld &held : FWindows)
+            if (held.Window && held.Window->windowHandle() == &handle)
+                return held.Window;
+        return nullptr;
+    }
+
+    static bool Serves(const QWidget *candidate, const QWidget &window)
+    {
+        return candidate && candidate != &window && !Unclaimed(candidate) &&
+               !OpenPopups().contains(const_cast<QWidget *>(candidate));
+    }
+
+    void TakenUp(QWidget &window)
+    {
+        if (!Holds(&window))
+            return;
+        Claim(window);
+        // The keyboard may have been handed back just before the press came
+        // in (a window manager activates on the click, before the press).
+        if (QApplication::activeWindow() != &window) {
+            window.raise();
+            window.activateWindow();
+        }
     }
 
     void Moved(QWindow *now)
     {
-        if (!now || !FOwner) {
-            Stop();
+        QWidget *window = now ? Held(*now) : nullptr;
+        if (!window)
+            return;
+        // A window manager's frame (its title bar) takes the click itself:
+        // the pointer on it as the window gains the keyboard is the user's
+        // choice, unless a modal dialog just closed under it.
+        const QPoint pointer = QCursor::pos();
+        if (!ModalClosedLately() && window->frameGeometry().contains(pointer) &&
+            !window->geometry().contains(pointer)) {
+            Claim(*window);
             return;
         }
-        if (now == FOwner->windowHandle())
-            return;
-        for (const QPointer<QWidget> &shown : std::as_const(FShown))
-            if (shown && shown->windowHandle() == now) {
-                FOwner->activateWindow();
-                return;
-            }
-        // The user went to another window of ours.
-        Stop();
+        if (QWidget *owner = Owner(*window))
+            owner->activateWindow();
     }
 
-    void Stop()
+    bool HandOver(QWindow &handle, const QKeyEvent &key)
     {
-        // A key press passes the filter once per receiver on its way.
-        if (FStopped)
-            return;
-        FStopped = true;
-        if (Instance() == this)
-            Instance() = nullptr;
-        qApp->removeEventFilter(this);
-        disconnect(qApp, nullptr, this, nullptr);
-        deleteLater();
+        QWidget *window = Held(handle);
+        QWidget *owner = window ? Owner(*window) : nullptr;
+        if (!owner || !owner->windowHandle())
+            return false;
+        QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.nativeScanCode(),
+                       key.nativeVirtualKey(), key.nativeModifiers(), key.text(),
+                       key.isAutoRepeat(), key.count());
+        QCoreApplication::sendEvent(owner->windowHandle(), &copy);
+        if (QApplication::activeWindow() != owner)
+            owner->activateWindow();
+        return true;
     }
 
-    QPointer<QWidget> FOwner;
-    QList<QPointer<QWidget>> FShown;
-    bool FStopped = false;
+    QList<THeld> FWindows;
 };
 
 } // namespace
 
-bool TakesTyping(const QWidget *control)
-{
-    if (!control || !control->isEnabled())
-        return false;
-    if (const auto *line = qobject_cast<const QLineEdit *>(control))
-        return !line->isReadOnly();
-    if (const auto *text = qobject_cast<const QTextEdit *>(control))
-        return !text->isReadOnly();
-    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(control))
-        return !plain->isReadOnly();
-    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(control))
-        return !spin->isReadOnly();
-    // Editable combo boxes and other text controls take input methods.
-    return control->testAttribute(Qt::WA_InputMethodEnabled);
-}
-
-TUserAtWork UserAtWork(const QWidget *except)
-{
-    TUserAtWork work;
-    work.Modal = QApplication::activeModalWidget();
-    QWidget *active = QApplication::activeWindow();
-    QWidget *focus = QApplication::focusWidget();
-    if (active && active != except && focus && focus->window() == active && TakesTyping(focus))
-        work.Typing = active;
-    work.PopupOpen = PopupShowing();
-    return work;
-}
-
 void ShowAsked(QWidget &window)
 {
+    if (TUnaskedGuard *guard = TUnaskedGuard::Instance())
+        guard->Claim(window);
+    UserAskedFor(window);
     if (window.isMinimized())
         window.showNormal();
     window.show();
@@ -195,23 +248,31 @@ void ShowUnasked(QWidget &window, TUnaskedKind kind)
             ShowAsked(window);
             return;
         }
-        QWidget *owner = work.Modal    ? work.Modal.data()
-                         : work.Typing ? work.Typing.data()
-                                       : QApplication::activeWindow();
+        // What arrived is for the window the user works in: it stays theirs.
+        if (&window == QApplication::activeWindow() || &window == UserWindow())
+            return;
+        TUnaskedGuard *guard = TUnaskedGuard::Instance();
+        if (!guard)
+            return;
+        // Before it is shown: a platform may activate it as it maps it.
+        guard->Add(window, work.Modal ? work.Modal.data() : QApplication::activeWindow());
         const bool mapped = window.isVisible();
         // A minimised window stays where the user put it and only asks.
         if (!mapped)
             ShowWithoutActivating(window);
+        if (kind == TUnaskedKind::Notice) {
+            window.raise();
+        } else if (!mapped) {
+            // A new window lands on top of the stack: the user's window
+            // stays in sight above it (under the modal, if one is open).
+            if (QWidget *user = work.Modal ? UserWindow(&window, &TUnaskedGuard::Unclaimed)
+                                           : guard->Owner(window))
+                user->raise();
+        }
         if (work.Modal)
             work.Modal->raise();
-        else if (kind == TUnaskedKind::Notice)
-            window.raise();
-        else if (!mapped && work.Typing)
-            // A new window lands on top of the stack: the text being typed
-            // stays in sight.
-            work.Typing->raise();
-        if (owner && owner != &window)
-            TKeyboardKeeper::Keep(window, *owner);
+        // Raising any window buries the popups without a window manager.
+        RaiseOpenPopups();
         if (kind == TUnaskedKind::Window)
             AskForAttention(window);
     });

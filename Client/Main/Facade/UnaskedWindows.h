@@ -7,43 +7,25 @@
 // deaf to clicks with nothing visible to dismiss).
 //
 // A window may come forward as an asked one would (restored, raised, made
-// active) only while the user is idle: no modal dialog is open, no popup of
-// ours (the message box's list, a lookup list) is showing, and the keyboard
-// is not in an editable control of another of our windows. Otherwise it is
-// shown without being activated, the user's window (the modal, else the one
-// typed in) stays above it, and it asks for attention instead. A notice
-// never takes the keyboard at all.
+// active) only while the user is idle (UserAtWork.h): no modal dialog or
+// popup of ours is open, no key, mouse button or wheel was pressed in one of
+// our windows in the last UserBusyAfterInput, and the keyboard is not in an
+// editable control of another of our windows. Otherwise it is shown without
+// being activated, the user's window (and the modal, and any open popup)
+// stays above it, and it asks for attention instead. A notice never takes
+// the keyboard at all.
 //
-// Some platforms activate every window they map, whatever it asked for (Qt's
-// offscreen platform; window managers without focus-stealing prevention):
-// when that happens before the user does anything, the keyboard is given
-// back to the window that had it.
+// Until the user clicks into it (or it is brought forward as asked), such a
+// window never keeps the keyboard: whoever activates it (a platform that
+// activates every window it maps, a window manager's next window in line
+// when another closes, Qt), the keyboard goes back to the window the user
+// works in, and a keystroke that reaches it meanwhile is handed there too.
 //
 // Main thread only.
 
-#include <QPointer>
+#include "UserAtWork.h"
 
 class QWidget;
-
-// What the user is busy with, read from the application's state.
-struct TUserAtWork {
-    // The open modal dialog, if any.
-    QPointer<QWidget> Modal;
-    // The active window of ours whose focused control takes typing.
-    QPointer<QWidget> Typing;
-    // A popup of ours is showing (activating another window closes it).
-    bool PopupOpen = false;
-
-    // Whether a window other than except may take the keyboard.
-    bool Idle() const { return !Modal && !Typing && !PopupOpen; }
-};
-// except: the window about to be shown, which does not count as the one
-// typed in.
-TUserAtWork UserAtWork(const QWidget *except = nullptr);
-
-// Whether the control takes typed text (an editable line, text box, spin
-// box or input method control).
-bool TakesTyping(const QWidget *control);
 
 enum class TUnaskedKind {
     // May come forward and take the keyboard while the user is idle.
@@ -54,9 +36,11 @@ enum class TUnaskedKind {
 };
 
 // Brings a window the user asked for forward: restored when minimised,
-// shown, raised and made active (a window manager may refuse the last).
+// shown, raised and made active (a window manager may refuse the last); it
+// is the window the user works in from now on.
 void ShowAsked(QWidget &window);
-// Shows (or brings forward) a window nobody asked for, by the rules above.
+// Shows (or brings forward) a window nobody asked for, by the rules above;
+// the window the user works in is left as it is.
 void ShowUnasked(QWidget &window, TUnaskedKind kind = TUnaskedKind::Window);
 
 // While one lives, BringWindowForward treats the windows it brings forward

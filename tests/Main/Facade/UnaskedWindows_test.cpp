@@ -1,26 +1,39 @@
 // Windows that open without the user asking (a visitor's window, a chat
-// opened by an arriving message, a toast): while the user types in another
-// window, or a modal dialog is open, the new window takes no keystroke and
-// the modal stays on top; an idle user, or an open the user asked for, gets
-// the window in front with the keyboard.
+// opened by an arriving message, a toast): while the user types, clicks or
+// reads in another window (a press within the busy span), a popup of ours is
+// open or a modal dialog is, the new window takes no keystroke and the
+// user's window, the modal and the popup stay on top; an idle user, or an
+// open the user asked for, gets the window in front with the keyboard. A
+// modal dialog closing gives the keyboard back to the window under it.
 //
 // Offscreen, where the platform activates every window it shows: what the
-// keyboard reaches after the open. Under a private Xvfb without a window
-// manager (the test program run again on the xcb platform): the real X
-// input focus (keys typed through XTEST) and the stacking seen on the screen.
+// keyboard reaches after the open. Under a private Xvfb, without a window
+// manager and under openbox (the test program run again on the xcb
+// platform): the real X input focus (keys typed through XTEST) and the
+// stacking seen on the screen.
 #include "../../Platform/UI/XvfbServer.h"
 #include "ForkedChild.h"
 #include "TestWait.h"
 #include "UnaskedWindows.h"
+#include "VTUI_FileChooser.h"
+#include "VTUI_PopupForms.h"
 #include "WindowRegistry.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QFile>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QWindow>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -89,26 +102,133 @@ QWidget *OpenThroughRegistry(TWindowRegistry<int, QWidget> &registry, TTestWindo
 
 enum class TWhere { WorkLine, NewLine, ModalLine };
 
+// What the user did last in the window worked in, as the platform hands it
+// over: a click, a turn of the wheel, a key on a control that takes no text.
+enum class TPress { None, Click, Wheel, Key };
+
+void Press(QWidget &target, TPress press)
+{
+    const QPointF at(target.width() / 2.0, target.height() / 2.0);
+    const QPointF global = target.mapToGlobal(at);
+    switch (press) {
+    case TPress::None:
+        break;
+    case TPress::Click: {
+        QMouseEvent down(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(&target, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+        QCoreApplication::sendEvent(&target, &up);
+        break;
+    }
+    case TPress::Wheel: {
+        QWheelEvent wheel(at, global, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&target, &wheel);
+        break;
+    }
+    case TPress::Key: {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+        QCoreApplication::sendEvent(&target, &down);
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+        QCoreApplication::sendEvent(&target, &up);
+        break;
+    }
+    }
+}
+
+// The busy span for one case: long enough for a loaded machine to reach the
+// open, or nothing at all where a case presses nothing (the presses of the
+// cases before it must not count); the default comes back after it.
+struct TBusySpan {
+    explicit TBusySpan(std::chrono::milliseconds span) { UserBusySpan() = span; }
+    ~TBusySpan() { UserBusySpan() = UserBusyAfterInput; }
+};
+
+// A popup of ours open in the user's window: a lookup list (a popup form,
+// as the program's context menus are) or a menu of Qt's own.
+enum class TPopup { None, Lookup, Menu };
+
+// Where the window that opens unasked was: not open yet, or open (the
+// visitor's window of an earlier line) behind the user's, minimised or
+// hidden.
+enum class TBefore { NotOpen, Behind, Minimised, Hidden };
+
 TEST(UnaskedWindows, OnlyAnIdleUserOrAnAskedOpenGivesTheNewWindowTheKeyboard)
 {
+    using namespace std::chrono_literals;
     struct TCase {
         const char *Name;
         bool Unasked;
         bool Typing; // the user's line has the focus, else the button
         bool Modal;
+        TPress Pressed;
+        TPopup Popup;
+        // The busy span passes before the window opens.
+        bool WaitIdle;
         TWhere KeysGoTo;
+        TBefore Before = TBefore::NotOpen;
     };
     const TCase cases[] = {
-        {"idle user", true, false, false, TWhere::NewLine},
-        {"typing in another window", true, true, false, TWhere::WorkLine},
-        {"a modal dialog open", true, false, true, TWhere::ModalLine},
-        {"typing, the user asked", false, true, false, TWhere::NewLine},
+        {"idle user", true, false, false, TPress::None, TPopup::None, false, TWhere::NewLine},
+        {"typing in another window", true, true, false, TPress::None, TPopup::None, false,
+         TWhere::WorkLine},
+        {"a modal dialog open", true, false, true, TPress::None, TPopup::None, false,
+         TWhere::ModalLine},
+        {"typing, the user asked", false, true, false, TPress::None, TPopup::None, false,
+         TWhere::NewLine},
+        {"clicking in another window", true, false, false, TPress::Click, TPopup::None, false,
+         TWhere::WorkLine},
+        {"reading: the wheel turned", true, false, false, TPress::Wheel, TPopup::None, false,
+         TWhere::WorkLine},
+        {"a key on a control that takes no text", true, false, false, TPress::Key, TPopup::None,
+         false, TWhere::WorkLine},
+        {"a context menu open", true, false, false, TPress::None, TPopup::Menu, false,
+         TWhere::WorkLine},
+        {"a lookup list open", true, false, false, TPress::None, TPopup::Lookup, false,
+         TWhere::WorkLine},
+        {"idle once the busy span has passed", true, false, false, TPress::Click, TPopup::None,
+         true, TWhere::NewLine},
+        {"clicking, the window open behind", true, false, false, TPress::Click, TPopup::None, false,
+         TWhere::WorkLine, TBefore::Behind},
+        {"clicking, the window minimised", true, false, false, TPress::Click, TPopup::None, false,
+         TWhere::WorkLine, TBefore::Minimised},
+        {"clicking, the window hidden", true, false, false, TPress::Click, TPopup::None, false,
+         TWhere::WorkLine, TBefore::Hidden},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
+        const TBusySpan span(c.WaitIdle                  ? 200ms
+                             : c.Pressed != TPress::None ? TestWait::Patience
+                                                         : 0ms);
         TTestWindow work(QStringLiteral("work"), Qt::green, {0, 0, 300, 200});
+        // The new window's input has the focus inside it, as a chat
+        // window's input has from its first show.
+        auto *fresh = new TTestWindow(QStringLiteral("fresh"), Qt::blue, {40, 40, 300, 200});
+        fresh->Line->setFocus();
+        TWindowRegistry<int, QWidget> registry("TestFrm", [fresh](QWidget *) { delete fresh; });
+        if (c.Before != TBefore::NotOpen) {
+            ASSERT_TRUE(ShowActive(*OpenThroughRegistry(registry, *fresh, false), nullptr));
+            if (c.Before == TBefore::Minimised)
+                fresh->Window.showMinimized();
+            else if (c.Before == TBefore::Hidden)
+                fresh->Window.hide();
+        }
         ASSERT_TRUE(ShowActive(work.Window, c.Typing ? static_cast<QWidget *>(work.Line)
                                                      : static_cast<QWidget *>(work.Button)));
+        Press(*work.Button, c.Pressed);
+        std::unique_ptr<TVTBasePopupForm> lookup;
+        QMenu menu(&work.Window);
+        menu.addAction(QStringLiteral("copy"));
+        if (c.Popup == TPopup::Lookup) {
+            lookup = std::make_unique<TVTBasePopupForm>();
+            lookup->setGeometry(10, 34, 120, 80);
+            lookup->show();
+        } else if (c.Popup == TPopup::Menu) {
+            menu.popup({20, 20});
+            ASSERT_TRUE(TestWait::WaitUntil([&] { return menu.isVisible(); }));
+        }
         std::unique_ptr<TTestWindow> modal;
         if (c.Modal) {
             modal = std::make_unique<TTestWindow>(QStringLiteral("modal"), Qt::red,
@@ -116,22 +236,29 @@ TEST(UnaskedWindows, OnlyAnIdleUserOrAnAskedOpenGivesTheNewWindowTheKeyboard)
             modal->Window.setWindowModality(Qt::ApplicationModal);
             ASSERT_TRUE(ShowActive(modal->Window, modal->Line));
         }
-        // The new window's input has the focus inside it, as a chat
-        // window's input has from its first show.
-        auto *fresh = new TTestWindow(QStringLiteral("fresh"), Qt::blue, {40, 40, 300, 200});
-        fresh->Line->setFocus();
-        TWindowRegistry<int, QWidget> registry("TestFrm", [fresh](QWidget *) { delete fresh; });
+        if (c.WaitIdle)
+            ASSERT_TRUE(TestWait::WaitUntil([] { return UserAtWork().Idle(); }));
+        else if (c.KeysGoTo != TWhere::NewLine)
+            EXPECT_FALSE(UserAtWork().Idle());
         ASSERT_EQ(OpenThroughRegistry(registry, *fresh, c.Unasked), &fresh->Window);
 
         QWindow *expected = c.KeysGoTo == TWhere::NewLine     ? fresh->Handle()
                             : c.KeysGoTo == TWhere::ModalLine ? modal->Handle()
                                                               : work.Handle();
-        // Settled: the new window is on the screen and the keyboard, after
-        // whatever the platform did, is where it belongs.
+        // Settled: the new window is on the screen (a minimised one stays
+        // so) and the keyboard, after whatever the platform did, is where it
+        // belongs.
+        const bool minimised = c.Before == TBefore::Minimised;
         EXPECT_TRUE(TestWait::WaitUntil([&] {
-            return fresh->Handle() && fresh->Handle()->isExposed() &&
+            return fresh->Handle() &&
+                   (minimised ? fresh->Window.isMinimized() : fresh->Handle()->isExposed()) &&
                    QGuiApplication::focusWindow() == expected;
         }));
+        EXPECT_TRUE(fresh->Window.isVisible());
+        // Keys for the user's window reach it whatever control has its focus:
+        // they are typed into its line.
+        if (c.KeysGoTo == TWhere::WorkLine)
+            work.Line->setFocus();
         Type(QStringLiteral("abc"));
         const QLineEdit *typedInto = c.KeysGoTo == TWhere::NewLine     ? fresh->Line
                                      : c.KeysGoTo == TWhere::ModalLine ? modal->Line
@@ -139,7 +266,103 @@ TEST(UnaskedWindows, OnlyAnIdleUserOrAnAskedOpenGivesTheNewWindowTheKeyboard)
         EXPECT_EQ(typedInto->text(), QStringLiteral("abc"));
         if (typedInto != fresh->Line)
             EXPECT_EQ(fresh->Line->text(), QString());
+        if (lookup)
+            EXPECT_TRUE(lookup->isVisible());
     }
+}
+
+// The dialogs a chat window opens modally: the picture chooser and the
+// colour chooser, Qt's own, as the program runs them.
+std::unique_ptr<QDialog> MakeDialog(bool files, QWidget *parent)
+{
+    if (files)
+        return CreateFileChooser(parent, {TChooserMode::OpenFiles, QStringLiteral("插入图片")});
+    auto colours = std::make_unique<QColorDialog>(parent);
+    colours->setOption(QColorDialog::DontUseNativeDialog);
+    return colours;
+}
+
+TEST(UnaskedWindows, AModalDialogClosingGivesTheKeyboardBackToTheUsersWindow)
+{
+    struct TCase {
+        const char *Name;
+        bool Files; // the picture chooser, else the colour chooser
+        // The new window opens while the dialog is open, else just after
+        // it closed.
+        bool WhileOpen;
+    };
+    const TBusySpan span(TestWait::Patience);
+    const TCase cases[] = {
+        {"picture chooser, a visitor arrives meanwhile", true, true},
+        {"colour chooser, a visitor arrives meanwhile", false, true},
+        {"picture chooser, a visitor arrives right after", true, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        // The user types in a chat and clicks its button that opens the
+        // dialog.
+        TTestWindow work(QStringLiteral("work"), Qt::green, {0, 0, 300, 200});
+        ASSERT_TRUE(ShowActive(work.Window, work.Line));
+        Press(*work.Button, TPress::Click);
+        std::unique_ptr<QDialog> dialog = MakeDialog(c.Files, &work.Window);
+        dialog->setWindowModality(Qt::ApplicationModal);
+        ASSERT_TRUE(ShowActive(*dialog, nullptr));
+
+        auto *fresh = new TTestWindow(QStringLiteral("fresh"), Qt::blue, {40, 40, 300, 200});
+        fresh->Line->setFocus();
+        TWindowRegistry<int, QWidget> registry("TestFrm", [fresh](QWidget *) { delete fresh; });
+        if (c.WhileOpen) {
+            OpenThroughRegistry(registry, *fresh, true);
+            ASSERT_TRUE(TestWait::WaitUntil([&] { return fresh->Handle()->isExposed(); }));
+        }
+        // The user closes it; the chooser is freed at once, as its runner
+        // does.
+        Press(*dialog, TPress::Click);
+        dialog->reject();
+        dialog.reset();
+        if (!c.WhileOpen)
+            OpenThroughRegistry(registry, *fresh, true);
+
+        EXPECT_TRUE(TestWait::WaitUntil([&] {
+            return fresh->Handle() && fresh->Handle()->isExposed() &&
+                   QGuiApplication::focusWindow() == work.Handle();
+        }));
+        Type(QStringLiteral("abc"));
+        EXPECT_EQ(work.Line->text(), QStringLiteral("abc"));
+        EXPECT_EQ(fresh->Line->text(), QString());
+    }
+}
+
+TEST(UnaskedWindows, AKeystrokeReachingAWindowNotTakenUpGoesToTheUsersWindow)
+{
+    // The user types; a window opens unasked, and the platform gives it the
+    // keyboard later, as a window manager does when another window closes.
+    TTestWindow work(QStringLiteral("work"), Qt::green, {0, 0, 300, 200});
+    ASSERT_TRUE(ShowActive(work.Window, work.Line));
+    Type(QStringLiteral("ab"));
+    auto *fresh = new TTestWindow(QStringLiteral("fresh"), Qt::blue, {40, 40, 300, 200});
+    fresh->Line->setFocus();
+    TWindowRegistry<int, QWidget> registry("TestFrm", [fresh](QWidget *) { delete fresh; });
+    OpenThroughRegistry(registry, *fresh, true);
+    ASSERT_TRUE(TestWait::WaitUntil([&] {
+        return fresh->Handle()->isExposed() && QGuiApplication::focusWindow() == work.Handle();
+    }));
+    fresh->Window.activateWindow();
+    // Whatever gives it the keyboard, it goes back, and no key lands there.
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
+    QCoreApplication::sendEvent(fresh->Handle(), &key);
+    EXPECT_TRUE(
+        TestWait::WaitUntil([&] { return QGuiApplication::focusWindow() == work.Handle(); }));
+    EXPECT_EQ(work.Line->text(), QStringLiteral("abc"));
+    EXPECT_EQ(fresh->Line->text(), QString());
+
+    // A click into it is the user's choice: then it keeps the keyboard.
+    Press(*fresh->Line, TPress::Click);
+    EXPECT_TRUE(
+        TestWait::WaitUntil([&] { return QGuiApplication::focusWindow() == fresh->Handle(); }));
+    Type(QStringLiteral("xy"));
+    EXPECT_EQ(fresh->Line->text(), QStringLiteral("xy"));
+    EXPECT_EQ(work.Line->text(), QStringLiteral("abc"));
 }
 
 TEST(UnaskedWindows, ANoticeNeverTakesTheKeyboard)
@@ -155,7 +378,7 @@ TEST(UnaskedWindows, ANoticeNeverTakesTheKeyboard)
     EXPECT_TRUE(notice.Window.isVisible());
 }
 
-// ---- On a real X server without a window manager.
+// ---- On a real X server, without a window manager and under openbox.
 
 constexpr const char *OnXVariable = "VT_UNASKED_ON_X";
 
@@ -167,24 +390,45 @@ QColor ScreenAt(const QPoint &point)
     return shot.isNull() ? QColor() : shot.pixelColor(0, 0);
 }
 
-// Types through the X server's test extension, into whichever window has
-// the X input focus.
-bool XType(const QString &text)
+// Whether the screen comes to show colour at a global point (a window
+// manager's frame moves a window's inside a little: points are well inside).
+bool Shows(const QPoint &at, const QColor &colour)
+{
+    return TestWait::WaitUntil([&] { return ScreenAt(at) == colour; });
+}
+
+// Keys through the X server's test extension, into whichever window has the
+// X input focus.
+bool XDo(const QStringList &arguments)
 {
     QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("type"), text});
+    xdotool.start(QStringLiteral("xdotool"), arguments);
     return xdotool.waitForFinished(30000) && xdotool.exitCode() == 0;
 }
 
-// Run by the test below as a child on the xcb platform; skipped otherwise.
+bool XType(const QString &text)
+{
+    return XDo({QStringLiteral("type"), text});
+}
+
+// A real click in the middle of a control.
+bool XClick(const QWidget &control)
+{
+    const QPoint at = control.mapToGlobal(control.rect().center());
+    return XDo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+                QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// The tests on X are run by the tests below as a child on the xcb platform;
+// skipped otherwise.
+#define VT_ONLY_ON_X()                                                                             \
+    if (qEnvironmentVariableIsEmpty(OnXVariable) ||                                                \
+        QGuiApplication::platformName() != QStringLiteral("xcb"))                                  \
+    GTEST_SKIP() << "run by UnaskedWindowsXvfb"
+
 TEST(UnaskedWindowsOnX, TheUsersWindowAndAModalKeepTheKeyboardAndTheTop)
 {
-    if (qEnvironmentVariableIsEmpty(OnXVariable) ||
-        QGuiApplication::platformName() != QStringLiteral("xcb"))
-        GTEST_SKIP() << "run by UnaskedWindowsXvfb";
-    const auto shows = [](const QPoint &at, Qt::GlobalColor colour) {
-        return TestWait::WaitUntil([&] { return ScreenAt(at) == QColor(colour); });
-    };
+    VT_ONLY_ON_X();
 
     // Typing in a window: a visitor's window opens over part of it.
     TTestWindow work(QStringLiteral("work"), Qt::green, {0, 0, 300, 200});
@@ -193,8 +437,8 @@ TEST(UnaskedWindowsOnX, TheUsersWindowAndAModalKeepTheKeyboardAndTheTop)
     visitor->Line->setFocus();
     TWindowRegistry<int, QWidget> registry("TestFrm", [visitor](QWidget *) { delete visitor; });
     OpenThroughRegistry(registry, *visitor, true);
-    ASSERT_TRUE(shows({400, 250}, Qt::blue));  // the visitor's own part
-    EXPECT_TRUE(shows({200, 150}, Qt::green)); // the user's window stays above
+    ASSERT_TRUE(Shows({400, 250}, Qt::blue));  // the visitor's own part
+    EXPECT_TRUE(Shows({200, 150}, Qt::green)); // the user's window stays above
     ASSERT_TRUE(XType(QStringLiteral("abc")));
     EXPECT_TRUE(TestWait::WaitUntil([&] { return work.Line->text() == QStringLiteral("abc"); }));
     EXPECT_EQ(visitor->Line->text(), QString());
@@ -208,21 +452,132 @@ TEST(UnaskedWindowsOnX, TheUsersWindowAndAModalKeepTheKeyboardAndTheTop)
     auto *second = new TTestWindow(QStringLiteral("second"), Qt::blue, {50, 50, 400, 300});
     TWindowRegistry<int, QWidget> others("TestFrm", [second](QWidget *) { delete second; });
     OpenThroughRegistry(others, *second, true);
-    ASSERT_TRUE(shows({420, 320}, Qt::blue));
-    EXPECT_TRUE(shows({200, 140}, Qt::red));
+    ASSERT_TRUE(Shows({420, 320}, Qt::blue));
+    EXPECT_TRUE(Shows({200, 140}, Qt::red));
     ASSERT_TRUE(XType(QStringLiteral("xy")));
     EXPECT_TRUE(TestWait::WaitUntil([&] { return modal.Line->text() == QStringLiteral("xy"); }));
     EXPECT_EQ(second->Line->text(), QString());
 }
 
-TEST(UnaskedWindowsXvfb, RealWindowsWithoutAWindowManager)
+TEST(UnaskedWindowsOnX, AWindowOpeningNeverBuriesAnOpenPopup)
+{
+    VT_ONLY_ON_X();
+    // Typing in a window with a lookup list open under its line (the
+    // program's context menus are popup forms as well; Qt's own menus close
+    // when any window shows).
+    TTestWindow work(QStringLiteral("work"), Qt::green, {0, 0, 300, 200});
+    ASSERT_TRUE(ShowActive(work.Window, work.Line));
+    TVTBasePopupForm lookup;
+    lookup.setAutoFillBackground(true);
+    QPalette yellow = lookup.palette();
+    yellow.setColor(QPalette::Window, Qt::yellow);
+    lookup.setPalette(yellow);
+    lookup.setGeometry(20, 60, 200, 120);
+    lookup.show();
+    ASSERT_TRUE(Shows({100, 150}, Qt::yellow));
+
+    // A visitor's window opens over both: the user's window comes back above
+    // it, and the list above that.
+    auto *visitor = new TTestWindow(QStringLiteral("visitor"), Qt::blue, {60, 90, 300, 200});
+    visitor->Line->setFocus();
+    TWindowRegistry<int, QWidget> registry("TestFrm", [visitor](QWidget *) { delete visitor; });
+    OpenThroughRegistry(registry, *visitor, true);
+    ASSERT_TRUE(Shows({330, 260}, Qt::blue));
+    EXPECT_TRUE(Shows({280, 120}, Qt::green));
+    EXPECT_TRUE(Shows({100, 150}, Qt::yellow));
+}
+
+TEST(UnaskedWindowsOnX, AModalDialogClosingGivesTheKeyboardBackToTheUsersWindow)
+{
+    VT_ONLY_ON_X();
+    for (const bool files : {true, false}) {
+        SCOPED_TRACE(files ? "picture chooser" : "colour chooser");
+        // Typing in a chat, then its chooser; a visitor arrives meanwhile.
+        TTestWindow work(QStringLiteral("work"), Qt::green, {0, 0, 300, 200});
+        ASSERT_TRUE(ShowActive(work.Window, work.Line));
+        ASSERT_TRUE(XType(QStringLiteral("ab")));
+        ASSERT_TRUE(TestWait::WaitUntil([&] { return work.Line->text() == QStringLiteral("ab"); }));
+        std::unique_ptr<QDialog> dialog = MakeDialog(files, &work.Window);
+        dialog->setWindowModality(Qt::ApplicationModal);
+        ASSERT_TRUE(ShowActive(*dialog, nullptr));
+        auto *visitor = new TTestWindow(QStringLiteral("visitor"), Qt::blue, {600, 450, 300, 200});
+        visitor->Line->setFocus();
+        TWindowRegistry<int, QWidget> registry("TestFrm", [visitor](QWidget *) { delete visitor; });
+        OpenThroughRegistry(registry, *visitor, true);
+        ASSERT_TRUE(Shows({850, 600}, Qt::blue));
+
+        // The user closes the chooser with Escape; it is freed at once, as
+        // its runner does; the next keys go on into the chat.
+        ASSERT_TRUE(XDo({QStringLiteral("key"), QStringLiteral("Escape")}));
+        ASSERT_TRUE(TestWait::WaitUntil([&] { return !dialog->isVisible(); }));
+        dialog.reset();
+        ASSERT_TRUE(
+            TestWait::WaitUntil([&] { return QGuiApplication::focusWindow() == work.Handle(); }));
+        ASSERT_TRUE(XType(QStringLiteral("cd")));
+        EXPECT_TRUE(TestWait::WaitUntil([&] {
+            return work.Line->text() == QStringLiteral("abcd");
+        })) << work.Line->text().toStdString();
+        EXPECT_EQ(visitor->Line->text(), QString());
+    }
+}
+
+TEST(UnaskedWindowsOnX, AWindowOpenedFromANoticeHasTheKeyboardWhereTheUserClicks)
+{
+    VT_ONLY_ON_X();
+    // The main window has the keyboard; the message box's corner notice
+    // shows (unasked, frameless, never activated on show); a click on its
+    // row opens a chat, hides the notice, and the user clicks into the chat's
+    // line and types.
+    TTestWindow main(QStringLiteral("main"), Qt::green, {0, 0, 300, 200});
+    ASSERT_TRUE(ShowActive(main.Window, main.Button));
+    TTestWindow notice(QStringLiteral("notice"), Qt::yellow, {700, 500, 200, 120});
+    notice.Window.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    notice.Window.setAttribute(Qt::WA_ShowWithoutActivating);
+    ShowUnasked(notice.Window, TUnaskedKind::Notice);
+    ASSERT_TRUE(Shows({800, 600}, Qt::yellow));
+    TTestWindow chat(QStringLiteral("chat"), Qt::blue, {300, 250, 300, 200});
+    QObject::connect(notice.Button, &QPushButton::clicked, [&] {
+        ShowAsked(chat.Window);
+        notice.Window.hide();
+    });
+    ASSERT_TRUE(XClick(*notice.Button));
+    ASSERT_TRUE(TestWait::WaitUntil([&] {
+        return chat.Handle() && chat.Handle()->isExposed() &&
+               QGuiApplication::focusWindow() == chat.Handle();
+    }));
+    chat.Button->setFocus();
+    ASSERT_TRUE(XClick(*chat.Line));
+    ASSERT_TRUE(XType(QStringLiteral("hi")));
+    EXPECT_TRUE(TestWait::WaitUntil([&] { return chat.Line->text() == QStringLiteral("hi"); }))
+        << chat.Line->text().toStdString() << main.Line->text().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), chat.Line);
+}
+
+// Runs the tests on X in a child on a private X server, under openbox when
+// asked.
+void RunOnX(bool openbox)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         GTEST_SKIP() << "no xdotool";
+    const QString manager = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (openbox && manager.isEmpty())
+        GTEST_SKIP() << "no openbox";
     TXvfbServer server;
     QString why;
-    if (!server.Start(QStringLiteral("640x480x24"), why))
+    if (!server.Start(QStringLiteral("1024x768x24"), why))
         GTEST_SKIP() << why.toStdString();
+    QTemporaryDir home;
+    QProcess wm;
+    if (openbox) {
+        // Its own settings folder; it says when it manages the screen.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server.Name));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+        wm.setProcessEnvironment(environment);
+        const QString started = home.filePath(QStringLiteral("started"));
+        wm.start(manager, {QStringLiteral("--startup"), QStringLiteral("touch ") + started});
+        ASSERT_TRUE(TestWait::WaitUntil([&] { return QFile::exists(started); }));
+    }
     // The X libraries keep blocks at exit that are not ours.
     const std::string sanitizer =
         qEnvironmentVariable("ASAN_OPTIONS").toStdString() + ":detect_leaks=0";
@@ -240,8 +595,22 @@ TEST(UnaskedWindowsXvfb, RealWindowsWithoutAWindowManager)
         TestWait::Patience * 8));
     child.DrainOutput();
     const QByteArray said = child.Output();
-    EXPECT_TRUE(said.contains("[  PASSED  ] 1 test")) << said.toStdString();
+    EXPECT_TRUE(said.contains("[  PASSED  ] 4 tests")) << said.toStdString();
     EXPECT_FALSE(said.contains("FAILED")) << said.toStdString();
+    if (openbox) {
+        wm.terminate();
+        wm.waitForFinished(10000);
+    }
+}
+
+TEST(UnaskedWindowsXvfb, RealWindowsWithoutAWindowManager)
+{
+    RunOnX(false);
+}
+
+TEST(UnaskedWindowsXvfb, RealWindowsUnderOpenbox)
+{
+    RunOnX(true);
 }
 
 } // namespace
