@@ -43,8 +43,10 @@ TErrorSite Site(const char *method, const char *position = "")
     throw Exception(error.text());
 }
 
-// An insert refused for a key already stored: the row is there.
-struct TRowExists : Exception {
+// A row not to be tried again (reported): its key is stored already (the
+// row is there), or this file cannot take it at all (a long content without
+// the table of overflows).
+struct TRowSettled : Exception {
     using Exception::Exception;
 };
 // The engine's code of a unique or primary key violation.
@@ -54,6 +56,18 @@ void Exec(QSqlQuery &query)
 {
     if (!query.exec())
         Fail(query.lastError());
+}
+
+// Runs an insert; a key already stored raises TRowSettled.
+void ExecInsert(QSqlQuery &query)
+{
+    if (query.exec())
+        return;
+    const QSqlError error = query.lastError();
+    query.finish();
+    if (error.nativeErrorCode() == DuplicateKeyCode)
+        throw TRowSettled(error.text());
+    Fail(error);
 }
 
 void Prepare(QSqlQuery &query, const QString &sql, const QVariantList &args = {})
@@ -120,6 +134,21 @@ qsizetype CipherDigits(qsizetype size)
 {
     const qsizetype bytes = 2 * (size + 1);
     return 2 * ((bytes + 15) / 16 * 16);
+}
+
+// Cuts content to the head its row holds and returns the rest (empty when it
+// fits), never between the two halves of a surrogate pair: a build without
+// the table of overflows shows the head as it is.
+QString SplitContent(const TTableDef &table, QString &content)
+{
+    qsizetype cut = ContentHeadLength(table);
+    if (content.size() <= cut)
+        return QString();
+    if (cut > 0 && content.at(cut - 1).isHighSurrogate())
+        --cut;
+    QString rest = content.mid(cut);
+    content.truncate(cut);
+    return rest;
 }
 
 // A row's values as written: the texts of enciphered columns enciphered,
@@ -540,6 +569,24 @@ void MakeCountsOn(QSqlDatabase &db)
     }
 }
 
+// Gives the file its table of overflows and every history table it holds the
+// trigger that deletes a row's overflow with it.
+void MakeOverflowOn(QSqlDatabase &db)
+{
+    const QStringList tables = UserTableNames(db);
+    if (!tables.contains(QString::fromLatin1(OverflowTableName))) {
+        Run(db, CreateOverflowTableSql());
+        Run(db, OverflowPrimaryKeySql());
+    }
+    for (const TTableDef &table : Tables()) {
+        if (!tables.contains(QString::fromLatin1(table.Name)) ||
+            Exists(db, QStringLiteral("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ?"),
+                   {OverflowTriggerName(table)}))
+            continue;
+        Run(db, CreateOverflowTriggerSql(table));
+    }
+}
+
 // Milliseconds since 1899-12-30 of a row's send time as written.
 qint64 MillisecondsOf(TDateTime value)
 {
@@ -561,8 +608,10 @@ QString SchemaTag()
             hash.addData(CreateCountTriggerSql(table).toUtf8());
         if (table.Placed())
             hash.addData(AddPlaceColumnSql(table).toUtf8());
+        hash.addData(CreateOverflowTriggerSql(table).toUtf8());
     }
     hash.addData(CreateCountTableSql().toUtf8());
+    hash.addData(CreateOverflowTableSql().toUtf8());
     return QString::fromLatin1(hash.result().toHex().left(12));
 }
 
@@ -717,6 +766,9 @@ void TUSERDBManager::AfterCommit(std::function<void()> then)
 {
     FWriter.Post([this, then = std::move(then)]() mutable {
         std::lock_guard lock(FLock);
+        // A failed open dropped the rows handed over while it ran.
+        if (FOpenFailed)
+            return;
         FAfterCommit.push_back(std::move(then));
         if (!FWriting && FKept.empty())
             DeliverAfterCommit();
@@ -805,7 +857,7 @@ bool TUSERDBManager::TryStore(TPendingRow &row)
     try {
         StoreRow(row);
         FGroupRows.push_back(std::move(row));
-    } catch (const TRowExists &) {
+    } catch (const TRowSettled &) {
         TVTBugReport::ReportCurrentException(CorePackage, VTCore_USERDBUnit,
                                              InsertMethods[row.Table]);
     } catch (const Exception &e) {
@@ -923,6 +975,7 @@ void TUSERDBManager::DropConnection() noexcept
         numbered.clear();
     FPlaced.fill(false);
     FCountsStored = false;
+    FOverflowKept = false;
     if (FConnectionName.isEmpty())
         return;
     FDatabase.close();
@@ -954,7 +1007,9 @@ void TUSERDBManager::Connect()
 void TUSERDBManager::MakeSchema()
 {
     FTableNames = UserTableNames(Database());
-    FTableNames.removeAll(QString::fromLatin1(CountTableName)); // not a history table
+    // Not history tables.
+    FTableNames.removeAll(QString::fromLatin1(CountTableName));
+    FTableNames.removeAll(QString::fromLatin1(OverflowTableName));
     // A file without a single table of ours holds no history: it must take
     // the whole schema or count as unusable.
     const bool fresh = FTableNames.isEmpty();
@@ -974,6 +1029,14 @@ void TUSERDBManager::MakeSchema()
     const QSet<QString> placed = PlacedTableNames(Database());
     for (const TTableDef &table : Tables())
         FPlaced[table.Id] = table.Placed() && placed.contains(QString::fromLatin1(table.Name));
+    // Without it, a content longer than its column is refused.
+    FOverflowKept = Guarded(
+        Site("TUSERDBManager.OpenDatabase", "overflow"),
+        [&] {
+            MakeOverflowOn(Database());
+            return true;
+        },
+        false);
     // Without them, counts are made by counting rows.
     FCountsStored = Guarded(
         Site("TUSERDBManager.OpenDatabase", "counts"),
@@ -1075,6 +1138,7 @@ bool TUSERDBManager::MakeEmpty(const QString &temporary)
         AddPlaceColumnsOn(connection.Database, true);
         CreateMissingIndexesOn(connection.Database, true);
         MakeCountsOn(connection.Database);
+        MakeOverflowOn(connection.Database);
     } catch (...) {
         QFile::remove(temporary);
         throw;
@@ -1198,9 +1262,16 @@ bool TUSERDBManager::InsertRow(TTableId id, const Row &row, const QStringList &c
             case TState::Open:
                 break;
             }
-            // Made here: a value the column refuses fails in this call.
-            TPendingRow pending{id, RowValues(Table(id), row), MillisecondsOf(row.SENDTIME),
-                                countKeys, std::move(conversation)};
+            // Made here: a value the column refuses fails in this call. A
+            // content longer than its column keeps its head in the row and
+            // the rest in the table of overflows.
+            Row head = row;
+            QString rest = SplitContent(Table(id), head.CONTENT);
+            if (!rest.isEmpty() && FState.load() == TState::Open && !FOverflowKept.load())
+                throw Exception(QStringLiteral("the content is longer than its column and the "
+                                               "file has no table of overflows"));
+            TPendingRow pending{id,        RowValues(Table(id), head), MillisecondsOf(row.SENDTIME),
+                                countKeys, std::move(conversation),    std::move(rest)};
             FWriter.Post([this, pending = std::move(pending)]() mutable {
                 // Handed over while the file was opening: a failed open has
                 // made the one report.
@@ -1217,6 +1288,35 @@ bool TUSERDBManager::InsertRow(TTableId id, const Row &row, const QStringList &c
 }
 
 void TUSERDBManager::StoreRow(const TPendingRow &pending)
+{
+    if (pending.Overflow.isEmpty()) {
+        StorePlacedRow(pending);
+        return;
+    }
+    BeginWrite();
+    if (!FOverflowKept)
+        throw TRowSettled(QStringLiteral("the content is longer than its column and the file "
+                                         "has no table of overflows: not stored"));
+    const TTableDef &table = Table(pending.Table);
+    const QVariant key = pending.Values.at(table.ColumnIndex(table.KeyColumn));
+    // The row and its overflow are stored together or not at all.
+    Run(Database(), QStringLiteral("SAVEPOINT WHOLEROW"));
+    try {
+        QSqlQuery query(Database());
+        Prepare(query, InsertOverflowSql(),
+                {int(pending.Table), key.toString(),
+                 EncryptString(pending.Overflow, USERDBSettings.ContentKeyText).toLatin1()});
+        ExecInsert(query);
+        StorePlacedRow(pending);
+    } catch (...) {
+        Guarded(Site(InsertMethods[pending.Table], "overflow"),
+                [&] { Run(Database(), QStringLiteral("ROLLBACK TO SAVEPOINT WHOLEROW")); });
+        throw;
+    }
+    Run(Database(), QStringLiteral("RELEASE SAVEPOINT WHOLEROW ONLY"));
+}
+
+void TUSERDBManager::StorePlacedRow(const TPendingRow &pending)
 {
     const TTableId id = pending.Table;
     const TTableDef &table = Table(id);
@@ -1235,13 +1335,7 @@ void TUSERDBManager::StoreRow(const TPendingRow &pending)
         if (place)
             query.bindValue(int(values.size()), *place);
         FirebirdEmbedded::MarkCursorOpen(query);
-        if (!query.exec()) {
-            const QSqlError error = query.lastError();
-            query.finish();
-            if (error.nativeErrorCode() == DuplicateKeyCode)
-                throw TRowExists(error.text());
-            Fail(error);
-        }
+        ExecInsert(query);
         const qint64 record = place && query.next() ? query.value(0).toLongLong() : 0;
         query.finish();
         return record;
@@ -1634,162 +1728,212 @@ int TUSERDBManager::ReadPage(const char *method, TTableId id, const TSelection &
                              int &pageCount)
 {
     return Read(method, [&] {
-        if (pageSize <= 0) {
-            pageCount = 1;
-            throw Exception(QStringLiteral("page size %1 is not positive").arg(pageSize));
-        }
-        BeginRead();
-        const bool byPlaces = FPlaced[id] && !selection.Parts.empty();
-        if (!byPlaces && !FCounts[id].contains(selection.CountKey)) {
-            // A failure here is reported and the rows counted plainly.
-            const std::optional<TCountWalk> walk = Guarded(
-                Site(method, "count"),
-                [&] {
-                    return std::optional(
-                        CountByWalk(Database(), Table(id), selection.Where, selection.Args));
-                },
-                std::optional<TCountWalk>());
-            if (walk) {
-                FCounts[id].insert(selection.CountKey, walk->Rows);
-                FAnchors[id][selection.CountKey].insert(walk->Anchors.begin(), walk->Anchors.end());
-            }
-        }
-        const qint64 rows = CountRows(id, selection);
-        const qint64 pages = std::max<qint64>(1, (rows + pageSize - 1) / pageSize);
-        pageCount = static_cast<int>(std::min<qint64>(pages, INT_MAX));
-        if (pageIndex <= 0)
-            pageIndex = pageCount;
-        const qint64 first = qint64(pageSize) * (pageIndex - 1) + 1;
-        const qint64 last = std::min(qint64(pageSize) * pageIndex, rows);
-        if (first > last)
-            return 0;
-        // A conversation is read by the places of its rows; the other
-        // selections (SMS, system messages), and a conversation whose places
-        // cannot serve, by the walk in time below.
-        if (byPlaces) {
-            if (const std::optional<int> added =
-                    ReadPlaces(method, id, selection, rows, first, last, collection))
-                return *added;
-        }
+        const size_t before = collection.size();
+        const int added =
+            ReadPageRows(method, id, selection, pageSize, pageIndex, collection, pageCount);
+        ReadOverflows(id, collection, before);
+        return added;
+    });
+}
 
-        // Equal send times come in storage order on an ascending walk, which
-        // a descending walk does not reverse, so every page is read
-        // ascending from a time bound. The walk starts at the known place
-        // nearest the page: the history's ends, or a place remembered from
-        // pages read before. From a place after the page, the page's first
-        // time is found walking back (with how many rows come from that time
-        // on): as cheap as a walk forward, with exactly the rows of the plain
-        // walk from the start.
-        const TTableDef &table = Table(id);
-        const QString from = QStringLiteral("SENDTIME >= ") + FromMillisecondsSql();
-        TAnchors &anchors = FAnchors[id][selection.CountKey];
-        qint64 lowPlace = 1, highPlace = rows + 1;
-        std::optional<qint64> lowTime, highTime;
-        if (auto it = anchors.upper_bound(first); it != anchors.begin()) {
-            --it;
-            std::tie(lowPlace, lowTime) = *it;
-        }
-        // Any known place after the page's first row serves to walk back
-        // from, one inside the page as well as one after it.
-        if (auto it = anchors.upper_bound(first); it != anchors.end() && it->first <= rows)
-            std::tie(highPlace, highTime) = *it;
-
-        qint64 offset = lowPlace - 1; // rows before the walk's start
-        // Times are compared 1 ms early: safe against rounding of
-        // sub-millisecond times.
-        std::optional<qint64> bound;
-        if (lowTime)
-            bound = *lowTime - 1;
-        if (first - lowPlace > highPlace - first) {
-            const qint64 back = highPlace - first; // the first row's place back from there
-            QStringList before;
-            QVariantList args = selection.Args;
-            if (highTime) {
-                before << QStringLiteral("SENDTIME < ") + FromMillisecondsSql();
-                args << *highTime - 1;
-            }
-            const auto times =
-                Column(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY SENDTIME DESC ROWS %4 TO %5")
-                           .arg(MillisecondsSql(QStringLiteral("SENDTIME")), table.Name,
-                                WhereSql(selection.Where, before.join(QStringLiteral(" AND "))))
-                           .arg(back)
-                           .arg(back + 1),
-                       args);
-            if (!times.empty() && times[0]) {
-                bound = *times[0] - 1;
-                // Only when the next older row is not older than the bound
-                // (equal times) is the number of rows from it unknown.
-                const bool exact = times.size() < 2 || (times[1] && *times[1] < *bound);
-                qint64 fromBound = back;
-                if (exact) {
-                    anchors[first] = *times[0];
-                } else {
-                    before << from;
-                    args << *bound;
-                    fromBound =
-                        Scalar(QStringLiteral("SELECT count(*) FROM ") + table.Name +
-                                   WhereSql(selection.Where, before.join(QStringLiteral(" AND "))),
-                               args)
-                            .value_or(0);
-                }
-                offset = std::clamp<qint64>(highPlace - 1 - fromBound, 0, first - 1);
-                // The rows from the bound on start just after offset: known
-                // now, so the next read near here counts nothing again (rows
-                // of equal times at every few page edges would otherwise be
-                // counted from the history's end at each turn).
-                if (!exact && offset == highPlace - 1 - fromBound)
-                    anchors[offset + 1] = *times[0];
-            } else {
-                offset = 0;
-                bound.reset();
-            }
-        }
-
-        // One row before the page, when the walk has it, shows whether the
-        // page's first row starts its time.
-        const qint64 start = std::max(first - 1, offset + 1);
-        QVariantList args = selection.Args;
-        if (bound)
-            args << *bound;
+template <class Row>
+void TUSERDBManager::ReadOverflows(TTableId id, std::vector<Row> &rows, size_t from)
+{
+    if (!FOverflowKept)
+        return;
+    // Only a row whose head fills its column can have more.
+    const qsizetype head = ContentHeadLength(Table(id)) - 1;
+    QHash<QString, Row *> waiting;
+    for (size_t i = from; i < rows.size(); ++i) {
+        Row &row = rows[i];
+        if (row.CONTENT.size() < head)
+            continue;
+        if constexpr (requires { row.SID; })
+            waiting.insert(QString::number(row.SID), &row);
+        else
+            waiting.insert(row.MSGID, &row);
+    }
+    // A few statements a page, however many of its rows are long.
+    constexpr qsizetype Batch = 50;
+    const QStringList keys = waiting.keys();
+    for (qsizetype at = 0; at < keys.size(); at += Batch) {
+        const QStringList batch = keys.mid(at, Batch);
+        QVariantList args{int(id)};
+        for (const QString &key : batch)
+            args << key;
         QSqlQuery query = ReadQuery();
-        Prepare(query,
-                QStringLiteral("SELECT %1 FROM %2%3 ORDER BY SENDTIME ASC ROWS %4 TO %5")
-                    .arg(SelectListSql(table), table.Name,
-                         WhereSql(selection.Where, bound ? from : QString()))
-                    .arg(start - offset)
-                    .arg(last - offset),
-                args);
+        Prepare(query, SelectOverflowsSql(int(batch.size())), args);
         Exec(query);
-        const int timeColumn = table.ColumnIndex("SENDTIME");
-        std::vector<Row> page;
-        page.reserve(size_t(last - first + 1));
-        std::vector<std::pair<qint64, qint64>> starts; // places starting their time
-        bool timed = false;                            // the row before had a time
-        qint64 previous = 0;
-        for (qint64 place = start; query.next(); ++place) {
-            const QVariant time = query.value(timeColumn);
-            const qint64 ms = time.toLongLong();
-            if (timed && !time.isNull() && ms - previous > 1)
-                starts.emplace_back(place, ms);
-            timed = !time.isNull();
-            previous = ms;
-            if (place >= first)
-                page.push_back(ReadRow<Row>(query, table));
+        while (query.next()) {
+            if (Row *row = waiting.value(query.value(0).toString()))
+                row->CONTENT += DecryptString(QString::fromLatin1(query.value(1).toByteArray()),
+                                              USERDBSettings.ContentKeyText);
         }
         if (query.lastError().isValid())
             Fail(query.lastError());
-        // Two places a page are plenty to walk to its neighbours; a bounded
-        // number of them keeps the memory small.
-        if (anchors.size() > MaxAnchors)
-            anchors.clear();
-        if (!starts.empty()) {
-            anchors.insert(starts.front());
-            anchors.insert(starts.back());
+    }
+}
+
+template <class Row>
+int TUSERDBManager::ReadPageRows(const char *method, TTableId id, const TSelection &selection,
+                                 int pageSize, int pageIndex, std::vector<Row> &collection,
+                                 int &pageCount)
+{
+    if (pageSize <= 0) {
+        pageCount = 1;
+        throw Exception(QStringLiteral("page size %1 is not positive").arg(pageSize));
+    }
+    BeginRead();
+    const bool byPlaces = FPlaced[id] && !selection.Parts.empty();
+    if (!byPlaces && !FCounts[id].contains(selection.CountKey)) {
+        // A failure here is reported and the rows counted plainly.
+        const std::optional<TCountWalk> walk = Guarded(
+            Site(method, "count"),
+            [&] {
+                return std::optional(
+                    CountByWalk(Database(), Table(id), selection.Where, selection.Args));
+            },
+            std::optional<TCountWalk>());
+        if (walk) {
+            FCounts[id].insert(selection.CountKey, walk->Rows);
+            FAnchors[id][selection.CountKey].insert(walk->Anchors.begin(), walk->Anchors.end());
         }
-        collection.insert(collection.end(), std::make_move_iterator(page.begin()),
-                          std::make_move_iterator(page.end()));
-        return static_cast<int>(page.size());
-    });
+    }
+    const qint64 rows = CountRows(id, selection);
+    const qint64 pages = std::max<qint64>(1, (rows + pageSize - 1) / pageSize);
+    pageCount = static_cast<int>(std::min<qint64>(pages, INT_MAX));
+    if (pageIndex <= 0)
+        pageIndex = pageCount;
+    const qint64 first = qint64(pageSize) * (pageIndex - 1) + 1;
+    const qint64 last = std::min(qint64(pageSize) * pageIndex, rows);
+    if (first > last)
+        return 0;
+    // A conversation is read by the places of its rows; the other
+    // selections (SMS, system messages), and a conversation whose places
+    // cannot serve, by the walk in time below.
+    if (byPlaces) {
+        if (const std::optional<int> added =
+                ReadPlaces(method, id, selection, rows, first, last, collection))
+            return *added;
+    }
+
+    // Equal send times come in storage order on an ascending walk, which
+    // a descending walk does not reverse, so every page is read
+    // ascending from a time bound. The walk starts at the known place
+    // nearest the page: the history's ends, or a place remembered from
+    // pages read before. From a place after the page, the page's first
+    // time is found walking back (with how many rows come from that time
+    // on): as cheap as a walk forward, with exactly the rows of the plain
+    // walk from the start.
+    const TTableDef &table = Table(id);
+    const QString from = QStringLiteral("SENDTIME >= ") + FromMillisecondsSql();
+    TAnchors &anchors = FAnchors[id][selection.CountKey];
+    qint64 lowPlace = 1, highPlace = rows + 1;
+    std::optional<qint64> lowTime, highTime;
+    if (auto it = anchors.upper_bound(first); it != anchors.begin()) {
+        --it;
+        std::tie(lowPlace, lowTime) = *it;
+    }
+    // Any known place after the page's first row serves to walk back
+    // from, one inside the page as well as one after it.
+    if (auto it = anchors.upper_bound(first); it != anchors.end() && it->first <= rows)
+        std::tie(highPlace, highTime) = *it;
+
+    qint64 offset = lowPlace - 1; // rows before the walk's start
+    // Times are compared 1 ms early: safe against rounding of
+    // sub-millisecond times.
+    std::optional<qint64> bound;
+    if (lowTime)
+        bound = *lowTime - 1;
+    if (first - lowPlace > highPlace - first) {
+        const qint64 back = highPlace - first; // the first row's place back from there
+        QStringList before;
+        QVariantList args = selection.Args;
+        if (highTime) {
+            before << QStringLiteral("SENDTIME < ") + FromMillisecondsSql();
+            args << *highTime - 1;
+        }
+        const auto times =
+            Column(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY SENDTIME DESC ROWS %4 TO %5")
+                       .arg(MillisecondsSql(QStringLiteral("SENDTIME")), table.Name,
+                            WhereSql(selection.Where, before.join(QStringLiteral(" AND "))))
+                       .arg(back)
+                       .arg(back + 1),
+                   args);
+        if (!times.empty() && times[0]) {
+            bound = *times[0] - 1;
+            // Only when the next older row is not older than the bound
+            // (equal times) is the number of rows from it unknown.
+            const bool exact = times.size() < 2 || (times[1] && *times[1] < *bound);
+            qint64 fromBound = back;
+            if (exact) {
+                anchors[first] = *times[0];
+            } else {
+                before << from;
+                args << *bound;
+                fromBound =
+                    Scalar(QStringLiteral("SELECT count(*) FROM ") + table.Name +
+                               WhereSql(selection.Where, before.join(QStringLiteral(" AND "))),
+                           args)
+                        .value_or(0);
+            }
+            offset = std::clamp<qint64>(highPlace - 1 - fromBound, 0, first - 1);
+            // The rows from the bound on start just after offset: known
+            // now, so the next read near here counts nothing again (rows
+            // of equal times at every few page edges would otherwise be
+            // counted from the history's end at each turn).
+            if (!exact && offset == highPlace - 1 - fromBound)
+                anchors[offset + 1] = *times[0];
+        } else {
+            offset = 0;
+            bound.reset();
+        }
+    }
+
+    // One row before the page, when the walk has it, shows whether the
+    // page's first row starts its time.
+    const qint64 start = std::max(first - 1, offset + 1);
+    QVariantList args = selection.Args;
+    if (bound)
+        args << *bound;
+    QSqlQuery query = ReadQuery();
+    Prepare(query,
+            QStringLiteral("SELECT %1 FROM %2%3 ORDER BY SENDTIME ASC ROWS %4 TO %5")
+                .arg(SelectListSql(table), table.Name,
+                     WhereSql(selection.Where, bound ? from : QString()))
+                .arg(start - offset)
+                .arg(last - offset),
+            args);
+    Exec(query);
+    const int timeColumn = table.ColumnIndex("SENDTIME");
+    std::vector<Row> page;
+    page.reserve(size_t(last - first + 1));
+    std::vector<std::pair<qint64, qint64>> starts; // places starting their time
+    bool timed = false;                            // the row before had a time
+    qint64 previous = 0;
+    for (qint64 place = start; query.next(); ++place) {
+        const QVariant time = query.value(timeColumn);
+        const qint64 ms = time.toLongLong();
+        if (timed && !time.isNull() && ms - previous > 1)
+            starts.emplace_back(place, ms);
+        timed = !time.isNull();
+        previous = ms;
+        if (place >= first)
+            page.push_back(ReadRow<Row>(query, table));
+    }
+    if (query.lastError().isValid())
+        Fail(query.lastError());
+    // Two places a page are plenty to walk to its neighbours; a bounded
+    // number of them keeps the memory small.
+    if (anchors.size() > MaxAnchors)
+        anchors.clear();
+    if (!starts.empty()) {
+        anchors.insert(starts.front());
+        anchors.insert(starts.back());
+    }
+    collection.insert(collection.end(), std::make_move_iterator(page.begin()),
+                      std::make_move_iterator(page.end()));
+    return static_cast<int>(page.size());
 }
 
 template <class Row>
