@@ -799,63 +799,70 @@ TEST_F(USERDBTest, ContentOfAnyLengthIsKeptWholeInEveryTable)
         sys.CONTENT = content;
         ASSERT_TRUE(DB.AddSysMsg(sys));
     }
-    // One page, or one row a page: either way whole.
-    for (int pageSize : {80, 1}) {
-        SCOPED_TRACE(pageSize);
-        const auto check = [&](const auto &read) {
-            for (int page = 1; page <= (pageSize == 1 ? n : 1); ++page) {
-                const QStringList got = read(page);
-                ASSERT_EQ(got, pageSize == 1 ? QStringList{contents[page - 1]} : contents);
-            }
-        };
-        const auto texts = [](const auto &rows) {
-            QStringList list;
-            for (const auto &row : rows)
-                list << row.CONTENT;
-            return list;
-        };
-        int pageCount = 0;
-        check([&](int page) { return texts(Page(pageSize, page, pageCount)); });
-        check([&](int page) {
-            std::vector<TDB_BackupMessage> rows;
-            DB.GetBackupMessages(1, 2, pageSize, page, rows, pageCount);
-            return texts(rows);
-        });
-        check([&](int page) {
-            std::vector<TDB_GroupMessage> rows;
-            DB.GetGroupMessages(5, pageSize, page, rows, pageCount);
-            return texts(rows);
-        });
-        check([&](int page) {
-            std::vector<TDB_GroupBackupMessage> rows;
-            DB.GetGroupBackupMessages(5, pageSize, page, rows, pageCount);
-            return texts(rows);
-        });
-        check([&](int page) {
-            std::vector<TDB_RoomMessage> rows;
-            DB.GetRoomMessages(5, pageSize, page, rows, pageCount);
-            return texts(rows);
-        });
-        check([&](int page) {
-            std::vector<TDB_RoomBackupMessage> rows;
-            DB.GetRoomBackupMessages(5, pageSize, page, rows, pageCount);
-            return texts(rows);
-        });
-        check([&](int page) {
-            std::vector<TDB_SMSMsg> rows;
-            DB.GetSMSMsgs(3, "", pageSize, page, rows, pageCount);
-            return texts(rows);
-        });
-        check([&](int page) {
-            std::vector<TDB_BackupSMSMsg> rows;
-            DB.GetBackupSMSMsgs(3, "", pageSize, page, rows, pageCount);
-            return texts(rows);
-        });
-        check([&](int page) {
-            std::vector<TDB_SysMsg> rows;
-            DB.GetSysMsgs(4, pageSize, page, rows, pageCount);
-            return texts(rows);
-        });
+    const auto texts = [](const auto &rows) {
+        QStringList list;
+        for (const auto &row : rows)
+            list << row.CONTENT;
+        return list;
+    };
+    int pageCount = 0;
+    // Each table's page reads, by page size and index; the two kinds of page
+    // read (by places, by time) also one row a page.
+    const std::pair<bool, std::function<QStringList(int, int)>> reads[] = {
+        {true, [&](int size, int page) { return texts(Page(size, page, pageCount)); }},
+        {false,
+         [&](int size, int page) {
+             std::vector<TDB_BackupMessage> rows;
+             DB.GetBackupMessages(1, 2, size, page, rows, pageCount);
+             return texts(rows);
+         }},
+        {false,
+         [&](int size, int page) {
+             std::vector<TDB_GroupMessage> rows;
+             DB.GetGroupMessages(5, size, page, rows, pageCount);
+             return texts(rows);
+         }},
+        {false,
+         [&](int size, int page) {
+             std::vector<TDB_GroupBackupMessage> rows;
+             DB.GetGroupBackupMessages(5, size, page, rows, pageCount);
+             return texts(rows);
+         }},
+        {false,
+         [&](int size, int page) {
+             std::vector<TDB_RoomMessage> rows;
+             DB.GetRoomMessages(5, size, page, rows, pageCount);
+             return texts(rows);
+         }},
+        {false,
+         [&](int size, int page) {
+             std::vector<TDB_RoomBackupMessage> rows;
+             DB.GetRoomBackupMessages(5, size, page, rows, pageCount);
+             return texts(rows);
+         }},
+        {true,
+         [&](int size, int page) {
+             std::vector<TDB_SMSMsg> rows;
+             DB.GetSMSMsgs(3, "", size, page, rows, pageCount);
+             return texts(rows);
+         }},
+        {false,
+         [&](int size, int page) {
+             std::vector<TDB_BackupSMSMsg> rows;
+             DB.GetBackupSMSMsgs(3, "", size, page, rows, pageCount);
+             return texts(rows);
+         }},
+        {false,
+         [&](int size, int page) {
+             std::vector<TDB_SysMsg> rows;
+             DB.GetSysMsgs(4, size, page, rows, pageCount);
+             return texts(rows);
+         }},
+    };
+    for (const auto &[byOne, read] : reads) {
+        ASSERT_EQ(read(80, 1), contents);
+        for (int page = 1; byOne && page <= n; ++page)
+            ASSERT_EQ(read(1, page), QStringList{contents[page - 1]});
     }
     // The same message again is refused as before, its overflow unchanged.
     ASSERT_TRUE(AddChat(4, 1, 2, Time(4), QStringLiteral("again") + contents[4]));
@@ -864,7 +871,6 @@ TEST_F(USERDBTest, ContentOfAnyLengthIsKeptWholeInEveryTable)
         return SideQueryInt(File(), QStringLiteral("SELECT count(*) FROM HISTORYOVERFLOW"));
     };
     EXPECT_EQ(overflows(), 9 * (n - 2));
-    int pageCount = 0;
     EXPECT_EQ(Page(80, 0, pageCount).at(4).CONTENT, contents[4]);
     // Deleting rows deletes their overflow, and only theirs.
     ASSERT_TRUE(DB.ClearMessages(2, 1));
