@@ -1728,11 +1728,163 @@ int TUSERDBManager::ReadPage(const char *method, TTableId id, const TSelection &
                              int &pageCount)
 {
     return Read(method, [&] {
-        const size_t before = collection.size();
-        const int added =
-            ReadPageRows(method, id, selection, pageSize, pageIndex, collection, pageCount);
-        ReadOverflows(id, collection, before);
-        return added;
+        if (pageSize <= 0) {
+            pageCount = 1;
+            throw Exception(QStringLiteral("page size %1 is not positive").arg(pageSize));
+        }
+        BeginRead();
+        const bool byPlaces = FPlaced[id] && !selection.Parts.empty();
+        if (!byPlaces && !FCounts[id].contains(selection.CountKey)) {
+            // A failure here is reported and the rows counted plainly.
+            const std::optional<TCountWalk> walk = Guarded(
+                Site(method, "count"),
+                [&] {
+                    return std::optional(
+                        CountByWalk(Database(), Table(id), selection.Where, selection.Args));
+                },
+                std::optional<TCountWalk>());
+            if (walk) {
+                FCounts[id].insert(selection.CountKey, walk->Rows);
+                FAnchors[id][selection.CountKey].insert(walk->Anchors.begin(), walk->Anchors.end());
+            }
+        }
+        const qint64 rows = CountRows(id, selection);
+        const qint64 pages = std::max<qint64>(1, (rows + pageSize - 1) / pageSize);
+        pageCount = static_cast<int>(std::min<qint64>(pages, INT_MAX));
+        if (pageIndex <= 0)
+            pageIndex = pageCount;
+        const qint64 first = qint64(pageSize) * (pageIndex - 1) + 1;
+        const qint64 last = std::min(qint64(pageSize) * pageIndex, rows);
+        if (first > last)
+            return 0;
+        // A conversation is read by the places of its rows; the other
+        // selections (SMS, system messages), and a conversation whose places
+        // cannot serve, by the walk in time below.
+        if (byPlaces) {
+            if (const std::optional<int> added =
+                    ReadPlaces(method, id, selection, rows, first, last, collection))
+                return *added;
+        }
+
+        // Equal send times come in storage order on an ascending walk, which
+        // a descending walk does not reverse, so every page is read
+        // ascending from a time bound. The walk starts at the known place
+        // nearest the page: the history's ends, or a place remembered from
+        // pages read before. From a place after the page, the page's first
+        // time is found walking back (with how many rows come from that time
+        // on): as cheap as a walk forward, with exactly the rows of the plain
+        // walk from the start.
+        const TTableDef &table = Table(id);
+        const QString from = QStringLiteral("SENDTIME >= ") + FromMillisecondsSql();
+        TAnchors &anchors = FAnchors[id][selection.CountKey];
+        qint64 lowPlace = 1, highPlace = rows + 1;
+        std::optional<qint64> lowTime, highTime;
+        if (auto it = anchors.upper_bound(first); it != anchors.begin()) {
+            --it;
+            std::tie(lowPlace, lowTime) = *it;
+        }
+        // Any known place after the page's first row serves to walk back
+        // from, one inside the page as well as one after it.
+        if (auto it = anchors.upper_bound(first); it != anchors.end() && it->first <= rows)
+            std::tie(highPlace, highTime) = *it;
+
+        qint64 offset = lowPlace - 1; // rows before the walk's start
+        // Times are compared 1 ms early: safe against rounding of
+        // sub-millisecond times.
+        std::optional<qint64> bound;
+        if (lowTime)
+            bound = *lowTime - 1;
+        if (first - lowPlace > highPlace - first) {
+            const qint64 back = highPlace - first; // the first row's place back from there
+            QStringList before;
+            QVariantList args = selection.Args;
+            if (highTime) {
+                before << QStringLiteral("SENDTIME < ") + FromMillisecondsSql();
+                args << *highTime - 1;
+            }
+            const auto times =
+                Column(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY SENDTIME DESC ROWS %4 TO %5")
+                           .arg(MillisecondsSql(QStringLiteral("SENDTIME")), table.Name,
+                                WhereSql(selection.Where, before.join(QStringLiteral(" AND "))))
+                           .arg(back)
+                           .arg(back + 1),
+                       args);
+            if (!times.empty() && times[0]) {
+                bound = *times[0] - 1;
+                // Only when the next older row is not older than the bound
+                // (equal times) is the number of rows from it unknown.
+                const bool exact = times.size() < 2 || (times[1] && *times[1] < *bound);
+                qint64 fromBound = back;
+                if (exact) {
+                    anchors[first] = *times[0];
+                } else {
+                    before << from;
+                    args << *bound;
+                    fromBound =
+                        Scalar(QStringLiteral("SELECT count(*) FROM ") + table.Name +
+                                   WhereSql(selection.Where, before.join(QStringLiteral(" AND "))),
+                               args)
+                            .value_or(0);
+                }
+                offset = std::clamp<qint64>(highPlace - 1 - fromBound, 0, first - 1);
+                // The rows from the bound on start just after offset: known
+                // now, so the next read near here counts nothing again (rows
+                // of equal times at every few page edges would otherwise be
+                // counted from the history's end at each turn).
+                if (!exact && offset == highPlace - 1 - fromBound)
+                    anchors[offset + 1] = *times[0];
+            } else {
+                offset = 0;
+                bound.reset();
+            }
+        }
+
+        // One row before the page, when the walk has it, shows whether the
+        // page's first row starts its time.
+        const qint64 start = std::max(first - 1, offset + 1);
+        QVariantList args = selection.Args;
+        if (bound)
+            args << *bound;
+        QSqlQuery query = ReadQuery();
+        Prepare(query,
+                QStringLiteral("SELECT %1 FROM %2%3 ORDER BY SENDTIME ASC ROWS %4 TO %5")
+                    .arg(SelectListSql(table), table.Name,
+                         WhereSql(selection.Where, bound ? from : QString()))
+                    .arg(start - offset)
+                    .arg(last - offset),
+                args);
+        Exec(query);
+        const int timeColumn = table.ColumnIndex("SENDTIME");
+        std::vector<Row> page;
+        page.reserve(size_t(last - first + 1));
+        std::vector<std::pair<qint64, qint64>> starts; // places starting their time
+        bool timed = false;                            // the row before had a time
+        qint64 previous = 0;
+        for (qint64 place = start; query.next(); ++place) {
+            const QVariant time = query.value(timeColumn);
+            const qint64 ms = time.toLongLong();
+            if (timed && !time.isNull() && ms - previous > 1)
+                starts.emplace_back(place, ms);
+            timed = !time.isNull();
+            previous = ms;
+            if (place >= first)
+                page.push_back(ReadRow<Row>(query, table));
+        }
+        if (query.lastError().isValid())
+            Fail(query.lastError());
+        // Two places a page are plenty to walk to its neighbours; a bounded
+        // number of them keeps the memory small.
+        if (anchors.size() > MaxAnchors)
+            anchors.clear();
+        if (!starts.empty()) {
+            anchors.insert(starts.front());
+            anchors.insert(starts.back());
+        }
+        const size_t pageStart = collection.size();
+        collection.insert(collection.end(), std::make_move_iterator(page.begin()),
+                          std::make_move_iterator(page.end()));
+        ReadOverflows(id, collection, pageStart);
+        return static_cast<int>(page.size());
     });
 }
 
@@ -1772,168 +1924,6 @@ void TUSERDBManager::ReadOverflows(TTableId id, std::vector<Row> &rows, size_t f
         if (query.lastError().isValid())
             Fail(query.lastError());
     }
-}
-
-template <class Row>
-int TUSERDBManager::ReadPageRows(const char *method, TTableId id, const TSelection &selection,
-                                 int pageSize, int pageIndex, std::vector<Row> &collection,
-                                 int &pageCount)
-{
-    if (pageSize <= 0) {
-        pageCount = 1;
-        throw Exception(QStringLiteral("page size %1 is not positive").arg(pageSize));
-    }
-    BeginRead();
-    const bool byPlaces = FPlaced[id] && !selection.Parts.empty();
-    if (!byPlaces && !FCounts[id].contains(selection.CountKey)) {
-        // A failure here is reported and the rows counted plainly.
-        const std::optional<TCountWalk> walk = Guarded(
-            Site(method, "count"),
-            [&] {
-                return std::optional(
-                    CountByWalk(Database(), Table(id), selection.Where, selection.Args));
-            },
-            std::optional<TCountWalk>());
-        if (walk) {
-            FCounts[id].insert(selection.CountKey, walk->Rows);
-            FAnchors[id][selection.CountKey].insert(walk->Anchors.begin(), walk->Anchors.end());
-        }
-    }
-    const qint64 rows = CountRows(id, selection);
-    const qint64 pages = std::max<qint64>(1, (rows + pageSize - 1) / pageSize);
-    pageCount = static_cast<int>(std::min<qint64>(pages, INT_MAX));
-    if (pageIndex <= 0)
-        pageIndex = pageCount;
-    const qint64 first = qint64(pageSize) * (pageIndex - 1) + 1;
-    const qint64 last = std::min(qint64(pageSize) * pageIndex, rows);
-    if (first > last)
-        return 0;
-    // A conversation is read by the places of its rows; the other
-    // selections (SMS, system messages), and a conversation whose places
-    // cannot serve, by the walk in time below.
-    if (byPlaces) {
-        if (const std::optional<int> added =
-                ReadPlaces(method, id, selection, rows, first, last, collection))
-            return *added;
-    }
-
-    // Equal send times come in storage order on an ascending walk, which
-    // a descending walk does not reverse, so every page is read
-    // ascending from a time bound. The walk starts at the known place
-    // nearest the page: the history's ends, or a place remembered from
-    // pages read before. From a place after the page, the page's first
-    // time is found walking back (with how many rows come from that time
-    // on): as cheap as a walk forward, with exactly the rows of the plain
-    // walk from the start.
-    const TTableDef &table = Table(id);
-    const QString from = QStringLiteral("SENDTIME >= ") + FromMillisecondsSql();
-    TAnchors &anchors = FAnchors[id][selection.CountKey];
-    qint64 lowPlace = 1, highPlace = rows + 1;
-    std::optional<qint64> lowTime, highTime;
-    if (auto it = anchors.upper_bound(first); it != anchors.begin()) {
-        --it;
-        std::tie(lowPlace, lowTime) = *it;
-    }
-    // Any known place after the page's first row serves to walk back
-    // from, one inside the page as well as one after it.
-    if (auto it = anchors.upper_bound(first); it != anchors.end() && it->first <= rows)
-        std::tie(highPlace, highTime) = *it;
-
-    qint64 offset = lowPlace - 1; // rows before the walk's start
-    // Times are compared 1 ms early: safe against rounding of
-    // sub-millisecond times.
-    std::optional<qint64> bound;
-    if (lowTime)
-        bound = *lowTime - 1;
-    if (first - lowPlace > highPlace - first) {
-        const qint64 back = highPlace - first; // the first row's place back from there
-        QStringList before;
-        QVariantList args = selection.Args;
-        if (highTime) {
-            before << QStringLiteral("SENDTIME < ") + FromMillisecondsSql();
-            args << *highTime - 1;
-        }
-        const auto times =
-            Column(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY SENDTIME DESC ROWS %4 TO %5")
-                       .arg(MillisecondsSql(QStringLiteral("SENDTIME")), table.Name,
-                            WhereSql(selection.Where, before.join(QStringLiteral(" AND "))))
-                       .arg(back)
-                       .arg(back + 1),
-                   args);
-        if (!times.empty() && times[0]) {
-            bound = *times[0] - 1;
-            // Only when the next older row is not older than the bound
-            // (equal times) is the number of rows from it unknown.
-            const bool exact = times.size() < 2 || (times[1] && *times[1] < *bound);
-            qint64 fromBound = back;
-            if (exact) {
-                anchors[first] = *times[0];
-            } else {
-                before << from;
-                args << *bound;
-                fromBound =
-                    Scalar(QStringLiteral("SELECT count(*) FROM ") + table.Name +
-                               WhereSql(selection.Where, before.join(QStringLiteral(" AND "))),
-                           args)
-                        .value_or(0);
-            }
-            offset = std::clamp<qint64>(highPlace - 1 - fromBound, 0, first - 1);
-            // The rows from the bound on start just after offset: known
-            // now, so the next read near here counts nothing again (rows
-            // of equal times at every few page edges would otherwise be
-            // counted from the history's end at each turn).
-            if (!exact && offset == highPlace - 1 - fromBound)
-                anchors[offset + 1] = *times[0];
-        } else {
-            offset = 0;
-            bound.reset();
-        }
-    }
-
-    // One row before the page, when the walk has it, shows whether the
-    // page's first row starts its time.
-    const qint64 start = std::max(first - 1, offset + 1);
-    QVariantList args = selection.Args;
-    if (bound)
-        args << *bound;
-    QSqlQuery query = ReadQuery();
-    Prepare(query,
-            QStringLiteral("SELECT %1 FROM %2%3 ORDER BY SENDTIME ASC ROWS %4 TO %5")
-                .arg(SelectListSql(table), table.Name,
-                     WhereSql(selection.Where, bound ? from : QString()))
-                .arg(start - offset)
-                .arg(last - offset),
-            args);
-    Exec(query);
-    const int timeColumn = table.ColumnIndex("SENDTIME");
-    std::vector<Row> page;
-    page.reserve(size_t(last - first + 1));
-    std::vector<std::pair<qint64, qint64>> starts; // places starting their time
-    bool timed = false;                            // the row before had a time
-    qint64 previous = 0;
-    for (qint64 place = start; query.next(); ++place) {
-        const QVariant time = query.value(timeColumn);
-        const qint64 ms = time.toLongLong();
-        if (timed && !time.isNull() && ms - previous > 1)
-            starts.emplace_back(place, ms);
-        timed = !time.isNull();
-        previous = ms;
-        if (place >= first)
-            page.push_back(ReadRow<Row>(query, table));
-    }
-    if (query.lastError().isValid())
-        Fail(query.lastError());
-    // Two places a page are plenty to walk to its neighbours; a bounded
-    // number of them keeps the memory small.
-    if (anchors.size() > MaxAnchors)
-        anchors.clear();
-    if (!starts.empty()) {
-        anchors.insert(starts.front());
-        anchors.insert(starts.back());
-    }
-    collection.insert(collection.end(), std::make_move_iterator(page.begin()),
-                      std::make_move_iterator(page.end()));
-    return static_cast<int>(page.size());
 }
 
 template <class Row>
@@ -1978,8 +1968,10 @@ TUSERDBManager::ReadPlaces(const char *method, TTableId id, const TSelection &se
                 for (size_t i = 0; whole && i < page.size(); ++i)
                     whole = page[i].first == first + qint64(i);
                 if (whole) {
+                    const size_t from = collection.size();
                     for (auto &[at, row] : page)
                         collection.push_back(std::move(row));
+                    ReadOverflows(id, collection, from);
                     return static_cast<int>(page.size());
                 }
                 // Numbering again cannot help a second time.

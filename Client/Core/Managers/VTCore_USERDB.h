@@ -438,9 +438,6 @@ private:
     template <class Row>
     int ReadPage(const char *method, TTableId table, const TSelection &selection, int pageSize,
                  int pageIndex, std::vector<Row> &collection, int &pageCount);
-    template <class Row>
-    int ReadPageRows(const char *method, TTableId table, const TSelection &selection, int pageSize,
-                     int pageIndex, std::vector<Row> &collection, int &pageCount);
     // Completes the contents of rows from on with their overflows.
     template <class Row> void ReadOverflows(TTableId table, std::vector<Row> &rows, size_t from);
 
