@@ -44,8 +44,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <functional>
-#include <tuple>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace LoginFixture;
 using namespace TestPeer;
