@@ -270,8 +270,8 @@ TEST_F(LongMessages, EveryMessageIsKeptWholeAndReceiptedOnlyOnceStored)
 }
 
 // A message the history refuses (a message id longer than its column, a
-// history that is closed) is shown but not receipted: the server keeps it
-// and delivers it again. The next message is receipted as usual.
+// history that is closed) is not receipted: the server keeps it and
+// delivers it again. The next message is receipted as usual.
 TEST_F(LongMessages, AMessageTheHistoryRefusesIsNotReceipted)
 {
     const QString longId = QString(51, u'x');
