@@ -208,10 +208,12 @@ void TChatEvents::OnServer_ReceivedMessageExecute(const TBTDOC20 &doc)
         }
         const bool stored = msgType != 1 && msgType != 3;
         IChatHistory *history = FHost.Neighbours.History;
-        if (stored && history)
-            // A sender who could not be made a contact still gets his message
-            // kept: the receipt has told him it arrived.
-            history->AddMessage(
+        // A sender who could not be made a contact still gets his message
+        // kept: the receipt tells him it arrived. One the history refuses
+        // gets none, so the server keeps it and delivers it again.
+        const bool refused =
+            stored && history &&
+            !history->AddMessage(
                 THistoryCopy::Live,
                 {.MSGID = m.MsgId,
                  .MSGTYPE = msgType,
@@ -223,7 +225,7 @@ void TChatEvents::OnServer_ReceivedMessageExecute(const TBTDOC20 &doc)
                  .SENDER_ACTUALNAME = m.SenderActualName,
                  .RECEIVER_USERID = FHost.Session.CurrentUserId(),
                  .SENDTIME = m.SendTime});
-        if (chat)
+        if (chat && !refused)
             chat->ReportWhenStored(stored ? history : nullptr, m.MsgId,
                                    [sender = m.SenderId, msgId = m.MsgId,
                                     sendTime = m.SendTimeUtc](TChatManager &manager) {
@@ -300,9 +302,10 @@ void TChatEvents::ReceivedGroupRoomMessage(const TSide &side, const TBTDOC20 &do
             info = {record.RecordName(), record.MyLastReadMsgSid, record.MyMsgHintSetting};
         });
         IChatHistory *history = held ? FHost.Neighbours.History : nullptr;
-        if (history)
-            history->AddGroupRoomMessage(side.Kind, THistoryCopy::Live, ChatRow(m, id));
-        if (TChatManager *chat = FHost.Neighbours.Chat)
+        // No receipt for a message the history refuses: the server keeps it.
+        const bool refused =
+            history && !history->AddGroupRoomMessage(side.Kind, THistoryCopy::Live, ChatRow(m, id));
+        if (TChatManager *chat = FHost.Neighbours.Chat; chat && !refused)
             chat->ReportWhenStored(history, m.MsgId,
                                    [kind = side.Kind, sender = m.SenderId, id,
                                     msgId = m.MsgId](TChatManager &manager) {

@@ -43,8 +43,10 @@ TErrorSite Site(const char *method, const char *position = "")
     throw Exception(error.text());
 }
 
-// An insert refused for a key already stored: the row is there.
-struct TRowExists : Exception {
+// A row not to be tried again (reported): its key is stored already (the
+// row is there), or this file cannot take it at all (a long content without
+// the table of overflows).
+struct TRowSettled : Exception {
     using Exception::Exception;
 };
 // The engine's code of a unique or primary key violation.
@@ -54,6 +56,18 @@ void Exec(QSqlQuery &query)
 {
     if (!query.exec())
         Fail(query.lastError());
+}
+
+// Runs an insert; a key already stored raises TRowSettled.
+void ExecInsert(QSqlQuery &query)
+{
+    if (query.exec())
+        return;
+    const QSqlError error = query.lastError();
+    query.finish();
+    if (error.nativeErrorCode() == DuplicateKeyCode)
+        throw TRowSettled(error.text());
+    Fail(error);
 }
 
 void Prepare(QSqlQuery &query, const QString &sql, const QVariantList &args = {})
@@ -120,6 +134,21 @@ qsizetype CipherDigits(qsizetype size)
 {
     const qsizetype bytes = 2 * (size + 1);
     return 2 * ((bytes + 15) / 16 * 16);
+}
+
+// Cuts content to the head its row holds and returns the rest (empty when it
+// fits), never between the two halves of a surrogate pair: a build without
+// the table of overflows shows the head as it is.
+QString SplitContent(const TTableDef &table, QString &content)
+{
+    qsizetype cut = ContentHeadLength(table);
+    if (content.size() <= cut)
+        return QString();
+    if (cut > 0 && content.at(cut - 1).isHighSurrogate())
+        --cut;
+    QString rest = content.mid(cut);
+    content.truncate(cut);
+    return rest;
 }
 
 // A row's values as written: the texts of enciphered columns enciphered,
@@ -540,6 +569,24 @@ void MakeCountsOn(QSqlDatabase &db)
     }
 }
 
+// Gives the file its table of overflows and every history table it holds the
+// trigger that deletes a row's overflow with it.
+void MakeOverflowOn(QSqlDatabase &db)
+{
+    const QStringList tables = UserTableNames(db);
+    if (!tables.contains(QString::fromLatin1(OverflowTableName))) {
+        Run(db, CreateOverflowTableSql());
+        Run(db, OverflowPrimaryKeySql());
+    }
+    for (const TTableDef &table : Tables()) {
+        if (!tables.contains(QString::fromLatin1(table.Name)) ||
+            Exists(db, QStringLiteral("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ?"),
+                   {OverflowTriggerName(table)}))
+            continue;
+        Run(db, CreateOverflowTriggerSql(table));
+    }
+}
+
 // Milliseconds since 1899-12-30 of a row's send time as written.
 qint64 MillisecondsOf(TDateTime value)
 {
@@ -561,8 +608,10 @@ QString SchemaTag()
             hash.addData(CreateCountTriggerSql(table).toUtf8());
         if (table.Placed())
             hash.addData(AddPlaceColumnSql(table).toUtf8());
+        hash.addData(CreateOverflowTriggerSql(table).toUtf8());
     }
     hash.addData(CreateCountTableSql().toUtf8());
+    hash.addData(CreateOverflowTableSql().toUtf8());
     return QString::fromLatin1(hash.result().toHex().left(12));
 }
 
@@ -717,6 +766,9 @@ void TUSERDBManager::AfterCommit(std::function<void()> then)
 {
     FWriter.Post([this, then = std::move(then)]() mutable {
         std::lock_guard lock(FLock);
+        // A failed open dropped the rows handed over while it ran.
+        if (FOpenFailed)
+            return;
         FAfterCommit.push_back(std::move(then));
         if (!FWriting && FKept.empty())
             DeliverAfterCommit();
@@ -805,7 +857,7 @@ bool TUSERDBManager::TryStore(TPendingRow &row)
     try {
         StoreRow(row);
         FGroupRows.push_back(std::move(row));
-    } catch (const TRowExists &) {
+    } catch (const TRowSettled &) {
         TVTBugReport::ReportCurrentException(CorePackage, VTCore_USERDBUnit,
                                              InsertMethods[row.Table]);
     } catch (const Exception &e) {
@@ -923,6 +975,7 @@ void TUSERDBManager::DropConnection() noexcept
         numbered.clear();
     FPlaced.fill(false);
     FCountsStored = false;
+    FOverflowKept = false;
     if (FConnectionName.isEmpty())
         return;
     FDatabase.close();
@@ -954,7 +1007,9 @@ void TUSERDBManager::Connect()
 void TUSERDBManager::MakeSchema()
 {
     FTableNames = UserTableNames(Database());
-    FTableNames.removeAll(QString::fromLatin1(CountTableName)); // not a history table
+    // Not history tables.
+    FTableNames.removeAll(QString::fromLatin1(CountTableName));
+    FTableNames.removeAll(QString::fromLatin1(OverflowTableName));
     // A file without a single table of ours holds no history: it must take
     // the whole schema or count as unusable.
     const bool fresh = FTableNames.isEmpty();
@@ -974,6 +1029,14 @@ void TUSERDBManager::MakeSchema()
     const QSet<QString> placed = PlacedTableNames(Database());
     for (const TTableDef &table : Tables())
         FPlaced[table.Id] = table.Placed() && placed.contains(QString::fromLatin1(table.Name));
+    // Without it, a content longer than its column is refused.
+    FOverflowKept = Guarded(
+        Site("TUSERDBManager.OpenDatabase", "overflow"),
+        [&] {
+            MakeOverflowOn(Database());
+            return true;
+        },
+        false);
     // Without them, counts are made by counting rows.
     FCountsStored = Guarded(
         Site("TUSERDBManager.OpenDatabase", "counts"),
@@ -1075,6 +1138,7 @@ bool TUSERDBManager::MakeEmpty(const QString &temporary)
         AddPlaceColumnsOn(connection.Database, true);
         CreateMissingIndexesOn(connection.Database, true);
         MakeCountsOn(connection.Database);
+        MakeOverflowOn(connection.Database);
     } catch (...) {
         QFile::remove(temporary);
         throw;
@@ -1198,9 +1262,16 @@ bool TUSERDBManager::InsertRow(TTableId id, const Row &row, const QStringList &c
             case TState::Open:
                 break;
             }
-            // Made here: a value the column refuses fails in this call.
-            TPendingRow pending{id, RowValues(Table(id), row), MillisecondsOf(row.SENDTIME),
-                                countKeys, std::move(conversation)};
+            // Made here: a value the column refuses fails in this call. A
+            // content longer than its column keeps its head in the row and
+            // the rest in the table of overflows.
+            Row head = row;
+            QString rest = SplitContent(Table(id), head.CONTENT);
+            if (!rest.isEmpty() && FState.load() == TState::Open && !FOverflowKept.load())
+                throw Exception(QStringLiteral("the content is longer than its column and the "
+                                               "file has no table of overflows"));
+            TPendingRow pending{id,        RowValues(Table(id), head), MillisecondsOf(row.SENDTIME),
+                                countKeys, std::move(conversation),    std::move(rest)};
             FWriter.Post([this, pending = std::move(pending)]() mutable {
                 // Handed over while the file was opening: a failed open has
                 // made the one report.
@@ -1217,6 +1288,35 @@ bool TUSERDBManager::InsertRow(TTableId id, const Row &row, const QStringList &c
 }
 
 void TUSERDBManager::StoreRow(const TPendingRow &pending)
+{
+    if (pending.Overflow.isEmpty()) {
+        StorePlacedRow(pending);
+        return;
+    }
+    BeginWrite();
+    if (!FOverflowKept)
+        throw TRowSettled(QStringLiteral("the content is longer than its column and the file "
+                                         "has no table of overflows: not stored"));
+    const TTableDef &table = Table(pending.Table);
+    const QVariant key = pending.Values.at(table.ColumnIndex(table.KeyColumn));
+    // The row and its overflow are stored together or not at all.
+    Run(Database(), QStringLiteral("SAVEPOINT WHOLEROW"));
+    try {
+        QSqlQuery query(Database());
+        Prepare(query, InsertOverflowSql(),
+                {int(pending.Table), key.toString(),
+                 EncryptString(pending.Overflow, USERDBSettings.ContentKeyText).toLatin1()});
+        ExecInsert(query);
+        StorePlacedRow(pending);
+    } catch (...) {
+        Guarded(Site(InsertMethods[pending.Table], "overflow"),
+                [&] { Run(Database(), QStringLiteral("ROLLBACK TO SAVEPOINT WHOLEROW")); });
+        throw;
+    }
+    Run(Database(), QStringLiteral("RELEASE SAVEPOINT WHOLEROW ONLY"));
+}
+
+void TUSERDBManager::StorePlacedRow(const TPendingRow &pending)
 {
     const TTableId id = pending.Table;
     const TTableDef &table = Table(id);
@@ -1235,13 +1335,7 @@ void TUSERDBManager::StoreRow(const TPendingRow &pending)
         if (place)
             query.bindValue(int(values.size()), *place);
         FirebirdEmbedded::MarkCursorOpen(query);
-        if (!query.exec()) {
-            const QSqlError error = query.lastError();
-            query.finish();
-            if (error.nativeErrorCode() == DuplicateKeyCode)
-                throw TRowExists(error.text());
-            Fail(error);
-        }
+        ExecInsert(query);
         const qint64 record = place && query.next() ? query.value(0).toLongLong() : 0;
         query.finish();
         return record;
@@ -1786,10 +1880,50 @@ int TUSERDBManager::ReadPage(const char *method, TTableId id, const TSelection &
             anchors.insert(starts.front());
             anchors.insert(starts.back());
         }
+        const size_t pageStart = collection.size();
         collection.insert(collection.end(), std::make_move_iterator(page.begin()),
                           std::make_move_iterator(page.end()));
+        ReadOverflows(id, collection, pageStart);
         return static_cast<int>(page.size());
     });
+}
+
+template <class Row>
+void TUSERDBManager::ReadOverflows(TTableId id, std::vector<Row> &rows, size_t from)
+{
+    if (!FOverflowKept)
+        return;
+    // Only a row whose head fills its column can have more.
+    const qsizetype head = ContentHeadLength(Table(id)) - 1;
+    QHash<QString, Row *> waiting;
+    for (size_t i = from; i < rows.size(); ++i) {
+        Row &row = rows[i];
+        if (row.CONTENT.size() < head)
+            continue;
+        if constexpr (requires { row.SID; })
+            waiting.insert(QString::number(row.SID), &row);
+        else
+            waiting.insert(row.MSGID, &row);
+    }
+    // A few statements a page, however many of its rows are long.
+    constexpr qsizetype Batch = 50;
+    const QStringList keys = waiting.keys();
+    for (qsizetype at = 0; at < keys.size(); at += Batch) {
+        const QStringList batch = keys.mid(at, Batch);
+        QVariantList args{int(id)};
+        for (const QString &key : batch)
+            args << key;
+        QSqlQuery query = ReadQuery();
+        Prepare(query, SelectOverflowsSql(int(batch.size())), args);
+        Exec(query);
+        while (query.next()) {
+            if (Row *row = waiting.value(query.value(0).toString()))
+                row->CONTENT += DecryptString(QString::fromLatin1(query.value(1).toByteArray()),
+                                              USERDBSettings.ContentKeyText);
+        }
+        if (query.lastError().isValid())
+            Fail(query.lastError());
+    }
 }
 
 template <class Row>
@@ -1834,8 +1968,10 @@ TUSERDBManager::ReadPlaces(const char *method, TTableId id, const TSelection &se
                 for (size_t i = 0; whole && i < page.size(); ++i)
                     whole = page[i].first == first + qint64(i);
                 if (whole) {
+                    const size_t from = collection.size();
                     for (auto &[at, row] : page)
                         collection.push_back(std::move(row));
+                    ReadOverflows(id, collection, from);
                     return static_cast<int>(page.size());
                 }
                 // Numbering again cannot help a second time.

@@ -140,7 +140,8 @@ public:
     // Runs then on the thread that made the manager once every row handed
     // over before it is stored (a row the engine refused as a duplicate is
     // already there); soon when nothing is pending. Never run for rows lost
-    // when the file is let go, nor when the manager goes first.
+    // when the file is let go or dropped by a failed open, nor when the
+    // manager goes first.
     void AfterCommit(std::function<void()> then) override;
     // Whether the file is open; an open in flight is waited for first.
     bool Connected() const;
@@ -166,7 +167,9 @@ public:
     // reported under the name of the table's own insert
     // ("TUSERDBManager.AddGroupBackupMessage", ...). Informational
     // texts (names, font, category, title) are cut to their columns; CONTENT
-    // is stored enciphered; times keep whole seconds; a SMALLINT column takes
+    // is stored enciphered and kept whole however long: what its column
+    // cannot hold goes to the table of overflows with the row, and the page
+    // reads put it back; times keep whole seconds; a SMALLINT column takes
     // the low 16 bits of its field.
     bool AddMessage(THistoryCopy copy, const TDB_Message &row) override;
     // kind 1 group, 2 room (any other is reported); row.CHATID is the group
@@ -292,6 +295,9 @@ private:
         qint64 TimeMs = 0;
         QStringList CountKeys;
         std::optional<TSelection> Conversation;
+        // The content its enciphered column cannot hold, stored in the table
+        // of overflows with the row.
+        QString Overflow;
     };
     // Where the manager stands, as the callers see it.
     enum class TState { Closed, Failed, Opening, Open };
@@ -358,8 +364,10 @@ private:
     template <class Row>
     bool InsertRow(TTableId table, const Row &row, const QStringList &countKeys,
                    std::optional<TSelection> conversation = std::nullopt);
-    // On the history's thread, with FLock held: the insert itself.
+    // On the history's thread, with FLock held: the insert itself, with the
+    // row's overflow when it has one.
     void StoreRow(const TPendingRow &row);
+    void StorePlacedRow(const TPendingRow &row);
     // The table's insert, prepared once per group.
     QSqlQuery &GroupInsert(TTableId table, bool withPlace);
     // Hands the steps waiting for the commit just made (or failed) to the
@@ -430,6 +438,8 @@ private:
     template <class Row>
     int ReadPage(const char *method, TTableId table, const TSelection &selection, int pageSize,
                  int pageIndex, std::vector<Row> &collection, int &pageCount);
+    // Completes the contents of rows from on with their overflows.
+    template <class Row> void ReadOverflows(TTableId table, std::vector<Row> &rows, size_t from);
 
     QString FDBFileName;
     QString FConnectionName; // empty while no connection exists
@@ -460,6 +470,8 @@ private:
     std::array<QHash<QString, qint64>, USERDBSchema::TableCount> FCounts;
     std::array<QHash<QString, TAnchors>, USERDBSchema::TableCount> FAnchors;
     bool FCountsStored = false; // the file keeps the counts of conversations
+    // The file has the table of overflows; read by writers on any thread.
+    std::atomic<bool> FOverflowKept{false};
     // Per table: the file has the place column (conversation tables).
     std::array<bool, USERDBSchema::TableCount> FPlaced{};
     // Per table: count keys of conversations whose places are 1..rows, with

@@ -289,6 +289,62 @@ QString FillCountsSql(const TTableDef &table)
         .arg(Name(CountTableName), QString::number(int(table.Id)), key1, key2, Name(table.Name));
 }
 
+QString CreateOverflowTableSql()
+{
+    return QStringLiteral("CREATE TABLE %1 (TABLEID SMALLINT NOT NULL, "
+                          "MSGKEY VARCHAR(50) CHARACTER SET ASCII NOT NULL, "
+                          "CONTENT BLOB SUB_TYPE BINARY NOT NULL)")
+        .arg(Name(OverflowTableName));
+}
+
+QString OverflowPrimaryKeySql()
+{
+    return QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT PK_%1 PRIMARY KEY (TABLEID, MSGKEY)")
+        .arg(Name(OverflowTableName));
+}
+
+QString OverflowTriggerName(const TTableDef &table)
+{
+    return QStringLiteral("TO_") + Name(table.Name);
+}
+
+QString CreateOverflowTriggerSql(const TTableDef &table)
+{
+    const TColumnDef &key = table.Columns[size_t(table.ColumnIndex(table.KeyColumn))];
+    const QString old = QStringLiteral("OLD.") + Name(key.Name);
+    return QStringLiteral("CREATE TRIGGER %1 FOR %2 ACTIVE AFTER DELETE POSITION 1 AS BEGIN "
+                          "DELETE FROM %3 WHERE TABLEID = %4 AND MSGKEY = %5; END")
+        .arg(OverflowTriggerName(table), Name(table.Name), Name(OverflowTableName),
+             QString::number(int(table.Id)),
+             key.Type == BigInt ? QStringLiteral("CAST(%1 AS VARCHAR(20))").arg(old) : old);
+}
+
+QString InsertOverflowSql()
+{
+    return QStringLiteral("INSERT INTO %1 (TABLEID, MSGKEY, CONTENT) VALUES (?, ?, ?)")
+        .arg(Name(OverflowTableName));
+}
+
+QString SelectOverflowsSql(int count)
+{
+    QStringList keys;
+    for (int i = 0; i < count; ++i)
+        keys << QStringLiteral("?");
+    return QStringLiteral("SELECT MSGKEY, CONTENT FROM %1 WHERE TABLEID = ? AND MSGKEY IN (%2)")
+        .arg(Name(OverflowTableName), keys.join(QStringLiteral(", ")));
+}
+
+qsizetype ContentHeadLength(const TTableDef &table)
+{
+    const int column = table.ColumnIndex("CONTENT");
+    if (column < 0)
+        return 0;
+    // The cipher holds the text's UTF-16 units and a NUL in whole 16-byte
+    // blocks, written as two hexadecimal digits a byte.
+    const qsizetype bytes = table.Columns[size_t(column)].Length / 2 / 16 * 16;
+    return bytes / 2 - 1;
+}
+
 QString AddPlaceColumnSql(const TTableDef &table)
 {
     return QStringLiteral("ALTER TABLE %1 ADD %2 BIGINT").arg(Name(table.Name), Name(PlaceColumn));

@@ -90,6 +90,23 @@ QString CreateCountTriggerSql(const TTableDef &table);
 // Adds the counts of every conversation of table.
 QString FillCountsSql(const TTableDef &table);
 
+// The part of a content that its row's enciphered column cannot hold: the
+// row keeps the head (so files stay readable by builds without this table)
+// and the rest, enciphered as the column is, goes here under the row's table
+// and key (MSGID, or SID as decimal text). A trigger of each history table
+// deletes it with its row, whatever build deletes the row.
+inline constexpr const char *OverflowTableName = "HISTORYOVERFLOW";
+QString CreateOverflowTableSql();
+QString OverflowPrimaryKeySql();
+QString OverflowTriggerName(const TTableDef &table);
+QString CreateOverflowTriggerSql(const TTableDef &table);
+QString InsertOverflowSql();
+// The key and overflow of count keys of a table: "?" for the table, then one
+// for each key.
+QString SelectOverflowsSql(int count);
+// The most UTF-16 units of content a row's enciphered column holds.
+qsizetype ContentHeadLength(const TTableDef &table);
+
 // A row's 1-based place in its conversation in send-time order (equal times
 // in the order an ascending walk of the time index gives them), so any page
 // is one index range read. Added to the conversation tables, not created

@@ -363,12 +363,12 @@ TEST_F(USERDBTest, RoundTripKeepsTextsAndEnciphersContent)
     first.SENDER_ACTUALNAME = "名字";
     ASSERT_TRUE(DB.AddMessage(Live, first));
     ASSERT_TRUE(AddChat(2, 1, 2, Time(2), longContent));
-    EXPECT_FALSE(AddChat(3, 1, 2, Time(3), longContent + u'x')); // one block more
+    ASSERT_TRUE(AddChat(3, 1, 2, Time(3), longContent + u'x')); // one block more
     ASSERT_TRUE(AddChat(4, 1, 2, Time(4), QString()));
 
     int pageCount = 0;
     const auto rows = Page(10, 1, pageCount);
-    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].CONTENT, content);
     EXPECT_EQ(rows[0].MSGTYPE, 1);
     EXPECT_EQ(rows[0].MSGLEVEL, 2);
@@ -378,9 +378,12 @@ TEST_F(USERDBTest, RoundTripKeepsTextsAndEnciphersContent)
     EXPECT_EQ(rows[0].RECEIVER_USERID, 2);
     EXPECT_EQ(rows[0].SENDTIME, Time(1, 59));
     EXPECT_EQ(rows[1].CONTENT, longContent);
-    EXPECT_EQ(rows[2].CONTENT, QString());
+    EXPECT_EQ(rows[2].CONTENT, longContent + u'x');
+    EXPECT_EQ(rows[3].CONTENT, QString());
 
-    // Stored as the upper-case hexadecimal cipher text under the key text.
+    // Stored as the upper-case hexadecimal cipher text under the key text;
+    // a content longer than the column keeps its head in the row (what a
+    // build without the table of overflows shows) and the rest there.
     DB.CloseDatabase();
     const QString name = QStringLiteral("raw");
     {
@@ -392,6 +395,15 @@ TEST_F(USERDBTest, RoundTripKeepsTextsAndEnciphersContent)
                                Id(1) + u'\''));
         ASSERT_TRUE(query.next());
         EXPECT_EQ(query.value(0).toString(), EncryptString(content, "A71D5E08B4E6"));
+        ASSERT_TRUE(
+            query.exec(QStringLiteral("SELECT CHAR_LENGTH(m.CONTENT), o.CONTENT FROM MESSAGES m "
+                                      "JOIN HISTORYOVERFLOW o ON "
+                                      "o.TABLEID = 0 AND o.MSGKEY = m.MSGID WHERE m.MSGID = '") +
+                       Id(3) + u'\''));
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(0).toInt(), 8192);
+        EXPECT_EQ(query.value(1).toByteArray(), EncryptString("x", "A71D5E08B4E6").toLatin1());
+        EXPECT_FALSE(query.next());
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
@@ -727,7 +739,9 @@ TEST_F(USERDBTest, AFailingInsertLeavesTheOthersOfItsGroup)
 {
     ASSERT_TRUE(AddChat(1, 1, 2, Time(1)));
     DebugOutput::Capture capture;
-    EXPECT_FALSE(AddChat(2, 1, 2, Time(3), QString(5000, u'x'))); // too long: in the call
+    TDB_Message tooLong = MessageRow(2, 1, 2, Time(3));
+    tooLong.MSGID = QString(51, u'x'); // longer than its column: in the call
+    EXPECT_FALSE(DB.AddMessage(Live, tooLong));
     EXPECT_TRUE(capture.Contains("TUSERDBManager.AddMessage"));
     capture.Clear();
     EXPECT_TRUE(AddChat(1, 2, 1, Time(2))); // the key is taken: found on the thread
@@ -746,18 +760,127 @@ TEST_F(USERDBTest, AFailingInsertLeavesTheOthersOfItsGroup)
     EXPECT_EQ(rows[1].MSGID, Id(3));
 }
 
-// The longest content the enciphered column holds is stored and read back;
-// one character more is refused in the call.
-TEST_F(USERDBTest, ContentUpToTheEncipheredColumnsSize)
+// A content of any length is stored whole in every table with one, read
+// back by the pages and gone with its row; a file made before the table of
+// overflows gets it at its next open.
+TEST_F(USERDBTest, ContentOfAnyLengthIsKeptWholeInEveryTable)
 {
-    const QString longest(2047, QChar(u'文'));
-    ASSERT_TRUE(AddChat(1, 1, 2, Time(1), longest));
-    DebugOutput::Capture capture;
-    EXPECT_FALSE(AddChat(2, 1, 2, Time(2), longest + u'x'));
+    DB.CloseDatabase();
+    QStringList drops;
+    for (const char *table :
+         {"MESSAGES", "BACKUPMESSAGES", "GROUPMESSAGES", "GROUPBACKUPMESSAGES", "ROOMMESSAGES",
+          "ROOMBACKUPMESSAGES", "SMSMSGS", "BACKUPSMSMSGS", "SYSMSGS"})
+        drops << QStringLiteral("DROP TRIGGER TO_") + table;
+    OnFile(File(), drops << QStringLiteral("DROP TABLE HISTORYOVERFLOW"));
+    Open();
+
+    QStringList contents;
+    for (int size : {2046, 2047, 2048, 5000, 20000}) {
+        QString text;
+        for (int i = 0; i < size; ++i)
+            text += QChar(char16_t(0x4E00 + (i * 31) % 5000));
+        contents << text;
+    }
+    // An emoji across the column's end is not cut in two.
+    contents << QString(2046, u'a') + QString::fromUtf8("😀") + u'b';
+    int n = 0;
+    for (const QString &content : contents) {
+        const int id = n++;
+        ASSERT_TRUE(DB.AddMessage(Live, MessageRow(id, 1, 2, Time(id), content)));
+        ASSERT_TRUE(DB.AddMessage(Backup, MessageRow(id, 2, 1, Time(id), content)));
+        for (quint8 kind : {Group, Room})
+            for (THistoryCopy copy : {Live, Backup})
+                ASSERT_TRUE(DB.AddGroupRoomMessage(kind, copy, ChatRow(id, 5, Time(id), content)));
+        TDB_SMSMsg sms = SMSRow(id, 3, "139", Time(id));
+        sms.CONTENT = content;
+        ASSERT_TRUE(DB.AddSMSMsg(Live, sms));
+        ASSERT_TRUE(DB.AddSMSMsg(Backup, sms));
+        TDB_SysMsg sys = SysRow(-id, 4, Time(id)); // a sid of any sign
+        sys.CONTENT = content;
+        ASSERT_TRUE(DB.AddSysMsg(sys));
+    }
+    const auto texts = [](const auto &rows) {
+        QStringList list;
+        for (const auto &row : rows)
+            list << row.CONTENT;
+        return list;
+    };
     int pageCount = 0;
-    const auto rows = Page(80, 0, pageCount);
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].CONTENT, longest);
+    // Each table's page reads, by page size and index; the two kinds of page
+    // read (by places, by time) also one row a page.
+    const std::pair<bool, std::function<QStringList(int, int)>> reads[] = {
+        {true, [&](int size, int page) { return texts(Page(size, page, pageCount)); }},
+        {false,
+         [&](int size, int page) {
+             std::vector<TDB_BackupMessage> rows;
+             DB.GetBackupMessages(1, 2, size, page, rows, pageCount);
+             return texts(rows);
+         }},
+        {false,
+         [&](int size, int page) {
+             std::vector<TDB_GroupMessage> rows;
+             DB.GetGroupMessages(5, size, page, rows, pageCount);
+             return texts(rows);
+         }},
+        {false,
+         [&](int size, int page) {
+             std::vector<TDB_GroupBackupMessage> rows;
+             DB.GetGroupBackupMessages(5, size, page, rows, pageCount);
+             return texts(rows);
+         }},
+        {false,
+         [&](int size, int page) {
+             std::vector<TDB_RoomMessage> rows;
+             DB.GetRoomMessages(5, size, page, rows, pageCount);
+             return texts(rows);
+         }},
+        {false,
+         [&](int size, int page) {
+             std::vector<TDB_RoomBackupMessage> rows;
+             DB.GetRoomBackupMessages(5, size, page, rows, pageCount);
+             return texts(rows);
+         }},
+        {true,
+         [&](int size, int page) {
+             std::vector<TDB_SMSMsg> rows;
+             DB.GetSMSMsgs(3, "", size, page, rows, pageCount);
+             return texts(rows);
+         }},
+        {false,
+         [&](int size, int page) {
+             std::vector<TDB_BackupSMSMsg> rows;
+             DB.GetBackupSMSMsgs(3, "", size, page, rows, pageCount);
+             return texts(rows);
+         }},
+        {false,
+         [&](int size, int page) {
+             std::vector<TDB_SysMsg> rows;
+             DB.GetSysMsgs(4, size, page, rows, pageCount);
+             return texts(rows);
+         }},
+    };
+    for (const auto &[byOne, read] : reads) {
+        ASSERT_EQ(read(80, 1), contents);
+        for (int page = 1; byOne && page <= n; ++page)
+            ASSERT_EQ(read(1, page), QStringList{contents[page - 1]});
+    }
+    // The same message again is refused as before, its overflow unchanged.
+    ASSERT_TRUE(AddChat(4, 1, 2, Time(4), QStringLiteral("again") + contents[4]));
+    DB.CommitPending();
+    const auto overflows = [&] {
+        return SideQueryInt(File(), QStringLiteral("SELECT count(*) FROM HISTORYOVERFLOW"));
+    };
+    EXPECT_EQ(overflows(), 9 * (n - 2));
+    EXPECT_EQ(Page(80, 0, pageCount).at(4).CONTENT, contents[4]);
+    // Deleting rows deletes their overflow, and only theirs.
+    ASSERT_TRUE(DB.ClearMessages(2, 1));
+    ASSERT_TRUE(DB.ClearSMSMsgs(3, ""));
+    ASSERT_TRUE(DB.RemoveSysMsg(0, 4));
+    EXPECT_EQ(overflows(), 6 * (n - 2));
+    std::vector<TDB_GroupMessage> group;
+    DB.GetGroupMessages(5, 80, 0, group, pageCount);
+    ASSERT_EQ(group.size(), size_t(n));
+    EXPECT_EQ(group[4].CONTENT, contents[4]);
 }
 
 // On a disk that takes no more rows, rows are kept (none lost, no step

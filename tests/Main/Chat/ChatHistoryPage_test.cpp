@@ -208,6 +208,23 @@ TEST_F(ChatHistory, TheLocalPagerOverTheRowCounts)
     EXPECT_TRUE(Holds(*page.LocalBox(), 1));
 }
 
+// A message longer than the history's column shows whole on the window's
+// history page: its tail comes from the table of overflows.
+TEST_F(ChatHistory, ALongMessageShowsWhole)
+{
+    const QString content = QString(20000, QChar(u'长')) + QStringLiteral("the end");
+    Write(THistoryCopy::Live, 160, 2, 0, [&](int n, TDB_Message &row) {
+        if (n == 1)
+            row.CONTENT = content;
+    });
+    TChatHistoryPage page(*Session, Links(160), nullptr);
+    page.OpenPage();
+    ASSERT_TRUE(Holds(*page.LocalBox(), 2));
+    const QString text = Text(*page.LocalBox());
+    EXPECT_TRUE(text.contains(content));
+    EXPECT_TRUE(text.contains(QStringLiteral("line 0")));
+}
+
 TEST_F(ChatHistory, APromptedPageOutsideThePagesLoadsTheNearestOne)
 {
     Write(THistoryCopy::Live, 150, 170);

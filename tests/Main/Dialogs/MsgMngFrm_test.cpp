@@ -45,6 +45,7 @@
 #include <QTextDocument>
 #include <functional>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace LoginFixture;
 using namespace TestPeer;
@@ -518,6 +519,31 @@ TEST_F(MsgMngPages, SmsRowsNameTheirSideAndSentOnesSaySo)
     int count = 0;
     History->GetSMSMsgs(21, QString(), 80, 1, left, count);
     EXPECT_TRUE(left.empty());
+}
+
+// A message longer than the history's column shows whole, for a person, a
+// group and a room: its tail, kept in the table of overflows, is on the page.
+TEST_F(MsgMngPages, ALongMessageShowsWhole)
+{
+    const QString tail = QStringLiteral("the end of a long message");
+    const QString content = QString(20000, QChar(u'长')) + tail;
+    ASSERT_TRUE(History->AddMessage(
+        THistoryCopy::Live, TDB_Message{.MSGID = QStringLiteral("long"),
+                                        .CONTENT = content,
+                                        .FONT = QStringLiteral("\"Tahoma\", 9, [], [000000]"),
+                                        .SENDER_USERID = 23,
+                                        .RECEIVER_USERID = Own,
+                                        .SENDTIME = At(0)}));
+    Group(1, THistoryCopy::Live, 500, 1, -1, content);
+    Group(2, THistoryCopy::Live, 600, 1, -1, content);
+    for (const auto &[user, group, room] : {std::tuple{23, 0, 0}, {0, 500, 0}, {0, 0, 600}}) {
+        SCOPED_TRACE(user + group + room);
+        TfrmMsgMng *form = Open(user, group, room, 0);
+        ASSERT_TRUE(form);
+        ASSERT_TRUE(Holds(*form->ChatBox, 1));
+        const QString text = Text(*form->ChatBox);
+        EXPECT_TRUE(text.contains(QString(20000, QChar(u'长')) + tail));
+    }
 }
 
 TEST_F(MsgMngPages, ClearingAGroupAsksThenLeavesOthersAndTheServerCopy)
