@@ -3,9 +3,11 @@
 // following the manager's changes, blinking bubbling up to the group and
 // how blinking rows are drawn, the menus handed the manager's groups, the
 // view style saved only on a change, the face animation timer, the face
-// squares opening the card, and hostile names.
+// squares opening the card, hostile names, and a view made while a login is
+// reported.
 #include "../Core/Managers/RecordingSession.h"
 #include "../support/TestOptions.h"
+#include "../support/TestSession.h"
 #include "BuiltPictures.h"
 #include "ClientSession.h"
 #include "ContactRoster.h"
@@ -266,6 +268,26 @@ protected:
     TVTZonePage *Page = nullptr;
     TZVS_Contacts *Controller = nullptr;
 };
+
+TEST_F(ContactsView, AViewMadeWhileALoginIsReportedShowsThatLogin)
+{
+    // The main window and its pages are made inside LoggedIn when an
+    // automatic login ends before the login window's first paint; Qt does
+    // not call the view's own connection for that signal.
+    const std::string shown = Shape();
+    TSessionParts parts;
+    parts.Engine = std::make_shared<SessionTest::TRecordingEngine>();
+    parts.Contacts = &Manager;
+    parts.CurrentUser = &Own;
+    parts.SystemConfig = &Options.Config;
+    TClientSession session(parts);
+    Page = View.Pages().Add();
+    QObject::connect(&session, &TClientSession::LoggedIn, &session,
+                     [&] { InitZVS_Contacts(session, Page, {}); });
+    emit session.LoggedIn();
+    EXPECT_EQ(Shape(), shown);
+    EXPECT_EQ(Shape(100), "22 21 23");
+}
 
 TEST_F(ContactsView, GroupOrderAndANewGroupAtCountMinusTwo)
 {

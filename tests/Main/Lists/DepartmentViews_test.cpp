@@ -2,9 +2,11 @@
 // name, the own unit found by climbing to the department heading it, the
 // no-data picture, one instance per view however often it is put on a page,
 // what a click, a double click, a hit on the face or the SMS button opens,
-// presence pushes redrawing counts without moving rows, hostile names, and
-// the paint timer, which runs only for a selected animated face.
+// presence pushes redrawing counts without moving rows, hostile names, the
+// paint timer, which runs only for a selected animated face, and pages made
+// while a login is reported.
 #include "../Core/Managers/RecordingSession.h"
+#include "../support/TestSession.h"
 #include "BuiltPictures.h"
 #include "ClientSession.h"
 #include "PeerRoster.h"
@@ -254,6 +256,25 @@ TEST_F(DepartmentViews, InitAgainKeepsOneInstanceAndMovesIt)
     EXPECT_EQ(second->ZonePage(), Page0);
     EXPECT_EQ(View.findChildren<TZVS_Departments *>().size(), 1);
     EXPECT_FALSE(Page1->Events.OnDrawZone); // page 1 has its own (none) back
+}
+
+TEST_F(DepartmentViews, PagesMadeWhileALoginIsReportedShowThatLogin)
+{
+    // The main window and its pages are made inside LoggedIn when an
+    // automatic login ends before the login window's first paint; Qt does
+    // not call the views' own connections for that signal.
+    TSessionParts parts;
+    parts.Engine = std::make_shared<SessionTest::TRecordingEngine>();
+    parts.Departments = &Departs;
+    parts.CurrentUser = &Own;
+    TClientSession session(parts);
+    QObject::connect(&session, &TClientSession::LoggedIn, &session, [&] {
+        InitZVS_MyDeparts(session, Page0, Links());
+        InitZVS_Departments(session, Page1, Links());
+    });
+    emit session.LoggedIn();
+    EXPECT_EQ(Shape(Page0), "0:1 [ 0:2 [ 1:23 1:22 1:21 0:3 [ 1:32 1:31 ] ] ]");
+    EXPECT_EQ(Shape(Page1), "0:1 0:4");
 }
 
 TEST_F(DepartmentViews, DoubleClickOpensTheProfileOrAChatAndTheFaceOpensTheCard)

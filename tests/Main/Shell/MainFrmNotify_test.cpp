@@ -3,11 +3,14 @@
 // directly, and through the test peer: a dropped connection, a forced
 // log-off, a refused password), the tray with a fake (icon, flashing, hint,
 // clicks, menu), the counters and quick-launch bars, the work one second
-// after a login, the signature sent, the logout's steps (one failing), and
-// the window filled before the runtime's switch shows it.
+// after a login, the signature sent, the logout's steps (one failing), the
+// window filled before the runtime's switch shows it, and its lists filled
+// when it is made while the login is reported.
 #include "AppRuntime.h"
 #include "ClientSession.h"
+#include "ContactsPage.h"
 #include "DataModuleFakes.h"
+#include "DepartmentPages.h"
 #include "EngineSession.h"
 #include "LoginFixture.h"
 #include "LoginFrm.h"
@@ -765,6 +768,46 @@ TEST_F(MainNotifyTest, AWindowMadeAfterTheLoginFillsItself)
     EXPECT_EQ(Form->btnUser->Caption(), Client->CurrentUser().GetShowName(false));
     EXPECT_TRUE(Shows(tiOnline));
     EXPECT_TRUE(Form->tmDelayShowSomethingWhenLoginSuccess.isActive());
+}
+
+TEST_F(MainNotifyTest, AWindowMadeWhileTheLoginIsReportedShowsTheOrganisationAndTheContacts)
+{
+    // An automatic login that ends before the login window's first paint:
+    // the runtime makes the main window inside the session's LoggedIn, and
+    // Qt does not call the lists' own connections for that signal.
+    Form.reset();
+    RegisterDepartmentPages(Pages, *ClientSession, {});
+    RegisterContactsPage(Pages, *ClientSession, {});
+    QObject::connect(ClientSession.get(), &TClientSession::LoggedIn, ClientSession.get(), [this] {
+        if (!Form)
+            MakeForm();
+    });
+    TRosterUser own, colleague;
+    own.UserId = Own;
+    own.UserName = QStringLiteral("li01");
+    colleague.UserId = 21;
+    colleague.UserName = QStringLiteral("u21");
+    own.DepartId = colleague.DepartId = TPeerUser().DepartId;
+    TPeerRoster roster;
+    roster.Departments = {{own.DepartId, QStringLiteral(u"研发"), 0, 1}};
+    roster.DepartmentUsers = {own, colleague};
+    TRosterContactGroup friends;
+    friends.ContactGroupName = QStringLiteral(u"我的好友");
+    friends.Contacts = {TRosterContact{.User = colleague}};
+    roster.ContactGroups = {friends};
+    TLoginScript script;
+    script.Answer.AddSection([roster](TBTNode20 &top) { AppendRosterNodes(top, roster); });
+    ASSERT_TRUE(LogIn(script));
+    ASSERT_TRUE(WaitUntil([&] { return Form != nullptr; }));
+    const auto zones = [](TVTZoneView *view, int page) {
+        TZoneList *list = view->LockZoneList(view->Pages().Items(page));
+        const int count = list ? list->Count() : -1;
+        view->UnLockZoneList();
+        return count;
+    };
+    EXPECT_EQ(zones(Form->zvDepartments, 0), 1); // the own unit
+    EXPECT_EQ(zones(Form->zvDepartments, 1), 1); // the whole organisation
+    EXPECT_GE(zones(Form->zvContacts, 0), 1);    // the friends, with the default groups
 }
 
 } // namespace

@@ -32,6 +32,8 @@ public:
     static constexpr int ZoneHeight = 28;
     static constexpr int LevelIndent = 10;
     static constexpr int SmsReserve = 40;
+    // The main window refills it after each login (see InitZVS).
+    static constexpr bool FillsOnLogin = false;
 
     TZVS_AddressList(TClientSession &session, TVTZoneView *owner, TAddrLstLinks links);
 

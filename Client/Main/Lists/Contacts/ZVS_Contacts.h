@@ -60,6 +60,8 @@ public:
     static constexpr int GroupHeight = 26;
     static constexpr int LargeHeight = 56;
     static constexpr int SmallHeight = 30;
+    // Fills on the session's LoggedIn (see InitZVS).
+    static constexpr bool FillsOnLogin = true;
 
     TZVS_Contacts(TClientSession &session, TVTZoneView *owner, TContactsViewLinks links);
 

@@ -43,6 +43,8 @@ public:
     static constexpr int ZoneHeight = 28;
     static constexpr int LevelIndent = 10;
     static constexpr int SmsReserve = 40;
+    // Fills on the session's LoggedIn (see InitZVS).
+    static constexpr bool FillsOnLogin = true;
 
     TZVS_DepartTree(TClientSession &session, TVTZoneView *owner, TDepartViewLinks links,
                     const char *unit, const char *className, TDepartView view);

@@ -47,6 +47,8 @@ public:
     static constexpr int CategoryHeight = 26;
     static constexpr int LargeHeight = 56;
     static constexpr int SmallHeight = 30;
+    // Fills on the session's LoggedIn (see InitZVS).
+    static constexpr bool FillsOnLogin = true;
 
     TZVS_WebAppList(TClientSession &session, TVTZoneView *owner, TWebAppViewLinks links,
                     const char *unit, const char *className, TWebAppsView view);
