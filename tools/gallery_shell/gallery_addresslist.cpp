@@ -123,13 +123,13 @@ int RenderAddressListScenes(TGalleryCamera &camera)
     }
     SkinManager().ChangeToDefaultTheme();
     {
-        TfrmSelAddrLstCategory picker(session, &list);
+        TfrmSelAddrLstCategory picker(session);
         picker.CurrentCategoryId = 2;
         picker.SelectCategory(3);
         failures += !camera.Save(picker, QStringLiteral("addresslist-category-picker"));
     }
     {
-        TfrmAddAddrLstItem add(session, &list);
+        TfrmAddAddrLstItem add(session);
         add.Fields.edtActualName->SetText(QStringLiteral(u"王芳"));
         add.Fields.edtMobile->SetText(QStringLiteral("13900001111"));
         failures += !camera.Save(add, QStringLiteral("addresslist-new-entry"));

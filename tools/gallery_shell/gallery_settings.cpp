@@ -5,9 +5,6 @@
 #include "ConfigFrm.h"
 #include "DeviceFrm.h"
 #include "NetworkListPanel.h"
-#include "VTCore_CurrentUser.h"
-#include "VTCore_LocalUsers.h"
-#include "VTCore_LoginParams.h"
 #include "VTCore_SystemConfig.h"
 #include "VTUI_SkinManager.h"
 #include "gallery_network.h"
@@ -28,7 +25,6 @@ int RenderConfigPages(TGalleryCamera &camera, TClientSession &session, TSystemCo
     config.HotkeyOptions.ReadMsg = true;
     config.HotkeyOptions.ReadMsg_KeyValue = 0x5A + 0x4000 + 0x8000;
     TConfigFormSeams seams;
-    seams.Config = &config;
     // The network page holds the server list, as the program's does.
     seams.NetworkPanel = [](QWidget *parent, TClientSession &owner) -> QWidget * {
         return new TNetworkListPanel(owner, parent);
@@ -77,14 +73,10 @@ int RenderSkinScene(TGalleryCamera &camera, TClientSession &session)
     return !camera.Save(form, QStringLiteral("change-skin-hover"));
 }
 
+// The windows show the session's options, which the gallery fills.
 int RenderSettingsWindows(TGalleryCamera &camera, TClientSession &session)
 {
-    TLoginParams params;
-    TCurrentUser user;
-    user.UserId = 1;
-    user.UserRoot = TCurrentUser::DefaultUserRoot(1);
-    TLocalUserManager localUsers(params, user);
-    TSystemConfig config(user, localUsers);
+    TSystemConfig &config = *session.SystemConfig();
     return RenderConfigPages(camera, session, config) +
            RenderDeviceScenes(camera, session, config) + RenderSkinScene(camera, session);
 }

@@ -5,7 +5,6 @@
 #include "ChangeSkinFrm.h"
 #include "ClientSession.h"
 #include "RecordingPrompts.h"
-#include "SessionParts.h"
 #include "SettingsFixture.h"
 
 #include <QFile>
@@ -19,11 +18,6 @@ namespace
 class ChangeSkinTest : public SettingsFixture
 {
 protected:
-    void SetUp() override
-    {
-        SettingsFixture::SetUp();
-        SkinSession.emplace(OptionsParts());
-    }
     std::unique_ptr<TfrmChangeSkin> MakeForm(std::vector<TSkinThemeEntry> themes)
     {
         TChangeSkinSeams seams;
@@ -35,7 +29,7 @@ protected:
             Calls << QStringLiteral("background %1 %2").arg(file, repeat ? "true" : "false");
         };
         seams.ChangeColor = [this](const QColor &color) { Calls << "colour " + color.name(); };
-        auto form = std::make_unique<TfrmChangeSkin>(*SkinSession, seams);
+        auto form = std::make_unique<TfrmChangeSkin>(*Session, seams);
         form->show();
         return form;
     }
@@ -49,7 +43,6 @@ protected:
 
     // The skin window acts on the skin through its seams, which the tests
     // fill, and saves the session's options.
-    std::optional<TClientSession> SkinSession;
     TRecordingPrompts Prompts;
     QStringList Calls;
 };

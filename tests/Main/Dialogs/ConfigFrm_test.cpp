@@ -25,9 +25,7 @@ class ConfigFormTest : public SettingsFixture
 protected:
     std::unique_ptr<TfrmConfig> MakeForm()
     {
-        TConfigFormSeams seams;
-        seams.Config = Config.get();
-        auto form = std::make_unique<TfrmConfig>(Session, seams);
+        auto form = std::make_unique<TfrmConfig>(*Session);
         form->show();
         return form;
     }
@@ -316,15 +314,13 @@ TEST_F(ConfigFormTest, LongPathsAreCutInTheMiddleAndKeptWhole)
 
 TEST_F(ConfigFormTest, OpeningAgainSwitchesThePageAndKeepsTheEdits)
 {
-    TConfigFormSeams seams;
-    seams.Config = Config.get();
-    OpenConfigForm(Session, QStringLiteral("sound"), seams);
+    OpenConfigForm(*Session, QStringLiteral("sound"));
     TfrmConfig *form = ConfigForm();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->objectName(), "frmConfig");
     EXPECT_EQ(form->ActivePage(), TConfigPage::Sound);
     form->chkSoundEnable->Click();
-    OpenConfigForm(Session, QStringLiteral("Voice"), seams);
+    OpenConfigForm(*Session, QStringLiteral("Voice"));
     EXPECT_EQ(ConfigForm(), form);
     EXPECT_EQ(form->ActivePage(), TConfigPage::Multimidea);
     EXPECT_TRUE(form->btnApply->isEnabled());
@@ -338,7 +334,6 @@ TEST_F(ConfigFormTest, OpeningAgainSwitchesThePageAndKeepsTheEdits)
 TEST_F(ConfigFormTest, TheNetworkPageHoldsThePanelItIsGiven)
 {
     TConfigFormSeams seams;
-    seams.Config = Config.get();
     TClientSession *given = nullptr;
     seams.NetworkPanel = [&given](QWidget *parent, TClientSession &session) {
         given = &session;
@@ -346,9 +341,9 @@ TEST_F(ConfigFormTest, TheNetworkPageHoldsThePanelItIsGiven)
         panel->setObjectName(QStringLiteral("networkPanel"));
         return panel;
     };
-    TfrmConfig form(Session, seams);
+    TfrmConfig form(*Session, seams);
     ASSERT_NE(form.NetworkPanel, nullptr);
-    EXPECT_EQ(given, &Session);
+    EXPECT_EQ(given, &*Session);
     EXPECT_TRUE(form.Pages[size_t(TConfigPage::Network)]->isAncestorOf(form.NetworkPanel));
 }
 
@@ -357,7 +352,7 @@ TEST_F(ConfigFormTest, DeviceNamesFollowTheDeviceDialog)
     auto form = MakeForm();
     EXPECT_EQ(form->lblAudioCapture->Caption(), QStringLiteral(u"默认设备"));
     Config->MultimediaOptions.MicDeviceName = QStringLiteral("USB <mic>");
-    emit Session.DevicesChanged();
+    emit Session->DevicesChanged();
     EXPECT_EQ(form->lblAudioCapture->Caption(), "USB <mic>");
     EXPECT_FALSE(form->btnApply->isEnabled());
 }

@@ -22,7 +22,7 @@ class DeviceFormTest : public SettingsFixture
 protected:
     std::unique_ptr<TfrmDevice> MakeForm(const TDeviceLists &lists)
     {
-        return std::make_unique<TfrmDevice>(Session, Seams(lists));
+        return std::make_unique<TfrmDevice>(*Session, Seams(lists));
     }
     TDeviceFormSeams Seams(const TDeviceLists &lists)
     {
@@ -84,12 +84,12 @@ TEST_F(DeviceFormTest, CancelStoresAndAnnouncesNothing)
 TEST_F(DeviceFormTest, OpeningAgainSwitchesThePageWithoutReadingTheLists)
 {
     const TDeviceFormSeams seams = Seams({{"Mic"}, {"Speaker"}, {"Cam"}});
-    OpenDeviceForm(Session, 0, seams);
+    OpenDeviceForm(*Session, 0, seams);
     TfrmDevice *form = DeviceForm();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->objectName(), "frmDevice");
     EXPECT_EQ(form->pgctrlClient->GetActivePageIndex(), 0);
-    OpenDeviceForm(Session, 1, seams);
+    OpenDeviceForm(*Session, 1, seams);
     EXPECT_EQ(DeviceForm(), form);
     EXPECT_EQ(form->pgctrlClient->GetActivePageIndex(), 1);
     EXPECT_EQ(Reads, 1);

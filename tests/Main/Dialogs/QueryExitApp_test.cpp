@@ -1,7 +1,6 @@
 // The exit question's answers: what each answer stores and does, and one
 // question made for the whole run.
 #include "QueryExitAppFrm.h"
-#include "SessionParts.h"
 #include "SettingsFixture.h"
 #include "ShellButton.h"
 
@@ -22,11 +21,6 @@ namespace
 class QueryExitApp : public SettingsFixture
 {
 protected:
-    void SetUp() override
-    {
-        SettingsFixture::SetUp();
-        OptionsSession.emplace(OptionsParts());
-    }
     TGeneralOptions &General() { return Config->GeneralOptions; }
     // The general options as saved, none before a save.
     std::optional<TGeneralOptions> Saved()
@@ -47,13 +41,12 @@ protected:
         return host;
     }
 
-    std::optional<TClientSession> OptionsSession;
     QStringList Calls;
 };
 
 TEST_F(QueryExitApp, MinimiseAndDontAskStoresBothOffAndHidesTheMainWindow)
 {
-    TfrmQueryExitApp form(*OptionsSession, Host());
+    TfrmQueryExitApp form(*Session, Host());
     form.LoadFromOptions();
     form.show();
     EXPECT_TRUE(form.rbtnMinAppWhenCloseMainWnd->isChecked());
@@ -69,7 +62,7 @@ TEST_F(QueryExitApp, MinimiseAndDontAskStoresBothOffAndHidesTheMainWindow)
 
 TEST_F(QueryExitApp, ExitWithoutTheTickKeepsAskingAndEndsTheProgram)
 {
-    TfrmQueryExitApp form(*OptionsSession, Host());
+    TfrmQueryExitApp form(*Session, Host());
     form.LoadFromOptions();
     form.rbtnExitAppWhenCloseMainWnd->setChecked(true);
     form.btnOK->click();
@@ -84,7 +77,7 @@ TEST_F(QueryExitApp, CancelStoresNothing)
 {
     General().ExitAppWhenCloseMainWnd = true;
     const TGeneralOptions before = General();
-    TfrmQueryExitApp form(*OptionsSession, Host());
+    TfrmQueryExitApp form(*Session, Host());
     form.LoadFromOptions();
     EXPECT_TRUE(form.rbtnExitAppWhenCloseMainWnd->isChecked()); // taken from the options
     form.show();
@@ -98,14 +91,14 @@ TEST_F(QueryExitApp, CancelStoresNothing)
 
 TEST_F(QueryExitApp, IsMadeOnceAndOnlyHiddenBetweenUses)
 {
-    ShowQueryExitAppForm(*OptionsSession, Host());
+    ShowQueryExitAppForm(*Session, Host());
     TfrmQueryExitApp *first = QueryExitAppForm();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(first->windowTitle(), u"退出");
     EXPECT_TRUE(first->windowFlags() & Qt::WindowStaysOnTopHint);
     first->btnCancel->click();
-    ShowQueryExitAppForm(*OptionsSession, Host());
+    ShowQueryExitAppForm(*Session, Host());
     EXPECT_EQ(QueryExitAppForm(), first);
     EXPECT_TRUE(first->isVisible());
     FreeQueryExitAppForm();

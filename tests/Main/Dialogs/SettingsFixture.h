@@ -1,11 +1,11 @@
 #pragma once
 // The settings dialogs' tests: an installation root of the test's own, the
-// options of a user logged in there (no engine), a session without an
-// engine that counts the changes announced, and input boxes that answer
-// from a script.
+// options of a user logged in there (no engine), a session over them that
+// counts the changes announced, and input boxes that answer from a script.
 
 #include "AppPaths.h"
 #include "ClientSession.h"
+#include "SessionParts.h"
 #include "VTCore_CurrentUser.h"
 #include "VTCore_LocalUsers.h"
 #include "VTCore_LoginParams.h"
@@ -86,9 +86,10 @@ protected:
         FUser.UserId = 1;
         FUser.UserRoot = TCurrentUser::DefaultUserRoot(1);
         Config = std::make_unique<TSystemConfig>(FUser, FLocalUsers);
-        QObject::connect(&Session, &TClientSession::SystemConfigChanged, &Session,
+        Session.emplace(OptionsParts());
+        QObject::connect(&*Session, &TClientSession::SystemConfigChanged, &*Session,
                          [this] { ++ConfigChanges; });
-        QObject::connect(&Session, &TClientSession::DevicesChanged, &Session,
+        QObject::connect(&*Session, &TClientSession::DevicesChanged, &*Session,
                          [this] { ++DeviceChanges; });
     }
     void TearDown() override { qunsetenv(AppPaths::AppRootVariable); }
@@ -101,8 +102,9 @@ protected:
         return config;
     }
     QString Root() const { return FRoot.path() + u'/'; }
-    // A session over the fixture's user and options, for windows that save
-    // the options themselves (into the test's folder).
+    // The parts of a session over the fixture's user and options: the
+    // windows read and save the options as the program's do (into the
+    // test's folder).
     TSessionParts OptionsParts()
     {
         TSessionParts parts;
@@ -116,10 +118,8 @@ protected:
     TLoginParams FParams;
     TCurrentUser FUser;
     TLocalUserManager FLocalUsers{FParams, FUser};
-    // The windows read and store the fixture's options through their seams; the empty session
-    // carries only the signals.
-    TClientSession Session;
     std::unique_ptr<TSystemConfig> Config;
+    std::optional<TClientSession> Session;
     int ConfigChanges = 0;
     int DeviceChanges = 0;
 };

@@ -9,8 +9,11 @@ so no name of a variable, a helper or a maker matters:
   template included) may not reach the session or one of its parts (the
   managers, the own user, the options ...: every class a public method of
   TClientSession hands out, and every part TSessionParts holds) by any
-  name: a capture, a renamed pointer, a getter function object, an
-  accessor. Through `this` (the window's own session) only a function
+  name: a capture (by an initialiser too), a renamed pointer, a QPointer
+  or a shared or weak pointer to it, a getter function object, an
+  accessor. Nor may a call std::bind (or std::bind_front) makes: a method
+  of the session or a part bound to its object, or the session or a part
+  bound as an argument. Through `this` (the window's own session) only a function
   object that returns something is judged: a read wrapped for someone else;
   a window's own event handler may act on its session. Handing the whole
   session on to a call is allowed: that is how a window is opened over it.
@@ -20,8 +23,9 @@ so no name of a variable, a helper or a maker matters:
 - no std::function is declared whose result is the session or a part (a
   getter that lets a links maker reach it unnamed);
 - no test of a function object (if (links.X), links.X ? :, if (!links.X)
-  links.X = ...) chooses between it and the session: the window reads the
-  session only.
+  links.X = ...) chooses between it and the session, nor one of a pointer
+  to a part kept beside the session (a seams member, a window's own
+  member, plain, QPointer or shared): the window reads the session only.
 
 usage: session_links.py --build DIR [--root DIR] [--fixture DIR] [--clang-query PATH]
                         [--units REGEX]
@@ -58,6 +62,12 @@ ALLOWED = [
     # A call's ring is a sound the desktop plays; which one is the user's
     # option.
     ("Chat/Chat/CallLinks.cpp", "const auto ring ="),
+    # The file choosers keep their last folder in the user's options, but
+    # they are the toolkit's, which never sees the session: the composition
+    # root installs one process-wide store over the session it made, held
+    # through a QPointer so that the store stays harmless once the session
+    # is gone.
+    ("Shell/ChooserFolderOption.cpp", "[kept]"),
 ]
 
 CLANG_QUERY = "clang-query"
@@ -78,7 +88,10 @@ set traversal AsIs
 set output diag
 let part cxxRecordDecl(hasAnyName(@PARTS@))
 let partRec hasCanonicalType(recordType(hasDeclaration(part)))
-let partT qualType(anyOf(partRec, hasCanonicalType(pointerType(pointee(partRec))), hasCanonicalType(referenceType(pointee(partRec)))))
+let holder classTemplateSpecializationDecl(hasAnyName("::QPointer", "::QSharedPointer", "::QWeakPointer", "::std::shared_ptr", "::std::weak_ptr"), hasTemplateArgument(0, refersToType(qualType(partRec))))
+let heldRec hasCanonicalType(recordType(hasDeclaration(holder)))
+let partOrHeld qualType(anyOf(partRec, heldRec))
+let partT qualType(anyOf(partRec, heldRec, hasCanonicalType(pointerType(pointee(partOrHeld))), hasCanonicalType(referenceType(pointee(partOrHeld)))))
 let getterT qualType(hasCanonicalType(recordType(hasDeclaration(classTemplateSpecializationDecl(hasName("::std::function"), hasMethod(cxxMethodDecl(hasOverloadedOperatorName("()"), returns(partT))))))))
 let sessT qualType(anyOf(partT, getterT))
 let fnT qualType(hasCanonicalType(recordType(hasDeclaration(classTemplateSpecializationDecl(hasName("::std::function"))))))
@@ -87,12 +100,14 @@ let callOrMake anyOf(callExpr(), cxxConstructExpr())
 let handed expr(hasType(qualType(wholeT)), hasParent(expr(anyOf(callOrMake, implicitCastExpr(hasParent(expr(callOrMake)))))))
 let ownCall cxxMethodDecl(ofClass(equalsBoundNode("closure")))
 let nestedCall cxxMethodDecl(ofClass(cxxRecordDecl(isLambda(), hasDeclContext(ownCall))))
-let inside varDecl(hasDeclContext(anyOf(ownCall, nestedCall, cxxMethodDecl(ofClass(cxxRecordDecl(isLambda(), hasDeclContext(nestedCall)))))))
+let inside varDecl(hasDeclContext(anyOf(ownCall, nestedCall, cxxMethodDecl(ofClass(cxxRecordDecl(isLambda(), hasDeclContext(nestedCall)))))), unless(hasParent(lambdaExpr())))
 let local ignoringParenImpCasts(declRefExpr(to(inside)))
 let closureObject hasObjectExpression(expr(hasType(qualType(hasCanonicalType(recordType(hasDeclaration(cxxRecordDecl(isLambda()))))))))
 let own ignoringParenImpCasts(cxxThisExpr())
-let reachVar expr(unless(handed), anyOf(declRefExpr(to(varDecl(hasType(sessT), unless(inside)))), memberExpr(member(fieldDecl(hasType(sessT))), unless(hasObjectExpression(anyOf(local, own))), unless(closureObject)), callExpr(hasType(sessT), callee(functionDecl(unless(cxxMethodDecl()))), unless(hasAnyArgument(local))))).bind("reach")
-let reachOwn expr(unless(handed), anyOf(memberExpr(member(fieldDecl(hasType(sessT))), hasObjectExpression(own)), cxxMemberCallExpr(hasType(sessT), on(own)))).bind("reach")
+let varObj expr(anyOf(declRefExpr(to(varDecl(hasType(sessT), unless(inside)))), memberExpr(member(fieldDecl(hasType(sessT))), unless(hasObjectExpression(anyOf(local, own))), unless(closureObject)), callExpr(hasType(sessT), callee(functionDecl(unless(cxxMethodDecl()))), unless(hasAnyArgument(local)))))
+let ownObj expr(anyOf(memberExpr(member(fieldDecl(hasType(sessT))), hasObjectExpression(own)), cxxMemberCallExpr(hasType(sessT), on(own))))
+let reachVar expr(unless(handed), varObj).bind("reach")
+let reachOwn expr(unless(handed), ownObj).bind("reach")
 let call hasOverloadedOperatorName("()")
 let callVar cxxMethodDecl(call, hasBody(hasDescendant(reachVar)))
 let callOwn cxxMethodDecl(call, unless(returns(voidType())), hasBody(hasDescendant(reachOwn)))
@@ -101,23 +116,52 @@ let closureT hasUnqualifiedDesugaredType(recordType(hasDeclaration(cxxRecordDecl
 let made expr(equalsBoundNode("make"))
 let passed hasAncestor(materializeTemporaryExpr(hasType(isConstQualified()), has(expr(anyOf(made, has(expr(anyOf(made, has(expr(anyOf(made, has(made))))))))))))
 let sessionOwn hasAncestor(cxxMethodDecl(ofClass(part)))
-match expr(unless(sessionOwn), anyOf(cxxConstructExpr(expr().bind("make"), hasType(fnT), hasArgument(0, hasType(closureT)), unless(passed)), cxxOperatorCallExpr(hasOverloadedOperatorName("="), hasArgument(0, hasType(fnT)), hasArgument(1, hasType(closureT)))))
+let fnValueT qualType(hasCanonicalType(recordType(hasDeclaration(classTemplateSpecializationDecl(hasName("::std::function"), hasMethod(cxxMethodDecl(call, unless(returns(voidType())))))))))
+let binder callee(functionDecl(hasAnyName("::std::bind", "::std::bind_front")))
+let partMethod hasArgument(0, ignoringParenImpCasts(unaryOperator(hasUnaryOperand(declRefExpr(to(cxxMethodDecl(ofClass(part))))))))
+let boundVar ignoringImplicit(callExpr(binder, anyOf(hasAnyArgument(expr(anyOf(reachVar, hasDescendant(reachVar)))), allOf(partMethod, hasArgument(1, expr(anyOf(varObj, hasDescendant(varObj))))))).bind("bind"))
+let boundOwn ignoringImplicit(callExpr(binder, anyOf(hasAnyArgument(expr(anyOf(reachOwn, hasDescendant(reachOwn)))), allOf(partMethod, hasArgument(1, expr(anyOf(ownObj, hasDescendant(ownObj))))))).bind("bind"))
+let keptVar expr(anyOf(hasType(closureT), boundVar))
+let keptValue expr(anyOf(keptVar, boundOwn))
+match expr(unless(sessionOwn), anyOf(cxxConstructExpr(expr().bind("make"), hasType(fnT), hasArgument(0, keptVar), unless(passed)), cxxConstructExpr(expr().bind("make"), hasType(fnValueT), hasArgument(0, keptValue), unless(passed)), cxxOperatorCallExpr(hasOverloadedOperatorName("="), hasArgument(0, hasType(fnT)), hasArgument(1, keptVar)), cxxOperatorCallExpr(hasOverloadedOperatorName("="), hasArgument(0, hasType(fnValueT)), hasArgument(1, keptValue))))
 match declaratorDecl(hasType(getterT)).bind("getter")
-let tested expr(hasType(fnT))
-let test expr(anyOf(cxxMemberCallExpr(callee(cxxConversionDecl()), on(tested)), cxxOperatorCallExpr(hasAnyOverloadedOperatorName("==", "!="), hasAnyArgument(tested))))
-let testIn expr(anyOf(test, has(expr(anyOf(test, has(expr(anyOf(test, has(test)))))))))
-let cond expr(anyOf(testIn, has(testIn)))
+let wholeHeld hasCanonicalType(recordType(hasDeclaration(classTemplateSpecializationDecl(hasTemplateArgument(0, refersToType(qualType(wholeT)))))))
+let seamT qualType(anyOf(hasCanonicalType(pointerType(pointee(partRec))), heldRec), unless(hasCanonicalType(pointerType(pointee(wholeT)))), unless(wholeHeld))
+let seam memberExpr(member(fieldDecl(hasType(seamT)).bind("seam")))
+let fnTest expr(anyOf(cxxMemberCallExpr(callee(cxxConversionDecl()), on(expr(hasType(fnT)))), cxxOperatorCallExpr(hasAnyOverloadedOperatorName("==", "!="), hasAnyArgument(expr(hasType(fnT))))))
+let seamTest expr(anyOf(cxxMemberCallExpr(callee(cxxConversionDecl()), on(seam)), cxxOperatorCallExpr(hasAnyOverloadedOperatorName("==", "!="), hasAnyArgument(ignoringParenImpCasts(seam))), implicitCastExpr(hasCastKind("CK_PointerToBoolean"), hasSourceExpression(ignoringParenImpCasts(seam))), binaryOperator(hasAnyOperatorName("==", "!="), hasEitherOperand(ignoringParenImpCasts(seam)))))
+let fnTestIn expr(anyOf(fnTest, has(expr(anyOf(fnTest, has(expr(anyOf(fnTest, has(fnTest)))))))))
+let seamTestIn expr(anyOf(seamTest, has(expr(anyOf(seamTest, has(expr(anyOf(seamTest, has(seamTest)))))))))
+let fnCond expr(anyOf(fnTestIn, has(fnTestIn)))
+let seamCond expr(anyOf(seamTestIn, has(seamTestIn)))
 let used expr(hasType(sessT), unless(handed), unless(cxxThisExpr()), unless(memberExpr(closureObject))).bind("reach")
-let uses stmt(anyOf(used, hasDescendant(used)))
+let fnUses stmt(anyOf(used, hasDescendant(used)))
+let wholeAny qualType(anyOf(wholeT, hasCanonicalType(pointerType(pointee(qualType(wholeT)))), wholeHeld))
+let sessionRead expr(hasType(wholeAny), unless(handed)).bind("reach")
+let seamUses stmt(anyOf(sessionRead, hasDescendant(sessionRead)))
 let exits stmt(anyOf(returnStmt(), compoundStmt(has(returnStmt()))))
-match stmt(anyOf(ifStmt(hasCondition(cond), anyOf(hasThen(uses), hasElse(uses))).bind("fallback"), conditionalOperator(hasCondition(cond), anyOf(hasTrueExpression(uses), hasFalseExpression(uses))).bind("fallback"), compoundStmt(has(ifStmt(hasCondition(cond), hasThen(exits), unless(hasElse(stmt()))).bind("fallback")), has(stmt(unless(equalsBoundNode("fallback")), uses)))))
+match stmt(unless(sessionOwn), anyOf(@FALLBACKS@))
 """
+
+# A test of a function object, or of a part kept beside the session, that
+# chooses between it and the session: in an if, a ?: or an early return.
+FALLBACK_FORMS = [
+    'ifStmt(hasCondition({cond}), anyOf(hasThen({uses}), hasElse({uses}))).bind("fallback")',
+    'conditionalOperator(hasCondition({cond}), anyOf(hasTrueExpression({uses}), '
+    'hasFalseExpression({uses}))).bind("fallback")',
+    'compoundStmt(has(ifStmt(hasCondition({cond}), hasThen(exits), unless(hasElse(stmt())))'
+    '.bind("fallback")), has(stmt(unless(equalsBoundNode("fallback")), {uses})))',
+]
+RULES = RULES.replace("@FALLBACKS@", ", ".join(
+    form.format(cond=cond, uses=uses) for cond, uses in [("fnCond", "fnUses"), ("seamCond", "seamUses")]
+    for form in FALLBACK_FORMS))
 
 DIAG = re.compile(r'^(/[^:]+):(\d+):(\d+): note: "(\w+)" binds here$')
 KINDS = {
     "closure": "a function object reaches the session",
     "getter": "a function object hands out the session or a part",
-    "fallback": "a function object is read before the session",
+    "bind": "a bound call reaches the session",
+    "fallback": "a function object or a part kept beside the session is read before it",
 }
 
 
@@ -171,9 +215,9 @@ def units(db, root, build):
 
 
 def findings(db_dir, query, files, keep):
-    """Each match as (file, line, kind, line reached), once, where keep(file)
-    holds."""
-    found = set()
+    """Each match as (file, line, kind, first line reached), once, where
+    keep(file) holds."""
+    found = {}
     for output in run_parallel(db_dir, query, files):
         bound = {}
         for line in output.splitlines() + ["Match #end"]:
@@ -181,12 +225,13 @@ def findings(db_dir, query, files, keep):
                 for kind in KINDS:
                     if kind in bound and keep(bound[kind][0]):
                         reached = bound.get("reach", (None, 0))[1]
-                        found.add(bound[kind] + (kind, reached))
+                        key = bound[kind] + (kind,)
+                        found[key] = min(found.get(key, reached), reached)
                 bound = {}
             diag = DIAG.match(line)
             if diag:
                 bound[diag.group(4)] = (os.path.realpath(diag.group(1)), int(diag.group(2)))
-    return sorted(found)
+    return sorted(key + (reached,) for key, reached in found.items())
 
 
 def run_parallel(db_dir, query, files):

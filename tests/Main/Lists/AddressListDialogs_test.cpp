@@ -57,7 +57,7 @@ TEST(AddressListChecks, InOrderWithTheirTexts)
 
 TEST_F(AddressListDialogs, TheNewCardIsCheckedAgainstEveryCardAndTrimmed)
 {
-    TfrmAddAddrLstItem form(Session, &List);
+    TfrmAddAddrLstItem form(Session);
     EXPECT_EQ(form.objectName(), "frmAddAddrLstItem");
     form.show();
     // A name differing only in case and blanks is taken; so is a number.
@@ -86,7 +86,7 @@ TEST_F(AddressListDialogs, TheNewCardIsCheckedAgainstEveryCardAndTrimmed)
 
 TEST_F(AddressListDialogs, TheCategoryPickerRefusesNoneAndTheCurrentOne)
 {
-    TfrmSelAddrLstCategory form(Session, &List);
+    TfrmSelAddrLstCategory form(Session);
     EXPECT_EQ(form.objectName(), "frmAddrLstCategory");
     form.CurrentCategoryId = 2;
     form.show();
@@ -201,7 +201,7 @@ TEST_F(AddressListDialogs, HostileTextsStayPlainInTheFieldsAndTheBoxes)
     EXPECT_GE(form->Fields.mmDescription->Text().size(), 10000);
     EXPECT_FALSE(form->grab().isNull());
     // A second card typed with the same hostile name is refused by name.
-    TfrmAddAddrLstItem add(Session, &List);
+    TfrmAddAddrLstItem add(Session);
     add.Fields.edtActualName->SetText(hostile);
     add.Fields.edtMobile->SetText(hostile);
     add.btnOKClick();

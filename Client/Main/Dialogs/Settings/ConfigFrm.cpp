@@ -68,7 +68,7 @@ void TfrmConfig::InitFormParams()
 
 TSystemConfig *TfrmConfig::Config() const
 {
-    return FSeams.Config ? FSeams.Config : FSession.SystemConfig();
+    return FSession.SystemConfig();
 }
 
 TConfigPage TfrmConfig::ActivePage() const

@@ -38,8 +38,6 @@ inline constexpr const char *ConfigFrmUnit = "ConfigFrm";
 using TNetworkPanelFactory = std::function<QWidget *(QWidget *parent, TClientSession &session)>;
 
 struct TConfigFormSeams {
-    // The options edited; the session's when null.
-    TSystemConfig *Config = nullptr;
     // The network page's list; the page shows only its caption when unset.
     TNetworkPanelFactory NetworkPanel;
 };

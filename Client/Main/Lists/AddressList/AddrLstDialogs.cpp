@@ -123,8 +123,7 @@ private:
 
 // ---- Category picker -------------------------------------------------------------
 
-TfrmSelAddrLstCategory::TfrmSelAddrLstCategory(TClientSession &session, TAddressListManager *list)
-    : FSession(session), FList(list)
+TfrmSelAddrLstCategory::TfrmSelAddrLstCategory(TClientSession &session) : FSession(session)
 {
     setObjectName(QStringLiteral("frmAddrLstCategory"));
     setWindowTitle(QStringLiteral(u"选择通讯录分组"));
@@ -155,18 +154,13 @@ TfrmSelAddrLstCategory::TfrmSelAddrLstCategory(TClientSession &session, TAddress
 
 TfrmSelAddrLstCategory::~TfrmSelAddrLstCategory() = default;
 
-TAddressListManager *TfrmSelAddrLstCategory::List() const
-{
-    return FList ? FList : FSession.AddressList();
-}
-
 void TfrmSelAddrLstCategory::LoadData()
 {
     Guarded(Site(SelAddrLstCategoryFrmUnit, "TfrmSelAddrLstCategory.LoadData"), [&] {
         zvCategorys->BeginUpdate();
         if (TZoneList *zones = zvCategorys->LockZoneList(nullptr)) {
             zones->Clear();
-            TAddressListManager *list = List();
+            TAddressListManager *list = FSession.AddressList();
             FTree = list ? ReadAddrLstTree(*list) : TAddrLstTreeCopy{};
             const TNameOrder order;
             LoadAddrLstZones(*zones, FTree.Roots, FTree, order, false, true);
@@ -206,8 +200,7 @@ void TfrmSelAddrLstCategory::btnOKClick()
 
 // ---- New entry -------------------------------------------------------------------
 
-TfrmAddAddrLstItem::TfrmAddAddrLstItem(TClientSession &session, TAddressListManager *list)
-    : Fields(this), FSession(session), FList(list)
+TfrmAddAddrLstItem::TfrmAddAddrLstItem(TClientSession &session) : Fields(this), FSession(session)
 {
     setObjectName(QStringLiteral("frmAddAddrLstItem"));
     setWindowTitle(QStringLiteral(u"添加通讯录人员"));
@@ -219,16 +212,11 @@ TfrmAddAddrLstItem::TfrmAddAddrLstItem(TClientSession &session, TAddressListMana
     btnCancel->OnClick = [this](QObject *) { Done(mrCancel); };
 }
 
-TAddressListManager *TfrmAddAddrLstItem::List() const
-{
-    return FList ? FList : FSession.AddressList();
-}
-
 void TfrmAddAddrLstItem::btnOKClick()
 {
     Guarded(Site(AddAddrLstItemFrmUnit, "TfrmAddAddrLstItem.btnOKClick"), [&] {
         // No card has id -1: a new card is checked against every card.
-        if (Fields.Check(List(), -1))
+        if (Fields.Check(FSession.AddressList(), -1))
             Done(mrOk);
     });
 }
@@ -237,23 +225,23 @@ void TfrmAddAddrLstItem::btnOKClick()
 
 std::optional<qint32> SelectAddrLstCategory(TClientSession &session, qint32 currentCategoryId)
 {
-    return Guarded(
-        Site(SelAddrLstCategoryFrmUnit, "SelectAddrLstCategory"), [&]() -> std::optional<qint32> {
-            auto form = std::make_unique<TfrmSelAddrLstCategory>(session, session.AddressList());
-            form->CurrentCategoryId = currentCategoryId;
-            if (form->ShowModal() != mrOk)
-                return std::nullopt;
-            return form->SelectedCategoryId;
-        });
+    return Guarded(Site(SelAddrLstCategoryFrmUnit, "SelectAddrLstCategory"),
+                   [&]() -> std::optional<qint32> {
+                       auto form = std::make_unique<TfrmSelAddrLstCategory>(session);
+                       form->CurrentCategoryId = currentCategoryId;
+                       if (form->ShowModal() != mrOk)
+                           return std::nullopt;
+                       return form->SelectedCategoryId;
+                   });
 }
 
 std::optional<TAddrLstCard> AddAddrLstItem(TClientSession &session)
 {
-    return Guarded(
-        Site(AddAddrLstItemFrmUnit, "AddAddrLstItem"), [&]() -> std::optional<TAddrLstCard> {
-            auto form = std::make_unique<TfrmAddAddrLstItem>(session, session.AddressList());
-            if (form->ShowModal() != mrOk)
-                return std::nullopt;
-            return form->Card();
-        });
+    return Guarded(Site(AddAddrLstItemFrmUnit, "AddAddrLstItem"),
+                   [&]() -> std::optional<TAddrLstCard> {
+                       auto form = std::make_unique<TfrmAddAddrLstItem>(session);
+                       if (form->ShowModal() != mrOk)
+                           return std::nullopt;
+                       return form->Card();
+                   });
 }

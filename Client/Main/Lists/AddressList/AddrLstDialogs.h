@@ -23,8 +23,8 @@ inline constexpr const char *AddAddrLstItemFrmUnit = "AddAddrLstItemFrm";
 class TfrmSelAddrLstCategory : public TVTModalToolForm
 {
 public:
-    // list: the address book the categories come from; null: the session's.
-    TfrmSelAddrLstCategory(TClientSession &session, TAddressListManager *list);
+    // The categories come from the session's address book.
+    explicit TfrmSelAddrLstCategory(TClientSession &session);
     ~TfrmSelAddrLstCategory() override;
 
     // Input: the category the card is in now (-1: none). Output: the one
@@ -42,10 +42,7 @@ public:
     bool SelectCategory(qint32 id);
 
 private:
-    TAddressListManager *List() const;
-
     TClientSession &FSession;
-    TAddressListManager *FList;
     TAddrLstTreeCopy FTree;
     TAddrLstCategoryPicker *FPicker;
 };
@@ -53,8 +50,8 @@ private:
 class TfrmAddAddrLstItem : public TVTModalToolForm
 {
 public:
-    // list: the address book the checks read; null: the session's.
-    TfrmAddAddrLstItem(TClientSession &session, TAddressListManager *list);
+    // The checks read the session's address book.
+    explicit TfrmAddAddrLstItem(TClientSession &session);
 
     TAddrLstCardFields Fields;
     TVTButton *btnOK, *btnCancel;
@@ -65,10 +62,7 @@ public:
     TAddrLstCard Card() const { return Fields.Card(); }
 
 private:
-    TAddressListManager *List() const;
-
     TClientSession &FSession;
-    TAddressListManager *FList;
 };
 
 // The modal dialogs as the program shows them, over the session's address
