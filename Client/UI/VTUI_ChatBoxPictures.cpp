@@ -97,14 +97,14 @@ void TChatPictureLoader::Drain(const std::shared_ptr<TShared> &shared)
             continue; // ends at the top
         // Posted under the lock: the loader cannot go between the check and
         // the post, and a call posted to a receiver that goes is dropped.
-        PostQueuedCall(shared->Receiver, [shared, picture = std::move(picture)] {
+        PostQueuedCall(shared->Receiver, [shared, picture = std::move(picture)]() mutable {
             {
                 const std::lock_guard lock(shared->Lock);
                 if (!shared->Receiver)
                     return;
             }
             if (shared->Done)
-                shared->Done(picture);
+                shared->Done(std::move(picture));
         });
     }
 }

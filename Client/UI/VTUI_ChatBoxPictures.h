@@ -39,7 +39,7 @@ TDecodedPicture DecodeChatPicture(const QString &file);
 class TChatPictureLoader
 {
 public:
-    using TDone = std::function<void(const TDecodedPicture &picture)>;
+    using TDone = std::function<void(TDecodedPicture picture)>;
     TChatPictureLoader(QObject *receiver, TDone done);
     // Nothing is handed over after it (a file being read is read to its end).
     ~TChatPictureLoader();
