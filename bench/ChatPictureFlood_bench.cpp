@@ -12,8 +12,10 @@
 // - the main thread's processor time in the box's queued calls (the
 //   download handlers and the landings): in all, and the longest one;
 // - while the pictures land: the longest the event loop stayed away (a
-//   timer of 0 ms ticks between landings; limit 50 ms), the time until the
-//   last one shows, and how many landings it took;
+//   timer of 0 ms ticks between landings; limit 50 ms) and the most
+//   processor time the main thread spent in one such pass (on a loaded
+//   machine the first includes time the thread waited for a processor),
+//   the time until the last one shows, and how many landings it took;
 // - memory: the largest growth of the process's anonymous resident memory
 //   from before the add to the last landing, against the picture budget of
 //   one message, measured in the same run: a message of one such picture
@@ -157,6 +159,7 @@ struct TRun {
     double CallsCpuMs = 0;
     double LongestCallCpuMs = 0;
     double LongestStallMs = 0;
+    double LongestPassCpuMs = 0;
     double AllShownMs = 0;
     int Landings = 0;
     double GrowthMiB = 0;
@@ -218,9 +221,13 @@ TRun Receive(const TFixture &fixture, int count, bool downloaded)
     pulse.start();
     QTimer tick;
     tick.setInterval(0);
+    double passStart = ThreadCpuMs();
     QObject::connect(&tick, &QTimer::timeout, [&] {
         run.LongestStallMs = std::max(run.LongestStallMs, double(pulse.nsecsElapsed()) / 1e6);
         pulse.restart();
+        const double now = ThreadCpuMs();
+        run.LongestPassCpuMs = std::max(run.LongestPassCpuMs, now - passStart);
+        passStart = now;
     });
     tick.start();
     // Done when nothing is waiting once the download handlers have run.
@@ -323,6 +330,9 @@ void PrintSummary(const QByteArray &loadBefore)
              StallLimitMs);
         Line("longest event-loop stall while pictures land (worst)",
              Worst(flood, &TRun::LongestStallMs), "ms", StallLimitMs);
+        // The stall less the time the loaded machine kept the thread waiting.
+        Line("the main thread's processor time in one pass (worst)",
+             Worst(flood, &TRun::LongestPassCpuMs), "ms", StallLimitMs);
         std::printf("  %-56s %8.1f ms   (%d landings)\n", "until the last picture shows (median)",
                     Median(flood, &TRun::AllShownMs), flood.front().Landings);
         std::printf("  %-56s %8.1f MiB\n", "growth with a message of one picture (median)", single);

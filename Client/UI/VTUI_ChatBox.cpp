@@ -12,6 +12,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -1000,6 +1001,11 @@ QUrl TVTChatBox::AddPictureResource(QImage image)
 void TVTChatBox::OnPictureDecoded(TDecodedPicture picture)
 {
     FArrived.push_back(std::move(picture));
+    PostLanding();
+}
+
+void TVTChatBox::PostLanding()
+{
     if (FLandingPosted)
         return;
     FLandingPosted = true;
@@ -1014,23 +1020,32 @@ void TVTChatBox::OnPictureDecoded(TDecodedPicture picture)
 void TVTChatBox::LandArrived()
 {
     FLandingPosted = false;
-    const std::vector<TDecodedPicture> arrived = std::exchange(FArrived, {});
+    QElapsedTimer spent;
+    spent.start();
     QTextCursor edit(FWebBrowser->document());
     edit.beginEditBlock(); // laid out once for every picture landing now
-    for (const TDecodedPicture &picture : arrived)
+    // A backlog (the main thread was busy while the worker read on) lands
+    // over the next passes, a slice each, not in one long pass.
+    while (!FArrived.empty() && spent.elapsed() < LandingSliceMs) {
+        TDecodedPicture picture = std::move(FArrived.front());
+        FArrived.pop_front();
         UIGuarded(Site("TVTChatBox.OnPictureDecoded"), [&] { Land(picture); });
+    }
     edit.endEditBlock();
+    if (!FArrived.empty())
+        PostLanding();
 }
 
-void TVTChatBox::Land(const TDecodedPicture &picture)
+void TVTChatBox::Land(TDecodedPicture &picture)
 {
     const auto waiting = FPendingPictures.find(picture.File);
     if (waiting == FPendingPictures.end())
         return;
     const std::vector<quint64> serials = std::move(waiting.value());
     FPendingPictures.erase(waiting);
+    const bool ok = picture.Ok(); // its image is taken below
     QTextImageFormat shown;
-    if (picture.Ok()) {
+    if (ok) {
         FNaturalSizes.insert(picture.File, {picture.Natural, picture.Modified, picture.Bytes});
         const QString key = QStringLiteral("%1|%2x%3")
                                 .arg(picture.File)
@@ -1042,7 +1057,7 @@ void TVTChatBox::Land(const TDecodedPicture &picture)
                 picture.File, picture.Shown == picture.Natural ? QSize() : picture.Shown,
                 FWebBrowser->document(), FWebBrowser->viewport());
         if (name.isEmpty())
-            name = AddPictureResource(picture.Image);
+            name = AddPictureResource(std::move(picture.Image));
         FImageNames.insert(key, name);
         shown = ShownFormat(name, picture.Shown, picture.File, false);
         // A downloaded picture waited under the loading title.
@@ -1064,7 +1079,7 @@ void TVTChatBox::Land(const TDecodedPicture &picture)
             if (place.Pending != picture.File)
                 continue;
             place.Pending.clear();
-            if (!picture.Ok()) {
+            if (!ok) {
                 RemovePicture(size_t(index), n);
                 continue;
             }

@@ -165,6 +165,9 @@ public:
 
     // The wheel's step in pixels.
     static constexpr int WheelStep = 5;
+    // The main thread's time one pass of the event loop spends landing
+    // pictures at most (the layout after it aside); the rest land next pass.
+    static constexpr int LandingSliceMs = 15;
     // Image format property: the file a picture shows.
     static constexpr int FileProperty = QTextFormat::UserProperty + 0x153;
     // The element id of the picture at a position of the document, empty
@@ -246,10 +249,11 @@ private:
     // A picture the worker read waits for the landing of this pass of the
     // event loop: all that arrived meanwhile land in one edit, laid out once.
     void OnPictureDecoded(TDecodedPicture picture);
+    void PostLanding();
     void LandArrived();
     // Every place waiting for the picture shows it, or renders as nothing
-    // when it cannot be shown (the reason reported).
-    void Land(const TDecodedPicture &picture);
+    // when it cannot be shown (the reason reported). Its image is taken.
+    void Land(TDecodedPicture &picture);
     // A picture as a resource of the document: a pixmap, which the view
     // sizes and draws as it is (an image would be converted every time).
     QUrl AddPictureResource(QImage image);
@@ -317,7 +321,7 @@ private:
     quint64 FNextSerial = 0;
     // Files being read -> the serials of the entries waiting for them.
     QHash<QString, std::vector<quint64>> FPendingPictures;
-    std::vector<TDecodedPicture> FArrived; // read, to land in this pass
+    std::deque<TDecodedPicture> FArrived; // read, to land in this pass
     bool FLandingPosted = false;
     std::unique_ptr<TChatPictureLoader> FPictureLoader;
     std::unique_ptr<QTextDocument> FParsed; // each entry's HTML, parsed apart

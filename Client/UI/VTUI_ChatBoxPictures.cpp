@@ -35,8 +35,13 @@ TDecodedPicture DecodeChatPicture(const QString &file)
     if (picture.Shown != picture.Natural)
         reader.setScaledSize(picture.Shown);
     picture.Image = reader.read();
-    if (picture.Image.isNull())
+    if (picture.Image.isNull()) {
         picture.Failure = reader.errorString();
+        return picture;
+    }
+    // In the form a pixmap keeps, so the main thread wraps it as it is.
+    picture.Image.convertTo(picture.Image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                            : QImage::Format_RGB32);
     return picture;
 }
 
