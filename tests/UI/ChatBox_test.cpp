@@ -1007,8 +1007,9 @@ TEST_F(ChatBoxTest, ABoxThatGoesWhileItsPicturesAreReadGetsNothingMore)
                              QStringLiteral("1"), content, Font, false, objects.join(u'\n'), false,
                              false);
         ASSERT_GT(gone->PendingPictures(), 0);
-        if (round == 1) // part of them handed over, the rest on their way
+        if (round == 1) { // part of them handed over, the rest on their way
             ASSERT_TRUE(WaitUntil([&] { return gone->PendingPictures() < ChatBoxMaxPictures; }));
+        }
         if (round == 2) // a clear forgets them as well
             gone->ClearChatItems();
         gone.reset();
