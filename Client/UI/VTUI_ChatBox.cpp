@@ -12,6 +12,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -20,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -27,6 +29,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -222,8 +225,9 @@ TVTChatBox::TVTChatBox(QWidget *parent) : TVTPanel(parent)
         connect(bar, &QScrollBar::valueChanged, this,
                 UIGuard(Site("TVTChatBox.OnScrollTimer"), [this] { UpdateScrollBars(); }));
         FPictureLoader =
-            std::make_unique<TChatPictureLoader>(this, [this](const TDecodedPicture &picture) {
-                UIGuarded(Site("TVTChatBox.OnPictureDecoded"), [&] { OnPictureDecoded(picture); });
+            std::make_unique<TChatPictureLoader>(this, [this](TDecodedPicture picture) {
+                UIGuarded(Site("TVTChatBox.OnPictureDecoded"),
+                          [&] { OnPictureDecoded(std::move(picture)); });
             });
         FDelayTimer.setInterval(100);
         connect(&FDelayTimer, &QTimer::timeout, this,
@@ -376,6 +380,7 @@ void TVTChatBox::ClearChatItems()
         FImageNames.clear();
         FNaturalSizes.clear();
         FPendingPictures.clear();
+        FArrived.clear();
         if (FPictureLoader)
             FPictureLoader->Cancel();
         UpdateScrollBars();
@@ -749,13 +754,8 @@ void TVTChatBox::AppendEntry(const QString &id, const QString &html)
     for (QString &each : entry.Ids)
         CountId(each);
     for (TPicture &picture : entry.Pictures) {
-        if (!picture.Pending.isEmpty()) {
-            std::vector<quint64> &waiting = FPendingPictures[picture.Pending];
-            if (waiting.empty())
-                FPictureLoader->Request(picture.Pending);
-            if (waiting.empty() || waiting.back() != entry.Serial)
-                waiting.push_back(entry.Serial);
-        }
+        if (!picture.Pending.isEmpty())
+            Await(picture.Pending, entry.Serial);
         if (const auto known = FIdCount.constFind(picture.Id); known != FIdCount.cend())
             picture.Id = known.key();
         if (const auto known = FVouched.constFind(picture.OpenPath); known != FVouched.cend())
@@ -856,8 +856,7 @@ QTextImageFormat TVTChatBox::ImageFormat(const QString &file, int width, int hei
                 failure = reader.errorString();
                 return format;
             }
-            name = QUrl(QStringLiteral("vtimg:%1").arg(++FNextResource));
-            FWebBrowser->document()->addResource(QTextDocument::ImageResource, name, image);
+            name = AddPictureResource(image);
         }
         FImageNames.insert(key, name);
     }
@@ -948,9 +947,9 @@ void TVTChatBox::PlaceWaiting(QTextCursor &cursor, const TChatImagePlace &place)
         const QUrl blank(QStringLiteral("vtimg:blank"));
         QTextDocument *document = FWebBrowser->document();
         if (document->resource(QTextDocument::ImageResource, blank).isNull()) {
-            QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            document->addResource(QTextDocument::ImageResource, blank, image);
+            QPixmap pixmap(16, 16);
+            pixmap.fill(Qt::transparent);
+            document->addResource(QTextDocument::ImageResource, blank, pixmap);
         }
         waiting = ShownFormat(blank, QSize(16, 16), QString(), false);
     }
@@ -982,15 +981,71 @@ void TVTChatBox::RemovePicture(size_t index, size_t picture)
         --FEntries[n].Start;
 }
 
-void TVTChatBox::OnPictureDecoded(const TDecodedPicture &picture)
+void TVTChatBox::Await(const QString &file, quint64 serial)
+{
+    std::vector<quint64> &waiting = FPendingPictures[file];
+    if (waiting.empty())
+        FPictureLoader->Request(file);
+    if (std::find(waiting.begin(), waiting.end(), serial) == waiting.end())
+        waiting.push_back(serial);
+}
+
+QUrl TVTChatBox::AddPictureResource(QImage image)
+{
+    const QUrl name(QStringLiteral("vtimg:%1").arg(++FNextResource));
+    FWebBrowser->document()->addResource(QTextDocument::ImageResource, name,
+                                         QPixmap::fromImage(std::move(image)));
+    return name;
+}
+
+void TVTChatBox::OnPictureDecoded(TDecodedPicture picture)
+{
+    FArrived.push_back(std::move(picture));
+    PostLanding();
+}
+
+void TVTChatBox::PostLanding()
+{
+    if (FLandingPosted)
+        return;
+    FLandingPosted = true;
+    // Queued behind what the worker handed over in this pass: a message's
+    // pictures read together land together, and the box relays out once,
+    // not once per picture with every picture shown before.
+    QMetaObject::invokeMethod(
+        this, [this] { UIGuarded(Site("TVTChatBox.OnPictureDecoded"), [&] { LandArrived(); }); },
+        Qt::QueuedConnection);
+}
+
+void TVTChatBox::LandArrived()
+{
+    FLandingPosted = false;
+    QElapsedTimer spent;
+    spent.start();
+    QTextCursor edit(FWebBrowser->document());
+    edit.beginEditBlock(); // laid out once for every picture landing now
+    // A backlog (the main thread was busy while the worker read on) lands
+    // over the next passes, a slice each, not in one long pass.
+    while (!FArrived.empty() && spent.elapsed() < LandingSliceMs) {
+        TDecodedPicture picture = std::move(FArrived.front());
+        FArrived.pop_front();
+        UIGuarded(Site("TVTChatBox.OnPictureDecoded"), [&] { Land(picture); });
+    }
+    edit.endEditBlock();
+    if (!FArrived.empty())
+        PostLanding();
+}
+
+void TVTChatBox::Land(TDecodedPicture &picture)
 {
     const auto waiting = FPendingPictures.find(picture.File);
     if (waiting == FPendingPictures.end())
         return;
     const std::vector<quint64> serials = std::move(waiting.value());
     FPendingPictures.erase(waiting);
+    const bool ok = picture.Ok(); // its image is taken below
     QTextImageFormat shown;
-    if (picture.Ok()) {
+    if (ok) {
         FNaturalSizes.insert(picture.File, {picture.Natural, picture.Modified, picture.Bytes});
         const QString key = QStringLiteral("%1|%2x%3")
                                 .arg(picture.File)
@@ -1001,15 +1056,18 @@ void TVTChatBox::OnPictureDecoded(const TDecodedPicture &picture)
             name = ChatBoxMovies().Attach(
                 picture.File, picture.Shown == picture.Natural ? QSize() : picture.Shown,
                 FWebBrowser->document(), FWebBrowser->viewport());
-        if (name.isEmpty()) {
-            name = QUrl(QStringLiteral("vtimg:%1").arg(++FNextResource));
-            FWebBrowser->document()->addResource(QTextDocument::ImageResource, name, picture.Image);
-        }
+        if (name.isEmpty())
+            name = AddPictureResource(std::move(picture.Image));
         FImageNames.insert(key, name);
         shown = ShownFormat(name, picture.Shown, picture.File, false);
+        // A downloaded picture waited under the loading title.
+        shown.setToolTip(QStringLiteral("双击查看原图"));
+    } else {
+        // Renders as nothing, whichever way the file came; the reason is
+        // told once.
+        ReportUIFailure(Site("TVTChatBox.OnPictureDecoded"),
+                        QStringLiteral("%1: %2").arg(picture.Failure, picture.File));
     }
-    QTextCursor edit(FWebBrowser->document());
-    edit.beginEditBlock(); // laid out once for every place of the picture
     for (const quint64 serial : serials) {
         const int index = EntryIndexBySerial(serial);
         if (index < 0)
@@ -1021,7 +1079,7 @@ void TVTChatBox::OnPictureDecoded(const TDecodedPicture &picture)
             if (place.Pending != picture.File)
                 continue;
             place.Pending.clear();
-            if (!picture.Ok()) {
+            if (!ok) {
                 RemovePicture(size_t(index), n);
                 continue;
             }
@@ -1033,7 +1091,6 @@ void TVTChatBox::OnPictureDecoded(const TDecodedPicture &picture)
             cursor.setCharFormat(format);
         }
     }
-    edit.endEditBlock();
 }
 
 void TVTChatBox::UpdateSuperObjectStatus(const QString &element, const QString &file)
@@ -1047,7 +1104,7 @@ void TVTChatBox::UpdateSuperObjectStatus(const QString &element, const QString &
                            GetSuperObjectMD5(element);
         if (!FIdCount.contains(id))
             return;
-        UpdateImages(id, file, picture, nullptr);
+        UpdateImages(id, file, picture, -1);
     });
 }
 
@@ -1063,58 +1120,77 @@ void TVTChatBox::UpdateSuperObjectStatus(const QString &msgId, const QString &el
             return;
         const QString id = (picture ? QStringLiteral("img_") : QStringLiteral("file_")) +
                            GetSuperObjectMD5(element);
-        UpdateImages(id, file, picture, &FEntries[size_t(entry)]);
+        UpdateImages(id, file, picture, entry);
     });
 }
 
-void TVTChatBox::UpdateImages(const QString &id, const QString &file, bool picture, TEntry *only)
+void TVTChatBox::UpdateImages(const QString &id, const QString &file, bool picture, int only)
 {
+    // The places first: an element that no message shows (past a message's
+    // pictures, or its message gone) costs nothing, not even a look at the
+    // file.
+    std::vector<size_t> entries;
+    const auto look = [&](size_t index) {
+        const std::vector<TPicture> &pictures = FEntries[index].Pictures;
+        if (std::any_of(pictures.begin(), pictures.end(),
+                        [&](const TPicture &each) { return each.Id == id; }))
+            entries.push_back(index);
+    };
+    if (only >= 0)
+        look(size_t(only));
+    else
+        for (size_t index = 0; index < FEntries.size(); ++index)
+            look(index);
+    if (entries.empty())
+        return;
     // The downloaded file is one the window stored: it may be opened.
     const QString vouched = VouchedObjectPath(file, ObjectFolder);
     if (vouched.isEmpty())
         return;
-    QString shownFile = vouched;
-    int width = 0, height = 0;
-    if (picture) {
-        if (!GetBestImgShowSize(vouched, width, height))
-            width = height = 0;
-    } else {
-        shownFile = ResourceManager().GetSystemIconFile(vouched);
-        width = height = 20;
-    }
-    QString failure;
-    const QTextImageFormat shown = ImageFormat(shownFile, width, height, failure);
-    if (shown.name().isEmpty())
+    const QString &kept = *FVouched.insert(vouched);
+    if (!picture) {
+        UpdateFileIcons(id, kept, entries);
         return;
-    FVouched.insert(vouched);
-    std::vector<int> positions;
-    const auto visit = [&](TEntry &entry) {
+    }
+    // Read on the worker within the picture budget, like a picture on disk
+    // when its message came: the waiting picture stands in until it lands.
+    for (const size_t index : entries) {
+        TEntry &entry = FEntries[index];
         for (TPicture &each : entry.Pictures)
             if (each.Id == id) {
-                positions.push_back(entry.Start + each.Offset);
-                if (picture)
-                    each.OpenPath = *FVouched.constFind(vouched);
+                each.OpenPath = kept;
+                each.Pending = kept;
             }
-    };
-    if (only)
-        visit(*only);
-    else
-        for (TEntry &entry : FEntries)
-            visit(entry);
+        Await(kept, entry.Serial);
+    }
+}
+
+void TVTChatBox::UpdateFileIcons(const QString &id, const QString &file,
+                                 const std::vector<size_t> &entries)
+{
+    // The type's icon: one of our own small pictures, read once.
+    const QString icon = ResourceManager().GetSystemIconFile(file);
+    QString failure;
+    const QTextImageFormat shown = ImageFormat(icon, 20, 20, failure);
+    if (shown.name().isEmpty())
+        return;
     QTextCursor edit(FWebBrowser->document());
-    edit.beginEditBlock(); // laid out once for every picture changed
-    for (const int position : positions) {
-        QTextCursor cursor(FWebBrowser->document());
-        cursor.setPosition(position);
-        cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
-        QTextImageFormat format = cursor.charFormat().toImageFormat();
-        format.setName(shown.name());
-        format.setWidth(shown.width());
-        format.setHeight(shown.height());
-        format.setProperty(FileProperty, shownFile);
-        if (picture)
-            format.setToolTip(QStringLiteral("双击查看原图"));
-        cursor.setCharFormat(format);
+    edit.beginEditBlock(); // laid out once for every icon changed
+    for (const size_t index : entries) {
+        const TEntry &entry = FEntries[index];
+        for (const TPicture &each : entry.Pictures) {
+            if (each.Id != id)
+                continue;
+            QTextCursor cursor(FWebBrowser->document());
+            cursor.setPosition(entry.Start + each.Offset);
+            cursor.setPosition(entry.Start + each.Offset + 1, QTextCursor::KeepAnchor);
+            QTextImageFormat format = cursor.charFormat().toImageFormat();
+            format.setName(shown.name());
+            format.setWidth(shown.width());
+            format.setHeight(shown.height());
+            format.setProperty(FileProperty, icon);
+            cursor.setCharFormat(format);
+        }
     }
     edit.endEditBlock();
 }

@@ -165,6 +165,9 @@ public:
 
     // The wheel's step in pixels.
     static constexpr int WheelStep = 5;
+    // The main thread's time one pass of the event loop spends landing
+    // pictures at most (the layout after it aside); the rest land next pass.
+    static constexpr int LandingSliceMs = 15;
     // Image format property: the file a picture shows.
     static constexpr int FileProperty = QTextFormat::UserProperty + 0x153;
     // The element id of the picture at a position of the document, empty
@@ -240,9 +243,20 @@ private:
     // A message picture not read yet: the waiting picture in its place, and
     // the file asked of the worker.
     void PlaceWaiting(QTextCursor &cursor, const TChatImagePlace &place);
-    // A picture the worker read: every place waiting for it shows it, or
-    // renders as nothing when it cannot be shown.
-    void OnPictureDecoded(const TDecodedPicture &picture);
+    // The entry with the serial waits for the file, asked of the worker
+    // when nobody waited for it yet.
+    void Await(const QString &file, quint64 serial);
+    // A picture the worker read waits for the landing of this pass of the
+    // event loop: all that arrived meanwhile land in one edit, laid out once.
+    void OnPictureDecoded(TDecodedPicture picture);
+    void PostLanding();
+    void LandArrived();
+    // Every place waiting for the picture shows it, or renders as nothing
+    // when it cannot be shown (the reason reported). Its image is taken.
+    void Land(TDecodedPicture &picture);
+    // A picture as a resource of the document: a pixmap, which the view
+    // sizes and draws as it is (an image would be converted every time).
+    QUrl AddPictureResource(QImage image);
     bool IsMessagePicture(const TChatImagePlace &place) const;
     // Shown in this box already at the size it is to be shown: no reading.
     bool ShownBefore(const TChatImagePlace &place) const;
@@ -260,7 +274,11 @@ private:
     void Navigate(const QString &rawUrl);
     // Greys the link of the entry's element with the id.
     void DisableLinks(const TEntry &entry, const QString &id);
-    void UpdateImages(const QString &id, const QString &file, bool picture, TEntry *only);
+    // A download of the element with the id finished: its places in the
+    // entry at index only (-1: in every entry) show the file.
+    void UpdateImages(const QString &id, const QString &file, bool picture, int only);
+    void UpdateFileIcons(const QString &id, const QString &file,
+                         const std::vector<size_t> &entries);
     void DoMouseWheel(bool down);
     void LayOutChildren();
     // The last entry holding the element with the id, -1 when none.
@@ -303,6 +321,8 @@ private:
     quint64 FNextSerial = 0;
     // Files being read -> the serials of the entries waiting for them.
     QHash<QString, std::vector<quint64>> FPendingPictures;
+    std::deque<TDecodedPicture> FArrived; // read, to land in this pass
+    bool FLandingPosted = false;
     std::unique_ptr<TChatPictureLoader> FPictureLoader;
     std::unique_ptr<QTextDocument> FParsed; // each entry's HTML, parsed apart
     // The box's painted ground on a skin and what it was made for.

@@ -375,6 +375,11 @@ QString FilterHTMLCode(const QString &text, bool autoLink, const TChatFaceCodes 
     return out;
 }
 
+int CountMessagePictures(const QString &content)
+{
+    return int(content.count(QString::fromUtf16(ImageTag), Qt::CaseInsensitive));
+}
+
 QString GetSuperObjectMD5(const QString &element)
 {
     const qsizetype dash = element.lastIndexOf(u'-');

@@ -128,6 +128,10 @@ QString GetSuperObjects(const QString &content, const QString &objectList,
 QString GetSuperObjectHtml(const QString &element, const QString &path, const QString &tail,
                            const TChatRenderEnv &env);
 
+// The message pictures of a content, each element counted (one sent twice
+// counts twice): a message shows the first ChatBoxMaxPictures of them.
+int CountMessagePictures(const QString &content);
+
 QString GetSuperObjectShortFileName(const QString &element);
 QString GetSuperObjectMD5(const QString &element);
 // The shown size of a picture: its own, or 340 wide with the height in

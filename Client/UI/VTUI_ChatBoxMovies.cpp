@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QMovie>
+#include <QPixmap>
 #include <QTextDocument>
 #include <QWidget>
 
@@ -52,7 +53,7 @@ QUrl TChatBoxMovies::Attach(const QString &file, QSize size, QTextDocument *docu
         entry.Users.append({document, view});
     if (entry.Movie->state() != QMovie::Running)
         entry.Movie->start();
-    document->addResource(QTextDocument::ImageResource, entry.Name, entry.Movie->currentImage());
+    document->addResource(QTextDocument::ImageResource, entry.Name, entry.Movie->currentPixmap());
     return entry.Name;
 }
 
@@ -68,7 +69,9 @@ void TChatBoxMovies::Detach(QTextDocument *document)
 
 void TChatBoxMovies::OnFrame(TEntry &entry)
 {
-    const QImage frame = entry.Movie->currentImage();
+    // A pixmap, made once for every view: an image would be converted at
+    // every draw.
+    const QPixmap frame = entry.Movie->currentPixmap();
     bool anyone = false;
     for (const TUser &user : entry.Users) {
         if (!user.Document)

@@ -1,8 +1,8 @@
 #pragma once
 // The animated pictures of the transcripts: one QMovie per GIF file and
 // shown size, shared by every box that shows it. Each frame is put into the
-// documents as the picture's resource and their views repainted; a box that
-// is hidden is not repainted, and a movie nobody shows stops.
+// documents as the picture's resource (a pixmap) and their views repainted;
+// a box that is hidden is not repainted, and a movie nobody shows stops.
 
 #include <QHash>
 #include <QObject>

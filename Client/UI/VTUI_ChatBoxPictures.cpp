@@ -35,8 +35,13 @@ TDecodedPicture DecodeChatPicture(const QString &file)
     if (picture.Shown != picture.Natural)
         reader.setScaledSize(picture.Shown);
     picture.Image = reader.read();
-    if (picture.Image.isNull())
+    if (picture.Image.isNull()) {
         picture.Failure = reader.errorString();
+        return picture;
+    }
+    // In the form a pixmap keeps, so the main thread wraps it as it is.
+    picture.Image.convertTo(picture.Image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                            : QImage::Format_RGB32);
     return picture;
 }
 
@@ -97,14 +102,14 @@ void TChatPictureLoader::Drain(const std::shared_ptr<TShared> &shared)
             continue; // ends at the top
         // Posted under the lock: the loader cannot go between the check and
         // the post, and a call posted to a receiver that goes is dropped.
-        PostQueuedCall(shared->Receiver, [shared, picture = std::move(picture)] {
+        PostQueuedCall(shared->Receiver, [shared, picture = std::move(picture)]() mutable {
             {
                 const std::lock_guard lock(shared->Lock);
                 if (!shared->Receiver)
                     return;
             }
             if (shared->Done)
-                shared->Done(picture);
+                shared->Done(std::move(picture));
         });
     }
 }

@@ -20,7 +20,8 @@ struct TDecodedPicture {
     QString File;
     QSize Natural;         // the picture's own size, invalid when it is none
     QSize Shown;           // as the transcript shows it (at most the widest it shows)
-    QImage Image;          // at the shown size: a still picture, or an animation's first frame
+    QImage Image;          // at the shown size: a still picture, or an animation's first frame,
+                           // premultiplied when it has an alpha channel
     bool Animated = false; // whole within the picture budget: the box runs it as a movie
     QDateTime Modified;    // the file as it was read
     qint64 Bytes = 0;
@@ -39,7 +40,7 @@ TDecodedPicture DecodeChatPicture(const QString &file);
 class TChatPictureLoader
 {
 public:
-    using TDone = std::function<void(const TDecodedPicture &picture)>;
+    using TDone = std::function<void(TDecodedPicture picture)>;
     TChatPictureLoader(QObject *receiver, TDone done);
     // Nothing is handed over after it (a file being read is read to its end).
     ~TChatPictureLoader();

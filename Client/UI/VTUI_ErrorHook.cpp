@@ -14,7 +14,15 @@ void DefaultUIErrorHook(const QString &message, const QString &package, const QS
 void ReportUIException(const TUISite &site) noexcept
 {
     try {
-        const QString message = TVTBugReport::CurrentExceptionMessage();
+        ReportUIFailure(site, TVTBugReport::CurrentExceptionMessage());
+    } catch (...) {
+        // The report must never raise.
+    }
+}
+
+void ReportUIFailure(const TUISite &site, const QString &message) noexcept
+{
+    try {
         if (TUIErrorHook hook = UIErrorHook.load())
             hook(message, QString::fromUtf8(UIPackage), QString::fromUtf8(site.Unit),
                  QString::fromUtf8(site.Extra), QString::fromUtf8(site.Method));

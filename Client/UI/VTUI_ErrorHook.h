@@ -30,6 +30,8 @@ struct TUISite {
 // Reports the exception being handled (call inside a catch) through
 // UIErrorHook. Never raises.
 void ReportUIException(const TUISite &site) noexcept;
+// Reports a failure that raised nothing (a refused input) the same way.
+void ReportUIFailure(const TUISite &site, const QString &message) noexcept;
 
 // Runs body(); on any exception reports it at site and returns fallback.
 template <typename Body, typename R = std::invoke_result_t<Body>>

@@ -1,6 +1,8 @@
 #include "VTUI_RichEdit.h"
 
+#include "VTUI_ChatBoxHtml.h"
 #include "VTUI_ErrorHook.h"
+#include "VTUI_Prompts.h"
 #include "VTUI_RichEditClipboard.h"
 #include "VTUI_SkinManager.h"
 #include "VTUI_Utils.h"
@@ -49,6 +51,21 @@ QString Trimmed(const QString &text)
 }
 
 } // namespace
+
+bool ConfirmMessagePictures(const QString &codeText)
+{
+    return UIGuarded(
+        Site("ConfirmMessagePictures"),
+        [&] {
+            if (CountMessagePictures(codeText) <= ChatBoxMaxPictures)
+                return true;
+            return Prompts().VTMessageBox(
+                       QStringLiteral(u"消息中的图片超过%1张，只显示前%1张，是否继续发送？")
+                           .arg(ChatBoxMaxPictures),
+                       mbYesNo, miWarning) == mrYes;
+        },
+        true);
+}
 
 TVTRichEdit::TVTRichEdit(QWidget *parent) : QTextEdit(parent)
 {

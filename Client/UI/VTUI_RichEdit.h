@@ -54,6 +54,11 @@ inline constexpr quint16 SEL_OBJECT = 0x0002;
 inline constexpr quint16 SEL_MULTICHAR = 0x0004;
 inline constexpr quint16 SEL_MULTIOBJECT = 0x0008;
 
+// Before a message goes: when its code text holds more pictures than a
+// message shows, asks whether to send it all the same. True when it may go
+// (the question answered with Yes, or none to ask).
+bool ConfirmMessagePictures(const QString &codeText);
+
 class TVTRichEdit : public QTextEdit
 {
 public:

@@ -36,9 +36,7 @@ TUISite Site(const char *method)
 // Reports a refusal that does not end the paste (the next kind serves).
 void Report(const char *method, const QString &message)
 {
-    if (TUIErrorHook hook = UIErrorHook.load())
-        hook(message, QString::fromUtf8(UIPackage), QString::fromUtf8(VTUI_RichEditUnit), {},
-             QString::fromUtf8(method));
+    ReportUIFailure(Site(method), message);
 }
 
 // Our format from another process is outside input too.

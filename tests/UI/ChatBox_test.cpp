@@ -7,6 +7,7 @@
 #include "TestWait.h"
 #include "VTUI_ChatBox.h"
 #include "VTUI_ChatBoxMovies.h"
+#include "VTUI_ErrorHook.h"
 #include "VTUI_ImageViewerFrm.h"
 #include "VTUI_Resource.h"
 #include "VTUI_ScrollBar.h"
@@ -21,6 +22,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QMovie>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -31,6 +33,9 @@
 #include <QToolTip>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using TestWait::WaitUntil;
 
@@ -332,26 +337,26 @@ TEST_F(ChatBoxTest, APictureOpensOnDoubleClickAndIsSwappedWhenDownloaded)
     EXPECT_TRUE(box->FindHtmlObj(QStringLiteral("img_") + Md5));
 
     Picture(name, 800, 600);
-    // Only the message named, then every one.
+    // Only the message named, then every one; each is read on the worker.
     box->UpdateSuperObjectStatus(QStringLiteral("2"), element, path);
+    ASSERT_TRUE(WaitUntil([&] { return box->PendingPictures() == 0; }));
     images = Images(*box);
     EXPECT_EQ(images[0].second, WaitGif);
     EXPECT_EQ(images[2].second, path);
     box->UpdateSuperObjectStatus(element, path);
+    ASSERT_TRUE(WaitUntil([&] { return box->PendingPictures() == 0; }));
     for (const auto &image : Images(*box))
         EXPECT_EQ(image.second, path);
     const QTextCursor cursor = AfterFirstPicture(*box);
     EXPECT_EQ(cursor.charFormat().toImageFormat().width(), 340);
     EXPECT_EQ(cursor.charFormat().toolTip(), QStringLiteral("双击查看原图"));
 
-    // Shown scaled down: decoded at that size.
-    const QUrl resource(cursor.charFormat().toImageFormat().name());
-    EXPECT_EQ(box->WebBrowser()
-                  ->document()
-                  ->resource(QTextDocument::ImageResource, resource)
-                  .value<QImage>()
-                  .size(),
-              QSize(340, 255));
+    // Shown scaled down: decoded at that size, and kept as a pixmap, which
+    // the view draws without converting it.
+    const QVariant resource = box->WebBrowser()->document()->resource(
+        QTextDocument::ImageResource, QUrl(cursor.charFormat().toImageFormat().name()));
+    EXPECT_EQ(resource.userType(), QMetaType::QPixmap);
+    EXPECT_EQ(resource.value<QPixmap>().size(), QSize(340, 255));
 
     box->WebBrowser()->verticalScrollBar()->setValue(0);
     QTextCursor before(box->WebBrowser()->document());
@@ -391,6 +396,7 @@ TEST_F(ChatBoxTest, WaitingPicturesShareOneFormatAndEachIsSwappedInItsPlace)
     ASSERT_TRUE(box->RemoveHtmlObjParent(QStringLiteral("msg_1")));
     const QString path = Picture(name(3), 40, 30);
     box->UpdateSuperObjectStatus(element(3), path);
+    ASSERT_TRUE(WaitUntil([&] { return box->PendingPictures() == 0; }));
     const QString id = QStringLiteral("img_") + digest(3);
     EXPECT_EQ(Images(*box),
               (QList<QPair<QString, QString>>{{QStringLiteral("img_") + digest(2), WaitGif},
@@ -574,7 +580,8 @@ TEST_F(ChatBoxTest, AnimatedEmotionsShareOneMovieAndChangeFrames)
         return box.WebBrowser()
             ->document()
             ->resource(QTextDocument::ImageResource, name)
-            .value<QImage>()
+            .value<QPixmap>()
+            .toImage()
             .pixel(4, 4);
     };
     const QRgb start = pixel(*first);
@@ -748,8 +755,11 @@ double ThreadMs()
 }
 
 // The add's limit: 50 ms (the release benchmark holds it); the sanitisers
-// make every step several times slower.
-#if defined(__has_feature)
+// make every step several times slower. gcc (the tsan preset's compiler)
+// has no __has_feature: it tells by macros of its own.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VT_SANITISED_BUILD
+#elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define VT_SANITISED_BUILD
 #endif
@@ -760,50 +770,145 @@ constexpr double AddLimitMs = 50 * 4;
 constexpr double AddLimitMs = 50;
 #endif
 
+// The names of the files of a folder that were opened while it watched.
+class TOpenedFiles
+{
+public:
+    explicit TOpenedFiles(const QString &folder) : FFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(FFd, 0);
+        EXPECT_GE(inotify_add_watch(FFd, QFile::encodeName(folder).constData(), IN_OPEN), 0);
+    }
+    ~TOpenedFiles() { close(FFd); }
+    TOpenedFiles(const TOpenedFiles &) = delete;
+    TOpenedFiles &operator=(const TOpenedFiles &) = delete;
+
+    QSet<QString> Names()
+    {
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t got; (got = read(FFd, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                if (event->len > 0)
+                    FNames.insert(QFile::decodeName(event->name));
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        return FNames;
+    }
+
+private:
+    int FFd;
+    QSet<QString> FNames;
+};
+
+// Waits until the box's pictures have landed; the most processor time the
+// main thread spent in one pass of the event loop meanwhile.
+double LongestPassUntilLanded(TVTChatBox &box)
+{
+    double longest = 0;
+    double last = ThreadMs();
+    EXPECT_TRUE(WaitUntil([&] {
+        const double now = ThreadMs();
+        longest = std::max(longest, now - last);
+        last = now;
+        return box.PendingPictures() == 0;
+    }));
+    return longest;
+}
+
+// The reports of the toolkit's error hook, while one lives.
+class TUIReports
+{
+public:
+    TUIReports() : FPrevious(UIErrorHook.exchange(&Hook)) { Messages().clear(); }
+    ~TUIReports() { UIErrorHook.store(FPrevious); }
+    TUIReports(const TUIReports &) = delete;
+    TUIReports &operator=(const TUIReports &) = delete;
+    static QStringList &Messages()
+    {
+        static QStringList messages;
+        return messages;
+    }
+
+private:
+    static void Hook(const QString &message, const QString &, const QString &, const QString &,
+                     const QString &method)
+    {
+        Messages() << method + QStringLiteral(": ") + message;
+    }
+    TUIErrorHook FPrevious;
+};
+
 } // namespace
 
 TEST_F(ChatBoxTest, AMessageOfManyPicturesIsShownAtOnceAndItsPicturesLandOneByOne)
 {
+    // A picture on disk when its message comes, or downloaded after it (the
+    // window tells the box of each object of the message): one road, read on
+    // the worker, the pictures past the cap never read.
     struct Case {
         const char *Name;
-        int Pictures; // elements in the message
-        int Files;    // distinct files among them
+        int Pictures;    // elements in the message
+        int Files;       // distinct files among them
+        bool Downloaded; // the files come after the message
     } cases[] = {
-        {"a few", 3, 3},
-        {"a flood", 500, 500},
-        {"one picture over and over", 500, 1},
+        {"a few", 3, 3, false},
+        {"a flood", 500, 500, false},
+        {"one picture over and over", 500, 1, false},
+        {"a few downloaded", 3, 3, true},
+        {"a flood downloaded together", 500, 500, true},
+        {"one picture over and over downloaded", 500, 1, true},
     };
+    const auto name = [](int n) {
+        return QStringLiteral("p%1-%2.png").arg(n).arg(n, 32, 10, QLatin1Char('0'));
+    };
+    const auto element = [&](int n) {
+        return QStringLiteral("[Msg_Image]%1[/Msg_Image]").arg(name(n));
+    };
+    // The files, made once: links of one picture in a folder of their own,
+    // which is moved in as the row's object folder when they are to be there.
+    const QString ready = Dir.filePath(QStringLiteral("ready"));
+    const QString folder = Dir.filePath(QStringLiteral("row"));
+    ASSERT_TRUE(QDir().mkpath(ready));
+    const QString model = Dir.filePath(QStringLiteral("model.png"));
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(model, "PNG"));
+    int files = 0;
+    for (const Case &c : cases)
+        files = std::max(files, c.Files);
+    for (int n = 0; n < files; ++n)
+        ASSERT_EQ(link(QFile::encodeName(model).constData(),
+                       QFile::encodeName(QDir(ready).filePath(name(n))).constData()),
+                  0);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         auto box = MakeBox();
+        box->ObjectFolder = folder;
         // The fonts are loaded by a first message, not by the one timed.
         box->AddRecvMessage(QStringLiteral("Ann"), 0, QString(), QStringLiteral("t"),
                             QStringLiteral("0"), QStringLiteral("hello"), Font, false, QString(),
                             false, false);
         const int shown = std::min(c.Pictures, ChatBoxMaxPictures);
-        const auto name = [](int n) {
-            return QStringLiteral("p%1-%2.png").arg(n).arg(n, 32, 10, QLatin1Char('0'));
-        };
-        // Only the files of the pictures shown: the others are never read.
-        QSet<QString> files;
+        QSet<QString> shownFiles;
         for (int n = 0; n < shown; ++n)
-            if (!files.contains(name(n % c.Files))) {
-                files.insert(name(n % c.Files));
-                Picture(name(n % c.Files), 400, 300);
-            }
+            shownFiles.insert(name(n % c.Files));
         QString content;
         QStringList objects;
         for (int n = 0; n < c.Pictures; ++n) {
-            const QString element =
-                QStringLiteral("[Msg_Image]%1[/Msg_Image]").arg(name(n % c.Files));
-            content += element;
+            content += element(n % c.Files);
             if (n < c.Files)
-                objects << element + u'|' + QDir(Folder).filePath(name(n));
+                objects << element(n) + u'|' + QDir(folder).filePath(name(n));
+        }
+        std::optional<TOpenedFiles> opened;
+        if (!c.Downloaded) {
+            ASSERT_TRUE(QDir().rename(ready, folder));
+            opened.emplace(folder);
         }
         int landings = 0;
         QObject::connect(box->WebBrowser()->document(), &QTextDocument::contentsChange, box.get(),
                          [&] { ++landings; });
-        const double before = ThreadMs();
+        double before = ThreadMs();
         box->AddRecvMessage(QStringLiteral("Ann"), 0, QString(), QStringLiteral("t"),
                             QStringLiteral("1"), content, Font, false, objects.join(u'\n'), false,
                             false);
@@ -816,18 +921,72 @@ TEST_F(ChatBoxTest, AMessageOfManyPicturesIsShownAtOnceAndItsPicturesLandOneByOn
         EXPECT_EQ(Text(*box).contains(
                       QStringLiteral("[图片过多，其后 %1 张图片未显示]").arg(c.Pictures - shown)),
                   c.Pictures > shown);
+        if (c.Downloaded) {
+            EXPECT_EQ(box->PendingPictures(), 0); // nothing to read yet
+            ASSERT_TRUE(QDir().rename(ready, folder));
+            opened.emplace(folder);
+            // Every object's download finishing in one go, told as the
+            // windows tell it.
+            before = ThreadMs();
+            for (int n = 0; n < c.Files; ++n)
+                box->UpdateSuperObjectStatus(QStringLiteral("1"), element(n),
+                                             QDir(folder).filePath(name(n)));
+            EXPECT_LT(ThreadMs() - before, AddLimitMs);
+        }
         landings = 0;
-        ASSERT_TRUE(WaitUntil([&] { return box->PendingPictures() == 0; }));
-        // Each file read lands by itself, in every place that shows it.
-        EXPECT_EQ(landings, files.size());
+        EXPECT_LT(LongestPassUntilLanded(*box), AddLimitMs);
+        // Those that arrived together land together, in every place that
+        // shows them.
+        EXPECT_GE(landings, 1);
+        EXPECT_LE(landings, shownFiles.size());
         images = Images(*box);
         ASSERT_EQ(images.size(), shown);
         for (int n = 0; n < shown; ++n)
-            EXPECT_EQ(images[n].second, QDir(Folder).filePath(name(n % c.Files))) << n;
+            EXPECT_EQ(images[n].second, QDir(folder).filePath(name(n % c.Files))) << n;
         const QTextImageFormat first = AfterFirstPicture(*box).charFormat().toImageFormat();
         EXPECT_EQ(first.width(), 340);
         EXPECT_EQ(first.height(), 255);
+        // Only the files of the pictures shown were read.
+        QThreadPool::globalInstance()->waitForDone();
+        EXPECT_EQ(opened->Names(), shownFiles);
+        opened.reset();
+        box.reset();
+        ASSERT_TRUE(QDir().rename(folder, ready));
     }
+}
+
+TEST_F(ChatBoxTest, APictureOverTheBudgetIsRefusedAlikeWhetherOnDiskOrDownloaded)
+{
+    const TUIReports reports;
+    auto box = MakeBox();
+    const QString name = QStringLiteral("huge-%1.gif").arg(Md5);
+    const QString element = QStringLiteral("[Msg_Image]%1[/Msg_Image]").arg(name);
+    const QString path = QDir(Folder).filePath(name);
+    const auto add = [&](const char *id) {
+        box->AddRecvMessage(QStringLiteral("Ann"), 0, QString(), QStringLiteral("t"),
+                            QString::fromLatin1(id), QStringLiteral("a") + element + u'b', Font,
+                            false, element + u'|' + path, false, false);
+    };
+    add("1"); // its picture is downloaded later
+    // A few bytes that ask for 64 million pixels.
+    QFile huge(path);
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write(MakeGif(16, 16, {{1, 0}}, QSize(8000, 8000)));
+    huge.close();
+    add("2"); // on disk at once
+    ASSERT_TRUE(WaitUntil([&] { return box->PendingPictures() == 0; }));
+    ASSERT_EQ(TUIReports::Messages().size(), 1);
+    const QString onDisk = TUIReports::Messages().front();
+    EXPECT_TRUE(onDisk.contains(QStringLiteral("too large (8000 x 8000 pixels)")))
+        << onDisk.toStdString();
+    EXPECT_EQ(Images(*box).size(), 1); // the one still downloading
+
+    box->UpdateSuperObjectStatus(QStringLiteral("1"), element, path);
+    ASSERT_TRUE(WaitUntil([&] { return box->PendingPictures() == 0; }));
+    EXPECT_EQ(TUIReports::Messages(), QStringList({onDisk, onDisk}));
+    // Neither shows: each renders as nothing between its text.
+    EXPECT_TRUE(Images(*box).isEmpty());
+    EXPECT_EQ(Text(*box).count(QStringLiteral("ab")), 2) << Text(*box).toStdString();
 }
 
 TEST_F(ChatBoxTest, ABoxThatGoesWhileItsPicturesAreReadGetsNothingMore)
@@ -848,8 +1007,9 @@ TEST_F(ChatBoxTest, ABoxThatGoesWhileItsPicturesAreReadGetsNothingMore)
                              QStringLiteral("1"), content, Font, false, objects.join(u'\n'), false,
                              false);
         ASSERT_GT(gone->PendingPictures(), 0);
-        if (round == 1) // part of them handed over, the rest on their way
+        if (round == 1) { // part of them handed over, the rest on their way
             ASSERT_TRUE(WaitUntil([&] { return gone->PendingPictures() < ChatBoxMaxPictures; }));
+        }
         if (round == 2) // a clear forgets them as well
             gone->ClearChatItems();
         gone.reset();

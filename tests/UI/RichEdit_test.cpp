@@ -5,6 +5,8 @@
 #include "ClipboardHtmlFixture.h"
 #include "GifWriter.h"
 #include "PackageFixture.h"
+#include "VTUI_ChatBoxHtml.h"
+#include "VTUI_Prompts.h"
 #include "VTUI_RichEdit.h"
 #include "VTUI_RichEditClipboard.h"
 
@@ -502,4 +504,67 @@ TEST_F(RichEditTest, PastedFileListNeverBecomesAnEmotion)
     ASSERT_TRUE(PasteRichEditData(bare, data));
     EXPECT_TRUE(bare.GetImageList().empty());
     EXPECT_EQ(bare.document()->characterCount(), 1);
+}
+
+namespace
+{
+// Answers every question with Answer and keeps its text.
+class TAnsweringPrompts : public IPrompts
+{
+public:
+    TAnsweringPrompts() : FPrevious(SetPrompts(this)) {}
+    ~TAnsweringPrompts() override { SetPrompts(FPrevious); }
+    TAnsweringPrompts(const TAnsweringPrompts &) = delete;
+    TAnsweringPrompts &operator=(const TAnsweringPrompts &) = delete;
+    int VTMessageBox(const QString &text, int buttons, int icon) override
+    {
+        Asked << QStringLiteral("%1 %2 %3").arg(text).arg(buttons).arg(icon);
+        return Answer;
+    }
+    int VTMessageBox(const QString &text, TColor, int buttons, int icon) override
+    {
+        return VTMessageBox(text, buttons, icon);
+    }
+    bool ShowInputBox(const QString &, const QString &, const QString &, QString &, int) override
+    {
+        return false;
+    }
+    int Answer = mrNo;
+    QStringList Asked;
+
+private:
+    IPrompts *FPrevious;
+};
+} // namespace
+
+TEST(RichEditSend, AMessageOfMorePicturesThanAMessageShowsGoesOnlyWhenTheUserSaysSo)
+{
+    const QString question =
+        QStringLiteral(u"消息中的图片超过50张，只显示前50张，是否继续发送？ %1 %2")
+            .arg(mbYesNo)
+            .arg(miWarning);
+    struct Case {
+        const char *Name;
+        int Pictures;
+        const char *Tag;
+        int Answer;
+        bool Asked;
+        bool Goes;
+    } cases[] = {
+        {"text only", 0, "[Msg_Image]", mrNo, false, true},
+        {"as many as a message shows", ChatBoxMaxPictures, "[Msg_Image]", mrNo, false, true},
+        {"one more, sent all the same", ChatBoxMaxPictures + 1, "[Msg_Image]", mrYes, true, true},
+        {"five more, kept", ChatBoxMaxPictures + 5, "[Msg_Image]", mrNo, true, false},
+        {"tags in another case", ChatBoxMaxPictures + 1, "[msg_image]", mrNo, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TAnsweringPrompts prompts;
+        prompts.Answer = c.Answer;
+        QString text = QStringLiteral("look [Msg_File]a-0.txt[/Msg_File]");
+        for (int n = 0; n < c.Pictures; ++n)
+            text += QStringLiteral("%1p%2-0.png[/Msg_Image]").arg(QLatin1String(c.Tag)).arg(n);
+        EXPECT_EQ(ConfirmMessagePictures(text), c.Goes);
+        EXPECT_EQ(prompts.Asked, c.Asked ? QStringList{question} : QStringList());
+    }
 }

@@ -375,6 +375,26 @@ TEST_F(ChatForm, EmptyAndBannedContentIsRefusedAndTheInputKept)
               QStringLiteral("AB"));
 }
 
+TEST_F(ChatForm, AMessageOfMorePicturesThanAMessageShowsGoesOnlyWhenTheUserSaysSo)
+{
+    TfrmChat *window = Window(21);
+    QString text;
+    for (int n = 0; n <= ChatBoxMaxPictures; ++n)
+        text += QStringLiteral("[Msg_Image]p%1-0.png[/Msg_Image]").arg(n);
+    window->InputBox()->setPlainText(text);
+    window->SendMessage();
+    const QString question = QStringLiteral(u"消息中的图片超过50张，只显示前50张，是否继续发送？");
+    EXPECT_EQ(Boxes.Texts, QStringList{question});
+    EXPECT_TRUE(Sent("Chat.SendMessage").empty());
+    EXPECT_EQ(window->InputBox()->toPlainText(), text);
+
+    Boxes.Answer = mrYes;
+    window->SendMessage();
+    EXPECT_EQ(Boxes.Texts, QStringList({question, question}));
+    ASSERT_EQ(Sent("Chat.SendMessage").size(), 1u);
+    EXPECT_EQ(Sent("Chat.SendMessage")[0]->ReadString(QStringLiteral("content")), text);
+}
+
 TEST_F(ChatForm, TheSendKeysFollowTheOptionInEveryWindow)
 {
     TfrmChat *ann = Window(21);

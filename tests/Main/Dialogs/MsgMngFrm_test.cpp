@@ -963,6 +963,8 @@ TEST_F(MsgMngPages, ADownloadedPictureReachesOnlyThePageOfItsOwner)
             emit Session->ChatObjectDownloaded(c.Owner, msgId, element, file);
         else
             emit Session->GroupObjectDownloaded(c.From == FromRoom, c.Owner, msgId, element, file);
+        // Read on the box's worker, as every message picture is.
+        ASSERT_TRUE(TestWait::WaitUntil([&] { return form->ChatBox->PendingPictures() == 0; }));
         EXPECT_EQ(shown(*form->ChatBox), c.Shown)
             << c.User << " " << c.Group << " " << c.Room << " from " << c.Owner;
     }

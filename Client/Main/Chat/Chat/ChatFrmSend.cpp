@@ -284,6 +284,8 @@ void TfrmChat::SendMessage()
             return Warn(QString::fromUtf16(EmptyMessageNotice));
         if (const QString word = FindBannedWord(content, FSensitiveWords); !word.isEmpty())
             return Warn(BannedWordNotice(word));
+        if (!ConfirmMessagePictures(content))
+            return FocusInputWhenActive();
         TChatManager *chat = Session().Chat();
         if (!chat)
             return; // no engine: nothing could leave

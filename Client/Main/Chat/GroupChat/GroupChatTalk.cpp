@@ -128,6 +128,8 @@ void TGroupChatTalk::Send()
             FocusInputWhenActive();
             return;
         }
+        if (!ConfirmMessagePictures(content))
+            return FocusInputWhenActive();
         TChatManager *chat = Chat();
         if (!chat || !FSession.Logined()) {
             Prompts().VTMessageBox(QString::fromUtf16(OfflineMessageText), mbOk, miWarning);
