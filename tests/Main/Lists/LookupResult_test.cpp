@@ -396,8 +396,8 @@ TEST_F(LookupTest, OnXADoubleClickOnAResultOpensTheChatAndNothingElse)
     QApplication::setDoubleClickInterval(4000);
     const QPoint row = popup->ZoneView()->mapToGlobal(
         QPoint(popup->ZoneView()->width() / 2, LookupHeadHeight + LookupRowHeight / 2));
-    ASSERT_TRUE(XDoTool(
-        {"mousemove", "--sync", QString::number(row.x()), QString::number(row.y()), "click", "1"}));
+    ASSERT_TRUE(
+        XDoTool({"mousemove", QString::number(row.x()), QString::number(row.y()), "click", "1"}));
     ASSERT_TRUE(TestWait::WaitUntil([&] { return picks == 1 && chat.isVisible(); }));
     ASSERT_TRUE(XDoTool({"click", "1"}));
     ASSERT_TRUE(TestWait::WaitUntil([&] { return popup.isNull(); }));

@@ -23,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <optional>
@@ -200,31 +201,42 @@ private:
         return Client().Ask(QStringLiteral("windows")).mid(Ok.size()).split(u' ');
     }
 
+    // Waits for what the user sees before his next step; a long wait is
+    // noted.
+    bool WaitFor(const QString &what, const std::function<bool()> &done)
+    {
+        const TClock::time_point start = TClock::now();
+        const bool happened = TestWait::WaitUntil(done, WindowPatience);
+        const double waited = std::chrono::duration<double>(TClock::now() - start).count();
+        if (waited > 2)
+            Note(QStringLiteral("waited %1 s for %2").arg(waited, 0, 'f', 1).arg(what));
+        return happened;
+    }
+
     bool WaitForWindow(const QString &name, bool shown)
     {
-        return TestWait::WaitUntil([&] { return Windows().contains(name) == shown; },
-                                   WindowPatience);
+        return WaitFor(name + (shown ? QStringLiteral(" to show") : QStringLiteral(" to go")),
+                       [&] { return Windows().contains(name) == shown; });
     }
 
     // Waits until the window system gave the keyboard to the window.
     bool WaitForActive(const QString &window)
     {
-        return TestWait::WaitUntil(
-            [&] {
-                return Client().Ask(QStringLiteral("active")).startsWith(Ok + u' ' + window + u'/');
-            },
-            WindowPatience);
+        return WaitFor(window + QStringLiteral(" to get the keyboard"), [&] {
+            return Client().Ask(QStringLiteral("active")).startsWith(Ok + u' ' + window + u'/');
+        });
     }
 
-    // The real pointer clicks in the middle of the widget.
-    bool ClickInto(const QString &name, int button = 1)
+    // The real pointer clicks in the widget: at offset from its top left
+    // corner, or in its middle.
+    bool ClickInto(const QString &name, int button = 1, std::optional<QPoint> offset = {})
     {
         const std::optional<TPlace> place = Place(name);
         if (!place)
             return false;
+        const QPoint at = offset ? place->Rect.topLeft() + *offset : place->Middle();
         return XDo(FServer.Name,
-                   {QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                    QString::number(place->Middle().x()), QString::number(place->Middle().y()),
+                   {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                     QStringLiteral("click"), QString::number(button)});
     }
 
@@ -375,21 +387,24 @@ private:
         TypeLine(QStringLiteral("the colour dialog"));
     }
 
+    // The input's menu (a skinned popup that never takes the keyboard): a
+    // right click opens it at the pointer, a click into the input beside it
+    // closes it.
     void ContextMenu()
     {
         Note(QStringLiteral("opens the input's menu"));
-        ClickInto(FChat + QStringLiteral("/edtInput"), 3);
-        const QString menu = QStringLiteral("pmInputBox");
+        const QString input = FChat + QStringLiteral("/edtInput");
+        ClickInto(input, 3);
+        const QString menu = QStringLiteral("frmPopupForm_DefaultMenu");
         if (!WaitForWindow(menu, true))
-            return Fail(QStringLiteral("the input's menu did not open"));
+            return Fail(QStringLiteral("the input's menu did not open; windows: ") +
+                        Windows().join(u' '));
         if (Pick(100) < 50)
             VisitorNow(QStringLiteral(" while the menu shows"));
         Settle(Between(200, 900));
-        Key(QStringLiteral("Escape"));
-        if (!WaitForWindow(menu, false)) {
-            Fail(QStringLiteral("the input's menu did not close"));
-            return;
-        }
+        ClickInto(input, 1, QPoint(8, 8));
+        if (!WaitForWindow(menu, false))
+            return Fail(QStringLiteral("the input's menu did not close"));
         Settle(Between(100, 700));
         TypeLine(QStringLiteral("the input's menu"));
     }
@@ -493,12 +508,12 @@ private:
                     FUnderOpenbox ? "openbox" : "no window manager", FSeed,
                     static_cast<long long>(FLines.size()), Seconds(), FArrivals.load(),
                     FVisitorLines.load(), static_cast<long long>(faults.size()));
-        std::fflush(stdout);
         std::lock_guard lock(FNotesLock);
+        std::printf("-- what happened:\n%s\n", FNotes.join(u'\n').toUtf8().constData());
+        std::fflush(stdout);
         EXPECT_TRUE(faults.isEmpty())
             << "seed " << FSeed << " (VT_FOCUS_SOAK_SEED plays it again)\n"
-            << faults.join(u'\n').toStdString() << "\n-- what happened:\n"
-            << FNotes.join(u'\n').toStdString();
+            << faults.join(u'\n').toStdString();
         EXPECT_GE(FLines.size(), 3);
     }
 
