@@ -9,7 +9,6 @@
 #include "uDialogWizard.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
