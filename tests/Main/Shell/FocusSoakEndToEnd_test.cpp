@@ -290,6 +290,21 @@ private:
         return ::testing::AssertionSuccess();
     }
 
+    // As the user brings a window forward from the task bar: under openbox
+    // the window manager activates it; without one it is only raised.
+    void BringChatForward()
+    {
+        const std::optional<TPlace> chat = Place(FChat);
+        if (!chat)
+            return;
+        if (!FUnderOpenbox) {
+            XDo(FServer.Name, {QStringLiteral("windowraise"), chat->Window});
+            return;
+        }
+        XDo(FServer.Name, {QStringLiteral("windowactivate"), chat->Window});
+        WaitForActive(FChat);
+    }
+
     // The chat at the left, clear of the main window, as a user would lay
     // them out: the real pointer then reaches both.
     bool PlaceChatBesideTheMainWindow()
@@ -428,8 +443,11 @@ private:
                      QString());
         Client().Ask(QStringLiteral("close frmChangeSkin"));
         WaitForWindow(QStringLiteral("frmChangeSkin"), false);
-        // Back to the chat: a click into its input.
+        // Back to the chat: brought forward (visitors who came while the
+        // user worked in the skin window may lie over it), then a click
+        // into its input.
         Settle(Between(100, 600));
+        BringChatForward();
         ClickInto(FChat + QStringLiteral("/edtInput"));
         Settle(Between(100, 600));
         TypeLine(QStringLiteral("the colour dialog"));
