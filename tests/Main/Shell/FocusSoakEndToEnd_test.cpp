@@ -302,7 +302,9 @@ private:
             return;
         }
         XDo(FServer.Name, {QStringLiteral("windowactivate"), chat->Window});
-        WaitForActive(FChat);
+        if (!WaitForActive(FChat))
+            Fail(QStringLiteral("the chat, activated by the window manager, did not get the "
+                                "keyboard"));
     }
 
     // The chat at the left, clear of the main window, as a user would lay
