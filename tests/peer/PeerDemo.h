@@ -73,6 +73,8 @@ public:
     TTestPeerServer &Server() { return FServer; }
     TPeerBlockFiles &ShareFiles() { return FShareFiles; }
     const TDemoLife &Life() const { return *FLife; }
+    // The web-site visitors, to make one arrive or write on demand.
+    TDemoVisitors &Visitors() { return *FVisitors; }
     // The loopback web server of the demo's web applications and sign-on.
     TPeerWebPages &WebPages() { return FWebPages; }
     // The groups' and rooms' history the roaming requests read.

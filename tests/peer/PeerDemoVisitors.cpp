@@ -63,25 +63,70 @@ void TDemoVisitors::Act()
             FTimeline.After(FPause, [this] { Act(); });
             return;
         }
-        const int step = FStep++;
+        const int step = FStep;
         if (step % 4 == 3) {
-            // A new visitor arrives.
-            TPeerVisitor visitor;
-            visitor.Id = 7100 + step;
-            visitor.Location = step % 8 == 3 ? QStringLiteral(u"广州市") : QString();
-            visitor.Address = QStringLiteral("203.0.113.%1").arg(step % 200);
-            visitor.LastLoginTime = DateTime::FromQDateTime(QDateTime::currentDateTimeUtc());
-            FVisitors.prepend(visitor);
-            message = MakeBeginWebVisitorSessionPush(visitor);
+            message = ArrivalPush();
         } else {
             // An active visitor writes.
-            TPeerVisitor &visitor = FVisitors[step % std::min<qsizetype>(2, FVisitors.size())];
-            ++visitor.Sent;
-            message = MakeMessageFromWebVisitorPush(visitor.Id, Lines[step % 4], FLog.get());
+            ++FStep;
+            message = LinePush(FVisitors[step % std::min<qsizetype>(2, FVisitors.size())].Id,
+                               Lines[step % 4]);
         }
     }
     FServer.Send(message);
     FTimeline.After(FPause, [this] { Act(); });
+}
+
+TPeerMessage TDemoVisitors::ArrivalPush()
+{
+    const int step = FStep++;
+    TPeerVisitor visitor;
+    visitor.Id = 7100 + step;
+    visitor.Location = step % 8 == 3 ? QStringLiteral(u"广州市") : QString();
+    visitor.Address = QStringLiteral("203.0.113.%1").arg(step % 200);
+    visitor.LastLoginTime = DateTime::FromQDateTime(QDateTime::currentDateTimeUtc());
+    FVisitors.prepend(visitor);
+    return MakeBeginWebVisitorSessionPush(visitor);
+}
+
+TPeerMessage TDemoVisitors::LinePush(qint32 visitorId, const QString &text)
+{
+    for (TPeerVisitor &visitor : FVisitors)
+        if (visitor.Id == visitorId)
+            ++visitor.Sent;
+    return MakeMessageFromWebVisitorPush(visitorId, text, FLog.get());
+}
+
+qint32 TDemoVisitors::Arrive()
+{
+    TPeerMessage message;
+    qint32 id = 0;
+    {
+        std::lock_guard lock(FLock);
+        message = ArrivalPush();
+        id = FVisitors.first().Id;
+    }
+    return FServer.Send(message) ? id : 0;
+}
+
+bool TDemoVisitors::Write(qint32 visitorId, const QString &text)
+{
+    TPeerMessage message;
+    {
+        std::lock_guard lock(FLock);
+        message = LinePush(visitorId, text);
+    }
+    return FServer.Send(message);
+}
+
+QList<qint32> TDemoVisitors::ActiveIds() const
+{
+    std::lock_guard lock(FLock);
+    QList<qint32> ids;
+    for (const TPeerVisitor &visitor : FVisitors)
+        if (visitor.IsActive)
+            ids.append(visitor.Id);
+    return ids;
 }
 
 } // namespace TestPeer

@@ -8,6 +8,7 @@
 #include "VTUI_SkinManager.h"
 #include "uDialogWizard.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
@@ -84,6 +85,16 @@ TfrmPopupForm_LookupResult::TfrmPopupForm_LookupResult(TClientSession &session, 
             });
         });
         FPrepareTimer.start();
+        FPickTimer.setSingleShot(true);
+        QObject::connect(&FPickTimer, &QTimer::timeout, this, [this] {
+            Guarded(Site("TfrmPopupForm_LookupResult.PickTimer"), [&] {
+                // A second press still held ends with its release.
+                if (!FSecondPress)
+                    EndPick();
+            });
+        });
+        installEventFilter(this);
+        zvItems->installEventFilter(this);
         ConnectChanges();
     });
 }
@@ -221,24 +232,62 @@ void TfrmPopupForm_LookupResult::zvItemsClickZone(TZone *zone)
 {
     Guarded(Site("TfrmPopupForm_LookupResult.zvItemsClickZone"), [&] {
         const TLookupItem *found = ItemOf(zone);
-        if (!found)
+        if (!found || FPicked)
             return;
         // The handler may search again (and so rebuild the rows): it gets a
         // copy.
         const TLookupItem item = *found;
         const QPointer<TfrmPopupForm_LookupResult> self(this);
+        // The other popups go at once. This one stays where it is until the
+        // double click that picked is over: its second click must not fall
+        // on the window below (which would come forward over the window just
+        // opened and take the keyboard from it).
         if (TVTPopupFormManager *manager = PopupFormManager())
-            manager->HidePopupForms();
+            for (TVTBasePopupForm *popup : manager->PopupForms())
+                if (popup != this)
+                    popup->hide();
         SetAutoClose(false);
+        FPicked = true;
         Guarded(Site("TfrmPopupForm_LookupResult.zvItemsClickZone"), [&] {
             if (OnSelectItem)
                 OnSelectItem(this, item.Kind, item);
         });
-        if (self)
-            self->SetAutoClose(true);
-        if (TVTPopupFormManager *manager = PopupFormManager())
-            manager->PostClosePopupForms();
+        if (!self)
+            return;
+        // Above the window the pick opened, as long as it stays.
+        raise();
+        FPickTimer.start(QApplication::doubleClickInterval());
     });
+}
+
+bool TfrmPopupForm_LookupResult::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!FPicked)
+        return TVTSkinPopupForm::eventFilter(watched, event);
+    return Guarded(Site("TfrmPopupForm_LookupResult.eventFilter"), [&] {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            FSecondPress = true;
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (FSecondPress) {
+                FSecondPress = false;
+                EndPick();
+            }
+            return true;
+        default:
+            return false;
+        }
+    });
+}
+
+void TfrmPopupForm_LookupResult::EndPick()
+{
+    FPickTimer.stop();
+    SetAutoClose(true);
+    if (TVTPopupFormManager *manager = PopupFormManager())
+        manager->PostClosePopupForms();
 }
 
 TLookupPictures LookupPictures()

@@ -73,10 +73,14 @@ public:
     const TLookupItem *ItemOf(const TZone *zone) const;
     // A click on a zone, as the zone view reports it.
     void zvItemsClickZone(TZone *zone);
+    // An item was picked: the popup stays over its place, deaf, until the
+    // double click that may have picked it is over, then closes.
+    bool Picked() const { return FPicked; }
 
 protected:
     void DrawCustomClient(QPainter &graphics, const QRect &client, const QRect &whole) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The item of a row's key; null for a head row.
@@ -88,6 +92,8 @@ private:
     // A change was reported: ids named by it (all with none), or everything
     // after a login or a logout.
     void OnChanged(const TChangedIds &ids, bool everything);
+    // Closes the popup once the pick's double click is over.
+    void EndPick();
 
     TClientSession &FSession;
     TLookupSearch FSearch;
@@ -103,6 +109,11 @@ private:
     // idle, from the popup's creation (a click in the edit) on, so that the
     // first keystroke finds them prepared.
     QTimer FPrepareTimer;
+    // After a pick: the rest of its double click lands here, not on the
+    // window below.
+    bool FPicked = false;
+    bool FSecondPress = false;
+    QTimer FPickTimer;
 };
 
 // The skin's pictures.

@@ -26,6 +26,13 @@ const TSelfTestDriver::TCommand TSelfTestDriver::Commands[] = {
     {"checked", 1, false, "NAME", "1 when the check box or radio button is checked, else 0",
      &TSelfTestDriver::Checked},
     {"focus", 0, false, "", "the focused widget, WINDOW/NAME", &TSelfTestDriver::Focus},
+    {"active", 0, false, "",
+     "the active window and the widget with the keyboard in it, WINDOW/NAME (nothing when "
+     "none of ours is active)",
+     &TSelfTestDriver::Active},
+    {"place", 1, false, "NAME",
+     "the widget's place on the screen and its window's native id, X Y WIDTH HEIGHT ID",
+     &TSelfTestDriver::Place},
     {"page", 2, false, "NAME INDEX", "shows the page control's (or list view's) page of that index",
      &TSelfTestDriver::Page},
     {"rows", 1, false, "NAME", "the list's rows, KEY=TEXT separated by tabs",
@@ -274,6 +281,31 @@ void TSelfTestDriver::Focus(const TArgs &)
 {
     if (QWidget *focused = FocusTarget())
         Ok(WindowName(focused->window()) + u'/' + focused->objectName());
+}
+
+void TSelfTestDriver::Active(const TArgs &)
+{
+    // What the window system gave the keyboard to, unlike focus, which
+    // follows the script's own last target.
+    QWidget *window = QApplication::activeWindow();
+    if (!window)
+        return Ok();
+    QWidget *focused = window->focusWidget();
+    Ok(WindowName(window) + u'/' + (focused ? focused->objectName() : QString()));
+}
+
+void TSelfTestDriver::Place(const TArgs &args)
+{
+    QWidget *widget = Widget(args.Words[0]);
+    if (!widget)
+        return;
+    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+    Ok(QStringLiteral("%1 %2 %3 %4 %5")
+           .arg(at.x())
+           .arg(at.y())
+           .arg(widget->width())
+           .arg(widget->height())
+           .arg(widget->window()->winId()));
 }
 
 IVTRowActivation *TSelfTestDriver::List(const QString &path, TRows &rows)

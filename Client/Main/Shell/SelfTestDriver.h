@@ -74,6 +74,8 @@ private:
     void Text(const TArgs &args);
     void Checked(const TArgs &args);
     void Focus(const TArgs &);
+    void Active(const TArgs &);
+    void Place(const TArgs &args);
     void Page(const TArgs &args);
     void Rows(const TArgs &args);
     void ActivateRow(const TArgs &args);

@@ -1,13 +1,17 @@
 // The lookup popup: what it finds in which order under which heads, its
 // height, the texts over an empty list, a pick opening the conversation
-// through the facade, and a contact removed or a user renamed while the
-// popup is open.
+// through the facade (a double click with the real pointer: the rest of it
+// never reaches the window below), and a contact removed or a user renamed
+// while the popup is open.
+#include "../../Platform/UI/XvfbServer.h"
 #include "../Core/Managers/RecordingSession.h"
 #include "ClientSession.h"
+#include "ForkedChild.h"
 #include "LookupSearch.h"
 #include "PeerRoster.h"
 #include "PopupForm_LookupResultFrm.h"
 #include "TestWait.h"
+#include "UnaskedWindows.h"
 #include "VTCore_AddressList.h"
 #include "VTCore_Contacts.h"
 #include "VTCore_Departments.h"
@@ -17,7 +21,10 @@
 #include "VTUI_ZoneView.h"
 #include "uDialogWizard.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
+#include <QWindow>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
@@ -292,7 +299,11 @@ TEST_F(LookupTest, AClickOnARowPicksOnceAndClosesThePopup)
     EXPECT_EQ(picks, 1);
     EXPECT_EQ(wizard.Opened, QStringList({"chat 101 0"}));
     ASSERT_TRUE(popup);
-    EXPECT_TRUE(popup->AutoClose());
+    // It stays, deaf, for the rest of a double click, then closes.
+    EXPECT_TRUE(popup->Picked());
+    EXPECT_TRUE(popup->isVisible());
+    popup->zvItemsClickZone(head->Zones->Items(1));
+    EXPECT_EQ(picks, 1);
     EXPECT_TRUE(TestWait::WaitUntil([&] { return popup.isNull(); }));
 
     // The other kinds through the same answer.
@@ -301,6 +312,131 @@ TEST_F(LookupTest, AClickOnARowPicksOnceAndClosesThePopup)
                    {TLookupItemType::AddrLstItem, 10, "13900000010"});
     OpenLookupItem(wizard.Wizard, TLookupItemType::Other, {TLookupItemType::Other, 2, "1391"});
     EXPECT_EQ(wizard.Opened, QStringList({"chat 101 0", "group 3001", "sms 0 13900000010"}));
+}
+
+// ---- A double click on a result, with the real pointer on a private X
+// server without a window manager: the first click opens the chat, which
+// comes forward with the keyboard; no part of the double click reaches the
+// window under the popup (in the program, the main window's tabs).
+
+constexpr const char *OnXVariable = "VT_LOOKUP_ON_X";
+
+// Counts the mouse presses, releases and double clicks that reach any
+// widget of one window.
+class TMouseWitness : public QObject
+{
+public:
+    explicit TMouseWitness(QWidget &window) : FWindow(window) { qApp->installEventFilter(this); }
+    ~TMouseWitness() override { qApp->removeEventFilter(this); }
+    int Seen = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+             type == QEvent::MouseButtonDblClick) &&
+            widget && widget->window() == &FWindow)
+            ++Seen;
+        return false;
+    }
+
+private:
+    QWidget &FWindow;
+};
+
+bool XDoTool(const QStringList &arguments)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    return xdotool.waitForFinished(30000) && xdotool.exitCode() == 0;
+}
+
+// Run by the test below as a child on the xcb platform; skipped otherwise.
+TEST_F(LookupTest, OnXADoubleClickOnAResultOpensTheChatAndNothingElse)
+{
+    if (qEnvironmentVariableIsEmpty(OnXVariable) ||
+        QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "run by LookupDoubleClickXvfb";
+    // The main window with its search box, active.
+    QWidget main;
+    main.setObjectName(QStringLiteral("main"));
+    main.setGeometry(0, 0, 400, 500);
+    auto *search = new QLineEdit(&main);
+    search->setGeometry(10, 10, 200, 24);
+    main.show();
+    main.activateWindow();
+    search->setFocus();
+    ASSERT_TRUE(
+        TestWait::WaitUntil([&] { return QGuiApplication::focusWindow() == main.windowHandle(); }));
+    // The chat the pick opens, asked for.
+    QWidget chat;
+    chat.setGeometry(450, 40, 300, 200);
+    auto *input = new QLineEdit(&chat);
+    input->setGeometry(10, 10, 200, 24);
+    int picks = 0;
+    QPointer<TfrmPopupForm_LookupResult> popup =
+        new TfrmPopupForm_LookupResult(ClientSession, &main, Sources());
+    popup->OnSelectItem = [&](TfrmPopupForm_LookupResult *, TLookupItemType, const TLookupItem &) {
+        ++picks;
+        input->setFocus();
+        ShowAsked(chat);
+    };
+    popup->move(main.mapToGlobal(QPoint(10, 40)));
+    popup->resize(200, popup->height());
+    popup->SetInputText("zh");
+    popup->show();
+    ASSERT_TRUE(TestWait::WaitUntil([&] { return popup->windowHandle()->isExposed(); }));
+    TMouseWitness below(main);
+
+    // The first result row, under the head row. A slow double click (the
+    // user's setting): its second click comes only once the first one
+    // opened the chat, however loaded the machine.
+    QApplication::setDoubleClickInterval(4000);
+    const QPoint row = popup->ZoneView()->mapToGlobal(
+        QPoint(popup->ZoneView()->width() / 2, LookupHeadHeight + LookupRowHeight / 2));
+    ASSERT_TRUE(
+        XDoTool({"mousemove", QString::number(row.x()), QString::number(row.y()), "click", "1"}));
+    ASSERT_TRUE(TestWait::WaitUntil([&] { return picks == 1 && chat.isVisible(); }));
+    ASSERT_TRUE(XDoTool({"click", "1"}));
+    ASSERT_TRUE(TestWait::WaitUntil([&] { return popup.isNull(); }));
+    EXPECT_EQ(picks, 1);
+    EXPECT_EQ(below.Seen, 0);
+    EXPECT_TRUE(
+        TestWait::WaitUntil([&] { return QGuiApplication::focusWindow() == chat.windowHandle(); }));
+    ASSERT_TRUE(XDoTool({"type", "abc"}));
+    EXPECT_TRUE(TestWait::WaitUntil([&] { return input->text() == QStringLiteral("abc"); }));
+    EXPECT_EQ(search->text(), QString());
+    EXPECT_EQ(below.Seen, 0);
+}
+
+TEST(LookupDoubleClickXvfb, RealPointerWithoutAWindowManager)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "no xdotool";
+    TXvfbServer server;
+    QString why;
+    if (!server.Start(QStringLiteral("800x600x24"), why))
+        GTEST_SKIP() << why.toStdString();
+    // The X libraries keep blocks at exit that are not ours.
+    const std::string sanitizer =
+        qEnvironmentVariable("ASAN_OPTIONS").toStdString() + ":detect_leaks=0";
+    TForkedChild child("LookupTest.OnX*", {{"QT_QPA_PLATFORM", "xcb"},
+                                           {"DISPLAY", server.Name.toStdString()},
+                                           {"ASAN_OPTIONS", sanitizer},
+                                           {OnXVariable, "1"}});
+    ASSERT_TRUE(child.Started());
+    EXPECT_TRUE(TestWait::WaitUntil(
+        [&] {
+            child.WaitForOutput(10);
+            return !child.Running();
+        },
+        TestWait::Patience * 8));
+    child.DrainOutput();
+    const QByteArray said = child.Output();
+    EXPECT_TRUE(said.contains("[  PASSED  ] 1 test")) << said.toStdString();
+    EXPECT_FALSE(said.contains("FAILED")) << said.toStdString();
 }
 
 TEST_F(LookupTest, AContactRemovedWhileOpenLeavesNoRowBehind)

@@ -164,6 +164,20 @@ TEST_F(SelfTestDriverTest, ActsOnWidgetsFoundByName)
     EXPECT_EQ(Run(QStringLiteral("checked rbtnProbe")), QStringLiteral("selftest: ok 0"));
     EXPECT_EQ(Run(QStringLiteral("click rbtnProbe")), ok);
     EXPECT_EQ(Run(QStringLiteral("checked rbtnProbe")), QStringLiteral("selftest: ok 1"));
+    // A widget's place on the screen and its window's id, for the real
+    // pointer; the window the platform made active, with its focus.
+    const QPoint at = Button->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(Run(QStringLiteral("place frmProbe/btnGo")),
+              QStringLiteral("selftest: ok %1 %2 %3 %4 %5")
+                  .arg(at.x())
+                  .arg(at.y())
+                  .arg(Button->width())
+                  .arg(Button->height())
+                  .arg(Probe.winId()));
+    Probe.activateWindow();
+    Edit->setFocus();
+    ASSERT_TRUE(TestWait::WaitUntil([&] { return QApplication::activeWindow() == &Probe; }));
+    EXPECT_EQ(Run(QStringLiteral("active")), QStringLiteral("selftest: ok frmProbe/edtName"));
     // A widget's window closes.
     EXPECT_EQ(Run(QStringLiteral("close frmOther/cbProbe")), ok);
     EXPECT_FALSE(Other.isVisible());
