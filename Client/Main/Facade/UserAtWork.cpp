@@ -30,15 +30,46 @@ TErrorSite WatchSite(const char *method)
     return {MainPackage, "UserAtWork", method};
 }
 
-bool IsPopup(const QWidget &window)
+VT_SEES_EVERY_OBJECT bool IsPopup(const QWidget &window)
 {
-    return window.windowType() == Qt::Popup || window.windowType() == Qt::ToolTip ||
-           dynamic_cast<const TVTBasePopupForm *>(&window);
+    if (window.windowType() == Qt::Popup || window.windowType() == Qt::ToolTip)
+        return true;
+    // Found by address, not by type: the window may be of a library built
+    // without run-time type information.
+    const TVTPopupFormManager *manager = PopupFormManager();
+    if (!manager)
+        return false;
+    const QList<TVTBasePopupForm *> forms = manager->PopupForms();
+    return std::any_of(forms.begin(), forms.end(),
+                       [&](const QWidget *form) { return form == &window; });
 }
 
 bool Within(const std::optional<TClock::time_point> &when, std::chrono::milliseconds span)
 {
     return when && TClock::now() - *when < span;
+}
+
+// The receivers of events are found among the program's widgets by
+// address before anything of them is read: objects of libraries built
+// without run-time type information (the web engine's) receive events too.
+QWidget *TopLevel(const QObject *receiver)
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window == receiver)
+            return window;
+    return nullptr;
+}
+
+// The top-level window an event's receiver (a window, its platform window,
+// or a widget in it) belongs to.
+VT_SEES_EVERY_OBJECT QWidget *WindowOf(QObject *receiver)
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window == receiver || window->windowHandle() == receiver)
+            return window;
+    if (QApplication::allWidgets().contains(receiver))
+        return static_cast<QWidget *>(receiver)->window();
+    return nullptr;
 }
 
 // Sees every event the application delivers; acts on presses and on modal
@@ -77,7 +108,7 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    VT_SEES_EVERY_OBJECT bool eventFilter(QObject *watched, QEvent *event) override
     {
         switch (event->type()) {
         case QEvent::KeyPress:
@@ -86,15 +117,12 @@ protected:
         case QEvent::NonClientAreaMouseButtonPress:
         case QEvent::Wheel:
         case QEvent::TouchBegin:
-            if (watched->isWidgetType())
-                Pressed(*static_cast<QWidget *>(watched)->window());
+            if (QWidget *window = WindowOf(watched))
+                Pressed(*window);
             break;
         case QEvent::Hide:
-            if (watched->isWidgetType()) {
-                const auto *widget = static_cast<QWidget *>(watched);
-                if (widget->isWindow() && widget->isModal())
-                    Guarded(WatchSite("ModalHidden"), [&] { ModalHidden(); });
-            }
+            if (QWidget *window = TopLevel(watched); window && window->isModal())
+                Guarded(WatchSite("ModalHidden"), [&] { ModalHidden(); });
             break;
         default:
             break;
@@ -108,13 +136,13 @@ private:
         QCoreApplication::instance()->installEventFilter(this);
     }
 
-    void Pressed(QWidget &window)
+    VT_SEES_EVERY_OBJECT void Pressed(QWidget &window)
     {
         FLastPress = TClock::now();
         Remember(window);
     }
 
-    void Remember(QWidget &window)
+    VT_SEES_EVERY_OBJECT void Remember(QWidget &window)
     {
         // A press in a popup is work in the window under it.
         if (IsPopup(window) || (!FWindows.isEmpty() && FWindows.first() == &window))

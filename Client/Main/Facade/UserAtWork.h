@@ -20,6 +20,12 @@
 
 class QWidget;
 
+// The application-wide event filters see every object's events, those of
+// libraries built without run-time type information (the web engine's)
+// too: the sanitizer's type check cannot read their types, and the filters
+// only read QObject's own flags of them.
+#define VT_SEES_EVERY_OBJECT __attribute__((no_sanitize("vptr")))
+
 // How long the user counts as busy after pressing a key or a mouse button
 // or turning the wheel in one of the program's windows.
 inline constexpr std::chrono::milliseconds UserBusyAfterInput{3000};
