@@ -301,10 +301,11 @@ private:
             XDo(FServer.Name, {QStringLiteral("windowraise"), chat->Window});
             return;
         }
+        // A chat that came forward unasked while the user was elsewhere (its
+        // partner wrote) takes the keyboard only from a click into it: the
+        // click that follows gives it.
         XDo(FServer.Name, {QStringLiteral("windowactivate"), chat->Window});
-        if (!WaitForActive(FChat))
-            Fail(QStringLiteral("the chat, activated by the window manager, did not get the "
-                                "keyboard"));
+        XDo(FServer.Name, {QStringLiteral("windowraise"), chat->Window});
     }
 
     // The chat at the left, clear of the main window, as a user would lay
