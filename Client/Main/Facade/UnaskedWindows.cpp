@@ -9,9 +9,14 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
 
 namespace
 {
+
+// How long after a click takes a window up a hand-back asked for before
+// the click may still arrive.
+constexpr std::chrono::milliseconds TakenUpSpan{500};
 
 TErrorSite UnaskedSite(const char *method)
 {
@@ -110,8 +115,11 @@ protected:
         default:
             return false;
         }
-        if (FWindows.isEmpty())
+        if (FWindows.isEmpty() && !TakenUpLately())
             return false;
+        // Found by address: the receiver is not read (UserAtWork.h).
+        QWidget *const window = WindowOfReceiver(watched);
+        QWindow *const heldHandle = HeldHandle(watched);
         bool handled = false;
         Guarded(UnaskedSite("TUnaskedGuard.eventFilter"), [&] {
             switch (event->type()) {
@@ -119,21 +127,24 @@ protected:
             case QEvent::MouseButtonDblClick:
             case QEvent::NonClientAreaMouseButtonPress:
             case QEvent::TouchBegin:
-                if (watched->isWidgetType())
-                    TakenUp(*static_cast<QWidget *>(watched)->window());
+                if (window) {
+                    // A press elsewhere ends the wait for a late hand-back.
+                    if (FTakenUp != window)
+                        FTakenUp = nullptr;
+                    TakenUp(*window);
+                }
                 break;
             case QEvent::ShortcutOverride:
                 // Not a shortcut of the window the key is not meant for.
-                if (watched->isWidgetType() && Holds(static_cast<QWidget *>(watched)->window())) {
+                if (window && Holds(window)) {
                     event->accept();
                     handled = true;
                 }
                 break;
             case QEvent::KeyPress:
             case QEvent::KeyRelease:
-                if (watched->isWindowType())
-                    handled = HandOver(*static_cast<QWindow *>(watched),
-                                       *static_cast<QKeyEvent *>(event));
+                if (heldHandle)
+                    handled = HandOver(*heldHandle, *static_cast<QKeyEvent *>(event));
                 break;
             default:
                 break;
@@ -163,6 +174,15 @@ private:
                                      [&](const THeld &held) { return held.Window == window; });
     }
 
+    // The platform window of a held window that receiver is, if any.
+    QWindow *HeldHandle(const QObject *receiver) const
+    {
+        for (const THeld &held : FWindows)
+            if (held.Window && held.Window->windowHandle() == receiver)
+                return held.Window->windowHandle();
+        return nullptr;
+    }
+
     QWidget *Held(const QWindow &handle) const
     {
         for (const THeld &held : FWindows)
@@ -182,6 +202,8 @@ private:
         if (!Holds(&window))
             return;
         Claim(window);
+        FTakenUp = &window;
+        FTakenUpAt = std::chrono::steady_clock::now();
         // The keyboard may have been handed back just before the press came
         // in (a window manager activates on the click, before the press).
         if (QApplication::activeWindow() != &window) {
@@ -190,9 +212,28 @@ private:
         }
     }
 
+    // A hand-back asked for just before the click that took the window up
+    // may be carried out after it: the keyboard returns to the window
+    // clicked.
+    bool TakenUpLately() const
+    {
+        return FTakenUp && std::chrono::steady_clock::now() - FTakenUpAt <= TakenUpSpan;
+    }
+
+    bool KeepTakenUp(QWindow *now)
+    {
+        if (!TakenUpLately() || !now || now == FTakenUp->windowHandle() ||
+            QApplication::activeModalWidget())
+            return false;
+        FTakenUp->activateWindow();
+        return true;
+    }
+
     void Moved(QWindow *now)
     {
         QWidget *window = now ? Held(*now) : nullptr;
+        if (KeepTakenUp(now))
+            return;
         if (!window)
             return;
         // A window manager's frame (its title bar) takes the click itself:
@@ -224,6 +265,9 @@ private:
     }
 
     QList<THeld> FWindows;
+    // The window last taken up by a click, and when.
+    QPointer<QWidget> FTakenUp;
+    std::chrono::steady_clock::time_point FTakenUpAt;
 };
 
 } // namespace

@@ -60,18 +60,6 @@ QWidget *TopLevel(const QObject *receiver)
     return nullptr;
 }
 
-// The top-level window an event's receiver (a window, its platform window,
-// or a widget in it) belongs to.
-VT_SEES_EVERY_OBJECT QWidget *WindowOf(QObject *receiver)
-{
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (window == receiver || window->windowHandle() == receiver)
-            return window;
-    if (QApplication::allWidgets().contains(receiver))
-        return static_cast<QWidget *>(receiver)->window();
-    return nullptr;
-}
-
 // Sees every event the application delivers; acts on presses and on modal
 // dialogs being hidden, and lets everything through.
 class TInputWatch : public QObject
@@ -117,7 +105,7 @@ protected:
         case QEvent::NonClientAreaMouseButtonPress:
         case QEvent::Wheel:
         case QEvent::TouchBegin:
-            if (QWidget *window = WindowOf(watched))
+            if (QWidget *window = WindowOfReceiver(watched))
                 Pressed(*window);
             break;
         case QEvent::Hide:
@@ -264,6 +252,16 @@ void UserAskedFor(QWidget &window)
 {
     if (TInputWatch *watch = TInputWatch::Instance())
         watch->Asked(window);
+}
+
+VT_SEES_EVERY_OBJECT QWidget *WindowOfReceiver(QObject *receiver)
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window == receiver || window->windowHandle() == receiver)
+            return window;
+    if (QApplication::allWidgets().contains(receiver))
+        return static_cast<QWidget *>(receiver)->window();
+    return nullptr;
 }
 
 bool ModalClosedLately()

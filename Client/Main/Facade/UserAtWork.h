@@ -63,6 +63,11 @@ QWidget *UserWindow(const QWidget *except = nullptr, bool (*skip)(const QWidget 
 // A window the user asked for comes forward: it is now the one worked in.
 void UserAskedFor(QWidget &window);
 
+// The top-level window of ours an event's receiver (a window, its platform
+// window, or a widget in it) belongs to, found by address before anything
+// of the receiver is read; nullptr for other objects.
+QWidget *WindowOfReceiver(QObject *receiver);
+
 // Whether a modal dialog closed within the last second: the window that
 // gains the keyboard then was picked by the platform, not by the user.
 bool ModalClosedLately();
