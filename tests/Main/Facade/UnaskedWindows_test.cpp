@@ -12,7 +12,7 @@
 // platform): the real X input focus (keys typed through XTEST) and the
 // stacking seen on the screen.
 #include "../../Platform/UI/XvfbServer.h"
-#include "ForkedChild.h"
+#include "ChildOnX.h"
 #include "TestWait.h"
 #include "UnaskedWindows.h"
 #include "VTUI_FileChooser.h"
@@ -578,23 +578,7 @@ void RunOnX(bool openbox)
         wm.start(manager, {QStringLiteral("--startup"), QStringLiteral("touch ") + started});
         ASSERT_TRUE(TestWait::WaitUntil([&] { return QFile::exists(started); }));
     }
-    // The X libraries keep blocks at exit that are not ours.
-    const std::string sanitizer =
-        qEnvironmentVariable("ASAN_OPTIONS").toStdString() + ":detect_leaks=0";
-    TForkedChild child("UnaskedWindowsOnX.*", {{"QT_QPA_PLATFORM", "xcb"},
-                                               {"DISPLAY", server.Name.toStdString()},
-                                               {"ASAN_OPTIONS", sanitizer},
-                                               {OnXVariable, "1"}});
-    ASSERT_TRUE(child.Started());
-    // Longer than the child's own waits add up to when it fails.
-    EXPECT_TRUE(TestWait::WaitUntil(
-        [&] {
-            child.WaitForOutput(10);
-            return !child.Running();
-        },
-        TestWait::Patience * 8));
-    child.DrainOutput();
-    const QByteArray said = child.Output();
+    const QByteArray said = RunChildOnX("UnaskedWindowsOnX.*", server.Name, OnXVariable);
     EXPECT_TRUE(said.contains("[  PASSED  ] 4 tests")) << said.toStdString();
     EXPECT_FALSE(said.contains("FAILED")) << said.toStdString();
     if (openbox) {

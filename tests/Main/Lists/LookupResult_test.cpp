@@ -5,8 +5,8 @@
 // while the popup is open.
 #include "../../Platform/UI/XvfbServer.h"
 #include "../Core/Managers/RecordingSession.h"
+#include "ChildOnX.h"
 #include "ClientSession.h"
-#include "ForkedChild.h"
 #include "LookupSearch.h"
 #include "PeerRoster.h"
 #include "PopupForm_LookupResultFrm.h"
@@ -419,22 +419,7 @@ TEST(LookupDoubleClickXvfb, RealPointerWithoutAWindowManager)
     QString why;
     if (!server.Start(QStringLiteral("800x600x24"), why))
         GTEST_SKIP() << why.toStdString();
-    // The X libraries keep blocks at exit that are not ours.
-    const std::string sanitizer =
-        qEnvironmentVariable("ASAN_OPTIONS").toStdString() + ":detect_leaks=0";
-    TForkedChild child("LookupTest.OnX*", {{"QT_QPA_PLATFORM", "xcb"},
-                                           {"DISPLAY", server.Name.toStdString()},
-                                           {"ASAN_OPTIONS", sanitizer},
-                                           {OnXVariable, "1"}});
-    ASSERT_TRUE(child.Started());
-    EXPECT_TRUE(TestWait::WaitUntil(
-        [&] {
-            child.WaitForOutput(10);
-            return !child.Running();
-        },
-        TestWait::Patience * 8));
-    child.DrainOutput();
-    const QByteArray said = child.Output();
+    const QByteArray said = RunChildOnX("LookupTest.OnX*", server.Name, OnXVariable);
     EXPECT_TRUE(said.contains("[  PASSED  ] 1 test")) << said.toStdString();
     EXPECT_FALSE(said.contains("FAILED")) << said.toStdString();
 }
