@@ -26,7 +26,13 @@ double Contrast(double a, double b)
 
 QColor Opaque(const QString &value)
 {
-    const QColor colour = QColor::fromString(value.trimmed());
+    // A name or a hex value only: the colour parser stops at a NUL, so
+    // "red\0..." would pass here and carry anything behind it into the box.
+    static const QRegularExpression plain(QStringLiteral("^#?[0-9A-Za-z]{1,32}$"));
+    const QString trimmed = value.trimmed();
+    if (!plain.match(trimmed).hasMatch())
+        return {};
+    const QColor colour = QColor::fromString(trimmed);
     return colour.isValid() && colour.alpha() == 255 ? colour : QColor();
 }
 

@@ -571,6 +571,11 @@ TEST(ChatBoxHtml, SanitiseHtmlDropsStylesThatHideOrOverlay)
          QStringLiteral("<font color=#ffffff>x</font><span style=\"color:#fefefe;"
                         "background-color:white\">y</span>"),
          QStringLiteral("<font>x</font><span style=\"background-color:white;\">y</span>")},
+        {"a colour name with more behind a NUL",
+         QStringLiteral("<span style=\"color:red") + QChar(0) +
+             QStringLiteral("transparent;font-weight:bold\">x</span><font color=\"red") +
+             QChar(0) + QStringLiteral("x\">y</font>"),
+         QStringLiteral("<span style=\"font-weight:bold;\">x</span><font>y</font>")},
         {"dark background",
          QStringLiteral("<table bgcolor=black><tr><td style=\"background-color:#000\">x</td>"
                         "</tr></table>"),
