@@ -9,14 +9,9 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
-#include <chrono>
 
 namespace
 {
-
-// How long after a click takes a window up a hand-back asked for before
-// the click may still arrive.
-constexpr std::chrono::milliseconds TakenUpSpan{500};
 
 TErrorSite UnaskedSite(const char *method)
 {
@@ -27,6 +22,11 @@ int &OpeningDepth()
 {
     static int depth = 0;
     return depth;
+}
+
+bool IsModal(const QWidget *window)
+{
+    return window->isModal();
 }
 
 void ShowWithoutActivating(QWidget &window)
@@ -115,7 +115,7 @@ protected:
         default:
             return false;
         }
-        if (FWindows.isEmpty() && !TakenUpLately())
+        if (FWindows.isEmpty())
             return false;
         // Found by address: the receiver is not read (UserAtWork.h).
         QWidget *const window = WindowOfReceiver(watched);
@@ -127,12 +127,8 @@ protected:
             case QEvent::MouseButtonDblClick:
             case QEvent::NonClientAreaMouseButtonPress:
             case QEvent::TouchBegin:
-                if (window) {
-                    // A press elsewhere ends the wait for a late hand-back.
-                    if (FTakenUp != window)
-                        FTakenUp = nullptr;
+                if (window)
                     TakenUp(*window);
-                }
                 break;
             case QEvent::ShortcutOverride:
                 // Not a shortcut of the window the key is not meant for.
@@ -202,8 +198,6 @@ private:
         if (!Holds(&window))
             return;
         Claim(window);
-        FTakenUp = &window;
-        FTakenUpAt = std::chrono::steady_clock::now();
         // The keyboard may have been handed back just before the press came
         // in (a window manager activates on the click, before the press).
         if (QApplication::activeWindow() != &window) {
@@ -212,30 +206,17 @@ private:
         }
     }
 
-    // A hand-back asked for just before the click that took the window up
-    // may be carried out after it: the keyboard returns to the window
-    // clicked.
-    bool TakenUpLately() const
-    {
-        return FTakenUp && std::chrono::steady_clock::now() - FTakenUpAt <= TakenUpSpan;
-    }
-
-    bool KeepTakenUp(QWindow *now)
-    {
-        if (!TakenUpLately() || !now || now == FTakenUp->windowHandle() ||
-            QApplication::activeModalWidget())
-            return false;
-        FTakenUp->activateWindow();
-        return true;
-    }
-
     void Moved(QWindow *now)
     {
         QWidget *window = now ? Held(*now) : nullptr;
-        if (KeepTakenUp(now))
-            return;
         if (!window)
             return;
+        // Held since it came forward while the user worked elsewhere, it is
+        // the window the user works in again once those closed.
+        if (!QApplication::activeModalWidget() && window == UserWindow()) {
+            Claim(*window);
+            return;
+        }
         // A window manager's frame (its title bar) takes the click itself:
         // the pointer on it as the window gains the keyboard is the user's
         // choice, unless a modal dialog just closed under it.
@@ -246,7 +227,7 @@ private:
             return;
         }
         if (QWidget *owner = Owner(*window))
-            owner->activateWindow();
+            HandKeyboardBack(*owner);
     }
 
     bool HandOver(QWindow &handle, const QKeyEvent &key)
@@ -260,14 +241,11 @@ private:
                        key.isAutoRepeat(), key.count());
         QCoreApplication::sendEvent(owner->windowHandle(), &copy);
         if (QApplication::activeWindow() != owner)
-            owner->activateWindow();
+            HandKeyboardBack(*owner);
         return true;
     }
 
     QList<THeld> FWindows;
-    // The window last taken up by a click, and when.
-    QPointer<QWidget> FTakenUp;
-    std::chrono::steady_clock::time_point FTakenUpAt;
 };
 
 } // namespace
@@ -292,8 +270,9 @@ void ShowUnasked(QWidget &window, TUnaskedKind kind)
             ShowAsked(window);
             return;
         }
-        // What arrived is for the window the user works in: it stays theirs.
-        if (&window == QApplication::activeWindow() || &window == UserWindow())
+        // What arrived is for the window the user works in (under the modal
+        // dialog, if one is open): it stays theirs.
+        if (&window == QApplication::activeWindow() || &window == UserWindow(nullptr, &IsModal))
             return;
         TUnaskedGuard *guard = TUnaskedGuard::Instance();
         if (!guard)

@@ -15,11 +15,14 @@
 // stays above it, and it asks for attention instead. A notice never takes
 // the keyboard at all.
 //
-// Until the user clicks into it (or it is brought forward as asked), such a
-// window never keeps the keyboard: whoever activates it (a platform that
+// Until the user clicks into it (or it is brought forward as asked, or it is
+// the window the user works in again once those worked in after it closed),
+// such a window never keeps the keyboard: whoever activates it (a platform that
 // activates every window it maps, a window manager's next window in line
 // when another closes, Qt), the keyboard goes back to the window the user
 // works in, and a keystroke that reaches it meanwhile is handed there too.
+// The window the user works in (under a modal dialog of it, if one is open)
+// is never held: what arrives for it leaves it as it is.
 //
 // Main thread only.
 

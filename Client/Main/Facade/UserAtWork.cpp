@@ -22,6 +22,8 @@ using TClock = std::chrono::steady_clock;
 // How long after a modal dialog closes the window that gains the keyboard
 // counts as the platform's pick.
 constexpr std::chrono::milliseconds ModalCloseSpan{1000};
+// How long after a press a hand-back asked for before it may still land.
+constexpr std::chrono::milliseconds LateHandBackSpan{500};
 // How many windows the watch remembers the user worked in.
 constexpr int RememberedWindows = 8;
 
@@ -92,7 +94,16 @@ public:
     {
         // Whatever gains the keyboard now was asked for.
         FLastModalClose.reset();
+        FHandBackTo = nullptr;
         Remember(window);
+    }
+
+    void HandedBack(QWidget &window)
+    {
+        WatchFocus();
+        FHandBackTo = &window;
+        FHandBackAt = TClock::now();
+        window.activateWindow();
     }
 
 protected:
@@ -165,17 +176,39 @@ private:
         });
     }
 
-    // Right after a modal dialog closed, whatever window the platform picks
-    // next (a window manager's next in line) gives the keyboard back, until
-    // the user presses something.
     void FocusMoved(QWindow *now)
     {
+        if (KeepPressed(now))
+            return;
+        // Right after a modal dialog closed, whatever window the platform
+        // picks next (a window manager's next in line) gives the keyboard
+        // back, until the user presses something.
         if (!now || !ModalClosedWithin(ModalCloseSpan) ||
             (FLastPress && *FLastPress > *FLastModalClose))
             return;
         const QWidget *window = LastWindow(nullptr);
         if (window && window->windowHandle() != now)
             HandBack();
+    }
+
+    // A hand-back asked for just before the user pressed in another window
+    // and carried out after the press: the keyboard returns to the window
+    // pressed in.
+    bool KeepPressed(QWindow *now)
+    {
+        if (!now || !FHandBackTo || FHandBackTo->windowHandle() != now)
+            return false;
+        // It has landed.
+        FHandBackTo = nullptr;
+        if (!FLastPress || FHandBackAt > *FLastPress || !Within(FLastPress, LateHandBackSpan) ||
+            FWindows.isEmpty() || QApplication::activeModalWidget())
+            return false;
+        QWidget *pressed = FWindows.first();
+        if (!pressed || pressed->windowHandle() == now || !pressed->isVisible() ||
+            pressed->isMinimized())
+            return false;
+        pressed->activateWindow();
+        return true;
     }
 
     void HandBack()
@@ -187,11 +220,15 @@ private:
             return;
         window->raise();
         RaiseOpenPopups();
-        window->activateWindow();
+        HandedBack(*window);
     }
 
     std::optional<TClock::time_point> FLastPress;
     std::optional<TClock::time_point> FLastModalClose;
+    // The window of the last hand-back the program asked for, and when,
+    // until it lands or an asked window supersedes it.
+    QPointer<QWidget> FHandBackTo;
+    TClock::time_point FHandBackAt;
     bool FFocusWatched = false;
     // Most recent first.
     QList<QPointer<QWidget>> FWindows;
@@ -268,6 +305,14 @@ bool ModalClosedLately()
 {
     const TInputWatch *watch = TInputWatch::Instance();
     return watch && watch->ModalClosedWithin(ModalCloseSpan);
+}
+
+void HandKeyboardBack(QWidget &window)
+{
+    if (TInputWatch *watch = TInputWatch::Instance())
+        watch->HandedBack(window);
+    else
+        window.activateWindow();
 }
 
 QList<QWidget *> OpenPopups()

@@ -72,6 +72,14 @@ QWidget *WindowOfReceiver(QObject *receiver);
 // gains the keyboard then was picked by the platform, not by the user.
 bool ModalClosedLately();
 
+// Gives the keyboard back to window by the program's own choice, not the
+// user's. A window manager carries it out later; should the user press in
+// another window of ours meanwhile (the click that made it hand back, when
+// the window manager moves the keyboard on the click before the press comes
+// in), the keyboard returns to the window pressed in when the hand-back
+// lands.
+void HandKeyboardBack(QWidget &window);
+
 // The popups of ours on the screen: the toolkit's popup forms and Qt's
 // popup menus.
 QList<QWidget *> OpenPopups();

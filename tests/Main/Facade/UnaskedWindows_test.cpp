@@ -365,6 +365,77 @@ TEST(UnaskedWindows, AKeystrokeReachingAWindowNotTakenUpGoesToTheUsersWindow)
     EXPECT_EQ(work.Line->text(), QStringLiteral("abc"));
 }
 
+TEST(UnaskedWindows, AHandBackLandingAfterAClickElsewhereLeavesTheKeyboardWhereTheUserClicked)
+{
+    // A window manager moves the keyboard on the click before the press
+    // reaches the program: a hand-back the program asks for then lands after
+    // the press. One asked for after the press stands.
+    for (const bool beforeThePress : {true, false}) {
+        SCOPED_TRACE(beforeThePress ? "asked before the press" : "asked after the press");
+        const TBusySpan span(TestWait::Patience);
+        TTestWindow main(QStringLiteral("main"), Qt::green, {0, 0, 300, 200});
+        ASSERT_TRUE(ShowActive(main.Window, main.Line));
+        Press(*main.Button, TPress::Click);
+        TTestWindow chat(QStringLiteral("chat"), Qt::blue, {320, 0, 300, 200});
+        ASSERT_TRUE(ShowActive(chat.Window, chat.Line));
+        // The platform's activations land once the events are processed.
+        if (beforeThePress)
+            HandKeyboardBack(main.Window);
+        Press(*chat.Line, TPress::Click);
+        if (!beforeThePress)
+            HandKeyboardBack(main.Window);
+        TTestWindow &kept = beforeThePress ? chat : main;
+        TestWait::PumpFor(std::chrono::milliseconds(100));
+        EXPECT_TRUE(
+            TestWait::WaitUntil([&] { return QGuiApplication::focusWindow() == kept.Handle(); }));
+        Type(QStringLiteral("ab"));
+        EXPECT_EQ(kept.Line->text(), QStringLiteral("ab"));
+    }
+}
+
+TEST(UnaskedWindows, TheUsersOwnWindowComingForwardStaysTheirs)
+{
+    const TBusySpan span(TestWait::Patience);
+    TTestWindow main(QStringLiteral("main"), Qt::green, {0, 0, 300, 200});
+    ASSERT_TRUE(ShowActive(main.Window, main.Line));
+    Press(*main.Button, TPress::Click);
+    TTestWindow chat(QStringLiteral("chat"), Qt::blue, {320, 0, 300, 200});
+    ASSERT_TRUE(ShowActive(chat.Window, chat.Line));
+    Press(*chat.Line, TPress::Click);
+
+    // The partner writes while the chat's picture chooser is open: the chat
+    // is the user's window under the chooser, and has the keyboard back when
+    // it closes.
+    std::unique_ptr<QDialog> dialog = MakeDialog(true, &chat.Window);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    ASSERT_TRUE(ShowActive(*dialog, nullptr));
+    Press(*dialog, TPress::Click);
+    ShowUnasked(chat.Window);
+    dialog->reject();
+    dialog.reset();
+    EXPECT_TRUE(
+        TestWait::WaitUntil([&] { return QGuiApplication::focusWindow() == chat.Handle(); }));
+    TestWait::PumpFor(std::chrono::milliseconds(100));
+    Type(QStringLiteral("ab"));
+    EXPECT_EQ(chat.Line->text(), QStringLiteral("ab"));
+
+    // The partner writes while the user works in another window: when that
+    // closes, the chat is the window worked in again and keeps the keyboard
+    // the platform gives it.
+    TTestWindow other(QStringLiteral("other"), Qt::red, {0, 220, 300, 200});
+    ASSERT_TRUE(ShowActive(other.Window, other.Line));
+    Press(*other.Line, TPress::Click);
+    ShowUnasked(chat.Window);
+    other.Window.hide();
+    chat.Window.activateWindow();
+    EXPECT_TRUE(
+        TestWait::WaitUntil([&] { return QGuiApplication::focusWindow() == chat.Handle(); }));
+    TestWait::PumpFor(std::chrono::milliseconds(100));
+    Type(QStringLiteral("cd"));
+    EXPECT_EQ(chat.Line->text(), QStringLiteral("abcd"));
+    EXPECT_EQ(main.Line->text(), QString());
+}
+
 TEST(UnaskedWindows, ANoticeNeverTakesTheKeyboard)
 {
     TTestWindow work(QStringLiteral("work"), Qt::green, {0, 0, 300, 200});
