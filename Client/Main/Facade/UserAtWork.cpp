@@ -95,6 +95,7 @@ public:
         // Whatever gains the keyboard now was asked for.
         FLastModalClose.reset();
         FHandBackTo = nullptr;
+        FLandedTo = nullptr;
         Remember(window);
     }
 
@@ -116,8 +117,11 @@ protected:
         case QEvent::NonClientAreaMouseButtonPress:
         case QEvent::Wheel:
         case QEvent::TouchBegin:
-            if (QWidget *window = WindowOfReceiver(watched))
+            if (QWidget *window = WindowOfReceiver(watched)) {
                 Pressed(*window);
+                if (event->type() != QEvent::KeyPress && event->type() != QEvent::Wheel)
+                    Guarded(WatchSite("Clicked"), [&] { ClickedAfterHandBack(*window); });
+            }
             break;
         case QEvent::Hide:
             if (QWidget *window = TopLevel(watched); window && window->isModal())
@@ -191,17 +195,26 @@ private:
             HandBack();
     }
 
-    // A hand-back asked for just before the user pressed in another window
-    // and carried out after the press: the keyboard returns to the window
-    // pressed in.
+    // A window manager moves the keyboard on a click before the press
+    // reaches the program, and the program may hand it back in between. A
+    // hand-back asked for just before the user pressed in another window and
+    // carried out after the press: the keyboard returns to the window pressed
+    // in.
     bool KeepPressed(QWindow *now)
     {
         if (!now || !FHandBackTo || FHandBackTo->windowHandle() != now)
             return false;
-        // It has landed.
+        QWidget *const landed = FHandBackTo;
         FHandBackTo = nullptr;
-        if (!FLastPress || FHandBackAt > *FLastPress || !Within(FLastPress, LateHandBackSpan) ||
-            FWindows.isEmpty() || QApplication::activeModalWidget())
+        if (!FLastPress || FHandBackAt > *FLastPress) {
+            // Landed before any press: a press right after it was made
+            // before it, and undoes it.
+            FLandedTo = landed;
+            FLandedAt = TClock::now();
+            return false;
+        }
+        if (!Within(FLastPress, LateHandBackSpan) || FWindows.isEmpty() ||
+            QApplication::activeModalWidget())
             return false;
         QWidget *pressed = FWindows.first();
         if (!pressed || pressed->windowHandle() == now || !pressed->isVisible() ||
@@ -209,6 +222,20 @@ private:
             return false;
         pressed->activateWindow();
         return true;
+    }
+
+    // A click that reaches the program right after a hand-back landed was
+    // made before it: the window clicked gets the keyboard.
+    VT_SEES_EVERY_OBJECT void ClickedAfterHandBack(QWidget &window)
+    {
+        QWidget *const landed = FLandedTo;
+        if (!landed || landed == &window || !Within(FLandedAt, LateHandBackSpan) ||
+            QApplication::activeWindow() != landed || QApplication::activeModalWidget() ||
+            IsPopup(window) || window.testAttribute(Qt::WA_ShowWithoutActivating) ||
+            window.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+            return;
+        FLandedTo = nullptr;
+        window.activateWindow();
     }
 
     void HandBack()
@@ -229,6 +256,9 @@ private:
     // until it lands or an asked window supersedes it.
     QPointer<QWidget> FHandBackTo;
     TClock::time_point FHandBackAt;
+    // The window a hand-back landed in before any press came, and when.
+    QPointer<QWidget> FLandedTo;
+    std::optional<TClock::time_point> FLandedAt;
     bool FFocusWatched = false;
     // Most recent first.
     QList<QPointer<QWidget>> FWindows;

@@ -368,10 +368,16 @@ TEST(UnaskedWindows, AKeystrokeReachingAWindowNotTakenUpGoesToTheUsersWindow)
 TEST(UnaskedWindows, AHandBackLandingAfterAClickElsewhereLeavesTheKeyboardWhereTheUserClicked)
 {
     // A window manager moves the keyboard on the click before the press
-    // reaches the program: a hand-back the program asks for then lands after
-    // the press. One asked for after the press stands.
-    for (const bool beforeThePress : {true, false}) {
-        SCOPED_TRACE(beforeThePress ? "asked before the press" : "asked after the press");
+    // reaches the program: a hand-back the program asks for in between may
+    // land after the press, or just before it. One asked for after the press
+    // stands.
+    enum class THandBack { LandsAfterThePress, LandsBeforeThePress, AskedAfterThePress };
+    for (const THandBack handBack : {THandBack::LandsAfterThePress,
+                                     THandBack::LandsBeforeThePress,
+                                     THandBack::AskedAfterThePress}) {
+        SCOPED_TRACE(handBack == THandBack::LandsAfterThePress    ? "lands after the press"
+                     : handBack == THandBack::LandsBeforeThePress ? "lands before the press"
+                                                                  : "asked after the press");
         const TBusySpan span(TestWait::Patience);
         TTestWindow main(QStringLiteral("main"), Qt::green, {0, 0, 300, 200});
         ASSERT_TRUE(ShowActive(main.Window, main.Line));
@@ -379,12 +385,15 @@ TEST(UnaskedWindows, AHandBackLandingAfterAClickElsewhereLeavesTheKeyboardWhereT
         TTestWindow chat(QStringLiteral("chat"), Qt::blue, {320, 0, 300, 200});
         ASSERT_TRUE(ShowActive(chat.Window, chat.Line));
         // The platform's activations land once the events are processed.
-        if (beforeThePress)
+        if (handBack != THandBack::AskedAfterThePress)
             HandKeyboardBack(main.Window);
+        if (handBack == THandBack::LandsBeforeThePress)
+            ASSERT_TRUE(TestWait::WaitUntil(
+                [&] { return QGuiApplication::focusWindow() == main.Handle(); }));
         Press(*chat.Line, TPress::Click);
-        if (!beforeThePress)
+        if (handBack == THandBack::AskedAfterThePress)
             HandKeyboardBack(main.Window);
-        TTestWindow &kept = beforeThePress ? chat : main;
+        TTestWindow &kept = handBack == THandBack::AskedAfterThePress ? main : chat;
         TestWait::PumpFor(std::chrono::milliseconds(100));
         EXPECT_TRUE(
             TestWait::WaitUntil([&] { return QGuiApplication::focusWindow() == kept.Handle(); }));
