@@ -6,12 +6,17 @@
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
 
 namespace
 {
+
+// How often a window waiting for a popup to close looks again.
+constexpr std::chrono::milliseconds PopupWaitStep{150};
 
 TErrorSite UnaskedSite(const char *method)
 {
@@ -265,6 +270,14 @@ void ShowAsked(QWidget &window)
 void ShowUnasked(QWidget &window, TUnaskedKind kind)
 {
     Guarded(UnaskedSite("ShowUnasked"), [&] {
+        // A popup of Qt's own (a completer, a combo box's list, a menu)
+        // closes when any window shows, and keys typed meanwhile are lost: a
+        // window not on the screen yet waits until it has closed.
+        if (!window.isVisible() && QApplication::activePopupWidget()) {
+            QTimer::singleShot(PopupWaitStep, &window,
+                               [target = &window, kind] { ShowUnasked(*target, kind); });
+            return;
+        }
         const TUserAtWork work = UserAtWork(&window);
         if (kind == TUnaskedKind::Window && work.Idle()) {
             ShowAsked(window);

@@ -23,6 +23,9 @@
 // works in, and a keystroke that reaches it meanwhile is handed there too.
 // The window the user works in (under a modal dialog of it, if one is open)
 // is never held: what arrives for it leaves it as it is.
+// While a popup of Qt's own is open (a completer, a combo box's list, a
+// menu: any window showing would close it, and keys typed into it would be
+// lost), a window not on the screen yet waits until it closes.
 //
 // Main thread only.
 

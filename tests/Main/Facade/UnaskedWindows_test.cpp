@@ -184,8 +184,10 @@ TEST(UnaskedWindows, OnlyAnIdleUserOrAnAskedOpenGivesTheNewWindowTheKeyboard)
          TWhere::WorkLine},
         {"a key on a control that takes no text", true, false, false, TPress::Key, TPopup::None,
          false, TWhere::WorkLine},
-        {"a context menu open", true, false, false, TPress::None, TPopup::Menu, false,
-         TWhere::WorkLine},
+        // Qt's own menus close when any window shows: the window waits
+        // until the menu has closed, and the user is idle then.
+        {"a menu of Qt's own open", true, false, false, TPress::None, TPopup::Menu, false,
+         TWhere::NewLine},
         {"a lookup list open", true, false, false, TPress::None, TPopup::Lookup, false,
          TWhere::WorkLine},
         {"idle once the busy span has passed", true, false, false, TPress::Click, TPopup::None,
@@ -241,10 +243,20 @@ TEST(UnaskedWindows, OnlyAnIdleUserOrAnAskedOpenGivesTheNewWindowTheKeyboard)
         else if (c.KeysGoTo != TWhere::NewLine)
             EXPECT_FALSE(UserAtWork().Idle());
         ASSERT_EQ(OpenThroughRegistry(registry, *fresh, c.Unasked), &fresh->Window);
+        if (c.Popup == TPopup::Menu) {
+            TestWait::PumpFor(300ms);
+            EXPECT_TRUE(menu.isVisible());
+            EXPECT_FALSE(fresh->Window.isVisible());
+            menu.close();
+        }
 
-        QWindow *expected = c.KeysGoTo == TWhere::NewLine     ? fresh->Handle()
-                            : c.KeysGoTo == TWhere::ModalLine ? modal->Handle()
-                                                              : work.Handle();
+        // Read when it is there: a window that waits for a popup to close
+        // has none yet.
+        const auto expected = [&] {
+            return c.KeysGoTo == TWhere::NewLine     ? fresh->Handle()
+                   : c.KeysGoTo == TWhere::ModalLine ? modal->Handle()
+                                                     : work.Handle();
+        };
         // Settled: the new window is on the screen (a minimised one stays
         // so) and the keyboard, after whatever the platform did, is where it
         // belongs.
@@ -252,7 +264,7 @@ TEST(UnaskedWindows, OnlyAnIdleUserOrAnAskedOpenGivesTheNewWindowTheKeyboard)
         EXPECT_TRUE(TestWait::WaitUntil([&] {
             return fresh->Handle() &&
                    (minimised ? fresh->Window.isMinimized() : fresh->Handle()->isExposed()) &&
-                   QGuiApplication::focusWindow() == expected;
+                   QGuiApplication::focusWindow() == expected();
         }));
         EXPECT_TRUE(fresh->Window.isVisible());
         // Keys for the user's window reach it whatever control has its focus:

@@ -382,9 +382,12 @@ private:
         TTypedLine line;
         line.Token = QStringLiteral("line-%1-").arg(FLines.size() + 1, 4, 10, QChar(u'0'));
         line.Text = line.Token + QStringLiteral("of-%1 for the colleague").arg(FSeed);
-        line.After = after;
+        // Where the program says the keyboard is, for the report of a line
+        // gone astray.
+        const QString keyboard = Client().Ask(QStringLiteral("active")).mid(Ok.size()).trimmed();
+        line.After = after + QStringLiteral("; the keyboard in ") + keyboard;
         FLines.append(line);
-        Note(QStringLiteral("types %1 (after %2)").arg(line.Token, after));
+        Note(QStringLiteral("types %1 (after %2)").arg(line.Token, line.After));
         XDo(FServer.Name, {QStringLiteral("type"), QStringLiteral("--delay"),
                            QString::number(20 + Pick(40)), line.Text});
         Key(QStringLiteral("Return"));
@@ -409,8 +412,13 @@ private:
             VisitorNow(QStringLiteral(" while ") + what + QStringLiteral(" shows"));
         Settle(Between(200, 1200));
         const bool ok = Pick(2) == 0;
-        if (ok && !typed.isEmpty())
+        if (ok && !typed.isEmpty()) {
+            // A window opening closes the name box's completer list (a popup
+            // of Qt's own) and loses the keys typed into it meanwhile.
+            if (Pick(100) < 50)
+                VisitorLater(Between(20, 300), QStringLiteral(" while the name is typed"));
             XDo(FServer.Name, {QStringLiteral("type"), typed});
+        }
         Key(ok ? QStringLiteral("Return") : QStringLiteral("Escape"));
         if (Pick(100) < 60)
             VisitorLater(Between(200, 2000), QStringLiteral(" after ") + what);
