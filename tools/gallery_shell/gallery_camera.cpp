@@ -44,16 +44,22 @@ bool TGalleryCamera::Save(QWidget &widget, const QString &name, bool keepShown)
             widget.move(40, 40);
         widget.show();
         widget.raise();
+        // Generous waits: on a loaded machine the X server draws late.
         GalleryWaitFor([&] { return widget.windowHandle() && widget.windowHandle()->isExposed(); },
-                       5000);
+                       20000);
         if (auto *form = dynamic_cast<TVTBaseSkinForm *>(&widget))
             GalleryWaitFor([form] { return form->AlphaShowDone(); }, 2000);
         widget.repaint();
         GallerySettle(200); // the server draws
         const QRect area = widget.frameGeometry().adjusted(-8, -8, 8, 8);
-        picture = widget.screen()
-                      ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-                      .toImage();
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            picture = widget.screen()
+                          ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                          .toImage();
+            if (!picture.isNull() && !Blank(picture))
+                break;
+            GallerySettle(500);
+        }
         if (picture.isNull() || Blank(picture)) {
             std::fprintf(stderr, "gallery: %s did not reach the screen\n", qPrintable(name));
             picture = QImage();
