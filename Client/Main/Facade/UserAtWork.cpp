@@ -207,8 +207,8 @@ private:
         QWidget *const landed = FHandBackTo;
         FHandBackTo = nullptr;
         if (!FLastPress || FHandBackAt > *FLastPress) {
-            // Landed before any press: a press right after it was made
-            // before it, and undoes it.
+            // Landed before any press came in: a click that reaches the
+            // program right after it was made before it, and undoes it.
             FLandedTo = landed;
             FLandedAt = TClock::now();
             return false;
