@@ -18,6 +18,7 @@
 #include "VTCore_CurrentUser.h"
 #include "VTCore_ManagerLock.h"
 #include "VTCore_OtherUserFace.h"
+#include "VTUI_ZoneGeometry.h"
 #include "VTUI_ZoneView.h"
 #include "ZVS_Contacts.h"
 
@@ -557,3 +558,15 @@ TEST_F(ContactsView, HostileNamesStayInTheirRows)
 }
 
 } // namespace
+
+TEST_F(ContactsView, ANewLoginsListOpensAtItsTop)
+{
+    View.resize(200, 60);
+    View.EnsureBuilt();
+    ASSERT_TRUE(ScrollVertBy(*Page, 40));
+    ASSERT_GT(Page->VertPos, 0);
+    Login(Groups());
+    View.EnsureBuilt();
+    EXPECT_EQ(Page->VertPos, 0);
+    EXPECT_EQ(Shape(), "0 100 102 101 1 2");
+}

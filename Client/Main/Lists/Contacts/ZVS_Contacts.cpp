@@ -408,6 +408,12 @@ void TZVS_Contacts::Fill()
             SortGroups(*zones);
             UnLockZoneList();
         }
+        // A new login's list opens at its top, not where the last one was
+        // scrolled to.
+        if (TVTZonePage *page = ZonePage()) {
+            page->VertPos = 0;
+            page->HorzPos = 0;
+        }
         view->EndUpdate();
     });
 }
