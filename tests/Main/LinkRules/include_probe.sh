@@ -25,9 +25,10 @@ not-found)
         exit 1
     fi
     # clang: "IncludeProbe.cpp:3:10: fatal error: 'H' file not found";
-    # gcc: "IncludeProbe.cpp:3:10: fatal error: H: No such file or directory".
+    # gcc: "<command-line>: fatal error: H: No such file or directory" (the
+    # header's name comes from a definition on the command line).
     errors=$(printf '%s\n' "$output" | grep -E '(fatal )?error:')
-    missing=$(printf '%s\n' "$errors" | grep -F -e "IncludeProbe.cpp:" |
+    missing=$(printf '%s\n' "$errors" | grep -E '^([^ ]*/IncludeProbe\.cpp:[0-9:]*|<command-line>:) ' |
         grep -F -e "error: '$header' file not found" -e "error: $header: No such file or directory")
     # A header reached by a relative path refuses a library that may not
     # see it with an #error of its own.
