@@ -367,6 +367,10 @@ private:
     // On the history's thread, with FLock held: the insert itself, with the
     // row's overflow when it has one.
     void StoreRow(const TPendingRow &row);
+    // Whether table holds a row of key, in the open transaction.
+    bool RowStored(TTableId table, const QVariant &key);
+    // Deletes the overflow of key in table, left there without its row.
+    void DropStaleOverflow(TTableId table, const QVariant &key);
     void StorePlacedRow(const TPendingRow &row);
     // The table's insert, prepared once per group.
     QSqlQuery &GroupInsert(TTableId table, bool withPlace);
@@ -438,8 +442,11 @@ private:
     template <class Row>
     int ReadPage(const char *method, TTableId table, const TSelection &selection, int pageSize,
                  int pageIndex, std::vector<Row> &collection, int &pageCount);
-    // Completes the contents of rows from on with their overflows.
-    template <class Row> void ReadOverflows(TTableId table, std::vector<Row> &rows, size_t from);
+    // Completes the contents of rows with their overflows, within the bound
+    // a message keeps (MaxMessageChars); a row whose overflow does not
+    // decipher stays cut to its head (reported under method).
+    template <class Row>
+    void ReadOverflows(const char *method, TTableId table, std::vector<Row> &rows);
 
     QString FDBFileName;
     QString FConnectionName; // empty while no connection exists
