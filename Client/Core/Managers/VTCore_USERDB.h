@@ -167,10 +167,11 @@ public:
     // reported under the name of the table's own insert
     // ("TUSERDBManager.AddGroupBackupMessage", ...). Informational
     // texts (names, font, category, title) are cut to their columns; CONTENT
-    // is stored enciphered and kept whole however long: what its column
-    // cannot hold goes to the table of overflows with the row, and the page
-    // reads put it back; times keep whole seconds; a SMALLINT column takes
-    // the low 16 bits of its field.
+    // is stored enciphered and kept whole up to MaxMessageChars (a longer
+    // one as BoundMessage cuts it): what its column cannot hold goes to the
+    // table of overflows with the row, and the page reads put it back;
+    // times keep whole seconds; a SMALLINT column takes the low 16 bits of
+    // its field.
     bool AddMessage(THistoryCopy copy, const TDB_Message &row) override;
     // kind 1 group, 2 room (any other is reported); row.CHATID is the group
     // or room id.
