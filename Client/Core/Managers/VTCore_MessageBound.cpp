@@ -28,6 +28,8 @@ QString BoundMessage(const QString &content)
 {
     if (content.size() <= MaxMessageChars)
         return content;
+    if (const qsizetype note = MessageCutNoteAt(content); note >= 0 && note <= MaxMessageChars)
+        return content;
     return CutMessage(content.left(MaxMessageChars), content.size());
 }
 
@@ -36,7 +38,8 @@ qsizetype MessageCutNoteAt(const QString &content)
     static const QRegularExpression note(
         QStringLiteral(u"\r\n\\[消息过长，其后 \\d+ 个字符未保存\\]\\z"));
     // Only the end can hold it: the search starts there.
-    const qsizetype from = std::max<qsizetype>(0, content.size() - 64);
+    const qsizetype from =
+        std::max<qsizetype>(0, content.size() - (MaxKeptChars - MaxMessageChars));
     const QRegularExpressionMatch match = note.match(content, from);
     return match.hasMatch() ? match.capturedStart() : -1;
 }

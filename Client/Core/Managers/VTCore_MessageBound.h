@@ -14,11 +14,16 @@
 // As many characters as the transcript shows of one message.
 inline constexpr qsizetype MaxMessageChars = 100000;
 
+// The longest content kept: the bound and the line of a cut one.
+inline constexpr qsizetype MaxKeptChars = MaxMessageChars + 64;
+
 // The line that ends a cut content, for dropped characters.
 QString MessageCutNote(qsizetype dropped);
 
-// content when it is within the bound; else its first MaxMessageChars
-// characters (never half of one), a line break and MessageCutNote.
+// content when it is within the bound or cut already (it ends with its
+// line, after at most MaxMessageChars characters); else its first
+// MaxMessageChars characters (never half of one), a line break and
+// MessageCutNote.
 QString BoundMessage(const QString &content);
 
 // A content cut to head (within the bound) from one of total characters:

@@ -1960,9 +1960,10 @@ void TUSERDBManager::ReadOverflows(const char *method, TTableId id, std::vector<
         else
             waiting.insert(row.MSGID, &row);
     }
-    // Of a longer overflow only what the bound keeps is read, and one block
-    // more, which shows that there is more.
-    const qsizetype restBytes = 2 * (std::max<qsizetype>(MaxMessageChars - head, 0) + 8);
+    // Of a longer overflow only what the bound keeps is read (a cut
+    // message's line too), and one block more, which shows that there is
+    // more.
+    const qsizetype restBytes = 2 * (std::max<qsizetype>(MaxKeptChars - head, 0) + 8);
     const qsizetype digits = 2 * ((restBytes + 15) / 16 * 16);
     // A few statements a page, however many of its rows are long.
     constexpr qsizetype Batch = 50;
