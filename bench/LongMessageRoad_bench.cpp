@@ -15,6 +15,8 @@
 //              a damaged or old file may hold), opened again and its last
 //              page read and shown.
 //   read       (part of opened) the history's read of that last page alone.
+// Each road runs three times: the median of the times, the most of the
+// memory.
 // Goal: at most 100 ms of main-thread time a step, and at most 64 MiB more
 // memory than the short road, both after the step (the process's own
 // resident memory, the allocator's free memory given back) and at its peak
@@ -47,6 +49,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <malloc.h>
@@ -297,11 +300,29 @@ private:
 
 std::map<std::string, TStep> gShort, gWhole, gLong;
 
+// Each road runs a few times: a step's times are the median of its runs, its
+// memory the most of them.
+constexpr int Runs = 3;
+
 void Road(benchmark::State &state, qsizetype chars, std::map<std::string, TStep> &steps)
 {
+    std::vector<std::map<std::string, TStep>> runs;
     for (auto _ : state) {
         TRoad road(chars);
-        road.Run(steps);
+        road.Run(runs.emplace_back());
+    }
+    for (const auto &[name, first] : runs.front()) {
+        const auto values = [&, name = name](double TStep::*field) {
+            std::vector<double> all;
+            for (auto &run : runs)
+                all.push_back(run[name].*field);
+            std::sort(all.begin(), all.end());
+            return all;
+        };
+        const auto median = [&](double TStep::*field) { return values(field)[runs.size() / 2]; };
+        const auto most = [&](double TStep::*field) { return values(field).back(); };
+        steps[name] = {median(&TStep::Ms),    median(&TStep::CpuMs), median(&TStep::WaitMs),
+                       most(&TStep::KeptMiB), most(&TStep::PeakMiB), most(&TStep::HeapMiB)};
     }
 }
 void BM_ShortMessageRoad(benchmark::State &state)
@@ -316,9 +337,9 @@ void BM_LongMessageRoad(benchmark::State &state)
 {
     Road(state, LongChars, gLong);
 }
-BENCHMARK(BM_ShortMessageRoad)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_WholeMessageRoad)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_LongMessageRoad)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ShortMessageRoad)->Unit(benchmark::kMillisecond)->Iterations(Runs);
+BENCHMARK(BM_WholeMessageRoad)->Unit(benchmark::kMillisecond)->Iterations(Runs);
+BENCHMARK(BM_LongMessageRoad)->Unit(benchmark::kMillisecond)->Iterations(Runs);
 
 void PrintSummary()
 {
