@@ -31,13 +31,16 @@ QByteArray FromHexPairs(const QString &text)
 {
     QByteArray bytes;
     bytes.reserve((text.size() + 1) / 2);
+    // A history page deciphers some hundred thousand pairs: no text is made
+    // of a pair unless it is refused.
     for (qsizetype i = 0; i < text.size(); i += 2) {
-        const QString pair = text.mid(i, 2);
+        const qsizetype digits = std::min<qsizetype>(2, text.size() - i);
         int value = 0;
-        for (QChar c : pair) {
-            const int digit = HexDigit(c);
+        for (qsizetype k = 0; k < digits; ++k) {
+            const int digit = HexDigit(text[i + k]);
             if (digit < 0)
-                throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(pair));
+                throw Exception(
+                    QStringLiteral("'%1' is not a valid integer value").arg(text.mid(i, 2)));
             value = value * 16 + digit;
         }
         bytes.append(static_cast<char>(value));

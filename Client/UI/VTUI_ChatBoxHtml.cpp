@@ -1,5 +1,6 @@
 #include "VTUI_ChatBoxHtml.h"
 
+#include "VTCore_MessageBound.h"
 #include "VTUI_CommaText.h"
 #include "VTUI_Utils.h"
 
@@ -615,14 +616,21 @@ std::vector<TContentRun> SplitContent(const QString &content, const std::vector<
 
 } // namespace
 
+// A message kept whole is shown whole.
+static_assert(ChatBoxMaxShownChars >= MaxMessageChars);
+
 QString GetSuperObjects(const QString &message, const QString &objectList,
                         const TChatRenderEnv &env)
 {
+    // A message cut where it came in ends with a line saying so: shown grey
+    // after whatever of the rest is shown.
+    const qsizetype noteAt = MessageCutNoteAt(message);
+    const QString whole = noteAt >= 0 ? message.left(noteAt) : message;
     // What is shown of a long message: its start, never half a character.
-    qsizetype shown = std::min(message.size(), ChatBoxMaxShownChars);
-    if (shown < message.size() && message[shown - 1].isHighSurrogate())
+    qsizetype shown = std::min(whole.size(), ChatBoxMaxShownChars);
+    if (shown < whole.size() && whole[shown - 1].isHighSurrogate())
         --shown;
-    const QString content = message.left(shown);
+    const QString content = whole.left(shown);
     std::vector<TObjectLine> lines;
     for (QString line : objectList.split(u'\n')) {
         if (line.endsWith(u'\r'))
@@ -664,10 +672,13 @@ QString GetSuperObjects(const QString &message, const QString &objectList,
         const QString tail = close >= 0 ? content.mid(close + CloseTag(tag).size()) : QString();
         out += GetSuperObjectHtml(line.Element, line.Path, tail, env);
     }
-    if (shown < message.size() && !noticeEnds)
+    if (shown < whole.size() && !noticeEnds)
         out += QStringLiteral(
                    "<br><span style=\"color:#808080\">[消息过长，其后 %1 个字符未显示]</span>")
-                   .arg(message.size() - shown);
+                   .arg(whole.size() - shown);
+    if (noteAt >= 0 && !noticeEnds)
+        out += QStringLiteral("<br><span style=\"color:#808080\">%1</span>")
+                   .arg(EscapeHtml(message.mid(noteAt + 2)));
     if (messagePictures > ChatBoxMaxPictures)
         out += QStringLiteral(
                    "<br><span style=\"color:#808080\">[图片过多，其后 %1 张图片未显示]</span>")

@@ -120,7 +120,8 @@ QString GetFaces(const QString &escapedText, const std::vector<TChatEmotion> &em
 // shows). An element that cannot be rendered renders as nothing. At most
 // ChatBoxMaxEmotions emotion pictures, ChatBoxMaxPictures message pictures
 // and ChatBoxMaxShownChars characters of the content, with a grey line for
-// the pictures or characters left out.
+// the pictures or characters left out. A content cut where it came in ends
+// with its note (MessageCutNote), shown as a grey line of its own.
 QString GetSuperObjects(const QString &content, const QString &objectList,
                         const TChatRenderEnv &env);
 // One element's HTML for a local path (the tail after a notice's closing tag

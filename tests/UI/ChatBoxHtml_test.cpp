@@ -2,6 +2,7 @@
 // elements, notices, emotions, the header and body, and the mapping of that
 // HTML onto the rich-text document.
 
+#include "VTCore_MessageBound.h"
 #include "VTUI_ChatBoxAdapter.h"
 #include "VTUI_ChatBoxHtml.h"
 
@@ -322,6 +323,15 @@ TEST_F(ObjectsTest, AMessageShowsItsFirstPicturesAndItsStartOnly)
     const QString cut = GetSuperObjects(straddling, QString(), Env);
     EXPECT_TRUE(cut.startsWith(QString(ChatBoxMaxShownChars - 1, u'x') + QStringLiteral("<br>")));
     EXPECT_TRUE(cut.contains(mark.arg(2)));
+
+    // A message cut where it came in shows all it kept and its own line,
+    // grey; the transcript's line is not added for it.
+    const QString kept = BoundMessage(QString(MaxMessageChars + 7, u'x'));
+    const QString shown = GetSuperObjects(kept, QString(), Env);
+    EXPECT_TRUE(shown.startsWith(QString(MaxMessageChars, u'x') + QStringLiteral("<br>")));
+    EXPECT_TRUE(shown.endsWith(
+        QStringLiteral("<span style=\"color:#808080\">[消息过长，其后 7 个字符未保存]</span>")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("未显示")));
 }
 
 TEST_F(ObjectsTest, PicturesPastTheCapAreLeftOutAndCounted)
@@ -573,8 +583,8 @@ TEST(ChatBoxHtml, SanitiseHtmlDropsStylesThatHideOrOverlay)
          QStringLiteral("<font>x</font><span style=\"background-color:white;\">y</span>")},
         {"a colour name with more behind a NUL",
          QStringLiteral("<span style=\"color:red") + QChar(0) +
-             QStringLiteral("transparent;font-weight:bold\">x</span><font color=\"red") +
-             QChar(0) + QStringLiteral("x\">y</font>"),
+             QStringLiteral("transparent;font-weight:bold\">x</span><font color=\"red") + QChar(0) +
+             QStringLiteral("x\">y</font>"),
          QStringLiteral("<span style=\"font-weight:bold;\">x</span><font>y</font>")},
         {"dark background",
          QStringLiteral("<table bgcolor=black><tr><td style=\"background-color:#000\">x</td>"

@@ -2,6 +2,7 @@
 
 #include "gallery_pictures.h"
 
+#include "VTCore_MessageBound.h"
 #include "VTUI_ChatBox.h"
 #include "VTUI_DesignLayout.h"
 #include "VTUI_Resource.h"
@@ -162,6 +163,13 @@ TVTChatBox *AddTranscript(QWidget *form, int x, int y, int width, int height, bo
         QStringLiteral("没问题，我下班前给你答复。「Line 3 of a longer talk to fill the "
                        "transcript so it scrolls.」"),
         Font, false, QString(), false, false);
+    // A message cut where it came in: its start, then its grey line.
+    box->AddRecvMessage(QStringLiteral("张三"), 0, QString(), QStringLiteral("10:11:00"),
+                        QStringLiteral("21"),
+                        CutMessage(QStringLiteral("运行日志：\r\n10:00:01 服务启动\r\n10:00:02 "
+                                                  "连接数据库成功"),
+                                   16000000),
+                        Font, false, QString(), false, false);
     WaitForChatPictures(*box);
     if (atTop) {
         box->WebBrowserScrollUp(1000000);

@@ -9,6 +9,7 @@
 #include "VTCore_Contacts.h"
 #include "VTCore_DocReader.h"
 #include "VTCore_Groups.h"
+#include "VTCore_MessageBound.h"
 #include "VTCore_MsgBox.h"
 #include "VTCore_MsgId.h"
 #include "VTCore_Rooms.h"
@@ -59,14 +60,17 @@ public:
     explicit TPush(const TBTDOC20 &doc) : TDocReader(doc) {}
     // Sent as UTC, used as local time.
     TDateTime Time(const QString &name) const { return UTCToLocal(DateTime(name)); }
+    // A message's text, cut at the bound every message keeps: the history,
+    // the message box and the windows take it as it is.
+    QString Content() const { return BoundMessage(Text("content")); }
 };
 
 // The fields every conversation message carries.
 struct TMessageFields {
     explicit TMessageFields(const TPush &push)
-        : MsgId(push.Text("msgid")), MsgLevel(push.LowByte("msglevel")),
-          Content(push.Text("content")), FontString(push.Text("fontstring")),
-          SenderId(push.Int32("sender_userid")), SenderNickName(push.Text("sender_nickname")),
+        : MsgId(push.Text("msgid")), MsgLevel(push.LowByte("msglevel")), Content(push.Content()),
+          FontString(push.Text("fontstring")), SenderId(push.Int32("sender_userid")),
+          SenderNickName(push.Text("sender_nickname")),
           SenderActualName(push.Text("sender_actualname")), SendTimeUtc(push.DateTime("sendtime")),
           SendTime(UTCToLocal(SendTimeUtc))
     {
@@ -419,7 +423,7 @@ void TChatEvents::OnServer_ReceivedSMSExecute(const TBTDOC20 &doc)
         const TPush push(doc);
         const QString msgId = push.Text("msgid");
         const QString mobile = push.Text("mobile");
-        const QString content = push.Text("content");
+        const QString content = push.Content();
         const qint32 senderId = push.Int32("sender_userid");
         const QString nickName = push.Text("sender_nickname");
         const QString actualName = push.Text("sender_actualname");
@@ -524,7 +528,7 @@ void TChatEvents::OnServer_ReceivedBackupSMSExecute(const TBTDOC20 &doc)
         const QString msgId = push.Text("msgid");
         const qint32 flag = push.Int32("flag");
         const QString mobile = push.Text("mobile");
-        const QString content = push.Text("content");
+        const QString content = push.Content();
         const qint32 userId = push.Int32("userid");
         const qint32 status = push.Int32("status");
         const TDateTime sendTime = push.Time("sendtime");

@@ -4,6 +4,7 @@
 #include "VTBugReport.h"
 #include "VTCore_Common.h"
 #include "VTCore_FirebirdEmbedded.h"
+#include "VTCore_MessageBound.h"
 #include "VTCore_USERDBFile.h"
 #include "VTException.h"
 #include "VTQueuedCall.h"
@@ -149,6 +150,25 @@ QString SplitContent(const TTableDef &table, QString &content)
     QString rest = content.mid(cut);
     content.truncate(cut);
     return rest;
+}
+
+// A row's content completed from its overflow, read as SelectOverflowsSql
+// gives it: the overflow's length in hexadecimal digits, its first digits
+// and, when those are not all of it, its last block. A longer text than
+// the bound keeps is cut as BoundMessage cuts it. Raises for an overflow
+// that does not decipher.
+QString CompletedContent(const QString &head, qint64 length, const QByteArray &first,
+                         const QByteArray &last)
+{
+    const QString start = DecryptString(QString::fromLatin1(first), USERDBSettings.ContentKeyText);
+    if (length <= first.size())
+        return BoundMessage(head + start);
+    // Whole blocks of 32 digits, the text's end (a NUL) in the last.
+    if (length % 32 != 0 || first.size() % 32 != 0 || last.size() != 32)
+        throw Exception(QStringLiteral("an overflow of %1 digits is not whole blocks").arg(length));
+    const QString end = DecryptString(QString::fromLatin1(last), USERDBSettings.ContentKeyText);
+    const qint64 units = (length / 32 - 1) * 8 + end.size();
+    return CutMessage(head + start, head.size() + units);
 }
 
 // A row's values as written: the texts of enciphered columns enciphered,
@@ -1266,6 +1286,7 @@ bool TUSERDBManager::InsertRow(TTableId id, const Row &row, const QStringList &c
             // content longer than its column keeps its head in the row and
             // the rest in the table of overflows.
             Row head = row;
+            head.CONTENT = BoundMessage(head.CONTENT);
             QString rest = SplitContent(Table(id), head.CONTENT);
             if (!rest.isEmpty() && FState.load() == TState::Open && !FOverflowKept.load())
                 throw Exception(QStringLiteral("the content is longer than its column and the "
@@ -1287,9 +1308,37 @@ bool TUSERDBManager::InsertRow(TTableId id, const Row &row, const QStringList &c
         false);
 }
 
+bool TUSERDBManager::RowStored(TTableId id, const QVariant &key)
+{
+    const TTableDef &table = Table(id);
+    return Scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
+                      .arg(QString::fromLatin1(table.Name), QString::fromLatin1(table.KeyColumn)),
+                  {key})
+               .value_or(0) > 0;
+}
+
+void TUSERDBManager::DropStaleOverflow(TTableId id, const QVariant &key)
+{
+    QSqlQuery stale(Database());
+    Prepare(stale, DeleteOverflowSql(), {int(id), key.toString()});
+    Exec(stale);
+}
+
 void TUSERDBManager::StoreRow(const TPendingRow &pending)
 {
+    const TTableDef &table = Table(pending.Table);
+    const QVariant key = pending.Values.at(table.ColumnIndex(table.KeyColumn));
     if (pending.Overflow.isEmpty()) {
+        // A row whose content fills its column is completed from the
+        // overflows when read: one left there without its row (a damaged
+        // file) must not become this message's end.
+        const int content = table.ColumnIndex("CONTENT");
+        if (FOverflowKept && content >= 0 &&
+            pending.Values.at(content).toString().size() >= ContentHeadLength(table) - 1 &&
+            !RowStored(pending.Table, key)) {
+            BeginWrite();
+            DropStaleOverflow(pending.Table, key);
+        }
         StorePlacedRow(pending);
         return;
     }
@@ -1297,8 +1346,6 @@ void TUSERDBManager::StoreRow(const TPendingRow &pending)
     if (!FOverflowKept)
         throw TRowSettled(QStringLiteral("the content is longer than its column and the file "
                                          "has no table of overflows: not stored"));
-    const TTableDef &table = Table(pending.Table);
-    const QVariant key = pending.Values.at(table.ColumnIndex(table.KeyColumn));
     // The row and its overflow are stored together or not at all.
     Run(Database(), QStringLiteral("SAVEPOINT WHOLEROW"));
     try {
@@ -1306,7 +1353,17 @@ void TUSERDBManager::StoreRow(const TPendingRow &pending)
         Prepare(query, InsertOverflowSql(),
                 {int(pending.Table), key.toString(),
                  EncryptString(pending.Overflow, USERDBSettings.ContentKeyText).toLatin1()});
-        ExecInsert(query);
+        try {
+            ExecInsert(query);
+        } catch (const TRowSettled &) {
+            // The key is taken by this very message, stored before, or by an
+            // overflow whose row is gone (a damaged file): the new message
+            // replaces that, else it would be receipted and lost.
+            if (RowStored(pending.Table, key))
+                throw;
+            DropStaleOverflow(pending.Table, key);
+            ExecInsert(query);
+        }
         StorePlacedRow(pending);
     } catch (...) {
         Guarded(Site(InsertMethods[pending.Table], "overflow"),
@@ -1880,31 +1937,34 @@ int TUSERDBManager::ReadPage(const char *method, TTableId id, const TSelection &
             anchors.insert(starts.front());
             anchors.insert(starts.back());
         }
-        const size_t pageStart = collection.size();
+        ReadOverflows(method, id, page);
         collection.insert(collection.end(), std::make_move_iterator(page.begin()),
                           std::make_move_iterator(page.end()));
-        ReadOverflows(id, collection, pageStart);
         return static_cast<int>(page.size());
     });
 }
 
 template <class Row>
-void TUSERDBManager::ReadOverflows(TTableId id, std::vector<Row> &rows, size_t from)
+void TUSERDBManager::ReadOverflows(const char *method, TTableId id, std::vector<Row> &rows)
 {
     if (!FOverflowKept)
         return;
     // Only a row whose head fills its column can have more.
-    const qsizetype head = ContentHeadLength(Table(id)) - 1;
+    const qsizetype head = ContentHeadLength(Table(id));
     QHash<QString, Row *> waiting;
-    for (size_t i = from; i < rows.size(); ++i) {
-        Row &row = rows[i];
-        if (row.CONTENT.size() < head)
+    for (Row &row : rows) {
+        if (row.CONTENT.size() < head - 1)
             continue;
         if constexpr (requires { row.SID; })
             waiting.insert(QString::number(row.SID), &row);
         else
             waiting.insert(row.MSGID, &row);
     }
+    // Of a longer overflow only what the bound keeps is read (a cut
+    // message's line too), and one block more, which shows that there is
+    // more.
+    const qsizetype restBytes = 2 * (std::max<qsizetype>(MaxKeptChars - head, 0) + 8);
+    const qsizetype digits = 2 * ((restBytes + 15) / 16 * 16);
     // A few statements a page, however many of its rows are long.
     constexpr qsizetype Batch = 50;
     const QStringList keys = waiting.keys();
@@ -1914,12 +1974,19 @@ void TUSERDBManager::ReadOverflows(TTableId id, std::vector<Row> &rows, size_t f
         for (const QString &key : batch)
             args << key;
         QSqlQuery query = ReadQuery();
-        Prepare(query, SelectOverflowsSql(int(batch.size())), args);
+        Prepare(query, SelectOverflowsSql(int(batch.size()), digits), args);
         Exec(query);
         while (query.next()) {
-            if (Row *row = waiting.value(query.value(0).toString()))
-                row->CONTENT += DecryptString(QString::fromLatin1(query.value(1).toByteArray()),
-                                              USERDBSettings.ContentKeyText);
+            Row *row = waiting.value(query.value(0).toString());
+            if (!row)
+                continue;
+            // An overflow that does not decipher (a damaged file) leaves its
+            // row cut to its head, reported; the rest of the page stands.
+            Guarded(Site(method, "overflow"), [&] {
+                row->CONTENT =
+                    CompletedContent(row->CONTENT, query.value(1).toLongLong(),
+                                     query.value(2).toByteArray(), query.value(3).toByteArray());
+            });
         }
         if (query.lastError().isValid())
             Fail(query.lastError());
@@ -1968,11 +2035,16 @@ TUSERDBManager::ReadPlaces(const char *method, TTableId id, const TSelection &se
                 for (size_t i = 0; whole && i < page.size(); ++i)
                     whole = page[i].first == first + qint64(i);
                 if (whole) {
-                    const size_t from = collection.size();
+                    // Completed before any of it joins the collection: a
+                    // failure leaves the page to the time walk, read once.
+                    std::vector<Row> rowsOnly;
+                    rowsOnly.reserve(page.size());
                     for (auto &[at, row] : page)
-                        collection.push_back(std::move(row));
-                    ReadOverflows(id, collection, from);
-                    return static_cast<int>(page.size());
+                        rowsOnly.push_back(std::move(row));
+                    ReadOverflows(method, id, rowsOnly);
+                    collection.insert(collection.end(), std::make_move_iterator(rowsOnly.begin()),
+                                      std::make_move_iterator(rowsOnly.end()));
+                    return static_cast<int>(rowsOnly.size());
                 }
                 // Numbering again cannot help a second time.
                 if (attempt > 0)

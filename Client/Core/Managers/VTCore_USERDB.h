@@ -167,10 +167,11 @@ public:
     // reported under the name of the table's own insert
     // ("TUSERDBManager.AddGroupBackupMessage", ...). Informational
     // texts (names, font, category, title) are cut to their columns; CONTENT
-    // is stored enciphered and kept whole however long: what its column
-    // cannot hold goes to the table of overflows with the row, and the page
-    // reads put it back; times keep whole seconds; a SMALLINT column takes
-    // the low 16 bits of its field.
+    // is stored enciphered and kept whole up to MaxMessageChars (a longer
+    // one as BoundMessage cuts it): what its column cannot hold goes to the
+    // table of overflows with the row, and the page reads put it back;
+    // times keep whole seconds; a SMALLINT column takes the low 16 bits of
+    // its field.
     bool AddMessage(THistoryCopy copy, const TDB_Message &row) override;
     // kind 1 group, 2 room (any other is reported); row.CHATID is the group
     // or room id.
@@ -367,6 +368,10 @@ private:
     // On the history's thread, with FLock held: the insert itself, with the
     // row's overflow when it has one.
     void StoreRow(const TPendingRow &row);
+    // Whether table holds a row of key, in the open transaction.
+    bool RowStored(TTableId table, const QVariant &key);
+    // Deletes the overflow of key in table, left there without its row.
+    void DropStaleOverflow(TTableId table, const QVariant &key);
     void StorePlacedRow(const TPendingRow &row);
     // The table's insert, prepared once per group.
     QSqlQuery &GroupInsert(TTableId table, bool withPlace);
@@ -438,8 +443,11 @@ private:
     template <class Row>
     int ReadPage(const char *method, TTableId table, const TSelection &selection, int pageSize,
                  int pageIndex, std::vector<Row> &collection, int &pageCount);
-    // Completes the contents of rows from on with their overflows.
-    template <class Row> void ReadOverflows(TTableId table, std::vector<Row> &rows, size_t from);
+    // Completes the contents of rows with their overflows, within the bound
+    // a message keeps (MaxMessageChars); a row whose overflow does not
+    // decipher stays cut to its head (reported under method).
+    template <class Row>
+    void ReadOverflows(const char *method, TTableId table, std::vector<Row> &rows);
 
     QString FDBFileName;
     QString FConnectionName; // empty while no connection exists

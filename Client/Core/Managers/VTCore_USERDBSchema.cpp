@@ -325,13 +325,24 @@ QString InsertOverflowSql()
         .arg(Name(OverflowTableName));
 }
 
-QString SelectOverflowsSql(int count)
+QString DeleteOverflowSql()
+{
+    return QStringLiteral("DELETE FROM %1 WHERE TABLEID = ? AND MSGKEY = ?")
+        .arg(Name(OverflowTableName));
+}
+
+QString SelectOverflowsSql(int count, qsizetype digits)
 {
     QStringList keys;
     for (int i = 0; i < count; ++i)
         keys << QStringLiteral("?");
-    return QStringLiteral("SELECT MSGKEY, CONTENT FROM %1 WHERE TABLEID = ? AND MSGKEY IN (%2)")
-        .arg(Name(OverflowTableName), keys.join(QStringLiteral(", ")));
+    return QStringLiteral("SELECT MSGKEY, OCTET_LENGTH(CONTENT), SUBSTRING(CONTENT FROM 1 FOR %2), "
+                          "CASE WHEN OCTET_LENGTH(CONTENT) > %2 THEN SUBSTRING(CONTENT FROM "
+                          "OCTET_LENGTH(CONTENT) - 31 FOR 32) END "
+                          "FROM %1 WHERE TABLEID = ? AND MSGKEY IN (%3)")
+        .arg(Name(OverflowTableName))
+        .arg(digits)
+        .arg(keys.join(QStringLiteral(", ")));
 }
 
 qsizetype ContentHeadLength(const TTableDef &table)

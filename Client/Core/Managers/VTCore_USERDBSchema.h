@@ -101,9 +101,14 @@ QString OverflowPrimaryKeySql();
 QString OverflowTriggerName(const TTableDef &table);
 QString CreateOverflowTriggerSql(const TTableDef &table);
 QString InsertOverflowSql();
-// The key and overflow of count keys of a table: "?" for the table, then one
-// for each key.
-QString SelectOverflowsSql(int count);
+// Deletes the overflow of a table ("?") and key ("?").
+QString DeleteOverflowSql();
+// The overflows of count keys of a table ("?" for the table, then one for
+// each key), each as its key, its length in hexadecimal digits, its first
+// digits (whole cipher blocks: the start of the text), and, when it is
+// longer, its last block (where the text ends): a long overflow is never
+// read whole.
+QString SelectOverflowsSql(int count, qsizetype digits);
 // The most UTF-16 units of content a row's enciphered column holds.
 qsizetype ContentHeadLength(const TTableDef &table);
 

@@ -10,6 +10,7 @@
 #include "VTCore_ChatEvents.h"
 #include "VTCore_ChatMarkup.h"
 #include "VTCore_FirebirdEmbedded.h"
+#include "VTCore_MessageBound.h"
 #include "VTCore_USERDB.h"
 
 #include <QCryptographicHash>
@@ -288,5 +289,34 @@ TEST_F(LongMessages, AMessageTheHistoryRefusesIsNotReceipted)
         ASSERT_TRUE(WaitUntil([&] { return Host.Receipts(kind).contains(next); }));
         EXPECT_EQ(Host.Receipts(kind), QStringList{next});
         EXPECT_EQ(Stored(kind).keys(), QStringList{next});
+    }
+}
+
+// The bound a message keeps: one of MaxMessageChars characters is kept
+// whole; a longer one, received or sent, keeps that many and a line saying
+// how many were dropped, and a received one is receipted once, so the server
+// does not deliver it again.
+TEST_F(LongMessages, AMessagePastTheBoundKeepsItsStartAndALineSayingSo)
+{
+    const QString under = Text(int(MaxMessageChars));
+    const QString over = Text(int(MaxMessageChars) + 30000);
+    const QString kept = under + QStringLiteral(u"\r\n[消息过长，其后 30000 个字符未保存]");
+    int n = 0;
+    for (TKind kind : Kinds) {
+        SCOPED_TRACE(KindName(kind));
+        const QString whole = QStringLiteral("whole%1").arg(n);
+        const QString cut = QStringLiteral("cut%1").arg(n);
+        const QString sent = QStringLiteral("sent%1").arg(n++);
+        Receive(kind, whole, under);
+        Receive(kind, cut, over);
+        Send(kind, sent, over);
+        ASSERT_TRUE(WaitUntil([&] { return Host.Receipts(kind).size() == 2; }));
+        Host.History.CommitPending();
+        EXPECT_EQ(Host.Receipts(kind).count(whole), 1);
+        EXPECT_EQ(Host.Receipts(kind).count(cut), 1);
+        const QHash<QString, QString> stored = Stored(kind);
+        EXPECT_TRUE(stored.value(whole) == under);
+        EXPECT_TRUE(stored.value(cut) == kept);
+        EXPECT_TRUE(stored.value(sent) == kept);
     }
 }
