@@ -87,6 +87,13 @@ bool TakesKeyboard(const QWidget &window)
            !window.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
 }
 
+// The main window; set whether or not the rules run.
+QPointer<QWidget> &Home()
+{
+    static QPointer<QWidget> home;
+    return home;
+}
+
 bool IsModal(const QWidget *window)
 {
     return window->isModal();
@@ -374,6 +381,8 @@ private:
     // the keyboard and is not held (the main window).
     QWidget *Fallback() const
     {
+        if (QWidget *home = Home(); Shown(home) && !Holds(home) && home != FClosed)
+            return home;
         for (QWidget *window : QApplication::topLevelWidgets())
             if (Shown(window) && TakesKeyboard(*window) && !Holds(window) && window != FClosed)
                 return window;
@@ -546,6 +555,11 @@ using KeyboardRules::TKeyboardRoad;
 void StartKeyboardRules()
 {
     TKeyboardRoad::Instance();
+}
+
+void SetKeyboardHome(QWidget &window)
+{
+    KeyboardRules::Home() = &window;
 }
 
 std::chrono::milliseconds &UserBusySpan()

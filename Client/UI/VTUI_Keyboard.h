@@ -63,6 +63,10 @@ class QWidget;
 // with the application, before the user can press anything.
 void StartKeyboardRules();
 
+// The window the keyboard goes to when a window closes and no window worked
+// in is left: the main window (the main form makes itself that).
+void SetKeyboardHome(QWidget &window);
+
 // How long the user counts as busy after pressing a key or a mouse button
 // or turning the wheel in one of the program's windows.
 inline constexpr std::chrono::milliseconds UserBusyAfterInput{3000};
