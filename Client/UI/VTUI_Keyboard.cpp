@@ -377,16 +377,11 @@ private:
         HandedBack(*window);
     }
 
-    // No window worked in is left: another of ours on the screen that takes
-    // the keyboard and is not held (the main window).
+    // No window worked in is left: the main window, unless held.
     QWidget *Fallback() const
     {
-        if (QWidget *home = Home(); Shown(home) && !Holds(home) && home != FClosed)
-            return home;
-        for (QWidget *window : QApplication::topLevelWidgets())
-            if (Shown(window) && TakesKeyboard(*window) && !Holds(window) && window != FClosed)
-                return window;
-        return nullptr;
+        QWidget *home = Home();
+        return Shown(home) && !Holds(home) && home != FClosed ? home : nullptr;
     }
 
     void FocusMoved(QWindow *now)

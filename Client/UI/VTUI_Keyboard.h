@@ -28,9 +28,9 @@
 // | Escape, a popup form of ours open  | nowhere: the popups close, no      | EscapeCloses-   |
 // |                                    | window sees the key                | Popups          |
 // | a modal closes, or a window of     | to the window worked in before it, | WindowHidden,   |
-// | ours that had the keyboard         | else another of ours on the screen | HandBack,       |
-// |                                    | (the main window); never to a held | Fallback        |
-// |                                    | window the user never worked in    |                 |
+// | ours that had the keyboard         | else the main window; never to a   | HandBack,       |
+// |                                    | held window the user never worked  | Fallback        |
+// |                                    | in                                 |                 |
 // | the platform picks a window just   | back to the window worked in,      | PickedAfter-    |
 // | after such a close                 | until the user presses             | Close           |
 // | a hand-back lands after a click    | to the window clicked              | KeepPressed,    |
