@@ -1,6 +1,7 @@
 #include "VTUI_MainForm.h"
 
 #include "VTUI_ErrorHook.h"
+#include "VTUI_Keyboard.h"
 #include "VTUI_SkinHelper.h"
 #include "VTUI_SkinManager.h"
 
@@ -23,6 +24,7 @@ TUISite Site(const char *method)
 TVTMainForm::TVTMainForm(QWidget *parent) : TVTHelpSkinForm(parent)
 {
     UIGuarded(Site("TVTMainForm.Create"), [&] { InitFormParams(); });
+    SetKeyboardHome(*this);
 }
 
 TVTMainForm::~TVTMainForm() = default;

@@ -3,11 +3,10 @@
 // with a colleague, and lines typed into it through the X server's test
 // extension while web visitors arrive and write at random moments, and
 // while the chat's picture chooser, the skin window's colour dialog and the
-// input's context menu open and close. Every typed line must reach the
-// colleague as a message of its own; none may reach a visitor, none may be
-// lost. The chat is opened as a user finds a colleague: his login name typed
-// into the main window's lookup box and his row double-clicked, after which
-// the chat has the keyboard.
+// input's context menu open and close (the menu by a click or by Escape). Every typed line must
+// reach the colleague as a message of its own; none may reach a visitor, none may be lost. The chat
+// is opened as a user finds a colleague: his login name typed into the main window's lookup box and
+// his row double-clicked, after which the chat has the keyboard.
 //
 // Randomised and seeded: the seed is printed, and VT_FOCUS_SOAK_SEED plays
 // one again; VT_FOCUS_SOAK_SECONDS sets how long the user works (30 s by
@@ -18,6 +17,7 @@
 #include "PeerLogin.h"
 #include "PeerTimeline.h"
 #include "TestWait.h"
+#include "XDesktop.h"
 
 #include <QImage>
 #include <QRect>
@@ -46,59 +46,6 @@ constexpr std::chrono::milliseconds WindowPatience = 20s;
 // Unasked windows the run lets arrive, so a long run stays light.
 constexpr int MostArrivals = 8;
 const QString Ok = QStringLiteral("selftest: ok");
-
-// A run of xdotool on the display; false when it failed.
-bool XDo(const QByteArray &display, const QStringList &arguments)
-{
-    QProcess xdotool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
-    xdotool.setProcessEnvironment(env);
-    xdotool.start(QStringLiteral("xdotool"), arguments);
-    return xdotool.waitForFinished(30000) && xdotool.exitCode() == 0;
-}
-
-// Openbox managing the display; ready once its start-up command ran.
-class TOpenbox
-{
-public:
-    ~TOpenbox()
-    {
-        if (FProcess.state() != QProcess::NotRunning) {
-            FProcess.terminate();
-            FProcess.waitForFinished(5000);
-        }
-    }
-
-    bool Start(const QByteArray &display, QString &why)
-    {
-        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) {
-            why = QStringLiteral("no openbox");
-            return false;
-        }
-        const QString ready = FHome.path() + QStringLiteral("/ready");
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
-        // Its caches and settings stay in the test's own folder.
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), FHome.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), FHome.path());
-        FProcess.setProcessEnvironment(env);
-        FProcess.setProcessChannelMode(QProcess::MergedChannels);
-        FProcess.start(QStringLiteral("openbox"),
-                       {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
-                        QStringLiteral("touch ") + ready});
-        if (!TestWait::WaitUntil([&] { return QFileInfo::exists(ready); }, WindowPatience)) {
-            why = QStringLiteral("openbox did not start: ") +
-                  QString::fromLocal8Bit(FProcess.readAll());
-            return false;
-        }
-        return true;
-    }
-
-private:
-    QTemporaryDir FHome;
-    QProcess FProcess;
-};
 
 // A widget's place as the self-test script reports it.
 struct TPlace {
@@ -465,8 +412,8 @@ private:
     }
 
     // The input's menu (a skinned popup that never takes the keyboard): a
-    // right click opens it at the pointer, a click into the input beside it
-    // closes it.
+    // right click opens it at the pointer; a click into the input beside it,
+    // or Escape, closes it (Escape closes only the menu).
     void ContextMenu()
     {
         Note(QStringLiteral("opens the input's menu"));
@@ -479,11 +426,16 @@ private:
         if (Pick(100) < 50)
             VisitorNow(QStringLiteral(" while the menu shows"));
         Settle(Between(200, 900));
-        ClickInto(input, 1, QPoint(8, 8));
+        const bool escape = Pick(2) == 0;
+        if (escape)
+            Key(QStringLiteral("Escape"));
+        else
+            ClickInto(input, 1, QPoint(8, 8));
         if (!WaitForWindow(menu, false))
             return Fail(QStringLiteral("the input's menu did not close"));
         Settle(Between(100, 700));
-        TypeLine(QStringLiteral("the input's menu"));
+        TypeLine(escape ? QStringLiteral("the input's menu, closed by Escape")
+                        : QStringLiteral("the input's menu"));
     }
 
     void Work()

@@ -1,0 +1,697 @@
+#include "VTUI_Keyboard.h"
+
+#include "VTUI_BaseForm.h"
+#include "VTUI_ErrorHook.h"
+#include "VTUI_PopupForms.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <optional>
+
+// Named, not anonymous: the toolkit is built in unity batches.
+namespace KeyboardRules
+{
+
+using TClock = std::chrono::steady_clock;
+
+// How long after a window with the keyboard (or a modal dialog) closes the
+// window that gains the keyboard counts as the platform's pick.
+constexpr std::chrono::milliseconds CloseSpan{1000};
+// How long after a press a hand-back asked for before it may still land.
+constexpr std::chrono::milliseconds LateHandBackSpan{500};
+// How many windows the watch remembers the user worked in.
+constexpr int RememberedWindows = 8;
+// How often a window waiting for a popup to close looks again.
+constexpr std::chrono::milliseconds PopupWaitStep{150};
+
+TUISite Site(const char *method)
+{
+    return {"VTUI_Keyboard", method};
+}
+
+// Found by address, not by type: the window may be of a library built
+// without run-time type information.
+VT_SEES_EVERY_OBJECT bool IsPopupForm(const QWidget &window)
+{
+    const TVTPopupFormManager *manager = PopupFormManager();
+    if (!manager)
+        return false;
+    const QList<TVTBasePopupForm *> forms = manager->PopupForms();
+    return std::any_of(forms.begin(), forms.end(),
+                       [&](const QWidget *form) { return form == &window; });
+}
+
+VT_SEES_EVERY_OBJECT bool IsPopup(const QWidget &window)
+{
+    return window.windowType() == Qt::Popup || window.windowType() == Qt::ToolTip ||
+           IsPopupForm(window);
+}
+
+bool Within(const std::optional<TClock::time_point> &when, std::chrono::milliseconds span)
+{
+    return when && TClock::now() - *when < span;
+}
+
+bool Shown(const QWidget *window)
+{
+    return window && window->isVisible() && !window->isMinimized();
+}
+
+// The receivers of events are found among the program's widgets by
+// address before anything of them is read: objects of libraries built
+// without run-time type information (the web engine's) receive events too.
+QWidget *TopLevel(const QObject *receiver)
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window == receiver)
+            return window;
+    return nullptr;
+}
+
+// A window that may have the keyboard at all: not a popup, a tool window,
+// a notice shown without activation.
+bool TakesKeyboard(const QWidget &window)
+{
+    const Qt::WindowType type = window.windowType();
+    return (type == Qt::Window || type == Qt::Dialog) &&
+           !window.testAttribute(Qt::WA_ShowWithoutActivating) &&
+           !window.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
+}
+
+// The main window; set whether or not the rules run.
+QPointer<QWidget> &Home()
+{
+    static QPointer<QWidget> home;
+    return home;
+}
+
+bool IsModal(const QWidget *window)
+{
+    return window->isModal();
+}
+
+void ShowWithoutActivating(QWidget &window)
+{
+    const bool had = window.testAttribute(Qt::WA_ShowWithoutActivating);
+    window.setAttribute(Qt::WA_ShowWithoutActivating);
+    window.show();
+    window.setAttribute(Qt::WA_ShowWithoutActivating, had);
+}
+
+void AskForAttention(QWidget &window)
+{
+    if (auto *form = dynamic_cast<TVTBaseSkinForm *>(&window)) {
+        form->FlashWindow();
+        form->FlashShadow();
+        return;
+    }
+    QApplication::alert(&window, 0);
+}
+
+// Sees every event the application delivers: acts on presses, keys that
+// reach held windows, Escape over popups and windows with the keyboard
+// closing, and lets everything else through.
+class TKeyboardRoad : public QObject
+{
+public:
+    static TKeyboardRoad *Instance()
+    {
+        static QPointer<TKeyboardRoad> road;
+        if (!road && qobject_cast<QGuiApplication *>(QCoreApplication::instance()) &&
+            !QCoreApplication::closingDown())
+            road = new TKeyboardRoad;
+        return road;
+    }
+
+    bool PressedWithin(std::chrono::milliseconds span) const { return Within(FLastPress, span); }
+    bool ClosedLately() const { return Within(FLastClose, CloseSpan); }
+
+    QWidget *LastWindow(const QWidget *except, bool (*skip)(const QWidget *) = nullptr) const
+    {
+        for (const QPointer<QWidget> &window : FWindows)
+            if (window && window != except && Shown(window) && !(skip && skip(window)))
+                return window;
+        return nullptr;
+    }
+
+    static bool Unclaimed(const QWidget *window)
+    {
+        const TKeyboardRoad *road = Instance();
+        return road && road->Holds(window);
+    }
+
+    // ---- Windows asked for, and unasked ones held.
+
+    void Asked(QWidget &window)
+    {
+        Claim(window);
+        // Whatever gains the keyboard now was asked for.
+        FLastClose.reset();
+        FHandBackTo = nullptr;
+        FLandedTo = nullptr;
+        Remember(window);
+    }
+
+    // Holds window from now on; before: where the keyboard is as it shows.
+    void Hold(QWidget &window, QWidget *before)
+    {
+        Claim(window);
+        FHeld.append(THeld{&window, before});
+    }
+
+    void Claim(const QWidget &window)
+    {
+        FHeld.removeIf([&](const THeld &held) { return !held.Window || held.Window == &window; });
+    }
+
+    // Where the keyboard belongs instead of the held window: the open modal
+    // dialog, else the active window, else the window the user worked in
+    // last, else the one that had the keyboard when window was shown.
+    QWidget *Owner(const QWidget &window) const
+    {
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != &window)
+            return modal;
+        if (QWidget *active = QApplication::activeWindow(); Serves(active, window))
+            return active;
+        if (QWidget *user = LastWindow(&window, &Unclaimed))
+            return user;
+        for (const THeld &held : FHeld)
+            if (held.Window == &window && Serves(held.Before, window) && Shown(held.Before))
+                return held.Before;
+        return nullptr;
+    }
+
+    // ---- Hand-backs.
+
+    void HandedBack(QWidget &window)
+    {
+        FHandBackTo = &window;
+        FHandBackAt = TClock::now();
+        window.activateWindow();
+    }
+
+protected:
+    VT_SEES_EVERY_OBJECT bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::Hide:
+            break;
+        default:
+            return false;
+        }
+        return UIGuarded(Site("TKeyboardRoad.eventFilter"),
+                         [&] { return Filter(watched, *event); });
+    }
+
+private:
+    TKeyboardRoad() : QObject(QCoreApplication::instance())
+    {
+        auto *application = static_cast<QGuiApplication *>(QCoreApplication::instance());
+        application->installEventFilter(this);
+        connect(application, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
+            UIGuarded(Site("TKeyboardRoad.FocusWindowChanged"), [&] { FocusMoved(now); });
+        });
+    }
+
+    struct THeld {
+        QPointer<QWidget> Window;
+        QPointer<QWidget> Before;
+    };
+
+    VT_SEES_EVERY_OBJECT bool Filter(QObject *watched, QEvent &event)
+    {
+        const QEvent::Type type = event.type();
+        if (type == QEvent::Hide) {
+            if (QWidget *window = TopLevel(watched))
+                WindowHidden(*window, event.spontaneous());
+            return false;
+        }
+        // Found by address: the receiver is not read.
+        QWidget *const window = WindowOfReceiver(watched);
+        if (!window)
+            return false;
+        if (HeldFilter(watched, *window, event))
+            return true;
+        switch (type) {
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+            Pressed(*window);
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::TouchBegin:
+            Pressed(*window);
+            ClickedAfterHandBack(*window);
+            break;
+        default:
+            break;
+        }
+        return (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) &&
+               EscapeClosesPopups(static_cast<QKeyEvent &>(event));
+    }
+
+    // The held windows' part: a press takes one up; a shortcut is not
+    // its; a key that reaches one goes to the window it belongs to.
+    bool HeldFilter(QObject *watched, QWidget &window, QEvent &event)
+    {
+        if (FHeld.isEmpty())
+            return false;
+        switch (event.type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::TouchBegin:
+            TakenUp(window);
+            return false;
+        case QEvent::ShortcutOverride:
+            if (!Holds(&window))
+                return false;
+            event.accept();
+            return true;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return window.windowHandle() == watched && Holds(&window) &&
+                   HandOver(window, static_cast<QKeyEvent &>(event));
+        default:
+            return false;
+        }
+    }
+
+    // Escape while a popup form of ours is open closes the popups and
+    // reaches no window: no shortcut, no window's own key handling. The
+    // popups are hidden at once and freed later, so the receiver (a popup
+    // that took the keyboard) outlives its event.
+    static bool EscapeClosesPopups(QKeyEvent &key)
+    {
+        if (key.key() != Qt::Key_Escape || QApplication::activePopupWidget())
+            return false;
+        TVTPopupFormManager *manager = PopupFormManager();
+        if (!manager)
+            return false;
+        const QList<TVTBasePopupForm *> forms = manager->PopupForms();
+        if (std::none_of(forms.begin(), forms.end(),
+                         [](const TVTBasePopupForm *form) { return form->isVisible(); }))
+            return false;
+        key.accept();
+        // The shortcut check comes first: taken here, the press follows.
+        if (key.type() == QEvent::KeyPress)
+            manager->ClosePopupForms();
+        return true;
+    }
+
+    VT_SEES_EVERY_OBJECT void Pressed(QWidget &window)
+    {
+        FLastPress = TClock::now();
+        Remember(window);
+    }
+
+    VT_SEES_EVERY_OBJECT void Remember(QWidget &window)
+    {
+        // A press in a popup is work in the window under it.
+        if (IsPopup(window) || (!FWindows.isEmpty() && FWindows.first() == &window))
+            return;
+        FWindows.removeAll(QPointer<QWidget>(&window));
+        FWindows.removeAll(QPointer<QWidget>());
+        FWindows.prepend(&window);
+        if (FWindows.size() > RememberedWindows)
+            FWindows.removeLast();
+    }
+
+    // A modal dialog closing, or a window of ours that had the keyboard:
+    // the keyboard goes back to the window worked in before it. Not a
+    // window the platform hides as it minimises it, nor a popup.
+    VT_SEES_EVERY_OBJECT void WindowHidden(QWidget &window, bool spontaneous)
+    {
+        const bool modal = window.isModal();
+        const bool hadKeyboard =
+            QApplication::activeWindow() == &window || FKeyboardWindow == &window;
+        if (!modal && (spontaneous || !hadKeyboard || IsPopup(window) || !TakesKeyboard(window)))
+            return;
+        FLastClose = TClock::now();
+        FClosed = &window;
+        // A modal at once, so that no key typed meanwhile is lost to no
+        // window; and again once whatever the closing set off has run (its
+        // owner may free it right away, a window hidden to change its
+        // flags shows again).
+        if (modal)
+            HandBack();
+        QTimer::singleShot(0, this, [this] {
+            UIGuarded(Site("TKeyboardRoad.HandBack"), [&] {
+                if (!Shown(FClosed))
+                    HandBack();
+            });
+        });
+    }
+
+    void HandBack()
+    {
+        if (QApplication::activeModalWidget())
+            return;
+        QWidget *window = LastWindow(nullptr);
+        if (!window)
+            window = Fallback();
+        if (!window || QApplication::activeWindow() == window)
+            return;
+        // Worked in before: held no more.
+        Claim(*window);
+        window->raise();
+        RaiseOpenPopups();
+        HandedBack(*window);
+    }
+
+    // No window worked in is left: the main window, unless held.
+    QWidget *Fallback() const
+    {
+        QWidget *home = Home();
+        return Shown(home) && !Holds(home) && home != FClosed ? home : nullptr;
+    }
+
+    void FocusMoved(QWindow *now)
+    {
+        if (!now)
+            return;
+        // The platform may take the keyboard from a window before the window
+        // is hidden: the last window of ours that had it is remembered.
+        if (QWidget *window = WindowOfReceiver(now); window && !IsPopup(*window))
+            FKeyboardWindow = window;
+        if (QWidget *held = Held(*now); held && HeldGainedKeyboard(*held))
+            return;
+        if (KeepPressed(now))
+            return;
+        PickedAfterClose(*now);
+    }
+
+    // Right after a window with the keyboard closed, whatever window the
+    // platform picks next (a window manager's next in line) gives the
+    // keyboard back, until the user presses something.
+    void PickedAfterClose(const QWindow &now)
+    {
+        if (!ClosedLately() || (FLastPress && *FLastPress > *FLastClose))
+            return;
+        const QWidget *window = LastWindow(nullptr);
+        if (window && window->windowHandle() != &now)
+            HandBack();
+    }
+
+    // A held window gained the keyboard: back to its owner, unless it is the
+    // user's again. True when that is settled.
+    bool HeldGainedKeyboard(QWidget &window)
+    {
+        // Held since it came forward while the user worked elsewhere, it is
+        // the window the user works in again once those closed.
+        if (!QApplication::activeModalWidget() && &window == LastWindow(nullptr)) {
+            Claim(window);
+            return false;
+        }
+        // A window manager's frame (its title bar) takes the click itself:
+        // the pointer on it as the window gains the keyboard is the user's
+        // choice, unless a window just closed under it.
+        const QPoint pointer = QCursor::pos();
+        if (!ClosedLately() && window.frameGeometry().contains(pointer) &&
+            !window.geometry().contains(pointer)) {
+            Claim(window);
+            return true;
+        }
+        if (QWidget *owner = Owner(window))
+            HandedBack(*owner);
+        return true;
+    }
+
+    // A window manager moves the keyboard on a click before the press
+    // reaches the program, and the program may hand it back in between. A
+    // hand-back asked for just before the user pressed in another window and
+    // carried out after the press: the keyboard returns to the window pressed
+    // in.
+    bool KeepPressed(QWindow *now)
+    {
+        if (!FHandBackTo || FHandBackTo->windowHandle() != now)
+            return false;
+        QWidget *const landed = FHandBackTo;
+        FHandBackTo = nullptr;
+        if (!FLastPress || FHandBackAt > *FLastPress) {
+            // Landed before any press came in: a click that reaches the
+            // program right after it was made before it, and undoes it.
+            FLandedTo = landed;
+            FLandedAt = TClock::now();
+            return false;
+        }
+        if (!Within(FLastPress, LateHandBackSpan) || FWindows.isEmpty() ||
+            QApplication::activeModalWidget())
+            return false;
+        QWidget *pressed = FWindows.first();
+        if (!Shown(pressed) || pressed->windowHandle() == now)
+            return false;
+        pressed->activateWindow();
+        return true;
+    }
+
+    // A click that reaches the program right after a hand-back landed was
+    // made before it: the window clicked gets the keyboard.
+    VT_SEES_EVERY_OBJECT void ClickedAfterHandBack(QWidget &window)
+    {
+        QWidget *const landed = FLandedTo;
+        if (!landed || landed == &window || !Within(FLandedAt, LateHandBackSpan) ||
+            QApplication::activeWindow() != landed || QApplication::activeModalWidget() ||
+            IsPopup(window) || window.testAttribute(Qt::WA_ShowWithoutActivating) ||
+            window.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+            return;
+        FLandedTo = nullptr;
+        window.activateWindow();
+    }
+
+    bool Holds(const QWidget *window) const
+    {
+        return window && std::any_of(FHeld.begin(), FHeld.end(),
+                                     [&](const THeld &held) { return held.Window == window; });
+    }
+
+    QWidget *Held(const QWindow &handle) const
+    {
+        for (const THeld &held : FHeld)
+            if (held.Window && held.Window->windowHandle() == &handle)
+                return held.Window;
+        return nullptr;
+    }
+
+    static bool Serves(const QWidget *candidate, const QWidget &window)
+    {
+        return candidate && candidate != &window && !Unclaimed(candidate) &&
+               !OpenPopups().contains(const_cast<QWidget *>(candidate));
+    }
+
+    void TakenUp(QWidget &window)
+    {
+        if (!Holds(&window))
+            return;
+        Claim(window);
+        // The keyboard may have been handed back just before the press came
+        // in (a window manager activates on the click, before the press).
+        if (QApplication::activeWindow() != &window) {
+            window.raise();
+            window.activateWindow();
+        }
+    }
+
+    bool HandOver(QWidget &window, const QKeyEvent &key)
+    {
+        QWidget *owner = Owner(window);
+        if (!owner || !owner->windowHandle())
+            return false;
+        QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.nativeScanCode(),
+                       key.nativeVirtualKey(), key.nativeModifiers(), key.text(),
+                       key.isAutoRepeat(), key.count());
+        QCoreApplication::sendEvent(owner->windowHandle(), &copy);
+        if (QApplication::activeWindow() != owner)
+            HandedBack(*owner);
+        return true;
+    }
+
+    std::optional<TClock::time_point> FLastPress;
+    // The last close of a window with the keyboard (or a modal), and which.
+    std::optional<TClock::time_point> FLastClose;
+    QPointer<QWidget> FClosed;
+    // The last window of ours that had the keyboard.
+    QPointer<QWidget> FKeyboardWindow;
+    // The window of the last hand-back the program asked for, and when,
+    // until it lands or an asked window supersedes it.
+    QPointer<QWidget> FHandBackTo;
+    TClock::time_point FHandBackAt;
+    // The window a hand-back landed in before any press came, and when.
+    QPointer<QWidget> FLandedTo;
+    std::optional<TClock::time_point> FLandedAt;
+    // Worked in, most recent first.
+    QList<QPointer<QWidget>> FWindows;
+    // Shown unasked and not taken up yet.
+    QList<THeld> FHeld;
+};
+
+} // namespace KeyboardRules
+
+using KeyboardRules::TKeyboardRoad;
+
+void StartKeyboardRules()
+{
+    TKeyboardRoad::Instance();
+}
+
+void SetKeyboardHome(QWidget &window)
+{
+    KeyboardRules::Home() = &window;
+}
+
+std::chrono::milliseconds &UserBusySpan()
+{
+    static std::chrono::milliseconds span = UserBusyAfterInput;
+    return span;
+}
+
+bool TakesTyping(const QWidget *control)
+{
+    if (!control || !control->isEnabled())
+        return false;
+    if (const auto *line = qobject_cast<const QLineEdit *>(control))
+        return !line->isReadOnly();
+    if (const auto *text = qobject_cast<const QTextEdit *>(control))
+        return !text->isReadOnly();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(control))
+        return !plain->isReadOnly();
+    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(control))
+        return !spin->isReadOnly();
+    // Editable combo boxes and other text controls take input methods.
+    return control->testAttribute(Qt::WA_InputMethodEnabled);
+}
+
+TUserAtWork UserAtWork(const QWidget *except)
+{
+    TUserAtWork work;
+    work.Modal = QApplication::activeModalWidget();
+    QWidget *active = QApplication::activeWindow();
+    QWidget *focus = QApplication::focusWidget();
+    if (active && active != except && focus && focus->window() == active && TakesTyping(focus))
+        work.Typing = active;
+    work.PopupOpen = !OpenPopups().isEmpty();
+    const TKeyboardRoad *road = TKeyboardRoad::Instance();
+    work.Pressed = road && road->PressedWithin(UserBusySpan());
+    return work;
+}
+
+QWidget *UserWindow(const QWidget *except, bool (*skip)(const QWidget *))
+{
+    const TKeyboardRoad *road = TKeyboardRoad::Instance();
+    return road ? road->LastWindow(except, skip) : nullptr;
+}
+
+VT_SEES_EVERY_OBJECT QWidget *WindowOfReceiver(QObject *receiver)
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window == receiver || window->windowHandle() == receiver)
+            return window;
+    if (QApplication::allWidgets().contains(receiver))
+        return static_cast<QWidget *>(receiver)->window();
+    return nullptr;
+}
+
+void HandKeyboardBack(QWidget &window)
+{
+    if (TKeyboardRoad *road = TKeyboardRoad::Instance())
+        road->HandedBack(window);
+    else
+        window.activateWindow();
+}
+
+QList<QWidget *> OpenPopups()
+{
+    QList<QWidget *> popups;
+    if (TVTPopupFormManager *manager = PopupFormManager())
+        for (TVTBasePopupForm *popup : manager->PopupForms())
+            if (popup->isVisible())
+                popups.append(popup);
+    // Qt's own popups: context menus, a combo box's list.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->windowType() == Qt::Popup && window->isVisible() && !popups.contains(window))
+            popups.append(window);
+    return popups;
+}
+
+void RaiseOpenPopups()
+{
+    for (QWidget *popup : OpenPopups())
+        popup->raise();
+}
+
+void ShowAsked(QWidget &window)
+{
+    if (TKeyboardRoad *road = TKeyboardRoad::Instance())
+        road->Asked(window);
+    if (window.isMinimized())
+        window.showNormal();
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+void ShowUnasked(QWidget &window, TUnaskedKind kind)
+{
+    UIGuarded(KeyboardRules::Site("ShowUnasked"), [&] {
+        // A popup of Qt's own (a completer, a combo box's list, a menu)
+        // closes when any window shows, and keys typed meanwhile are lost: a
+        // window not on the screen yet waits until it has closed.
+        if (!window.isVisible() && QApplication::activePopupWidget()) {
+            QTimer::singleShot(KeyboardRules::PopupWaitStep, &window,
+                               [target = &window, kind] { ShowUnasked(*target, kind); });
+            return;
+        }
+        const TUserAtWork work = UserAtWork(&window);
+        if (kind == TUnaskedKind::Window && work.Idle()) {
+            ShowAsked(window);
+            return;
+        }
+        // What arrived is for the window the user works in (under the modal
+        // dialog, if one is open): it stays theirs.
+        if (&window == QApplication::activeWindow() ||
+            &window == UserWindow(nullptr, &KeyboardRules::IsModal))
+            return;
+        TKeyboardRoad *road = TKeyboardRoad::Instance();
+        if (!road)
+            return;
+        // Before it is shown: a platform may activate it as it maps it.
+        road->Hold(window, work.Modal ? work.Modal.data() : QApplication::activeWindow());
+        const bool mapped = window.isVisible();
+        // A minimised window stays where the user put it and only asks.
+        if (!mapped)
+            KeyboardRules::ShowWithoutActivating(window);
+        if (kind == TUnaskedKind::Notice) {
+            window.raise();
+        } else if (!mapped) {
+            // A new window lands on top of the stack: the user's window
+            // stays in sight above it (under the modal, if one is open).
+            if (QWidget *user = work.Modal ? UserWindow(&window, &TKeyboardRoad::Unclaimed)
+                                           : road->Owner(window))
+                user->raise();
+        }
+        if (work.Modal)
+            work.Modal->raise();
+        // Raising any window buries the popups without a window manager.
+        RaiseOpenPopups();
+        if (kind == TUnaskedKind::Window)
+            KeyboardRules::AskForAttention(window);
+    });
+}

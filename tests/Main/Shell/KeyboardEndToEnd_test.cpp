@@ -1,0 +1,269 @@
+// Where the keyboard goes in the real program on a private X server,
+// without a window manager and under openbox, with the real pointer and
+// keyboard (xdotool):
+// - Escape on a menu of ours closes the menu and nothing else: a draft typed
+//   in a chat's input, the input's menu opened with the right button,
+//   Escape; the chat stays open with its draft and the next keys land after
+//   it; the same with a web visitor arriving while the menu is open; and
+//   Escape closes the start menu.
+// - A chat closed by Escape, by Alt+Q and by its close button, with a
+//   visitor's window held behind it (it opened while the user typed): the
+//   keyboard goes to the window worked in before the chat (the main
+//   window), never to the visitor's.
+#include "../../Platform/UI/XvfbServer.h"
+#include "DemoRun.h"
+#include "PeerLogin.h"
+#include "TestWait.h"
+#include "XDesktop.h"
+
+#include <QTemporaryDir>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace
+{
+
+using namespace ClientRun;
+using namespace std::chrono_literals;
+
+constexpr std::chrono::milliseconds Never = std::chrono::hours(1);
+constexpr std::chrono::milliseconds WindowPatience = 20s;
+const QString Ok = QStringLiteral("selftest: ok");
+const QString Menu = QStringLiteral("frmPopupForm_DefaultMenu");
+const QString MainWindow = QStringLiteral("frmMain");
+
+class TKeyboardRun
+{
+public:
+    explicit TKeyboardRun(bool underOpenbox) : FUnderOpenbox(underOpenbox) {}
+
+    void Run()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            GTEST_SKIP() << "no xdotool";
+        QString why;
+        if (!FServer.Start(QStringLiteral("1280x800x24"), why))
+            GTEST_SKIP() << why.toStdString();
+        if (FUnderOpenbox && !FOpenbox.Start(FServer.Name, why))
+            GTEST_SKIP() << why.toStdString();
+        ASSERT_TRUE(FPeer.Start());
+        ASSERT_TRUE(FDemo.LogIn({{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
+                                 {QStringLiteral("DISPLAY"), QString::fromLatin1(FServer.Name)},
+                                 {QStringLiteral("VT_ShowStartMenu"), QStringLiteral("true")}}));
+        ASSERT_FALSE(FPeer.Organisation().Actors.isEmpty());
+        FColleague = FPeer.Organisation().Actors.at(0);
+        FChat = QStringLiteral("frmChat_%1").arg(FColleague);
+        FInput = FChat + QStringLiteral("/edtInput");
+
+        EscapeOnTheInputsMenu(false);
+        EscapeOnTheInputsMenu(true);
+        EscapeOnTheStartMenu();
+        for (const TClose close : {TClose::Escape, TClose::AltQ, TClose::Button})
+            ChatClosed(close);
+
+        EXPECT_EQ(Client().Ask(QStringLiteral("quit")), Ok);
+        Client().Finish(StartPatience);
+        FPeer.Stop();
+    }
+
+private:
+    enum class TClose { Escape, AltQ, Button };
+
+    TClientRun &Client() { return FDemo.Run(); }
+
+    QStringList Windows()
+    {
+        return Client().Ask(QStringLiteral("windows")).mid(Ok.size()).split(u' ');
+    }
+
+    bool WaitForWindow(const QString &name, bool shown)
+    {
+        return TestWait::WaitUntil([&] { return Windows().contains(name) == shown; },
+                                   WindowPatience);
+    }
+
+    QString Active() { return Client().Ask(QStringLiteral("active")).mid(Ok.size()).trimmed(); }
+
+    bool WaitForActive(const QString &window)
+    {
+        return TestWait::WaitUntil([&] { return Active().startsWith(window + u'/'); },
+                                   WindowPatience);
+    }
+
+    QString Text(const QString &name)
+    {
+        return Client().Ask(QStringLiteral("text ") + name).mid(Ok.size() + 1);
+    }
+
+    bool WaitForText(const QString &name, const QString &text)
+    {
+        return TestWait::WaitUntil([&] { return Text(name) == text; }, WindowPatience);
+    }
+
+    std::optional<QRect> Place(const QString &name, QString *window = nullptr)
+    {
+        const QString answer = Client().Ask(QStringLiteral("place ") + name);
+        const QStringList words = answer.mid(Ok.size()).split(u' ', Qt::SkipEmptyParts);
+        if (!answer.startsWith(Ok) || words.size() != 5)
+            return std::nullopt;
+        if (window)
+            *window = words[4];
+        return QRect(words[0].toInt(), words[1].toInt(), words[2].toInt(), words[3].toInt());
+    }
+
+    // The real pointer clicks in the widget: at offset from its top left
+    // corner, or in its middle.
+    bool ClickInto(const QString &name, int button = 1, std::optional<QPoint> offset = {})
+    {
+        const std::optional<QRect> place = Place(name);
+        if (!place)
+            return false;
+        const QPoint at = offset ? place->topLeft() + *offset : place->center();
+        return XDo(FServer.Name,
+                   {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                    QStringLiteral("click"), QString::number(button)});
+    }
+
+    bool Key(const QString &key) { return XDo(FServer.Name, {QStringLiteral("key"), key}); }
+    bool TypeText(const QString &text)
+    {
+        return XDo(FServer.Name,
+                   {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
+    }
+
+    // The user clicks into the main window's lookup box, then opens the
+    // chat (a double click on the colleague's row), places it clear of the
+    // main window and clicks into its input: the keyboard is there.
+    ::testing::AssertionResult OpenChat()
+    {
+        if (!ClickInto(MainWindow + QStringLiteral("/edtLookupText")) || !WaitForActive(MainWindow))
+            return ::testing::AssertionFailure()
+                   << "no keyboard in the main window: " << Active().toStdString();
+        if (!Windows().contains(FChat))
+            if (::testing::AssertionResult opened = FDemo.OpenChatWindow(FColleague); !opened)
+                return opened;
+        QString id;
+        const std::optional<QRect> main = Place(MainWindow);
+        if (!main || !Place(FChat, &id))
+            return ::testing::AssertionFailure() << "no places";
+        XDo(FServer.Name,
+            {QStringLiteral("windowmove"), id,
+             QString::number(main->left() > 520 ? 10 : main->right() + 10), QStringLiteral("40")});
+        if (!TestWait::WaitUntil(
+                [&] {
+                    const std::optional<QRect> chat = Place(FChat);
+                    return chat && !chat->intersects(*main);
+                },
+                WindowPatience) ||
+            !ClickInto(FInput) || !WaitForActive(FChat))
+            return ::testing::AssertionFailure()
+                   << "no keyboard in the chat: " << Active().toStdString();
+        return ::testing::AssertionSuccess();
+    }
+
+    // A visitor arrives; his window shows (held: the user is busy).
+    QString VisitorArrives()
+    {
+        const QString window =
+            QStringLiteral("frmWebVisitorChat_%1").arg(FPeer.Visitors().Arrive());
+        EXPECT_TRUE(WaitForWindow(window, true)) << window.toStdString();
+        return window;
+    }
+
+    void EscapeOnTheInputsMenu(bool visitorArrives)
+    {
+        SCOPED_TRACE(visitorArrives ? "a visitor arrives while the menu is open"
+                                    : "the input's menu");
+        ASSERT_TRUE(OpenChat());
+        const QString draft = Text(FInput) + QStringLiteral("draft");
+        ASSERT_TRUE(TypeText(QStringLiteral("draft")));
+        ASSERT_TRUE(WaitForText(FInput, draft)) << Text(FInput).toStdString();
+        ASSERT_TRUE(ClickInto(FInput, 3));
+        ASSERT_TRUE(WaitForWindow(Menu, true)) << Windows().join(u' ').toStdString();
+        QString visitor;
+        if (visitorArrives)
+            visitor = VisitorArrives();
+        ASSERT_TRUE(Key(QStringLiteral("Escape")));
+        EXPECT_TRUE(WaitForWindow(Menu, false)) << Windows().join(u' ').toStdString();
+        // Had the Escape reached the chat, it would be closing now.
+        TestWait::PumpFor(500ms);
+        ASSERT_TRUE(Windows().contains(FChat)) << "the chat closed";
+        EXPECT_EQ(Text(FInput), draft);
+        ASSERT_TRUE(TypeText(QStringLiteral("more")));
+        EXPECT_TRUE(WaitForText(FInput, draft + QStringLiteral("more")))
+            << Text(FInput).toStdString() << "; the keyboard in " << Active().toStdString();
+        if (!visitor.isEmpty())
+            EXPECT_EQ(Text(visitor + QStringLiteral("/edtInput")), QString());
+    }
+
+    void EscapeOnTheStartMenu()
+    {
+        SCOPED_TRACE("the start menu");
+        const QString start = QStringLiteral("frmPopupForm_StartMenu");
+        ASSERT_TRUE(ClickInto(MainWindow + QStringLiteral("/StartMenu")));
+        ASSERT_TRUE(WaitForWindow(start, true)) << Windows().join(u' ').toStdString();
+        ASSERT_TRUE(Key(QStringLiteral("Escape")));
+        EXPECT_TRUE(WaitForWindow(start, false)) << Windows().join(u' ').toStdString();
+    }
+
+    // A visitor's window opens while the user types in the chat (held
+    // behind it); the chat closes: the keyboard goes to the main window,
+    // where the user worked before the chat.
+    void ChatClosed(TClose close)
+    {
+        SCOPED_TRACE(close == TClose::Escape ? "closed by Escape"
+                     : close == TClose::AltQ ? "closed by Alt+Q"
+                                             : "closed by its close button");
+        ASSERT_TRUE(OpenChat());
+        ASSERT_TRUE(TypeText(QStringLiteral("typing")));
+        const QString visitor = VisitorArrives();
+        ASSERT_TRUE(WaitForActive(FChat)) << Active().toStdString();
+        switch (close) {
+        case TClose::Escape:
+            ASSERT_TRUE(Key(QStringLiteral("Escape")));
+            break;
+        case TClose::AltQ:
+            ASSERT_TRUE(Key(QStringLiteral("alt+q")));
+            break;
+        case TClose::Button:
+            ASSERT_TRUE(ClickInto(FChat + QStringLiteral("/btnClose")));
+            break;
+        }
+        ASSERT_TRUE(WaitForWindow(FChat, false));
+        EXPECT_TRUE(WaitForActive(MainWindow)) << "the keyboard in " << Active().toStdString();
+        // Settled: no window manager or hand-back moves it on.
+        TestWait::PumpFor(700ms);
+        EXPECT_TRUE(Active().startsWith(MainWindow + u'/'))
+            << "the keyboard in " << Active().toStdString();
+        EXPECT_TRUE(Windows().contains(visitor));
+    }
+
+    const bool FUnderOpenbox;
+    TXvfbServer FServer;
+    TOpenbox FOpenbox;
+    // The colleague and the rest of the organisation keep still.
+    TestPeer::TDemoPeer FPeer{30,
+                              QStringLiteral("demo123"),
+                              {.Greeting = Never,
+                               .Reply = Never,
+                               .Presence = Never,
+                               .GroupPost = Never,
+                               .Notices = Never}};
+    TDemoRun FDemo{FPeer};
+    qint32 FColleague = 0;
+    QString FChat;
+    QString FInput;
+};
+
+TEST(KeyboardEndToEnd, WithoutAWindowManager)
+{
+    TKeyboardRun(false).Run();
+}
+
+TEST(KeyboardEndToEnd, UnderOpenbox)
+{
+    TKeyboardRun(true).Run();
+}
+
+} // namespace

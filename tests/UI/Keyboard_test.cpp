@@ -1,0 +1,209 @@
+// Where the keyboard goes, offscreen (the program's own end-to-end runs
+// check it under Xvfb with a real keyboard): Escape with a popup form open
+// closes the popups and reaches no window, while a window with no popup open
+// still gets it; a window with the keyboard closing hands it to the window
+// worked in before it, never to one held since it opened unasked.
+#include "TestWait.h"
+#include "VTUI_Keyboard.h"
+#include "VTUI_PopupForms.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QWindow>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace
+{
+
+// A top-level window with a line to type into that closes on Escape, as a
+// chat window does: its key handling is an application-wide filter, which
+// sees the keys before the window's own controls do.
+struct TTestWindow : public QObject {
+    TTestWindow(const QString &name, const QRect &place)
+    {
+        Window.setObjectName(name);
+        Window.setGeometry(place);
+        Line = new QLineEdit(&Window);
+        Line->setGeometry(10, 10, 120, 24);
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() != QEvent::KeyPress || !widget || widget->window() != &Window ||
+            static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
+            return false;
+        Window.close();
+        return true;
+    }
+
+    QWindow *Handle() { return Window.windowHandle(); }
+
+    QWidget Window;
+    QLineEdit *Line;
+};
+
+bool HasKeyboard(QWidget &window)
+{
+    return TestWait::WaitUntil([&] {
+        return window.windowHandle() && QGuiApplication::focusWindow() == window.windowHandle();
+    });
+}
+
+bool ShowActive(QWidget &window, QWidget &focus)
+{
+    window.show();
+    window.activateWindow();
+    focus.setFocus();
+    return HasKeyboard(window);
+}
+
+// A key as the platform hands it over: the shortcut check on the control
+// with the focus, then the press to the window with the keyboard.
+void Key(int key, const QString &text = {})
+{
+    QWindow *target = QGuiApplication::focusWindow();
+    ASSERT_NE(target, nullptr);
+    if (QWidget *focus = QApplication::focusWidget()) {
+        QKeyEvent check(QEvent::ShortcutOverride, key, Qt::NoModifier, text);
+        check.ignore();
+        QCoreApplication::sendEvent(focus, &check);
+    }
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+void Type(const QString &text)
+{
+    for (const QChar c : text)
+        Key(Qt::Key_A + (c.unicode() - 'a'), c);
+}
+
+void Click(QWidget &target)
+{
+    const QPointF at(target.width() / 2.0, target.height() / 2.0);
+    QMouseEvent down(QEvent::MouseButtonPress, at, target.mapToGlobal(at), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, target.mapToGlobal(at), Qt::LeftButton,
+                   Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &up);
+}
+
+class KeyboardTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { StartKeyboardRules(); }
+    void TearDown() override
+    {
+        if (TVTPopupFormManager *manager = PopupFormManager())
+            manager->ClosePopupForms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST_F(KeyboardTest, EscapeWithAPopupOpenClosesThePopupsAndNothingElse)
+{
+    struct TCase {
+        const char *Name;
+        // The popup takes the keyboard (the user button's menu), else it
+        // takes none (a menu level, the lookup list, the start menu).
+        bool TakesKeyboard;
+        int Levels;
+    };
+    const TCase cases[] = {
+        {"a menu level that takes no keyboard", false, 1},
+        {"a menu with a child level open", false, 2},
+        {"a menu that took the keyboard", true, 1},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTestWindow chat(QStringLiteral("chat"), {0, 0, 300, 200});
+        ASSERT_TRUE(ShowActive(chat.Window, *chat.Line));
+        Type(QStringLiteral("draft"));
+        QList<QPointer<TVTBasePopupForm>> levels;
+        for (int level = 0; level < c.Levels; ++level) {
+            auto *popup = new TVTBasePopupForm(level ? levels.first().data() : nullptr);
+            popup->SetCanActivate(c.TakesKeyboard);
+            popup->setGeometry(20 + 120 * level, 40, 120, 80);
+            popup->show();
+            levels.append(popup);
+        }
+        if (c.TakesKeyboard) {
+            levels.first()->activateWindow();
+            ASSERT_TRUE(HasKeyboard(*levels.first()));
+        }
+
+        Key(Qt::Key_Escape);
+        for (const QPointer<TVTBasePopupForm> &level : levels)
+            EXPECT_TRUE(TestWait::WaitUntil([&] { return !level || !level->isVisible(); }));
+        EXPECT_TRUE(chat.Window.isVisible());
+        EXPECT_EQ(chat.Line->text(), QStringLiteral("draft"));
+        // The next keys land after the draft.
+        if (c.TakesKeyboard)
+            chat.Window.activateWindow();
+        ASSERT_TRUE(HasKeyboard(chat.Window));
+        Type(QStringLiteral("more"));
+        EXPECT_EQ(chat.Line->text(), QStringLiteral("draftmore"));
+        // With no popup open, Escape is the window's again.
+        Key(Qt::Key_Escape);
+        EXPECT_FALSE(chat.Window.isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(KeyboardTest, AWindowWithTheKeyboardClosingGivesItToTheWindowWorkedInBefore)
+{
+    enum class TClose { Hide, Close, Free };
+    struct TCase {
+        const char *Name;
+        TClose How;
+    };
+    const TCase cases[] = {
+        {"hidden", TClose::Hide},
+        {"closed", TClose::Close},
+        {"freed", TClose::Free},
+    };
+    UserBusySpan() = TestWait::Patience;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        // The user works in the main window, then in a chat; a visitor's
+        // window opens unasked meanwhile and is held.
+        TTestWindow main(QStringLiteral("main"), {0, 0, 300, 200});
+        ASSERT_TRUE(ShowActive(main.Window, *main.Line));
+        Click(*main.Line);
+        auto chat = std::make_unique<TTestWindow>(QStringLiteral("chat"), QRect(320, 0, 300, 200));
+        ASSERT_TRUE(ShowActive(chat->Window, *chat->Line));
+        Click(*chat->Line);
+        TTestWindow visitor(QStringLiteral("visitor"), {100, 250, 300, 200});
+        visitor.Line->setFocus();
+        ShowUnasked(visitor.Window);
+        ASSERT_TRUE(TestWait::WaitUntil([&] { return visitor.Window.isVisible(); }));
+        ASSERT_TRUE(HasKeyboard(chat->Window));
+
+        switch (c.How) {
+        case TClose::Hide:
+            chat->Window.hide();
+            break;
+        case TClose::Close:
+            chat->Window.close();
+            break;
+        case TClose::Free:
+            chat.reset();
+            break;
+        }
+        EXPECT_TRUE(HasKeyboard(main.Window));
+        Type(QStringLiteral("ab"));
+        EXPECT_EQ(main.Line->text(), QStringLiteral("ab"));
+        EXPECT_EQ(visitor.Line->text(), QString());
+    }
+    UserBusySpan() = UserBusyAfterInput;
+}
+
+} // namespace
