@@ -1,6 +1,7 @@
-// The shell's notices: the corner notice, the online reminder, the group
-// and room toasts, the message box's summary, a system-message notice and
-// the message-box popup, with made-up data.
+// The shell's notices: the corner notice, two of them stacked at one
+// corner, the online reminder, the group and room toasts, the message box's
+// summary, a system-message notice and the message-box popup, with made-up
+// data.
 
 #include "gallery_notices.h"
 
@@ -109,10 +110,33 @@ int SaveMessageBoxPopup(TGalleryCamera &camera)
     return failures;
 }
 
-// The corner notice, the online reminder, the group and room toasts and the
-// message box's summary, with made-up data.
+// Two server messages at a login: both notices at one corner, the newer on
+// top; closed, it shows the older beneath.
+int SaveStackedNotices(TGalleryCamera &camera, TClientSession &session, const QDateTime &shown)
+{
+    int failures = 0;
+    OpenHintForm(session, QStringLiteral(u"消息提醒"),
+                 HintHtml(QStringLiteral(u"系统维护通知"),
+                          HintHtmlText(QStringLiteral(u"本周六 22:00 至 24:00 系统维护。")), shown),
+                 false, 0, 1, QStringLiteral("m1"));
+    OpenHintForm(session, QStringLiteral(u"消息提醒"),
+                 HintHtml(QStringLiteral(u"请假审批"),
+                          HintHtmlText(QStringLiteral(u"张三的请假申请等待您审批。")), shown),
+                 false, 0, 2, QStringLiteral("m2"));
+    const QList<TfrmHint *> forms = HintForms();
+    // The camera puts each window at one place: the older first, kept shown.
+    failures += !camera.Save(*forms.first(), QStringLiteral("notices-stacked-older"), true);
+    failures += !camera.Save(*forms.last(), QStringLiteral("notices-stacked"), true);
+    CloseHintForm(2);
+    failures += !camera.Save(*forms.first(), QStringLiteral("notices-stacked-after-close"));
+    CloseAllHintForms();
+    return failures;
+}
+
 } // namespace
 
+// The corner notice, the online reminder, the group and room toasts and the
+// message box's summary, with made-up data.
 int RenderNoticeScenes(TGalleryCamera &camera)
 {
     int failures = 0;
@@ -126,6 +150,7 @@ int RenderNoticeScenes(TGalleryCamera &camera)
         failures += !camera.Save(*HintForms().last(), QStringLiteral("notice"));
         CloseAllHintForms();
     }
+    failures += SaveStackedNotices(camera, session, shown);
     {
         // The reminder is of one of the session's contacts.
         TVelotalkClient engine;

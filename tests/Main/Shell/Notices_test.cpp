@@ -2,11 +2,14 @@
 // the sign-on goes only to the organisation's hosts, every corner window
 // sits inside the work area, the close ticks, and the clicks of the group,
 // room and online-reminder toasts.
+#include "../../Platform/UI/XvfbServer.h"
 #include "../support/SignOnParts.h"
 #include "../support/TestSession.h"
+#include "ChildOnX.h"
 #include "ClientSession.h"
 #include "GroupHintFrm.h"
 #include "HintFrm.h"
+#include "OpenboxOnX.h"
 #include "RemindMeWhenLoginFrm.h"
 #include "RoomHintFrm.h"
 #include "TestWait.h"
@@ -24,12 +27,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QWindow>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using TestWait::WaitUntil;
@@ -566,6 +573,123 @@ TEST(ReminderFace, TheFaceFileOrTheDefaultBySexAndState)
             EXPECT_EQ(face.DefaultFace, row.defaultFace);
         }
     }
+}
+
+// ---- On a real X server: what the screen shows.
+
+constexpr const char *OnXVariable = "VT_NOTICES_ON_X";
+
+// The screen where a window is, read from the root window as any screen
+// reader (a screenshot, a remote desktop) reads it.
+QImage ScreenUnder(const QWidget &window)
+{
+    const QRect area = window.geometry();
+    return window.screen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage Picture(QWidget &window)
+{
+    return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+bool Near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+               std::abs(qBlue(a) - qBlue(b)) <=
+           48;
+}
+
+// Whether the screen comes to show a window's own picture where the window
+// is: nearly all of it, and nearly all of the part where it differs from
+// another window's picture at the same place.
+bool ShowsPicture(const QWidget &window, const QImage &own, const QImage &other)
+{
+    return WaitUntil([&] {
+        const QImage screen = ScreenUnder(window);
+        if (screen.size() != own.size() || other.size() != own.size())
+            return false;
+        qint64 shown = 0, differing = 0, shownDiffering = 0;
+        for (int y = 0; y < own.height(); ++y)
+            for (int x = 0; x < own.width(); ++x) {
+                const bool here = Near(screen.pixel(x, y), own.pixel(x, y));
+                shown += here;
+                if (!Near(own.pixel(x, y), other.pixel(x, y))) {
+                    ++differing;
+                    shownDiffering += here;
+                }
+            }
+        const qint64 all = qint64(own.width()) * own.height();
+        return shown * 100 >= all * 95 && differing > 0 && shownDiffering * 100 >= differing * 95;
+    });
+}
+
+class NoticesOnX : public Notices
+{
+};
+
+TEST_F(NoticesOnX, TwoNoticesAtOneCornerShowTheNewerThenTheOlder)
+{
+    if (qEnvironmentVariableIsEmpty(OnXVariable) ||
+        QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "run by NoticesXvfb";
+    // As at a login: the main window, under the corner, has the keyboard;
+    // two server messages open one right after the other.
+    QWidget main;
+    main.setGeometry(700, 20, 300, 640);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return main.windowHandle()->isExposed(); }));
+    OpenNotice(
+        QStringLiteral(u"系统维护"),
+        HintHtml(QStringLiteral(u"系统维护通知"), QStringLiteral(u"本周六晚系统维护"), FixedTime),
+        false, 0, 1, QStringLiteral("m1"));
+    OpenNotice(QStringLiteral(u"请假审批"),
+               HintHtml(QStringLiteral(u"请假审批"),
+                        QStringLiteral(u"张三的请假申请等待您审批，请尽快处理。"), FixedTime),
+               false, 0, 2, QStringLiteral("m2"));
+    const QList<TfrmHint *> forms = HintForms();
+    ASSERT_EQ(forms.size(), 2);
+    QPointer<TfrmHint> older = forms[0], newer = forms[1];
+    ASSERT_EQ(older->geometry(), newer->geometry());
+    ASSERT_TRUE(WaitUntil([&] { return older->AlphaShowDone() && newer->AlphaShowDone(); }));
+    const QImage olderPicture = Picture(*older), newerPicture = Picture(*newer);
+
+    // The newer on top, painted, title band and all; closing it shows the
+    // older beneath.
+    EXPECT_TRUE(ShowsPicture(*newer, newerPicture, olderPicture));
+    newer->close();
+    DeleteClosed();
+    ASSERT_TRUE(newer.isNull());
+    EXPECT_TRUE(ShowsPicture(*older, olderPicture, newerPicture));
+}
+
+// Runs the tests on X in a child on a private X server, under openbox when
+// asked.
+void RunOnX(bool openbox)
+{
+    TXvfbServer server;
+    QString why;
+    if (!server.Start(QStringLiteral("1024x768x24"), why))
+        GTEST_SKIP() << why.toStdString();
+    TOpenboxOnX manager;
+    if (openbox && !manager.Start(server.Name, why))
+        GTEST_SKIP() << why.toStdString();
+    const QByteArray said = RunChildOnX("NoticesOnX.*", server.Name, OnXVariable);
+    EXPECT_TRUE(said.contains("[  PASSED  ] 1 test")) << said.toStdString();
+    EXPECT_FALSE(said.contains("FAILED")) << said.toStdString();
+}
+
+TEST(NoticesXvfb, RealWindowsWithoutAWindowManager)
+{
+    RunOnX(false);
+}
+
+TEST(NoticesXvfb, RealWindowsUnderOpenbox)
+{
+    RunOnX(true);
 }
 
 } // namespace
