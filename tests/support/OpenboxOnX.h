@@ -1,43 +1,51 @@
 #pragma once
-// openbox managing an X server's screen for the length of a test, with a
-// settings folder of its own; ended with the object.
+// openbox managing an X server's screen for the length of a test, with its
+// settings and caches in a folder of its own; ended with the object.
 
 #include "TestWait.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <chrono>
+
+// How long openbox may take to start on a loaded machine.
+inline constexpr std::chrono::seconds OpenboxPatience{20};
 
 class TOpenboxOnX
 {
 public:
     ~TOpenboxOnX()
     {
-        if (FManager.state() != QProcess::NotRunning) {
-            FManager.terminate();
-            FManager.waitForFinished(10000);
+        if (FProcess.state() != QProcess::NotRunning) {
+            FProcess.terminate();
+            FProcess.waitForFinished(5000);
         }
     }
 
     // False (with why) when openbox is missing or never says it manages.
     bool Start(const QByteArray &display, QString &why)
     {
-        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-        if (openbox.isEmpty()) {
+        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) {
             why = QStringLiteral("no openbox");
             return false;
         }
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), FHome.path());
-        FManager.setProcessEnvironment(environment);
+        const QString ready = FHome.path() + QStringLiteral("/ready");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), FHome.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), FHome.path());
+        FProcess.setProcessEnvironment(env);
+        FProcess.setProcessChannelMode(QProcess::MergedChannels);
         // It runs its start-up command once it manages the screen.
-        const QString started = FHome.filePath(QStringLiteral("started"));
-        FManager.start(openbox, {QStringLiteral("--startup"), QStringLiteral("touch ") + started});
-        if (!TestWait::WaitUntil([&] { return QFile::exists(started); })) {
-            why = QStringLiteral("openbox did not start");
+        FProcess.start(QStringLiteral("openbox"),
+                       {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                        QStringLiteral("touch ") + ready});
+        if (!TestWait::WaitUntil([&] { return QFileInfo::exists(ready); }, OpenboxPatience)) {
+            why = QStringLiteral("openbox did not start: ") +
+                  QString::fromLocal8Bit(FProcess.readAll());
             return false;
         }
         return true;
@@ -45,5 +53,5 @@ public:
 
 private:
     QTemporaryDir FHome;
-    QProcess FManager;
+    QProcess FProcess;
 };

@@ -11,9 +11,8 @@
 // manager and under openbox (the test program run again on the xcb
 // platform): the real X input focus (keys typed through XTEST) and the
 // stacking seen on the screen.
-#include "../../Platform/UI/XvfbServer.h"
-#include "ChildOnX.h"
 #include "TestWait.h"
+#include "TestsOnX.h"
 #include "UnaskedWindows.h"
 #include "VTUI_FileChooser.h"
 #include "VTUI_PopupForms.h"
@@ -384,8 +383,7 @@ TEST(UnaskedWindows, AHandBackLandingAfterAClickElsewhereLeavesTheKeyboardWhereT
     // land after the press, or just before it. One asked for after the press
     // stands.
     enum class THandBack { LandsAfterThePress, LandsBeforeThePress, AskedAfterThePress };
-    for (const THandBack handBack : {THandBack::LandsAfterThePress,
-                                     THandBack::LandsBeforeThePress,
+    for (const THandBack handBack : {THandBack::LandsAfterThePress, THandBack::LandsBeforeThePress,
                                      THandBack::AskedAfterThePress}) {
         SCOPED_TRACE(handBack == THandBack::LandsAfterThePress    ? "lands after the press"
                      : handBack == THandBack::LandsBeforeThePress ? "lands before the press"
@@ -645,48 +643,14 @@ TEST(UnaskedWindowsOnX, AWindowOpenedFromANoticeHasTheKeyboardWhereTheUserClicks
     EXPECT_EQ(QApplication::focusWidget(), chat.Line);
 }
 
-// Runs the tests on X in a child on a private X server, under openbox when
-// asked.
-void RunOnX(bool openbox)
-{
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        GTEST_SKIP() << "no xdotool";
-    const QString manager = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    if (openbox && manager.isEmpty())
-        GTEST_SKIP() << "no openbox";
-    TXvfbServer server;
-    QString why;
-    if (!server.Start(QStringLiteral("1024x768x24"), why))
-        GTEST_SKIP() << why.toStdString();
-    QTemporaryDir home;
-    QProcess wm;
-    if (openbox) {
-        // Its own settings folder; it says when it manages the screen.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server.Name));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
-        wm.setProcessEnvironment(environment);
-        const QString started = home.filePath(QStringLiteral("started"));
-        wm.start(manager, {QStringLiteral("--startup"), QStringLiteral("touch ") + started});
-        ASSERT_TRUE(TestWait::WaitUntil([&] { return QFile::exists(started); }));
-    }
-    const QByteArray said = RunChildOnX("UnaskedWindowsOnX.*", server.Name, OnXVariable);
-    EXPECT_TRUE(said.contains("[  PASSED  ] 4 tests")) << said.toStdString();
-    EXPECT_FALSE(said.contains("FAILED")) << said.toStdString();
-    if (openbox) {
-        wm.terminate();
-        wm.waitForFinished(10000);
-    }
-}
-
 TEST(UnaskedWindowsXvfb, RealWindowsWithoutAWindowManager)
 {
-    RunOnX(false);
+    ExpectPassOnX("UnaskedWindowsOnX.*", OnXVariable, 4);
 }
 
 TEST(UnaskedWindowsXvfb, RealWindowsUnderOpenbox)
 {
-    RunOnX(true);
+    ExpectPassOnX("UnaskedWindowsOnX.*", OnXVariable, 4, TWindowManager::Openbox);
 }
 
 } // namespace

@@ -3,9 +3,7 @@
 // through the facade (a double click with the real pointer: the rest of it
 // never reaches the window below), and a contact removed or a user renamed
 // while the popup is open.
-#include "../../Platform/UI/XvfbServer.h"
 #include "../Core/Managers/RecordingSession.h"
-#include "ChildOnX.h"
 #include "ClientSession.h"
 #include "LookupSearch.h"
 #include "PeerRoster.h"
@@ -413,15 +411,8 @@ TEST_F(LookupTest, OnXADoubleClickOnAResultOpensTheChatAndNothingElse)
 
 TEST(LookupDoubleClickXvfb, RealPointerWithoutAWindowManager)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        GTEST_SKIP() << "no xdotool";
-    TXvfbServer server;
-    QString why;
-    if (!server.Start(QStringLiteral("800x600x24"), why))
-        GTEST_SKIP() << why.toStdString();
-    const QByteArray said = RunChildOnX("LookupTest.OnX*", server.Name, OnXVariable);
-    EXPECT_TRUE(said.contains("[  PASSED  ] 1 test")) << said.toStdString();
-    EXPECT_FALSE(said.contains("FAILED")) << said.toStdString();
+    ExpectPassOnX("LookupTest.OnX*", OnXVariable, 1, TWindowManager::None,
+                  QStringLiteral("800x600x24"));
 }
 
 TEST_F(LookupTest, AContactRemovedWhileOpenLeavesNoRowBehind)

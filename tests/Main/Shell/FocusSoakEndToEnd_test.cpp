@@ -551,7 +551,7 @@ private:
     std::chrono::seconds FWork{30};
     std::mt19937 FRandom;
     TXvfbServer FServer;
-    TOpenbox FOpenbox;
+    TOpenboxOnX FOpenbox;
     QTemporaryDir FPicture;
     QString FPicturePath;
     // The colleague answers after a moment (repeating the line, now and then

@@ -241,7 +241,7 @@ private:
 
     const bool FUnderOpenbox;
     TXvfbServer FServer;
-    TOpenbox FOpenbox;
+    TOpenboxOnX FOpenbox;
     // The colleague and the rest of the organisation keep still.
     TestPeer::TDemoPeer FPeer{30,
                               QStringLiteral("demo123"),

@@ -2,17 +2,15 @@
 // the sign-on goes only to the organisation's hosts, every corner window
 // sits inside the work area, the close ticks, and the clicks of the group,
 // room and online-reminder toasts.
-#include "../../Platform/UI/XvfbServer.h"
 #include "../support/SignOnParts.h"
 #include "../support/TestSession.h"
-#include "ChildOnX.h"
 #include "ClientSession.h"
 #include "GroupHintFrm.h"
 #include "HintFrm.h"
-#include "OpenboxOnX.h"
 #include "RemindMeWhenLoginFrm.h"
 #include "RoomHintFrm.h"
 #include "TestWait.h"
+#include "TestsOnX.h"
 
 #include "VTCore_Contacts.h"
 #include "VTCore_CurrentUser.h"
@@ -666,30 +664,14 @@ TEST_F(NoticesOnX, TwoNoticesAtOneCornerShowTheNewerThenTheOlder)
     EXPECT_TRUE(ShowsPicture(*older, olderPicture, newerPicture));
 }
 
-// Runs the tests on X in a child on a private X server, under openbox when
-// asked.
-void RunOnX(bool openbox)
-{
-    TXvfbServer server;
-    QString why;
-    if (!server.Start(QStringLiteral("1024x768x24"), why))
-        GTEST_SKIP() << why.toStdString();
-    TOpenboxOnX manager;
-    if (openbox && !manager.Start(server.Name, why))
-        GTEST_SKIP() << why.toStdString();
-    const QByteArray said = RunChildOnX("NoticesOnX.*", server.Name, OnXVariable);
-    EXPECT_TRUE(said.contains("[  PASSED  ] 1 test")) << said.toStdString();
-    EXPECT_FALSE(said.contains("FAILED")) << said.toStdString();
-}
-
 TEST(NoticesXvfb, RealWindowsWithoutAWindowManager)
 {
-    RunOnX(false);
+    ExpectPassOnX("NoticesOnX.*", OnXVariable, 1);
 }
 
 TEST(NoticesXvfb, RealWindowsUnderOpenbox)
 {
-    RunOnX(true);
+    ExpectPassOnX("NoticesOnX.*", OnXVariable, 1, TWindowManager::Openbox);
 }
 
 } // namespace
