@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -136,7 +137,9 @@ std::vector<TLoopKind> Kinds()
          ShownOf<QFileDialog>,
          [](QWidget &shown) {
              auto &dialog = static_cast<QFileDialog &>(shown);
-             dialog.selectFile(ChooserFile());
+             // Typed into its name box, as a user may.
+             if (auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                 name->setText(ChooserFile());
              static_cast<QDialog &>(dialog).accept(); // QFileDialog's own is protected
          }},
         {"colour chooser",
@@ -186,14 +189,18 @@ public:
                 road(*watched);
             roadTaken = true;
             // The user answers whatever is still shown, after the road's
-            // posted events.
-            QMetaObject::invokeMethod(
-                qApp,
-                [loop, kind] {
-                    if (loop && loop->isVisible())
-                        kind.Answer(*loop);
-                },
-                Qt::QueuedConnection);
+            // posted events, and again until it goes (a chooser may not take
+            // an answer before it has read its folder).
+            auto answer = std::make_shared<std::function<void()>>();
+            *answer = [loop, kind, weak = std::weak_ptr(answer)] {
+                if (!loop || !loop->isVisible())
+                    return;
+                kind.Answer(*loop);
+                if (auto again = weak.lock())
+                    QTimer::singleShot(20, loop, *again);
+            };
+            Answers.push_back(answer);
+            QMetaObject::invokeMethod(qApp, *answer, Qt::QueuedConnection);
         };
         QTimer::singleShot(0, act);
         EXPECT_TRUE(WaitUntil([&] { return outcome->Returned; })) << kind.Name;
@@ -201,6 +208,7 @@ public:
         return *outcome;
     }
 
+    std::vector<std::shared_ptr<std::function<void()>>> Answers;
     TDialogWizard Wizard;
     TWindowRegistry<qint32, THostWindow> Windows{"HostFrm"};
 };
