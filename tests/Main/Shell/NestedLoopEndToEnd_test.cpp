@@ -73,7 +73,8 @@ TEST(NestedLoopEndToEnd, TheEmptySendsBoxOutlivesEveryRoadThatFreesTheChat)
         if (!Shows(run, QStringLiteral("frmMain"))) {
             // In again: the login window keeps the account's name.
             ASSERT_EQ(run.Ask(QStringLiteral("type-in frmLogin/edtPassword ") + peer.Password()),
-                      Ok);
+                      Ok)
+                << run.Output().toStdString();
             ASSERT_EQ(run.Ask(QStringLiteral("click frmLogin/btnLogin")), Ok);
             ASSERT_TRUE(TestWait::WaitUntil([&] { return Shows(run, QStringLiteral("frmMain")); },
                                             StartPatience))
