@@ -59,8 +59,8 @@ void End(TLoop &loop)
         UIGuarded({NestedLoopsUnit, "EndNestedLoop"}, [&] { loop.Cancel(); });
 }
 
-// Inner loops first; a copy, as a cancel may start or end nothing but is
-// not trusted to leave the stack alone.
+// Inner loops first, over a copy: a cancel is not trusted to leave the
+// stack alone.
 void EndLoopsWhere(const std::function<bool(const TLoop &)> &which)
 {
     const std::vector<TLoop *> loops = Loops();
