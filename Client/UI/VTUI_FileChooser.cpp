@@ -2,6 +2,7 @@
 
 #include "VTUI_ChooserFolder.h"
 #include "VTUI_ErrorHook.h"
+#include "VTUI_NestedLoops.h"
 #include "VTUI_QtTranslations.h"
 
 #include <QFileDialog>
@@ -177,7 +178,7 @@ QStringList RunFileChooser(QWidget *parent, const TChooserRequest &request)
     return UIGuarded(Site("RunFileChooser"), [&]() -> QStringList {
         // The dialog goes with parent should that close while it is shown.
         const QPointer<QFileDialog> dialog = CreateFileChooser(parent, request).release();
-        const bool accepted = dialog->exec() == QDialog::Accepted;
+        const bool accepted = ExecDialog(*dialog) == QDialog::Accepted;
         if (!dialog)
             return {};
         const QStringList chosen = accepted ? dialog->selectedFiles() : QStringList();

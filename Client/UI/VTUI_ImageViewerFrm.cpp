@@ -2,6 +2,7 @@
 
 #include "VTException.h"
 #include "VTUI_ErrorHook.h"
+#include "VTUI_NestedLoops.h"
 #include "VTUI_SkinHelper.h"
 #include "VTUI_SkinManager.h"
 
@@ -360,6 +361,6 @@ void CloseAllImageViewerForms()
     QMutexLocker lock(&FormListLock());
     while (!Viewers().isEmpty()) {
         const QPointer<TfrmImageViewer> viewer = Viewers().takeFirst();
-        UIGuarded(Site("CloseAllImageViewerForms"), [&] { delete viewer.data(); });
+        UIGuarded(Site("CloseAllImageViewerForms"), [&] { FreeWindow(viewer.data()); });
     }
 }

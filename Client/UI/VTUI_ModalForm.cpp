@@ -1,7 +1,9 @@
 #include "VTUI_ModalForm.h"
 
+#include "VTUI_NestedLoops.h"
 #include "VTUI_Prompts.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -14,6 +16,8 @@ TVTModalToolForm::TVTModalToolForm(QWidget *parent) : TVTToolForm(parent)
 int TVTModalToolForm::ShowModal()
 {
     FModalResult = mrNone;
+    // Whose code asks: the owner, else the window active before this one.
+    QWidget *asking = parentWidget() ? parentWidget() : QApplication::activeWindow();
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect area(QPoint(), size());
         area.moveCenter(screen->availableGeometry().center());
@@ -23,9 +27,22 @@ int TVTModalToolForm::ShowModal()
     EnableTopMost();
     QEventLoop loop;
     FLoop = &loop;
-    if (isVisible())
-        loop.exec(QEventLoop::DialogExec);
+    const bool answered = RunNestedLoop(
+        asking,
+        [&] {
+            if (isVisible())
+                loop.exec(QEventLoop::DialogExec);
+        },
+        [&] {
+            hide();
+            loop.exit();
+        });
     FLoop = nullptr;
+    if (!answered) {
+        // Ended from outside, or the window whose code asked is gone.
+        hide();
+        FModalResult = mrCancel;
+    }
     return FModalResult;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A skinned tool form shown modally: ShowModal runs a local event loop
-// (timers and the event bus keep running) until Done sets a result or the
-// form is closed, which answers mrCancel.
+// (timers and the event bus keep running; VTUI_NestedLoops.h) until Done sets
+// a result or the form is closed, which answers mrCancel, as does a loop
+// ended by a logout or by the freeing of the window that asked.
 
 #include "VTUI_FormFamily.h"
 

@@ -2,6 +2,7 @@
 
 #include "DebugOutput.h"
 #include "VTUI_FileChooser.h"
+#include "VTUI_NestedLoops.h"
 #include "VTUI_Prompts.h"
 
 #include <QColorDialog>
@@ -17,7 +18,7 @@ const QString NoticeCaption = QStringLiteral(u"提示");
 class TDesktopPrompts : public IShellPrompts
 {
 public:
-    void StartFailure(const QString &text) override { CreateStartFailureBox(text)->exec(); }
+    void StartFailure(const QString &text) override { ExecDialog(*CreateStartFailureBox(text)); }
     // The skin's own boxes, through the prompts tests replace.
     void NotAvailable(const QString &) override
     {
@@ -52,7 +53,8 @@ public:
     }
     QColor ChooseColor(QWidget *parent, const QColor &initial) override
     {
-        return QColorDialog::getColor(initial, parent);
+        QColorDialog dialog(initial, parent);
+        return ExecDialog(dialog) == QDialog::Accepted ? dialog.selectedColor() : QColor();
     }
     bool OpenFolder(const QString &path) override
     {

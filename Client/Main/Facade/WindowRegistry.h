@@ -11,6 +11,7 @@
 // that were deleted elsewhere (closed by the user) drop out by themselves.
 
 #include "VTBugReport.h"
+#include "VTUI_NestedLoops.h"
 #include "VTUI_SkinManager.h"
 
 #include <QList>
@@ -29,8 +30,8 @@ template <typename Key, typename Form> class TWindowRegistry
 {
 public:
     using TFactory = std::function<Form *()>;
-    // How a window is freed once it has left the list; hide and delete by
-    // default.
+    // How a window is freed once it has left the list; FreeWindow by
+    // default (hidden, and deleted once no nested loop runs).
     using TDisposer = std::function<void(Form *)>;
 
     // unit names the window unit in error reports.
@@ -145,8 +146,7 @@ private:
                 FDisposer(form);
                 return;
             }
-            form->hide();
-            delete form;
+            FreeWindow(form);
         });
     }
 

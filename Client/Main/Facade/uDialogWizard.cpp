@@ -3,6 +3,7 @@
 #include "DebugOutput.h"
 #include "ShellPrompts.h"
 #include "VTBugReport.h"
+#include "VTUI_NestedLoops.h"
 
 #include <QWidget>
 
@@ -165,6 +166,10 @@ void IDialogWizard::CloseAllForms()
         {"CloseAllMultiSendForms", &IDialogWizard::CloseAllMultiSendForms},
     };
     static_assert(std::size(Steps) == 53);
+    // A question or chooser still open belongs to a window about to go: it
+    // ends first, as a Cancel, and the windows' freeing waits until the
+    // code that asked has returned (VTUI_NestedLoops.h).
+    EndNestedLoops();
     for (const auto &step : Steps)
         Guarded(
             TErrorSite{MainPackage, uDialogWizardUnit, "TDialogWizard.CloseAllForms", step.Name},

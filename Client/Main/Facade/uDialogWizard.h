@@ -216,8 +216,9 @@ public:
     void CloseAllJoinRoomRequestForms() {}
     void CloseAllJoinRoomResponseForms() {}
 
-    // Closes every kind of window in the fixed order (notices first,
-    // conversations near the end); each close is guarded on its own, so one
+    // Ends the nested loops still running (as a Cancel), then closes every
+    // kind of window in the fixed order (notices first, conversations near
+    // the end); each close is guarded on its own, so one
     // that fails is reported and the rest still run. The login window, the
     // main window and the data module are not touched.
     void CloseAllForms();

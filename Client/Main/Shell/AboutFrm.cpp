@@ -3,6 +3,7 @@
 #include "ShellApplication.h"
 #include "ShellVersion.h"
 #include "VTBugReport.h"
+#include "VTUI_NestedLoops.h"
 #include "VTUI_Resource.h"
 #include "VTUI_SkinManager.h"
 #include "WindowRegistry.h"
@@ -103,8 +104,7 @@ void CloseAboutForm()
     Guarded(Site("CloseAboutForm"), [&] {
         QMutexLocker locker(&FormListLock());
         if (TfrmAbout *form = std::exchange(gAboutForm, nullptr)) {
-            form->hide();
-            delete form;
+            FreeWindow(form);
         }
     });
 }

@@ -15,6 +15,7 @@
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_ComboBox.h"
 #include "VTUI_IconList.h"
+#include "VTUI_NestedLoops.h"
 #include "VTUI_ObjectNames.h"
 #include "VTUI_PasswordEdit.h"
 #include "VTUI_PopupMenu.h"
@@ -981,8 +982,7 @@ void CloseLoginForm()
     Guarded(Site("CloseLoginForm"), [&] {
         QMutexLocker locker(&FormListLock());
         if (TfrmLogin *form = std::exchange(gLoginForm, nullptr)) {
-            form->hide();
-            delete form;
+            FreeWindow(form);
         }
     });
 }

@@ -23,6 +23,7 @@
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_DesignLayout.h"
 #include "VTUI_Edits.h"
+#include "VTUI_NestedLoops.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_Panels.h"
 #include "VTUI_PopupMenu.h"
@@ -748,7 +749,7 @@ void CloseAllMultiSendForms()
 {
     Guarded(TErrorSite{MainPackage, MultiSendFrmUnit, "CloseAllMultiSendForms"}, [&] {
         for (QPointer<TfrmMultiSend> form : std::vector(OpenForms()))
-            delete form.data();
+            FreeWindow(form.data());
         OpenForms().clear();
     });
 }

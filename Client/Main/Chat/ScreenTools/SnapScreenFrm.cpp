@@ -5,6 +5,7 @@
 #include "VTBugReport.h"
 #include "VTException.h"
 #include "VTUI_Btns.h"
+#include "VTUI_NestedLoops.h"
 #include "VTUI_ObjectNames.h"
 #include "VTUI_Panels.h"
 #include "VTUI_RichEditClipboard.h"
@@ -540,6 +541,6 @@ QString ShowSnapScreen()
             screen.setDevicePixelRatio(primary->devicePixelRatio());
         }
         TfrmSnapScreen form(screen);
-        return form.exec() == QDialog::Accepted ? form.ResultFileName() : QString();
+        return ExecDialog(form) == QDialog::Accepted ? form.ResultFileName() : QString();
     });
 }

@@ -15,6 +15,7 @@
 #include "VTUI_ComboBox.h"
 #include "VTUI_DesignLayout.h"
 #include "VTUI_Edits.h"
+#include "VTUI_NestedLoops.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_Resource.h"
 #include "VTUI_RowPainter.h"
@@ -549,11 +550,10 @@ void OpenSearchForm(TClientSession &session, qint32 StartPage, qint32)
 void CloseSearchForm()
 {
     Guarded(Site("CloseSearchForm"), [&] {
-        // Freed at once, as the registries free theirs: a closed window
-        // must not take the next answer.
+        // Freed as the registries free theirs (at once unless a nested loop
+        // runs): a closed window must not take the next answer.
         if (TfrmSearch *form = std::exchange(Instance(), nullptr).data()) {
-            form->hide();
-            delete form;
+            FreeWindow(form);
         }
     });
 }

@@ -9,6 +9,7 @@
 #include "VTUI_Color.h"
 #include "VTUI_DesignLayout.h"
 #include "VTUI_Edits.h"
+#include "VTUI_NestedLoops.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_Panels.h"
 #include "VTUI_PopupMenu.h"
@@ -446,8 +447,7 @@ void CloseSysMsgMngForm()
     Guarded(Site("CloseSysMsgMngForm"), [&] {
         QMutexLocker locker(&FormListLock());
         if (TfrmSysMsgMng *form = std::exchange(Instance(), nullptr).data()) {
-            form->hide();
-            delete form;
+            FreeWindow(form);
         }
     });
 }
