@@ -9,6 +9,7 @@
 #include "PeerRoster.h"
 #include "PopupForm_LookupResultFrm.h"
 #include "TestWait.h"
+#include "TestsOnX.h"
 #include "UnaskedWindows.h"
 #include "VTCore_AddressList.h"
 #include "VTCore_Contacts.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QWindow>
 #include <chrono>
 #include <functional>
