@@ -15,4 +15,9 @@ inline double ThreadSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
+inline double ThreadMs()
+{
+    return ThreadSeconds() * 1e3;
+}
+
 } // namespace BenchClock

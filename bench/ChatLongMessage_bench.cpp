@@ -8,6 +8,7 @@
 // long one was cut with its visible line.
 //
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/release/bench/ChatLongMessage_bench
+#include "BenchText.h"
 #include "GifWriter.h"
 #include "VTUI_ChatBox.h"
 #include "VTUI_Resource.h"
@@ -62,21 +63,6 @@ struct TEmotions {
     QTemporaryDir Dir;
 };
 
-// A working conversation's words, with a line break now and then.
-QString Plain(qsizetype length)
-{
-    const QString words[] = {QStringLiteral("the"),    QStringLiteral("report"),
-                             QStringLiteral("is"),     QStringLiteral("ready"),
-                             QStringLiteral("会议"),   QStringLiteral("明天"),
-                             QStringLiteral("上午"),   QStringLiteral("十点"),
-                             QStringLiteral("please"), QStringLiteral("check")};
-    QString text;
-    text.reserve(length + 16);
-    for (int n = 0; text.size() < length; ++n)
-        text += words[n % 10] + (n % 97 == 96 ? QStringLiteral("\r\n") : QStringLiteral(" "));
-    return text.left(length);
-}
-
 std::map<std::string, double> gMedians;
 bool gCutShown = false;
 
@@ -128,7 +114,7 @@ void EmotionCodesReal(benchmark::State &state)
 void PlainEightMillion(benchmark::State &state)
 {
     TEmotions emotions(false);
-    Run(state, "plain", Plain(PlainText), &gCutShown);
+    Run(state, "plain", ConversationWords(PlainText), &gCutShown);
 }
 
 void Line(const char *what, double ms, double limit, const char *note = "")

@@ -29,7 +29,9 @@
 #include "../tests/Core/Managers/ConversationSinksFake.h"
 #include "../tests/Main/support/TestSession.h"
 #include "AES.h"
+#include "BenchClock.h"
 #include "BenchMemory.h"
+#include "BenchText.h"
 #include "ChatHistoryPages.h"
 #include "ClientSession.h"
 #include "PageTurns.h"
@@ -51,7 +53,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <malloc.h>
 #include <map>
 #include <string>
@@ -71,13 +72,6 @@ constexpr double LimitMs = 100;
 constexpr double LimitMiB = 64;
 const QString Font = QStringLiteral("\"Tahoma\", 9, [], [000000]");
 const QString LongId = QStringLiteral("0123456789abcdef0123456789abcdef");
-
-double ThreadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 // The process's peak resident size starts again from now.
 void ResetPeak()
@@ -105,21 +99,6 @@ struct TStep {
     double PeakMiB = 0; // resident peak during the step, over its start
     double HeapMiB = 0; // the allocator's live objects after the step, over the road's start
 };
-
-// A working conversation's words, a line break now and then.
-QString Words(qsizetype length)
-{
-    const QString words[] = {QStringLiteral("the"),  QStringLiteral("report"),
-                             QStringLiteral("is"),   QStringLiteral("ready"),
-                             QStringLiteral("会议"), QStringLiteral("明天"),
-                             QStringLiteral("上午"), QStringLiteral("十点")};
-    QString text;
-    text.reserve(length + 16);
-    for (int n = 0; text.size() < length; ++n)
-        text += words[n % 8] + (n % 97 == 96 ? QStringLiteral("\r\n") : QStringLiteral(" "));
-    text.truncate(length);
-    return text;
-}
 
 class TRoad
 {
@@ -157,26 +136,27 @@ public:
 
     void Run(std::map<std::string, TStep> &steps)
     {
-        const QByteArray wire = TestPeer::TPeerChatRouter::MakeReceivedMessage(
-                                    {Peer, "chenfang", "陈芳"}, LongId, 0, Words(FChars), 45001.0)
-                                    .Document;
+        const QByteArray wire =
+            TestPeer::TPeerChatRouter::MakeReceivedMessage({Peer, "chenfang", "陈芳"}, LongId, 0,
+                                                           ConversationWords(FChars), 45001.0)
+                .Document;
         Settle();
         FStart = OwnResidentMiB();
         FHeapStart = HeapInUseMiB();
         steps["received"] = Measure([&] {
             auto doc = std::make_unique<TBTDOC20>();
             std::thread([&] { doc->LoadFromBytes(wire); }).join();
-            const double cpu = ThreadCpuMs();
+            const double cpu = BenchClock::ThreadMs();
             Events.OnServer_ReceivedMessageExecute(*doc);
-            const double ms = ThreadCpuMs() - cpu;
+            const double ms = BenchClock::ThreadMs() - cpu;
             std::thread([&] { doc.reset(); }).join();
             return ms;
         });
         steps["stored"] = Measure([&] {
-            const double cpu = ThreadCpuMs();
+            const double cpu = BenchClock::ThreadMs();
             if (!ChatTest::WaitUntil([&] { return !Host.SentNamed("Chat.ReportMessage").empty(); }))
                 std::abort();
-            return ThreadCpuMs() - cpu;
+            return BenchClock::ThreadMs() - cpu;
         });
         steps["read"] = Measure([&] {
             const auto start = Clock::now();
@@ -240,10 +220,10 @@ private:
         ResetPeak();
         const double before = ResidentMiB();
         const auto start = Clock::now();
-        const double cpu = ThreadCpuMs();
+        const double cpu = BenchClock::ThreadMs();
         TStep result;
         result.Ms = step();
-        result.CpuMs = ThreadCpuMs() - cpu;
+        result.CpuMs = BenchClock::ThreadMs() - cpu;
         result.WaitMs = PageTurns::MsSince(start);
         result.PeakMiB = PeakMiB() - before;
         Settle();
@@ -268,7 +248,8 @@ private:
             query.prepare(
                 QStringLiteral("UPDATE HISTORYOVERFLOW SET CONTENT = ? WHERE MSGKEY = ?"));
             query.addBindValue(
-                EncryptString(Words(LongChars), USERDBSettings.ContentKeyText).toLatin1());
+                EncryptString(ConversationWords(LongChars), USERDBSettings.ContentKeyText)
+                    .toLatin1());
             query.addBindValue(LongId);
             if (!query.exec() || query.numRowsAffected() != 1)
                 std::abort();

@@ -42,6 +42,20 @@ struct TDemoLifeOptions {
     // From a call offered to an actor to his refusal (he is busy).
     std::chrono::milliseconds CallAnswer{4000};
     std::uint32_t Seed = 20240601u;
+
+    // Longer than any test waits.
+    static constexpr std::chrono::milliseconds Never{std::chrono::hours(1)};
+    // Nobody greets, changes status, posts or sends notices by himself; an
+    // actor answers a message after reply (by default never). The server
+    // still answers every request of the program.
+    static TDemoLifeOptions Quiet(std::chrono::milliseconds reply = Never)
+    {
+        return {.Greeting = Never,
+                .Reply = reply,
+                .Presence = Never,
+                .GroupPost = Never,
+                .Notices = Never};
+    }
 };
 
 // Changes every copy of every user the roster lists (the organisation's,

@@ -10,7 +10,9 @@
 #include "AES.h"
 #include "TestWait.h"
 #include "USERDBFullDisk.h"
+#include "USERDBRows.h"
 #include "USERDBSideQuery.h"
+#include "USERDBTemplate.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +25,8 @@
 namespace
 {
 
+using namespace USERDBRows;
+
 class FirebirdEnvironment : public ::testing::Environment
 {
 public:
@@ -34,17 +38,6 @@ constexpr auto Live = THistoryCopy::Live;
 constexpr auto Backup = THistoryCopy::Backup;
 const QString Key = QStringLiteral("A71D5E08B4E6");
 
-QString Id(int n)
-{
-    return QStringLiteral("%1").arg(n, 32, 16, QLatin1Char('0'));
-}
-
-TDateTime Time(int minute)
-{
-    return DateTime::FromQDateTime(
-        QDateTime(QDate(2024, 3, 1), QTime(10, 0).addSecs(minute * 60), Qt::UTC));
-}
-
 // count characters that never repeat within a few thousand, seeded apart.
 QString Text(int count, int seed = 0)
 {
@@ -55,42 +48,19 @@ QString Text(int count, int seed = 0)
     return text;
 }
 
+// Message n from user 1 to user 2, sent n minutes apart.
 TDB_Message Row(int n, const QString &content)
 {
-    return {.MSGID = Id(n),
-            .MSGTYPE = 0,
-            .MSGLEVEL = 0,
-            .CONTENT = content,
-            .FONT = "f",
-            .SENDER_USERID = 1,
-            .SENDER_NICKNAME = "n",
-            .SENDER_ACTUALNAME = "a",
-            .RECEIVER_USERID = 2,
-            .RECEIVER_NICKNAME = "r",
-            .RECEIVER_ACTUALNAME = "r",
-            .SENDTIME = Time(n)};
+    return MessageRow(n, 1, 2, Time(n), content);
 }
 
-class USERDBDamaged : public ::testing::Test
+class USERDBDamaged : public USERDBTemplateSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        Template = new QTemporaryDir;
-        USERDBSettings.TemplateFolder = Template->path() + QStringLiteral("/template/");
-        TUSERDBManager manager;
-        manager.InitWhenLoginSuccess(Template->path() + u'/');
-    }
-    static void TearDownTestSuite()
-    {
-        delete Template;
-        Template = nullptr;
-        USERDBSettings.TemplateFolder.clear();
-    }
     void SetUp() override
     {
         ASSERT_TRUE(FDir.isValid());
-        ASSERT_TRUE(QFile::copy(Template->path() + QStringLiteral("/USERDB.FDB"), File()));
+        ASSERT_TRUE(CopyTemplate(File()));
         DB.InitWhenLoginSuccess(FDir.path() + u'/');
         ASSERT_TRUE(DB.Connected());
     }
@@ -145,7 +115,6 @@ protected:
         ASSERT_TRUE(TestWait::WaitUntil([&] { return done; }));
     }
 
-    static inline QTemporaryDir *Template = nullptr;
     QTemporaryDir FDir;
     TUSERDBManager DB;
 };

@@ -7,7 +7,9 @@
 #include "DebugOutput.h"
 #include "TestWait.h"
 #include "USERDBFullDisk.h"
+#include "USERDBRows.h"
 #include "USERDBSideQuery.h"
+#include "USERDBTemplate.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,19 +35,7 @@ public:
 };
 const auto *const Registered = ::testing::AddGlobalTestEnvironment(new FirebirdEnvironment);
 
-QDateTime At(int minute, int second = 0)
-{
-    return QDateTime(QDate(2024, 3, 1), QTime(10, 0).addSecs(minute * 60 + second), Qt::UTC);
-}
-TDateTime Time(int minute, int second = 0)
-{
-    return DateTime::FromQDateTime(At(minute, second));
-}
-
-QString Id(int n)
-{
-    return QStringLiteral("%1").arg(n, 32, 16, QLatin1Char('0'));
-}
+using namespace USERDBRows;
 
 constexpr auto Live = THistoryCopy::Live;
 constexpr auto Backup = THistoryCopy::Backup;
@@ -53,24 +43,8 @@ constexpr auto Backup = THistoryCopy::Backup;
 constexpr quint8 Group = 1;
 constexpr quint8 Room = 2;
 
-// Rows with every field set; a test changes the fields it looks at.
-TDB_Message MessageRow(int n, qint32 from, qint32 to, TDateTime when,
-                       const QString &content = QStringLiteral("text"))
-{
-    return {.MSGID = Id(n),
-            .MSGTYPE = 0,
-            .MSGLEVEL = 0,
-            .CONTENT = content,
-            .FONT = "font",
-            .SENDER_USERID = from,
-            .SENDER_NICKNAME = "nick",
-            .SENDER_ACTUALNAME = "actual",
-            .RECEIVER_USERID = to,
-            .RECEIVER_NICKNAME = "rnick",
-            .RECEIVER_ACTUALNAME = "ractual",
-            .SENDTIME = when};
-}
-
+// Rows with every field set, as MessageRow; a test changes the fields it
+// looks at.
 TDB_ChatMessage ChatRow(int n, qint32 chatId, TDateTime when,
                         const QString &content = QStringLiteral("text"))
 {
@@ -110,25 +84,9 @@ TDB_SysMsg SysRow(qint64 sid, qint32 categoryId, TDateTime when)
             .SENDTIME = when};
 }
 
-class USERDBTest : public ::testing::Test
+class USERDBTest : public USERDBTemplateSuite
 {
 protected:
-    // Making a database file takes most of a test's time: tests start from a
-    // copy of one made for the whole suite.
-    static void SetUpTestSuite()
-    {
-        Template = new QTemporaryDir;
-        USERDBSettings.TemplateFolder = Template->path() + QStringLiteral("/template/");
-        TUSERDBManager manager;
-        manager.InitWhenLoginSuccess(Template->path() + u'/');
-    }
-    static void TearDownTestSuite()
-    {
-        delete Template;
-        Template = nullptr;
-        USERDBSettings.TemplateFolder.clear();
-    }
-
     void SetUp() override
     {
         ASSERT_TRUE(FDir.isValid());
@@ -149,7 +107,7 @@ protected:
     void Open(const QString &user = QStringLiteral("1001"), bool fresh = false)
     {
         if (!fresh && !QFileInfo::exists(File(user))) {
-            ASSERT_TRUE(QFile::copy(Template->path() + QStringLiteral("/USERDB.FDB"), File(user)));
+            ASSERT_TRUE(CopyTemplate(File(user)));
         }
         DB.InitWhenLoginSuccess(Root(user));
         ASSERT_TRUE(DB.Connected());
@@ -199,7 +157,6 @@ protected:
         return rows;
     }
 
-    static inline QTemporaryDir *Template = nullptr;
     QTemporaryDir FDir;
     TUSERDBManager DB;
 };

@@ -17,7 +17,6 @@ using namespace ClientRun;
 using namespace std::chrono_literals;
 
 const QString Ok = QStringLiteral("selftest: ok");
-constexpr std::chrono::milliseconds Never = std::chrono::hours(1);
 
 QList<std::shared_ptr<TBTDOC20>> Received(const TestPeer::TTestPeerServer &server,
                                           const QString &name)
@@ -32,13 +31,8 @@ QList<std::shared_ptr<TBTDOC20>> Received(const TestPeer::TTestPeerServer &serve
 TEST(ChatEndToEnd, TheRowOpensTheChatAndHelloGoesOutAndComesBack)
 {
     // Only the answer to a message plays; the rest of the demo keeps still.
-    TestPeer::TDemoPeer peer{30,
-                             QStringLiteral("demo123"),
-                             {.Greeting = Never,
-                              .Reply = 200ms,
-                              .Presence = Never,
-                              .GroupPost = Never,
-                              .Notices = Never}};
+    TestPeer::TDemoPeer peer{30, QStringLiteral("demo123"),
+                             TestPeer::TDemoLifeOptions::Quiet(200ms)};
     ASSERT_TRUE(peer.Start());
     TDemoRun demo(peer);
     ASSERT_TRUE(demo.LogIn());

@@ -20,7 +20,6 @@ using namespace ClientRun;
 using namespace std::chrono_literals;
 
 const QString Ok = QStringLiteral("selftest: ok");
-constexpr std::chrono::milliseconds Never = std::chrono::hours(1);
 
 // The sid of the list's first row ("selftest: ok KEY=TEXT\t...").
 QString FirstKey(const QString &rows)
@@ -31,13 +30,7 @@ QString FirstKey(const QString &rows)
 
 TEST(ChatFilesEndToEnd, AFileChosenInTheWindowGoesOfflineToTheBlockServer)
 {
-    TestPeer::TDemoPeer peer{30,
-                             QStringLiteral("demo123"),
-                             {.Greeting = Never,
-                              .Reply = Never,
-                              .Presence = Never,
-                              .GroupPost = Never,
-                              .Notices = Never}};
+    TestPeer::TDemoPeer peer{30, QStringLiteral("demo123"), TestPeer::TDemoLifeOptions::Quiet()};
     ASSERT_TRUE(peer.Start());
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

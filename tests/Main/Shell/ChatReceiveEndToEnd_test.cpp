@@ -17,7 +17,6 @@ using namespace ClientRun;
 using namespace std::chrono_literals;
 
 const QString Ok = QStringLiteral("selftest: ok");
-constexpr std::chrono::milliseconds Never = std::chrono::hours(1);
 
 int CountNamed(const TestPeer::TTestPeerServer &server, const QString &name,
                const std::function<bool(const TBTDOC20 &)> &pred = {})
@@ -31,13 +30,8 @@ int CountNamed(const TestPeer::TTestPeerServer &server, const QString &name,
 
 TEST(ChatReceiveEndToEnd, ThePeersMessagesReachTheOpenWindowAndTheShakeIsLimited)
 {
-    TestPeer::TDemoPeer peer{30,
-                             QStringLiteral("demo123"),
-                             {.Greeting = Never,
-                              .Reply = 200ms,
-                              .Presence = Never,
-                              .GroupPost = Never,
-                              .Notices = Never}};
+    TestPeer::TDemoPeer peer{30, QStringLiteral("demo123"),
+                             TestPeer::TDemoLifeOptions::Quiet(200ms)};
     ASSERT_TRUE(peer.Start());
     TDemoRun demo(peer);
     ASSERT_TRUE(demo.LogIn());

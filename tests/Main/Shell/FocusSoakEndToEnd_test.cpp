@@ -11,7 +11,6 @@
 // Randomised and seeded: the seed is printed, and VT_FOCUS_SOAK_SEED plays
 // one again; VT_FOCUS_SOAK_SECONDS sets how long the user works (30 s by
 // default; scripts/focus-soak runs it longer).
-#include "../../Platform/UI/XvfbServer.h"
 #include "DemoRun.h"
 #include "LookupSearch.h"
 #include "PeerLogin.h"
@@ -40,19 +39,11 @@ using namespace ClientRun;
 using namespace std::chrono_literals;
 using TClock = std::chrono::steady_clock;
 
-constexpr std::chrono::milliseconds Never = std::chrono::hours(1);
 // The waits for a window the user sees open or close.
 constexpr std::chrono::milliseconds WindowPatience = 20s;
 // Unasked windows the run lets arrive, so a long run stays light.
 constexpr int MostArrivals = 8;
 const QString Ok = QStringLiteral("selftest: ok");
-
-// A widget's place as the self-test script reports it.
-struct TPlace {
-    QRect Rect;
-    QString Window; // the native window id
-    QPoint Middle() const { return Rect.center(); }
-};
 
 // What the user typed, and where each line went.
 struct TTypedLine {
@@ -83,12 +74,7 @@ public:
 
     void Run()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            GTEST_SKIP() << "no xdotool";
-        QString why;
-        if (!FServer.Start(QStringLiteral("1280x800x24"), why))
-            GTEST_SKIP() << why.toStdString();
-        if (FUnderOpenbox && !FOpenbox.Start(FServer.Name, why))
+        if (const QString why = FDesktop.Start(FUnderOpenbox); !why.isEmpty())
             GTEST_SKIP() << why.toStdString();
         ASSERT_TRUE(FPicture.isValid());
         FPicturePath = FPicture.path() + QStringLiteral("/soak.png");
@@ -97,10 +83,10 @@ public:
         ASSERT_TRUE(picture.save(FPicturePath));
 
         ASSERT_TRUE(FPeer.Start());
-        ASSERT_TRUE(FDemo.LogIn({{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
-                                 {QStringLiteral("DISPLAY"), QString::fromLatin1(FServer.Name)},
-                                 // The real choosers and colour dialog.
-                                 {QStringLiteral("VT_HEADLESS_PROMPTS"), QString()}}));
+        QHash<QString, QString> env = FDesktop.ProgramEnvironment();
+        // The real choosers and colour dialog.
+        env.insert(QStringLiteral("VT_HEADLESS_PROMPTS"), QString());
+        ASSERT_TRUE(FDemo.LogIn(env));
         ASSERT_FALSE(FPeer.Organisation().Actors.isEmpty());
         FColleague = FPeer.Organisation().Actors.at(0);
         FChat = QStringLiteral("frmChat_%1").arg(FColleague);
@@ -141,15 +127,7 @@ private:
     // wait for the program.
     static void Settle(std::chrono::milliseconds pause) { TestWait::PumpFor(pause); }
 
-    std::optional<TPlace> Place(const QString &name)
-    {
-        const QString answer = Client().Ask(QStringLiteral("place ") + name);
-        const QStringList words = answer.mid(Ok.size()).split(u' ', Qt::SkipEmptyParts);
-        if (!answer.startsWith(Ok) || words.size() != 5)
-            return std::nullopt;
-        return TPlace{{words[0].toInt(), words[1].toInt(), words[2].toInt(), words[3].toInt()},
-                      words[4]};
-    }
+    std::optional<TPlace> Place(const QString &name) { return PlaceOf(Client(), name); }
 
     QStringList Windows()
     {
@@ -182,20 +160,11 @@ private:
         });
     }
 
-    // The real pointer clicks in the widget: at offset from its top left
-    // corner, or in its middle.
     bool ClickInto(const QString &name, int button = 1, std::optional<QPoint> offset = {})
     {
-        const std::optional<TPlace> place = Place(name);
-        if (!place)
-            return false;
-        const QPoint at = offset ? place->Rect.topLeft() + *offset : place->Middle();
-        return XDo(FServer.Name,
-                   {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                    QStringLiteral("click"), QString::number(button)});
+        return FDesktop.ClickInto(Client(), name, button, offset);
     }
-
-    bool Key(const QString &key) { return XDo(FServer.Name, {QStringLiteral("key"), key}); }
+    bool Key(const QString &key) { return FDesktop.Key(key); }
 
     ::testing::AssertionResult OpenChatFromLookup()
     {
@@ -208,8 +177,7 @@ private:
         // A click into the box, then his login name typed.
         const QString box = QStringLiteral("frmMain/edtLookupText");
         if (!ClickInto(box) || !WaitForActive(QStringLiteral("frmMain")) ||
-            !XDo(FServer.Name, {QStringLiteral("type"), user->UserName}) ||
-            !WaitForWindow(popup, true))
+            !FDesktop.Type(user->UserName) || !WaitForWindow(popup, true))
             return ::testing::AssertionFailure()
                    << "no lookup results: "
                    << Client().Ask(QStringLiteral("text ") + box).toStdString()
@@ -226,10 +194,9 @@ private:
         const QPoint at(place->Middle().x(), place->Rect.top() + 2 + LookupHeadHeight +
                                                  int(row - rows.begin()) * LookupRowHeight +
                                                  LookupRowHeight / 2);
-        XDo(FServer.Name,
-            {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-             QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-             QStringLiteral("--delay"), QStringLiteral("120"), QStringLiteral("1")});
+        FDesktop.Do({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                     QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                     QStringLiteral("--delay"), QStringLiteral("120"), QStringLiteral("1")});
         if (!WaitForWindow(FChat, true) || !WaitForActive(FChat))
             return ::testing::AssertionFailure()
                    << "the chat did not come forward with the keyboard: "
@@ -245,14 +212,14 @@ private:
         if (!chat)
             return;
         if (!FUnderOpenbox) {
-            XDo(FServer.Name, {QStringLiteral("windowraise"), chat->Window});
+            FDesktop.Do({QStringLiteral("windowraise"), chat->Window});
             return;
         }
         // A chat that came forward unasked while the user was elsewhere (its
         // partner wrote) takes the keyboard only from a click into it: the
         // click that follows gives it.
-        XDo(FServer.Name, {QStringLiteral("windowactivate"), chat->Window});
-        XDo(FServer.Name, {QStringLiteral("windowraise"), chat->Window});
+        FDesktop.Do({QStringLiteral("windowactivate"), chat->Window});
+        FDesktop.Do({QStringLiteral("windowraise"), chat->Window});
     }
 
     // The chat at the left, clear of the main window, as a user would lay
@@ -264,8 +231,8 @@ private:
         if (!main || !chat)
             return false;
         const int left = main->Rect.left() > chat->Rect.width() + 20 ? 10 : main->Rect.right() + 10;
-        if (!XDo(FServer.Name, {QStringLiteral("windowmove"), chat->Window, QString::number(left),
-                                QStringLiteral("40")}))
+        if (!FDesktop.Do({QStringLiteral("windowmove"), chat->Window, QString::number(left),
+                          QStringLiteral("40")}))
             return false;
         return TestWait::WaitUntil(
             [&] {
@@ -335,8 +302,7 @@ private:
         line.After = after + QStringLiteral("; the keyboard in ") + keyboard;
         FLines.append(line);
         Note(QStringLiteral("types %1 (after %2)").arg(line.Token, line.After));
-        XDo(FServer.Name, {QStringLiteral("type"), QStringLiteral("--delay"),
-                           QString::number(20 + Pick(40)), line.Text});
+        FDesktop.Type(line.Text, 20 + Pick(40));
         Key(QStringLiteral("Return"));
     }
 
@@ -364,7 +330,7 @@ private:
             // of Qt's own) and loses the keys typed into it meanwhile.
             if (Pick(100) < 50)
                 VisitorLater(Between(20, 300), QStringLiteral(" while the name is typed"));
-            XDo(FServer.Name, {QStringLiteral("type"), typed});
+            FDesktop.Type(typed);
         }
         Key(ok ? QStringLiteral("Return") : QStringLiteral("Escape"));
         if (Pick(100) < 60)
@@ -550,19 +516,13 @@ private:
     quint32 FSeed = 0;
     std::chrono::seconds FWork{30};
     std::mt19937 FRandom;
-    TXvfbServer FServer;
-    TOpenboxOnX FOpenbox;
+    TXDesktop FDesktop;
     QTemporaryDir FPicture;
     QString FPicturePath;
     // The colleague answers after a moment (repeating the line, now and then
     // with a shake of the window); the rest of the organisation keeps still.
-    TestPeer::TDemoPeer FPeer{30,
-                              QStringLiteral("demo123"),
-                              {.Greeting = Never,
-                               .Reply = 1500ms,
-                               .Presence = Never,
-                               .GroupPost = Never,
-                               .Notices = Never}};
+    TestPeer::TDemoPeer FPeer{30, QStringLiteral("demo123"),
+                              TestPeer::TDemoLifeOptions::Quiet(1500ms)};
     TDemoRun FDemo{FPeer};
     qint32 FColleague = 0;
     QString FChat;

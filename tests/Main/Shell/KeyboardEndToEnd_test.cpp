@@ -10,7 +10,6 @@
 //   visitor's window held behind it (it opened while the user typed): the
 //   keyboard goes to the window worked in before the chat (the main
 //   window), never to the visitor's.
-#include "../../Platform/UI/XvfbServer.h"
 #include "DemoRun.h"
 #include "PeerLogin.h"
 #include "TestWait.h"
@@ -27,7 +26,6 @@ namespace
 using namespace ClientRun;
 using namespace std::chrono_literals;
 
-constexpr std::chrono::milliseconds Never = std::chrono::hours(1);
 constexpr std::chrono::milliseconds WindowPatience = 20s;
 const QString Ok = QStringLiteral("selftest: ok");
 const QString Menu = QStringLiteral("frmPopupForm_DefaultMenu");
@@ -40,17 +38,12 @@ public:
 
     void Run()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            GTEST_SKIP() << "no xdotool";
-        QString why;
-        if (!FServer.Start(QStringLiteral("1280x800x24"), why))
-            GTEST_SKIP() << why.toStdString();
-        if (FUnderOpenbox && !FOpenbox.Start(FServer.Name, why))
+        if (const QString why = FDesktop.Start(FUnderOpenbox); !why.isEmpty())
             GTEST_SKIP() << why.toStdString();
         ASSERT_TRUE(FPeer.Start());
-        ASSERT_TRUE(FDemo.LogIn({{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
-                                 {QStringLiteral("DISPLAY"), QString::fromLatin1(FServer.Name)},
-                                 {QStringLiteral("VT_ShowStartMenu"), QStringLiteral("true")}}));
+        QHash<QString, QString> env = FDesktop.ProgramEnvironment();
+        env.insert(QStringLiteral("VT_ShowStartMenu"), QStringLiteral("true"));
+        ASSERT_TRUE(FDemo.LogIn(env));
         ASSERT_FALSE(FPeer.Organisation().Actors.isEmpty());
         FColleague = FPeer.Organisation().Actors.at(0);
         FChat = QStringLiteral("frmChat_%1").arg(FColleague);
@@ -101,36 +94,12 @@ private:
         return TestWait::WaitUntil([&] { return Text(name) == text; }, WindowPatience);
     }
 
-    std::optional<QRect> Place(const QString &name, QString *window = nullptr)
+    bool ClickInto(const QString &name, int button = 1)
     {
-        const QString answer = Client().Ask(QStringLiteral("place ") + name);
-        const QStringList words = answer.mid(Ok.size()).split(u' ', Qt::SkipEmptyParts);
-        if (!answer.startsWith(Ok) || words.size() != 5)
-            return std::nullopt;
-        if (window)
-            *window = words[4];
-        return QRect(words[0].toInt(), words[1].toInt(), words[2].toInt(), words[3].toInt());
+        return FDesktop.ClickInto(Client(), name, button);
     }
-
-    // The real pointer clicks in the widget: at offset from its top left
-    // corner, or in its middle.
-    bool ClickInto(const QString &name, int button = 1, std::optional<QPoint> offset = {})
-    {
-        const std::optional<QRect> place = Place(name);
-        if (!place)
-            return false;
-        const QPoint at = offset ? place->topLeft() + *offset : place->center();
-        return XDo(FServer.Name,
-                   {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                    QStringLiteral("click"), QString::number(button)});
-    }
-
-    bool Key(const QString &key) { return XDo(FServer.Name, {QStringLiteral("key"), key}); }
-    bool TypeText(const QString &text)
-    {
-        return XDo(FServer.Name,
-                   {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
-    }
+    bool Key(const QString &key) { return FDesktop.Key(key); }
+    bool TypeText(const QString &text) { return FDesktop.Type(text, 30); }
 
     // The user clicks into the main window's lookup box, then opens the
     // chat (a double click on the colleague's row), places it clear of the
@@ -143,17 +112,17 @@ private:
         if (!Windows().contains(FChat))
             if (::testing::AssertionResult opened = FDemo.OpenChatWindow(FColleague); !opened)
                 return opened;
-        QString id;
-        const std::optional<QRect> main = Place(MainWindow);
-        if (!main || !Place(FChat, &id))
+        const std::optional<TPlace> main = PlaceOf(Client(), MainWindow);
+        const std::optional<TPlace> placed = PlaceOf(Client(), FChat);
+        if (!main || !placed)
             return ::testing::AssertionFailure() << "no places";
-        XDo(FServer.Name,
-            {QStringLiteral("windowmove"), id,
-             QString::number(main->left() > 520 ? 10 : main->right() + 10), QStringLiteral("40")});
+        FDesktop.Do({QStringLiteral("windowmove"), placed->Window,
+                     QString::number(main->Rect.left() > 520 ? 10 : main->Rect.right() + 10),
+                     QStringLiteral("40")});
         if (!TestWait::WaitUntil(
                 [&] {
-                    const std::optional<QRect> chat = Place(FChat);
-                    return chat && !chat->intersects(*main);
+                    const std::optional<TPlace> chat = PlaceOf(Client(), FChat);
+                    return chat && !chat->Rect.intersects(main->Rect);
                 },
                 WindowPatience) ||
             !ClickInto(FInput) || !WaitForActive(FChat))
@@ -240,16 +209,9 @@ private:
     }
 
     const bool FUnderOpenbox;
-    TXvfbServer FServer;
-    TOpenboxOnX FOpenbox;
+    TXDesktop FDesktop;
     // The colleague and the rest of the organisation keep still.
-    TestPeer::TDemoPeer FPeer{30,
-                              QStringLiteral("demo123"),
-                              {.Greeting = Never,
-                               .Reply = Never,
-                               .Presence = Never,
-                               .GroupPost = Never,
-                               .Notices = Never}};
+    TestPeer::TDemoPeer FPeer{30, QStringLiteral("demo123"), TestPeer::TDemoLifeOptions::Quiet()};
     TDemoRun FDemo{FPeer};
     qint32 FColleague = 0;
     QString FChat;

@@ -26,17 +26,11 @@ using namespace ClientRun;
 using namespace std::chrono_literals;
 
 const QString Ok = QStringLiteral("selftest: ok");
-constexpr std::chrono::milliseconds Never = std::chrono::hours(1);
 
 TEST(SMSEndToEnd, ABareNumbersWindowFromTheMessageBoxCountsSendsAndShowsAnswers)
 {
-    TestPeer::TDemoPeer peer{30,
-                             QStringLiteral("demo123"),
-                             {.Greeting = Never,
-                              .Reply = 200ms,
-                              .Presence = Never,
-                              .GroupPost = Never,
-                              .Notices = Never}};
+    TestPeer::TDemoPeer peer{30, QStringLiteral("demo123"),
+                             TestPeer::TDemoLifeOptions::Quiet(200ms)};
     QTemporaryDir root;
     ASSERT_TRUE(peer.Start());
     ASSERT_TRUE(root.isValid());

@@ -3,15 +3,17 @@
 // pointer and the keyboard through xdotool, and openbox managing the
 // display when a run asks for a window manager.
 
+#include "../../../Platform/UI/XvfbServer.h"
+#include "ClientRun.h"
 #include "OpenboxOnX.h"
-#include "TestWait.h"
 
-#include <QFileInfo>
+#include <QHash>
+#include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QStandardPaths>
 #include <QStringList>
-#include <QTemporaryDir>
-#include <chrono>
+#include <optional>
 
 namespace ClientRun
 {
@@ -26,5 +28,81 @@ inline bool XDo(const QByteArray &display, const QStringList &arguments)
     xdotool.start(QStringLiteral("xdotool"), arguments);
     return xdotool.waitForFinished(30000) && xdotool.exitCode() == 0;
 }
+
+// A widget's place as the self-test script reports it.
+struct TPlace {
+    QRect Rect;
+    QString Window; // the native window id
+    QPoint Middle() const { return Rect.center(); }
+};
+
+// Where the program shows the widget; nothing when it does not.
+inline std::optional<TPlace> PlaceOf(TClientRun &run, const QString &name)
+{
+    const QString ok = QStringLiteral("selftest: ok");
+    const QString answer = run.Ask(QStringLiteral("place ") + name);
+    const QStringList words = answer.mid(ok.size()).split(u' ', Qt::SkipEmptyParts);
+    if (!answer.startsWith(ok) || words.size() != 5)
+        return std::nullopt;
+    return TPlace{{words[0].toInt(), words[1].toInt(), words[2].toInt(), words[3].toInt()},
+                  words[4]};
+}
+
+// The private X server of one run (under openbox when asked) and the user's
+// pointer and keyboard on it; ended with the object.
+class TXDesktop
+{
+public:
+    // Empty once the desktop is up; otherwise why not (the run skips).
+    QString Start(bool underOpenbox)
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            return QStringLiteral("no xdotool");
+        QString why;
+        if (!FServer.Start(QStringLiteral("1280x800x24"), why) ||
+            (underOpenbox && !FOpenbox.Start(FServer.Name, why)))
+            return why;
+        return {};
+    }
+
+    // The program's environment that puts its windows on this desktop.
+    QHash<QString, QString> ProgramEnvironment() const
+    {
+        return {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
+                {QStringLiteral("DISPLAY"), QString::fromLatin1(FServer.Name)}};
+    }
+
+    bool Do(const QStringList &arguments) { return XDo(FServer.Name, arguments); }
+
+    bool Click(QPoint at, int button = 1)
+    {
+        return Do({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                   QStringLiteral("click"), QString::number(button)});
+    }
+
+    // The real pointer clicks in the widget the program shows: at offset
+    // from its top left corner, or in its middle.
+    bool ClickInto(TClientRun &run, const QString &name, int button = 1,
+                   std::optional<QPoint> offset = {})
+    {
+        const std::optional<TPlace> place = PlaceOf(run, name);
+        return place && Click(offset ? place->Rect.topLeft() + *offset : place->Middle(), button);
+    }
+
+    bool Key(const QString &key) { return Do({QStringLiteral("key"), key}); }
+
+    // Typed with delayMs between two keys, or xdotool's own pace.
+    bool Type(const QString &text, std::optional<int> delayMs = std::nullopt)
+    {
+        if (!delayMs)
+            return Do({QStringLiteral("type"), text});
+        return Do(
+            {QStringLiteral("type"), QStringLiteral("--delay"), QString::number(*delayMs), text});
+    }
+
+private:
+    TXvfbServer FServer;
+    TOpenboxOnX FOpenbox;
+};
 
 } // namespace ClientRun
