@@ -243,6 +243,12 @@ private:
                 WindowHidden(*window, event.spontaneous());
             return false;
         }
+        // A release or a shortcut's check matters only to a held window or
+        // as Escape: every other keystroke passes without the search below.
+        if (FHeld.isEmpty() && (type == QEvent::KeyRelease ||
+                                (type == QEvent::ShortcutOverride &&
+                                 static_cast<const QKeyEvent &>(event).key() != Qt::Key_Escape)))
+            return false;
         // Found by address: the receiver is not read.
         QWidget *const window = WindowOfReceiver(watched);
         if (!window)
