@@ -31,6 +31,13 @@ QStringView TrimBlanks(QStringView s)
     return TrimWhere(s, [](QChar c) { return c.unicode() <= 0x20; });
 }
 
+// Where a text cut to at most max code units ends: one before a high
+// surrogate that would lose its pair.
+qsizetype CutAt(QStringView text, qsizetype max)
+{
+    return max > 0 && text.at(max - 1).isHighSurrogate() ? max - 1 : max;
+}
+
 quint32 CheckedValueSize(qint64 size)
 {
     if (size < 0 || size > std::numeric_limits<quint32>::max())
@@ -67,7 +74,15 @@ TBTNode20::~TBTNode20()
 {
     DeleteChildren();
     if (FDataSize > InlineSize)
-        delete[] FValue.Heap;
+        ReleaseHeap();
+}
+
+void TBTNode20::ReleaseHeap() noexcept
+{
+    if (FValue.Heap.Shared)
+        FValue.Heap.Shared->Release();
+    else
+        delete[] FValue.Heap.Bytes;
 }
 
 // Iterative, so that the depth of a tree never matters. Nodes go last to
@@ -180,7 +195,7 @@ void TBTNode20::ClearData() noexcept
 {
     if (IsBTVariableType20(FNodeType)) {
         if (FDataSize > InlineSize)
-            delete[] FValue.Heap;
+            ReleaseHeap();
         FDataSize = 0;
     }
     std::memset(FValue.Inline, 0, InlineSize);
@@ -191,9 +206,17 @@ quint8 *TBTNode20::ResizeValue(quint32 ACount)
     quint8 *heap = ACount > InlineSize ? new quint8[ACount] : nullptr;
     ClearData();
     if (heap)
-        FValue.Heap = heap;
+        FValue.Heap = {heap, nullptr};
     FDataSize = ACount;
     return Value();
+}
+
+void TBTNode20::ShareValue(const quint8 *ASource, quint32 ACount, TBTSharedBytes &ABytes) noexcept
+{
+    ClearData();
+    ABytes.Acquire();
+    FValue.Heap = {const_cast<quint8 *>(ASource), &ABytes};
+    FDataSize = ACount;
 }
 
 void TBTNode20::ReplaceValue(const void *ASource, quint32 ACount)
@@ -207,7 +230,7 @@ void TBTNode20::ReplaceValue(const void *ASource, quint32 ACount)
         std::unique_ptr<quint8[]> heap(new quint8[ACount]);
         std::memcpy(heap.get(), ASource, ACount);
         ClearData();
-        FValue.Heap = heap.release();
+        FValue.Heap = {heap.release(), nullptr};
     } else {
         quint8 copy[InlineSize];
         std::memcpy(copy, ASource, ACount);
@@ -438,6 +461,19 @@ std::optional<QString> BTTextOf(const TBTNode20 &ANode)
     }
 }
 
+std::optional<TBTTextHead> BTTextHeadOf(const TBTNode20 &ANode, qsizetype AMaxUnits)
+{
+    if (ANode.NodeType() == nt20_WideString)
+        return static_cast<const TBTNode20_WideString &>(ANode).DataHead(AMaxUnits);
+    std::optional<QString> text = BTTextOf(ANode);
+    if (!text)
+        return std::nullopt;
+    const qsizetype length = text->size();
+    if (length > AMaxUnits)
+        text->truncate(CutAt(*text, AMaxUnits));
+    return TBTTextHead{*std::move(text), length};
+}
+
 std::optional<QByteArray> BTBytesOf(const TBTNode20 &ANode)
 {
     if (ANode.NodeType() == nt20_Binary)
@@ -654,6 +690,29 @@ void TBTNode20_AnsiString::SetAnsiData(const QByteArray &AValue)
 void TBTNode20_AnsiString::SetData(const QString &AValue)
 {
     SetAnsiData(CodePage::ToAnsi(AValue));
+}
+
+TBTTextHead TBTNode20_WideString::DataHead(qsizetype AMaxUnits) const
+{
+    const quint8 *p = Value();
+    const qsizetype units = DataSize() / 2;
+    const qsizetype scan = std::clamp<qsizetype>(AMaxUnits, 0, units);
+    qsizetype length = 0;
+    while (length < scan && (p[2 * length] | p[2 * length + 1]))
+        ++length;
+    qsizetype head = length;
+    if (length == scan && scan < units) {
+        // No NUL in the head: the rest is counted, not read.
+        const bool terminated = (p[2 * units - 2] | p[2 * units - 1]) == 0;
+        length = units - (terminated ? 1 : 0);
+        // Stored bytes may lie unaligned: the unit is put together by hand.
+        if (length > head && head > 0 &&
+            QChar::isHighSurrogate(char16_t(p[2 * head - 2] | p[2 * head - 1] << 8)))
+            --head;
+    }
+    QString text(head, Qt::Uninitialized);
+    std::memcpy(text.data(), p, 2 * head);
+    return {std::move(text), length};
 }
 
 QString TBTNode20_WideString::Data() const

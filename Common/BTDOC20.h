@@ -27,7 +27,9 @@
 
 class QIODevice;
 class TBTDOC20;
+class TBTLoader20;
 class TBTNode20;
+class TBTSharedBytes;
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN,
               "values are kept in their stored (little-endian) form");
@@ -132,6 +134,28 @@ private:
     };
     static const QString &Empty() noexcept;
     Rep *FRep = nullptr;
+};
+
+// Loaded bytes whose long values nodes read in place. Each such node holds
+// a reference; the last one to let go frees the bytes.
+class TBTSharedBytes
+{
+public:
+    // Holds one reference, the caller's.
+    explicit TBTSharedBytes(const QByteArray &ABytes) : FBytes(ABytes) {}
+    TBTSharedBytes(const TBTSharedBytes &) = delete;
+    TBTSharedBytes &operator=(const TBTSharedBytes &) = delete;
+    void Acquire() noexcept { FRef.fetch_add(1, std::memory_order_relaxed); }
+    void Release() noexcept
+    {
+        if (FRef.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
+
+private:
+    ~TBTSharedBytes() = default;
+    std::atomic<int> FRef{1};
+    QByteArray FBytes;
 };
 
 // The children of one node. A light view over the owner's storage: copies
@@ -281,9 +305,11 @@ protected:
     void ClearData() noexcept;
     const quint8 *Value() const noexcept
     {
-        return FDataSize <= InlineSize ? FValue.Inline : FValue.Heap;
+        return FDataSize <= InlineSize ? FValue.Inline : FValue.Heap.Bytes;
     }
-    quint8 *Value() noexcept { return FDataSize <= InlineSize ? FValue.Inline : FValue.Heap; }
+    // Only fixed-size values (always inline) and a block just given by
+    // ResizeValue are written through this: a shared value never is.
+    quint8 *Value() noexcept { return FDataSize <= InlineSize ? FValue.Inline : FValue.Heap.Bytes; }
     // Replaces a text or binary value by ACount bytes (0 empties it).
     void ReplaceValue(const void *ASource, quint32 ACount);
     // Gives a text or binary value ACount bytes whose content the caller fills.
@@ -304,6 +330,10 @@ private:
     static std::unique_ptr<TBTNode20> MakeOfType(int ANodeType);
     // Room for one more child, so that appending cannot fail half-way.
     void ReserveChild();
+    // Makes a text or binary value of ACount (> InlineSize) bytes read in
+    // place from ASource, which lies inside ABytes.
+    void ShareValue(const quint8 *ASource, quint32 ACount, TBTSharedBytes &ABytes) noexcept;
+    void ReleaseHeap() noexcept;
     TBTNode20 *ChildAt(int AIndex) const noexcept { return (*FChildNodes)[AIndex].get(); }
     std::unique_ptr<TBTNode20> TakeChild(int AIndex) noexcept;
     void DeleteChildren() noexcept;
@@ -314,9 +344,16 @@ private:
     std::unique_ptr<std::vector<std::unique_ptr<TBTNode20>>> FChildNodes;
     TBTNodeType20 FNodeType;
     quint32 FDataSize = 0;
+    // A value of more than InlineSize bytes: a block of the node's own, or a
+    // slice of loaded bytes that it shares with the rest of its document.
+    struct TOutOfLine {
+        quint8 *Bytes;
+        TBTSharedBytes *Shared; // null when Bytes is the node's own block
+    };
+    static_assert(sizeof(TOutOfLine) <= InlineSize);
     union {
         quint8 Inline[InlineSize];
-        quint8 *Heap;
+        TOutOfLine Heap;
     } FValue;
 };
 
@@ -329,6 +366,18 @@ std::optional<QString> BTTextOf(const TBTNode20 &ANode);
 std::optional<TDateTime> BTDateTimeOf(const TBTNode20 &ANode);
 // Binary nodes.
 std::optional<QByteArray> BTBytesOf(const TBTNode20 &ANode);
+
+// The start of a text and the length of the whole.
+struct TBTTextHead {
+    QString Head;     // the whole text when it is Length long
+    qsizetype Length; // of the whole text, in UTF-16 code units
+};
+// What BTTextOf reads, cut to at most AMaxUnits code units (one fewer rather
+// than the first half of a surrogate pair). A wide string reads nothing of
+// its value past the head but its last code unit: a text longer than the
+// head is counted from its stored size, so a long text costs what its head
+// costs.
+std::optional<TBTTextHead> BTTextHeadOf(const TBTNode20 &ANode, qsizetype AMaxUnits);
 
 // ---- Node classes ---------------------------------------------------------
 
@@ -437,6 +486,10 @@ public:
     // The text up to the first NUL; empty when DataSize is 0.
     QString Data() const;
     void SetData(const QString &AValue);
+    // The same, at most AMaxUnits code units of it (see BTTextHeadOf). Past
+    // the head no NUL is looked for: the whole is the stored units less the
+    // terminating NUL.
+    TBTTextHead DataHead(qsizetype AMaxUnits) const;
 };
 
 class TBTNode20_Binary final : public TBTNode20
@@ -509,6 +562,14 @@ public:
     void Load(const char *ABuffer, qint64 ASize);
     void LoadFromBytes(const char *ABuffer, qint64 ASize) { Load(ABuffer, ASize); }
     void LoadFromBytes(const QByteArray &ABytes) { Load(ABytes.constData(), ABytes.size()); }
+    // Values of at least this many bytes are read in place by LoadShared.
+    static constexpr quint32 SharedValueSize = 64 * 1024;
+    // Load, except that text and binary values of at least AMinShared bytes
+    // (and more than TBTNode20::InlineSize) are not copied: the nodes read
+    // them inside ABytes, which they keep alive (a message's long text costs
+    // no second copy of its frame). ABytes must own its data, or (a raw-data
+    // array) outlive every node loaded from it.
+    void LoadShared(const QByteArray &ABytes, quint32 AMinShared = SharedValueSize);
 
     // Leaves exactly the document in the stream, the position at its end.
     void SaveToStream(QIODevice &Stream) const;
@@ -542,6 +603,7 @@ public:
     }
 
 private:
+    void LoadWith(TBTLoader20 &&reader);
     // Calls AVisit for the top node and every node below it, in stored order.
     template <class F> static void ForEachNode(const TBTNode20 *ATop, F &&AVisit);
 

@@ -41,12 +41,15 @@ quint8 *PutName(quint8 *p, const QString &name)
 } // namespace
 
 // Reads one binary form. Node names are interned: every node bearing the
-// same name shares one text.
+// same name shares one text. Given shared bytes (the input itself), values
+// of at least AMinShared bytes are read in place instead of copied.
 class TBTLoader20
 {
 public:
-    TBTLoader20(const char *ABuffer, qint64 ASize)
-        : FPos(reinterpret_cast<const quint8 *>(ABuffer)), FEnd(FPos + (ABuffer ? ASize : 0))
+    TBTLoader20(const char *ABuffer, qint64 ASize, TBTSharedBytes *AShared = nullptr,
+                quint32 AMinShared = 0)
+        : FPos(reinterpret_cast<const quint8 *>(ABuffer)), FEnd(FPos + (ABuffer ? ASize : 0)),
+          FShared(AShared), FMinShared(std::max(AMinShared, TBTNode20::InlineSize + 1))
     {
         if (ASize < 0 || (!ABuffer && ASize))
             Invalid();
@@ -128,7 +131,9 @@ private:
             Invalid();
         node->FNodeName = nameLength ? Intern(ReadText(nameLength)) : NoName();
         Need(dataSize);
-        if (dataSize)
+        if (FShared && dataSize >= FMinShared && IsBTVariableType20(node->NodeType()))
+            node->ShareValue(FPos, dataSize, *FShared);
+        else if (dataSize)
             node->WriteBuffer(FPos, dataSize);
         FPos += dataSize;
         return node;
@@ -202,6 +207,8 @@ private:
 
     const quint8 *FPos;
     const quint8 *FEnd;
+    TBTSharedBytes *FShared;
+    quint32 FMinShared;
     struct TNameSlot {
         quint64 Hash = 0;
         TBTNodeName Name;
@@ -316,7 +323,22 @@ QByteArray TBTDOC20::SaveToBytes() const
 void TBTDOC20::Load(const char *ABuffer, qint64 ASize)
 {
     Clear();
-    TBTLoader20 reader(ABuffer, ASize);
+    LoadWith(TBTLoader20(ABuffer, ASize));
+}
+
+void TBTDOC20::LoadShared(const QByteArray &ABytes, quint32 AMinShared)
+{
+    // The loader's reference: each node that reads in place takes its own.
+    struct TRelease {
+        void operator()(TBTSharedBytes *p) const noexcept { p->Release(); }
+    };
+    Clear();
+    const std::unique_ptr<TBTSharedBytes, TRelease> shared(new TBTSharedBytes(ABytes));
+    LoadWith(TBTLoader20(ABytes.constData(), ABytes.size(), shared.get(), AMinShared));
+}
+
+void TBTDOC20::LoadWith(TBTLoader20 &&reader)
+{
     quint8 version = 0;
     QString name;
     reader.ReadHeader(version, name);

@@ -27,6 +27,8 @@
 template <class Derived, class Key> class TFieldReader
 {
 public:
+    using FieldKey = Key;
+
     bool Has(const Key &key) const { return Self().Find(key) != nullptr; }
 
     qint64 Int64(const Key &key) const { return Required(key, BTIntegerOf); }
@@ -47,6 +49,13 @@ public:
     QString Text(const Key &key, const QString &missing) const
     {
         return Optional(key, BTTextOf, missing);
+    }
+    // A text read no further than its first maxUnits code units, with the
+    // length of the whole (see BTTextHeadOf).
+    TBTTextHead TextHead(const Key &key, qsizetype maxUnits) const
+    {
+        return Required(key,
+                        [maxUnits](const TBTNode20 &node) { return BTTextHeadOf(node, maxUnits); });
     }
     TDateTime DateTime(const Key &key) const { return Required(key, BTDateTimeOf); }
     TDateTime DateTime(const Key &key, TDateTime missing) const

@@ -25,3 +25,8 @@ QByteArray EncodeFrameBody(const TBTDOC20 &document, bool wrap);
 // beyond maxInflated bytes.
 std::unique_ptr<TBTDOC20> DecodeFrameBody(const char *data, qsizetype size, uint32_t compressed,
                                           qsizetype maxInflated);
+// The same over a body the document may keep: its long text and binary
+// values are read in place, not copied (a long message costs one copy of its
+// text, the frame's). body must own its bytes.
+std::unique_ptr<TBTDOC20> DecodeFrameBody(const QByteArray &body, uint32_t compressed,
+                                          qsizetype maxInflated);

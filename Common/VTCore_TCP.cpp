@@ -534,6 +534,7 @@ void TTCPClient::DoRecvDataEvent(const TInFrame &frame)
         data.SeqNo = frame.Header.SeqNo;
         data.DataLen = frame.Header.DataLen;
         data.Data = frame.Body.isEmpty() ? nullptr : frame.Body.constData();
+        data.Body = frame.Body;
         data.Compressed = frame.Header.Compressed;
         data.Reserved = frame.Header.Reserved;
         FOnRecvData(*this, data);

@@ -47,6 +47,8 @@ struct TTCPRecvData {
     uint32_t SeqNo = 0;
     uint32_t DataLen = 0;
     const char *Data = nullptr; // nullptr when the body is empty
+    // The same bytes as an array a reader may keep instead of copying them.
+    QByteArray Body;
     uint32_t Compressed = 0;
     uint32_t Reserved = 0;
 };

@@ -2,8 +2,12 @@
 // receives one message of 16,000,000 characters from the peer. Each step is
 // timed on the main thread and its memory taken, beside the same road with a
 // message of 20 characters in its place:
-//   received   the push's handler (the document decoded on a worker thread,
-//              as the connection's process thread does);
+//   received   from the received frame's bytes: the document decoded on a
+//              worker thread, as the connection's process thread does, and
+//              the push's handler on the main thread; timed whole (the
+//              decoding's wall time counted as if the main thread waited
+//              for it), the frame's own bytes resident before the step, as
+//              the connection received them;
 //   stored     from the handler's return to the receipt, which the history's
 //              thread sends once the row is committed (the main thread's own
 //              processor time; the wait beside it);
@@ -38,7 +42,9 @@
 #include "PeerChat.h"
 #include "VTCore_ChatEvents.h"
 #include "VTCore_FirebirdEmbedded.h"
+#include "VTCore_FrameBody.h"
 #include "VTCore_MessageBound.h"
+#include "VTCore_TCP.h"
 #include "VTCore_USERDB.h"
 #include "VTUI_ChatBox.h"
 #include "VTUI_CheckBoxes.h"
@@ -144,11 +150,13 @@ public:
         FStart = OwnResidentMiB();
         FHeapStart = HeapInUseMiB();
         steps["received"] = Measure([&] {
-            auto doc = std::make_unique<TBTDOC20>();
-            std::thread([&] { doc->LoadFromBytes(wire); }).join();
-            const double cpu = BenchClock::ThreadMs();
+            const auto start = Clock::now();
+            std::unique_ptr<TBTDOC20> doc;
+            std::thread([&] {
+                doc = DecodeFrameBody(wire, FrameBodyPlain, TTCPClient::DefaultMaxDataLen);
+            }).join();
             Events.OnServer_ReceivedMessageExecute(*doc);
-            const double ms = BenchClock::ThreadMs() - cpu;
+            const double ms = PageTurns::MsSince(start);
             std::thread([&] { doc.reset(); }).join();
             return ms;
         });
@@ -203,7 +211,16 @@ public:
             PageTurns::Drawn(*Page->LocalBox());
             return PageTurns::MsSince(start);
         });
+        // The message as the window took it: whole within the bound, else
+        // its start and the line counting the rest.
+        const bool kept =
+            Sinks.Deliveries.back().Item->Content == BoundMessage(ConversationWords(FChars));
+        bool &every = KeptAsBound.try_emplace(FChars, true).first->second;
+        every = every && kept;
     }
+
+    // Per length of message: whether every run kept it as the bound says.
+    static inline std::map<qsizetype, bool> KeptAsBound;
 
 private:
     static void Settle()
@@ -342,6 +359,15 @@ void PrintSummary()
                     "%.0f MiB: %s\n",
                     name, l.Ms, l.CpuMs, l.WaitMs, gWhole[name].Ms, s.Ms, kept, peak,
                     l.HeapMiB - s.HeapMiB, LimitMs, LimitMiB, ok ? "met" : "MISSED");
+    }
+    for (const qsizetype chars : {ShortChars, MaxMessageChars, LongChars}) {
+        met = met && TRoad::KeptAsBound[chars];
+        std::printf("  the message of %lld characters as the window took it: %s\n",
+                    static_cast<long long>(chars),
+                    TRoad::KeptAsBound[chars] ? (chars > MaxMessageChars ? "cut at the bound, "
+                                                                           "with its line"
+                                                                         : "whole")
+                                              : "WRONG");
     }
     std::printf("long message road: %s\n", met ? "every goal met" : "a goal MISSED");
 }

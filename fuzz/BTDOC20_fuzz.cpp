@@ -18,11 +18,17 @@ namespace
     std::abort();
 }
 
-// Reads every node's value through the typed readers.
+// Reads every node's value through the typed readers. The head of a text is
+// the start of what the whole read gives, and its length no less.
 void Touch(const TBTDOC20 &doc)
 {
     for (TBTNode20 *node : doc.Nodes()) {
         const QString &name = node->NodeName();
+        if (const auto text = BTTextOf(*node)) {
+            const auto head = BTTextHeadOf(*node, 8);
+            if (!head || !text->startsWith(head->Head) || head->Length < text->size())
+                Fail("the head of a text is not the start of the text");
+        }
         (void)doc.ReadString(name);
         (void)doc.ReadDouble(name);
         (void)doc.ReadBytes(name);
@@ -50,11 +56,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const Exception &) {
         if (!doc.TopNode() || doc.Nodes().Count() != 0 || doc.DocBufSize() != 16)
             Fail("a failed load left nodes behind");
-        return 0;
+        try {
+            TBTDOC20 shared;
+            shared.LoadShared(QByteArray::fromRawData(bytes, qsizetype(size)), 1);
+        } catch (const Exception &) {
+            return 0;
+        }
+        Fail("bytes that do not load load in place");
     }
     Touch(doc);
 
     const QByteArray first = doc.SaveToBytes();
+    // Read in place (every value that does not fit in its node), the same.
+    TBTDOC20 shared;
+    try {
+        shared.LoadShared(QByteArray::fromRawData(bytes, qsizetype(size)), 1);
+    } catch (const Exception &) {
+        Fail("bytes that load do not load in place");
+    }
+    Touch(shared);
+    if (shared.SaveToBytes() != first)
+        Fail("a document read in place saves other bytes");
+
     if (first.size() != doc.DocBufSize())
         Fail("saved size differs from DocBufSize");
     TBTDOC20 again;

@@ -33,22 +33,33 @@ QByteArray Wrapper(const std::function<void(TBTNode20 *)> &fill)
 }
 
 // Decodes from a buffer of exactly the body's size, so that any read past
-// its end trips AddressSanitizer. Gives the error text, empty on success.
+// its end trips AddressSanitizer, both from the bytes and from an array the
+// document may keep. Gives the error text, empty on success.
 QString DecodeError(const QByteArray &body, uint32_t compressed, qsizetype cap,
                     QByteArray *saved = nullptr)
 {
     std::vector<char> exact(body.begin(), body.end());
-    try {
-        const auto doc = DecodeFrameBody(exact.empty() ? nullptr : exact.data(),
-                                         qsizetype(exact.size()), compressed, cap);
-        if (!doc)
-            return QStringLiteral("null document");
-        if (saved)
-            *saved = doc->SaveToBytes();
-        return {};
-    } catch (const Exception &e) {
-        return e.Message().isEmpty() ? QStringLiteral("?") : e.Message();
-    }
+    const auto decode = [&](const auto &call) {
+        try {
+            const std::unique_ptr<TBTDOC20> doc = call();
+            if (!doc)
+                return QStringLiteral("null document");
+            if (saved)
+                *saved = doc->SaveToBytes();
+            return QString();
+        } catch (const Exception &e) {
+            return e.Message().isEmpty() ? QStringLiteral("?") : e.Message();
+        }
+    };
+    const QString copied = decode([&] {
+        return DecodeFrameBody(exact.empty() ? nullptr : exact.data(), qsizetype(exact.size()),
+                               compressed, cap);
+    });
+    const QString kept = decode([&] {
+        return DecodeFrameBody(QByteArray::fromRawData(exact.data(), qsizetype(exact.size())),
+                               compressed, cap);
+    });
+    return copied == kept ? copied : QStringLiteral("%1 | kept: %2").arg(copied, kept);
 }
 
 TEST(FrameBody, EncodesThePlainDocumentOrItsWrapperAndDecodesBoth)
@@ -74,6 +85,33 @@ TEST(FrameBody, EncodesThePlainDocumentOrItsWrapperAndDecodesBoth)
         EXPECT_EQ(DecodeError(body, flag, saved.size(), &decoded), QString());
         EXPECT_EQ(decoded, saved);
     }
+}
+
+// A received body's long values are read where they arrived: a message's
+// long text costs no second copy of its frame.
+TEST(FrameBody, ALongValueIsReadInTheBodyItArrivedIn)
+{
+    TBTDOC20 doc;
+    doc.SetName(QStringLiteral("Server:ReceivedMessage"));
+    doc.TopNode()->AddBinary(QStringLiteral("long"), QByteArray(TBTDOC20::SharedValueSize, 'x'));
+    doc.TopNode()->AddBinary(QStringLiteral("short"), QByteArray(100, 'y'));
+    const QByteArray body = EncodeFrameBody(doc, false);
+    const auto inBody = [&](const TBTDOC20 &decoded, const char *name) {
+        const auto *node = static_cast<const TBTNode20_Binary *>(
+            decoded.FindNodeByPath(QString::fromLatin1(name)));
+        const auto *p = reinterpret_cast<const char *>(node->DataBuf());
+        return p >= body.constData() && p < body.constData() + body.size();
+    };
+    const std::unique_ptr<TBTDOC20> plain = DecodeFrameBody(body, FrameBodyPlain, body.size());
+    EXPECT_TRUE(inBody(*plain, "long"));
+    EXPECT_FALSE(inBody(*plain, "short"));
+    EXPECT_EQ(plain->SaveToBytes(), body);
+    const std::unique_ptr<TBTDOC20> copied =
+        DecodeFrameBody(body.constData(), body.size(), FrameBodyPlain, body.size());
+    EXPECT_FALSE(inBody(*copied, "long"));
+    const std::unique_ptr<TBTDOC20> unwrapped =
+        DecodeFrameBody(EncodeFrameBody(doc, true), FrameBodyWrapped, body.size());
+    EXPECT_EQ(unwrapped->SaveToBytes(), body);
 }
 
 TEST(FrameBody, RefusesWhatIsNoDocumentWithAReason)

@@ -62,7 +62,7 @@ public:
     TDateTime Time(const QString &name) const { return UTCToLocal(DateTime(name)); }
     // A message's text, cut at the bound every message keeps: the history,
     // the message box and the windows take it as it is.
-    QString Content() const { return BoundMessage(Text("content")); }
+    QString Content() const { return ReadMessageText(*this, QStringLiteral("content")); }
 };
 
 // The fields every conversation message carries.

@@ -7,6 +7,7 @@
 #include "VTCore_CommonTime.h"
 #include "VTCore_LoginAnswerRows.h"
 #include "VTCore_ManagerLock.h"
+#include "VTCore_MessageBound.h"
 #include "VTCore_MsgBox.h"
 #include "VTCore_MsgBoxItems.h"
 #include "VTCore_RosterCommon.h"
@@ -59,7 +60,7 @@ qint64 SidData(qint64 sid)
 struct TPendingItem {
     explicit TPendingItem(const TLoginAnswerRow &row, QString link)
         : Sid(ShortSid(row)), Category(row.Text("category")), Title(row.Text("title")),
-          Content(row.Text("content")), Link(std::move(link)),
+          Content(ReadMessageText(row, "content")), Link(std::move(link)),
           SenderUserId(row.Int32("sender_userid")), UserId(row.Int32("userid")),
           SendTime(UTCToLocal(row.DateTime("sendtime")))
     {

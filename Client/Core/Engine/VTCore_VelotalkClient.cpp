@@ -554,7 +554,7 @@ void TVelotalkClient::OnMainCmdRecvData(const TTCPClient &sender, const TTCPRecv
     Guarded(Site("TVelotalkClient.OnMainCmdRecvData"), [&] {
         {
             const std::unique_ptr<TBTDOC20> document =
-                DecodeFrameBody(data.Data, data.DataLen, data.Compressed, sender.MaxDataLen());
+                DecodeFrameBody(data.Body, data.Compressed, sender.MaxDataLen());
             if (!PushesAccepted() && !TakenBeforeLogin(document->Name())) {
                 DebugOutput::WriteLine(
                     QStringLiteral("TVelotalkClient: push before an accepted login dropped: %1")

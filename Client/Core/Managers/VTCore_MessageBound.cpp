@@ -33,6 +33,13 @@ QString BoundMessage(const QString &content)
     return CutMessage(content.left(MaxMessageChars), content.size());
 }
 
+QString BoundMessage(const TBTTextHead &text)
+{
+    // A text longer than MaxKeptChars is cut whatever its end holds.
+    return text.Length == text.Head.size() ? BoundMessage(text.Head)
+                                           : CutMessage(text.Head, text.Length);
+}
+
 qsizetype MessageCutNoteAt(const QString &content)
 {
     static const QRegularExpression note(

@@ -9,6 +9,8 @@
 // not deliver it again. The transcript shows that line grey, as its own
 // notes.
 
+#include "BTDOC20.h"
+
 #include <QString>
 
 // As many characters as the transcript shows of one message.
@@ -25,6 +27,19 @@ QString MessageCutNote(qsizetype dropped);
 // MaxMessageChars characters (never half of one), a line break and
 // MessageCutNote.
 QString BoundMessage(const QString &content);
+
+// What BoundMessage makes of the whole text that text starts, when text
+// holds at least its first MaxKeptChars characters.
+QString BoundMessage(const TBTTextHead &text);
+
+// The message text in field key of a received document or row, cut as
+// BoundMessage cuts it, read no further than the cut keeps: a text of
+// millions of characters costs what one at the bound costs.
+template <class Reader>
+QString ReadMessageText(const Reader &reader, const typename Reader::FieldKey &key)
+{
+    return BoundMessage(reader.TextHead(key, MaxKeptChars));
+}
 
 // A content cut to head (within the bound) from one of total characters:
 // head, a line break and the note. Reads that cannot afford the whole text

@@ -5,6 +5,7 @@
 #include "VTCore_BindingEvents.h"
 #include "VTCore_CommonTime.h"
 #include "VTCore_DocReader.h"
+#include "VTCore_MessageBound.h"
 #include "VTCore_Session.h"
 #include "VTCore_TopicsChat.h"
 
@@ -77,7 +78,7 @@ void TToDoItemManager::InitWhenLoginSuccess(const TBTDOC20 &doc)
             item->MsgId = fields.Text(QStringLiteral("msgid"));
             item->Category = fields.Text(QStringLiteral("category"));
             item->Title = fields.Text(QStringLiteral("title"));
-            item->Content = fields.Text(QStringLiteral("content"));
+            item->Content = ReadMessageText(fields, QStringLiteral("content"));
             item->Link = fields.Text(QStringLiteral("link"));
             item->SenderUserId = fields.Int32(QStringLiteral("sender_userid"));
             item->UserId = fields.Int32(QStringLiteral("userid"));

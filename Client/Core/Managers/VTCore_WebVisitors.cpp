@@ -5,6 +5,7 @@
 #include "VTCore_BindingEvents.h"
 #include "VTCore_CommonTime.h"
 #include "VTCore_LoginAnswerRows.h"
+#include "VTCore_MessageBound.h"
 #include "VTCore_RosterCommon.h"
 #include "VTCore_Session.h"
 #include "VTCore_TopicsWeb.h"
@@ -119,7 +120,7 @@ TWebVisitorMessage TWebVisitorMessage::Read(const TLoginAnswerRow &row)
     TWebVisitorMessage m;
     m.VisitorId = row.Int32("visitorid");
     m.SenderIsVisitor = row.Int16("senderisvisitor");
-    m.Content = row.Text("content");
+    m.Content = ReadMessageText(row, "content");
     m.CreateTime = UTCToLocal(row.DateTime("createtime"));
     return m;
 }

@@ -8,6 +8,7 @@
 #include "PeerSysMsgPushes.h"
 #include "VTCore_AgentItems.h"
 #include "VTCore_CommonTime.h"
+#include "VTCore_MessageBound.h"
 #include "VTCore_MsgBoxItems.h"
 #include "VTCore_SMSExMobiles.h"
 #include "VTCore_SysMsgEvents.h"
@@ -147,6 +148,24 @@ TEST_F(SysMsgEventsTest, ATypeOneMessageIsAToDoItemAndAnyOtherARowBothAcknowledg
                                                               Hit("Client:OnReceivedSysMsg", 5),
                                                               Hit("Client:OnReceivedSysMsg", 6),
                                                               Hit("Client:OnReceivedSysMsg", 5)}));
+}
+
+// A text past the bound every message keeps is cut as it is read: in the
+// to-do list, the history row and the message box alike.
+TEST_F(SysMsgEventsTest, ATextPastTheBoundIsCutAsItIsRead)
+{
+    const QString cut = BoundMessage(QString(MaxMessageChars + 10, u's'));
+    for (const qint16 type : {1, 0}) {
+        TestPeer::TPeerSysMsg message = Message(7 + type, type);
+        message.Content = QString(MaxMessageChars + 10, u's');
+        Events.OnServer_ReceivedSysMsgExecute(*Doc(TestPeer::MakeReceivedSysMsgPush(message)));
+    }
+    ASSERT_EQ(ToDoCount(), 1);
+    EXPECT_TRUE(ToDo.Items().GetItem(0)->Content == cut);
+    ASSERT_EQ(Stored.size(), 1u);
+    EXPECT_TRUE(Stored[0].CONTENT == cut);
+    for (const auto &item : Host.MsgBox->HandOverList())
+        EXPECT_TRUE(dynamic_cast<const TMsgBoxItem_System &>(*item).Content == cut);
 }
 
 TEST_F(SysMsgEventsTest, AMessageWithoutItsSendTimeIsNeitherKeptNorAcknowledged)

@@ -6,6 +6,7 @@
 
 #include "DebugOutput.h"
 #include "VTCore_CommonTime.h"
+#include "VTCore_MessageBound.h"
 #include "VTCore_WebVisitors.h"
 
 #include <gtest/gtest.h>
@@ -295,6 +296,25 @@ TEST_F(WebVisitorsTest, MessageFromAListedVisitorCountsSoundsAndFires)
     EXPECT_EQ(Topics.Fired.mid(1), (QStringList{QStringLiteral("OnMessageFormWebVisitor 5 0"),
                                                 QStringLiteral("OnBeginWebVisitorSession 5 0")}));
     EXPECT_EQ(Topics.Contents, QStringList{QStringLiteral("hi")});
+}
+
+// A visitor's text past the bound every message keeps is cut as it is read,
+// pushed or paged.
+TEST_F(WebVisitorsTest, ATextPastTheBoundIsCutAsItIsRead)
+{
+    Login({{5, 1, {}}});
+    const QString text(MaxMessageChars + 10, u'v');
+    Visitors.HandleMessageFromWebVisitor(
+        *Doc(QStringLiteral("Server:MessageFromWebVisitor"),
+             [&](TBTNode20 &top) { AddMessageNodes(top, 5, text); }));
+    Visitors.HandleGetWebVisitorMessages(
+        *Ack(QStringLiteral("WebVisitors.GetWebVisitorMessages"), 0, [&](TBTNode20 &top) {
+            top.AddInt32(QStringLiteral("maxpageindex"), 0);
+            AddMessageNodes(
+                *top.AddDirectory(QStringLiteral("messages"))->AddDirectory(QStringLiteral("m")), 5,
+                text);
+        }));
+    EXPECT_EQ(Topics.Contents, (QStringList{BoundMessage(text), BoundMessage(text)}));
 }
 
 TEST_F(WebVisitorsTest, HistoryAnswersFireEachMessageThenTheClosingTopic)
