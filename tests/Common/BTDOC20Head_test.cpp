@@ -1,6 +1,7 @@
 // Reading the start of a long text without the rest, and documents whose long
 // values are read in the bytes they were loaded from.
 #include "BTDOC20.h"
+#include "DistinctText.h"
 #include "UnreadableMiddle.h"
 #include "VTCore_FrameBody.h"
 
@@ -8,8 +9,6 @@
 
 namespace
 {
-
-const QString Pair = QStringLiteral(u"😀"); // one character, two code units
 
 // A wide string node holding exactly these stored bytes, at an odd offset.
 QByteArray WithWideValue(const QByteArray &value)
@@ -24,15 +23,6 @@ QByteArray Units(const QString &text, bool terminated = true)
 {
     QByteArray b(reinterpret_cast<const char *>(text.utf16()), 2 * text.size());
     return terminated ? b + QByteArray(2, '\0') : b;
-}
-
-// count characters that never repeat within a few thousand.
-QString Text(qsizetype count)
-{
-    QString text(count, Qt::Uninitialized);
-    for (qsizetype i = 0; i < count; ++i)
-        text[i] = QChar(char16_t(0x4E00 + (i * 7919) % 20000));
-    return text;
 }
 
 } // namespace
@@ -50,9 +40,9 @@ TEST(BTDOC20Head, TheHeadOfATextAndTheLengthOfTheWhole)
         {"as long as the head", Units("abcde"), 5, "abcde", 5},
         {"one longer", Units("abcdef"), 5, "abcde", 6},
         {"a NUL in the head ends it", Units(QString("ab") + QChar(0) + "cdef"), 5, "ab", 2},
-        {"no half of a pair", Units("abcd" + Pair + "x"), 5, "abcd", 7},
-        {"a whole pair fits", Units("abc" + Pair + "x"), 5, "abc" + Pair, 6},
-        {"a pair ends the text", Units("abc" + Pair), 5, "abc" + Pair, 5},
+        {"no half of a pair", Units("abcd" + SurrogatePair + "x"), 5, "abcd", 7},
+        {"a whole pair fits", Units("abc" + SurrogatePair + "x"), 5, "abc" + SurrogatePair, 6},
+        {"a pair ends the text", Units("abc" + SurrogatePair), 5, "abc" + SurrogatePair, 5},
         // Past the head nothing is looked for: the rest is counted.
         {"a NUL past the head", Units(QString("abcdef") + QChar(0) + "gh"), 5, "abcde", 9},
         {"no terminating NUL", Units("abcdefg", false), 5, "abcde", 7},
@@ -95,7 +85,7 @@ TEST(BTDOC20Head, ALongTextIsReadCutWithoutReadingTheRest)
 {
     constexpr qsizetype Length = 1000000;
     constexpr qsizetype Head = 1000;
-    const QString text = Text(Length);
+    const QString text = DistinctText(Length);
     TBTDOC20 doc;
     doc.SetName("Server:ReceivedMessage");
     doc.TopNode()->AddAnsiString("msgid", "0123");

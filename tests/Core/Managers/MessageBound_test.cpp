@@ -2,27 +2,12 @@
 // result is what cutting the whole text gives, and nothing of the text past
 // what the cut keeps is read.
 #include "BTDOC20.h"
+#include "DistinctText.h"
 #include "UnreadableMiddle.h"
 #include "VTCore_DocReader.h"
 #include "VTCore_MessageBound.h"
 
 #include <gtest/gtest.h>
-
-namespace
-{
-
-const QString Pair = QStringLiteral(u"😀"); // one character, two code units
-
-// count characters that never repeat within a few thousand.
-QString Text(qsizetype count)
-{
-    QString text(count, Qt::Uninitialized);
-    for (qsizetype i = 0; i < count; ++i)
-        text[i] = QChar(char16_t(0x4E00 + (i * 7919) % 20000));
-    return text;
-}
-
-} // namespace
 
 TEST(MessageBound, ATextIsCutAsItIsReadWithoutReadingWhatItDrops)
 {
@@ -30,13 +15,13 @@ TEST(MessageBound, ATextIsCutAsItIsReadWithoutReadingWhatItDrops)
         const char *what;
         QString content;
     } cases[] = {
-        {"short", Text(20)},
-        {"at the bound", Text(MaxMessageChars)},
-        {"one past it", Text(MaxMessageChars + 1)},
-        {"a pair across it", Text(MaxMessageChars - 1) + Pair + Text(5)},
-        {"cut already", BoundMessage(Text(MaxMessageChars + 500))},
-        {"past what a cut keeps", Text(MaxKeptChars + 1)},
-        {"two million", Text(2000000)},
+        {"short", DistinctText(20)},
+        {"at the bound", DistinctText(MaxMessageChars)},
+        {"one past it", DistinctText(MaxMessageChars + 1)},
+        {"a pair across it", DistinctText(MaxMessageChars - 1) + SurrogatePair + DistinctText(5)},
+        {"cut already", BoundMessage(DistinctText(MaxMessageChars + 500))},
+        {"past what a cut keeps", DistinctText(MaxKeptChars + 1)},
+        {"two million", DistinctText(2000000)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
