@@ -124,6 +124,7 @@ private:
     TZone *AddContactZone(TZone &group, qint32 userId);
     void RemoveGroupZone(TZoneList &zones, TZone *group);
     void RemoveGroup(qint32 groupId);
+    void RemoveContact(qint32 userId);
     void SortGroups(TZoneList &zones);
     void SortContacts(TZone &group);
     void SortAll();
