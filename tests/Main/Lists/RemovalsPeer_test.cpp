@@ -39,17 +39,6 @@ namespace
 
 constexpr qint32 Own = 10001;
 
-TRosterGroup Record(qint32 id, const QString &name, qint32 owner = 55)
-{
-    TRosterGroup g;
-    g.Id = id;
-    g.Name = name;
-    g.CreatorId = owner;
-    g.OwnerId = owner;
-    g.MyIsManager = owner == Own ? 1 : 0;
-    return g;
-}
-
 TRosterRecentItem Recent(qint64 sid, qint32 type, qint32 id)
 {
     return {sid, type, QString::number(id),
@@ -76,9 +65,10 @@ protected:
             Group(100, QStringLiteral("同事"), {Contact(31, "Dan"), Contact(32, "Eve")}),
             Group(101, QStringLiteral("空")), Group(1, QStringLiteral("陌生人")),
             Group(2, QStringLiteral("黑名单"))};
-        Roster.Groups = {Record(100, "Alpha", Own), Record(200, "Beta"), Record(400, "Gamma"),
-                         Record(500, "Delta"), Record(700, "Eta")};
-        Roster.Rooms = {Record(300, "Room"), Record(600, "Room2")};
+        Roster.Groups = {GroupRecord(100, "Alpha", Own), GroupRecord(200, "Beta"),
+                         GroupRecord(400, "Gamma"), GroupRecord(500, "Delta"),
+                         GroupRecord(700, "Eta")};
+        Roster.Rooms = {GroupRecord(300, "Room"), GroupRecord(600, "Room2")};
         Roster.RecentItems = {Recent(1, 1, 22), Recent(2, 2, 100), Recent(3, 3, 300),
                               Recent(4, 1, 21), Recent(5, 2, 400), Recent(6, 2, 200)};
         const auto card = [](qint32 id, qint32 category, const QString &name) {
@@ -139,14 +129,7 @@ protected:
         Session.reset();
         TLoginFixture::TearDown();
     }
-    bool LogInWithRoster()
-    {
-        TLoginScript script;
-        script.Answer.User(TPeerUser{});
-        const TPeerRoster roster = Roster;
-        script.Answer.AddSection([roster](TBTNode20 &top) { AppendRosterNodes(top, roster); });
-        return LogIn(script);
-    }
+    bool LogInWithRoster() { return LogIn(RosterLogin(Roster)); }
     // Every row of every list, in order.
     QStringList AllRows() const
     {

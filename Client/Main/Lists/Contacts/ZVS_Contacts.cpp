@@ -487,31 +487,34 @@ void TZVS_Contacts::Reconcile()
     });
 }
 
+void TZVS_Contacts::ChangeZones(const std::function<void(TZoneList &)> &change)
+{
+    TVTZoneView *view = ZoneView();
+    if (!view)
+        return;
+    view->BeginUpdate();
+    if (TZoneList *zones = LockZoneList()) {
+        change(*zones);
+        UnLockZoneList();
+    }
+    view->EndUpdate();
+}
+
 void TZVS_Contacts::RemoveGroup(qint32 groupId)
 {
     Guarded(Site("RemoveContactGroupZone"), [&] {
-        TVTZoneView *view = ZoneView();
-        if (!view)
-            return;
-        view->BeginUpdate();
-        if (TZoneList *zones = LockZoneList()) {
-            if (TZone *group = GroupZone(*zones, groupId))
-                RemoveGroupZone(*zones, group);
-            UnLockZoneList();
-        }
-        view->EndUpdate();
+        ChangeZones([&](TZoneList &zones) {
+            if (TZone *group = GroupZone(zones, groupId))
+                RemoveGroupZone(zones, group);
+        });
     });
 }
 
 void TZVS_Contacts::RemoveContact(qint32 userId)
 {
     Guarded(Site("RemoveContactZone"), [&] {
-        TVTZoneView *view = ZoneView();
-        if (!view)
-            return;
-        view->BeginUpdate();
-        if (TZoneList *zones = LockZoneList()) {
-            if (TZone *zone = ContactZone(*zones, userId); zone && zone->Parent) {
+        ChangeZones([&](TZoneList &zones) {
+            if (TZone *zone = ContactZone(zones, userId); zone && zone->Parent) {
                 if (FPopupZone && FPopupZone->Kind == ContactKind && FPopupZone->Id == userId)
                     FPopupZone.reset();
                 TZone &group = *zone->Parent;
@@ -524,9 +527,7 @@ void TZVS_Contacts::RemoveContact(qint32 userId)
             }
             FGroupOf.remove(userId);
             FKeys.remove(userId);
-            UnLockZoneList();
-        }
-        view->EndUpdate();
+        });
     });
 }
 
