@@ -114,9 +114,17 @@ TClientSession::TClientSession(TSessionParts parts, QObject *parent)
     n.On(T::ChangePassword, byCode(&TClientSession::PasswordChanged));
     n.On(T::SetPwdProtection, plain(&TClientSession::PwdProtectionSet));
 
-    for (const char *topic : {T::AddContact, T::RemoveContact, T::MoveContact, T::MoveToBlackList,
-                              T::ChangeContactRemarkName, T::RemoveContactGroup})
+    const auto removed = [this](void (TClientSession::*signal)(const TChangedIds &)) {
+        return
+            [this, signal](const TBindingEvent &e) { ReportAfterRemoval(signal, ReportedIds(e)); };
+    };
+
+    for (const char *topic :
+         {T::AddContact, T::MoveContact, T::MoveToBlackList, T::ChangeContactRemarkName})
         n.On(topic, changed(&TClientSession::ContactsChanged));
+    n.On(T::RemoveContact, byId(&TClientSession::ContactRemoving));
+    for (const char *topic : {T::RemoveContact, T::RemoveContactGroup})
+        n.On(topic, removed(&TClientSession::ContactsChanged));
     n.On(T::OtherUserInfoChanged, changed(&TClientSession::OtherUsersChanged));
     n.On(T::ChangeContactSetting, changed(&TClientSession::ContactsChanged));
     for (const char *topic :
@@ -124,15 +132,17 @@ TClientSession::TClientSession(TSessionParts parts, QObject *parent)
         n.On(topic, changed(&TClientSession::ContactGroupsChanged));
     // Told before the manager takes the group out.
     n.On(T::RemoveContactGroup, byId(&TClientSession::ContactGroupRemoving));
-    for (const char *topic : {T::AddGroup, T::ModifyGroup, T::RemoveGroup, T::GroupDismiss,
-                              T::GroupKickOut, T::JoinGroupSucceed})
+    for (const char *topic : {T::AddGroup, T::ModifyGroup, T::JoinGroupSucceed})
         n.On(topic, changed(&TClientSession::GroupsChanged));
-    for (const char *topic :
-         {T::AddRoom, T::ModifyRoom, T::RemoveRoom, T::RoomDismiss, T::RoomKickOut})
+    for (const char *topic : {T::RemoveGroup, T::GroupDismiss, T::GroupKickOut})
+        n.On(topic, removed(&TClientSession::GroupsChanged));
+    for (const char *topic : {T::AddRoom, T::ModifyRoom})
         n.On(topic, changed(&TClientSession::RoomsChanged));
+    for (const char *topic : {T::RemoveRoom, T::RoomDismiss, T::RoomKickOut})
+        n.On(topic, removed(&TClientSession::RoomsChanged));
     // The node topics are re-emitted with the address list's own notices.
-    for (const char *topic : {T::ModifyAddrLstItem, T::RemoveAddrLstItem})
-        n.On(topic, changed(&TClientSession::AddressListChanged));
+    n.On(T::ModifyAddrLstItem, changed(&TClientSession::AddressListChanged));
+    n.On(T::RemoveAddrLstItem, removed(&TClientSession::AddressListChanged));
     // Data is the number's text, not an id: the lists read every number again.
     n.On(T::AddExMobile, [this](const TBindingEvent &e) {
         emit ExMobilesChanged({});
@@ -403,11 +413,23 @@ void TClientSession::OnListNotices()
                 if (card)
                     cards.push_back(card->NodeId);
         emit AddressListNotice(A::CategoryRemoved, IdOf(e), cards);
-        emit AddressListChanged(cards);
+        ReportAfterRemoval(&TClientSession::AddressListChanged, cards);
     });
     n.On(T::AddAddrLstItem, [this](const TBindingEvent &e) {
         if (const auto *record = static_cast<const TAddrLstNode *>(e.Data))
             emit AddressListChanged({record->NodeId});
+    });
+}
+
+// A removal is announced while its manager still holds the record, and the
+// manager lets it go right after: the removal's change report waits for
+// that, so that whoever reads the lists again no longer finds it. What must
+// go at once listens to the removal's own notice.
+void TClientSession::ReportAfterRemoval(void (TClientSession::*signal)(const TChangedIds &),
+                                        const TChangedIds &ids)
+{
+    PostQueuedCall(this, [this, signal, ids] {
+        Guarded(Site("TClientSession.Notice"), [&] { (this->*signal)(ids); });
     });
 }
 

@@ -218,8 +218,14 @@ signals:
     void PasswordChanged(int code);
     void PwdProtectionSet();
 
-    // ---- Lists.
+    // ---- Lists. A report that follows a removal (of a contact, a contact
+    // group, a group or a room, an address-list card or category) comes
+    // once the manager has let the record go, on a later turn of the event
+    // loop; the removal's own notice (ContactRemoving, GroupNotice, ...)
+    // comes first, while the manager still holds it.
     void ContactsChanged(const TChangedIds &ids);
+    // A contact is being removed; the manager still lists it.
+    void ContactRemoving(qint32 userId);
     // A contact group was added, renamed or given other settings.
     void ContactGroupsChanged(const TChangedIds &groupIds);
     // A contact group is being removed; the manager may still list it.
@@ -376,6 +382,8 @@ signals:
 
 private:
     void OnListNotices();
+    void ReportAfterRemoval(void (TClientSession::*signal)(const TChangedIds &),
+                            const TChangedIds &ids);
 
     struct TNotices;
 

@@ -293,7 +293,7 @@ TEST_F(MsgMng, WhichZoneASelectionPicks)
     EXPECT_FALSE(rows->ActivateRow(QStringLiteral("14:9999")));
 }
 
-TEST_F(MsgMng, AContactRemovedWhileOpenIsNeitherDrawnNorUsed)
+TEST_F(MsgMng, AContactRemovedWhileOpenLeavesTheLists)
 {
     ASSERT_TRUE(LogInWith(Roster()));
     TfrmMsgMng *form = Open(41, 0, 0, 0);
@@ -312,12 +312,11 @@ TEST_F(MsgMng, AContactRemovedWhileOpenIsNeitherDrawnNorUsed)
         TContactGroupPtr found;
         return !contacts.FindContact(QStringLiteral("41"), found, true);
     }));
-    // The zone stays; drawing it shows nothing of the freed record, and a
-    // click on it chooses nothing.
+    // Its row goes from its group, and nothing opens by its key.
+    EXPECT_EQ(group->Zones->Count(), 0);
+    EXPECT_FALSE(form->ChatRows->ActivateRow(QStringLiteral("14:41")));
     EXPECT_FALSE(form->grab().isNull());
-    form->ClickLeftZone(group->Zones->Items(0));
     Open(22, 0, 0, 0);
-    form->ClickLeftZone(group->Zones->Items(0));
     EXPECT_EQ(form->ActiveChatPeer(), (TMsgMngPeer{4, 22, 0}));
     // A presence push for a department user is followed and drawn.
     ASSERT_TRUE(Server.Send(MakeOtherUserLoginPush(22, 1)));

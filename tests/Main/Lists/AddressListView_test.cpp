@@ -6,6 +6,7 @@
 #include "AddressBookFixture.h"
 #include "NameOrder.h"
 #include "RecordingWizard.h"
+#include "TestWait.h"
 #include "ZVS_AddressList.h"
 #include "ZVS_DepartTree.h"
 
@@ -325,6 +326,9 @@ TEST_F(AddressListView, TheSessionTellsIdsNeverRecordAddresses)
         top.AddWideString("mobile", "137");
     });
     Confirm("RemoveAddrLstCategory", [](TBTNode20 &top) { top.AddInt32("categoryid", 1); });
+    // A removal's report comes once the manager has moved the cards out.
+    EXPECT_EQ(changed, (QList<TChangedIds>{{1000}}));
+    EXPECT_TRUE(TestWait::WaitUntil([&] { return changed.size() == 2; }));
     EXPECT_EQ(changed, (QList<TChangedIds>{{1000}, {11, 10}}));
     using N = TAddrLstNotice;
     EXPECT_EQ(notices, QStringList({QStringLiteral("%1 1000 []").arg(int(N::ItemAdded)),

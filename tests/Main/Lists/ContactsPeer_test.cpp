@@ -50,14 +50,7 @@ protected:
         Session.reset();
         TLoginFixture::TearDown();
     }
-    bool LogInWithRoster()
-    {
-        TLoginScript script;
-        script.Answer.User(TPeerUser{});
-        const TPeerRoster roster = Roster;
-        script.Answer.AddSection([roster](TBTNode20 &top) { AppendRosterNodes(top, roster); });
-        return LogIn(script);
-    }
+    bool LogInWithRoster() { return LogIn(RosterLogin(Roster)); }
     // The rows as the scripted driver reads them: "key text" per row.
     QStringList Rows()
     {

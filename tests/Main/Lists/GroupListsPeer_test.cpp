@@ -5,6 +5,7 @@
 // come, write, leave and are removed; the create errors reach a box.
 #include "../../Core/Engine/LoginFixture.h"
 #include "ClientSession.h"
+#include "ContactRoster.h"
 #include "DateTime.h"
 #include "EngineSession.h"
 #include "ListFakes.h"
@@ -25,22 +26,12 @@
 
 using namespace LoginFixture;
 using namespace TestPeer;
+using ContactRoster::GroupRecord;
 
 namespace
 {
 
 constexpr qint32 Own = 10001;
-
-TRosterGroup Record(qint32 id, const QString &name, qint32 owner = 55)
-{
-    TRosterGroup g;
-    g.Id = id;
-    g.Name = name;
-    g.CreatorId = owner;
-    g.OwnerId = owner;
-    g.MyMsgHintSetting = 1;
-    return g;
-}
 
 class GroupListsPeer : public TLoginFixture
 {
@@ -48,8 +39,9 @@ protected:
     void SetUp() override
     {
         TLoginFixture::SetUp();
-        Roster.Groups = {Record(100, QStringLiteral("Alpha")), Record(200, QStringLiteral("Beta"))};
-        Roster.Rooms = {Record(300, QStringLiteral("Room"))};
+        Roster.Groups = {GroupRecord(100, QStringLiteral("Alpha")),
+                         GroupRecord(200, QStringLiteral("Beta"))};
+        Roster.Rooms = {GroupRecord(300, QStringLiteral("Room"))};
         Roster.RecentItems = {{1, 2, QStringLiteral("100"), Now()},
                               {2, 3, QStringLiteral("300"), Now()}};
         Service = std::make_unique<TPeerRosterService>(Roster, Own);

@@ -5,6 +5,7 @@
 #include "../support/TestSession.h"
 #include "ClientSession.h"
 #include "ConversationRouter.h"
+#include "TestWait.h"
 
 #include "VTCore_BindingEvents.h"
 #include "VTCore_FileTrans.h"
@@ -45,6 +46,8 @@ struct TSignalLog {
         });
         QObject::connect(&s, &TClientSession::ContactsChanged,
                          [this, ids](const TChangedIds &c) { Lines << "contacts " + ids(c); });
+        QObject::connect(&s, &TClientSession::ContactRemoving,
+                         [this](qint32 id) { Lines << QStringLiteral("removing %1").arg(id); });
         QObject::connect(&s, &TClientSession::GroupsChanged,
                          [this, ids](const TChangedIds &c) { Lines << "groups " + ids(c); });
         QObject::connect(&s, &TClientSession::AVChatRequested, [this](qint32 user, bool voice) {
@@ -116,8 +119,6 @@ TEST(ClientSession, EachNoticeBecomesItsTypedSignalOnce)
         // Both ids a report names, or none when any may have changed.
         {Topics::AddContact, 5, 7, "contacts 5,7"},
         {Topics::MoveToBlackList, 5, 0, "contacts 5"},
-        {Topics::RemoveContactGroup, 0, 0, "contacts "},
-        {Topics::GroupKickOut, 33, 0, "groups 33"},
         {Topics::AVChatRequest, 12, 1, "call 12 1"},
         {Topics::AVChatRequest, 12, 0, "call 12 0"},
         {Topics::RemoveSysMsg, 0x1234, 0, "sysmsg-removed 4660"},
@@ -143,6 +144,31 @@ TEST(ClientSession, EachNoticeBecomesItsTypedSignalOnce)
         Fire(row.Topic, row.Data, row.Value);
         EXPECT_EQ(log.Lines, QStringList{QString::fromLatin1(row.Expected)})
             << row.Topic.toStdString();
+    }
+}
+
+TEST(ClientSession, ARemovalIsToldAtOnceAndReportedOnceTheManagerLetItGo)
+{
+    // The session without parts is the case under test.
+    TClientSession session;
+    TSignalLog log(session);
+    const struct {
+        QString Topic;
+        qint64 Data;
+        QStringList AtOnce, Later;
+    } rows[] = {
+        {Topics::RemoveContact, 5, {"removing 5"}, {"contacts 5"}},
+        {Topics::RemoveContactGroup, 7, {}, {"contacts 7"}},
+        {Topics::GroupKickOut, 33, {}, {"groups 33"}},
+        {Topics::RemoveGroup, 33, {}, {"groups 33"}},
+    };
+    for (const auto &row : rows) {
+        log.Lines.clear();
+        Fire(row.Topic, row.Data);
+        EXPECT_EQ(log.Lines, row.AtOnce) << row.Topic.toStdString();
+        const QStringList all = row.AtOnce + row.Later;
+        EXPECT_TRUE(TestWait::WaitUntil([&] { return log.Lines.size() >= all.size(); }));
+        EXPECT_EQ(log.Lines, all) << row.Topic.toStdString();
     }
 }
 

@@ -128,6 +128,13 @@ TfrmMsgMng::TfrmMsgMng(TClientSession &session, QWidget *parent)
         connect(&FSession, &TClientSession::DepartmentsChanged, this, [this] { Repaint(); });
         connect(&FSession, &TClientSession::PresenceChanged, this,
                 [this](const TChangedIds &ids) { PresenceChanged(ids); });
+        connect(&FSession, &TClientSession::ContactRemoving, this,
+                [this](qint32 userId) { DropLeftZones(mzkContact, userId); });
+        connect(&FSession, &TClientSession::GroupNotice, this,
+                [this](bool room, TGroupNotice notice, qint32 id, qint64) {
+                    if (notice == TGroupNotice::Removed)
+                        DropLeftZones(room ? mzkRoom : mzkGroup, id);
+                });
         FormCreate();
         FormResize();
     });

@@ -235,6 +235,8 @@ private:
     QString ZoneText(const TZone &zone);
     void Repaint();
     void PresenceChanged(const QList<qint64> &userIds);
+    // A contact, a group or a room the server removes leaves both lists.
+    void DropLeftZones(int kind, qint64 id);
 
     // A top zone, a contact group, a department or a category: a click
     // opens or closes it.

@@ -70,6 +70,23 @@ TfrmMsgMng::TTree &TfrmMsgMng::TreeOf(const TZone &zone)
     return zone.ZoneView == zvSmsItems ? *FSmsTree : *FChatTree;
 }
 
+void TfrmMsgMng::DropLeftZones(int kind, qint64 id)
+{
+    Guarded(Site("TfrmMsgMng.DropLeftZones"), [&] {
+        for (TVTZoneView *view : {zvItems, zvSmsItems}) {
+            view->BeginUpdate();
+            {
+                const TLockedZones zones(*view);
+                while (TZone *zone = FindZone(*zones, [&](const TZone &z) {
+                           return z.Data == TZoneData{kind, id};
+                       }))
+                    (zone->Parent ? *zone->Parent->Zones : *zones).Remove(zone);
+            }
+            view->EndUpdate();
+        }
+    });
+}
+
 // ---- Filling.
 
 void TfrmMsgMng::LoadAllLeftItems()

@@ -57,6 +57,12 @@ TfrmViewAddrLstItem::TfrmViewAddrLstItem(TClientSession &session, TAddrLstLinks 
     btnOK->OnClick = [this](QObject *) { btnOKClick(); };
     btnCancel = Button(this, "btnCancel", QStringLiteral(u"关闭"), 421);
     btnCancel->OnClick = [this](QObject *) { close(); };
+    // A card removed by the server leaves no window that would still save it.
+    connect(&session, &TClientSession::AddressListNotice, this,
+            [this](TAddrLstNotice notice, qint32 id, const TChangedIds &) {
+                if (notice == TAddrLstNotice::ItemRemoved && id == FItemId)
+                    close();
+            });
 }
 
 void TfrmViewAddrLstItem::LoadData(qint32 itemId, const TAddrLstCard &card)

@@ -66,6 +66,18 @@ TfrmContactCard::TfrmContactCard(TClientSession &session, const TCardSeams &seam
     FTelephone = AddText(107, 57, 190, 15);
     FMobile = AddText(107, 74, 190, 15);
     Elements().SetOnChange([this] { PaintCard(); });
+    // A removed contact or member leaves no card that still acts for him.
+    connect(&session, &TClientSession::ContactRemoving, this,
+            [this](qint32 userId) { HideIfShown(TCardPersonKind::Contact, userId); });
+    connect(
+        &session, &TClientSession::GroupMemberRemoving, this,
+        [this](bool, qint32, qint32 userId) { HideIfShown(TCardPersonKind::GroupMember, userId); });
+}
+
+void TfrmContactCard::HideIfShown(TCardPersonKind kind, qint32 userId)
+{
+    if (FKind == kind && SamePersonShown(userId))
+        HideCard();
 }
 
 bool TfrmContactCard::SamePersonShown(qint32 userId) const
@@ -91,6 +103,7 @@ void TfrmContactCard::ShowPerson(const QRect &host, const TCardPerson &person, c
         info = std::move(other);
     }
     SetCardInfo(std::move(info));
+    FKind = person.Kind;
     ShowAt(ContactCardLeft(host), PointerY() - 18, source);
 }
 
@@ -102,6 +115,7 @@ void TfrmContactCard::ShowMember(int hostLeft, int hostWidth, qint32 userId, con
     auto info = std::make_unique<TGroupMemberCardInfo>(FSession);
     info->SetMember(userId);
     SetCardInfo(std::move(info));
+    FKind = TCardPersonKind::GroupMember;
     const int screenWidth = FSeams.ScreenWidth ? FSeams.ScreenWidth() : 1024;
     ShowAt(MemberCardLeft(hostLeft, hostWidth, screenWidth), PointerY() - 18, source);
 }

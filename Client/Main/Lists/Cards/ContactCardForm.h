@@ -39,11 +39,13 @@ public:
 
 private:
     bool SamePersonShown(qint32 userId) const;
+    void HideIfShown(TCardPersonKind kind, qint32 userId);
     void SetCardInfo(std::unique_ptr<TBaseCardInfo> info);
     void FillCard();
     void OpenProfile();
 
     std::unique_ptr<TBaseCardInfo> FInfo;
+    TCardPersonKind FKind = TCardPersonKind::Contact;
     TGDIIMG *FFrame, *FPhoto;
     TGDIText *FName, *FSubTitle, *FDepart, *FJob, *FTelephone, *FMobile;
 };

@@ -1,5 +1,6 @@
 #include "GroupCardForm.h"
 
+#include "ClientSession.h"
 #include "VTBugReport.h"
 #include "VTUI_Resource.h"
 #include "uDialogWizard.h"
@@ -46,6 +47,13 @@ TfrmGroupCard::TfrmGroupCard(TClientSession &session, const TCardSeams &seams)
     };
     FIntroduction = AddText(94, 26, 180, 30);
     Elements().SetOnChange([this] { PaintCard(); });
+    // A group removed, dismissed or left leaves no card that still acts for
+    // it (rooms have no card).
+    connect(&session, &TClientSession::GroupNotice, this,
+            [this](bool room, TGroupNotice notice, qint32 id, qint64) {
+                if (!room && notice == TGroupNotice::Removed && Shown() && FInfo.GetGroupId() == id)
+                    HideCard();
+            });
 }
 
 void TfrmGroupCard::ShowGroup(const QRect &host, qint32 groupId, const QRect &source)

@@ -87,6 +87,10 @@ TZVS_Contacts::TZVS_Contacts(TClientSession &session, TVTZoneView *owner, TConta
         connect(&FSession, &TClientSession::ContactGroupsChanged, this, [this] { Reconcile(); });
         connect(&FSession, &TClientSession::ContactGroupRemoving, this,
                 [this](qint32 groupId) { RemoveGroup(groupId); });
+        // The row goes while the manager still holds the contact; the
+        // reconciliation that follows the removal finds nothing more to do.
+        connect(&FSession, &TClientSession::ContactRemoving, this,
+                [this](qint32 userId) { RemoveContact(userId); });
         connect(&FSession, &TClientSession::FaceChanged, this, [this] { Repaint(); });
         connect(&FSession, &TClientSession::OwnStatusChanged, this, [this] { Repaint(); });
         connect(&FSession, &TClientSession::UserFaceBlinking, this,
@@ -483,19 +487,47 @@ void TZVS_Contacts::Reconcile()
     });
 }
 
+void TZVS_Contacts::ChangeZones(const std::function<void(TZoneList &)> &change)
+{
+    TVTZoneView *view = ZoneView();
+    if (!view)
+        return;
+    view->BeginUpdate();
+    if (TZoneList *zones = LockZoneList()) {
+        change(*zones);
+        UnLockZoneList();
+    }
+    view->EndUpdate();
+}
+
 void TZVS_Contacts::RemoveGroup(qint32 groupId)
 {
     Guarded(Site("RemoveContactGroupZone"), [&] {
-        TVTZoneView *view = ZoneView();
-        if (!view)
-            return;
-        view->BeginUpdate();
-        if (TZoneList *zones = LockZoneList()) {
-            if (TZone *group = GroupZone(*zones, groupId))
-                RemoveGroupZone(*zones, group);
-            UnLockZoneList();
-        }
-        view->EndUpdate();
+        ChangeZones([&](TZoneList &zones) {
+            if (TZone *group = GroupZone(zones, groupId))
+                RemoveGroupZone(zones, group);
+        });
+    });
+}
+
+void TZVS_Contacts::RemoveContact(qint32 userId)
+{
+    Guarded(Site("RemoveContactZone"), [&] {
+        ChangeZones([&](TZoneList &zones) {
+            if (TZone *zone = ContactZone(zones, userId); zone && zone->Parent) {
+                if (FPopupZone && FPopupZone->Kind == ContactKind && FPopupZone->Id == userId)
+                    FPopupZone.reset();
+                TZone &group = *zone->Parent;
+                group.Zones->Remove(zone);
+                // The group blinks while one of the rest does.
+                bool blinking = false;
+                for (int i = 0; !blinking && i < group.Zones->Count(); ++i)
+                    blinking = group.Zones->Items(i)->Blinking();
+                group.SetBlinking(blinking);
+            }
+            FGroupOf.remove(userId);
+            FKeys.remove(userId);
+        });
     });
 }
 

@@ -123,7 +123,10 @@ private:
     TZone *AddGroupZone(TZoneList &zones, int index, qint32 groupId);
     TZone *AddContactZone(TZone &group, qint32 userId);
     void RemoveGroupZone(TZoneList &zones, TZone *group);
+    // Runs change on the zones under the lock, as one update of the view.
+    void ChangeZones(const std::function<void(TZoneList &)> &change);
     void RemoveGroup(qint32 groupId);
+    void RemoveContact(qint32 userId);
     void SortGroups(TZoneList &zones);
     void SortContacts(TZone &group);
     void SortAll();
