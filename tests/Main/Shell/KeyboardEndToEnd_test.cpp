@@ -201,10 +201,10 @@ private:
         }
         ASSERT_TRUE(WaitForWindow(FChat, false));
         EXPECT_TRUE(WaitForActive(MainWindow)) << "the keyboard in " << Active().toStdString();
-        // Settled: no window manager or hand-back moves it on.
+        // Settled: no window manager or hand-back moves it on, and it is in
+        // the lookup box, where the user worked before the chat.
         TestWait::PumpFor(700ms);
-        EXPECT_TRUE(Active().startsWith(MainWindow + u'/'))
-            << "the keyboard in " << Active().toStdString();
+        EXPECT_EQ(Active(), MainWindow + QStringLiteral("/edtLookupText"));
         EXPECT_TRUE(Windows().contains(visitor));
     }
 
