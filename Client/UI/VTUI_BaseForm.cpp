@@ -1,6 +1,7 @@
 #include "VTUI_BaseForm.h"
 
 #include "VTException.h"
+#include "VTUI_DialogKeys.h"
 #include "VTUI_ErrorHook.h"
 #include "VTUI_ShadowFrm.h"
 #include "VTUI_SkinEvents.h"
@@ -843,6 +844,15 @@ void TVTBaseSkinForm::mouseDoubleClickEvent(QMouseEvent *event)
         if (FShowMaxButton)
             ToggleMaximized();
     });
+}
+
+void TVTBaseSkinForm::keyPressEvent(QKeyEvent *event)
+{
+    // A modal form is a box: the keys every box answers, once no control of
+    // it took them.
+    if (isModal() && AnswerDialogKey(*this, FDefaultButton, *event))
+        return;
+    QWidget::keyPressEvent(event);
 }
 
 void TVTBaseSkinForm::leaveEvent(QEvent *event)

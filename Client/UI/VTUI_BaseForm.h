@@ -21,6 +21,7 @@
 
 #include <QBasicTimer>
 #include <QImage>
+#include <QPointer>
 #include <QRegion>
 #include <QWidget>
 #include <memory>
@@ -50,6 +51,12 @@ public:
     // The form's colour, under everything the steps draw.
     TColor Color() const { return FColor; }
     void SetColor(TColor value);
+
+    // The button Enter clicks while the form is modal, a box (Escape then
+    // closes it as its close button does; VTUI_DialogKeys.h); none: Enter
+    // answers nothing.
+    QWidget *DefaultButton() const { return FDefaultButton; }
+    void SetDefaultButton(QWidget *button) { FDefaultButton = button; }
 
     const TFormFrame &Frame() const { return FFrame; }
     // Sizes the form so that its content area (inside the frame, below the
@@ -164,6 +171,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
     // ---- Fields the family reads and sets.
     bool FSkinLoaded = false;
@@ -203,6 +211,7 @@ private:
     void EndDrag();
 
     TColor FColor = clBtnFace;
+    QPointer<QWidget> FDefaultButton;
     QImage FBuffer;
     QRegion FDirty;
     bool FConstructed = false;

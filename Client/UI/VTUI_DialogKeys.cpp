@@ -1,5 +1,11 @@
 #include "VTUI_DialogKeys.h"
 
+#include "VTUI_Btns.h"
+#include "VTUI_Keyboard.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+
 TDialogKey DialogKeyOf(const QKeyEvent &event)
 {
     if (event.isAutoRepeat() || (event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
@@ -13,4 +19,22 @@ TDialogKey DialogKeyOf(const QKeyEvent &event)
     default:
         return TDialogKey::None;
     }
+}
+
+bool AnswerDialogKey(QWidget &box, QWidget *defaultButton, const QKeyEvent &event)
+{
+    const TDialogKey key = DialogKeyOf(event);
+    if (key == TDialogKey::None || QApplication::activePopupWidget() || ClosablePopupOpen())
+        return false;
+    if (key == TDialogKey::Close) {
+        box.close();
+        return true;
+    }
+    if (!defaultButton || !defaultButton->isVisibleTo(&box) || !defaultButton->isEnabled())
+        return true;
+    if (auto *button = qobject_cast<QAbstractButton *>(defaultButton))
+        button->click();
+    else if (auto *skinned = dynamic_cast<TVTBaseButton *>(defaultButton))
+        skinned->Click();
+    return true;
 }

@@ -3,11 +3,25 @@
 // do: Enter (the main keyboard's or the keypad's) gives the box's first
 // answer and Escape closes it as its close button does. A key held down
 // answers nothing: its repeats must not close a box that opened under it.
+//
+// Every modal form of the toolkit is such a box (TVTBaseSkinForm's key
+// handling); a box that is not modal answers through AnswerDialogKey itself.
+// The keys reach the box only when the control with the focus leaves them:
+// a multi-line input keeps Enter as a new line, a focused button clicks
+// itself. While a popup of ours is open the keys are its own (Escape closes
+// it; VTUI_Keyboard.h).
 
 #include <QKeyEvent>
+
+class QWidget;
 
 enum class TDialogKey { None, Accept, Close };
 
 // What a key press asks of a box; None for any other key, a repeat, or
 // with Ctrl, Alt, Shift or Meta held.
 TDialogKey DialogKeyOf(const QKeyEvent &event);
+
+// Answers a key that reached box: Enter clicks defaultButton (a toolkit or a
+// Qt button, when shown and enabled; none: nothing), Escape closes the box.
+// False when the key is neither, or belongs to an open popup.
+bool AnswerDialogKey(QWidget &box, QWidget *defaultButton, const QKeyEvent &event);

@@ -52,6 +52,7 @@ TfrmInputBox::TfrmInputBox(const QString &caption, const QString &prompt,
     FCancel->setGeometry(layout.Cancel);
     FCancel->SetCaption(QStringLiteral("取消"));
     FCancel->OnClick = [this](QObject *) { Done(mrCancel); };
+    SetDefaultButton(FOk);
     setWindowTitle(caption);
     FLabel->SetCaption(prompt);
     FEdit->SetText(defaultValue);

@@ -7,6 +7,8 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCursor>
+#include <QFocusEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -212,6 +214,7 @@ protected:
         case QEvent::Wheel:
         case QEvent::TouchBegin:
         case QEvent::Hide:
+        case QEvent::FocusIn:
             break;
         default:
             return false;
@@ -243,6 +246,15 @@ private:
                 WindowHidden(*window, event.spontaneous());
             return false;
         }
+        if (type == QEvent::FocusIn) {
+            // The user's own moves: a click, Tab, a mnemonic; not the code's
+            // or the platform's.
+            const Qt::FocusReason reason = static_cast<const QFocusEvent &>(event).reason();
+            if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+                reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+                WorkedIn(QApplication::focusWidget());
+            return false;
+        }
         // A release or a shortcut's check matters only to a held window or
         // as Escape: every other keystroke passes without the search below.
         if (FHeld.isEmpty() && (type == QEvent::KeyRelease ||
@@ -257,6 +269,9 @@ private:
             return true;
         switch (type) {
         case QEvent::KeyPress:
+            Pressed(*window);
+            WorkedIn(QApplication::focusWidget());
+            break;
         case QEvent::Wheel:
             Pressed(*window);
             break;
@@ -307,19 +322,13 @@ private:
     // that took the keyboard) outlives its event.
     static bool EscapeClosesPopups(QKeyEvent &key)
     {
-        if (key.key() != Qt::Key_Escape || QApplication::activePopupWidget())
-            return false;
-        TVTPopupFormManager *manager = PopupFormManager();
-        if (!manager)
-            return false;
-        const QList<TVTBasePopupForm *> forms = manager->PopupForms();
-        if (std::none_of(forms.begin(), forms.end(),
-                         [](const TVTBasePopupForm *form) { return form->isVisible(); }))
+        if (key.key() != Qt::Key_Escape || QApplication::activePopupWidget() ||
+            !ClosablePopupOpen())
             return false;
         key.accept();
         // The shortcut check comes first: taken here, the press follows.
         if (key.type() == QEvent::KeyPress)
-            manager->ClosePopupForms();
+            PopupFormManager()->ClosePopupForms();
         return true;
     }
 
@@ -339,6 +348,27 @@ private:
         FWindows.prepend(&window);
         if (FWindows.size() > RememberedWindows)
             FWindows.removeLast();
+    }
+
+    // The control the user works in within its window.
+    void WorkedIn(QWidget *control)
+    {
+        QWidget *window = control ? control->window() : nullptr;
+        if (!window || IsPopup(*window))
+            return;
+        FControls.removeIf([](const auto &entry) { return !entry.value(); });
+        FControls.insert(window, control);
+    }
+
+    // The keyboard goes back to the control worked in within the window,
+    // wherever the window's code (a pick that moves it to the tabs) or the
+    // platform (the first control, once it was hidden) left it meanwhile.
+    void BackToControl(QWidget &window)
+    {
+        QWidget *control = FControls.value(&window);
+        if (control && control->window() == &window && control->isVisible() &&
+            control->isEnabled() && window.focusWidget() != control)
+            control->setFocus(Qt::ActiveWindowFocusReason);
     }
 
     // A modal dialog closing, or a window of ours that had the keyboard:
@@ -374,7 +404,10 @@ private:
         QWidget *window = LastWindow(nullptr);
         if (!window)
             window = Fallback();
-        if (!window || QApplication::activeWindow() == window)
+        if (!window)
+            return;
+        BackToControl(*window);
+        if (QApplication::activeWindow() == window)
             return;
         // Worked in before: held no more.
         Claim(*window);
@@ -545,6 +578,8 @@ private:
     std::optional<TClock::time_point> FLandedAt;
     // Worked in, most recent first.
     QList<QPointer<QWidget>> FWindows;
+    // The control last worked in, by window.
+    QHash<const QWidget *, QPointer<QWidget>> FControls;
     // Shown unasked and not taken up yet.
     QList<THeld> FHeld;
 };
@@ -635,6 +670,17 @@ QList<QWidget *> OpenPopups()
         if (window->windowType() == Qt::Popup && window->isVisible() && !popups.contains(window))
             popups.append(window);
     return popups;
+}
+
+bool ClosablePopupOpen()
+{
+    const TVTPopupFormManager *manager = PopupFormManager();
+    if (!manager)
+        return false;
+    const QList<TVTBasePopupForm *> forms = manager->PopupForms();
+    return std::any_of(forms.begin(), forms.end(), [&](const TVTBasePopupForm *form) {
+        return form->isVisible() && form->AutoClose() && !manager->KeptByBusyChild(form);
+    });
 }
 
 void RaiseOpenPopups()

@@ -26,11 +26,15 @@
 // | a key reaches a held window        | the key too                        | HandOver        |
 // | a press in a held window           | to it, held no more                | TakenUp         |
 // | Escape, a popup form of ours open  | nowhere: the popups close, no      | EscapeCloses-   |
-// |                                    | window sees the key                | Popups          |
+// | (one that a close closes)          | window sees the key                | Popups          |
+// | Enter or Escape in a modal box     | nowhere new: Enter gives the box's | AnswerDialog-   |
+// |                                    | default answer, Escape closes it   | Key (VTUI_Dia-  |
+// |                                    | as its close button does           | logKeys.h)      |
 // | a modal closes, or a window of     | to the window worked in before it, | WindowHidden,   |
 // | ours that had the keyboard         | else the main window; never to a   | HandBack,       |
-// |                                    | held window the user never worked  | Fallback        |
-// |                                    | in                                 |                 |
+// |                                    | held window the user never worked  | Fallback,       |
+// |                                    | in; within it, to the control last | BackToControl   |
+// |                                    | clicked, tabbed to or typed in     |                 |
 // | the platform picks a window just   | back to the window worked in,      | PickedAfter-    |
 // | after such a close                 | until the user presses             | Close           |
 // | a hand-back lands after a click    | to the window clicked              | KeepPressed,    |
@@ -39,10 +43,11 @@
 // | a popup of Qt's own open (a        | nowhere new; a window not on the   | ShowUnasked     |
 // | completer, a combo list, a menu)   | screen yet waits until it closed   |                 |
 //
-// Escape is the one key of the table: the toolkit's popups take no keyboard,
-// so without the rule the key reaches the window under the menu (a chat
-// closes on it, losing the draft). Qt's own popups take the keys and close on
-// Escape themselves.
+// Escape over a popup is the one key this unit acts on: the toolkit's popups
+// take no keyboard, so without the rule the key reaches the window under the
+// menu (a chat closes on it, losing the draft). Qt's own popups take the keys
+// and close on Escape themselves. A popup left open under a modal box it
+// started does not take the key: the box closes on it.
 //
 // Main thread only.
 
@@ -118,6 +123,10 @@ void HandKeyboardBack(QWidget &window);
 // The popups of ours on the screen: the toolkit's popup forms and Qt's
 // popup menus.
 QList<QWidget *> OpenPopups();
+// A popup form of ours is shown that a close of the popups closes: not one
+// kept while a window it started runs (a picker under the manager it opened).
+// Escape and Enter are then the popup's, not a window's.
+bool ClosablePopupOpen();
 // Puts the open popups back above every other window, after a raise.
 void RaiseOpenPopups();
 

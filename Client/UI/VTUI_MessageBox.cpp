@@ -2,7 +2,6 @@
 
 #include "VTUI_Btns.h"
 #include "VTUI_CheckBoxes.h"
-#include "VTUI_DialogKeys.h"
 #include "VTUI_ErrorHook.h"
 #include "VTUI_Images.h"
 #include "VTUI_Prompts.h"
@@ -175,24 +174,11 @@ void TfrmMessageBox::Init()
             button->OnClick = [this, result](QObject *) { Done(result); };
             FButtons.push_back(button);
         }
-    });
-}
-
-void TfrmMessageBox::keyPressEvent(QKeyEvent *event)
-{
-    switch (DialogKeyOf(*event)) {
-    case TDialogKey::Accept:
-        // A box without buttons closes only as its close button closes it.
+        // Enter gives the first answer; a box without buttons closes only as
+        // its close button closes it.
         if (!FButtons.empty())
-            FButtons.front()->Click();
-        break;
-    case TDialogKey::Close:
-        close();
-        break;
-    case TDialogKey::None:
-        TVTModalToolForm::keyPressEvent(event);
-        break;
-    }
+            SetDefaultButton(FButtons.front());
+    });
 }
 
 int VTMessageBox(const QString &text, int buttons, int icon)

@@ -46,10 +46,6 @@ public:
     // The buttons shown, first then second.
     const std::vector<TVTButton *> &Buttons() const { return FButtons; }
 
-protected:
-    // Enter answers with the first button, Escape closes the box.
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void Init();
 

@@ -55,6 +55,7 @@ TfrmPagePrompt::TfrmPagePrompt(QWidget *owner)
     FCancel->setObjectName(QStringLiteral("btnCancel"));
     FCancel->SetCaption(QStringLiteral(u"取消"));
     FCancel->OnClick = [this](QObject *) { Done(mrCancel); };
+    SetDefaultButton(FOk);
     placeDesignChild(FCancel, 182, 73, 70, 22);
     // The scripted driver and the keyboard type into the box.
     setFocusProxy(FPageBox->Edit());

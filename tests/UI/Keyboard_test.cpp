@@ -2,7 +2,8 @@
 // check it under Xvfb with a real keyboard): Escape with a popup form open
 // closes the popups and reaches no window, while a window with no popup open
 // still gets it; a window with the keyboard closing hands it to the window
-// worked in before it, never to one held since it opened unasked.
+// worked in before it, never to one held since it opened unasked, and within
+// it to the control the user worked in, wherever the program moved the focus.
 #include "TestWait.h"
 #include "VTUI_Keyboard.h"
 #include "VTUI_PopupForms.h"
@@ -14,6 +15,10 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
+
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow *window, const QPointF &local, const QPointF &global,
+                                      Qt::MouseButtons state, Qt::MouseButton button,
+                                      QEvent::Type type, Qt::KeyboardModifiers mods, int timestamp);
 
 namespace
 {
@@ -94,6 +99,20 @@ void Click(QWidget &target)
     QMouseEvent up(QEvent::MouseButtonRelease, at, target.mapToGlobal(at), Qt::LeftButton,
                    Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&target, &up);
+}
+
+// A click as the platform delivers it: Qt gives the focus by the control's
+// policy before the control sees the press.
+void PlatformClick(QWidget &target)
+{
+    QWindow *window = target.window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPointF at = target.mapTo(target.window(), QPointF(target.rect().center()));
+    const QPointF global = target.window()->mapToGlobal(at);
+    qt_handleMouseEvent(window, at, global, Qt::LeftButton, Qt::LeftButton,
+                        QEvent::MouseButtonPress, Qt::NoModifier, 0);
+    qt_handleMouseEvent(window, at, global, Qt::NoButton, Qt::LeftButton,
+                        QEvent::MouseButtonRelease, Qt::NoModifier, 0);
 }
 
 class KeyboardTest : public ::testing::Test
@@ -204,6 +223,61 @@ TEST_F(KeyboardTest, AWindowWithTheKeyboardClosingGivesItToTheWindowWorkedInBefo
         EXPECT_EQ(visitor.Line->text(), QString());
     }
     UserBusySpan() = UserBusyAfterInput;
+}
+
+TEST_F(KeyboardTest, AClosingWindowGivesTheKeyboardBackToTheControlWorkedInBefore)
+{
+    struct TCase {
+        const char *Name;
+        // The user typed in the lookup line, else clicked into the list.
+        bool Typed;
+        // What opened over the main window: a modal dialog, else a chat.
+        bool Modal;
+    };
+    const TCase cases[] = {
+        {"typed in the lookup box, a chat", true, false},
+        {"clicked into the list, a chat", false, false},
+        {"typed in the lookup box, a modal dialog", true, true},
+        {"clicked into the list, a modal dialog", false, true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTestWindow main(QStringLiteral("main"), {0, 0, 300, 200});
+        auto *tabs = new QWidget(&main.Window);
+        tabs->setFocusPolicy(Qt::StrongFocus);
+        tabs->setGeometry(10, 40, 120, 20);
+        auto *list = new QWidget(&main.Window);
+        list->setFocusPolicy(Qt::StrongFocus);
+        list->setGeometry(10, 70, 120, 100);
+        ASSERT_TRUE(ShowActive(main.Window, *tabs));
+        QWidget &worked = c.Typed ? static_cast<QWidget &>(*main.Line) : *list;
+        PlatformClick(worked);
+        ASSERT_EQ(QApplication::focusWidget(), &worked);
+        if (c.Typed)
+            Type(QStringLiteral("ab"));
+        // The program moves the focus on as the window opens (a pick from
+        // the lookup list leaves it on the tabs).
+        tabs->setFocus();
+        auto other =
+            std::make_unique<TTestWindow>(QStringLiteral("other"), QRect(320, 0, 300, 200));
+        if (c.Modal)
+            other->Window.setWindowModality(Qt::ApplicationModal);
+        ASSERT_TRUE(ShowActive(other->Window, *other->Line));
+        PlatformClick(*other->Line);
+        Type(QStringLiteral("xy"));
+
+        Key(Qt::Key_Escape);
+        ASSERT_FALSE(other->Window.isVisible());
+        EXPECT_TRUE(HasKeyboard(main.Window));
+        EXPECT_TRUE(TestWait::WaitUntil([&] { return QApplication::focusWidget() == &worked; }))
+            << (QApplication::focusWidget() == tabs ? "on the tabs" : "elsewhere");
+        if (c.Typed) {
+            Type(QStringLiteral("cd"));
+            EXPECT_EQ(main.Line->text(), QStringLiteral("abcd"));
+        }
+        other.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QPoint>
+#include <QProcess>
 #include <QStandardPaths>
+#include <QStringList>
 #include <string>
 
 enum class TWindowManager { None, Openbox };
@@ -33,4 +36,20 @@ inline void ExpectPassOnX(const std::string &filter, const char *variable, int c
         "[  PASSED  ] " + QByteArray::number(count) + (count == 1 ? " test." : " tests.");
     EXPECT_TRUE(said.contains(passed)) << said.toStdString();
     EXPECT_FALSE(said.contains("FAILED")) << said.toStdString();
+}
+
+// The real keyboard and pointer of the X server the test runs on, through
+// its test extension: xdotool with arguments; true when it ran well.
+inline bool XDo(const QStringList &arguments)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    return xdotool.waitForFinished(30000) && xdotool.exitCode() == 0;
+}
+
+// A real click of the first button at a point of the screen.
+inline bool XClickAt(const QPoint &at)
+{
+    return XDo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+                QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
 }

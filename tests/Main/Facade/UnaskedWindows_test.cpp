@@ -26,7 +26,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -487,15 +486,6 @@ bool Shows(const QPoint &at, const QColor &colour)
     return TestWait::WaitUntil([&] { return ScreenAt(at) == colour; });
 }
 
-// Keys through the X server's test extension, into whichever window has the
-// X input focus.
-bool XDo(const QStringList &arguments)
-{
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), arguments);
-    return xdotool.waitForFinished(30000) && xdotool.exitCode() == 0;
-}
-
 bool XType(const QString &text)
 {
     return XDo({QStringLiteral("type"), text});
@@ -504,9 +494,7 @@ bool XType(const QString &text)
 // A real click in the middle of a control.
 bool XClick(const QWidget &control)
 {
-    const QPoint at = control.mapToGlobal(control.rect().center());
-    return XDo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-                QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+    return XClickAt(control.mapToGlobal(control.rect().center()));
 }
 
 // The tests on X are run by the tests below as a child on the xcb platform;

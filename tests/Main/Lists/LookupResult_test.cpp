@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QWindow>
 #include <chrono>
 #include <functional>
@@ -346,13 +345,6 @@ private:
     QWidget &FWindow;
 };
 
-bool XDoTool(const QStringList &arguments)
-{
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), arguments);
-    return xdotool.waitForFinished(30000) && xdotool.exitCode() == 0;
-}
-
 // Run by the test below as a child on the xcb platform; skipped otherwise.
 TEST_F(LookupTest, OnXADoubleClickOnAResultOpensTheChatAndNothingElse)
 {
@@ -397,15 +389,15 @@ TEST_F(LookupTest, OnXADoubleClickOnAResultOpensTheChatAndNothingElse)
     const QPoint row = popup->ZoneView()->mapToGlobal(
         QPoint(popup->ZoneView()->width() / 2, LookupHeadHeight + LookupRowHeight / 2));
     ASSERT_TRUE(
-        XDoTool({"mousemove", QString::number(row.x()), QString::number(row.y()), "click", "1"}));
+        XDo({"mousemove", QString::number(row.x()), QString::number(row.y()), "click", "1"}));
     ASSERT_TRUE(TestWait::WaitUntil([&] { return picks == 1 && chat.isVisible(); }));
-    ASSERT_TRUE(XDoTool({"click", "1"}));
+    ASSERT_TRUE(XDo({"click", "1"}));
     ASSERT_TRUE(TestWait::WaitUntil([&] { return popup.isNull(); }));
     EXPECT_EQ(picks, 1);
     EXPECT_EQ(below.Seen, 0);
     EXPECT_TRUE(
         TestWait::WaitUntil([&] { return QGuiApplication::focusWindow() == chat.windowHandle(); }));
-    ASSERT_TRUE(XDoTool({"type", "abc"}));
+    ASSERT_TRUE(XDo({"type", "abc"}));
     EXPECT_TRUE(TestWait::WaitUntil([&] { return input->text() == QStringLiteral("abc"); }));
     EXPECT_EQ(search->text(), QString());
     EXPECT_EQ(below.Seen, 0);

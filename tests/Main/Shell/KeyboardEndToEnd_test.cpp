@@ -9,7 +9,8 @@
 // - A chat closed by Escape, by Alt+Q and by its close button, with a
 //   visitor's window held behind it (it opened while the user typed): the
 //   keyboard goes to the window worked in before the chat (the main
-//   window), never to the visitor's.
+//   window), to the control clicked into there (the lookup box, the contact
+//   list), never to the visitor's.
 #include "DemoRun.h"
 #include "PeerLogin.h"
 #include "TestWait.h"
@@ -30,6 +31,8 @@ constexpr std::chrono::milliseconds WindowPatience = 20s;
 const QString Ok = QStringLiteral("selftest: ok");
 const QString Menu = QStringLiteral("frmPopupForm_DefaultMenu");
 const QString MainWindow = QStringLiteral("frmMain");
+const QString LookupBox = QStringLiteral("edtLookupText");
+const QString ContactList = QStringLiteral("zvContacts");
 
 class TKeyboardRun
 {
@@ -101,12 +104,15 @@ private:
     bool Key(const QString &key) { return FDesktop.Key(key); }
     bool TypeText(const QString &text) { return FDesktop.Type(text, 30); }
 
-    // The user clicks into the main window's lookup box, then opens the
-    // chat (a double click on the colleague's row), places it clear of the
-    // main window and clicks into its input: the keyboard is there.
-    ::testing::AssertionResult OpenChat()
+    // The user clicks into a control of the main window (the lookup box,
+    // the contact list), then opens the chat (a double click on the
+    // colleague's row), places it clear of the main window and clicks into
+    // its input: the keyboard is there.
+    ::testing::AssertionResult OpenChat(const QString &control = LookupBox)
     {
-        if (!ClickInto(MainWindow + QStringLiteral("/edtLookupText")) || !WaitForActive(MainWindow))
+        if (control == ContactList && Client().Ask(QStringLiteral("page pgctrlClient 1")) != Ok)
+            return ::testing::AssertionFailure() << "no contact tab";
+        if (!ClickInto(MainWindow + u'/' + control) || !WaitForActive(MainWindow))
             return ::testing::AssertionFailure()
                    << "no keyboard in the main window: " << Active().toStdString();
         if (!Windows().contains(FChat))
@@ -178,13 +184,15 @@ private:
 
     // A visitor's window opens while the user types in the chat (held
     // behind it); the chat closes: the keyboard goes to the main window,
-    // where the user worked before the chat.
+    // where the user worked before the chat, and in it to the control
+    // worked in.
     void ChatClosed(TClose close)
     {
         SCOPED_TRACE(close == TClose::Escape ? "closed by Escape"
                      : close == TClose::AltQ ? "closed by Alt+Q"
                                              : "closed by its close button");
-        ASSERT_TRUE(OpenChat());
+        const QString control = close == TClose::Button ? ContactList : LookupBox;
+        ASSERT_TRUE(OpenChat(control));
         ASSERT_TRUE(TypeText(QStringLiteral("typing")));
         const QString visitor = VisitorArrives();
         ASSERT_TRUE(WaitForActive(FChat)) << Active().toStdString();
@@ -203,8 +211,7 @@ private:
         EXPECT_TRUE(WaitForActive(MainWindow)) << "the keyboard in " << Active().toStdString();
         // Settled: no window manager or hand-back moves it on.
         TestWait::PumpFor(700ms);
-        EXPECT_TRUE(Active().startsWith(MainWindow + u'/'))
-            << "the keyboard in " << Active().toStdString();
+        EXPECT_EQ(Active(), MainWindow + u'/' + control);
         EXPECT_TRUE(Windows().contains(visitor));
     }
 

@@ -57,6 +57,7 @@ TFrmAddEmotion::TFrmAddEmotion(TClientSession &session, const QString &fileName,
         btnAddGroup->OnClick = [this](QObject *) { btnAddGroupClick(); };
         btAdd->OnClick = [this](QObject *) { btAddClick(); };
         btnCancel->OnClick = [this](QObject *) { btnCancelClick(); };
+        SetDefaultButton(btAdd);
         const QImage picture = CustomEmotions::DecodePicture(
             FFileName,
             QSize(PictureSize, PictureSize) - QSize(2, 2) * TVTImageBox::DefaultFrameSize, true);

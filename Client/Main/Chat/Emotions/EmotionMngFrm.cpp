@@ -94,6 +94,7 @@ TfrmEmotionMng::TfrmEmotionMng(TClientSession &session, QWidget *owner, TEmotion
         btnRemoveImage->OnClick = [this](QObject *) { btnRemoveImageClick(); };
         btnOK->OnClick = [this](QObject *) { btnOKClick(); };
         btnCancel->OnClick = [this](QObject *) { btnCancelClick(); };
+        SetDefaultButton(btnOK);
         for (TVTZoneView *view : {zvGroups, zvImages}) {
             view->SetTransparent(false);
             view->SetColor(clWhite);

@@ -179,6 +179,7 @@ void TfrmSelContacts::BuildControls()
     btnOK->OnClick = [this](QObject *) { Run("btnOKClick", [&] { btnOKClick(); }); };
     btnCancel = button("btnCancel", QStringLiteral(u"取消"), 470);
     btnCancel->OnClick = [this](QObject *) { Done(mrCancel); };
+    SetDefaultButton(btnOK);
 }
 
 void TfrmSelContacts::BindSession()

@@ -70,6 +70,9 @@ TfrmCameraImage::TfrmCameraImage(IDeviceLibrary *devices, int cameraId,
     btnCapture->setEnabled(false);
     btnClose = NewButton(this, "btnClose", QStringLiteral(u"关闭"), 171, 254, 157);
     btnClose->OnClick = [this](QObject *) { close(); };
+    // Enter takes the picture once there is one; Escape closes, as for any
+    // modal box.
+    SetDefaultButton(btnCapture);
 
     Guarded(Site("TfrmCameraImage.FormCreate"), [&] {
         if (!FDevices || !FDevices->RegisterVideoDataCallProc(&CameraImageDataCallProc, this))

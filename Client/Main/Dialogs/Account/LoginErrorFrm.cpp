@@ -88,11 +88,12 @@ void TfrmLoginError::InitFormParams()
 
 void TfrmLoginError::keyPressEvent(QKeyEvent *event)
 {
-    if (DialogKeyOf(*event) == TDialogKey::None) {
+    // Not modal, yet a box: Enter and Escape both close it.
+    const bool answered = Guarded(
+        Site("TfrmLoginError.FormKeyDown"),
+        [&] { return AnswerDialogKey(*this, btnClose, *event); }, false);
+    if (!answered)
         TVTToolForm::keyPressEvent(event);
-        return;
-    }
-    Guarded(Site("TfrmLoginError.FormKeyDown"), [&] { close(); });
 }
 
 QSize TfrmLoginError::MeasureText() const

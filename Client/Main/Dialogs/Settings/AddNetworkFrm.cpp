@@ -7,7 +7,6 @@
 #include "VTUI_Edits.h"
 #include "VTUI_Prompts.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QRegularExpressionValidator>
 
@@ -66,6 +65,7 @@ TfrmAddNetwork::TfrmAddNetwork(QWidget *parent) : TDialogFrame(parent)
     placeDesignChild(btnCancel, 266, 130, 70, 23);
     connect(btnOK, &QAbstractButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QAbstractButton::clicked, this, [this] { btnCancelClick(); });
+    SetDefaultButton(btnOK);
     setTabOrder(edtNetworkName, edtAddress);
     setTabOrder(edtAddress, edtPort);
 }
@@ -120,15 +120,4 @@ void TfrmAddNetwork::btnOKClick()
 void TfrmAddNetwork::btnCancelClick()
 {
     Guarded(Site("TfrmAddNetwork.btnCancelClick"), [&] { Done(mrCancel); });
-}
-
-void TfrmAddNetwork::keyPressEvent(QKeyEvent *event)
-{
-    // The edits pass Enter on: it means OK wherever it is pressed.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        btnOKClick();
-        return;
-    }
-    TDialogFrame::keyPressEvent(event);
 }

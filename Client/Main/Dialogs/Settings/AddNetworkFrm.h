@@ -2,7 +2,7 @@
 // Unit AddNetworkFrm: the modal dialog that adds or changes one server
 // entry: a name and an address (both required, trimmed, at most 50
 // characters) and a port (digits only; an empty or unusable one stands for
-// the default port). Enter anywhere in the dialog means OK.
+// the default port). Enter anywhere in the dialog means OK, Escape Cancel.
 
 #include "DialogParts.h"
 #include "VTUI_ModalForm.h"
@@ -41,7 +41,4 @@ public:
     void btnCancelClick();
 
     static constexpr int MaxTextLength = 50;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 };

@@ -149,6 +149,7 @@ TfrmSelAddrLstCategory::TfrmSelAddrLstCategory(TClientSession &session) : FSessi
     btnOK->OnClick = [this](QObject *) { btnOKClick(); };
     btnCancel = Button(this, "btnCancel", QStringLiteral(u"取消"), 256, 392);
     btnCancel->OnClick = [this](QObject *) { Done(mrCancel); };
+    SetDefaultButton(btnOK);
     LoadData();
 }
 
@@ -210,6 +211,7 @@ TfrmAddAddrLstItem::TfrmAddAddrLstItem(TClientSession &session) : Fields(this), 
     btnOK->OnClick = [this](QObject *) { btnOKClick(); };
     btnCancel = Button(this, "btnCancel", QStringLiteral(u"取消"), 421, 454);
     btnCancel->OnClick = [this](QObject *) { Done(mrCancel); };
+    SetDefaultButton(btnOK);
 }
 
 void TfrmAddAddrLstItem::btnOKClick()
