@@ -15,7 +15,7 @@ static call, a pointer to it) of
   get..., QColorDialog::getColor, QFontDialog::getFont;
 
 and any construction of a QEventLoop (or one made by a template such as
-std::make_unique), in the units of the given folders. Only the functions
+std::make_unique), in the units of Client/UI, Client/Main and Platform/UI. Only the functions
 that run the loops for everyone are left out, by name and file (EXEMPT).
 
 usage: bare_loops.py --build DIR [--root DIR] [--fixture DIR] [--clang-query PATH]
