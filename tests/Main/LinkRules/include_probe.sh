@@ -1,49 +1,69 @@
 #!/bin/sh
-# Runs one link-rule probe: the compiler over IncludeProbe.cpp with one
-# library's usage requirements. A header the library may see must compile;
-# one it may not see must fail because the compiler cannot find that very
-# header (or the header, reached by a relative path, refuses the library
-# with an #error of its own), and for no other reason: a probe that stops on another missing
-# header or on an error of its own proves nothing, so it fails with the
-# compiler's message.
-# usage: include_probe.sh compiles|not-found <header> <compiler> <argument>...
+# Runs one link-rule probe: the compiler over IncludeProbe.cpp (the last
+# argument) with one library's usage requirements. A header the library may
+# see must compile. One it may not see must fail with one error only: the
+# compiler cannot find that very header, on the probe's include line. A
+# header reached by a relative path that the library may not see is found;
+# it must fail with one error only: an #error directive of that very header,
+# included by the probe's line. Any other failure proves nothing (another
+# header missing, an error of the header's own, an #error of a header found
+# where it should not be), so the probe fails with the compiler's message.
+# usage: include_probe.sh compiles|not-found|refused <header> <compiler> <argument>...
 expect=$1
 header=$2
 shift 2
+for probe; do :; done
 output=$("$@" 2>&1)
 status=$?
+
+fail() {
+    echo "$output"
+    echo "include probe: $1"
+    exit 1
+}
+
 case "$expect" in
 compiles)
     [ "$status" -eq 0 ] && exit 0
-    echo "$output"
-    echo "include probe: <$header> should compile here and did not"
-    exit 1
+    fail "<$header> should compile here and did not"
     ;;
-not-found)
-    if [ "$status" -eq 0 ]; then
-        echo "include probe: <$header> compiled, and this library may not see it"
-        exit 1
-    fi
-    # clang: "IncludeProbe.cpp:3:10: fatal error: 'H' file not found";
-    # gcc: "<command-line>: fatal error: H: No such file or directory" (the
-    # header's name comes from a definition on the command line).
-    errors=$(printf '%s\n' "$output" | grep -E '(fatal )?error:')
-    missing=$(printf '%s\n' "$errors" | grep -E '^([^ ]*/IncludeProbe\.cpp:[0-9:]*|<command-line>:) ' |
-        grep -F -e "error: '$header' file not found" -e "error: $header: No such file or directory")
-    # A header reached by a relative path refuses a library that may not
-    # see it with an #error of its own.
-    refused=$(printf '%s\n' "$errors" | grep -F -e "/$header:" | grep -F '#error')
-    [ -z "$refused" ] && printf '%s\n' "$output" | grep -q '^#error' &&
-        refused=$(printf '%s\n' "$errors" | grep -F -e "/$header:")
-    if [ -n "$missing$refused" ] && [ "$(printf '%s\n' "$errors" | wc -l)" -eq 1 ]; then
-        exit 0
-    fi
-    echo "$output"
-    echo "include probe: failed for another reason than <$header> not being found"
-    exit 1
-    ;;
+not-found | refused) ;;
 *)
-    echo "usage: include_probe.sh compiles|not-found <header> <compiler> <argument>..." >&2
+    echo "usage: include_probe.sh compiles|not-found|refused <header> <compiler> <argument>..." >&2
     exit 2
     ;;
 esac
+[ "$status" -ne 0 ] || fail "<$header> compiled, and this library may not see it"
+line=$(grep -n '^#include VT_PROBE_NAME(VT_PROBE_HEADER)' "$probe" | cut -d: -f1)
+[ -n "$line" ] || fail "no probe's include line in $probe"
+# Every diagnostic line of an error: "<file>:<line>:<column>: error: ..."
+# (fatal or not), or "<command-line>: fatal error: ..." where gcc has no
+# line.
+errors=$(printf '%s\n' "$output" | grep -E '^[^ ]+: (fatal )?error: ')
+[ "$(printf '%s\n' "$errors" | wc -l)" -eq 1 ] || fail "more than one error, or none"
+# The one error's place: "<file>:<line>:<column>", and what it says.
+place=${errors%%: *}
+said=${errors#"$place: "}
+column=${place##*:}
+file_line=${place%:*}
+case "$column" in '' | *[!0-9]*) fail "the error has no line of a file" ;; esac
+
+if [ "$expect" = not-found ]; then
+    # clang: "'H' file not found"; gcc: "H: No such file or directory".
+    [ "$file_line" = "$probe:$line" ] &&
+        { [ "$said" = "fatal error: '$header' file not found" ] ||
+            [ "$said" = "fatal error: $header: No such file or directory" ]; } && exit 0
+    fail "failed for another reason than <$header> not being found on the probe's line"
+fi
+
+# refused: the file the relative path reached, below its leading "../".
+reached=$header
+while [ "${reached#../}" != "$reached" ]; do reached=${reached#../}; done
+file=${file_line%:*}
+at=${file_line##*:}
+case "$file" in */"$reached") ;; *) fail "the error is not in <$header> itself" ;; esac
+printf '%s\n' "$output" | grep -qxF "In file included from $probe:$line:" &&
+    [ "$(printf '%s\n' "$output" | grep -c '^In file included from ')" -eq 1 ] ||
+    fail "<$header> was not reached by the probe's line alone"
+sed -n "${at}p" "$file" | grep -qE '^[[:space:]]*#[[:space:]]*error([[:space:]]|$)' && exit 0
+fail "<$header> failed on something else than an #error of its own"

@@ -28,7 +28,7 @@ so no name of a variable, a helper or a maker matters:
   member, plain, QPointer or shared): the window reads the session only.
 
 usage: session_links.py --build DIR [--root DIR] [--fixture DIR] [--clang-query PATH]
-                        [--units REGEX]
+                        [--units REGEX] [--scan FILE]
   --build: the build folder holding compile_commands.json (its libraries'
            precompiled headers must be built);
   --root:  the source tree (default: this checkout);
@@ -39,21 +39,26 @@ usage: session_links.py --build DIR [--root DIR] [--fixture DIR] [--clang-query 
            broken must fail its WILL_FAIL test, also when clang-query cannot
            run), else 0.
   --units: only the program's units whose path matches (a quicker look).
+  --scan:  judge clang-query's outputs that syntax_scan.py kept (which ran
+           this check's query with the others') instead of running it.
 Without --fixture: 1 when anything is found or the check cannot run.
 """
 
-import argparse
-import concurrent.futures
-import json
 import os
 import re
-import shlex
-import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # nothing written beside the sources
+import ast_units  # noqa: E402
+
 # Members kept on purpose: (file below Client/Main, text on the lambda's
 # line), each with its reason.
+NAME = "session links"
+SUMMARY = "function objects that reach the session"
+FOLDERS = ["Client/Main"]
+# Fixtures compile like the session's own library.
+FIXTURE_UNIT = "Client/Main/Models/ClientSession.cpp"
 ALLOWED = [
     # The web sign-on asks the organisation's sign-on service for a ticket, a
     # call that leaves the program and runs on a worker thread: tests answer
@@ -70,7 +75,6 @@ ALLOWED = [
     ("Shell/ChooserFolderOption.cpp", "[kept]"),
 ]
 
-CLANG_QUERY = "clang-query"
 # Always parts, whatever the session hands out: what it is built from.
 CORE_PARTS = ["::TClientSession", "::TSessionParts", "::ISessionEngine"]
 
@@ -156,7 +160,6 @@ RULES = RULES.replace("@FALLBACKS@", ", ".join(
     form.format(cond=cond, uses=uses) for cond, uses in [("fnCond", "fnUses"), ("seamCond", "seamUses")]
     for form in FALLBACK_FORMS))
 
-DIAG = re.compile(r'^(/[^:]+):(\d+):(\d+): note: "(\w+)" binds here$')
 KINDS = {
     "closure": "a function object reaches the session",
     "getter": "a function object hands out the session or a part",
@@ -165,23 +168,9 @@ KINDS = {
 }
 
 
-def clang_query(db_dir, query, files):
-    with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as script:
-        script.write(query)
-    try:
-        run = subprocess.run([CLANG_QUERY, "-p", db_dir, "-f", script.name] + files,
-                             capture_output=True, text=True)
-    finally:
-        os.unlink(script.name)
-    if run.returncode != 0 or "error:" in run.stderr:
-        errors = [l for l in run.stderr.splitlines() if "error" in l][:5]
-        raise RuntimeError("clang-query failed on %s: %s" % (" ".join(files), "; ".join(errors)))
-    return run.stdout
-
-
-def parts_of(db_dir, session_unit):
+def parts_of(binary, db_dir, session_unit):
     names = set(CORE_PARTS)
-    for line in clang_query(db_dir, DISCOVER, [session_unit]).splitlines():
+    for line in ast_units.clang_query(binary, db_dir, DISCOVER, [session_unit]).splitlines():
         decl = re.match(r"^(CXXMethodDecl|FieldDecl) .* '(?:const )?(?:class |struct )?(\w+) ?[*&]", line)
         if decl:
             names.add("::" + decl.group(2))
@@ -190,155 +179,36 @@ def parts_of(db_dir, session_unit):
     return sorted(names)
 
 
-def units(db, root, build):
-    """The program's translation units above the core, and the sources they
-    hold (a unity batch holds several)."""
-    main = os.path.join(root, "Client", "Main") + os.sep
-    built = os.path.join(os.path.realpath(build), "Client", "Main") + os.sep
-    picked, covered = [], set()
-    for entry in db:
-        path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
-        if path.startswith(main):
-            picked.append(path)
-            covered.add(path)
-        elif path.startswith(built) and os.sep + "Unity" + os.sep in path:
-            picked.append(path)
-            with open(path, encoding="utf-8") as unity:
-                covered.update(os.path.realpath(m) for m in
-                               re.findall(r'^#include "([^"]+)"', unity.read(), re.M))
-    sources = {os.path.realpath(os.path.join(d, f)) for d, _, fs in os.walk(main)
-               for f in fs if f.endswith(".cpp")}
-    missing = sorted(sources - covered)
-    if missing:
-        raise RuntimeError("not in the build's compile commands: " + ", ".join(missing))
-    return picked
+def query(binary, db, root):
+    """The rules, over the session's parts as this tree has them."""
+    with tempfile.TemporaryDirectory() as own_db:
+        probe = os.path.join(own_db, "SessionPartsProbe.cpp")
+        with open(probe, "w") as out:
+            out.write('#include "ClientSession.h"\n')
+        ast_units.fixture_db(ast_units.unit_of(db, os.path.join(root, FIXTURE_UNIT)), [probe], own_db)
+        parts = parts_of(binary, own_db, probe)
+    return RULES.replace("@PARTS@", ", ".join('"%s"' % p for p in parts))
 
 
-def findings(db_dir, query, files, keep):
-    """Each match as (file, line, kind, first line reached), once, where
-    keep(file) holds."""
+def findings(outputs, keep):
+    """Each match as (file, line, what it is), once, where keep(file)
+    holds; with the first line it reaches, where it reaches one."""
     found = {}
-    for output in run_parallel(db_dir, query, files):
-        bound = {}
-        for line in output.splitlines() + ["Match #end"]:
-            if line.startswith("Match #"):
-                for kind in KINDS:
-                    if kind in bound and keep(bound[kind][0]):
-                        reached = bound.get("reach", (None, 0))[1]
-                        key = bound[kind] + (kind,)
-                        found[key] = min(found.get(key, reached), reached)
-                bound = {}
-            diag = DIAG.match(line)
-            if diag:
-                bound[diag.group(4)] = (os.path.realpath(diag.group(1)), int(diag.group(2)))
-    return sorted(key + (reached,) for key, reached in found.items())
+    for output in outputs:
+        for bound in ast_units.matches(output):
+            for kind in KINDS:
+                if kind in bound and keep(bound[kind][0]):
+                    reached = bound.get("reach", (None, 0))[1]
+                    key = bound[kind] + (kind,)
+                    found[key] = min(found.get(key, reached), reached)
+    return [(path, line, KINDS[kind] + (" (line %d)" % reached if reached else ""))
+            for (path, line, kind), reached in sorted(found.items())]
 
 
-def run_parallel(db_dir, query, files):
-    # One unit a run: clang-query holds the trees of all the units it is
-    # given at once (hundreds of megabytes each).
-    jobs = max(1, min(len(files), os.cpu_count() or 1, 4))
-    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-        return list(pool.map(lambda unit: clang_query(db_dir, query, [unit]), files))
-
-
-def source_line(path, line):
-    with open(path, encoding="utf-8") as source:
-        return source.read().splitlines()[line - 1].strip()
-
-
-def session_unit_of(db, root):
-    """The compile command of the unit that holds the session's source."""
-    session = os.path.join(root, "Client", "Main", "Models", "ClientSession.cpp")
-    for entry in db:
-        path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
-        if path == session:
-            return entry
-        if os.sep + "Unity" + os.sep in path and os.path.exists(path):
-            with open(path, encoding="utf-8") as unity:
-                if '#include "%s"' % session in unity.read():
-                    return entry
-    raise RuntimeError("no compile command holds " + session)
-
-
-def models_db(session_entry, files, out_dir):
-    """Compile commands for files outside the build (the fixtures, the
-    probe of the session's parts): the models library's."""
-    command = shlex.split(session_entry["command"]) if "command" in session_entry \
-        else list(session_entry["arguments"])
-    if "-o" in command:
-        at = command.index("-o")
-        del command[at:at + 2]
-    command = [a for a in command if not a.endswith((".cxx", ".cpp")) or a.startswith("-")]
-    command = [a for a in command if a != "-c"]
-    entries = [{"directory": session_entry["directory"], "file": f,
-                "arguments": command + ["-c", f]} for f in files]
-    with open(os.path.join(out_dir, "compile_commands.json"), "w") as out:
-        json.dump(entries, out)
-
-
-def main():
-    global CLANG_QUERY
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--build", required=True)
-    parser.add_argument("--root", default=os.path.join(os.path.dirname(__file__), "..", "..", ".."))
-    parser.add_argument("--fixture")
-    parser.add_argument("--clang-query", default=CLANG_QUERY)
-    parser.add_argument("--units")
-    args = parser.parse_args()
-    CLANG_QUERY = args.clang_query
-    root = os.path.realpath(args.root)
-    try:
-        with open(os.path.join(args.build, "compile_commands.json"), encoding="utf-8") as f:
-            db = json.load(f)
-        fixture = os.path.realpath(args.fixture) if args.fixture else None
-        fixtures = sorted(os.path.join(d, f) for d, _, fs in os.walk(fixture) for f in fs
-                          if f.endswith(".cpp")) if fixture else []
-        with tempfile.TemporaryDirectory() as own_db:
-            probe = os.path.join(own_db, "SessionPartsProbe.cpp")
-            with open(probe, "w") as out:
-                out.write('#include "ClientSession.h"\n')
-            models_db(session_unit_of(db, root), [probe] + fixtures, own_db)
-            parts = parts_of(own_db, probe)
-            query = RULES.replace("@PARTS@", ", ".join('"%s"' % p for p in parts))
-            if fixture:
-                found = findings(own_db, query, fixtures,
-                                 lambda f: f.startswith(fixture + os.sep))
-                return judge_fixture(fixtures, found)
-        files = units(db, root, args.build)
-        if args.units:
-            files = [f for f in files if re.search(args.units, f) or
-                     (f.endswith(".cxx") and re.search(args.units, open(f, encoding="utf-8").read()))]
-        main_dir = os.path.join(root, "Client", "Main") + os.sep
-        found = findings(args.build, query, files, lambda f: f.startswith(main_dir))
-    except (RuntimeError, OSError, ValueError) as error:
-        print("session links: could not check: %s" % error)
-        return 0 if args.fixture else 1
-    found = [f for f in found if not any(
-        f[0] == os.path.join(root, "Client", "Main", path) and text in source_line(f[0], f[1])
-        for path, text in ALLOWED)]
-    for path, line, kind, reached in found:
-        print("%s:%d: %s%s: %s" % (os.path.relpath(path, root), line, KINDS[kind],
-                                   " (line %d)" % reached if reached else "",
-                                   source_line(path, line)))
-    print("function objects that reach the session: %d" % len(found))
-    return 1 if found else 0
-
-
-def judge_fixture(files, found):
-    marked = {(f, n + 1) for f in files
-              for n, text in enumerate(open(f, encoding="utf-8").read().splitlines())
-              if text.rstrip().endswith("// found")}
-    seen = {(f, line) for f, line, _, _ in found}
-    for path, line, kind, _ in found:
-        print("%s:%d: %s: %s" % (path, line, KINDS[kind], source_line(path, line)))
-    for path, line in sorted(marked - seen):
-        print("%s:%d: not found, though marked" % (path, line))
-    for path, line in sorted(seen - marked):
-        print("%s:%d: found, though not marked" % (path, line))
-    print("function objects that reach the session: %d" % len(found))
-    return 1 if marked and seen == marked else 0
+def allowed(path, line, root):
+    return any(path == os.path.join(root, "Client", "Main", file) and
+               text in ast_units.source_line(path, line) for file, text in ALLOWED)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(ast_units.run_check(sys.modules[__name__]))

@@ -1,0 +1,199 @@
+"""What the checks that read the compiler's syntax tree share: clang-query
+over the build's units (or over fixtures compiled like one of them), the
+units of a set of source folders, and the judgement of a fixture whose
+lines the check must find end with "// found"."""
+
+import argparse
+import concurrent.futures
+import json
+import os
+import re
+import shlex
+import subprocess
+import tempfile
+
+DIAG = re.compile(r'^(/[^:]+):(\d+):(\d+): note: "(\w+)" binds here$')
+
+
+def clang_query(binary, db_dir, query, files):
+    with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as script:
+        script.write(query)
+    try:
+        run = subprocess.run([binary, "-p", db_dir, "-f", script.name] + files,
+                             capture_output=True, text=True)
+    finally:
+        os.unlink(script.name)
+    if run.returncode != 0 or "error:" in run.stderr:
+        errors = [l for l in run.stderr.splitlines() if "error" in l][:5] or \
+            ["exit status %d" % run.returncode] + run.stderr.splitlines()[-3:]
+        raise RuntimeError("clang-query failed on %s: %s" % (" ".join(files), "; ".join(errors)))
+    return run.stdout
+
+
+def run_parallel(binary, db_dir, runs):
+    """clang-query's output of each (query, unit) of runs. One unit a run:
+    clang-query holds the trees of all the units it is given at once
+    (hundreds of megabytes each)."""
+    jobs = max(1, min(len(runs), os.cpu_count() or 1, 4))
+    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        return list(pool.map(lambda run: clang_query(binary, db_dir, run[0], [run[1]]), runs))
+
+
+def kept_outputs(scan):
+    """The outputs syntax_scan.py kept: every check's matches over every
+    unit it read, each check picking its own by the names it binds."""
+    with open(scan, encoding="utf-8") as kept:
+        return json.load(kept)["outputs"]
+
+
+def matches(output):
+    """Each match of clang-query's output as {name it binds: (file, line)}."""
+    bound = {}
+    for line in output.splitlines():
+        if line.startswith("Match #"):
+            if bound:
+                yield bound
+            bound = {}
+        diag = DIAG.match(line)
+        if diag:
+            bound[diag.group(4)] = (os.path.realpath(diag.group(1)), int(diag.group(2)))
+    if bound:
+        yield bound
+
+
+def entry_path(entry):
+    return os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+
+
+def unity_sources(path):
+    with open(path, encoding="utf-8") as unity:
+        return [os.path.realpath(m) for m in re.findall(r'^#include "([^"]+)"', unity.read(), re.M)]
+
+
+def units(db, root, build, folders):
+    """The build's translation units of the sources in folders (below
+    root), each once, and a unity batch for the sources it holds; fails when
+    a source of those folders is in none."""
+    roots = [os.path.join(root, f) + os.sep for f in folders]
+    built = [os.path.join(os.path.realpath(build), f) + os.sep for f in folders]
+    picked, covered = [], set()
+    for entry in db:
+        path = entry_path(entry)
+        if path in covered:
+            continue
+        if path.startswith(tuple(roots)):
+            picked.append(path)
+            covered.add(path)
+        elif path.startswith(tuple(built)) and os.sep + "Unity" + os.sep in path:
+            held = set(unity_sources(path))
+            if not held <= covered:
+                picked.append(path)
+                covered.update(held)
+    sources = {os.path.realpath(os.path.join(d, f)) for top in roots for d, _, fs in os.walk(top)
+               for f in fs if f.endswith(".cpp")}
+    missing = sorted(sources - covered)
+    if missing:
+        raise RuntimeError("not in the build's compile commands: " + ", ".join(missing))
+    return picked
+
+
+def unit_of(db, source):
+    """The compile command of the unit that holds source."""
+    for entry in db:
+        path = entry_path(entry)
+        if path == source:
+            return entry
+        if os.sep + "Unity" + os.sep in path and os.path.exists(path) and \
+                source in unity_sources(path):
+            return entry
+    raise RuntimeError("no compile command holds " + source)
+
+
+def fixture_db(entry, files, out_dir):
+    """Compile commands for files outside the build (fixtures, probes), each
+    compiled like the unit of entry."""
+    command = shlex.split(entry["command"]) if "command" in entry else list(entry["arguments"])
+    if "-o" in command:
+        at = command.index("-o")
+        del command[at:at + 2]
+    command = [a for a in command if not a.endswith((".cxx", ".cpp")) or a.startswith("-")]
+    command = [a for a in command if a != "-c"]
+    entries = [{"directory": entry["directory"], "file": f, "arguments": command + ["-c", f]}
+               for f in files]
+    with open(os.path.join(out_dir, "compile_commands.json"), "w") as out:
+        json.dump(entries, out)
+
+
+def fixture_files(folder):
+    return sorted(os.path.join(d, f) for d, _, fs in os.walk(folder) for f in fs if f.endswith(".cpp"))
+
+
+def source_line(path, line):
+    with open(path, encoding="utf-8") as source:
+        return source.read().splitlines()[line - 1].strip()
+
+
+def judge_fixture(files, found, what):
+    """found: (file, line, description) a place. 1 only when the check found
+    exactly the lines marked "// found" (and some are), else 0: a fixture of
+    a rule is proved by a WILL_FAIL test, which then passes."""
+    marked = {(f, n + 1) for f in files
+              for n, text in enumerate(open(f, encoding="utf-8").read().splitlines())
+              if text.rstrip().endswith("// found")}
+    seen = {(f, line) for f, line, _ in found}
+    for path, line, description in found:
+        print("%s:%d: %s: %s" % (path, line, description, source_line(path, line)))
+    for path, line in sorted(marked - seen):
+        print("%s:%d: not found, though marked" % (path, line))
+    for path, line in sorted(seen - marked):
+        print("%s:%d: found, though not marked" % (path, line))
+    print("%s: %d" % (what, len(found)))
+    return 1 if marked and seen == marked else 0
+
+
+def run_check(check):
+    """A check's command line. check: a module with NAME (its name in a
+    message), SUMMARY (what it counts), FOLDERS (below the root: the units
+    it reads), FIXTURE_UNIT (below the root: the source whose compile
+    command the fixtures take), query(binary, db, root), findings(outputs,
+    keep) as (file, line, description), and allowed(file, line, root)."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--root", default=os.path.join(os.path.dirname(__file__), "..", "..", ".."))
+    parser.add_argument("--fixture")
+    parser.add_argument("--clang-query", default="clang-query")
+    parser.add_argument("--units")
+    parser.add_argument("--scan")
+    args = parser.parse_args()
+    root = os.path.realpath(args.root)
+    try:
+        with open(os.path.join(args.build, "compile_commands.json"), encoding="utf-8") as f:
+            db = json.load(f)
+        if args.fixture:
+            fixture = os.path.realpath(args.fixture)
+            files = fixture_files(fixture)
+            query = check.query(args.clang_query, db, root)
+            with tempfile.TemporaryDirectory() as own_db:
+                fixture_db(unit_of(db, os.path.join(root, check.FIXTURE_UNIT)), files, own_db)
+                outputs = run_parallel(args.clang_query, own_db, [(query, f) for f in files])
+            return judge_fixture(files, check.findings(outputs, lambda f: f.startswith(fixture + os.sep)),
+                                 check.SUMMARY)
+        if args.scan:
+            outputs = kept_outputs(args.scan)
+        else:
+            files = units(db, root, args.build, check.FOLDERS)
+            if args.units:
+                files = [f for f in files if re.search(args.units, f) or
+                         (f.endswith(".cxx") and re.search(args.units, open(f, encoding="utf-8").read()))]
+            query = check.query(args.clang_query, db, root)
+            outputs = run_parallel(args.clang_query, args.build, [(query, f) for f in files])
+        tops = tuple(os.path.join(root, f) + os.sep for f in check.FOLDERS)
+        found = [f for f in check.findings(outputs, lambda f: f.startswith(tops))
+                 if not check.allowed(f[0], f[1], root)]
+    except (RuntimeError, OSError, ValueError) as error:
+        print("%s: could not check: %s" % (check.NAME, error))
+        return 0 if args.fixture else 1
+    for path, line, description in found:
+        print("%s:%d: %s: %s" % (os.path.relpath(path, root), line, description, source_line(path, line)))
+    print("%s: %d" % (check.SUMMARY, len(found)))
+    return 1 if found else 0
