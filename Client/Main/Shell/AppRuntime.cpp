@@ -473,6 +473,8 @@ int TAppRuntime::Start()
                                        FSettings.WebAppHandOffName});
             FWizard = std::make_unique<TDialogWizard>();
             SetDialogWizard(FWizard.get());
+            if (engine)
+                FWizard->LoginGate = [session = FSession.get()] { return session->Logined(); };
             if (FHooks.FillDialogWizard)
                 FHooks.FillDialogWizard(*FWizard, *FSession);
             FLoginOpened = true;
