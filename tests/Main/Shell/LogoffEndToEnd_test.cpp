@@ -6,10 +6,7 @@
 // left, and the password clicked and typed into the login window lands
 // there (Return in it logs in again) while no chat opens and nothing
 // leaves.
-#include "DemoRun.h"
-#include "PeerLogin.h"
-#include "TestWait.h"
-#include "XDesktop.h"
+#include "XDemoRun.h"
 
 #include <QRegularExpression>
 #include <chrono>
@@ -23,26 +20,19 @@ namespace
 using namespace ClientRun;
 using namespace std::chrono_literals;
 
-constexpr std::chrono::milliseconds WindowPatience = 20s;
-const QString Ok = QStringLiteral("selftest: ok");
 const QString Login = QStringLiteral("frmLogin");
 const QString Password = QStringLiteral("frmLogin/edtPassword");
 
-class TLogoffRun
+class TLogoffRun : public TXDemoRun
 {
 public:
-    explicit TLogoffRun(bool underOpenbox) : FUnderOpenbox(underOpenbox) {}
+    using TXDemoRun::TXDemoRun;
 
     void Run()
     {
-        if (const QString why = FDesktop.Start(FUnderOpenbox); !why.isEmpty())
+        if (const QString why = StartDesktop(); !why.isEmpty())
             GTEST_SKIP() << why.toStdString();
-        ASSERT_TRUE(FPeer.Start());
-        QHash<QString, QString> env = FDesktop.ProgramEnvironment();
-        env.insert(QStringLiteral("VT_ShowStartMenu"), QStringLiteral("true"));
-        ASSERT_TRUE(FDemo.LogIn(env));
-        ASSERT_FALSE(FPeer.Organisation().Actors.isEmpty());
-        FColleague = FPeer.Organisation().Actors.at(0);
+        ASSERT_TRUE(LogIn());
         // Away from the screen's right edge: the menus open at the pointer.
         const std::optional<TPlace> main = PlaceOf(Client(), QStringLiteral("frmMain"));
         ASSERT_TRUE(main);
@@ -61,30 +51,10 @@ public:
             return FDesktop.ClickInto(Client(), QStringLiteral("frmMain/StartMenu"));
         });
 
-        EXPECT_EQ(Client().Ask(QStringLiteral("quit")), Ok);
-        Client().Finish(StartPatience);
-        EXPECT_FALSE(Client().Output().contains(QStringLiteral("OnApplicationException")))
-            << Client().Output().toStdString();
-        FPeer.Stop();
+        Finish();
     }
 
 private:
-    TClientRun &Client() { return FDemo.Run(); }
-
-    QStringList Windows()
-    {
-        return Client().Ask(QStringLiteral("windows")).mid(Ok.size()).split(u' ');
-    }
-    bool WaitForWindow(const QString &name, bool shown)
-    {
-        return TestWait::WaitUntil([&] { return Windows().contains(name) == shown; },
-                                   WindowPatience);
-    }
-    QString Active() { return Client().Ask(QStringLiteral("active")).mid(Ok.size()).trimmed(); }
-    QString Text(const QString &name)
-    {
-        return Client().Ask(QStringLiteral("text ") + name).mid(Ok.size() + 1);
-    }
     bool Chats()
     {
         return Windows().filter(QRegularExpression(QStringLiteral("^frm\\w*Chat"))).size() > 0;
@@ -104,17 +74,14 @@ private:
         if (Client().Ask(QStringLiteral("page pgctrlClient 1")) != Ok ||
             !FDemo.WaitForRow(list, row) ||
             !FDesktop.ClickInto(Client(), QStringLiteral("frmMain/edtLookupText")) ||
-            !TestWait::WaitUntil([&] { return Active().startsWith(QStringLiteral("frmMain/")); },
-                                 WindowPatience))
+            !WaitForActive(QStringLiteral("frmMain")))
             return false;
-        const QString answer = Client().Ask(QStringLiteral("row-place %1 %2").arg(list, row));
-        const QStringList words = answer.mid(Ok.size()).split(u' ', Qt::SkipEmptyParts);
-        if (!answer.startsWith(Ok) || words.size() != 5)
+        const std::optional<TPlace> place = RowPlaceOf(Client(), list, row);
+        if (!place)
             return false;
-        const QRect place(words[0].toInt(), words[1].toInt(), words[2].toInt(), words[3].toInt());
         // As a user's pointer comes to rest on the row before the click (a
         // press that arrives with the pointer's move may find no row).
-        const QPoint middle = place.center();
+        const QPoint middle = place->Middle();
         if (!FDesktop.Do({QStringLiteral("mousemove"), QString::number(middle.x()),
                           QString::number(middle.y())}))
             return false;
@@ -166,12 +133,6 @@ private:
                TestWait::WaitUntil([&] { return Windows().contains(QStringLiteral("frmMain")); },
                                    StartPatience);
     }
-
-    const bool FUnderOpenbox;
-    TXDesktop FDesktop;
-    TestPeer::TDemoPeer FPeer{30, QStringLiteral("demo123"), TestPeer::TDemoLifeOptions::Quiet()};
-    TDemoRun FDemo{FPeer};
-    qint32 FColleague = 0;
 };
 
 TEST(LogoffEndToEnd, WithoutAWindowManager)

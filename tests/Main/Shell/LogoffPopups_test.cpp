@@ -144,9 +144,10 @@ protected:
             popup->show();
         Wizard.ShowPersonCard(TPersonCardKind::Contact, Colleague, QRect(0, 0, 200, 400),
                               QRect(10, 10, 40, 40));
-        const QStringList shown = ShownPopups();
-        ASSERT_EQ(shown.size(), Popups.size() + 1) << shown.join(u' ').toStdString();
+        ASSERT_EQ(ShownPopups().size(), Popups.size() + 1) << Joined(ShownPopups());
     }
+
+    static std::string Joined(const QStringList &texts) { return texts.join(u' ').toStdString(); }
 
     // The object names (or classes) of our popups and cards still shown.
     static QStringList ShownPopups()
@@ -208,10 +209,10 @@ TEST_F(LogoffPopupsTest, EveryRoadThatEndsALoginClosesEveryPopupAndLeavesNothing
         ASSERT_TRUE(WaitUntil([&] {
             return road.EndsTheEngineLogin ? !Client->Logined() && !Client->Logining() : true;
         }));
-        EXPECT_EQ(ShownPopups(), QStringList()) << "after the road";
+        EXPECT_EQ(Joined(ShownPopups()), "") << "after the road";
         if (road.ShowsLogin) {
             ASSERT_TRUE(WaitUntil([&] { return LoginWindows > logins; }));
-            EXPECT_EQ(ShownAtLogin, QStringList()) << "when the login window was asked for";
+            EXPECT_EQ(Joined(ShownAtLogin), "") << "when the login window was asked for";
         }
         if (!road.EndsTheEngineLogin)
             continue;
@@ -223,9 +224,9 @@ TEST_F(LogoffPopupsTest, EveryRoadThatEndsALoginClosesEveryPopupAndLeavesNothing
         for (const char *item : {"acSendMessage", "acSendFile", "acRemoveContact",
                                  "acViewContactInfo", "acMultiSendMessage"})
             Dm->Action(QLatin1String(item))->trigger();
-        EXPECT_EQ(Wizard.Calls.filter(QStringLiteral("Open")), QStringList());
-        EXPECT_EQ(Prompts.Shown, QStringList());
-        EXPECT_EQ(Desktop->Calls, QStringList());
+        EXPECT_EQ(Joined(Wizard.Calls.filter(QStringLiteral("Open"))), "");
+        EXPECT_EQ(Joined(Prompts.Shown), "");
+        EXPECT_EQ(Joined(Desktop->Calls), "");
         EXPECT_EQ(int(ReceivedNames(Server).size()), requests);
     }
 }
