@@ -84,9 +84,9 @@ template <typename R> R NothingOf()
         return R{};
 }
 
-bool RefusedWithoutLogin(const std::function<bool()> &gate, const char *operation)
+bool RefusedWithoutLogin(bool loginCurrent, const char *operation)
 {
-    if (!gate || gate())
+    if (loginCurrent)
         return false;
     DebugOutput::WriteLine(QStringLiteral("TDialogWizard.%1: refused, nobody is logged in")
                                .arg(QLatin1String(operation)));
@@ -99,7 +99,7 @@ bool RefusedWithoutLogin(const std::function<bool()> &gate, const char *operatio
     result TDialogWizard::name params                                                              \
     {                                                                                              \
         if constexpr (OpensForLogin<&TDialogWizardSlots::name>)                                    \
-            if (RefusedWithoutLogin(LoginGate, #name))                                             \
+            if (RefusedWithoutLogin(LoginCurrent, #name))                                          \
                 return NothingOf<result>();                                                        \
         return Forward<result>(                                                                    \
             "TDialogWizard." #name, bool(Slots.name), [&] { return Slots.name args; },             \

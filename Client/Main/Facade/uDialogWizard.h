@@ -243,10 +243,11 @@ public:
 #undef VT_DIALOG_WIZARD_OVERRIDE
 
     TDialogWizardSlots Slots;
-    // Whether a login is current; while it says no, the conversation
-    // windows and the multi-send window open for nobody (an ended login's
-    // menu or notice must not start a conversation). Empty: always yes.
-    std::function<bool()> LoginGate;
+    // Whether a login is current (the composition root follows the
+    // session's login and logout); while it is not, the conversation
+    // windows and the multi-send window open for nobody: an ended login's
+    // menu or notice must not start a conversation.
+    bool LoginCurrent = true;
 
     // The operations whose window unit has not filled its slot, in the order
     // of the operation list.

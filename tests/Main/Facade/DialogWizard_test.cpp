@@ -146,8 +146,7 @@ TEST(DialogWizard, WithNoLoginTheConversationsOpenForNobody)
     TDialogWizard wizard;
     QStringList log;
     FillAll(wizard, log);
-    bool logined = false;
-    wizard.LoginGate = [&logined] { return logined; };
+    wizard.LoginCurrent = false;
     const auto openAll = [&] {
         wizard.OpenChatForm(21, false);
         wizard.OpenGroupChatForm(3);
@@ -167,7 +166,7 @@ TEST(DialogWizard, WithNoLoginTheConversationsOpenForNobody)
     EXPECT_TRUE(capture.Contains(QStringLiteral("OpenChatForm")));
 
     log.clear();
-    logined = true;
+    wizard.LoginCurrent = true;
     openAll();
     EXPECT_EQ(log.size(), 9);
 }
