@@ -31,11 +31,9 @@ class TKeyboardRun : public TXDemoRun
 public:
     using TXDemoRun::TXDemoRun;
 
-    void Run()
+private:
+    void Play() override
     {
-        if (const QString why = StartDesktop(); !why.isEmpty())
-            GTEST_SKIP() << why.toStdString();
-        ASSERT_TRUE(LogIn());
         FChat = QStringLiteral("frmChat_%1").arg(FColleague);
         FInput = FChat + QStringLiteral("/edtInput");
 
@@ -44,11 +42,8 @@ public:
         EscapeOnTheStartMenu();
         for (const TClose close : {TClose::Escape, TClose::AltQ, TClose::Button})
             ChatClosed(close);
-
-        Finish();
     }
 
-private:
     enum class TClose { Escape, AltQ, Button };
 
     bool ClickInto(const QString &name, int button = 1)

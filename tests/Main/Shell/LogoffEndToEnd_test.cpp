@@ -28,11 +28,9 @@ class TLogoffRun : public TXDemoRun
 public:
     using TXDemoRun::TXDemoRun;
 
-    void Run()
+private:
+    void Play() override
     {
-        if (const QString why = StartDesktop(); !why.isEmpty())
-            GTEST_SKIP() << why.toStdString();
-        ASSERT_TRUE(LogIn());
         // Away from the screen's right edge: the menus open at the pointer.
         const std::optional<TPlace> main = PlaceOf(Client(), QStringLiteral("frmMain"));
         ASSERT_TRUE(main);
@@ -50,11 +48,8 @@ public:
         ForcedOffWith(QStringLiteral("frmPopupForm_StartMenu"), [&] {
             return FDesktop.ClickInto(Client(), QStringLiteral("frmMain/StartMenu"));
         });
-
-        Finish();
     }
 
-private:
     bool Chats()
     {
         return Windows().filter(QRegularExpression(QStringLiteral("^frm\\w*Chat"))).size() > 0;

@@ -22,10 +22,22 @@ public:
     inline static const QString Ok = QStringLiteral("selftest: ok");
 
     explicit TXDemoRun(bool underOpenbox) : FUnderOpenbox(underOpenbox) {}
+    virtual ~TXDemoRun() = default;
+
+    // The desktop (the run skips without one), the login, the run's own
+    // steps and a clean end.
+    void Run()
+    {
+        if (const QString why = FDesktop.Start(FUnderOpenbox); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        ASSERT_TRUE(LogIn());
+        Play();
+        Finish();
+    }
 
 protected:
-    // Why the desktop cannot be had (the run skips); empty once it is up.
-    QString StartDesktop() { return FDesktop.Start(FUnderOpenbox); }
+    // What the run does once logged in.
+    virtual void Play() = 0;
 
     // The peer started and the program logged in as its first account;
     // FColleague is the first of the peer's users who would talk.
