@@ -4,7 +4,9 @@
 // row. A list view implements it; the driver finds it with a dynamic_cast
 // on the widget it was named.
 
+#include <QRect>
 #include <QString>
+#include <optional>
 #include <vector>
 
 struct TVTActivationRow {
@@ -29,6 +31,9 @@ public:
     // As a click on the row's link of that index (0 the first); false when
     // the row shows no such link.
     virtual bool ClickRowLink(const QString &key, int link) { return false; }
+    // Where the row of key shows on the screen, for a real pointer to
+    // reach it; nothing when the list cannot tell or does not show it.
+    virtual std::optional<QRect> RowPlace(const QString &key) { return std::nullopt; }
 };
 
 // The key of a row keyed by kind and id: "<kind>:<id>".

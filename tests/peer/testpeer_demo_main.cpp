@@ -6,7 +6,12 @@
 // his messages, come and go and post in his groups (--seed picks another
 // play, --still turns them off). Prints "port <main> <block>" and the demo
 // accounts, then serves until it is ended (Ctrl-C, SIGINT or SIGTERM).
+//
+// For trying the roads that end a login by hand: SIGUSR1 forces the user
+// logged in last off ("Server:ForceOffline", as a login elsewhere does) and
+// SIGUSR2 drops his connection (the client reconnects by itself).
 #include "PeerDemo.h"
+#include "PeerLogin.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -14,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <pthread.h>
+#include <unistd.h>
 
 namespace
 {
@@ -34,6 +40,8 @@ int main(int argc, char **argv)
     sigemptyset(&endSignals);
     sigaddset(&endSignals, SIGINT);
     sigaddset(&endSignals, SIGTERM);
+    sigaddset(&endSignals, SIGUSR1);
+    sigaddset(&endSignals, SIGUSR2);
     pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
@@ -81,10 +89,26 @@ int main(int argc, char **argv)
                 people.append(QStringLiteral("%1 (%2)").arg(user.ActualName).arg(id));
     std::printf("users who talk: %s\n",
                 life.Lively ? people.join(u", ").toUtf8().constData() : "none (--still)");
+    std::printf("kill -USR1 %d forces the user off, kill -USR2 %d drops his connection\n",
+                int(getpid()), int(getpid()));
     std::fflush(stdout);
 
-    int received = 0;
-    sigwait(&endSignals, &received);
+    for (;;) {
+        int received = 0;
+        if (sigwait(&endSignals, &received) != 0)
+            break;
+        if (received == SIGUSR1) {
+            const bool sent = peer.Server().Send(TestPeer::MakeForceOffline(
+                QStringLiteral(u"您的帐号已在其他地方登录，您被迫下线。")));
+            std::printf(sent ? "forced the user off\n" : "nobody to force off\n");
+        } else if (received == SIGUSR2) {
+            peer.Server().DropClient();
+            std::printf("dropped the connection\n");
+        } else {
+            break;
+        }
+        std::fflush(stdout);
+    }
     peer.Stop();
     return 0;
 }

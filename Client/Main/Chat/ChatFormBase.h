@@ -37,6 +37,11 @@ class TVTTabSheet;
 
 inline constexpr const char *ChatFormBaseUnit = "ChatFormBase";
 
+// A line typed while logged out (a lost connection, an ended login): the
+// chat manager would drop it, so it is neither shown as sent nor taken from
+// the input.
+inline constexpr const char16_t *OfflineMessageText = u"您当前处于离线状态，不能发送消息！";
+
 // What the window asks of the desktop; tests give their own.
 struct TChatFormSeams {
     // Whether the window is the active one (read reports wait until it is).

@@ -4,6 +4,7 @@
 #include "ShellPrompts.h"
 #include "VTBugReport.h"
 #include "VTUI_NestedLoops.h"
+#include "VTUI_PopupForms.h"
 
 #include <QWidget>
 
@@ -67,11 +68,39 @@ R Forward(const char *method, bool filled, Call &&call, Fallback &&fallback)
     }
 }
 
+// The windows that talk to the server for the logged-in user.
+template <auto Slot> constexpr bool OpensForLogin = false;
+template <> constexpr bool OpensForLogin<&TDialogWizardSlots::OpenChatForm> = true;
+template <> constexpr bool OpensForLogin<&TDialogWizardSlots::OpenGroupChatForm> = true;
+template <> constexpr bool OpensForLogin<&TDialogWizardSlots::OpenRoomChatForm> = true;
+template <> constexpr bool OpensForLogin<&TDialogWizardSlots::OpenSMSChatForm> = true;
+template <> constexpr bool OpensForLogin<&TDialogWizardSlots::OpenSMSGroupChatForm> = true;
+template <> constexpr bool OpensForLogin<&TDialogWizardSlots::OpenWebVisitorChatForm> = true;
+template <> constexpr bool OpensForLogin<&TDialogWizardSlots::OpenMultiSendForm> = true;
+
+template <typename R> R NothingOf()
+{
+    if constexpr (!std::is_void_v<R>)
+        return R{};
+}
+
+bool RefusedWithoutLogin(bool loginCurrent, const char *operation)
+{
+    if (loginCurrent)
+        return false;
+    DebugOutput::WriteLine(QStringLiteral("TDialogWizard.%1: refused, nobody is logged in")
+                               .arg(QLatin1String(operation)));
+    return true;
+}
+
 } // namespace
 
 #define VT_DIALOG_WIZARD_FORWARD(name, result, params, args)                                       \
     result TDialogWizard::name params                                                              \
     {                                                                                              \
+        if constexpr (OpensForLogin<&TDialogWizardSlots::name>)                                    \
+            if (RefusedWithoutLogin(LoginCurrent, #name))                                          \
+                return NothingOf<result>();                                                        \
         return Forward<result>(                                                                    \
             "TDialogWizard." #name, bool(Slots.name), [&] { return Slots.name args; },             \
             [&] { TUnfilled<&TDialogWizardSlots::name>{#name} args; });                            \
@@ -170,10 +199,21 @@ void IDialogWizard::CloseAllForms()
     // ends first, as a Cancel, and the windows' freeing waits until the
     // code that asked has returned (VTUI_NestedLoops.h).
     EndNestedLoops();
+    ClosePopupForms();
     for (const auto &step : Steps)
         Guarded(
             TErrorSite{MainPackage, uDialogWizardUnit, "TDialogWizard.CloseAllForms", step.Name},
             [&] { (this->*step.Step)(); });
+}
+
+void IDialogWizard::ClosePopupForms()
+{
+    Guarded(TErrorSite{MainPackage, uDialogWizardUnit, "TDialogWizard.ClosePopupForms"}, [] {
+        if (TVTPopupFormManager *manager = PopupFormManager()) {
+            manager->HidePopupForms();
+            manager->ClosePopupForms();
+        }
+    });
 }
 
 TDialogWizard *DialogWizard()

@@ -216,12 +216,19 @@ public:
     void CloseAllJoinRoomRequestForms() {}
     void CloseAllJoinRoomResponseForms() {}
 
-    // Ends the nested loops still running (as a Cancel), then closes every
-    // kind of window in the fixed order (notices first, conversations near
-    // the end); each close is guarded on its own, so one
-    // that fails is reported and the rest still run. The login window, the
-    // main window and the data module are not touched.
+    // Ends the nested loops still running (as a Cancel), closes the popups
+    // (ClosePopupForms), then closes every kind of window in the fixed order
+    // (notices first, conversations near the end); each close is guarded on
+    // its own, so one that fails is reported and the rest still run. The
+    // login window, the main window and the data module are not touched.
     void CloseAllForms();
+
+    // Every popup of ours (menus and their levels, lists, pickers, the start
+    // menu) hidden at once and freed: what was dropped for a login that ends
+    // must not float over the login window nor act for it. A popup running
+    // an action is only hidden; its owner frees it when the action returns.
+    // (The cards hide themselves when the engine logs out.)
+    void ClosePopupForms();
 
 protected:
     // The image viewer's close-all step of CloseAllForms.
@@ -236,6 +243,11 @@ public:
 #undef VT_DIALOG_WIZARD_OVERRIDE
 
     TDialogWizardSlots Slots;
+    // Whether a login is current (the composition root follows the
+    // session's login and logout); while it is not, the conversation
+    // windows and the multi-send window open for nobody: an ended login's
+    // menu or notice must not start a conversation.
+    bool LoginCurrent = true;
 
     // The operations whose window unit has not filled its slot, in the order
     // of the operation list.

@@ -141,6 +141,20 @@ void InstallDesktopLocalFiles()
     SetLocalFiles(files.get());
     TVTChatBox::SetFileOpener([](const QString &path) { return LocalFiles().Open(path); });
 }
+
+// The facade opens conversations only while a login is current: from the
+// login's success to the engine's logout (a forced log-off and a lost
+// connection log out too).
+void FollowLogin(TClientSession &session)
+{
+    const auto follow = [](bool current) {
+        if (TDialogWizard *wizard = DialogWizard())
+            wizard->LoginCurrent = current;
+    };
+    follow(session.Logined());
+    QObject::connect(&session, &TClientSession::LoggedIn, &session, [follow] { follow(true); });
+    QObject::connect(&session, &TClientSession::LoggedOut, &session, [follow] { follow(false); });
+}
 } // namespace
 
 const QString TAppRuntime::DeviceFailureText = QStringLiteral(u"Device.dll加载失败！");
@@ -473,6 +487,8 @@ int TAppRuntime::Start()
                                        FSettings.WebAppHandOffName});
             FWizard = std::make_unique<TDialogWizard>();
             SetDialogWizard(FWizard.get());
+            if (engine)
+                FollowLogin(*FSession);
             if (FHooks.FillDialogWizard)
                 FHooks.FillDialogWizard(*FWizard, *FSession);
             FLoginOpened = true;

@@ -124,6 +124,16 @@ TdmMain::TdmMain(TClientSession &session, IDialogWizard *wizard,
         user->AdjustY = false;
         Menu(QStringLiteral("ppmTrayIcon"))->UseCustomColor = true;
     });
+    // The engine has logged out (a log-out, a forced log-off, a lost
+    // connection): the menus popped for that login and what they were
+    // popped on go with it.
+    connect(&FSession, &TClientSession::LoggedOut, this, [this] {
+        Guarded(Site("TdmMain.OnClient_AfterLogoutExecute"), [&] {
+            FTarget = {};
+            if (IDialogWizard *wizard = FWizard ? FWizard : DialogWizard())
+                wizard->ClosePopupForms();
+        });
+    });
 }
 
 TdmMain::~TdmMain()
@@ -229,8 +239,17 @@ void TdmMain::Bind(const char *action, const char *method, void (TdmMain::*handl
     QAction *found = Action(QLatin1String(action));
     if (!found)
         return;
-    connect(found, &QAction::triggered, this,
-            [this, method, handler] { Guarded(Site(method), [&] { (this->*handler)(); }); });
+    const bool needsLogin = ActionNeedsLogin(action);
+    connect(found, &QAction::triggered, this, [this, method, handler, needsLogin] {
+        // A menu left from an ended login, or an item chosen as it ended,
+        // must not open a window or send a request for it.
+        if (needsLogin && !FSession.Logined()) {
+            DebugOutput::WriteLine(QStringLiteral("TdmMain: %1 refused, nobody is logged in")
+                                       .arg(QLatin1String(method)));
+            return;
+        }
+        Guarded(Site(method), [&] { (this->*handler)(); });
+    });
 }
 
 IDialogWizard &TdmMain::Wizard() const

@@ -1,5 +1,7 @@
 #include "MainDM_ActionList.h"
 
+#include <QString>
+
 namespace
 {
 
@@ -160,4 +162,15 @@ constexpr TDataModuleActionDef Defs[] = {
 std::span<const TDataModuleActionDef> DataModuleActionDefs()
 {
     return Defs;
+}
+
+bool ActionNeedsLogin(const char *name)
+{
+    const QLatin1String wanted(name);
+    if (wanted == QLatin1String("acUserProfile") || wanted == QLatin1String("acChangePassword"))
+        return true;
+    for (const TDataModuleActionDef &def : Defs)
+        if (wanted == QLatin1String(def.Name))
+            return def.Category != System && def.Category != User && def.Category != Tray;
+    return false;
 }

@@ -12,3 +12,8 @@ struct TDataModuleActionDef {
 };
 
 std::span<const TDataModuleActionDef> DataModuleActionDefs();
+
+// Whether the action works for the logged-in user (the lists' and the own
+// profile's commands), so that it does nothing once that login has ended:
+// the system, tray, status, log-out and exit commands work without one.
+bool ActionNeedsLogin(const char *name);

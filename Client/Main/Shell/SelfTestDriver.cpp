@@ -44,6 +44,9 @@ const TSelfTestDriver::TCommand TSelfTestDriver::Commands[] = {
      &TSelfTestDriver::ClickRowLink},
     {"point-face", 2, false, "NAME KEY", "rests the pointer on the face of the list's row",
      &TSelfTestDriver::PointFace},
+    {"row-place", 2, false, "NAME KEY",
+     "the list's row's place on the screen and its window's native id, X Y WIDTH HEIGHT ID",
+     &TSelfTestDriver::RowPlace},
     {"title", 1, false, "NAME", "the title of the widget's window (a web page's, once shown)",
      &TSelfTestDriver::Title},
     {"close", 1, false, "NAME", "closes the widget's window, as its title bar's close button does",
@@ -299,13 +302,17 @@ void TSelfTestDriver::Place(const TArgs &args)
     QWidget *widget = Widget(args.Words[0]);
     if (!widget)
         return;
-    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+    PlaceAnswer(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()), *widget);
+}
+
+void TSelfTestDriver::PlaceAnswer(const QRect &place, const QWidget &widget)
+{
     Ok(QStringLiteral("%1 %2 %3 %4 %5")
-           .arg(at.x())
-           .arg(at.y())
-           .arg(widget->width())
-           .arg(widget->height())
-           .arg(widget->window()->winId()));
+           .arg(place.x())
+           .arg(place.y())
+           .arg(place.width())
+           .arg(place.height())
+           .arg(widget.window()->winId()));
 }
 
 IVTRowActivation *TSelfTestDriver::List(const QString &path, TRows &rows)
@@ -403,6 +410,18 @@ void TSelfTestDriver::PointFace(const TArgs &args)
     if (!list->PointAtFace(args.Words[1]))
         return Error(QStringLiteral("%1 has no face on row %2").arg(args.Words[0], args.Words[1]));
     Ok();
+}
+
+void TSelfTestDriver::RowPlace(const TArgs &args)
+{
+    TRows rows;
+    IVTRowActivation *list = List(args.Words[0], rows);
+    if (!list)
+        return;
+    const std::optional<QRect> place = list->RowPlace(args.Words[1]);
+    if (!place)
+        return Error(QStringLiteral("%1 shows no row %2").arg(args.Words[0], args.Words[1]));
+    PlaceAnswer(*place, *Widget(args.Words[0]));
 }
 
 void TSelfTestDriver::Help(const TArgs &)

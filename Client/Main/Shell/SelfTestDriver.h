@@ -76,11 +76,14 @@ private:
     void Focus(const TArgs &);
     void Active(const TArgs &);
     void Place(const TArgs &args);
+    // Answers a screen rectangle and the native id of widget's window.
+    void PlaceAnswer(const QRect &place, const QWidget &widget);
     void Page(const TArgs &args);
     void Rows(const TArgs &args);
     void ActivateRow(const TArgs &args);
     void ClickRowLink(const TArgs &args);
     void PointFace(const TArgs &args);
+    void RowPlace(const TArgs &args);
     void Title(const TArgs &args);
     void Close(const TArgs &args);
     void Help(const TArgs &);

@@ -62,6 +62,8 @@ protected:
         Own.UserRoot = TCurrentUser::DefaultUserRoot(1);
         Own.NickName = QStringLiteral("Me");
         Config = std::make_unique<TSystemConfig>(Own, LocalUsers);
+        // Logged in, as the chat manager's session is.
+        Calls->IsLogined = true;
         TSessionParts parts;
         parts.Engine = Calls;
         parts.Chat = &Chat;
@@ -373,6 +375,28 @@ TEST_F(ChatForm, EmptyAndBannedContentIsRefusedAndTheInputKept)
     ASSERT_EQ(Sent("Chat.SendMessage").size(), 1u);
     EXPECT_EQ(Sent("Chat.SendMessage")[0]->ReadString(QStringLiteral("content")),
               QStringLiteral("AB"));
+}
+
+TEST_F(ChatForm, ALineTypedWithNoLoginIsRefusedInWordsAndNeverShownAsSent)
+{
+    TfrmChat *window = Window(21);
+    const int shown = window->ChatBox()->ItemCount();
+    // The connection is lost (or the login ended) with the window open.
+    Engine.IsLogined = false;
+    Calls->IsLogined = false;
+    window->InputBox()->setPlainText(QStringLiteral("hello"));
+    window->SendMessage();
+    EXPECT_EQ(Boxes.Texts, QStringList{QString::fromUtf16(OfflineMessageText)});
+    EXPECT_EQ(window->ChatBox()->ItemCount(), shown);
+    EXPECT_EQ(window->InputBox()->toPlainText(), QStringLiteral("hello"));
+    EXPECT_TRUE(Sent("Chat.SendMessage").empty());
+
+    // Back online, the same line leaves and shows.
+    Engine.IsLogined = true;
+    Calls->IsLogined = true;
+    window->SendMessage();
+    ASSERT_EQ(Sent("Chat.SendMessage").size(), 1u);
+    EXPECT_GT(window->ChatBox()->ItemCount(), shown);
 }
 
 TEST_F(ChatForm, AMessageOfMorePicturesThanAMessageShowsGoesOnlyWhenTheUserSaysSo)

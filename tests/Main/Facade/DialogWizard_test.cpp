@@ -1,6 +1,7 @@
 // The dialog facade: CloseAllForms in its fixed order, each close once and
-// guarded alone; operations whose window is not built yet; exceptions that
-// stop at the facade; the discussion-group join operations that do nothing.
+// guarded alone; operations whose window is not built yet; the
+// conversations refused while no login is current; exceptions that stop at
+// the facade; the discussion-group join operations that do nothing.
 #include "uDialogWizard.h"
 
 #include "DebugOutput.h"
@@ -138,6 +139,36 @@ TEST(DialogWizard, AnOpenWithoutItsWindowShowsTheNoticeOnce)
     wizard.MakeHintHTML(QStringLiteral("t"), QStringLiteral("b"), html);
     EXPECT_TRUE(prompts.Calls.isEmpty());
     EXPECT_TRUE(capture.Lines().isEmpty());
+}
+
+TEST(DialogWizard, WithNoLoginTheConversationsOpenForNobody)
+{
+    TDialogWizard wizard;
+    QStringList log;
+    FillAll(wizard, log);
+    wizard.LoginCurrent = false;
+    const auto openAll = [&] {
+        wizard.OpenChatForm(21, false);
+        wizard.OpenGroupChatForm(3);
+        wizard.OpenRoomChatForm(4);
+        wizard.OpenSMSChatForm(21, QString());
+        wizard.OpenSMSGroupChatForm(21);
+        wizard.OpenWebVisitorChatForm(7);
+        wizard.OpenMultiSendForm(QString(), QString(), QStringLiteral("21"), QString(),
+                                 QStringLiteral("SendMessage"));
+        // Windows of this program's own, not of the login.
+        wizard.OpenAboutForm();
+        wizard.OpenLoginErrorForm(QStringLiteral("why"));
+    };
+    DebugOutput::Capture capture;
+    openAll();
+    EXPECT_EQ(log, QStringList({"OpenAboutForm", "OpenLoginErrorForm"}));
+    EXPECT_TRUE(capture.Contains(QStringLiteral("OpenChatForm")));
+
+    log.clear();
+    wizard.LoginCurrent = true;
+    openAll();
+    EXPECT_EQ(log.size(), 9);
 }
 
 TEST(DialogWizard, AnUnfilledLoginErrorBoxStillTellsWhyTheLoginFailed)

@@ -11,10 +11,7 @@
 //   keyboard goes to the window worked in before the chat (the main
 //   window), to the control clicked into there (the lookup box, the contact
 //   list), never to the visitor's.
-#include "DemoRun.h"
-#include "PeerLogin.h"
-#include "TestWait.h"
-#include "XDesktop.h"
+#include "XDemoRun.h"
 
 #include <QTemporaryDir>
 #include <chrono>
@@ -27,28 +24,19 @@ namespace
 using namespace ClientRun;
 using namespace std::chrono_literals;
 
-constexpr std::chrono::milliseconds WindowPatience = 20s;
-const QString Ok = QStringLiteral("selftest: ok");
 const QString Menu = QStringLiteral("frmPopupForm_DefaultMenu");
 const QString MainWindow = QStringLiteral("frmMain");
 const QString LookupBox = QStringLiteral("edtLookupText");
 const QString ContactList = QStringLiteral("zvContacts");
 
-class TKeyboardRun
+class TKeyboardRun : public TXDemoRun
 {
 public:
-    explicit TKeyboardRun(bool underOpenbox) : FUnderOpenbox(underOpenbox) {}
+    using TXDemoRun::TXDemoRun;
 
-    void Run()
+private:
+    void Play() override
     {
-        if (const QString why = FDesktop.Start(FUnderOpenbox); !why.isEmpty())
-            GTEST_SKIP() << why.toStdString();
-        ASSERT_TRUE(FPeer.Start());
-        QHash<QString, QString> env = FDesktop.ProgramEnvironment();
-        env.insert(QStringLiteral("VT_ShowStartMenu"), QStringLiteral("true"));
-        ASSERT_TRUE(FDemo.LogIn(env));
-        ASSERT_FALSE(FPeer.Organisation().Actors.isEmpty());
-        FColleague = FPeer.Organisation().Actors.at(0);
         FChat = QStringLiteral("frmChat_%1").arg(FColleague);
         FInput = FChat + QStringLiteral("/edtInput");
 
@@ -57,45 +45,9 @@ public:
         EscapeOnTheStartMenu();
         for (const TClose close : {TClose::Escape, TClose::AltQ, TClose::Button})
             ChatClosed(close);
-
-        EXPECT_EQ(Client().Ask(QStringLiteral("quit")), Ok);
-        Client().Finish(StartPatience);
-        FPeer.Stop();
     }
 
-private:
     enum class TClose { Escape, AltQ, Button };
-
-    TClientRun &Client() { return FDemo.Run(); }
-
-    QStringList Windows()
-    {
-        return Client().Ask(QStringLiteral("windows")).mid(Ok.size()).split(u' ');
-    }
-
-    bool WaitForWindow(const QString &name, bool shown)
-    {
-        return TestWait::WaitUntil([&] { return Windows().contains(name) == shown; },
-                                   WindowPatience);
-    }
-
-    QString Active() { return Client().Ask(QStringLiteral("active")).mid(Ok.size()).trimmed(); }
-
-    bool WaitForActive(const QString &window)
-    {
-        return TestWait::WaitUntil([&] { return Active().startsWith(window + u'/'); },
-                                   WindowPatience);
-    }
-
-    QString Text(const QString &name)
-    {
-        return Client().Ask(QStringLiteral("text ") + name).mid(Ok.size() + 1);
-    }
-
-    bool WaitForText(const QString &name, const QString &text)
-    {
-        return TestWait::WaitUntil([&] { return Text(name) == text; }, WindowPatience);
-    }
 
     bool ClickInto(const QString &name, int button = 1)
     {
@@ -215,12 +167,6 @@ private:
         EXPECT_TRUE(Windows().contains(visitor));
     }
 
-    const bool FUnderOpenbox;
-    TXDesktop FDesktop;
-    // The colleague and the rest of the organisation keep still.
-    TestPeer::TDemoPeer FPeer{30, QStringLiteral("demo123"), TestPeer::TDemoLifeOptions::Quiet()};
-    TDemoRun FDemo{FPeer};
-    qint32 FColleague = 0;
     QString FChat;
     QString FInput;
 };

@@ -35,9 +35,6 @@ class TMsgBoxConversationItem;
 class TVTBaseButton;
 
 inline constexpr const char16_t *EmptyMessageText = u"不能发送空消息！";
-// A line typed while logged out: the chat manager would drop it, so it is
-// neither shown as sent nor taken from the input.
-inline constexpr const char16_t *OfflineMessageText = u"您当前处于离线状态，不能发送消息！";
 // The code of a shared file's notice inside a message.
 inline constexpr const char16_t *ShareFileCode = u"[Msg_ShareFile]";
 

@@ -722,20 +722,42 @@ bool TZVS_Contacts::ActivateRow(const QString &key)
     return found != nullptr;
 }
 
+TZone *TZVS_Contacts::BuiltContactZone(TZoneList &zones, const QString &key)
+{
+    bool ok = false;
+    const qint32 id = key.section(u':', 1).toInt(&ok);
+    if (!ok || key != RowKeyText(ContactKind, id))
+        return nullptr;
+    TZone *found = ContactZone(zones, id);
+    // Rows added since the last paint get their places first.
+    if (found && ZoneView())
+        ZoneView()->EnsureBuilt();
+    return found;
+}
+
+std::optional<QRect> TZVS_Contacts::RowPlace(const QString &key)
+{
+    TZoneList *zones = LockZoneList();
+    if (!zones)
+        return std::nullopt;
+    std::optional<QRect> place;
+    const TZone *found = BuiltContactZone(*zones, key);
+    if (found && ZoneView() && found->Visible()) {
+        const TRect rect = found->ClientRect();
+        place = QRect(ZoneView()->mapToGlobal(QPoint(rect.Left, rect.Top)),
+                      QSize(rect.Right - rect.Left, rect.Bottom - rect.Top));
+    }
+    UnLockZoneList();
+    return place;
+}
+
 bool TZVS_Contacts::PointAtFace(const QString &key)
 {
     TZoneList *zones = LockZoneList();
     if (!zones)
         return false;
-    TZone *found = nullptr;
-    bool ok = false;
-    const qint32 id = key.section(u':', 1).toInt(&ok);
-    if (ok && key == RowKeyText(ContactKind, id))
-        found = ContactZone(*zones, id);
+    TZone *found = BuiltContactZone(*zones, key);
     if (found && ZonePage()) {
-        // Rows added since the last paint get their places first.
-        if (ZoneView())
-            ZoneView()->EnsureBuilt();
         const TRect rect = found->ClientRect();
         const TRect face = FaceSquare(rect, Large(*found), FrameCornerSize);
         int hit = -1;

@@ -93,6 +93,7 @@ public:
     std::vector<TVTActivationRow> ActivationRows() const override;
     bool ActivateRow(const QString &key) override;
     bool PointAtFace(const QString &key) override;
+    std::optional<QRect> RowPlace(const QString &key) override;
 
 protected:
     void OnClickZone(TZoneSender sender, TZone *zone, const TRect &rect, int hitTest) override;
@@ -135,6 +136,9 @@ private:
     void StopAllBlink();
     TZone *GroupZone(TZoneList &zones, qint32 groupId) const;
     TZone *ContactZone(TZoneList &zones, qint32 userId) const;
+    // The contact row of key ("1:<user id>") with its place built; null
+    // for another key or a contact without a row.
+    TZone *BuiltContactZone(TZoneList &zones, const QString &key);
     void ToggleGroup(qint32 groupId);
 
     // Drawing (ContactRows.cpp).

@@ -36,16 +36,28 @@ struct TPlace {
     QPoint Middle() const { return Rect.center(); }
 };
 
-// Where the program shows the widget; nothing when it does not.
-inline std::optional<TPlace> PlaceOf(TClientRun &run, const QString &name)
+// The place a script's answer gives ("X Y WIDTH HEIGHT ID"); nothing for
+// an error.
+inline std::optional<TPlace> PlaceAnswered(const QString &answer)
 {
     const QString ok = QStringLiteral("selftest: ok");
-    const QString answer = run.Ask(QStringLiteral("place ") + name);
     const QStringList words = answer.mid(ok.size()).split(u' ', Qt::SkipEmptyParts);
     if (!answer.startsWith(ok) || words.size() != 5)
         return std::nullopt;
     return TPlace{{words[0].toInt(), words[1].toInt(), words[2].toInt(), words[3].toInt()},
                   words[4]};
+}
+
+// Where the program shows the widget; nothing when it does not.
+inline std::optional<TPlace> PlaceOf(TClientRun &run, const QString &name)
+{
+    return PlaceAnswered(run.Ask(QStringLiteral("place ") + name));
+}
+
+// Where the list shows the row of key; nothing when it does not.
+inline std::optional<TPlace> RowPlaceOf(TClientRun &run, const QString &list, const QString &key)
+{
+    return PlaceAnswered(run.Ask(QStringLiteral("row-place %1 %2").arg(list, key)));
 }
 
 // The private X server of one run (under openbox when asked) and the user's

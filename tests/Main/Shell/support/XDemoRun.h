@@ -1,0 +1,105 @@
+#pragma once
+// The real program on a private X server (managed by openbox when asked),
+// logged in against a quiet demo peer with the start menu on, and what the
+// runs with the real pointer and keyboard ask of it through the self-test
+// script: the windows shown, the one with the keyboard, a widget's text.
+
+#include "DemoRun.h"
+#include "PeerLogin.h"
+#include "TestWait.h"
+#include "XDesktop.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+
+namespace ClientRun
+{
+
+class TXDemoRun
+{
+public:
+    static constexpr std::chrono::milliseconds WindowPatience{20000};
+    inline static const QString Ok = QStringLiteral("selftest: ok");
+
+    explicit TXDemoRun(bool underOpenbox) : FUnderOpenbox(underOpenbox) {}
+    virtual ~TXDemoRun() = default;
+
+    // The desktop (the run skips without one), the login, the run's own
+    // steps and a clean end.
+    void Run()
+    {
+        if (const QString why = FDesktop.Start(FUnderOpenbox); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        ASSERT_TRUE(LogIn());
+        Play();
+        Finish();
+    }
+
+protected:
+    // What the run does once logged in.
+    virtual void Play() = 0;
+
+    // The peer started and the program logged in as its first account;
+    // FColleague is the first of the peer's users who would talk.
+    ::testing::AssertionResult LogIn()
+    {
+        if (!FPeer.Start())
+            return ::testing::AssertionFailure() << "no peer";
+        QHash<QString, QString> env = FDesktop.ProgramEnvironment();
+        env.insert(QStringLiteral("VT_ShowStartMenu"), QStringLiteral("true"));
+        if (::testing::AssertionResult in = FDemo.LogIn(env); !in)
+            return in;
+        if (FPeer.Organisation().Actors.isEmpty())
+            return ::testing::AssertionFailure() << "no colleague";
+        FColleague = FPeer.Organisation().Actors.at(0);
+        return ::testing::AssertionSuccess();
+    }
+
+    // The program quits by its script and the peer stops.
+    void Finish()
+    {
+        EXPECT_EQ(Client().Ask(QStringLiteral("quit")), Ok);
+        Client().Finish(StartPatience);
+        EXPECT_FALSE(Client().Output().contains(QStringLiteral("OnApplicationException")))
+            << Client().Output().toStdString();
+        FPeer.Stop();
+    }
+
+    TClientRun &Client() { return FDemo.Run(); }
+
+    QStringList Windows()
+    {
+        return Client().Ask(QStringLiteral("windows")).mid(Ok.size()).split(u' ');
+    }
+    bool WaitForWindow(const QString &name, bool shown)
+    {
+        return TestWait::WaitUntil([&] { return Windows().contains(name) == shown; },
+                                   WindowPatience);
+    }
+
+    // The active window and the widget with the keyboard, WINDOW/NAME.
+    QString Active() { return Client().Ask(QStringLiteral("active")).mid(Ok.size()).trimmed(); }
+    bool WaitForActive(const QString &window)
+    {
+        return TestWait::WaitUntil([&] { return Active().startsWith(window + u'/'); },
+                                   WindowPatience);
+    }
+
+    QString Text(const QString &name)
+    {
+        return Client().Ask(QStringLiteral("text ") + name).mid(Ok.size() + 1);
+    }
+    bool WaitForText(const QString &name, const QString &text)
+    {
+        return TestWait::WaitUntil([&] { return Text(name) == text; }, WindowPatience);
+    }
+
+    const bool FUnderOpenbox;
+    TXDesktop FDesktop;
+    // The colleague and the rest of the organisation keep still.
+    TestPeer::TDemoPeer FPeer{30, QStringLiteral("demo123"), TestPeer::TDemoLifeOptions::Quiet()};
+    TDemoRun FDemo{FPeer};
+    qint32 FColleague = 0;
+};
+
+} // namespace ClientRun
