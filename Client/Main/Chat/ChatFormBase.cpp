@@ -11,6 +11,7 @@
 #include "VTUI_PageControl.h"
 #include "VTUI_Panels.h"
 #include "VTUI_PopupMenu.h"
+#include "VTUI_Prompts.h"
 #include "VTUI_Resource.h"
 #include "VTUI_RichEdit.h"
 #include "VTUI_SkinManager.h"
@@ -448,7 +449,20 @@ void TChatFormBase::PopUpSendKeyMenu()
 
 void TChatFormBase::SendInput()
 {
-    Guarded(Site("TChatFormBase.Send"), [&] { Send(); });
+    Guarded(Site("TChatFormBase.Send"), [&] {
+        if (!RefusedWithNoLogin())
+            Send();
+    });
+}
+
+bool TChatFormBase::RefusedWithNoLogin()
+{
+    if (FSession.Logined())
+        return false;
+    Prompts().VTMessageBox(QString::fromUtf16(OfflineMessageText), mbOk, miWarning);
+    if (IsForegroundWindow())
+        FocusInput();
+    return true;
 }
 
 void TChatFormBase::CloseWindow()

@@ -107,8 +107,13 @@ public:
     void ShowOrHideRightPage();
 
     bool IsForegroundWindow() const;
-    // Alt+S and the send button.
+    // Alt+S, the send key and the send button: refused in words while no
+    // login is current, else the window's Send.
     void SendInput();
+    // Whether no login is current; then says so (OfflineMessageText) and
+    // leaves the input as it is, so nothing shows as sent that did not
+    // leave. Every road that sends asks it first.
+    bool RefusedWithNoLogin();
     // The input's menu at the cursor: cut and copy only with a selection,
     // paste only with something to paste.
     void PopUpInputBoxMenu(TVTPopupMenu &menu);

@@ -1,5 +1,6 @@
 #include "ZVS_Base.h"
 
+#include "ClientSession.h"
 #include "VTBugReport.h"
 #include "VTUI_PopupMenu.h"
 #include "VTUI_SkinManager.h"
@@ -44,8 +45,10 @@ template <class Handler, class... Args> void Forward(const Handler &saved, Args 
 
 } // namespace
 
-TZVS_Base::TZVS_Base(TVTZoneView *owner) : QObject(owner)
+TZVS_Base::TZVS_Base(TVTZoneView *owner, TClientSession *session) : QObject(owner)
 {
+    if (session)
+        connect(session, &TClientSession::LoggedOut, this, [this] { FPopupZone.reset(); });
     Guarded(Site("TZVS_Base.Create"), [&] {
         TSkinManager &skin = SkinManager();
         const auto load = [&](const char *name) {
@@ -211,12 +214,12 @@ void TZVS_Base::OnZonePopup(TZoneSender sender, TZone *zone, const TRect &rect, 
             [&] { Forward(FSaved.OnZonePopup, sender, zone, TRect(rect), x, y); });
 }
 
-void TZVS_Base::PopupRowMenu(TZone *zone, int x, int y, std::optional<TZoneData> &target,
-                             const std::function<TVTPopupMenu *(TZone &zone)> &prepare) const
+void TZVS_Base::PopupRowMenu(TZone *zone, int x, int y,
+                             const std::function<TVTPopupMenu *(TZone &zone)> &prepare)
 {
     if (!zone)
         return;
-    target = zone->Data;
+    FPopupZone = zone->Data;
     PopupMenuAt(prepare(*zone), x, y);
 }
 

@@ -20,6 +20,7 @@
 #include <optional>
 
 class QWidget;
+class TClientSession;
 class TVTPopupMenu;
 class TVTZoneView;
 
@@ -29,11 +30,16 @@ class TZVS_Base : public QObject
 {
 public:
     // owner: the zone view the controller is freed with (may be null).
-    explicit TZVS_Base(TVTZoneView *owner);
+    // session: when given, the row a menu was popped up over is forgotten
+    // as its login ends, so a left-over menu finds nothing to act for.
+    explicit TZVS_Base(TVTZoneView *owner, TClientSession *session = nullptr);
     ~TZVS_Base() override;
 
     TVTZoneView *ZoneView() const { return FZoneView; }
     TVTZonePage *ZonePage() const { return FZonePage; }
+    // The row the last menu was popped up over (none: over the client area,
+    // the row gone, or the login ended).
+    std::optional<TZoneData> PopupZone() const { return FPopupZone; }
 
     // View mode: the twelve zone and client events of view; null detaches.
     // A saved add-button handler of an earlier page stays saved.
@@ -83,13 +89,15 @@ protected:
     // The displaced handlers, as saved.
     const TZoneEvents &Saved() const { return FSaved; }
 
+    std::optional<TZoneData> FPopupZone;
+
     // Pops menu (none: nothing) up at the view point (x, y).
     void PopupMenuAt(TVTPopupMenu *menu, int x, int y) const;
-    // A popup over a row (nothing over none): keeps the row's data in
-    // target, then pops the menu prepare gives for the row up at the view
-    // point (x, y).
-    void PopupRowMenu(TZone *zone, int x, int y, std::optional<TZoneData> &target,
-                      const std::function<TVTPopupMenu *(TZone &zone)> &prepare) const;
+    // A popup over a row (nothing over none): keeps the row's data as the
+    // popup zone, then pops the menu prepare gives for the row up at the
+    // view point (x, y).
+    void PopupRowMenu(TZone *zone, int x, int y,
+                      const std::function<TVTPopupMenu *(TZone &zone)> &prepare);
 
 private:
     // The twelve events both modes hook; the add button is the page's alone.

@@ -4,6 +4,7 @@
 // Alt+Q, Alt+S, the send keys) and the warning line, the wheel routed by the pointer and a skin
 // change repainting.
 #include "../Lists/BuiltPictures.h"
+#include "../support/TestSession.h"
 #include "ChatFormBase.h"
 #include "ChatSendKeys.h"
 #include "ChatWarningLine.h"
@@ -89,7 +90,12 @@ protected:
     }
 
     // The base window needs no records; without options it takes the defaults the tests expect.
-    TClientSession Session;
+    // Logged in, so that the send keys reach the window's Send.
+    TClientSession Session{[] {
+        TSessionParts parts;
+        parts.Engine = std::make_shared<SessionTest::TRecordingEngine>();
+        return parts;
+    }()};
     QPointer<TTestChat> Form;
 };
 

@@ -128,7 +128,7 @@ protected:
     // A session over the fixture's users and managers: the requests are read
     // from the recording engine under them.
     TClientSession Session{[this] {
-        TSessionParts parts = SessionTest::UsersParts(Users, Me.get());
+        TSessionParts parts = SessionTest::LoggedInUsersParts(Users, Me.get());
         parts.Chat = &Chat;
         parts.ServerInfo = &Info;
         parts.AddressList = &AddressList;
@@ -302,7 +302,8 @@ TEST_F(SMSMany, TypedNumbersTimesReceiversOneTimeDistinctIdsDuplicatesKept)
     EXPECT_TRUE(Sent().isEmpty());
     EXPECT_EQ(Boxes.Texts.last(), QStringLiteral(u"您输入的手机号码 \"16800000000\" 有误！"));
 
-    // Logged out: sent to the list, but nothing queued.
+    // The connection lost before the session heard of it: sent to the list,
+    // but nothing queued.
     Engine.IsLogined = false;
     many->MobilesEdit()->SetText(QString());
     many->SendInput();

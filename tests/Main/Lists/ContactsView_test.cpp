@@ -365,6 +365,15 @@ TEST_F(ContactsView, MenusGetTheManagersGroupsWithAmpersandsDoubled)
     EXPECT_EQ(Menus.Calls, QStringList{"client 0 1"});
 }
 
+TEST_F(ContactsView, AnEndedLoginLeavesNoRowForALeftOverMenuToActOn)
+{
+    Popup(Zone(100, 21));
+    ASSERT_NE(Controller->PopupZone(), std::nullopt);
+    EXPECT_EQ(Controller->PopupZone()->Id, 21);
+    emit Session.LoggedOut();
+    EXPECT_EQ(Controller->PopupZone(), std::nullopt);
+}
+
 TEST_F(ContactsView, TheStyleIsSavedOnlyWhenItChanges)
 {
     Controller->SetSortType(0);

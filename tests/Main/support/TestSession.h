@@ -140,6 +140,17 @@ inline TSessionParts UsersParts(const QHash<qint32, TOtherUserPtr> &users,
     return parts;
 }
 
+// The same with the own user logged in, as a window that sends needs.
+inline TSessionParts LoggedInUsersParts(const QHash<qint32, TOtherUserPtr> &users,
+                                        TCurrentUser *own = nullptr)
+{
+    TSessionParts parts = UsersParts(users, own);
+    auto engine = UsersEngine(users);
+    engine->IsLogined = true;
+    parts.Engine = engine;
+    return parts;
+}
+
 // ---- The dialogs' parts.
 
 // The own user's owner: his requests go out through the host's recording

@@ -287,8 +287,8 @@ void TfrmChat::SendMessage()
         if (!ConfirmMessagePictures(content))
             return FocusInputWhenActive();
         TChatManager *chat = Session().Chat();
-        if (!chat || !Session().Logined())
-            return Warn(QString::fromUtf16(OfflineMessageText));
+        if (RefusedWithNoLogin() || !chat)
+            return;
         const QString msgId = chat->GetNewMsgId();
         const QString pictures = FPictures->Lines(content);
         const bool important = FImportant->Down();

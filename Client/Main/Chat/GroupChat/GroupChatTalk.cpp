@@ -131,11 +131,8 @@ void TGroupChatTalk::Send()
         if (!ConfirmMessagePictures(content))
             return FocusInputWhenActive();
         TChatManager *chat = Chat();
-        if (!chat || !FSession.Logined()) {
-            Prompts().VTMessageBox(QString::fromUtf16(OfflineMessageText), mbOk, miWarning);
-            FocusInputWhenActive();
+        if (FWindow.RefusedWithNoLogin() || !chat)
             return;
-        }
         const QString msgId = chat->GetNewMsgId();
         const QString lines = FPictures.Lines(content);
         const bool important = FImportant && FImportant->Down();

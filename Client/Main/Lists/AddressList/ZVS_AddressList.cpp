@@ -116,7 +116,7 @@ void LoadAddrLstZones(TZoneList &zones, const std::vector<TAddrLstShapeNode> &sh
 // ---- The view ---------------------------------------------------------------------
 
 TZVS_AddressList::TZVS_AddressList(TClientSession &session, TVTZoneView *owner, TAddrLstLinks links)
-    : TZVS_Base(owner), FSession(session), FLinks(std::move(links))
+    : TZVS_Base(owner, &session), FSession(session), FLinks(std::move(links))
 {
     Guarded(Site("TZVS_AddressList.Create"), [&] {
         TResourceManager &resources = ResourceManager();

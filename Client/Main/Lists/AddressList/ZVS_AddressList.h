@@ -40,9 +40,6 @@ public:
     // Fills the page again from the address book (after a login).
     void InitWhenLoginSuccess();
     void SetLinks(TAddrLstLinks links) { FLinks = std::move(links); }
-    // The zone of the last context menu, by kind and id; none after a menu
-    // over the empty area.
-    std::optional<TZoneData> PopupZone() const { return FPopupZone; }
     const TAddrLstTreeCopy &Tree() const { return FTree; }
 
     // The add button's work (also what the page's add button runs).
@@ -79,7 +76,6 @@ private:
     TClientSession &FSession;
     TAddrLstLinks FLinks;
     TAddrLstTreeCopy FTree;
-    std::optional<TZoneData> FPopupZone;
     TBitmapPtr FUserImage, FSmsImage;
 };
 

@@ -68,7 +68,7 @@ void SortContactItems(std::vector<TContactSortItem> &items, int sortType, const 
 }
 
 TZVS_Contacts::TZVS_Contacts(TClientSession &session, TVTZoneView *owner, TContactsViewLinks links)
-    : TZVS_Base(owner), FSession(session), FLinks(std::move(links))
+    : TZVS_Base(owner, &session), FSession(session), FLinks(std::move(links))
 {
     Guarded(Site("Create"), [&] {
         FMarks = LoadContactMarks();
@@ -619,7 +619,7 @@ void TZVS_Contacts::OnZonePopup(TZoneSender sender, TZone *zone, const TRect &re
 {
     TZVS_Base::OnZonePopup(sender, zone, rect, x, y);
     Guarded(Site("OnZonePopup"), [&] {
-        PopupRowMenu(zone, x, y, FPopupZone, [this](TZone &row) -> TVTPopupMenu * {
+        PopupRowMenu(zone, x, y, [this](TZone &row) -> TVTPopupMenu * {
             IRowMenus *menus = FLinks.Menus ? FLinks.Menus() : nullptr;
             TContactManager *contacts = Contacts();
             if (!IsContact(&row)) {

@@ -77,9 +77,6 @@ public:
     void ToggleStrangerGroup();
     void ToggleBlackListGroup();
 
-    // The zone of the last context menu; none after the empty area's menu.
-    std::optional<TZoneData> PopupZone() const { return FPopupZone; }
-
     // Sorts the marked groups now (done before the next paint otherwise).
     void SortMarkedGroups();
 
@@ -149,7 +146,6 @@ private:
     TClientSession &FSession;
     TContactsViewLinks FLinks;
     TContactsStyle FStyle;
-    std::optional<TZoneData> FPopupZone;
     TNameOrder FOrder;
     TNameOrder FGroupOrder{TNameOrder::Ordinal};
     // Collation keys by user id, made again only when a name changes.

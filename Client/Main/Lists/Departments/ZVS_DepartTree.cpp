@@ -53,7 +53,7 @@ int IndentOf(int left, int level)
 TZVS_DepartTree::TZVS_DepartTree(TClientSession &session, TVTZoneView *owner,
                                  TDepartViewLinks links, const char *unit, const char *className,
                                  TDepartView view)
-    : TZVS_Base(owner), FSession(session), FLinks(std::move(links)), FUnit(unit),
+    : TZVS_Base(owner, &session), FSession(session), FLinks(std::move(links)), FUnit(unit),
       FClassName(QLatin1String(className)), FView(view)
 {
     Guarded(Site("Create"), [&] {
@@ -305,7 +305,7 @@ void TZVS_DepartTree::OnZonePopup(TZoneSender sender, TZone *zone, const TRect &
 {
     TZVS_Base::OnZonePopup(sender, zone, rect, x, y);
     Guarded(Site("OnZonePopup"), [&] {
-        PopupRowMenu(zone, x, y, FPopupZone, [this](TZone &row) -> TVTPopupMenu * {
+        PopupRowMenu(zone, x, y, [this](TZone &row) -> TVTPopupMenu * {
             IRowMenus *menus = FLinks.Menus ? FLinks.Menus() : nullptr;
             if (row.Data.Kind == DepartKind)
                 return menus ? menus->PrepareDepartmentMenu(row.Data.Id, FView) : nullptr;

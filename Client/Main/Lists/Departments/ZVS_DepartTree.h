@@ -52,8 +52,6 @@ public:
     // Fills the page again from the department manager (after a login).
     void InitWhenLoginSuccess();
     bool NoData() const { return FNoData; }
-    // The zone of the last context menu, by kind and id.
-    std::optional<TZoneData> PopupZone() const { return FPopupZone; }
     void SetLinks(TDepartViewLinks links) { FLinks = std::move(links); }
 
     // Geometry, from a zone's rect and level (C: the frame corner size).
@@ -119,7 +117,6 @@ private:
     // The shapes of the departments with rows below them, by zone tag.
     std::vector<TDepartShapeNode *> FShapes;
     bool FNoData = true;
-    std::optional<TZoneData> FPopupZone;
     TBitmapPtr FSmsIcon, FNoDataImage;
     // A burst of presence pushes is drawn once.
     QTimer FCountsTimer;

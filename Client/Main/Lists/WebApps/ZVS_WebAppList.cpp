@@ -25,7 +25,7 @@ constexpr TColor Grey = 0x7F7F7F;
 TZVS_WebAppList::TZVS_WebAppList(TClientSession &session, TVTZoneView *owner,
                                  TWebAppViewLinks links, const char *unit, const char *className,
                                  TWebAppsView view)
-    : TZVS_Base(owner), FSession(session), FLinks(std::move(links)), FUnit(unit),
+    : TZVS_Base(owner, &session), FSession(session), FLinks(std::move(links)), FUnit(unit),
       FClassName(QLatin1String(className)), FView(view)
 {
     Guarded(Site("Create"), [&] {

@@ -66,7 +66,6 @@ public:
     // when there is none or its address was refused.
     bool OpenWebApp(qint32 appId);
     void SetLinks(TWebAppViewLinks links) { FLinks = std::move(links); }
-    std::optional<TZoneData> PopupZone() const { return FPopupZone; }
     const std::vector<TWebAppCopy> &Apps() const { return FApps; }
     const std::vector<TWebAppCategory> &Categories() const { return FCategories; }
 
@@ -111,6 +110,5 @@ private:
     bool FNoData = true;
     bool FLargeShow = true;
     bool FShowAppURL = false;
-    std::optional<TZoneData> FPopupZone;
     TBitmapPtr FNoDataImage, FLargeIcon, FSmallIcon;
 };
