@@ -6,6 +6,7 @@
 #include "../Lists/BuiltPictures.h"
 #include "../support/TestSession.h"
 #include "ChatFormBase.h"
+#include "ChatTestUsers.h"
 #include "ClientSession.h"
 #include "CodePage.h"
 #include "MultiSendFrm.h"
@@ -39,9 +40,7 @@ protected:
     {
         ASSERT_TRUE(UseBuiltPictures());
         ASSERT_TRUE(CodePage::SetAnsiCodePage("GBK"));
-        for (const qint32 id : {Own, Peer})
-            Users[id] = PutUser(id, QStringLiteral("User %1").arg(id),
-                                QStringLiteral("138000000%1").arg(id, 2, 10, QLatin1Char('0')));
+        PutChatPeer(Users, Peer, QStringLiteral("Ann"), 1)->Mobile = QStringLiteral("13800000021");
         TestPeer::TPeerVisitor visitor;
         visitor.Id = Visitor;
         visitor.IsActive = 1;
@@ -56,15 +55,6 @@ protected:
         WebChats.reset();
         CloseAllMultiSendForms();
         QApplication::processEvents();
-    }
-    static TOtherUserPtr PutUser(qint32 id, const QString &name, const QString &mobile)
-    {
-        auto user = std::make_shared<TOtherUser>();
-        user->UserId = id;
-        user->NickName = name;
-        user->Mobile = mobile;
-        user->LoginStatus = 1;
-        return user;
     }
     TChatFormSeams Seams() const
     {
