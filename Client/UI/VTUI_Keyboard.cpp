@@ -733,8 +733,12 @@ void ShowUnasked(QWidget &window, TUnaskedKind kind)
         if (kind == TUnaskedKind::Notice) {
             window.raise();
         } else if (!mapped) {
-            // A new window lands on top of the stack: the user's window
-            // stays in sight above it (under the modal, if one is open).
+            // A new window lands on top of the stack: it goes to the bottom,
+            // so no window of the user's (the one with the keyboard, or one
+            // just brought forward) lies under it where the next click is
+            // aimed; the user's window stays in sight above it (under the
+            // modal, if one is open).
+            window.lower();
             if (QWidget *user = work.Modal ? UserWindow(&window, &TKeyboardRoad::Unclaimed)
                                            : road->Owner(window))
                 user->raise();
