@@ -18,8 +18,9 @@
 // | a window is asked for              | to it, brought forward             | ShowAsked       |
 // | a window opens unasked, user idle  | to it, as asked                    | ShowUnasked     |
 // | a window opens unasked, user busy  | nowhere new; the window is held:   | ShowUnasked,    |
-// | (a modal or popup open, a press    | shown unactivated under the user's | Hold            |
-// | within the busy span, typing)      | window, it asks for attention      |                 |
+// | (a modal or popup open, a press    | shown unactivated at the bottom of | Hold            |
+// | within the busy span, typing)      | the stack, the user's window above |                 |
+// |                                    | it; it asks for attention          |                 |
 // | a notice (toast, corner hint)      | never to it                        | ShowUnasked     |
 // | a held window gains it anyway      | back to the modal, else the active | HeldGained-     |
 // |                                    | window, else the one worked in     | Keyboard, Owner |
