@@ -4,15 +4,11 @@
 #include "VTUI_ErrorHook.h"
 #include "VTUI_PopupForms.h"
 
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCursor>
 #include <QFocusEvent>
 #include <QHash>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -134,7 +130,6 @@ public:
         return road;
     }
 
-    bool PressedWithin(std::chrono::milliseconds span) const { return Within(FLastPress, span); }
     bool ClosedLately() const { return Within(FLastClose, CloseSpan); }
 
     QWidget *LastWindow(const QWidget *except, bool (*skip)(const QWidget *) = nullptr) const
@@ -371,6 +366,21 @@ private:
             control->setFocus(Qt::ActiveWindowFocusReason);
     }
 
+    void NoteFocus(QWidget *window)
+    {
+        FNotedWindow = window;
+        FNotedFocus = window ? window->focusWidget() : nullptr;
+    }
+
+    // The window's code put the focus on a control of its own since it was
+    // noted: one shown, other than the one noted.
+    bool FocusChosenSince(const QWidget &window) const
+    {
+        const QWidget *focus = window.focusWidget();
+        return FNotedWindow == &window && focus && focus != FNotedFocus &&
+               focus->window() == &window && focus->isVisible();
+    }
+
     // A modal dialog closing, or a window of ours that had the keyboard:
     // the keyboard goes back to the window worked in before it. Not a
     // window the platform hides as it minimises it, nor a popup.
@@ -388,7 +398,9 @@ private:
         // owner may free it right away, a window hidden to change its
         // flags shows again).
         if (modal)
-            HandBack();
+            HandBack(TFocusChoice::Restore);
+        else
+            NoteFocus(LastWindow(&window));
         QTimer::singleShot(0, this, [this] {
             UIGuarded(Site("TKeyboardRoad.HandBack"), [&] {
                 if (!Shown(FClosed))
@@ -397,7 +409,13 @@ private:
         });
     }
 
-    void HandBack()
+    // Whether a hand-back may move the focus within the window: at once as
+    // a box closes it puts it back where the user worked; once the window's
+    // own code has run, that code's choice (the field a warning spoke of)
+    // stands, and only a focus left nowhere is put back.
+    enum class TFocusChoice { Restore, KeepTheWindows };
+
+    void HandBack(TFocusChoice choice = TFocusChoice::KeepTheWindows)
     {
         if (QApplication::activeModalWidget())
             return;
@@ -406,7 +424,9 @@ private:
             window = Fallback();
         if (!window)
             return;
-        BackToControl(*window);
+        if (choice == TFocusChoice::Restore || !FocusChosenSince(*window))
+            BackToControl(*window);
+        NoteFocus(window);
         if (QApplication::activeWindow() == window)
             return;
         // Worked in before: held no more.
@@ -564,6 +584,9 @@ private:
     }
 
     std::optional<TClock::time_point> FLastPress;
+    // A window about to get the keyboard back and its focused control then.
+    QPointer<QWidget> FNotedWindow;
+    QPointer<QWidget> FNotedFocus;
     // The last close of a window with the keyboard (or a modal), and which.
     std::optional<TClock::time_point> FLastClose;
     QPointer<QWidget> FClosed;
@@ -596,42 +619,6 @@ void StartKeyboardRules()
 void SetKeyboardHome(QWidget &window)
 {
     KeyboardRules::Home() = &window;
-}
-
-std::chrono::milliseconds &UserBusySpan()
-{
-    static std::chrono::milliseconds span = UserBusyAfterInput;
-    return span;
-}
-
-bool TakesTyping(const QWidget *control)
-{
-    if (!control || !control->isEnabled())
-        return false;
-    if (const auto *line = qobject_cast<const QLineEdit *>(control))
-        return !line->isReadOnly();
-    if (const auto *text = qobject_cast<const QTextEdit *>(control))
-        return !text->isReadOnly();
-    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(control))
-        return !plain->isReadOnly();
-    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(control))
-        return !spin->isReadOnly();
-    // Editable combo boxes and other text controls take input methods.
-    return control->testAttribute(Qt::WA_InputMethodEnabled);
-}
-
-TUserAtWork UserAtWork(const QWidget *except)
-{
-    TUserAtWork work;
-    work.Modal = QApplication::activeModalWidget();
-    QWidget *active = QApplication::activeWindow();
-    QWidget *focus = QApplication::focusWidget();
-    if (active && active != except && focus && focus->window() == active && TakesTyping(focus))
-        work.Typing = active;
-    work.PopupOpen = !OpenPopups().isEmpty();
-    const TKeyboardRoad *road = TKeyboardRoad::Instance();
-    work.Pressed = road && road->PressedWithin(UserBusySpan());
-    return work;
 }
 
 QWidget *UserWindow(const QWidget *except, bool (*skip)(const QWidget *))
@@ -711,11 +698,7 @@ void ShowUnasked(QWidget &window, TUnaskedKind kind)
                                [target = &window, kind] { ShowUnasked(*target, kind); });
             return;
         }
-        const TUserAtWork work = UserAtWork(&window);
-        if (kind == TUnaskedKind::Window && work.Idle()) {
-            ShowAsked(window);
-            return;
-        }
+        QWidget *const modal = QApplication::activeModalWidget();
         // What arrived is for the window the user works in (under the modal
         // dialog, if one is open): it stays theirs.
         if (&window == QApplication::activeWindow() ||
@@ -725,7 +708,7 @@ void ShowUnasked(QWidget &window, TUnaskedKind kind)
         if (!road)
             return;
         // Before it is shown: a platform may activate it as it maps it.
-        road->Hold(window, work.Modal ? work.Modal.data() : QApplication::activeWindow());
+        road->Hold(window, modal ? modal : QApplication::activeWindow());
         const bool mapped = window.isVisible();
         // A minimised window stays where the user put it and only asks.
         if (!mapped)
@@ -739,12 +722,12 @@ void ShowUnasked(QWidget &window, TUnaskedKind kind)
             // aimed; the user's window stays in sight above it (under the
             // modal, if one is open).
             window.lower();
-            if (QWidget *user = work.Modal ? UserWindow(&window, &TKeyboardRoad::Unclaimed)
-                                           : road->Owner(window))
+            if (QWidget *user = modal ? UserWindow(&window, &TKeyboardRoad::Unclaimed)
+                                      : road->Owner(window))
                 user->raise();
         }
-        if (work.Modal)
-            work.Modal->raise();
+        if (modal)
+            modal->raise();
         // Raising any window buries the popups without a window manager.
         RaiseOpenPopups();
         if (kind == TUnaskedKind::Window)

@@ -16,33 +16,29 @@
 // |                                    | popup: the one under it) is now    | Remember        |
 // |                                    | the one worked in                  |                 |
 // | a window is asked for              | to it, brought forward             | ShowAsked       |
-// | a window opens unasked, user idle  | to it, as asked                    | ShowUnasked     |
-// | a window opens unasked, user busy  | nowhere new; the window is held:   | ShowUnasked,    |
-// | (a modal or popup open, a press    | shown unactivated at the bottom of | Hold            |
-// | within the busy span, typing)      | the stack, the user's window above |                 |
-// |                                    | it; it asks for attention          |                 |
-// | a notice (toast, corner hint)      | never to it                        | ShowUnasked     |
+// | a window opens unasked             | nowhere new; held: shown below the | ShowUnasked,    |
+// |                                    | user's window, asking for attention| Hold            |
+// | a notice (toast, corner hint)      | never to it; raised under a modal  | ShowUnasked     |
 // | a held window gains it anyway      | back to the modal, else the active | HeldGained-     |
 // |                                    | window, else the one worked in     | Keyboard, Owner |
 // | a key reaches a held window        | the key too                        | HandOver        |
 // | a press in a held window           | to it, held no more                | TakenUp         |
-// | Escape, a popup form of ours open  | nowhere: the popups close, no      | EscapeCloses-   |
-// | (one that a close closes)          | window sees the key                | Popups          |
+// | Escape, a popup form of ours open  | nowhere: the popups close          | EscapeCloses-   |
+// |                                    |                                    | Popups          |
 // | Enter or Escape in a modal box     | nowhere new: Enter gives the box's | AnswerDialog-   |
 // |                                    | default answer, Escape closes it   | Key (VTUI_Dia-  |
-// |                                    | as its close button does           | logKeys.h)      |
+// |                                    |                                    | logKeys.h)      |
 // | a modal closes, or a window of     | to the window worked in before it, | WindowHidden,   |
-// | ours that had the keyboard         | else the main window; never to a   | HandBack,       |
-// |                                    | held window the user never worked  | Fallback,       |
-// |                                    | in; within it, to the control last | BackToControl   |
-// |                                    | clicked, tabbed to or typed in     |                 |
+// | ours that had the keyboard         | else the main window, never to a   | HandBack,       |
+// |                                    | held one; within it, to the control| BackToControl,  |
+// |                                    | last worked in, unless the window's| FocusChosen-    |
+// |                                    | code chose one after the close     | Since           |
 // | the platform picks a window just   | back to the window worked in,      | PickedAfter-    |
 // | after such a close                 | until the user presses             | Close           |
 // | a hand-back lands after a click    | to the window clicked              | KeepPressed,    |
-// | elsewhere made before it           |                                    | ClickedAfter-   |
-// |                                    |                                    | HandBack        |
-// | a popup of Qt's own open (a        | nowhere new; a window not on the   | ShowUnasked     |
-// | completer, a combo list, a menu)   | screen yet waits until it closed   |                 |
+// | elsewhere made before it           |                                    | ClickedAfter... |
+// | a popup of Qt's own open           | nowhere new; a window not on the   | ShowUnasked     |
+// |                                    | screen yet waits until it closed   |                 |
 //
 // Escape over a popup is the one key this unit acts on: the toolkit's popups
 // take no keyboard, so without the rule the key reaches the window under the
@@ -54,7 +50,6 @@
 
 #include <QList>
 #include <QPointer>
-#include <chrono>
 
 class QObject;
 class QWidget;
@@ -72,36 +67,6 @@ void StartKeyboardRules();
 // The window the keyboard goes to when a window closes and no window worked
 // in is left: the main window (the main form makes itself that).
 void SetKeyboardHome(QWidget &window);
-
-// How long the user counts as busy after pressing a key or a mouse button
-// or turning the wheel in one of the program's windows.
-inline constexpr std::chrono::milliseconds UserBusyAfterInput{3000};
-// The span in use: UserBusyAfterInput, shortened by tests.
-std::chrono::milliseconds &UserBusySpan();
-
-struct TUserAtWork {
-    // The open modal dialog, if any.
-    QPointer<QWidget> Modal;
-    // The active window of ours whose focused control takes typing.
-    QPointer<QWidget> Typing;
-    // A popup of ours is showing (a context menu, a lookup list, the
-    // message box's list): activating or raising another window would
-    // close or bury it.
-    bool PopupOpen = false;
-    // The user pressed something in one of our windows within
-    // UserBusySpan(): reading, clicking and typing all count.
-    bool Pressed = false;
-
-    // Whether a window other than except may take the keyboard.
-    bool Idle() const { return !Modal && !Typing && !PopupOpen && !Pressed; }
-};
-// except: the window about to be shown, which does not count as the one
-// typed in.
-TUserAtWork UserAtWork(const QWidget *except = nullptr);
-
-// Whether the control takes typed text (an editable line, text box, spin
-// box or input method control).
-bool TakesTyping(const QWidget *control);
 
 // The window the user last pressed in, or last asked for, that is still
 // shown and not minimised, other than except, popups and the windows skip
@@ -132,7 +97,8 @@ bool ClosablePopupOpen();
 void RaiseOpenPopups();
 
 enum class TUnaskedKind {
-    // May come forward and take the keyboard while the user is idle.
+    // Held: shown below the user's window, asking for attention, until the
+    // user takes it up.
     Window,
     // Never takes the keyboard; raised over other windows but not over a
     // modal dialog.

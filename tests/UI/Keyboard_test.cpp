@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QWindow>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -189,7 +190,6 @@ TEST_F(KeyboardTest, AWindowWithTheKeyboardClosingGivesItToTheWindowWorkedInBefo
         {"closed", TClose::Close},
         {"freed", TClose::Free},
     };
-    UserBusySpan() = TestWait::Patience;
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         // The user works in the main window, then in a chat; a visitor's
@@ -222,7 +222,6 @@ TEST_F(KeyboardTest, AWindowWithTheKeyboardClosingGivesItToTheWindowWorkedInBefo
         EXPECT_EQ(main.Line->text(), QStringLiteral("ab"));
         EXPECT_EQ(visitor.Line->text(), QString());
     }
-    UserBusySpan() = UserBusyAfterInput;
 }
 
 TEST_F(KeyboardTest, AClosingWindowGivesTheKeyboardBackToTheControlWorkedInBefore)
@@ -233,12 +232,17 @@ TEST_F(KeyboardTest, AClosingWindowGivesTheKeyboardBackToTheControlWorkedInBefor
         bool Typed;
         // What opened over the main window: a modal dialog, else a chat.
         bool Modal;
+        // The main window's code focuses a field of its own once the other
+        // window has gone (the field a warning box spoke of): its choice.
+        bool CodeFocuses = false;
     };
     const TCase cases[] = {
         {"typed in the lookup box, a chat", true, false},
         {"clicked into the list, a chat", false, false},
         {"typed in the lookup box, a modal dialog", true, true},
         {"clicked into the list, a modal dialog", false, true},
+        {"typed in the lookup box, a modal dialog, then the code's field", true, true, true},
+        {"clicked into the list, a chat, then the code's field", false, false, true},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -249,6 +253,8 @@ TEST_F(KeyboardTest, AClosingWindowGivesTheKeyboardBackToTheControlWorkedInBefor
         auto *list = new QWidget(&main.Window);
         list->setFocusPolicy(Qt::StrongFocus);
         list->setGeometry(10, 70, 120, 100);
+        auto *field = new QLineEdit(&main.Window);
+        field->setGeometry(140, 70, 120, 20);
         ASSERT_TRUE(ShowActive(main.Window, *tabs));
         QWidget &worked = c.Typed ? static_cast<QWidget &>(*main.Line) : *list;
         PlatformClick(worked);
@@ -268,10 +274,18 @@ TEST_F(KeyboardTest, AClosingWindowGivesTheKeyboardBackToTheControlWorkedInBefor
 
         Key(Qt::Key_Escape);
         ASSERT_FALSE(other->Window.isVisible());
+        // As a box's caller goes on once the box returns, before the next
+        // turn of the event loop.
+        if (c.CodeFocuses)
+            field->setFocus();
+        QWidget *const expected = c.CodeFocuses ? static_cast<QWidget *>(field) : &worked;
         EXPECT_TRUE(HasKeyboard(main.Window));
-        EXPECT_TRUE(TestWait::WaitUntil([&] { return QApplication::focusWidget() == &worked; }))
+        EXPECT_TRUE(TestWait::WaitUntil([&] { return QApplication::focusWidget() == expected; }))
             << (QApplication::focusWidget() == tabs ? "on the tabs" : "elsewhere");
-        if (c.Typed) {
+        // Settled: nothing moves it on a turn later.
+        TestWait::PumpFor(std::chrono::milliseconds(100));
+        EXPECT_EQ(QApplication::focusWidget(), expected);
+        if (c.Typed && !c.CodeFocuses) {
             Type(QStringLiteral("cd"));
             EXPECT_EQ(main.Line->text(), QStringLiteral("abcd"));
         }

@@ -1,10 +1,10 @@
 // Windows that open without the user asking (a visitor's window, a chat
-// opened by an arriving message, a toast): while the user types, clicks or
-// reads in another window (a press within the busy span), a popup of ours is
-// open or a modal dialog is, the new window takes no keystroke and the
-// user's window, the modal and the popup stay on top; an idle user, or an
-// open the user asked for, gets the window in front with the keyboard. A
-// modal dialog closing gives the keyboard back to the window under it.
+// opened by an arriving message, a toast) never take a keystroke, whatever
+// the user is doing or not doing (typing, clicking, reading, pausing, a
+// popup of ours or a modal dialog open), and the user's window, the modal
+// and the popup stay on top; an open the user asked for gets the window in
+// front with the keyboard. A modal dialog closing gives the keyboard back to
+// the window under it.
 //
 // Offscreen, where the platform activates every window it shows: what the
 // keyboard reaches after the open. Under a private Xvfb, without a window
@@ -136,14 +136,6 @@ void Press(QWidget &target, TPress press)
     }
 }
 
-// The busy span for one case: long enough for a loaded machine to reach the
-// open, or nothing at all where a case presses nothing (the presses of the
-// cases before it must not count); the default comes back after it.
-struct TBusySpan {
-    explicit TBusySpan(std::chrono::milliseconds span) { UserBusySpan() = span; }
-    ~TBusySpan() { UserBusySpan() = UserBusyAfterInput; }
-};
-
 // A popup of ours open in the user's window: a lookup list (a popup form,
 // as the program's context menus are) or a menu of Qt's own.
 enum class TPopup { None, Lookup, Menu };
@@ -153,7 +145,7 @@ enum class TPopup { None, Lookup, Menu };
 // hidden.
 enum class TBefore { NotOpen, Behind, Minimised, Hidden };
 
-TEST(UnaskedWindows, OnlyAnIdleUserOrAnAskedOpenGivesTheNewWindowTheKeyboard)
+TEST(UnaskedWindows, OnlyAnAskedOpenGivesTheNewWindowTheKeyboard)
 {
     using namespace std::chrono_literals;
     struct TCase {
@@ -163,18 +155,20 @@ TEST(UnaskedWindows, OnlyAnIdleUserOrAnAskedOpenGivesTheNewWindowTheKeyboard)
         bool Modal;
         TPress Pressed;
         TPopup Popup;
-        // The busy span passes before the window opens.
-        bool WaitIdle;
+        // The user pauses, as to think, before the window opens.
+        bool Pause;
         TWhere KeysGoTo;
         TBefore Before = TBefore::NotOpen;
     };
     const TCase cases[] = {
-        {"idle user", true, false, false, TPress::None, TPopup::None, false, TWhere::NewLine},
+        {"idle user", true, false, false, TPress::None, TPopup::None, false, TWhere::WorkLine},
         {"typing in another window", true, true, false, TPress::None, TPopup::None, false,
          TWhere::WorkLine},
         {"a modal dialog open", true, false, true, TPress::None, TPopup::None, false,
          TWhere::ModalLine},
         {"typing, the user asked", false, true, false, TPress::None, TPopup::None, false,
+         TWhere::NewLine},
+        {"idle, the user asked", false, false, false, TPress::None, TPopup::None, false,
          TWhere::NewLine},
         {"clicking in another window", true, false, false, TPress::Click, TPopup::None, false,
          TWhere::WorkLine},
@@ -183,13 +177,13 @@ TEST(UnaskedWindows, OnlyAnIdleUserOrAnAskedOpenGivesTheNewWindowTheKeyboard)
         {"a key on a control that takes no text", true, false, false, TPress::Key, TPopup::None,
          false, TWhere::WorkLine},
         // Qt's own menus close when any window shows: the window waits
-        // until the menu has closed, and the user is idle then.
+        // until the menu has closed.
         {"a menu of Qt's own open", true, false, false, TPress::None, TPopup::Menu, false,
-         TWhere::NewLine},
+         TWhere::WorkLine},
         {"a lookup list open", true, false, false, TPress::None, TPopup::Lookup, false,
          TWhere::WorkLine},
-        {"idle once the busy span has passed", true, false, false, TPress::Click, TPopup::None,
-         true, TWhere::NewLine},
+        {"a pause of seconds after a click", true, false, false, TPress::Click, TPopup::None,
+         true, TWhere::WorkLine},
         {"clicking, the window open behind", true, false, false, TPress::Click, TPopup::None, false,
          TWhere::WorkLine, TBefore::Behind},
         {"clicking, the window minimised", true, false, false, TPress::Click, TPopup::None, false,
@@ -199,9 +193,6 @@ TEST(UnaskedWindows, OnlyAnIdleUserOrAnAskedOpenGivesTheNewWindowTheKeyboard)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        const TBusySpan span(c.WaitIdle                  ? 200ms
-                             : c.Pressed != TPress::None ? TestWait::Patience
-                                                         : 0ms);
         TTestWindow work(QStringLiteral("work"), Qt::green, {0, 0, 300, 200});
         // The new window's input has the focus inside it, as a chat
         // window's input has from its first show.
@@ -236,10 +227,8 @@ TEST(UnaskedWindows, OnlyAnIdleUserOrAnAskedOpenGivesTheNewWindowTheKeyboard)
             modal->Window.setWindowModality(Qt::ApplicationModal);
             ASSERT_TRUE(ShowActive(modal->Window, modal->Line));
         }
-        if (c.WaitIdle)
-            ASSERT_TRUE(TestWait::WaitUntil([] { return UserAtWork().Idle(); }));
-        else if (c.KeysGoTo != TWhere::NewLine)
-            EXPECT_FALSE(UserAtWork().Idle());
+        if (c.Pause)
+            TestWait::PumpFor(3500ms);
         ASSERT_EQ(OpenThroughRegistry(registry, *fresh, c.Unasked), &fresh->Window);
         if (c.Popup == TPopup::Menu) {
             TestWait::PumpFor(300ms);
@@ -301,7 +290,6 @@ TEST(UnaskedWindows, AModalDialogClosingGivesTheKeyboardBackToTheUsersWindow)
         // it closed.
         bool WhileOpen;
     };
-    const TBusySpan span(TestWait::Patience);
     const TCase cases[] = {
         {"picture chooser, a visitor arrives meanwhile", true, true},
         {"colour chooser, a visitor arrives meanwhile", false, true},
@@ -387,7 +375,6 @@ TEST(UnaskedWindows, AHandBackLandingAfterAClickElsewhereLeavesTheKeyboardWhereT
         SCOPED_TRACE(handBack == THandBack::LandsAfterThePress    ? "lands after the press"
                      : handBack == THandBack::LandsBeforeThePress ? "lands before the press"
                                                                   : "asked after the press");
-        const TBusySpan span(TestWait::Patience);
         TTestWindow main(QStringLiteral("main"), Qt::green, {0, 0, 300, 200});
         ASSERT_TRUE(ShowActive(main.Window, main.Line));
         Press(*main.Button, TPress::Click);
@@ -413,7 +400,6 @@ TEST(UnaskedWindows, AHandBackLandingAfterAClickElsewhereLeavesTheKeyboardWhereT
 
 TEST(UnaskedWindows, TheUsersOwnWindowComingForwardStaysTheirs)
 {
-    const TBusySpan span(TestWait::Patience);
     TTestWindow main(QStringLiteral("main"), Qt::green, {0, 0, 300, 200});
     ASSERT_TRUE(ShowActive(main.Window, main.Line));
     Press(*main.Button, TPress::Click);

@@ -11,6 +11,12 @@
 //   keyboard goes to the window worked in before the chat (the main
 //   window), to the control clicked into there (the lookup box, the contact
 //   list), never to the visitor's.
+// - A visitor arriving while a modal box of the user's is open (the chat's
+//   warning box, the settings' input box, the picture chooser): the user
+//   answers the box with a key and types on at once and again a moment
+//   later; and a visitor arriving and writing while the user pauses for
+//   longer than a thought takes: every letter lands where the user worked,
+//   none in a visitor's window, and no visitor's window covers the user's.
 #include "XDemoRun.h"
 
 #include <QTemporaryDir>
@@ -32,7 +38,7 @@ const QString ContactList = QStringLiteral("zvContacts");
 class TKeyboardRun : public TXDemoRun
 {
 public:
-    using TXDemoRun::TXDemoRun;
+    explicit TKeyboardRun(bool underOpenbox) : TXDemoRun(underOpenbox) { FRealPrompts = true; }
 
 private:
     void Play() override
@@ -45,9 +51,13 @@ private:
         EscapeOnTheStartMenu();
         for (const TClose close : {TClose::Escape, TClose::AltQ, TClose::Button})
             ChatClosed(close);
+        for (const TBox box : {TBox::Warning, TBox::Input, TBox::Chooser})
+            VisitorUnderBox(box);
+        VisitorWhileUserPauses();
     }
 
     enum class TClose { Escape, AltQ, Button };
+    enum class TBox { Warning, Input, Chooser };
 
     bool ClickInto(const QString &name, int button = 1)
     {
@@ -89,13 +99,118 @@ private:
         return ::testing::AssertionSuccess();
     }
 
-    // A visitor arrives; his window shows (held: the user is busy).
+    // A visitor arrives; his window shows, behind the user's.
     QString VisitorArrives()
     {
-        const QString window =
-            QStringLiteral("frmWebVisitorChat_%1").arg(FPeer.Visitors().Arrive());
+        FVisitor = FPeer.Visitors().Arrive();
+        const QString window = QStringLiteral("frmWebVisitorChat_%1").arg(FVisitor);
         EXPECT_TRUE(WaitForWindow(window, true)) << window.toStdString();
+        FVisitors.append(window);
         return window;
+    }
+
+    // Nothing the user typed reached a visitor's window: not its input,
+    // not its transcript (a line sent).
+    void NothingReachedAVisitor(const QString &typed)
+    {
+        for (const QString &visitor : FVisitors) {
+            EXPECT_EQ(Text(visitor + QStringLiteral("/edtInput")), QString()) << visitor.toStdString();
+            EXPECT_FALSE(Text(visitor).contains(typed)) << visitor.toStdString();
+        }
+    }
+
+    // The chat has the keyboard, its input emptied.
+    ::testing::AssertionResult EmptyChat()
+    {
+        if (::testing::AssertionResult opened = OpenChat(); !opened)
+            return opened;
+        if (!Key(QStringLiteral("ctrl+a")) || !Key(QStringLiteral("Delete")) ||
+            !WaitForText(FInput, QString()))
+            return ::testing::AssertionFailure() << "the input kept " << Text(FInput).toStdString();
+        return ::testing::AssertionSuccess();
+    }
+
+    // A modal box opens over the user's window, a visitor arrives under it,
+    // the user answers the box with a key and types on at once, then again
+    // after a moment: the letters land in the window worked in.
+    void VisitorUnderBox(TBox kind)
+    {
+        SCOPED_TRACE(kind == TBox::Warning ? "the chat's warning box, closed by Enter"
+                     : kind == TBox::Input ? "the settings' input box, closed by Escape"
+                                           : "the picture chooser, closed by Escape");
+        QString box;
+        QString worked; // the window worked in
+        if (kind == TBox::Input) {
+            worked = QStringLiteral("frmConfig");
+            ASSERT_TRUE(ClickInto(MainWindow + QStringLiteral("/btnConfig")));
+            ASSERT_TRUE(WaitForWindow(worked, true));
+            ASSERT_EQ(Client().Ask(QStringLiteral("page frmConfig/pgctrlClient 5")), Ok);
+            ASSERT_TRUE(ClickInto(QStringLiteral("frmConfig/btnAddQuickRelayText")));
+            box = QStringLiteral("frmInputBox");
+        } else {
+            worked = FChat;
+            ASSERT_TRUE(EmptyChat());
+            if (kind == TBox::Warning) {
+                // An empty line sent: the warning box.
+                ASSERT_TRUE(Key(QStringLiteral("Return")));
+                box = QStringLiteral("frmMessageBox");
+            } else {
+                ASSERT_TRUE(ClickInto(FChat + QStringLiteral("/btnInsertImages")));
+                box = QStringLiteral("QFileDialog");
+            }
+        }
+        ASSERT_TRUE(WaitForWindow(box, true)) << Windows().join(u' ').toStdString();
+        ASSERT_TRUE(WaitForActive(box)) << Active().toStdString();
+        VisitorArrives();
+        ASSERT_TRUE(Key(kind == TBox::Warning ? QStringLiteral("Return") : QStringLiteral("Escape")));
+        if (kind == TBox::Input) {
+            // The settings again after a pause, as the user adds a reply.
+            ASSERT_TRUE(WaitForWindow(box, false));
+            TestWait::PumpFor(3500ms);
+            ASSERT_TRUE(FPeer.Visitors().Write(FVisitor, QStringLiteral("hello?")));
+            TestWait::PumpFor(1000ms);
+            ASSERT_TRUE(ClickInto(QStringLiteral("frmConfig/btnAddQuickRelayText")));
+            ASSERT_TRUE(WaitForWindow(box, true)) << Windows().join(u' ').toStdString();
+            ASSERT_TRUE(TypeText(QStringLiteral("reply two")));
+            EXPECT_TRUE(TestWait::WaitUntil(
+                [&] { return Text(box).contains(QStringLiteral("reply two")); }, WindowPatience))
+                << Text(box).toStdString() << "; the keyboard in " << Active().toStdString();
+            ASSERT_TRUE(Key(QStringLiteral("Return")));
+            ASSERT_TRUE(WaitForWindow(box, false));
+            NothingReachedAVisitor(QStringLiteral("reply two"));
+        } else {
+            // At once, as the box goes, and a moment later.
+            ASSERT_TRUE(TypeText(QStringLiteral("abc")));
+            TestWait::PumpFor(1500ms);
+            ASSERT_TRUE(TypeText(QStringLiteral("def")));
+            EXPECT_TRUE(WaitForText(FInput, QStringLiteral("abcdef")))
+                << Text(FInput).toStdString() << "; the keyboard in " << Active().toStdString();
+            NothingReachedAVisitor(QStringLiteral("abc"));
+        }
+        EXPECT_TRUE(Active().startsWith(worked + u'/')) << Active().toStdString();
+        if (kind == TBox::Input) {
+            Client().Ask(QStringLiteral("close frmConfig"));
+            ASSERT_TRUE(WaitForWindow(worked, false));
+        }
+    }
+
+    // The user types, stops to think while a visitor arrives and writes,
+    // and types on without looking up: the letters go on in the chat.
+    void VisitorWhileUserPauses()
+    {
+        SCOPED_TRACE("a visitor arrives while the user pauses");
+        ASSERT_TRUE(EmptyChat());
+        ASSERT_TRUE(TypeText(QStringLiteral("think")));
+        TestWait::PumpFor(1000ms);
+        VisitorArrives();
+        TestWait::PumpFor(2500ms);
+        ASSERT_TRUE(FPeer.Visitors().Write(FVisitor, QStringLiteral("anyone there?")));
+        TestWait::PumpFor(1500ms);
+        ASSERT_TRUE(TypeText(QStringLiteral("ing")));
+        EXPECT_TRUE(WaitForText(FInput, QStringLiteral("thinking")))
+            << Text(FInput).toStdString() << "; the keyboard in " << Active().toStdString();
+        EXPECT_TRUE(Active().startsWith(FChat + u'/')) << Active().toStdString();
+        NothingReachedAVisitor(QStringLiteral("ing"));
     }
 
     void EscapeOnTheInputsMenu(bool visitorArrives)
@@ -169,6 +284,8 @@ private:
 
     QString FChat;
     QString FInput;
+    qint32 FVisitor = 0;
+    QStringList FVisitors;
 };
 
 TEST(KeyboardEndToEnd, WithoutAWindowManager)

@@ -47,6 +47,8 @@ protected:
             return ::testing::AssertionFailure() << "no peer";
         QHash<QString, QString> env = FDesktop.ProgramEnvironment();
         env.insert(QStringLiteral("VT_ShowStartMenu"), QStringLiteral("true"));
+        if (FRealPrompts)
+            env.insert(QStringLiteral("VT_HEADLESS_PROMPTS"), QString());
         if (::testing::AssertionResult in = FDemo.LogIn(env); !in)
             return in;
         if (FPeer.Organisation().Actors.isEmpty())
@@ -95,6 +97,8 @@ protected:
     }
 
     const bool FUnderOpenbox;
+    // The program's own file choosers and dialogs, not answered by script.
+    bool FRealPrompts = false;
     TXDesktop FDesktop;
     // The colleague and the rest of the organisation keep still.
     TestPeer::TDemoPeer FPeer{30, QStringLiteral("demo123"), TestPeer::TDemoLifeOptions::Quiet()};
