@@ -38,10 +38,20 @@ qsizetype CutAt(QStringView text, qsizetype max)
     return max > 0 && text.at(max - 1).isHighSurrogate() ? max - 1 : max;
 }
 
+bool FitsValueSize(qint64 size)
+{
+    return size >= 0 && size <= std::numeric_limits<quint32>::max();
+}
+
+[[noreturn]] void InvalidValueSize()
+{
+    throw Exception(QStringLiteral("ivalid btdoc20 data size"));
+}
+
 quint32 CheckedValueSize(qint64 size)
 {
-    if (size < 0 || size > std::numeric_limits<quint32>::max())
-        throw Exception(QStringLiteral("ivalid btdoc20 data size"));
+    if (!FitsValueSize(size))
+        InvalidValueSize();
     return static_cast<quint32>(size);
 }
 
@@ -178,17 +188,39 @@ void TBTNode20::ReadBuffer(void *ADest) const noexcept
         std::memcpy(ADest, Value(), FDataSize);
 }
 
+template <class F> void TBTNode20::MakeValue(quint32 ACount, F &&AFill)
+{
+    if (ACount <= InlineSize) {
+        quint8 bytes[InlineSize] = {};
+        AFill(bytes);
+        ClearData();
+        std::memcpy(FValue.Inline, bytes, InlineSize);
+    } else {
+        std::unique_ptr<quint8[]> bytes(new quint8[ACount]);
+        AFill(bytes.get());
+        ClearData();
+        FValue.Heap = {bytes.release(), nullptr};
+    }
+    FDataSize = ACount;
+}
+
 void TBTNode20::WriteBuffer(const void *ASource, qint64 ACount)
 {
     if (!IsBTVariableType20(FNodeType)) {
         if (ACount > 0)
-            std::memcpy(Value(), ASource, std::min<qint64>(ACount, FDataSize));
+            std::memmove(Value(), ASource, std::min<qint64>(ACount, FDataSize));
         return;
     }
-    if (FNodeType == nt20_Binary)
-        ClearData();
-    if (ACount > 0)
-        ReplaceValue(ASource, CheckedValueSize(ACount));
+    if (ACount <= 0 || !FitsValueSize(ACount)) {
+        // A binary node is left empty by a count it cannot take, as by none.
+        if (FNodeType == nt20_Binary)
+            ClearData();
+        if (ACount > 0)
+            InvalidValueSize();
+        return;
+    }
+    const auto count = static_cast<quint32>(ACount);
+    MakeValue(count, [&](quint8 *p) { std::memcpy(p, ASource, count); });
 }
 
 void TBTNode20::ClearData() noexcept
@@ -201,42 +233,11 @@ void TBTNode20::ClearData() noexcept
     std::memset(FValue.Inline, 0, InlineSize);
 }
 
-quint8 *TBTNode20::ResizeValue(quint32 ACount)
-{
-    quint8 *heap = ACount > InlineSize ? new quint8[ACount] : nullptr;
-    ClearData();
-    if (heap)
-        FValue.Heap = {heap, nullptr};
-    FDataSize = ACount;
-    return Value();
-}
-
 void TBTNode20::ShareValue(const quint8 *ASource, quint32 ACount, TBTSharedBytes &ABytes) noexcept
 {
     ClearData();
     ABytes.Acquire();
     FValue.Heap = {const_cast<quint8 *>(ASource), &ABytes};
-    FDataSize = ACount;
-}
-
-void TBTNode20::ReplaceValue(const void *ASource, quint32 ACount)
-{
-    if (ACount == 0) {
-        ClearData();
-        return;
-    }
-    // The source may be this node's own value: copy it before releasing.
-    if (ACount > InlineSize) {
-        std::unique_ptr<quint8[]> heap(new quint8[ACount]);
-        std::memcpy(heap.get(), ASource, ACount);
-        ClearData();
-        FValue.Heap = {heap.release(), nullptr};
-    } else {
-        quint8 copy[InlineSize];
-        std::memcpy(copy, ASource, ACount);
-        ClearData();
-        std::memcpy(FValue.Inline, copy, ACount);
-    }
     FDataSize = ACount;
 }
 
@@ -682,9 +683,10 @@ void TBTNode20_AnsiString::SetAnsiData(const QByteArray &AValue)
         return;
     }
     const quint32 size = CheckedValueSize(qint64(AValue.size()) + 1);
-    quint8 *p = ResizeValue(size);
-    std::memcpy(p, AValue.constData(), AValue.size());
-    p[size - 1] = 0;
+    MakeValue(size, [&](quint8 *p) {
+        std::memcpy(p, AValue.constData(), size - 1);
+        p[size - 1] = 0;
+    });
 }
 
 void TBTNode20_AnsiString::SetData(const QString &AValue)
@@ -734,9 +736,10 @@ void TBTNode20_WideString::SetData(const QString &AValue)
         return;
     }
     const quint32 size = CheckedValueSize(2 * qint64(AValue.size()) + 2);
-    quint8 *p = ResizeValue(size);
-    std::memcpy(p, AValue.constData(), size - 2);
-    p[size - 2] = p[size - 1] = 0;
+    MakeValue(size, [&](quint8 *p) {
+        std::memcpy(p, AValue.constData(), size - 2);
+        p[size - 2] = p[size - 1] = 0;
+    });
 }
 
 QByteArray TBTNode20_Binary::Data() const
@@ -751,21 +754,27 @@ void TBTNode20_Binary::SetData(const QByteArray &AValue)
 
 void TBTNode20_Binary::LoadFromStream(QIODevice &Stream)
 {
-    ClearData();
+    // Every failure leaves the node empty.
     const qint64 size = Stream.size();
-    if (size <= 0)
+    if (size <= 0 || !FitsValueSize(size)) {
+        ClearData();
+        if (size > 0)
+            InvalidValueSize();
         return;
-    const quint32 count = CheckedValueSize(size);
+    }
+    const auto count = static_cast<quint32>(size);
     if (!Stream.isSequential())
         Stream.seek(0);
-    quint8 *p = ResizeValue(count);
+    // Read into new storage: the stream may be reading this very value.
     qint64 done = 0;
-    while (done < count) {
-        const qint64 got = Stream.read(reinterpret_cast<char *>(p) + done, count - done);
-        if (got <= 0)
-            break;
-        done += got;
-    }
+    MakeValue(count, [&](quint8 *p) {
+        while (done < count) {
+            const qint64 got = Stream.read(reinterpret_cast<char *>(p) + done, count - done);
+            if (got <= 0)
+                break;
+            done += got;
+        }
+    });
     if (done != count) {
         ClearData();
         throw Exception(QStringLiteral("Stream read error"));

@@ -258,6 +258,7 @@ public:
     // Sets the value from stored bytes: a fixed-size value takes at most its
     // size (the rest stays as it was); a text replaces its bytes (nothing for
     // ACount <= 0); a binary node empties itself, then does the same.
+    // ASource may lie in the value it replaces.
     void WriteBuffer(const void *ASource, qint64 ACount);
 
     // The first node below this one along ANodePath (names separated by
@@ -307,13 +308,14 @@ protected:
     {
         return FDataSize <= InlineSize ? FValue.Inline : FValue.Heap.Bytes;
     }
-    // Only fixed-size values (always inline) and a block just given by
-    // ResizeValue are written through this: a shared value never is.
+    // Only fixed-size values (always inline) are written through this: a
+    // shared value never is.
     quint8 *Value() noexcept { return FDataSize <= InlineSize ? FValue.Inline : FValue.Heap.Bytes; }
-    // Replaces a text or binary value by ACount bytes (0 empties it).
-    void ReplaceValue(const void *ASource, quint32 ACount);
-    // Gives a text or binary value ACount bytes whose content the caller fills.
-    quint8 *ResizeValue(quint32 ACount);
+    // Replaces a text or binary value by ACount bytes that AFill(quint8 *)
+    // writes into new storage. The old value goes only afterwards, so AFill
+    // may read it (a caller may hand a node a view of its own bytes); when
+    // AFill raises, nothing changes. Defined in BTDOC20.cpp, its only user.
+    template <class F> void MakeValue(quint32 ACount, F &&AFill);
 
     template <class T> static std::unique_ptr<T> NewNode(const QString &ANodeName);
     // Appends a node that has no parent as the last child.
@@ -456,7 +458,8 @@ public:
     explicit TBTNode20_GUID(TCreateKey k) noexcept : TBTNode20(k, Type) {}
     // The 16 stored bytes.
     const quint8 *Data() const noexcept { return Value(); }
-    void SetData(const void *AGuid16) noexcept { std::memcpy(Value(), AGuid16, 16); }
+    // AGuid16 may be this node's own bytes.
+    void SetData(const void *AGuid16) noexcept { std::memmove(Value(), AGuid16, 16); }
     QUuid Uuid() const noexcept;
     void SetData(const QUuid &AValue) noexcept;
 };
@@ -558,7 +561,8 @@ public:
     QByteArray SaveToBytes() const;
     // Replaces the whole content. Never reads past ASize bytes; a malformed
     // input raises (texts above) and leaves the document empty, its top node
-    // present and its name unchanged.
+    // present and its name unchanged. ABuffer may lie in this document's own
+    // nodes.
     void Load(const char *ABuffer, qint64 ASize);
     void LoadFromBytes(const char *ABuffer, qint64 ASize) { Load(ABuffer, ASize); }
     void LoadFromBytes(const QByteArray &ABytes) { Load(ABytes.constData(), ABytes.size()); }

@@ -322,8 +322,13 @@ QByteArray TBTDOC20::SaveToBytes() const
 
 void TBTDOC20::Load(const char *ABuffer, qint64 ASize)
 {
-    Clear();
-    LoadWith(TBTLoader20(ABuffer, ASize));
+    // The old nodes go only once the new tree is read: ABuffer may lie in them.
+    try {
+        LoadWith(TBTLoader20(ABuffer, ASize));
+    } catch (...) {
+        Clear();
+        throw;
+    }
 }
 
 void TBTDOC20::LoadShared(const QByteArray &ABytes, quint32 AMinShared)
