@@ -30,13 +30,14 @@
 // |                                    |                                    | logKeys.h)      |
 // | a modal closes, or a window of     | to the window worked in before it, | WindowHidden,   |
 // | ours that had the keyboard         | else the main window, never to a   | HandBack,       |
-// |                                    | held one; within it, to the control| BackToControl,  |
-// |                                    | last worked in, unless the window's| FocusChosen-    |
-// |                                    | code chose one after the close     | Since           |
+// |                                    | held one never worked in; within   | BackToControl,  |
+// |                                    | it, to the control last worked in, | FocusChosen-    |
+// |                                    | unless its code chose one since    | Since           |
 // | the platform picks a window just   | back to the window worked in,      | PickedAfter-    |
 // | after such a close                 | until the user presses             | Close           |
 // | a hand-back lands after a click    | to the window clicked              | KeepPressed,    |
-// | elsewhere made before it           |                                    | ClickedAfter... |
+// | elsewhere made before it           |                                    | ClickedAfter-   |
+// |                                    |                                    | HandBack        |
 // | a popup of Qt's own open           | nowhere new; a window not on the   | ShowUnasked     |
 // |                                    | screen yet waits until it closed   |                 |
 //
