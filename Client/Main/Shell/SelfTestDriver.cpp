@@ -17,15 +17,17 @@ const TSelfTestDriver::TCommand TSelfTestDriver::Commands[] = {
     {"windows", 0, false, "", "the visible windows' names", &TSelfTestDriver::Windows},
     {"click", 1, false, "NAME", "clicks the widget, or triggers the action",
      &TSelfTestDriver::Click},
-    {"type", 0, true, "TEXT", "types into the focused widget", &TSelfTestDriver::Type},
+    {"type", 0, true, "TEXT", "types where a key goes", &TSelfTestDriver::Type},
     {"type-in", 1, true, "NAME TEXT", "focuses the widget and types into it",
      &TSelfTestDriver::TypeIn},
-    {"key", 1, false, "KEY", "presses a key (Return, Escape, Ctrl+A) in the focused widget",
+    {"key", 1, false, "KEY",
+     "presses a key (Return, Escape, Ctrl+A) where a user's would go: an open menu, else a modal "
+     "window, else the window last clicked or typed into, else the active one; at its focus",
      &TSelfTestDriver::Key},
     {"text", 1, false, "NAME", "the widget's text", &TSelfTestDriver::Text},
     {"checked", 1, false, "NAME", "1 when the check box or radio button is checked, else 0",
      &TSelfTestDriver::Checked},
-    {"focus", 0, false, "", "the focused widget, WINDOW/NAME", &TSelfTestDriver::Focus},
+    {"focus", 0, false, "", "the widget a key goes to, WINDOW/NAME", &TSelfTestDriver::Focus},
     {"active", 0, false, "",
      "the active window and the widget with the keyboard in it, WINDOW/NAME (nothing when "
      "none of ours is active)",
@@ -45,7 +47,8 @@ const TSelfTestDriver::TCommand TSelfTestDriver::Commands[] = {
     {"point-face", 2, false, "NAME KEY", "rests the pointer on the face of the list's row",
      &TSelfTestDriver::PointFace},
     {"row-place", 2, false, "NAME KEY",
-     "the list's row's place on the screen and its window's native id, X Y WIDTH HEIGHT ID",
+     "the place on the screen of the part of the list's row in sight and its window's native "
+     "id, X Y WIDTH HEIGHT ID",
      &TSelfTestDriver::RowPlace},
     {"title", 1, false, "NAME", "the title of the widget's window (a web page's, once shown)",
      &TSelfTestDriver::Title},
@@ -171,18 +174,23 @@ QWidget *TSelfTestDriver::Widget(const QString &path)
     return widget;
 }
 
-QWidget *TSelfTestDriver::FocusTarget()
+QWidget *TSelfTestDriver::KeyboardTarget()
 {
-    // The focus inside the window last acted on: a window system without a
-    // window manager may leave another window active, or none.
+    // A menu or list of Qt's takes every key, and a modal window shuts the
+    // others out. Else the window last acted on stands for the one the user
+    // clicked into: a window system without a window manager may leave
+    // another window active, or none.
     QWidget *target = nullptr;
-    if (FLastTarget && FLastTarget->isVisible())
+    if (QWidget *window = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                            : QApplication::activeModalWidget())
+        target = window->focusWidget() ? window->focusWidget() : window;
+    else if (FLastTarget && FLastTarget->isVisible())
         target = FLastTarget->window()->focusWidget() ? FLastTarget->window()->focusWidget()
                                                       : FLastTarget.data();
-    else
-        target = QApplication::focusWidget();
+    else if (QWidget *active = QApplication::activeWindow())
+        target = active->focusWidget() ? active->focusWidget() : active;
     if (!target)
-        Error(QStringLiteral("no widget has the focus"));
+        Error(QStringLiteral("no window has the keyboard"));
     return target;
 }
 
@@ -213,7 +221,7 @@ void TSelfTestDriver::Click(const TArgs &args)
 
 void TSelfTestDriver::Type(const TArgs &args)
 {
-    if (QWidget *target = FocusTarget()) {
+    if (QWidget *target = KeyboardTarget()) {
         SelfTestWidgets::Type(*target, args.Rest);
         Ok();
     }
@@ -233,7 +241,7 @@ void TSelfTestDriver::TypeIn(const TArgs &args)
 
 void TSelfTestDriver::Key(const TArgs &args)
 {
-    QWidget *target = FocusTarget();
+    QWidget *target = KeyboardTarget();
     if (!target)
         return;
     if (!PressKey(*target, args.Words[0]))
@@ -282,7 +290,7 @@ void TSelfTestDriver::Checked(const TArgs &args)
 
 void TSelfTestDriver::Focus(const TArgs &)
 {
-    if (QWidget *focused = FocusTarget())
+    if (QWidget *focused = KeyboardTarget())
         Ok(WindowName(focused->window()) + u'/' + focused->objectName());
 }
 
@@ -421,7 +429,13 @@ void TSelfTestDriver::RowPlace(const TArgs &args)
     const std::optional<QRect> place = list->RowPlace(args.Words[1]);
     if (!place)
         return Error(QStringLiteral("%1 shows no row %2").arg(args.Words[0], args.Words[1]));
-    PlaceAnswer(*place, *Widget(args.Words[0]));
+    // Only the part in sight: a pointer sent beyond it lands on whatever
+    // lies there (the head strip, a scroll bar, the window below the list).
+    const QRect shown = *place & RowsViewport(*rows.View);
+    if (shown.isEmpty())
+        return Error(QStringLiteral("row %1 of %2 is out of sight (scroll it into view)")
+                         .arg(args.Words[1], args.Words[0]));
+    PlaceAnswer(shown, *rows.View);
 }
 
 void TSelfTestDriver::Help(const TArgs &)

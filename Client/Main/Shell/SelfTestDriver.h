@@ -57,7 +57,8 @@ private:
     void Error(const QString &reason);
     // The visible widget path names, or null after an error answer.
     QWidget *Widget(const QString &path);
-    QWidget *FocusTarget();
+    // Where a user's key would go, or null after an error answer.
+    QWidget *KeyboardTarget();
     // The list the widget path names holds (rows keeps it), or null after
     // an error answer.
     IVTRowActivation *List(const QString &path, SelfTestWidgets::TRows &rows);
@@ -93,8 +94,8 @@ private:
     TRoots FExtraRoots;
     QStringList FQueue;
     bool FScheduled = false;
-    // Where the last typing or click went: keys go to the focus inside its
-    // window.
+    // Where the last typing or click went: unless a menu or a modal window
+    // has the keyboard, keys go to the focus inside its window.
     QPointer<QWidget> FLastTarget;
 };
 

@@ -6,6 +6,7 @@
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_ComboBox.h"
 #include "VTUI_ShadowFrm.h"
+#include "VTUI_ZoneView.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -155,14 +156,17 @@ TFound Find(const QString &path, const QList<QObject *> &extraRoots)
             hidden = hidden || object->isWidgetType();
     }
     if (shown.size() > 1) {
-        QStringList windows;
+        QStringList paths;
         for (QObject *object : shown)
-            windows.append(WindowName(static_cast<QWidget *>(object)->window()));
-        return {nullptr, QStringLiteral("%1 names %2 visible widgets (in %3): qualify it as "
-                                        "WINDOW/%1")
-                             .arg(name)
-                             .arg(shown.size())
-                             .arg(windows.join(u' '))};
+            paths.append(WindowName(static_cast<QWidget *>(object)->window()) + u'/' + name);
+        paths.sort();
+        paths.removeDuplicates();
+        const QString error = paths.size() < shown.size()
+                                  ? QStringLiteral("%1 names %2 visible widgets (%3), more "
+                                                   "than one in a window: no name tells them "
+                                                   "apart")
+                                  : QStringLiteral("%1 names %2 visible widgets: write %3");
+        return {nullptr, error.arg(path).arg(shown.size()).arg(paths.join(QStringLiteral(" or ")))};
     }
     if (shown.size() == 1)
         return {shown.first(), {}};
@@ -279,16 +283,34 @@ TRows RowsOf(QWidget &widget)
     for (QObject *child : widget.children())
         if (auto *rows = dynamic_cast<IVTRowActivation *>(child); rows && rows->RowsShown())
             if (!child->isWidgetType())
-                return {rows, nullptr};
+                return {rows, nullptr, &widget};
     for (QWidget *candidate : candidates) {
         if (auto *rows = dynamic_cast<IVTRowActivation *>(candidate))
-            return {rows, nullptr};
+            return {rows, nullptr, candidate};
         if (std::unique_ptr<IVTRowActivation> adapted = AdaptedRows(*candidate)) {
             IVTRowActivation *rows = adapted.get();
-            return {rows, std::move(adapted)};
+            return {rows, std::move(adapted), candidate};
         }
     }
     return {};
+}
+
+QRect RowsViewport(QWidget &view)
+{
+    QRect area = view.rect();
+    if (auto *zones = dynamic_cast<TVTZoneView *>(&view); zones && zones->LockZoneList()) {
+        // Laid out now: rows added since the last paint have their places.
+        zones->EnsureBuilt();
+        const TRect display = zones->DisplayRect();
+        area = QRect(display.Left, display.Top, zones->GetActualClientWidth(),
+                     zones->GetActualClientHeight());
+        zones->UnLockZoneList();
+    }
+    QRect shown(view.mapToGlobal(area.topLeft()), area.size());
+    for (QWidget *parent = view.isWindow() ? nullptr : view.parentWidget(); parent;
+         parent = parent->isWindow() ? nullptr : parent->parentWidget())
+        shown &= QRect(parent->mapToGlobal(QPoint(0, 0)), parent->size());
+    return shown;
 }
 
 } // namespace SelfTestWidgets

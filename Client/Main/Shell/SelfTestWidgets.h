@@ -6,6 +6,7 @@
 #include "VTUI_RowActivation.h"
 
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -51,8 +52,13 @@ std::optional<bool> CheckedOf(QWidget &widget);
 struct TRows {
     IVTRowActivation *Rows = nullptr;
     std::unique_ptr<IVTRowActivation> Owned;
+    QWidget *View = nullptr; // the widget that shows them
 };
 TRows RowsOf(QWidget &widget);
+// Where on the screen view shows its rows: a list view's rows area (less
+// its head strip, padding and scroll bars), else the whole widget, cut to
+// what its parents show of it.
+QRect RowsViewport(QWidget &view);
 // The rows of the lists that do not implement IVTRowActivation themselves
 // (the lookup popup's zone view); null for any other widget.
 std::unique_ptr<IVTRowActivation> AdaptedRows(QWidget &widget);

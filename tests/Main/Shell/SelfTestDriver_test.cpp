@@ -14,8 +14,10 @@
 #include "VTUI_ZoneView.h"
 
 #include <QAction>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -206,7 +208,8 @@ TEST_F(SelfTestDriverTest, EveryBadLineIsAnsweredWithItsError)
         {"click nosuch", "no widget named nosuch"},
         {"click a/b/c", "bad name \"a/b/c\""},
         {"click /btnGo", "bad name \"/btnGo\""},
-        {"click edtName", "edtName names 2 visible widgets"},
+        {"click edtName",
+         "edtName names 2 visible widgets: write frmOther/edtName or frmProbe/edtName"},
         {"click lblHidden", "lblHidden is not visible"},
         {"click frmOther/btnGo", "no widget named frmOther/btnGo"},
         {"text btnGo extra", "text takes only NAME"},
@@ -237,6 +240,106 @@ TEST_F(SelfTestDriverTest, EveryBadLineIsAnsweredWithItsError)
     EXPECT_TRUE(List->Activated.isEmpty());
     EXPECT_EQ(Tabs->GetActivePageIndex(), 0);
     EXPECT_EQ(Zones->ActivePageIndex(), 0);
+}
+
+// A key goes where a user's would: an open menu, else a modal window over
+// the window last typed into, else that window.
+TEST_F(SelfTestDriverTest, AKeyGoesWhereTheKeyboardIs)
+{
+    int returns = 0, answers = 0;
+    QObject::connect(Edit, &QLineEdit::returnPressed, [&] { ++returns; });
+    ASSERT_EQ(Run(QStringLiteral("type-in frmProbe/edtName x")), QStringLiteral("selftest: ok"));
+
+    QWidget box;
+    box.setObjectName(QStringLiteral("frmBox"));
+    box.setWindowModality(Qt::ApplicationModal);
+    auto *answer = new QLineEdit(&box);
+    answer->setObjectName(QStringLiteral("edtAnswer"));
+    QObject::connect(answer, &QLineEdit::returnPressed, [&] { ++answers; });
+    box.show();
+    answer->setFocus();
+    EXPECT_EQ(Run(QStringLiteral("focus")), QStringLiteral("selftest: ok frmBox/edtAnswer"));
+    EXPECT_EQ(Run(QStringLiteral("key Return")), QStringLiteral("selftest: ok"));
+    EXPECT_EQ(Run(QStringLiteral("type y")), QStringLiteral("selftest: ok"));
+    EXPECT_EQ(answers, 1);
+    EXPECT_EQ(answer->text(), QStringLiteral("y"));
+    box.hide();
+    EXPECT_EQ(Run(QStringLiteral("key Return")), QStringLiteral("selftest: ok"));
+    EXPECT_EQ(returns, 1);
+
+    QMenu menu;
+    menu.addAction(QStringLiteral("Item"));
+    menu.popup(Probe.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(menu.isVisible());
+    EXPECT_EQ(Run(QStringLiteral("key Escape")), QStringLiteral("selftest: ok"));
+    EXPECT_FALSE(menu.isVisible());
+    EXPECT_EQ(Edit->text(), QStringLiteral("x"));
+}
+
+// The rows of a list view beside its own view, as a contacts list is.
+class TProbeRows : public QObject, public IVTRowActivation
+{
+public:
+    explicit TProbeRows(TVTZoneView &view) : QObject(&view), FView(view) {}
+    std::vector<TVTActivationRow> ActivationRows() const override { return {}; }
+    bool ActivateRow(const QString &) override { return false; }
+    std::optional<QRect> RowPlace(const QString &key) override
+    {
+        if (!Places.contains(key))
+            return std::nullopt;
+        const QRect local = Places.value(key);
+        return QRect(FView.mapToGlobal(local.topLeft()), local.size());
+    }
+    QHash<QString, QRect> Places;
+
+private:
+    TVTZoneView &FView;
+};
+
+// A row's place is the part of it the list shows: rows under its head
+// strip or beyond its bottom are cut, one out of sight is refused.
+TEST_F(SelfTestDriverTest, ARowsPlaceIsWhereTheListShowsIt)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmRows"));
+    window.resize(200, 200);
+    auto *view = new TVTZoneView(&window);
+    view->setObjectName(QStringLiteral("zvRows"));
+    view->setGeometry(10, 20, 120, 100);
+    view->SetShowHead(true);
+    view->SetHeadHeight(30);
+    auto *rows = new TProbeRows(*view);
+    window.show();
+
+    struct TRow {
+        const char *Key;
+        QRect Row;    // in the view
+        QRect Answer; // in the view; empty for an error
+        const char *Error;
+    } const table[] = {
+        {"1:1", {0, 40, 120, 28}, {0, 40, 120, 28}, ""},
+        {"1:2", {0, 84, 120, 28}, {0, 84, 120, 16}, ""},
+        {"1:3", {0, 16, 120, 28}, {0, 30, 120, 14}, ""},
+        {"1:4", {0, 100, 120, 28}, {}, "row 1:4 of zvRows is out of sight (scroll it into view)"},
+        {"1:5", {0, 2, 120, 28}, {}, "row 1:5 of zvRows is out of sight (scroll it into view)"},
+        {"1:6", {}, {}, "zvRows shows no row 1:6"},
+    };
+    for (const TRow &row : table)
+        if (!row.Row.isNull())
+            rows->Places.insert(QString::fromLatin1(row.Key), row.Row);
+    for (const TRow &row : table) {
+        const QString answer = Run(QStringLiteral("row-place zvRows ") + QLatin1String(row.Key));
+        const QPoint at = view->mapToGlobal(row.Answer.topLeft());
+        const QString wanted =
+            row.Answer.isNull() ? QStringLiteral("selftest: error ") + QString::fromUtf8(row.Error)
+                                : QStringLiteral("selftest: ok %1 %2 %3 %4 %5")
+                                      .arg(at.x())
+                                      .arg(at.y())
+                                      .arg(row.Answer.width())
+                                      .arg(row.Answer.height())
+                                      .arg(window.winId());
+        EXPECT_EQ(answer.toStdString(), wanted.toStdString());
+    }
 }
 
 // An opened address is reported without what may carry the user's
