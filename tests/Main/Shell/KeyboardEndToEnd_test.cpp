@@ -179,7 +179,9 @@ private:
             ASSERT_TRUE(WaitForWindow(box, false));
             NothingReachedAVisitor(QStringLiteral("reply two"));
         } else {
-            // At once, as the box goes, and a moment later.
+            // At once as the box has gone (keys typed before that are the
+            // box's), and a moment later.
+            ASSERT_TRUE(WaitForWindow(box, false));
             ASSERT_TRUE(TypeText(QStringLiteral("abc")));
             TestWait::PumpFor(1500ms);
             ASSERT_TRUE(TypeText(QStringLiteral("def")));
