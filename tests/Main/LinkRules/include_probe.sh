@@ -2,13 +2,11 @@
 # Runs one link-rule probe: the compiler over IncludeProbe.cpp (the last
 # argument) with one library's usage requirements. A header the library may
 # see must compile. One it may not see must fail with one error only: the
-# compiler cannot find that very header, on the probe's include line. A
-# header reached by a relative path that the library may not see is found;
-# it must fail with one error only: an #error directive of that very header,
-# included by the probe's line. Any other failure proves nothing (another
-# header missing, an error of the header's own, an #error of a header found
-# where it should not be), so the probe fails with the compiler's message.
-# usage: include_probe.sh compiles|not-found|refused <header> <compiler> <argument>...
+# compiler cannot find that very header, on the probe's include line. Any
+# other failure proves nothing (another header missing, an error of the
+# header's own, an #error of a header found where it should not be), so the
+# probe fails with the compiler's message.
+# usage: include_probe.sh compiles|not-found <header> <compiler> <argument>...
 expect=$1
 header=$2
 shift 2
@@ -27,9 +25,9 @@ compiles)
     [ "$status" -eq 0 ] && exit 0
     fail "<$header> should compile here and did not"
     ;;
-not-found | refused) ;;
+not-found) ;;
 *)
-    echo "usage: include_probe.sh compiles|not-found|refused <header> <compiler> <argument>..." >&2
+    echo "usage: include_probe.sh compiles|not-found <header> <compiler> <argument>..." >&2
     exit 2
     ;;
 esac
@@ -48,22 +46,8 @@ column=${place##*:}
 file_line=${place%:*}
 case "$column" in '' | *[!0-9]*) fail "the error has no line of a file" ;; esac
 
-if [ "$expect" = not-found ]; then
-    # clang: "'H' file not found"; gcc: "H: No such file or directory".
-    [ "$file_line" = "$probe:$line" ] &&
-        { [ "$said" = "fatal error: '$header' file not found" ] ||
-            [ "$said" = "fatal error: $header: No such file or directory" ]; } && exit 0
-    fail "failed for another reason than <$header> not being found on the probe's line"
-fi
-
-# refused: the file the relative path reached, below its leading "../".
-reached=$header
-while [ "${reached#../}" != "$reached" ]; do reached=${reached#../}; done
-file=${file_line%:*}
-at=${file_line##*:}
-case "$file" in */"$reached") ;; *) fail "the error is not in <$header> itself" ;; esac
-printf '%s\n' "$output" | grep -qxF "In file included from $probe:$line:" &&
-    [ "$(printf '%s\n' "$output" | grep -c '^In file included from ')" -eq 1 ] ||
-    fail "<$header> was not reached by the probe's line alone"
-sed -n "${at}p" "$file" | grep -qE '^[[:space:]]*#[[:space:]]*error([[:space:]]|$)' && exit 0
-fail "<$header> failed on something else than an #error of its own"
+# clang: "'H' file not found"; gcc: "H: No such file or directory".
+[ "$file_line" = "$probe:$line" ] &&
+    { [ "$said" = "fatal error: '$header' file not found" ] ||
+        [ "$said" = "fatal error: $header: No such file or directory" ]; } && exit 0
+fail "failed for another reason than <$header> not being found on the probe's line"
