@@ -304,6 +304,9 @@ private:
     // A login answer accepted the session; a forced log-off or a logout
     // ends that.
     bool FSessionAccepted = false;
+    // The last login was the program's own after a lost connection (the
+    // window still showed the user).
+    bool FReconnected = false;
     bool FShowMailBox = false;
     bool FLightIconsShown = false;
     int FFlashTag = 0;
