@@ -2,9 +2,10 @@
 // program on a private X server, without a window manager and under
 // openbox, with the real keyboard (xdotool): the user types digits into a
 // chat's input, one each 0.3 s, while the server drops the connection and
-// the program logs in again by itself, twice. Every digit lands in the
-// input (none goes to the main window), the keyboard stays in the chat, and
-// the notices the server sent once are not shown again at each login.
+// the program logs in again by itself, twice, and then once more while the
+// user has stopped typing. Every digit lands in the input (none goes to the
+// main window), the keyboard stays in the chat, and the notices the server
+// sent once are not shown again at each login.
 #include "MainFrm.h"
 #include "XDemoRun.h"
 
@@ -50,9 +51,10 @@ private:
         ASSERT_TRUE(PlaceBesideMain(FChat));
         ASSERT_TRUE(FDesktop.ClickInto(Client(), FInput));
         ASSERT_TRUE(WaitForActive(FChat)) << Active().toStdString();
-        for (int drop = 1; drop <= 2; ++drop) {
-            SCOPED_TRACE(drop);
-            DroppedWhileTyping();
+        // Twice while the user types, then once while he has stopped.
+        for (const bool typing : {true, true, false}) {
+            SCOPED_TRACE(typing ? "typing" : "stopped typing");
+            Dropped(typing);
             if (::testing::Test::HasFatalFailure())
                 return;
         }
@@ -61,16 +63,22 @@ private:
     int Notices() { return int(Windows().count(Notice)); }
     int Logins() { return int(TestPeer::ReceivedNames(FPeer.Server()).count(SessionReady)); }
 
-    // Digits typed one each 0.3 s from the drop until a while after the
-    // program logged in again (the lists refilled, the second after the
-    // login passed).
-    void DroppedWhileTyping()
+    // Digits typed one each 0.3 s from the drop (or, when the user has
+    // stopped typing, from the new login on) until a while after the program
+    // logged in again (the lists refilled, the second after the login
+    // passed).
+    void Dropped(bool typing)
     {
         const QString before = Text(FInput);
         const int logins = Logins();
         FPeer.Server().DropClient();
+        if (!typing) {
+            ASSERT_TRUE(TestWait::WaitUntil([&] { return Logins() > logins; }, 90s))
+                << "no login again";
+            TestWait::PumpFor(1500ms);
+        }
         QString typed;
-        int afterLogin = -1;
+        int afterLogin = typing ? -1 : 0;
         const auto start = std::chrono::steady_clock::now();
         while (afterLogin < 12) {
             ASSERT_LT(std::chrono::steady_clock::now() - start, 90s) << "no login again";
