@@ -602,12 +602,12 @@ void TVTPageControl::ChangeActivePage(TVTTabSheet *page)
             if (FAnimation->Running())
                 FAnimation->raise();
         }
-        if (old)
-            old->InternalSetVisible(false);
         FActivePage = page;
         if (focusInOld) {
             // The focus follows the page: its first focusable child, else
-            // the page control itself.
+            // the page control itself. It moves before the old page hides:
+            // a hidden focused widget would pass it on as a Tab would, and
+            // the move would count as the user's.
             QWidget *target = page ? page->nextInFocusChain() : nullptr;
             if (target && page->isAncestorOf(target) && target->focusPolicy() != Qt::NoFocus)
                 target->setFocus();
@@ -616,6 +616,8 @@ void TVTPageControl::ChangeActivePage(TVTTabSheet *page)
             else
                 setFocus();
         }
+        if (old)
+            old->InternalSetVisible(false);
         UpdateTabRects(Layout());
         update();
     });

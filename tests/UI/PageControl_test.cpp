@@ -1,10 +1,13 @@
 // The page control: tab bookkeeping when tabs hide and show, the selection
 // and its events from code and from presses, the head buttons' press and
 // release pairs, scrolling the strip, hits after the control shrinks, and
-// the slide's frames.
+// the slide's frames, and where the focus goes as the page changes.
 
 #include "FormTestSupport.h"
 #include "VTUI_PageControl.h"
+
+#include <QFocusEvent>
+#include <QLineEdit>
 
 using namespace FormTest;
 
@@ -347,4 +350,34 @@ TEST_F(PageControlTest, RemovingTheActivePage)
     // first tab is taken.
     EXPECT_EQ(pc->ActivePage(), pages[0]);
     EXPECT_EQ(pc->TabIndex(), 0);
+}
+
+TEST_F(PageControlTest, TheFocusFollowsThePageAsTheCodesMoveNotATab)
+{
+    // A focused control on the page that hides would pass the focus on as a
+    // Tab does, which the keyboard rules take for the user's own move.
+    QList<QLineEdit *> edits;
+    for (int i = 0; i < 2; ++i) {
+        auto *page = new TVTTabSheet();
+        page->SetPageControl(pc);
+        edits.append(new QLineEdit(page));
+    }
+    host.show();
+    host.activateWindow();
+    edits[0]->setFocus();
+    ASSERT_TRUE(TestWait::WaitUntil([&] { return edits[0]->hasFocus(); }));
+    struct TFocusIns : QObject {
+        QList<Qt::FocusReason> Reasons;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::FocusIn && watched->isWidgetType())
+                Reasons.append(static_cast<QFocusEvent *>(event)->reason());
+            return false;
+        }
+    } focusIns;
+    qApp->installEventFilter(&focusIns);
+    pc->SetActivePageIndex(1);
+    qApp->removeEventFilter(&focusIns);
+    EXPECT_TRUE(edits[1]->hasFocus());
+    EXPECT_EQ(focusIns.Reasons, QList<Qt::FocusReason>{Qt::OtherFocusReason});
 }

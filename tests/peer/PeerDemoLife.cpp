@@ -303,6 +303,11 @@ void TDemoLife::Greet(QList<TPeerMessage> &out)
 
 void TDemoLife::Notify(QList<TPeerMessage> &out)
 {
+    // The server sends a notice once: a later login of the same account
+    // (one after a dropped connection too) finds nothing new.
+    if (FNotified.contains(FOwner))
+        return;
+    FNotified.insert(FOwner);
     const TDateTime now = DateTime::FromQDateTime(QDateTime::currentDateTimeUtc());
     const auto message = [&](qint16 type, const QString &title, const QString &content) {
         TPeerSysMsg item;

@@ -402,11 +402,14 @@ TShellHooks DefaultShellHooks()
     };
     hooks.CloseLoginForm = [] { CloseLoginForm(); };
     hooks.ShowMainForm = [] {
+        // The program's own login after a lost connection has no login
+        // window to switch from: the main window and the keyboard stay as
+        // the user left them.
         TfrmMain *window = MainForm();
-        if (!window)
+        const TfrmLogin *login = LoginForm();
+        if (!window || !login)
             return;
-        if (const TfrmLogin *login = LoginForm())
-            window->setGeometry(login->geometry());
+        window->setGeometry(login->geometry());
         ShowMainForm();
     };
     return hooks;

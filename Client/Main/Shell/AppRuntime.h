@@ -58,7 +58,8 @@ struct TShellHooks {
     std::function<void(TClientSession &, const TLoginFormSeams &)> OpenLoginForm;
     std::function<void()> CloseLoginForm;
     // A login succeeded: the main window takes the login window's place and
-    // shows (it then closes the login window).
+    // shows (it then closes the login window); nothing without a login
+    // window (the reconnection's login).
     std::function<void()> ShowMainForm;
 };
 

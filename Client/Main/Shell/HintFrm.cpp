@@ -167,6 +167,12 @@ void OpenHintForm(TClientSession &session, const QString &Caption, const QString
 {
     Guarded(Site("OpenHintForm"), [&] {
         QMutexLocker locker(&FormListLock());
+        // The same notice again (a system message the server sends once
+        // more, as after a dropped connection) is on the screen already.
+        if (!Key.isEmpty())
+            for (const TfrmHint *shown : Registry().Forms())
+                if (shown && shown->isVisible() && shown->Owner == Owner && shown->Key == Key)
+                    return;
         auto *form = new TfrmHint(session, host);
         form->move(CornerWindowPosition(form->size()));
         form->setWindowTitle(Caption);

@@ -2,7 +2,8 @@
 // Unit HintFrm: the corner notices (login success, system messages, saved
 // visitor data). Each open makes a new 240 x 180 window at the notice
 // corner; any number may be open, stacked, found again only by the owner
-// value given at opening. The body is static HTML in a QTextBrowser: no
+// value given at opening. A notice of an owner and key (not empty) already
+// on the screen is not opened again. The body is static HTML in a QTextBrowser: no
 // scripts, no network, and links go through BeforeNavigate2 below.
 //
 // Also here, for every window of the shell that places data in an HTML

@@ -48,6 +48,10 @@ enum class TLookupItemType;
 inline constexpr const char *MainFrmPackage = "Main.bpl";
 inline constexpr const char *MainFrmUnit = "MainFrm";
 
+// Milliseconds of one tick of the reconnection timer (one second unless set):
+// tests that drop the connection shorten the wait for the next login.
+inline constexpr const char *ReconnectTickVariable = "VT_RECONNECT_TICK_MS";
+
 // The text of a refused login's error code.
 QString LoginErrorText(int code);
 inline const QString ConnectErrorText = QStringLiteral(u"连接服务器失败，请重新登录。");
@@ -300,6 +304,9 @@ private:
     // A login answer accepted the session; a forced log-off or a logout
     // ends that.
     bool FSessionAccepted = false;
+    // The last login was the program's own after a lost connection (the
+    // window still showed the user).
+    bool FReconnected = false;
     bool FShowMailBox = false;
     bool FLightIconsShown = false;
     int FFlashTag = 0;

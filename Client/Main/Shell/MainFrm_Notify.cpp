@@ -186,6 +186,7 @@ void TfrmMain::LoginFailed(const QString &text, bool authentication)
 
 void TfrmMain::OnClient_LoginSuccessExecute()
 {
+    FReconnected = FLogined;
     FSessionAccepted = true;
     StopFlashing();
     ShowTrayIcon(tiOnline);
@@ -459,6 +460,10 @@ void TfrmMain::tmDelayShowSomethingWhenLoginSuccessTimer()
         if (config->GeneralOptions.ShowLoginInfo)
             ShowThisLoginInfo();
 
+        // They opened at the user's login; the program's own after a lost
+        // connection leaves the windows and the keyboard as they are.
+        if (FReconnected)
+            return;
         // Copied out of the catalogue first: a window it opens may read it.
         const std::vector<std::pair<int, qint32>> popups = PopupWebApps(FSession);
         if (TdmMain *dm = GetDMMain(); dm && dm->Views.OpenWebApp)

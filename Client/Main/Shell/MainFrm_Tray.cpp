@@ -42,7 +42,9 @@ void TfrmMain::InitTray()
         return;
     tmFlashTrayIcon.setInterval(FlashInterval);
     connect(&tmFlashTrayIcon, &QTimer::timeout, this, [this] { tmFlashTrayIconTimer(); });
-    tmAutoConnect.setInterval(AutoConnectInterval);
+    bool shortened = false;
+    const int tick = qEnvironmentVariableIntValue(ReconnectTickVariable, &shortened);
+    tmAutoConnect.setInterval(shortened && tick > 0 ? tick : AutoConnectInterval);
     connect(&tmAutoConnect, &QTimer::timeout, this, [this] { tmAutoConnectTimer(); });
     tmDelayShowSomethingWhenLoginSuccess.setInterval(DelayAfterLoginInterval);
     tmDelayShowSomethingWhenLoginSuccess.setSingleShot(true);

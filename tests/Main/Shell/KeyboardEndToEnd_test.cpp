@@ -38,7 +38,11 @@ const QString ContactList = QStringLiteral("zvContacts");
 class TKeyboardRun : public TXDemoRun
 {
 public:
-    explicit TKeyboardRun(bool underOpenbox) : TXDemoRun(underOpenbox) { FRealPrompts = true; }
+    explicit TKeyboardRun(bool underOpenbox) : TXDemoRun(underOpenbox)
+    {
+        // The program's own file chooser, not answered by script.
+        FEnvironment.insert(QStringLiteral("VT_HEADLESS_PROMPTS"), QString());
+    }
 
 private:
     void Play() override
@@ -80,20 +84,7 @@ private:
         if (!Windows().contains(FChat))
             if (::testing::AssertionResult opened = FDemo.OpenChatWindow(FColleague); !opened)
                 return opened;
-        const std::optional<TPlace> main = PlaceOf(Client(), MainWindow);
-        const std::optional<TPlace> placed = PlaceOf(Client(), FChat);
-        if (!main || !placed)
-            return ::testing::AssertionFailure() << "no places";
-        FDesktop.Do({QStringLiteral("windowmove"), placed->Window,
-                     QString::number(main->Rect.left() > 520 ? 10 : main->Rect.right() + 10),
-                     QStringLiteral("40")});
-        if (!TestWait::WaitUntil(
-                [&] {
-                    const std::optional<TPlace> chat = PlaceOf(Client(), FChat);
-                    return chat && !chat->Rect.intersects(main->Rect);
-                },
-                WindowPatience) ||
-            !ClickInto(FInput) || !WaitForActive(FChat))
+        if (!PlaceBesideMain(FChat) || !ClickInto(FInput) || !WaitForActive(FChat))
             return ::testing::AssertionFailure()
                    << "no keyboard in the chat: " << Active().toStdString();
         return ::testing::AssertionSuccess();

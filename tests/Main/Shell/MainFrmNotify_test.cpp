@@ -639,6 +639,34 @@ TEST_F(MainNotifyTest, AfterALoginQueuedChatsOpenOnceTheirUserIsKnown)
     EXPECT_TRUE(Client->SessionState().DelayStartChatList().isEmpty());
 }
 
+TEST_F(MainNotifyTest, TheApplicationsThatOpenAtALoginOpenAtTheUsersNotAtAReconnection)
+{
+    TClientSession session;
+    TdmMain dm(session, &Wizard, std::make_unique<TFakeDesktop>(),
+               [](const QString &, QIcon &) { return false; });
+    SetDMMain(&dm);
+    QList<qint32> opened;
+    dm.Views.OpenWebApp = [&](int, qint32 appId) { opened << appId; };
+    auto app = std::make_shared<TWebAppItem>();
+    app->AppId = 7;
+    app->Popup = 1;
+    Client->WebAppManager()->WebApps().Add(app);
+    const auto loginAndASecond = [&] {
+        Form->OnClient_LoginSuccessExecute();
+        Form->tmDelayShowSomethingWhenLoginSuccessTimer();
+    };
+    loginAndASecond();
+    EXPECT_EQ(opened, QList<qint32>{7});
+    Form->OnClient_MainCmdDisconnectExecute();
+    loginAndASecond();
+    EXPECT_EQ(opened, QList<qint32>{7});
+    // A logout, and the user logs in again.
+    Form->ClearLoginedData(false);
+    loginAndASecond();
+    EXPECT_EQ(opened, QList<qint32>({7, 7}));
+    SetDMMain(nullptr);
+}
+
 TEST_F(MainNotifyTest, TheSignatureIsSentOnlyWhenItChanged)
 {
     // A user without a signature: the name button shows the placeholder.

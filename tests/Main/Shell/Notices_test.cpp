@@ -363,6 +363,26 @@ TEST_F(Notices, NoticesStackAndCloseByOwner)
     EXPECT_TRUE(HintForms().isEmpty());
 }
 
+TEST_F(Notices, TheSameNoticeAgainIsNotStacked)
+{
+    // A system message sent once more (after a dropped connection) is the
+    // one on the screen; another key or owner, or no key, is another notice.
+    for (int login = 0; login < 3; ++login) {
+        OpenNotice(QStringLiteral("a"), QString(), false, 0, 9001, QStringLiteral("m9001"));
+        OpenNotice(QStringLiteral("b"), QString(), false, 0, 9002, QStringLiteral("m9002"));
+    }
+    EXPECT_EQ(HintForms().size(), 2);
+    OpenNotice(QStringLiteral("a"), QString(), false, 0, 9003, QStringLiteral("m9001"));
+    OpenNotice(QStringLiteral(u"提示"), QString(), true, 3, 0, QString());
+    OpenNotice(QStringLiteral(u"提示"), QString(), true, 3, 0, QString());
+    EXPECT_EQ(HintForms().size(), 5);
+    // Once closed, it shows again.
+    CloseHintForm(9001);
+    DeleteClosed();
+    OpenNotice(QStringLiteral("a"), QString(), false, 0, 9001, QStringLiteral("m9001"));
+    EXPECT_EQ(HintForms().size(), 5);
+}
+
 // ---- Group and room toasts.
 
 struct TToastKind {

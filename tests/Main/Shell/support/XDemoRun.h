@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace ClientRun
 {
@@ -21,7 +22,11 @@ public:
     static constexpr std::chrono::milliseconds WindowPatience{20000};
     inline static const QString Ok = QStringLiteral("selftest: ok");
 
-    explicit TXDemoRun(bool underOpenbox) : FUnderOpenbox(underOpenbox) {}
+    explicit TXDemoRun(bool underOpenbox,
+                       TestPeer::TDemoLifeOptions life = TestPeer::TDemoLifeOptions::Quiet())
+        : FUnderOpenbox(underOpenbox), FPeer(30, QStringLiteral("demo123"), life)
+    {
+    }
     virtual ~TXDemoRun() = default;
 
     // The desktop (the run skips without one), the login, the run's own
@@ -47,8 +52,7 @@ protected:
             return ::testing::AssertionFailure() << "no peer";
         QHash<QString, QString> env = FDesktop.ProgramEnvironment();
         env.insert(QStringLiteral("VT_ShowStartMenu"), QStringLiteral("true"));
-        if (FRealPrompts)
-            env.insert(QStringLiteral("VT_HEADLESS_PROMPTS"), QString());
+        env.insert(FEnvironment);
         if (::testing::AssertionResult in = FDemo.LogIn(env); !in)
             return in;
         if (FPeer.Organisation().Actors.isEmpty())
@@ -87,6 +91,25 @@ protected:
                                    WindowPatience);
     }
 
+    // Moves the window clear of the main window (beside it, at the top of
+    // the screen) and waits until it shows there.
+    bool PlaceBesideMain(const QString &window)
+    {
+        const std::optional<TPlace> main = PlaceOf(Client(), QStringLiteral("frmMain"));
+        const std::optional<TPlace> placed = PlaceOf(Client(), window);
+        if (!main || !placed)
+            return false;
+        FDesktop.Do({QStringLiteral("windowmove"), placed->Window,
+                     QString::number(main->Rect.left() > 520 ? 10 : main->Rect.right() + 10),
+                     QStringLiteral("40")});
+        return TestWait::WaitUntil(
+            [&] {
+                const std::optional<TPlace> moved = PlaceOf(Client(), window);
+                return moved && !moved->Rect.intersects(main->Rect);
+            },
+            WindowPatience);
+    }
+
     QString Text(const QString &name)
     {
         return Client().Ask(QStringLiteral("text ") + name).mid(Ok.size() + 1);
@@ -96,12 +119,13 @@ protected:
         return TestWait::WaitUntil([&] { return Text(name) == text; }, WindowPatience);
     }
 
+    // More of the program's environment, set before Run.
+    QHash<QString, QString> FEnvironment;
     const bool FUnderOpenbox;
-    // The program's own file choosers and dialogs, not answered by script.
-    bool FRealPrompts = false;
     TXDesktop FDesktop;
-    // The colleague and the rest of the organisation keep still.
-    TestPeer::TDemoPeer FPeer{30, QStringLiteral("demo123"), TestPeer::TDemoLifeOptions::Quiet()};
+    // The colleague and the rest of the organisation keep still, unless the
+    // run asks for more.
+    TestPeer::TDemoPeer FPeer;
     TDemoRun FDemo{FPeer};
     qint32 FColleague = 0;
 };
