@@ -276,6 +276,10 @@ private:
         case QEvent::TouchBegin:
             Pressed(*window);
             ClickedAfterHandBack(*window);
+            // A click into the control that has the focus already (one the
+            // code focused) moves no focus, yet it is the user's choice.
+            if (watched == QApplication::focusWidget())
+                WorkedIn(QApplication::focusWidget());
             break;
         default:
             break;

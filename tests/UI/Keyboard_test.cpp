@@ -235,6 +235,8 @@ TEST_F(KeyboardTest, AClosingWindowGivesTheKeyboardBackToTheControlWorkedInBefor
         // The main window's code focuses a field of its own once the other
         // window has gone (the field a warning box spoke of): its choice.
         bool CodeFocuses = false;
+        // The code had focused the list before the user clicked into it.
+        bool FocusedBeforeTheClick = false;
     };
     const TCase cases[] = {
         {"typed in the lookup box, a chat", true, false},
@@ -243,6 +245,7 @@ TEST_F(KeyboardTest, AClosingWindowGivesTheKeyboardBackToTheControlWorkedInBefor
         {"clicked into the list, a modal dialog", false, true},
         {"typed in the lookup box, a modal dialog, then the code's field", true, true, true},
         {"clicked into the list, a chat, then the code's field", false, false, true},
+        {"clicked into the list the code had focused, a chat", false, false, false, true},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -257,6 +260,8 @@ TEST_F(KeyboardTest, AClosingWindowGivesTheKeyboardBackToTheControlWorkedInBefor
         field->setGeometry(140, 70, 120, 20);
         ASSERT_TRUE(ShowActive(main.Window, *tabs));
         QWidget &worked = c.Typed ? static_cast<QWidget &>(*main.Line) : *list;
+        if (c.FocusedBeforeTheClick)
+            worked.setFocus();
         PlatformClick(worked);
         ASSERT_EQ(QApplication::focusWidget(), &worked);
         if (c.Typed)
