@@ -232,28 +232,29 @@ const std::vector<TDialogCase> &Cases()
     return cases;
 }
 
-// A dialog shown and holding the keyboard; freed with the test unless it
-// frees itself on closing.
+// A dialog shown and holding the keyboard; freed with the test when it did
+// not free itself on closing (or did not close).
 class TShownDialog
 {
 public:
     explicit TShownDialog(QWidget *dialog) : FDialog(dialog)
     {
-        if (!dialog->testAttribute(Qt::WA_DeleteOnClose))
-            FOwned.reset(dialog);
         dialog->show();
         Keyboard = TestWait::WaitUntil([&] {
             return FDialog && FDialog->windowHandle() &&
                    QGuiApplication::focusWindow() == FDialog->windowHandle();
         });
     }
-    ~TShownDialog() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    ~TShownDialog()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete FDialog.data();
+    }
     bool Closed() const { return !FDialog || !FDialog->isVisible(); }
     bool Keyboard = false;
 
 private:
     QPointer<QWidget> FDialog;
-    std::unique_ptr<QWidget> FOwned;
 };
 
 TEST(DialogKeys, EveryDialogOfTheSourcesHasACase)
