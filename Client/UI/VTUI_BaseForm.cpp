@@ -848,9 +848,9 @@ void TVTBaseSkinForm::mouseDoubleClickEvent(QMouseEvent *event)
 
 void TVTBaseSkinForm::keyPressEvent(QKeyEvent *event)
 {
-    // A modal form is a box: the keys every box answers, once no control of
-    // it took them.
-    if (isModal() && AnswerDialogKey(*this, FDefaultButton, *event))
+    // A dialog or a modal form is a box: the keys every box answers, once no
+    // control of it took them.
+    if ((IsDialog() || isModal()) && AnswerDialogKey(*this, FDefaultButton, *event))
         return;
     QWidget::keyPressEvent(event);
 }

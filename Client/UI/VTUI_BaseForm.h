@@ -52,11 +52,14 @@ public:
     TColor Color() const { return FColor; }
     void SetColor(TColor value);
 
-    // The button Enter clicks while the form is modal, a box (Escape then
+    // The button Enter clicks while the form answers as a box (Escape then
     // closes it as its close button does; VTUI_DialogKeys.h); none: Enter
     // answers nothing.
     QWidget *DefaultButton() const { return FDefaultButton; }
     void SetDefaultButton(QWidget *button) { FDefaultButton = button; }
+    // Whether the form is a dialog, which answers as a box whether shown
+    // modal or not (the tool forms are); any form shown modal answers so.
+    virtual bool IsDialog() const { return false; }
 
     const TFormFrame &Frame() const { return FFrame; }
     // Sizes the form so that its content area (inside the frame, below the

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPushButton>
 
 TDialogKey DialogKeyOf(const QKeyEvent &event)
 {
@@ -37,4 +38,15 @@ bool AnswerDialogKey(QWidget &box, QWidget *defaultButton, const QKeyEvent &even
     else if (auto *skinned = dynamic_cast<TVTBaseButton *>(defaultButton))
         skinned->Click();
     return true;
+}
+
+void TVTDialog::keyPressEvent(QKeyEvent *event)
+{
+    QPushButton *defaultButton = nullptr;
+    for (QPushButton *button : findChildren<QPushButton *>())
+        if (button->isDefault())
+            defaultButton = button;
+    // Closing a dialog rejects it.
+    if (!AnswerDialogKey(*this, defaultButton, *event))
+        QWidget::keyPressEvent(event);
 }

@@ -4,16 +4,15 @@
 // answer and Escape closes it as its close button does. A key held down
 // answers nothing: its repeats must not close a box that opened under it.
 //
-// Every modal form of the toolkit is such a box (TVTBaseSkinForm's key
-// handling); a box that is not modal answers through AnswerDialogKey itself.
-// The keys reach the box only when the control with the focus leaves them:
-// a multi-line input keeps Enter as a new line, a focused button clicks
-// itself. While a popup of ours is open the keys are its own (Escape closes
-// it; VTUI_Keyboard.h).
+// Every dialog of the program is such a box, modal or not, by its base: a
+// tool form, or any skinned form shown modal (TVTBaseSkinForm's key
+// handling), and a dialog on Qt's own base (TVTDialog). The keys reach the
+// box only when the control with the focus leaves them: a multi-line input
+// keeps Enter as a new line, a focused button clicks itself. While a popup
+// of ours is open the keys are its own (Escape closes it; VTUI_Keyboard.h).
 
+#include <QDialog>
 #include <QKeyEvent>
-
-class QWidget;
 
 enum class TDialogKey { None, Accept, Close };
 
@@ -25,3 +24,15 @@ TDialogKey DialogKeyOf(const QKeyEvent &event);
 // Qt button, when shown and enabled; none: nothing), Escape closes the box.
 // False when the key is neither, or belongs to an open popup.
 bool AnswerDialogKey(QWidget &box, QWidget *defaultButton, const QKeyEvent &event);
+
+// The base of a dialog of ours on Qt's own dialog: Enter clicks its default
+// push button, Escape rejects it, by the rule above rather than QDialog's
+// (which would answer a key held down, or one an open popup owns).
+class TVTDialog : public QDialog
+{
+public:
+    using QDialog::QDialog;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};

@@ -39,11 +39,12 @@ protected:
     int FTitleFontSize = 13;
 };
 
-// Dialogs.
+// Dialogs: every one answers Enter and Escape as a box, modal or not.
 class TVTToolForm : public TVTNormalForm
 {
 public:
     explicit TVTToolForm(QWidget *parent = nullptr);
+    bool IsDialog() const final { return true; }
 
 protected:
     void InitFormParams() override;

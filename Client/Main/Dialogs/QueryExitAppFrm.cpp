@@ -52,6 +52,7 @@ TfrmQueryExitApp::TfrmQueryExitApp(TClientSession &session, TQueryExitAppHost ho
     btnCancel = new TShellButton(QStringLiteral(u"取消"), this);
     placeDesignChild(btnCancel, 297, 100, 75, 25);
     connect(btnOK, &QAbstractButton::clicked, this, [this] { btnOKClick(); });
+    SetDefaultButton(btnOK);
     connect(btnCancel, &QAbstractButton::clicked, this, [this] { btnCancelClick(); });
     EnableTopMost();
 }

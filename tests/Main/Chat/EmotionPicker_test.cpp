@@ -1,17 +1,18 @@
 // The emotion picker: its pages and their layout, what a choice reports,
-// groups sharing a page, and the manage button's reload.
+// groups sharing a page, and the manage button closing the picker.
 
 #include "EmotionFixtures.h"
 #include "EmotionLayout.h"
 #include "SelEmotionFrm.h"
 #include "TestWait.h"
 #include "VTUI_Images.h"
-#include "VTUI_ModalForm.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_Resource.h"
 #include "VTUI_ZoneView.h"
 
+#include <QApplication>
 #include <QPointer>
+#include <QTimer>
 
 using namespace EmotionLayout;
 
@@ -166,24 +167,30 @@ TEST_F(EmotionPicker, GroupsOfOneNameShareAPageWithoutOverwritingAndBrokenPictur
     EXPECT_EQ(shot.pixelColor(after.Picture.center()), QColor(40, 160, 40));
 }
 
-TEST_F(EmotionPicker, ManagerReloadsThePagesOnlyAfterOk)
+// The manage button closes the picker before the manager shows: left open
+// (stay-on-top), it would cover the middle of the manager's lists. The
+// manager belongs to the picker's window, not to the picker.
+TEST_F(EmotionPicker, TheManageButtonClosesThePickerBeforeTheManagerShows)
 {
     Write(MakeGroups({{QStringLiteral("one"), 1}}));
-    TfrmSelEmotion *picker = Open();
-    ASSERT_EQ(picker->CustomPageCount(), 1);
-    int result = mrCancel;
-    bool autoCloseWhileRunning = true;
-    picker->RunManager = [&](TfrmSelEmotion &p) {
-        autoCloseWhileRunning = p.AutoClose();
-        Write(MakeGroups({{QStringLiteral("one"), 1}, {QStringLiteral("two"), 2}}));
-        return result;
-    };
+    QWidget window;
+    QPointer<TfrmSelEmotion> picker = new TfrmSelEmotion(Session, &window);
+    picker->show();
+    ASSERT_TRUE(TestWait::WaitUntil([&] { return !picker->LoadCustomPending(); }));
+    bool managerShown = false, pickerShown = true;
+    QWidget *managerOwner = nullptr;
+    QTimer::singleShot(0, [&] {
+        QWidget *manager = QApplication::activeModalWidget();
+        managerShown = manager && manager->objectName() == QStringLiteral("frmEmotionMng");
+        pickerShown = picker && picker->isVisible();
+        if (manager) {
+            managerOwner = manager->parentWidget();
+            manager->close();
+        }
+    });
     picker->pgctrlClientAttachBtnClick();
-    EXPECT_FALSE(autoCloseWhileRunning);
-    EXPECT_TRUE(picker->AutoClose());
-    EXPECT_EQ(picker->CustomPageCount(), 1);
-    result = mrOk;
-    picker->pgctrlClientAttachBtnClick();
-    EXPECT_EQ(picker->CustomPageCount(), 2);
-    EXPECT_EQ(picker->CustomPage(1)->Caption(), QStringLiteral("two"));
+    EXPECT_TRUE(managerShown);
+    EXPECT_FALSE(pickerShown);
+    EXPECT_EQ(managerOwner, &window);
+    EXPECT_TRUE(TestWait::WaitUntil([&] { return !picker; }));
 }

@@ -75,8 +75,9 @@ struct TBoxCase {
     std::function<void(TVTBaseSkinForm &)> Prepare = {};
 };
 
-// What the boxes need: a session, recorded refusals, and the emotion
-// picker a manager is run from (kept open under it, as the picker does).
+// What the boxes need: a session, recorded refusals, and a popup kept open
+// under a box it started (the keyboard rules keep such a popup out of the
+// box's keys; the emotion picker itself now closes first).
 class TBoxes
 {
 public:
@@ -141,7 +142,7 @@ const std::vector<TBoxCase> &Cases()
              picker.LookupEdit()->SetText(QStringLiteral("zh"));
              ASSERT_TRUE(picker.LookupPopup() && picker.LookupPopup()->isVisible());
          }},
-        {"emotion manager over the picker it was opened from",
+        {"emotion manager over a popup kept open under it",
          [](TBoxes &boxes) {
              return new TfrmEmotionMng(boxes.Session, &boxes.KeptPicker(), TEmotionMngSeams{});
          },

@@ -55,7 +55,7 @@ TfrmSelEmotion::TfrmSelEmotion(TClientSession &session, QWidget *owner)
 {
     setObjectName(QStringLiteral("frmSelEmotion"));
     Guarded(Site("TfrmSelEmotion.Create"), [&] {
-        RunManager = [this](TfrmSelEmotion &picker) { return RunEmotionManager(FSession, picker); };
+        RunManager = [&session](QWidget *window) { RunEmotionManager(session, window); };
         pgctrlClient->SetStyleName(QStringLiteral("0"));
         pgctrlClient->SetTabHeight(28);
         pgctrlClient->SetTabOrientation(TVTTabOrientation::toBottom);
@@ -286,22 +286,14 @@ void TfrmSelEmotion::Choose(const QString &code, const QString &name, int index,
 void TfrmSelEmotion::pgctrlClientAttachBtnClick()
 {
     Guarded(Site("TfrmSelEmotion.pgctrlClientAttachBtnClick"), [&] {
-        // The popup manager leaves the picker alone while the manager is up.
-        SetAutoClose(false);
-        const QPointer<TfrmSelEmotion> self(this);
-        int result = mrNone;
-        try {
-            result = RunManager ? RunManager(*this) : mrCancel;
-        } catch (...) {
-            if (self)
-                SetAutoClose(true);
-            throw;
-        }
-        if (!self)
-            return;
-        if (result == mrOk)
-            ReloadCustomEmotions();
-        SetAutoClose(true);
+        // A picker closes when it opens another window: left open, it would
+        // stay above the manager, over the middle of its lists. The next
+        // picker reads what the manager stored.
+        const QPointer<QWidget> owner = parentWidget();
+        const TRunManager run = RunManager;
+        ClosePopup();
+        if (run)
+            run(owner);
     });
 }
 
@@ -337,8 +329,8 @@ bool TfrmSelEmotion::eventFilter(QObject *watched, QEvent *event)
     return TVTSkinPopupForm::eventFilter(watched, event);
 }
 
-int RunEmotionManager(TClientSession &session, TfrmSelEmotion &picker)
+void RunEmotionManager(TClientSession &session, QWidget *owner)
 {
-    TfrmEmotionMng manager(session, &picker);
-    return manager.ShowModal();
+    TfrmEmotionMng manager(session, owner);
+    manager.ShowModal();
 }

@@ -2,8 +2,9 @@
 // Unit SelEmotionFrm: the emotion picker, the popup above a conversation
 // window's emotion button. Its first page shows the built-in emotions, one
 // further page per custom group the user's own pictures. A click on a
-// picture stores the choice, fires OnChange and closes the picker. The
-// pages fill in from two timer ticks after the popup is shown.
+// picture stores the choice, fires OnChange and closes the picker; so does
+// the manage button, before it runs the custom-emotion manager. The pages
+// fill in from two timer ticks after the popup is shown.
 
 #include "CustomEmotions.h"
 #include "EmotionLayout.h"
@@ -31,8 +32,9 @@ class TfrmSelEmotion : public TVTSkinPopupForm
 {
 public:
     using TNotifyEvent = std::function<void(QObject *sender)>;
-    // The manage button's modal run of the manager: its modal result.
-    using TRunManager = std::function<int(TfrmSelEmotion &picker)>;
+    // The manage button's modal run of the manager, owned by the picker's
+    // owner (null when it is gone).
+    using TRunManager = std::function<void(QWidget *owner)>;
 
     TfrmSelEmotion(TClientSession &session, QWidget *owner);
     ~TfrmSelEmotion() override;
@@ -103,6 +105,5 @@ private:
     TEmotionGroups FGroups;
 };
 
-// The manage button's default: the manager owned by the picker, run
-// modally.
-int RunEmotionManager(TClientSession &session, TfrmSelEmotion &picker);
+// The manage button's default: the manager owned by owner, run modally.
+void RunEmotionManager(TClientSession &session, QWidget *owner);

@@ -83,7 +83,7 @@ void WriteJpeg(const QImage &picture, const QString &path)
 } // namespace
 
 TfrmSnapScreen::TfrmSnapScreen(const QImage &screen, QWidget *parent)
-    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+    : TVTDialog(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       FScreen(screen)
 {
     setObjectName(QStringLiteral("frmSnapScreen"));
@@ -264,8 +264,9 @@ bool TfrmSnapScreen::eventFilter(QObject *watched, QEvent *event)
 void TfrmSnapScreen::keyPressEvent(QKeyEvent *event)
 {
     // Esc belongs to an edit being typed in.
-    if (event->key() == Qt::Key_Escape && !TextEditHasFocus())
-        reject();
+    if (event->key() == Qt::Key_Escape && TextEditHasFocus())
+        return;
+    TVTDialog::keyPressEvent(event);
 }
 
 bool TfrmSnapScreen::TextEditHasFocus() const

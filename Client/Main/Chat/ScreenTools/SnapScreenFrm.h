@@ -9,8 +9,8 @@
 
 #include "SnapScreenGraphics.h"
 #include "SnapScreenPictures.h"
+#include "VTUI_DialogKeys.h"
 
-#include <QDialog>
 #include <QImage>
 
 #include <memory>
@@ -21,7 +21,7 @@ class TVTPanel;
 
 inline constexpr const char *SnapScreenFrmUnit = "SnapScreenFrm";
 
-class TfrmSnapScreen : public QDialog
+class TfrmSnapScreen : public TVTDialog
 {
 public:
     static constexpr int MinZoom = 10;

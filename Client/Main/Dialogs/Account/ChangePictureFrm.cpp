@@ -150,6 +150,7 @@ TfrmChangePicture::TfrmChangePicture(TClientSession &session, const TPictureEdit
 
     btnOK = NewButton(this, "btnOK", QStringLiteral(u"确定"), 306, 352, 70);
     btnOK->OnClick = [this](QObject *) { btnOKClick(); };
+    SetDefaultButton(btnOK);
     btnCancel = NewButton(this, "btnCancel", QStringLiteral(u"取消"), 382, 352, 70);
     btnCancel->OnClick = [this](QObject *) { close(); };
 }

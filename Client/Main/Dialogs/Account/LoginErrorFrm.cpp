@@ -3,7 +3,6 @@
 #include "ShellButton.h"
 #include "VTBugReport.h"
 #include "VTUI_DesignLayout.h"
-#include "VTUI_DialogKeys.h"
 #include "VTUI_Images.h"
 #include "VTUI_MessageBox.h"
 #include "VTUI_Prompts.h"
@@ -74,6 +73,8 @@ TfrmLoginError::TfrmLoginError(TClientSession &session, const QString &text, QWi
     btnClose->setObjectName(QStringLiteral("btnClose"));
     connect(btnClose, &QAbstractButton::clicked, this,
             [this] { Guarded(Site("TfrmLoginError.btnCloseClick"), [&] { close(); }); });
+    // Enter and Escape both close the box, as they close every message box.
+    SetDefaultButton(btnClose);
     Init();
     EnableTopMost();
 }
@@ -84,16 +85,6 @@ void TfrmLoginError::InitFormParams()
     FBorderStyle = TFormBorderStyle::bsSingle;
     FBorderIcons = {TBorderIcon::biSystemMenu};
     FShowMaxButton = false;
-}
-
-void TfrmLoginError::keyPressEvent(QKeyEvent *event)
-{
-    // Not modal, yet a box: Enter and Escape both close it.
-    const bool answered = Guarded(
-        Site("TfrmLoginError.FormKeyDown"),
-        [&] { return AnswerDialogKey(*this, btnClose, *event); }, false);
-    if (!answered)
-        TVTToolForm::keyPressEvent(event);
 }
 
 QSize TfrmLoginError::MeasureText() const

@@ -39,8 +39,6 @@ public:
 
 protected:
     void InitFormParams() override;
-    // Enter and Escape close the box, as they close every message box.
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void Init();

@@ -20,7 +20,6 @@
 #include "VTUI_PageControl.h"
 #include "VTUI_Panels.h"
 
-#include <QKeyEvent>
 #include <array>
 
 namespace
@@ -128,6 +127,7 @@ TfrmUserProfile::TfrmUserProfile(TClientSession &session) : FSession(session)
 
     btnOK = NewButton(this, "btnOK", QStringLiteral(u"确定"), 262, 366, 76);
     btnOK->OnClick = [this](QObject *) { btnOKClick(); };
+    SetDefaultButton(btnOK);
     btnCancel = NewButton(this, "btnCancel", QStringLiteral(u"取消"), 343, 366, 76);
     btnCancel->OnClick = [this](QObject *) { close(); };
     btnApply = NewButton(this, "btnApply", QStringLiteral(u"应用"), 424, 366, 76);
@@ -453,15 +453,6 @@ void TfrmUserProfile::btnApplyClick()
             btnApply->setEnabled(false);
         }
     });
-}
-
-void TfrmUserProfile::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    TVTToolForm::keyPressEvent(event);
 }
 
 bool TfrmUserProfile::eventFilter(QObject *watched, QEvent *event)

@@ -62,7 +62,6 @@ public:
     bool JoinSettingMarked() const { return FJoinMarked; }
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -17,8 +17,6 @@
 #include "WindowRegistry.h"
 #include "uDialogWizard.h"
 
-#include <QKeyEvent>
-
 namespace
 {
 
@@ -156,15 +154,6 @@ void TfrmViewContact::btnAddContactClick()
         if (TDialogWizard *wizard = DialogWizard())
             wizard->OpenAddContactForm(FUserId);
     });
-}
-
-void TfrmViewContact::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    TVTToolForm::keyPressEvent(event);
 }
 
 // A user no longer known keeps what the window shows.

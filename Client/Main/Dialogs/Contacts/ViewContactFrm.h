@@ -48,9 +48,6 @@ public:
     void LoadUser(const TOtherUser &user);
     void btnAddContactClick();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void Refresh(const TChangedIds &ids);
     void ContactsChanged(const TChangedIds &ids);

@@ -78,6 +78,7 @@ TfrmAddGroup::TfrmAddGroup(TClientSession &session, bool room)
     btnOK = buttons.OK;
     btnCancel = buttons.Cancel;
     btnOK->OnClick = [this](QObject *) { btnOKClick(); };
+    SetDefaultButton(btnOK);
     btnCancel->OnClick = [this](QObject *) {
         Guarded(Site(FSide.Room ? "TfrmAddRoom.btnCancelClick" : "TfrmAddGroup.btnCancelClick"),
                 [&] { close(); });

@@ -90,6 +90,7 @@ TfrmChangeGroupOwner::TfrmChangeGroupOwner(TClientSession &session, bool room)
     btnOK = buttons.OK;
     btnCancel = buttons.Cancel;
     btnOK->OnClick = [this](QObject *) { btnOKClick(); };
+    SetDefaultButton(btnOK);
     btnCancel->OnClick = [this](QObject *) { close(); };
     EnableTopMost();
 

@@ -145,6 +145,7 @@ TfrmGroupMng::TfrmGroupMng(TClientSession &session, bool room)
     btnOK = buttons.OK;
     btnCancel = buttons.Cancel;
     btnOK->OnClick = [this](QObject *) { btnOKClick(); };
+    SetDefaultButton(btnOK);
     btnCancel->OnClick = [this](QObject *) { close(); };
     EnableTopMost();
 

@@ -13,8 +13,6 @@
 #include "VTUI_Panels.h"
 #include "WindowRegistry.h"
 
-#include <QKeyEvent>
-
 namespace
 {
 
@@ -104,15 +102,6 @@ void TfrmViewGroup::Load(const TGroupMngCopy &record)
         const TVTLabel *beside[] = {lblJoinSetting1, lblJoinSetting2, lblJoinSetting3};
         imgOK->setProperty(ShownTextProperty, beside[label - 1]->Caption());
     });
-}
-
-void TfrmViewGroup::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    TVTToolForm::keyPressEvent(event);
 }
 
 TfrmViewGroup *FindViewGroupForm(qint32 GroupId)

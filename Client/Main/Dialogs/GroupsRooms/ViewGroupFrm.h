@@ -32,9 +32,6 @@ public:
     qint32 GroupId() const { return FGroupId; }
     void Load(const TGroupMngCopy &record);
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     qint32 FGroupId = 0;
 };

@@ -131,7 +131,7 @@ void TThemeImageBox::DoMouseLeaveEx()
 }
 
 TfrmChangeSkin::TfrmChangeSkin(TClientSession &session, TChangeSkinSeams seams, QWidget *parent)
-    : TVTNormalForm(parent), FSession(session), FSeams(std::move(seams))
+    : TVTToolForm(parent), FSession(session), FSeams(std::move(seams))
 {
     Guarded(Site("TfrmChangeSkin.FormCreate"), [&] {
         setObjectName(QStringLiteral("frmChangeSkin"));
@@ -145,7 +145,7 @@ TfrmChangeSkin::TfrmChangeSkin(TClientSession &session, TChangeSkinSeams seams, 
 
 void TfrmChangeSkin::InitFormParams()
 {
-    TVTNormalForm::InitFormParams();
+    TVTToolForm::InitFormParams();
     FBorderStyle = TFormBorderStyle::bsSingle;
     FBorderIcons = {TBorderIcon::biSystemMenu, TBorderIcon::biMinimize};
     FShowMaxButton = false;

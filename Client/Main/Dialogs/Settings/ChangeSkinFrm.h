@@ -2,7 +2,8 @@
 // Unit ChangeSkinFrm: the skin window "更改皮肤": a 4 x 4 grid of pictures,
 // up to fourteen themes of the skin, then a picture of the user's own and a
 // colour of the user's own. A click applies at once through the skin
-// manager and saves the options; there is no OK or Cancel.
+// manager and saves the options; there is no OK or Cancel. A dialog (a
+// tool form): Escape closes it.
 
 #include "VTUI_FormFamily.h"
 #include "VTUI_Images.h"
@@ -60,7 +61,7 @@ private:
     QString FHint;
 };
 
-class TfrmChangeSkin : public TVTNormalForm
+class TfrmChangeSkin : public TVTToolForm
 {
 public:
     static constexpr int ThemeBoxCount = 14;

@@ -185,6 +185,7 @@ void TfrmConfig::InitControls()
 
     btnOK = Button(this, "btnOK", QStringLiteral(u"确定"), 0, 0, 70, [this] { btnOKClick(); });
     placeDesignChild(btnOK, 355, 387, 70, 24);
+    SetDefaultButton(btnOK);
     btnCancel =
         Button(this, "btnCancel", QStringLiteral(u"取消"), 0, 0, 70, [this] { btnCancelClick(); });
     placeDesignChild(btnCancel, 431, 387, 70, 24);

@@ -128,6 +128,7 @@ TfrmDevice::TfrmDevice(TClientSession &session, TDeviceFormSeams seams, QWidget 
         };
         btnOK = button("btnOK", QStringLiteral(u"确定"), 191, [this] { btnOKClick(); });
         btnCancel = button("btnCancel", QStringLiteral(u"取消"), 267, [this] { btnCancelClick(); });
+        SetDefaultButton(btnOK);
         EnableTopMost();
         LoadData();
     });

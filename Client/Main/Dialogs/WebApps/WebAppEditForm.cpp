@@ -121,6 +121,7 @@ TWebAppEditForm::TWebAppEditForm(TClientSession &session, const TWebAppDialogLin
 
     btnLoadAppImage->OnClick = [this](QObject *) { btnLoadAppImageClick(); };
     btnOK->OnClick = [this](QObject *) { btnOKClick(); };
+    SetDefaultButton(btnOK);
     btnCancel->OnClick = [this](QObject *) { btnCancelClick(); };
 }
 

@@ -82,6 +82,7 @@ TfrmWebAppSetting::TfrmWebAppSetting(TClientSession &session, const TWebAppDialo
     btnLoginType2->OnClick = [this](QObject *) { btnLoginType2Click(); };
     btnLoginType3->OnClick = [this](QObject *) { btnLoginType3Click(); };
     btnOK->OnClick = [this](QObject *) { btnOKClick(); };
+    SetDefaultButton(btnOK);
     btnCancel->OnClick = [this](QObject *) { btnCancelClick(); };
 }
 

@@ -55,6 +55,7 @@ TfrmViewAddrLstItem::TfrmViewAddrLstItem(TClientSession &session, TAddrLstLinks 
     SetDesignClientSize(499, 486);
     btnOK = Button(this, "btnOK", QStringLiteral(u"修改"), 345);
     btnOK->OnClick = [this](QObject *) { btnOKClick(); };
+    SetDefaultButton(btnOK);
     btnCancel = Button(this, "btnCancel", QStringLiteral(u"关闭"), 421);
     btnCancel->OnClick = [this](QObject *) { close(); };
     // A card removed by the server leaves no window that would still save it.
