@@ -25,7 +25,7 @@
 // | a press in a held window           | to it, held no more                | TakenUp         |
 // | Escape, a popup form of ours open  | nowhere: the popups close          | EscapeCloses-   |
 // |                                    |                                    | Popups          |
-// | Enter or Escape in a modal box     | nowhere new: Enter gives the box's | AnswerDialog-   |
+// | Enter or Escape in a dialog        | nowhere new: Enter gives the box's | AnswerDialog-   |
 // |                                    | default answer, Escape closes it   | Key (VTUI_Dia-  |
 // |                                    |                                    | logKeys.h)      |
 // | a modal closes, or a window of     | to the window worked in before it, | WindowHidden,   |
@@ -91,7 +91,7 @@ void HandKeyboardBack(QWidget &window);
 // popup menus.
 QList<QWidget *> OpenPopups();
 // A popup form of ours is shown that a close of the popups closes: not one
-// kept while a window it started runs (a picker under the manager it opened).
+// kept while a box it started runs.
 // Escape and Enter are then the popup's, not a window's.
 bool ClosablePopupOpen();
 // Puts the open popups back above every other window, after a raise.
