@@ -100,8 +100,8 @@ void TZVS_WebVisitors::Began(qint32 id)
             }
             Sort(zones);
         });
-        // Each visit and each message brings the conversation up, without
-        // taking the keyboard from the user's work.
+        // Each visit and each message shows the conversation (behind the
+        // user's window) and asks for attention; it never takes the keyboard.
         const TUnaskedOpening unasked;
         Open(id);
     });
