@@ -30,12 +30,18 @@ def clang_query(binary, db_dir, query, files):
     return run.stdout
 
 
+def workers():
+    """How many clang-query run at once: one a core this process may run on
+    (a pinned run has fewer than the machine), at most four, for the memory
+    their trees take. The scan's test holds as many of CTest's slots."""
+    return min(len(os.sched_getaffinity(0)), 4)
+
+
 def run_parallel(binary, db_dir, runs):
     """clang-query's output of each (query, unit) of runs. One unit a run:
     clang-query holds the trees of all the units it is given at once
     (hundreds of megabytes each)."""
-    jobs = max(1, min(len(runs), os.cpu_count() or 1, 4))
-    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+    with concurrent.futures.ThreadPoolExecutor(max(1, min(len(runs), workers()))) as pool:
         return list(pool.map(lambda run: clang_query(binary, db_dir, run[0], [run[1]]), runs))
 
 

@@ -87,6 +87,9 @@ match cxxMethodDecl(ofClass(hasName("::TClientSession")), isPublic(), unless(isV
 match fieldDecl(hasParent(cxxRecordDecl(hasName("::TSessionParts"))), hasType(qualType(hasCanonicalType(pointerType(pointee(hasCanonicalType(recordType())))))))
 """
 
+# Each match tests sessionOwn (a walk up the tree) last, on the few nodes of
+# its kind already matched: tested first, on every expression and statement
+# of every unit and header, it was most of the check's time.
 RULES = r"""
 set traversal AsIs
 set output diag
@@ -127,7 +130,7 @@ let boundVar ignoringImplicit(callExpr(binder, anyOf(hasAnyArgument(expr(anyOf(r
 let boundOwn ignoringImplicit(callExpr(binder, anyOf(hasAnyArgument(expr(anyOf(reachOwn, hasDescendant(reachOwn)))), allOf(partMethod, hasArgument(1, expr(anyOf(ownObj, hasDescendant(ownObj))))))).bind("bind"))
 let keptVar expr(anyOf(hasType(closureT), boundVar))
 let keptValue expr(anyOf(keptVar, boundOwn))
-match expr(unless(sessionOwn), anyOf(cxxConstructExpr(expr().bind("make"), hasType(fnT), hasArgument(0, keptVar), unless(passed)), cxxConstructExpr(expr().bind("make"), hasType(fnValueT), hasArgument(0, keptValue), unless(passed)), cxxOperatorCallExpr(hasOverloadedOperatorName("="), hasArgument(0, hasType(fnT)), hasArgument(1, keptVar)), cxxOperatorCallExpr(hasOverloadedOperatorName("="), hasArgument(0, hasType(fnValueT)), hasArgument(1, keptValue))))
+match expr(anyOf(cxxConstructExpr(expr().bind("make"), hasType(fnT), hasArgument(0, keptVar), unless(passed)), cxxConstructExpr(expr().bind("make"), hasType(fnValueT), hasArgument(0, keptValue), unless(passed)), cxxOperatorCallExpr(hasOverloadedOperatorName("="), hasArgument(0, hasType(fnT)), hasArgument(1, keptVar)), cxxOperatorCallExpr(hasOverloadedOperatorName("="), hasArgument(0, hasType(fnValueT)), hasArgument(1, keptValue))), unless(sessionOwn))
 match declaratorDecl(hasType(getterT)).bind("getter")
 let wholeHeld hasCanonicalType(recordType(hasDeclaration(classTemplateSpecializationDecl(hasTemplateArgument(0, refersToType(qualType(wholeT)))))))
 let seamT qualType(anyOf(hasCanonicalType(pointerType(pointee(partRec))), heldRec), unless(hasCanonicalType(pointerType(pointee(wholeT)))), unless(wholeHeld))
@@ -144,7 +147,7 @@ let wholeAny qualType(anyOf(wholeT, hasCanonicalType(pointerType(pointee(qualTyp
 let sessionRead expr(hasType(wholeAny), unless(handed)).bind("reach")
 let seamUses stmt(anyOf(sessionRead, hasDescendant(sessionRead)))
 let exits stmt(anyOf(returnStmt(), compoundStmt(has(returnStmt()))))
-match stmt(unless(sessionOwn), anyOf(@FALLBACKS@))
+match stmt(anyOf(@FALLBACKS@), unless(sessionOwn))
 """
 
 # A test of a function object, or of a part kept beside the session, that
