@@ -585,6 +585,36 @@ TEST(UnaskedWindowsOnX, AModalDialogClosingGivesTheKeyboardBackToTheUsersWindow)
     }
 }
 
+// A window whose code, once a box it opened has closed, focuses the field
+// the box spoke of (a name refused as taken): the keys typed next go there,
+// not back to the line the user typed in before the box.
+TEST(UnaskedWindowsOnX, TheFieldAWindowFocusesAfterABoxTakesTheKeys)
+{
+    VT_ONLY_ON_X();
+    TTestWindow work(QStringLiteral("work"), Qt::green, {0, 0, 300, 200});
+    auto *name = new QLineEdit(&work.Window);
+    name->setGeometry(140, 10, 120, 24);
+    ASSERT_TRUE(ShowActive(work.Window, work.Line));
+    ASSERT_TRUE(XType(QStringLiteral("ab")));
+    ASSERT_TRUE(TestWait::WaitUntil([&] { return work.Line->text() == QStringLiteral("ab"); }));
+    std::unique_ptr<QDialog> box = MakeDialog(false, &work.Window);
+    box->setWindowModality(Qt::ApplicationModal);
+    // What the window's code does once the box has returned.
+    QObject::connect(box.get(), &QDialog::finished, name, [name] { name->setFocus(); });
+    ASSERT_TRUE(ShowActive(*box, nullptr));
+
+    ASSERT_TRUE(XDo({QStringLiteral("key"), QStringLiteral("Escape")}));
+    ASSERT_TRUE(TestWait::WaitUntil([&] { return !box->isVisible(); }));
+    ASSERT_TRUE(
+        TestWait::WaitUntil([&] { return QGuiApplication::focusWindow() == work.Handle(); }));
+    // Settled: no later hand-back moves it.
+    TestWait::PumpFor(std::chrono::milliseconds(300));
+    ASSERT_TRUE(XType(QStringLiteral("cd")));
+    EXPECT_TRUE(TestWait::WaitUntil([&] { return name->text() == QStringLiteral("cd"); }))
+        << "name: " << name->text().toStdString() << "; line: " << work.Line->text().toStdString();
+    EXPECT_EQ(work.Line->text(), QStringLiteral("ab"));
+}
+
 TEST(UnaskedWindowsOnX, AWindowOpenedFromANoticeHasTheKeyboardWhereTheUserClicks)
 {
     VT_ONLY_ON_X();
@@ -619,12 +649,12 @@ TEST(UnaskedWindowsOnX, AWindowOpenedFromANoticeHasTheKeyboardWhereTheUserClicks
 
 TEST(UnaskedWindowsXvfb, RealWindowsWithoutAWindowManager)
 {
-    ExpectPassOnX("UnaskedWindowsOnX.*", OnXVariable, 4);
+    ExpectPassOnX("UnaskedWindowsOnX.*", OnXVariable, 5);
 }
 
 TEST(UnaskedWindowsXvfb, RealWindowsUnderOpenbox)
 {
-    ExpectPassOnX("UnaskedWindowsOnX.*", OnXVariable, 4, TWindowManager::Openbox);
+    ExpectPassOnX("UnaskedWindowsOnX.*", OnXVariable, 5, TWindowManager::Openbox);
 }
 
 } // namespace
