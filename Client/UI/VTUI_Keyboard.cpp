@@ -415,8 +415,9 @@ private:
 
     // Whether a hand-back may move the focus within the window: at once as
     // a box closes it puts it back where the user worked; once the window's
-    // own code has run, that code's choice (the field a warning spoke of)
-    // stands, and only a focus left nowhere is put back.
+    // own code has run, a control that code chose since (the field a warning
+    // spoke of) stands, and only a focus it left alone or left nowhere goes
+    // back to the control worked in.
     enum class TFocusChoice { Restore, KeepTheWindows };
 
     void HandBack(TFocusChoice choice = TFocusChoice::KeepTheWindows)
