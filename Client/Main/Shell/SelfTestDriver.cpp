@@ -180,15 +180,18 @@ QWidget *TSelfTestDriver::KeyboardTarget()
     // others out. Else the window last acted on stands for the one the user
     // clicked into: a window system without a window manager may leave
     // another window active, or none.
+    // Within a window, its focused widget; with none, the window itself.
+    const auto focusIn = [](QWidget *window, QWidget *fallback) {
+        return window->focusWidget() ? window->focusWidget() : fallback;
+    };
     QWidget *target = nullptr;
     if (QWidget *window = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
                                                             : QApplication::activeModalWidget())
-        target = window->focusWidget() ? window->focusWidget() : window;
+        target = focusIn(window, window);
     else if (FLastTarget && FLastTarget->isVisible())
-        target = FLastTarget->window()->focusWidget() ? FLastTarget->window()->focusWidget()
-                                                      : FLastTarget.data();
+        target = focusIn(FLastTarget->window(), FLastTarget.data());
     else if (QWidget *active = QApplication::activeWindow())
-        target = active->focusWidget() ? active->focusWidget() : active;
+        target = focusIn(active, active);
     if (!target)
         Error(QStringLiteral("no window has the keyboard"));
     return target;
