@@ -770,6 +770,15 @@ constexpr double AddLimitMs = 50 * 4;
 constexpr double AddLimitMs = 50;
 #endif
 
+// What reading a picture file this many times costs this thread, now.
+double ReadingMs(const QString &file, int times)
+{
+    const double before = ThreadMs();
+    for (int n = 0; n < times; ++n)
+        EXPECT_FALSE(QImage(file).isNull());
+    return ThreadMs() - before;
+}
+
 // The names of the files of a folder that were opened while it watched.
 class TOpenedFiles
 {
@@ -908,11 +917,15 @@ TEST_F(ChatBoxTest, AMessageOfManyPicturesIsShownAtOnceAndItsPicturesLandOneByOn
         int landings = 0;
         QObject::connect(box->WebBrowser()->document(), &QTextDocument::contentsChange, box.get(),
                          [&] { ++landings; });
+        // A loaded machine slows this thread's every step too: past the fixed
+        // limit, the add may cost up to half of reading the shown pictures
+        // here, measured now, which a box that read them here still exceeds.
+        const double limit = std::max(AddLimitMs, ReadingMs(model, ChatBoxMaxPictures) / 2);
         double before = ThreadMs();
         box->AddRecvMessage(QStringLiteral("Ann"), 0, QString(), QStringLiteral("t"),
                             QStringLiteral("1"), content, Font, false, objects.join(u'\n'), false,
                             false);
-        EXPECT_LT(ThreadMs() - before, AddLimitMs);
+        EXPECT_LT(ThreadMs() - before, limit);
         // Every picture waits in its place; those past the cap are counted.
         QList<QPair<QString, QString>> images = Images(*box);
         ASSERT_EQ(images.size(), shown);
@@ -931,10 +944,10 @@ TEST_F(ChatBoxTest, AMessageOfManyPicturesIsShownAtOnceAndItsPicturesLandOneByOn
             for (int n = 0; n < c.Files; ++n)
                 box->UpdateSuperObjectStatus(QStringLiteral("1"), element(n),
                                              QDir(folder).filePath(name(n)));
-            EXPECT_LT(ThreadMs() - before, AddLimitMs);
+            EXPECT_LT(ThreadMs() - before, limit);
         }
         landings = 0;
-        EXPECT_LT(LongestPassUntilLanded(*box), AddLimitMs);
+        EXPECT_LT(LongestPassUntilLanded(*box), limit);
         // Those that arrived together land together, in every place that
         // shows them.
         EXPECT_GE(landings, 1);

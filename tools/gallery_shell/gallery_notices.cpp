@@ -198,7 +198,10 @@ int RenderNoticeScenes(TGalleryCamera &camera)
         add(group, 12);
         add(std::make_shared<TMsgBoxItem_System>(), 1);
         TClientSession withBox(EngineSessionParts(engine));
-        ShowMessageBoxHint(withBox, QPoint(600, 760));
+        // The pointer rests on the tray icon that opened it: the summary
+        // stays however long the screen takes to show it.
+        const QPoint trayIcon(600, 760);
+        ShowMessageBoxHint(withBox, trayIcon, {.CursorPos = [trayIcon] { return trayIcon; }});
         failures += !camera.Save(*MessageBoxHintForm(), QStringLiteral("message-box-summary"));
         FreeMessageBoxHint();
     }

@@ -335,6 +335,15 @@ private:
         Key(ok ? QStringLiteral("Return") : QStringLiteral("Escape"));
         if (Pick(100) < 60)
             VisitorLater(Between(200, 2000), QStringLiteral(" after ") + what);
+        // The name box's completion list may show late, on a loaded machine
+        // after the last letter: then Return only takes the completion, the
+        // dialog stays with the keyboard, and the user presses Return again.
+        if (ok && !typed.isEmpty() &&
+            !TestWait::WaitUntil([&] { return !Windows().contains(dialog); }, 3s) &&
+            Client().Ask(QStringLiteral("active")).startsWith(Ok + u' ' + dialog + u'/')) {
+            Note(QStringLiteral("the completion list took the Return: Return again"));
+            Key(QStringLiteral("Return"));
+        }
         if (!WaitForWindow(dialog, false)) {
             Fail(what + QStringLiteral(" did not close"));
             Client().Ask(QStringLiteral("close ") + dialog);
