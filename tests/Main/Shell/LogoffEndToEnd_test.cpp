@@ -104,6 +104,10 @@ private:
             WindowPatience))
             << atLogin.join(u' ').toStdString();
         EXPECT_FALSE(atLogin.contains(popup)) << atLogin.join(u' ').toStdString();
+        // The box that says why shows over the login window with the
+        // keyboard; the user clicks once he sees it (on a loaded machine it
+        // reaches the screen late, and takes the keyboard as it comes).
+        ASSERT_TRUE(WaitForActive(QStringLiteral("frmLoginError"))) << Active().toStdString();
 
         ASSERT_TRUE(FDesktop.ClickInto(Client(), Password));
         ASSERT_TRUE(FDesktop.Type(FPeer.Password(), 20));
