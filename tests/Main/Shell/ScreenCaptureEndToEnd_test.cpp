@@ -66,7 +66,8 @@ TEST(ScreenCaptureEndToEnd, TheHotKeyOpensTheToolAndEscClosesIt)
         << run.Output().toStdString();
 
     // The key goes to the display; the program holds it once its options
-    // are read, so it is pressed until the tool shows.
+    // are read, so it is pressed until the tool shows: every second, since a
+    // press handled only after the tool closed would open it again.
     const auto press = [&] {
         QProcess key;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -80,7 +81,7 @@ TEST(ScreenCaptureEndToEnd, TheHotKeyOpensTheToolAndEscClosesIt)
         [&] {
             if (run.Output().contains(QStringLiteral("selftest: shown frmSnapScreen")))
                 return true;
-            if (!sincePress.isValid() || sincePress.elapsed() > 500) {
+            if (!sincePress.isValid() || sincePress.elapsed() > 1000) {
                 press();
                 sincePress.start();
             }
@@ -89,6 +90,9 @@ TEST(ScreenCaptureEndToEnd, TheHotKeyOpensTheToolAndEscClosesIt)
         StartPatience))
         << run.Output().toStdString();
     EXPECT_TRUE(run.Ask(QStringLiteral("windows")).contains(QStringLiteral("frmSnapScreen")));
+    // The last press, if the tool came of an earlier one, is handled (and
+    // ignored) while the tool shows.
+    TestWait::PumpFor(std::chrono::milliseconds(std::max<qint64>(0, 1500 - sincePress.elapsed())));
     // Without a window manager the tool may not have the focus: a click on
     // it first (nothing chosen by it), as the user's would.
     EXPECT_EQ(run.Ask(QStringLiteral("click frmSnapScreen")), Ok);
