@@ -330,7 +330,10 @@ private:
             // of Qt's own) and loses the keys typed into it meanwhile.
             if (Pick(100) < 50)
                 VisitorLater(Between(20, 300), QStringLiteral(" while the name is typed"));
-            FDesktop.Type(typed);
+            // At a typist's pace: at xdotool's own, on a loaded machine, Qt's
+            // completion list (shown and hidden as the letters come) loses
+            // some.
+            FDesktop.Type(typed, 40);
         }
         Key(ok ? QStringLiteral("Return") : QStringLiteral("Escape"));
         if (Pick(100) < 60)
@@ -345,7 +348,12 @@ private:
             Key(QStringLiteral("Return"));
         }
         if (!WaitForWindow(dialog, false)) {
-            Fail(what + QStringLiteral(" did not close"));
+            Fail(what + QStringLiteral(" did not close; its name box: \"") +
+                 Client()
+                     .Ask(QStringLiteral("text ") + dialog + QStringLiteral("/fileNameEdit"))
+                     .mid(Ok.size() + 1) +
+                 QStringLiteral("\"; the keyboard in ") +
+                 Client().Ask(QStringLiteral("active")).mid(Ok.size()).trimmed());
             Client().Ask(QStringLiteral("close ") + dialog);
         }
         Note(what + (ok ? QStringLiteral(": OK") : QStringLiteral(": Cancel")));
