@@ -303,11 +303,13 @@ void TDemoLife::Greet(QList<TPeerMessage> &out)
 
 void TDemoLife::Notify(QList<TPeerMessage> &out)
 {
-    // The server sends a notice once: a later login of the same account
-    // (one after a dropped connection too) finds nothing new.
-    if (FNotified.contains(FOwner))
+    // A later login of the same account (one after a dropped connection
+    // too) is sent the same notices again, as a server may when it has not
+    // heard they arrived: the program must not show them twice.
+    if (const auto sent = FNotified.constFind(FOwner); sent != FNotified.cend()) {
+        out << *sent;
         return;
-    FNotified.insert(FOwner);
+    }
     const TDateTime now = DateTime::FromQDateTime(QDateTime::currentDateTimeUtc());
     const auto message = [&](qint16 type, const QString &title, const QString &content) {
         TPeerSysMsg item;
@@ -322,9 +324,12 @@ void TDemoLife::Notify(QList<TPeerMessage> &out)
         item.SendTime = now;
         return MakeReceivedSysMsgPush(item);
     };
-    out << message(0, QStringLiteral(u"系统维护通知"),
-                   QStringLiteral(u"今晚 <b>22:00</b> 起系统维护一小时，请提前保存工作。"))
-        << message(1, QStringLiteral(u"请假审批"), QStringLiteral(u"张三的请假申请等待您审批"));
+    const QList<TPeerMessage> notices{
+        message(0, QStringLiteral(u"系统维护通知"),
+                QStringLiteral(u"今晚 <b>22:00</b> 起系统维护一小时，请提前保存工作。")),
+        message(1, QStringLiteral(u"请假审批"), QStringLiteral(u"张三的请假申请等待您审批"))};
+    FNotified.insert(FOwner, notices);
+    out << notices;
 }
 
 void TDemoLife::Reply(qint32 actorId, const QString &said, QList<TPeerMessage> &out)

@@ -37,7 +37,7 @@ struct TDemoLifeOptions {
     std::chrono::milliseconds Presence{4000};
     std::chrono::milliseconds GroupPost{25000};
     // From the first request after a login to a system message and a to-do
-    // item for the user (at his first login only).
+    // item for the user (the same two again at each later login).
     std::chrono::milliseconds Notices{4000};
     // From a call offered to an actor to his refusal (he is busy).
     std::chrono::milliseconds CallAnswer{4000};
@@ -138,8 +138,9 @@ private:
     QSet<qint32> FMobile;          // actors online on a phone only
     qint32 FOwner = 0;
     qint64 FNoticeSid = 9000; // the demo's system messages, counted on
-    QSet<qint32> FNotified;   // the accounts they went to
-    qint64 FExMobileSid = 0;  // the numbers SMS went to, counted on
+    // The notices sent to each account.
+    QHash<qint32, QList<TPeerMessage>> FNotified;
+    qint64 FExMobileSid = 0; // the numbers SMS went to, counted on
     // Every third answer to the user comes with a shake of his window.
     int FReplies = 0;
     quint64 FSession = 0; // counts logins answered and ended

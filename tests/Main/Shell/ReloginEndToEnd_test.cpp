@@ -5,7 +5,8 @@
 // the program logs in again by itself, twice, and then once more while the
 // user has stopped typing. Every digit lands in the input (none goes to the
 // main window), the keyboard stays in the chat, and the notices the server
-// sent once are not shown again at each login.
+// sends again at each login (it has not heard they arrived) are not shown
+// twice.
 #include "MainFrm.h"
 #include "XDemoRun.h"
 
@@ -22,6 +23,10 @@ using namespace std::chrono_literals;
 const QString Notice = QStringLiteral("frmHint");
 // What a login is answered with once the session is ready.
 const QString SessionReady = QStringLiteral("Users.ActiveLogined");
+// What the program tells the server of each notice that arrived.
+const QString NoticeArrived = QStringLiteral("SysMsg.SendReceivedFlag");
+// The demo's notices at each login.
+constexpr int NoticesSent = 2;
 
 // The demo's notices come soon after the first login.
 TestPeer::TDemoLifeOptions WithNotices()
@@ -45,7 +50,7 @@ private:
     {
         FChat = QStringLiteral("frmChat_%1").arg(FColleague);
         FInput = FChat + QStringLiteral("/edtInput");
-        ASSERT_TRUE(TestWait::WaitUntil([&] { return Notices() == 2; }, WindowPatience))
+        ASSERT_TRUE(TestWait::WaitUntil([&] { return Notices() == NoticesSent; }, WindowPatience))
             << Windows().join(u' ').toStdString();
         ASSERT_TRUE(FDemo.OpenChatWindow(FColleague));
         ASSERT_TRUE(PlaceBesideMain(FChat));
@@ -61,7 +66,11 @@ private:
     }
 
     int Notices() { return int(Windows().count(Notice)); }
-    int Logins() { return int(TestPeer::ReceivedNames(FPeer.Server()).count(SessionReady)); }
+    int Received(const QString &name)
+    {
+        return int(TestPeer::ReceivedNames(FPeer.Server()).count(name));
+    }
+    int Logins() { return Received(SessionReady); }
 
     // Digits typed one each 0.3 s from the drop (or, when the user has
     // stopped typing, from the new login on) until a while after the program
@@ -71,6 +80,7 @@ private:
     {
         const QString before = Text(FInput);
         const int logins = Logins();
+        const int arrived = Received(NoticeArrived);
         FPeer.Server().DropClient();
         if (!typing) {
             ASSERT_TRUE(TestWait::WaitUntil([&] { return Logins() > logins; }, 90s))
@@ -92,13 +102,17 @@ private:
             else if (Logins() > logins)
                 afterLogin = 0;
         }
+        // The same notices again, told as arrived before they are handled.
+        EXPECT_TRUE(TestWait::WaitUntil(
+            [&] { return Received(NoticeArrived) >= arrived + NoticesSent; }, WindowPatience))
+            << "the notices were not sent again";
         const QString wanted = before + typed;
         EXPECT_TRUE(WaitForText(FInput, wanted))
             << "typed " << typed.size() << ", in the input " << Text(FInput).size() - before.size()
             << ": " << Text(FInput).toStdString() << "; the keyboard in " << Active().toStdString();
         EXPECT_TRUE(Active().startsWith(FChat + u'/')) << Active().toStdString();
         // The notices of the first login, not one more.
-        EXPECT_LE(Notices(), 2) << Windows().join(u' ').toStdString();
+        EXPECT_EQ(Notices(), NoticesSent) << Windows().join(u' ').toStdString();
     }
 
     QString FChat;
