@@ -22,10 +22,24 @@ TDialogKey DialogKeyOf(const QKeyEvent &event)
     }
 }
 
-bool AnswerDialogKey(QWidget &box, QWidget *defaultButton, const QKeyEvent &event)
+namespace
+{
+
+// The dialog key of event, None when an open popup owns the keys.
+TDialogKey KeyForWindow(const QKeyEvent &event)
 {
     const TDialogKey key = DialogKeyOf(event);
     if (key == TDialogKey::None || QApplication::activePopupWidget() || ClosablePopupOpen())
+        return TDialogKey::None;
+    return key;
+}
+
+} // namespace
+
+bool AnswerDialogKey(QWidget &box, QWidget *defaultButton, const QKeyEvent &event)
+{
+    const TDialogKey key = KeyForWindow(event);
+    if (key == TDialogKey::None)
         return false;
     if (key == TDialogKey::Close) {
         box.close();
@@ -38,6 +52,17 @@ bool AnswerDialogKey(QWidget &box, QWidget *defaultButton, const QKeyEvent &even
     else if (auto *skinned = dynamic_cast<TVTBaseButton *>(defaultButton))
         skinned->Click();
     return true;
+}
+
+bool CloseOnKey(QWidget &window, TClosingKeys keys, const QKeyEvent &event)
+{
+    const TDialogKey key = KeyForWindow(event);
+    if (key == TDialogKey::Close ||
+        (key == TDialogKey::Accept && keys == TClosingKeys::EscapeAndEnter)) {
+        window.close();
+        return true;
+    }
+    return false;
 }
 
 void TVTDialog::keyPressEvent(QKeyEvent *event)

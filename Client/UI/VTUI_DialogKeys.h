@@ -10,6 +10,20 @@
 // box only when the control with the focus leaves them: a multi-line input
 // keeps Enter as a new line, a focused button clicks itself. While a popup
 // of ours is open the keys are its own (Escape closes it; VTUI_Keyboard.h).
+//
+// Windows that are no box close on a key too, where a user expects it:
+//
+// | window                     | Escape | Enter     | why                        |
+// |----------------------------|--------|-----------|----------------------------|
+// | message manager (聊天记录) | closes | no answer | framed as a dialog; the    |
+// |                            |        |           | transfer manager and the   |
+// |                            |        |           | system messages close too  |
+// | about box                  | closes | closes    | it only says something     |
+// | picture viewer             | closes | nothing   | borderless: the button in  |
+// |                            |        |           | its corner is all it shows |
+//
+// The message manager answers as a dialog (its IsDialog), without a default
+// button; the others by CloseOnKey.
 
 #include <QDialog>
 #include <QKeyEvent>
@@ -24,6 +38,13 @@ TDialogKey DialogKeyOf(const QKeyEvent &event);
 // Qt button, when shown and enabled; none: nothing), Escape closes the box.
 // False when the key is neither, or belongs to an open popup.
 bool AnswerDialogKey(QWidget &box, QWidget *defaultButton, const QKeyEvent &event);
+
+// Which keys close a window that is no box (the table above).
+enum class TClosingKeys { Escape, EscapeAndEnter };
+
+// Closes window on a key of keys, by the rule above (no repeat, no modifier,
+// not a key an open popup owns); false when it did not.
+bool CloseOnKey(QWidget &window, TClosingKeys keys, const QKeyEvent &event);
 
 // The base of a dialog of ours on Qt's own dialog: Enter clicks its default
 // push button, Escape rejects it, by the rule above rather than QDialog's

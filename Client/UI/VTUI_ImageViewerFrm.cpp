@@ -1,7 +1,9 @@
 #include "VTUI_ImageViewerFrm.h"
 
 #include "VTException.h"
+#include "VTUI_DialogKeys.h"
 #include "VTUI_ErrorHook.h"
+#include "VTUI_Keyboard.h"
 #include "VTUI_NestedLoops.h"
 #include "VTUI_SkinHelper.h"
 #include "VTUI_SkinManager.h"
@@ -303,6 +305,14 @@ void TfrmImageViewer::leaveEvent(QEvent *event)
     SetCloseHover(false);
 }
 
+void TfrmImageViewer::keyPressEvent(QKeyEvent *event)
+{
+    UIGuarded(Site("TfrmImageViewer.FormKeyDown"), [&] {
+        if (!CloseOnKey(*this, TClosingKeys::Escape, *event))
+            QWidget::keyPressEvent(event);
+    });
+}
+
 // No zooming.
 void TfrmImageViewer::wheelEvent(QWheelEvent *event)
 {
@@ -318,11 +328,7 @@ TfrmImageViewer *OpenImageViewerForm(const QString &fileName)
         [&]() -> TfrmImageViewer * {
             QMutexLocker lock(&FormListLock());
             if (TfrmImageViewer *viewer = FindLocked(fileName)) {
-                if (viewer->isMinimized())
-                    viewer->showNormal();
-                viewer->show();
-                viewer->raise();
-                viewer->activateWindow();
+                ShowAsked(*viewer);
                 return viewer;
             }
             QScreen *screen = QGuiApplication::primaryScreen();
@@ -335,9 +341,8 @@ TfrmImageViewer *OpenImageViewerForm(const QString &fileName)
                 throw Exception(QStringLiteral("Cannot open the picture \"%1\".").arg(fileName));
             Viewers().append(viewer.get());
             TfrmImageViewer *shown = viewer.release();
-            shown->show();
+            ShowAsked(*shown);
             shown->update();
-            shown->activateWindow();
             return shown;
         },
         static_cast<TfrmImageViewer *>(nullptr));

@@ -3,8 +3,9 @@
 // window of its own, over a rounded skin frame, scaled to fit the screen,
 // with a close button in the top-right corner; GIF pictures play. One
 // viewer per file (the names compared without regard to case): opening a
-// file that is shown brings its window forward; closing a viewer only hides
-// it until the next open or CloseAllImageViewerForms (logout, program end).
+// file that is shown brings its window forward; closing a viewer (its
+// button, or Escape) only hides it until the next open or
+// CloseAllImageViewerForms (logout, program end).
 
 #include "VTUI_AnimatedImage.h"
 #include "VTUI_Resource.h"
@@ -68,6 +69,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    // Escape closes the viewer (VTUI_DialogKeys.h).
+    void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 private:

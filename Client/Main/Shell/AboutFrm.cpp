@@ -3,6 +3,7 @@
 #include "ShellApplication.h"
 #include "ShellVersion.h"
 #include "VTBugReport.h"
+#include "VTUI_DialogKeys.h"
 #include "VTUI_NestedLoops.h"
 #include "VTUI_Resource.h"
 #include "VTUI_SkinManager.h"
@@ -86,6 +87,15 @@ void TfrmAbout::mousePressEvent(QMouseEvent *event)
     Guarded(Site("TfrmAbout.imgAboutClick"), [&] {
         if (event->button() == Qt::LeftButton)
             close();
+    });
+}
+
+void TfrmAbout::keyPressEvent(QKeyEvent *event)
+{
+    // It has nothing to answer: either key dismisses it (VTUI_DialogKeys.h).
+    Guarded(Site("TfrmAbout.FormKeyPress"), [&] {
+        if (!CloseOnKey(*this, TClosingKeys::EscapeAndEnter, *event))
+            QWidget::keyPressEvent(event);
     });
 }
 

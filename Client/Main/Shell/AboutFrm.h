@@ -1,6 +1,6 @@
 #pragma once
 // Unit AboutFrm: the about box, a borderless picture of the program with its
-// version, closed by a click anywhere on it. One at a time.
+// version, closed by a click anywhere on it, Escape or Enter. One at a time.
 
 #include <QWidget>
 
@@ -23,6 +23,7 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 // Makes the about box when there is none, and shows it in front.

@@ -10,6 +10,7 @@
 #include "VTUI_DesignLayout.h"
 #include "VTUI_Edits.h"
 #include "VTUI_Images.h"
+#include "VTUI_Keyboard.h"
 #include "VTUI_ObjectNames.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_Panels.h"
@@ -752,10 +753,10 @@ void ShowMainForm()
         if (!form)
             return;
         form->ResetAutoHide();
+        // Restored as the user left it, maximised too.
         form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
-        form->show();
-        form->raise();
-        form->activateWindow();
+        // Asked for: from the tray, a menu, or the user's login.
+        ShowAsked(*form);
     });
 }
 

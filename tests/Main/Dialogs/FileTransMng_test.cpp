@@ -14,6 +14,8 @@
 #include "RecordingLocalFiles.h"
 #include "RecordingPrompts.h"
 #include "RecordingWizard.h"
+#include "TestWait.h"
+#include "UnaskedWindows.h"
 #include "VTCore_Common.h"
 #include "VTCore_CurrentUser.h"
 #include "VTCore_LocalUsers.h"
@@ -36,6 +38,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using WizardFakes::TRecordingWizard;
 
@@ -503,6 +506,38 @@ TEST_F(FileTransWindows, NoticesStackAtTheCornerCloseTogetherAndResend)
     ASSERT_EQ(FileTransCompletedForms().size(), 1);
     EXPECT_FALSE(
         FileTransCompletedForms()[0]->btnOpenDir->isVisibleTo(FileTransCompletedForms()[0]));
+}
+
+// The notices are no window the user asked for: shown at the corner, they
+// leave the keyboard in the window worked in, whether they come while what
+// arrives opens windows unasked (as the program shows them) or not.
+TEST_F(FileTransWindows, NoticesLeaveTheKeyboardInTheWindowWorkedIn)
+{
+    const QString sid = SendOwn(MakeFile(QStringLiteral("a.txt")));
+    QWidget work;
+    work.setGeometry(40, 40, 200, 100);
+    ShowAsked(work);
+    ASSERT_TRUE(
+        TestWait::WaitUntil([&] { return QGuiApplication::focusWindow() == work.windowHandle(); }));
+    for (const bool unasked : {false, true}) {
+        std::optional<TUnaskedOpening> opening;
+        if (unasked)
+            opening.emplace();
+        OpenFileTransCompletedForm(*Session, Session_(sid), Links);
+        OpenFileTransCancelOrRefuseForm(*Session, Session_(sid), true, Links);
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(FileTransCompletedForms().size(), 2);
+    ASSERT_EQ(FileTransCancelOrRefuseForms().size(), 2);
+    QList<QWidget *> notices;
+    for (QWidget *notice : FileTransCompletedForms())
+        notices.append(notice);
+    for (QWidget *notice : FileTransCancelOrRefuseForms())
+        notices.append(notice);
+    for (const QWidget *notice : notices)
+        EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(QGuiApplication::focusWindow(), work.windowHandle());
+    EXPECT_EQ(UserWindow(), &work);
 }
 
 TEST_F(FileTransWindows, HostileNamesStayPlainAndOnOneLine)

@@ -13,6 +13,7 @@
 #include "VTCore_SystemConfig.h"
 #include "VTUI_Btns.h"
 #include "VTUI_ChatBox.h"
+#include "VTUI_Keyboard.h"
 #include "VTUI_PopupMenu.h"
 #include "VTUI_Prompts.h"
 #include "VTUI_Resource.h"
@@ -237,8 +238,9 @@ void TfrmChat::SnapScreen()
         QString file;
         Guarded(TErrorSite{MainPackage, ChatFrmUnit, "ShowSnapScreen"},
                 [&] { file = wizard->ShowSnapScreen(); });
+        // The chat hidden for the capture comes back as the window worked in.
         if (hide)
-            show();
+            ShowAsked(*this);
         if (!file.isEmpty() && QFileInfo(file).isFile())
             InsertImage(file);
     });

@@ -23,6 +23,7 @@
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_DesignLayout.h"
 #include "VTUI_Edits.h"
+#include "VTUI_Keyboard.h"
 #include "VTUI_NestedLoops.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_Panels.h"
@@ -736,10 +737,8 @@ TfrmMultiSend *OpenMultiSendForm(TClientSession &session, const TMultiSendLinks 
         form->LoadReceiverItems(itemIds);
         form->SetDesignClientSize(MultiSendClient.width(), MultiSendClient.height());
         PlaceNewWindow(*form, links.Form, last);
-        form->show();
+        ShowAsked(*form);
         form->ChatBox()->InitWebBrowser();
-        form->raise();
-        form->activateWindow();
         opened = form;
     });
     return opened;

@@ -5,6 +5,7 @@
 #include "VTBugReport.h"
 #include "VTException.h"
 #include "VTUI_Btns.h"
+#include "VTUI_Keyboard.h"
 #include "VTUI_NestedLoops.h"
 #include "VTUI_ObjectNames.h"
 #include "VTUI_Panels.h"
@@ -243,8 +244,9 @@ bool TfrmSnapScreen::PtInToolPanel(const QPoint &point) const
 void TfrmSnapScreen::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    raise();
-    activateWindow();
+    // Asked for (a button, a menu, the hot key): over everything, with the
+    // keyboard, the window worked in until it closes.
+    ShowAsked(*this);
     FCursor.Change(TSnapCursor::Cross);
 }
 

@@ -16,6 +16,7 @@
 #include "VTUI_ComboBox.h"
 #include "VTUI_DesignLayout.h"
 #include "VTUI_Images.h"
+#include "VTUI_Keyboard.h"
 #include "VTUI_Panels.h"
 
 #include <QFile>
@@ -104,7 +105,7 @@ TChangePictureHost CompleteChangePictureHost(TChangePictureHost given)
                                 std::function<void(const QString &)> done) {
             auto *camera = new TfrmCameraImage(VTDevice(), cameraId, std::move(done));
             CentreOnScreen(camera);
-            camera->show();
+            ShowAsked(*camera);
         };
     return given;
 }

@@ -133,6 +133,9 @@ class TfrmMsgMng : public TDialogFrame<TVTNormalForm>
 public:
     explicit TfrmMsgMng(TClientSession &session, QWidget *parent = nullptr);
     ~TfrmMsgMng() override;
+    // Escape closes it as it closes the transfer manager; Enter has no
+    // answer here (VTUI_DialogKeys.h).
+    bool IsDialog() const override { return true; }
 
     TVTPageControl *pgctrlClient;
     TVTTabSheet *tsChatLogs, *tsSMSChatLogs;

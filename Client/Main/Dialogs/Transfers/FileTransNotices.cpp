@@ -9,6 +9,7 @@
 #include "VTUI_Btns.h"
 #include "VTUI_CornerPosition.h"
 #include "VTUI_DesignLayout.h"
+#include "VTUI_Keyboard.h"
 #include "VTUI_RichEdit.h"
 #include "VTUI_Utils.h"
 #include "WindowRegistry.h"
@@ -28,9 +29,9 @@ template <typename Form> void ShowNotice(const char *unit, Form *form)
 {
     Notices<Form>(unit).Add(0, form);
     form->move(CornerWindowPosition(form->size()));
-    form->show();
+    // A notice: it never takes the keyboard from the user's work.
+    ShowUnasked(*form, TUnaskedKind::Notice);
     form->repaint();
-    BringWindowForward(form);
 }
 
 template <typename Form> QList<Form *> OpenNotices(const char *unit)
