@@ -90,6 +90,17 @@ constexpr std::array<const char *, 15> AppRootSubDirectories{
 
 std::atomic<TVelotalkClient *> TheClient{nullptr};
 
+// The chat manager's settings: the wait for a receipt as tests shorten it.
+TChatSettings ChatSettings()
+{
+    TChatSettings settings;
+    bool shortened = false;
+    const int limit = qEnvironmentVariableIntValue(LossLimitVariable, &shortened);
+    if (shortened && limit > 0)
+        settings.LossLimit = limit;
+    return settings;
+}
+
 // The embedded database engine serves the whole process and cannot start
 // again once shut down, so its threads end at process exit, after the last
 // engine has closed its file. Registered after the library has loaded (the
@@ -225,7 +236,7 @@ TVelotalkClient::TVelotalkClient()
     faceHooks.OpenTimers = [this] { OpenDelayDownTimer(); };
     faceHooks.StopThreads = [this] { StopDownloadThreads(); };
     FLoginSession->SetSessionHooks(TSessionPart::FaceTransfers, std::move(faceHooks));
-    FChatManager = std::make_unique<TChatManager>(FSession, FChatNeighbours);
+    FChatManager = std::make_unique<TChatManager>(FSession, FChatNeighbours, ChatSettings());
     FMsgBoxManager = std::make_unique<TMsgBoxManager>(FSession, FChatNeighbours);
     TSessionHooks chatHooks;
     chatHooks.InitWhenLoginSuccess = [this](const TBTDOC20 &) {

@@ -33,6 +33,8 @@ struct TChatSettings {
     int LossLimit = 15000;       // ms without receipt before a copy is lost
     TSuperObjectTransferSettings Transfers;
 };
+// The environment variable with which tests shorten LossLimit (ms).
+inline constexpr const char *LossLimitVariable = "VT_LOSS_LIMIT_MS";
 
 // The picture-id counter: the windows number the pictures of the input box
 // with it; ids up to 9999 belong to the built-in emotions.
