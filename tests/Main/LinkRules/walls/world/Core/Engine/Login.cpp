@@ -1,0 +1,5 @@
+#include "Login.h"
+int Login()
+{
+    return 1;
+}

@@ -1,0 +1,5 @@
+#include "ChatForm.h"
+int ChatForm()
+{
+    return Registry();
+}

@@ -1,0 +1,3 @@
+#pragma once
+#include "Registry.h"
+int ChatForm();

@@ -1,0 +1,5 @@
+#include "Registry.h"
+int Registry()
+{
+    return Session();
+}

@@ -1,0 +1,3 @@
+#pragma once
+#include "Session.h"
+int Registry();

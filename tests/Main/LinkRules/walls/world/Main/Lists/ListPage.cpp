@@ -1,0 +1,5 @@
+#include "ListPage.h"
+int ListPage()
+{
+    return Registry();
+}

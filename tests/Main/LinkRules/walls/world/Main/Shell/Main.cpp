@@ -1,0 +1,7 @@
+#include "ChatForm.h"
+#include "ListPage.h"
+#include "Login.h"
+int main()
+{
+    return Login() + ListPage() + ChatForm();
+}
