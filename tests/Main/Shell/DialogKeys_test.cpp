@@ -1,8 +1,10 @@
 // Every dialog of the program closes on Escape pressed in its focused
-// control, modal or not. The dialogs are found in the sources (every class
-// derived from the tool form or from Qt's dialog, which is how a dialog is
-// made here), so a new one fails the coverage test until it has a case
-// below; each case makes its dialog, which must be of the class it names.
+// control, modal or not. Each case makes its dialog, which must be of the
+// class it names; the table names every dialog class of the program, found
+// on the compiler's syntax trees (every class derived from the tool form or
+// from Qt's dialog, however spelled: LinkRule_dialog_cases, by
+// tests/Main/LinkRules/dialog_classes.py, which reads the names of the
+// table below), so a new dialog fails that check until it has a case here.
 // Then the discussion-group dialog's inputs, one by one.
 #include "../../fakes/RecordingPrompts.h"
 #include "AddContactFrm.h"
@@ -50,95 +52,17 @@
 #include "WebAppSettingFrm.h"
 
 #include <QApplication>
-#include <QDirIterator>
-#include <QFile>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <cxxabi.h>
+#include <functional>
 #include <gtest/gtest.h>
-#include <map>
 #include <memory>
-#include <set>
 
 namespace
 {
-
-// The bases a dialog of ours derives from.
-const std::set<QString> DialogRoots = {QStringLiteral("TVTToolForm"), QStringLiteral("QDialog")};
-
-// The source root: the parent of the tests' folder.
-QString SourceRoot()
-{
-    return QDir(qEnvironmentVariable("VT_TEST_DATA")).absoluteFilePath(QStringLiteral(".."));
-}
-
-// Every class of the client's sources with its direct bases; a template
-// base's argument counts as a base too (TDialogFrame<TVTToolForm> is a tool
-// form).
-std::map<QString, QStringList> ClassBases()
-{
-    static const QRegularExpression declaration(
-        QStringLiteral(R"(\bclass\s+(\w+)\s*(?:final\s*)?:([^{;]*)\{)"));
-    static const QRegularExpression base(
-        QStringLiteral(R"(\b(?:public|protected|private)\s+([\w:]+)(?:<\s*([\w:]+)\s*>)?)"));
-    std::map<QString, QStringList> bases;
-    QDirIterator files(SourceRoot() + QStringLiteral("/Client"),
-                       {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
-                       QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        QFile file(files.next());
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QString text = QString::fromUtf8(file.readAll());
-        for (const auto &match : declaration.globalMatch(text)) {
-            QStringList &list = bases[match.captured(1)];
-            for (const auto &b : base.globalMatch(match.captured(2))) {
-                list.append(b.captured(1));
-                if (b.hasCaptured(2))
-                    list.append(b.captured(2));
-            }
-        }
-    }
-    return bases;
-}
-
-// The dialog classes that are made (no other dialog class derives from
-// them).
-std::set<QString> DialogClassesInTheSources()
-{
-    const std::map<QString, QStringList> bases = ClassBases();
-    std::map<QString, bool> known;
-    std::function<bool(const QString &)> isDialog = [&](const QString &name) {
-        if (DialogRoots.count(name))
-            return true;
-        const auto it = bases.find(name);
-        if (it == bases.end())
-            return false;
-        if (const auto seen = known.find(name); seen != known.end())
-            return seen->second;
-        known[name] = false;
-        bool dialog = false;
-        for (const QString &b : it->second)
-            dialog = dialog || isDialog(b);
-        return known[name] = dialog;
-    };
-    std::set<QString> dialogs, derivedFrom;
-    for (const auto &[name, list] : bases) {
-        if (!isDialog(name) || DialogRoots.count(name))
-            continue;
-        dialogs.insert(name);
-        for (const QString &b : list)
-            derivedFrom.insert(b);
-    }
-    std::set<QString> made;
-    for (const QString &name : dialogs)
-        if (!derivedFrom.count(name))
-            made.insert(name);
-    return made;
-}
 
 QString ClassOf(const QWidget &widget)
 {
@@ -256,22 +180,6 @@ public:
 private:
     QPointer<QWidget> FDialog;
 };
-
-TEST(DialogKeys, EveryDialogOfTheSourcesHasACase)
-{
-    std::set<QString> covered;
-    for (const TDialogCase &c : Cases())
-        covered.insert(QLatin1String(c.Class));
-    const std::set<QString> found = DialogClassesInTheSources();
-    // The scan works: it finds the dialogs every build has.
-    ASSERT_TRUE(found.count(QStringLiteral("TfrmMessageBox")) &&
-                found.count(QStringLiteral("TfrmNetwork")))
-        << "no dialogs found under " << SourceRoot().toStdString();
-    for (const QString &name : found)
-        EXPECT_TRUE(covered.count(name)) << name.toStdString() << ": a dialog without a case";
-    for (const QString &name : covered)
-        EXPECT_TRUE(found.count(name)) << name.toStdString() << ": a case of no dialog";
-}
 
 TEST(DialogKeys, EveryDialogClosesOnEscapeInItsFocusedControl)
 {
