@@ -370,8 +370,8 @@ def judge_files(walls, judgement, files, objects, opened):
                                               "nothing: it cannot be judged")
                 continue
             output = min(choices, key=lambda output: (objects[output][0] != library, output.endswith(".pch"), output))
-            _, arguments, directory, source = objects[output]
-            command = walls_graph.preprocessing_command(arguments, directory, source, walls.ours)
+            _, arguments, directory, _ = objects[output]
+            command = walls_graph.preprocessing_command(arguments, directory, walls.ours)
             units[(tuple(command), directory)].append(real)
     graph, errors = walls_graph.include_graph([(list(command), directory, sorted(set(paths)))
                                                for (command, directory), paths in sorted(units.items())])

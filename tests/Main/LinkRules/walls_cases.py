@@ -109,6 +109,14 @@ def state_header_crosses(root, targets):
     return [rf"Core/State/Options\.h: the header Core/Engine/Login\.h is engine's: {RULE['state']}"]
 
 
+def state_header_crosses_read_before(root, targets):
+    # Read with the models' flags after an engine's header that only the
+    # models open and that includes the same header: the guard skips it.
+    write(root, "Core/Engine/EngineApi.h", '#pragma once\n#include "Login.h"\n')
+    write(root, "Main/Models/Session.cpp", '#include "EngineApi.h"\n', append=True)
+    return state_header_crosses(root, targets)
+
+
 def facade_header_crosses(root, targets):
     # Only the shell opens the facade's header, and it may open the lists.
     write(root, "Main/Facade/Pages.h", '#pragma once\n#include "ListPage.h"\nint Pages();\n')
@@ -128,7 +136,8 @@ def facade_header_crosses_through(root, targets):
 CASES = {"unchanged": lambda root, targets: []}
 CASES.update((case.__name__, case) for case in (
     symlink_in_library, copy_in_build, copy_in_target_folder, symlink_in_build, no_compile_records,
-    folder_without_row, never_compiled, state_header_crosses, facade_header_crosses, facade_header_crosses_through))
+    folder_without_row, never_compiled, state_header_crosses, state_header_crosses_read_before,
+    facade_header_crosses, facade_header_crosses_through))
 
 
 def build(root, targets, compiler, ninja, unbuilt):

@@ -6,24 +6,23 @@ headers taken as generated, -MG), so the pass reads our headers alone and
 costs seconds: a header of ours reached only through a system header is not
 seen here (the objects' own judgement still sees it).
 
-A compiler that prints the includes a guard skipped (clang,
--fshow-skipped-includes) reads all the files of one set of flags in one
-unit, each edge printed even when its header was read before; another reads
-each file in a unit of its own, where nothing is skipped but a repeat."""
+The files of one set of flags are read in one unit, each edge printed even
+when its header was read before, by a compiler that prints the includes a
+guard skipped (clang, -fshow-skipped-includes; the flags that resolve
+includes mean the same to it and to gcc). Without one, each file is read in
+a unit of its own, where nothing is skipped but a repeat."""
 
 import concurrent.futures
 import os
 import re
+import shutil
 import subprocess
 import tempfile
 
 TREE_LINE = re.compile(r"^(\.+) (.+)$")
-# Options of a compile command that are no business of the include graph: its
-# input and outputs, dependency files, precompiled headers and forced
-# includes (each file is read alone), the language (given per file).
-DROPPED_WITH_VALUE = {"-o", "-MF", "-MT", "-MQ", "-MJ", "-x", "-include", "-include-pch", "-imacros", "-Xclang"}
-DROPPED = {"-c", "-S", "-E", "-M", "-MM", "-MD", "-MMD", "-MG", "-MP", "-fsyntax-only", "-Winvalid-pch"}
 FOLDER_FLAGS = ("-I", "-isystem", "-iquote", "-idirafter")
+# What resolves an include besides the folders: macros and the language.
+KEPT_WITH_VALUE = ("-D", "-U")
 
 
 def workers():
@@ -31,40 +30,37 @@ def workers():
     return max(1, len(os.sched_getaffinity(0)))
 
 
-def preprocessing_command(arguments, directory, source, ours):
-    """The compile command's arguments that resolve includes, without source,
-    with only the include folders ours(absolute folder) keeps."""
-    kept = []
-    index = 1
-    source = os.path.normpath(os.path.join(directory, source))
-    while index < len(arguments):
-        argument = arguments[index]
-        index += 1
-        if argument in DROPPED_WITH_VALUE:
-            index += 1
-            continue
-        if argument in DROPPED or os.path.normpath(os.path.join(directory, argument)) == source:
-            continue
-        flag = next((flag for flag in FOLDER_FLAGS if argument.startswith(flag)), None)
-        if flag:
-            folder = argument[len(flag):]
-            if not folder and index < len(arguments):
-                folder = arguments[index]
-                index += 1
-            if ours(os.path.realpath(os.path.join(directory, folder))):
-                kept += [flag, folder]
-            continue
-        kept.append(argument)
-    return arguments[:1] + kept
-
-
 def shows_skipped(compiler, cache={}):
     """Whether compiler prints the includes a guard skipped."""
-    if compiler not in cache:
+    if compiler and compiler not in cache:
         probe = subprocess.run([compiler, "-fshow-skipped-includes", "-E", "-x", "c++", "-", "-o", os.devnull],
                                input="", capture_output=True, text=True)
         cache[compiler] = probe.returncode == 0
-    return cache[compiler]
+    return bool(compiler) and cache[compiler]
+
+
+def preprocessing_command(arguments, directory, ours):
+    """The compiler and the options of a compile command that resolve
+    includes, with only the include folders ours(real folder) keeps."""
+    kept = []
+    index = 1
+    while index < len(arguments):
+        argument = arguments[index]
+        index += 1
+        flag = next((flag for flag in FOLDER_FLAGS + KEPT_WITH_VALUE if argument.startswith(flag)), None)
+        if flag:
+            value = argument[len(flag):]
+            if not value and index < len(arguments):
+                value = arguments[index]
+                index += 1
+            if flag in KEPT_WITH_VALUE or ours(os.path.realpath(os.path.join(directory, value))):
+                kept += [flag, value]
+        elif argument.startswith("-std="):
+            kept.append(argument)
+    compiler = arguments[0]
+    if not shows_skipped(compiler) and shows_skipped(shutil.which("clang++")):
+        compiler = shutil.which("clang++")
+    return [compiler, *kept]
 
 
 def read_unit(command, directory, files, scratch):
