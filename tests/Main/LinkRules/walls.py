@@ -11,7 +11,8 @@ opened, by the file each path is (its real path, through any symbolic link):
   is named even when only a library that may open both opens it.
 
 A file or a folder belongs to the library whose folder holds it (the
-deepest); a copy of a file of ours, wherever it lies, to that file's. Under
+deepest); a copy of a file of ours outside our folders (in the build folder,
+in the system's) to that file's. Under
 the build folder only what the build makes for a target may be opened: the
 files of the folder a target is made in, and the target's own folders
 (CMakeFiles/<target>.dir, <target>_autogen), which belong to the target's
