@@ -169,12 +169,15 @@ private:
     // keyboard is there.
     ::testing::AssertionResult ClickIntoEmpty(const QString &box, const QString &window)
     {
+        const QString place = Client().Ask(QStringLiteral("place ") + box);
         if (!FDesktop.ClickInto(Client(), box) || !WaitForActive(window) ||
             !FDesktop.Key(QStringLiteral("ctrl+a")) || !FDesktop.Key(QStringLiteral("Delete")) ||
             !WaitForText(box, QString()))
             return ::testing::AssertionFailure()
-                   << "no keyboard in " << box.toStdString() << ": it is in "
-                   << Active().toStdString() << "; the box holds " << Text(box).toStdString();
+                   << "no keyboard in " << box.toStdString() << " (clicked at "
+                   << place.toStdString() << "): it is in " << Active().toStdString()
+                   << "; the box holds " << Text(box).toStdString() << "; windows "
+                   << Windows().join(u' ').toStdString();
         return ::testing::AssertionSuccess();
     }
 
