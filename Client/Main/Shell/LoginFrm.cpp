@@ -971,8 +971,8 @@ void OpenLoginForm(TClientSession &session, const TLoginFormSeams &seams, const 
         gLoginForm->SetAllowAutoLogin(allowAutoLogin);
         if (bounds.left() > 0 && bounds.top() > 0 && bounds.width() > 0 && bounds.height() > 0)
             gLoginForm->setGeometry(bounds);
-        if (gLoginForm->isMinimized())
-            gLoginForm->showNormal();
+        // Restored when minimised if asked for; one nobody asked for only
+        // asks for attention.
         BringWindowForward(gLoginForm);
     });
 }
