@@ -1,15 +1,18 @@
 // The screen-capture tool driven by synthetic input: the first selection,
 // the handles and the move, zoom and panning, the annotations, the written
 // picture and the ways out.
+#include "DesktopAccess.h"
 #include "RecordingPrompts.h"
 #include "ScreenToolsTestInput.h"
 #include "SnapScreenFrm.h"
 #include "VTUI_Btns.h"
+#include "VTUI_NestedLoops.h"
 #include "VTUI_Panels.h"
 #include "VTUI_RichEditClipboard.h"
 
 #include "TestWait.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -17,6 +20,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace ScreenToolsTestInput;
@@ -293,6 +297,52 @@ TEST_F(SnapScreenTest, FinishingWritesThePictureAndAFailedSaveGivesNoName)
     Mouse(ok, QEvent::MouseButtonDblClick, {20, 20});
     EXPECT_EQ(ok.result(), QDialog::Accepted);
     EXPECT_TRUE(QFileInfo::exists(ok.ResultFileName()));
+}
+
+// A desktop whose screen is the checkerboard; no input.
+class TCheckerboardDesktop : public TDesktopAccess
+{
+public:
+    QSize ScreenSize() override { return Checkerboard().size(); }
+    QImage CaptureScreen() override { return Checkerboard(); }
+    void KeyEvent(uint8_t, bool) override {}
+    void MoveCursor(int, int) override {}
+    void ButtonEvent(int, bool) override {}
+};
+
+QWidget *ShownTool()
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->objectName() == QStringLiteral("frmSnapScreen") && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+// The tool covers the screen for whoever asked, the global hot key too: a
+// window that merely had the keyboard when it opened (the login window,
+// freed just after the main window shows) does not take it along.
+TEST(SnapScreenShow, TheToolStaysWhenTheWindowActiveAtItsOpeningIsFreed)
+{
+    SetDesktopAccess(std::make_shared<TCheckerboardDesktop>());
+    auto *login = new QWidget;
+    login->setGeometry(100, 100, 300, 200);
+    login->show();
+    login->activateWindow();
+    ASSERT_TRUE(TestWait::WaitUntil([&] { return QApplication::activeWindow() == login; }));
+    bool stayed = false;
+    QTimer::singleShot(0, [&] {
+        if (!TestWait::WaitUntil([] { return ShownTool() != nullptr; }))
+            return;
+        FreeWindow(login);
+        TestWait::PumpFor(std::chrono::milliseconds(100));
+        QWidget *tool = ShownTool();
+        stayed = tool != nullptr;
+        if (tool)
+            Key(*tool, QEvent::KeyPress, Qt::Key_Escape);
+    });
+    EXPECT_EQ(ShowSnapScreen(), QString());
+    EXPECT_TRUE(stayed);
+    SetDesktopAccess(nullptr);
 }
 
 } // namespace

@@ -89,7 +89,8 @@ TEST(ScreenCaptureEndToEnd, TheHotKeyOpensTheToolAndEscClosesIt)
         },
         StartPatience))
         << run.Output().toStdString();
-    EXPECT_TRUE(run.Ask(QStringLiteral("windows")).contains(QStringLiteral("frmSnapScreen")));
+    EXPECT_TRUE(run.Ask(QStringLiteral("windows")).contains(QStringLiteral("frmSnapScreen")))
+        << run.Output().toStdString();
     // The last press, if the tool came of an earlier one, is handled (and
     // ignored) while the tool shows.
     TestWait::PumpFor(std::chrono::milliseconds(std::max<qint64>(0, 1500 - sincePress.elapsed())));

@@ -544,6 +544,14 @@ QString ShowSnapScreen()
             screen.setDevicePixelRatio(primary->devicePixelRatio());
         }
         TfrmSnapScreen form(screen);
-        return ExecDialog(form) == QDialog::Accepted ? form.ResultFileName() : QString();
+        // The tool belongs to no window: it covers the screen for whoever
+        // asked (a chat's button, the global hot key), so its loop is its
+        // own. Owned by the window that merely had the keyboard when it
+        // opened (the login window, freed just after the main window shows),
+        // it would vanish with that window; a log-off still ends it.
+        int result = QDialog::Rejected;
+        const bool answered = RunNestedLoop(
+            &form, [&] { result = form.exec(); }, [&] { form.reject(); });
+        return answered && result == QDialog::Accepted ? form.ResultFileName() : QString();
     });
 }
