@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Builds the syntax tree of each unit once for the checks that read it:
 clang-query over each unit of Client/UI, Client/Main and Platform/UI with
-the nested-loop check's and the dialog finder's queries, and in Client/Main
-the session links check's too, keeping the outputs in one file that
-session_links.py, bare_loops.py and dialog_classes.py judge with --scan (a
-tree costs seconds to build, a query over it little).
+the nested-loop check's, the dialog finder's and the window roads check's
+queries, and in Client/Main the session links check's too, keeping the
+outputs in one file that session_links.py, bare_loops.py, dialog_classes.py
+and window_roads.py judge with --scan (a tree costs seconds to build, a
+query over it little).
 
 usage: syntax_scan.py --build DIR --out FILE [--root DIR] [--clang-query PATH]
 Exit status 1 when clang-query cannot run; the file is then not written.
@@ -20,6 +21,7 @@ import ast_units  # noqa: E402
 import bare_loops  # noqa: E402
 import dialog_classes  # noqa: E402
 import session_links  # noqa: E402
+import window_roads  # noqa: E402
 
 
 def main():
@@ -36,7 +38,8 @@ def main():
         with open(os.path.join(args.build, "compile_commands.json"), encoding="utf-8") as f:
             db = json.load(f)
         loops = bare_loops.query(args.clang_query, db, root) + \
-            dialog_classes.query(args.clang_query, db, root)
+            dialog_classes.query(args.clang_query, db, root) + \
+            window_roads.query(args.clang_query, db, root)
         both = loops + session_links.query(args.clang_query, db, root)
         main_units = ast_units.units(db, root, args.build, session_links.FOLDERS)
         others = ast_units.units(db, root, args.build,
