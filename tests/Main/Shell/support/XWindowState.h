@@ -28,18 +28,18 @@ inline std::optional<bool> Iconic(TXDesktop &desktop, const QString &window)
         xcb_connect(display.constData(), nullptr), &xcb_disconnect);
     if (!isId || xcb_connection_has_error(x.get()))
         return std::nullopt;
-    const auto free = [](void *reply) { std::free(reply); };
+    const auto release = [](void *reply) { std::free(reply); };
     const char name[] = "WM_STATE";
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(free)> atom(
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(release)> atom(
         xcb_intern_atom_reply(x.get(), xcb_intern_atom(x.get(), 1, std::strlen(name), name),
                               nullptr),
-        free);
+        release);
     if (!atom || atom->atom == XCB_ATOM_NONE)
         return std::nullopt;
-    const std::unique_ptr<xcb_get_property_reply_t, decltype(free)> state(
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(release)> state(
         xcb_get_property_reply(
             x.get(), xcb_get_property(x.get(), 0, id, atom->atom, atom->atom, 0, 2), nullptr),
-        free);
+        release);
     if (!state || xcb_get_property_value_length(state.get()) < 4)
         return std::nullopt;
     // ICCCM: 1 NormalState, 3 IconicState (0 withdrawn).
