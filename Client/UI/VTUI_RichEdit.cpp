@@ -34,6 +34,17 @@ bool IsSysKey(const QKeyEvent &event)
     return (mods & Qt::AltModifier) || event.key() == Qt::Key_F10;
 }
 
+// Enter, with Ctrl or Shift or both or neither: a line break. The text
+// control makes one of plain Enter only (a soft one of Shift+Enter) and
+// drops Ctrl+Enter, which the send keys leave to the input as its new line.
+bool IsLineBreakKey(const QKeyEvent &event)
+{
+    const int key = event.key();
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    return (key == Qt::Key_Return || key == Qt::Key_Enter) &&
+           !(mods & ~(Qt::ControlModifier | Qt::ShiftModifier));
+}
+
 // Trim: white space and control characters at both ends.
 bool IsTrimmed(QChar c)
 {
@@ -188,12 +199,28 @@ QString TVTRichEdit::GetTextRange(int min, int max) const
     });
 }
 
+void TVTRichEdit::InsertLineBreak()
+{
+    UIGuarded(Site("TVTRichEdit.InsertLineBreak"), [&] {
+        QTextCursor cursor = textCursor();
+        cursor.insertBlock();
+        setTextCursor(cursor);
+        ensureCursorVisible();
+    });
+}
+
 bool TVTRichEdit::event(QEvent *event)
 {
     // A shortcut of the window would take an Alt key before the control
     // sees it; with a handler the control takes every one.
     if (event->type() == QEvent::ShortcutOverride && OnHandleSysKeyDown &&
         IsSysKey(*static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    // Nor may a window's shortcut take a line break the input makes.
+    if (event->type() == QEvent::ShortcutOverride && !isReadOnly() &&
+        IsLineBreakKey(*static_cast<QKeyEvent *>(event))) {
         event->accept();
         return true;
     }
@@ -206,10 +233,15 @@ void TVTRichEdit::keyPressEvent(QKeyEvent *event)
         const bool sysKey = IsSysKey(*event);
         // A letter with Alt is a command to the window, never typed.
         const QString text = event->text();
-        if (sysKey && !text.isEmpty() && text.front().isPrint())
+        if (sysKey && !text.isEmpty() && text.front().isPrint()) {
             event->ignore();
-        else
+        } else if (!isReadOnly() && IsLineBreakKey(*event)) {
+            // One kind of break for every Enter: a paragraph, sent as CR LF.
+            InsertLineBreak();
+            event->accept();
+        } else {
             QTextEdit::keyPressEvent(event);
+        }
         if (sysKey && OnHandleSysKeyDown) {
             TSysKeyMessage message{event->key(), event->modifiers(), false};
             OnHandleSysKeyDown(this, message);

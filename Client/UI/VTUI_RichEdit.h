@@ -70,6 +70,9 @@ public:
     bool InsertImage(const QString &file, quint32 imageId);
     // The same at a cursor of this control's document, which moves past it.
     bool InsertImageAt(QTextCursor &cursor, const QString &file, quint32 imageId);
+    // Breaks the line at the caret (a new paragraph), as any Enter with
+    // Ctrl or Shift or both or neither does when it reaches the control.
+    void InsertLineBreak();
     // Every picture in document order with its id and position.
     std::vector<TRichEditImageInfo> GetImageList() const;
     // The text to send: each picture replaced by the code OnGetImageCode

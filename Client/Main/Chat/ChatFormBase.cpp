@@ -681,9 +681,17 @@ bool TChatFormBase::HandleKey(QObject *watched, QKeyEvent &event)
 {
     const int key = event.key();
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
-    if (watched == FInputBox && IsSendKeyPress(SendKeyMode(), key, event.modifiers())) {
-        SendInput();
-        return true;
+    if (watched == FInputBox) {
+        switch (InputKeyAction(SendKeyMode(), key, event.modifiers())) {
+        case TInputKey::Send:
+            SendInput();
+            return true;
+        case TInputKey::NewLine:
+            // The input makes it, the same break for every such key.
+            return false;
+        case TInputKey::Other:
+            break;
+        }
     }
     if (key == Qt::Key_Escape && modifiers == Qt::NoModifier) {
         CloseWindow();

@@ -1,11 +1,10 @@
 #include "ChatSendKeys.h"
 
-bool IsSendKeyPress(quint8 sendMsgKey, int key, Qt::KeyboardModifiers modifiers)
+namespace
 {
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        return false;
-    // The keypad's Enter is Enter, whatever flag it carries.
-    modifiers &= ~Qt::KeypadModifier;
+
+bool Sends(quint8 sendMsgKey, Qt::KeyboardModifiers modifiers)
+{
     switch (sendMsgKey) {
     case SendByEnter:
         return !(modifiers & Qt::ControlModifier);
@@ -14,6 +13,21 @@ bool IsSendKeyPress(quint8 sendMsgKey, int key, Qt::KeyboardModifiers modifiers)
     default:
         return false;
     }
+}
+
+} // namespace
+
+TInputKey InputKeyAction(quint8 sendMsgKey, int key, Qt::KeyboardModifiers modifiers)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return TInputKey::Other;
+    // The keypad's Enter is Enter, whatever flag it carries.
+    modifiers &= ~Qt::KeypadModifier;
+    if (Sends(sendMsgKey, modifiers))
+        return TInputKey::Send;
+    if (modifiers & (Qt::AltModifier | Qt::MetaModifier))
+        return TInputKey::Other;
+    return TInputKey::NewLine;
 }
 
 bool IsDialogKey(int key, Qt::KeyboardModifiers modifiers)

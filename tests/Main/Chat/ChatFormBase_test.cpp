@@ -220,32 +220,42 @@ TEST(ChatFormErrors, MethodsAreNamedAfterTheWindowClassOfTheirUnit)
         EXPECT_EQ(FormMethodName(c.Unit, c.Method), c.Name);
 }
 
-TEST(ChatSendKeys, EachModeSendsOnItsOwnEnterOnly)
+TEST(ChatSendKeys, EachModeSendsOnItsOwnEnterAndBreaksTheLineOnTheOthers)
 {
     constexpr auto None = Qt::NoModifier;
     constexpr auto Ctrl = Qt::ControlModifier;
     constexpr auto Shift = Qt::ShiftModifier;
+    constexpr auto Alt = Qt::AltModifier;
+    constexpr auto Send = TInputKey::Send;
+    constexpr auto Line = TInputKey::NewLine;
+    constexpr auto Other = TInputKey::Other;
     const struct {
         quint8 Mode;
         int Key;
         Qt::KeyboardModifiers Modifiers;
-        bool Sends;
+        TInputKey Does;
     } cases[] = {
-        {SendByEnter, Qt::Key_Return, None, true},
-        {SendByEnter, Qt::Key_Enter, Qt::KeypadModifier, true},
-        {SendByEnter, Qt::Key_Return, Shift, true},
-        {SendByEnter, Qt::Key_Return, Ctrl, false},
-        {SendByEnter, Qt::Key_A, None, false},
-        {SendByCtrlEnter, Qt::Key_Return, Ctrl, true},
-        {SendByCtrlEnter, Qt::Key_Enter, Ctrl | Qt::KeypadModifier, true},
-        {SendByCtrlEnter, Qt::Key_Return, Ctrl | Shift, false},
-        {SendByCtrlEnter, Qt::Key_Return, None, false},
-        {SendByCtrlEnter, Qt::Key_Return, Qt::AltModifier | Ctrl, false},
-        {7, Qt::Key_Return, None, false},
-        {7, Qt::Key_Return, Ctrl, false},
+        {SendByEnter, Qt::Key_Return, None, Send},
+        {SendByEnter, Qt::Key_Enter, Qt::KeypadModifier, Send},
+        {SendByEnter, Qt::Key_Return, Shift, Send},
+        {SendByEnter, Qt::Key_Return, Ctrl, Line},
+        {SendByEnter, Qt::Key_Enter, Ctrl | Qt::KeypadModifier, Line},
+        {SendByEnter, Qt::Key_Return, Ctrl | Shift, Line},
+        {SendByEnter, Qt::Key_Return, Ctrl | Alt, Other},
+        {SendByEnter, Qt::Key_A, None, Other},
+        {SendByEnter, Qt::Key_A, Ctrl, Other},
+        {SendByCtrlEnter, Qt::Key_Return, Ctrl, Send},
+        {SendByCtrlEnter, Qt::Key_Enter, Ctrl | Qt::KeypadModifier, Send},
+        {SendByCtrlEnter, Qt::Key_Return, Ctrl | Shift, Line},
+        {SendByCtrlEnter, Qt::Key_Return, None, Line},
+        {SendByCtrlEnter, Qt::Key_Return, Shift, Line},
+        {SendByCtrlEnter, Qt::Key_Return, Alt | Ctrl, Other},
+        {SendByCtrlEnter, Qt::Key_Return, Alt, Other},
+        {7, Qt::Key_Return, None, Line},
+        {7, Qt::Key_Return, Ctrl, Line},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(IsSendKeyPress(c.Mode, c.Key, c.Modifiers), c.Sends)
+        EXPECT_EQ(InputKeyAction(c.Mode, c.Key, c.Modifiers), c.Does)
             << "mode " << int(c.Mode) << " key " << c.Key << " modifiers " << c.Modifiers.toInt();
 }
 
@@ -253,10 +263,27 @@ TEST_F(ChatFormBase, EnterInTheInputSendsAndCtrlEnterBreaksTheLine)
 {
     // A session without an engine has no options: the default mode, Enter.
     EXPECT_EQ(Form->SendKeyMode(), SendByEnter);
-    Press(*Form->InputBox(), Qt::Key_Return, Qt::NoModifier);
+    TVTRichEdit &input = *Form->InputBox();
+    input.setFocus();
+    const auto type = [&](const QString &text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+            QApplication::sendEvent(&input, &press);
+        }
+    };
+    type(QStringLiteral("ab"));
+    Press(input, Qt::Key_Return, Qt::ControlModifier);
+    type(QStringLiteral("c"));
+    EXPECT_EQ(Form->Sends, 0);
+    EXPECT_EQ(input.toPlainText(), QStringLiteral("ab\nc"));
+    EXPECT_EQ(input.GetCodeText(), QStringLiteral("ab\r\nc"));
+    // Ctrl+Shift+Enter breaks it too; the keypad's Enter with Ctrl as well.
+    Press(input, Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+    Press(input, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(input.toPlainText(), QStringLiteral("ab\nc\n\n"));
+    Press(input, Qt::Key_Return, Qt::NoModifier);
     EXPECT_EQ(Form->Sends, 1);
-    Press(*Form->InputBox(), Qt::Key_Return, Qt::ControlModifier);
-    EXPECT_EQ(Form->Sends, 1);
+    EXPECT_EQ(input.toPlainText(), QStringLiteral("ab\nc\n\n"));
     // Enter elsewhere in the window is not the input's.
     Press(*Form->RightPage(), Qt::Key_Return, Qt::NoModifier);
     EXPECT_EQ(Form->Sends, 1);
