@@ -2,6 +2,7 @@
 
 #include "ClientSession.h"
 #include "LoginCommandLine.h"
+#include "LoginFrmBoxKeys.h"
 #include "PopupForm_LocalUsersFrm.h"
 #include "VTBugReport.h"
 #include "VTCore_Common.h"
@@ -197,6 +198,7 @@ TfrmLogin::TfrmLogin(TClientSession &session, TLoginFormSeams seams, QWidget *pa
     InitFormParams();
     CreateControls();
     FormCreate();
+    new TLoginBoxKeys(*this);
 }
 
 TfrmLogin::~TfrmLogin()

@@ -5,9 +5,12 @@
 // server forces the user off; once the login window shows no popup is
 // left, and the password clicked and typed into the login window lands
 // there (Return in it logs in again) while no chat opens and nothing
-// leaves.
+// leaves. And the user typing on in a colleague's chat as the server forces
+// him off: every key goes to the box that says why, none to the login
+// window's password; Return answers the box and sends nothing.
 #include "XDemoRun.h"
 
+#include <QProcess>
 #include <QRegularExpression>
 #include <chrono>
 #include <functional>
@@ -22,6 +25,47 @@ using namespace std::chrono_literals;
 
 const QString Login = QStringLiteral("frmLogin");
 const QString Password = QStringLiteral("frmLogin/edtPassword");
+const QString Box = QStringLiteral("frmLoginError");
+
+// The user's keyboard typing letters on, a few at a time, until stopped.
+class TTypist
+{
+public:
+    explicit TTypist(const QString &display)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        FXdotool.setProcessEnvironment(env);
+        QObject::connect(&FXdotool, &QProcess::finished, &FXdotool, [this] {
+            ++FRounds;
+            if (!FStopped)
+                Next();
+        });
+        Next();
+    }
+    ~TTypist() { Stop(); }
+
+    int Rounds() const { return FRounds; }
+    // Ends once the keys being typed are out: a key left pressed would
+    // repeat.
+    void Stop()
+    {
+        FStopped = true;
+        FXdotool.waitForFinished(30000);
+    }
+
+private:
+    void Next()
+    {
+        FXdotool.start(QStringLiteral("xdotool"),
+                       {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"),
+                        QStringLiteral("asdfjklasdfjkl")});
+    }
+
+    QProcess FXdotool;
+    bool FStopped = false;
+    int FRounds = 0;
+};
 
 class TLogoffRun : public TXDemoRun
 {
@@ -43,6 +87,10 @@ private:
             },
             WindowPatience));
 
+        ForcedOffWhileTyping();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        ASSERT_TRUE(LogInAgain());
         ForcedOffWith(QStringLiteral("frmPopupForm_DefaultMenu"), [&] { return ContactsMenu(); });
         ASSERT_TRUE(LogInAgain());
         ForcedOffWith(QStringLiteral("frmPopupForm_StartMenu"), [&] {
@@ -122,6 +170,44 @@ private:
             << shown.join(u' ').toStdString();
         EXPECT_FALSE(Chats()) << shown.join(u' ').toStdString();
         EXPECT_EQ(SentMessages(), sent);
+        EXPECT_EQ(FPeer.Server().ConnectionCount(), connections);
+    }
+
+    // The user types in the colleague's chat and types on, not waiting for
+    // anything, while the server forces him off and for a moment after the
+    // box that says why has shown.
+    void ForcedOffWhileTyping()
+    {
+        SCOPED_TRACE("typing across the force");
+        const QString chat = QStringLiteral("frmChat_%1").arg(FColleague);
+        const QString input = chat + QStringLiteral("/edtInput");
+        ASSERT_TRUE(FDemo.OpenChatWindow(FColleague));
+        ASSERT_TRUE(PlaceBesideMain(chat));
+        ASSERT_TRUE(FDesktop.ClickInto(Client(), input));
+        ASSERT_TRUE(WaitForActive(chat)) << Active().toStdString();
+        const int connections = FPeer.Server().ConnectionCount();
+        {
+            TTypist typist(FDesktop.ProgramEnvironment().value(QStringLiteral("DISPLAY")));
+            ASSERT_TRUE(
+                TestWait::WaitUntil([&] { return !Text(input).isEmpty(); }, WindowPatience));
+            ASSERT_TRUE(
+                FPeer.Server().Send(TestPeer::MakeForceOffline(QStringLiteral("elsewhere"))));
+            ASSERT_TRUE(WaitForWindow(Box, true)) << Windows().join(u' ').toStdString();
+            const int rounds = typist.Rounds();
+            ASSERT_TRUE(
+                TestWait::WaitUntil([&] { return typist.Rounds() >= rounds + 3; }, WindowPatience));
+        }
+        EXPECT_TRUE(WaitForActive(Box)) << Active().toStdString();
+        ASSERT_EQ(Text(Password).toStdString(), "") << "the keyboard in " << Active().toStdString();
+        // Return answers the box, logging nobody in.
+        ASSERT_TRUE(FDesktop.Key(QStringLiteral("Return")));
+        ASSERT_TRUE(WaitForWindow(Box, false));
+        EXPECT_TRUE(TestWait::WaitUntil([&] { return Active() == Password; }, WindowPatience))
+            << Active().toStdString();
+        EXPECT_EQ(Text(Password).toStdString(), "");
+        ASSERT_TRUE(FDesktop.Type(FPeer.Password(), 20));
+        EXPECT_TRUE(WaitForText(Password, FPeer.Password()))
+            << Text(Password).toStdString() << "; the keyboard in " << Active().toStdString();
         EXPECT_EQ(FPeer.Server().ConnectionCount(), connections);
     }
 

@@ -1,0 +1,71 @@
+#include "LoginFrmBoxKeys.h"
+
+#include "LoginErrorFrm.h"
+#include "VTUI_Keyboard.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <QWindow>
+
+TLoginBoxKeys::TLoginBoxKeys(QWidget &login) : QObject(&login), FLogin(login)
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+// Sees every object's events, as the keyboard rules' watch does: the
+// receiver is found by address before anything of it is read.
+VT_SEES_EVERY_OBJECT bool TLoginBoxKeys::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::TouchBegin:
+        return Filter(watched, *event);
+    default:
+        return false;
+    }
+}
+
+bool TLoginBoxKeys::Filter(QObject *watched, QEvent &event)
+{
+    if (WindowOfReceiver(watched) != &FLogin)
+        return false;
+    QWidget *const box = OpenBox();
+    if (!box)
+        return false;
+    switch (event.type()) {
+    case QEvent::ShortcutOverride:
+        // No shortcut of the login window acts; the key press follows.
+        event.accept();
+        return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        QWindow *const target = box->windowHandle();
+        if (!target)
+            return false;
+        const auto &key = static_cast<const QKeyEvent &>(event);
+        QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.nativeScanCode(),
+                       key.nativeVirtualKey(), key.nativeModifiers(), key.text(),
+                       key.isAutoRepeat(), key.count());
+        QCoreApplication::sendEvent(target, &copy);
+        // Answered by the key: the box is gone, the login window is next.
+        if (OpenBox() == box && QApplication::activeWindow() != box)
+            HandKeyboardBack(*box);
+        return true;
+    }
+    default:
+        FPassedBox = box;
+        return false;
+    }
+}
+
+QWidget *TLoginBoxKeys::OpenBox() const
+{
+    QWidget *const box = LoginErrorForm();
+    return box && box != FPassedBox && box->isVisible() && !box->isMinimized() ? box : nullptr;
+}
