@@ -3,12 +3,14 @@
 #include "VTUI_BaseForm.h"
 #include "VTUI_ErrorHook.h"
 #include "VTUI_PopupForms.h"
+#include "VTUI_UnaskedPlace.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QFocusEvent>
 #include <QHash>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -30,6 +32,15 @@ constexpr std::chrono::milliseconds LateHandBackSpan{500};
 constexpr int RememberedWindows = 8;
 // How often a window waiting for a popup to close looks again.
 constexpr std::chrono::milliseconds PopupWaitStep{150};
+// How long after a held window shows (or comes back from the task bar) the
+// keyboard it gains is the platform's doing, not a click on its frame: no
+// user aims at a window that quickly.
+constexpr std::chrono::milliseconds ShownSpan{700};
+// A window restored by the program refuses the keyboard until the window
+// manager has shown it (a window manager activates what it maps from the
+// task bar), looked at this often, this many times at most.
+constexpr std::chrono::milliseconds RefusalStep{100};
+constexpr int RefusalSteps = 30;
 
 TUISite Site(const char *method)
 {
@@ -97,6 +108,21 @@ bool IsModal(const QWidget *window)
     return window->isModal();
 }
 
+// A control that takes typed text (an input, a line), not a list, a
+// button or a read-only transcript.
+bool TakesText(const QWidget *control)
+{
+    return control && control->testAttribute(Qt::WA_InputMethodEnabled);
+}
+
+// The control the window's code chose for the keyboard: the one focused in
+// it, else its focus proxy.
+QWidget *ChosenControl(const QWidget &window)
+{
+    QWidget *control = window.focusWidget();
+    return control ? control : window.focusProxy();
+}
+
 void ShowWithoutActivating(QWidget &window)
 {
     const bool had = window.testAttribute(Qt::WA_ShowWithoutActivating);
@@ -151,6 +177,7 @@ public:
     void Asked(QWidget &window)
     {
         Claim(window);
+        AcceptFocus(window);
         // Whatever gains the keyboard now was asked for.
         FLastClose.reset();
         FHandBackTo = nullptr;
@@ -162,7 +189,7 @@ public:
     void Hold(QWidget &window, QWidget *before)
     {
         Claim(window);
-        FHeld.append(THeld{&window, before});
+        FHeld.append(THeld{&window, before, TClock::now()});
     }
 
     void Claim(const QWidget &window)
@@ -175,7 +202,8 @@ public:
     // last, else the one that had the keyboard when window was shown.
     QWidget *Owner(const QWidget &window) const
     {
-        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != &window)
+        if (QWidget *modal = QApplication::activeModalWidget();
+            modal && modal != &window && modal->isVisible())
             return modal;
         if (QWidget *active = QApplication::activeWindow(); Serves(active, window))
             return active;
@@ -185,6 +213,58 @@ public:
             if (held.Window == &window && Serves(held.Before, window) && Shown(held.Before))
                 return held.Before;
         return nullptr;
+    }
+
+    // A minimised window back on the screen, not activated: a window
+    // manager activates a window it maps from the task bar unless the window
+    // refuses the keyboard, which it does until it has shown.
+    void Restore(QWidget &window)
+    {
+        QWindow *handle = window.windowHandle();
+        const bool refuse = handle && !handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
+        if (refuse)
+            handle->setFlag(Qt::WindowDoesNotAcceptFocus);
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+        if (!refuse)
+            return;
+        FRefusing.append(handle);
+        auto *timer = new QTimer(handle);
+        timer->setInterval(RefusalStep);
+        connect(
+            timer, &QTimer::timeout, this,
+            [this, handle = QPointer<QWindow>(handle), timer, steps = 0, seen = false]() mutable {
+                UIGuarded(Site("TKeyboardRoad.Restored"), [&] {
+                    // One look after it was first seen shown: the
+                    // window manager has handled the map by then.
+                    const bool settled = seen || ++steps >= RefusalSteps;
+                    seen = handle && handle->isExposed();
+                    if (!handle || settled) {
+                        AcceptFocus(handle);
+                        timer->deleteLater();
+                    }
+                });
+            });
+        timer->start();
+    }
+
+    // A window shown for the first time (or again after it was hidden)
+    // where the user sees it without it covering the window in use (and
+    // the modal over it).
+    void PlaceInSight(QWidget &window, QWidget *modal) const
+    {
+        QRect inUse;
+        QScreen *screen = nullptr;
+        for (QWidget *user : {modal, Owner(window), LastWindow(&window, &Unclaimed)})
+            if (user && user != &window && Shown(user)) {
+                inUse |= user->frameGeometry();
+                screen = screen ? screen : user->screen();
+            }
+        if (!screen)
+            return;
+        const QRect frame = window.frameGeometry();
+        const QPoint place = UnaskedPlace(frame, inUse, screen->availableGeometry());
+        if (place != frame.topLeft())
+            window.move(place);
     }
 
     // ---- Hand-backs.
@@ -231,6 +311,8 @@ private:
     struct THeld {
         QPointer<QWidget> Window;
         QPointer<QWidget> Before;
+        // When it was held: shown, or brought back.
+        TClock::time_point Since;
     };
 
     VT_SEES_EVERY_OBJECT bool Filter(QObject *watched, QEvent &event)
@@ -252,15 +334,17 @@ private:
         }
         // A release or a shortcut's check matters only to a held window or
         // as Escape: every other keystroke passes without the search below.
-        if (FHeld.isEmpty() && (type == QEvent::KeyRelease ||
-                                (type == QEvent::ShortcutOverride &&
-                                 static_cast<const QKeyEvent &>(event).key() != Qt::Key_Escape)))
+        if (FHeld.isEmpty() && !FPressedFor &&
+            (type == QEvent::KeyRelease ||
+             (type == QEvent::ShortcutOverride &&
+              static_cast<const QKeyEvent &>(event).key() != Qt::Key_Escape)))
             return false;
         // Found by address: the receiver is not read.
         QWidget *const window = WindowOfReceiver(watched);
         if (!window)
             return false;
-        if (HeldFilter(watched, *window, event))
+        if (TypedAhead(watched, *window, event) || FollowsPress(watched, *window, event) ||
+            HeldFilter(watched, *window, event))
             return true;
         switch (type) {
         case QEvent::KeyPress:
@@ -275,6 +359,9 @@ private:
         case QEvent::NonClientAreaMouseButtonPress:
         case QEvent::TouchBegin:
             Pressed(*window);
+            NotePress(watched, *window);
+            if (watched != window->windowHandle())
+                FocusTakenUp(*window);
             ClickedAfterHandBack(*window);
             // A click into the control that has the focus already (one the
             // code focused) moves no focus, yet it is the user's choice.
@@ -487,9 +574,10 @@ private:
         }
         // A window manager's frame (its title bar) takes the click itself:
         // the pointer on it as the window gains the keyboard is the user's
-        // choice, unless a window just closed under it.
+        // choice, unless a window just closed under it or the window has
+        // only just shown under the pointer.
         const QPoint pointer = QCursor::pos();
-        if (!ClosedLately() && window.frameGeometry().contains(pointer) &&
+        if (!ClosedLately() && !ShownLately(window) && window.frameGeometry().contains(pointer) &&
             !window.geometry().contains(pointer)) {
             Claim(window);
             return true;
@@ -541,6 +629,13 @@ private:
         window.activateWindow();
     }
 
+    bool ShownLately(const QWidget &window) const
+    {
+        return std::any_of(FHeld.begin(), FHeld.end(), [&](const THeld &held) {
+            return held.Window == &window && TClock::now() - held.Since < ShownSpan;
+        });
+    }
+
     bool Holds(const QWidget *window) const
     {
         return window && std::any_of(FHeld.begin(), FHeld.end(),
@@ -557,7 +652,10 @@ private:
 
     static bool Serves(const QWidget *candidate, const QWidget &window)
     {
-        return candidate && candidate != &window && !Unclaimed(candidate) &&
+        // Shown: a window closing (a dialog closed on Escape stays the
+        // active window until the platform says otherwise) would swallow
+        // the keys handed to it.
+        return candidate && candidate != &window && Shown(candidate) && !Unclaimed(candidate) &&
                !OpenPopups().contains(const_cast<QWidget *>(candidate));
     }
 
@@ -566,6 +664,9 @@ private:
         if (!Holds(&window))
             return;
         Claim(window);
+        AcceptFocus(window);
+        FTakenUp = &window;
+        FTakenUpControl = ChosenControl(window);
         // The keyboard may have been handed back just before the press came
         // in (a window manager activates on the click, before the press).
         if (QApplication::activeWindow() != &window) {
@@ -574,17 +675,103 @@ private:
         }
     }
 
+    // The press that took a window up has reached the control under it:
+    // unless that took the focus to type in, the keyboard goes to the
+    // control the window's code chose (a chat's input), as when the window
+    // is asked for.
+    void FocusTakenUp(QWidget &window)
+    {
+        if (FTakenUp != &window)
+            return;
+        FTakenUp = nullptr;
+        QWidget *chosen = FTakenUpControl;
+        if (!chosen || chosen->window() != &window || !chosen->isVisible() ||
+            !chosen->isEnabled() || TakesText(window.focusWidget()))
+            return;
+        chosen->setFocus(Qt::MouseFocusReason);
+    }
+
+    void AcceptFocus(const QWidget &window) { AcceptFocus(window.windowHandle()); }
+
+    void AcceptFocus(QWindow *handle)
+    {
+        if (!handle || !FRefusing.contains(handle))
+            return;
+        FRefusing.removeAll(handle);
+        FRefusing.removeAll(QPointer<QWindow>());
+        handle->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    }
+
     bool HandOver(QWidget &window, const QKeyEvent &key)
     {
         QWidget *owner = Owner(window);
         if (!owner || !owner->windowHandle())
             return false;
+        SendKey(*owner, key);
+        if (QApplication::activeWindow() != owner)
+            HandedBack(*owner);
+        return true;
+    }
+
+    static void SendKey(QWidget &to, const QKeyEvent &key)
+    {
         QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.nativeScanCode(),
                        key.nativeVirtualKey(), key.nativeModifiers(), key.text(),
                        key.isAutoRepeat(), key.count());
-        QCoreApplication::sendEvent(owner->windowHandle(), &copy);
-        if (QApplication::activeWindow() != owner)
-            HandedBack(*owner);
+        QCoreApplication::sendEvent(to.windowHandle(), &copy);
+    }
+
+    // A press in a window that has not the keyboard: Qt (or the window's
+    // code) asks for it, and until the platform has carried that out the
+    // keys typed next still reach the window that had it.
+    void NotePress(QObject *watched, QWidget &window)
+    {
+        if (watched != window.windowHandle())
+            return;
+        const bool asks = QApplication::activeWindow() != &window && !IsPopup(window) &&
+                          TakesKeyboard(window) && window.windowHandle();
+        FPressedFor = asks ? &window : nullptr;
+        FPressedForAt = TClock::now();
+    }
+
+    // Letters typed just after the key that closed a window (Escape in a
+    // dialog) reach it once it has gone, when the program is slower than the
+    // typist: they go to the window the keyboard goes back to. Not a repeat
+    // nor a key without text: a repeated Escape would close that one too.
+    bool TypedAhead(QObject *watched, QWidget &window, QEvent &event)
+    {
+        if ((event.type() != QEvent::KeyPress && event.type() != QEvent::KeyRelease) ||
+            watched != window.windowHandle() || window.isVisible())
+            return false;
+        const auto &key = static_cast<const QKeyEvent &>(event);
+        if (key.isAutoRepeat() || key.text().isEmpty() || !key.text().front().isPrint())
+            return false;
+        QWidget *target = QApplication::activeModalWidget();
+        if (!target)
+            target = LastWindow(&window);
+        if (!target)
+            target = Fallback();
+        if (!target || target == &window)
+            return false;
+        SendKey(*target, key);
+        return true;
+    }
+
+    // Keys typed right after a press in another window of ours go there.
+    bool FollowsPress(QObject *watched, QWidget &window, QEvent &event)
+    {
+        // The platform's keys only: not the copies sent on from here.
+        if ((event.type() != QEvent::KeyPress && event.type() != QEvent::KeyRelease) ||
+            !FPressedFor || !event.spontaneous() || watched != window.windowHandle())
+            return false;
+        QWidget *const pressed = FPressedFor;
+        // Qt may call it active before the platform sends it the keys.
+        if (pressed == &window || !Within(FPressedForAt, LateHandBackSpan) || !Shown(pressed) ||
+            (QApplication::activeModalWidget() && QApplication::activeModalWidget() != pressed)) {
+            FPressedFor = nullptr;
+            return false;
+        }
+        SendKey(*pressed, static_cast<const QKeyEvent &>(event));
         return true;
     }
 
@@ -610,6 +797,15 @@ private:
     QHash<const QWidget *, QPointer<QWidget>> FControls;
     // Shown unasked and not taken up yet.
     QList<THeld> FHeld;
+    // The window a press took up, and the control its code had chosen then,
+    // until the press reaches a control.
+    QPointer<QWidget> FTakenUp;
+    QPointer<QWidget> FTakenUpControl;
+    // The window a press asked the keyboard for, and when, until it has it.
+    QPointer<QWidget> FPressedFor;
+    std::optional<TClock::time_point> FPressedForAt;
+    // Windows restored by the program that refuse the keyboard for now.
+    QList<QPointer<QWindow>> FRefusing;
 };
 
 } // namespace KeyboardRules
@@ -715,27 +911,35 @@ void ShowUnasked(QWidget &window, TUnaskedKind kind)
         // Before it is shown: a platform may activate it as it maps it.
         road->Hold(window, modal ? modal : QApplication::activeWindow());
         const bool mapped = window.isVisible();
-        // A minimised window stays where the user put it and only asks.
-        if (!mapped)
+        // A minimised window stays where the user put it and only asks,
+        // unless the caller restores it.
+        const bool restored = kind == TUnaskedKind::Restore && mapped && window.isMinimized();
+        if (!mapped) {
+            if (kind != TUnaskedKind::Notice)
+                road->PlaceInSight(window, modal);
             KeyboardRules::ShowWithoutActivating(window);
+        } else if (restored) {
+            road->Restore(window);
+        }
         if (kind == TUnaskedKind::Notice) {
             window.raise();
-        } else if (!mapped) {
-            // A new window lands on top of the stack: it goes to the bottom,
+        } else if (!mapped || restored) {
+            // A new or restored window lands on top of the stack: it goes to
+            // the bottom,
             // so no window of the user's (the one with the keyboard, or one
             // just brought forward) lies under it where the next click is
             // aimed; the user's window stays in sight above it (under the
             // modal, if one is open).
             window.lower();
-            if (QWidget *user = modal ? UserWindow(&window, &TKeyboardRoad::Unclaimed)
-                                      : road->Owner(window))
+            if (QWidget *user =
+                    modal ? UserWindow(&window, &TKeyboardRoad::Unclaimed) : road->Owner(window))
                 user->raise();
         }
         if (modal)
             modal->raise();
         // Raising any window buries the popups without a window manager.
         RaiseOpenPopups();
-        if (kind == TUnaskedKind::Window)
+        if (kind != TUnaskedKind::Notice)
             KeyboardRules::AskForAttention(window);
     });
 }

@@ -15,14 +15,37 @@
 // | the user presses in a window       | nowhere new; the window (in a      | Pressed,        |
 // |                                    | popup: the one under it) is now    | Remember        |
 // |                                    | the one worked in                  |                 |
-// | a window is asked for              | to it, brought forward             | ShowAsked       |
+// | a window is asked for, new, open   | to it, brought forward (restored   | ShowAsked       |
+// | already or minimised               | first), held no more; a hand-back  |                 |
+// |                                    | pending is dropped                 |                 |
 // | a window opens unasked             | nowhere new; held: shown below the | ShowUnasked,    |
-// |                                    | user's window, asking for attention| Hold            |
-// | a notice (toast, corner hint)      | never to it; raised under a modal  | ShowUnasked     |
+// |                                    | user's window, beside it where the | Hold,           |
+// |                                    | screen has room, else with its     | PlaceInSight,   |
+// |                                    | caption in sight, asking for       | (VTUI_Unasked-  |
+// |                                    | attention                          | Place.h)        |
+// | a window open already comes        | nowhere new; held where it is,     | ShowUnasked     |
+// | unasked                            | asking again; the window worked in |                 |
+// |                                    | (or under the modal) is left alone |                 |
+// | a minimised window comes unasked   | nowhere new; held in the task bar, | ShowUnasked,    |
+// |                                    | asking; with kind Restore back on  | Restore         |
+// |                                    | the screen below the user's window,|                 |
+// |                                    | refusing the keyboard until shown  |                 |
+// | a notice (toast, corner hint)      | never to it; raised under a modal; | ShowUnasked     |
+// |                                    | a notice that is a window (one     |                 |
+// |                                    | that may take the keyboard) is     |                 |
+// |                                    | held as well                       |                 |
 // | a held window gains it anyway      | back to the modal, else the active | HeldGained-     |
 // |                                    | window, else the one worked in     | Keyboard, Owner |
-// | a key reaches a held window        | the key too                        | HandOver        |
-// | a press in a held window           | to it, held no more                | TakenUp         |
+// |                                    | (shown ones only); to it when the  |                 |
+// |                                    | pointer is on its frame, unless it |                 |
+// |                                    | only just showed or a window just  |                 |
+// |                                    | closed                             |                 |
+// | a key reaches a held window        | the key too, to that owner; with   | HandOver        |
+// |                                    | no owner on the screen it stays    |                 |
+// |                                    | in the held window                 |                 |
+// | a press in a held window           | to it, held no more, into the      | TakenUp,        |
+// |                                    | control its code chose, unless the | FocusTakenUp    |
+// |                                    | press focused one that takes text  |                 |
 // | Escape, a popup form of ours open  | nowhere: the popups close          | EscapeCloses-   |
 // |                                    |                                    | Popups          |
 // | Enter or Escape in a dialog        | nowhere new: Enter gives the box's | AnswerDialog-   |
@@ -99,11 +122,16 @@ void RaiseOpenPopups();
 
 enum class TUnaskedKind {
     // Held: shown below the user's window, asking for attention, until the
-    // user takes it up.
+    // user takes it up. A new one (or one hidden) shows in sight of the user
+    // without covering the window in use (UnaskedPlace); one open stays
+    // where it is, a minimised one stays in the task bar; both only ask.
     Window,
     // Never takes the keyboard; raised over other windows but not over a
     // modal dialog.
     Notice,
+    // As Window, but a minimised window comes back from the task bar where
+    // it was, without being activated (a call or a file arrives in a chat).
+    Restore,
 };
 
 // Brings a window the user asked for forward: restored when minimised,

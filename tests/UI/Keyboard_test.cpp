@@ -4,14 +4,21 @@
 // still gets it; a window with the keyboard closing hands it to the window
 // worked in before it, never to one held since it opened unasked, and within
 // it to the control the user worked in, wherever the program moved the focus.
+// A window that comes unasked shows in sight beside the window in use,
+// comes back from the task bar without the keyboard, takes it into its
+// input at a click, and no key typed meanwhile is lost. Under a private
+// Xvfb, without a window manager and under openbox, the same with real keys.
 #include "TestWait.h"
+#include "TestsOnX.h"
 #include "VTUI_Keyboard.h"
 #include "VTUI_PopupForms.h"
+#include "VTUI_UnaskedPlace.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QWindow>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -34,6 +41,8 @@ struct TTestWindow : public QObject {
         Window.setGeometry(place);
         Line = new QLineEdit(&Window);
         Line->setGeometry(10, 10, 120, 24);
+        Button = new QPushButton(QStringLiteral("OK"), &Window);
+        Button->setGeometry(10, 40, 60, 24);
         qApp->installEventFilter(this);
     }
 
@@ -51,6 +60,7 @@ struct TTestWindow : public QObject {
 
     QWidget Window;
     QLineEdit *Line;
+    QPushButton *Button;
 };
 
 bool HasKeyboard(QWidget &window)
@@ -297,6 +307,224 @@ TEST_F(KeyboardTest, AClosingWindowGivesTheKeyboardBackToTheControlWorkedInBefor
         other.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+TEST(UnaskedPlace, BesideTheWindowInUseWhereTheScreenHasRoomElseWithItsCaptionInSight)
+{
+    const QRect screen(0, 0, 1000, 700);
+    struct TCase {
+        const char *Name;
+        QRect Window; // where its code put it
+        QRect InUse;
+        QPoint Expected;
+    };
+    const TCase cases[] = {
+        {"clear of the window in use: its own place",
+         {600, 100, 300, 200},
+         {0, 0, 400, 300},
+         {600, 100}},
+        {"room on the right", {50, 50, 300, 200}, {0, 0, 400, 300}, {408, 0}},
+        {"room on the left only", {650, 50, 300, 200}, {600, 100, 400, 300}, {292, 100}},
+        {"room below only", {100, 100, 400, 300}, {0, 0, 900, 300}, {0, 308}},
+        {"room above only, kept on the screen sideways",
+         {300, 400, 500, 300},
+         {600, 400, 400, 300},
+         {92, 400}},
+        {"no room: the caption above the window in use",
+         {250, 100, 450, 400},
+         {250, 100, 460, 400},
+         {250, 0}},
+        {"no room above: a strip at the side with more room",
+         {100, 0, 600, 600},
+         {100, 0, 700, 650},
+         {400, 0}},
+        {"the window in use fills the screen: offset by a caption",
+         {0, 0, 500, 400},
+         {0, 0, 1000, 700},
+         {30, 30}},
+        {"larger than the screen: its corner on the screen",
+         {0, 0, 1200, 800},
+         {0, 0, 1000, 700},
+         {0, 0}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QPoint place = UnaskedPlace(c.Window, c.InUse, screen);
+        EXPECT_EQ(place, c.Expected);
+        const QRect placed(place, c.Window.size());
+        // Its caption shows whenever anything can.
+        if (c.InUse != screen)
+            EXPECT_FALSE(c.InUse.contains(QRect(placed.topLeft(), QSize(placed.width(), 30))));
+    }
+}
+
+// A window shown by the user that the program brings back on its own; the
+// user works in work meanwhile.
+struct TMinimisedChat {
+    TMinimisedChat()
+    {
+        EXPECT_TRUE(ShowActive(Chat.Window, *Chat.Line));
+        Chat.Window.showMinimized();
+        EXPECT_TRUE(TestWait::WaitUntil([&] { return Chat.Window.isMinimized(); }));
+        EXPECT_TRUE(ShowActive(Work.Window, *Work.Line));
+        Click(*Work.Line);
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &Chat.Window,
+                         [this](QWindow *now) { Activated |= now == Chat.Handle(); });
+    }
+
+    TTestWindow Work{QStringLiteral("work"), {0, 0, 300, 200}};
+    TTestWindow Chat{QStringLiteral("chat"), {420, 0, 300, 200}};
+    bool Activated = false;
+};
+
+TEST_F(KeyboardTest, AWindowRestoredUnaskedIsBackWithoutTheKeyboard)
+{
+    TMinimisedChat minimised;
+    ShowUnasked(minimised.Chat.Window, TUnaskedKind::Restore);
+    EXPECT_TRUE(TestWait::WaitUntil([&] { return !minimised.Chat.Window.isMinimized(); }));
+    TestWait::PumpFor(std::chrono::milliseconds(100));
+    EXPECT_FALSE(minimised.Activated);
+    EXPECT_TRUE(HasKeyboard(minimised.Work.Window));
+    Type(QStringLiteral("ab"));
+    EXPECT_EQ(minimised.Work.Line->text(), QStringLiteral("ab"));
+    EXPECT_EQ(minimised.Chat.Line->text(), QString());
+}
+
+TEST_F(KeyboardTest, AClickOnAHeldWindowPutsTheKeyboardInItsInput)
+{
+    struct TCase {
+        const char *Name;
+        // The click lands on the input itself, else on a control that
+        // takes no text (a button, a transcript).
+        bool OnTheInput;
+    };
+    for (const TCase &c :
+         {TCase{"a click on a button", false}, TCase{"a click on the input", true}}) {
+        SCOPED_TRACE(c.Name);
+        TTestWindow work(QStringLiteral("work"), {0, 0, 300, 200});
+        ASSERT_TRUE(ShowActive(work.Window, *work.Line));
+        Click(*work.Line);
+        // The window's code chose its input before it showed.
+        TTestWindow visitor(QStringLiteral("visitor"), {40, 40, 300, 200});
+        visitor.Line->setFocus();
+        ShowUnasked(visitor.Window);
+        ASSERT_TRUE(TestWait::WaitUntil([&] { return visitor.Window.isVisible(); }));
+        ASSERT_TRUE(HasKeyboard(work.Window));
+
+        PlatformClick(c.OnTheInput ? static_cast<QWidget &>(*visitor.Line) : *visitor.Button);
+        ASSERT_TRUE(HasKeyboard(visitor.Window));
+        EXPECT_EQ(QApplication::focusWidget(), visitor.Line);
+        Type(QStringLiteral("hi"));
+        EXPECT_EQ(visitor.Line->text(), QStringLiteral("hi"));
+        EXPECT_EQ(work.Line->text(), QString());
+    }
+}
+
+TEST_F(KeyboardTest, NoLetterTypedAsADialogClosesIsLost)
+{
+    // The user types, opens a dialog; a visitor's window shows meanwhile.
+    TTestWindow work(QStringLiteral("work"), {0, 0, 300, 200});
+    ASSERT_TRUE(ShowActive(work.Window, *work.Line));
+    Click(*work.Line);
+    TTestWindow dialog(QStringLiteral("dialog"), {60, 60, 200, 100});
+    dialog.Window.setWindowModality(Qt::ApplicationModal);
+    ASSERT_TRUE(ShowActive(dialog.Window, *dialog.Line));
+    TTestWindow visitor(QStringLiteral("visitor"), {40, 40, 300, 200});
+    visitor.Line->setFocus();
+    ShowUnasked(visitor.Window);
+    ASSERT_TRUE(TestWait::WaitUntil([&] { return visitor.Window.isVisible(); }));
+
+    // Escape closes the dialog; a slow program hands the letters typed
+    // right after it to the dialog's window, gone by then, and a window
+    // manager gives the next ones to the visitor's.
+    dialog.Window.hide();
+    int typed = 0;
+    for (QWindow *to : {dialog.Handle(), dialog.Handle(), visitor.Handle()}) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_A + typed, Qt::NoModifier,
+                      QString(QChar(u'a' + typed)));
+        QCoreApplication::sendEvent(to, &key);
+        ++typed;
+    }
+    EXPECT_TRUE(HasKeyboard(work.Window));
+    Type(QStringLiteral("d"));
+    EXPECT_EQ(work.Line->text(), QStringLiteral("abcd"));
+    EXPECT_EQ(visitor.Line->text(), QString());
+    EXPECT_EQ(dialog.Line->text(), QString());
+}
+
+// ---- On a real X server, without a window manager and under openbox.
+
+constexpr const char *OnXVariable = "VT_KEYBOARD_ON_X";
+
+#define VT_ONLY_ON_X()                                                                             \
+    if (qEnvironmentVariableIsEmpty(OnXVariable) ||                                                \
+        QGuiApplication::platformName() != QStringLiteral("xcb"))                                  \
+    GTEST_SKIP() << "run by KeyboardXvfb"
+
+bool XType(const QString &text)
+{
+    return XDo({QStringLiteral("type"), text});
+}
+
+// A window manager activates what it maps from the task bar: a window the
+// program restores is back on the screen, and the keys typed across it stay
+// where the user types.
+TEST_F(KeyboardTest, OnXARestoredWindowLeavesTheKeyboardWhereTheUserTypes)
+{
+    VT_ONLY_ON_X();
+    TMinimisedChat minimised;
+    // A window manager takes a minimised window off the screen.
+    if (qEnvironmentVariable("VT_KEYBOARD_WM") == QStringLiteral("openbox"))
+        ASSERT_TRUE(TestWait::WaitUntil([&] { return !minimised.Chat.Handle()->isExposed(); }));
+    ASSERT_TRUE(XType(QStringLiteral("ab")));
+    ShowUnasked(minimised.Chat.Window, TUnaskedKind::Restore);
+    ASSERT_TRUE(XType(QStringLiteral("cd")));
+    EXPECT_TRUE(TestWait::WaitUntil([&] {
+        return minimised.Chat.Handle()->isExposed() && !minimised.Chat.Window.isMinimized();
+    }));
+    // Settled: whatever the window manager did after the map.
+    TestWait::PumpFor(std::chrono::milliseconds(300));
+    ASSERT_TRUE(XType(QStringLiteral("ef")));
+    EXPECT_TRUE(TestWait::WaitUntil([&] {
+        return minimised.Work.Line->text() == QStringLiteral("abcdef");
+    })) << minimised.Work.Line->text().toStdString();
+    EXPECT_EQ(minimised.Chat.Line->text(), QString());
+    EXPECT_FALSE(minimised.Activated);
+}
+
+// A click on a control of a held window that takes no text: every letter
+// typed right after it lands in the window's input.
+TEST_F(KeyboardTest, OnXAClickOnAHeldWindowPutsTheKeyboardInItsInput)
+{
+    VT_ONLY_ON_X();
+    TTestWindow work(QStringLiteral("work"), {0, 0, 300, 200});
+    ASSERT_TRUE(ShowActive(work.Window, *work.Line));
+    ASSERT_TRUE(XType(QStringLiteral("ab")));
+    TTestWindow visitor(QStringLiteral("visitor"), {40, 40, 300, 200});
+    visitor.Line->setFocus();
+    ShowUnasked(visitor.Window);
+    ASSERT_TRUE(
+        TestWait::WaitUntil([&] { return visitor.Handle() && visitor.Handle()->isExposed(); }));
+    // Shown beside the window in use, not over it.
+    EXPECT_FALSE(visitor.Window.frameGeometry().intersects(work.Window.frameGeometry()));
+    TestWait::PumpFor(std::chrono::milliseconds(800));
+    ASSERT_TRUE(XClickAt(visitor.Button->mapToGlobal(visitor.Button->rect().center())));
+    ASSERT_TRUE(XType(QStringLiteral("hi")));
+    EXPECT_TRUE(TestWait::WaitUntil([&] { return visitor.Line->text() == QStringLiteral("hi"); }))
+        << visitor.Line->text().toStdString() << "; work: " << work.Line->text().toStdString();
+    EXPECT_EQ(work.Line->text(), QStringLiteral("ab"));
+}
+
+TEST(KeyboardXvfb, RealWindowsWithoutAWindowManager)
+{
+    ExpectPassOnX("KeyboardTest.OnX*", OnXVariable, 2);
+}
+
+TEST(KeyboardXvfb, RealWindowsUnderOpenbox)
+{
+    qputenv("VT_KEYBOARD_WM", "openbox");
+    ExpectPassOnX("KeyboardTest.OnX*", OnXVariable, 2, TWindowManager::Openbox);
+    qunsetenv("VT_KEYBOARD_WM");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "VTUI_Btns.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_Images.h"
+#include "VTUI_Keyboard.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_Panels.h"
 #include "VTUI_PopupMenu.h"
@@ -394,8 +395,10 @@ void TChatCallPages::Show(const TCallStep &step, TCallState from)
         controls.Refuse->setVisible(view.AcceptShown);
         controls.HangUp->setVisible(view.HangUpShown);
         if (from == TCallState::Idle || step.To == TCallState::Called) {
+            // Back from the task bar, but the keyboard stays where the
+            // user types.
             if (step.To == TCallState::Called && FHost.Form->isMinimized())
-                FHost.Form->showNormal();
+                ShowUnasked(*FHost.Form, TUnaskedKind::Restore);
             FHost.Form->ChangeRightActivePage(PageOf(FVoice));
         }
     } else if (from != TCallState::Idle) {

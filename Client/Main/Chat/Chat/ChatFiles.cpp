@@ -17,6 +17,7 @@
 #include "VTCore_SystemConfig.h"
 #include "VTUI_Btns.h"
 #include "VTUI_ChatBox.h"
+#include "VTUI_Keyboard.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_PopupMenu.h"
 #include "VTUI_Prompts.h"
@@ -424,8 +425,9 @@ void TChatFiles::NewSession(const TFileTransSession *session)
             this, [this, sid = copy.Sid] { Run("OfflineQuestion", [&] { AskOffline(sid); }); },
             Qt::QueuedConnection);
     FForm.ChangeRightActivePage(cpTransmitFiles);
+    // Back from the task bar, but the keyboard stays where the user types.
     if (!copy.Complete() && FForm.isMinimized())
-        FForm.showNormal();
+        ShowUnasked(FForm, TUnaskedKind::Restore);
 }
 
 void TChatFiles::Refreshed(const TFileTransSession *session)

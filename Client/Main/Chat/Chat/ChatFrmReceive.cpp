@@ -20,6 +20,7 @@
 #include "VTCore_SystemConfig.h"
 #include "VTUI_ChatBox.h"
 #include "VTUI_CheckBoxes.h"
+#include "VTUI_Keyboard.h"
 
 #include <QEvent>
 #include <algorithm>
@@ -197,8 +198,9 @@ void TfrmChat::MessageLost(const TStoredMessage &message)
     copy.Age = 0;
     FLostMessages.push_back(copy);
     ShowSent(copy, true, ServerNow());
+    // Back from the task bar, but the keyboard stays where the user types.
     if (isMinimized())
-        showNormal();
+        ShowUnasked(*this, TUnaskedKind::Restore);
 }
 
 void TfrmChat::ResendMessage(const QString &msgId)

@@ -10,6 +10,7 @@
 #include "VTUI_Btns.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_Images.h"
+#include "VTUI_Keyboard.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_Panels.h"
 #include "VTUI_PopupMenu.h"
@@ -249,9 +250,10 @@ void TChatRemoteAssistPage::Show(const TAssistStep &step, TAssistState from)
         FRefuse->setVisible(view.AcceptShown);
         FHangUp->setVisible(view.HangUpShown);
         if (from == TAssistState::Idle || step.To == TAssistState::Requested) {
-            // No ring for remote assistance: the window comes back instead.
+            // No ring for remote assistance: the window comes back instead,
+            // leaving the keyboard where the user types.
             if (step.To == TAssistState::Requested && FHost.Form->isMinimized())
-                FHost.Form->showNormal();
+                ShowUnasked(*FHost.Form, TUnaskedKind::Restore);
             FHost.Form->ChangeRightActivePage(cpRemoteDesktop);
         }
     } else if (from != TAssistState::Idle) {
