@@ -13,6 +13,7 @@
 #include "ChatTestUsers.h"
 #include "ClientSession.h"
 #include "CodePage.h"
+#include "ConversationTestLinks.h"
 #include "DesktopAccess.h"
 #include "GroupChatFrm.h"
 #include "KeyboardKeys.h"
@@ -132,28 +133,11 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    TChatFormSeams Seams() const
-    {
-        return {[](const QWidget &) { return true; },
-                [](const QWidget &) { return QRect(0, 0, 1024, 768); }};
-    }
-    TSMSLinks SMSLinks()
-    {
-        TSMSLinks links;
-        links.Form = Seams();
-        links.Wizard = &Wizard;
-        return links;
-    }
+    TChatFormSeams Seams() const { return ForegroundSeams(QRect(0, 0, 1024, 768)); }
+    TSMSLinks SMSLinks() { return TestSMSLinks(Seams(), &Wizard); }
     TChatFormBase *MultiSend(const char *mode)
     {
-        TMultiSendLinks links;
-        links.Form = Seams();
-        links.FileSize = [](const QString &) { return 10; };
-        links.FolderSize = links.FileSize;
-        links.Wizard = &Wizard;
-        return OpenMultiSendForm(*Session, links, QStringLiteral("caption"),
-                                 QStringLiteral("prompt"), QString::number(Peer), QString(),
-                                 QLatin1String(mode));
+        return OpenTestMultiSend(*Session, TestMultiSendLinks(Seams(), &Wizard), Peer, mode);
     }
     std::vector<TWindowCase> Windows()
     {

@@ -9,6 +9,7 @@
 #include "ChatTestUsers.h"
 #include "ClientSession.h"
 #include "CodePage.h"
+#include "ConversationTestLinks.h"
 #include "MultiSendFrm.h"
 #include "PeerWebVisitors.h"
 #include "RecordingPrompts.h"
@@ -56,32 +57,11 @@ protected:
         CloseAllMultiSendForms();
         QApplication::processEvents();
     }
-    TChatFormSeams Seams() const
-    {
-        return {[](const QWidget &) { return true; },
-                [](const QWidget &) { return QRect(0, 0, 1600, 1000); }};
-    }
-    TSMSLinks SMSLinks()
-    {
-        TSMSLinks links;
-        links.Form = Seams();
-        links.Wizard = &Wizard;
-        return links;
-    }
-    TMultiSendLinks MultiSendLinks()
-    {
-        TMultiSendLinks links;
-        links.Form = Seams();
-        links.FileSize = [](const QString &) { return 10; };
-        links.FolderSize = links.FileSize;
-        links.Wizard = &Wizard;
-        return links;
-    }
+    TChatFormSeams Seams() const { return ForegroundSeams(QRect(0, 0, 1600, 1000)); }
+    TSMSLinks SMSLinks() { return TestSMSLinks(Seams(), &Wizard); }
     TChatFormBase *MultiSend(const char *mode)
     {
-        return OpenMultiSendForm(Session, MultiSendLinks(), QStringLiteral("caption"),
-                                 QStringLiteral("prompt"), QString::number(Peer), QString(),
-                                 QLatin1String(mode));
+        return OpenTestMultiSend(Session, TestMultiSendLinks(Seams(), &Wizard), Peer, mode);
     }
 
     TRecordingSession Engine;
