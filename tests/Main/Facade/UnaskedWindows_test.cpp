@@ -182,8 +182,8 @@ TEST(UnaskedWindows, OnlyAnAskedOpenGivesTheNewWindowTheKeyboard)
          TWhere::WorkLine},
         {"a lookup list open", true, false, false, TPress::None, TPopup::Lookup, false,
          TWhere::WorkLine},
-        {"a pause of seconds after a click", true, false, false, TPress::Click, TPopup::None,
-         true, TWhere::WorkLine},
+        {"a pause of seconds after a click", true, false, false, TPress::Click, TPopup::None, true,
+         TWhere::WorkLine},
         {"clicking, the window open behind", true, false, false, TPress::Click, TPopup::None, false,
          TWhere::WorkLine, TBefore::Behind},
         {"clicking, the window minimised", true, false, false, TPress::Click, TPopup::None, false,
@@ -490,65 +490,84 @@ bool XClick(const QWidget &control)
         QGuiApplication::platformName() != QStringLiteral("xcb"))                                  \
     GTEST_SKIP() << "run by UnaskedWindowsXvfb"
 
+// The window the user works in, large enough that no window fits beside,
+// above or below it: one that opens unasked shows its caption above it.
+constexpr QRect LargeWork{40, 200, 900, 480};
+
 TEST(UnaskedWindowsOnX, TheUsersWindowAndAModalKeepTheKeyboardAndTheTop)
 {
     VT_ONLY_ON_X();
 
-    // Typing in a window: a visitor's window opens over part of it.
+    // Typing in a window: a visitor's window opens where its code puts it,
+    // over the user's window; it shows beside it instead.
     TTestWindow work(QStringLiteral("work"), Qt::green, {0, 0, 300, 200});
     ASSERT_TRUE(ShowActive(work.Window, work.Line));
     auto *visitor = new TTestWindow(QStringLiteral("visitor"), Qt::blue, {150, 100, 300, 200});
     visitor->Line->setFocus();
     TWindowRegistry<int, QWidget> registry("TestFrm", [visitor](QWidget *) { delete visitor; });
     OpenThroughRegistry(registry, *visitor, true);
-    ASSERT_TRUE(Shows({400, 250}, Qt::blue));  // the visitor's own part
-    EXPECT_TRUE(Shows({200, 150}, Qt::green)); // the user's window stays above
+    ASSERT_TRUE(Shows(visitor->Window.geometry().center(), Qt::blue));
+    EXPECT_FALSE(visitor->Window.frameGeometry().intersects(work.Window.frameGeometry()));
+    EXPECT_TRUE(Shows({200, 150}, Qt::green));
     ASSERT_TRUE(XType(QStringLiteral("abc")));
     EXPECT_TRUE(TestWait::WaitUntil([&] { return work.Line->text() == QStringLiteral("abc"); }));
     EXPECT_EQ(visitor->Line->text(), QString());
     registry.CloseAll();
 
+    // No room beside a large window: the new one shows above it, under it
+    // where they meet, the user's window on top.
+    work.Window.setGeometry(LargeWork);
+    auto *second = new TTestWindow(QStringLiteral("second"), Qt::blue, {100, 250, 300, 300});
+    TWindowRegistry<int, QWidget> seconds("TestFrm", [second](QWidget *) { delete second; });
+    OpenThroughRegistry(seconds, *second, true);
+    ASSERT_TRUE(Shows({190, 100}, Qt::blue));
+    EXPECT_TRUE(Shows({300, 260}, Qt::green));
+    ASSERT_TRUE(XType(QStringLiteral("d")));
+    EXPECT_TRUE(TestWait::WaitUntil([&] { return work.Line->text() == QStringLiteral("abcd"); }));
+    EXPECT_EQ(second->Line->text(), QString());
+    seconds.CloseAll();
+
     // A modal dialog open (the colour chooser): a new window opens over its
     // place, and the modal stays on top with the keyboard.
-    TTestWindow modal(QStringLiteral("modal"), Qt::red, {100, 80, 200, 120});
+    TTestWindow modal(QStringLiteral("modal"), Qt::red, {250, 220, 200, 120});
     modal.Window.setWindowModality(Qt::ApplicationModal);
     ASSERT_TRUE(ShowActive(modal.Window, modal.Line));
-    auto *second = new TTestWindow(QStringLiteral("second"), Qt::blue, {50, 50, 400, 300});
-    TWindowRegistry<int, QWidget> others("TestFrm", [second](QWidget *) { delete second; });
-    OpenThroughRegistry(others, *second, true);
-    ASSERT_TRUE(Shows({420, 320}, Qt::blue));
-    EXPECT_TRUE(Shows({200, 140}, Qt::red));
+    auto *third = new TTestWindow(QStringLiteral("third"), Qt::blue, {200, 200, 400, 300});
+    TWindowRegistry<int, QWidget> thirds("TestFrm", [third](QWidget *) { delete third; });
+    OpenThroughRegistry(thirds, *third, true);
+    ASSERT_TRUE(Shows({200, 100}, Qt::blue));
+    EXPECT_TRUE(Shows({350, 260}, Qt::red));
     ASSERT_TRUE(XType(QStringLiteral("xy")));
     EXPECT_TRUE(TestWait::WaitUntil([&] { return modal.Line->text() == QStringLiteral("xy"); }));
-    EXPECT_EQ(second->Line->text(), QString());
+    EXPECT_EQ(third->Line->text(), QString());
 }
 
 TEST(UnaskedWindowsOnX, AWindowOpeningNeverBuriesAnOpenPopup)
 {
     VT_ONLY_ON_X();
-    // Typing in a window with a lookup list open under its line (the
+    // Typing in a large window with a lookup list open under its line (the
     // program's context menus are popup forms as well; Qt's own menus close
     // when any window shows).
-    TTestWindow work(QStringLiteral("work"), Qt::green, {0, 0, 300, 200});
+    TTestWindow work(QStringLiteral("work"), Qt::green, LargeWork);
     ASSERT_TRUE(ShowActive(work.Window, work.Line));
     TVTBasePopupForm lookup;
     lookup.setAutoFillBackground(true);
     QPalette yellow = lookup.palette();
     yellow.setColor(QPalette::Window, Qt::yellow);
     lookup.setPalette(yellow);
-    lookup.setGeometry(20, 60, 200, 120);
+    lookup.setGeometry(60, 220, 200, 120);
     lookup.show();
-    ASSERT_TRUE(Shows({100, 150}, Qt::yellow));
+    ASSERT_TRUE(Shows({100, 280}, Qt::yellow));
 
-    // A visitor's window opens over both: the user's window comes back above
-    // it, and the list above that.
-    auto *visitor = new TTestWindow(QStringLiteral("visitor"), Qt::blue, {60, 90, 300, 200});
+    // A visitor's window opens over both: its caption shows above the
+    // user's window, which stays above it, and the list above that.
+    auto *visitor = new TTestWindow(QStringLiteral("visitor"), Qt::blue, {60, 90, 300, 300});
     visitor->Line->setFocus();
     TWindowRegistry<int, QWidget> registry("TestFrm", [visitor](QWidget *) { delete visitor; });
     OpenThroughRegistry(registry, *visitor, true);
-    ASSERT_TRUE(Shows({330, 260}, Qt::blue));
-    EXPECT_TRUE(Shows({280, 120}, Qt::green));
-    EXPECT_TRUE(Shows({100, 150}, Qt::yellow));
+    ASSERT_TRUE(Shows({190, 100}, Qt::blue));
+    EXPECT_TRUE(Shows({300, 260}, Qt::green));
+    EXPECT_TRUE(Shows({100, 280}, Qt::yellow));
 }
 
 TEST(UnaskedWindowsOnX, AModalDialogClosingGivesTheKeyboardBackToTheUsersWindow)
