@@ -5,9 +5,10 @@
 // out by LayOutChat (ChatLayout.h) from the first show on; the keys (Esc and
 // Alt+Q close, Alt+S sends, the user's send key in the input sends and its
 // other Enters break the line (ChatSendKeys.h), other Alt keys and a click
-// on the window's own surface bring the focus back to the input); the send button's menu of send keys; the wheel routed by the
-// pointer's place; the skin's changes; and whether the window is the one
-// the user works in (an injectable probe).
+// on the window's own surface bring the focus back to the input); the send
+// button's menu of send keys; the wheel routed by the pointer's place; the
+// skin's changes; and whether the window is the one the user works in (an
+// injectable probe).
 //
 // A window built on it adds its own controls around the shared ones
 // (ControlsAligned), its wheel areas (WheelAreas) and what sending means
