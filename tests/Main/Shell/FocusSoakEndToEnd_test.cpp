@@ -181,7 +181,9 @@ private:
             return ::testing::AssertionFailure()
                    << "no lookup results: "
                    << Client().Ask(QStringLiteral("text ") + box).toStdString()
-                   << "; windows: " << Windows().join(u' ').toStdString();
+                   << "; the keyboard in " << Client().Ask(QStringLiteral("active")).toStdString()
+                   << "; windows: " << Windows().join(u' ').toStdString() << "\n"
+                   << Client().Output().toStdString();
         // His row among the people found, under their head row.
         const QStringList rows =
             Client().Ask(QStringLiteral("rows ") + popup).mid(Ok.size() + 1).split(u'\t');
@@ -344,7 +346,12 @@ private:
         if (ok && !typed.isEmpty() &&
             !TestWait::WaitUntil([&] { return !Windows().contains(dialog); }, 3s) &&
             Client().Ask(QStringLiteral("active")).startsWith(Ok + u' ' + dialog + u'/')) {
-            Note(QStringLiteral("the completion list took the Return: Return again"));
+            Note(QStringLiteral("the completion list took the Return (its name box: \"%1\"): "
+                                "Return again")
+                     .arg(Client()
+                              .Ask(QStringLiteral("text ") + dialog +
+                                   QStringLiteral("/fileNameEdit"))
+                              .mid(Ok.size() + 1)));
             Key(QStringLiteral("Return"));
         }
         if (!WaitForWindow(dialog, false)) {
