@@ -146,6 +146,8 @@ public:
     TBTSharedBytes(const TBTSharedBytes &) = delete;
     TBTSharedBytes &operator=(const TBTSharedBytes &) = delete;
     void Acquire() noexcept { FRef.fetch_add(1, std::memory_order_relaxed); }
+    // Whether any of the ACount bytes at AData lies in these bytes.
+    bool Holds(const void *AData, qint64 ACount) const noexcept;
     void Release() noexcept
     {
         if (FRef.fetch_sub(1, std::memory_order_acq_rel) == 1)
@@ -562,7 +564,8 @@ public:
     // Replaces the whole content. Never reads past ASize bytes; a malformed
     // input raises (texts above) and leaves the document empty, its top node
     // present and its name unchanged. ABuffer may lie in this document's own
-    // nodes.
+    // nodes (then the old nodes go once the new ones are read; else first,
+    // so a reload never holds both trees).
     void Load(const char *ABuffer, qint64 ASize);
     void LoadFromBytes(const char *ABuffer, qint64 ASize) { Load(ABuffer, ASize); }
     void LoadFromBytes(const QByteArray &ABytes) { Load(ABytes.constData(), ABytes.size()); }
@@ -572,7 +575,9 @@ public:
     // (and more than TBTNode20::InlineSize) are not copied: the nodes read
     // them inside ABytes, which they keep alive (a message's long text costs
     // no second copy of its frame). ABytes must own its data, or (a raw-data
-    // array) outlive every node loaded from it.
+    // array) outlive every node loaded from it; a raw-data array over bytes
+    // of this document's own (a node's value, the frame it was loaded from)
+    // is read from a copy.
     void LoadShared(const QByteArray &ABytes, quint32 AMinShared = SharedValueSize);
 
     // Leaves exactly the document in the stream, the position at its end.
@@ -608,6 +613,9 @@ public:
 
 private:
     void LoadWith(TBTLoader20 &&reader);
+    // Whether any of the ASize bytes at ABuffer lies in a node's name or
+    // value, or in the loaded bytes a node reads in place.
+    bool Holds(const void *ABuffer, qint64 ASize) const;
     // Calls AVisit for the top node and every node below it, in stored order.
     template <class F> static void ForEachNode(const TBTNode20 *ATop, F &&AVisit);
 

@@ -3,7 +3,7 @@
 //   records in pre-order: type (1), child count (4), name field length (1),
 //   DataSize (4), name (UTF-16LE + NUL), value (DataSize bytes)
 // Input is untrusted: the loader checks every length against what is left,
-// bounds the nesting, and builds a new tree that replaces the old one only
+// bounds the nesting, and builds a new tree that becomes the document's only
 // when the whole input has been read.
 #include "BTDOC20.h"
 
@@ -12,6 +12,7 @@
 #include <QFileDevice>
 #include <QIODevice>
 #include <algorithm>
+#include <cstdint>
 
 namespace
 {
@@ -26,6 +27,22 @@ constexpr qint64 HeadSize = 10; // fixed part of a node record
 qint64 NameFieldLength(const QString &name)
 {
     return name.isEmpty() ? 0 : 2 * qint64(name.size()) + 2;
+}
+
+// Whether [AFirst, AFirst + ACount) and [ASecond, ASecond + ASecondCount)
+// share a byte; compared as addresses, as they may lie in unrelated blocks.
+bool Overlap(const void *AFirst, qint64 ACount, const void *ASecond, qint64 ASecondCount) noexcept
+{
+    const auto first = reinterpret_cast<std::uintptr_t>(AFirst);
+    const auto second = reinterpret_cast<std::uintptr_t>(ASecond);
+    return ACount > 0 && ASecondCount > 0 && first < second + quint64(ASecondCount) &&
+           second < first + quint64(ACount);
+}
+
+// Whether the array keeps its bytes alive (a raw-data array does not).
+bool OwnsItsBytes(QByteArray ABytes) noexcept
+{
+    return ABytes.data_ptr().isMutable();
 }
 
 quint8 *PutName(quint8 *p, const QString &name)
@@ -218,6 +235,11 @@ private:
     TBTNodeName FNoName;
 };
 
+bool TBTSharedBytes::Holds(const void *AData, qint64 ACount) const noexcept
+{
+    return Overlap(AData, ACount, FBytes.constData(), FBytes.size());
+}
+
 // ---- TBTDOC20 -------------------------------------------------------------
 
 TBTDOC20::TBTDOC20() : FTopNode(TBTNode20::NewNode<TBTNode20_Directory>(QStringLiteral("\\"))) {}
@@ -320,9 +342,27 @@ QByteArray TBTDOC20::SaveToBytes() const
     return bytes;
 }
 
+bool TBTDOC20::Holds(const void *ABuffer, qint64 ASize) const
+{
+    bool held = false;
+    ForEachNode(FTopNode.get(), [&](const TBTNode20 *node) {
+        const QString &name = node->NodeName();
+        const auto &value = node->FValue;
+        held = held || Overlap(ABuffer, ASize, name.constData(), 2 * qint64(name.size())) ||
+               (node->FDataSize <= TBTNode20::InlineSize
+                    ? Overlap(ABuffer, ASize, value.Inline, TBTNode20::InlineSize)
+                : value.Heap.Shared ? value.Heap.Shared->Holds(ABuffer, ASize)
+                                    : Overlap(ABuffer, ASize, value.Heap.Bytes, node->FDataSize));
+    });
+    return held;
+}
+
 void TBTDOC20::Load(const char *ABuffer, qint64 ASize)
 {
-    // The old nodes go only once the new tree is read: ABuffer may lie in them.
+    // When ABuffer lies in the old nodes, they go only once the new tree is
+    // read; else first, so that a reload never holds two trees.
+    if (!Holds(ABuffer, ASize))
+        Clear();
     try {
         LoadWith(TBTLoader20(ABuffer, ASize));
     } catch (...) {
@@ -333,6 +373,12 @@ void TBTDOC20::Load(const char *ABuffer, qint64 ASize)
 
 void TBTDOC20::LoadShared(const QByteArray &ABytes, quint32 AMinShared)
 {
+    // The new nodes would read a raw view of the old ones' bytes in place
+    // after those bytes went: they read a copy of them instead.
+    if (!OwnsItsBytes(ABytes) && Holds(ABytes.constData(), ABytes.size())) {
+        LoadShared(QByteArray(ABytes.constData(), ABytes.size()), AMinShared);
+        return;
+    }
     // The loader's reference: each node that reads in place takes its own.
     struct TRelease {
         void operator()(TBTSharedBytes *p) const noexcept { p->Release(); }

@@ -255,23 +255,70 @@ TEST_P(BTDOC20AliasSetter, TakesWhatItIsGivenFromItselfOrASibling)
 
 INSTANTIATE_TEST_SUITE_P(Table, BTDOC20AliasSetter, testing::ValuesIn(Cases()), CaseName);
 
-// A document loaded from the bytes of one of its own nodes, held by the node
-// or read in place from the frame the document was loaded from.
-TEST(BTDOC20Alias, ADocumentLoadsFromItsOwnNode)
+namespace
 {
+
+// A document loaded from bytes of its own, by either loader: a node's own
+// block, a node below a directory that reads them in place from the frame
+// the document was loaded from (which only the document keeps), that whole
+// frame, or a node's bytes in the frame that the node copied (the frame
+// kept by a longer node that reads in place).
+enum TOwnBytes { NodeBlock, NodeInFrame, WholeFrame, FrameOnly };
+const char *const OwnBytesNames[] = {"NodeBlock", "NodeInFrame", "WholeFrame", "FrameOnly"};
+
+using TLoadCase = std::tuple<bool, TOwnBytes>; // shared, source
+
+class BTDOC20AliasLoad : public testing::TestWithParam<TLoadCase>
+{
+};
+
+} // namespace
+
+TEST_P(BTDOC20AliasLoad, ADocumentLoadsFromItsOwnBytes)
+{
+    const auto [shared, source] = GetParam();
     TBTDOC20 inner;
     inner.SetName("Inner");
     inner.TopNode()->AddBinary("big", Pattern(TBTDOC20::SharedValueSize, 3));
     inner.TopNode()->AddWideString("w", "text");
     const QByteArray innerBytes = inner.SaveToBytes();
-    for (const bool inPlace : {false, true}) {
-        SCOPED_TRACE(inPlace);
-        TBTDOC20 outer;
-        outer.TopNode()->AddBinary("inner", innerBytes);
-        if (inPlace)
-            outer.LoadShared(outer.SaveToBytes());
-        const auto &node = As<TBTNode20_Binary>(*outer.FindNodeByPath("inner"));
-        outer.Load(reinterpret_cast<const char *>(node.DataBuf()), node.DataSize());
-        EXPECT_EQ(outer.SaveToBytes(), innerBytes);
+
+    TBTDOC20 outer;
+    outer.TopNode()->AddDirectory("d")->AddBinary("inner", innerBytes);
+    constexpr quint32 KeptSize = 4 * TBTDOC20::SharedValueSize;
+    outer.TopNode()->AddBinary("kept", Pattern(KeptSize, 4));
+    QByteArray expected = innerBytes;
+    const char *p = nullptr;
+    qsizetype count = 0;
+    if (source != NodeBlock) {
+        QByteArray frame = outer.SaveToBytes();
+        outer.LoadShared(frame, source == FrameOnly ? KeptSize : TBTDOC20::SharedValueSize);
+        if (source == WholeFrame) {
+            expected = QByteArray(frame.constData(), frame.size());
+            p = frame.constData();
+            count = frame.size();
+        } else if (source == FrameOnly) {
+            p = frame.constData() + frame.indexOf(innerBytes);
+            count = innerBytes.size();
+        }
+        frame = QByteArray(); // the document alone keeps it
     }
+    if (source == NodeBlock || source == NodeInFrame) {
+        const auto &node = As<TBTNode20_Binary>(*outer.FindNodeByPath("d\\inner"));
+        p = reinterpret_cast<const char *>(node.DataBuf());
+        count = node.DataSize();
+    }
+    if (shared)
+        outer.LoadShared(QByteArray::fromRawData(p, count));
+    else
+        outer.Load(p, count);
+    EXPECT_EQ(outer.SaveToBytes(), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, BTDOC20AliasLoad,
+                         testing::Combine(testing::Bool(), testing::Values(NodeBlock, NodeInFrame,
+                                                                           WholeFrame, FrameOnly)),
+                         [](const testing::TestParamInfo<TLoadCase> &info) {
+                             return std::string(std::get<0>(info.param) ? "LoadShared_" : "Load_") +
+                                    OwnBytesNames[std::get<1>(info.param)];
+                         });
