@@ -2,10 +2,16 @@
 // bytes: (a) a login answer of 50,000 department-user rows, (b) one 8 MiB
 // binary node.
 //
-// "BTDOC20_bench --save FILE" writes the login answer to FILE;
-// "BTDOC20_bench --memory FILE" loads it once and prints the heap bytes per
-// loaded node and the peak resident size of that process.
+// "BTDOC20_bench --save FILE" writes the login answer to FILE (--save-binary:
+// the binary document); "BTDOC20_bench --memory FILE" loads it once and
+// prints the heap bytes per loaded node and the peak resident size of that
+// process; "BTDOC20_bench --reload FILE" loads it, then loads it again into
+// the same document and prints how much the second load raised the peak
+// resident size (what a reload holds beyond one tree). Each measure runs in a
+// process of its own that never built a document, so that no freed tree
+// hides the peak.
 #include "BTDOC20.h"
+#include "BenchMemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -176,21 +182,47 @@ BENCHMARK(BM_BinarySave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BinaryLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BinaryMemcpy)->Unit(benchmark::kMillisecond);
 
-int SaveLogin(const char *path)
+int SaveBytes(const char *path, const QByteArray &bytes)
 {
     QFile file(QString::fromLocal8Bit(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(Login()) != Login().size())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         return 1;
+    return 0;
+}
+
+QByteArray ReadFile(const char *path)
+{
+    QFile file(QString::fromLocal8Bit(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+double PeakResidentMiB()
+{
+    return ProcKiBFieldMiB(QStringLiteral("/proc/self/status"), "VmHWM:");
+}
+
+int MeasureReload(const char *path)
+{
+    const QByteArray bytes = ReadFile(path);
+    if (bytes.isEmpty())
+        return 1;
+    TBTDOC20 doc;
+    doc.LoadFromBytes(bytes);
+    const double once = PeakResidentMiB();
+    doc.LoadFromBytes(bytes);
+    const double again = PeakResidentMiB();
+    std::printf("document: %lld bytes\n", (long long)bytes.size());
+    std::printf("peak resident size after one load: %.1f MiB, after a second load into the "
+                "same document: %.1f MiB (+%.2f MiB)\n",
+                once, again, again - once);
     return 0;
 }
 
 int MeasureMemory(const char *path)
 {
-    QFile file(QString::fromLocal8Bit(path));
-    if (!file.open(QIODevice::ReadOnly))
+    const QByteArray bytes = ReadFile(path);
+    if (bytes.isEmpty())
         return 1;
-    const QByteArray bytes = file.readAll();
-    file.close();
     malloc_trim(0);
     const size_t before = mallinfo2().uordblks;
     TBTDOC20 doc;
@@ -213,7 +245,11 @@ int MeasureMemory(const char *path)
 int main(int argc, char **argv)
 {
     if (argc > 2 && std::strcmp(argv[1], "--save") == 0)
-        return SaveLogin(argv[2]);
+        return SaveBytes(argv[2], Login());
+    if (argc > 2 && std::strcmp(argv[1], "--save-binary") == 0)
+        return SaveBytes(argv[2], Binary());
+    if (argc > 2 && std::strcmp(argv[1], "--reload") == 0)
+        return MeasureReload(argv[2]);
     if (argc > 2 && std::strcmp(argv[1], "--memory") == 0)
         return MeasureMemory(argv[2]);
     benchmark::Initialize(&argc, argv);
