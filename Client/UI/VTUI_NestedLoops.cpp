@@ -144,10 +144,15 @@ bool RunNestedLoop(QWidget *owner, const std::function<void()> &run,
 
 int ExecDialog(QDialog &dialog)
 {
+    return ExecDialog(dialog, dialog.parentWidget());
+}
+
+int ExecDialog(QDialog &dialog, QWidget *owner)
+{
     const QPointer<QDialog> guard(&dialog);
     int result = QDialog::Rejected;
     const bool answered = RunNestedLoop(
-        dialog.parentWidget(), [&] { result = dialog.exec(); },
+        owner, [&] { result = dialog.exec(); },
         [guard] {
             if (guard)
                 guard->reject();

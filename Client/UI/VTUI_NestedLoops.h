@@ -29,9 +29,10 @@ class QWidget;
 bool RunNestedLoop(QWidget *owner, const std::function<void()> &run,
                    const std::function<void()> &cancel);
 
-// QDialog::exec through RunNestedLoop (owner: the dialog's parent window);
-// QDialog::Rejected when the loop was ended from outside.
+// QDialog::exec through RunNestedLoop (owner: the dialog's parent window,
+// or the given one); QDialog::Rejected when the loop was ended from outside.
 int ExecDialog(QDialog &dialog);
+int ExecDialog(QDialog &dialog, QWidget *owner);
 
 // How many nested loops are running.
 int NestedLoopDepth();

@@ -549,9 +549,6 @@ QString ShowSnapScreen()
         // own. Owned by the window that merely had the keyboard when it
         // opened (the login window, freed just after the main window shows),
         // it would vanish with that window; a log-off still ends it.
-        int result = QDialog::Rejected;
-        const bool answered = RunNestedLoop(
-            &form, [&] { result = form.exec(); }, [&] { form.reject(); });
-        return answered && result == QDialog::Accepted ? form.ResultFileName() : QString();
+        return ExecDialog(form, &form) == QDialog::Accepted ? form.ResultFileName() : QString();
     });
 }
