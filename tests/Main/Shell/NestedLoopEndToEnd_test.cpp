@@ -71,6 +71,10 @@ TEST(NestedLoopEndToEnd, TheEmptySendsBoxOutlivesEveryRoadThatFreesTheChat)
     for (const TRoad &road : roads) {
         SCOPED_TRACE(road.Name);
         if (!Shows(run, QStringLiteral("frmMain"))) {
+            // The box that says why the user is out answers first.
+            const QString why = QStringLiteral("frmLoginError");
+            if (Shows(run, why))
+                ASSERT_EQ(run.Ask(QStringLiteral("click ") + why + QStringLiteral("/btnClose")), Ok);
             // In again: the login window keeps the account's name.
             ASSERT_EQ(run.Ask(QStringLiteral("type-in frmLogin/edtPassword ") + peer.Password()),
                       Ok)
