@@ -18,7 +18,6 @@
 #include "GroupChatFrm.h"
 #include "KeyboardKeys.h"
 #include "MultiSendFrm.h"
-#include "PeerWebVisitors.h"
 #include "RecordingPrompts.h"
 #include "RecordingWizard.h"
 #include "SMSChatFrm.h"
@@ -33,7 +32,6 @@
 #include "VTCore_Rooms.h"
 #include "VTCore_ServerInfo.h"
 #include "VTCore_SystemConfig.h"
-#include "VTCore_WebVisitors.h"
 #include "VTUI_ChatBox.h"
 #include "VTUI_Edits.h"
 #include "VTUI_RichEdit.h"
@@ -103,12 +101,7 @@ protected:
         Own.NickName = QStringLiteral("Me");
         Config = std::make_unique<TSystemConfig>(Own, LocalUsers);
         PutChatPeer(Users, Peer, QStringLiteral("Ann"), 1)->Mobile = QStringLiteral("13800000021");
-        TestPeer::TPeerVisitor visitor;
-        visitor.Id = Visitor;
-        visitor.IsActive = 1;
-        TBTDOC20 login;
-        TestPeer::AppendWebVisitorNodes(*login.TopNode(), {visitor});
-        Visitors.InitWhenLoginSuccess(login);
+        PutActiveVisitor(Visitors, Visitor);
         Groups.PutRecord(GroupId, [](auto &record) { record.SetRecordName(QStringLiteral("G")); });
         Rooms.PutRecord(GroupId, [](auto &record) { record.SetRecordName(QStringLiteral("R")); });
         TSessionParts parts = SessionTest::LoggedInUsersParts(Users, &Own);

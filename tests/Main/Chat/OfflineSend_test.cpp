@@ -11,14 +11,12 @@
 #include "CodePage.h"
 #include "ConversationTestLinks.h"
 #include "MultiSendFrm.h"
-#include "PeerWebVisitors.h"
 #include "RecordingPrompts.h"
 #include "RecordingWizard.h"
 #include "SMSChatFrm.h"
 #include "SMSGroupChatFrm.h"
 #include "VTCore_Chat.h"
 #include "VTCore_ServerInfo.h"
-#include "VTCore_WebVisitors.h"
 #include "VTUI_ChatBox.h"
 #include "VTUI_Edits.h"
 #include "VTUI_RichEdit.h"
@@ -42,12 +40,7 @@ protected:
         ASSERT_TRUE(UseBuiltPictures());
         ASSERT_TRUE(CodePage::SetAnsiCodePage("GBK"));
         PutChatPeer(Users, Peer, QStringLiteral("Ann"), 1)->Mobile = QStringLiteral("13800000021");
-        TestPeer::TPeerVisitor visitor;
-        visitor.Id = Visitor;
-        visitor.IsActive = 1;
-        TBTDOC20 login;
-        TestPeer::AppendWebVisitorNodes(*login.TopNode(), {visitor});
-        Visitors.InitWhenLoginSuccess(login);
+        PutActiveVisitor(Visitors, Visitor);
     }
     void TearDown() override
     {
