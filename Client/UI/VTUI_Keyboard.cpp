@@ -518,6 +518,10 @@ private:
             return;
         if (choice == TFocusChoice::Restore || !FocusChosenSince(*window))
             BackToControl(*window);
+        else
+            // The window's choice stands for every later hand-back too (a
+            // window manager's late pick after the close).
+            WorkedIn(window->focusWidget());
         NoteFocus(window);
         if (QApplication::activeWindow() == window)
             return;
