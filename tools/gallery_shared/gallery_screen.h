@@ -25,10 +25,13 @@ inline void GallerySettle(int ms)
     GalleryWaitFor([] { return false; }, ms);
 }
 
+inline const char *const GalleryBackdropName = "galleryBackdrop";
+
 // A magenta window over the screen's top left, shown.
 inline std::unique_ptr<QWidget> GalleryBackdrop(int width, int height)
 {
     auto backdrop = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
+    backdrop->setObjectName(QLatin1String(GalleryBackdropName));
     QPalette palette = backdrop->palette();
     palette.setColor(QPalette::Window, QColor(255, 0, 255));
     backdrop->setPalette(palette);

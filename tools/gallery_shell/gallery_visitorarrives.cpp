@@ -63,6 +63,11 @@ bool SaveStack(TGalleryCamera &camera, const QList<QWidget *> &bottomFirst, cons
     area.adjust(-8, -8, 8, 8);
     QImage picture;
     if (camera.OnScreen()) {
+        // The backdrop stands for the desktop: a window sent to the bottom
+        // of the stack lies above it.
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String(GalleryBackdropName))
+                top->lower();
         GallerySettle(200); // the server draws
         picture = QGuiApplication::primaryScreen()
                       ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
