@@ -929,11 +929,10 @@ void ShowUnasked(QWidget &window, TUnaskedKind kind)
             window.raise();
         } else if (!mapped || restored) {
             // A new or restored window lands on top of the stack: it goes to
-            // the bottom,
-            // so no window of the user's (the one with the keyboard, or one
-            // just brought forward) lies under it where the next click is
-            // aimed; the user's window stays in sight above it (under the
-            // modal, if one is open).
+            // the bottom, so no window of the user's (the one with the
+            // keyboard, or one just brought forward) lies under it where the
+            // next click is aimed; the user's window stays in sight above it
+            // (under the modal, if one is open).
             window.lower();
             if (QWidget *user =
                     modal ? UserWindow(&window, &TKeyboardRoad::Unclaimed) : road->Owner(window))
