@@ -74,7 +74,8 @@ TEST(NestedLoopEndToEnd, TheEmptySendsBoxOutlivesEveryRoadThatFreesTheChat)
             // The box that says why the user is out answers first.
             const QString why = QStringLiteral("frmLoginError");
             if (Shows(run, why))
-                ASSERT_EQ(run.Ask(QStringLiteral("click ") + why + QStringLiteral("/btnClose")), Ok);
+                ASSERT_EQ(run.Ask(QStringLiteral("click ") + why + QStringLiteral("/btnClose")),
+                          Ok);
             // In again: the login window keeps the account's name.
             ASSERT_EQ(run.Ask(QStringLiteral("type-in frmLogin/edtPassword ") + peer.Password()),
                       Ok)
