@@ -711,18 +711,10 @@ private:
         QWidget *owner = Owner(window);
         if (!owner || !owner->windowHandle())
             return false;
-        SendKey(*owner, key);
+        SendKeyTo(*owner, key);
         if (QApplication::activeWindow() != owner)
             HandedBack(*owner);
         return true;
-    }
-
-    static void SendKey(QWidget &to, const QKeyEvent &key)
-    {
-        QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.nativeScanCode(),
-                       key.nativeVirtualKey(), key.nativeModifiers(), key.text(),
-                       key.isAutoRepeat(), key.count());
-        QCoreApplication::sendEvent(to.windowHandle(), &copy);
     }
 
     // A press in a window that has not the keyboard: Qt (or the window's
@@ -757,7 +749,7 @@ private:
             target = Fallback();
         if (!target || target == &window)
             return false;
-        SendKey(*target, key);
+        SendKeyTo(*target, key);
         return true;
     }
 
@@ -775,7 +767,7 @@ private:
             FPressedFor = nullptr;
             return false;
         }
-        SendKey(*pressed, static_cast<const QKeyEvent &>(event));
+        SendKeyTo(*pressed, static_cast<const QKeyEvent &>(event));
         return true;
     }
 
@@ -848,6 +840,17 @@ void HandKeyboardBack(QWidget &window)
         road->HandedBack(window);
     else
         window.activateWindow();
+}
+
+void SendKeyTo(QWidget &window, const QKeyEvent &key)
+{
+    QWindow *const handle = window.windowHandle();
+    if (!handle)
+        return;
+    QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.nativeScanCode(),
+                   key.nativeVirtualKey(), key.nativeModifiers(), key.text(), key.isAutoRepeat(),
+                   key.count());
+    QCoreApplication::sendEvent(handle, &copy);
 }
 
 QList<QWidget *> OpenPopups()

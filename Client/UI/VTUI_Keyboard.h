@@ -75,6 +75,7 @@
 #include <QList>
 #include <QPointer>
 
+class QKeyEvent;
 class QObject;
 class QWidget;
 
@@ -109,6 +110,10 @@ QWidget *WindowOfReceiver(QObject *receiver);
 // in), the keyboard returns to the window pressed in when the hand-back
 // lands.
 void HandKeyboardBack(QWidget &window);
+
+// A key meant for another window sent on to window (its platform window),
+// as the platform would have sent it there.
+void SendKeyTo(QWidget &window, const QKeyEvent &key);
 
 // The popups of ours on the screen: the toolkit's popup forms and Qt's
 // popup menus.

@@ -45,14 +45,9 @@ bool TLoginBoxKeys::Filter(QObject *watched, QEvent &event)
         return true;
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
-        QWindow *const target = box->windowHandle();
-        if (!target)
+        if (!box->windowHandle())
             return false;
-        const auto &key = static_cast<const QKeyEvent &>(event);
-        QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.nativeScanCode(),
-                       key.nativeVirtualKey(), key.nativeModifiers(), key.text(),
-                       key.isAutoRepeat(), key.count());
-        QCoreApplication::sendEvent(target, &copy);
+        SendKeyTo(*box, static_cast<const QKeyEvent &>(event));
         // Answered by the key: the box is gone, the login window is next.
         if (OpenBox() == box && QApplication::activeWindow() != box)
             HandKeyboardBack(*box);
