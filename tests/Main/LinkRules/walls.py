@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The walls between the program's libraries, judged on what the compiler
-opened, by the file each path is (its real path, through any symbolic link):
+opened, by the file each path is (its real path, through any symbolic link,
+and its identity, device and inode, so that a hard link is the file it is):
 
 - every object of every library of ours, on the headers the build recorded
   it opening (ninja's dependency log, `ninja -t deps`) and the include
@@ -11,23 +12,26 @@ opened, by the file each path is (its real path, through any symbolic link):
   is named even when only a library that may open both opens it.
 
 A file or a folder belongs to the library whose folder holds it (the
-deepest); a copy of a file of ours outside our folders (in the build folder,
-in the system's) to that file's. Under
-the build folder only what the build makes for a target may be opened: the
-files of the folder a target is made in, and the target's own folders
-(CMakeFiles/<target>.dir, <target>_autogen), which belong to the target's
-library. One of a library the opener's may not open is a failure, however
-the include was spelled and whatever the library links.
+deepest); a file with several names (hard links) to the library of each
+name; a copy of a file of ours outside our folders (in the build folder, in
+the system's) to that file's. Under the build folder only what the build
+makes for a target may be opened: the files of the folder a target is made
+in, and the target's own folders (CMakeFiles/<target>.dir, <target>_autogen),
+which belong to the target's library. One of a library the opener's may not
+open is a failure, however the include was spelled and whatever the library
+links.
 
 The table (walls.txt) is also the list of what must be judged: one row a
 library, "<library> <folder>: <the libraries it may open besides itself>",
 and "outside: <folder>..." for the folders of sources that are not the
-program's (tests, tools). Every other folder holding sources must lie under
-a row; a row whose folder holds units must have objects in the compile
-database, and an object without recorded headers was never compiled: each
-is a failure. An object belongs to the library its target is named after,
-else to the one whose folder its target was made in (the program, the web
-module); objects of other targets (tests, tools) are not judged.
+program's (tests, tools). Every other folder holding sources (a file of a
+source's extension, or any file an object of the build opened or compiled,
+whatever its extension) must lie under a row; a row whose folder holds units
+must have objects in the compile database, and an object without recorded
+headers was never compiled: each is a failure. An object belongs to the
+library its target is named after, else to the one whose folder its target
+was made in (the program, the web module); objects of other targets (tests,
+tools) are not judged.
 
 usage: walls.py --build DIR --table FILE [--root DIR] [--ninja PATH]
                 [--fixture TARGET=LIBRARY --expect PATH...]
@@ -51,9 +55,12 @@ import shlex
 import subprocess
 import sys
 
-import walls_graph
+sys.dont_write_bytecode = True  # nothing written beside the sources
+import walls_graph  # noqa: E402
 
 OBJECT_DIR = re.compile(r"^(?:(.*)/)?CMakeFiles/([^/]+)\.dir/")
+# A file of these is a source even when nothing opens it (a header no unit
+# includes yet); any other file is one once an object opens or compiles it.
 UNITS = (".c", ".cc", ".cpp", ".cxx")
 SOURCES = UNITS + (".h", ".hh", ".hpp", ".hxx", ".inc", ".inl", ".ipp")
 REFUSED = "refused"
@@ -103,6 +110,13 @@ class Walls:
         self.sizes = collections.defaultdict(list)
         self.owners = {}
         self.reals = {}
+        self.stats = {}
+        # (device, inode): the names of ours of a file that has several.
+        self.links = collections.defaultdict(list)
+        # The files the build opened or compiled, by identity (run() fills
+        # them in): each is a source whatever its extension.
+        self.opened = set()
+        self.compiled = set()
 
     def folder_owner(self, path):
         """The library whose folder holds path (real, not in the build), or None."""
@@ -134,6 +148,37 @@ class Walls:
                 self.places.setdefault(folder, self.folder_owner(os.path.join(self.root, made_in)))
                 for own in (f"CMakeFiles/{match.group(2)}.dir", f"{match.group(2)}_autogen"):
                     self.places[os.path.join(folder, own)] = library
+
+    def stat(self, path):
+        """((device, inode), link count) of path, or (None, 0)."""
+        if path not in self.stats:
+            try:
+                status = os.stat(path)
+                self.stats[path] = ((status.st_dev, status.st_ino), status.st_nlink)
+            except OSError:
+                self.stats[path] = (None, 0)
+        return self.stats[path]
+
+    def learn_link(self, path):
+        identity, count = self.stat(path)
+        if count > 1:
+            self.links[identity].append(path)
+
+    def names(self, path):
+        """The other names of ours of the file path is (hard links)."""
+        identity, count = self.stat(path)
+        return [name for name in self.links.get(identity, ()) if name != path] if count > 1 else []
+
+    def canonical(self, path):
+        """One name for a file however it was opened: the first of its names
+        of ours, or path."""
+        return min([path, *self.names(path)])
+
+    def is_source(self, path):
+        return path.endswith(SOURCES) or self.stat(path)[0] in self.opened
+
+    def is_unit(self, path):
+        return path.endswith(UNITS) or self.stat(path)[0] in self.compiled
 
     def learn_files(self, files):
         """Our files, so that a copy of one is known wherever it lies."""
@@ -171,28 +216,36 @@ class Walls:
         return self.copies[path]
 
     def owner(self, path, folder=False):
-        """(library or REFUSED or None, a note) of a real path: whose it is.
-        A file outside our folders that is a copy of one of ours is that
+        """(REFUSED, or the libraries whose it is, a note) of a real path. A
+        file with other names of ours (hard links) is the library's of each;
+        a file outside our folders that is a copy of one of ours is that
         one's."""
         key = (path, folder)
         if key not in self.owners:
-            owner, note = self.folder_owner(path), ""
+            owners, note = {self.folder_owner(path)}, ""
             if under(path, self.build):
                 made, owner = self.place(path, folder)
-                owner = owner if made else REFUSED
-            original = None if folder or self.folder_owner(path) else self.copy_of(path)
-            if original and owner != REFUSED:
-                owner, note = self.folder_owner(original), f"(a copy of {self.show(original)}) "
-            self.owners[key] = (owner, note)
+                owners = {owner} if made else REFUSED
+            others = [] if folder else self.names(path)
+            original = None if folder or others or self.folder_owner(path) else self.copy_of(path)
+            if others and owners != REFUSED:
+                owners |= {self.folder_owner(other) for other in others}
+                note = f"(one file with {', '.join(self.show(other) for other in others)}) "
+            elif original and owners != REFUSED:
+                owners, note = {self.folder_owner(original)}, f"(a copy of {self.show(original)}) "
+            if owners != REFUSED:
+                owners = tuple(sorted(owners - {None}))
+            self.owners[key] = (owners, note)
         return self.owners[key]
 
     def verdict(self, library, path, folder=False):
         """What is wrong with library opening path (real), or None."""
-        owner, note = self.owner(path, folder)
-        if owner == REFUSED:
+        owners, note = self.owner(path, folder)
+        if owners == REFUSED:
             return "lies in the build folder outside every folder the build makes for a target"
-        if owner and owner not in self.table[library][1]:
-            return f"{note}is {owner}'s: {self.rule(library)}"
+        for owner in owners:
+            if owner not in self.table[library][1]:
+                return f"{note}is {owner}'s: {self.rule(library)}"
         return None
 
     def rule(self, library):
@@ -279,9 +332,10 @@ class Judgement:
             self.unjudged
 
 
-def judge_objects(walls, ninja, judgement, objects):
+def judge_objects(walls, deps, judgement, objects):
     """Judge objects ({object: (library, arguments, directory, source)}) on
-    their include folders and recorded headers; {object: [real headers]}."""
+    their include folders and recorded headers (deps); {object: [real
+    headers]}."""
     folders_seen = set()
     for output, (library, arguments, directory, _) in sorted(objects.items()):
         for folder in include_folders(arguments):
@@ -290,7 +344,6 @@ def judge_objects(walls, ninja, judgement, objects):
             if (library, path) not in folders_seen:
                 folders_seen.add((library, path))
                 judgement.judge(output, library, "the include folder", path, folder=True)
-    deps = recorded_deps(ninja, walls.build, sorted(objects))
     opened = {}
     for output in sorted(objects):
         headers = deps.get(output)
@@ -306,14 +359,16 @@ def judge_objects(walls, ninja, judgement, objects):
 
 def files_of_ours(walls, judgement):
     """Our files of sources, by library; a folder of sources under no row
-    is a finding."""
+    is a finding. Learns the names of each file that has several."""
     files = collections.defaultdict(list)
     for folder, folders, names in os.walk(walls.root):
         folders[:] = sorted(name for name in folders
                             if not name.startswith(".") and os.path.join(folder, name) != walls.build
                             and os.path.join(folder, name) not in walls.outside
                             and not os.path.exists(os.path.join(folder, name, "CMakeCache.txt")))
-        sources = sorted(name for name in names if name.endswith(SOURCES))
+        for name in names:
+            walls.learn_link(os.path.join(folder, name))
+        sources = sorted(name for name in names if walls.is_source(os.path.join(folder, name)))
         if not sources:
             continue
         library = walls.folder_owner(folder)
@@ -338,8 +393,9 @@ def crossing_path(walls, graph, start, target, library):
                 chain.append(path)
                 path = parents[path]
             return chain[::-1]
-        own = walls.owner(path)[0] if path != start else library
-        if path != start and own and own != REFUSED and own in walls.table and walls.verdict(own, target):
+        owners = walls.owner(path)[0] if path != start else (library,)
+        if path != start and owners != REFUSED and \
+                any(own in walls.table and walls.verdict(own, target) for own in owners):
             continue
         for child in sorted(graph.get(path, ())):
             if child not in parents:
@@ -366,7 +422,7 @@ def judge_files(walls, judgement, files, objects, opened):
             choices = openers.get(real) or by_library.get(library)
             if not choices:
                 # A library of units that compiles nothing is named once.
-                if not any(path.endswith(UNITS) for path in paths):
+                if not any(walls.is_unit(path) for path in paths):
                     judgement.unjudged.append(f"{walls.show(path)}: no object opens it and {library} compiles "
                                               "nothing: it cannot be judged")
                 continue
@@ -374,11 +430,16 @@ def judge_files(walls, judgement, files, objects, opened):
             _, arguments, directory, _ = objects[output]
             command = walls_graph.preprocessing_command(arguments, directory, walls.ours)
             units[(tuple(command), directory)].append(real)
-    graph, errors = walls_graph.include_graph([(list(command), directory, sorted(set(paths)))
-                                               for (command, directory), paths in sorted(units.items())])
+    read, errors = walls_graph.include_graph([(list(command), directory, sorted(set(paths)))
+                                              for (command, directory), paths in sorted(units.items())])
+    # The compiler may print a file with several names by any of them.
+    graph = collections.defaultdict(set)
+    for includer, included in read.items():
+        graph[walls.canonical(includer)] |= {walls.canonical(path) for path in included}
+    errors = {walls.canonical(path): error for path, error in errors.items()}
     for library, paths in sorted(files.items()):
         for path in paths:
-            real = os.path.realpath(path)
+            real = walls.canonical(os.path.realpath(path))
             if real in errors:
                 judgement.unjudged.append(f"{walls.show(path)}: its includes cannot be read: {errors[real]}")
                 continue
@@ -406,14 +467,24 @@ def run(args):
     walls = Walls(root, build, table, outside)
     commands = list(compile_commands(build))
     walls.learn_places(output for output, _ in commands)
+    # What every object of the build opened and compiled, ours or not.
+    deps = recorded_deps(args.ninja, build, sorted({output for output, _ in commands}))
+    walls.compiled = {walls.stat(walls.real(entry["file"], entry["directory"]))[0] for _, entry in commands}
+    walls.opened = walls.compiled | {walls.stat(walls.real(header))[0] for headers in deps.values()
+                                     for header in headers}
+    walls.compiled.discard(None)
+    walls.opened.discard(None)
     judgement = Judgement(walls)
+    files = files_of_ours(walls, judgement)
     if args.fixture:
+        # Judged on its objects alone: the walk above only taught the links.
+        judgement = Judgement(walls)
         target, _, library = args.fixture.partition("=")
         if library not in walls.table:
             sys.exit(f"walls: the fixture poses as {library}, which has no row")
         objects = {output: object_of(library, entry) for output, entry in commands
                    if (OBJECT_DIR.match(output) or [None] * 3)[2] == target}
-        opened = judge_objects(walls, args.ninja, judgement, objects)
+        opened = judge_objects(walls, deps, judgement, objects)
         for line in judgement.lines():
             print(line)
         found = {path for _, _, path, _, _ in judgement.crossings}
@@ -425,16 +496,15 @@ def run(args):
             print(f"walls: {target} opens {path}, and the check did not find it")
         return 0 if missed else 1
 
-    files = files_of_ours(walls, judgement)
     walls.learn_files(path for paths in files.values() for path in paths)
     objects = {output: object_of(walls.library_of(output)[1], entry) for output, entry in commands
                if walls.library_of(output)}
     compiled = {library for library, *_ in objects.values()}
     for library, paths in sorted(files.items()):
-        if library not in compiled and any(path.endswith(UNITS) for path in paths):
+        if library not in compiled and any(walls.is_unit(path) for path in paths):
             judgement.unjudged.append(f"walls: {walls.show(os.path.join(root, table[library][0]))} holds units of "
                                       f"{library}, and the compile database has no object of {library}")
-    opened = judge_objects(walls, args.ninja, judgement, objects)
+    opened = judge_objects(walls, deps, judgement, objects)
     judged_files = judge_files(walls, judgement, files, objects, opened)
     for line in judgement.lines():
         print(line)

@@ -35,6 +35,8 @@ RULE = {
     "chat": "chat may open only facade, models, state and itself",
     "facade": "facade may open only models, state and itself",
     "state": "state may open only itself",
+    "engine": "engine may open only state and itself",
+    "models": "models may open only engine, state and itself",
 }
 OUTSIDE = "lies in the build folder outside every folder the build makes for a target"
 
@@ -85,6 +87,22 @@ def symlink_in_build(root, targets):
             rf"Main/Chat/ChatForm\.cpp: the header Core/Engine/Login\.h is engine's: {RULE['chat']}"]
 
 
+def hard_link_in_library(root, targets):
+    # The engine's header under another name in the chat's folder: the
+    # compiler may print either name, and the engine's own openers now open
+    # a file the chat's folder holds too.
+    os.link(os.path.join(root, "Core/Engine/Login.h"), os.path.join(root, "Main/Chat/EngineLogin.h"))
+    write(root, "Main/Chat/ChatForm.cpp", '#include "EngineLogin.h"\n', append=True)
+    one = (r"the header (Core/Engine/Login|Main/Chat/EngineLogin)\.h "
+           r"\(one file with (Main/Chat/EngineLogin|Core/Engine/Login)\.h\)")
+    return [rf"chat\.dir/ChatForm\.cpp\.o: {one} is engine's: {RULE['chat']}",
+            rf"Main/Chat/ChatForm\.cpp: {one} is engine's: {RULE['chat']}",
+            rf"engine\.dir/Login\.cpp\.o: {one} is chat's: {RULE['engine']}",
+            rf"Core/Engine/Login\.cpp: {one} is chat's: {RULE['engine']}",
+            rf"models\.dir/Session\.cpp\.o: {one} is chat's: {RULE['models']}",
+            rf"Main/Models/Session\.cpp: {one} is chat's: {RULE['models']}"]
+
+
 def no_compile_records(root, targets):
     del targets["lists"]
     return [r"walls: Main/Lists holds units of lists, and the compile database has no object of lists"]
@@ -93,6 +111,13 @@ def no_compile_records(root, targets):
 def folder_without_row(root, targets):
     write(root, "Main/Extra/Extra.cpp", '#include "Login.h"\nint Extra() { return Login(); }\n')
     targets["extra"] = ("Main/Extra", ["Main/Extra/Extra.cpp"], ["Core/Engine"])
+    return [r"walls: Main/Extra holds sources and lies under no row of the table"]
+
+
+def folder_of_unlisted_units_without_row(root, targets):
+    # Units of an extension the compiler takes and no list names.
+    write(root, "Main/Extra/Extra.c++", '#include "Login.h"\nint Extra() { return Login(); }\n')
+    targets["extra"] = ("Main/Extra", ["Main/Extra/Extra.c++"], ["Core/Engine"])
     return [r"walls: Main/Extra holds sources and lies under no row of the table"]
 
 
@@ -124,6 +149,14 @@ def facade_header_crosses(root, targets):
     return [rf"Main/Facade/Pages\.h: the header Main/Lists/ListPage\.h is lists's: {RULE['facade']}"]
 
 
+def unlisted_header_crosses(root, targets):
+    # A header of an extension no list names, judged because an object
+    # opened it: only the shell opens it, and the shell may open the engine.
+    write(root, "Main/Facade/Starter.tpp", '#pragma once\n#include "Login.h"\n')
+    write(root, "Main/Shell/Main.cpp", '#include "Starter.tpp"\n', append=True)
+    return [rf"Main/Facade/Starter\.tpp: the header Core/Engine/Login\.h is engine's: {RULE['facade']}"]
+
+
 def facade_header_crosses_through(root, targets):
     # A facade header reaches the engine through a models header that may.
     write(root, "Main/Models/Engine.h", '#pragma once\n#include "Login.h"\n')
@@ -135,9 +168,10 @@ def facade_header_crosses_through(root, targets):
 
 CASES = {"unchanged": lambda root, targets: []}
 CASES.update((case.__name__, case) for case in (
-    symlink_in_library, copy_in_build, copy_in_target_folder, symlink_in_build, no_compile_records,
-    folder_without_row, never_compiled, state_header_crosses, state_header_crosses_read_before,
-    facade_header_crosses, facade_header_crosses_through))
+    symlink_in_library, hard_link_in_library, copy_in_build, copy_in_target_folder, symlink_in_build,
+    no_compile_records, folder_without_row, folder_of_unlisted_units_without_row, never_compiled,
+    state_header_crosses, state_header_crosses_read_before, facade_header_crosses, unlisted_header_crosses,
+    facade_header_crosses_through))
 
 
 def build(root, targets, compiler, ninja, unbuilt):
