@@ -7,14 +7,17 @@ defined in our sources that derives, however its base is spelled (an alias,
 a template's argument, a macro or none of the access words in between, a
 struct), from QDialog, and so from any of Qt's boxes, or from the toolkit's
 tool form. Only the classes that are made count: one another dialog class
-derives from is its base, and a template is found through its classes.
+derives from is its base, and a template is found through its classes. A
+class is known by its full name, namespaces and enclosing classes with it
+("Chat::TfrmFind", "(anonymous namespace)::TfrmFind"), as the test names it,
+so two dialogs of one name in two namespaces are two.
 
 usage: dialog_classes.py --build DIR --scan FILE --cases FILE [--root DIR] [--without NAME]
        dialog_classes.py --build DIR --fixture DIR [--clang-query PATH]
   --scan:  the outputs syntax_scan.py kept (it ran this check's query with
            the others');
   --cases: the test whose table of cases ({"<class>", ...} in Cases()) must
-           name exactly the dialogs found (a name's namespace aside);
+           name exactly the dialogs found, by their full names;
   --without: drop that case first: then the exit status is 1 only when the
            check fails for that dialog alone, which proves that it fails
            (a WILL_FAIL test);
@@ -38,19 +41,27 @@ ROOTS = ["::QDialog", "::TVTToolForm"]
 
 # Each dialog class, with the nearest dialog class it derives from (the DFS of
 # the compiler's base walk, skipping a template's instantiations so that the
-# class below one is found): names printed from the class's own injected
-# name, places by diagnostics. Print is switched on for this match alone:
-# the other checks' matches bind whole statements.
+# class below one is found): places by diagnostics on the class's own
+# injected name; full names printed from the class's type, which the tree
+# gives through its copy assignment's parameter (declared for every class
+# with virtual functions, as a dialog has), else the injected name bare (a
+# template's pattern). Print is switched on for this match alone: the other
+# checks' matches bind whole statements.
 QUERY = r"""
 set traversal AsIs
 set output diag
 set bind-root false
 enable output print
 let ourDialogClass cxxRecordDecl(isSameOrDerivedFrom(hasAnyName(@ROOTS@)), unless(hasAnyName(@ROOTS@)), unless(isTemplateInstantiation()))
-match cxxRecordDecl(isDefinition(), ourDialogClass, has(cxxRecordDecl(isImplicit()).bind("dialogClass")), optionally(isDerivedFrom(cxxRecordDecl(ourDialogClass, has(cxxRecordDecl(isImplicit()).bind("dialogBase"))))))
+match cxxRecordDecl(isDefinition(), ourDialogClass, has(cxxRecordDecl(isImplicit()).bind("dialogClass")), @NAMED(dialogClassName)@, optionally(isDerivedFrom(cxxRecordDecl(ourDialogClass, has(cxxRecordDecl(isImplicit()).bind("dialogBase")), @NAMED(dialogBaseName)@))))
 disable output print
 set bind-root true
 """
+# Binds the class's type under a name: its copy assignment takes it by
+# reference or by value.
+NAMED = ('optionally(hasMethod(cxxMethodDecl(isCopyAssignmentOperator(), hasParameter(0, hasType(qualType(anyOf('
+         'references(qualType(hasUnqualifiedDesugaredType(recordType().bind("{0}")))), '
+         'qualType(hasUnqualifiedDesugaredType(recordType().bind("{0}"))))))))))')
 
 NAME = "dialog classes"
 SUMMARY = "dialog classes found"
@@ -62,34 +73,44 @@ PRINTED = re.compile(r"^(?:class|struct) (?:.* )?(\w+)$")
 
 
 def query(_binary, _db, _root):
-    return QUERY.replace("@ROOTS@", ", ".join('"%s"' % r for r in ROOTS))
+    text = QUERY.replace("@ROOTS@", ", ".join('"%s"' % r for r in ROOTS))
+    return re.sub(r"@NAMED\((\w+)\)@", lambda named: NAMED.format(named.group(1)), text)
 
 
 def bindings(output):
-    """Each match's dialog class and base as {name bound: (class name,
+    """Each match's dialog class and base as {name bound: (full class name,
     file, line)}."""
-    bound, places, binding = {}, {}, None
+    places, printed, binding = {}, {}, None
+
+    def bound():
+        found = {}
+        for key in ("dialogClass", "dialogBase"):
+            bare = PRINTED.match(printed.get(key, ""))
+            if bare and key in places:
+                found[key] = (printed.get(key + "Name") or bare.group(1),) + places[key]
+        return found
+
     for line in output.splitlines():
         if line.startswith("Match #"):
-            if bound:
-                yield bound
-            bound, places, binding = {}, {}, None
+            found = bound()
+            if found:
+                yield found
+            places, printed, binding = {}, {}, None
             continue
         diag = ast_units.DIAG.match(line)
         if diag:
             places[diag.group(4)] = (os.path.realpath(diag.group(1)), int(diag.group(2)))
             continue
         if binding:
-            printed = PRINTED.match(line.strip())
-            if printed and binding in places:
-                bound[binding] = (printed.group(1),) + places[binding]
+            printed[binding] = line.strip()
             binding = None
             continue
-        start = re.match(r'^Binding for "(dialogClass|dialogBase)":$', line)
+        start = re.match(r'^Binding for "(dialog(?:Class|Base)(?:Name)?)":$', line)
         if start:
             binding = start.group(1)
-    if bound:
-        yield bound
+    found = bound()
+    if found:
+        yield found
 
 
 def made_dialogs(outputs, keep):
@@ -116,15 +137,14 @@ def allowed(_path, _line, _root):
 
 
 def case_names(test):
-    """The classes the test's table of cases names, each without its
-    namespace."""
+    """The classes the test's table of cases names, by their full names."""
     with open(test, encoding="utf-8") as source:
         text = source.read()
     table = re.search(r"&Cases\(\)(.*?)return cases;", text, re.S)
     names = re.findall(r'\{"((?:\w+::)*\w+)",', table.group(1)) if table else []
     if not names:
         raise ValueError("no table of cases in " + test)
-    return {name.rsplit("::", 1)[-1] for name in names}
+    return set(names)
 
 
 def check_scan(args):
