@@ -8,6 +8,7 @@
 #include "VTUI_Btns.h"
 #include "VTUI_ChatBox.h"
 #include "VTUI_CheckBoxes.h"
+#include "VTUI_Keyboard.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_Panels.h"
 #include "VTUI_PopupMenu.h"
@@ -50,6 +51,14 @@ void Line(QPainter &graphics, int alpha, int x1, int y1, int x2, int y2)
 {
     graphics.setPen(ThemeColor(alpha));
     graphics.drawLine(x1, y1, x2, y2);
+}
+
+// A key that types a character, not one of a shortcut.
+bool TypesText(const QKeyEvent &event)
+{
+    const QString text = event.text();
+    return !text.isEmpty() && text.front().isPrint() &&
+           !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
 } // namespace
@@ -677,6 +686,14 @@ bool TChatFormBase::InInput(QObject *watched) const
     return false;
 }
 
+bool TChatFormBase::InTranscript(QObject *watched) const
+{
+    for (QObject *at = watched; at; at = at->parent())
+        if (at == FChatBox)
+            return true;
+    return false;
+}
+
 bool TChatFormBase::HandleKey(QObject *watched, QKeyEvent &event)
 {
     const int key = event.key();
@@ -696,6 +713,17 @@ bool TChatFormBase::HandleKey(QObject *watched, QKeyEvent &event)
     if (key == Qt::Key_Escape && modifiers == Qt::NoModifier) {
         CloseWindow();
         return true;
+    }
+    // The transcript has the keyboard once clicked into (a picture opened
+    // from it, a line selected) and again when the keyboard comes back to
+    // it, yet takes no text: what the user types is the reply, and goes on
+    // in the input. Its shortcuts (copying a selection) stay its own.
+    if (InTranscript(watched) && TypesText(event)) {
+        FocusInput();
+        if (FInputBox->hasFocus()) {
+            SendKeyTo(*this, event);
+            return true;
+        }
     }
     if (IsDialogKey(key, modifiers) && !InInput(watched)) {
         // The control handles the key first; the input takes the focus after.

@@ -173,6 +173,7 @@ private:
     void FocusInput();
     bool HandleKey(QObject *watched, QKeyEvent &event);
     bool InInput(QObject *watched) const;
+    bool InTranscript(QObject *watched) const;
     void PopUpSendKeyMenu();
     bool RouteWheel(QWheelEvent &event);
     void PaintToolBar(QPainter &graphics, const QRect &rect);

@@ -340,6 +340,48 @@ TEST_F(ConversationKeys, TableOfEveryWindowBothOptionsAndTheFourEnters)
     }
 }
 
+// The transcript has the keyboard once clicked into, and again when it comes
+// back from a window opened from it (a picture): letters typed then go on in
+// the input, while a shortcut (Ctrl+A) stays the transcript's. Offscreen
+// only (the end-to-end run of the picture viewer types with the real keys).
+class TranscriptKeys : public ConversationKeys
+{
+};
+
+TEST_F(TranscriptKeys, LettersTypedInTheTranscriptGoOnInTheInput)
+{
+    for (const TWindowCase &c : Windows()) {
+        SCOPED_TRACE(c.Kind);
+        QPointer<TChatFormBase> window = c.Open();
+        ASSERT_TRUE(window);
+        window->show();
+        window->activateWindow();
+        TVTRichEdit &input = *window->InputBox();
+        QWidget &transcript = *window->ChatBox()->WebBrowser();
+        const auto focus = [&](QWidget &control) {
+            return TestWait::WaitUntil([&] {
+                if (QGuiApplication::focusWindow() != window->windowHandle())
+                    return false;
+                control.setFocus(Qt::MouseFocusReason);
+                return control.hasFocus();
+            });
+        };
+        ASSERT_TRUE(focus(transcript)) << "the transcript never had the keyboard";
+        input.clear();
+        KeyboardKeys::Press(Qt::Key_1);
+        KeyboardKeys::Press(Qt::Key_2);
+        EXPECT_EQ(input.toPlainText().toStdString(), "12");
+        EXPECT_TRUE(input.hasFocus());
+        ASSERT_TRUE(focus(transcript));
+        KeyboardKeys::Press(Qt::Key_A, Qt::ControlModifier);
+        EXPECT_TRUE(transcript.hasFocus());
+        EXPECT_EQ(input.toPlainText().toStdString(), "12");
+        EXPECT_FALSE(input.textCursor().hasSelection());
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST(ConversationKeysXvfb, RealKeysWithoutAWindowManager)
 {
     ExpectPassOnX("ConversationKeys.*", OnXVariable, 1);
