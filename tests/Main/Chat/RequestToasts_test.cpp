@@ -2,7 +2,7 @@
 // area's corner, two users stacked; the peer's cancel closing a toast only
 // once an accept at work is done; accept opening the chat window in
 // "正在建立连接..."; refusals; a window that cannot be opened; strangers and
-// hostile names.
+// hostile names, and the name's hint as the program's hint window shows it.
 #include "../../fakes/RecordingWizard.h"
 #include "../Lists/BuiltPictures.h"
 #include "../support/TestP2PManagers.h"
@@ -18,11 +18,13 @@
 #include "VTCore_Contacts.h"
 #include "VTUI_Btns.h"
 #include "VTUI_CheckBoxes.h"
+#include "VTUI_HintWindow.h"
 #include "VTUI_Images.h"
 #include "VTUI_PageControl.h"
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -287,7 +289,40 @@ TEST_F(RequestToasts, HostileNamesStayPlainTextInsideTheToast)
     // The ellipsis shows: the shortened name fits its label.
     EXPECT_LE(QFontMetrics(toast->lblShowName->Font().ToPixelFont()).horizontalAdvance(shown),
               toast->lblShowName->width());
-    EXPECT_TRUE(toast->lblShowName->toolTip().contains(QStringLiteral("&lt;b&gt;x&lt;/b&gt;")));
+}
+
+// What the program's hint window shows when the pointer rests on a label.
+QString HintOver(QWidget &label)
+{
+    THintController *controller = InstallHintWindow();
+    QHelpEvent request(QEvent::ToolTip, QPoint(2, 2), label.mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(&label, &request);
+    const TVTHintWindow *hint = controller->HintWindow();
+    if (!hint || !hint->isVisible())
+        return QStringLiteral("(no hint)");
+    // One line, as wide as the whole text.
+    EXPECT_EQ(hint->size(), HintTextSize(hint->Caption(), hint->font()));
+    controller->HideHint();
+    return hint->Caption();
+}
+
+TEST_F(RequestToasts, TheNamesHintIsTheWholeNameAsPlainText)
+{
+    const QString names[] = {QStringLiteral(u"张磊4"), QStringLiteral(u"<b>李&amp;</b> & <i>"),
+                             QStringLiteral("<b>x</b><img src=\"http://h/\">&amp;") +
+                                 QString(30, QChar(u'长'))};
+    for (const QString &name : names) {
+        PutContact(Peer, name, 1);
+        OpenAVChatRequestForm(Session, Peer, true, Links);
+        OpenRemoteDesktopRequestForm(Session, Peer, Links);
+        for (TfrmRequestToast *toast : std::initializer_list<TfrmRequestToast *>{
+                 FindAVChatRequestForm(Peer), FindRemoteDesktopRequestForm(Peer)}) {
+            ASSERT_TRUE(toast);
+            EXPECT_EQ(HintOver(*toast->lblShowName), name) << toast->objectName().toStdString();
+        }
+        CloseAllAVChatRequestForms();
+        CloseAllRemoteDesktopRequestForms();
+    }
 }
 
 } // namespace

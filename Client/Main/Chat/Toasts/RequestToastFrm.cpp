@@ -113,7 +113,8 @@ void TfrmRequestToast::LoadData(const TOtherUser &user, const QString &caption, 
         UserId = user.UserId;
         // A long name ends in an ellipsis before the window's edge; the
         // label takes the width of what it shows (only the name is the
-        // link), and the whole name is the hint.
+        // link), and the whole name is the hint: plain text, which the hint
+        // window draws on one line as it stands.
         const QString name = user.GetShowName(false);
         const int room = DesignWidth - NameLeft - RightMargin;
         lblShowName->SetCaption(
@@ -121,8 +122,7 @@ void TfrmRequestToast::LoadData(const TOtherUser &user, const QString &caption, 
         // Placed anew: the layout would otherwise give it back its first width.
         placeDesignChild(lblShowName, NameLeft, NameTop,
                          std::min(room, lblShowName->TextSize().width()), NameHeight);
-        lblShowName->setToolTip(
-            QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(name.toHtmlEscaped()));
+        lblShowName->setToolTip(name);
         UpdateImgBoxFace(user);
     });
 }
