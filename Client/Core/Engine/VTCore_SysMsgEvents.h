@@ -31,9 +31,11 @@ struct TSysMsgEventTargets {
     TSMSExMobileManager &ExMobiles;
     TMsgBoxManager &MsgBox;
     ISession &Session;
-    // One SYSMSGS row; a failure is the database's to report. stored runs
-    // once the row is on disk (or its write has failed), at once without a
-    // history: the acknowledgement a crash must not get ahead of.
+    // One SYSMSGS row; a failure is the database's to report, and a notice
+    // stored already (the server sends it again at a later login) is not
+    // stored twice, without a report. stored runs once the row is on disk
+    // (or its write has failed), at once without a history: the
+    // acknowledgement a crash must not get ahead of.
     std::function<void(const TDB_SysMsg &, std::function<void()> stored)> AddSysMsg;
     // "[%HTTP_HOST%]" replaced by the current server's web address.
     std::function<QString(const QString &)> ConvertURLVariants;

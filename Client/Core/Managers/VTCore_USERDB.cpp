@@ -44,14 +44,26 @@ TErrorSite Site(const char *method, const char *position = "")
     throw Exception(error.text());
 }
 
-// A row not to be tried again (reported): its key is stored already (the
-// row is there), or this file cannot take it at all (a long content without
-// the table of overflows).
+// A row not to be tried again (reported, but see ReportStoredKey): its key
+// is stored already (the row is there), or this file cannot take it at all (a
+// long content without the table of overflows).
 struct TRowSettled : Exception {
     using Exception::Exception;
 };
+// Settled because the row's key is stored already.
+struct TKeyStored : TRowSettled {
+    using TRowSettled::TRowSettled;
+};
 // The engine's code of a unique or primary key violation.
 const QString DuplicateKeyCode = QStringLiteral("-803");
+
+// A key stored already is a fault worth a report, except where the same row
+// comes again by design: the server sends a system message anew at each
+// login until it hears the message arrived.
+bool ReportStoredKey(TTableId id)
+{
+    return id != tbSysMsgs;
+}
 
 void Exec(QSqlQuery &query)
 {
@@ -59,7 +71,7 @@ void Exec(QSqlQuery &query)
         Fail(query.lastError());
 }
 
-// Runs an insert; a key already stored raises TRowSettled.
+// Runs an insert; a key already stored raises TKeyStored.
 void ExecInsert(QSqlQuery &query)
 {
     if (query.exec())
@@ -67,7 +79,7 @@ void ExecInsert(QSqlQuery &query)
     const QSqlError error = query.lastError();
     query.finish();
     if (error.nativeErrorCode() == DuplicateKeyCode)
-        throw TRowSettled(error.text());
+        throw TKeyStored(error.text());
     Fail(error);
 }
 
@@ -877,6 +889,10 @@ bool TUSERDBManager::TryStore(TPendingRow &row)
     try {
         StoreRow(row);
         FGroupRows.push_back(std::move(row));
+    } catch (const TKeyStored &) {
+        if (ReportStoredKey(row.Table))
+            TVTBugReport::ReportCurrentException(CorePackage, VTCore_USERDBUnit,
+                                                 InsertMethods[row.Table]);
     } catch (const TRowSettled &) {
         TVTBugReport::ReportCurrentException(CorePackage, VTCore_USERDBUnit,
                                              InsertMethods[row.Table]);

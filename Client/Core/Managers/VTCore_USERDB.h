@@ -177,7 +177,8 @@ public:
     // or room id.
     bool AddGroupRoomMessage(quint8 kind, THistoryCopy copy, const TDB_ChatMessage &row) override;
     bool AddSMSMsg(THistoryCopy copy, const TDB_SMSMsg &row) override;
-    // READED is written as 0.
+    // READED is written as 0. A SID stored already keeps its row, and is
+    // no fault: the server sends a notice again until it hears it arrived.
     bool AddSysMsg(const TDB_SysMsg &row);
 
     // ---- Pages, in ascending send time. pageCount = max(1, ceil(rows /

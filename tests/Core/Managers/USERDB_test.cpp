@@ -509,6 +509,36 @@ TEST_F(USERDBTest, SystemMessagesByCategory)
     EXPECT_EQ(pageCount, 1);
 }
 
+// The server sends a notice again at each login until it hears it arrived:
+// the copy keeps the stored row, is no fault, and lets the steps after it
+// (the acknowledgement) run.
+TEST_F(USERDBTest, ANoticeSentAgainKeepsItsRowWithoutAReport)
+{
+    TDB_SysMsg first = SysRow(7, 0, Time(1));
+    first.TITLE = "first";
+    ASSERT_TRUE(DB.AddSysMsg(first));
+    DB.CommitPending();
+    DebugOutput::Capture capture;
+    TDB_SysMsg again = first;
+    again.TITLE = "again";
+    EXPECT_TRUE(DB.AddSysMsg(again)); // in the same session
+    DB.UpdateDataWhenLogout();
+    Open(); // and at a later login
+    EXPECT_TRUE(DB.AddSysMsg(again));
+    bool stepRan = false;
+    DB.AfterCommit([&stepRan] { stepRan = true; });
+    DB.CommitPending();
+    EXPECT_TRUE(TestWait::WaitUntil([&] { return stepRan; }));
+    EXPECT_FALSE(capture.Contains("AddSysMsg")) << capture.Lines().join(u'\n').toStdString();
+    EXPECT_FALSE(capture.Contains("PK_SYSMSGS"));
+
+    std::vector<TDB_SysMsg> rows;
+    int pageCount = 0;
+    EXPECT_EQ(DB.GetSysMsgs(-1, 10, 1, rows, pageCount), 1);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].TITLE, "first");
+}
+
 TEST_F(USERDBTest, AFailedInsertIsReportedUnderItsTablesNameAndAnUnknownChatKindStoresNothing)
 {
     const TDB_ChatMessage row = ChatRow(1, 5, Time(1));
