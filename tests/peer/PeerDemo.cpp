@@ -73,20 +73,42 @@ bool IsAccount(const TDemoOrganisation &organisation, qint32 userId)
                        [userId](const TDemoAccount &a) { return a.UserId == userId; });
 }
 
+bool OrdinaryGroup(const TRosterContactGroup &group)
+{
+    return group.ContactGroupId != StrangerGroupId && group.ContactGroupId != BlackListGroupId;
+}
+
 void PickActors(TDemoOrganisation &organisation)
 {
     for (const TRosterContactGroup &group : std::as_const(organisation.Roster.ContactGroups)) {
-        if (group.ContactGroupId == StrangerGroupId || group.ContactGroupId == BlackListGroupId)
+        if (!OrdinaryGroup(group))
             continue;
         for (const TRosterContact &contact : group.Contacts) {
             const qint32 id = contact.User.UserId;
-            if (organisation.Actors.size() < DemoActorCount && !IsAccount(organisation, id) &&
-                !organisation.Actors.contains(id))
+            if (IsAccount(organisation, id) || organisation.Actors.contains(id))
+                continue;
+            if (organisation.Actors.size() < DemoActorCount)
                 organisation.Actors.append(id);
+            else if (!organisation.Silent)
+                organisation.Silent = id;
         }
     }
     for (const qint32 id : std::as_const(organisation.Actors))
         SetLoginStatus(organisation.Roster, id, 1);
+    if (organisation.Silent)
+        SetLoginStatus(organisation.Roster, organisation.Silent, 1);
+}
+
+// Whose clients acknowledge a line the user sends: everybody shown online
+// but the silent one.
+QSet<qint32> Acknowledging(const TDemoOrganisation &organisation)
+{
+    QSet<qint32> ids;
+    for (const TRosterUser &user : organisation.Roster.DepartmentUsers)
+        if ((user.LoginStatus != 0 || user.MobileLoginStatus != 0) &&
+            user.UserId != organisation.Silent)
+            ids.insert(user.UserId);
+    return ids;
 }
 
 QList<TRosterUser> Users(const TPeerRoster &roster, const QList<qint32> &ids)
@@ -220,6 +242,7 @@ bool TDemoPeer::Start()
     // The own profile, join settings, password and its protection.
     FAccount.Install(FServer.Script());
     FLife->SetRooms(FOrganisation.Roster.Rooms);
+    FLife->SetAcknowledging(Acknowledging(FOrganisation));
     FLife->Install(FServer.Script());
     FVisitors->Install(FServer.Script());
     // Yesterday's lines of every group and room, for the roaming pages.

@@ -38,6 +38,9 @@ struct TDemoOrganisation {
     // The users who greet, answer, come and go (online at the start): contacts
     // of the accounts in ordinary contact groups, none an account.
     QList<qint32> Actors;
+    // The contact after them, always online, whose client never acknowledges
+    // a line: what the user sends him is reported lost (0: none).
+    qint32 Silent = 0;
 };
 
 // users department users (at least 10) in users / 10 departments (at least
@@ -51,6 +54,8 @@ inline constexpr qint32 DemoOpenGroupIds = 880001;
 // setting (0 anyone, 1 verification, 2 nobody), in that order.
 QList<TRosterGroup> DemoOpenGroups(const TDemoOrganisation &organisation);
 
+// The organisation served on loopback. The client of every user shown online
+// but the silent one acknowledges the lines the user sends him.
 class TDemoPeer
 {
 public:

@@ -109,9 +109,12 @@ TDemoLife::~TDemoLife()
 
 void TDemoLife::Install(TPeerScript &script)
 {
+    // The colleagues' clients are there in a still organisation too.
+    script.On(QStringLiteral("Chat.SendMessage"),
+              [this](const TBTDOC20 &request) { return AnswerChat(request); });
     if (!FOptions.Lively)
         return;
-    for (const char *name : {"Chat.SendMessage", "Users.ActiveLogined", "Users.Logout"})
+    for (const char *name : {"Users.ActiveLogined", "Users.Logout"})
         script.On(QLatin1String(name), [this](const TBTDOC20 &request) { return Answer(request); });
     for (const bool room : {false, true})
         script.On(room ? QStringLiteral("RoomChat.SendRoomMessage")
@@ -167,6 +170,12 @@ void TDemoLife::SetRooms(QList<TRosterGroup> rooms)
 {
     std::lock_guard lock(FLock);
     FRooms = std::move(rooms);
+}
+
+void TDemoLife::SetAcknowledging(QSet<qint32> userIds)
+{
+    std::lock_guard lock(FLock);
+    FAcknowledging = std::move(userIds);
 }
 
 QList<TPeerMessage> TDemoLife::AnswerGroup(bool room, const TBTDOC20 &request)
@@ -232,13 +241,22 @@ QList<TPeerMessage> TDemoLife::Answer(const TBTDOC20 &request)
         End();
         return {MakeAck(QStringLiteral("Users.Logout[ACK]"))};
     }
+    return {};
+}
+
+QList<TPeerMessage> TDemoLife::AnswerChat(const TBTDOC20 &request)
+{
     const qint32 to = request.ReadInt32(QStringLiteral("userid"));
     std::lock_guard lock(FLock);
-    if (!FStatus.contains(to) || !Answerable(request.ReadInt32(QStringLiteral("msgtype"))))
+    const bool actor = FStatus.contains(to);
+    if (actor && FOptions.Lively && Answerable(request.ReadInt32(QStringLiteral("msgtype")))) {
+        const QString said = request.ReadString(QStringLiteral("content"));
+        Plan(FOptions.Reply, [this, to, said](QList<TPeerMessage> &out) { Reply(to, said, out); });
+    }
+    if (!actor && !FAcknowledging.contains(to))
         return {};
-    const QString said = request.ReadString(QStringLiteral("content"));
-    Plan(FOptions.Reply, [this, to, said](QList<TPeerMessage> &out) { Reply(to, said, out); });
-    // The receipt at once, as the server gives it once the message is delivered.
+    // The receipt his client sends for whatever arrives ("received"),
+    // passed on at once.
     return {TPeerChatRouter::MakeReceivedMessageReport(
         to, request.ReadString(QStringLiteral("msgid")), 1)};
 }

@@ -3,7 +3,8 @@
 // whoever logs in soon after the login, answer what he sends them (repeating
 // its text), sign in
 // and out (now and then on a phone) and change their status every few
-// seconds, and post in his groups.
+// seconds, and post in his groups; and the clients of his colleagues, which
+// acknowledge the lines he sends them.
 // One thread plays them (TPeerTimeline) with a seeded random source, so two
 // runs with the same seed choose the same people, texts and changes in the
 // same order. The pushes go to the server's latest connection.
@@ -74,16 +75,21 @@ public:
     TDemoLife(const TDemoLife &) = delete;
     TDemoLife &operator=(const TDemoLife &) = delete;
 
-    // Rules for "Chat.SendMessage" (answered by an actor), "AVChat.Request"
+    // Rules for "Chat.SendMessage" (acknowledged for an actor or a user
+    // SetAcknowledging names, and answered by an actor), "AVChat.Request"
     // (an actor called refuses the call), "Chat.SendSMS" (the phone answers),
     // "SMS.AddExMobile" (the number is kept), "Users.ActiveLogined"
     // (the session is ready: the life begins) and "Users.Logout" (it ends);
     // "GroupChat.SendGroupMessage" and "RoomChat.SendRoomMessage" are
     // answered by another member of the group or room. Install after the
-    // login script, whose logout rule this replaces.
+    // login script, whose logout rule this replaces. A still life installs
+    // the acknowledgements alone.
     void Install(TPeerScript &script);
     // The rooms whose members answer in them (none by default).
     void SetRooms(QList<TRosterGroup> rooms);
+    // Besides the actors, the users whose clients acknowledge a line the
+    // user sends them (none by default).
+    void SetAcknowledging(QSet<qint32> userIds);
     void Start();
     void Stop();
 
@@ -99,6 +105,7 @@ public:
 
 private:
     QList<TPeerMessage> Answer(const TBTDOC20 &request);
+    QList<TPeerMessage> AnswerChat(const TBTDOC20 &request);
     void Begin();
     void End();
     // Runs play after delay unless the login it was planned for has ended
@@ -136,6 +143,7 @@ private:
     std::mt19937 FRandom;
     QHash<qint32, qint32> FStatus; // actor id -> desktop status
     QSet<qint32> FMobile;          // actors online on a phone only
+    QSet<qint32> FAcknowledging;
     qint32 FOwner = 0;
     qint64 FNoticeSid = 9000; // the demo's system messages, counted on
     // The notices sent to each account.

@@ -4,8 +4,10 @@
 // an organisation of N users (200 by default) with Chinese names, contact
 // groups, groups and rooms, where a few users greet whoever logs in, answer
 // his messages, come and go and post in his groups (--seed picks another
-// play, --still turns them off). Prints "port <main> <block>" and the demo
-// accounts, then serves until it is ended (Ctrl-C, SIGINT or SIGTERM).
+// play, --still turns them off), and the clients of the colleagues online
+// acknowledge his lines, but for one. Prints "port <main> <block>", the demo
+// accounts, the users who talk and the one who never acknowledges, then
+// serves until it is ended (Ctrl-C, SIGINT or SIGTERM).
 //
 // For trying the roads that end a login by hand: SIGUSR1 forces the user
 // logged in last off ("Server:ForceOffline", as a login elsewhere does) and
@@ -82,13 +84,18 @@ int main(int argc, char **argv)
     for (const auto &account : organisation.Accounts)
         std::printf("  %s (%d) %s\n", qPrintable(account.LoginName), account.UserId,
                     account.ActualName.toUtf8().constData());
-    QStringList people;
-    for (const qint32 id : organisation.Actors)
-        for (const auto &user : organisation.Roster.DepartmentUsers)
-            if (user.UserId == id)
-                people.append(QStringLiteral("%1 (%2)").arg(user.ActualName).arg(id));
+    const auto named = [&](const QList<qint32> &ids) {
+        QStringList people;
+        for (const qint32 id : ids)
+            for (const auto &user : organisation.Roster.DepartmentUsers)
+                if (user.UserId == id)
+                    people.append(QStringLiteral("%1 (%2)").arg(user.ActualName).arg(id));
+        return people.isEmpty() ? QStringLiteral("none") : people.join(u", ");
+    };
     std::printf("users who talk: %s\n",
-                life.Lively ? people.join(u", ").toUtf8().constData() : "none (--still)");
+                life.Lively ? named(organisation.Actors).toUtf8().constData() : "none (--still)");
+    std::printf("online, never acknowledges a line: %s\n",
+                named({organisation.Silent}).toUtf8().constData());
     std::printf("kill -USR1 %d forces the user off, kill -USR2 %d drops his connection\n",
                 int(getpid()), int(getpid()));
     std::fflush(stdout);

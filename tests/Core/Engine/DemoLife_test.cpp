@@ -3,7 +3,8 @@
 // while an automatic answer is not, their presence changes reach the
 // contacts and the organisation tree, and they post in the user's groups.
 // Each test makes one doing quick and leaves the others an hour away. And
-// the same seed plays the same, whatever the machine's timing.
+// the same seed plays the same, whatever the machine's timing; the
+// colleagues online acknowledge lines, but for one.
 #include "DateTime.h"
 #include "DemoFixture.h"
 #include "VTCore_Chat.h"
@@ -12,6 +13,7 @@
 #include "VTCore_ManagerLock.h"
 #include "VTCore_MsgBox.h"
 #include "VTCore_MsgId.h"
+#include "VTCore_StoredMessages.h"
 
 #include "SocketTcp.h"
 
@@ -130,6 +132,57 @@ TEST_F(DemoLifeTest, GroupMembersPostInTheUsersGroups)
         EXPECT_FALSE(post->Content.isEmpty());
     }
 }
+
+// The colleagues' clients acknowledge a line as it arrives, in a still
+// organisation too: every one shown online but the one who never does. Only
+// the lines to him and to someone offline are reported lost.
+class DemoReceiptsTest : public DemoLifeTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(DemoReceiptsTest, ColleaguesOnlineAcknowledgeLinesButTheSilentOne)
+{
+    TDemoLifeOptions life = TDemoLifeOptions::Quiet();
+    life.Lively = GetParam();
+    ASSERT_NO_FATAL_FAILURE(LogInAs(0, life));
+    const TestPeer::TDemoOrganisation &organisation = Peer->Organisation();
+    const qint32 silent = organisation.Silent;
+    ASSERT_NE(silent, 0);
+    EXPECT_EQ(StatusOf(silent), std::make_pair(1, 1));
+    // Colleagues who are neither accounts nor actors, one online, one not.
+    qint32 online = 0, offline = 0;
+    for (const TestPeer::TRosterUser &user : organisation.Roster.DepartmentUsers) {
+        const qint32 id = user.UserId;
+        if (id == silent || Actors().contains(id) ||
+            std::any_of(organisation.Accounts.cbegin(), organisation.Accounts.cend(),
+                        [id](const TestPeer::TDemoAccount &a) { return a.UserId == id; }))
+            continue;
+        qint32 &pick = user.LoginStatus ? online : offline;
+        if (!pick)
+            pick = id;
+    }
+    ASSERT_TRUE(online && offline);
+
+    QList<qint32> lost;
+    TBindingEvent losses(QStringLiteral("Client:OnLossMessage"), [&](TBindingEvent *sender) {
+        lost.append(static_cast<const TStoredMessage *>(sender->Data)->UserId);
+    });
+    // The peer answers in order: once the last receipt has come, every
+    // receipt there is has come.
+    for (const qint32 to : {silent, offline, online, Actors().first()})
+        Send(to, 0, QStringLiteral(u"收到请回复"));
+    TChatManager &chat = *Client->ChatManager();
+    ASSERT_TRUE(WaitUntil([&] { return chat.StoredMessageCount() == 2; }))
+        << chat.StoredMessageCount();
+    // What is still unconfirmed after the loss limit.
+    for (int tick = 0; tick < 31; ++tick)
+        chat.OnLossTimer();
+    ASSERT_TRUE(WaitUntil([&] { return lost.size() == 2; })) << lost.size();
+    std::sort(lost.begin(), lost.end());
+    EXPECT_EQ(lost, QList<qint32>({std::min(silent, offline), std::max(silent, offline)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(LivelyAndStill, DemoReceiptsTest, ::testing::Bool());
 
 // The first count presence pushes a life with that seed sends to a bare
 // connection ("<name> <userid>" each).
