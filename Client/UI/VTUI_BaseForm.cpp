@@ -7,6 +7,7 @@
 #include "VTUI_SkinEvents.h"
 #include "VTUI_SkinHelper.h"
 #include "VTUI_SkinManager.h"
+#include "VTUI_WindowRoads.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -91,6 +92,8 @@ void TVTBaseSkinForm::ApplyWindowFlags()
         return;
     const bool visible = isVisible();
     setWindowFlags(flags);
+    // The same window made anew: it keeps its place in the rules.
+    const TWindowRoad road(*this);
     if (visible)
         show();
 }
@@ -499,6 +502,8 @@ void TVTBaseSkinForm::DoAlphaShow()
     }
     if (FShadowForm && !isMaximized()) {
         FShadowForm->ResizeWindow();
+        // The shadow follows its form, shown or not by a road.
+        const TWindowRoad road(*FShadowForm);
         FShadowForm->show();
     }
 }

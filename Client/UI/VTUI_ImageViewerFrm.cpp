@@ -7,6 +7,7 @@
 #include "VTUI_NestedLoops.h"
 #include "VTUI_SkinHelper.h"
 #include "VTUI_SkinManager.h"
+#include "VTUI_WindowShow.h"
 
 #include <QBitmap>
 #include <QCloseEvent>

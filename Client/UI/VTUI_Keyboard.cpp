@@ -3,14 +3,12 @@
 #include "VTUI_BaseForm.h"
 #include "VTUI_ErrorHook.h"
 #include "VTUI_PopupForms.h"
-#include "VTUI_UnaskedPlace.h"
+#include "VTUI_WindowRoads.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QFocusEvent>
 #include <QHash>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -23,24 +21,32 @@ namespace KeyboardRules
 
 using TClock = std::chrono::steady_clock;
 
-// How long after a window with the keyboard (or a modal dialog) closes the
-// window that gains the keyboard counts as the platform's pick.
+// Each span is measured against people and window managers, not tuned to a
+// test.
+//
+// A window manager picks the next window within a few hundred milliseconds
+// of a close, a loaded machine's later; the user's own choice after a close
+// comes with a press, which ends the span anyway.
 constexpr std::chrono::milliseconds CloseSpan{1000};
-// How long after a press a hand-back asked for before it may still land.
+// A window manager moves the keyboard on a click before the press reaches
+// the program; the two arrive up to a few hundred milliseconds apart on a
+// loaded machine, and no user clicks in two windows that fast.
 constexpr std::chrono::milliseconds LateHandBackSpan{500};
-// How many windows the watch remembers the user worked in.
-constexpr int RememberedWindows = 8;
-// How often a window waiting for a popup to close looks again.
-constexpr std::chrono::milliseconds PopupWaitStep{150};
-// How long after a held window shows (or comes back from the task bar) the
-// keyboard it gains is the platform's doing, not a click on its frame: no
-// user aims at a window that quickly.
+// No user aims at a window that quickly after it appears: the keyboard a
+// held window gains within this span is the platform's doing.
 constexpr std::chrono::milliseconds ShownSpan{700};
+// A typist's gaps between keys, even between words and lines, are shorter;
+// a user who has read a box before answering it pauses longer. Browsers hold
+// a security prompt's buttons about as long, for the same reason.
+constexpr std::chrono::milliseconds StillSpan{1000};
 // A window restored by the program refuses the keyboard until the window
-// manager has shown it (a window manager activates what it maps from the
-// task bar), looked at this often, this many times at most.
+// manager has shown it, looked at this often, and at most this many times:
+// a loaded machine's window manager maps a window well within three seconds.
 constexpr std::chrono::milliseconds RefusalStep{100};
 constexpr int RefusalSteps = 30;
+// How many windows the watch remembers the user worked in: more than anyone
+// keeps open and switches between.
+constexpr int RememberedWindows = 8;
 
 TUISite Site(const char *method)
 {
@@ -86,12 +92,14 @@ QWidget *TopLevel(const QObject *receiver)
     return nullptr;
 }
 
-// A window that may have the keyboard at all: not a popup, a tool window,
-// a notice shown without activation.
+// A window that may have the keyboard at all: not a popup, a notice shown
+// without activation, nor one that refuses it. A skinned form kept out of
+// the task bar (the picture viewer, the main window) is a tool window, and
+// takes keys.
 bool TakesKeyboard(const QWidget &window)
 {
     const Qt::WindowType type = window.windowType();
-    return (type == Qt::Window || type == Qt::Dialog) &&
+    return (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool) &&
            !window.testAttribute(Qt::WA_ShowWithoutActivating) &&
            !window.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
 }
@@ -121,24 +129,6 @@ QWidget *ChosenControl(const QWidget &window)
 {
     QWidget *control = window.focusWidget();
     return control ? control : window.focusProxy();
-}
-
-void ShowWithoutActivating(QWidget &window)
-{
-    const bool had = window.testAttribute(Qt::WA_ShowWithoutActivating);
-    window.setAttribute(Qt::WA_ShowWithoutActivating);
-    window.show();
-    window.setAttribute(Qt::WA_ShowWithoutActivating, had);
-}
-
-void AskForAttention(QWidget &window)
-{
-    if (auto *form = dynamic_cast<TVTBaseSkinForm *>(&window)) {
-        form->FlashWindow();
-        form->FlashShadow();
-        return;
-    }
-    QApplication::alert(&window, 0);
 }
 
 // Sees every event the application delivers: acts on presses, keys that
@@ -182,7 +172,18 @@ public:
         FLastClose.reset();
         FHandBackTo = nullptr;
         FLandedTo = nullptr;
+        FAcross.removeAll(&window);
         Remember(window);
+    }
+
+    // The windows held now that show (the newest last).
+    QList<QWidget *> HeldShown() const
+    {
+        QList<QWidget *> shown;
+        for (const THeld &held : FHeld)
+            if (Shown(held.Window))
+                shown.append(held.Window);
+        return shown;
     }
 
     // Holds window from now on; before: where the keyboard is as it shows.
@@ -190,11 +191,15 @@ public:
     {
         Claim(window);
         FHeld.append(THeld{&window, before, TClock::now()});
+        // Open already, it shows no more.
+        if (window.isVisible())
+            CameAcross(window);
     }
 
     void Claim(const QWidget &window)
     {
         FHeld.removeIf([&](const THeld &held) { return !held.Window || held.Window == &window; });
+        FAcross.removeAll(const_cast<QWidget *>(&window));
     }
 
     // Where the keyboard belongs instead of the held window: the open modal
@@ -215,18 +220,15 @@ public:
         return nullptr;
     }
 
-    // A minimised window back on the screen, not activated: a window
-    // manager activates a window it maps from the task bar unless the window
-    // refuses the keyboard, which it does until it has shown.
-    void Restore(QWidget &window)
+    // A window manager activates a window it maps from the task bar unless
+    // the window refuses the keyboard, which a window the program restores
+    // does until it has shown.
+    void RefuseUntilShown(QWidget &window)
     {
         QWindow *handle = window.windowHandle();
-        const bool refuse = handle && !handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
-        if (refuse)
-            handle->setFlag(Qt::WindowDoesNotAcceptFocus);
-        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
-        if (!refuse)
+        if (!handle || handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus))
             return;
+        handle->setFlag(Qt::WindowDoesNotAcceptFocus);
         FRefusing.append(handle);
         auto *timer = new QTimer(handle);
         timer->setInterval(RefusalStep);
@@ -247,24 +249,18 @@ public:
         timer->start();
     }
 
-    // A window shown for the first time (or again after it was hidden)
-    // where the user sees it without it covering the window in use (and
-    // the modal over it).
-    void PlaceInSight(QWidget &window, QWidget *modal) const
+    void InputNow()
     {
-        QRect inUse;
-        QScreen *screen = nullptr;
-        for (QWidget *user : {modal, Owner(window), LastWindow(&window, &Unclaimed)})
-            if (user && user != &window && Shown(user)) {
-                inUse |= user->frameGeometry();
-                screen = screen ? screen : user->screen();
-            }
-        if (!screen)
-            return;
-        const QRect frame = window.frameGeometry();
-        const QPoint place = UnaskedPlace(frame, inUse, screen->availableGeometry());
-        if (place != frame.topLeft())
-            window.move(place);
+        FInInput = true;
+        FInputDone.start();
+    }
+
+    // window came by itself across the user's typing.
+    void MarkAcross(QWidget &window)
+    {
+        FAcross.removeAll(QPointer<QWidget>());
+        if (!FAcross.contains(&window))
+            FAcross.append(&window);
     }
 
     // ---- Hand-backs.
@@ -285,9 +281,11 @@ protected:
         case QEvent::ShortcutOverride:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
         case QEvent::NonClientAreaMouseButtonPress:
         case QEvent::Wheel:
         case QEvent::TouchBegin:
+        case QEvent::Show:
         case QEvent::Hide:
         case QEvent::FocusIn:
             break;
@@ -306,6 +304,11 @@ private:
         connect(application, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
             UIGuarded(Site("TKeyboardRoad.FocusWindowChanged"), [&] { FocusMoved(now); });
         });
+        // Runs once the input event being delivered and what it set off at
+        // once have run.
+        FInputDone.setSingleShot(true);
+        FInputDone.setInterval(0);
+        connect(&FInputDone, &QTimer::timeout, this, [this] { FInInput = false; });
     }
 
     struct THeld {
@@ -318,11 +321,24 @@ private:
     VT_SEES_EVERY_OBJECT bool Filter(QObject *watched, QEvent &event)
     {
         const QEvent::Type type = event.type();
+        if (type == QEvent::Show) {
+            if (QWidget *window = TopLevel(watched); window && !event.spontaneous())
+                CameAcross(*window);
+            return false;
+        }
         if (type == QEvent::Hide) {
             if (QWidget *window = TopLevel(watched))
                 WindowHidden(*window, event.spontaneous());
             return false;
         }
+        // What the user's input sets off at once (a box a key or a click
+        // opens) is asked for.
+        if (event.spontaneous() && type != QEvent::ShortcutOverride)
+            InputNow();
+        if (type == QEvent::MouseButtonRelease)
+            return false;
+        if (type == QEvent::KeyPress)
+            NoteKey(static_cast<const QKeyEvent &>(event));
         if (type == QEvent::FocusIn) {
             // The user's own moves: a click, Tab, a mnemonic; not the code's
             // or the platform's.
@@ -334,7 +350,7 @@ private:
         }
         // A release or a shortcut's check matters only to a held window or
         // as Escape: every other keystroke passes without the search below.
-        if (FHeld.isEmpty() && !FPressedFor &&
+        if (FHeld.isEmpty() && !FPressedFor && FAcross.isEmpty() &&
             (type == QEvent::KeyRelease ||
              (type == QEvent::ShortcutOverride &&
               static_cast<const QKeyEvent &>(event).key() != Qt::Key_Escape)))
@@ -344,7 +360,7 @@ private:
         if (!window)
             return false;
         if (TypedAhead(watched, *window, event) || FollowsPress(watched, *window, event) ||
-            HeldFilter(watched, *window, event))
+            HeldFilter(watched, *window, event) || TypedAcross(*window, event))
             return true;
         switch (type) {
         case QEvent::KeyPress:
@@ -359,6 +375,7 @@ private:
         case QEvent::NonClientAreaMouseButtonPress:
         case QEvent::TouchBegin:
             Pressed(*window);
+            FAcross.removeAll(window);
             NotePress(watched, *window);
             if (watched != window->windowHandle())
                 FocusTakenUp(*window);
@@ -477,9 +494,14 @@ private:
     // window the platform hides as it minimises it, nor a popup.
     VT_SEES_EVERY_OBJECT void WindowHidden(QWidget &window, bool spontaneous)
     {
+        FAcross.removeAll(&window);
         const bool modal = window.isModal();
         const bool hadKeyboard =
             QApplication::activeWindow() == &window || FKeyboardWindow == &window;
+        // Minimised: the window manager gives the keyboard to the next
+        // window in its stack, which may be one held.
+        if (spontaneous && hadKeyboard)
+            FLastLeave = TClock::now();
         if (!modal && (spontaneous || !hadKeyboard || IsPopup(window) || !TakesKeyboard(window)))
             return;
         FLastClose = TClock::now();
@@ -576,14 +598,15 @@ private:
             Claim(window);
             return false;
         }
-        // A window manager's frame (its title bar) takes the click itself:
-        // the pointer on it as the window gains the keyboard is the user's
-        // choice, unless a window just closed under it or the window has
-        // only just shown under the pointer.
-        const QPoint pointer = QCursor::pos();
-        if (!ClosedLately() && !ShownLately(window) && window.frameGeometry().contains(pointer) &&
-            !window.geometry().contains(pointer)) {
-            Claim(window);
+        // Mapped without the keyboard (a window manager does not focus a
+        // window mapped with a user time of zero), a held window gains it
+        // later by the user's ask: a click on its frame, its task-bar entry,
+        // a window switcher. Only just shown, or right after a window of the
+        // user's closed or was minimised, it is the platform's pick.
+        if (!ClosedLately() && !Within(FLastLeave, CloseSpan) && !ShownLately(window)) {
+            // As a press takes it up: the press of a click that made the
+            // window manager move the keyboard may follow.
+            TakenUp(window);
             return true;
         }
         if (QWidget *owner = Owner(window))
@@ -771,7 +794,74 @@ private:
         return true;
     }
 
+    // A key pressed: its gap to the key before it, by the keyboard's own
+    // clock where the platform gives one (keys queued while the program was
+    // busy keep their pace), else by the program's. A copy sent on from a
+    // window to another keeps the gap of the key it copies.
+    void NoteKey(const QKeyEvent &key)
+    {
+        const TClock::time_point now = TClock::now();
+        const quint64 stamp = key.timestamp();
+        if (stamp != 0 && stamp == FKeyStamp)
+            return;
+        if (!FKeyAt)
+            FKeyGap = std::chrono::milliseconds::max();
+        else if (stamp != 0 && FKeyStamp != 0)
+            FKeyGap = std::chrono::milliseconds(qint64(stamp - FKeyStamp));
+        else
+            FKeyGap = std::chrono::duration_cast<std::chrono::milliseconds>(now - *FKeyAt);
+        FKeyStamp = stamp;
+        FKeyAt = now;
+    }
+
+    // A box (a modal window) or a held window shows by itself: not asked
+    // for, nor opened by the input being delivered (a box from the network,
+    // the login window after a forced log-off). Keys of a burst the user
+    // began before it showed were meant for another window.
+    void CameAcross(QWidget &window)
+    {
+        if (FInInput || IsPopup(window) || !TakesKeyboard(window) ||
+            (!window.isModal() && !Holds(&window)) ||
+            (!FWindows.isEmpty() && FWindows.first() == &window))
+            return;
+        MarkAcross(window);
+    }
+
+    // A key that reaches a window that came across the user's typing
+    // answers nothing until the keyboard has been still a moment: the
+    // burst's Enter would answer a box unread, its letters go out as a
+    // password. The first key after the pause (or a press in the window)
+    // ends the hold for every such window.
+    bool TypedAcross(QWidget &window, QEvent &event)
+    {
+        const QEvent::Type type = event.type();
+        if (FAcross.isEmpty() || !FAcross.contains(&window) ||
+            (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
+             type != QEvent::ShortcutOverride))
+            return false;
+        if (type == QEvent::KeyPress && FKeyGap >= StillSpan) {
+            FAcross.clear();
+            return false;
+        }
+        event.accept();
+        return true;
+    }
+
     std::optional<TClock::time_point> FLastPress;
+    // The last time a window of the user's with the keyboard left the
+    // screen by the platform (minimised).
+    std::optional<TClock::time_point> FLastLeave;
+    // The last key pressed: the keyboard's time stamp, the program's time,
+    // and its gap to the one before.
+    quint64 FKeyStamp = 0;
+    std::optional<TClock::time_point> FKeyAt;
+    std::chrono::milliseconds FKeyGap = std::chrono::milliseconds::max();
+    // Windows that came by themselves across a burst of keys, until the
+    // keyboard was still or the user pressed in them.
+    QList<QPointer<QWidget>> FAcross;
+    // Input is being delivered (until what it set off at once has run).
+    bool FInInput = false;
+    QTimer FInputDone;
     // A window about to get the keyboard back and its focused control then.
     QPointer<QWidget> FNotedWindow;
     QPointer<QWidget> FNotedFocus;
@@ -811,6 +901,7 @@ using KeyboardRules::TKeyboardRoad;
 void StartKeyboardRules()
 {
     TKeyboardRoad::Instance();
+    StartWindowRoadsWatch();
 }
 
 void SetKeyboardHome(QWidget &window)
@@ -850,6 +941,7 @@ void SendKeyTo(QWidget &window, const QKeyEvent &key)
     QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.nativeScanCode(),
                    key.nativeVirtualKey(), key.nativeModifiers(), key.text(), key.isAutoRepeat(),
                    key.count());
+    copy.setTimestamp(key.timestamp());
     QCoreApplication::sendEvent(handle, &copy);
 }
 
@@ -884,68 +976,51 @@ void RaiseOpenPopups()
         popup->raise();
 }
 
-void ShowAsked(QWidget &window)
+void NoteUserInput()
+{
+    if (TKeyboardRoad *road = TKeyboardRoad::Instance())
+        road->InputNow();
+}
+
+void ComesAcrossTyping(QWidget &window)
+{
+    if (TKeyboardRoad *road = TKeyboardRoad::Instance())
+        road->MarkAcross(window);
+}
+
+void KeyboardAsked(QWidget &window)
 {
     if (TKeyboardRoad *road = TKeyboardRoad::Instance())
         road->Asked(window);
-    if (window.isMinimized())
-        window.showNormal();
-    window.show();
-    window.raise();
-    window.activateWindow();
 }
 
-void ShowUnasked(QWidget &window, TUnaskedKind kind)
+bool HoldKeyboardFrom(QWidget &window, QWidget *before)
 {
-    UIGuarded(KeyboardRules::Site("ShowUnasked"), [&] {
-        // A popup of Qt's own (a completer, a combo box's list, a menu)
-        // closes when any window shows, and keys typed meanwhile are lost: a
-        // window not on the screen yet waits until it has closed.
-        if (!window.isVisible() && QApplication::activePopupWidget()) {
-            QTimer::singleShot(KeyboardRules::PopupWaitStep, &window,
-                               [target = &window, kind] { ShowUnasked(*target, kind); });
-            return;
-        }
-        QWidget *const modal = QApplication::activeModalWidget();
-        // What arrived is for the window the user works in (under the modal
-        // dialog, if one is open): it stays theirs.
-        if (&window == QApplication::activeWindow() ||
-            &window == UserWindow(nullptr, &KeyboardRules::IsModal))
-            return;
-        TKeyboardRoad *road = TKeyboardRoad::Instance();
-        if (!road)
-            return;
-        // Before it is shown: a platform may activate it as it maps it.
-        road->Hold(window, modal ? modal : QApplication::activeWindow());
-        const bool mapped = window.isVisible();
-        // A minimised window stays where the user put it and only asks,
-        // unless the caller restores it.
-        const bool restored = kind == TUnaskedKind::Restore && mapped && window.isMinimized();
-        if (!mapped) {
-            if (kind != TUnaskedKind::Notice)
-                road->PlaceInSight(window, modal);
-            KeyboardRules::ShowWithoutActivating(window);
-        } else if (restored) {
-            road->Restore(window);
-        }
-        if (kind == TUnaskedKind::Notice) {
-            window.raise();
-        } else if (!mapped || restored) {
-            // A new or restored window lands on top of the stack: it goes to
-            // the bottom, so no window of the user's (the one with the
-            // keyboard, or one just brought forward) lies under it where the
-            // next click is aimed; the user's window stays in sight above it
-            // (under the modal, if one is open).
-            window.lower();
-            if (QWidget *user =
-                    modal ? UserWindow(&window, &TKeyboardRoad::Unclaimed) : road->Owner(window))
-                user->raise();
-        }
-        if (modal)
-            modal->raise();
-        // Raising any window buries the popups without a window manager.
-        RaiseOpenPopups();
-        if (kind != TUnaskedKind::Notice)
-            KeyboardRules::AskForAttention(window);
-    });
+    TKeyboardRoad *road = TKeyboardRoad::Instance();
+    if (road)
+        road->Hold(window, before);
+    return road;
+}
+
+bool KeyboardHeld(const QWidget *window)
+{
+    return TKeyboardRoad::Unclaimed(window);
+}
+
+QWidget *KeyboardOwner(const QWidget &window)
+{
+    const TKeyboardRoad *road = TKeyboardRoad::Instance();
+    return road ? road->Owner(window) : nullptr;
+}
+
+QList<QWidget *> HeldWindowsShown()
+{
+    const TKeyboardRoad *road = TKeyboardRoad::Instance();
+    return road ? road->HeldShown() : QList<QWidget *>();
+}
+
+void RefuseKeyboardUntilShown(QWidget &window)
+{
+    if (TKeyboardRoad *road = TKeyboardRoad::Instance())
+        road->RefuseUntilShown(window);
 }

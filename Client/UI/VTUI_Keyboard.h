@@ -7,45 +7,40 @@
 // manager nothing reactivates a window when another closes, and a window
 // manager may give the keyboard to whatever it mapped last.
 //
-// The rules; the right column names the code that carries each out (in
-// TKeyboardRoad, the .cpp, unless a function of this header):
+// Where a window shows and how it is stacked is VTUI_WindowShow.h's; this
+// unit says where the keys go. The rules, with the code that carries each
+// out (in TKeyboardRoad, the .cpp, unless a function of this header):
 //
 // | when                               | the keyboard goes                  | code            |
 // |------------------------------------|------------------------------------|-----------------|
 // | the user presses in a window       | nowhere new; the window (in a      | Pressed,        |
 // |                                    | popup: the one under it) is now    | Remember        |
 // |                                    | the one worked in                  |                 |
-// | a window is asked for, new, open   | to it, brought forward (restored   | ShowAsked       |
-// | already or minimised               | first), held no more; a hand-back  |                 |
-// |                                    | pending is dropped                 |                 |
-// | a window opens unasked             | nowhere new; held: shown below the | ShowUnasked,    |
-// |                                    | user's window, beside it where the | Hold,           |
-// |                                    | screen has room, else with its     | PlaceInSight,   |
-// |                                    | caption in sight, asking for       | (VTUI_Unasked-  |
-// |                                    | attention                          | Place.h)        |
-// | a window open already comes        | nowhere new; held where it is,     | ShowUnasked     |
-// | unasked                            | asking again; the window worked in |                 |
-// |                                    | (or under the modal) is left alone |                 |
-// | a minimised window comes unasked   | nowhere new; held in the task bar, | ShowUnasked,    |
-// |                                    | asking; with kind Restore back on  | Restore         |
-// |                                    | the screen below the user's window,|                 |
-// |                                    | refusing the keyboard until shown  |                 |
-// | a notice (toast, corner hint)      | never to it; raised under a modal; | ShowUnasked     |
-// |                                    | a notice that is a window (one     |                 |
-// |                                    | that may take the keyboard) is     |                 |
-// |                                    | held as well                       |                 |
-// | a held window gains it anyway      | back to the modal, else the active | HeldGained-     |
-// |                                    | window, else the one worked in     | Keyboard, Owner |
-// |                                    | (shown ones only); to it when the  |                 |
-// |                                    | pointer is on its frame, unless it |                 |
-// |                                    | only just showed or a window just  |                 |
-// |                                    | closed                             |                 |
+// | a window is asked for              | to it; held no more; a hand-back   | KeyboardAsked   |
+// |                                    | pending is dropped                 | (Asked)         |
+// | a window comes unasked             | nowhere new: held (its keys go to  | HoldKeyboard-   |
+// |                                    | the owner, below) until taken up   | From (Hold)     |
+// | a window of ours shows by itself   | nowhere new for the burst of keys  | CameAcross,     |
+// | (not asked for, nor opened by the  | typed into it: they answer nothing | TypedAcross,    |
+// | input being delivered) while the   | until the keyboard has been still  | NoteKey         |
+// | user types                         | a moment (StillSpan) or the user   |                 |
+// |                                    | presses in it; then to it          |                 |
+// | a held window gains it by the      | to it, held no more: the user      | HeldGained-     |
+// | user's ask (its frame, task bar,   | asked (it was mapped with a user   | Keyboard        |
+// | switcher)                          | time of zero: no window manager    |                 |
+// |                                    | focuses it on its own)             |                 |
+// | a held window gains it just after  | back to the modal, else the active | HeldGained-     |
+// | it showed, or after the user's     | window, else the one worked in     | Keyboard, Owner |
+// | window closed or was minimised     | (shown ones only)                  |                 |
 // | a key reaches a held window        | the key too, to that owner; with   | HandOver        |
 // |                                    | no owner on the screen it stays    |                 |
 // |                                    | in the held window                 |                 |
 // | a press in a held window           | to it, held no more, into the      | TakenUp,        |
 // |                                    | control its code chose, unless the | FocusTakenUp    |
 // |                                    | press focused one that takes text  |                 |
+// | a press in a window without the    | the keys typed before the platform | NotePress,      |
+// | keyboard                           | moved it (LateHandBackSpan) go to  | FollowsPress    |
+// |                                    | the window pressed in              |                 |
 // | Escape, a popup form of ours open  | nowhere: the popups close          | EscapeCloses-   |
 // |                                    |                                    | Popups          |
 // | Enter or Escape in a dialog        | nowhere new: Enter gives the box's | AnswerDialog-   |
@@ -56,13 +51,15 @@
 // |                                    | held one never worked in; within   | BackToControl,  |
 // |                                    | it, to the control last worked in, | FocusChosen-    |
 // |                                    | unless its code chose one since    | Since           |
+// | letters typed on after a key       | to the window the keyboard goes    | TypedAhead      |
+// | closed a window reach it once gone | back to                            |                 |
 // | the platform picks a window just   | back to the window worked in,      | PickedAfter-    |
 // | after such a close                 | until the user presses             | Close           |
 // | a hand-back lands after a click    | to the window clicked              | KeepPressed,    |
 // | elsewhere made before it           |                                    | ClickedAfter-   |
 // |                                    |                                    | HandBack        |
-// | a popup of Qt's own open           | nowhere new; a window not on the   | ShowUnasked     |
-// |                                    | screen yet waits until it closed   |                 |
+// | the program restores a minimised   | nowhere: it refuses the keyboard   | RefuseKeyboard- |
+// | window                             | until the window manager shows it  | UntilShown      |
 //
 // Escape over a popup is the one key this unit acts on: the toolkit's popups
 // take no keyboard, so without the rule the key reaches the window under the
@@ -125,28 +122,30 @@ bool ClosablePopupOpen();
 // Puts the open popups back above every other window, after a raise.
 void RaiseOpenPopups();
 
-enum class TUnaskedKind {
-    // Held: shown below the user's window, asking for attention, until the
-    // user takes it up. A new one (or one hidden) shows in sight of the user
-    // without covering the window in use (UnaskedPlace); one open stays
-    // where it is, a minimised one stays in the task bar; both only ask.
-    Window,
-    // Never takes the keyboard; raised over other windows but not over a
-    // modal dialog.
-    Notice,
-    // As Window, but a minimised window comes back from the task bar where
-    // it was, without being activated (a call or a file arrives in a chat).
-    Restore,
-};
+// window (a box) shows by itself, not at the user's ask, and takes the
+// keyboard: keys of a burst the user began before it showed answer nothing
+// in it (boxes that are modal and windows shown unasked count so by
+// themselves).
+void ComesAcrossTyping(QWidget &window);
 
-// Brings a window the user asked for forward: restored when minimised,
-// shown, raised and made active (a window manager may refuse the last); it
-// is the window the user works in from now on.
-void ShowAsked(QWidget &window);
-// Shows (or brings forward) a window nobody asked for, by the rules above:
-// it never takes the keyboard from the user's work and never covers an open
-// modal dialog (without a window manager nothing else keeps a modal on top,
-// and a buried one leaves every other window deaf to clicks with nothing
-// visible to dismiss). What arrives for the window the user works in (under
-// a modal dialog of it, if one is open) leaves it as it is.
-void ShowUnasked(QWidget &window, TUnaskedKind kind = TUnaskedKind::Window);
+// What runs now is the user's doing, as if input were being delivered (the
+// self-test script stands in for the user): a box it opens at once is
+// asked for.
+void NoteUserInput();
+
+// ---- For the window roads (VTUI_WindowShow.cpp).
+
+// The user asked for window: the keyboard goes to it from now on.
+void KeyboardAsked(QWidget &window);
+// window comes unasked: held, its keys going to the window that had the
+// keyboard (before, or the one the user works in). False when the rules do
+// not run (no application).
+bool HoldKeyboardFrom(QWidget &window, QWidget *before);
+// Held: shown unasked and not taken up by the user yet.
+bool KeyboardHeld(const QWidget *window);
+// The window the keyboard belongs to instead of the held window.
+QWidget *KeyboardOwner(const QWidget &window);
+// The held windows on the screen, in the order they were held.
+QList<QWidget *> HeldWindowsShown();
+// The window refuses the keyboard until the window manager has shown it.
+void RefuseKeyboardUntilShown(QWidget &window);

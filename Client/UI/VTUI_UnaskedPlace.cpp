@@ -10,6 +10,8 @@ namespace UnaskedPlacing
 constexpr int Gap = 8;
 // The narrowest strip of a caption that still shows the window is there.
 constexpr int StripShown = 120;
+// How many steps a cascade tries each way: a screen holds no more captions.
+constexpr int CascadeSteps = 24;
 
 // from, moved as little as needed for length to fit in [low, high]; low when
 // it cannot.
@@ -18,16 +20,16 @@ int Fit(int from, int length, int low, int high)
     return std::max(low, std::min(from, high - length + 1));
 }
 
-} // namespace UnaskedPlacing
-
-using UnaskedPlacing::Fit;
-using UnaskedPlacing::Gap;
-using UnaskedPlacing::StripShown;
-
-QPoint UnaskedPlace(const QRect &window, const QRect &inUse, const QRect &screen)
+QPoint FitOnScreen(QPoint at, const QSize &size, const QRect &screen)
 {
-    if (!window.intersects(inUse))
-        return window.topLeft();
+    return {Fit(at.x(), size.width(), screen.left(), screen.right()),
+            Fit(at.y(), size.height(), screen.top(), screen.bottom())};
+}
+
+// Beside inUse where the screen has room, else where a part of the caption
+// shows.
+QPoint Beside(const QRect &window, const QRect &inUse, const QRect &screen)
+{
     const int width = window.width();
     const int height = window.height();
     const int alongX = Fit(inUse.left(), width, screen.left(), screen.right());
@@ -50,4 +52,56 @@ QPoint UnaskedPlace(const QRect &window, const QRect &inUse, const QRect &screen
         return {right >= left ? screen.right() - width + 1 : screen.left(), alongY};
     return {Fit(inUse.left() + UnaskedCaptionShown, width, screen.left(), screen.right()),
             Fit(inUse.top() + UnaskedCaptionShown, height, screen.top(), screen.bottom())};
+}
+
+// At frame, the window's caption shows beside inUse (above it) and hides
+// no waiting window's caption (it lies above those).
+bool EveryCaptionShows(const QRect &frame, const QRect &inUse, const QList<QRect> &waiting)
+{
+    if (CaptionInSight(frame, inUse) < StripShown)
+        return false;
+    return std::all_of(waiting.begin(), waiting.end(), [&](const QRect &other) {
+        return CaptionInSight(other, frame) >= std::min(StripShown, other.width());
+    });
+}
+
+} // namespace UnaskedPlacing
+
+using UnaskedPlacing::EveryCaptionShows;
+using UnaskedPlacing::FitOnScreen;
+using UnaskedPlacing::StripShown;
+
+int CaptionInSight(const QRect &frame, const QRect &cover)
+{
+    const QRect caption(frame.left(), frame.top(), frame.width(), UnaskedCaptionShown);
+    if (!caption.intersects(cover))
+        return caption.width();
+    return std::max({cover.left() - caption.left(), caption.right() - cover.right(), 0});
+}
+
+QPoint UnaskedPlace(const QRect &window, const QRect &inUse, const QRect &screen,
+                    const QList<QRect> &waiting, TUnaskedStay stay)
+{
+    const bool ownStands = stay == TUnaskedStay::Uncovering
+                               ? !window.intersects(inUse)
+                               : CaptionInSight(window, inUse) >= StripShown;
+    if (ownStands && EveryCaptionShows(window, inUse, waiting))
+        return window.topLeft();
+    const QPoint base =
+        ownStands ? window.topLeft() : UnaskedPlacing::Beside(window, inUse, screen);
+    const QSize size = window.size();
+    const QPoint first = FitOnScreen(base, size, screen);
+    if (EveryCaptionShows(QRect(first, size), inUse, waiting))
+        return first;
+    // A caption's height down and right, as windows cascade; then a strip of
+    // a caption sideways, each way, where the one below shows as a strip.
+    const int step = UnaskedCaptionShown;
+    const QPoint ways[] = {{step, step}, {StripShown, 0}, {-StripShown, 0}};
+    for (const QPoint way : ways)
+        for (int steps = 1; steps <= UnaskedPlacing::CascadeSteps; ++steps) {
+            const QPoint at = FitOnScreen(base + way * steps, size, screen);
+            if (EveryCaptionShows(QRect(at, size), inUse, waiting))
+                return at;
+        }
+    return first;
 }

@@ -1,23 +1,43 @@
 #pragma once
-// Where a window that opens unasked shows (VTUI_Keyboard.h): in sight, yet
-// never over the window the user works in, which stays above it anyway. A
+// Where a window that comes by itself shows (VTUI_WindowShow.h): in sight,
+// yet never over the window the user works in, which stays above it. A
 // window opened by the user's own request keeps the place its code gives it.
+//
+// | the window                          | goes                                 |
+// |-------------------------------------|--------------------------------------|
+// | new, clear of the window in use     | where its code put it                |
+// | new, over the window in use         | beside it where the screen has room: |
+// |                                     | right, left, below, above; else with |
+// |                                     | its caption above it, or a strip of  |
+// |                                     | the caption at the side with more    |
+// |                                     | room                                 |
+// | restored from the task bar          | where the user left it while its     |
+// |                                     | caption shows; else as a new one     |
+// | its place hides the caption of one  | cascaded from it: a caption's height |
+// | waiting already, or its own caption | down and right, else a strip of a    |
+// | lies under the window in use        | caption sideways, the first place    |
+// |                                     | where every caption shows            |
+// | anywhere                            | wholly on the screen where it fits   |
 
+#include <QList>
 #include <QPoint>
 #include <QRect>
 
 // How much of a window's top must show for the user to see its caption.
 inline constexpr int UnaskedCaptionShown = 30;
 
-// The top-left corner for window (its frame, at the place its code gave it)
-// next to inUse (the frame of the window the user works in) on screen (the
-// screen's free area):
-// - its own place when that leaves inUse uncovered;
-// - else beside inUse where the screen has room: right, left, below, above;
-// - else above inUse, its caption showing over inUse's top, where there is
-//   room for the caption; else at the side with more room, as far out as
-//   the screen allows, where a strip of the caption shows;
-// - else (inUse fills the screen) one caption's height down and to the
-//   right of inUse's corner.
-// Never off the screen where the window fits on it.
-QPoint UnaskedPlace(const QRect &window, const QRect &inUse, const QRect &screen);
+// Whether the window's own place may stand: a new one must leave the window
+// in use uncovered, one restored from the task bar only show its caption.
+enum class TUnaskedStay { Uncovering, CaptionShowing };
+
+// The top-left corner for window (its frame, at the place its code or the
+// user gave it) next to inUse (the frame of the window the user works in)
+// on screen (the screen's free area), waiting holding the frames of the
+// other windows that came by themselves and wait to be taken up (stacked
+// under it). When inUse fills the screen, one caption's height down and to
+// the right of its corner: nothing can show then.
+QPoint UnaskedPlace(const QRect &window, const QRect &inUse, const QRect &screen,
+                    const QList<QRect> &waiting = {}, TUnaskedStay stay = TUnaskedStay::Uncovering);
+
+// The width of frame's caption that cover leaves in sight.
+int CaptionInSight(const QRect &frame, const QRect &cover);

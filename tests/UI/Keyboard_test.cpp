@@ -13,6 +13,7 @@
 #include "VTUI_Keyboard.h"
 #include "VTUI_PopupForms.h"
 #include "VTUI_UnaskedPlace.h"
+#include "VTUI_WindowShow.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -356,6 +357,52 @@ TEST(UnaskedPlace, BesideTheWindowInUseWhereTheScreenHasRoomElseWithItsCaptionIn
         if (c.InUse != screen)
             EXPECT_FALSE(c.InUse.contains(QRect(placed.topLeft(), QSize(placed.width(), 30))));
     }
+}
+
+// Several windows come by themselves one after another: each new one lies
+// over those waiting (under the window in use) and every caption stays in
+// sight, each window whole on the screen; a window restored from the task
+// bar stays where the user left it while its caption shows.
+TEST(UnaskedPlace, WindowsWaitingAlreadyKeepTheirCaptionsInSight)
+{
+    const QRect screen(0, 0, 1000, 700);
+    const QRect chat(0, 0, 400, 300);
+    struct TCase {
+        const char *Name;
+        QRect InUse;
+        QSize Size;
+        int Arrivals;
+    };
+    const TCase cases[] = {
+        {"room beside the window in use", chat, {300, 200}, 4},
+        {"only a caption's room above a large window in use", {100, 40, 800, 660}, {500, 400}, 4},
+        {"beside, down to the screen's bottom", chat, {400, 600}, 3},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QList<QRect> waiting;
+        for (int arrival = 0; arrival < c.Arrivals; ++arrival) {
+            // Where its code puts every one of them: over the window in use.
+            const QRect frame(c.InUse.topLeft() + QPoint(20, 20), c.Size);
+            const QRect placed(UnaskedPlace(frame, c.InUse, screen, waiting), c.Size);
+            SCOPED_TRACE(arrival);
+            EXPECT_TRUE(screen.contains(placed));
+            EXPECT_GE(CaptionInSight(placed, c.InUse), 120);
+            for (const QRect &other : waiting)
+                EXPECT_GE(CaptionInSight(other, placed), 120) << "an older caption hidden";
+            waiting.append(placed);
+        }
+    }
+
+    // Restored: its own place while its caption shows beside the window in
+    // use, else moved where it shows.
+    const QRect left(600, 100, 300, 200);
+    EXPECT_EQ(UnaskedPlace(left, chat, screen, {}, TUnaskedStay::CaptionShowing), left.topLeft());
+    const QRect under(50, 50, 300, 200);
+    const QRect back(UnaskedPlace(under, chat, screen, {}, TUnaskedStay::CaptionShowing),
+                     under.size());
+    EXPECT_GE(CaptionInSight(back, chat), 120);
+    EXPECT_TRUE(screen.contains(back));
 }
 
 // A window shown by the user that the program brings back on its own; the

@@ -9,6 +9,7 @@
 // Main thread only.
 
 #include "VTUI_Keyboard.h"
+#include "VTUI_WindowShow.h"
 
 // While one lives, BringWindowForward treats the windows it brings forward
 // as unasked (ShowUnasked, kind Window): the handlers of what arrives from

@@ -58,12 +58,14 @@
 #include "VTUI_Resource.h"
 #include "VTUI_SkinManager.h"
 #include "VTUI_UiServices.h"
+#include "VTUI_WindowShow.h"
 #include "WebAppPages.h"
 #include "WebAppSlots.h"
 #include "WebVisitorChatFrm.h"
 #include "WebWindows.h"
 #include "X11DesktopAccess.h"
 #include "X11SystemActivity.h"
+#include "X11WindowStack.h"
 #include "ZVS_AddressList.h"
 
 #include "TransferSlots.h"
@@ -204,6 +206,11 @@ TShellHooks DefaultShellHooks()
         engine->LoginSession().LoginStatusAutoChange().SetActivity(CreateX11SystemActivity());
         // The screen a remote-desktop session shares and the input it takes.
         SetDesktopAccess(CreateX11DesktopAccess());
+        // Windows that come by themselves go right under the user's.
+        SetStackUnder([](QWidget &window, QWidget &above) {
+            return window.windowHandle() && above.windowHandle() &&
+                   X11StackUnder(*window.windowHandle(), *above.windowHandle());
+        });
         return engine;
     };
     // The facade goes before the session: its slots may keep it.

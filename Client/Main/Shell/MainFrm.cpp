@@ -18,6 +18,7 @@
 #include "VTUI_QuickLaunchBar.h"
 #include "VTUI_SkinHelper.h"
 #include "VTUI_SkinManager.h"
+#include "VTUI_WindowShow.h"
 #include "VTUI_ZoneView.h"
 #include "uDialogWizard.h"
 

@@ -2,6 +2,7 @@
 
 #include "SelfTestWidgets.h"
 #include "ShellPrompts.h"
+#include "VTUI_Keyboard.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_ZoneView.h"
 
@@ -125,6 +126,8 @@ void TSelfTestDriver::RunNext()
 
 void TSelfTestDriver::Run(const QString &line)
 {
+    // The script stands in for the user: what a command opens is asked for.
+    NoteUserInput();
     const QString trimmed = line.trimmed();
     const qsizetype space = trimmed.indexOf(u' ');
     const QString name = trimmed.left(space);

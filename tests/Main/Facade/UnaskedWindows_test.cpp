@@ -225,6 +225,8 @@ TEST(UnaskedWindows, OnlyAnAskedOpenGivesTheNewWindowTheKeyboard)
             modal = std::make_unique<TTestWindow>(QStringLiteral("modal"), Qt::red,
                                                   QRect(20, 20, 200, 120));
             modal->Window.setWindowModality(Qt::ApplicationModal);
+            // The user's own box.
+            NoteUserInput();
             ASSERT_TRUE(ShowActive(modal->Window, modal->Line));
         }
         if (c.Pause)
@@ -272,13 +274,19 @@ TEST(UnaskedWindows, OnlyAnAskedOpenGivesTheNewWindowTheKeyboard)
 
 // The dialogs a chat window opens modally: the picture chooser and the
 // colour chooser, Qt's own, as the program runs them.
+// A chooser the user opened: his clicks and keys go into it at once.
 std::unique_ptr<QDialog> MakeDialog(bool files, QWidget *parent)
 {
-    if (files)
-        return CreateFileChooser(parent, {TChooserMode::OpenFiles, QStringLiteral("插入图片")});
-    auto colours = std::make_unique<QColorDialog>(parent);
-    colours->setOption(QColorDialog::DontUseNativeDialog);
-    return colours;
+    std::unique_ptr<QDialog> dialog;
+    if (files) {
+        dialog = CreateFileChooser(parent, {TChooserMode::OpenFiles, QStringLiteral("插入图片")});
+    } else {
+        auto colours = std::make_unique<QColorDialog>(parent);
+        colours->setOption(QColorDialog::DontUseNativeDialog);
+        dialog = std::move(colours);
+    }
+    NoteUserInput();
+    return dialog;
 }
 
 TEST(UnaskedWindows, AModalDialogClosingGivesTheKeyboardBackToTheUsersWindow)
@@ -531,6 +539,7 @@ TEST(UnaskedWindowsOnX, TheUsersWindowAndAModalKeepTheKeyboardAndTheTop)
     // place, and the modal stays on top with the keyboard.
     TTestWindow modal(QStringLiteral("modal"), Qt::red, {250, 220, 200, 120});
     modal.Window.setWindowModality(Qt::ApplicationModal);
+    NoteUserInput();
     ASSERT_TRUE(ShowActive(modal.Window, modal.Line));
     auto *third = new TTestWindow(QStringLiteral("third"), Qt::blue, {200, 200, 400, 300});
     TWindowRegistry<int, QWidget> thirds("TestFrm", [third](QWidget *) { delete third; });

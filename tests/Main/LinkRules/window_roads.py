@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """One road for a window to come forward: the keyboard unit's ShowAsked for
 a window the user asked for, ShowUnasked for one nobody asked for and for a
-notice (VTUI_Keyboard.h). A window shown, raised or activated by hand skips
+notice (VTUI_WindowShow.h). A window shown, raised or activated by hand skips
 what they do: a hand-back pending from a close just before goes on and takes
 the keyboard away again, the window is not recorded as the one worked in,
 and an unasked one takes the keyboard from the user's work.
@@ -12,7 +12,7 @@ any call of QWidget's show, raise, activateWindow or showNormal on a
 top-level window of ours (a pointer, a reference, an object, or `this`
 inside its own class), or on what a widget's window() returns, and any call
 of QWindow's show, showNormal, raise or requestActivate, outside the
-keyboard unit (VTUI_Keyboard.cpp). A top-level window of ours is an object
+window-showing unit (VTUI_WindowShow.cpp). A top-level window of ours is an object
 of a class derived from the skinned form (TVTBaseSkinForm), from QDialog,
 or from one of WINDOWS. A child widget (a page, a label, an input inside a
 window) is none of those, and raising it stays free.
@@ -78,7 +78,7 @@ let wrHandleFn cxxMethodDecl(hasAnyName("show", "raise", "requestActivate", "sho
 let wrTopOf cxxMemberCallExpr(callee(cxxMethodDecl(hasName("window"), ofClass(hasName("::QWidget")))))
 let wrOnWindow on(anyOf(hasType(qualType(anyOf(hasDeclaration(wrWindow), pointsTo(wrWindow)))), ignoringParenImpCasts(wrTopOf)))
 let wrCall cxxMemberCallExpr(anyOf(allOf(callee(wrWidgetFn), wrOnWindow), callee(wrHandleFn)))
-match cxxMemberCallExpr(wrCall, unless(isExpansionInFileMatching("(^|/)VTUI_Keyboard[.]cpp$")), unless(hasAncestor(functionDecl(@EXEMPT@)))).bind("forward")
+match cxxMemberCallExpr(wrCall, unless(isExpansionInFileMatching("(^|/)VTUI_WindowShow[.]cpp$")), unless(hasAncestor(functionDecl(@EXEMPT@)))).bind("forward")
 let wrFlag declRefExpr(to(enumConstantDecl(hasAnyName("::Qt::Window", "::Qt::Dialog", "::Qt::Tool"))))
 match cxxConstructorDecl(hasAnyConstructorInitializer(cxxCtorInitializer(isBaseInitializer(), withInitializer(hasDescendant(wrFlag)))), ofClass(cxxRecordDecl(isDerivedFrom("::QWidget"), unless(isSameOrDerivedFrom(wrBase)), unless(hasAnyName(@PLACED@))).bind("windowclass")))
 """
@@ -88,7 +88,7 @@ SUMMARY = "windows brought forward outside the keyboard unit"
 FOLDERS = ["Client/UI", "Client/Main", "Platform/UI"]
 # Fixtures compile like the toolkit's forms.
 FIXTURE_UNIT = "Client/UI/VTUI_FormFamily.cpp"
-WHAT = "a window brought forward by hand: ShowAsked or ShowUnasked (VTUI_Keyboard.h)"
+WHAT = "a window brought forward by hand: ShowAsked or ShowUnasked (VTUI_WindowShow.h)"
 UNPLACED = "a window class in neither WINDOWS nor NOT_SERVED of window_roads.py"
 
 

@@ -11,6 +11,7 @@
 #include "TrayIcon.h"
 #include "VTUI_ImageViewerFrm.h"
 #include "VTUI_Keyboard.h"
+#include "VTUI_WindowShow.h"
 
 #include <QApplication>
 #include <QImage>

@@ -23,6 +23,7 @@
 #include "VTUI_MessageBox.h"
 #include "VTUI_PagePromptFrm.h"
 #include "VTUI_PopupForms.h"
+#include "VTUI_WindowShow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -268,7 +269,8 @@ TOutcome Outcome(const TBoxCase &c, TAction action)
     QRect place(QPoint(), form->size());
     place.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
     form->move(place.topLeft());
-    form->show();
+    // Opened by the user, as the program opens every box here.
+    ShowAsked(*form);
     [&] {
         ASSERT_TRUE(TestWait::WaitUntil([&] {
             return form->windowHandle() && form->windowHandle()->isExposed() &&

@@ -1,7 +1,9 @@
 // The box that says why a login ended answers before the login window under
 // it: keys that reach the login window while the box is open go to the box
 // (letters reach no input, Return closes the box and logs nobody in), until
-// the user presses in the login window, which is his choice of it.
+// the user presses in the login window, which is his choice of it. Keys of
+// a burst typed on as the box shows answer nothing: only a key after the
+// keyboard was still a moment answers it.
 #include "ClientSession.h"
 #include "KeyboardKeys.h"
 #include "LoginErrorFrm.h"
@@ -11,6 +13,7 @@
 #include "VTUI_Prompts.h"
 
 #include <QMouseEvent>
+#include <chrono>
 #include <gtest/gtest.h>
 
 namespace
@@ -35,6 +38,9 @@ void Type(QWindow *window, int key, const QString &text)
         qt_handleKeyEvent(window, type, key, Qt::NoModifier, text, false, 1);
 }
 
+// Longer than a typist's pause, as a user who reads the box first.
+constexpr std::chrono::milliseconds ReadingPause{1300};
+
 TEST(LoginBoxKeys, TheBoxTakesTheLoginWindowsKeysUntilTheUserPressesThere)
 {
     TCountedPrompts prompts;
@@ -49,10 +55,19 @@ TEST(LoginBoxKeys, TheBoxTakesTheLoginWindowsKeysUntilTheUserPressesThere)
     QWindow *const window = login.windowHandle();
     ASSERT_TRUE(window);
 
+    // The user types on as the box shows: the burst's Return answers
+    // nothing, its letters reach no input.
+    Type(window, Qt::Key_Z, QStringLiteral("z"));
+    login.edtPassword->SetText(QString());
     OpenLoginErrorForm(session, QStringLiteral("elsewhere"));
     ASSERT_TRUE(LoginErrorForm());
     Type(window, Qt::Key_A, QStringLiteral("a"));
+    Type(window, Qt::Key_Return, QStringLiteral("\r"));
+    TestWait::PumpFor(std::chrono::milliseconds(100));
+    EXPECT_TRUE(LoginErrorForm()) << "the burst's Return answered the box";
     EXPECT_EQ(login.edtPassword->Text().toStdString(), "");
+    // Read, then answered.
+    TestWait::PumpFor(ReadingPause);
     Type(window, Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_TRUE(TestWait::WaitUntil([] { return !LoginErrorForm(); }));
     EXPECT_EQ(clicks, 0);

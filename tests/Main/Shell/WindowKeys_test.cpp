@@ -10,6 +10,7 @@
 #include "VTUI_ImageViewerFrm.h"
 #include "VTUI_Keyboard.h"
 #include "VTUI_PageControl.h"
+#include "VTUI_WindowShow.h"
 
 #include <QApplication>
 #include <QImage>

@@ -15,6 +15,7 @@
 #include "VTUI_Panels.h"
 #include "VTUI_PopupMenu.h"
 #include "VTUI_Resource.h"
+#include "VTUI_WindowShow.h"
 
 #include <QBoxLayout>
 #include <QDeadlineTimer>

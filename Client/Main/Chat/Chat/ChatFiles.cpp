@@ -22,6 +22,7 @@
 #include "VTUI_PopupMenu.h"
 #include "VTUI_Prompts.h"
 #include "VTUI_RichEdit.h"
+#include "VTUI_WindowShow.h"
 #include "uDialogWizard.h"
 
 #include <QApplication>

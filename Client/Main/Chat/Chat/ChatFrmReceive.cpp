@@ -21,6 +21,7 @@
 #include "VTUI_ChatBox.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_Keyboard.h"
+#include "VTUI_WindowShow.h"
 
 #include <QEvent>
 #include <algorithm>

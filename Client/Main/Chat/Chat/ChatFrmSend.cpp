@@ -18,6 +18,7 @@
 #include "VTUI_Prompts.h"
 #include "VTUI_Resource.h"
 #include "VTUI_RichEdit.h"
+#include "VTUI_WindowShow.h"
 #include "uDialogWizard.h"
 
 #include <QApplication>

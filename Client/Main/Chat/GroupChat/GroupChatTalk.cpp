@@ -18,6 +18,7 @@
 #include "VTUI_PopupMenu.h"
 #include "VTUI_Prompts.h"
 #include "VTUI_RichEdit.h"
+#include "VTUI_WindowShow.h"
 #include "uDialogWizard.h"
 
 #include <QEvent>
@@ -360,7 +361,7 @@ void TGroupChatTalk::SnapScreen()
         ~TShowAgain()
         {
             if (Hidden)
-                Window.show();
+                ShowAsked(Window);
         }
     } again{FWindow, hide};
     file = wizard->ShowSnapScreen();

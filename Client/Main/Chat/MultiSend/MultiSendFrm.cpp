@@ -32,6 +32,7 @@
 #include "VTUI_Resource.h"
 #include "VTUI_RichEdit.h"
 #include "VTUI_SystemIcons.h"
+#include "VTUI_WindowShow.h"
 #include "VTUI_Zone.h"
 #include "VTUI_ZonePage.h"
 #include "uDialogWizard.h"

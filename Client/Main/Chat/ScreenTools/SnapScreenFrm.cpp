@@ -10,6 +10,7 @@
 #include "VTUI_ObjectNames.h"
 #include "VTUI_Panels.h"
 #include "VTUI_RichEditClipboard.h"
+#include "VTUI_WindowShow.h"
 
 #include <QClipboard>
 #include <QFile>

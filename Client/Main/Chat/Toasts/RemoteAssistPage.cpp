@@ -15,6 +15,7 @@
 #include "VTUI_Panels.h"
 #include "VTUI_PopupMenu.h"
 #include "VTUI_Resource.h"
+#include "VTUI_WindowShow.h"
 
 #include <QBoxLayout>
 
@@ -212,8 +213,10 @@ void TChatRemoteAssistPage::Apply(TAssistEvent event)
         FreeViewer();
     Order(step.Order);
     Show(step, from);
+    // The session starts when the peer's side is ready, not at the user's
+    // click: the viewer comes by itself.
     if (step.Viewer == TAssistViewer::Show && FViewer)
-        FViewer->show();
+        ShowUnasked(*FViewer);
 }
 
 void TChatRemoteAssistPage::Order(TAssistOrder order)

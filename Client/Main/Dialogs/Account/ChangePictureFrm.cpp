@@ -18,6 +18,7 @@
 #include "VTUI_Images.h"
 #include "VTUI_Keyboard.h"
 #include "VTUI_Panels.h"
+#include "VTUI_WindowShow.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -4,6 +4,7 @@
 #include "VTBugReport.h"
 #include "VTUI_DesignLayout.h"
 #include "VTUI_Images.h"
+#include "VTUI_Keyboard.h"
 #include "VTUI_MessageBox.h"
 #include "VTUI_Prompts.h"
 #include "VTUI_SkinManager.h"
@@ -113,8 +114,13 @@ void TfrmLoginError::Init()
 
 void OpenLoginErrorForm(TClientSession &session, const QString &text)
 {
-    Guarded(Site("OpenLoginErrorForm"),
-            [&] { Window().Replace([&] { return new TfrmLoginError(session, text); }); });
+    Guarded(Site("OpenLoginErrorForm"), [&] {
+        Window().Replace([&] { return new TfrmLoginError(session, text); });
+        // It comes when the server or the line says, whatever the user is
+        // typing: the Enter of a line typed on must not answer it.
+        if (TfrmLoginError *box = Window().Find())
+            ComesAcrossTyping(*box);
+    });
 }
 
 void CloseLoginErrorForm()

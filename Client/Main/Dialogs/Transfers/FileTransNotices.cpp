@@ -12,6 +12,7 @@
 #include "VTUI_Keyboard.h"
 #include "VTUI_RichEdit.h"
 #include "VTUI_Utils.h"
+#include "VTUI_WindowShow.h"
 #include "WindowRegistry.h"
 
 namespace

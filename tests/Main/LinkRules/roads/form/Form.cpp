@@ -1,9 +1,9 @@
 // Not built: a skinned form brought forward by hand through a pointer, a
 // reference and an object, and restored from the task bar: each line marked
 // "found" must be found. The child widgets inside it may be raised and
-// shown, and the keyboard unit's own road is the one to use.
+// shown, and the window-showing unit's own road is the one to use.
 #include "VTUI_FormFamily.h"
-#include "VTUI_Keyboard.h"
+#include "VTUI_WindowShow.h"
 
 #include <QLabel>
 

@@ -1,4 +1,4 @@
-// Not built: the keyboard unit brings windows forward itself: nothing in a
+// Not built: the window-showing unit brings windows forward itself: nothing in a
 // file of that name is found.
 #include "VTUI_FormFamily.h"
 

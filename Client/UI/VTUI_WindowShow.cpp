@@ -1,0 +1,165 @@
+#include "VTUI_WindowShow.h"
+
+#include "VTUI_BaseForm.h"
+#include "VTUI_ErrorHook.h"
+#include "VTUI_Keyboard.h"
+#include "VTUI_UnaskedPlace.h"
+#include "VTUI_WindowRoads.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <chrono>
+
+// Named, not anonymous: the toolkit is built in unity batches.
+namespace WindowShowing
+{
+
+// How often a window waiting for a popup of Qt's own to close looks again:
+// it follows the close before the user notices, and costs nothing meanwhile.
+constexpr std::chrono::milliseconds PopupWaitStep{150};
+
+TUISite Site(const char *method)
+{
+    return {"VTUI_WindowShow", method};
+}
+
+bool Shown(const QWidget *window)
+{
+    return window && window->isVisible() && !window->isMinimized();
+}
+
+bool IsModal(const QWidget *window)
+{
+    return window->isModal();
+}
+
+void ShowWithoutActivating(QWidget &window)
+{
+    const bool had = window.testAttribute(Qt::WA_ShowWithoutActivating);
+    window.setAttribute(Qt::WA_ShowWithoutActivating);
+    window.show();
+    window.setAttribute(Qt::WA_ShowWithoutActivating, had);
+}
+
+void AskForAttention(QWidget &window)
+{
+    if (auto *form = dynamic_cast<TVTBaseSkinForm *>(&window)) {
+        form->FlashWindow();
+        form->FlashShadow();
+        return;
+    }
+    QApplication::alert(&window, 0);
+}
+
+// Where the user sees the window without it covering the window in use
+// (and the modal over it) nor the captions of the windows waiting already.
+void PlaceInSight(QWidget &window, QWidget *modal, TUnaskedStay stay)
+{
+    QRect inUse;
+    QScreen *screen = nullptr;
+    for (QWidget *user : {modal, KeyboardOwner(window), UserWindow(&window, &KeyboardHeld)})
+        if (user && user != &window && Shown(user)) {
+            inUse |= user->frameGeometry();
+            screen = screen ? screen : user->screen();
+        }
+    if (!screen)
+        screen = window.screen();
+    if (!screen)
+        return;
+    QList<QRect> waiting;
+    for (const QWidget *held : HeldWindowsShown())
+        if (held != &window)
+            waiting.append(held->frameGeometry());
+    const QRect frame = window.frameGeometry();
+    const QPoint place = UnaskedPlace(frame, inUse, screen->availableGeometry(), waiting, stay);
+    if (place != frame.topLeft())
+        window.move(place);
+}
+
+TStackUnder &StackUnder()
+{
+    static TStackUnder stackUnder;
+    return stackUnder;
+}
+
+// Right under the window in use (and the modal over it), above every other
+// window of ours.
+void StackUnderUser(QWidget &window, QWidget *modal)
+{
+    QWidget *const user = modal ? UserWindow(&window, &KeyboardHeld) : KeyboardOwner(window);
+    if (user && StackUnder() && StackUnder()(window, *user))
+        return;
+    window.lower();
+    if (user)
+        user->raise();
+}
+
+} // namespace WindowShowing
+
+using WindowShowing::Site;
+
+void SetStackUnder(TStackUnder stackUnder)
+{
+    WindowShowing::StackUnder() = std::move(stackUnder);
+}
+
+void ShowAsked(QWidget &window)
+{
+    const TWindowRoad road(window);
+    KeyboardAsked(window);
+    if (window.isMinimized())
+        window.showNormal();
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+void ShowUnasked(QWidget &window, TUnaskedKind kind)
+{
+    UIGuarded(Site("ShowUnasked"), [&] {
+        using namespace WindowShowing;
+        // A popup of Qt's own (a completer, a combo box's list, a menu)
+        // closes when any window shows, and keys typed meanwhile are lost: a
+        // window not on the screen yet waits until it has closed.
+        if (!window.isVisible() && QApplication::activePopupWidget()) {
+            QTimer::singleShot(PopupWaitStep, &window,
+                               [target = &window, kind] { ShowUnasked(*target, kind); });
+            return;
+        }
+        QWidget *const modal = QApplication::activeModalWidget();
+        // What arrived is for the window the user works in (under the modal
+        // dialog, if one is open): it stays theirs.
+        if (&window == QApplication::activeWindow() || &window == UserWindow(nullptr, &IsModal))
+            return;
+        const TWindowRoad road(window);
+        // Before it is shown: a platform may activate it as it maps it.
+        if (!HoldKeyboardFrom(window, modal ? modal : QApplication::activeWindow()))
+            return;
+        const bool mapped = window.isVisible();
+        // A minimised window stays where the user put it and only asks,
+        // unless the caller restores it.
+        const bool restored = kind == TUnaskedKind::Restore && mapped && window.isMinimized();
+        if (!mapped) {
+            if (kind != TUnaskedKind::Notice)
+                PlaceInSight(window, modal, TUnaskedStay::Uncovering);
+            ShowWithoutActivating(window);
+        } else if (restored) {
+            // Refusing first: a window manager may take a move of a
+            // minimised window for a reason to activate it when it maps.
+            RefuseKeyboardUntilShown(window);
+            PlaceInSight(window, modal, TUnaskedStay::CaptionShowing);
+            window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+        }
+        if (kind == TUnaskedKind::Notice)
+            window.raise();
+        else if (!mapped || restored)
+            StackUnderUser(window, modal);
+        if (modal)
+            modal->raise();
+        RaiseOpenPopups();
+        if (kind != TUnaskedKind::Notice)
+            AskForAttention(window);
+    });
+}
