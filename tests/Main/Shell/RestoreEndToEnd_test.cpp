@@ -6,14 +6,20 @@
 // file, or because a line sent to him is reported lost (the server gives no
 // receipt; the wait for one is shortened). Every letter stays in the lookup
 // box, none reaches the chat's input, and the keyboard stays in the main
-// window.
+// window. Two web visitors' windows wait meanwhile, laid by the user over
+// the chat's place: each time the chat comes back over them, with at least
+// its caption in sight (read from the X server's stacking and frames), and
+// asks for attention (the window manager's demands-attention state), so the
+// user sees it came without it taking the keyboard.
 #include "PeerColleague.h"
 #include "SteadyTypist.h"
 #include "VTCore_Chat.h"
 #include "XDemoRun.h"
+#include "XStacking.h"
 #include "XWindowState.h"
 
 #include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -35,6 +41,10 @@ constexpr int MostLetters = 40;
 // Letters typed once the chat has come back: the keyboard would have moved
 // by then.
 constexpr int LettersAfter = 8;
+// The visitors' windows waiting over the chat's place.
+constexpr int Visitors = 2;
+// How long the chat, back, may take to rise over them and ask.
+constexpr std::chrono::milliseconds SettlePatience = std::chrono::seconds(10);
 
 enum class TRoad { Call, Assistance, FileOffer, LostLine };
 
@@ -79,8 +89,33 @@ private:
         const std::optional<TPlace> chat = PlaceOf(Client(), FChat);
         ASSERT_TRUE(chat);
         FChatWindow = chat->Window;
+        for (int i = 0; i < Visitors; ++i)
+            ASSERT_TRUE(VisitorOverTheChat(chat->Rect.topLeft()));
         for (const TRoadCase &road : Roads)
             Road(road);
+    }
+
+    // A visitor arrives while the user works in the chat; the user moves his
+    // window, shown behind the chat, to the chat's place (at).
+    ::testing::AssertionResult VisitorOverTheChat(QPoint at)
+    {
+        const QString visitor =
+            QStringLiteral("frmWebVisitorChat_%1").arg(FPeer.Visitors().Arrive());
+        if (!WaitForWindow(visitor, true))
+            return ::testing::AssertionFailure() << visitor.toStdString() << " did not open";
+        const std::optional<TPlace> place = PlaceOf(Client(), visitor);
+        if (!place || !FDesktop.Do({QStringLiteral("windowmove"), place->Window,
+                                    QString::number(at.x()), QString::number(at.y())}))
+            return ::testing::AssertionFailure() << visitor.toStdString() << " could not be moved";
+        if (!TestWait::WaitUntil(
+                [&] {
+                    const std::optional<TPlace> moved = PlaceOf(Client(), visitor);
+                    return moved && (moved->Rect.topLeft() - at).manhattanLength() <= 8;
+                },
+                WindowPatience))
+            return ::testing::AssertionFailure()
+                   << visitor.toStdString() << " did not move over the chat";
+        return ::testing::AssertionSuccess();
     }
 
     void Road(const TRoadCase &that)
@@ -102,6 +137,9 @@ private:
                 ASSERT_TRUE(BackToChat());
                 continue;
             }
+            // What it asks for after the road is the road's.
+            EXPECT_NE(DemandsAttention(FDesktop, FChatWindow), true)
+                << "the chat asks for attention already";
             ASSERT_TRUE(Arrive(road));
             // The chat comes back while the user types on, and he goes on.
             EXPECT_TRUE(typist.TypeUntil([&] { return Iconic(FDesktop, FChatWindow) == false; },
@@ -109,6 +147,7 @@ private:
                 << "the chat stayed minimised";
             ASSERT_TRUE(typist.Type(LettersAfter));
             LettersStayed(typist.Typed());
+            InSightAndAsking();
             EXPECT_TRUE(TestWait::WaitUntil(
                 [&] { return Text(FChat).contains(QString::fromUtf16(that.Sign)); },
                 WindowPatience))
@@ -165,6 +204,20 @@ private:
         EXPECT_EQ(Active().toStdString(), LookupBox.toStdString());
     }
 
+    // The chat, back, lies over the visitors' windows with at least its
+    // caption in sight, under the main window where the user types, and asks
+    // for attention.
+    void InSightAndAsking()
+    {
+        EXPECT_TRUE(TestWait::WaitUntil(
+            [&] { return bool(CaptionInSight(FDesktop, Client(), FChat, MainWindow)); },
+            SettlePatience))
+            << CaptionInSight(FDesktop, Client(), FChat, MainWindow).message();
+        EXPECT_TRUE(TestWait::WaitUntil(
+            [&] { return DemandsAttention(FDesktop, FChatWindow) == true; }, SettlePatience))
+            << "the chat does not ask for attention";
+    }
+
     // The user clicks into an edit box of a window and empties it: the
     // keyboard is there.
     ::testing::AssertionResult ClickIntoEmpty(const QString &box, const QString &window)
@@ -181,11 +234,21 @@ private:
         return ::testing::AssertionSuccess();
     }
 
-    // The user clicks into the chat, shown again, and empties its input.
+    // The user clicks into the chat, shown again, and empties its input;
+    // when other windows lie over it, he brings it forward from the task bar
+    // first.
     ::testing::AssertionResult BackToChat()
     {
         if (!WaitForIconic(FDesktop, FChatWindow, false, WindowPatience))
             return ::testing::AssertionFailure() << "the chat stays minimised";
+        if (!CaptionInSight(FDesktop, Client(), FChat, QString()) &&
+            (!FDesktop.Do({QStringLiteral("windowactivate"), FChatWindow}) ||
+             !TestWait::WaitUntil(
+                 [&] { return bool(CaptionInSight(FDesktop, Client(), FChat, QString())); },
+                 WindowPatience)))
+            return ::testing::AssertionFailure()
+                   << "the chat did not come forward: "
+                   << CaptionInSight(FDesktop, Client(), FChat, QString()).message();
         return ClickIntoEmpty(FInput, FChat);
     }
 
