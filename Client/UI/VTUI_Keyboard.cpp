@@ -464,8 +464,10 @@ private:
     }
 
     // The keyboard goes back to the control worked in within the window,
-    // wherever the window's code (a pick that moves it to the tabs) or the
-    // platform (the first control, once it was hidden) left it meanwhile.
+    // wherever the platform (the first control, once it was hidden) left it
+    // meanwhile. A control the window's own code chose since is not
+    // overridden: HandBack calls this only when FocusChosenSince says no
+    // such choice was made.
     void BackToControl(QWidget &window)
     {
         QWidget *control = FControls.value(&window);

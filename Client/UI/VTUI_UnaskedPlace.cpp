@@ -26,9 +26,9 @@ QPoint FitOnScreen(QPoint at, const QSize &size, const QRect &screen)
             Fit(at.y(), size.height(), screen.top(), screen.bottom())};
 }
 
-// Beside inUse where the screen has room, else where a part of the caption
-// shows.
-QPoint Beside(const QRect &window, const QRect &inUse, const QRect &screen)
+// The places beside inUse, in the order tried: where the screen has room
+// right, left, below, above; else where a part of the caption shows.
+QList<QPoint> Beside(const QRect &window, const QRect &inUse, const QRect &screen)
 {
     const int width = window.width();
     const int height = window.height();
@@ -38,20 +38,36 @@ QPoint Beside(const QRect &window, const QRect &inUse, const QRect &screen)
     const int left = inUse.left() - screen.left() - Gap;
     const int below = screen.bottom() - inUse.bottom() - Gap;
     const int above = inUse.top() - screen.top() - Gap;
+    QList<QPoint> places;
     if (right >= width)
-        return {inUse.right() + 1 + Gap, alongY};
+        places.append({inUse.right() + 1 + Gap, alongY});
     if (left >= width)
-        return {inUse.left() - Gap - width, alongY};
+        places.append({inUse.left() - Gap - width, alongY});
     if (below >= height)
-        return {alongX, inUse.bottom() + 1 + Gap};
+        places.append({alongX, inUse.bottom() + 1 + Gap});
     if (above >= height)
-        return {alongX, inUse.top() - Gap - height};
+        places.append({alongX, inUse.top() - Gap - height});
     if (above + Gap >= UnaskedCaptionShown)
-        return {alongX, screen.top()};
+        places.append({alongX, screen.top()});
     if (std::max(left, right) + Gap >= StripShown)
-        return {right >= left ? screen.right() - width + 1 : screen.left(), alongY};
-    return {Fit(inUse.left() + UnaskedCaptionShown, width, screen.left(), screen.right()),
-            Fit(inUse.top() + UnaskedCaptionShown, height, screen.top(), screen.bottom())};
+        places.append({right >= left ? screen.right() - width + 1 : screen.left(), alongY});
+    places.append({Fit(inUse.left() + UnaskedCaptionShown, width, screen.left(), screen.right()),
+                   Fit(inUse.top() + UnaskedCaptionShown, height, screen.top(), screen.bottom())});
+    return places;
+}
+
+// The first place beside inUse that covers none of the user's other
+// windows, else the first.
+QPoint BesideClear(const QRect &window, const QRect &inUse, const QRect &screen,
+                   const QList<QRect> &others)
+{
+    const QList<QPoint> places = Beside(window, inUse, screen);
+    for (const QPoint place : places)
+        if (std::none_of(others.begin(), others.end(), [&](const QRect &other) {
+                return QRect(place, window.size()).intersects(other);
+            }))
+            return place;
+    return places.first();
 }
 
 // At frame, the window's caption shows beside inUse (above it) and hides
@@ -79,16 +95,19 @@ int CaptionInSight(const QRect &frame, const QRect &cover)
     return std::max({cover.left() - caption.left(), caption.right() - cover.right(), 0});
 }
 
-QPoint UnaskedPlace(const QRect &window, const QRect &inUse, const QRect &screen,
-                    const QList<QRect> &waiting, TUnaskedStay stay)
+QPoint UnaskedPlace(const QRect &window, const TUnaskedScene &scene, TUnaskedStay stay)
 {
+    const QRect &inUse = scene.InUse;
+    const QRect &screen = scene.Screen;
+    const QList<QRect> &waiting = scene.Waiting;
     const bool ownStands = stay == TUnaskedStay::Uncovering
                                ? !window.intersects(inUse)
                                : CaptionInSight(window, inUse) >= StripShown;
     if (ownStands && EveryCaptionShows(window, inUse, waiting))
         return window.topLeft();
-    const QPoint base =
-        ownStands ? window.topLeft() : UnaskedPlacing::Beside(window, inUse, screen);
+    const QPoint base = ownStands
+                            ? window.topLeft()
+                            : UnaskedPlacing::BesideClear(window, inUse, screen, scene.Others);
     const QSize size = window.size();
     const QPoint first = FitOnScreen(base, size, screen);
     if (EveryCaptionShows(QRect(first, size), inUse, waiting))

@@ -10,7 +10,9 @@
 // |                                     | right, left, below, above; else with |
 // |                                     | its caption above it, or a strip of  |
 // |                                     | the caption at the side with more    |
-// |                                     | room                                 |
+// |                                     | room; the first of those places that |
+// |                                     | covers none of the user's other      |
+// |                                     | windows                              |
 // | restored from the task bar          | where the user left it while its     |
 // |                                     | caption shows; else as a new one     |
 // | its place hides the caption of one  | cascaded from it: a caption's height |
@@ -30,14 +32,26 @@ inline constexpr int UnaskedCaptionShown = 30;
 // in use uncovered, one restored from the task bar only show its caption.
 enum class TUnaskedStay { Uncovering, CaptionShowing };
 
+// What a window that comes by itself is placed among.
+struct TUnaskedScene {
+    // The frame of the window the user works in (and of the modal over it).
+    QRect InUse;
+    // The screen's free area.
+    QRect Screen;
+    // The frames of the other windows that came by themselves and wait to
+    // be taken up (stacked under the new one).
+    QList<QRect> Waiting;
+    // The user's other windows (the main window, other chats): covered only
+    // where no place beside the window in use leaves them clear.
+    QList<QRect> Others;
+};
+
 // The top-left corner for window (its frame, at the place its code or the
-// user gave it) next to inUse (the frame of the window the user works in)
-// on screen (the screen's free area), waiting holding the frames of the
-// other windows that came by themselves and wait to be taken up (stacked
-// under it). When inUse fills the screen, one caption's height down and to
-// the right of its corner: nothing can show then.
-QPoint UnaskedPlace(const QRect &window, const QRect &inUse, const QRect &screen,
-                    const QList<QRect> &waiting = {}, TUnaskedStay stay = TUnaskedStay::Uncovering);
+// user gave it) among scene. When the window in use fills the screen, one
+// caption's height down and to the right of its corner: nothing can show
+// then.
+QPoint UnaskedPlace(const QRect &window, const TUnaskedScene &scene,
+                    TUnaskedStay stay = TUnaskedStay::Uncovering);
 
 // The width of frame's caption that cover leaves in sight.
 int CaptionInSight(const QRect &frame, const QRect &cover);

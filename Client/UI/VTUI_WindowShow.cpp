@@ -3,13 +3,16 @@
 #include "VTUI_BaseForm.h"
 #include "VTUI_ErrorHook.h"
 #include "VTUI_Keyboard.h"
+#include "VTUI_ShadowFrm.h"
 #include "VTUI_UnaskedPlace.h"
 #include "VTUI_WindowRoads.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <chrono>
 
 // Named, not anonymous: the toolkit is built in unity batches.
@@ -19,6 +22,11 @@ namespace WindowShowing
 // How often a window waiting for a popup of Qt's own to close looks again:
 // it follows the close before the user notices, and costs nothing meanwhile.
 constexpr std::chrono::milliseconds PopupWaitStep{150};
+// How often a window just shown is looked at until the window manager has
+// put it on the screen, and how many times at most: a loaded machine's
+// window manager maps a window well within three seconds.
+constexpr std::chrono::milliseconds StackStep{50};
+constexpr int StackSteps = 60;
 
 TUISite Site(const char *method)
 {
@@ -33,6 +41,15 @@ bool Shown(const QWidget *window)
 bool IsModal(const QWidget *window)
 {
     return window->isModal();
+}
+
+// A window the user can work in: not a notice, a form's shadow or a hover
+// card.
+bool WorkedIn(const QWidget &window)
+{
+    return !window.testAttribute(Qt::WA_ShowWithoutActivating) &&
+           !window.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) &&
+           !dynamic_cast<const TVTUI_ShadowForm *>(&window);
 }
 
 void ShowWithoutActivating(QWidget &window)
@@ -68,12 +85,15 @@ void PlaceInSight(QWidget &window, QWidget *modal, TUnaskedStay stay)
         screen = window.screen();
     if (!screen)
         return;
-    QList<QRect> waiting;
-    for (const QWidget *held : HeldWindowsShown())
-        if (held != &window)
-            waiting.append(held->frameGeometry());
+    TUnaskedScene scene{inUse, screen->availableGeometry(), {}, {}};
+    const QList<QWidget *> held = HeldWindowsShown();
+    for (QWidget *other : QApplication::topLevelWidgets())
+        if (other != &window && Shown(other) && other->windowType() != Qt::Popup &&
+            other->windowType() != Qt::ToolTip && WorkedIn(*other) &&
+            !inUse.contains(other->frameGeometry()))
+            (held.contains(other) ? scene.Waiting : scene.Others).append(other->frameGeometry());
     const QRect frame = window.frameGeometry();
-    const QPoint place = UnaskedPlace(frame, inUse, screen->availableGeometry(), waiting, stay);
+    const QPoint place = UnaskedPlace(frame, scene, stay);
     if (place != frame.topLeft())
         window.move(place);
 }
@@ -85,15 +105,35 @@ TStackUnder &StackUnder()
 }
 
 // Right under the window in use (and the modal over it), above every other
-// window of ours.
+// window of ours. A window manager drops a request about a window it does
+// not manage yet: the request goes again once the window is on the screen.
 void StackUnderUser(QWidget &window, QWidget *modal)
 {
     QWidget *const user = modal ? UserWindow(&window, &KeyboardHeld) : KeyboardOwner(window);
-    if (user && StackUnder() && StackUnder()(window, *user))
+    if (!user || !StackUnder() || !StackUnder()(window, *user)) {
+        window.lower();
+        if (user)
+            user->raise();
         return;
-    window.lower();
-    if (user)
-        user->raise();
+    }
+    QWindow *const handle = window.windowHandle();
+    if (!handle || handle->isExposed())
+        return;
+    auto *timer = new QTimer(handle);
+    timer->setInterval(StackStep);
+    QObject::connect(timer, &QTimer::timeout, handle,
+                     [target = QPointer<QWidget>(&window), above = QPointer<QWidget>(user),
+                      handle = QPointer<QWindow>(handle), timer, steps = 0]() mutable {
+                         UIGuarded(Site("StackUnderUser.Shown"), [&] {
+                             const bool exposed = handle && handle->isExposed();
+                             if (!exposed && ++steps < StackSteps)
+                                 return;
+                             timer->deleteLater();
+                             if (exposed && target && above && above->isVisible() && StackUnder())
+                                 StackUnder()(*target, *above);
+                         });
+                     });
+    timer->start();
 }
 
 } // namespace WindowShowing

@@ -1,6 +1,7 @@
 #include "X11WindowStack.h"
 
 #include <QGuiApplication>
+#include <QList>
 #include <QWindow>
 #include <cstdlib>
 #include <cstring>
@@ -22,29 +23,26 @@ xcb_atom_t InternAtom(xcb_connection_t *x, const char *name)
     return reply ? reply->atom : XCB_ATOM_NONE;
 }
 
-// Whether a window manager runs that says it speaks the restack request.
-bool ManagerRestacks(xcb_connection_t *x, xcb_window_t root)
+// The window manager's stacking of its windows, bottom first; empty when no
+// window manager runs.
+QList<xcb_window_t> ManagedStacking(xcb_connection_t *x, xcb_window_t root)
 {
-    const xcb_atom_t supported = InternAtom(x, "_NET_SUPPORTED");
-    const xcb_atom_t restack = InternAtom(x, "_NET_RESTACK_WINDOW");
-    if (supported == XCB_ATOM_NONE || restack == XCB_ATOM_NONE)
-        return false;
+    const xcb_atom_t stacking = InternAtom(x, "_NET_CLIENT_LIST_STACKING");
+    if (stacking == XCB_ATOM_NONE)
+        return {};
     const std::unique_ptr<xcb_get_property_reply_t, TFree> reply(xcb_get_property_reply(
-        x, xcb_get_property(x, 0, root, supported, XCB_ATOM_ATOM, 0, 1024), nullptr));
+        x, xcb_get_property(x, 0, root, stacking, XCB_ATOM_WINDOW, 0, 4096), nullptr));
     if (!reply || reply->format != 32)
-        return false;
-    const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
-    const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
-    for (int i = 0; i < count; ++i)
-        if (atoms[i] == restack)
-            return true;
-    return false;
+        return {};
+    const auto *ids = static_cast<const xcb_window_t *>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_window_t));
+    return QList<xcb_window_t>(ids, ids + count);
 }
 
 } // namespace X11WindowStacking
 
 using X11WindowStacking::InternAtom;
-using X11WindowStacking::ManagerRestacks;
+using X11WindowStacking::ManagedStacking;
 
 bool X11StackUnder(QWindow &window, QWindow &above)
 {
@@ -57,24 +55,23 @@ bool X11StackUnder(QWindow &window, QWindow &above)
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
     if (!screen)
         return false;
-    if (ManagerRestacks(x, screen->root)) {
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = id;
-        message.type = InternAtom(x, "_NET_RESTACK_WINDOW");
-        // Source 2: a pager, which the user drives; detail: Below.
-        message.data.data32[0] = 2;
-        message.data.data32[1] = sibling;
-        message.data.data32[2] = XCB_STACK_MODE_BELOW;
-        xcb_send_event(x, 0, screen->root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                       reinterpret_cast<const char *>(&message));
-    } else {
+    const QList<xcb_window_t> stacking = ManagedStacking(x, screen->root);
+    if (stacking.isEmpty()) {
+        // No window manager: the X server stacks as asked.
         const std::uint32_t values[] = {sibling, XCB_STACK_MODE_BELOW};
         xcb_configure_window(x, id, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
                              values);
+        xcb_flush(x);
+        return true;
     }
-    xcb_flush(x);
+    // A window manager puts a window mapped without the keyboard right under
+    // the focused one by itself, and takes any request to stack one above
+    // another (or to lower it) as one to activate it (or to bury it). Only
+    // the window above, when it has the keyboard already, is raised back
+    // over a window the manager put on top (one restored from the task bar).
+    const qsizetype at = stacking.indexOf(id);
+    const qsizetype over = stacking.indexOf(sibling);
+    if (at >= 0 && over >= 0 && at > over && QGuiApplication::focusWindow() == &above)
+        above.raise();
     return true;
 }

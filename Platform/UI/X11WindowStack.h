@@ -1,9 +1,11 @@
 #pragma once
-// Stacking a window right under another on X without activating it: a
-// window manager takes an application's raise for a request to activate
-// the window, and activates it. Under a window manager that speaks the
-// restack request (_NET_RESTACK_WINDOW) the request goes to it, as a pager
-// sends it; without one, to the X server itself.
+// Stacking a window right under another on X without activating it.
+// Without a window manager the X server stacks it so. A window manager
+// takes an application's request to stack a window above another for one
+// to activate it, and a request to stack it below for one to lower it to
+// the bottom; it puts a window mapped without the keyboard right under the
+// focused window by itself. Under one, only the window above is raised,
+// when it has the keyboard and the other lies over it.
 
 class QWindow;
 

@@ -350,7 +350,7 @@ TEST(UnaskedPlace, BesideTheWindowInUseWhereTheScreenHasRoomElseWithItsCaptionIn
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        const QPoint place = UnaskedPlace(c.Window, c.InUse, screen);
+        const QPoint place = UnaskedPlace(c.Window, {c.InUse, screen, {}, {}});
         EXPECT_EQ(place, c.Expected);
         const QRect placed(place, c.Window.size());
         // Its caption shows whenever anything can.
@@ -384,7 +384,7 @@ TEST(UnaskedPlace, WindowsWaitingAlreadyKeepTheirCaptionsInSight)
         for (int arrival = 0; arrival < c.Arrivals; ++arrival) {
             // Where its code puts every one of them: over the window in use.
             const QRect frame(c.InUse.topLeft() + QPoint(20, 20), c.Size);
-            const QRect placed(UnaskedPlace(frame, c.InUse, screen, waiting), c.Size);
+            const QRect placed(UnaskedPlace(frame, {c.InUse, screen, waiting, {}}), c.Size);
             SCOPED_TRACE(arrival);
             EXPECT_TRUE(screen.contains(placed));
             EXPECT_GE(CaptionInSight(placed, c.InUse), 120);
@@ -397,9 +397,10 @@ TEST(UnaskedPlace, WindowsWaitingAlreadyKeepTheirCaptionsInSight)
     // Restored: its own place while its caption shows beside the window in
     // use, else moved where it shows.
     const QRect left(600, 100, 300, 200);
-    EXPECT_EQ(UnaskedPlace(left, chat, screen, {}, TUnaskedStay::CaptionShowing), left.topLeft());
+    EXPECT_EQ(UnaskedPlace(left, {chat, screen, {}, {}}, TUnaskedStay::CaptionShowing),
+              left.topLeft());
     const QRect under(50, 50, 300, 200);
-    const QRect back(UnaskedPlace(under, chat, screen, {}, TUnaskedStay::CaptionShowing),
+    const QRect back(UnaskedPlace(under, {chat, screen, {}, {}}, TUnaskedStay::CaptionShowing),
                      under.size());
     EXPECT_GE(CaptionInSight(back, chat), 120);
     EXPECT_TRUE(screen.contains(back));

@@ -6,8 +6,11 @@
 // left, and the password clicked and typed into the login window lands
 // there (Return in it logs in again) while no chat opens and nothing
 // leaves. And the user typing on in a colleague's chat as the server forces
-// him off: every key goes to the box that says why, none to the login
-// window's password; Return answers the box and sends nothing.
+// him off: lines of letters and Enters at eight keys a second, on across
+// the box that says why. None of them reaches the login window's password
+// and the burst's Enters answer nothing, so no login request leaves; once
+// the keyboard has been still a moment, Return answers the box, and the
+// password typed after it logs in.
 #include "XDemoRun.h"
 
 #include <QProcess>
@@ -26,8 +29,11 @@ using namespace std::chrono_literals;
 const QString Login = QStringLiteral("frmLogin");
 const QString Password = QStringLiteral("frmLogin/edtPassword");
 const QString Box = QStringLiteral("frmLoginError");
+// Longer than a typist's pause between keys: the user has stopped and reads.
+constexpr std::chrono::milliseconds ReadingPause = 1500ms;
 
-// The user's keyboard typing letters on, a few at a time, until stopped.
+// The user's keyboard typing lines on (letters, Enter) at eight keys a
+// second, a line at a time, until stopped.
 class TTypist
 {
 public:
@@ -58,8 +64,10 @@ private:
     void Next()
     {
         FXdotool.start(QStringLiteral("xdotool"),
-                       {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"),
-                        QStringLiteral("asdfjklasdfjkl")});
+                       {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("125"),
+                        QStringLiteral("a"), QStringLiteral("s"), QStringLiteral("d"),
+                        QStringLiteral("f"), QStringLiteral("j"), QStringLiteral("k"),
+                        QStringLiteral("l"), QStringLiteral("Return")});
     }
 
     QProcess FXdotool;
@@ -198,8 +206,11 @@ private:
                 TestWait::WaitUntil([&] { return typist.Rounds() >= rounds + 3; }, WindowPatience));
         }
         EXPECT_TRUE(WaitForActive(Box)) << Active().toStdString();
+        ASSERT_TRUE(Windows().contains(Box)) << "an Enter of the burst answered the box";
         ASSERT_EQ(Text(Password).toStdString(), "") << "the keyboard in " << Active().toStdString();
-        // Return answers the box, logging nobody in.
+        EXPECT_EQ(FPeer.Server().ConnectionCount(), connections) << "a login request left";
+        // The user reads the box, then Return answers it, logging nobody in.
+        TestWait::PumpFor(ReadingPause);
         ASSERT_TRUE(FDesktop.Key(QStringLiteral("Return")));
         ASSERT_TRUE(WaitForWindow(Box, false));
         EXPECT_TRUE(TestWait::WaitUntil([&] { return Active() == Password; }, WindowPatience))

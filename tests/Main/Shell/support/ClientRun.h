@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <gtest/gtest.h>
 
 namespace ClientRun
 {
@@ -56,6 +57,9 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VT_APP_ROOT"), root);
         env.insert(QStringLiteral("VT_HEADLESS_PROMPTS"), QStringLiteral("1"));
+        // Every window shown outside the window roads is noted, and fails
+        // the run.
+        env.insert(QStringLiteral("VT_WINDOW_ROADS"), QStringLiteral("1"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.remove(QStringLiteral("DISPLAY"));
         // Libraries under the platform plug-ins keep blocks at exit.
@@ -76,6 +80,9 @@ public:
             FClient.kill();
             FClient.waitForFinished();
         }
+        for (const QString &line : Output().split(u'\n'))
+            if (line.startsWith(QLatin1String("window-roads:")))
+                ADD_FAILURE() << line.toStdString();
     }
 
     void Write(const QByteArray &line) { FClient.write(line + '\n'); }
