@@ -191,15 +191,11 @@ public:
     {
         Claim(window);
         FHeld.append(THeld{&window, before, TClock::now()});
-        // Open already, it shows no more.
-        if (window.isVisible())
-            CameAcross(window);
     }
 
     void Claim(const QWidget &window)
     {
         FHeld.removeIf([&](const THeld &held) { return !held.Window || held.Window == &window; });
-        FAcross.removeAll(const_cast<QWidget *>(&window));
     }
 
     // Where the keyboard belongs instead of the held window: the open modal
@@ -248,6 +244,8 @@ public:
             });
         timer->start();
     }
+
+    void NoBurst() { FAcross.clear(); }
 
     void InputNow()
     {
@@ -693,6 +691,7 @@ private:
         if (!Holds(&window))
             return;
         Claim(window);
+        FAcross.removeAll(&window);
         AcceptFocus(window);
         FTakenUp = &window;
         FTakenUpControl = ChosenControl(window);
@@ -980,8 +979,10 @@ void RaiseOpenPopups()
 
 void NoteUserInput()
 {
-    if (TKeyboardRoad *road = TKeyboardRoad::Instance())
+    if (TKeyboardRoad *road = TKeyboardRoad::Instance()) {
         road->InputNow();
+        road->NoBurst();
+    }
 }
 
 void ComesAcrossTyping(QWidget &window)

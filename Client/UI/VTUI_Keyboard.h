@@ -128,9 +128,9 @@ void RaiseOpenPopups();
 // themselves).
 void ComesAcrossTyping(QWidget &window);
 
-// What runs now is the user's doing, as if input were being delivered (the
-// self-test script stands in for the user): a box it opens at once is
-// asked for.
+// What runs now is the user's deliberate doing, as if input were being
+// delivered (the self-test script stands in for the user): a box it opens
+// at once is asked for, and no window holds its keys from a burst.
 void NoteUserInput();
 
 // ---- For the window roads (VTUI_WindowShow.cpp).

@@ -60,8 +60,18 @@ void ShowWithoutActivating(QWidget &window)
     window.setAttribute(Qt::WA_ShowWithoutActivating, had);
 }
 
+TAskForAttention &AttentionAsker()
+{
+    static TAskForAttention ask;
+    return ask;
+}
+
 void AskForAttention(QWidget &window)
 {
+    // Every time: a window manager drops the state when a minimised window
+    // comes back, while Qt asks only once until the window is activated.
+    if (AttentionAsker())
+        AttentionAsker()(window);
     if (auto *form = dynamic_cast<TVTBaseSkinForm *>(&window)) {
         form->FlashWindow();
         form->FlashShadow();
@@ -143,6 +153,11 @@ using WindowShowing::Site;
 void SetStackUnder(TStackUnder stackUnder)
 {
     WindowShowing::StackUnder() = std::move(stackUnder);
+}
+
+void SetAskForAttention(TAskForAttention ask)
+{
+    WindowShowing::AttentionAsker() = std::move(ask);
 }
 
 void ShowAsked(QWidget &window)

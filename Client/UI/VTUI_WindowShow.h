@@ -70,3 +70,7 @@ void ShowUnasked(QWidget &window, TUnaskedKind kind = TUnaskedKind::Window);
 // window over it, which activates nothing either.
 using TStackUnder = std::function<bool(QWidget &window, QWidget &above)>;
 void SetStackUnder(TStackUnder stackUnder);
+// How the platform asks for the user's attention for window, again at
+// every call (its task-bar entry flashes), beside what Qt asks once.
+using TAskForAttention = std::function<void(QWidget &window)>;
+void SetAskForAttention(TAskForAttention ask);

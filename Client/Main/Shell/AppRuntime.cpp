@@ -63,6 +63,7 @@
 #include "WebAppSlots.h"
 #include "WebVisitorChatFrm.h"
 #include "WebWindows.h"
+#include "X11Attention.h"
 #include "X11DesktopAccess.h"
 #include "X11SystemActivity.h"
 #include "X11WindowStack.h"
@@ -210,6 +211,10 @@ TShellHooks DefaultShellHooks()
         SetStackUnder([](QWidget &window, QWidget &above) {
             return window.windowHandle() && above.windowHandle() &&
                    X11StackUnder(*window.windowHandle(), *above.windowHandle());
+        });
+        SetAskForAttention([](QWidget &window) {
+            if (window.windowHandle())
+                X11AskForAttention(*window.windowHandle());
         });
         return engine;
     };

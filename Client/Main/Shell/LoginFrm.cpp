@@ -16,6 +16,7 @@
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_ComboBox.h"
 #include "VTUI_IconList.h"
+#include "VTUI_Keyboard.h"
 #include "VTUI_NestedLoops.h"
 #include "VTUI_ObjectNames.h"
 #include "VTUI_PasswordEdit.h"
@@ -974,8 +975,10 @@ void OpenLoginForm(TClientSession &session, const TLoginFormSeams &seams, const 
         if (bounds.left() > 0 && bounds.top() > 0 && bounds.width() > 0 && bounds.height() > 0)
             gLoginForm->setGeometry(bounds);
         // Restored when minimised if asked for; one nobody asked for only
-        // asks for attention.
+        // asks for attention. A burst typed on from the window that just
+        // closed sends no password from it.
         BringWindowForward(gLoginForm);
+        ComesAcrossTyping(*gLoginForm);
     });
 }
 

@@ -33,7 +33,9 @@ const QString Box = QStringLiteral("frmLoginError");
 constexpr std::chrono::milliseconds ReadingPause = 1500ms;
 
 // The user's keyboard typing lines on (letters, Enter) at eight keys a
-// second, a line at a time, until stopped.
+// second, until stopped. One run of xdotool types many lines: starting
+// another takes a moment, long on a loaded machine, and the typist pauses
+// nowhere.
 class TTypist
 {
 public:
@@ -63,12 +65,14 @@ public:
 private:
     void Next()
     {
-        FXdotool.start(QStringLiteral("xdotool"),
-                       {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("125"),
-                        QStringLiteral("a"), QStringLiteral("s"), QStringLiteral("d"),
-                        QStringLiteral("f"), QStringLiteral("j"), QStringLiteral("k"),
-                        QStringLiteral("l"), QStringLiteral("Return")});
+        QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("125")};
+        for (int line = 0; line < LinesARun; ++line)
+            for (const char *key : {"a", "s", "d", "f", "j", "k", "l", "Return"})
+                keys.append(QLatin1String(key));
+        FXdotool.start(QStringLiteral("xdotool"), keys);
     }
+
+    static constexpr int LinesARun = 12;
 
     QProcess FXdotool;
     bool FStopped = false;
@@ -201,9 +205,9 @@ private:
             ASSERT_TRUE(
                 FPeer.Server().Send(TestPeer::MakeForceOffline(QStringLiteral("elsewhere"))));
             ASSERT_TRUE(WaitForWindow(Box, true)) << Windows().join(u' ').toStdString();
-            const int rounds = typist.Rounds();
-            ASSERT_TRUE(
-                TestWait::WaitUntil([&] { return typist.Rounds() >= rounds + 3; }, WindowPatience));
+            // Three seconds more of the same run: lines and Enters.
+            TestWait::PumpFor(3s);
+            EXPECT_EQ(typist.Rounds(), 0) << "the typist paused: the run ended too soon";
         }
         EXPECT_TRUE(WaitForActive(Box)) << Active().toStdString();
         ASSERT_TRUE(Windows().contains(Box)) << "an Enter of the burst answered the box";
