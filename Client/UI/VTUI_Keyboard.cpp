@@ -494,7 +494,6 @@ private:
     // window the platform hides as it minimises it, nor a popup.
     VT_SEES_EVERY_OBJECT void WindowHidden(QWidget &window, bool spontaneous)
     {
-        FAcross.removeAll(&window);
         const bool modal = window.isModal();
         const bool hadKeyboard =
             QApplication::activeWindow() == &window || FKeyboardWindow == &window;
@@ -601,9 +600,10 @@ private:
         // Mapped without the keyboard (a window manager does not focus a
         // window mapped with a user time of zero), a held window gains it
         // later by the user's ask: a click on its frame, its task-bar entry,
-        // a window switcher. Only just shown, or right after a window of the
-        // user's closed or was minimised, it is the platform's pick.
-        if (!ClosedLately() && !Within(FLastLeave, CloseSpan) && !ShownLately(window)) {
+        // a window switcher. Only just shown, or after a window of the
+        // user's closed or was minimised with no press or key since, it is
+        // the platform's pick (a window manager's next in line).
+        if (!ClosedLately() && !PickedSinceLeave(window) && !ShownLately(window)) {
             // As a press takes it up: the press of a click that made the
             // window manager move the keyboard may follow.
             TakenUp(window);
@@ -654,6 +654,23 @@ private:
             return;
         FLandedTo = nullptr;
         window.activateWindow();
+    }
+
+    // A window of the user's closed or was minimised since window was held,
+    // and the user has pressed nothing since: by the order of the events,
+    // not the time, which a loaded machine stretches.
+    bool PickedSinceLeave(const QWidget &window) const
+    {
+        std::optional<TClock::time_point> left = FLastLeave;
+        if (FLastClose && (!left || *FLastClose > *left))
+            left = FLastClose;
+        if (!left)
+            return false;
+        const bool heldBefore = std::any_of(FHeld.begin(), FHeld.end(), [&](const THeld &held) {
+            return held.Window == &window && held.Since <= *left;
+        });
+        const bool userSince = (FLastPress && *FLastPress > *left) || (FKeyAt && *FKeyAt > *left);
+        return heldBefore && !userSince;
     }
 
     bool ShownLately(const QWidget &window) const

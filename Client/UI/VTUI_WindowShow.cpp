@@ -103,9 +103,9 @@ void PlaceInSight(QWidget &window, QWidget *modal, TUnaskedStay stay)
             !inUse.contains(other->frameGeometry()))
             (held.contains(other) ? scene.Waiting : scene.Others).append(other->frameGeometry());
     const QRect frame = window.frameGeometry();
-    const QPoint place = UnaskedPlace(frame, scene, stay);
-    if (place != frame.topLeft())
-        window.move(place);
+    // Moved even to its own place: a window manager places a window the
+    // program gave no place as it likes.
+    window.move(UnaskedPlace(frame, scene, stay));
 }
 
 TStackUnder &StackUnder()

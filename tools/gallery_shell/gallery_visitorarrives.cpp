@@ -85,15 +85,15 @@ bool SaveStack(TGalleryCamera &camera, const QList<QWidget *> &bottomFirst, cons
 }
 
 // The visitor's first line, as the server hands the recent ones over.
-void FirstLine(TClientSession &session)
+void FirstLine(TClientSession &session, qint32 visitorId = VisitorId)
 {
     TWebVisitorMessage line;
-    line.VisitorId = VisitorId;
+    line.VisitorId = visitorId;
     line.SenderIsVisitor = 1;
     line.Content = QStringLiteral(u"你好，请问有人在吗？");
     line.CreateTime = 45432.42;
     emit session.WebVisitorRecentMessage(&line);
-    emit session.WebVisitorRecentMessagesEnd(VisitorId);
+    emit session.WebVisitorRecentMessagesEnd(visitorId);
 }
 
 // Says where the keyboard is, for the one looking at the pictures.
@@ -158,6 +158,26 @@ int RenderVisitorArrivesScenes(TGalleryCamera &camera)
         return failures + 1;
     Report(QStringLiteral("visitor-arrives-typing"), chat);
     failures += !SaveStack(camera, {visitor, chat}, QStringLiteral("visitor-arrives-typing"));
+
+    // Two more arrive while the first waits: each new window lies over the
+    // earlier ones, cascaded so that every caption shows.
+    QList<QWidget *> waiting{visitor};
+    for (const qint32 next : {VisitorId + 1, VisitorId + 2}) {
+        BeginVisit(*client.WebVisitorManager(), next);
+        TfrmWebVisitorChat *opened = nullptr;
+        {
+            const TUnaskedOpening unasked;
+            opened = visitors.Open(next);
+        }
+        if (!opened)
+            return failures + 1;
+        FirstLine(session, next);
+        WaitShown(*opened);
+        waiting.append(opened);
+    }
+    Report(QStringLiteral("visitors-arrive-cascade"), chat);
+    failures += !SaveStack(camera, waiting + QList<QWidget *>{chat},
+                           QStringLiteral("visitors-arrive-cascade"));
     visitors.CloseAll();
 
     // A modal box open over the chat window: the visitor's window opens

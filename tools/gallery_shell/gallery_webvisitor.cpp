@@ -18,14 +18,14 @@
 
 #include <QDateTime>
 
-void BeginVisit(TWebVisitorManager &visitors)
+void BeginVisit(TWebVisitorManager &visitors, qint32 visitorId)
 {
     const TDateTime first = DateTime::FromQDateTime(QDateTime(QDate(2024, 5, 18), QTime(2, 4, 9)));
     const TDateTime last = DateTime::FromQDateTime(QDateTime(QDate(2024, 5, 20), QTime(1, 40, 2)));
     TBTDOC20 doc;
     doc.SetName(QStringLiteral("Server:BeginWebVisitorSession"));
     TBTNode20 &top = *doc.TopNode();
-    top.AddInt32(QStringLiteral("visitorid"), VisitorId);
+    top.AddInt32(QStringLiteral("visitorid"), visitorId);
     top.AddWideString(QStringLiteral("srcurl"),
                       QStringLiteral("http://www.example.com/products/pricing.html?from=<ad>"));
     top.AddWideString(QStringLiteral("clientipaddr"), QStringLiteral("198.51.100.23"));

@@ -63,10 +63,9 @@
 #include "WebAppSlots.h"
 #include "WebVisitorChatFrm.h"
 #include "WebWindows.h"
-#include "X11Attention.h"
 #include "X11DesktopAccess.h"
 #include "X11SystemActivity.h"
-#include "X11WindowStack.h"
+#include "X11WindowRequests.h"
 #include "ZVS_AddressList.h"
 
 #include "TransferSlots.h"

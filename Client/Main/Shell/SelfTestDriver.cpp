@@ -126,12 +126,20 @@ void TSelfTestDriver::RunNext()
 
 void TSelfTestDriver::Run(const QString &line)
 {
-    // The script stands in for the user: what a command opens is asked for.
-    NoteUserInput();
     const QString trimmed = line.trimmed();
     const qsizetype space = trimmed.indexOf(u' ');
     const QString name = trimmed.left(space);
     QString rest = space < 0 ? QString() : trimmed.mid(space + 1);
+    // The script stands in for the user where a command acts as he would
+    // (a click, a key, text typed): what it opens is asked for. A question
+    // (what shows, where, what text) is none of his.
+    static const QStringList Acts{QStringLiteral("click"),      QStringLiteral("type"),
+                                  QStringLiteral("type-in"),    QStringLiteral("key"),
+                                  QStringLiteral("page"),       QStringLiteral("activate-row"),
+                                  QStringLiteral("click-link"), QStringLiteral("point-face"),
+                                  QStringLiteral("close"),      QStringLiteral("choose")};
+    if (Acts.contains(name))
+        NoteUserInput();
     for (const TCommand &command : Commands) {
         if (name != QLatin1String(command.Name))
             continue;

@@ -7,6 +7,7 @@
 #include "ShellButton.h"
 #include "TestWait.h"
 #include "VTUI_Images.h"
+#include "VTUI_Keyboard.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -124,6 +125,9 @@ TEST(LoginErrorBox, EnterAndEscapeCloseItAsTheyCloseEveryMessageBox)
         // The box takes the keyboard as it opens.
         ASSERT_TRUE(TestWait::WaitUntil(
             [&] { return box && QGuiApplication::focusWindow() == box->windowHandle(); }));
+        // The user has read it: his key answers (a burst typed on as it
+        // opens answers nothing; the log-off tests take that).
+        NoteUserInput();
         KeyboardKeys::Press(row.Key, row.Modifiers);
         EXPECT_EQ(!box || !box->isVisible(), row.Closes) << row.Key << " " << row.Modifiers.toInt();
         CloseLoginErrorForm();

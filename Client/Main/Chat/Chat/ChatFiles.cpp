@@ -426,8 +426,10 @@ void TChatFiles::NewSession(const TFileTransSession *session)
             this, [this, sid = copy.Sid] { Run("OfflineQuestion", [&] { AskOffline(sid); }); },
             Qt::QueuedConnection);
     FForm.ChangeRightActivePage(cpTransmitFiles);
-    // Back from the task bar, but the keyboard stays where the user types.
-    if (!copy.Complete() && FForm.isMinimized())
+    // Back from the task bar, but the keyboard stays where the user types;
+    // asking for attention whatever brought it back first (the offer opens
+    // the chat before the chat hears of it).
+    if (!copy.Complete())
         ShowUnasked(FForm, TUnaskedKind::Restore);
 }
 

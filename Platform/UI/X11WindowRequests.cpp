@@ -1,4 +1,4 @@
-#include "X11WindowStack.h"
+#include "X11WindowRequests.h"
 
 #include <QGuiApplication>
 #include <QList>
@@ -9,7 +9,7 @@
 #include <xcb/xcb.h>
 
 // Named, not anonymous: the library is built in unity batches.
-namespace X11WindowStacking
+namespace X11WindowRequesting
 {
 
 struct TFree {
@@ -39,10 +39,10 @@ QList<xcb_window_t> ManagedStacking(xcb_connection_t *x, xcb_window_t root)
     return QList<xcb_window_t>(ids, ids + count);
 }
 
-} // namespace X11WindowStacking
+} // namespace X11WindowRequesting
 
-using X11WindowStacking::InternAtom;
-using X11WindowStacking::ManagedStacking;
+using X11WindowRequesting::InternAtom;
+using X11WindowRequesting::ManagedStacking;
 
 bool X11StackUnder(QWindow &window, QWindow &above)
 {
@@ -73,5 +73,30 @@ bool X11StackUnder(QWindow &window, QWindow &above)
     const qsizetype over = stacking.indexOf(sibling);
     if (at >= 0 && over >= 0 && at > over && QGuiApplication::focusWindow() == &above)
         above.raise();
+    return true;
+}
+
+bool X11AskForAttention(QWindow &window)
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *const x = x11 ? x11->connection() : nullptr;
+    if (!x || !window.handle())
+        return false;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+    if (!screen)
+        return false;
+    // _NET_WM_STATE, add one state, as a client asks its window manager.
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(window.winId());
+    message.type = InternAtom(x, "_NET_WM_STATE");
+    message.data.data32[0] = 1;
+    message.data.data32[1] = InternAtom(x, "_NET_WM_STATE_DEMANDS_ATTENTION");
+    message.data.data32[3] = 1;
+    xcb_send_event(x, 0, screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(x);
     return true;
 }

@@ -1,4 +1,7 @@
 #pragma once
+// What the program asks of the X display for its windows: stacking one
+// right under another without activating it, and the user's attention.
+//
 // Stacking a window right under another on X without activating it.
 // Without a window manager the X server stacks it so. A window manager
 // takes an application's request to stack a window above another for one
@@ -13,3 +16,10 @@ class QWindow;
 // the X display Qt uses; false when that is not an X display or the windows
 // have no native window yet.
 bool X11StackUnder(QWindow &window, QWindow &above);
+
+// The window asks for the user's attention: the window manager's
+// demands-attention state (its task-bar entry flashes), asked for again at
+// every call. Qt asks only once until the window is activated, though a
+// window manager drops the state when a minimised window comes back. False
+// when this is not an X display or the window has no native window.
+bool X11AskForAttention(QWindow &window);
