@@ -27,6 +27,9 @@ constexpr std::chrono::milliseconds PopupWaitStep{150};
 // window manager maps a window well within three seconds.
 constexpr std::chrono::milliseconds StackStep{50};
 constexpr int StackSteps = 60;
+// A window manager may restack a window it has just mapped a moment after it
+// shows: the stacking is looked at a few times more.
+constexpr int SettleSteps = 6;
 
 TUISite Site(const char *method)
 {
@@ -133,14 +136,15 @@ void StackUnderUser(QWidget &window, QWidget *modal)
     timer->setInterval(StackStep);
     QObject::connect(timer, &QTimer::timeout, handle,
                      [target = QPointer<QWidget>(&window), above = QPointer<QWidget>(user),
-                      handle = QPointer<QWindow>(handle), timer, steps = 0]() mutable {
+                      handle = QPointer<QWindow>(handle), timer, steps = 0, settled = 0]() mutable {
                          UIGuarded(Site("StackUnderUser.Shown"), [&] {
                              const bool exposed = handle && handle->isExposed();
                              if (!exposed && ++steps < StackSteps)
                                  return;
-                             timer->deleteLater();
                              if (exposed && target && above && above->isVisible() && StackUnder())
                                  StackUnder()(*target, *above);
+                             if (!exposed || ++settled >= SettleSteps)
+                                 timer->deleteLater();
                          });
                      });
     timer->start();

@@ -67,11 +67,12 @@ bool X11StackUnder(QWindow &window, QWindow &above)
     // A window manager puts a window mapped without the keyboard right under
     // the focused one by itself, and takes any request to stack one above
     // another (or to lower it) as one to activate it (or to bury it). Only
-    // the window above, when it has the keyboard already, is raised back
-    // over a window the manager put on top (one restored from the task bar).
+    // the window above is raised back over a window the manager put on top
+    // (one restored from the task bar), and only while a window of this
+    // program has the keyboard: it takes it from no other program.
     const qsizetype at = stacking.indexOf(id);
     const qsizetype over = stacking.indexOf(sibling);
-    if (at >= 0 && over >= 0 && at > over && QGuiApplication::focusWindow() == &above)
+    if (at >= 0 && over >= 0 && at > over && QGuiApplication::focusWindow())
         above.raise();
     return true;
 }

@@ -66,6 +66,9 @@ EXEMPT = [
     # The remote desktop's own title bar, shown in full screen: its restore
     # button is a click in that window.
     ("::TfrmRemoteDesktopViewer::CreateTitleStrip", "RemoteDesktopViewer.cpp"),
+    # The desktop's side of stacking a window that came by itself under the
+    # user's: the user's window, already his, goes back over it.
+    ("::X11StackUnder", "X11WindowRequests.cpp"),
 ]
 
 QUERY = r"""
@@ -84,7 +87,7 @@ match cxxConstructorDecl(hasAnyConstructorInitializer(cxxCtorInitializer(isBaseI
 """
 
 NAME = "window roads"
-SUMMARY = "windows brought forward outside the keyboard unit"
+SUMMARY = "windows brought forward outside the window-showing unit"
 FOLDERS = ["Client/UI", "Client/Main", "Platform/UI"]
 # Fixtures compile like the toolkit's forms.
 FIXTURE_UNIT = "Client/UI/VTUI_FormFamily.cpp"

@@ -425,12 +425,12 @@ void TChatFiles::NewSession(const TFileTransSession *session)
         QMetaObject::invokeMethod(
             this, [this, sid = copy.Sid] { Run("OfflineQuestion", [&] { AskOffline(sid); }); },
             Qt::QueuedConnection);
-    FForm.ChangeRightActivePage(cpTransmitFiles);
     // Back from the task bar, but the keyboard stays where the user types;
     // asking for attention whatever brought it back first (the offer opens
     // the chat before the chat hears of it).
     if (!copy.Complete())
         ShowUnasked(FForm, TUnaskedKind::Restore);
+    FForm.ChangeRightActivePage(cpTransmitFiles);
 }
 
 void TChatFiles::Refreshed(const TFileTransSession *session)
