@@ -18,6 +18,7 @@
 //   longer than a thought takes: every letter lands where the user worked,
 //   none in a visitor's window, and no visitor's window covers the user's.
 #include "XDemoRun.h"
+#include "XStacking.h"
 
 #include <QTemporaryDir>
 #include <chrono>
@@ -105,7 +106,8 @@ private:
     void NothingReachedAVisitor(const QString &typed)
     {
         for (const QString &visitor : FVisitors) {
-            EXPECT_EQ(Text(visitor + QStringLiteral("/edtInput")), QString()) << visitor.toStdString();
+            EXPECT_EQ(Text(visitor + QStringLiteral("/edtInput")), QString())
+                << visitor.toStdString();
             EXPECT_FALSE(Text(visitor).contains(typed)) << visitor.toStdString();
         }
     }
@@ -153,7 +155,8 @@ private:
         ASSERT_TRUE(WaitForWindow(box, true)) << Windows().join(u' ').toStdString();
         ASSERT_TRUE(WaitForActive(box)) << Active().toStdString();
         VisitorArrives();
-        ASSERT_TRUE(Key(kind == TBox::Warning ? QStringLiteral("Return") : QStringLiteral("Escape")));
+        ASSERT_TRUE(
+            Key(kind == TBox::Warning ? QStringLiteral("Return") : QStringLiteral("Escape")));
         if (kind == TBox::Input) {
             // The settings again after a pause, as the user adds a reply.
             ASSERT_TRUE(WaitForWindow(box, false));
@@ -256,6 +259,10 @@ private:
         ASSERT_TRUE(TypeText(QStringLiteral("typing")));
         const QString visitor = VisitorArrives();
         ASSERT_TRUE(WaitForActive(FChat)) << Active().toStdString();
+        // The visitor's window lies under the chat, whatever it covers.
+        EXPECT_TRUE(TestWait::WaitUntil([&] { return bool(InFront(FDesktop, Client(), FChat)); },
+                                        WindowPatience))
+            << InFront(FDesktop, Client(), FChat).message();
         switch (close) {
         case TClose::Escape:
             ASSERT_TRUE(Key(QStringLiteral("Escape")));
