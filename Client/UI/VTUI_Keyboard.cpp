@@ -331,7 +331,7 @@ private:
         }
         // What the user's input sets off at once (a box a key or a click
         // opens) is asked for.
-        if (event.spontaneous() && type != QEvent::ShortcutOverride)
+        if (event.spontaneous() && type != QEvent::ShortcutOverride && type != QEvent::FocusIn)
             InputNow();
         if (type == QEvent::MouseButtonRelease)
             return false;
