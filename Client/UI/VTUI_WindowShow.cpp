@@ -3,7 +3,6 @@
 #include "VTUI_BaseForm.h"
 #include "VTUI_ErrorHook.h"
 #include "VTUI_Keyboard.h"
-#include "VTUI_ShadowFrm.h"
 #include "VTUI_UnaskedPlace.h"
 #include "VTUI_WindowRoads.h"
 
@@ -46,13 +45,11 @@ bool IsModal(const QWidget *window)
     return window->isModal();
 }
 
-// A window the user can work in: not a notice, a form's shadow or a hover
-// card.
+// A window the user can work in: not a notice or a hover card.
 bool WorkedIn(const QWidget &window)
 {
     return !window.testAttribute(Qt::WA_ShowWithoutActivating) &&
-           !window.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) &&
-           !dynamic_cast<const TVTUI_ShadowForm *>(&window);
+           !window.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
 }
 
 void ShowWithoutActivating(QWidget &window)
