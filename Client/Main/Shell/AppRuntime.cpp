@@ -52,6 +52,7 @@
 #include "VTCore_WebApps.h"
 #include "VTCore_WorkingSet.h"
 #include "VTUI_ChatBox.h"
+#include "VTUI_DesktopFacts.h"
 #include "VTUI_ImageViewerFrm.h"
 #include "VTUI_PopupMenu.h"
 #include "VTUI_QuickLaunchBar.h"
@@ -64,6 +65,7 @@
 #include "WebVisitorChatFrm.h"
 #include "WebWindows.h"
 #include "X11DesktopAccess.h"
+#include "X11DesktopFacts.h"
 #include "X11SystemActivity.h"
 #include "X11WindowRequests.h"
 #include "ZVS_AddressList.h"
@@ -211,6 +213,10 @@ TShellHooks DefaultShellHooks()
             return window.windowHandle() && above.windowHandle() &&
                    X11StackUnder(*window.windowHandle(), *above.windowHandle());
         });
+        // The desktop's facts (the user's presses and keys anywhere, a task
+        // bar's asks) the keyboard rules decide on.
+        if (StartDesktopFacts(RecordDesktopFact))
+            InstallDesktopFacts({CatchUpDesktopFacts, DesktopTimeNow, WatchDesktopWindow});
         SetAskForAttention([](QWidget &window) {
             if (window.windowHandle())
                 X11AskForAttention(*window.windowHandle());
