@@ -17,6 +17,7 @@
 #include "VTUI_Edits.h"
 #include "VTUI_HintWindow.h"
 #include "VTUI_Images.h"
+#include "VTUI_WindowPlace.h"
 #include "ViewGroupFrm.h"
 
 #include <QApplication>
@@ -139,6 +140,13 @@ TEST_F(GroupJoinDialogs, AProfileComesFromOwnGroupsThenTheLastSearchAndReopensIn
     EXPECT_EQ(mine->windowTitle(), QStringLiteral(u"群资料 - Mine"));
     EXPECT_EQ(mine->edtShowName->Text(), "Mine(11)");
     EXPECT_EQ(mine->edtCreateTime->Text(), "2023-03-15");
+    // Centred on the free area of the screen, not where the platform puts a
+    // window it is given no place for.
+    const QRect area = MainScreenArea();
+    const QRect frame = mine->frameGeometry();
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y();
+    EXPECT_LE((frame.center() - area.center()).manhattanLength(), 2)
+        << frame.x() << "," << frame.y();
 
     OpenViewGroupForm(*Session, 10);
     TfrmViewGroup *found = FindViewGroupForm(10);

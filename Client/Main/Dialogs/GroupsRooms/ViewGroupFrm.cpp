@@ -1,6 +1,7 @@
 #include "ViewGroupFrm.h"
 
 #include "ContactFormParts.h"
+#include "DialogParts.h"
 #include "GroupFormParts.h"
 #include "GroupSideColumn.h"
 #include "VTBugReport.h"
@@ -118,6 +119,7 @@ void OpenViewGroupForm(TClientSession &session, qint32 GroupId)
                 return nullptr;
             auto *window = new TfrmViewGroup;
             window->Load(*record);
+            CentreOnScreen(window);
             return window;
         });
     });
