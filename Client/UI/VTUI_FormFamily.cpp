@@ -78,7 +78,12 @@ void TVTToolForm::InitFormParams()
 
 TVTHintForm::TVTHintForm(QWidget *parent) : TVTNormalForm(parent)
 {
-    UIGuarded(Site("TVTHintForm.Create"), [&] { InitFormParams(); });
+    UIGuarded(Site("TVTHintForm.Create"), [&] {
+        InitFormParams();
+        // A notice comes without the keyboard and mostly stays without it:
+        // its hints show on hover all the same, not only once it was clicked.
+        setAttribute(Qt::WA_AlwaysShowToolTips);
+    });
 }
 
 void TVTHintForm::InitFormParams()

@@ -2,7 +2,8 @@
 // area's corner, two users stacked; the peer's cancel closing a toast only
 // once an accept at work is done; accept opening the chat window in
 // "正在建立连接..."; refusals; a window that cannot be opened; strangers and
-// hostile names, and the name's hint as the program's hint window shows it.
+// hostile names, and the name's hint as the program's hint window shows it on
+// hover.
 #include "../../fakes/RecordingWizard.h"
 #include "../Lists/BuiltPictures.h"
 #include "../support/TestP2PManagers.h"
@@ -24,9 +25,14 @@
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QHelpEvent>
 #include <QPointer>
+#include <QWindow>
+#include <algorithm>
 #include <gtest/gtest.h>
+
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow *window, const QPointF &local, const QPointF &global,
+                                      Qt::MouseButtons state, Qt::MouseButton button,
+                                      QEvent::Type type, Qt::KeyboardModifiers mods, int timestamp);
 
 namespace
 {
@@ -291,14 +297,23 @@ TEST_F(RequestToasts, HostileNamesStayPlainTextInsideTheToast)
               toast->lblShowName->width());
 }
 
-// What the program's hint window shows when the pointer rests on a label.
-QString HintOver(QWidget &label)
+// What the program's hint window shows when the pointer comes to rest on a
+// label, moved there as the platform reports it, without a click.
+QString HintOnHover(QWidget &label)
 {
     THintController *controller = InstallHintWindow();
-    QHelpEvent request(QEvent::ToolTip, QPoint(2, 2), label.mapToGlobal(QPoint(2, 2)));
-    QApplication::sendEvent(&label, &request);
-    const TVTHintWindow *hint = controller->HintWindow();
-    if (!hint || !hint->isVisible())
+    QWidget *window = label.window();
+    // Two steps, so the pointer moves even when the last hover ended here.
+    for (const QPoint step : {QPoint(1, 1), QPoint(4, 4)}) {
+        const QPointF at = label.mapTo(window, QPointF(step));
+        qt_handleMouseEvent(window->windowHandle(), at, window->mapToGlobal(at), Qt::NoButton,
+                            Qt::NoButton, QEvent::MouseMove, Qt::NoModifier, 0);
+    }
+    const TVTHintWindow *hint = nullptr;
+    if (!TestWait::WaitUntil([&] {
+            hint = controller->HintWindow();
+            return hint && hint->isVisible();
+        }))
         return QStringLiteral("(no hint)");
     // One line, as wide as the whole text.
     EXPECT_EQ(hint->size(), HintTextSize(hint->Caption(), hint->font()));
@@ -306,8 +321,14 @@ QString HintOver(QWidget &label)
     return hint->Caption();
 }
 
-TEST_F(RequestToasts, TheNamesHintIsTheWholeNameAsPlainText)
+TEST_F(RequestToasts, TheNamesHintShowsOnHoverAsTheWholeNameInPlainText)
 {
+    // The toasts come while the user works in another window, which keeps
+    // the keyboard; they are never clicked.
+    QWidget worked;
+    worked.setObjectName(QStringLiteral("worked"));
+    worked.setGeometry(100, 100, 300, 200);
+    worked.show();
     const QString names[] = {QStringLiteral(u"张磊4"), QStringLiteral(u"<b>李&amp;</b> & <i>"),
                              QStringLiteral("<b>x</b><img src=\"http://h/\">&amp;") +
                                  QString(30, QChar(u'长'))};
@@ -315,10 +336,20 @@ TEST_F(RequestToasts, TheNamesHintIsTheWholeNameAsPlainText)
         PutContact(Peer, name, 1);
         OpenAVChatRequestForm(Session, Peer, true, Links);
         OpenRemoteDesktopRequestForm(Session, Peer, Links);
-        for (TfrmRequestToast *toast : std::initializer_list<TfrmRequestToast *>{
-                 FindAVChatRequestForm(Peer), FindRemoteDesktopRequestForm(Peer)}) {
-            ASSERT_TRUE(toast);
-            EXPECT_EQ(HintOver(*toast->lblShowName), name) << toast->objectName().toStdString();
+        TfrmRequestToast *const toasts[] = {FindAVChatRequestForm(Peer),
+                                            FindRemoteDesktopRequestForm(Peer)};
+        ASSERT_TRUE(toasts[0] && toasts[1]);
+        // On the screen, and the keyboard back in the user's window.
+        ASSERT_TRUE(TestWait::WaitUntil([&] {
+            return std::ranges::all_of(toasts, [](const TfrmRequestToast *toast) {
+                return toast->windowHandle() && toast->windowHandle()->isExposed();
+            });
+        }));
+        worked.activateWindow();
+        ASSERT_TRUE(TestWait::WaitUntil([&] { return QApplication::activeWindow() == &worked; }));
+        for (TfrmRequestToast *toast : toasts) {
+            ASSERT_FALSE(toast->isActiveWindow());
+            ASSERT_EQ(HintOnHover(*toast->lblShowName), name) << toast->objectName().toStdString();
         }
         CloseAllAVChatRequestForms();
         CloseAllRemoteDesktopRequestForms();
