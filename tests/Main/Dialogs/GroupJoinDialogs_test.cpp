@@ -140,8 +140,12 @@ TEST_F(GroupJoinDialogs, AProfileComesFromOwnGroupsThenTheLastSearchAndReopensIn
     EXPECT_EQ(mine->windowTitle(), QStringLiteral(u"群资料 - Mine"));
     EXPECT_EQ(mine->edtShowName->Text(), "Mine(11)");
     EXPECT_EQ(mine->edtCreateTime->Text(), "2023-03-15");
-    // Centred on the free area of the screen, not where the platform puts a
-    // window it is given no place for.
+    // A dialog's frame, centred on the free area of the screen, not where
+    // the platform puts a window it is given no place for.
+    EXPECT_EQ(mine->BorderStyle(), TFormBorderStyle::bsSingle);
+    EXPECT_EQ(mine->BorderIcons(),
+              TBorderIcons(TBorderIcon::biSystemMenu) | TBorderIcon::biMinimize);
+    EXPECT_FALSE(mine->ShowMaxButton());
     const QRect area = MainScreenArea();
     const QRect frame = mine->frameGeometry();
     EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y();

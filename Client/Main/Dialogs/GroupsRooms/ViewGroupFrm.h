@@ -6,8 +6,8 @@
 // before he asks to join it (through the search result's join link).
 
 #include "ClientSession.h"
+#include "DialogParts.h"
 #include "GroupDialogCalls.h"
-#include "VTUI_FormFamily.h"
 
 class TVTButton;
 class TVTEdit;
@@ -17,7 +17,7 @@ class TVTMemo;
 
 inline constexpr const char *ViewGroupFrmUnit = "ViewGroupFrm";
 
-class TfrmViewGroup : public TVTToolForm
+class TfrmViewGroup : public TDialogFrame<TVTToolForm>
 {
 public:
     TfrmViewGroup();
