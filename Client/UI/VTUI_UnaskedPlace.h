@@ -1,32 +1,51 @@
 #pragma once
 // Where a window that comes by itself shows (VTUI_WindowShow.h): in sight,
-// yet never over the window the user works in, which stays above it. A
-// window opened by the user's own request keeps the place its code gives it.
+// yet never over the window the user works in, which stays above it. Each
+// new one is stacked over the ones waiting already, so it must leave the
+// start of their captions (the left end of the title band, where the user
+// tells a window is there) uncovered; a window kept on top of all (the main
+// window by default) must leave its input uncovered. A window opened by the
+// user's own request keeps the place its code gives it, moved only where a
+// window kept on top would lie over its input (ClearOfKeptOnTop).
 //
 // | the window                          | goes                                 |
 // |-------------------------------------|--------------------------------------|
-// | new, clear of the window in use     | where its code put it                |
-// | new, over the window in use         | beside it where the screen has room: |
-// |                                     | right, left, below, above; else with |
-// |                                     | its caption above it, or a strip of  |
-// |                                     | the caption at the side with more    |
-// |                                     | room; the first of those places that |
-// |                                     | covers none of the user's other      |
-// |                                     | windows                              |
+// | new, clear of the window in use     | where its code put it, while that    |
+// |                                     | hides no caption's start nor its own |
+// |                                     | input                                |
+// | new, with room beside the window in | beside it, nearest the first place   |
+// | use                                 | tried (right, left, below, above),   |
+// |                                     | covering none of the user's other    |
+// |                                     | windows where it can; the next ones  |
+// |                                     | go on from there                     |
+// | new, no room beside the window in   | its caption above the window in use  |
+// | use                                 | where that shows its start; else a   |
+// |                                     | strip of the caption in the free     |
+// |                                     | area, column by column from the left |
+// |                                     | and down each column a caption's     |
+// |                                     | height at a time: each next one lies |
+// |                                     | right of or below every start before |
+// |                                     | it, so it hides none                 |
 // | restored from the task bar          | where the user left it while its     |
-// |                                     | caption shows; else as a new one     |
-// | its place hides the caption of one  | cascaded from it: a caption's height |
-// | waiting already, or its own caption | down and right, else a strip of a    |
-// | lies under the window in use        | caption sideways, the first place    |
-// |                                     | where every caption shows            |
-// | anywhere                            | wholly on the screen where it fits   |
+// |                                     | caption's start shows; else as a new |
+// |                                     | one                                  |
+// | anywhere                            | wholly on the screen where it fits;  |
+// |                                     | its input clear of windows kept on   |
+// |                                     | top where any place allows it; where |
+// |                                     | no place shows a whole start, the    |
+// |                                     | most of it                           |
 
 #include <QList>
 #include <QPoint>
 #include <QRect>
 
-// How much of a window's top must show for the user to see its caption.
+// The start of a caption that must show for the user to see the window: its
+// title band's height and the width of a window's icon and first letters.
 inline constexpr int UnaskedCaptionShown = 30;
+inline constexpr int UnaskedCaptionStart = 120;
+// The lower part of a conversation window, its whole width, that holds the
+// input and the send button: no window kept on top may lie over it.
+inline constexpr int UnaskedInputShown = 140;
 
 // Whether the window's own place may stand: a new one must leave the window
 // in use uncovered, one restored from the task bar only show its caption.
@@ -44,6 +63,9 @@ struct TUnaskedScene {
     // The user's other windows (the main window, other chats): covered only
     // where no place beside the window in use leaves them clear.
     QList<QRect> Others;
+    // The frames of windows kept on top of every other (the main window
+    // with its "always on top" option): they lie over the new one.
+    QList<QRect> Above;
 };
 
 // The top-left corner for window (its frame, at the place its code or the
@@ -52,6 +74,16 @@ struct TUnaskedScene {
 // then.
 QPoint UnaskedPlace(const QRect &window, const TUnaskedScene &scene,
                     TUnaskedStay stay = TUnaskedStay::Uncovering);
+
+// The start of frame's caption.
+QRect CaptionStart(const QRect &frame);
+// The part of frame that holds a conversation's input.
+QRect InputPart(const QRect &frame);
+
+// The top-left corner for window (a frame placed by its code) nearest its
+// place where none of above lies over its input, wholly in screen; its own
+// place when none does already or no place clears it.
+QPoint ClearOfKeptOnTop(const QRect &window, const QRect &screen, const QList<QRect> &above);
 
 // The width of frame's caption that cover leaves in sight.
 int CaptionInSight(const QRect &frame, const QRect &cover);

@@ -2,6 +2,7 @@
 
 #include "VTUI_BaseForm.h"
 #include "VTUI_ErrorHook.h"
+#include "VTUI_KeptOnTop.h"
 #include "VTUI_Keyboard.h"
 #include "VTUI_UnaskedPlace.h"
 #include "VTUI_WindowRoads.h"
@@ -95,7 +96,7 @@ void PlaceInSight(QWidget &window, QWidget *modal, TUnaskedStay stay)
         screen = window.screen();
     if (!screen)
         return;
-    TUnaskedScene scene{inUse, screen->availableGeometry(), {}, {}};
+    TUnaskedScene scene{inUse, screen->availableGeometry(), {}, {}, KeptOnTopFrames(window, inUse)};
     const QList<QWidget *> held = HeldWindowsShown();
     for (QWidget *other : QApplication::topLevelWidgets())
         if (other != &window && Shown(other) && other->windowType() != Qt::Popup &&

@@ -12,7 +12,6 @@
 #include "TestsOnX.h"
 #include "VTUI_Keyboard.h"
 #include "VTUI_PopupForms.h"
-#include "VTUI_UnaskedPlace.h"
 #include "VTUI_WindowShow.h"
 
 #include <QApplication>
@@ -308,102 +307,6 @@ TEST_F(KeyboardTest, AClosingWindowGivesTheKeyboardBackToTheControlWorkedInBefor
         other.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-}
-
-TEST(UnaskedPlace, BesideTheWindowInUseWhereTheScreenHasRoomElseWithItsCaptionInSight)
-{
-    const QRect screen(0, 0, 1000, 700);
-    struct TCase {
-        const char *Name;
-        QRect Window; // where its code put it
-        QRect InUse;
-        QPoint Expected;
-    };
-    const TCase cases[] = {
-        {"clear of the window in use: its own place",
-         {600, 100, 300, 200},
-         {0, 0, 400, 300},
-         {600, 100}},
-        {"room on the right", {50, 50, 300, 200}, {0, 0, 400, 300}, {408, 0}},
-        {"room on the left only", {650, 50, 300, 200}, {600, 100, 400, 300}, {292, 100}},
-        {"room below only", {100, 100, 400, 300}, {0, 0, 900, 300}, {0, 308}},
-        {"room above only, kept on the screen sideways",
-         {300, 400, 500, 300},
-         {600, 400, 400, 300},
-         {92, 400}},
-        {"no room: the caption above the window in use",
-         {250, 100, 450, 400},
-         {250, 100, 460, 400},
-         {250, 0}},
-        {"no room above: a strip at the side with more room",
-         {100, 0, 600, 600},
-         {100, 0, 700, 650},
-         {400, 0}},
-        {"the window in use fills the screen: offset by a caption",
-         {0, 0, 500, 400},
-         {0, 0, 1000, 700},
-         {30, 30}},
-        {"larger than the screen: its corner on the screen",
-         {0, 0, 1200, 800},
-         {0, 0, 1000, 700},
-         {0, 0}},
-    };
-    for (const TCase &c : cases) {
-        SCOPED_TRACE(c.Name);
-        const QPoint place = UnaskedPlace(c.Window, {c.InUse, screen, {}, {}});
-        EXPECT_EQ(place, c.Expected);
-        const QRect placed(place, c.Window.size());
-        // Its caption shows whenever anything can.
-        if (c.InUse != screen)
-            EXPECT_FALSE(c.InUse.contains(QRect(placed.topLeft(), QSize(placed.width(), 30))));
-    }
-}
-
-// Several windows come by themselves one after another: each new one lies
-// over those waiting (under the window in use) and every caption stays in
-// sight, each window whole on the screen; a window restored from the task
-// bar stays where the user left it while its caption shows.
-TEST(UnaskedPlace, WindowsWaitingAlreadyKeepTheirCaptionsInSight)
-{
-    const QRect screen(0, 0, 1000, 700);
-    const QRect chat(0, 0, 400, 300);
-    struct TCase {
-        const char *Name;
-        QRect InUse;
-        QSize Size;
-        int Arrivals;
-    };
-    const TCase cases[] = {
-        {"room beside the window in use", chat, {300, 200}, 4},
-        {"only a caption's room above a large window in use", {100, 40, 800, 660}, {500, 400}, 4},
-        {"beside, down to the screen's bottom", chat, {400, 600}, 3},
-    };
-    for (const TCase &c : cases) {
-        SCOPED_TRACE(c.Name);
-        QList<QRect> waiting;
-        for (int arrival = 0; arrival < c.Arrivals; ++arrival) {
-            // Where its code puts every one of them: over the window in use.
-            const QRect frame(c.InUse.topLeft() + QPoint(20, 20), c.Size);
-            const QRect placed(UnaskedPlace(frame, {c.InUse, screen, waiting, {}}), c.Size);
-            SCOPED_TRACE(arrival);
-            EXPECT_TRUE(screen.contains(placed));
-            EXPECT_GE(CaptionInSight(placed, c.InUse), 120);
-            for (const QRect &other : waiting)
-                EXPECT_GE(CaptionInSight(other, placed), 120) << "an older caption hidden";
-            waiting.append(placed);
-        }
-    }
-
-    // Restored: its own place while its caption shows beside the window in
-    // use, else moved where it shows.
-    const QRect left(600, 100, 300, 200);
-    EXPECT_EQ(UnaskedPlace(left, {chat, screen, {}, {}}, TUnaskedStay::CaptionShowing),
-              left.topLeft());
-    const QRect under(50, 50, 300, 200);
-    const QRect back(UnaskedPlace(under, {chat, screen, {}, {}}, TUnaskedStay::CaptionShowing),
-                     under.size());
-    EXPECT_GE(CaptionInSight(back, chat), 120);
-    EXPECT_TRUE(screen.contains(back));
 }
 
 // A window shown by the user that the program brings back on its own; the

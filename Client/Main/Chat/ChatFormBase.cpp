@@ -8,6 +8,7 @@
 #include "VTUI_Btns.h"
 #include "VTUI_ChatBox.h"
 #include "VTUI_CheckBoxes.h"
+#include "VTUI_KeptOnTop.h"
 #include "VTUI_Keyboard.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_Panels.h"
@@ -16,6 +17,7 @@
 #include "VTUI_Resource.h"
 #include "VTUI_RichEdit.h"
 #include "VTUI_SkinManager.h"
+#include "VTUI_UnaskedPlace.h"
 #include "VTUI_WindowPlace.h"
 
 #include <QApplication>
@@ -127,6 +129,8 @@ void PlaceNewWindow(QWidget &form, const TChatFormSeams &seams, const QWidget *l
     const QRect area =
         seams.ScreenArea ? seams.ScreenArea(form) : DefaultChatFormSeams().ScreenArea(form);
     PlaceCascaded(form, area, last);
+    // Clicks and keys aimed at its input would land in a window kept on top.
+    form.move(ClearOfKeptOnTop(QRect(form.pos(), form.size()), area, KeptOnTopFrames(form)));
 }
 
 QIcon PackageIcon(const QString &name)

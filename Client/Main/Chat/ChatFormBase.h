@@ -52,7 +52,8 @@ struct TChatFormSeams {
 };
 TChatFormSeams DefaultChatFormSeams();
 // Places a new window, sized already: centred in the seams' screen area
-// when it is the first of its kind (last null), else a step on from last.
+// when it is the first of its kind (last null), else a step on from last;
+// moved where a window kept on top would lie over its input.
 void PlaceNewWindow(QWidget &form, const TChatFormSeams &seams, const QWidget *last);
 
 // A message's time in a transcript: "HH:MM:SS" on the day of now, else
