@@ -67,14 +67,11 @@ protected:
 
 } // namespace DesktopFacting
 
-using DesktopFacting::Site;
-using DesktopFacting::State;
-
 void InstallDesktopFacts(TDesktopFactsAccess access)
 {
-    UIGuarded(Site("InstallDesktopFacts"), [&] {
-        const bool first = !State().Access.Watch;
-        State().Access = std::move(access);
+    UIGuarded(DesktopFacting::Site("InstallDesktopFacts"), [&] {
+        const bool first = !DesktopFacting::State().Access.Watch;
+        DesktopFacting::State().Access = std::move(access);
         if (!first || !qApp)
             return;
         qApp->installEventFilter(new DesktopFacting::TWindowWatch(qApp));
@@ -86,8 +83,8 @@ void InstallDesktopFacts(TDesktopFactsAccess access)
 
 void RecordDesktopFact(const TDesktopFact &fact)
 {
-    UIGuarded(Site("RecordDesktopFact"), [&] {
-        QList<DesktopFacting::TListener> &listeners = State().Listeners;
+    UIGuarded(DesktopFacting::Site("RecordDesktopFact"), [&] {
+        QList<DesktopFacting::TListener> &listeners = DesktopFacting::State().Listeners;
         listeners.removeIf(
             [](const DesktopFacting::TListener &listener) { return !listener.Context; });
         // A copy: a listener may add another.
@@ -100,13 +97,13 @@ void RecordDesktopFact(const TDesktopFact &fact)
 
 bool DesktopFactsGathered()
 {
-    return bool(State().Access.CatchUp);
+    return bool(DesktopFacting::State().Access.CatchUp);
 }
 
 void CatchUpDesktop()
 {
-    UIGuarded(Site("CatchUpDesktop"), [] {
-        if (const auto &catchUp = State().Access.CatchUp)
+    UIGuarded(DesktopFacting::Site("CatchUpDesktop"), [] {
+        if (const auto &catchUp = DesktopFacting::State().Access.CatchUp)
             catchUp();
     });
 }
@@ -114,9 +111,9 @@ void CatchUpDesktop()
 std::uint32_t DesktopTime()
 {
     return UIGuarded(
-        Site("DesktopTime"),
+        DesktopFacting::Site("DesktopTime"),
         [] {
-            const auto &timeNow = State().Access.TimeNow;
+            const auto &timeNow = DesktopFacting::State().Access.TimeNow;
             return timeNow ? timeNow() : std::uint32_t(0);
         },
         std::uint32_t(0));
@@ -124,7 +121,7 @@ std::uint32_t DesktopTime()
 
 void ListenToDesktopFacts(QObject &context, std::function<void(const TDesktopFact &)> listener)
 {
-    UIGuarded(Site("ListenToDesktopFacts"), [&] {
-        State().Listeners.append({&context, std::move(listener)});
+    UIGuarded(DesktopFacting::Site("ListenToDesktopFacts"), [&] {
+        DesktopFacting::State().Listeners.append({&context, std::move(listener)});
     });
 }
