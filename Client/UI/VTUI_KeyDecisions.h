@@ -9,6 +9,8 @@
 // Main thread only (pure functions: any thread).
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace KeyDecisions {
 
@@ -72,5 +74,68 @@ inline TAcrossAnswer AcrossPress() { return TAcrossAnswer::Answers; }
 TXTime InSightWithKeyboard(TXTime inSight, bool gainedKeyboard, TXTime gainedAt);
 
 // ---- Who asked for a window that gains the keyboard.
+//
+// A window that came by itself is mapped without the keyboard (a window
+// manager does not focus a window mapped with a user time of zero). When it
+// gains the keyboard later, the user asked for it or the window manager
+// picked it: its next in line once a window of the user's went away, or a
+// window it just mapped. Decided on what the display shows for certain, in
+// the X server's order, since the later of the window's coming and the last
+// leave of a window of the user's, however long ago:
+// - the task bar's (a pager's, a switcher's) request to activate that window
+//   (`_NET_ACTIVE_WINDOW`, source 2) is the user's ask, whatever came before;
+// - a press anywhere is one (on the window's frame; on a task bar of the
+//   window manager's own, which sends no request), unless the program saw it
+//   land in another window of its own;
+// - a key with a window switcher's modifier held (Alt, the logo key) is one;
+// - only what remains (nothing at all, keys typed on) is the manager's pick.
+// No span of time is measured: a loaded machine stretches every one.
+
+// The modifier bits of a window switcher's keys: Alt (Mod1) and the logo
+// key (Mod4).
+inline constexpr std::uint32_t SwitcherModifiers = (1u << 3) | (1u << 6);
+
+enum class TAskStep : std::uint8_t {
+    // Window came by itself (shown unasked, or brought back so).
+    Held,
+    // A window of the user's with the keyboard closed or was minimised.
+    Left,
+    // A mouse button went down, anywhere on the display, at Time.
+    Press,
+    // The program saw a press in its window Window at Time.
+    PressedIn,
+    // A key went down with Modifiers held.
+    Key,
+    // A task bar, pager or switcher asked to activate Window.
+    TaskBarAsk,
+};
+
+struct TAskFact {
+    TAskStep Step;
+    // An X window id (the program's top-level window).
+    std::uint32_t Window = 0;
+    TXTime Time = 0;
+    std::uint32_t Modifiers = 0;
+};
+
+enum class TGainVerdict : std::uint8_t { UsersAsk, ManagersPick };
+
+// Who made window gain the keyboard, from the facts so far (the oldest
+// first). A window neither held nor left since the facts begin is judged on
+// all of them.
+TGainVerdict WhoAsked(std::span<const TAskFact> facts, std::uint32_t window);
+
+// The facts WhoAsked reads, as they come: the newest AskHistoryLength, keys
+// only with a switcher's modifier (the others decide nothing).
+class TAskHistory
+{
+public:
+    static constexpr std::size_t AskHistoryLength = 256;
+    void Note(const TAskFact &fact);
+    TGainVerdict WhoAsked(std::uint32_t window) const;
+
+private:
+    std::vector<TAskFact> FFacts;
+};
 
 } // namespace KeyDecisions

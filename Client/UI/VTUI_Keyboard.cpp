@@ -1,7 +1,9 @@
 #include "VTUI_Keyboard.h"
 
 #include "VTUI_BaseForm.h"
+#include "VTUI_DesktopFacts.h"
 #include "VTUI_ErrorHook.h"
+#include "VTUI_KeyDecisions.h"
 #include "VTUI_PopupForms.h"
 #include "VTUI_WindowRoads.h"
 
@@ -191,6 +193,10 @@ public:
     {
         Claim(window);
         FHeld.append(THeld{&window, before, TClock::now()});
+        if (DesktopFactsGathered()) {
+            CatchUpDesktop();
+            FAsks.Note({KeyDecisions::TAskStep::Held, XId(window)});
+        }
     }
 
     void Claim(const QWidget &window)
@@ -302,6 +308,7 @@ private:
         connect(application, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
             UIGuarded(Site("TKeyboardRoad.FocusWindowChanged"), [&] { FocusMoved(now); });
         });
+        ListenToDesktopFacts(*this, [this](const TDesktopFact &fact) { NoteDesktopFact(fact); });
         // Runs once the input event being delivered and what it set off at
         // once have run.
         FInputDone.setSingleShot(true);
@@ -373,6 +380,7 @@ private:
         case QEvent::NonClientAreaMouseButtonPress:
         case QEvent::TouchBegin:
             Pressed(*window);
+            NotePressedIn(*window, static_cast<const QInputEvent &>(event));
             FAcross.removeAll(window);
             NotePress(watched, *window);
             if (watched != window->windowHandle())
@@ -499,11 +507,14 @@ private:
             QApplication::activeWindow() == &window || FKeyboardWindow == &window;
         // Minimised: the window manager gives the keyboard to the next
         // window in its stack, which may be one held.
-        if (spontaneous && hadKeyboard)
+        if (spontaneous && hadKeyboard) {
             FLastLeave = TClock::now();
+            NoteLeft();
+        }
         if (!modal && (spontaneous || !hadKeyboard || IsPopup(window) || !TakesKeyboard(window)))
             return;
         FLastClose = TClock::now();
+        NoteLeft();
         FClosed = &window;
         // A modal at once, so that no key typed meanwhile is lost to no
         // window; and again once whatever the closing set off has run (its
@@ -582,6 +593,13 @@ private:
     {
         if (!ClosedLately() || (FLastPress && *FLastPress > *FLastClose))
             return;
+        // The user's ask since the close (the task bar's for it, a press on
+        // the desktop, a switcher) stands.
+        if (DesktopFactsGathered()) {
+            CatchUpDesktop();
+            if (FAsks.WhoAsked(std::uint32_t(now.winId())) == KeyDecisions::TGainVerdict::UsersAsk)
+                return;
+        }
         const QWidget *window = LastWindow(nullptr);
         if (window && window->windowHandle() != &now)
             HandBack();
@@ -599,11 +617,10 @@ private:
         }
         // Mapped without the keyboard (a window manager does not focus a
         // window mapped with a user time of zero), a held window gains it
-        // later by the user's ask: a click on its frame, its task-bar entry,
-        // a window switcher. Only just shown, or after a window of the
-        // user's closed or was minimised with no press or key since, it is
-        // the platform's pick (a window manager's next in line).
-        if (!ClosedLately() && !PickedSinceLeave(window) && !ShownLately(window)) {
+        // later by the user's ask (UsersAsk); otherwise it is the platform's
+        // pick (a window manager's next in line after a window of the
+        // user's went away, or what it just mapped).
+        if (UsersAsk(window)) {
             // As a press takes it up: the press of a click that made the
             // window manager move the keyboard may follow.
             TakenUp(window);
@@ -656,9 +673,68 @@ private:
         window.activateWindow();
     }
 
-    // A window of the user's closed or was minimised since window was held,
-    // and the user has pressed nothing since: by the order of the events,
-    // not the time, which a loaded machine stretches.
+    // Whether the user asked for the held window that gains the keyboard:
+    // on the desktop's facts where they are gathered, in the X server's
+    // order (KeyDecisions::WhoAsked): the task bar's ask for it, a press, a
+    // switcher's key since it came or a window of the user's left. Without
+    // them (no X display), on the order and timing of the program's own
+    // events: not just shown, nor after a close or a leave with no press or
+    // key since.
+    bool UsersAsk(const QWidget &window)
+    {
+        if (DesktopFactsGathered() && XId(window) != 0) {
+            CatchUpDesktop();
+            return FAsks.WhoAsked(XId(window)) == KeyDecisions::TGainVerdict::UsersAsk;
+        }
+        return !ClosedLately() && !PickedSinceLeave(window) && !ShownLately(window);
+    }
+
+    static std::uint32_t XId(const QWidget &window)
+    {
+        return std::uint32_t(window.internalWinId());
+    }
+
+    // A window of the user's left: after every fact the server produced
+    // before it (the press or key that closed it among them).
+    void NoteLeft()
+    {
+        if (!DesktopFactsGathered())
+            return;
+        CatchUpDesktop();
+        FAsks.Note({KeyDecisions::TAskStep::Left});
+    }
+
+    // A press the program saw in one of its windows, at its server time.
+    void NotePressedIn(const QWidget &window, const QInputEvent &press)
+    {
+        if (DesktopFactsGathered())
+            FAsks.Note({KeyDecisions::TAskStep::PressedIn, XId(window),
+                        KeyDecisions::TXTime(press.timestamp())});
+    }
+
+    void NoteDesktopFact(const TDesktopFact &fact)
+    {
+        using KeyDecisions::TAskStep;
+        switch (fact.Kind) {
+        case TDesktopFactKind::Press:
+            // A wheel's turn (buttons 4 to 7) asks for no window.
+            if (fact.Detail < 4 || fact.Detail > 7)
+                FAsks.Note({TAskStep::Press, 0, fact.Time});
+            break;
+        case TDesktopFactKind::Key:
+            FAsks.Note({TAskStep::Key, 0, fact.Time, fact.Detail});
+            break;
+        case TDesktopFactKind::TaskBarAsk:
+            FAsks.Note({TAskStep::TaskBarAsk, fact.Window, fact.Time});
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Without the desktop's facts: a window of the user's closed or was
+    // minimised since window was held, and the user has pressed nothing
+    // since, by the order of the program's events.
     bool PickedSinceLeave(const QWidget &window) const
     {
         std::optional<TClock::time_point> left = FLastLeave;
@@ -869,6 +945,9 @@ private:
     // The last time a window of the user's with the keyboard left the
     // screen by the platform (minimised).
     std::optional<TClock::time_point> FLastLeave;
+    // The desktop's facts that tell the user's asks from a window manager's
+    // picks, in the X server's order.
+    KeyDecisions::TAskHistory FAsks;
     // The last key pressed: the keyboard's time stamp, the program's time,
     // and its gap to the one before.
     quint64 FKeyStamp = 0;

@@ -26,12 +26,16 @@
 // | user types                         | a moment (StillSpan) or the user   |                 |
 // |                                    | presses in it; then to it          |                 |
 // | a held window gains it by the      | to it, held no more: the user      | HeldGained-     |
-// | user's ask (its frame, task bar,   | asked (it was mapped with a user   | Keyboard        |
-// | switcher)                          | time of zero: no window manager    |                 |
-// |                                    | focuses it on its own)             |                 |
-// | a held window gains it just after  | back to the modal, else the active | HeldGained-     |
-// | it showed, or after the user's     | window, else the one worked in     | Keyboard, Owner |
-// | window closed or was minimised     | (shown ones only)                  |                 |
+// | user's ask since it came or a      | asked (it was mapped with a user   | Keyboard,       |
+// | window of the user's left: the     | time of zero: no window manager    | UsersAsk;       |
+// | task bar's request for it, a press | focuses it on its own), however    | KeyDecisions::  |
+// | anywhere but in another window of  | long after a close or a minimise   | WhoAsked        |
+// | ours, a key with Alt or the logo   |                                    |                 |
+// | key held (the display's facts)     |                                    |                 |
+// | a held window gains it otherwise:  | back to the modal, else the active | HeldGained-     |
+// | the window manager's pick (just    | window, else the one worked in     | Keyboard, Owner |
+// | mapped, or its next in line after  | (shown ones only)                  |                 |
+// | a close or a minimise)             |                                    |                 |
 // | a key reaches a held window        | the key too, to that owner; with   | HandOver        |
 // |                                    | no owner on the screen it stays    |                 |
 // |                                    | in the held window                 |                 |
@@ -54,7 +58,8 @@
 // | letters typed on after a key       | to the window the keyboard goes    | TypedAhead      |
 // | closed a window reach it once gone | back to                            |                 |
 // | the platform picks a window just   | back to the window worked in,      | PickedAfter-    |
-// | after such a close                 | until the user presses             | Close           |
+// | after such a close                 | until the user presses or asks for | Close           |
+// |                                    | it (as a held window's ask)        |                 |
 // | a hand-back lands after a click    | to the window clicked              | KeepPressed,    |
 // | elsewhere made before it           |                                    | ClickedAfter-   |
 // |                                    |                                    | HandBack        |
