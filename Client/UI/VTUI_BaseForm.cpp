@@ -43,6 +43,11 @@ TVTBaseSkinForm::TVTBaseSkinForm(QWidget *parent) : QWidget(parent, Qt::Window)
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_NoSystemBackground);
         setMouseTracking(true);
+        // Notices and windows that came by themselves mostly stay without
+        // the keyboard: their hints show on hover all the same, not only
+        // once the window was clicked (Qt shows them in the active window
+        // alone otherwise).
+        setAttribute(Qt::WA_AlwaysShowToolTips);
         setFont(TSkinHelper::MakeFont(UIFontName, UIFontSize, 0));
         InitFormParams();
         FCaptionRect = ::CaptionRect(FFrame, width());

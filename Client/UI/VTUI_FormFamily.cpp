@@ -78,12 +78,7 @@ void TVTToolForm::InitFormParams()
 
 TVTHintForm::TVTHintForm(QWidget *parent) : TVTNormalForm(parent)
 {
-    UIGuarded(Site("TVTHintForm.Create"), [&] {
-        InitFormParams();
-        // A notice comes without the keyboard and mostly stays without it:
-        // its hints show on hover all the same, not only once it was clicked.
-        setAttribute(Qt::WA_AlwaysShowToolTips);
-    });
+    UIGuarded(Site("TVTHintForm.Create"), [&] { InitFormParams(); });
 }
 
 void TVTHintForm::InitFormParams()
