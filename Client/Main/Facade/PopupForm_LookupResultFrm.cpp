@@ -54,7 +54,6 @@ TfrmPopupForm_LookupResult::TfrmPopupForm_LookupResult(TClientSession &session, 
     : TVTSkinPopupForm(owner), FSession(session), FSearch(sources), zvItems(new TVTListView(this))
 {
     Guarded(Site("TfrmPopupForm_LookupResult.FormCreate"), [&] {
-        setWindowTitle(QStringLiteral("frmPopupForm_LookupResult"));
         resize(221, 245);
         zvItems->setGeometry(2, 2, 217, 241);
         zvItems->SetAutoFocus(false);

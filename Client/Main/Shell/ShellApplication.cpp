@@ -5,6 +5,8 @@
 #include "VTUI_HintWindow.h"
 #include "VTUI_QtTranslations.h"
 #include "VTUI_SystemIcons.h"
+#include "VTUI_TaskBarEntries.h"
+#include "X11TaskBarEntry.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -85,6 +87,11 @@ TShellApplication::TShellApplication(int &argc, char **argv)
     InstallHintWindow();
     InstallQtTranslations(*this);
     ChooseIconTheme();
+    // A popup list or a notice has no task-bar entry under any window manager.
+    SetSkipTaskBar([](QWidget &window) {
+        if (const WId id = window.internalWinId())
+            X11SkipTaskBar(std::uint32_t(id));
+    });
 }
 
 bool TShellApplication::notify(QObject *receiver, QEvent *event)
