@@ -193,10 +193,7 @@ public:
     {
         Claim(window);
         FHeld.append(THeld{&window, before, TClock::now()});
-        if (DesktopFactsGathered()) {
-            CatchUpDesktop();
-            FAsks.Note({KeyDecisions::TAskStep::Held, XId(window)});
-        }
+        NoteHeld(window);
     }
 
     void Claim(const QWidget &window)
@@ -327,8 +324,11 @@ private:
     {
         const QEvent::Type type = event.type();
         if (type == QEvent::Show) {
-            if (QWidget *window = TopLevel(watched); window && !event.spontaneous())
+            if (QWidget *window = TopLevel(watched); window && !event.spontaneous()) {
+                if (FUnnotedHeld.contains(window))
+                    NoteHeld(*window);
                 CameAcross(*window);
+            }
             return false;
         }
         if (type == QEvent::Hide) {
@@ -689,6 +689,22 @@ private:
         return !ClosedLately() && !PickedSinceLeave(window) && !ShownLately(window);
     }
 
+    // window came by itself: after every fact the server produced before.
+    // A window not on the screen yet has no X id: noted as it shows.
+    void NoteHeld(QWidget &window)
+    {
+        FUnnotedHeld.removeAll(QPointer<QWidget>());
+        FUnnotedHeld.removeAll(&window);
+        if (!DesktopFactsGathered())
+            return;
+        if (XId(window) == 0) {
+            FUnnotedHeld.append(&window);
+            return;
+        }
+        CatchUpDesktop();
+        FAsks.Note({KeyDecisions::TAskStep::Held, XId(window)});
+    }
+
     static std::uint32_t XId(const QWidget &window)
     {
         return std::uint32_t(window.internalWinId());
@@ -948,6 +964,8 @@ private:
     // The desktop's facts that tell the user's asks from a window manager's
     // picks, in the X server's order.
     KeyDecisions::TAskHistory FAsks;
+    // Held before they had an X id, until they show.
+    QList<QPointer<QWidget>> FUnnotedHeld;
     // The last key pressed: the keyboard's time stamp, the program's time,
     // and its gap to the one before.
     quint64 FKeyStamp = 0;
