@@ -3,7 +3,6 @@
 #include "VTException.h"
 #include "VTUI_DialogKeys.h"
 #include "VTUI_ErrorHook.h"
-#include "VTUI_Keyboard.h"
 #include "VTUI_NestedLoops.h"
 #include "VTUI_SkinHelper.h"
 #include "VTUI_SkinManager.h"

@@ -5,6 +5,7 @@
 #include "VTUI_ErrorHook.h"
 #include "VTUI_KeyDecisions.h"
 #include "VTUI_PopupForms.h"
+#include "VTUI_SeesEveryObject.h"
 #include "VTUI_WindowRoads.h"
 
 #include <QApplication>

@@ -81,12 +81,6 @@ class QKeyEvent;
 class QObject;
 class QWidget;
 
-// The application-wide event filter sees every object's events, those of
-// libraries built without run-time type information (the web engine's)
-// too: the sanitizer's type check cannot read their types, and the filter
-// only reads QObject's own flags of them.
-#define VT_SEES_EVERY_OBJECT __attribute__((no_sanitize("vptr")))
-
 // Starts the watch (once; later calls do nothing). The program starts it
 // with the application, before the user can press anything.
 void StartKeyboardRules();

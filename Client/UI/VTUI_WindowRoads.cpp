@@ -1,7 +1,7 @@
 #include "VTUI_WindowRoads.h"
 
 #include "VTUI_ErrorHook.h"
-#include "VTUI_Keyboard.h"
+#include "VTUI_SeesEveryObject.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -27,14 +27,20 @@ QStringList &Notes()
 }
 
 // A window the roads serve: not a popup, a tool tip, a modal dialog, nor one
-// that takes neither the keyboard nor a click.
+// that takes neither the keyboard nor a click. Nor one the window manager
+// never manages (an override-redirect window): no manager stacks it or
+// gives it the keyboard, so the rules have nothing to decide for it. Qt's
+// own tray icon is one (the tray of a desktop that has one swallows it),
+// and no window of ours is.
 VT_SEES_EVERY_OBJECT bool Judged(const QWidget &window)
 {
     const Qt::WindowType type = window.windowType();
+    const Qt::WindowFlags flags = window.windowFlags();
     return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen &&
            type != Qt::Desktop && !window.isModal() &&
-           !window.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) &&
-           !window.windowFlags().testFlag(Qt::WindowTransparentForInput);
+           !flags.testFlag(Qt::WindowDoesNotAcceptFocus) &&
+           !flags.testFlag(Qt::WindowTransparentForInput) &&
+           !flags.testFlag(Qt::BypassWindowManagerHint);
 }
 
 class TWatch : public QObject

@@ -12,8 +12,17 @@
 //
 // Not judged: popups and tool tips (they take no part in the rules), modal
 // dialogs (they have the keyboard by being modal: ShowModal and ExecDialog),
-// windows that never take the keyboard nor a click (hover cards), and what
-// the user does through the platform (a window restored from the task bar).
+// windows that never take the keyboard nor a click (hover cards), windows
+// the window manager never manages (Qt's own tray icon, which the task
+// bar's tray swallows), and what the user does through the platform (a
+// window restored from the task bar).
+//
+// Not seen: a window already shown raised or activated (a task bar's ask
+// reaches the program as the same activation, so activations stay with the
+// keyboard rules), QDialog::open (a window modal to its parent, passed as
+// modal), and a platform window's setWindowStates on a minimised window
+// (the change comes back as the platform's own, as a restore from the task
+// bar does).
 //
 // Main thread only.
 
@@ -21,17 +30,27 @@
 #include <QStringList>
 
 class QWidget;
+class TVTBaseSkinForm;
+// The roads (VTUI_WindowShow.h).
+enum class TUnaskedKind;
 
 // While one lives, window may show or come back: a road carries it. Nests.
+// Only the roads open one, and the base form for its own two exempt shows
+// (the same window made anew by new flags, and its shadow, which follows
+// it): any other code that could open one could hide a stray show.
 class TWindowRoad
 {
 public:
-    explicit TWindowRoad(QWidget &window);
     ~TWindowRoad();
     TWindowRoad(const TWindowRoad &) = delete;
     TWindowRoad &operator=(const TWindowRoad &) = delete;
 
 private:
+    explicit TWindowRoad(QWidget &window);
+    friend void ShowAsked(QWidget &window);
+    friend void ShowUnasked(QWidget &window, TUnaskedKind kind);
+    friend class TVTBaseSkinForm;
+
     QPointer<QWidget> FWindow;
 };
 

@@ -1,6 +1,7 @@
 // The watch on the window roads sees a window of ours shown, or brought
 // back from the task bar, however the code spells it, and only outside the
-// roads: ShowAsked and ShowUnasked pass, as do popups and modal boxes.
+// roads: ShowAsked and ShowUnasked pass, as do popups, modal boxes and
+// windows no window manager manages. No other code can open a road.
 #include "TestWait.h"
 #include "VTUI_Keyboard.h"
 #include "VTUI_WindowRoads.h"
@@ -14,9 +15,13 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <type_traits>
 
 namespace
 {
+
+static_assert(!std::is_constructible_v<TWindowRoad, QWidget &>,
+              "a road opened outside the roads hides a stray show");
 
 struct TRoadCase {
     const char *Name;
@@ -38,10 +43,8 @@ TEST(WindowRoads, AWindowShownOutsideTheRoadsIsNotedHoweverItIsSpelled)
          true},
         {"back from the task bar by setWindowState",
          [](QWidget &w) {
-             {
-                 const TWindowRoad road(w);
-                 w.showMinimized();
-             }
+             ShowAsked(w);
+             w.showMinimized();
              w.setWindowState(Qt::WindowNoState);
          },
          true},
@@ -50,6 +53,13 @@ TEST(WindowRoads, AWindowShownOutsideTheRoadsIsNotedHoweverItIsSpelled)
         {"a modal box",
          [](QWidget &w) {
              w.setWindowModality(Qt::ApplicationModal);
+             w.show();
+         },
+         false},
+        // As Qt's own tray icon, which a desktop's tray swallows.
+        {"a window no window manager manages",
+         [](QWidget &w) {
+             w.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
              w.show();
          },
          false},

@@ -1,5 +1,7 @@
 #include "UnaskedWindows.h"
 
+#include "VTUI_Keyboard.h"
+
 #include <QCoreApplication>
 
 namespace

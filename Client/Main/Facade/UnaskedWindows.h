@@ -8,7 +8,6 @@
 //
 // Main thread only.
 
-#include "VTUI_Keyboard.h"
 #include "VTUI_WindowShow.h"
 
 // While one lives, BringWindowForward treats the windows it brings forward

@@ -2,6 +2,7 @@
 
 #include "LoginErrorFrm.h"
 #include "VTUI_Keyboard.h"
+#include "VTUI_SeesEveryObject.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -10,7 +10,6 @@
 #include "VTUI_DesignLayout.h"
 #include "VTUI_Edits.h"
 #include "VTUI_Images.h"
-#include "VTUI_Keyboard.h"
 #include "VTUI_ObjectNames.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_Panels.h"

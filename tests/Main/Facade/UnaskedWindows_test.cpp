@@ -15,6 +15,7 @@
 #include "TestsOnX.h"
 #include "UnaskedWindows.h"
 #include "VTUI_FileChooser.h"
+#include "VTUI_Keyboard.h"
 #include "VTUI_PopupForms.h"
 #include "WindowRegistry.h"
 

@@ -8,7 +8,6 @@
 #include "MsgMngFrm.h"
 #include "TestWait.h"
 #include "VTUI_ImageViewerFrm.h"
-#include "VTUI_Keyboard.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_WindowShow.h"
 

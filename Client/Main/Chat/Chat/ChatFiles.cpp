@@ -17,7 +17,6 @@
 #include "VTCore_SystemConfig.h"
 #include "VTUI_Btns.h"
 #include "VTUI_ChatBox.h"
-#include "VTUI_Keyboard.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_PopupMenu.h"
 #include "VTUI_Prompts.h"

@@ -20,7 +20,6 @@
 #include "VTCore_SystemConfig.h"
 #include "VTUI_ChatBox.h"
 #include "VTUI_CheckBoxes.h"
-#include "VTUI_Keyboard.h"
 #include "VTUI_WindowShow.h"
 
 #include <QEvent>

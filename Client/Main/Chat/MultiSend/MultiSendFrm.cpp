@@ -23,7 +23,6 @@
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_DesignLayout.h"
 #include "VTUI_Edits.h"
-#include "VTUI_Keyboard.h"
 #include "VTUI_NestedLoops.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_Panels.h"

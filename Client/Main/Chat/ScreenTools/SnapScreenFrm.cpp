@@ -5,7 +5,6 @@
 #include "VTBugReport.h"
 #include "VTException.h"
 #include "VTUI_Btns.h"
-#include "VTUI_Keyboard.h"
 #include "VTUI_NestedLoops.h"
 #include "VTUI_ObjectNames.h"
 #include "VTUI_Panels.h"

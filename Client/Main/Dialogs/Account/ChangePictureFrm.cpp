@@ -16,7 +16,6 @@
 #include "VTUI_ComboBox.h"
 #include "VTUI_DesignLayout.h"
 #include "VTUI_Images.h"
-#include "VTUI_Keyboard.h"
 #include "VTUI_Panels.h"
 #include "VTUI_WindowShow.h"
 

@@ -9,7 +9,6 @@
 #include "VTUI_Btns.h"
 #include "VTUI_CornerPosition.h"
 #include "VTUI_DesignLayout.h"
-#include "VTUI_Keyboard.h"
 #include "VTUI_RichEdit.h"
 #include "VTUI_Utils.h"
 #include "VTUI_WindowShow.h"
