@@ -1,0 +1,132 @@
+// In what order the program's windows stack: a table of stackings the X
+// server showed (those seen under each window manager among them), the
+// requests the order asks for, and the stacking once a manager has done
+// them in its own way.
+#include "VTUI_StackOrder.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace StackOrder;
+
+// The windows by letter: A the window in use, M a modal over it, O others
+// (the main window, another chat), W1, W2... waiting, oldest first, C a
+// chat restored by itself.
+constexpr TWindowId A = 1, M = 2, O = 3, P = 4, C = 5, W1 = 11, W2 = 12, W3 = 13;
+
+using TStacking = std::vector<TWindowId>;
+
+// How a window manager does "window right above sibling".
+enum class TManner {
+    // The X server without a window manager, metacity, icewm, fluxbox.
+    RightAbove,
+    // openbox: to the top, whatever the sibling.
+    ToTheTop,
+};
+
+TStacking Done(TStacking stacking, const std::vector<TRestack> &restacks, TManner manner)
+{
+    if (manner == TManner::RightAbove)
+        return Restacked(std::move(stacking), restacks);
+    for (const TRestack &restack : restacks) {
+        stacking.erase(std::find(stacking.begin(), stacking.end(), restack.Window));
+        stacking.insert(stacking.begin(), restack.Window);
+    }
+    return stacking;
+}
+
+struct TCase {
+    const char *Name;
+    TStackRoles Roles;
+    TStacking Seen; // top first
+    size_t Requests;
+    // The program's top windows once done (under either manner).
+    TStacking Top;
+};
+
+std::vector<TWindowId> TwentyWaiting()
+{
+    std::vector<TWindowId> waiting;
+    for (TWindowId i = 0; i < 20; ++i)
+        waiting.push_back(100 + i);
+    return waiting;
+}
+
+TStacking TwentyOverTheChat()
+{
+    TStacking seen;
+    for (TWindowId i = 20; i-- > 0;)
+        seen.push_back(100 + i);
+    seen.push_back(A);
+    seen.push_back(O);
+    return seen;
+}
+
+TStacking TwentyUnderTheChat()
+{
+    TStacking top{A};
+    for (TWindowId i = 20; i-- > 0;)
+        top.push_back(100 + i);
+    return top;
+}
+
+const std::vector<TCase> Cases = {
+    {"right under the window in use already", {true, 0, A, {W1}}, {A, W1, O}, 0, {A, W1, O}},
+    {"mapped on top by the manager", {true, 0, A, {W1}}, {W1, A, O}, 1, {A, W1, O}},
+    {"mapped at the bottom (metacity's restore)", {true, 0, A, {W1}}, {A, O, W1}, 2, {A, W1, O}},
+    {"under another window of the program", {true, 0, A, {W1, W2}}, {A, W1, O, W2}, 3, {A, W2, W1}},
+    {"the older one over the newer", {true, 0, A, {W1, W2}}, {A, W1, W2, O}, 3, {A, W2, W1, O}},
+    {"the window in use under another", {true, 0, A, {W1}}, {O, A, W1}, 2, {A, W1, O}},
+    {"under the modal over the window in use", {true, M, A, {W1}}, {M, A, P, W1, O}, 3, {M, A, W1}},
+    {"the modal gone under its window", {true, M, A, {W1}}, {A, M, W1}, 3, {M, A, W1}},
+    {"a manager restarted: twenty over the chat",
+     {true, 0, A, TwentyWaiting()},
+     TwentyOverTheChat(),
+     21,
+     TwentyUnderTheChat()},
+    {"nothing waits: the manager's order stands", {true, 0, A, {}}, {O, A}, 0, {O, A}},
+    {"the keyboard in another program", {false, 0, 0, {W1}}, {O, W1}, 0, {O, W1}},
+    {"the window in use kept above all: a restored chat over the visitors",
+     {true, 0, 0, {W1, W2, C}},
+     {W2, W1, O, C},
+     3,
+     {C, W2, W1, O}},
+    {"the window in use not framed yet", {true, 0, A, {W1}}, {W1, O}, 0, {W1, O}},
+    {"a minimised waiting window is left out", {true, 0, A, {W1, W3}}, {W1, A, O}, 1, {A, W1, O}},
+};
+
+TEST(StackOrder, EachManagerEndsInTheOrder)
+{
+    for (const TCase &c : Cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<TRestack> restacks = Restacks(c.Roles, c.Seen);
+        EXPECT_EQ(restacks.size(), c.Requests);
+        EXPECT_EQ(OrderHolds(c.Roles, c.Seen), restacks.empty());
+        for (TManner manner : {TManner::RightAbove, TManner::ToTheTop}) {
+            SCOPED_TRACE(manner == TManner::RightAbove ? "right above" : "to the top");
+            const TStacking done = Done(c.Seen, restacks, manner);
+            EXPECT_TRUE(OrderHolds(c.Roles, done));
+            ASSERT_GE(done.size(), c.Top.size());
+            EXPECT_EQ(TStacking(done.begin(), done.begin() + std::ptrdiff_t(c.Top.size())), c.Top);
+            // Done twice, nothing more is asked.
+            EXPECT_TRUE(Restacks(c.Roles, done).empty());
+        }
+    }
+}
+
+// Right above the program's top window, not over other programs' windows:
+// the first request names the program's top window, not 0.
+TEST(StackOrder, TheFirstRequestNamesTheProgramsTopWindow)
+{
+    const std::vector<TRestack> restacks = Restacks({true, 0, A, {W1}}, {O, A, W1});
+    ASSERT_FALSE(restacks.empty());
+    EXPECT_EQ(restacks.front(), (TRestack{W1, O}));
+    EXPECT_EQ(restacks.back(), (TRestack{A, W1}));
+}
+
+} // namespace
