@@ -65,7 +65,10 @@ enum class TAcrossAnswer : std::uint8_t {
 // A key reaching a window in sight with the keyboard since inSightSince.
 TAcrossAnswer AcrossKey(TXTime inSightSince, const TAcrossKey &key);
 // A press in it: the user's choice of it, at once.
-inline TAcrossAnswer AcrossPress() { return TAcrossAnswer::Answers; }
+inline TAcrossAnswer AcrossPress()
+{
+    return TAcrossAnswer::Answers;
+}
 
 // When it is in sight with the keyboard: from the later of the moments it
 // came in sight and it gained the keyboard (a window already in sight that

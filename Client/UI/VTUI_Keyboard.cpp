@@ -8,6 +8,8 @@
 #include "VTUI_SeesEveryObject.h"
 #include "VTUI_WindowRoads.h"
 
+#include "DebugOutput.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHash>
@@ -17,6 +19,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 // Named, not anonymous: the toolkit is built in unity batches.
 namespace KeyboardRules
@@ -38,10 +41,6 @@ constexpr std::chrono::milliseconds LateHandBackSpan{500};
 // No user aims at a window that quickly after it appears: the keyboard a
 // held window gains within this span is the platform's doing.
 constexpr std::chrono::milliseconds ShownSpan{700};
-// A typist's gaps between keys, even between words and lines, are shorter;
-// a user who has read a box before answering it pauses longer. Browsers hold
-// a security prompt's buttons about as long, for the same reason.
-constexpr std::chrono::milliseconds StillSpan{1000};
 // A window restored by the program refuses the keyboard until the window
 // manager has shown it, looked at this often, and at most this many times:
 // a loaded machine's window manager maps a window well within three seconds.
@@ -261,8 +260,16 @@ public:
     void MarkAcross(QWidget &window)
     {
         FAcross.removeAll(QPointer<QWidget>());
-        if (!FAcross.contains(&window))
-            FAcross.append(&window);
+        if (FAcross.contains(&window))
+            return;
+        FAcross.append(&window);
+        // Already in sight, or with the keyboard, as it is marked (a platform
+        // that shows at once): from now.
+        FSights[&window] = TSight{};
+        if (QWindow *handle = window.windowHandle(); handle && handle->isExposed())
+            NoteSight(window, QEvent::Expose);
+        if (QApplication::activeWindow() == &window)
+            NoteSight(window, QEvent::FocusIn);
     }
 
     // ---- Hand-backs.
@@ -290,6 +297,7 @@ protected:
         case QEvent::Show:
         case QEvent::Hide:
         case QEvent::FocusIn:
+        case QEvent::Expose:
             break;
         default:
             return false;
@@ -324,6 +332,10 @@ private:
     VT_SEES_EVERY_OBJECT bool Filter(QObject *watched, QEvent &event)
     {
         const QEvent::Type type = event.type();
+        if (type == QEvent::Expose || type == QEvent::FocusIn)
+            SightOfAcross(watched, type);
+        if (type == QEvent::Expose)
+            return false;
         if (type == QEvent::Show) {
             if (QWidget *window = TopLevel(watched); window && !event.spontaneous()) {
                 if (FUnnotedHeld.contains(window))
@@ -382,7 +394,7 @@ private:
         case QEvent::TouchBegin:
             Pressed(*window);
             NotePressedIn(*window, static_cast<const QInputEvent &>(event));
-            FAcross.removeAll(window);
+            PressedAcross(*window);
             NotePress(watched, *window);
             if (watched != window->windowHandle())
                 FocusTakenUp(*window);
@@ -905,24 +917,18 @@ private:
         return true;
     }
 
-    // A key pressed: its gap to the key before it, by the keyboard's own
-    // clock where the platform gives one (keys queued while the program was
-    // busy keep their pace), else by the program's. A copy sent on from a
-    // window to another keeps the gap of the key it copies.
+    // A key pressed: its time on the keyboard's clock (the X server's under
+    // X, where keys queued while the program was busy keep their pace) and
+    // on the program's, and those of the key before. A copy sent on from a
+    // window to another is the key it copies.
     void NoteKey(const QKeyEvent &key)
     {
-        const TClock::time_point now = TClock::now();
         const quint64 stamp = key.timestamp();
         if (stamp != 0 && stamp == FKeyStamp)
             return;
-        if (!FKeyAt)
-            FKeyGap = std::chrono::milliseconds::max();
-        else if (stamp != 0 && FKeyStamp != 0)
-            FKeyGap = std::chrono::milliseconds(qint64(stamp - FKeyStamp));
-        else
-            FKeyGap = std::chrono::duration_cast<std::chrono::milliseconds>(now - *FKeyAt);
+        FKeyBefore = FKeyAt ? std::optional<TKeyTime>(TKeyTime{FKeyStamp, *FKeyAt}) : std::nullopt;
         FKeyStamp = stamp;
-        FKeyAt = now;
+        FKeyAt = TClock::now();
     }
 
     // A box (a modal window) or a held window shows by itself: not asked
@@ -938,11 +944,111 @@ private:
         MarkAcross(window);
     }
 
+    // When a window that came by itself came in sight (exposed) and gained
+    // the keyboard: on the X server's clock, which the keys' time stamps
+    // are on, else (no X server) on the program's.
+    struct TSight {
+        std::optional<KeyDecisions::TXTime> InSight;
+        std::optional<KeyDecisions::TXTime> Gained;
+        bool ServerClock = false;
+    };
+
+    // The program's clock in milliseconds, where there is no server's.
+    static KeyDecisions::TXTime ProgramTime(TClock::time_point at)
+    {
+        return KeyDecisions::TXTime(
+            std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count());
+    }
+
+    void SightOfAcross(QObject *watched, QEvent::Type type)
+    {
+        for (const QPointer<QWidget> &window : std::as_const(FAcross))
+            if (window && window->windowHandle() == watched) {
+                NoteSight(*window, type);
+                return;
+            }
+    }
+
+    // window came in sight (Expose) or gained the keyboard (FocusIn) now.
+    // The first moment fixes the clock; the time is read once each.
+    void NoteSight(const QWidget &window, QEvent::Type type)
+    {
+        TSight &sight = FSights[&window];
+        std::optional<KeyDecisions::TXTime> &moment =
+            type == QEvent::Expose ? sight.InSight : sight.Gained;
+        if (moment || (type == QEvent::Expose && !window.windowHandle()->isExposed()))
+            return;
+        const std::uint32_t server = DesktopTime();
+        if (!sight.InSight && !sight.Gained)
+            sight.ServerClock = server != 0;
+        moment = sight.ServerClock && server != 0 ? server : ProgramTime(TClock::now());
+    }
+
+    // The key just noted, reaching window that came by itself: whether it
+    // answers it (KeyDecisions::AcrossKey). Not yet in sight: held.
+    bool AnswersAcross(const QWidget &window) const
+    {
+        const TSight sight = FSights.value(&window);
+        const char *verdict = "held";
+        KeyDecisions::TAcrossKey key;
+        KeyDecisions::TXTime since = 0;
+        if (sight.InSight && FKeyAt) {
+            since = KeyDecisions::InSightWithKeyboard(*sight.InSight, sight.Gained.has_value(),
+                                                      sight.Gained.value_or(0));
+            key.At = sight.ServerClock ? KeyDecisions::TXTime(FKeyStamp) : ProgramTime(*FKeyAt);
+            key.KeyBefore = FKeyBefore.has_value();
+            if (FKeyBefore)
+                key.KeyBeforeAt = sight.ServerClock ? KeyDecisions::TXTime(FKeyBefore->Stamp)
+                                                    : ProgramTime(FKeyBefore->At);
+            if (KeyDecisions::AcrossKey(since, key) == KeyDecisions::TAcrossAnswer::Answers)
+                verdict = "answers";
+        }
+        NoteDecision(window, sight, since, key, verdict);
+        return verdict[0] == 'a';
+    }
+
+    // Test runs read what the rule measured (VT_KEY_DECISIONS set): a key
+    // that answered after a stall of the machine is a real pause of the
+    // keyboard, one that answered without is a fault.
+    static void NoteDecision(const QWidget &window, const TSight &sight, KeyDecisions::TXTime since,
+                             const KeyDecisions::TAcrossKey &key, const char *verdict)
+    {
+        static const bool noted = qEnvironmentVariableIsSet("VT_KEY_DECISIONS");
+        if (!noted)
+            return;
+        const auto span = [](bool known, KeyDecisions::TXTime from, KeyDecisions::TXTime to) {
+            return known ? QString::number(KeyDecisions::TimeFrom(from, to))
+                         : QStringLiteral("none");
+        };
+        DebugOutput::WriteLine(
+            QStringLiteral("key decision: %1 at %2 in-sight %3 still %4 clock %5: %6")
+                .arg(window.objectName())
+                .arg(key.At)
+                .arg(span(sight.InSight.has_value(), since, key.At),
+                     span(key.KeyBefore, key.KeyBeforeAt, key.At),
+                     sight.ServerClock ? QStringLiteral("server") : QStringLiteral("program"),
+                     QLatin1String(verdict)));
+    }
+
+    // A press in a window that came by itself answers it at once
+    // (KeyDecisions::AcrossPress), and ends the hold for every such window
+    // as the key that answers does: the login window's keys are the user's
+    // once he has answered the box over it.
+    void PressedAcross(const QWidget &window)
+    {
+        if (!FAcross.contains(&window) ||
+            KeyDecisions::AcrossPress() != KeyDecisions::TAcrossAnswer::Answers)
+            return;
+        FAcross.clear();
+        FSights.clear();
+    }
+
     // A key that reaches a window that came across the user's typing
-    // answers nothing until the keyboard has been still a moment: the
-    // burst's Enter would answer a box unread, its letters go out as a
-    // password. The first key after the pause (or a press in the window)
-    // ends the hold for every such window.
+    // answers nothing until the window has been in sight with the keyboard
+    // a moment and the keyboard still a moment before the key: the burst's
+    // Enter would answer a box unread, its letters go out as a password.
+    // The key that answers (or a press in the window) ends the hold for
+    // every such window.
     bool TypedAcross(QWidget &window, QEvent &event)
     {
         const QEvent::Type type = event.type();
@@ -950,8 +1056,9 @@ private:
             (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
              type != QEvent::ShortcutOverride))
             return false;
-        if (type == QEvent::KeyPress && FKeyGap >= StillSpan) {
+        if (type == QEvent::KeyPress && AnswersAcross(window)) {
             FAcross.clear();
+            FSights.clear();
             return false;
         }
         event.accept();
@@ -967,14 +1074,19 @@ private:
     KeyDecisions::TAskHistory FAsks;
     // Held before they had an X id, until they show.
     QList<QPointer<QWidget>> FUnnotedHeld;
-    // The last key pressed: the keyboard's time stamp, the program's time,
-    // and its gap to the one before.
+    // The last key pressed: the keyboard's time stamp and the program's
+    // time; and the key before it.
     quint64 FKeyStamp = 0;
     std::optional<TClock::time_point> FKeyAt;
-    std::chrono::milliseconds FKeyGap = std::chrono::milliseconds::max();
-    // Windows that came by themselves across a burst of keys, until the
-    // keyboard was still or the user pressed in them.
+    struct TKeyTime {
+        quint64 Stamp;
+        TClock::time_point At;
+    };
+    std::optional<TKeyTime> FKeyBefore;
+    // Windows that came by themselves across a burst of keys, until one
+    // was answered or the user pressed in them; and when each came in sight.
     QList<QPointer<QWidget>> FAcross;
+    QHash<const QWidget *, TSight> FSights;
     // Input is being delivered (until what it set off at once has run).
     bool FInInput = false;
     QTimer FInputDone;

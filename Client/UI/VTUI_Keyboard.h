@@ -22,9 +22,12 @@
 // |                                    | the owner, below) until taken up   | From (Hold)     |
 // | a window of ours shows by itself   | nowhere new for the burst of keys  | CameAcross,     |
 // | (not asked for, nor opened by the  | typed into it: they answer nothing | TypedAcross,    |
-// | input being delivered) while the   | until the keyboard has been still  | NoteKey         |
-// | user types                         | a moment (StillSpan) or the user   |                 |
-// |                                    | presses in it; then to it          |                 |
+// | input being delivered) while the   | until a key comes when it has been | NoteKey,        |
+// | user types                         | in sight with the keyboard a       | NoteSight;      |
+// |                                    | second and the keyboard was still  | KeyDecisions::  |
+// |                                    | a second before it (the X server's | AcrossKey       |
+// |                                    | times), or the user presses in it; |                 |
+// |                                    | then to it                         |                 |
 // | a held window gains it by the      | to it, held no more: the user      | HeldGained-     |
 // | user's ask since it came or a      | asked (it was mapped with a user   | Keyboard,       |
 // | window of the user's left: the     | time of zero: no window manager    | UsersAsk;       |

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -27,6 +28,10 @@ VT_SEES_EVERY_OBJECT bool TLoginBoxKeys::eventFilter(QObject *watched, QEvent *e
     case QEvent::NonClientAreaMouseButtonPress:
     case QEvent::TouchBegin:
         return Filter(watched, *event);
+    case QEvent::Hide:
+        if (watched == LoginErrorForm())
+            BoxHidden();
+        return false;
     default:
         return false;
     }
@@ -58,6 +63,17 @@ bool TLoginBoxKeys::Filter(QObject *watched, QEvent &event)
         FPassedBox = box;
         return false;
     }
+}
+
+void TLoginBoxKeys::BoxHidden()
+{
+    // Once the closing has run: the box is gone, a window it set off shows.
+    QTimer::singleShot(0, this, [this] {
+        if (OpenBox() || QApplication::activeModalWidget() || !FLogin.isVisible() ||
+            FLogin.isMinimized())
+            return;
+        HandKeyboardBack(FLogin);
+    });
 }
 
 QWidget *TLoginBoxKeys::OpenBox() const

@@ -5,8 +5,10 @@
 // Enter meant for the box, would go out as the password. Keys that reach the
 // login window while the box is open go to the box, which is given the
 // keyboard; a press in the login window is the user's choice of it and ends
-// that for the box then open. Once the box is answered, the keyboard goes
-// back to the login window by the keyboard rules (VTUI_Keyboard.h).
+// that for the box then open. Once the box is answered, by a key or a click,
+// the keyboard goes back to the login window: where no window manager picks
+// the next window, nothing else gives it the keyboard, and Qt may call it
+// active while the X server's keyboard goes nowhere.
 
 #include <QObject>
 #include <QPointer>
@@ -25,6 +27,8 @@ protected:
 
 private:
     bool Filter(QObject *watched, QEvent &event);
+    // The box closed: the keyboard to the login window.
+    void BoxHidden();
     // The box that answers first: shown, and not one the user pressed past.
     QWidget *OpenBox() const;
 

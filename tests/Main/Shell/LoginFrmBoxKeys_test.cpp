@@ -2,12 +2,15 @@
 // it: keys that reach the login window while the box is open go to the box
 // (letters reach no input, Return closes the box and logs nobody in), until
 // the user presses in the login window, which is his choice of it. Keys of
-// a burst typed on as the box shows answer nothing: only a key after the
-// keyboard was still a moment answers it.
+// a burst typed on as the box shows answer nothing, however long the box
+// has been shown: only a key after the keyboard was still a moment, with
+// the box in sight a moment, answers it. A click on its button answers it
+// at once, and the keys typed next are the login window's.
 #include "ClientSession.h"
 #include "KeyboardKeys.h"
 #include "LoginErrorFrm.h"
 #include "LoginFrm.h"
+#include "ShellButton.h"
 #include "TestWait.h"
 #include "VTUI_PasswordEdit.h"
 #include "VTUI_Prompts.h"
@@ -32,7 +35,7 @@ public:
     int Asked = 0;
 };
 
-void Type(QWindow *window, int key, const QString &text)
+void TypeKey(QWindow *window, int key, const QString &text)
 {
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
         qt_handleKeyEvent(window, type, key, Qt::NoModifier, text, false, 1);
@@ -40,55 +43,120 @@ void Type(QWindow *window, int key, const QString &text)
 
 // Longer than a typist's pause, as a user who reads the box first.
 constexpr std::chrono::milliseconds ReadingPause{1300};
+// A typist's pace.
+constexpr std::chrono::milliseconds KeyGap{100};
 
-TEST(LoginBoxKeys, TheBoxTakesTheLoginWindowsKeysUntilTheUserPressesThere)
+using namespace std::chrono_literals;
+
+class LoginBoxKeys : public ::testing::Test
 {
-    TCountedPrompts prompts;
-    IPrompts *const old = SetPrompts(&prompts);
-    TClientSession session;
-    int clicks = 0;
-    TLoginFormSeams seams;
-    seams.LaunchUpdater = [&] { ++clicks; };
-    TfrmLogin login(session, seams);
-    login.show();
-    login.edtPassword->setFocus();
-    QWindow *const window = login.windowHandle();
-    ASSERT_TRUE(window);
+protected:
+    LoginBoxKeys()
+    {
+        FLogin.show();
+        FLogin.edtPassword->setFocus();
+    }
+    ~LoginBoxKeys() override
+    {
+        CloseLoginErrorForm();
+        SetPrompts(FOldPrompts);
+    }
 
-    // The user types on as the box shows: the burst's Return answers
-    // nothing, its letters reach no input.
-    Type(window, Qt::Key_Z, QStringLiteral("z"));
-    login.edtPassword->SetText(QString());
-    OpenLoginErrorForm(session, QStringLiteral("elsewhere"));
-    ASSERT_TRUE(LoginErrorForm());
-    Type(window, Qt::Key_A, QStringLiteral("a"));
-    Type(window, Qt::Key_Return, QStringLiteral("\r"));
-    TestWait::PumpFor(std::chrono::milliseconds(100));
-    EXPECT_TRUE(LoginErrorForm()) << "the burst's Return answered the box";
-    EXPECT_EQ(login.edtPassword->Text().toStdString(), "");
+    void Type(int key, const QString &text) { TypeKey(FLogin.windowHandle(), key, text); }
+
+    // The user types z and pauses, and the box shows across his typing as
+    // the pause ends.
+    void BoxAcrossTyping(std::chrono::milliseconds pause = {})
+    {
+        Type(Qt::Key_Z, QStringLiteral("z"));
+        FLogin.edtPassword->SetText(QString());
+        TestWait::PumpFor(pause);
+        OpenLoginErrorForm(FSession, QStringLiteral("elsewhere"));
+        ASSERT_TRUE(LoginErrorForm());
+    }
+
+    // The user goes on typing, letters and Returns, for span.
+    void TypeOn(std::chrono::milliseconds span)
+    {
+        for (int key = 0; key * KeyGap < span; ++key) {
+            if (key % 4 == 3)
+                Type(Qt::Key_Return, QStringLiteral("\r"));
+            else
+                Type(Qt::Key_A, QStringLiteral("a"));
+            TestWait::PumpFor(KeyGap);
+        }
+    }
+
+    QString PasswordText() const { return FLogin.edtPassword->Text(); }
+
+    TCountedPrompts FPrompts;
+    IPrompts *const FOldPrompts = SetPrompts(&FPrompts);
+    TClientSession FSession;
+    // Every login the window starts (each first launches the updater).
+    static TLoginFormSeams CountingSeams(int &logins)
+    {
+        TLoginFormSeams seams;
+        seams.LaunchUpdater = [&logins] { ++logins; };
+        return seams;
+    }
+
+    int FLogins = 0;
+    TLoginFormSeams FSeams = CountingSeams(FLogins);
+    TfrmLogin FLogin{FSession, FSeams};
+};
+
+TEST_F(LoginBoxKeys, TypingOnAcrossTheBoxAnswersNothingUntilTheUserHasReadIt)
+{
+    // A pause of 1.2 s, the box at its end, typing on 0.16 s later, for
+    // longer than the box must be in sight.
+    BoxAcrossTyping(1200ms);
+    TestWait::PumpFor(160ms);
+    TypeOn(ReadingPause);
+    EXPECT_TRUE(LoginErrorForm()) << "a Return of the burst answered the box";
+    EXPECT_EQ(PasswordText().toStdString(), "");
     // Read, then answered.
     TestWait::PumpFor(ReadingPause);
-    Type(window, Qt::Key_Return, QStringLiteral("\r"));
+    Type(Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_TRUE(TestWait::WaitUntil([] { return !LoginErrorForm(); }));
-    EXPECT_EQ(clicks, 0);
-    EXPECT_EQ(prompts.Asked, 0);
+    EXPECT_EQ(FLogins, 0);
+    EXPECT_EQ(FPrompts.Asked, 0);
     // Answered: the keys are the login window's again.
-    Type(window, Qt::Key_B, QStringLiteral("b"));
-    EXPECT_EQ(login.edtPassword->Text().toStdString(), "b");
+    Type(Qt::Key_B, QStringLiteral("b"));
+    EXPECT_EQ(PasswordText().toStdString(), "b");
+}
 
-    // A click into the password while a box is open.
-    OpenLoginErrorForm(session, QStringLiteral("elsewhere"));
+TEST_F(LoginBoxKeys, AClickOnTheBoxsButtonGivesTheLoginWindowTheKeysTypedAtOnce)
+{
+    BoxAcrossTyping();
+    Type(Qt::Key_A, QStringLiteral("a"));
+    QWidget *const close = LoginErrorForm()->btnClose;
+    const QPointF middle = QRectF(close->rect()).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, middle, close->mapToGlobal(middle), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(close, &click);
+    }
+    ASSERT_TRUE(TestWait::WaitUntil([] { return !LoginErrorForm(); }));
+    Type(Qt::Key_P, QStringLiteral("p"));
+    Type(Qt::Key_W, QStringLiteral("w"));
+    EXPECT_EQ(PasswordText().toStdString(), "pw");
+    Type(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(FLogins, 1) << "Return in the password logs in";
+}
+
+TEST_F(LoginBoxKeys, APressInTheLoginWindowIsTheUsersChoiceOfIt)
+{
+    OpenLoginErrorForm(FSession, QStringLiteral("elsewhere"));
+    ASSERT_TRUE(LoginErrorForm());
     QWidget *const password =
-        login.edtPassword->focusWidget() ? login.edtPassword->focusWidget() : login.edtPassword;
+        FLogin.edtPassword->focusWidget() ? FLogin.edtPassword->focusWidget() : FLogin.edtPassword;
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), password->mapToGlobal(QPointF(5, 5)),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(password, &press);
-    Type(window, Qt::Key_C, QStringLiteral("c"));
-    EXPECT_TRUE(login.edtPassword->Text().contains(u'c'))
-        << login.edtPassword->Text().toStdString();
+    Type(Qt::Key_C, QStringLiteral("c"));
+    EXPECT_TRUE(PasswordText().contains(u'c')) << PasswordText().toStdString();
     EXPECT_TRUE(LoginErrorForm());
-    CloseLoginErrorForm();
-    SetPrompts(old);
 }
 
 } // namespace
