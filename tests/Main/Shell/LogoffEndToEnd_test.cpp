@@ -1,21 +1,30 @@
-// A forced log-off with a popup of the main window open, in the real
-// program on a private X server, without a window manager and under
-// openbox, with the real pointer and keyboard (xdotool): the contacts
-// list's right-click menu on a colleague's row, then the start menu. The
-// server forces the user off; once the login window shows no popup is
-// left, and the password clicked and typed into the login window lands
-// there (Return in it logs in again) while no chat opens and nothing
-// leaves. And the user typing on in a colleague's chat as the server forces
-// him off: lines of letters and Enters at eight keys a second, on across
-// the box that says why. None of them reaches the login window's password
-// and the burst's Enters answer nothing, so no login request leaves; once
-// the keyboard has been still a moment, Return answers the box, and the
-// password typed after it logs in.
+// A forced log-off in the real program on a private X server, without a
+// window manager and under one (openbox, or the one VT_TEST_WM names), with
+// the real pointer and keyboard (xdotool).
+//
+// The user typing in a colleague's chat as the server forces him off: ten
+// keys, then a pause with the force inside it, then typing on as the box
+// that says why shows (letters and Enters for four seconds); or still for
+// two seconds and his reply begun just after the box shows; or a paste.
+// None of it reaches the login window's password and nothing answers the
+// box, so no login request leaves. The program notes what it measured for
+// each key (VT_KEY_DECISIONS): a key that answered with the box in sight a
+// second and the keyboard still a second by the X server's clock is a
+// typist the machine stalled, not a fault, and voids the run; any other
+// answer is a fault. Read, Return answers the box and the password typed
+// after it logs in. A click on the box's button answers it too: the
+// password typed next lands in the login window and Return logs in.
+//
+// And with a popup of the main window open (the contacts list's right-click
+// menu, the start menu) as the server forces the user off: once the login
+// window shows no popup is left, and the password clicked and typed into the
+// login window lands there while no chat opens and nothing leaves.
 #include "XDemoRun.h"
 
 #include <QProcess>
 #include <QRegularExpression>
 #include <chrono>
+#include <climits>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -31,58 +40,113 @@ const QString Password = QStringLiteral("frmLogin/edtPassword");
 const QString Box = QStringLiteral("frmLoginError");
 // Longer than a typist's pause between keys: the user has stopped and reads.
 constexpr std::chrono::milliseconds ReadingPause = 1500ms;
+// The span the program holds a window that came by itself for, in sight and
+// still, in milliseconds.
+constexpr qint64 AnswerSpan = 1000;
 
-// The user's keyboard typing lines on (letters, Enter) at eight keys a
-// second, until stopped. One run of xdotool types many lines: starting
-// another takes a moment, long on a loaded machine, and the typist pauses
-// nowhere.
-class TTypist
+// Keys typed on the real keyboard by one run of xdotool, at eight a second
+// (one run: starting another takes a moment, long on a loaded machine).
+class TKeys
 {
 public:
-    explicit TTypist(const QString &display)
+    TKeys(const QString &display, const QStringList &keys)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display);
         FXdotool.setProcessEnvironment(env);
-        QObject::connect(&FXdotool, &QProcess::finished, &FXdotool, [this] {
-            ++FRounds;
-            if (!FStopped)
-                Next();
-        });
-        Next();
+        FXdotool.start(
+            QStringLiteral("xdotool"),
+            QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("125")} +
+                keys);
     }
-    ~TTypist() { Stop(); }
-
-    int Rounds() const { return FRounds; }
-    // Ends once the keys being typed are out: a key left pressed would
-    // repeat.
-    void Stop()
+    ~TKeys() { Finish(); }
+    // Once every key is out: a key left pressed would repeat.
+    bool Finish()
     {
-        FStopped = true;
-        FXdotool.waitForFinished(30000);
+        return FXdotool.waitForFinished(60000) && FXdotool.exitStatus() == QProcess::NormalExit &&
+               FXdotool.exitCode() == 0;
     }
 
 private:
-    void Next()
-    {
-        QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("125")};
-        for (int line = 0; line < LinesARun; ++line)
-            for (const char *key : {"a", "s", "d", "f", "j", "k", "l", "Return"})
-                keys.append(QLatin1String(key));
-        FXdotool.start(QStringLiteral("xdotool"), keys);
-    }
-
-    static constexpr int LinesARun = 12;
-
     QProcess FXdotool;
-    bool FStopped = false;
-    int FRounds = 0;
 };
+
+// count keys of lines typed on: letters, then Return.
+QStringList Lines(int count)
+{
+    QStringList keys;
+    while (keys.size() < count)
+        for (const char *key : {"a", "s", "d", "f", "j", "k", "l", "Return"})
+            if (keys.size() < count)
+                keys.append(QLatin1String(key));
+    return keys;
+}
+
+// What the program measured for a key that reached a window that came by
+// itself, and what it made of it (the lines VT_KEY_DECISIONS asks for).
+struct TKeyDecision {
+    QString Line;
+    qint64 InSight;
+    qint64 Still;
+    bool Answers;
+};
+
+QList<TKeyDecision> Decisions(const QString &output)
+{
+    static const QRegularExpression line(QStringLiteral(
+        R"(key decision: \S* at \d+ in-sight (-?\d+|none) still (-?\d+|none) clock \w+: (\w+))"));
+    QList<TKeyDecision> decisions;
+    for (auto it = line.globalMatch(output); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const auto span = [&](int group, qint64 none) {
+            return match.captured(group) == QLatin1String("none")
+                       ? none
+                       : match.captured(group).toLongLong();
+        };
+        decisions.append({match.captured(0), span(1, LLONG_MIN), span(2, LLONG_MAX),
+                          match.captured(3) == QLatin1String("answers")});
+    }
+    return decisions;
+}
+
+// How the user meets the force: the keys before it, the pause they end
+// with (the force inside it), how long after the box shows he goes on, and
+// with what.
+struct TAcrossCase {
+    const char *Name;
+    QStringList Before;
+    std::chrono::milliseconds Pause;
+    std::chrono::milliseconds After;
+    QStringList Reply;
+};
+
+const QList<TAcrossCase> &AcrossCases()
+{
+    static const QList<TAcrossCase> cases{
+        {"a pause of 1.2 s with the force inside it, typing on 0.2 s after the box shows",
+         Lines(10), 1200ms, 200ms, Lines(32)},
+        {"still for 2 s, the reply begun 0.3 s after the box shows", Lines(10), 2000ms, 300ms,
+         Lines(24)},
+        {"a paste after a pause of 1.2 s",
+         {QStringLiteral("a"), QStringLiteral("s"), QStringLiteral("d"), QStringLiteral("f"),
+          QStringLiteral("j"), QStringLiteral("k"), QStringLiteral("l"), QStringLiteral("z"),
+          QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")},
+         1200ms,
+         200ms,
+         {QStringLiteral("ctrl+v"), QStringLiteral("Return")}},
+    };
+    return cases;
+}
 
 class TLogoffRun : public TXDemoRun
 {
 public:
-    using TXDemoRun::TXDemoRun;
+    enum class TPart { Typing, Popups };
+
+    TLogoffRun(bool underManager, TPart part) : TXDemoRun(underManager), FPart(part)
+    {
+        FEnvironment.insert(QStringLiteral("VT_KEY_DECISIONS"), QStringLiteral("1"));
+    }
 
 private:
     void Play() override
@@ -99,15 +163,25 @@ private:
             },
             WindowPatience));
 
-        ForcedOffWhileTyping();
-        if (::testing::Test::HasFatalFailure())
+        if (FPart == TPart::Popups) {
+            ForcedOffWith(QStringLiteral("frmPopupForm_DefaultMenu"),
+                          [&] { return ContactsMenu(); });
+            ASSERT_TRUE(LogInAgain());
+            ForcedOffWith(QStringLiteral("frmPopupForm_StartMenu"), [&] {
+                return FDesktop.ClickInto(Client(), QStringLiteral("frmMain/StartMenu"));
+            });
             return;
-        ASSERT_TRUE(LogInAgain());
-        ForcedOffWith(QStringLiteral("frmPopupForm_DefaultMenu"), [&] { return ContactsMenu(); });
-        ASSERT_TRUE(LogInAgain());
-        ForcedOffWith(QStringLiteral("frmPopupForm_StartMenu"), [&] {
-            return FDesktop.ClickInto(Client(), QStringLiteral("frmMain/StartMenu"));
-        });
+        }
+        for (const TAcrossCase &test : AcrossCases()) {
+            SCOPED_TRACE(test.Name);
+            const bool stalled = ForcedOffWhileTyping(test);
+            if (::testing::Test::HasFatalFailure())
+                return;
+            if (stalled)
+                GTEST_SKIP() << "the machine stalled the typist a second: the run proves nothing";
+            ASSERT_TRUE(LogInAgain());
+        }
+        ClickedAway();
     }
 
     bool Chats()
@@ -118,6 +192,10 @@ private:
     {
         return int(
             TestPeer::ReceivedNames(FPeer.Server()).count(QStringLiteral("Chat.SendMessage")));
+    }
+    int LoginRequests()
+    {
+        return int(TestPeer::ReceivedNames(FPeer.Server()).count(QStringLiteral("Users.Login")));
     }
 
     // The right button on the colleague's row of the contacts tab, the main
@@ -167,7 +245,7 @@ private:
         // The box that says why shows over the login window with the
         // keyboard; the user clicks once he sees it (on a loaded machine it
         // reaches the screen late, and takes the keyboard as it comes).
-        ASSERT_TRUE(WaitForActive(QStringLiteral("frmLoginError"))) << Active().toStdString();
+        ASSERT_TRUE(WaitForActive(Box)) << Active().toStdString();
 
         ASSERT_TRUE(FDesktop.ClickInto(Client(), Password));
         ASSERT_TRUE(FDesktop.Type(FPeer.Password(), 20));
@@ -185,45 +263,101 @@ private:
         EXPECT_EQ(FPeer.Server().ConnectionCount(), connections);
     }
 
-    // The user types in the colleague's chat and types on, not waiting for
-    // anything, while the server forces him off and for a moment after the
-    // box that says why has shown.
-    void ForcedOffWhileTyping()
+    // The user works in the colleague's chat, its input with the keyboard.
+    void InChat()
     {
-        SCOPED_TRACE("typing across the force");
         const QString chat = QStringLiteral("frmChat_%1").arg(FColleague);
-        const QString input = chat + QStringLiteral("/edtInput");
         ASSERT_TRUE(FDemo.OpenChatWindow(FColleague));
         ASSERT_TRUE(PlaceBesideMain(chat));
-        ASSERT_TRUE(FDesktop.ClickInto(Client(), input));
+        ASSERT_TRUE(FDesktop.ClickInto(Client(), chat + QStringLiteral("/edtInput")));
         ASSERT_TRUE(WaitForActive(chat)) << Active().toStdString();
-        const int connections = FPeer.Server().ConnectionCount();
-        {
-            TTypist typist(FDesktop.ProgramEnvironment().value(QStringLiteral("DISPLAY")));
-            ASSERT_TRUE(
-                TestWait::WaitUntil([&] { return !Text(input).isEmpty(); }, WindowPatience));
+    }
+
+    // The user types in the colleague's chat, pauses with the force inside
+    // the pause, and goes on as the box shows. True when the machine stalled
+    // the typist so that a key of his answered rightly (the run is void).
+    bool ForcedOffWhileTyping(const TAcrossCase &test)
+    {
+        bool stalled = false;
+        [&] {
+            InChat();
+            if (::testing::Test::HasFatalFailure())
+                return;
+            const QString display = FDesktop.ProgramEnvironment().value(QStringLiteral("DISPLAY"));
+            const int connections = FPeer.Server().ConnectionCount();
+            const int logins = LoginRequests();
+            const qsizetype from = Client().Output().size();
+            ASSERT_TRUE(TKeys(display, test.Before).Finish());
+            using TClock = std::chrono::steady_clock;
+            const TClock::time_point paused = TClock::now();
+            // The force inside the pause: the box shows about as it ends.
+            TestWait::PumpFor(test.Pause - 400ms);
             ASSERT_TRUE(
                 FPeer.Server().Send(TestPeer::MakeForceOffline(QStringLiteral("elsewhere"))));
             ASSERT_TRUE(WaitForWindow(Box, true)) << Windows().join(u' ').toStdString();
-            // Three seconds more of the same run: lines and Enters.
-            TestWait::PumpFor(3s);
-            EXPECT_EQ(typist.Rounds(), 0) << "the typist paused: the run ended too soon";
-        }
-        EXPECT_TRUE(WaitForActive(Box)) << Active().toStdString();
-        ASSERT_TRUE(Windows().contains(Box)) << "an Enter of the burst answered the box";
-        ASSERT_EQ(Text(Password).toStdString(), "") << "the keyboard in " << Active().toStdString();
-        EXPECT_EQ(FPeer.Server().ConnectionCount(), connections) << "a login request left";
-        // The user reads the box, then Return answers it, logging nobody in.
-        TestWait::PumpFor(ReadingPause);
-        ASSERT_TRUE(FDesktop.Key(QStringLiteral("Return")));
+            // The user's own pace, not a wait for the program.
+            const TClock::time_point shown = TClock::now();
+            const TClock::time_point reply = std::max(shown + test.After, paused + test.Pause);
+            TestWait::PumpFor(std::chrono::ceil<std::chrono::milliseconds>(
+                reply - std::min(reply, TClock::now())));
+            ASSERT_TRUE(TKeys(display, test.Reply).Finish());
+            // Answered once the program has read every key before it.
+            const bool boxActive = WaitForActive(Box);
+
+            // Each key of the burst held, unless it came a second after the
+            // one before by the X server's own stamps, with the window in
+            // sight a second: the typist really paused.
+            const QList<TKeyDecision> decisions = Decisions(Client().Output().mid(from));
+            EXPECT_FALSE(decisions.isEmpty()) << "no key reached the box or the login window: "
+                                              << Client().Output().mid(from).toStdString();
+            for (const TKeyDecision &decision : decisions) {
+                if (!decision.Answers)
+                    continue;
+                if (decision.InSight >= AnswerSpan && decision.Still >= AnswerSpan)
+                    stalled = true;
+                else
+                    ADD_FAILURE() << "a key of the burst answered: " << decision.Line.toStdString();
+            }
+            if (stalled)
+                return;
+            EXPECT_TRUE(boxActive) << Active().toStdString();
+            ASSERT_TRUE(Windows().contains(Box)) << "a key of the burst answered the box";
+            ASSERT_EQ(Text(Password).toStdString(), "")
+                << "the keyboard in " << Active().toStdString();
+            EXPECT_EQ(FPeer.Server().ConnectionCount(), connections) << "a login request left";
+            EXPECT_EQ(LoginRequests(), logins) << "a login request left";
+            // The user reads the box, then Return answers it, logging nobody
+            // in; the password typed after it lands in the login window.
+            TestWait::PumpFor(ReadingPause);
+            ASSERT_TRUE(FDesktop.Key(QStringLiteral("Return")));
+            ASSERT_TRUE(WaitForWindow(Box, false));
+            EXPECT_TRUE(TestWait::WaitUntil([&] { return Active() == Password; }, WindowPatience))
+                << Active().toStdString();
+            EXPECT_EQ(Text(Password).toStdString(), "");
+            ASSERT_TRUE(FDesktop.Type(FPeer.Password(), 20));
+            EXPECT_TRUE(WaitForText(Password, FPeer.Password()))
+                << Text(Password).toStdString() << "; the keyboard in " << Active().toStdString();
+            EXPECT_EQ(FPeer.Server().ConnectionCount(), connections);
+        }();
+        return stalled;
+    }
+
+    // The user answers the box by a click on its button and types the
+    // password at once: it lands in the login window, and Return logs in.
+    void ClickedAway()
+    {
+        SCOPED_TRACE("the box's button clicked");
+        InChat();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        ASSERT_TRUE(FPeer.Server().Send(TestPeer::MakeForceOffline(QStringLiteral("elsewhere"))));
+        ASSERT_TRUE(WaitForActive(Box)) << Active().toStdString();
+        ASSERT_TRUE(FDesktop.ClickInto(Client(), Box + QStringLiteral("/btnClose")));
         ASSERT_TRUE(WaitForWindow(Box, false));
-        EXPECT_TRUE(TestWait::WaitUntil([&] { return Active() == Password; }, WindowPatience))
-            << Active().toStdString();
-        EXPECT_EQ(Text(Password).toStdString(), "");
+        EXPECT_TRUE(WaitForActive(Login)) << Active().toStdString();
         ASSERT_TRUE(FDesktop.Type(FPeer.Password(), 20));
         EXPECT_TRUE(WaitForText(Password, FPeer.Password()))
             << Text(Password).toStdString() << "; the keyboard in " << Active().toStdString();
-        EXPECT_EQ(FPeer.Server().ConnectionCount(), connections);
+        ASSERT_TRUE(LogInAgain());
     }
 
     // The password typed already: Return in its box logs in again.
@@ -233,16 +367,28 @@ private:
                TestWait::WaitUntil([&] { return Windows().contains(QStringLiteral("frmMain")); },
                                    StartPatience);
     }
+
+    const TPart FPart;
 };
 
-TEST(LogoffEndToEnd, WithoutAWindowManager)
+TEST(LogoffEndToEnd, TypingWithoutAWindowManager)
 {
-    TLogoffRun(false).Run();
+    TLogoffRun(false, TLogoffRun::TPart::Typing).Run();
 }
 
-TEST(LogoffEndToEnd, UnderOpenbox)
+TEST(LogoffEndToEnd, PopupsWithoutAWindowManager)
 {
-    TLogoffRun(true).Run();
+    TLogoffRun(false, TLogoffRun::TPart::Popups).Run();
+}
+
+TEST(LogoffEndToEnd, TypingUnderOpenbox)
+{
+    TLogoffRun(true, TLogoffRun::TPart::Typing).Run();
+}
+
+TEST(LogoffEndToEnd, PopupsUnderOpenbox)
+{
+    TLogoffRun(true, TLogoffRun::TPart::Popups).Run();
 }
 
 } // namespace
