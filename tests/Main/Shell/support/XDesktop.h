@@ -1,11 +1,12 @@
 #pragma once
 // The real desktop of the end-to-end runs on a private X server: the
-// pointer and the keyboard through xdotool, and openbox managing the
-// display when a run asks for a window manager.
+// pointer and the keyboard through xdotool, and openbox (or the manager
+// VT_TEST_WM names: WindowManagerOnX.h) managing the display when a run
+// asks for a window manager.
 
 #include "../../../Platform/UI/XvfbServer.h"
 #include "ClientRun.h"
-#include "OpenboxOnX.h"
+#include "WindowManagerOnX.h"
 
 #include <QHash>
 #include <QPoint>
@@ -72,7 +73,7 @@ public:
             return QStringLiteral("no xdotool");
         QString why;
         if (!FServer.Start(QStringLiteral("1280x800x24"), why) ||
-            (underOpenbox && !FOpenbox.Start(FServer.Name, why)))
+            (underOpenbox && !FManager.Start(FServer.Name, why)))
             return why;
         return {};
     }
@@ -114,7 +115,7 @@ public:
 
 private:
     TXvfbServer FServer;
-    TOpenboxOnX FOpenbox;
+    TWindowManagerOnX FManager;
 };
 
 } // namespace ClientRun
