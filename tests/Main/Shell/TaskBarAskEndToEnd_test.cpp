@@ -110,16 +110,22 @@ private:
 
     static bool HasFatalFailure() { return ::testing::Test::HasFatalFailure(); }
 
-    // The chat (opened again when closed) has the keyboard, its input
-    // emptied.
+    // The chat has the keyboard in its input, emptied: opened (again, once
+    // closed) at the user's ask it comes with it; left open, the user clicks
+    // into it. (A click right after it opened could miss it: the window
+    // manager may still be moving it.)
     ::testing::AssertionResult ChatInUse()
     {
-        if (!Windows().contains(FChat))
+        bool ready = false;
+        if (!Windows().contains(FChat)) {
             if (::testing::AssertionResult opened = FDemo.OpenChatWindow(FColleague); !opened)
                 return opened;
-        if (!FDesktop.ClickInto(Client(), FInput) || !WaitForActive(FChat) ||
-            !FDesktop.Key(QStringLiteral("ctrl+a")) || !FDesktop.Key(QStringLiteral("Delete")) ||
-            !WaitForText(FInput, QString()))
+            ready = TestWait::WaitUntil([&] { return Active() == FInput; }, WindowPatience);
+        } else {
+            ready = FDesktop.ClickInto(Client(), FInput) && WaitForActive(FChat);
+        }
+        if (!ready || !FDesktop.Key(QStringLiteral("ctrl+a")) ||
+            !FDesktop.Key(QStringLiteral("Delete")) || !WaitForText(FInput, QString()))
             return ::testing::AssertionFailure()
                    << "no keyboard in the chat's input: it is in " << Active().toStdString();
         return ::testing::AssertionSuccess();
