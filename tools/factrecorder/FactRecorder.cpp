@@ -15,7 +15,8 @@
 //
 // usage: factrecorder --road ROAD [--manager NAME] [--out FILE]
 // roads: unasked, taskbar-ask, taskbar-button, close, minimise, restore,
-// manager-restart.
+// manager-restart, and close-taskbar-ask, minimise-taskbar-ask (the one
+// after the other).
 
 #include "X11DesktopFacts.h"
 
@@ -124,9 +125,8 @@ public:
         if (FManager != QLatin1String("none") && !StartManager(why))
             return false;
         const bool needsManager =
-            FRoad == QLatin1String("taskbar-ask") || FRoad == QLatin1String("taskbar-button") ||
-            FRoad == QLatin1String("manager-restart") || FRoad == QLatin1String("minimise") ||
-            FRoad == QLatin1String("restore");
+            FRoad.contains(QLatin1String("taskbar")) || FRoad == QLatin1String("manager-restart") ||
+            FRoad.startsWith(QLatin1String("minimise")) || FRoad == QLatin1String("restore");
         if (needsManager && FManager == QLatin1String("none")) {
             why = QStringLiteral("no window manager, no ") + FRoad;
             return false;
@@ -165,7 +165,12 @@ public:
             Settle();
         }
         Begin();
-        return PlayRoad(why);
+        // A road after another: the user's chat closed or minimised, then
+        // the task bar's ask for the visitor.
+        const qsizetype then = FRoad.indexOf(QLatin1String("-taskbar-"));
+        if (then > 0)
+            return PlayRoad(FRoad.left(then), why) && PlayRoad(FRoad.mid(then + 1), why);
+        return PlayRoad(FRoad, why);
     }
 
     void Write(QTextStream &out) const
@@ -176,17 +181,17 @@ public:
     }
 
 private:
-    bool PlayRoad(QString &why)
+    bool PlayRoad(const QString &road, QString &why)
     {
-        if (FRoad == QLatin1String("taskbar-ask")) {
+        if (road == QLatin1String("taskbar-ask")) {
             // What a pager or a task bar sends: xdotool's request carries the
             // user's source.
             Step(QStringLiteral("taskbar-ask"), QStringLiteral("waiting1"));
             XDo({QStringLiteral("windowactivate"), Id(FWaiting)});
-        } else if (FRoad == QLatin1String("taskbar-button")) {
+        } else if (road == QLatin1String("taskbar-button")) {
             if (!ClickTaskButton(why))
                 return false;
-        } else if (FRoad == QLatin1String("close")) {
+        } else if (road == QLatin1String("close")) {
             // Escape in the chat: the program closes it.
             FUser.Keyed = [this](int key) {
                 if (key == Qt::Key_Escape) {
@@ -196,7 +201,7 @@ private:
             };
             Step(QStringLiteral("user-key-escape"), QStringLiteral("user"));
             XDo({QStringLiteral("key"), QStringLiteral("Escape")});
-        } else if (FRoad == QLatin1String("minimise")) {
+        } else if (road == QLatin1String("minimise")) {
             // A press on the chat's own minimise button: the program
             // minimises it.
             FUser.ThenOnPress = [this] {
@@ -205,13 +210,13 @@ private:
             };
             Step(QStringLiteral("user-press"), QStringLiteral("user"));
             ClickInto(FUser);
-        } else if (FRoad == QLatin1String("restore")) {
+        } else if (road == QLatin1String("restore")) {
             // A call arrives in the minimised chat: it comes back by itself.
             Step(QStringLiteral("program-restore-unasked"), QStringLiteral("user"));
             FUser.setAttribute(Qt::WA_ShowWithoutActivating);
             FUser.setWindowState(FUser.windowState() & ~Qt::WindowMinimized);
             FUser.show();
-        } else if (FRoad == QLatin1String("manager-restart")) {
+        } else if (road == QLatin1String("manager-restart")) {
             Step(QStringLiteral("manager-killed"), QStringLiteral("-"));
             StopManager();
             Settle();
@@ -219,7 +224,7 @@ private:
             if (!StartManager(why))
                 return false;
         } else {
-            why = QStringLiteral("no road ") + FRoad;
+            why = QStringLiteral("no road ") + road;
             return false;
         }
         Settle();
