@@ -49,7 +49,8 @@ inline std::int32_t TimeFrom(TXTime earlier, TXTime later)
 // the X server's, or the program's where there is no X server.
 struct TAcrossKey {
     TXTime At = 0;
-    // The key before it (any window's, any key's), none since the start.
+    // The key before it (the last the program saw, in any of its windows;
+    // a modifier too), none since the start.
     bool KeyBefore = false;
     TXTime KeyBeforeAt = 0;
 };

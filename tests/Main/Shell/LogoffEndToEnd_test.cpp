@@ -333,6 +333,7 @@ private:
             ASSERT_TRUE(WaitForWindow(Box, false));
             EXPECT_TRUE(TestWait::WaitUntil([&] { return Active() == Password; }, WindowPatience))
                 << Active().toStdString();
+            EXPECT_TRUE(WaitForXFocus(Login));
             EXPECT_EQ(Text(Password).toStdString(), "");
             ASSERT_TRUE(FDesktop.Type(FPeer.Password(), 20));
             EXPECT_TRUE(WaitForText(Password, FPeer.Password()))
@@ -354,10 +355,30 @@ private:
         ASSERT_TRUE(FDesktop.ClickInto(Client(), Box + QStringLiteral("/btnClose")));
         ASSERT_TRUE(WaitForWindow(Box, false));
         EXPECT_TRUE(WaitForActive(Login)) << Active().toStdString();
+        EXPECT_TRUE(WaitForXFocus(Login));
         ASSERT_TRUE(FDesktop.Type(FPeer.Password(), 20));
         EXPECT_TRUE(WaitForText(Password, FPeer.Password()))
             << Text(Password).toStdString() << "; the keyboard in " << Active().toStdString();
         ASSERT_TRUE(LogInAgain());
+    }
+
+    // The X server's keyboard is in window's native window (as the user
+    // sees the caret there), not only in Qt's account: a window manager
+    // under load may still move it as the box goes.
+    bool WaitForXFocus(const QString &window)
+    {
+        const auto focused = [&] {
+            const std::optional<TPlace> place = PlaceOf(Client(), window);
+            QProcess xdotool;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("DISPLAY"),
+                       FDesktop.ProgramEnvironment().value(QStringLiteral("DISPLAY")));
+            xdotool.setProcessEnvironment(env);
+            xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+            return place && xdotool.waitForFinished(30000) &&
+                   QString::fromLatin1(xdotool.readAllStandardOutput()).trimmed() == place->Window;
+        };
+        return TestWait::WaitUntil(focused, WindowPatience);
     }
 
     // The password typed already: Return in its box logs in again.
