@@ -37,12 +37,46 @@ def workers():
     return min(len(os.sched_getaffinity(0)), 4)
 
 
+SETTINGS = {"set traversal": "AsIs", "set output": "diag", "set bind-root": "true", "output print": "disable"}
+KIND = [("stmt", re.compile(r"^(stmt|expr|\w+(Stmt|Expr|Operator))\(")), ("decl", re.compile(r"^(decl|\w+Decl)\("))]
+
+
+def one_walk_a_kind(query):
+    """query with its plain matches (the settings of SETTINGS) on nodes of
+    one kind joined in one eachOf, which still reports each node once for
+    every match it meets, with that match's bindings: clang-query walks the
+    whole tree, every header's code with it, once a match, and the walk is
+    most of a match's time. As written when a name is bound twice or a
+    match is of another kind."""
+    kept, groups, lets, state = [], {}, {}, dict(SETTINGS)
+    for line in query.splitlines():
+        setting = re.match(r"^(set \S+|enable output print|disable output print) ?(\S*)$", line.strip())
+        if setting:
+            key = "output print" if "output print" in setting.group(1) else setting.group(1)
+            state[key] = setting.group(2) or setting.group(1).split()[0]
+        elif line.startswith("let "):
+            if lets.setdefault(line.split()[1], line) != line:
+                return query
+        elif line.startswith("match ") and state == SETTINGS:
+            kind = [name for name, form in KIND if form.match(line[len("match "):])]
+            if not kind:
+                return query
+            groups.setdefault(kind[0], []).append(line[len("match "):])
+            continue
+        kept.append(line)
+    joined = ["match %s(eachOf(%s))" % (kind, ", ".join(matches)) if len(matches) > 1 else "match " + matches[0]
+              for kind, matches in groups.items()]
+    return "\n".join(kept + ["%s %s" % (key, value) if key != "output print" else "%s %s" % (value, key)
+                             for key, value in SETTINGS.items()] + joined) + "\n"
+
+
 def run_parallel(binary, db_dir, runs):
     """clang-query's output of each (query, unit) of runs. One unit a run:
     clang-query holds the trees of all the units it is given at once
     (hundreds of megabytes each)."""
     with concurrent.futures.ThreadPoolExecutor(max(1, min(len(runs), workers()))) as pool:
-        return list(pool.map(lambda run: clang_query(binary, db_dir, run[0], [run[1]]), runs))
+        return list(pool.map(lambda run: clang_query(binary, db_dir, one_walk_a_kind(run[0]), [run[1]]),
+                             runs))
 
 
 def kept_outputs(scan):

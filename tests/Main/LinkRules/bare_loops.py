@@ -49,6 +49,11 @@ EXEMPT = [
     ("::main", "main.cpp"),
 ]
 
+# The toolkit's and the standard library's code is most of every unit's
+# tree (their headers come whole with the precompiled header). A loop found
+# in a system header is no finding (nor is one in a template's instance made
+# there: its code sits in the header), so the match tests that first and the
+# rest runs on our code alone.
 QUERY = r"""
 set traversal AsIs
 set output diag
@@ -58,7 +63,7 @@ let staticBox anyOf(allOf(ofClass(hasName("::QMessageBox")), hasAnyName("informa
 let loopFn cxxMethodDecl(anyOf(allOf(hasName("exec"), ofClass(execClass)), allOf(hasName("processEvents"), ofClass(pumpClass)), allOf(isStaticStorageClass(), staticBox)))
 let eventLoop hasCanonicalType(recordType(hasDeclaration(cxxRecordDecl(isSameOrDerivedFrom("::QEventLoop")))))
 let loop expr(anyOf(memberExpr(member(loopFn)), declRefExpr(to(loopFn)), cxxConstructExpr(hasType(qualType(eventLoop))), callExpr(callee(functionDecl(hasAnyTemplateArgument(refersToType(qualType(eventLoop))))))))
-match expr(loop, unless(hasAncestor(functionDecl(@EXEMPT@)))).bind("loop")
+match expr(unless(isExpansionInSystemHeader()), loop, unless(hasAncestor(functionDecl(@EXEMPT@)))).bind("loop")
 """
 
 

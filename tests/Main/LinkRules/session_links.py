@@ -89,7 +89,11 @@ match fieldDecl(hasParent(cxxRecordDecl(hasName("::TSessionParts"))), hasType(qu
 
 # Each match tests sessionOwn (a walk up the tree) last, on the few nodes of
 # its kind already matched: tested first, on every expression and statement
-# of every unit and header, it was most of the check's time.
+# of every unit and header, it was most of the check's time. The getter and
+# fallback matches bind their own node and test first that it is outside the
+# system headers (most of every unit's tree, as in bare_loops.py); the kept
+# function's match reads them too, as a standard template's instance (an
+# emplace_back) can make the function from a lambda of ours.
 RULES = r"""
 set traversal AsIs
 set output diag
@@ -131,7 +135,7 @@ let boundOwn ignoringImplicit(callExpr(binder, anyOf(hasAnyArgument(expr(anyOf(r
 let keptVar expr(anyOf(hasType(closureT), boundVar))
 let keptValue expr(anyOf(keptVar, boundOwn))
 match expr(anyOf(cxxConstructExpr(expr().bind("make"), hasType(fnT), hasArgument(0, keptVar), unless(passed)), cxxConstructExpr(expr().bind("make"), hasType(fnValueT), hasArgument(0, keptValue), unless(passed)), cxxOperatorCallExpr(hasOverloadedOperatorName("="), hasArgument(0, hasType(fnT)), hasArgument(1, keptVar)), cxxOperatorCallExpr(hasOverloadedOperatorName("="), hasArgument(0, hasType(fnValueT)), hasArgument(1, keptValue))), unless(sessionOwn))
-match declaratorDecl(hasType(getterT)).bind("getter")
+match declaratorDecl(unless(isExpansionInSystemHeader()), hasType(getterT)).bind("getter")
 let wholeHeld hasCanonicalType(recordType(hasDeclaration(classTemplateSpecializationDecl(hasTemplateArgument(0, refersToType(qualType(wholeT)))))))
 let seamT qualType(anyOf(hasCanonicalType(pointerType(pointee(partRec))), heldRec), unless(hasCanonicalType(pointerType(pointee(wholeT)))), unless(wholeHeld))
 let seam memberExpr(member(fieldDecl(hasType(seamT)).bind("seam")))
@@ -147,7 +151,7 @@ let wholeAny qualType(anyOf(wholeT, hasCanonicalType(pointerType(pointee(qualTyp
 let sessionRead expr(hasType(wholeAny), unless(handed)).bind("reach")
 let seamUses stmt(anyOf(sessionRead, hasDescendant(sessionRead)))
 let exits stmt(anyOf(returnStmt(), compoundStmt(has(returnStmt()))))
-match stmt(anyOf(@FALLBACKS@), unless(sessionOwn))
+match stmt(unless(isExpansionInSystemHeader()), anyOf(@FALLBACKS@), unless(sessionOwn))
 """
 
 # A test of a function object, or of a part kept beside the session, that

@@ -71,6 +71,8 @@ EXEMPT = [
     ("::X11StackUnder", "X11WindowRequests.cpp"),
 ]
 
+# Each match binds its own node, so it tests first that the node is outside
+# the system headers (most of every unit's tree, as in bare_loops.py).
 QUERY = r"""
 set traversal AsIs
 set output diag
@@ -81,9 +83,9 @@ let wrHandleFn cxxMethodDecl(hasAnyName("show", "raise", "requestActivate", "sho
 let wrTopOf cxxMemberCallExpr(callee(cxxMethodDecl(hasName("window"), ofClass(hasName("::QWidget")))))
 let wrOnWindow on(anyOf(hasType(qualType(anyOf(hasDeclaration(wrWindow), pointsTo(wrWindow)))), ignoringParenImpCasts(wrTopOf)))
 let wrCall cxxMemberCallExpr(anyOf(allOf(callee(wrWidgetFn), wrOnWindow), callee(wrHandleFn)))
-match cxxMemberCallExpr(wrCall, unless(isExpansionInFileMatching("(^|/)VTUI_WindowShow[.]cpp$")), unless(hasAncestor(functionDecl(@EXEMPT@)))).bind("forward")
+match cxxMemberCallExpr(unless(isExpansionInSystemHeader()), wrCall, unless(isExpansionInFileMatching("(^|/)VTUI_WindowShow[.]cpp$")), unless(hasAncestor(functionDecl(@EXEMPT@)))).bind("forward")
 let wrFlag declRefExpr(to(enumConstantDecl(hasAnyName("::Qt::Window", "::Qt::Dialog", "::Qt::Tool"))))
-match cxxConstructorDecl(hasAnyConstructorInitializer(cxxCtorInitializer(isBaseInitializer(), withInitializer(hasDescendant(wrFlag)))), ofClass(cxxRecordDecl(isDerivedFrom("::QWidget"), unless(isSameOrDerivedFrom(wrBase)), unless(hasAnyName(@PLACED@))).bind("windowclass")))
+match cxxConstructorDecl(unless(isExpansionInSystemHeader()), hasAnyConstructorInitializer(cxxCtorInitializer(isBaseInitializer(), withInitializer(hasDescendant(wrFlag)))), ofClass(cxxRecordDecl(isDerivedFrom("::QWidget"), unless(isSameOrDerivedFrom(wrBase)), unless(hasAnyName(@PLACED@))).bind("windowclass")))
 """
 
 NAME = "window roads"
