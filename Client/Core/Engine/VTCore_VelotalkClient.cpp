@@ -117,7 +117,9 @@ void ShutdownDatabaseEngineAtExit()
             if (TVelotalkClient *client = TheClient.load(std::memory_order_acquire);
                 client && client->USERDBManager())
                 client->USERDBManager()->CloseDatabase();
-            FirebirdEmbedded::Shutdown();
+            // A thread held in the engine would hold its shutdown for good.
+            if (!TUSERDBManager::EngineStuck())
+                FirebirdEmbedded::Shutdown();
         });
     });
 }
@@ -334,7 +336,8 @@ TVelotalkClient::~TVelotalkClient()
         // The call and remote-desktop managers' host.
         FAVChatHost.reset();
         FMsgBoxManager.reset();
-        FUSERDBManager.reset();
+        // A history held in the database engine is let go, not waited for.
+        TUSERDBManager::Dispose(std::move(FUSERDBManager));
         FSearchManager.reset();
         // The agent manager reaches the to-do items until it is gone.
         FAgentItemManager.reset();

@@ -17,15 +17,19 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QVariant>
 #include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 using namespace USERDBSchema;
 
@@ -649,9 +653,34 @@ QString SchemaTag()
 
 } // namespace
 
+namespace
+{
+
+int WaitLimitMsOfEnvironment()
+{
+    bool shortened = false;
+    const int limit = qEnvironmentVariableIntValue(HistoryWaitVariable, &shortened);
+    return shortened && limit > 0 ? limit : USERDBSettings.WaitLimitMs;
+}
+
+// Managers whose thread is held in the engine now.
+std::atomic<int> StuckManagers{0};
+
+// Managers let go with their thread held: kept for good, where a leak check
+// still finds them.
+std::vector<std::unique_ptr<TUSERDBManager>> &KeptManagers()
+{
+    static auto *kept = new std::vector<std::unique_ptr<TUSERDBManager>>;
+    return *kept;
+}
+std::mutex KeptManagersLock;
+
+} // namespace
+
 TUSERDBManager::TUSERDBManager()
-    : FReceiver(std::make_unique<QObject>()),
-      FWriter([this] { CommitPending(); }, std::chrono::milliseconds(CommitPatienceMs))
+    : FWaitLimitMs(WaitLimitMsOfEnvironment()), FReceiver(std::make_unique<QObject>()),
+      FWriter([this] { CommitPending(); }, std::chrono::milliseconds(CommitPatienceMs),
+              std::chrono::milliseconds(FWaitLimitMs))
 {
 }
 
@@ -661,6 +690,113 @@ TUSERDBManager::~TUSERDBManager()
     // Nothing runs on the thread once it is joined; steps it left for the
     // receiver are dropped with it.
     FWriter.Stop();
+}
+
+void TUSERDBManager::Dispose(std::unique_ptr<TUSERDBManager> manager)
+{
+    if (!manager)
+        return;
+    // Whoever it would tell may be going too.
+    manager->FOnUnavailable = nullptr;
+    if (!manager->Stuck()) {
+        manager->CloseDatabase();
+        if (!manager->Stuck() && manager->FWriter.Stop(manager->WaitLimit())) {
+            manager.reset();
+            return;
+        }
+    } else {
+        manager->CloseDatabase(); // handed over: runs if the thread comes back
+    }
+    manager->FWriter.Stop(std::chrono::milliseconds(0));
+    std::lock_guard lock(KeptManagersLock);
+    KeptManagers().push_back(std::move(manager));
+}
+
+std::chrono::milliseconds TUSERDBManager::WaitLimit() const
+{
+    return std::chrono::milliseconds(FWaitLimitMs);
+}
+
+void TUSERDBManager::SetOnUnavailable(std::function<void()> told)
+{
+    FOnUnavailable = std::move(told);
+}
+
+bool TUSERDBManager::Stuck() const
+{
+    return FStuck.load();
+}
+
+bool TUSERDBManager::EngineStuck()
+{
+    return StuckManagers.load() > 0;
+}
+
+bool TUSERDBManager::Settle(const TOpenClaim &claim, TOpenClaimState state)
+{
+    int running = OpenRunning;
+    return claim && claim->compare_exchange_strong(running, state);
+}
+
+void TUSERDBManager::WatchOpen(const TOpenClaim &claim, quint64 progress)
+{
+    // Dropped with the manager.
+    QTimer::singleShot(WaitLimit(), FReceiver.get(), [this, claim, progress] {
+        if (claim->load() != OpenRunning)
+            return;
+        if (const quint64 now = FWriter.Progress(); now != progress)
+            return WatchOpen(claim, now);
+        GiveUpOpen(claim);
+    });
+}
+
+void TUSERDBManager::NoteStuck(bool openLetGo)
+{
+    FState.store(TState::Failed);
+    const bool news = !FStuck.exchange(true);
+    if (news) {
+        ++StuckManagers;
+        TVTBugReport::ReportError(
+            QStringLiteral("the history's thread has not come back from the database engine "
+                           "within %1 ms: the history is unavailable until it does, and "
+                           "messages are neither stored nor receipted")
+                .arg(FWaitLimitMs),
+            QString::fromLatin1(CorePackage), QString::fromLatin1(VTCore_USERDBUnit),
+            QStringLiteral("TUSERDBManager.OpenDatabase"));
+        // Runs once the thread is back, after what was handed over before:
+        // an open that was not let go counts again.
+        FWriter.Post([this] {
+            std::lock_guard lock(FLock);
+            NoteState();
+            if (FStuck.exchange(false))
+                --StuckManagers;
+        });
+    }
+    if (news || openLetGo)
+        PostQueuedCall(FReceiver.get(), [this] {
+            if (FOnUnavailable)
+                FOnUnavailable();
+        });
+}
+
+TUSERDBManager::TOpenClaim TUSERDBManager::PostOpen(std::function<void()> tried)
+{
+    auto claim = std::make_shared<std::atomic<int>>(OpenRunning);
+    FState.store(TState::Opening);
+    FWriter.Post([this, claim, tried = std::move(tried)] {
+        OpenOnWriter(claim);
+        if (tried)
+            tried();
+    });
+    if (FStuck.load())
+        GiveUpOpen(claim);
+    return claim;
+}
+
+void TUSERDBManager::GiveUpOpen(const TOpenClaim &claim)
+{
+    if (Settle(claim, OpenLetGo))
+        NoteStuck(true);
 }
 
 void TUSERDBManager::InitWhenLoginSuccess(const QString &userRoot)
@@ -675,12 +811,8 @@ void TUSERDBManager::OpenWhenLoginSuccess(const QString &userRoot, std::function
 {
     Guarded(Site("TUSERDBManager.InitWhenLoginSuccess"), [&] {
         SetDBFileName(userRoot + QString::fromLatin1(DatabaseFileName));
-        FState.store(TState::Opening);
-        FWriter.Post([this, tried = std::move(tried)] {
-            OpenOnWriter();
-            if (tried)
-                tried();
-        });
+        const quint64 progress = FWriter.Progress();
+        WatchOpen(PostOpen(std::move(tried)), progress);
     });
 }
 
@@ -691,30 +823,41 @@ void TUSERDBManager::UpdateDataWhenLogout()
 
 void TUSERDBManager::SetDBFileName(const QString &path)
 {
-    std::lock_guard lock(FLock);
-    FDBFileName = path;
+    std::lock_guard lock(FNameLock);
+    FFileName = path;
 }
 
 QString TUSERDBManager::DBFileName() const
 {
-    std::lock_guard lock(FLock);
-    return FDBFileName;
+    std::lock_guard lock(FNameLock);
+    return FFileName;
 }
 
 bool TUSERDBManager::Connected() const
 {
     // An open handed to the history's thread is waited for, as reads are.
-    if (FState.load() == TState::Opening)
-        FWriter.Call([] {});
+    if (FState.load() == TState::Opening && !FStuck.load()) {
+        try {
+            FWriter.Call([] {});
+        } catch (const TUSERDBWriterBusy &) {
+            return false; // the open's own limit tells
+        }
+    }
     return FState.load() == TState::Open;
 }
 
 QStringList TUSERDBManager::TableNames() const
 {
-    return FWriter.Call([this] {
-        std::lock_guard lock(FLock);
-        return FTableNames;
-    });
+    if (FStuck.load())
+        return {};
+    try {
+        return FWriter.Call([this] {
+            std::lock_guard lock(FLock);
+            return FTableNames;
+        });
+    } catch (const TUSERDBWriterBusy &) {
+        return {};
+    }
 }
 
 void TUSERDBManager::NoteState()
@@ -726,18 +869,33 @@ void TUSERDBManager::NoteState()
 
 void TUSERDBManager::OpenDatabase()
 {
-    FWriter.Call([this] { OpenOnWriter(); });
+    if (FWriter.OnThread()) {
+        OpenOnWriter();
+        return;
+    }
+    const TOpenClaim claim = PostOpen({});
+    if (!FWriter.PostAndWait([] {}, WaitLimit()))
+        GiveUpOpen(claim);
 }
 
-void TUSERDBManager::OpenOnWriter()
+void TUSERDBManager::OpenOnWriter(const TOpenClaim &claim)
 {
     Guarded(Site("TUSERDBManager.OpenDatabase"), [&] {
         std::lock_guard lock(FLock);
-        // Whatever the outcome, the callers see it once the open is over.
+        // Whatever the outcome, the callers see it once the open is over;
+        // an open let go meanwhile lets its file go.
         struct TNote {
             TUSERDBManager &Manager;
-            ~TNote() { Manager.NoteState(); }
-        } note{*this};
+            const TOpenClaim &Claim;
+            ~TNote()
+            {
+                if (Claim && !Settle(Claim, OpenOver)) {
+                    Manager.DropConnection();
+                    Manager.FOpenFailed = true;
+                }
+                Manager.NoteState();
+            }
+        } note{*this, claim};
         // An open connection is another session's file: drop it before
         // anything can fail, so no later write reaches it.
         DropConnection();
@@ -745,6 +903,9 @@ void TUSERDBManager::OpenOnWriter()
         // that follow return their defaults quietly.
         FOpenFailed = true;
         FTableNames.clear();
+        if (claim && claim->load() == OpenLetGo)
+            return; // told already
+        FDBFileName = DBFileName();
         if (FDBFileName.isEmpty())
             throw Exception(QStringLiteral("no database file name"));
         FirebirdEmbedded::PrepareEnvironment();
@@ -774,28 +935,38 @@ void TUSERDBManager::OpenOnWriter()
 
 void TUSERDBManager::CloseDatabase()
 {
-    FWriter.Call([this] {
+    const auto close = [this] {
         Guarded(Site("TUSERDBManager.CloseDatabase"), [&] {
             std::lock_guard lock(FLock);
             FOpenFailed = false;
             DropConnection();
             NoteState();
         });
-    });
+    };
+    if (FWriter.OnThread()) {
+        close();
+        return;
+    }
+    // Reaches only the manager: left handed over when the thread is held.
+    if (FStuck.load())
+        FWriter.Post(close);
+    else if (!FWriter.PostAndWait(close, WaitLimit()))
+        NoteStuck(false);
 }
 
 void TUSERDBManager::CommitPending()
 {
-    FWriter.Call([this] {
-        Guarded(Site("TUSERDBManager.Commit"), [&] {
-            std::lock_guard lock(FLock);
-            CommitWrites();
-        });
+    Locked("TUSERDBManager.Commit", [this] {
+        CommitWrites();
+        return true;
     });
 }
 
 void TUSERDBManager::AfterCommit(std::function<void()> then)
 {
+    // Nothing handed over now will be stored: no step may vouch for it.
+    if (FStuck.load() || FState.load() == TState::Failed)
+        return;
     FWriter.Post([this, then = std::move(then)]() mutable {
         std::lock_guard lock(FLock);
         // A failed open dropped the rows handed over while it ran.
@@ -1777,7 +1948,16 @@ template <class Body, class R> R TUSERDBManager::Guard(const char *method, Body 
 
 template <class Body, class R> R TUSERDBManager::Locked(const char *method, Body &&body, R fallback)
 {
-    return FWriter.Call([&] { return Guard(method, std::forward<Body>(body), fallback); });
+    if (FWriter.OnThread())
+        return Guard(method, std::forward<Body>(body), fallback);
+    if (FStuck.load())
+        return fallback; // told once, when it was found held
+    try {
+        return FWriter.Call([&] { return Guard(method, std::forward<Body>(body), fallback); });
+    } catch (const TUSERDBWriterBusy &) {
+        NoteStuck(false);
+        return fallback;
+    }
 }
 
 template <class Body, class R> R TUSERDBManager::Read(const char *method, Body &&body, R fallback)

@@ -40,6 +40,15 @@
 // the steps wait until every row before them is stored. The first failure of
 // such a run is reported, the rest are not. Rows still kept when the file is
 // let go are lost (reported) and their steps never run.
+//
+// The engine can hang for good (a lock of its shared memory left taken by a
+// process that died while another still uses the lock folder). No caller
+// waits for it once its thread has made no progress for WaitLimitMs
+// (TUSERDBWriter): an open is let go then, and so is the thread when a wait
+// for its turn, a close or the manager's end gives up. The history then counts as unavailable
+// (OnUnavailable tells the user): writes are refused, AfterCommit steps dropped (a message not
+// stored gets no receipt, and its sender sends it again), reads give their defaults, until the
+// thread comes back and a new open succeeds.
 
 #include "DateTime.h"
 #include "VTCore_SessionRoles.h"
@@ -85,7 +94,12 @@ struct TUSERDBSettings {
     // history is read a page of a conversation at a time and the system's
     // file cache holds the rest; the engine's default would keep 32 MiB.
     quint32 PageBuffers = 512;
+    // How long an open, or any wait on the history's thread, may take before
+    // the history counts as unavailable; the environment variable
+    // HistoryWaitVariable shortens it (tests).
+    int WaitLimitMs = 3000;
 };
+inline constexpr const char *HistoryWaitVariable = "VT_HISTORY_WAIT_MS";
 extern TUSERDBSettings USERDBSettings;
 
 class TUSERDBManager final : public IChatHistory
@@ -99,7 +113,9 @@ public:
     static constexpr int RetryRows = 500;
 
     TUSERDBManager();
-    // Closes the database and stops the history's thread.
+    // Closes the database and stops the history's thread, waiting for it
+    // without a limit: a manager whose thread may be held in the engine goes
+    // through Dispose.
     ~TUSERDBManager() override;
     TUSERDBManager(const TUSERDBManager &) = delete;
     TUSERDBManager &operator=(const TUSERDBManager &) = delete;
@@ -117,6 +133,21 @@ public:
     // Closes the database.
     void UpdateDataWhenLogout();
 
+    // ---- A history that cannot be used now.
+    // told runs on the thread that made the manager each time an open is
+    // let go, and when a wait first finds the thread held in the engine.
+    void SetOnUnavailable(std::function<void()> told);
+    // The history's thread is held (a wait gave up on it) and has not come
+    // back since.
+    bool Stuck() const;
+    // Some manager of the process is held so: the engine must not be shut
+    // down then (its shutdown would wait for that thread).
+    static bool EngineStuck();
+    // Destroys manager, or, when its thread is held, closes what it can
+    // within the limit, lets the thread go and keeps the manager for good:
+    // the thread may come back to it any time.
+    static void Dispose(std::unique_ptr<TUSERDBManager> manager);
+
     // ---- The file.
     void SetDBFileName(const QString &path);
     QString DBFileName() const;
@@ -132,6 +163,8 @@ public:
     void OpenDatabase();
     // Commits what is pending, kept rows too, then disconnects; rows that
     // still cannot be stored are lost (reported), other errors are ignored.
+    // Gives up as waits do (above): a close not over then stays handed over
+    // (it runs when the thread comes back).
     void CloseDatabase();
     // Commits the writes not yet committed at once, with the kept rows whose
     // retry has come. A failed commit keeps its rows to try again; the first
@@ -304,8 +337,27 @@ private:
     // Where the manager stands, as the callers see it.
     enum class TState { Closed, Failed, Opening, Open };
 
-    // OpenDatabase's work, on the history's thread.
-    void OpenOnWriter();
+    // One open's outcome, shared by its task and whoever waits for it: the
+    // first to settle it wins, so an open let go never counts as open.
+    enum TOpenClaimState { OpenRunning, OpenOver, OpenLetGo };
+    using TOpenClaim = std::shared_ptr<std::atomic<int>>;
+    static bool Settle(const TOpenClaim &claim, TOpenClaimState state);
+    // OpenDatabase's work, on the history's thread; an open its claim has
+    // let go ends failed, its file let go.
+    void OpenOnWriter(const TOpenClaim &claim = {});
+    // Hands the open over; tried runs on the thread after it. Returns its
+    // claim, let go at once when the thread is held.
+    TOpenClaim PostOpen(std::function<void()> tried);
+    // The open is let go unless it is over: the history is unavailable.
+    void GiveUpOpen(const TOpenClaim &claim);
+    // Lets the open go once the thread has made no progress for the limit
+    // (TUSERDBWriter); progress: the thread's when the watch was set.
+    void WatchOpen(const TOpenClaim &claim, quint64 progress);
+    // A wait gave up on the thread (or an open was let go): the history is
+    // unavailable until the thread comes back; the user is told when it is
+    // news, or when an open was let go.
+    void NoteStuck(bool openLetGo);
+    std::chrono::milliseconds WaitLimit() const;
     // Call with FLock held.
     QSqlDatabase &Database();
     // Stores what it can (StoreBeforeClose), ends a read's transaction, then
@@ -450,7 +502,14 @@ private:
     template <class Row>
     void ReadOverflows(const char *method, TTableId table, std::vector<Row> &rows);
 
-    QString FDBFileName;
+    QString FDBFileName; // the history's thread's copy of FFileName
+    // Set by any thread, under its own lock: FLock may be held by a thread
+    // the engine keeps.
+    mutable std::mutex FNameLock;
+    QString FFileName;
+    std::function<void()> FOnUnavailable;
+    std::atomic<bool> FStuck{false};
+    const int FWaitLimitMs;
     QString FConnectionName; // empty while no connection exists
     QSqlDatabase FDatabase;
     mutable std::recursive_mutex FLock;

@@ -7,7 +7,19 @@
 // handed over before them.
 //
 // The owner stops the thread (Stop) before anything the tasks reach is gone.
+//
+// The engine under the thread can hang for good (a lock of its shared
+// memory left taken by a process that died): no wait on the thread is
+// endless. A wait gives up once the thread has made no progress for a whole
+// limit: begun or ended no task and used no processor time (a long queue
+// that moves, or a slow task that works, is waited for; a thread blocked on
+// a lock for good uses none). A Call
+// given up before its task has begun withdraws it and raises
+// TUSERDBWriterBusy; a task the thread has begun is waited for (it reaches
+// the caller's own values).
 
+#include <QtGlobal>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -18,6 +30,14 @@
 #include <thread>
 #include <type_traits>
 
+#include "VTException.h"
+
+// A wait on the history's thread gave up: it has not come back from an
+// earlier task in time.
+struct TUSERDBWriterBusy : Exception {
+    using Exception::Exception;
+};
+
 class TUSERDBWriter
 {
 public:
@@ -26,7 +46,9 @@ public:
     // due runs on the thread when a time set by Arm has come and no task
     // waits, or once the time is patience past: the tasks already queued
     // (writes under a burst) go before it, up to a bound.
-    TUSERDBWriter(std::function<void()> due, std::chrono::milliseconds patience);
+    // turnLimit: how long a Call waits without progress (above).
+    TUSERDBWriter(std::function<void()> due, std::chrono::milliseconds patience,
+                  std::chrono::milliseconds turnLimit = std::chrono::hours(1));
     // Stops the thread (Stop).
     ~TUSERDBWriter();
     TUSERDBWriter(const TUSERDBWriter &) = delete;
@@ -53,6 +75,11 @@ public:
         }
     }
 
+    // Hands task over and waits for it to be over; false once the thread
+    // has made no progress for limit. The task stays handed over then: it
+    // must reach only what outlives the thread, never the caller's values.
+    bool PostAndWait(std::function<void()> task, std::chrono::milliseconds limit);
+
     // On the thread: due runs once the given time has come, unless Disarm
     // comes first. An earlier time already set stands.
     void Arm(Clock::time_point at);
@@ -61,6 +88,15 @@ public:
     // Runs what was handed over, then ends and joins the thread. Idempotent;
     // by the owner, not on the thread itself.
     void Stop();
+    // Stop, giving up once the thread has made no progress for limit: a
+    // thread not over by then is let go
+    // (detached) and false returned. What its tasks reach must then outlive
+    // it: the owner keeps this object, and what it serves, for good.
+    bool Stop(std::chrono::milliseconds limit);
+
+    // Grows with every task and due run begun or ended, and with the
+    // thread's processor time.
+    quint64 Progress() const;
 
     bool OnThread() const { return std::this_thread::get_id() == FThreadId; }
 
@@ -73,14 +109,25 @@ private:
         WaitFor([](void *context) { (*static_cast<Body *>(context))(); }, &body);
     }
     void Run();
+    // Waits on wake until done() holds; false once the thread has made no
+    // progress for a whole limit.
+    template <class Lock, class Done>
+    bool WaitWhileMoving(Lock &lock, std::condition_variable &wake, std::chrono::milliseconds limit,
+                         Done done);
 
     std::function<void()> FDue;
     const std::chrono::milliseconds FPatience;
+    const std::chrono::milliseconds FTurnLimit;
     std::mutex FLock;
     std::condition_variable FWake;
+    std::condition_variable FEndedWake;
     std::deque<std::function<void()>> FTasks;
     bool FStopping = false;
     bool FStopped = false;
+    bool FEnded = false; // the thread has left Run
+    // Counts each task and due run begun and ended: a wait's sign of life.
+    std::atomic<quint64> FProgress{0};
+    std::atomic<int> FCpuClock{-1}; // the thread's processor-time clock, once known
     // Touched on the thread only.
     std::optional<Clock::time_point> FDueAt;
     std::thread FThread;
