@@ -38,28 +38,66 @@ std::vector<TWindowId> WantedTop(const TStackRoles &roles,
     return top;
 }
 
+namespace
+{
+
+// Where the order starts: the window in use's place (what lies above it, the
+// manager keeps there: a window kept above all, a tool window over its
+// group), else the program's top.
+std::size_t Anchor(const TStackRoles &roles, const std::vector<TWindowId> &stackedTopFirst,
+                   const std::vector<TWindowId> &top)
+{
+    if (roles.InUse == 0 || top.empty())
+        return 0;
+    return std::size_t(std::find(stackedTopFirst.begin(), stackedTopFirst.end(), top.front()) -
+                       stackedTopFirst.begin());
+}
+
+} // namespace
+
 bool OrderHolds(const TStackRoles &roles, const std::vector<TWindowId> &stackedTopFirst)
 {
     const std::vector<TWindowId> top = WantedTop(roles, stackedTopFirst);
-    return top.size() <= stackedTopFirst.size() &&
-           std::equal(top.begin(), top.end(), stackedTopFirst.begin());
+    const std::size_t anchor = Anchor(roles, stackedTopFirst, top);
+    return anchor + top.size() <= stackedTopFirst.size() &&
+           std::equal(top.begin(), top.end(), stackedTopFirst.begin() + std::ptrdiff_t(anchor));
 }
 
 std::vector<TRestack> Restacks(const TStackRoles &roles,
-                               const std::vector<TWindowId> &stackedTopFirst)
+                               const std::vector<TWindowId> &stackedTopFirst, TRestackWay way)
 {
     const std::vector<TWindowId> top = WantedTop(roles, stackedTopFirst);
     if (top.empty() || OrderHolds(roles, stackedTopFirst))
         return {};
-    // From the bottom of the order up: its last goes over the program's top
-    // window, each one above over the one before.
     std::vector<TRestack> restacks;
-    const TWindowId highest = stackedTopFirst.front();
-    if (top.back() != highest)
-        restacks.push_back({top.back(), highest});
+    if (way == TRestackWay::Below) {
+        // The program's top window under the first of the order when the
+        // order forms at the top; then each one under the one before.
+        if (roles.InUse == 0 && top.front() != stackedTopFirst.front())
+            restacks.push_back({stackedTopFirst.front(), top.front(), true});
+        for (auto above = top.begin(); above + 1 != top.end(); ++above)
+            restacks.push_back({*(above + 1), *above, true});
+        return restacks;
+    }
+    // From the bottom of the order up: its last goes over the window in use
+    // (or the program's top window), each one above over the one before.
+    const TWindowId over = roles.InUse != 0 ? top.front() : stackedTopFirst.front();
+    if (top.back() != over)
+        restacks.push_back({top.back(), over});
     for (auto below = top.rbegin(); below + 1 != top.rend(); ++below)
         restacks.push_back({*(below + 1), *below});
     return restacks;
+}
+
+bool TakenTheOtherWay(const std::vector<TRestack> &sent,
+                      const std::vector<TWindowId> &stackedTopFirst)
+{
+    if (sent.empty() || sent.back().Below || sent.back().Sibling == 0)
+        return false;
+    const auto sibling =
+        std::find(stackedTopFirst.begin(), stackedTopFirst.end(), sent.back().Sibling);
+    return sibling != stackedTopFirst.end() && sibling + 1 != stackedTopFirst.end() &&
+           *(sibling + 1) == sent.back().Window;
 }
 
 std::vector<TWindowId> Restacked(std::vector<TWindowId> stackedTopFirst,
@@ -72,10 +110,11 @@ std::vector<TWindowId> Restacked(std::vector<TWindowId> stackedTopFirst,
         stackedTopFirst.erase(at);
         const auto sibling =
             std::find(stackedTopFirst.begin(), stackedTopFirst.end(), restack.Sibling);
-        stackedTopFirst.insert(restack.Sibling == 0 || sibling == stackedTopFirst.end()
-                                   ? stackedTopFirst.begin()
-                                   : sibling,
-                               restack.Window);
+        if (restack.Sibling == 0 || sibling == stackedTopFirst.end())
+            stackedTopFirst.insert(restack.Below ? stackedTopFirst.end() : stackedTopFirst.begin(),
+                                   restack.Window);
+        else
+            stackedTopFirst.insert(restack.Below ? sibling + 1 : sibling, restack.Window);
     }
     return stackedTopFirst;
 }

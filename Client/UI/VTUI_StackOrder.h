@@ -7,7 +7,9 @@
 // manager taking over) until the order holds.
 //
 // The order, top first, among the program's windows a user works in (a
-// window kept above all by its manager and notices lie outside it):
+// window kept above all by its manager and notices lie outside it), from
+// the window in use down; what the manager keeps above the window in use
+// (a window kept above all, a tool window over its group) stays there:
 //
 // | place | the window                                                     |
 // |-------|----------------------------------------------------------------|
@@ -18,13 +20,18 @@
 // |       | in sight                                                       |
 // | then  | every other window of the program, as they lie                 |
 //
+// When the window in use is itself kept above all (the main window with its
+// option on), the windows waiting lie over every other window of the
+// program.
+//
 // Window managers differ in how they take a request to stack a window right
 // above another (`_NET_RESTACK_WINDOW`, source 2): metacity, icewm and
 // fluxbox put it right above the sibling; openbox raises it to the top
 // whatever the sibling; fluxbox ignores a raise that names no sibling. A
 // chain of "right above" requests from the bottom of the order up, the
-// first naming the program's top window, gives the same order under each,
-// and without a window manager the X server stacks so.
+// first naming the window in use (or the program's top window), gives the
+// same order under each, and without a window manager the X server stacks
+// so.
 //
 // Pure functions: any thread.
 
@@ -50,12 +57,19 @@ struct TStackRoles {
 };
 
 // One request: Window goes right above Sibling (0: above every window of
-// the program).
+// the program), or right below it.
 struct TRestack {
     TWindowId Window = 0;
     TWindowId Sibling = 0;
+    bool Below = false;
     bool operator==(const TRestack &) const = default;
 };
+
+// How the requests are put: each window right above the one under it in
+// the order, from the bottom up (what every manager but fluxbox does as
+// asked), or each right below the one over it, from the top down (fluxbox
+// puts a window asked to go right above another right below it).
+enum class TRestackWay { Above, Below };
 
 // The windows of roles that must lie at the top of the program's windows,
 // top first, among those shown (stackedTopFirst: the program's windows
@@ -69,10 +83,18 @@ bool OrderHolds(const TStackRoles &roles, const std::vector<TWindowId> &stackedT
 // The requests that make it so, in the order they are sent; none when it
 // holds, or nothing waits.
 std::vector<TRestack> Restacks(const TStackRoles &roles,
-                               const std::vector<TWindowId> &stackedTopFirst);
+                               const std::vector<TWindowId> &stackedTopFirst,
+                               TRestackWay way = TRestackWay::Above);
+
+// Whether the manager put the last of the requests sent (the Above way) the
+// other way round: its window lies right below its sibling in the stacking
+// read after it.
+bool TakenTheOtherWay(const std::vector<TRestack> &sent,
+                      const std::vector<TWindowId> &stackedTopFirst);
 
 // The stacking once each request is done as the X server does it (right
-// above the sibling; 0: on top): what the table tests replay.
+// above or below the sibling; above 0: on top): what the table tests
+// replay.
 std::vector<TWindowId> Restacked(std::vector<TWindowId> stackedTopFirst,
                                  const std::vector<TRestack> &restacks);
 

@@ -1,18 +1,23 @@
 #include "VTUI_WindowShow.h"
 
 #include "VTUI_BaseForm.h"
+#include "VTUI_DesktopFacts.h"
 #include "VTUI_ErrorHook.h"
 #include "VTUI_KeptOnTop.h"
 #include "VTUI_Keyboard.h"
+#include "VTUI_StackOrder.h"
 #include "VTUI_UnaskedPlace.h"
 #include "VTUI_WindowRoads.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QHash>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
 
 // Named, not anonymous: the toolkit is built in unity batches.
@@ -22,14 +27,13 @@ namespace WindowShowing
 // How often a window waiting for a popup of Qt's own to close looks again:
 // it follows the close before the user notices, and costs nothing meanwhile.
 constexpr std::chrono::milliseconds PopupWaitStep{150};
-// How often a window just shown is looked at until the window manager has
-// put it on the screen, and how many times at most: a loaded machine's
-// window manager maps a window well within three seconds.
-constexpr std::chrono::milliseconds StackStep{50};
-constexpr int StackSteps = 60;
-// A window manager may restack a window it has just mapped a moment after it
-// shows: the stacking is looked at a few times more.
-constexpr int SettleSteps = 6;
+// How long after a window came by itself (or a window manager took over) the
+// stacking follows the window manager's moves: a loaded machine's manager
+// maps and settles a window well within it.
+constexpr std::chrono::seconds FollowSpan{10};
+// How many times the window manager may put the windows back as they lay
+// before the requests are sent, before the order is left to it.
+constexpr int MostRefusals = 3;
 
 TUISite Site(const char *method)
 {
@@ -67,12 +71,53 @@ TAskForAttention &AttentionAsker()
     return ask;
 }
 
+class TStackFollower;
+TStackFollower &Follower();
+
+// A window that asked for attention: it asks again once the window manager
+// has it on the screen (one that did not manage it yet drops the ask), and
+// asks no more once the user has taken it up.
+class TAttentionWatch : public QObject
+{
+public:
+    static void Asked(QWidget &window)
+    {
+        TAttentionWatch *watch = nullptr;
+        for (QObject *child : window.children())
+            if (auto *watching = dynamic_cast<TAttentionWatch *>(child))
+                watch = watching;
+        if (!watch)
+            watch = new TAttentionWatch(window);
+        watch->FAsked = true;
+        watch->FAskWhenShown = !window.windowHandle() || !window.windowHandle()->isExposed();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit TAttentionWatch(QWidget &window) : QObject(&window), FWindow(window)
+    {
+        window.installEventFilter(this);
+        if (QWindow *handle = window.windowHandle())
+            handle->installEventFilter(this);
+    }
+
+    QWidget &FWindow;
+    // Asked since the user last took it up; asked before the window manager
+    // had it on the screen.
+    bool FAsked = false;
+    bool FAskWhenShown = false;
+};
+
 void AskForAttention(QWidget &window)
 {
     // Every time: a window manager drops the state when a minimised window
     // comes back, while Qt asks only once until the window is activated.
-    if (AttentionAsker())
-        AttentionAsker()(window);
+    if (AttentionAsker()) {
+        AttentionAsker()(window, true);
+        TAttentionWatch::Asked(window);
+    }
     if (auto *form = dynamic_cast<TVTBaseSkinForm *>(&window)) {
         form->FlashWindow();
         form->FlashShadow();
@@ -109,52 +154,222 @@ void PlaceInSight(QWidget &window, QWidget *modal, TUnaskedStay stay)
     window.move(UnaskedPlace(frame, scene, stay));
 }
 
-TStackUnder &StackUnder()
+TDesktopStacking &Stacking()
 {
-    static TStackUnder stackUnder;
-    return stackUnder;
+    static TDesktopStacking stacking;
+    return stacking;
+}
+
+// The window's native id; 0 before it has one (never made here).
+std::uint32_t IdOf(const QWidget *window)
+{
+    return window ? std::uint32_t(window->internalWinId()) : 0;
+}
+
+// The window manager keeps it above every other window whatever is asked.
+bool KeptAbove(const QWidget *window)
+{
+    return window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+// Sets the order of the program's windows (VTUI_StackOrder.h) again on each
+// of the window manager's moves for a while after a window came by itself or
+// a manager took over: a manager maps, places and restacks a new window in
+// its own time, the later the busier the machine, and one that takes over
+// stacks every window anew.
+class TStackFollower : public QObject
+{
+public:
+    TStackFollower() : QObject(qApp)
+    {
+        ListenToDesktopFacts(*this, [this](const TDesktopFact &fact) { Heard(fact); });
+    }
+
+    // window came by itself: it goes over those waiting already.
+    void Arrived(QWidget &window)
+    {
+        FArrivals.insert(&window, ++FArrivalCount);
+        Follow();
+    }
+
+    void Follow()
+    {
+        FRefused = 0;
+        FUntil = std::chrono::steady_clock::now() + FollowSpan;
+        Check();
+    }
+
+    // Once per turn of the event loop, however many moves it brought.
+    void Soon()
+    {
+        if (FSoon || std::chrono::steady_clock::now() > FUntil)
+            return;
+        FSoon = true;
+        QTimer::singleShot(0, this, [this] {
+            FSoon = false;
+            Check();
+        });
+    }
+
+private:
+    void Heard(const TDesktopFact &fact)
+    {
+        switch (fact.Kind) {
+        case TDesktopFactKind::ManagerChanged:
+            if (Stacking().ManagerChanged)
+                Stacking().ManagerChanged();
+            FRefused = 0;
+            FWay = StackOrder::TRestackWay::Above;
+            FSent.clear();
+            FUntil = std::chrono::steady_clock::now() + FollowSpan;
+            Soon();
+            break;
+        case TDesktopFactKind::Mapped:
+        case TDesktopFactKind::Unmapped:
+        case TDesktopFactKind::Configured:
+        case TDesktopFactKind::StackingChanged:
+        case TDesktopFactKind::FocusIn:
+            Soon();
+            break;
+        default:
+            break;
+        }
+    }
+
+    StackOrder::TStackRoles Roles() const
+    {
+        StackOrder::TStackRoles roles;
+        QWidget *active = QApplication::activeWindow();
+        // A waiting window with the keyboard is the user's ask or the
+        // manager's pick: the keyboard rules tell, and the order follows
+        // once they have (the window in use then has the keyboard again).
+        roles.Working = active != nullptr && !KeyboardHeld(active);
+        if (!active)
+            return roles;
+        if (QWidget *modal = QApplication::activeModalWidget(); modal == active) {
+            QWidget *const under =
+                modal->parentWidget() ? modal->parentWidget()->window() : nullptr;
+            if (under && Shown(under) && !KeptAbove(under)) {
+                roles.Modal = IdOf(modal);
+                active = under;
+            }
+        }
+        roles.InUse = KeptAbove(active) ? 0 : IdOf(active);
+        QList<QWidget *> waiting = HeldWindowsShown();
+        std::stable_sort(waiting.begin(), waiting.end(), [this](QWidget *a, QWidget *b) {
+            return FArrivals.value(a) < FArrivals.value(b);
+        });
+        for (QWidget *window : waiting)
+            if (Shown(window) && !KeptAbove(window) && IdOf(window) != 0)
+                roles.Waiting.push_back(IdOf(window));
+        return roles;
+    }
+
+    void Check()
+    {
+        UIGuarded(Site("TStackFollower.Check"), [&] {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            FArrivals.removeIf([&](const auto &entry) { return !windows.contains(entry.key()); });
+            const StackOrder::TStackRoles roles = Roles();
+            if (roles.Waiting.empty() || !roles.Working || !Stacking().Read || !Stacking().Restack)
+                return;
+            std::vector<std::uint32_t> ours;
+            for (QWidget *window : windows)
+                if (Shown(window) &&
+                    (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog) &&
+                    WorkedIn(*window) && !KeptAbove(window) && IdOf(window) != 0)
+                    ours.push_back(IdOf(window));
+            const std::optional<std::vector<std::uint32_t>> stacked = Stacking().Read(ours);
+            if (!stacked)
+                return;
+            // A manager that put the last requests the other way round is
+            // asked the other way from now on: told on the first stacking
+            // read once it has done them.
+            if (!FSent.empty() && *stacked != FSentOver) {
+                if (StackOrder::TakenTheOtherWay(FSent, *stacked))
+                    FWay = StackOrder::TRestackWay::Below;
+                FSent.clear();
+            }
+            const std::vector<StackOrder::TRestack> restacks =
+                StackOrder::Restacks(roles, *stacked, FWay);
+            // A manager that puts the windows back as they were each time
+            // keeps them so: no fight with it.
+            FRefused = restacks.empty() || *stacked != FSentOver ? 0 : FRefused + 1;
+            if (restacks.empty() || FRefused >= MostRefusals)
+                return;
+            FSentOver = *stacked;
+            FSent = restacks;
+            for (const StackOrder::TRestack &restack : restacks)
+                Stacking().Restack(restack.Window, restack.Sibling, restack.Below);
+            RaiseOpenPopups();
+        });
+    }
+
+    QHash<const QWidget *, quint64> FArrivals;
+    quint64 FArrivalCount = 0;
+    // The stacking the last requests were sent over, and how many times in
+    // a row the manager left it so.
+    std::vector<std::uint32_t> FSentOver;
+    std::vector<StackOrder::TRestack> FSent;
+    int FRefused = 0;
+    // How this window manager takes the requests (until another takes over).
+    StackOrder::TRestackWay FWay = StackOrder::TRestackWay::Above;
+    std::chrono::steady_clock::time_point FUntil;
+    bool FSoon = false;
+};
+
+TStackFollower &Follower()
+{
+    static QPointer<TStackFollower> follower;
+    if (!follower)
+        follower = new TStackFollower;
+    return *follower;
+}
+
+bool TAttentionWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    UIGuarded(Site("TAttentionWatch.eventFilter"), [&] {
+        if (event->type() == QEvent::Expose && watched == FWindow.windowHandle() &&
+            FWindow.windowHandle()->isExposed()) {
+            Follower().Soon();
+            if (FAskWhenShown && AttentionAsker()) {
+                FAskWhenShown = false;
+                AttentionAsker()(FWindow, true);
+            }
+        } else if (event->type() == QEvent::WindowActivate && watched == &FWindow && FAsked &&
+                   !KeyboardHeld(&FWindow)) {
+            FAsked = false;
+            FAskWhenShown = false;
+            if (AttentionAsker())
+                AttentionAsker()(FWindow, false);
+        }
+    });
+    return false;
 }
 
 // Right under the window in use (and the modal over it), above every other
-// window of ours. A window manager drops a request about a window it does
-// not manage yet: the request goes again once the window is on the screen.
+// window of ours, newest of those waiting first; the order is set again as
+// the window manager settles. Without the desktop's stacking, at the bottom
+// with the user's window raised over it.
 void StackUnderUser(QWidget &window, QWidget *modal)
 {
-    QWidget *const user = modal ? UserWindow(&window, &KeyboardHeld) : KeyboardOwner(window);
-    if (!user || !StackUnder() || !StackUnder()(window, *user)) {
-        window.lower();
-        if (user)
-            user->raise();
+    if (Stacking().Read && Stacking().Restack) {
+        Follower().Arrived(window);
         return;
     }
-    QWindow *const handle = window.windowHandle();
-    if (!handle || handle->isExposed())
-        return;
-    auto *timer = new QTimer(handle);
-    timer->setInterval(StackStep);
-    QObject::connect(timer, &QTimer::timeout, handle,
-                     [target = QPointer<QWidget>(&window), above = QPointer<QWidget>(user),
-                      handle = QPointer<QWindow>(handle), timer, steps = 0, settled = 0]() mutable {
-                         UIGuarded(Site("StackUnderUser.Shown"), [&] {
-                             const bool exposed = handle && handle->isExposed();
-                             if (!exposed && ++steps < StackSteps)
-                                 return;
-                             if (exposed && target && above && above->isVisible() && StackUnder())
-                                 StackUnder()(*target, *above);
-                             if (!exposed || ++settled >= SettleSteps)
-                                 timer->deleteLater();
-                         });
-                     });
-    timer->start();
+    QWidget *const user = modal ? UserWindow(&window, &KeyboardHeld) : KeyboardOwner(window);
+    window.lower();
+    if (user)
+        user->raise();
 }
 
 } // namespace WindowShowing
 
 using WindowShowing::Site;
 
-void SetStackUnder(TStackUnder stackUnder)
+void SetDesktopStacking(TDesktopStacking stacking)
 {
-    WindowShowing::StackUnder() = std::move(stackUnder);
+    WindowShowing::Stacking() = std::move(stacking);
 }
 
 void SetAskForAttention(TAskForAttention ask)

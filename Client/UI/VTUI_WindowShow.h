@@ -29,6 +29,14 @@
 // | not on the screen yet while a      | once the popup has closed          | ShowUnasked     |
 // | popup of Qt's own is open          | (PopupWaitStep)                    |                 |
 //
+// The order of the program's windows (VTUI_StackOrder.h) is set again on
+// the window manager's own moves (a map, its frame's configure, its
+// stacking list changing) for a while after a window came by itself, and
+// when another window manager takes over: a busy machine's manager maps and
+// restacks a window well after the program asked, and one that takes over
+// stacks every window anew. A window asks for attention again once the
+// manager has it on the screen, and no more once the user takes it up.
+//
 // A window that comes by itself goes right under the window in use, never
 // to the bottom: buried, the user neither sees it nor reaches it, and a
 // click aimed at it lands in whatever lies over it. It never covers the
@@ -40,7 +48,10 @@
 //
 // Main thread only.
 
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -63,14 +74,25 @@ void ShowAsked(QWidget &window);
 // it never takes the keyboard from the user's work.
 void ShowUnasked(QWidget &window, TUnaskedKind kind = TUnaskedKind::Window);
 
-// How the platform stacks window right under above without activating it
-// (a window manager takes an application's raise for a request to activate
-// the window); false when it cannot. The program installs the desktop's;
-// without one the window goes to the bottom of the stack and the user's
-// window over it, which activates nothing either.
-using TStackUnder = std::function<bool(QWidget &window, QWidget &above)>;
-void SetStackUnder(TStackUnder stackUnder);
-// How the platform asks for the user's attention for window, again at
-// every call (its task-bar entry flashes), beside what Qt asks once.
-using TAskForAttention = std::function<void(QWidget &window)>;
+// How the platform reads and changes the stacking of the program's windows
+// (their native ids); without it (no X display) a window that comes by
+// itself goes to the bottom of the stack and the user's window over it,
+// which activates nothing either.
+struct TDesktopStacking {
+    // The windows among those given that lie on the screen, top first;
+    // nothing when the platform cannot tell.
+    std::function<std::optional<std::vector<std::uint32_t>>(const std::vector<std::uint32_t> &)>
+        Read;
+    // window right above sibling (0: above all), or right below it, without
+    // activating it.
+    std::function<void(std::uint32_t window, std::uint32_t sibling, bool below)> Restack;
+    // A window manager took over: what the platform remembers of the last
+    // one goes.
+    std::function<void()> ManagerChanged;
+};
+void SetDesktopStacking(TDesktopStacking stacking);
+// How the platform asks for the user's attention for window (ask), again at
+// every call (its task-bar entry flashes), beside what Qt asks once, or
+// withdraws the ask once the window has the keyboard.
+using TAskForAttention = std::function<void(QWidget &window, bool ask)>;
 void SetAskForAttention(TAskForAttention ask);

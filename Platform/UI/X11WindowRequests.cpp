@@ -1,8 +1,10 @@
 #include "X11WindowRequests.h"
 
 #include <QGuiApplication>
-#include <QList>
-#include <QWindow>
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -15,89 +17,224 @@ namespace X11WindowRequesting
 struct TFree {
     void operator()(void *reply) const { std::free(reply); }
 };
+template <class T> using TReply = std::unique_ptr<T, TFree>;
 
-xcb_atom_t InternAtom(xcb_connection_t *x, const char *name)
+enum TAtom { NetRestackWindow, NetWmState, NetWmStateDemandsAttention, AtomCount };
+constexpr std::array<const char *, AtomCount> AtomNames = {"_NET_RESTACK_WINDOW", "_NET_WM_STATE",
+                                                           "_NET_WM_STATE_DEMANDS_ATTENTION"};
+
+// WM_HINTS: nine words, the first the flags; the urgency flag (ICCCM).
+constexpr std::uint32_t HintWords = 9;
+constexpr std::uint32_t UrgencyHint = 1u << 8;
+// _NET_WM_STATE's actions; _NET_RESTACK_WINDOW's details; a pager's source.
+constexpr std::uint32_t StateRemove = 0;
+constexpr std::uint32_t StateAdd = 1;
+constexpr std::uint32_t RestackAbove = 0;
+constexpr std::uint32_t RestackBelow = 1;
+constexpr std::uint32_t PagerSource = 2;
+// A window manager puts a frame or two around a window, no more.
+constexpr int MostFrameDepth = 8;
+
+struct TDisplay {
+    xcb_connection_t *X = nullptr;
+    xcb_window_t Root = 0;
+    std::array<xcb_atom_t, AtomCount> Atoms{};
+    bool Interned = false;
+    // Whether a window manager redirects the root's children, as last read.
+    bool Managed = false;
+    // Each window's frame (the window itself without a window manager).
+    QHash<xcb_window_t, xcb_window_t> Frames;
+};
+
+TDisplay &Displayed()
 {
-    const std::unique_ptr<xcb_intern_atom_reply_t, TFree> reply(xcb_intern_atom_reply(
-        x, xcb_intern_atom(x, 1, std::uint16_t(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    static TDisplay display;
+    return display;
 }
 
-// The window manager's stacking of its windows, bottom first; empty when no
-// window manager runs.
-QList<xcb_window_t> ManagedStacking(xcb_connection_t *x, xcb_window_t root)
+// Qt's connection, with the atoms interned; nothing when not on X.
+TDisplay *Connected()
 {
-    const xcb_atom_t stacking = InternAtom(x, "_NET_CLIENT_LIST_STACKING");
-    if (stacking == XCB_ATOM_NONE)
-        return {};
-    const std::unique_ptr<xcb_get_property_reply_t, TFree> reply(xcb_get_property_reply(
-        x, xcb_get_property(x, 0, root, stacking, XCB_ATOM_WINDOW, 0, 4096), nullptr));
-    if (!reply || reply->format != 32)
-        return {};
-    const auto *ids = static_cast<const xcb_window_t *>(xcb_get_property_value(reply.get()));
-    const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_window_t));
-    return QList<xcb_window_t>(ids, ids + count);
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *const x = x11 ? x11->connection() : nullptr;
+    if (!x)
+        return nullptr;
+    TDisplay &display = Displayed();
+    if (display.X != x) {
+        display = TDisplay{};
+        display.X = x;
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+        if (!screen)
+            return nullptr;
+        display.Root = screen->root;
+    }
+    if (!display.Interned) {
+        std::array<xcb_intern_atom_cookie_t, AtomCount> cookies{};
+        for (int i = 0; i < AtomCount; ++i)
+            cookies[i] =
+                xcb_intern_atom(x, 0, std::uint16_t(std::strlen(AtomNames[i])), AtomNames[i]);
+        for (int i = 0; i < AtomCount; ++i) {
+            const TReply<xcb_intern_atom_reply_t> reply(
+                xcb_intern_atom_reply(x, cookies[i], nullptr));
+            display.Atoms[i] = reply ? reply->atom : XCB_ATOM_NONE;
+        }
+        display.Interned = true;
+    }
+    return &display;
+}
+
+// The frames of windows not known yet (or no longer among the root's
+// children), level by level, each level's requests sent together.
+void FindFrames(TDisplay &display, const std::vector<xcb_window_t> &windows,
+                const QSet<xcb_window_t> &rootChildren)
+{
+    QHash<xcb_window_t, xcb_window_t> climbing; // window -> where it got to
+    for (const xcb_window_t window : windows)
+        if (!rootChildren.contains(display.Frames.value(window, 0)))
+            climbing.insert(window, window);
+    display.Frames.removeIf([&](const auto &entry) { return climbing.contains(entry.key()); });
+    for (int depth = 0; depth < MostFrameDepth && !climbing.isEmpty(); ++depth) {
+        QHash<xcb_window_t, xcb_query_tree_cookie_t> cookies;
+        for (auto at = climbing.cbegin(); at != climbing.cend(); ++at)
+            cookies.insert(at.key(), xcb_query_tree(display.X, at.value()));
+        for (auto cookie = cookies.cbegin(); cookie != cookies.cend(); ++cookie) {
+            const TReply<xcb_query_tree_reply_t> tree(
+                xcb_query_tree_reply(display.X, cookie.value(), nullptr));
+            const xcb_window_t at = climbing.value(cookie.key());
+            if (!tree) {
+                climbing.remove(cookie.key());
+            } else if (tree->parent == display.Root) {
+                // Under a window manager, a window that is still the root's
+                // own child has no frame yet.
+                if (at != cookie.key() || !display.Managed)
+                    display.Frames.insert(cookie.key(), at);
+                climbing.remove(cookie.key());
+            } else {
+                climbing.insert(cookie.key(), tree->parent);
+            }
+        }
+    }
 }
 
 } // namespace X11WindowRequesting
 
-using X11WindowRequesting::InternAtom;
-using X11WindowRequesting::ManagedStacking;
+using namespace X11WindowRequesting;
 
-bool X11StackUnder(QWindow &window, QWindow &above)
+bool X11WindowRequestsStart()
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *const x = x11 ? x11->connection() : nullptr;
-    if (!x || !window.handle() || !above.handle())
-        return false;
-    const auto id = xcb_window_t(window.winId());
-    const auto sibling = xcb_window_t(above.winId());
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
-    if (!screen)
-        return false;
-    const QList<xcb_window_t> stacking = ManagedStacking(x, screen->root);
-    if (stacking.isEmpty()) {
-        // No window manager: the X server stacks as asked.
-        const std::uint32_t values[] = {sibling, XCB_STACK_MODE_BELOW};
-        xcb_configure_window(x, id, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
-                             values);
-        xcb_flush(x);
-        return true;
+    return Connected() != nullptr;
+}
+
+std::optional<std::vector<std::uint32_t>> X11StackingOf(const std::vector<std::uint32_t> &windows)
+{
+    TDisplay *const display = Connected();
+    if (!display)
+        return std::nullopt;
+    xcb_connection_t *const x = display->X;
+    const xcb_query_tree_cookie_t treeCookie = xcb_query_tree(x, display->Root);
+    const xcb_get_window_attributes_cookie_t rootCookie =
+        xcb_get_window_attributes(x, display->Root);
+    const TReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(x, treeCookie, nullptr));
+    const TReply<xcb_get_window_attributes_reply_t> root(
+        xcb_get_window_attributes_reply(x, rootCookie, nullptr));
+    if (!tree || !root)
+        return std::nullopt;
+    const bool managed = (root->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT) != 0;
+    if (managed != display->Managed) {
+        display->Managed = managed;
+        display->Frames.clear();
     }
-    // A window manager puts a window mapped without the keyboard right under
-    // the focused one by itself, and takes any request to stack one above
-    // another (or to lower it) as one to activate it (or to bury it). Only
-    // the window above is raised back over a window the manager put on top
-    // (one restored from the task bar), and only while a window of this
-    // program has the keyboard: it takes it from no other program.
-    const qsizetype at = stacking.indexOf(id);
-    const qsizetype over = stacking.indexOf(sibling);
-    if (at >= 0 && over >= 0 && at > over && QGuiApplication::focusWindow())
-        above.raise();
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    const QSet<xcb_window_t> rootChildren(children, children + count);
+    FindFrames(*display, windows, rootChildren);
+    QHash<xcb_window_t, xcb_window_t> windowOfFrame;
+    for (const xcb_window_t window : windows)
+        if (const xcb_window_t frame = display->Frames.value(window, 0))
+            windowOfFrame.insert(frame, window);
+    // The root's children come bottom first.
+    std::vector<std::uint32_t> topFirst;
+    for (int i = count; i-- > 0;)
+        if (const xcb_window_t window = windowOfFrame.value(children[i], 0))
+            topFirst.push_back(window);
+    return topFirst;
+}
+
+bool X11Restack(std::uint32_t window, std::uint32_t sibling, bool below)
+{
+    TDisplay *const display = Connected();
+    if (!display)
+        return false;
+    xcb_connection_t *const x = display->X;
+    if (display->Managed) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = display->Atoms[NetRestackWindow];
+        message.data.data32[0] = PagerSource;
+        message.data.data32[1] = sibling;
+        message.data.data32[2] = below ? RestackBelow : RestackAbove;
+        xcb_send_event(x, 0, display->Root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char *>(&message));
+    } else {
+        // A window gone meanwhile is no error worth a report.
+        const std::uint32_t mode = below ? XCB_STACK_MODE_BELOW : XCB_STACK_MODE_ABOVE;
+        const std::uint32_t withSibling[] = {sibling, mode};
+        const std::uint32_t onTop[] = {mode};
+        const xcb_void_cookie_t cookie =
+            sibling ? xcb_configure_window_checked(
+                          x, window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
+                          withSibling)
+                    : xcb_configure_window_checked(x, window, XCB_CONFIG_WINDOW_STACK_MODE, onTop);
+        xcb_discard_reply(x, cookie.sequence);
+    }
+    xcb_flush(x);
     return true;
 }
 
-bool X11AskForAttention(QWindow &window)
+bool X11AskForAttention(std::uint32_t window, bool ask)
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *const x = x11 ? x11->connection() : nullptr;
-    if (!x || !window.handle())
+    TDisplay *const display = Connected();
+    if (!display)
         return false;
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
-    if (!screen)
-        return false;
-    // _NET_WM_STATE, add one state, as a client asks its window manager.
+    xcb_connection_t *const x = display->X;
+    // _NET_WM_STATE, one state added or removed, as a client asks its
+    // window manager.
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
-    message.window = xcb_window_t(window.winId());
-    message.type = InternAtom(x, "_NET_WM_STATE");
-    message.data.data32[0] = 1;
-    message.data.data32[1] = InternAtom(x, "_NET_WM_STATE_DEMANDS_ATTENTION");
+    message.window = window;
+    message.type = display->Atoms[NetWmState];
+    message.data.data32[0] = ask ? StateAdd : StateRemove;
+    message.data.data32[1] = display->Atoms[NetWmStateDemandsAttention];
     message.data.data32[3] = 1;
-    xcb_send_event(x, 0, screen->root,
+    xcb_send_event(x, 0, display->Root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char *>(&message));
+    // WM_HINTS keeps what Qt wrote there (input, initial state, group).
+    std::array<std::uint32_t, HintWords> hints{};
+    const TReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        x, xcb_get_property(x, 0, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, HintWords),
+        nullptr));
+    if (reply && reply->format == 32) {
+        const int words = std::min<int>(HintWords, xcb_get_property_value_length(reply.get()) / 4);
+        std::memcpy(hints.data(), xcb_get_property_value(reply.get()), std::size_t(words) * 4);
+    }
+    const std::uint32_t flags = ask ? hints[0] | UrgencyHint : hints[0] & ~UrgencyHint;
+    if (reply && flags != hints[0]) {
+        hints[0] = flags;
+        const xcb_void_cookie_t cookie =
+            xcb_change_property_checked(x, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS,
+                                        XCB_ATOM_WM_HINTS, 32, HintWords, hints.data());
+        xcb_discard_reply(x, cookie.sequence);
+    }
     xcb_flush(x);
     return true;
+}
+
+void X11WindowManagerChanged()
+{
+    Displayed().Frames.clear();
 }

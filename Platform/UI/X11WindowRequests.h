@@ -1,25 +1,50 @@
 #pragma once
-// What the program asks of the X display for its windows: stacking one
-// right under another without activating it, and the user's attention.
+// What the program asks of the X display for its windows: how they lie in
+// the stacking, one stacked right above another without activating it, and
+// the user's attention.
 //
-// Stacking a window right under another on X without activating it.
-// Without a window manager the X server stacks it so. A window manager
-// takes an application's request to stack a window above another for one
-// to activate it, and a request to stack it below for one to lower it to
-// the bottom; it puts a window mapped without the keyboard right under the
-// focused window by itself. Under one, only the window above is raised,
-// when it has the keyboard and the other lies over it.
+// Under a window manager a window is stacked as a pager asks
+// (`_NET_RESTACK_WINDOW`, source 2): the manager's own order is the one
+// that holds, and a pager's request activates nothing. Managers take it
+// differently (openbox raises the window to the top whatever the sibling;
+// the others put it right above the sibling; fluxbox ignores one naming no
+// sibling): VTUI_StackOrder.h asks for a chain that ends in the same order
+// under each. Without a window manager the X server stacks as asked.
+//
+// Every request goes on the connection Qt uses, so it comes after Qt's own
+// (a map, a move). Atoms are interned once, all together; the frames the
+// window manager put around the program's windows are remembered until a
+// manager takes over (X11WindowManagerChanged).
+//
+// Main thread only.
 
-class QWindow;
+#include <cstdint>
+#include <optional>
+#include <vector>
 
-// window goes right under above, both top-level windows of this program on
-// the X display Qt uses; false when that is not an X display or the windows
-// have no native window yet.
-bool X11StackUnder(QWindow &window, QWindow &above);
+// Interns the atoms the requests use, all in one round trip; false when this
+// is not an X display. Done at the first request otherwise.
+bool X11WindowRequestsStart();
 
-// The window asks for the user's attention: the window manager's
-// demands-attention state (its task-bar entry flashes), asked for again at
-// every call. Qt asks only once until the window is activated, though a
-// window manager drops the state when a minimised window comes back. False
-// when this is not an X display or the window has no native window.
-bool X11AskForAttention(QWindow &window);
+// The windows among those given (top-level windows of this program, X ids)
+// that lie on the screen, top first, as the X server stacks them (their
+// frames' places among the root's children: one round trip, and one more
+// for windows whose frame is not known yet). A window the window manager has
+// not framed yet is left out. Nothing when this is not an X display.
+std::optional<std::vector<std::uint32_t>> X11StackingOf(const std::vector<std::uint32_t> &windows);
+
+// window goes right above sibling (0: above all), or right below it, both
+// top-level windows of this program; false when this is not an X display.
+bool X11Restack(std::uint32_t window, std::uint32_t sibling, bool below);
+
+// The window asks for the user's attention (ask), or asks no more: the
+// window manager's demands-attention state (its task-bar entry flashes) and
+// the ICCCM urgency hint beside it, which icewm and fluxbox heed. Asked for
+// again at every call: a manager drops the state when a minimised window
+// comes back, and one that did not manage the window yet drops the request.
+// False when this is not an X display.
+bool X11AskForAttention(std::uint32_t window, bool ask);
+
+// A window manager took over the screen (or left it): its frames and its
+// presence are read again.
+void X11WindowManagerChanged();

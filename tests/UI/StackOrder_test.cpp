@@ -27,11 +27,16 @@ enum class TManner {
     RightAbove,
     // openbox: to the top, whatever the sibling.
     ToTheTop,
+    // fluxbox: right below, asked for right above or right below.
+    Swapped,
 };
 
-TStacking Done(TStacking stacking, const std::vector<TRestack> &restacks, TManner manner)
+TStacking Done(TStacking stacking, std::vector<TRestack> restacks, TManner manner)
 {
-    if (manner == TManner::RightAbove)
+    if (manner == TManner::Swapped)
+        for (TRestack &restack : restacks)
+            restack.Below = true;
+    if (manner != TManner::ToTheTop)
         return Restacked(std::move(stacking), restacks);
     for (const TRestack &restack : restacks) {
         stacking.erase(std::find(stacking.begin(), stacking.end(), restack.Window));
@@ -45,7 +50,8 @@ struct TCase {
     TStackRoles Roles;
     TStacking Seen; // top first
     size_t Requests;
-    // The program's top windows once done (under either manner).
+    // The program's top windows once the X server has done them (openbox
+    // raises the whole order over everything).
     TStacking Top;
 };
 
@@ -77,11 +83,20 @@ TStacking TwentyUnderTheChat()
 
 const std::vector<TCase> Cases = {
     {"right under the window in use already", {true, 0, A, {W1}}, {A, W1, O}, 0, {A, W1, O}},
-    {"mapped on top by the manager", {true, 0, A, {W1}}, {W1, A, O}, 1, {A, W1, O}},
+    {"mapped on top by the manager", {true, 0, A, {W1}}, {W1, A, O}, 2, {A, W1, O}},
     {"mapped at the bottom (metacity's restore)", {true, 0, A, {W1}}, {A, O, W1}, 2, {A, W1, O}},
     {"under another window of the program", {true, 0, A, {W1, W2}}, {A, W1, O, W2}, 3, {A, W2, W1}},
     {"the older one over the newer", {true, 0, A, {W1, W2}}, {A, W1, W2, O}, 3, {A, W2, W1, O}},
-    {"the window in use under another", {true, 0, A, {W1}}, {O, A, W1}, 2, {A, W1, O}},
+    {"what the manager keeps over the window in use stays",
+     {true, 0, A, {W1}},
+     {O, A, W1},
+     0,
+     {O, A, W1}},
+    {"the window in use under another, a waiting one over both",
+     {true, 0, A, {W1}},
+     {W1, O, A},
+     2,
+     {O, A, W1}},
     {"under the modal over the window in use", {true, M, A, {W1}}, {M, A, P, W1, O}, 3, {M, A, W1}},
     {"the modal gone under its window", {true, M, A, {W1}}, {A, M, W1}, 3, {M, A, W1}},
     {"a manager restarted: twenty over the chat",
@@ -97,7 +112,7 @@ const std::vector<TCase> Cases = {
      3,
      {C, W2, W1, O}},
     {"the window in use not framed yet", {true, 0, A, {W1}}, {W1, O}, 0, {W1, O}},
-    {"a minimised waiting window is left out", {true, 0, A, {W1, W3}}, {W1, A, O}, 1, {A, W1, O}},
+    {"a minimised waiting window is left out", {true, 0, A, {W1, W3}}, {W1, A, O}, 2, {A, W1, O}},
 };
 
 TEST(StackOrder, EachManagerEndsInTheOrder)
@@ -111,22 +126,35 @@ TEST(StackOrder, EachManagerEndsInTheOrder)
             SCOPED_TRACE(manner == TManner::RightAbove ? "right above" : "to the top");
             const TStacking done = Done(c.Seen, restacks, manner);
             EXPECT_TRUE(OrderHolds(c.Roles, done));
-            ASSERT_GE(done.size(), c.Top.size());
-            EXPECT_EQ(TStacking(done.begin(), done.begin() + std::ptrdiff_t(c.Top.size())), c.Top);
+            if (manner == TManner::RightAbove) {
+                ASSERT_GE(done.size(), c.Top.size());
+                EXPECT_EQ(TStacking(done.begin(), done.begin() + std::ptrdiff_t(c.Top.size())),
+                          c.Top);
+            }
             // Done twice, nothing more is asked.
             EXPECT_TRUE(Restacks(c.Roles, done).empty());
         }
+        // A manager that swaps the two: told from what it did, then asked
+        // the other way.
+        SCOPED_TRACE("swapped");
+        TStacking done = Done(c.Seen, restacks, TManner::Swapped);
+        if (!OrderHolds(c.Roles, done)) {
+            EXPECT_TRUE(TakenTheOtherWay(restacks, done));
+            done = Done(done, Restacks(c.Roles, done, TRestackWay::Below), TManner::Swapped);
+        }
+        EXPECT_TRUE(OrderHolds(c.Roles, done));
     }
 }
 
-// Right above the program's top window, not over other programs' windows:
-// the first request names the program's top window, not 0.
-TEST(StackOrder, TheFirstRequestNamesTheProgramsTopWindow)
+// The first request names the window in use, so that the order forms at
+// its place (not over other programs' windows, nor over what the manager
+// keeps above it); with the window in use kept above all, the program's top
+// window.
+TEST(StackOrder, TheFirstRequestNamesWhereTheOrderForms)
 {
-    const std::vector<TRestack> restacks = Restacks({true, 0, A, {W1}}, {O, A, W1});
-    ASSERT_FALSE(restacks.empty());
-    EXPECT_EQ(restacks.front(), (TRestack{W1, O}));
-    EXPECT_EQ(restacks.back(), (TRestack{A, W1}));
+    EXPECT_EQ(Restacks({true, 0, A, {W1}}, {O, W1, P, A}),
+              (std::vector<TRestack>{{W1, A}, {A, W1}}));
+    EXPECT_EQ(Restacks({true, 0, 0, {W1}}, {O, A, W1}), (std::vector<TRestack>{{W1, O}}));
 }
 
 } // namespace

@@ -209,17 +209,15 @@ TShellHooks DefaultShellHooks()
         // The screen a remote-desktop session shares and the input it takes.
         SetDesktopAccess(CreateX11DesktopAccess());
         // Windows that come by themselves go right under the user's.
-        SetStackUnder([](QWidget &window, QWidget &above) {
-            return window.windowHandle() && above.windowHandle() &&
-                   X11StackUnder(*window.windowHandle(), *above.windowHandle());
-        });
+        X11WindowRequestsStart();
+        SetDesktopStacking({X11StackingOf, X11Restack, X11WindowManagerChanged});
         // The desktop's facts (the user's presses and keys anywhere, a task
         // bar's asks) the keyboard rules decide on.
         if (StartDesktopFacts(RecordDesktopFact))
             InstallDesktopFacts({CatchUpDesktopFacts, DesktopTimeNow, WatchDesktopWindow});
-        SetAskForAttention([](QWidget &window) {
-            if (window.windowHandle())
-                X11AskForAttention(*window.windowHandle());
+        SetAskForAttention([](QWidget &window, bool ask) {
+            if (const WId id = window.internalWinId())
+                X11AskForAttention(std::uint32_t(id), ask);
         });
         return engine;
     };
