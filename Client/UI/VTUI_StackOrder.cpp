@@ -79,6 +79,23 @@ std::vector<TRestack> Restacks(const TStackRoles &roles,
             restacks.push_back({*(above + 1), *above, true});
         return restacks;
     }
+    // Where the lower part of the order lies together already and the one
+    // over it is the program's top window or lies below it (a window the
+    // manager mapped on top), only the upper part goes over it: no request
+    // leaves a window where it was, whatever the manager's way.
+    const auto at = [&](TWindowId window) {
+        return std::find(stackedTopFirst.begin(), stackedTopFirst.end(), window) -
+               stackedTopFirst.begin();
+    };
+    std::size_t tail = top.size() - 1;
+    while (tail > 1 && at(top[tail]) == at(top[tail - 1]) + 1)
+        --tail;
+    if (roles.InUse != 0 && top.size() > 2 && tail > 0 &&
+        (top[tail - 1] == stackedTopFirst.front() || at(top[tail - 1]) > at(top[tail]))) {
+        for (std::size_t i = tail; i-- > 0;)
+            restacks.push_back({top[i], top[i + 1]});
+        return restacks;
+    }
     // From the bottom of the order up: its last goes over the window in use
     // (or the program's top window), each one above over the one before.
     const TWindowId over = roles.InUse != 0 ? top.front() : stackedTopFirst.front();

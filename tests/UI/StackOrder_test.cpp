@@ -85,8 +85,8 @@ const std::vector<TCase> Cases = {
     {"right under the window in use already", {true, 0, A, {W1}}, {A, W1, O}, 0, {A, W1, O}},
     {"mapped on top by the manager", {true, 0, A, {W1}}, {W1, A, O}, 2, {A, W1, O}},
     {"mapped at the bottom (metacity's restore)", {true, 0, A, {W1}}, {A, O, W1}, 2, {A, W1, O}},
-    {"under another window of the program", {true, 0, A, {W1, W2}}, {A, W1, O, W2}, 3, {A, W2, W1}},
-    {"the older one over the newer", {true, 0, A, {W1, W2}}, {A, W1, W2, O}, 3, {A, W2, W1, O}},
+    {"under another window of the program", {true, 0, A, {W1, W2}}, {A, W1, O, W2}, 2, {A, W2, W1}},
+    {"the older one over the newer", {true, 0, A, {W1, W2}}, {A, W1, W2, O}, 2, {A, W2, W1, O}},
     {"what the manager keeps over the window in use stays",
      {true, 0, A, {W1}},
      {O, A, W1},
@@ -98,11 +98,11 @@ const std::vector<TCase> Cases = {
      2,
      {O, A, W1}},
     {"under the modal over the window in use", {true, M, A, {W1}}, {M, A, P, W1, O}, 3, {M, A, W1}},
-    {"the modal gone under its window", {true, M, A, {W1}}, {A, M, W1}, 3, {M, A, W1}},
+    {"the modal gone under its window", {true, M, A, {W1}}, {A, M, W1}, 2, {M, A, W1}},
     {"a manager restarted: twenty over the chat",
      {true, 0, A, TwentyWaiting()},
      TwentyOverTheChat(),
-     21,
+     1,
      TwentyUnderTheChat()},
     {"nothing waits: the manager's order stands", {true, 0, A, {}}, {O, A}, 0, {O, A}},
     {"the keyboard in another program", {false, 0, 0, {W1}}, {O, W1}, 0, {O, W1}},
@@ -152,6 +152,10 @@ TEST(StackOrder, EachManagerEndsInTheOrder)
 // window.
 TEST(StackOrder, TheFirstRequestNamesWhereTheOrderForms)
 {
+    // A window the manager mapped on top: only the window in use goes over
+    // it, the waiting ones under it stay.
+    EXPECT_EQ(Restacks({true, 0, A, {W1, W2, W3}}, {W3, A, W2, W1, O}),
+              (std::vector<TRestack>{{W3, W2}, {A, W3}}));
     EXPECT_EQ(Restacks({true, 0, A, {W1}}, {O, W1, P, A}),
               (std::vector<TRestack>{{W1, A}, {A, W1}}));
     EXPECT_EQ(Restacks({true, 0, 0, {W1}}, {O, A, W1}), (std::vector<TRestack>{{W1, O}}));
