@@ -1,5 +1,6 @@
 // A chat the program restores by itself takes no keys: the real program
-// under openbox, the user's chat with a colleague minimised, the user at
+// under openbox (and under fluxbox, and metacity when asked, which stack and
+// ask in ways of their own), the user's chat with a colleague minimised, the user at
 // work in the main window's lookup box (no modal box open) and typing a
 // letter every quarter of a second while the chat comes back from the task
 // bar because the colleague calls, asks for remote assistance, offers a
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -65,8 +67,11 @@ constexpr TRoadCase Roads[] = {
 class TRestoreRun : public TXDemoRun
 {
 public:
-    TRestoreRun() : TXDemoRun(true)
+    // Under manager (WindowManagerOnX.h), the roads given.
+    TRestoreRun(const char *manager, std::vector<TRoad> roads)
+        : TXDemoRun(true), FRoads(std::move(roads))
     {
+        qputenv("VT_TEST_WM", manager);
         FEnvironment.insert(QString::fromLatin1(LossLimitVariable), QString::number(LossLimitMs));
     }
 
@@ -92,7 +97,8 @@ private:
         for (int i = 0; i < Visitors; ++i)
             ASSERT_TRUE(VisitorOverTheChat(chat->Rect.topLeft()));
         for (const TRoadCase &road : Roads)
-            Road(road);
+            if (std::find(FRoads.begin(), FRoads.end(), road.Road) != FRoads.end())
+                Road(road);
     }
 
     // A visitor arrives while the user works in the chat; the user moves his
@@ -263,6 +269,7 @@ private:
         return ::testing::AssertionSuccess();
     }
 
+    const std::vector<TRoad> FRoads;
     std::unique_ptr<TestPeer::TPeerColleague> FAsker;
     QString FChat;
     QString FInput;
@@ -272,7 +279,22 @@ private:
 
 TEST(RestoreEndToEnd, UnderOpenbox)
 {
-    TRestoreRun().Run();
+    TRestoreRun("openbox", {TRoad::Call, TRoad::Assistance, TRoad::FileOffer, TRoad::LostLine})
+        .Run();
+}
+
+// metacity leaves a chat restored by a call where it lay, under the
+// visitors' windows; it asked for attention only now and then after an
+// assistance request or a lost line. Not yet in CI: both still happen.
+TEST(RestoreEndToEnd, DISABLED_UnderMetacity)
+{
+    TRestoreRun("metacity", {TRoad::Call, TRoad::Assistance, TRoad::LostLine}).Run();
+}
+
+// fluxbox drops an ask made before it shows the window again.
+TEST(RestoreEndToEnd, UnderFluxbox)
+{
+    TRestoreRun("fluxbox", {TRoad::Call}).Run();
 }
 
 } // namespace

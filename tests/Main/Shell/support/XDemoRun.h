@@ -33,7 +33,7 @@ public:
     // steps and a clean end.
     void Run()
     {
-        if (const QString why = FDesktop.Start(FUnderOpenbox); !why.isEmpty())
+        if (const QString why = FDesktop.Start(FUnderOpenbox, FScreenSize); !why.isEmpty())
             GTEST_SKIP() << why.toStdString();
         ASSERT_TRUE(LogIn());
         Play();
@@ -119,6 +119,8 @@ protected:
         return TestWait::WaitUntil([&] { return Text(name) == text; }, WindowPatience);
     }
 
+    // The screen's size and depth, set before Run.
+    QString FScreenSize = QStringLiteral("1280x800x24");
     // More of the program's environment, set before Run.
     QHash<QString, QString> FEnvironment;
     const bool FUnderOpenbox;

@@ -67,13 +67,12 @@ class TXDesktop
 {
 public:
     // Empty once the desktop is up; otherwise why not (the run skips).
-    QString Start(bool underOpenbox)
+    QString Start(bool underOpenbox, const QString &screen = QStringLiteral("1280x800x24"))
     {
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             return QStringLiteral("no xdotool");
         QString why;
-        if (!FServer.Start(QStringLiteral("1280x800x24"), why) ||
-            (underOpenbox && !FManager.Start(FServer.Name, why)))
+        if (!FServer.Start(screen, why) || (underOpenbox && !FManager.Start(FServer.Name, why)))
             return why;
         return {};
     }
