@@ -111,6 +111,9 @@ struct TDataModuleNotices {
 // address.
 QString SysMsgHintHtml(const QString &title, const QString &content, const QString &link);
 
+// What the user is told when the history cannot be opened now.
+QString HistoryUnavailableText();
+
 // The desktop as the module uses it.
 class IDataModuleDesktop
 {

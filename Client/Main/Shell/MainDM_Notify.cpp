@@ -5,12 +5,14 @@
 
 #include "ClientSession.h"
 #include "HintFrm.h"
+#include "ShellPrompts.h"
 #include "UnaskedWindows.h"
 #include "VTBugReport.h"
 #include "VTCore_Common.h"
 #include "VTCore_FileTrans.h"
 #include "VTCore_MsgBox.h"
 #include "VTCore_SystemConfig.h"
+#include "VTCore_USERDB.h"
 #include "VTCore_WebVisitors.h"
 #include "VTUI_ChatBoxHtml.h"
 #include "WebAppOpener.h"
@@ -78,6 +80,13 @@ void TdmMain::InstallBindingEvents()
     VT_DM_NOTICE(WebVisitorRemarkChanged, ChangeWebVisitorRemarkText);
     VT_DM_NOTICE(OpenChatAsked, OpenChatForm);
 #undef VT_DM_NOTICE
+    // A history the database engine cannot open now: the user is told, and
+    // the program goes on without it.
+    if (TUSERDBManager *history = FSession.History())
+        history->SetOnUnavailable([] {
+            Guarded(TErrorSite{MainPackage, MainDMUnit, "TdmMain.OnHistoryUnavailable"},
+                    [] { ShellPrompts().Warning(HistoryUnavailableText()); });
+        });
 }
 
 void TdmMain::UnInstallBindingEvents()
@@ -85,6 +94,15 @@ void TdmMain::UnInstallBindingEvents()
     for (const QMetaObject::Connection &notice : FNotices)
         disconnect(notice);
     FNotices.clear();
+    if (TUSERDBManager *history = FSession.History())
+        history->SetOnUnavailable({});
+}
+
+QString HistoryUnavailableText()
+{
+    return QStringLiteral(
+        u"聊天记录暂时无法打开，程序照常运行，但收到的消息不会保存到本机的聊天记录中"
+        u"（服务器会再次发送这些消息）。");
 }
 
 void TdmMain::OnClient_RemindMeWhenLoginExecute(qint32 userId)

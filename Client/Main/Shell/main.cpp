@@ -11,8 +11,11 @@
 #include "ShellPrompts.h"
 #include "SoundPlayer.h"
 #include "VTCore_Common.h"
+#include "VTCore_USERDB.h"
 #include "WavePlayer.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <openssl/evp.h>
@@ -48,6 +51,12 @@ int main(int argc, char **argv)
         if (code == 0)
             code = app.exec();
         runtime.Finish();
+    }
+    // A history held in the database engine would hold the exit in the
+    // engine library's own teardown for good: the process ends without it.
+    if (TUSERDBManager::EngineStuck()) {
+        std::fflush(nullptr);
+        std::_Exit(code);
     }
     return code;
 }

@@ -17,10 +17,15 @@
 #include <QFile>
 #include <QString>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <ibase.h>
+#include <mutex>
 #include <pthread.h>
 #include <sys/mman.h>
 #include <thread>
@@ -106,5 +111,38 @@ inline bool Unjam()
     for (;;)
         ::pause();
 }
+
+// Ends the program, failed, when the test is not over by the deadline: a
+// wait for a held engine must never hang the run.
+class TDeadline
+{
+public:
+    explicit TDeadline(std::chrono::seconds limit)
+        : FThread([this, limit] {
+              std::unique_lock lock(FLock);
+              if (!FOver.wait_for(lock, limit, [this] { return FDone; })) {
+                  std::fprintf(stderr, "hung: the test did not end within %d s\n",
+                               int(limit.count()));
+                  std::_Exit(3);
+              }
+          })
+    {
+    }
+    ~TDeadline()
+    {
+        {
+            std::lock_guard lock(FLock);
+            FDone = true;
+        }
+        FOver.notify_all();
+        FThread.join();
+    }
+
+private:
+    std::mutex FLock;
+    std::condition_variable FOver;
+    bool FDone = false;
+    std::thread FThread;
+};
 
 } // namespace EngineJam

@@ -13,12 +13,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 namespace
@@ -44,39 +40,6 @@ TDB_Message Message(int n)
             .RECEIVER_USERID = 2,
             .SENDTIME = Now()};
 }
-
-// Ends the program, failed, when the test is not over by the deadline: a
-// wait for a held engine must never hang the run.
-class TDeadline
-{
-public:
-    explicit TDeadline(std::chrono::seconds limit)
-        : FThread([this, limit] {
-              std::unique_lock lock(FLock);
-              if (!FOver.wait_for(lock, limit, [this] { return FDone; })) {
-                  std::fprintf(stderr, "hung: the test did not end within %d s\n",
-                               int(limit.count()));
-                  std::_Exit(3);
-              }
-          })
-    {
-    }
-    ~TDeadline()
-    {
-        {
-            std::lock_guard lock(FLock);
-            FDone = true;
-        }
-        FOver.notify_all();
-        FThread.join();
-    }
-
-private:
-    std::mutex FLock;
-    std::condition_variable FOver;
-    bool FDone = false;
-    std::thread FThread;
-};
 
 class USERDBHeldEngineTest : public ::testing::Test
 {
@@ -138,7 +101,7 @@ protected:
     std::unique_ptr<TForkedChild> Keeper;
     bool Held = false;
     // A wait that hangs ends the program, failed, instead of the run.
-    TDeadline Deadline{std::chrono::seconds(120)};
+    EngineJam::TDeadline Deadline{std::chrono::seconds(120)};
 };
 
 TEST(USERDBHeldEngineChild, KeepFolderInUse)
