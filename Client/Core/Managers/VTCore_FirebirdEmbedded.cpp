@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <QStringList>
@@ -120,6 +121,9 @@ QByteArray PasswordOrDefault(const QString &password)
     return OrDefault(password, "pinecrest").toLocal8Bit();
 }
 
+// In the program's own lock folder: what every running instance holds.
+constexpr const char *InstancesFileName = "quorvel-instances";
+
 std::once_flag EnvironmentOnce;
 QString ChosenLockFolder;
 
@@ -136,19 +140,52 @@ void PrepareEnvironment()
             ChosenLockFolder = QFile::decodeName(named);
             return;
         }
-        const QString folder = QDir::tempPath() + QStringLiteral("/firebird-%1").arg(getuid());
-        const QByteArray encoded = QFile::encodeName(folder);
-        mkdir(encoded.constData(), 0700);
-        struct stat info {
-        };
-        // Another user's folder of that name is not ours to share: leave the
-        // engine's default then.
-        if (lstat(encoded.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
-            info.st_uid == getuid()) {
-            qputenv("FIREBIRD_LOCK", encoded);
+        // A folder not ours to use leaves the engine's default.
+        const QString folder = OwnLockFolder();
+        if (ClaimLockFolder(folder)) {
+            qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
             ChosenLockFolder = folder;
         }
     });
+}
+
+QString OwnLockFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+        return runtime + QStringLiteral("/quorvel-firebird");
+    return QDir::tempPath() + QStringLiteral("/quorvel-firebird-%1").arg(getuid());
+}
+
+bool ClaimLockFolder(const QString &folder, bool *cleared)
+{
+    if (cleared)
+        *cleared = false;
+    const QByteArray encoded = QFile::encodeName(folder);
+    mkdir(encoded.constData(), 0700);
+    struct stat info {
+    };
+    // Another user's folder of that name (or a link) is not ours to share.
+    if (lstat(encoded.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
+        return false;
+    chmod(encoded.constData(), 0700);
+    // Kept open, and locked, for the life of the process.
+    const int fd =
+        ::open(QFile::encodeName(folder + u'/' + QLatin1String(InstancesFileName)).constData(),
+               O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        // No instance uses the folder: nothing in it is anyone's now.
+        const QStringList stale = QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden);
+        for (const QString &name : stale)
+            if (name != QLatin1String(InstancesFileName) && QFile::remove(folder + u'/' + name) &&
+                cleared)
+                *cleared = true;
+    }
+    while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
+    }
+    return true;
 }
 
 QString LockFolder()

@@ -13,10 +13,26 @@ class QSqlQuery;
 namespace FirebirdEmbedded
 {
 
-// Points FIREBIRD_LOCK at a folder of this user (unless the environment
-// already names one): the engine's default lock folder may belong to another
-// user. Runs once; call it before anything touches the client library.
+// Points FIREBIRD_LOCK at the program's own lock folder of this user
+// (unless the environment already names one, which is used as it stands):
+// the engine's default lock folder may belong to another user. Runs once;
+// call it before anything touches the client library.
 void PrepareEnvironment();
+
+// The program's own lock folder: "quorvel-firebird" in the user's runtime
+// folder (XDG_RUNTIME_DIR), else "quorvel-firebird-<uid>" in the temporary
+// folder.
+QString OwnLockFolder();
+
+// Claims folder (made when missing, this user's alone) for this process,
+// which holds a shared lock on a file in it for the rest of its life, as
+// every running instance does. When no other instance holds it, the engine
+// files left there by instances that ended are removed first: a lock of the
+// engine's shared memory left taken by one that was killed would otherwise
+// hold every later start, as long as anything still maps that memory.
+// False when the folder is not usable; cleared tells whether files were
+// removed.
+bool ClaimLockFolder(const QString &folder, bool *cleared = nullptr);
 
 // The folder PrepareEnvironment chose, or the one the environment named.
 QString LockFolder();
