@@ -12,8 +12,8 @@
 //   attention (the demands-attention state or the urgency hint); every
 //   letter lands in the chat, none in a visitor's window. VT_TEST_BUSY=N
 //   keeps N busy loops running meanwhile (the machine's load).
-// - Under openbox, twenty visitors wait and the window manager restarts (it
-//   takes the screen over again, framing and stacking every window anew):
+// - Under openbox, twenty visitors wait and the window manager is killed and
+//   started again (it frames and stacks every window anew):
 //   the chat in use comes back over them, and a click at its input and a
 //   line typed reach the colleague.
 // - Under openbox, a visitor's window waits (it opened by itself while the
@@ -26,12 +26,18 @@
 #include "XDemoRun.h"
 #include "XStacking.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -101,6 +107,14 @@ public:
             qputenv("VT_TEST_WM", setting.Manager);
         if (setting.SmallScreen)
             FScreenSize = QStringLiteral("1024x768x24");
+    }
+
+    ~TUnaskedStackRun() override
+    {
+        if (FNewManager.state() != QProcess::NotRunning) {
+            FNewManager.terminate();
+            FNewManager.waitForFinished(5000);
+        }
     }
 
 private:
@@ -310,20 +324,38 @@ private:
         return owner ? owner->owner : 0;
     }
 
-    // openbox restarts (it starts itself again and manages every window
-    // anew); false when no new manager owns the screen.
+    // The openbox this run started (a child of this process); 0 for none.
+    static pid_t ManagerProcess()
+    {
+        for (const QFileInfo &entry : QDir(QStringLiteral("/proc")).entryInfoList(QDir::Dirs)) {
+            QFile stat(entry.filePath() + QStringLiteral("/stat"));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            // "pid (name) state ppid ..."
+            const QByteArray line = stat.readAll();
+            const qsizetype close = line.lastIndexOf(')');
+            const QList<QByteArray> rest = line.mid(close + 2).split(' ');
+            if (line.contains("(openbox)") && rest.size() > 1 && rest[1].toLong() == ::getpid())
+                return pid_t(entry.fileName().toLong());
+        }
+        return 0;
+    }
+
+    // The running openbox is killed and another started; false when no new
+    // one manages the screen.
     bool RestartTheManager()
     {
-        const xcb_window_t before = ManagerOwner();
-        if (before == 0 || !FDesktop.Do({QStringLiteral("exec"), QStringLiteral("openbox"),
-                                         QStringLiteral("--restart")}))
+        const pid_t pid = ManagerProcess();
+        if (pid <= 0 || ::kill(pid, SIGTERM) != 0 ||
+            !TestWait::WaitUntil([&] { return ManagerOwner() == 0; }, WindowPatience))
             return false;
-        return TestWait::WaitUntil(
-            [&] {
-                const xcb_window_t now = ManagerOwner();
-                return now != 0 && now != before;
-            },
-            WindowPatience);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), FDesktop.ProgramEnvironment().value("DISPLAY"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), FNewHome.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), FNewHome.path());
+        FNewManager.setProcessEnvironment(env);
+        FNewManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        return TestWait::WaitUntil([&] { return ManagerOwner() != 0; }, WindowPatience);
     }
 
     void ManagerRestartedWhileVisitorsWait()
@@ -371,6 +403,9 @@ private:
     QString FChat;
     QString FInput;
     QStringList FVisitors;
+    // The openbox started once the first was killed.
+    QTemporaryDir FNewHome;
+    QProcess FNewManager;
 };
 
 TEST(UnaskedStackEndToEnd, WithoutAWindowManager)
