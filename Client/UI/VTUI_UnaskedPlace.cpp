@@ -136,7 +136,9 @@ QList<QPoint> Grid(const QSize &size, const QRect &screen, QPoint first, const Q
 // What a place costs, compared in order: the caption starts it leaves
 // hidden (its own under the window in use or one kept on top, those of
 // the windows waiting under it), its input under a window kept on top,
-// lying over the window in use, over the user's other windows; then,
+// lying over the user's other windows (where nothing keeps them above it,
+// it would take their clicks), over the window in use (which stays above
+// it); then,
 // beside the window in use, how far it is from the first place tried, and
 // over it, its column and row, so that each next window lies right of or
 // below the ones before.
@@ -160,7 +162,7 @@ TCost Cost(const QRect &frame, const TUnaskedScene &scene, QPoint first)
     else if (at != first)
         order = qint64(at.x() - scene.Screen.left() + 1) * (scene.Screen.height() + 1) +
                 (at.y() - scene.Screen.top());
-    return {hidden, input, overInUse, overOthers, order};
+    return {hidden, input, overOthers, overInUse, order};
 }
 
 } // namespace UnaskedPlacing

@@ -16,8 +16,11 @@
 // | new, with room beside the window in | beside it, nearest the first place   |
 // | use                                 | tried (right, left, below, above),   |
 // |                                     | covering none of the user's other    |
-// |                                     | windows where it can; the next ones  |
-// |                                     | go on from there                     |
+// |                                     | windows; where each place beside     |
+// |                                     | covers one, under the window in use  |
+// |                                     | (its caption in sight) if that       |
+// |                                     | covers none; the next ones go on     |
+// |                                     | from there                           |
 // | new, no room beside the window in   | its caption above the window in use  |
 // | use                                 | where that shows its start; else a   |
 // |                                     | strip of the caption in the free     |
@@ -61,7 +64,7 @@ struct TUnaskedScene {
     // be taken up (stacked under the new one).
     QList<QRect> Waiting;
     // The user's other windows (the main window, other chats): covered only
-    // where no place beside the window in use leaves them clear.
+    // where no place leaves them clear, under the window in use included.
     QList<QRect> Others;
     // The frames of windows kept on top of every other (the main window
     // with its "always on top" option): they lie over the new one.

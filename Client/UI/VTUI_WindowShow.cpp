@@ -254,6 +254,12 @@ private:
                 active = under;
             }
         }
+        // A window kept above (a popup of ours, the main window) lies over
+        // the waiting ones whatever the order: they go under the window the
+        // user worked in last among the others, which stays in front of them.
+        if (KeptAbove(active))
+            if (QWidget *const worked = UserWindow(nullptr, &HeldOrKeptAbove))
+                active = worked;
         roles.InUse = KeptAbove(active) ? 0 : IdOf(active);
         QList<QWidget *> waiting = HeldWindowsShown();
         std::stable_sort(waiting.begin(), waiting.end(), [this](QWidget *a, QWidget *b) {
@@ -270,8 +276,12 @@ private:
         UIGuarded(Site("TStackFollower.Check"), [&] {
             const QWidgetList windows = QApplication::topLevelWidgets();
             FArrivals.removeIf([&](const auto &entry) { return !windows.contains(entry.key()); });
+            if (!Stacking().Read || !Stacking().Restack)
+                return;
+            if (QWidget *const kept = KeptInUse())
+                LiftKept(*kept);
             const StackOrder::TStackRoles roles = Roles();
-            if (roles.Waiting.empty() || !roles.Working || !Stacking().Read || !Stacking().Restack)
+            if (roles.Waiting.empty() || !roles.Working)
                 return;
             std::vector<std::uint32_t> ours;
             for (QWidget *window : windows)
@@ -303,6 +313,44 @@ private:
                 Stacking().Restack(restack.Window, restack.Sibling, restack.Below);
             RaiseOpenPopups();
         });
+    }
+
+    static bool HeldOrKeptAbove(const QWidget *window)
+    {
+        return KeyboardHeld(window) || KeptAbove(window);
+    }
+
+    // The window the user works in when it is one kept above the others
+    // (the main window, not a popup serving another window); nullptr
+    // otherwise.
+    static QWidget *KeptInUse()
+    {
+        QWidget *const active = QApplication::activeWindow();
+        if (!active || KeyboardHeld(active) || !KeptAbove(active))
+            return nullptr;
+        QWidget *const served = UserWindow(nullptr, &KeyboardHeld);
+        if (served && !KeptAbove(served))
+            return nullptr;
+        return served ? served : active;
+    }
+
+    // Without a window manager nothing keeps it above: a window mapped since
+    // lies over it, and the clicks meant for it land there. Raised only when
+    // something of ours lies over it, so that its own restack is heard once.
+    static void LiftKept(QWidget &kept)
+    {
+        const std::uint32_t id = IdOf(&kept);
+        if (id == 0)
+            return;
+        std::vector<std::uint32_t> ours{id};
+        for (QWidget *window : HeldWindowsShown())
+            if (Shown(window) && IdOf(window) != 0)
+                ours.push_back(IdOf(window));
+        const std::optional<std::vector<std::uint32_t>> stacked = Stacking().Read(ours);
+        if (!stacked || stacked->empty() || stacked->front() == id)
+            return;
+        Stacking().Restack(id, 0, false);
+        RaiseOpenPopups();
     }
 
     QHash<const QWidget *, quint64> FArrivals;

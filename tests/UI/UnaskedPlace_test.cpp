@@ -134,6 +134,29 @@ TEST(UnaskedPlace, UpToTenVisitorsKeepTheirCaptionStartsInSightOnEveryScreen)
     }
 }
 
+// The chat beside the main window, no room for a visitor beside the chat
+// but over the main window: the first visitors lie under the chat with
+// their caption starts in sight above it, the main window clear (nothing
+// but a window manager keeps it above them, and its buttons take clicks).
+TEST(UnaskedPlace, UnderTheWindowInUseRatherThanOverTheUsersOtherWindows)
+{
+    const QRect screen(0, 0, 1280, 800);
+    const QRect chat(QPoint(10, 40), ChatSize);
+    const QRect main(965, 15, 300, 620);
+    QList<QRect> waiting;
+    for (int arrival = 1; arrival <= 3; ++arrival) {
+        SCOPED_TRACE(arrival);
+        const QRect placed(UnaskedPlace(QRect(QPoint(332, 135), VisitorSize),
+                                        {chat, screen, waiting, {main}, {main}}),
+                           VisitorSize);
+        EXPECT_FALSE(placed.intersects(main)) << Describe(placed);
+        EXPECT_FALSE(CaptionStart(placed).intersects(chat)) << Describe(placed);
+        for (const QRect &before : waiting)
+            EXPECT_FALSE(CaptionStart(before).intersects(placed)) << Describe(placed);
+        waiting.append(placed);
+    }
+}
+
 // A window restored from the task bar stays where the user left it while
 // the start of its caption shows beside the window in use, even with its
 // input under a window kept on top; else it moves where the start shows.

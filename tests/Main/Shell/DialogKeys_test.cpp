@@ -43,6 +43,7 @@
 #include "UserProfileFrm.h"
 #include "VTUI_Edits.h"
 #include "VTUI_InputBox.h"
+#include "VTUI_Keyboard.h"
 #include "VTUI_MessageBox.h"
 #include "VTUI_PagePromptFrm.h"
 #include "ViewAddrLstItemFrm.h"
@@ -163,6 +164,9 @@ class TShownDialog
 public:
     explicit TShownDialog(QWidget *dialog) : FDialog(dialog)
     {
+        // Opened as the user's click opens it: a box that came by itself
+        // would rightly hold a key pressed as it shows.
+        NoteUserInput();
         dialog->show();
         Keyboard = TestWait::WaitUntil([&] {
             return FDialog && FDialog->windowHandle() &&
