@@ -817,12 +817,15 @@ private:
         AcceptFocus(window);
         FTakenUp = &window;
         FTakenUpControl = ChosenControl(window);
+        // In front: the order set for the window in use may have put it
+        // back under it on the window manager's raise, before the rules
+        // knew the user asked.
+        window.raise();
+        RaiseOpenPopups();
         // The keyboard may have been handed back just before the press came
         // in (a window manager activates on the click, before the press).
-        if (QApplication::activeWindow() != &window) {
-            window.raise();
+        if (QApplication::activeWindow() != &window)
             window.activateWindow();
-        }
     }
 
     // The press that took a window up has reached the control under it:

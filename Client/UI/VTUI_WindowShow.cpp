@@ -384,12 +384,19 @@ bool TAttentionWatch::eventFilter(QObject *watched, QEvent *event)
                 FAskWhenShown = false;
                 AttentionAsker()(FWindow, true);
             }
-        } else if (event->type() == QEvent::WindowActivate && watched == &FWindow && FAsked &&
-                   !KeyboardHeld(&FWindow)) {
-            FAsked = false;
-            FAskWhenShown = false;
-            if (AttentionAsker())
-                AttentionAsker()(FWindow, false);
+        } else if (event->type() == QEvent::WindowActivate && watched == &FWindow) {
+            // Once the keyboard rules have told a task bar's ask from the
+            // manager's pick, the order follows: the window taken up goes in
+            // front, however long after it came (the order may have been set
+            // back under the window in use on the manager's raise, before
+            // the rules knew).
+            QTimer::singleShot(0, &Follower(), [] { Follower().Follow(); });
+            if (FAsked && !KeyboardHeld(&FWindow)) {
+                FAsked = false;
+                FAskWhenShown = false;
+                if (AttentionAsker())
+                    AttentionAsker()(FWindow, false);
+            }
         }
     });
     return false;
