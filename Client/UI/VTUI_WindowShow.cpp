@@ -9,6 +9,8 @@
 #include "VTUI_UnaskedPlace.h"
 #include "VTUI_WindowRoads.h"
 
+#include "DebugOutput.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QHash>
@@ -258,7 +260,7 @@ private:
         // the waiting ones whatever the order: they go under the window the
         // user worked in last among the others, which stays in front of them.
         if (KeptAbove(active))
-            if (QWidget *const worked = UserWindow(nullptr, &HeldOrKeptAbove))
+            if (QWidget *const worked = UserWindow(nullptr, &WaitingOrKeptAbove))
                 active = worked;
         roles.InUse = KeptAbove(active) ? 0 : IdOf(active);
         QList<QWidget *> waiting = HeldWindowsShown();
@@ -266,16 +268,29 @@ private:
             return FArrivals.value(a) < FArrivals.value(b);
         });
         for (QWidget *window : waiting)
-            if (Shown(window) && !KeptAbove(window) && IdOf(window) != 0)
+            if (Waiting(window) && !KeptAbove(window) && IdOf(window) != 0)
                 roles.Waiting.push_back(IdOf(window));
         return roles;
+    }
+
+    // A window that came on the screen (or back from the task bar) by
+    // itself and waits. One that was on the screen already when its news
+    // came (a chat its partner shook while the user was in another window)
+    // stays where the user left it: sinking it under the later ones would
+    // hide it from him, and undo his own raise of it.
+    bool Waiting(const QWidget *window) const
+    {
+        return Shown(window) && KeyboardHeld(window) && FArrivals.contains(window);
     }
 
     void Check()
     {
         UIGuarded(Site("TStackFollower.Check"), [&] {
             const QWidgetList windows = QApplication::topLevelWidgets();
-            FArrivals.removeIf([&](const auto &entry) { return !windows.contains(entry.key()); });
+            // A window the user has taken up waits no more.
+            FArrivals.removeIf([&](const auto &entry) {
+                return !windows.contains(entry.key()) || !KeyboardHeld(entry.key());
+            });
             if (!Stacking().Read || !Stacking().Restack)
                 return;
             if (QWidget *const kept = KeptInUse())
@@ -302,6 +317,7 @@ private:
             }
             const std::vector<StackOrder::TRestack> restacks =
                 StackOrder::Restacks(roles, *stacked, FWay);
+            NoteDecision(roles, *stacked, restacks.size());
             // A manager that puts the windows back as they were each time
             // keeps them so: no fight with it.
             FRefused = restacks.empty() || *stacked != FSentOver ? 0 : FRefused + 1;
@@ -315,9 +331,40 @@ private:
         });
     }
 
-    static bool HeldOrKeptAbove(const QWidget *window)
+    // Test runs read what the order was made of (VT_STACK_DECISIONS set):
+    // a line gone to the wrong window is explained by the roles it saw.
+    static void NoteDecision(const StackOrder::TStackRoles &roles,
+                             const std::vector<std::uint32_t> &stacked, std::size_t restacks)
     {
-        return KeyboardHeld(window) || KeptAbove(window);
+        static const bool noted = qEnvironmentVariableIsSet("VT_STACK_DECISIONS");
+        if (!noted)
+            return;
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        const auto name = [&](std::uint32_t id) {
+            const auto found = std::find_if(windows.begin(), windows.end(),
+                                            [id](QWidget *window) { return IdOf(window) == id; });
+            return found == windows.end() ? QString::number(id, 16) : (*found)->objectName();
+        };
+        QStringList waiting;
+        for (const std::uint32_t id : roles.Waiting)
+            waiting.append(name(id));
+        QStringList order;
+        for (const std::uint32_t id : stacked)
+            order.append(name(id));
+        QWidget *const active = QApplication::activeWindow();
+        DebugOutput::WriteLine(
+            QStringLiteral("stack decision: active %1, in use %2, modal %3, waiting %4; "
+                           "stacked %5; %6 requests")
+                .arg(active ? active->objectName() : QStringLiteral("none"),
+                     roles.InUse ? name(roles.InUse) : QStringLiteral("none"),
+                     roles.Modal ? name(roles.Modal) : QStringLiteral("none"), waiting.join(u','),
+                     order.join(u','))
+                .arg(restacks));
+    }
+
+    static bool WaitingOrKeptAbove(const QWidget *window)
+    {
+        return Follower().Waiting(window) || KeptAbove(window);
     }
 
     // The window the user works in when it is one kept above the others

@@ -86,6 +86,7 @@ public:
         QHash<QString, QString> env = FDesktop.ProgramEnvironment();
         // The real choosers and colour dialog.
         env.insert(QStringLiteral("VT_HEADLESS_PROMPTS"), QString());
+        env.insert(QStringLiteral("VT_STACK_DECISIONS"), QStringLiteral("1"));
         ASSERT_TRUE(FDemo.LogIn(env));
         ASSERT_FALSE(FPeer.Organisation().Actors.isEmpty());
         FColleague = FPeer.Organisation().Actors.at(0);
@@ -530,6 +531,13 @@ private:
         std::lock_guard lock(FNotesLock);
         std::printf("-- what happened:\n%s\n", FNotes.join(u'\n').toUtf8().constData());
         std::fflush(stdout);
+        if (!faults.isEmpty()) {
+            // How the program ordered its windows, for the report.
+            std::printf("-- the program's stacking:\n");
+            for (const QString &line : Client().Output().split(u'\n'))
+                if (line.contains(QStringLiteral("stack decision:")))
+                    std::printf("%s\n", line.toUtf8().constData());
+        }
         EXPECT_TRUE(faults.isEmpty())
             << "seed " << FSeed << " (VT_FOCUS_SOAK_SEED plays it again)\n"
             << faults.join(u'\n').toStdString();
