@@ -5,6 +5,7 @@ lines the check must find end with "// found"."""
 
 import argparse
 import concurrent.futures
+import hashlib
 import json
 import os
 import re
@@ -101,6 +102,54 @@ def matches(output):
         yield bound
 
 
+# The compile option that runs the checks' queries inside the build's own
+# compilation of a unit (plugin/SyntaxScanPlugin.cpp), naming the query
+# file; what they found lies beside the object, as <object>.scan.
+IN_BUILD = "-fplugin-arg-vt_syntax_scan-query="
+
+
+def command_of(entry):
+    return shlex.split(entry["command"]) if "command" in entry else list(entry["arguments"])
+
+
+def scanned_in_build(entry):
+    """Whether the build runs the queries as it compiles the unit of entry."""
+    return any(a.startswith(IN_BUILD) for a in command_of(entry))
+
+
+def found_in_build(entry, query):
+    """What the build's compilation of the unit of entry found for query
+    (clang-query's output), or None: the unit is compiled without the
+    plugin, it has not written its output, or it ran another query."""
+    if not scanned_in_build(entry):
+        return None
+    command = command_of(entry)
+    if "-o" not in command:
+        return None
+    scan = os.path.join(entry["directory"], command[command.index("-o") + 1]) + ".scan"
+    try:
+        with open(scan, encoding="utf-8") as found:
+            head, _, output = found.read().partition("\n")
+    except OSError:
+        return None
+    wanted = "query sha1 " + hashlib.sha1(one_walk_a_kind(query).encode("utf-8")).hexdigest()
+    return output if head == wanted else None
+
+
+def without_pch(entry):
+    """entry compiled without its precompiled header: a probe then needs
+    nothing built."""
+    command, kept, skip = command_of(entry), [], 0
+    for at, argument in enumerate(command):
+        if skip:
+            skip -= 1
+        elif argument == "-Xclang" and command[at + 1:at + 2] in (["-include-pch"], ["-include"]):
+            skip = 3
+        else:
+            kept.append(argument)
+    return dict(entry, command=shlex.join(kept))
+
+
 def entry_path(entry):
     return os.path.realpath(os.path.join(entry["directory"], entry["file"]))
 
@@ -117,7 +166,9 @@ def units(db, root, build, folders):
     roots = [os.path.join(root, f) + os.sep for f in folders]
     built = [os.path.join(os.path.realpath(build), f) + os.sep for f in folders]
     picked, covered = [], set()
-    for entry in db:
+    # A unit the build scans first: a source may also be compiled by a
+    # target that does not (a fuzz target, a helper program).
+    for entry in sorted(db, key=lambda e: not scanned_in_build(e)):
         path = entry_path(entry)
         if path in covered:
             continue
@@ -152,7 +203,7 @@ def unit_of(db, source):
 def fixture_db(entry, files, out_dir):
     """Compile commands for files outside the build (fixtures, probes), each
     compiled like the unit of entry."""
-    command = shlex.split(entry["command"]) if "command" in entry else list(entry["arguments"])
+    command = [a for a in command_of(entry) if not a.startswith(("-fplugin=", "-fplugin-arg-"))]
     if "-o" in command:
         at = command.index("-o")
         del command[at:at + 2]

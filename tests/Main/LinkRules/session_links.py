@@ -186,13 +186,16 @@ def parts_of(binary, db_dir, session_unit):
     return sorted(names)
 
 
-def query(binary, db, root):
-    """The rules, over the session's parts as this tree has them."""
+def query(binary, db, root, pch=True):
+    """The rules, over the session's parts as this tree has them (read
+    without the library's precompiled header when pch is false: before the
+    build made it)."""
     with tempfile.TemporaryDirectory() as own_db:
         probe = os.path.join(own_db, "SessionPartsProbe.cpp")
         with open(probe, "w") as out:
             out.write('#include "ClientSession.h"\n')
-        ast_units.fixture_db(ast_units.unit_of(db, os.path.join(root, FIXTURE_UNIT)), [probe], own_db)
+        unit = ast_units.unit_of(db, os.path.join(root, FIXTURE_UNIT))
+        ast_units.fixture_db(unit if pch else ast_units.without_pch(unit), [probe], own_db)
         parts = parts_of(binary, own_db, probe)
     return RULES.replace("@PARTS@", ", ".join('"%s"' % p for p in parts))
 
