@@ -105,6 +105,21 @@ private:
             handle->installEventFilter(this);
     }
 
+    // The ask ends once the user has the window: a manager clears its own
+    // state as the window gains the keyboard, never the urgency flag, which
+    // a task bar would go on flashing.
+    void TakenUp()
+    {
+        UIGuarded(Site("TAttentionWatch.TakenUp"), [&] {
+            if (!FAsked || !FWindow.isActiveWindow() || KeyboardHeld(&FWindow))
+                return;
+            FAsked = false;
+            FAskWhenShown = false;
+            if (AttentionAsker())
+                AttentionAsker()(FWindow, false);
+        });
+    }
+
     QWidget &FWindow;
     // Asked since the user last took it up; asked before the window manager
     // had it on the screen.
@@ -438,12 +453,11 @@ bool TAttentionWatch::eventFilter(QObject *watched, QEvent *event)
             // back under the window in use on the manager's raise, before
             // the rules knew).
             QTimer::singleShot(0, &Follower(), [] { Follower().Follow(); });
-            if (FAsked && !KeyboardHeld(&FWindow)) {
-                FAsked = false;
-                FAskWhenShown = false;
-                if (AttentionAsker())
-                    AttentionAsker()(FWindow, false);
-            }
+            QTimer::singleShot(0, this, [this] { TakenUp(); });
+        } else if (event->type() == QEvent::MouseButtonPress && watched == FWindow.windowHandle()) {
+            // A press in the window takes it up (the rules decide as the
+            // press goes on to the widget under it).
+            QTimer::singleShot(0, this, [this] { TakenUp(); });
         }
     });
     return false;
@@ -488,6 +502,10 @@ void ShowAsked(QWidget &window)
     window.show();
     window.raise();
     window.activateWindow();
+    // A manager that keeps a window it maps under the one with the keyboard
+    // (metacity does, unless the map follows the user's input) would leave
+    // it under the windows waiting: the order is set again as it settles.
+    WindowShowing::Follower().Follow();
 }
 
 void ShowUnasked(QWidget &window, TUnaskedKind kind)

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <algorithm>
 #include <array>
@@ -93,6 +94,8 @@ void FindFrames(TDisplay &display, const std::vector<xcb_window_t> &windows,
         if (!rootChildren.contains(display.Frames.value(window, 0)))
             climbing.insert(window, window);
     display.Frames.removeIf([&](const auto &entry) { return climbing.contains(entry.key()); });
+    // Windows still the root's own children under a window manager.
+    QList<xcb_window_t> unframed;
     for (int depth = 0; depth < MostFrameDepth && !climbing.isEmpty(); ++depth) {
         QHash<xcb_window_t, xcb_query_tree_cookie_t> cookies;
         for (auto at = climbing.cbegin(); at != climbing.cend(); ++at)
@@ -104,15 +107,28 @@ void FindFrames(TDisplay &display, const std::vector<xcb_window_t> &windows,
             if (!tree) {
                 climbing.remove(cookie.key());
             } else if (tree->parent == display.Root) {
-                // Under a window manager, a window that is still the root's
-                // own child has no frame yet.
                 if (at != cookie.key() || !display.Managed)
                     display.Frames.insert(cookie.key(), at);
+                else
+                    unframed.append(at);
                 climbing.remove(cookie.key());
             } else {
                 climbing.insert(cookie.key(), tree->parent);
             }
         }
+    }
+    // Such a window is not framed yet, or never will be: a manager frames a
+    // window before it maps it, and metacity leaves a window without
+    // decorations (ours are skinned) the root's child. Mapped, it is its own
+    // frame.
+    QHash<xcb_window_t, xcb_get_window_attributes_cookie_t> mapped;
+    for (const xcb_window_t window : std::as_const(unframed))
+        mapped.insert(window, xcb_get_window_attributes(display.X, window));
+    for (auto cookie = mapped.cbegin(); cookie != mapped.cend(); ++cookie) {
+        const TReply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(display.X, cookie.value(), nullptr));
+        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+            display.Frames.insert(cookie.key(), cookie.key());
     }
 }
 

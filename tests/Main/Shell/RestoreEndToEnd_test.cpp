@@ -283,10 +283,10 @@ TEST(RestoreEndToEnd, UnderOpenbox)
         .Run();
 }
 
-// metacity leaves a chat restored by a call where it lay, under the
-// visitors' windows; it asked for attention only now and then after an
-// assistance request or a lost line. Not yet in CI: both still happen.
-TEST(RestoreEndToEnd, DISABLED_UnderMetacity)
+// metacity leaves the windows of ours it does not frame (skinned ones) the
+// root's own children, and refuses the attention state to a window in full
+// view: the order is read and the ask seen there all the same.
+TEST(RestoreEndToEnd, UnderMetacity)
 {
     TRestoreRun("metacity", {TRoad::Call, TRoad::Assistance, TRoad::LostLine}).Run();
 }

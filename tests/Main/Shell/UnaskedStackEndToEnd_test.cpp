@@ -418,9 +418,7 @@ TEST(UnaskedStackEndToEnd, UnderOpenbox)
     TUnaskedStackRun({"openbox", 3, false, true, false}).Run();
 }
 
-// Not yet in CI: metacity leaves the last two windows (those placed over the
-// chat) above the chat in use.
-TEST(UnaskedStackEndToEnd, DISABLED_TenOnASmallScreenUnderMetacity)
+TEST(UnaskedStackEndToEnd, TenOnASmallScreenUnderMetacity)
 {
     TUnaskedStackRun({"metacity", 10, true, false, false}).Run();
 }

@@ -22,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -106,6 +107,19 @@ public:
         const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
         const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
         return std::find(atoms, atoms + count, state) != atoms + count;
+    }
+
+    // Whether the window's WM_HINTS carry the urgency flag (ICCCM): an ask
+    // for attention a task bar reads, and one no manager takes away.
+    bool Urgent(xcb_window_t window) const
+    {
+        const TReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            FX, xcb_get_property(FX, 0, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9),
+            nullptr));
+        if (!reply || xcb_get_property_value_length(reply.get()) < int(sizeof(std::uint32_t)))
+            return false;
+        const auto *flags = static_cast<const std::uint32_t *>(xcb_get_property_value(reply.get()));
+        return (*flags & (1u << 8)) != 0;
     }
 
     // The window's ancestor whose parent is the root (the window itself
@@ -372,7 +386,9 @@ inline ::testing::AssertionResult InFront(TXDesktop &desktop, TClientRun &run,
 }
 
 // True when the window (a native id) asks for attention, false when it does
-// not; nothing when the server cannot be read.
+// not; nothing when the server cannot be read. Either ask counts: metacity
+// refuses the state to a window in full view (its own rule), where the
+// urgency flag stays for the task bar.
 inline std::optional<bool> DemandsAttention(TXDesktop &desktop, const QString &window)
 {
     using namespace XStackingDetail;
@@ -380,7 +396,7 @@ inline std::optional<bool> DemandsAttention(TXDesktop &desktop, const QString &w
     const TConnection x(desktop);
     if (!id || !x.Ok() || x.FrameOf(*id) == 0)
         return std::nullopt;
-    return x.InState(*id, x.Atom("_NET_WM_STATE_DEMANDS_ATTENTION"));
+    return x.InState(*id, x.Atom("_NET_WM_STATE_DEMANDS_ATTENTION")) || x.Urgent(*id);
 }
 
 } // namespace ClientRun
