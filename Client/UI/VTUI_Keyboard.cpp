@@ -697,7 +697,15 @@ private:
     {
         if (DesktopFactsGathered() && XId(window) != 0) {
             CatchUpDesktop();
-            return FAsks.WhoAsked(XId(window)) == KeyDecisions::TGainVerdict::UsersAsk;
+            const bool asked = FAsks.WhoAsked(XId(window)) == KeyDecisions::TGainVerdict::UsersAsk;
+            // Test runs read who the rules took it for (VT_KEY_DECISIONS).
+            static const bool noted = qEnvironmentVariableIsSet("VT_KEY_DECISIONS");
+            if (noted)
+                DebugOutput::WriteLine(
+                    QStringLiteral("ask decision: %1 gains the keyboard: %2")
+                        .arg(window.objectName(), asked ? QStringLiteral("the user's ask")
+                                                        : QStringLiteral("the manager's pick")));
+            return asked;
         }
         return !ClosedLately() && !PickedSinceLeave(window) && !ShownLately(window);
     }

@@ -30,8 +30,12 @@ protected:
         if (event->type() == QEvent::Show && watched->isWidgetType())
             UIGuarded({"VTUI_TaskBarEntries", "TShowWatch.eventFilter"}, [&] {
                 auto *window = static_cast<QWidget *>(watched);
-                if (window->isWindow() && !HasTaskBarEntry(*window) && Skip())
-                    Skip()(*window);
+                if (!window->isWindow() || !Skip())
+                    return;
+                if (!HasTaskBarEntry(*window))
+                    Skip()(*window, false);
+                else if (window->windowType() == Qt::Tool)
+                    Skip()(*window, true);
             });
         return false;
     }

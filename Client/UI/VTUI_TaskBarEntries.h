@@ -18,7 +18,9 @@ class QWidget;
 bool HasTaskBarEntry(const QWidget &window);
 
 // How the platform keeps window (about to be mapped) out of the task bar
-// and the pager; set once by the program, before any window shows. Without
-// one, utility windows go as Qt marks them.
-using TSkipTaskBar = std::function<void(QWidget &window)>;
+// and the pager (listed false), or lists a utility window that has an entry
+// (listed true: the main window, which metacity would leave out as Qt marks
+// it); set once by the program, before any window shows. Without one,
+// utility windows go as Qt marks them.
+using TSkipTaskBar = std::function<void(QWidget &window, bool listed)>;
 void SetSkipTaskBar(TSkipTaskBar skip);

@@ -17,9 +17,10 @@ struct TFree {
 };
 template <class T> using TReply = std::unique_ptr<T, TFree>;
 
-enum TAtom { NetWmState, SkipTaskBar, SkipPager, AtomCount };
+enum TAtom { NetWmState, SkipTaskBar, SkipPager, WindowType, TypeUtility, TypeNormal, AtomCount };
 constexpr std::array<const char *, AtomCount> AtomNames = {
-    "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"};
+    "_NET_WM_STATE",       "_NET_WM_STATE_SKIP_TASKBAR",  "_NET_WM_STATE_SKIP_PAGER",
+    "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_NORMAL"};
 // More states than a window ever carries.
 constexpr std::uint32_t MostStates = 32;
 
@@ -41,34 +42,78 @@ const xcb_atom_t *Atoms(xcb_connection_t *x)
     return atoms.data();
 }
 
+xcb_connection_t *Connection()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The atoms a window's list property (its states, its types) holds now, at
+// most MostStates, with room for two more.
+struct TAtomList {
+    std::array<xcb_atom_t, MostStates + 2> Atoms{};
+    std::uint32_t Count = 0;
+    bool Has(xcb_atom_t atom) const
+    {
+        return std::find(Atoms.begin(), Atoms.begin() + Count, atom) != Atoms.begin() + Count;
+    }
+};
+
+TAtomList ReadList(xcb_connection_t *x, std::uint32_t window, xcb_atom_t property)
+{
+    TAtomList list;
+    const TReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        x, xcb_get_property(x, 0, window, property, XCB_ATOM_ATOM, 0, MostStates), nullptr));
+    if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+        list.Count =
+            std::min<std::uint32_t>(xcb_get_property_value_length(reply.get()) / 4, MostStates);
+        std::memcpy(list.Atoms.data(), xcb_get_property_value(reply.get()), list.Count * 4);
+    }
+    return list;
+}
+
+void WriteList(xcb_connection_t *x, std::uint32_t window, xcb_atom_t property,
+               const TAtomList &list)
+{
+    xcb_change_property(x, XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_ATOM, 32, list.Count,
+                        list.Atoms.data());
+}
+
 } // namespace X11TaskBarEntries
 
 bool X11SkipTaskBar(std::uint32_t window)
 {
     namespace Entries = X11TaskBarEntries;
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *const x = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *const x = Entries::Connection();
     if (!x || !window)
         return false;
     const xcb_atom_t *atoms = Entries::Atoms(x);
     // The states set already (Qt's own, kept on the window until it maps
     // it) stay; ours join them once.
-    const Entries::TReply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(x,
-                               xcb_get_property(x, 0, window, atoms[Entries::NetWmState],
-                                                XCB_ATOM_ATOM, 0, Entries::MostStates),
-                               nullptr));
-    std::array<xcb_atom_t, Entries::MostStates + 2> states{};
-    std::uint32_t count = 0;
-    if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
-        count = std::min<std::uint32_t>(xcb_get_property_value_length(reply.get()) / 4,
-                                        Entries::MostStates);
-        std::memcpy(states.data(), xcb_get_property_value(reply.get()), count * 4);
-    }
+    Entries::TAtomList states = Entries::ReadList(x, window, atoms[Entries::NetWmState]);
     for (const xcb_atom_t state : {atoms[Entries::SkipTaskBar], atoms[Entries::SkipPager]})
-        if (std::find(states.begin(), states.begin() + count, state) == states.begin() + count)
-            states[count++] = state;
-    xcb_change_property(x, XCB_PROP_MODE_REPLACE, window, atoms[Entries::NetWmState], XCB_ATOM_ATOM,
-                        32, count, states.data());
+        if (!states.Has(state))
+            states.Atoms[states.Count++] = state;
+    Entries::WriteList(x, window, atoms[Entries::NetWmState], states);
+    return true;
+}
+
+bool X11ListInTaskBar(std::uint32_t window)
+{
+    namespace Entries = X11TaskBarEntries;
+    xcb_connection_t *const x = Entries::Connection();
+    if (!x || !window)
+        return false;
+    const xcb_atom_t *atoms = Entries::Atoms(x);
+    // A manager takes the first type it knows: the utility type goes, the
+    // normal one stays (Qt names it last) or is added.
+    const Entries::TAtomList types = Entries::ReadList(x, window, atoms[Entries::WindowType]);
+    Entries::TAtomList kept;
+    for (std::uint32_t i = 0; i < types.Count; ++i)
+        if (types.Atoms[i] != atoms[Entries::TypeUtility])
+            kept.Atoms[kept.Count++] = types.Atoms[i];
+    if (!kept.Has(atoms[Entries::TypeNormal]))
+        kept.Atoms[kept.Count++] = atoms[Entries::TypeNormal];
+    Entries::WriteList(x, window, atoms[Entries::WindowType], kept);
     return true;
 }

@@ -12,3 +12,9 @@
 // neither entry once it is mapped; its other states are kept. False when
 // this is not an X display.
 bool X11SkipTaskBar(std::uint32_t window);
+
+// window (a utility window of this program with a task-bar entry: the main
+// window, not mapped yet) is marked a normal window, as metacity lists no
+// utility window; Qt's other types stay (the one that keeps it frameless
+// under KWin). False when this is not an X display.
+bool X11ListInTaskBar(std::uint32_t window);

@@ -46,8 +46,9 @@ TEST_F(TaskBarEntriesTest, TheSkipIsAskedAtEveryShowBeforeTheWindowIsMapped)
 {
     QList<QWidget *> skipped;
     bool mappedWhenAsked = false;
-    SetSkipTaskBar([&](QWidget &window) {
-        skipped.append(&window);
+    SetSkipTaskBar([&](QWidget &window, bool listed) {
+        if (!listed)
+            skipped.append(&window);
         mappedWhenAsked |= window.windowHandle() && window.windowHandle()->isVisible();
     });
     QWidget card(nullptr, Qt::Tool | Qt::FramelessWindowHint);

@@ -87,10 +87,11 @@ TShellApplication::TShellApplication(int &argc, char **argv)
     InstallHintWindow();
     InstallQtTranslations(*this);
     ChooseIconTheme();
-    // A popup list or a notice has no task-bar entry under any window manager.
-    SetSkipTaskBar([](QWidget &window) {
+    // A popup list or a notice has no task-bar entry under any window
+    // manager; the main window has one under each.
+    SetSkipTaskBar([](QWidget &window, bool listed) {
         if (const WId id = window.internalWinId())
-            X11SkipTaskBar(std::uint32_t(id));
+            listed ? X11ListInTaskBar(std::uint32_t(id)) : X11SkipTaskBar(std::uint32_t(id));
     });
 }
 

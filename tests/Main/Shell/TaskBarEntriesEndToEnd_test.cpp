@@ -37,8 +37,8 @@ struct TClient {
     bool Listed = false; // not skipping the task bar
 };
 
-// The window manager's clients, in its order; nothing when the list cannot
-// be read.
+// The window manager's clients of the program, in its order; nothing when
+// the list cannot be read.
 std::optional<QList<TClient>> ManagedClients(TXDesktop &desktop)
 {
     using XStackingDetail::TReply;
@@ -49,6 +49,16 @@ std::optional<QList<TClient>> ManagedClients(TXDesktop &desktop)
     const xcb_atom_t name = x.Atom("_NET_WM_NAME");
     const xcb_atom_t utf8 = x.Atom("UTF8_STRING");
     const xcb_atom_t skip = x.Atom("_NET_WM_STATE_SKIP_TASKBAR");
+    // The program's own windows (fluxbox may show an xmessage of its own
+    // about the wallpaper).
+    const auto ours = [&](xcb_window_t window) {
+        const TReply<xcb_get_property_reply_t> type(xcb_get_property_reply(
+            x.X(), xcb_get_property(x.X(), 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64),
+            nullptr));
+        return type && QByteArray(static_cast<const char *>(xcb_get_property_value(type.get())),
+                                  xcb_get_property_value_length(type.get()))
+                           .startsWith(QByteArrayLiteral("Quorvel\0"));
+    };
     const TReply<xcb_get_property_reply_t> list(xcb_get_property_reply(
         x.X(), xcb_get_property(x.X(), 0, x.Root(), clientList, XCB_ATOM_WINDOW, 0, 1024),
         nullptr));
@@ -58,6 +68,8 @@ std::optional<QList<TClient>> ManagedClients(TXDesktop &desktop)
     const int count = xcb_get_property_value_length(list.get()) / int(sizeof(xcb_window_t));
     QList<TClient> clients;
     for (int i = 0; i < count; ++i) {
+        if (!ours(windows[i]))
+            continue;
         const TReply<xcb_get_property_reply_t> title(xcb_get_property_reply(
             x.X(), xcb_get_property(x.X(), 0, windows[i], name, utf8, 0, 256), nullptr));
         clients.append({title ? QString::fromUtf8(
