@@ -1,7 +1,7 @@
 // Which windows keep out of the task bar: the platform is asked for every
 // utility window (a popup list, a notice, a hover card, a form's shadow) as
 // it shows, before it is mapped, and for none of the windows the user works
-// in, the main window among them though it is a utility window too.
+// in; the main window, a utility window too, is marked listed instead.
 #include "FormTestSupport.h"
 #include "VTUI_FormFamily.h"
 #include "VTUI_MainForm.h"
@@ -45,15 +45,18 @@ TEST_F(TaskBarEntriesTest, OnlyTheWindowsTheUserWorksInAreListed)
 TEST_F(TaskBarEntriesTest, TheSkipIsAskedAtEveryShowBeforeTheWindowIsMapped)
 {
     QList<QWidget *> skipped;
+    QList<QWidget *> listed;
     bool mappedWhenAsked = false;
-    SetSkipTaskBar([&](QWidget &window, bool listed) {
-        if (!listed)
-            skipped.append(&window);
+    SetSkipTaskBar([&](QWidget &window, bool entry) {
+        (entry ? listed : skipped).append(&window);
         mappedWhenAsked |= window.windowHandle() && window.windowHandle()->isVisible();
     });
     QWidget card(nullptr, Qt::Tool | Qt::FramelessWindowHint);
     QWidget plain;
-    for (QWidget *window : {&card, &plain}) {
+    // A utility window with an entry: marked listed (metacity lists no
+    // utility window as Qt marks it).
+    TVTMainForm main;
+    for (QWidget *window : {static_cast<QWidget *>(&card), &plain, static_cast<QWidget *>(&main)}) {
         window->resize(120, 80);
         window->show();
         // Shown again after a hide: asked again, a window manager dropping
@@ -63,6 +66,7 @@ TEST_F(TaskBarEntriesTest, TheSkipIsAskedAtEveryShowBeforeTheWindowIsMapped)
         window->hide();
     }
     EXPECT_EQ(skipped, (QList<QWidget *>{&card, &card}));
+    EXPECT_EQ(listed, (QList<QWidget *>{&main, &main}));
     EXPECT_FALSE(mappedWhenAsked) << "asked once the window was on the screen";
     SetSkipTaskBar({});
 }
