@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <xcb/xcb.h>
 
@@ -79,41 +80,49 @@ void WriteList(xcb_connection_t *x, std::uint32_t window, xcb_atom_t property,
                         list.Atoms.data());
 }
 
+// window's list property read, changed by edit and written back; false
+// when this is not an X display.
+bool EditList(std::uint32_t window, TAtom property,
+              const std::function<void(TAtomList &list, const xcb_atom_t *atoms)> &edit)
+{
+    xcb_connection_t *const x = Connection();
+    if (!x || !window)
+        return false;
+    const xcb_atom_t *atoms = Atoms(x);
+    TAtomList list = ReadList(x, window, atoms[property]);
+    edit(list, atoms);
+    WriteList(x, window, atoms[property], list);
+    return true;
+}
+
 } // namespace X11TaskBarEntries
 
 bool X11SkipTaskBar(std::uint32_t window)
 {
     namespace Entries = X11TaskBarEntries;
-    xcb_connection_t *const x = Entries::Connection();
-    if (!x || !window)
-        return false;
-    const xcb_atom_t *atoms = Entries::Atoms(x);
     // The states set already (Qt's own, kept on the window until it maps
     // it) stay; ours join them once.
-    Entries::TAtomList states = Entries::ReadList(x, window, atoms[Entries::NetWmState]);
-    for (const xcb_atom_t state : {atoms[Entries::SkipTaskBar], atoms[Entries::SkipPager]})
-        if (!states.Has(state))
-            states.Atoms[states.Count++] = state;
-    Entries::WriteList(x, window, atoms[Entries::NetWmState], states);
-    return true;
+    return Entries::EditList(
+        window, Entries::NetWmState, [](Entries::TAtomList &states, const xcb_atom_t *atoms) {
+            for (const xcb_atom_t state : {atoms[Entries::SkipTaskBar], atoms[Entries::SkipPager]})
+                if (!states.Has(state))
+                    states.Atoms[states.Count++] = state;
+        });
 }
 
 bool X11ListInTaskBar(std::uint32_t window)
 {
     namespace Entries = X11TaskBarEntries;
-    xcb_connection_t *const x = Entries::Connection();
-    if (!x || !window)
-        return false;
-    const xcb_atom_t *atoms = Entries::Atoms(x);
     // A manager takes the first type it knows: the utility type goes, the
     // normal one stays (Qt names it last) or is added.
-    const Entries::TAtomList types = Entries::ReadList(x, window, atoms[Entries::WindowType]);
-    Entries::TAtomList kept;
-    for (std::uint32_t i = 0; i < types.Count; ++i)
-        if (types.Atoms[i] != atoms[Entries::TypeUtility])
-            kept.Atoms[kept.Count++] = types.Atoms[i];
-    if (!kept.Has(atoms[Entries::TypeNormal]))
-        kept.Atoms[kept.Count++] = atoms[Entries::TypeNormal];
-    Entries::WriteList(x, window, atoms[Entries::WindowType], kept);
-    return true;
+    return Entries::EditList(window, Entries::WindowType,
+                             [](Entries::TAtomList &types, const xcb_atom_t *atoms) {
+                                 Entries::TAtomList kept;
+                                 for (std::uint32_t i = 0; i < types.Count; ++i)
+                                     if (types.Atoms[i] != atoms[Entries::TypeUtility])
+                                         kept.Atoms[kept.Count++] = types.Atoms[i];
+                                 if (!kept.Has(atoms[Entries::TypeNormal]))
+                                     kept.Atoms[kept.Count++] = atoms[Entries::TypeNormal];
+                                 types = kept;
+                             });
 }

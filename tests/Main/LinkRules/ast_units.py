@@ -136,6 +136,13 @@ def found_in_build(entry, query):
     return output if head == wanted else None
 
 
+def scanned_first(db):
+    """The compile commands, those of units the build scans first: a source
+    may also be compiled by a target that does not (a fuzz target, a helper
+    program)."""
+    return sorted(db, key=lambda e: not scanned_in_build(e))
+
+
 def without_pch(entry):
     """entry compiled without its precompiled header: a probe then needs
     nothing built."""
@@ -166,9 +173,7 @@ def units(db, root, build, folders):
     roots = [os.path.join(root, f) + os.sep for f in folders]
     built = [os.path.join(os.path.realpath(build), f) + os.sep for f in folders]
     picked, covered = [], set()
-    # A unit the build scans first: a source may also be compiled by a
-    # target that does not (a fuzz target, a helper program).
-    for entry in sorted(db, key=lambda e: not scanned_in_build(e)):
+    for entry in scanned_first(db):
         path = entry_path(entry)
         if path in covered:
             continue

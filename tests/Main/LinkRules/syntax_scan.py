@@ -81,8 +81,7 @@ def main():
                                  [f for f in bare_loops.FOLDERS if f not in session_links.FOLDERS])
         runs = [(both, u) for u in main_units] + [(loops, u) for u in others]
         # Each unit's entry as units() picked it.
-        entries = {ast_units.entry_path(e): e
-                   for e in reversed(sorted(db, key=lambda e: not ast_units.scanned_in_build(e)))}
+        entries = {ast_units.entry_path(e): e for e in reversed(ast_units.scanned_first(db))}
         outputs = [ast_units.found_in_build(entries[u], q) if u in entries else None for q, u in runs]
         parsed = [run for run, output in zip(runs, outputs) if output is None]
         read = iter(ast_units.run_parallel(args.clang_query, args.build, parsed))
