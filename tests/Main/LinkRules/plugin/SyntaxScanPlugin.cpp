@@ -180,6 +180,15 @@ public:
                 return;
             }
         }
+        // Only what this unit made itself: its own declarations and the
+        // templates' code it instantiated (a closure handed to a library's
+        // template lands there). The precompiled header holds the standard
+        // library and Qt alone, and walking the whole tree would read all of
+        // it back, most of the plugin's cost, for nothing the queries keep.
+        std::vector<Decl *> own(context.getTranslationUnitDecl()->noload_decls().begin(),
+                                context.getTranslationUnitDecl()->noload_decls().end());
+        own.insert(own.end(), FInstantiated.begin(), FInstantiated.end());
+        context.setTraversalScope(own);
         context.getParentMapContext().setTraversalKind(TK_AsIs);
         finder.matchAST(context);
 
@@ -205,9 +214,15 @@ public:
         llvm::sys::fs::rename(part, FOutFile);
     }
 
+    void HandleCXXImplicitFunctionInstantiation(FunctionDecl *function) override
+    {
+        FInstantiated.push_back(function);
+    }
+
 private:
     const std::string FQueryFile;
     const std::string FOutFile;
+    std::vector<Decl *> FInstantiated;
 };
 
 class TScanAction : public PluginASTAction
