@@ -5,18 +5,27 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPalette>
+#include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
-// Pumps events until done() or limitMs passed.
+// Runs the event loop until done() or limitMs passed, looking every few
+// milliseconds: a loop of processEvents, which returns at once when nothing
+// is pending, kept a core busy for the whole run.
 inline void GalleryWaitFor(const std::function<bool()> &done, int limitMs)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!done() && clock.elapsed() < limitMs) {
+        QEventLoop loop;
+        QTimer::singleShot(std::clamp<int>(limitMs - int(clock.elapsed()), 0, 5), &loop,
+                           &QEventLoop::quit);
+        loop.exec();
+    }
 }
 
 // Pumps events for ms.
