@@ -73,6 +73,9 @@ public:
     {
         qputenv("VT_TEST_WM", manager);
         FEnvironment.insert(QString::fromLatin1(LossLimitVariable), QString::number(LossLimitMs));
+        // What the keyboard rules took each gain of the keyboard for, shown
+        // with a missing ask.
+        FEnvironment.insert(QStringLiteral("VT_KEY_DECISIONS"), QStringLiteral("1"));
     }
 
 private:
@@ -221,7 +224,8 @@ private:
             << CaptionInSight(FDesktop, Client(), FChat, MainWindow).message();
         EXPECT_TRUE(TestWait::WaitUntil(
             [&] { return DemandsAttention(FDesktop, FChatWindow) == true; }, SettlePatience))
-            << "the chat does not ask for attention";
+            << "the chat does not ask for attention; the program wrote:\n"
+            << Client().Output().toStdString();
     }
 
     // The user clicks into an edit box of a window and empties it: the
