@@ -524,6 +524,14 @@ private:
             FLastLeave = TClock::now();
             NoteLeft();
         }
+        // The keyboard was handed back to this very window as it went: the
+        // manager told of its pick before the program knew the window was
+        // minimised. The held window it picked hands it on to the next
+        // window the user worked in that shows.
+        if (spontaneous && FHandBackTo == &window)
+            if (QWidget *active = QApplication::activeWindow(); active && Holds(active))
+                if (QWidget *owner = Owner(*active); owner && owner != &window)
+                    HandedBack(*owner);
         if (!modal && (spontaneous || !hadKeyboard || IsPopup(window) || !TakesKeyboard(window)))
             return;
         FLastClose = TClock::now();

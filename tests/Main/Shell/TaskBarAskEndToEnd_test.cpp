@@ -94,7 +94,12 @@ std::optional<QRect> NewestTaskButton(const QByteArray &display)
 class TTaskBarAskRun : public TXDemoRun
 {
 public:
-    explicit TTaskBarAskRun(TAsk ask) : TXDemoRun(true), FAsk(ask) {}
+    explicit TTaskBarAskRun(TAsk ask) : TXDemoRun(true), FAsk(ask)
+    {
+        // What the keyboard rules took each gain of the keyboard for, shown
+        // when the keyboard is not where it belongs.
+        FEnvironment.insert(QStringLiteral("VT_KEY_DECISIONS"), QStringLiteral("1"));
+    }
 
 private:
     void Play() override
@@ -191,7 +196,8 @@ private:
         // The window manager's pick after the chat went away gives the
         // keyboard back to the window worked in before it.
         ASSERT_TRUE(WaitForActive(QStringLiteral("frmMain")))
-            << "after the chat went away the keyboard is in " << Active().toStdString();
+            << "after the chat went away the keyboard is in " << Active().toStdString()
+            << Client().Output().toStdString();
 
         ASSERT_TRUE(AskFromTheTaskBar(place->Window));
         EXPECT_TRUE(WaitForActive(visitor)) << "the keyboard stayed in " << Active().toStdString();
