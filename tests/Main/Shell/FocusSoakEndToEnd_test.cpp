@@ -165,6 +165,23 @@ private:
     {
         return FDesktop.ClickInto(Client(), name, button, offset);
     }
+
+    // Until the widget's place has held for a moment, as the user sees a
+    // window that has just shown come to rest before he clicks in it.
+    bool WaitForStillPlace(const QString &name)
+    {
+        std::optional<TPlace> last;
+        TClock::time_point since = TClock::now();
+        return WaitFor(name + QStringLiteral(" to stand still"), [&] {
+            const std::optional<TPlace> now = Place(name);
+            if (!now || !last || now->Rect != last->Rect) {
+                last = now;
+                since = TClock::now();
+                return false;
+            }
+            return TClock::now() - since >= std::chrono::milliseconds(400);
+        });
+    }
     bool Key(const QString &key) { return FDesktop.Key(key); }
 
     ::testing::AssertionResult OpenChatFromLookup()
@@ -175,9 +192,11 @@ private:
         if (user == users.end())
             return ::testing::AssertionFailure() << "no colleague " << FColleague;
         const QString popup = QStringLiteral("frmPopupForm_LookupResult");
-        // A click into the box, then his login name typed.
+        // A click into the box, then his login name typed, once the main
+        // window stands where the user sees it: fluxbox places it by itself,
+        // and the program learns where a moment after it showed.
         const QString box = QStringLiteral("frmMain/edtLookupText");
-        if (!ClickInto(box) || !WaitForActive(QStringLiteral("frmMain")) ||
+        if (!WaitForStillPlace(box) || !ClickInto(box) || !WaitForActive(QStringLiteral("frmMain")) ||
             !FDesktop.Type(user->UserName) || !WaitForWindow(popup, true))
             return ::testing::AssertionFailure()
                    << "no lookup results: "
