@@ -216,6 +216,11 @@ bool X11AskForAttention(std::uint32_t window, bool ask)
     if (!display)
         return false;
     xcb_connection_t *const x = display->X;
+    // Qt rewrites WM_HINTS whole over its own connection (it read them
+    // first): a write of its still in its buffer would land after ours and
+    // drop the urgency flag, so its requests go first.
+    if (qGuiApp)
+        QGuiApplication::sync();
     // _NET_WM_STATE, one state added or removed, as a client asks its
     // window manager.
     xcb_client_message_event_t message{};

@@ -216,10 +216,6 @@ TShellHooks DefaultShellHooks()
         if (StartDesktopFacts(RecordDesktopFact))
             InstallDesktopFacts({CatchUpDesktopFacts, DesktopTimeNow, WatchDesktopWindow});
         SetAskForAttention([](QWidget &window, bool ask) {
-            // Qt rewrites WM_HINTS whole over its own connection (it read
-            // them first): a write of its still in its buffer would land
-            // after ours and drop the urgency flag, so its requests go first.
-            QGuiApplication::sync();
             if (const WId id = window.internalWinId())
                 X11AskForAttention(std::uint32_t(id), ask);
         });
