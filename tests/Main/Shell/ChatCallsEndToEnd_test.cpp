@@ -137,10 +137,15 @@ TEST(ChatCallsEndToEnd, VoiceAndVideoCallsReachTalkingWithFramesDrawnAndTheHangU
         EXPECT_EQ(calling.StateLabel(!video)->Caption(),
                   video ? QStringLiteral(u"开始视频通话") : QStringLiteral(u"开始语音通话"));
         if (video) {
-            ASSERT_TRUE(WaitUntil([&] {
-                return !calling.RemotePicture().isNull() && !called.RemotePicture().isNull() &&
-                       !calling.LocalPicture().isNull();
-            }));
+            // The first frames are captured, coded and sent both ways: on a
+            // machine busy with the suite's heaviest programs (they start
+            // first) that took more than the usual wait.
+            ASSERT_TRUE(WaitUntil(
+                [&] {
+                    return !calling.RemotePicture().isNull() && !called.RemotePicture().isNull() &&
+                           !calling.LocalPicture().isNull();
+                },
+                ClientRun::StartPatience));
             EXPECT_TRUE(calling.PicturesDrawn());
             EXPECT_EQ(calling.RemotePicture().size(), QSize(352, 288));
         } else {
