@@ -166,21 +166,9 @@ private:
         return FDesktop.ClickInto(Client(), name, button, offset);
     }
 
-    // Until the widget's place has held for a moment, as the user sees a
-    // window that has just shown come to rest before he clicks in it.
     bool WaitForStillPlace(const QString &name)
     {
-        std::optional<TPlace> last;
-        TClock::time_point since = TClock::now();
-        return WaitFor(name + QStringLiteral(" to stand still"), [&] {
-            const std::optional<TPlace> now = Place(name);
-            if (!now || !last || now->Rect != last->Rect) {
-                last = now;
-                since = TClock::now();
-                return false;
-            }
-            return TClock::now() - since >= std::chrono::milliseconds(400);
-        });
+        return WaitFor(name + QStringLiteral(" to stand still"), TStillPlace(Client(), name));
     }
     bool Key(const QString &key) { return FDesktop.Key(key); }
 

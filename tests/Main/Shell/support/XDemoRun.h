@@ -92,22 +92,28 @@ protected:
     }
 
     // Moves the window clear of the main window (beside it, at the top of
-    // the screen) and waits until it shows there.
+    // the screen) and waits until it rests there. A window manager that
+    // places a window it has just mapped after the move (icewm, fluxbox on a
+    // busy machine) puts it back where it likes: the move is made again, as
+    // a user drags a window again that jumped back.
     bool PlaceBesideMain(const QString &window)
     {
         const std::optional<TPlace> main = PlaceOf(Client(), QStringLiteral("frmMain"));
-        const std::optional<TPlace> placed = PlaceOf(Client(), window);
-        if (!main || !placed)
+        if (!main)
             return false;
-        FDesktop.Do({QStringLiteral("windowmove"), placed->Window,
-                     QString::number(main->Rect.left() > 520 ? 10 : main->Rect.right() + 10),
-                     QStringLiteral("40")});
-        return TestWait::WaitUntil(
-            [&] {
-                const std::optional<TPlace> moved = PlaceOf(Client(), window);
-                return moved && !moved->Rect.intersects(main->Rect);
-            },
-            WindowPatience);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const std::optional<TPlace> placed = PlaceOf(Client(), window);
+            if (!placed)
+                return false;
+            FDesktop.Do({QStringLiteral("windowmove"), placed->Window,
+                         QString::number(main->Rect.left() > 520 ? 10 : main->Rect.right() + 10),
+                         QStringLiteral("40")});
+            TStillPlace still(Client(), window);
+            if (TestWait::WaitUntil([&] { return still(); }, WindowPatience) &&
+                !still.Place()->Rect.intersects(main->Rect))
+                return true;
+        }
+        return false;
     }
 
     QString Text(const QString &name)

@@ -14,7 +14,9 @@
 #include <QRect>
 #include <QStandardPaths>
 #include <QStringList>
+#include <chrono>
 #include <optional>
+#include <utility>
 
 namespace ClientRun
 {
@@ -60,6 +62,39 @@ inline std::optional<TPlace> RowPlaceOf(TClientRun &run, const QString &list, co
 {
     return PlaceAnswered(run.Ask(QStringLiteral("row-place %1 %2").arg(list, key)));
 }
+
+// True once the widget's place has held for still (checked each call), as
+// the user sees a window that has just shown come to rest before he clicks
+// in it: a window manager may place a window it has just mapped a moment
+// later (fluxbox, icewm on a busy machine).
+class TStillPlace
+{
+public:
+    TStillPlace(TClientRun &run, QString name,
+                std::chrono::milliseconds still = std::chrono::milliseconds(400))
+        : FRun(run), FName(std::move(name)), FStill(still)
+    {
+    }
+    bool operator()()
+    {
+        const std::optional<TPlace> now = PlaceOf(FRun, FName);
+        const auto at = std::chrono::steady_clock::now();
+        if (!now || !FLast || now->Rect != FLast->Rect) {
+            FLast = now;
+            FSince = at;
+            return false;
+        }
+        return at - FSince >= FStill;
+    }
+    const std::optional<TPlace> &Place() const { return FLast; }
+
+private:
+    TClientRun &FRun;
+    const QString FName;
+    const std::chrono::milliseconds FStill;
+    std::optional<TPlace> FLast;
+    std::chrono::steady_clock::time_point FSince;
+};
 
 // The private X server of one run (under openbox when asked) and the user's
 // pointer and keyboard on it; ended with the object.
