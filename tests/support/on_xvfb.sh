@@ -7,7 +7,9 @@ set -euo pipefail
 screen=$1
 shift
 number=$(mktemp)
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$number" 2>/dev/null &
+# No key repeats: a loaded machine may hold xdotool up between a press and
+# its release longer than the usual repeat delay.
+Xvfb -displayfd 3 -screen 0 "$screen" -ardelay 30000 -nolisten tcp 3>"$number" 2>/dev/null &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -f "$number"' EXIT
 for _ in $(seq 300); do

@@ -26,11 +26,15 @@ public:
             why = QStringLiteral("no Xvfb");
             return false;
         }
-        // Xvfb writes the display number it picked to standard output.
+        // Xvfb writes the display number it picked to standard output. No
+        // key repeats within half a minute: on a busy machine xdotool may
+        // be held up between a key's press and its release longer than the
+        // usual repeat delay, and the key would type twice.
         FServer.setProgram(xvfb);
         FServer.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
                               QStringLiteral("-screen"), QStringLiteral("0"), screen,
-                              QStringLiteral("-br"), QStringLiteral("-nolisten"),
+                              QStringLiteral("-br"), QStringLiteral("-ardelay"),
+                              QStringLiteral("30000"), QStringLiteral("-nolisten"),
                               QStringLiteral("tcp")});
         FServer.start();
         if (!FServer.waitForStarted(5000)) {
