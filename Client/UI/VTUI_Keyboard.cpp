@@ -607,19 +607,22 @@ private:
         PickedAfterClose(*now);
     }
 
-    // Right after a window with the keyboard closed, whatever window the
-    // platform picks next (a window manager's next in line) gives the
-    // keyboard back, until the user presses something.
+    // After a window with the keyboard closed, whatever window the platform
+    // picks next (a window manager's next in line) gives the keyboard back,
+    // until the user presses something. On the desktop's facts that holds
+    // however late the manager picks (a loaded machine's may take seconds),
+    // and the user's ask since the close (the task bar's for it, a press on
+    // the desktop, a switcher) stands; without them, only right after it.
     void PickedAfterClose(const QWindow &now)
     {
-        if (!ClosedLately() || (FLastPress && *FLastPress > *FLastClose))
+        if (!FLastClose || (FLastPress && *FLastPress > *FLastClose))
             return;
-        // The user's ask since the close (the task bar's for it, a press on
-        // the desktop, a switcher) stands.
         if (DesktopFactsGathered()) {
             CatchUpDesktop();
             if (FAsks.WhoAsked(std::uint32_t(now.winId())) == KeyDecisions::TGainVerdict::UsersAsk)
                 return;
+        } else if (!ClosedLately()) {
+            return;
         }
         const QWidget *window = LastWindow(nullptr);
         if (window && window->windowHandle() != &now)
