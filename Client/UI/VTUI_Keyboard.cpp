@@ -1,9 +1,9 @@
 #include "VTUI_Keyboard.h"
 
+#include "VTUI_AcrossTyping.h"
+#include "VTUI_AskWitness.h"
 #include "VTUI_BaseForm.h"
-#include "VTUI_DesktopFacts.h"
 #include "VTUI_ErrorHook.h"
-#include "VTUI_KeyDecisions.h"
 #include "VTUI_PopupForms.h"
 #include "VTUI_SeesEveryObject.h"
 #include "VTUI_WindowRoads.h"
@@ -174,7 +174,7 @@ public:
         FLastClose.reset();
         FHandBackTo = nullptr;
         FLandedTo = nullptr;
-        FAcross.removeAll(&window);
+        FAcross.Forget(window);
         Remember(window);
     }
 
@@ -193,7 +193,7 @@ public:
     {
         Claim(window);
         FHeld.append(THeld{&window, before, TClock::now()});
-        NoteHeld(window);
+        FAsks.Held(window);
     }
 
     void Claim(const QWidget &window)
@@ -248,7 +248,8 @@ public:
         timer->start();
     }
 
-    void NoBurst() { FAcross.clear(); }
+    void NoBurst() { FAcross.Clear(); }
+    void MarkAcross(QWidget &window) { FAcross.Mark(window); }
 
     void InputNow()
     {
@@ -256,20 +257,17 @@ public:
         FInputDone.start();
     }
 
-    // window came by itself across the user's typing.
-    void MarkAcross(QWidget &window)
+    // A box (a modal window) or a held window shows by itself: not asked
+    // for, nor opened by the input being delivered (a box from the network,
+    // the login window after a forced log-off). Keys of a burst the user
+    // began before it showed were meant for another window.
+    void CameAcross(QWidget &window)
     {
-        FAcross.removeAll(QPointer<QWidget>());
-        if (FAcross.contains(&window))
+        if (FInInput || IsPopup(window) || !TakesKeyboard(window) ||
+            (!window.isModal() && !Holds(&window)) ||
+            (!FWindows.isEmpty() && FWindows.first() == &window))
             return;
-        FAcross.append(&window);
-        // Already in sight, or with the keyboard, as it is marked (a platform
-        // that shows at once): from now.
-        FSights[&window] = TSight{};
-        if (QWindow *handle = window.windowHandle(); handle && handle->isExposed())
-            NoteSight(window, QEvent::Expose);
-        if (QApplication::activeWindow() == &window)
-            NoteSight(window, QEvent::FocusIn);
+        FAcross.Mark(window);
     }
 
     // ---- Hand-backs.
@@ -314,7 +312,6 @@ private:
         connect(application, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
             UIGuarded(Site("TKeyboardRoad.FocusWindowChanged"), [&] { FocusMoved(now); });
         });
-        ListenToDesktopFacts(*this, [this](const TDesktopFact &fact) { NoteDesktopFact(fact); });
         // Runs once the input event being delivered and what it set off at
         // once have run.
         FInputDone.setSingleShot(true);
@@ -333,13 +330,12 @@ private:
     {
         const QEvent::Type type = event.type();
         if (type == QEvent::Expose || type == QEvent::FocusIn)
-            SightOfAcross(watched, type);
+            FAcross.Sight(watched, type);
         if (type == QEvent::Expose)
             return false;
         if (type == QEvent::Show) {
             if (QWidget *window = TopLevel(watched); window && !event.spontaneous()) {
-                if (FUnnotedHeld.contains(window))
-                    NoteHeld(*window);
+                FAsks.Shows(*window);
                 CameAcross(*window);
             }
             return false;
@@ -356,7 +352,7 @@ private:
         if (type == QEvent::MouseButtonRelease)
             return false;
         if (type == QEvent::KeyPress)
-            NoteKey(static_cast<const QKeyEvent &>(event));
+            FAcross.NoteKey(static_cast<const QKeyEvent &>(event));
         if (type == QEvent::FocusIn) {
             // The user's own moves: a click, Tab, a mnemonic; not the code's
             // or the platform's.
@@ -368,7 +364,7 @@ private:
         }
         // A release or a shortcut's check matters only to a held window or
         // as Escape: every other keystroke passes without the search below.
-        if (FHeld.isEmpty() && !FPressedFor && FAcross.isEmpty() &&
+        if (FHeld.isEmpty() && !FPressedFor && FAcross.Empty() &&
             (type == QEvent::KeyRelease ||
              (type == QEvent::ShortcutOverride &&
               static_cast<const QKeyEvent &>(event).key() != Qt::Key_Escape)))
@@ -378,7 +374,7 @@ private:
         if (!window)
             return false;
         if (TypedAhead(watched, *window, event) || FollowsPress(watched, *window, event) ||
-            HeldFilter(watched, *window, event) || TypedAcross(*window, event))
+            HeldFilter(watched, *window, event) || FAcross.Typed(*window, event))
             return true;
         switch (type) {
         case QEvent::KeyPress:
@@ -393,8 +389,8 @@ private:
         case QEvent::NonClientAreaMouseButtonPress:
         case QEvent::TouchBegin:
             Pressed(*window);
-            NotePressedIn(*window, static_cast<const QInputEvent &>(event));
-            PressedAcross(*window);
+            FAsks.PressedIn(*window, static_cast<const QInputEvent &>(event));
+            FAcross.Pressed(*window);
             NotePress(watched, *window);
             if (watched != window->windowHandle())
                 FocusTakenUp(*window);
@@ -522,7 +518,7 @@ private:
         // window in its stack, which may be one held.
         if (spontaneous && hadKeyboard) {
             FLastLeave = TClock::now();
-            NoteLeft();
+            FAsks.Left();
         }
         // The keyboard was handed back to this very window as it went: the
         // manager told of its pick before the program knew the window was
@@ -535,7 +531,7 @@ private:
         if (!modal && (spontaneous || !hadKeyboard || IsPopup(window) || !TakesKeyboard(window)))
             return;
         FLastClose = TClock::now();
-        NoteLeft();
+        FAsks.Left();
         FClosed = &window;
         // A modal at once, so that no key typed meanwhile is lost to no
         // window; and again once whatever the closing set off has run (its
@@ -617,9 +613,8 @@ private:
     {
         if (!FLastClose || (FLastPress && *FLastPress > *FLastClose))
             return;
-        if (DesktopFactsGathered()) {
-            CatchUpDesktop();
-            if (FAsks.WhoAsked(std::uint32_t(now.winId())) == KeyDecisions::TGainVerdict::UsersAsk)
+        if (const auto verdict = FAsks.WhoAsked(std::uint32_t(now.winId()))) {
+            if (*verdict == KeyDecisions::TGainVerdict::UsersAsk)
                 return;
         } else if (!ClosedLately()) {
             return;
@@ -706,9 +701,8 @@ private:
     // key since.
     bool UsersAsk(const QWidget &window)
     {
-        if (DesktopFactsGathered() && XId(window) != 0) {
-            CatchUpDesktop();
-            const bool asked = FAsks.WhoAsked(XId(window)) == KeyDecisions::TGainVerdict::UsersAsk;
+        if (const auto verdict = FAsks.WhoAsked(TAskWitness::XId(window))) {
+            const bool asked = *verdict == KeyDecisions::TGainVerdict::UsersAsk;
             // Test runs read who the rules took it for (VT_KEY_DECISIONS).
             static const bool noted = qEnvironmentVariableIsSet("VT_KEY_DECISIONS");
             if (noted)
@@ -719,65 +713,6 @@ private:
             return asked;
         }
         return !ClosedLately() && !PickedSinceLeave(window) && !ShownLately(window);
-    }
-
-    // window came by itself: after every fact the server produced before.
-    // A window not on the screen yet has no X id: noted as it shows.
-    void NoteHeld(QWidget &window)
-    {
-        FUnnotedHeld.removeAll(QPointer<QWidget>());
-        FUnnotedHeld.removeAll(&window);
-        if (!DesktopFactsGathered())
-            return;
-        if (XId(window) == 0) {
-            FUnnotedHeld.append(&window);
-            return;
-        }
-        CatchUpDesktop();
-        FAsks.Note({KeyDecisions::TAskStep::Held, XId(window)});
-    }
-
-    static std::uint32_t XId(const QWidget &window)
-    {
-        return std::uint32_t(window.internalWinId());
-    }
-
-    // A window of the user's left: after every fact the server produced
-    // before it (the press or key that closed it among them).
-    void NoteLeft()
-    {
-        if (!DesktopFactsGathered())
-            return;
-        CatchUpDesktop();
-        FAsks.Note({KeyDecisions::TAskStep::Left});
-    }
-
-    // A press the program saw in one of its windows, at its server time.
-    void NotePressedIn(const QWidget &window, const QInputEvent &press)
-    {
-        if (DesktopFactsGathered())
-            FAsks.Note({KeyDecisions::TAskStep::PressedIn, XId(window),
-                        KeyDecisions::TXTime(press.timestamp())});
-    }
-
-    void NoteDesktopFact(const TDesktopFact &fact)
-    {
-        using KeyDecisions::TAskStep;
-        switch (fact.Kind) {
-        case TDesktopFactKind::Press:
-            // A wheel's turn (buttons 4 to 7) asks for no window.
-            if (fact.Detail < 4 || fact.Detail > 7)
-                FAsks.Note({TAskStep::Press, 0, fact.Time});
-            break;
-        case TDesktopFactKind::Key:
-            FAsks.Note({TAskStep::Key, 0, fact.Time, fact.Detail});
-            break;
-        case TDesktopFactKind::TaskBarAsk:
-            FAsks.Note({TAskStep::TaskBarAsk, fact.Window, fact.Time});
-            break;
-        default:
-            break;
-        }
     }
 
     // Without the desktop's facts: a window of the user's closed or was
@@ -793,7 +728,7 @@ private:
         const bool heldBefore = std::any_of(FHeld.begin(), FHeld.end(), [&](const THeld &held) {
             return held.Window == &window && held.Since <= *left;
         });
-        const bool userSince = (FLastPress && *FLastPress > *left) || (FKeyAt && *FKeyAt > *left);
+        const bool userSince = (FLastPress && *FLastPress > *left) || (FAcross.LastKeyAt() && *FAcross.LastKeyAt() > *left);
         return heldBefore && !userSince;
     }
 
@@ -832,7 +767,7 @@ private:
         if (!Holds(&window))
             return;
         Claim(window);
-        FAcross.removeAll(&window);
+        FAcross.Forget(window);
         AcceptFocus(window);
         FTakenUp = &window;
         FTakenUpControl = ChosenControl(window);
@@ -939,176 +874,15 @@ private:
         return true;
     }
 
-    // A key pressed: its time on the keyboard's clock (the X server's under
-    // X, where keys queued while the program was busy keep their pace) and
-    // on the program's, and those of the key before. A copy sent on from a
-    // window to another is the key it copies.
-    void NoteKey(const QKeyEvent &key)
-    {
-        const quint64 stamp = key.timestamp();
-        if (stamp != 0 && stamp == FKeyStamp)
-            return;
-        FKeyBefore = FKeyAt ? std::optional<TKeyTime>(TKeyTime{FKeyStamp, *FKeyAt}) : std::nullopt;
-        FKeyStamp = stamp;
-        FKeyAt = TClock::now();
-    }
-
-    // A box (a modal window) or a held window shows by itself: not asked
-    // for, nor opened by the input being delivered (a box from the network,
-    // the login window after a forced log-off). Keys of a burst the user
-    // began before it showed were meant for another window.
-    void CameAcross(QWidget &window)
-    {
-        if (FInInput || IsPopup(window) || !TakesKeyboard(window) ||
-            (!window.isModal() && !Holds(&window)) ||
-            (!FWindows.isEmpty() && FWindows.first() == &window))
-            return;
-        MarkAcross(window);
-    }
-
-    // When a window that came by itself came in sight (exposed) and gained
-    // the keyboard: on the X server's clock, which the keys' time stamps
-    // are on, else (no X server) on the program's.
-    struct TSight {
-        std::optional<KeyDecisions::TXTime> InSight;
-        std::optional<KeyDecisions::TXTime> Gained;
-        bool ServerClock = false;
-    };
-
-    // The program's clock in milliseconds, where there is no server's.
-    static KeyDecisions::TXTime ProgramTime(TClock::time_point at)
-    {
-        return KeyDecisions::TXTime(
-            std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count());
-    }
-
-    void SightOfAcross(QObject *watched, QEvent::Type type)
-    {
-        for (const QPointer<QWidget> &window : std::as_const(FAcross))
-            if (window && window->windowHandle() == watched) {
-                NoteSight(*window, type);
-                return;
-            }
-    }
-
-    // window came in sight (Expose) or gained the keyboard (FocusIn) now.
-    // The first moment fixes the clock; the time is read once each.
-    void NoteSight(const QWidget &window, QEvent::Type type)
-    {
-        TSight &sight = FSights[&window];
-        std::optional<KeyDecisions::TXTime> &moment =
-            type == QEvent::Expose ? sight.InSight : sight.Gained;
-        if (moment || (type == QEvent::Expose && !window.windowHandle()->isExposed()))
-            return;
-        const std::uint32_t server = DesktopTime();
-        if (!sight.InSight && !sight.Gained)
-            sight.ServerClock = server != 0;
-        moment = sight.ServerClock && server != 0 ? server : ProgramTime(TClock::now());
-    }
-
-    // The key just noted, reaching window that came by itself: whether it
-    // answers it (KeyDecisions::AcrossKey). Not yet in sight: held.
-    bool AnswersAcross(const QWidget &window) const
-    {
-        const TSight sight = FSights.value(&window);
-        const char *verdict = "held";
-        KeyDecisions::TAcrossKey key;
-        KeyDecisions::TXTime since = 0;
-        if (sight.InSight && FKeyAt) {
-            since = KeyDecisions::InSightWithKeyboard(*sight.InSight, sight.Gained.has_value(),
-                                                      sight.Gained.value_or(0));
-            key.At = sight.ServerClock ? KeyDecisions::TXTime(FKeyStamp) : ProgramTime(*FKeyAt);
-            key.KeyBefore = FKeyBefore.has_value();
-            if (FKeyBefore)
-                key.KeyBeforeAt = sight.ServerClock ? KeyDecisions::TXTime(FKeyBefore->Stamp)
-                                                    : ProgramTime(FKeyBefore->At);
-            if (KeyDecisions::AcrossKey(since, key) == KeyDecisions::TAcrossAnswer::Answers)
-                verdict = "answers";
-        }
-        NoteDecision(window, sight, since, key, verdict);
-        return verdict[0] == 'a';
-    }
-
-    // Test runs read what the rule measured (VT_KEY_DECISIONS set): a key
-    // that answered after a stall of the machine is a real pause of the
-    // keyboard, one that answered without is a fault.
-    static void NoteDecision(const QWidget &window, const TSight &sight, KeyDecisions::TXTime since,
-                             const KeyDecisions::TAcrossKey &key, const char *verdict)
-    {
-        static const bool noted = qEnvironmentVariableIsSet("VT_KEY_DECISIONS");
-        if (!noted)
-            return;
-        const auto span = [](bool known, KeyDecisions::TXTime from, KeyDecisions::TXTime to) {
-            return known ? QString::number(KeyDecisions::TimeFrom(from, to))
-                         : QStringLiteral("none");
-        };
-        DebugOutput::WriteLine(
-            QStringLiteral("key decision: %1 at %2 in-sight %3 still %4 clock %5: %6")
-                .arg(window.objectName())
-                .arg(key.At)
-                .arg(span(sight.InSight.has_value(), since, key.At),
-                     span(key.KeyBefore, key.KeyBeforeAt, key.At),
-                     sight.ServerClock ? QStringLiteral("server") : QStringLiteral("program"),
-                     QLatin1String(verdict)));
-    }
-
-    // A press in a window that came by itself answers it at once
-    // (KeyDecisions::AcrossPress), and ends the hold for every such window
-    // as the key that answers does: the login window's keys are the user's
-    // once he has answered the box over it.
-    void PressedAcross(const QWidget &window)
-    {
-        if (!FAcross.contains(&window) ||
-            KeyDecisions::AcrossPress() != KeyDecisions::TAcrossAnswer::Answers)
-            return;
-        FAcross.clear();
-        FSights.clear();
-    }
-
-    // A key that reaches a window that came across the user's typing
-    // answers nothing until the window has been in sight with the keyboard
-    // a moment and the keyboard still a moment before the key: the burst's
-    // Enter would answer a box unread, its letters go out as a password.
-    // The key that answers (or a press in the window) ends the hold for
-    // every such window.
-    bool TypedAcross(QWidget &window, QEvent &event)
-    {
-        const QEvent::Type type = event.type();
-        if (FAcross.isEmpty() || !FAcross.contains(&window) ||
-            (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
-             type != QEvent::ShortcutOverride))
-            return false;
-        if (type == QEvent::KeyPress && AnswersAcross(window)) {
-            FAcross.clear();
-            FSights.clear();
-            return false;
-        }
-        event.accept();
-        return true;
-    }
-
     std::optional<TClock::time_point> FLastPress;
     // The last time a window of the user's with the keyboard left the
     // screen by the platform (minimised).
     std::optional<TClock::time_point> FLastLeave;
     // The desktop's facts that tell the user's asks from a window manager's
     // picks, in the X server's order.
-    KeyDecisions::TAskHistory FAsks;
-    // Held before they had an X id, until they show.
-    QList<QPointer<QWidget>> FUnnotedHeld;
-    // The last key pressed: the keyboard's time stamp and the program's
-    // time; and the key before it.
-    quint64 FKeyStamp = 0;
-    std::optional<TClock::time_point> FKeyAt;
-    struct TKeyTime {
-        quint64 Stamp;
-        TClock::time_point At;
-    };
-    std::optional<TKeyTime> FKeyBefore;
-    // Windows that came by themselves across a burst of keys, until one
-    // was answered or the user pressed in them; and when each came in sight.
-    QList<QPointer<QWidget>> FAcross;
-    QHash<const QWidget *, TSight> FSights;
+    TAskWitness FAsks{*this};
+    // Windows that came by themselves across a burst of keys.
+    TAcrossTyping FAcross;
     // Input is being delivered (until what it set off at once has run).
     bool FInInput = false;
     QTimer FInputDone;
