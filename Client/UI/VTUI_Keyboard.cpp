@@ -3,7 +3,9 @@
 #include "VTUI_AcrossTyping.h"
 #include "VTUI_AskWitness.h"
 #include "VTUI_BaseForm.h"
+#include "VTUI_DesktopFacts.h"
 #include "VTUI_ErrorHook.h"
+#include "VTUI_KeyDecisions.h"
 #include "VTUI_PopupForms.h"
 #include "VTUI_SeesEveryObject.h"
 #include "VTUI_WindowRoads.h"
@@ -28,7 +30,9 @@ namespace KeyboardRules
 using TClock = std::chrono::steady_clock;
 
 // Each span is measured against people and window managers, not tuned to a
-// test.
+// test. On an X display the rules decide on the desktop's facts instead
+// where they can (who asked for a window, a late pick after a close, keys
+// typed after a press); the spans stand where no fact is gathered.
 //
 // A window manager picks the next window within a few hundred milliseconds
 // of a close, a loaded machine's later; the user's own choice after a close
@@ -391,7 +395,7 @@ private:
             Pressed(*window);
             FAsks.PressedIn(*window, static_cast<const QInputEvent &>(event));
             FAcross.Pressed(*window);
-            NotePress(watched, *window);
+            NotePress(watched, *window, static_cast<const QInputEvent &>(event));
             if (watched != window->windowHandle())
                 FocusTakenUp(*window);
             ClickedAfterHandBack(*window);
@@ -596,6 +600,7 @@ private:
         // is hidden: the last window of ours that had it is remembered.
         if (QWidget *window = WindowOfReceiver(now); window && !IsPopup(*window))
             FKeyboardWindow = window;
+        MovedAwayFromPress(now);
         if (QWidget *held = Held(*now); held && HeldGainedKeyboard(*held))
             return;
         if (KeepPressed(now))
@@ -823,7 +828,7 @@ private:
     // A press in a window that has not the keyboard: Qt (or the window's
     // code) asks for it, and until the platform has carried that out the
     // keys typed next still reach the window that had it.
-    void NotePress(QObject *watched, QWidget &window)
+    void NotePress(QObject *watched, QWidget &window, const QInputEvent &press)
     {
         if (watched != window.windowHandle())
             return;
@@ -831,6 +836,36 @@ private:
                           TakesKeyboard(window) && window.windowHandle();
         FPressedFor = asks ? &window : nullptr;
         FPressedForAt = TClock::now();
+        FPressedForStamp = press.timestamp();
+    }
+
+    // Whether a key reaching another window was typed after the press and
+    // before the keyboard moved on. On the desktop's facts, by the X
+    // server's stamps however slow the platform (a key typed before the
+    // press stays where it was typed; the keyboard moving to a third
+    // window ends it, FocusMoved); without them, a key read right after
+    // the press.
+    enum class TAfterPress { Before, After, Over };
+    TAfterPress KeyAfterPress(const QKeyEvent &key) const
+    {
+        if (DesktopFactsGathered() && FPressedForStamp != 0 && key.timestamp() != 0)
+            return KeyDecisions::TimeFrom(KeyDecisions::TXTime(FPressedForStamp),
+                                          KeyDecisions::TXTime(key.timestamp())) < 0
+                       ? TAfterPress::Before
+                       : TAfterPress::After;
+        return Within(FPressedForAt, LateHandBackSpan) ? TAfterPress::After : TAfterPress::Over;
+    }
+
+    // The keyboard moved to a window other than the one pressed for (nor
+    // the program's own hand-back, which gives way to the press when it
+    // lands, KeepPressed): the keys typed from now on are that window's.
+    void MovedAwayFromPress(QWindow *now)
+    {
+        if (!FPressedFor || !DesktopFactsGathered())
+            return;
+        QWidget *const window = WindowOfReceiver(now);
+        if (window && window != FPressedFor && window != FHandBackTo && !IsPopup(*window))
+            FPressedFor = nullptr;
     }
 
     // Letters typed just after the key that closed a window (Escape in a
@@ -864,13 +899,17 @@ private:
             !FPressedFor || !event.spontaneous() || watched != window.windowHandle())
             return false;
         QWidget *const pressed = FPressedFor;
+        const auto &key = static_cast<const QKeyEvent &>(event);
+        const TAfterPress after = KeyAfterPress(key);
+        if (after == TAfterPress::Before)
+            return false;
         // Qt may call it active before the platform sends it the keys.
-        if (pressed == &window || !Within(FPressedForAt, LateHandBackSpan) || !Shown(pressed) ||
+        if (pressed == &window || after == TAfterPress::Over || !Shown(pressed) ||
             (QApplication::activeModalWidget() && QApplication::activeModalWidget() != pressed)) {
             FPressedFor = nullptr;
             return false;
         }
-        SendKeyTo(*pressed, static_cast<const QKeyEvent &>(event));
+        SendKeyTo(*pressed, key);
         return true;
     }
 
@@ -914,6 +953,7 @@ private:
     // The window a press asked the keyboard for, and when, until it has it.
     QPointer<QWidget> FPressedFor;
     std::optional<TClock::time_point> FPressedForAt;
+    quint64 FPressedForStamp = 0;
     // Windows restored by the program that refuse the keyboard for now.
     QList<QPointer<QWindow>> FRefusing;
 };
