@@ -80,6 +80,7 @@ void Settle(const std::vector<std::unique_ptr<QWidget>> &windows)
 std::unique_ptr<QWidget> ChatInUse()
 {
     auto chat = std::make_unique<QWidget>();
+    chat->setObjectName(QStringLiteral("chat"));
     chat->setGeometry(40, 40, 500, 400);
     chat->show();
     chat->activateWindow();
@@ -101,6 +102,7 @@ void Arrive(benchmark::State &state, bool unasked)
             windows.push_back(std::make_unique<QWidget>());
             windows.back()->resize(400, 300);
             windows.back()->setWindowTitle(QStringLiteral("visitor %1").arg(i));
+            windows.back()->setObjectName(QStringLiteral("visitor%1").arg(i));
         }
         state.ResumeTiming();
         const unsigned first = Sequence();

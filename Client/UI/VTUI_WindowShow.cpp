@@ -33,6 +33,10 @@ constexpr std::chrono::milliseconds PopupWaitStep{150};
 // stacking follows the window manager's moves: a loaded machine's manager
 // maps and settles a window well within it.
 constexpr std::chrono::seconds FollowSpan{10};
+// How long the window manager stays still once it has carried out a set of
+// requests before the order is read again: a throttle, not a verdict (read
+// too soon, the order is only mended again).
+constexpr std::chrono::milliseconds StillSpan{100};
 // How many times the window manager may put the windows back as they lay
 // before the requests are sent, before the order is left to it.
 constexpr int MostRefusals = 3;
@@ -200,6 +204,12 @@ public:
     TStackFollower() : QObject(qApp)
     {
         ListenToDesktopFacts(*this, [this](const TDesktopFact &fact) { Heard(fact); });
+        FStill.setSingleShot(true);
+        FStill.setInterval(StillSpan);
+        connect(&FStill, &QTimer::timeout, this, [this] {
+            FInFlight = false;
+            Check();
+        });
     }
 
     // window came by itself: it goes over those waiting already.
@@ -238,6 +248,7 @@ private:
             FRefused = 0;
             FWay = StackOrder::TRestackWay::Above;
             FSent.clear();
+            FInFlight = false;
             FUntil = std::chrono::steady_clock::now() + FollowSpan;
             Soon();
             break;
@@ -322,6 +333,16 @@ private:
             const std::optional<std::vector<std::uint32_t>> stacked = Stacking().Read(ours);
             if (!stacked)
                 return;
+            // One set of requests on its way at a time: the manager's moves
+            // while it carries them out are steps on the way, no order to
+            // mend (answering each with a new set made hundreds of requests
+            // a window as windows arrived under openbox). The order is read
+            // again once the manager has been still a moment.
+            if (FInFlight && !StackOrder::OrderHolds(Roles(), *stacked)) {
+                FStill.start();
+                return;
+            }
+            FInFlight = false;
             // A manager that put the last requests the other way round is
             // asked the other way from now on: told on the first stacking
             // read once it has done them.
@@ -340,6 +361,8 @@ private:
                 return;
             FSentOver = *stacked;
             FSent = restacks;
+            FInFlight = true;
+            FStill.start();
             for (const StackOrder::TRestack &restack : restacks)
                 Stacking().Restack(restack.Window, restack.Sibling, restack.Below);
             RaiseOpenPopups();
@@ -426,6 +449,10 @@ private:
     StackOrder::TRestackWay FWay = StackOrder::TRestackWay::Above;
     std::chrono::steady_clock::time_point FUntil;
     bool FSoon = false;
+    // Requests sent that the manager may still be carrying out, until it
+    // has been still for StillSpan.
+    bool FInFlight = false;
+    QTimer FStill;
 };
 
 TStackFollower &Follower()
