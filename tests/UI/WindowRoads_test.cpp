@@ -2,7 +2,15 @@
 // back from the task bar, however the code spells it, and only outside the
 // roads: ShowAsked and ShowUnasked pass, as do popups, modal boxes and
 // windows no window manager manages. No other code can open a road.
+//
+// Windows arriving by themselves under a window manager that carries the
+// restack requests out one move at a time, as openbox does (each window
+// raised to the top whatever its sibling, each move a fact of its own): they
+// end in the order, under the chat in use, newest first, and the program
+// sends a set of requests only once the manager has carried out the last.
+#include "DesktopFacts.h"
 #include "TestWait.h"
+#include "VTUI_DesktopFacts.h"
 #include "VTUI_Keyboard.h"
 #include "VTUI_WindowRoads.h"
 #include "VTUI_WindowShow.h"
@@ -12,10 +20,13 @@
 #include <QMetaObject>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 namespace
 {
@@ -87,6 +98,96 @@ TEST(WindowRoads, AWindowShownOutsideTheRoadsIsNotedHoweverItIsSpelled)
     EXPECT_TRUE(TestWait::WaitUntil([&] { return menu.isVisible(); }));
     EXPECT_EQ(WindowRoadNotes().size(), before);
     menu.close();
+}
+
+// A window manager that takes a move a millisecond: a window asked above
+// another goes to the top, one asked below goes to the bottom; a window of
+// the program it has not seen yet is mapped on top.
+class TOneMoveAtATime
+{
+public:
+    TOneMoveAtATime()
+    {
+        QObject::connect(&FStep, &QTimer::timeout, [this] { Step(); });
+        FStep.start(1);
+    }
+
+    std::optional<std::vector<std::uint32_t>> Read(const std::vector<std::uint32_t> &ours)
+    {
+        std::vector<std::uint32_t> shown;
+        for (const std::uint32_t id : ours)
+            if (std::find(Stack.begin(), Stack.end(), id) == Stack.end())
+                Stack.insert(Stack.begin(), id);
+        for (const std::uint32_t id : Stack)
+            if (std::find(ours.begin(), ours.end(), id) != ours.end())
+                shown.push_back(id);
+        return shown;
+    }
+    void Restack(std::uint32_t window, bool below)
+    {
+        FQueue.push_back({window, below});
+        ++Sent;
+    }
+    bool Still() const { return FQueue.empty(); }
+
+    std::vector<std::uint32_t> Stack; // top first
+    int Sent = 0;
+
+private:
+    void Step()
+    {
+        if (FQueue.empty())
+            return;
+        const auto [window, below] = FQueue.front();
+        FQueue.pop_front();
+        std::erase(Stack, window);
+        Stack.insert(below ? Stack.end() : Stack.begin(), window);
+        RecordDesktopFact({TDesktopFactKind::Configured, window});
+    }
+
+    std::deque<std::pair<std::uint32_t, bool>> FQueue;
+    QTimer FStep;
+};
+
+TEST(WindowRoads, ArrivalsUnderAManagerMovingOneWindowAtATimeSendOneSetOfRequestsAtATime)
+{
+    StartKeyboardRules();
+    TOneMoveAtATime manager;
+    SetDesktopStacking({[&](const std::vector<std::uint32_t> &ours) { return manager.Read(ours); },
+                        [&](std::uint32_t window, std::uint32_t, bool below) {
+                            manager.Restack(window, below);
+                        },
+                        {}});
+    QWidget chat;
+    ShowAsked(chat);
+    ASSERT_TRUE(TestWait::WaitUntil([&] { return QApplication::activeWindow() == &chat; }));
+
+    constexpr int Arrivals = 20;
+    std::vector<std::unique_ptr<QWidget>> visitors;
+    for (int i = 0; i < Arrivals; ++i) {
+        visitors.push_back(std::make_unique<QWidget>());
+        ShowUnasked(*visitors.back());
+        TestWait::PumpFor(std::chrono::milliseconds(5));
+    }
+    // Under the chat, newest first.
+    std::vector<std::uint32_t> wanted{std::uint32_t(chat.winId())};
+    for (auto visitor = visitors.rbegin(); visitor != visitors.rend(); ++visitor)
+        wanted.push_back(std::uint32_t((*visitor)->winId()));
+    const auto ours = [&] {
+        std::vector<std::uint32_t> stacked;
+        for (const std::uint32_t id : manager.Stack)
+            if (std::find(wanted.begin(), wanted.end(), id) != wanted.end())
+                stacked.push_back(id);
+        return stacked;
+    };
+    EXPECT_TRUE(TestWait::WaitUntil([&] { return manager.Still() && ours() == wanted; },
+                                    std::chrono::seconds(20)));
+    EXPECT_EQ(QApplication::activeWindow(), &chat);
+    // A set is at most a request a window, and few arrivals need one of
+    // their own (23 requests in all on a quiet machine); answering every
+    // move on the way with a new set sent tens of thousands.
+    EXPECT_LE(manager.Sent, 3 * Arrivals * Arrivals / 2) << manager.Sent << " requests";
+    SetDesktopStacking({});
 }
 
 } // namespace
