@@ -21,9 +21,9 @@
 // | a window comes unasked             | nowhere new: held (its keys go to  | HoldKeyboard-   |
 // |                                    | the owner, below) until taken up   | From (Hold)     |
 // | a window of ours shows by itself   | nowhere new for the burst of keys  | CameAcross,     |
-// | (not asked for, nor opened by the  | typed into it: they answer nothing | TypedAcross,    |
-// | input being delivered) while the   | until a key comes when it has been | NoteKey,        |
-// | user types                         | in sight with the keyboard a       | NoteSight;      |
+// | (not asked for, nor opened by the  | typed into it: they answer nothing | TAcrossTyping   |
+// | input being delivered) while the   | until a key comes when it has been | (VTUI_Across-   |
+// | user types                         | in sight with the keyboard a       | Typing.h);      |
 // |                                    | second and the keyboard was still  | KeyDecisions::  |
 // |                                    | a second before it (the X server's | AcrossKey       |
 // |                                    | times), or the user presses in it; |                 |
@@ -31,9 +31,9 @@
 // | a held window gains it by the      | to it, held no more: the user      | HeldGained-     |
 // | user's ask since it came or a      | asked (it was mapped with a user   | Keyboard,       |
 // | window of the user's left: the     | time of zero: no window manager    | UsersAsk;       |
-// | task bar's request for it, a press | focuses it on its own), however    | KeyDecisions::  |
-// | anywhere but in another window of  | long after a close or a minimise   | WhoAsked        |
-// | ours, a key with Alt or the logo   |                                    |                 |
+// | task bar's request for it, a press | focuses it on its own), however    | TAskWitness     |
+// | anywhere but in another window of  | long after a close or a minimise   | (VTUI_AskWit-   |
+// | ours, a key with Alt or the logo   |                                    | ness.h)         |
 // | key held (the display's facts)     |                                    |                 |
 // | a held window gains it otherwise:  | back to the modal, else the active | HeldGained-     |
 // | the window manager's pick (just    | window, else the one worked in     | Keyboard, Owner |
@@ -45,9 +45,11 @@
 // | a press in a held window           | to it, held no more, into the      | TakenUp,        |
 // |                                    | control its code chose, unless the | FocusTakenUp    |
 // |                                    | press focused one that takes text  |                 |
-// | a press in a window without the    | the keys typed before the platform | NotePress,      |
-// | keyboard                           | moved it (LateHandBackSpan) go to  | FollowsPress    |
-// |                                    | the window pressed in              |                 |
+// | a press in a window without the    | the keys typed after the press     | NotePress,      |
+// | keyboard                           | (the X server's stamps) until the  | FollowsPress,   |
+// |                                    | keyboard moves go to the window    | KeyAfterPress   |
+// |                                    | pressed in (no X: those read       |                 |
+// |                                    | within LateHandBackSpan)           |                 |
 // | Escape, a popup form of ours open  | nowhere: the popups close          | EscapeCloses-   |
 // |                                    |                                    | Popups          |
 // | Enter or Escape in a dialog        | nowhere new: Enter gives the box's | AnswerDialog-   |
@@ -60,9 +62,9 @@
 // |                                    | unless its code chose one since    | Since           |
 // | letters typed on after a key       | to the window the keyboard goes    | TypedAhead      |
 // | closed a window reach it once gone | back to                            |                 |
-// | the platform picks a window just   | back to the window worked in,      | PickedAfter-    |
-// | after such a close                 | until the user presses or asks for | Close           |
-// |                                    | it (as a held window's ask)        |                 |
+// | the platform picks a window after  | back to the window worked in,      | PickedAfter-    |
+// | such a close (however late, on the | until the user presses or asks for | Close           |
+// | display's facts)                   | it (as a held window's ask)        |                 |
 // | a hand-back lands after a click    | to the window clicked              | KeepPressed,    |
 // | elsewhere made before it           |                                    | ClickedAfter-   |
 // |                                    |                                    | HandBack        |
