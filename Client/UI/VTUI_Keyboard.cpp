@@ -32,7 +32,8 @@ using TClock = std::chrono::steady_clock;
 // Each span is measured against people and window managers, not tuned to a
 // test. On an X display the rules decide on the desktop's facts instead
 // where they can (who asked for a window, a late pick after a close, keys
-// typed after a press); the spans stand where no fact is gathered.
+// typed after a press, a hand-back landing before or after a press); the
+// spans stand where no fact is gathered.
 //
 // A window manager picks the next window within a few hundred milliseconds
 // of a close, a loaded machine's later; the user's own choice after a close
@@ -398,7 +399,7 @@ private:
             NotePress(watched, *window, static_cast<const QInputEvent &>(event));
             if (watched != window->windowHandle())
                 FocusTakenUp(*window);
-            ClickedAfterHandBack(*window);
+            ClickedAfterHandBack(*window, static_cast<const QInputEvent &>(event));
             // A click into the control that has the focus already (one the
             // code focused) moves no focus, yet it is the user's choice.
             if (watched == QApplication::focusWidget())
@@ -671,10 +672,14 @@ private:
             // program right after it was made before it, and undoes it.
             FLandedTo = landed;
             FLandedAt = TClock::now();
+            FLandedStamp = DesktopTime();
             return false;
         }
-        if (!Within(FLastPress, LateHandBackSpan) || FWindows.isEmpty() ||
-            QApplication::activeModalWidget())
+        // On the desktop's facts the order of the two is known however late
+        // the manager carries the hand-back out; without them only a press
+        // just before it counts.
+        if ((!DesktopFactsGathered() && !Within(FLastPress, LateHandBackSpan)) ||
+            FWindows.isEmpty() || QApplication::activeModalWidget())
             return false;
         QWidget *pressed = FWindows.first();
         if (!Shown(pressed) || pressed->windowHandle() == now)
@@ -683,18 +688,29 @@ private:
         return true;
     }
 
-    // A click that reaches the program right after a hand-back landed was
-    // made before it: the window clicked gets the keyboard.
-    VT_SEES_EVERY_OBJECT void ClickedAfterHandBack(QWidget &window)
+    // A click made before a hand-back landed that reaches the program after
+    // it: the window clicked gets the keyboard.
+    VT_SEES_EVERY_OBJECT void ClickedAfterHandBack(QWidget &window, const QInputEvent &press)
     {
         QWidget *const landed = FLandedTo;
-        if (!landed || landed == &window || !Within(FLandedAt, LateHandBackSpan) ||
+        if (!landed || landed == &window || !MadeBeforeLanding(press) ||
             QApplication::activeWindow() != landed || QApplication::activeModalWidget() ||
             IsPopup(window) || window.testAttribute(Qt::WA_ShowWithoutActivating) ||
             window.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
             return;
         FLandedTo = nullptr;
         window.activateWindow();
+    }
+
+    // Whether press was made before the last hand-back landed: by the X
+    // server's stamps on the desktop's facts, however late the program
+    // reads it; without them, read right after the landing.
+    bool MadeBeforeLanding(const QInputEvent &press) const
+    {
+        if (FLandedStamp != 0 && press.timestamp() != 0)
+            return KeyDecisions::TimeFrom(KeyDecisions::TXTime(press.timestamp()),
+                                          KeyDecisions::TXTime(FLandedStamp)) > 0;
+        return Within(FLandedAt, LateHandBackSpan);
     }
 
     // Whether the user asked for the held window that gains the keyboard:
@@ -937,9 +953,11 @@ private:
     // until it lands or an asked window supersedes it.
     QPointer<QWidget> FHandBackTo;
     TClock::time_point FHandBackAt;
-    // The window a hand-back landed in before any press came, and when.
+    // The window a hand-back landed in before any press came, and when (on
+    // the program's clock, and the X server's where the facts are gathered).
     QPointer<QWidget> FLandedTo;
     std::optional<TClock::time_point> FLandedAt;
+    std::uint32_t FLandedStamp = 0;
     // Worked in, most recent first.
     QList<QPointer<QWidget>> FWindows;
     // The control last worked in, by window.
