@@ -338,7 +338,7 @@ private:
             // mend (answering each with a new set made hundreds of requests
             // a window as windows arrived under openbox). The order is read
             // again once the manager has been still a moment.
-            if (FInFlight && !StackOrder::OrderHolds(Roles(), *stacked)) {
+            if (FInFlight && !StackOrder::OrderHolds(roles, *stacked)) {
                 FStill.start();
                 return;
             }
