@@ -262,19 +262,6 @@ public:
         FInputDone.start();
     }
 
-    // A box (a modal window) or a held window shows by itself: not asked
-    // for, nor opened by the input being delivered (a box from the network,
-    // the login window after a forced log-off). Keys of a burst the user
-    // began before it showed were meant for another window.
-    void CameAcross(QWidget &window)
-    {
-        if (FInInput || IsPopup(window) || !TakesKeyboard(window) ||
-            (!window.isModal() && !Holds(&window)) ||
-            (!FWindows.isEmpty() && FWindows.first() == &window))
-            return;
-        FAcross.Mark(window);
-    }
-
     // ---- Hand-backs.
 
     void HandedBack(QWidget &window)
@@ -410,6 +397,19 @@ private:
         }
         return (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) &&
                EscapeClosesPopups(static_cast<QKeyEvent &>(event));
+    }
+
+    // A box (a modal window) or a held window shows by itself: not asked
+    // for, nor opened by the input being delivered (a box from the network,
+    // the login window after a forced log-off). Keys of a burst the user
+    // began before it showed were meant for another window.
+    void CameAcross(QWidget &window)
+    {
+        if (FInInput || IsPopup(window) || !TakesKeyboard(window) ||
+            (!window.isModal() && !Holds(&window)) ||
+            (!FWindows.isEmpty() && FWindows.first() == &window))
+            return;
+        FAcross.Mark(window);
     }
 
     // The held windows' part: a press takes one up; a shortcut is not
