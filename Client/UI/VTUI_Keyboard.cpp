@@ -365,6 +365,8 @@ private:
         QWidget *const window = WindowOfReceiver(watched);
         if (!window)
             return false;
+        if (type == QEvent::KeyPress && event.spontaneous())
+            TypedWithoutFocus(watched, *window);
         if (TypedAhead(watched, *window, event) || FollowsPress(watched, *window, event) ||
             HeldFilter(watched, *window, event) || FAcross.Typed(*window, event))
             return true;
@@ -749,7 +751,8 @@ private:
         const bool heldBefore = std::any_of(FHeld.begin(), FHeld.end(), [&](const THeld &held) {
             return held.Window == &window && held.Since <= *left;
         });
-        const bool userSince = (FLastPress && *FLastPress > *left) || (FAcross.LastKeyAt() && *FAcross.LastKeyAt() > *left);
+        const bool userSince = (FLastPress && *FLastPress > *left) ||
+                               (FAcross.LastKeyAt() && *FAcross.LastKeyAt() > *left);
         return heldBefore && !userSince;
     }
 
@@ -905,6 +908,21 @@ private:
             return false;
         SendKeyTo(*target, key);
         return true;
+    }
+
+    // The platform's keyboard is in window while the widgets call no window
+    // active: Qt ignores a change of the focus window while one of its
+    // lists (a name box's completions) is open, and a list that closes
+    // after the keyboard moved leaves none active. Controls then think they
+    // lack the keyboard (a file dialog's name box gives way to its list's
+    // selection), so the widgets are told.
+    static void TypedWithoutFocus(QObject *watched, QWidget &window)
+    {
+        if (watched != window.windowHandle() || QGuiApplication::focusWindow() != watched ||
+            QApplication::activeWindow() || QApplication::activePopupWidget() || IsPopup(window) ||
+            !window.isVisible())
+            return;
+        QApplication::setActiveWindow(&window);
     }
 
     // Keys typed right after a press in another window of ours go there.

@@ -70,6 +70,10 @@
 // |                                    |                                    | HandBack        |
 // | the program restores a minimised   | nowhere: it refuses the keyboard   | RefuseKeyboard- |
 // | window                             | until the window manager shows it  | UntilShown      |
+// | a key reaches the window with the  | to it, and the window is made      | TypedWithout-   |
+// | platform's keyboard while Qt calls | active again (after one of Qt's    | Focus           |
+// | none active                        | lists closed), so its controls     |                 |
+// |                                    | know they have the keyboard        |                 |
 //
 // Escape over a popup is the one key this unit acts on: the toolkit's popups
 // take no keyboard, so without the rule the key reaches the window under the

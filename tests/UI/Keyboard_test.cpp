@@ -27,6 +27,9 @@
 Q_GUI_EXPORT void qt_handleMouseEvent(QWindow *window, const QPointF &local, const QPointF &global,
                                       Qt::MouseButtons state, Qt::MouseButton button,
                                       QEvent::Type type, Qt::KeyboardModifiers mods, int timestamp);
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow *window, QEvent::Type type, int key,
+                                    Qt::KeyboardModifiers mods, const QString &text,
+                                    bool autoRepeat, ushort count);
 
 namespace
 {
@@ -401,6 +404,28 @@ TEST_F(KeyboardTest, NoLetterTypedAsADialogClosesIsLost)
     EXPECT_EQ(work.Line->text(), QStringLiteral("abcd"));
     EXPECT_EQ(visitor.Line->text(), QString());
     EXPECT_EQ(dialog.Line->text(), QString());
+}
+
+// Qt ignores the keyboard moving while one of its lists is open (a name
+// box's completions); a list closing after the move leaves the widgets
+// calling no window active while the platform's keys reach one. The keys
+// still land, and the window's controls know they have the keyboard again
+// (a file dialog's name box keeps what is typed only then).
+TEST_F(KeyboardTest, KeysReachingAWindowNoneCallsActiveMakeItActive)
+{
+    TTestWindow work(QStringLiteral("work"), {0, 0, 300, 200});
+    ASSERT_TRUE(ShowActive(work.Window, *work.Line));
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QGuiApplication::focusWindow(), work.Handle());
+    ASSERT_FALSE(work.Line->hasFocus());
+
+    // As the platform delivers it.
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        qt_handleKeyEvent(work.Handle(), type, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"),
+                          false, 1);
+    EXPECT_EQ(QApplication::activeWindow(), &work.Window);
+    EXPECT_TRUE(work.Line->hasFocus());
+    EXPECT_EQ(work.Line->text(), QStringLiteral("a"));
 }
 
 // ---- On a real X server, without a window manager and under openbox.

@@ -87,6 +87,7 @@ public:
         // The real choosers and colour dialog.
         env.insert(QStringLiteral("VT_HEADLESS_PROMPTS"), QString());
         env.insert(QStringLiteral("VT_STACK_DECISIONS"), QStringLiteral("1"));
+        env.insert(QStringLiteral("VT_KEY_DECISIONS"), QStringLiteral("1"));
         ASSERT_TRUE(FDemo.LogIn(env));
         ASSERT_FALSE(FPeer.Organisation().Actors.isEmpty());
         FColleague = FPeer.Organisation().Actors.at(0);
@@ -184,8 +185,9 @@ private:
         // window stands where the user sees it: fluxbox places it by itself,
         // and the program learns where a moment after it showed.
         const QString box = QStringLiteral("frmMain/edtLookupText");
-        if (!WaitForStillPlace(box) || !ClickInto(box) || !WaitForActive(QStringLiteral("frmMain")) ||
-            !FDesktop.Type(user->UserName) || !WaitForWindow(popup, true))
+        if (!WaitForStillPlace(box) || !ClickInto(box) ||
+            !WaitForActive(QStringLiteral("frmMain")) || !FDesktop.Type(user->UserName) ||
+            !WaitForWindow(popup, true))
             return ::testing::AssertionFailure()
                    << "no lookup results: "
                    << Client().Ask(QStringLiteral("text ") + box).toStdString()
@@ -539,10 +541,11 @@ private:
         std::printf("-- what happened:\n%s\n", FNotes.join(u'\n').toUtf8().constData());
         std::fflush(stdout);
         if (!faults.isEmpty()) {
-            // How the program ordered its windows, for the report.
-            std::printf("-- the program's stacking:\n");
+            // How the program ordered its windows and judged the keys, for
+            // the report.
+            std::printf("-- the program's decisions:\n");
             for (const QString &line : Client().Output().split(u'\n'))
-                if (line.contains(QStringLiteral("stack decision:")))
+                if (line.contains(QStringLiteral("decision:")))
                     std::printf("%s\n", line.toUtf8().constData());
         }
         EXPECT_TRUE(faults.isEmpty())
