@@ -20,6 +20,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <array>
 #include <chrono>
 
 // Named, not anonymous: the toolkit is built in unity batches.
@@ -535,10 +536,32 @@ void ShowAsked(QWidget &window)
     WindowShowing::Follower().Follow();
 }
 
+namespace
+{
+
+// Test runs read what came unasked and in what state (VT_KEY_DECISIONS
+// set): a window that comes back without asking is explained by it.
+void NoteUnasked(const QWidget &window, TUnaskedKind kind)
+{
+    static const bool noted = qEnvironmentVariableIsSet("VT_KEY_DECISIONS");
+    if (!noted)
+        return;
+    static constexpr std::array<const char *, 3> Kinds{"a window", "a notice", "a restore"};
+    DebugOutput::WriteLine(
+        QStringLiteral("show decision: %1 comes unasked as %2, %3, %4")
+            .arg(window.objectName(), QLatin1String(Kinds.at(std::size_t(kind))),
+                 window.isVisible() ? QStringLiteral("shown") : QStringLiteral("not shown"),
+                 window.isMinimized() ? QStringLiteral("minimised")
+                                      : QStringLiteral("not minimised")));
+}
+
+} // namespace
+
 void ShowUnasked(QWidget &window, TUnaskedKind kind)
 {
     UIGuarded(Site("ShowUnasked"), [&] {
         using namespace WindowShowing;
+        NoteUnasked(window, kind);
         // A popup of Qt's own (a completer, a combo box's list, a menu)
         // closes when any window shows, and keys typed meanwhile are lost: a
         // window not on the screen yet waits until it has closed.
