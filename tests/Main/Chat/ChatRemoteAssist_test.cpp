@@ -17,6 +17,7 @@
 #include "VTUI_ChatBox.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_PageControl.h"
+#include "VTUI_WindowShow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -303,6 +304,27 @@ TEST_F(ChatRemoteAssist, ARequestRestoresTheWindowAndAnotherPeersSignalsChangeNo
     EXPECT_EQ(page.State(), TAssistState::Requested);
     EXPECT_EQ(page.Viewer(), nullptr);
     EXPECT_TRUE(Orders().isEmpty());
+}
+
+// A window manager may keep the window off the screen while Qt still calls
+// it restored: a request asks for attention however the window stands,
+// unless it is the window the user works in.
+TEST_F(ChatRemoteAssist, ARequestInAWindowNotInUseAsksForAttention)
+{
+    TfrmChat *window = Window();
+    window->show();
+    QWidget work;
+    work.setObjectName(QStringLiteral("work"));
+    ShowAsked(work);
+    QStringList asked;
+    SetAskForAttention([&](QWidget &target, bool ask) {
+        if (ask)
+            asked.append(target.objectName());
+    });
+    Offer(Peer);
+    SetAskForAttention({});
+    EXPECT_EQ(Page().State(), TAssistState::Requested);
+    EXPECT_EQ(asked, QStringList{window->objectName()});
 }
 
 } // namespace

@@ -396,8 +396,10 @@ void TChatCallPages::Show(const TCallStep &step, TCallState from)
         controls.HangUp->setVisible(view.HangUpShown);
         if (from == TCallState::Idle || step.To == TCallState::Called) {
             // Back from the task bar, but the keyboard stays where the
-            // user types.
-            if (step.To == TCallState::Called && FHost.Form->isMinimized())
+            // user types; asking for attention however the window stands
+            // (a window manager may have it off the screen while Qt still
+            // calls it restored).
+            if (step.To == TCallState::Called)
                 ShowUnasked(*FHost.Form, TUnaskedKind::Restore);
             FHost.Form->ChangeRightActivePage(PageOf(FVoice));
         }

@@ -198,9 +198,9 @@ void TfrmChat::MessageLost(const TStoredMessage &message)
     copy.Age = 0;
     FLostMessages.push_back(copy);
     ShowSent(copy, true, ServerNow());
-    // Back from the task bar, but the keyboard stays where the user types.
-    if (isMinimized())
-        ShowUnasked(*this, TUnaskedKind::Restore);
+    // Back from the task bar, but the keyboard stays where the user types;
+    // asking for attention however the window stands.
+    ShowUnasked(*this, TUnaskedKind::Restore);
 }
 
 void TfrmChat::ResendMessage(const QString &msgId)

@@ -253,8 +253,9 @@ void TChatRemoteAssistPage::Show(const TAssistStep &step, TAssistState from)
         FHangUp->setVisible(view.HangUpShown);
         if (from == TAssistState::Idle || step.To == TAssistState::Requested) {
             // No ring for remote assistance: the window comes back instead,
-            // leaving the keyboard where the user types.
-            if (step.To == TAssistState::Requested && FHost.Form->isMinimized())
+            // leaving the keyboard where the user types, and asks for
+            // attention however it stands.
+            if (step.To == TAssistState::Requested)
                 ShowUnasked(*FHost.Form, TUnaskedKind::Restore);
             FHost.Form->ChangeRightActivePage(cpRemoteDesktop);
         }
