@@ -536,7 +536,7 @@ void ShowAsked(QWidget &window)
     WindowShowing::Follower().Follow();
 }
 
-namespace
+namespace WindowShowing
 {
 
 // Test runs read what came unasked and in what state (VT_KEY_DECISIONS
@@ -555,7 +555,7 @@ void NoteUnasked(const QWidget &window, TUnaskedKind kind)
                                       : QStringLiteral("not minimised")));
 }
 
-} // namespace
+} // namespace WindowShowing
 
 void ShowUnasked(QWidget &window, TUnaskedKind kind)
 {
