@@ -1,6 +1,8 @@
 #include "VTUI_AcrossTyping.h"
 
 #include "VTUI_DesktopFacts.h"
+#include "VTUI_ErrorHook.h"
+#include "VTUI_Keyboard.h"
 
 #include "DebugOutput.h"
 
@@ -19,7 +21,27 @@ KeyDecisions::TXTime ProgramTime(TAcrossTyping::TClock::time_point at)
         std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count());
 }
 
+std::unique_ptr<QKeyEvent> CopyOf(const QKeyEvent &key)
+{
+    auto copy = std::make_unique<QKeyEvent>(
+        key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(),
+        key.nativeModifiers(), key.text(), key.isAutoRepeat(), key.count());
+    copy->setTimestamp(key.timestamp());
+    return copy;
+}
+
 } // namespace
+
+TAcrossTyping::TAcrossTyping()
+{
+    FWait.setSingleShot(true);
+    FWait.setInterval(KeyDecisions::QueuedKeysWaitMs);
+    QObject::connect(&FWait, &QTimer::timeout, [this] {
+        UIGuarded({"VTUI_AcrossTyping", "Wait"}, [&] { Decide(KeyDecisions::TKeyAfter::None, 0); });
+    });
+}
+
+TAcrossTyping::~TAcrossTyping() = default;
 
 // Its time on the keyboard's clock (the X server's under X, where keys
 // queued while the program was busy keep their pace) and on the program's,
@@ -28,11 +50,47 @@ KeyDecisions::TXTime ProgramTime(TAcrossTyping::TClock::time_point at)
 void TAcrossTyping::NoteKey(const QKeyEvent &key)
 {
     const quint64 stamp = key.timestamp();
-    if (stamp != 0 && stamp == FKeyStamp)
+    if (FSending || (stamp != 0 && stamp == FKeyStamp))
         return;
     FKeyBefore = FKeyAt ? std::optional<TKeyTime>(TKeyTime{FKeyStamp, *FKeyAt}) : std::nullopt;
     FKeyStamp = stamp;
     FKeyAt = TClock::now();
+    if (FAwaiting)
+        Decide(KeyDecisions::TKeyAfter::Read,
+               FAwaiting->ServerClock ? KeyDecisions::TXTime(stamp) : ProgramTime(*FKeyAt));
+}
+
+// The key awaiting the one after it: it answers its window (sent on to it,
+// the window held no more), or is one of a run of queued keys and answers
+// nothing. A window no longer held (a press took it up meanwhile) takes it
+// as it is.
+void TAcrossTyping::Decide(KeyDecisions::TKeyAfter after, KeyDecisions::TXTime afterAt)
+{
+    if (!FAwaiting)
+        return;
+    FWait.stop();
+    TAwaiting awaiting = std::move(*FAwaiting);
+    FAwaiting.reset();
+    QWidget *const window = awaiting.Window;
+    if (!window || !window->isVisible())
+        return;
+    awaiting.Key.KeyAfter = after;
+    awaiting.Key.KeyAfterAt = afterAt;
+    const bool held = FAcross.contains(window);
+    if (held) {
+        const bool answers = KeyDecisions::AcrossKey(awaiting.Since, awaiting.Key) ==
+                             KeyDecisions::TAcrossAnswer::Answers;
+        NoteDecision(*window, FSights.value(window), awaiting.Since, awaiting.Key,
+                     answers ? "answers" : "held");
+        if (!answers)
+            return;
+        Forget(*window);
+    }
+    FSending = true;
+    SendKeyTo(*window, *awaiting.Press);
+    if (awaiting.Release && window->isVisible())
+        SendKeyTo(*window, *awaiting.Release);
+    FSending = false;
 }
 
 void TAcrossTyping::Mark(QWidget &window)
@@ -50,15 +108,21 @@ void TAcrossTyping::Mark(QWidget &window)
         NoteSight(window, QEvent::FocusIn);
 }
 
+// A key awaiting the one after it goes on to the window once the event
+// being delivered has run.
 void TAcrossTyping::Forget(const QWidget &window)
 {
     FAcross.removeAll(&window);
+    if (FAwaiting && FAwaiting->Window == &window)
+        FWait.start(0);
 }
 
 void TAcrossTyping::Clear()
 {
     FAcross.clear();
     FSights.clear();
+    if (FAwaiting)
+        FWait.start(0);
 }
 
 void TAcrossTyping::Sight(QObject *watched, QEvent::Type type)
@@ -70,13 +134,15 @@ void TAcrossTyping::Sight(QObject *watched, QEvent::Type type)
         }
 }
 
-// The first moment fixes the clock; the time is read once each.
+// The first moment fixes the clock. It came in sight once; it gains the
+// keyboard anew each time (the login window once the box over it went).
 void TAcrossTyping::NoteSight(const QWidget &window, QEvent::Type type)
 {
     TSight &sight = FSights[&window];
     std::optional<KeyDecisions::TXTime> &moment =
         type == QEvent::Expose ? sight.InSight : sight.Gained;
-    if (moment || (type == QEvent::Expose && !window.windowHandle()->isExposed()))
+    if ((moment && type == QEvent::Expose) ||
+        (type == QEvent::Expose && !window.windowHandle()->isExposed()))
         return;
     const std::uint32_t server = DesktopTime();
     if (!sight.InSight && !sight.Gained)
@@ -85,13 +151,13 @@ void TAcrossTyping::NoteSight(const QWidget &window, QEvent::Type type)
 }
 
 // The key just noted, reaching window that came by itself: whether it
-// answers it. Not yet in sight: held.
-bool TAcrossTyping::Answers(const QWidget &window) const
+// answers it (the key after it unread yet). Not yet in sight: held.
+KeyDecisions::TAcrossAnswer TAcrossTyping::Answers(const QWidget &window,
+                                                   KeyDecisions::TAcrossKey &key,
+                                                   KeyDecisions::TXTime &since) const
 {
     const TSight sight = FSights.value(&window);
-    const char *verdict = "held";
-    KeyDecisions::TAcrossKey key;
-    KeyDecisions::TXTime since = 0;
+    KeyDecisions::TAcrossAnswer answer = KeyDecisions::TAcrossAnswer::Held;
     if (sight.InSight && FKeyAt) {
         since = KeyDecisions::InSightWithKeyboard(*sight.InSight, sight.Gained.has_value(),
                                                   sight.Gained.value_or(0));
@@ -100,11 +166,11 @@ bool TAcrossTyping::Answers(const QWidget &window) const
         if (FKeyBefore)
             key.KeyBeforeAt = sight.ServerClock ? KeyDecisions::TXTime(FKeyBefore->Stamp)
                                                 : ProgramTime(FKeyBefore->At);
-        if (KeyDecisions::AcrossKey(since, key) == KeyDecisions::TAcrossAnswer::Answers)
-            verdict = "answers";
+        answer = KeyDecisions::AcrossKey(since, key);
     }
-    NoteDecision(window, sight, since, key, verdict);
-    return verdict[0] == 'a';
+    NoteDecision(window, sight, since, key,
+                 answer == KeyDecisions::TAcrossAnswer::Held ? "held" : "awaits");
+    return answer;
 }
 
 // Test runs read what the rule measured (VT_KEY_DECISIONS set): a key that
@@ -120,14 +186,14 @@ void TAcrossTyping::NoteDecision(const QWidget &window, const TSight &sight,
     const auto span = [](bool known, KeyDecisions::TXTime from, KeyDecisions::TXTime to) {
         return known ? QString::number(KeyDecisions::TimeFrom(from, to)) : QStringLiteral("none");
     };
-    DebugOutput::WriteLine(QStringLiteral("key decision: %1 at %2 in-sight %3 still %4 clock %5: %6")
-                               .arg(window.objectName())
-                               .arg(key.At)
-                               .arg(span(sight.InSight.has_value(), since, key.At),
-                                    span(key.KeyBefore, key.KeyBeforeAt, key.At),
-                                    sight.ServerClock ? QStringLiteral("server")
-                                                      : QStringLiteral("program"),
-                                    QLatin1String(verdict)));
+    DebugOutput::WriteLine(
+        QStringLiteral("key decision: %1 at %2 in-sight %3 still %4 clock %5: %6")
+            .arg(window.objectName())
+            .arg(key.At)
+            .arg(span(sight.InSight.has_value(), since, key.At),
+                 span(key.KeyBefore, key.KeyBeforeAt, key.At),
+                 sight.ServerClock ? QStringLiteral("server") : QStringLiteral("program"),
+                 QLatin1String(verdict)));
 }
 
 // As the key that answers does (KeyDecisions::AcrossPress): the login
@@ -143,8 +209,11 @@ void TAcrossTyping::Pressed(const QWidget &window)
 // A key that reaches a window that came across the user's typing answers
 // nothing until the window has been in sight with the keyboard a moment and
 // the keyboard still a moment before the key: the burst's Enter would
-// answer a box unread, its letters go out as a password. The key that
-// answers (or a press in the window) ends the hold for every such window.
+// answer a box unread, its letters go out as a password. Such a key is kept
+// a moment: keys a stalled server queued behind it make it one of their
+// run, answering nothing. The key that answers ends the hold of its window
+// only: the login window under the box holds the rest of the burst by the
+// same rule (a press in a window ends every hold).
 bool TAcrossTyping::Typed(QWidget &window, QEvent &event)
 {
     const QEvent::Type type = event.type();
@@ -152,9 +221,17 @@ bool TAcrossTyping::Typed(QWidget &window, QEvent &event)
         (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
          type != QEvent::ShortcutOverride))
         return false;
-    if (type == QEvent::KeyPress && Answers(window)) {
-        Clear();
-        return false;
+    const auto &key = static_cast<const QKeyEvent &>(event);
+    if (type == QEvent::KeyPress) {
+        TAwaiting awaiting{&window,     {},     0, FSights.value(&window).ServerClock,
+                           CopyOf(key), nullptr};
+        if (Answers(window, awaiting.Key, awaiting.Since) == KeyDecisions::TAcrossAnswer::Awaits) {
+            FAwaiting = std::move(awaiting);
+            FWait.start();
+        }
+    } else if (type == QEvent::KeyRelease && FAwaiting && FAwaiting->Window == &window &&
+               !FAwaiting->Release && FAwaiting->Press->key() == key.key() && !key.isAutoRepeat()) {
+        FAwaiting->Release = CopyOf(key);
     }
     event.accept();
     return true;

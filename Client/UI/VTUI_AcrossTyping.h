@@ -14,7 +14,9 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QTimer>
 #include <chrono>
+#include <memory>
 #include <optional>
 
 class QKeyEvent;
@@ -26,7 +28,11 @@ class TAcrossTyping
 public:
     using TClock = std::chrono::steady_clock;
 
-    // A key pressed anywhere in the program.
+    TAcrossTyping();
+    ~TAcrossTyping();
+
+    // A key pressed anywhere in the program. It decides the key awaiting
+    // the next one, if any (before the new key itself is decided).
     void NoteKey(const QKeyEvent &key);
     // When the program read the last key; none before the first.
     std::optional<TClock::time_point> LastKeyAt() const { return FKeyAt; }
@@ -46,7 +52,7 @@ public:
     // such window.
     void Pressed(const QWidget &window);
     // A key event reaching window: true when it is held (accepted, to reach
-    // no control).
+    // no control), or kept until the keys queued behind it are known.
     bool Typed(QWidget &window, QEvent &event);
 
 private:
@@ -63,8 +69,21 @@ private:
         TClock::time_point At;
     };
 
+    // A key that would answer, kept until the key after it is read or the
+    // program waited for it: the press, and its release if it came.
+    struct TAwaiting {
+        QPointer<QWidget> Window;
+        KeyDecisions::TAcrossKey Key;
+        KeyDecisions::TXTime Since = 0;
+        bool ServerClock = false;
+        std::unique_ptr<QKeyEvent> Press;
+        std::unique_ptr<QKeyEvent> Release;
+    };
+
     void NoteSight(const QWidget &window, QEvent::Type type);
-    bool Answers(const QWidget &window) const;
+    KeyDecisions::TAcrossAnswer Answers(const QWidget &window, KeyDecisions::TAcrossKey &key,
+                                        KeyDecisions::TXTime &since) const;
+    void Decide(KeyDecisions::TKeyAfter after, KeyDecisions::TXTime afterAt);
     static void NoteDecision(const QWidget &window, const TSight &sight, KeyDecisions::TXTime since,
                              const KeyDecisions::TAcrossKey &key, const char *verdict);
 
@@ -77,4 +96,8 @@ private:
     // was answered or the user pressed in them; and when each came in sight.
     QList<QPointer<QWidget>> FAcross;
     QHash<const QWidget *, TSight> FSights;
+    std::optional<TAwaiting> FAwaiting;
+    QTimer FWait;
+    // The awaited key is being sent on: its copy is no new key.
+    bool FSending = false;
 };

@@ -3,6 +3,7 @@
 #include "VTUI_DesktopFacts.h"
 
 #include <QInputEvent>
+#include <QKeyEvent>
 #include <QWidget>
 
 TAskWitness::TAskWitness(QObject &context)
@@ -20,6 +21,10 @@ TAskWitness::TAskWitness(QObject &context)
             break;
         case TDesktopFactKind::TaskBarAsk:
             FAsks.Note({TAskStep::TaskBarAsk, fact.Window, fact.Time});
+            break;
+        case TDesktopFactKind::ActiveChanged:
+            if (fact.Window != 0)
+                FAsks.Note({TAskStep::Activated, fact.Window, fact.Time});
             break;
         default:
             break;
@@ -68,6 +73,19 @@ void TAskWitness::PressedIn(const QWidget &window, const QInputEvent &press)
     if (DesktopFactsGathered())
         FAsks.Note({KeyDecisions::TAskStep::PressedIn, XId(window),
                     KeyDecisions::TXTime(press.timestamp())});
+}
+
+// At its server time, with the modifiers as the display's facts tell them.
+void TAskWitness::KeyIn(const QWidget &window, const QKeyEvent &key)
+{
+    std::uint32_t modifiers = 0;
+    if (key.modifiers().testFlag(Qt::AltModifier))
+        modifiers |= DesktopAlt;
+    if (key.modifiers().testFlag(Qt::MetaModifier))
+        modifiers |= DesktopSuper;
+    if (modifiers != 0 && DesktopFactsGathered())
+        FAsks.Note({KeyDecisions::TAskStep::KeyIn, XId(window),
+                    KeyDecisions::TXTime(key.timestamp()), modifiers});
 }
 
 std::optional<KeyDecisions::TGainVerdict> TAskWitness::WhoAsked(std::uint32_t window) const

@@ -2,11 +2,12 @@
 // Unit VTUI_AskWitness: what the desktop shows of the user's asks for the
 // program's windows, kept in the X server's order for the keyboard rules
 // (VTUI_Keyboard.cpp): the task bar's requests, presses and switcher keys
-// anywhere on the display (VTUI_DesktopFacts.h), and the moments windows of
-// ours came by themselves or left, each noted after every fact the server
-// produced before it. Who made a window gain the keyboard is then decided on
-// them (KeyDecisions::WhoAsked). Without an X display nothing is kept and
-// nothing decided.
+// anywhere on the display and the window manager's activations
+// (VTUI_DesktopFacts.h), the presses and keys the program saw land in its
+// windows, and the moments windows of ours came by themselves or left, each
+// noted after every fact the server produced before it. Who made a window gain the keyboard is then
+// decided on them (KeyDecisions::WhoAsked). Without an X display nothing is kept and nothing
+// decided.
 //
 // Main thread only.
 
@@ -18,6 +19,7 @@
 #include <optional>
 
 class QInputEvent;
+class QKeyEvent;
 class QObject;
 class QWidget;
 
@@ -36,6 +38,8 @@ public:
     void Left();
     // The program saw press land in window.
     void PressedIn(const QWidget &window, const QInputEvent &press);
+    // The program saw key land in window.
+    void KeyIn(const QWidget &window, const QKeyEvent &key);
 
     // Who made the window (an X id) gain the keyboard, on every fact so
     // far; none without the desktop's facts.

@@ -1,6 +1,7 @@
 #include "VTUI_KeyDecisions.h"
 
-namespace KeyDecisions {
+namespace KeyDecisions
+{
 
 // ---- A window that came by itself answering a key.
 
@@ -8,7 +9,19 @@ TAcrossAnswer AcrossKey(TXTime inSightSince, const TAcrossKey &key)
 {
     const bool seen = TimeFrom(inSightSince, key.At) >= AnswerSpanMs;
     const bool still = !key.KeyBefore || TimeFrom(key.KeyBeforeAt, key.At) >= AnswerSpanMs;
-    return seen && still ? TAcrossAnswer::Answers : TAcrossAnswer::Held;
+    if (!seen || !still)
+        return TAcrossAnswer::Held;
+    switch (key.KeyAfter) {
+    case TKeyAfter::Unread:
+        return TAcrossAnswer::Awaits;
+    case TKeyAfter::Read:
+        if (TimeFrom(key.At, key.KeyAfterAt) < QueuedKeysSpanMs)
+            return TAcrossAnswer::Held;
+        break;
+    case TKeyAfter::None:
+        break;
+    }
+    return TAcrossAnswer::Answers;
 }
 
 TXTime InSightWithKeyboard(TXTime inSight, bool gainedKeyboard, TXTime gainedAt)
@@ -17,6 +30,11 @@ TXTime InSightWithKeyboard(TXTime inSight, bool gainedKeyboard, TXTime gainedAt)
 }
 
 // ---- Who asked for a window that gains the keyboard.
+
+static bool Switcher(const TAskFact &fact)
+{
+    return (fact.Modifiers & SwitcherModifiers) != 0;
+}
 
 TGainVerdict WhoAsked(std::span<const TAskFact> facts, std::uint32_t window)
 {
@@ -28,21 +46,43 @@ TGainVerdict WhoAsked(std::span<const TAskFact> facts, std::uint32_t window)
             since = i + 1;
             break;
         }
-    const std::span<const TAskFact> after = facts.subspan(since);
-    // A press the program saw land in another of its windows: at the same
-    // time on the server's clock, before or after the display's fact of it
-    // (the two come on connections of their own).
-    const auto pressedElsewhere = [&](TXTime time) {
+    // A press or key the program saw land in another of its windows: at the
+    // same time on the server's clock, before or after the display's fact of
+    // it (the two come on connections of their own).
+    const auto landedElsewhere = [&](TAskStep seen, TXTime time) {
         for (const TAskFact &fact : facts)
-            if (fact.Step == TAskStep::PressedIn && fact.Time == time && fact.Window != window)
+            if (fact.Step == seen && fact.Time == time && fact.Window != window)
                 return true;
         return false;
     };
-    for (const TAskFact &fact : after) {
-        const bool asks = (fact.Step == TAskStep::TaskBarAsk && fact.Window == window) ||
-                          (fact.Step == TAskStep::PressedIn && fact.Window == window) ||
-                          (fact.Step == TAskStep::Press && !pressedElsewhere(fact.Time)) ||
-                          (fact.Step == TAskStep::Key && (fact.Modifiers & SwitcherModifiers) != 0);
+    // Nothing but window was made active after the fact at index.
+    const auto broughtForward = [&](std::size_t index) {
+        for (std::size_t i = index + 1; i < facts.size(); ++i)
+            if (facts[i].Step == TAskStep::Activated)
+                return facts[i].Window == window;
+        return true;
+    };
+    for (std::size_t i = since; i < facts.size(); ++i) {
+        const TAskFact &fact = facts[i];
+        bool asks = false;
+        switch (fact.Step) {
+        case TAskStep::TaskBarAsk:
+        case TAskStep::PressedIn:
+            asks = fact.Window == window;
+            break;
+        case TAskStep::KeyIn:
+            asks = fact.Window == window && Switcher(fact);
+            break;
+        case TAskStep::Press:
+            asks = !landedElsewhere(TAskStep::PressedIn, fact.Time) && broughtForward(i);
+            break;
+        case TAskStep::Key:
+            asks =
+                Switcher(fact) && !landedElsewhere(TAskStep::KeyIn, fact.Time) && broughtForward(i);
+            break;
+        default:
+            break;
+        }
         if (asks)
             return TGainVerdict::UsersAsk;
     }
@@ -51,7 +91,7 @@ TGainVerdict WhoAsked(std::span<const TAskFact> facts, std::uint32_t window)
 
 void TAskHistory::Note(const TAskFact &fact)
 {
-    if (fact.Step == TAskStep::Key && (fact.Modifiers & SwitcherModifiers) == 0)
+    if ((fact.Step == TAskStep::Key || fact.Step == TAskStep::KeyIn) && !Switcher(fact))
         return;
     if (FFacts.size() >= AskHistoryLength)
         FFacts.erase(FFacts.begin());

@@ -12,14 +12,18 @@
 #include <span>
 #include <vector>
 
-namespace KeyDecisions {
+namespace KeyDecisions
+{
 
 // The X server's clock, in milliseconds (it wraps after 49 days: compare
 // through Elapsed).
 using TXTime = std::uint32_t;
 
 // How long from earlier to later on the X server's clock, wrap included.
-inline std::uint32_t Elapsed(TXTime earlier, TXTime later) { return later - earlier; }
+inline std::uint32_t Elapsed(TXTime earlier, TXTime later)
+{
+    return later - earlier;
+}
 
 // ---- A window that came by itself answering a key.
 //
@@ -45,6 +49,23 @@ inline std::int32_t TimeFrom(TXTime earlier, TXTime later)
     return static_cast<std::int32_t>(later - earlier);
 }
 
+// Keys the X server stamps this close together were queued, not typed: a
+// stalled server (or a paste tool) lets them out at once, where a typist's
+// quickest roll from one key to the next takes some tens of milliseconds.
+// The first of such a run ends a gap that was the stall's, not the user's.
+inline constexpr std::int32_t QueuedKeysSpanMs = 10;
+
+// What the program knows of the key after the one decided.
+enum class TKeyAfter : std::uint8_t {
+    // Not looked for yet: the program waits a moment for keys queued
+    // behind it before the key may answer.
+    Unread,
+    // None came while the program waited.
+    None,
+    // It came, at KeyAfterAt.
+    Read,
+};
+
 // A key reaching the window, on one clock with the time it came in sight:
 // the X server's, or the program's where there is no X server.
 struct TAcrossKey {
@@ -53,6 +74,9 @@ struct TAcrossKey {
     // a modifier too), none since the start.
     bool KeyBefore = false;
     TXTime KeyBeforeAt = 0;
+    // The key after it.
+    TKeyAfter KeyAfter = TKeyAfter::Unread;
+    TXTime KeyAfterAt = 0;
 };
 
 // What the window makes of a key or a press.
@@ -61,9 +85,19 @@ enum class TAcrossAnswer : std::uint8_t {
     Answers,
     // It answers nothing yet: the key reaches no control.
     Held,
+    // It answers unless keys queued behind it follow: decided again once
+    // the next key is read or the program waited QueuedKeysWaitMs for it.
+    Awaits,
 };
 
+// How long the program waits on its own clock for keys queued behind a key
+// that would answer. Keys a stalled server lets out at once are read
+// together; a typist's next key comes later than this.
+inline constexpr std::int32_t QueuedKeysWaitMs = 40;
+
 // A key reaching a window in sight with the keyboard since inSightSince.
+// Only the key after a stillness can answer, and only when it does not
+// open a run of queued keys.
 TAcrossAnswer AcrossKey(TXTime inSightSince, const TAcrossKey &key);
 // A press in it: the user's choice of it, at once.
 inline TAcrossAnswer AcrossPress()
@@ -91,7 +125,12 @@ TXTime InSightWithKeyboard(TXTime inSight, bool gainedKeyboard, TXTime gainedAt)
 // - a press anywhere is one (on the window's frame; on a task bar of the
 //   window manager's own, which sends no request), unless the program saw it
 //   land in another window of its own;
-// - a key with a window switcher's modifier held (Alt, the logo key) is one;
+// - a key with a window switcher's modifier held (Alt, the logo key) is one,
+//   unless the program saw it land in another window of its own (a chat's
+//   Alt+S sends its line and asks for no window);
+// - a press or such a key counts only while it can be what brought the
+//   window forward: the window manager made no other window active after it
+//   (a press in another program's window made that one active);
 // - only what remains (nothing at all, keys typed on) is the manager's pick.
 // No span of time is measured: a loaded machine stretches every one.
 
@@ -110,8 +149,13 @@ enum class TAskStep : std::uint8_t {
     PressedIn,
     // A key went down with Modifiers held.
     Key,
+    // The program saw a key with Modifiers held land in its window Window
+    // at Time.
+    KeyIn,
     // A task bar, pager or switcher asked to activate Window.
     TaskBarAsk,
+    // The window manager made Window (any program's) the active window.
+    Activated,
 };
 
 struct TAskFact {
@@ -130,7 +174,8 @@ enum class TGainVerdict : std::uint8_t { UsersAsk, ManagersPick };
 TGainVerdict WhoAsked(std::span<const TAskFact> facts, std::uint32_t window);
 
 // The facts WhoAsked reads, as they come: the newest AskHistoryLength, keys
-// only with a switcher's modifier (the others decide nothing).
+// (the display's and the program's) only with a switcher's modifier (the
+// others decide nothing).
 class TAskHistory
 {
 public:

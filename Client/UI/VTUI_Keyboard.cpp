@@ -362,8 +362,11 @@ private:
         QWidget *const window = WindowOfReceiver(watched);
         if (!window)
             return false;
-        if (type == QEvent::KeyPress && event.spontaneous())
+        if (type == QEvent::KeyPress && event.spontaneous()) {
             TypedWithoutFocus(watched, *window);
+            if (watched == window->windowHandle())
+                FAsks.KeyIn(*window, static_cast<const QKeyEvent &>(event));
+        }
         if (TypedAhead(watched, *window, event) || FollowsPress(watched, *window, event) ||
             HeldFilter(watched, *window, event) || FAcross.Typed(*window, event))
             return true;

@@ -26,15 +26,20 @@
 // | user types                         | in sight with the keyboard a       | Typing.h);      |
 // |                                    | second and the keyboard was still  | KeyDecisions::  |
 // |                                    | a second before it (the X server's | AcrossKey       |
-// |                                    | times), or the user presses in it; |                 |
-// |                                    | then to it                         |                 |
+// |                                    | times) with no key queued right    |                 |
+// |                                    | behind it, or the user presses in  |                 |
+// |                                    | it; then to it. The login window   |                 |
+// |                                    | under a box answered by a key      |                 |
+// |                                    | holds the rest of the burst so     |                 |
 // | a held window gains it by the      | to it, held no more: the user      | HeldGained-     |
 // | user's ask since it came or a      | asked (it was mapped with a user   | Keyboard,       |
 // | window of the user's left: the     | time of zero: no window manager    | UsersAsk;       |
 // | task bar's request for it, a press | focuses it on its own), however    | TAskWitness     |
-// | anywhere but in another window of  | long after a close or a minimise   | (VTUI_AskWit-   |
-// | ours, a key with Alt or the logo   |                                    | ness.h)         |
-// | key held (the display's facts)     |                                    |                 |
+// | or a key with Alt or the logo key  | long after a close or a minimise   | (VTUI_AskWit-   |
+// | held, not seen landing in another  |                                    | ness.h)         |
+// | window of ours nor followed by     |                                    |                 |
+// | another window made active (the    |                                    |                 |
+// | display's facts)                   |                                    |                 |
 // | a held window gains it otherwise:  | back to the modal, else the active | HeldGained-     |
 // | the window manager's pick (just    | window, else the one worked in     | Keyboard, Owner |
 // | mapped, or its next in line after  | (shown ones only)                  |                 |

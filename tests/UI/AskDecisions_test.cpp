@@ -43,9 +43,17 @@ TAskFact Key(TXTime at, std::uint32_t modifiers = 0)
 {
     return {TAskStep::Key, 0, at, modifiers};
 }
+TAskFact KeyIn(std::uint32_t window, TXTime at, std::uint32_t modifiers)
+{
+    return {TAskStep::KeyIn, window, at, modifiers};
+}
 TAskFact TaskBarAsk(std::uint32_t window, TXTime at = 0)
 {
     return {TAskStep::TaskBarAsk, window, at};
+}
+TAskFact Activated(std::uint32_t window)
+{
+    return {TAskStep::Activated, window};
 }
 
 struct TTimeline {
@@ -118,6 +126,43 @@ TEST(AskDecisions, ATaskBarAskPressOrSwitcherIsTheUsersWhateverCameBefore)
         {"the main window picked after the close", Then(VisitorWaits(), {Left()}), Main, Pick},
         {"the main window asked for after the close",
          Then(VisitorWaits(), {Left(), TaskBarAsk(Main)}), Main, Ask},
+    };
+    for (const TTimeline &timeline : timelines)
+        EXPECT_EQ(WhoAsked(timeline.Facts, timeline.Gains), timeline.Verdict) << timeline.Name;
+}
+
+// A press or a switcher's key asks for the window only where it can be what
+// brought it forward: not one the program saw land in another of its
+// windows, not one after which the manager made another window active, not
+// one from before the window came.
+TEST(AskDecisions, OnlyAPressOrKeyTiedToTheWindowsComingForwardAsks)
+{
+    const std::vector<TTimeline> timelines = {
+        {"a close, then the chat's Alt+S in another chat, the manager's pick",
+         Then(VisitorWaits(), {Left(), Key(6000, Alt), KeyIn(Chat, 6000, Alt)}), Visitor, Pick},
+        {"the program's Alt+S before the display's",
+         Then(VisitorWaits(), {Left(), KeyIn(Chat, 6000, Alt), Key(6000, Alt)}), Visitor, Pick},
+        {"Alt+S in the chat while the visitor waits, no close",
+         Then(VisitorWaits(), {Key(2000, Alt), KeyIn(Chat, 2000, Alt)}), Visitor, Pick},
+        {"a close, a press in another program that made it active, the manager's pick",
+         Then(VisitorWaits(), {Left(), Press(6000), Activated(Elsewhere)}), Visitor, Pick},
+        {"a press in another program, then a key: still the manager's pick",
+         Then(VisitorWaits(), {Left(), Press(6000), Activated(Elsewhere), Key(6300)}), Visitor,
+         Pick},
+        {"Alt+Tab to another program, the visitor picked later",
+         Then(VisitorWaits(), {Left(), Key(6000, Alt), Activated(Elsewhere), Activated(Visitor)}),
+         Visitor, Pick},
+        {"a switcher's key before the visitor came",
+         Then({Key(500, Alt), Activated(Chat)},
+              {PressedIn(Chat, 1000), Press(1000), Held(Visitor)}),
+         Visitor, Pick},
+        {"a press on the visitor's frame, the manager makes it active",
+         Then(VisitorWaits(), {Left(), Press(6000), Activated(Visitor)}), Visitor, Ask},
+        {"a press in another program, then one on the visitor's frame",
+         Then(VisitorWaits(), {Left(), Press(6000), Activated(Elsewhere), Press(7000)}), Visitor,
+         Ask},
+        {"Alt+Tab to the visitor, the manager makes it active",
+         Then(VisitorWaits(), {Left(), Key(6000, Alt), Activated(Visitor)}), Visitor, Ask},
     };
     for (const TTimeline &timeline : timelines)
         EXPECT_EQ(WhoAsked(timeline.Facts, timeline.Gains), timeline.Verdict) << timeline.Name;

@@ -14,7 +14,9 @@ using namespace KeyDecisions;
 
 // ---- A window that came by itself answering a key.
 
-enum class TAcrossStep { InSight, GainsKeyboard, Key, Press };
+// KeyElsewhere: a key the user typed into another window (the box over
+// the window), noted as the key before the next, deciding nothing here.
+enum class TAcrossStep { InSight, GainsKeyboard, Key, KeyElsewhere, Press };
 
 struct TAcrossEvent {
     TAcrossStep Step;
@@ -50,15 +52,40 @@ TAcrossTimeline At(TAcrossStep step, TXTime at)
     return {{step, at}};
 }
 
+TAcrossTimeline Elsewhere(TXTime first, int count, TXTime step = 125)
+{
+    TAcrossTimeline line = Keys(first, count, step);
+    for (TAcrossEvent &event : line)
+        event.Step = TAcrossStep::KeyElsewhere;
+    return line;
+}
+
+// What the program reads of the key after the one at index while it waits
+// (the wait on its own clock taken as the server's here).
+void KeyAfter(const TAcrossTimeline &line, std::size_t index, TAcrossKey &key)
+{
+    key.KeyAfter = TKeyAfter::None;
+    for (std::size_t i = index + 1; i < line.size(); ++i)
+        if (line[i].Step == TAcrossStep::Key || line[i].Step == TAcrossStep::KeyElsewhere) {
+            if (TimeFrom(key.At, line[i].At) < QueuedKeysWaitMs) {
+                key.KeyAfter = TKeyAfter::Read;
+                key.KeyAfterAt = line[i].At;
+            }
+            return;
+        }
+}
+
 // Plays the timeline as the keyboard rules do: every key is noted, and once
 // the window is in sight each key or press reaching it is decided until one
-// answers it. The time of the input that answered, if any.
+// answers it (a key that awaits the next, once that is read or the wait
+// is over). The time of the input that answered, if any.
 std::optional<TXTime> FirstAnswer(const TAcrossTimeline &line)
 {
     std::optional<TXTime> inSight;
     std::optional<TXTime> gained;
     std::optional<TXTime> lastKey;
-    for (const TAcrossEvent &event : line) {
+    for (std::size_t index = 0; index < line.size(); ++index) {
+        const TAcrossEvent &event = line[index];
         switch (event.Step) {
         case TAcrossStep::InSight:
             inSight = event.At;
@@ -70,14 +97,23 @@ std::optional<TXTime> FirstAnswer(const TAcrossTimeline &line)
             if (inSight && AcrossPress() == TAcrossAnswer::Answers)
                 return event.At;
             break;
+        case TAcrossStep::KeyElsewhere:
+            lastKey = event.At;
+            break;
         case TAcrossStep::Key: {
-            const TAcrossKey key{event.At, lastKey.has_value(), lastKey.value_or(0)};
+            TAcrossKey key{event.At, lastKey.has_value(), lastKey.value_or(0)};
             lastKey = event.At;
             if (!inSight)
                 break;
             const TXTime since =
                 InSightWithKeyboard(*inSight, gained.has_value(), gained.value_or(0));
-            if (AcrossKey(since, key) == TAcrossAnswer::Answers)
+            TAcrossAnswer answer = AcrossKey(since, key);
+            if (answer == TAcrossAnswer::Awaits) {
+                KeyAfter(line, index, key);
+                answer = AcrossKey(since, key);
+            }
+            EXPECT_NE(answer, TAcrossAnswer::Awaits);
+            if (answer == TAcrossAnswer::Answers)
                 return event.At;
             break;
         }
@@ -153,6 +189,46 @@ std::vector<TAcrossCase> AcrossCases()
                At(TAcrossStep::InSight, TenKeysEnd + 900), Keys(TenKeysEnd + 1800, 1),
                Keys(TenKeysEnd + 3000, 1)}),
          TenKeysEnd + 3000},
+        // A burst begun after a stillness: its first key answers the box;
+        // the Return of it closes the box and the login window under it
+        // gains the keyboard with the rest of the burst still coming.
+        {"still 1.5 s, the box 2 s in sight: the first key of `abc` answers",
+         Line({Keys(Start, 10), At(TAcrossStep::InSight, TenKeysEnd + 500),
+               Keys(TenKeysEnd + 2500, 4, 100)}),
+         TenKeysEnd + 2500},
+        {"the login window under the box: `xyz` and Return after the box's Return answer nothing",
+         Line({Keys(Start, 10), At(TAcrossStep::InSight, TenKeysEnd + 400),
+               At(TAcrossStep::GainsKeyboard, TenKeysEnd + 420),
+               Elsewhere(TenKeysEnd + 2500, 4, 100),
+               At(TAcrossStep::GainsKeyboard, TenKeysEnd + 2830), Keys(TenKeysEnd + 2900, 4, 100)}),
+         std::nullopt},
+        {"the login window: keys typed on 0.3 s after the box's Return, for 3 s, answer nothing",
+         Line({At(TAcrossStep::InSight, Start), Elsewhere(Start + 3000, 1),
+               At(TAcrossStep::GainsKeyboard, Start + 3040), Keys(Start + 3300, 24)}),
+         std::nullopt},
+        {"the login window: read a second after the box's Return, then typed in: answers",
+         Line({At(TAcrossStep::InSight, Start), Elsewhere(Start + 3000, 1),
+               At(TAcrossStep::GainsKeyboard, Start + 3040), Keys(Start + 4200, 6)}),
+         Start + 4200},
+        // The X server stopped while the user typed on across the box: the
+        // keys typed meanwhile come out stamped together after the stop.
+        {"nine keys let out within 4 ms after a stop of 1.2 s of the server",
+         Line({Keys(Start, 10), At(TAcrossStep::InSight, TenKeysEnd + 100),
+               Keys(TenKeysEnd + 200, 8), Keys(TenKeysEnd + 200 + 7 * 125 + 1200, 9, 0),
+               Keys(TenKeysEnd + 200 + 7 * 125 + 1200 + 125, 16)}),
+         std::nullopt},
+        {"the same, the keys a millisecond apart, after a stop of 2 s",
+         Line({Keys(Start, 10), At(TAcrossStep::InSight, TenKeysEnd + 100),
+               Keys(TenKeysEnd + 200, 8), Keys(TenKeysEnd + 200 + 7 * 125 + 2000, 9, 1)}),
+         std::nullopt},
+        {"one key let out after a stop: nothing queued behind it, it answers",
+         Line({Keys(Start, 10), At(TAcrossStep::InSight, TenKeysEnd + 100),
+               Keys(TenKeysEnd + 1200, 1)}),
+         TenKeysEnd + 1200},
+        {"a typist's quick roll after a stillness (the next key 30 ms on): the first answers",
+         Line({Keys(Start, 10), At(TAcrossStep::InSight, TenKeysEnd + 100),
+               Keys(TenKeysEnd + 1200, 3, 30)}),
+         TenKeysEnd + 1200},
         {"across the wrap of the server's clock",
          Line({Keys(NearWrap - 1200, 1), At(TAcrossStep::InSight, NearWrap),
                Keys(NearWrap + 300, 1), Keys(NearWrap + 1400, 1)}),

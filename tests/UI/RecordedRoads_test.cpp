@@ -33,6 +33,9 @@ const QHash<QString, std::uint32_t> &Windows()
     return windows;
 }
 
+// A window of another program.
+constexpr std::uint32_t OtherProgram = 99;
+
 // One line of a recording: "<ms> <kind> <role> [x=<ms>] [detail=<n>]", or
 // for the road's own acts "<ms> Step <role> <act>".
 struct TLine {
@@ -127,6 +130,10 @@ std::optional<TAskFact> AskFactOf(const TLine &line)
         return TAskFact{TAskStep::Key, 0, line.Time, line.Detail};
     if (line.Kind == QLatin1String("TaskBarAsk"))
         return TAskFact{TAskStep::TaskBarAsk, window, line.Time};
+    // No window active ("-") tells nothing; another program's is none of
+    // the roles.
+    if (line.Kind == QLatin1String("ActiveChanged") && line.Role != QLatin1String("-"))
+        return TAskFact{TAskStep::Activated, window != 0 ? window : OtherProgram, line.Time};
     return std::nullopt;
 }
 

@@ -17,6 +17,9 @@
 //   later; and a visitor arriving and writing while the user pauses for
 //   longer than a thought takes: every letter lands where the user worked,
 //   none in a visitor's window, and no visitor's window covers the user's.
+// - The message manager opened from the main window and clicked into (its
+//   list) after the user worked in a chat: a visitor arriving leaves the
+//   keyboard there, and a double click in the list keeps it there.
 #include "XDemoRun.h"
 #include "XStacking.h"
 
@@ -59,6 +62,7 @@ private:
         for (const TBox box : {TBox::Warning, TBox::Input, TBox::Chooser})
             VisitorUnderBox(box);
         VisitorWhileUserPauses();
+        VisitorWhileInTheMessageManager();
     }
 
     enum class TClose { Escape, AltQ, Button };
@@ -207,6 +211,57 @@ private:
             << Text(FInput).toStdString() << "; the keyboard in " << Active().toStdString();
         EXPECT_TRUE(Active().startsWith(FChat + u'/')) << Active().toStdString();
         NothingReachedAVisitor(QStringLiteral("ing"));
+    }
+
+    // The user worked in the chat, opens the message manager and clicks in
+    // its list; a visitor arrives; then a double click on a row of the
+    // list: the keyboard stays in the manager throughout.
+    void VisitorWhileInTheMessageManager()
+    {
+        SCOPED_TRACE("the message manager clicked into as a visitor arrives");
+        const QString manager = QStringLiteral("frmMsgMng");
+        const QString list = manager + QStringLiteral("/zvMsgMngContacts");
+        ASSERT_TRUE(OpenChat());
+        ASSERT_TRUE(ClickInto(MainWindow + QStringLiteral("/btnMsgMng")));
+        ASSERT_TRUE(WaitForWindow(manager, true)) << Windows().join(u' ').toStdString();
+        ASSERT_TRUE(PlaceBesideMain(manager));
+        QString row;
+        ASSERT_TRUE(TestWait::WaitUntil(
+            [&] {
+                const QString rows = Client().Ask(QStringLiteral("rows ") + list).mid(Ok.size());
+                row = rows.trimmed().section(u'\t', 0, 0).section(u'=', 0, 0);
+                return !row.isEmpty();
+            },
+            WindowPatience));
+        const auto inManager = [&] {
+            const QString active = Active();
+            return active == manager || active.startsWith(manager + u'/');
+        };
+        const auto rowMiddle = [&] {
+            const std::optional<TPlace> place = RowPlaceOf(Client(), list, row);
+            return place ? std::optional<QPoint>(place->Middle()) : std::nullopt;
+        };
+        std::optional<QPoint> at = rowMiddle();
+        ASSERT_TRUE(at) << row.toStdString() << ": "
+                        << Client().Ask(QStringLiteral("row-place %1 %2").arg(list, row)).toStdString();
+        ASSERT_TRUE(FDesktop.Click(*at));
+        ASSERT_TRUE(TestWait::WaitUntil(inManager, WindowPatience)) << Active().toStdString();
+
+        const QString visitor = VisitorArrives();
+        // Settled: whatever the arrival set off has run.
+        TestWait::PumpFor(1500ms);
+        EXPECT_TRUE(inManager()) << "the keyboard in " << Active().toStdString();
+        at = rowMiddle();
+        ASSERT_TRUE(at);
+        ASSERT_TRUE(
+            FDesktop.Do({QStringLiteral("mousemove"), QString::number(at->x()),
+                         QString::number(at->y()), QStringLiteral("click"),
+                         QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")}));
+        TestWait::PumpFor(1500ms);
+        EXPECT_TRUE(inManager()) << "the keyboard in " << Active().toStdString();
+        EXPECT_TRUE(Windows().contains(visitor));
+        Client().Ask(QStringLiteral("close ") + manager);
+        ASSERT_TRUE(WaitForWindow(manager, false));
     }
 
     void EscapeOnTheInputsMenu(bool visitorArrives)

@@ -7,13 +7,20 @@
 // that says why shows (letters and Enters for four seconds); or still for
 // two seconds and his reply begun just after the box shows; or a paste.
 // None of it reaches the login window's password and nothing answers the
-// box, so no login request leaves. The program notes what it measured for
-// each key (VT_KEY_DECISIONS): a key that answered with the box in sight a
-// second and the keyboard still a second by the X server's clock is a
-// typist the machine stalled, not a fault, and voids the run; any other
-// answer is a fault. Read, Return answers the box and the password typed
-// after it logs in. A click on the box's button answers it too: the
-// password typed next lands in the login window and Return logs in.
+// box, so no login request leaves. The typist's own clock says whether the
+// machine held him up so long that a key of his came a second after the
+// one before, or a second after the box showed: such a try proves nothing
+// and is made again, and a run where every try was held up fails. Read,
+// Return answers the box, and the password typed after a look at the login
+// window logs in. A click on the box's button answers it too: the password
+// typed next lands in the login window and Return logs in.
+//
+// Still a second with the box a second in sight, the user types on at ten
+// keys a second, `abc`, Return, `xyz`, Return: the first key answers the
+// box, its Return closes it, and the login window under it holds the rest
+// of the burst: nothing in the password, no login request. And the X server
+// stopped for 1.2 s, then 2 s, while the user types on across the force:
+// the keys it lets out together answer nothing, no login request leaves.
 //
 // And with a popup of the main window open (the contacts list's right-click
 // menu, the start menu) as the server forces the user off: once the login
@@ -24,7 +31,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <chrono>
-#include <climits>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -41,34 +47,64 @@ const QString Box = QStringLiteral("frmLoginError");
 // Longer than a typist's pause between keys: the user has stopped and reads.
 constexpr std::chrono::milliseconds ReadingPause = 1500ms;
 // The span the program holds a window that came by itself for, in sight and
-// still, in milliseconds.
-constexpr qint64 AnswerSpan = 1000;
+// still, less a margin for the two clocks' reading.
+constexpr std::chrono::milliseconds AnswerSpan = 1000ms - 100ms;
+// A try held up by the machine is made again this many times at most.
+constexpr int MostTries = 3;
 
-// Keys typed on the real keyboard by one run of xdotool, at eight a second
-// (one run: starting another takes a moment, long on a loaded machine).
+using TClock = std::chrono::steady_clock;
+
+// Keys typed on the real keyboard by one run of xdotool, delay apart (one
+// run: starting another takes a moment, long on a loaded machine). xdotool
+// waits half the delay after each press and after each release, so when
+// each key went out is known within the run's own time: the first no later
+// than the run's end less the waits after its press, and no two keys in a
+// row further apart than the delay and whatever the run took beyond its
+// waits.
 class TKeys
 {
 public:
-    TKeys(const QString &display, const QStringList &keys)
+    TKeys(const QString &display, const QStringList &keys, std::chrono::milliseconds delay = 125ms)
+        : FCount(int(keys.size())), FDelay(delay)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display);
         FXdotool.setProcessEnvironment(env);
-        FXdotool.start(
-            QStringLiteral("xdotool"),
-            QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("125")} +
-                keys);
+        FStarted = TClock::now();
+        FXdotool.start(QStringLiteral("xdotool"),
+                       QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
+                                   QString::number(delay.count())} +
+                           keys);
     }
     ~TKeys() { Finish(); }
     // Once every key is out: a key left pressed would repeat.
     bool Finish()
     {
-        return FXdotool.waitForFinished(60000) && FXdotool.exitStatus() == QProcess::NormalExit &&
-               FXdotool.exitCode() == 0;
+        if (!FFinished) {
+            FOk = FXdotool.waitForFinished(60000) &&
+                  FXdotool.exitStatus() == QProcess::NormalExit && FXdotool.exitCode() == 0;
+            FFinished = TClock::now();
+        }
+        return FOk;
+    }
+    // The typist's own account (once finished): a key of his may have come
+    // a second after the one before, or the first a second after from.
+    bool HeldUp(std::optional<TClock::time_point> from = std::nullopt)
+    {
+        Finish();
+        const TClock::duration waits = FCount * FDelay;
+        const TClock::duration longestGap = FDelay + (*FFinished - FStarted - waits);
+        const TClock::time_point firstBy = *FFinished - waits + FDelay / 2;
+        return longestGap >= AnswerSpan || (from && firstBy - *from >= AnswerSpan);
     }
 
 private:
     QProcess FXdotool;
+    const int FCount;
+    const std::chrono::milliseconds FDelay;
+    TClock::time_point FStarted;
+    std::optional<TClock::time_point> FFinished;
+    bool FOk = false;
 };
 
 // count keys of lines typed on: letters, then Return.
@@ -80,33 +116,6 @@ QStringList Lines(int count)
             if (keys.size() < count)
                 keys.append(QLatin1String(key));
     return keys;
-}
-
-// What the program measured for a key that reached a window that came by
-// itself, and what it made of it (the lines VT_KEY_DECISIONS asks for).
-struct TKeyDecision {
-    QString Line;
-    qint64 InSight;
-    qint64 Still;
-    bool Answers;
-};
-
-QList<TKeyDecision> Decisions(const QString &output)
-{
-    static const QRegularExpression line(QStringLiteral(
-        R"(key decision: \S* at \d+ in-sight (-?\d+|none) still (-?\d+|none) clock \w+: (\w+))"));
-    QList<TKeyDecision> decisions;
-    for (auto it = line.globalMatch(output); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        const auto span = [&](int group, qint64 none) {
-            return match.captured(group) == QLatin1String("none")
-                       ? none
-                       : match.captured(group).toLongLong();
-        };
-        decisions.append({match.captured(0), span(1, LLONG_MIN), span(2, LLONG_MAX),
-                          match.captured(3) == QLatin1String("answers")});
-    }
-    return decisions;
 }
 
 // How the user meets the force: the keys before it, the pause they end
@@ -145,6 +154,7 @@ public:
 
     TLogoffRun(bool underManager, TPart part) : TXDemoRun(underManager), FPart(part)
     {
+        // The program's account of each key, for a failure's message.
         FEnvironment.insert(QStringLiteral("VT_KEY_DECISIONS"), QStringLiteral("1"));
     }
 
@@ -174,14 +184,36 @@ private:
         }
         for (const TAcrossCase &test : AcrossCases()) {
             SCOPED_TRACE(test.Name);
-            const bool stalled = ForcedOffWhileTyping(test);
+            Tried([&] { return ForcedOffWhileTyping(test); });
             if (::testing::Test::HasFatalFailure())
                 return;
-            if (stalled)
-                GTEST_SKIP() << "the machine stalled the typist a second: the run proves nothing";
-            ASSERT_TRUE(LogInAgain());
         }
-        ClickedAway();
+        Tried([&] { return AnsweredThenTypedOn(); });
+        for (const std::chrono::milliseconds stop : {1200ms, 2000ms})
+            Tried([&] { return ServerStalledWhileTyping(stop); });
+        if (!::testing::Test::HasFatalFailure())
+            ClickedAway();
+    }
+
+    // Tries the road (true when the machine held the typist up) until a try
+    // the typist made at his own pace, MostTries at most; a run where every
+    // try was held up fails. Logged in again after each.
+    void Tried(const std::function<bool()> &road)
+    {
+        if (::testing::Test::HasFatalFailure())
+            return;
+        for (int tries = 1;; ++tries) {
+            const bool heldUp = road();
+            if (::testing::Test::HasFatalFailure())
+                return;
+            if (heldUp)
+                ASSERT_TRUE(BackFromHeldUpTry());
+            ASSERT_TRUE(LogInAgain());
+            if (!heldUp)
+                return;
+            ASSERT_LT(tries, MostTries)
+                << "the machine held the typist up a second in every try: the run proves nothing";
+        }
     }
 
     bool Chats()
@@ -273,61 +305,76 @@ private:
         ASSERT_TRUE(WaitForActive(chat)) << Active().toStdString();
     }
 
+    QString Display() { return FDesktop.ProgramEnvironment().value(QStringLiteral("DISPLAY")); }
+
+    // The keys the program saw and what it made of them, for a failure's
+    // message.
+    QString KeyDecisions(qsizetype from)
+    {
+        return Client()
+            .Output()
+            .mid(from)
+            .split(u'\n')
+            .filter(QStringLiteral("key decision"))
+            .join(u'\n');
+    }
+
     // The user types in the colleague's chat, pauses with the force inside
-    // the pause, and goes on as the box shows. True when the machine stalled
-    // the typist so that a key of his answered rightly (the run is void).
+    // the pause, and goes on as the box shows. True when the machine held
+    // the typist up so that a key of his may have answered rightly (the try
+    // proves nothing).
     bool ForcedOffWhileTyping(const TAcrossCase &test)
     {
-        bool stalled = false;
+        bool heldUp = false;
         [&] {
             InChat();
             if (::testing::Test::HasFatalFailure())
                 return;
-            const QString display = FDesktop.ProgramEnvironment().value(QStringLiteral("DISPLAY"));
             const int connections = FPeer.Server().ConnectionCount();
             const int logins = LoginRequests();
             const qsizetype from = Client().Output().size();
-            ASSERT_TRUE(TKeys(display, test.Before).Finish());
-            using TClock = std::chrono::steady_clock;
+            ASSERT_TRUE(TKeys(Display(), test.Before).Finish());
             const TClock::time_point paused = TClock::now();
             // The force inside the pause: the box shows about as it ends.
             TestWait::PumpFor(test.Pause - 400ms);
             ASSERT_TRUE(
                 FPeer.Server().Send(TestPeer::MakeForceOffline(QStringLiteral("elsewhere"))));
-            ASSERT_TRUE(WaitForWindow(Box, true)) << Windows().join(u' ').toStdString();
+            // The box showed after the last look that did not find it.
+            TClock::time_point notYet = TClock::now();
+            ASSERT_TRUE(TestWait::WaitUntil(
+                [&] {
+                    const TClock::time_point looked = TClock::now();
+                    if (Windows().contains(Box))
+                        return true;
+                    notYet = looked;
+                    return false;
+                },
+                WindowPatience))
+                << Windows().join(u' ').toStdString();
             // The user's own pace, not a wait for the program.
             const TClock::time_point shown = TClock::now();
             const TClock::time_point reply = std::max(shown + test.After, paused + test.Pause);
             TestWait::PumpFor(std::chrono::ceil<std::chrono::milliseconds>(
                 reply - std::min(reply, TClock::now())));
-            ASSERT_TRUE(TKeys(display, test.Reply).Finish());
+            TKeys keys(Display(), test.Reply);
+            ASSERT_TRUE(keys.Finish());
+            heldUp = keys.HeldUp(notYet);
             // Answered once the program has read every key before it.
             const bool boxActive = WaitForActive(Box);
-
-            // Each key of the burst held, unless it came a second after the
-            // one before by the X server's own stamps, with the window in
-            // sight a second: the typist really paused.
-            const QList<TKeyDecision> decisions = Decisions(Client().Output().mid(from));
-            EXPECT_FALSE(decisions.isEmpty()) << "no key reached the box or the login window: "
-                                              << Client().Output().mid(from).toStdString();
-            for (const TKeyDecision &decision : decisions) {
-                if (!decision.Answers)
-                    continue;
-                if (decision.InSight >= AnswerSpan && decision.Still >= AnswerSpan)
-                    stalled = true;
-                else
-                    ADD_FAILURE() << "a key of the burst answered: " << decision.Line.toStdString();
-            }
-            if (stalled)
+            if (heldUp)
                 return;
-            EXPECT_TRUE(boxActive) << Active().toStdString();
-            ASSERT_TRUE(Windows().contains(Box)) << "a key of the burst answered the box";
+            const std::string decisions = KeyDecisions(from).toStdString();
+            EXPECT_TRUE(boxActive) << Active().toStdString() << "\n" << decisions;
+            ASSERT_TRUE(Windows().contains(Box)) << "a key of the burst answered the box\n"
+                                                 << decisions;
             ASSERT_EQ(Text(Password).toStdString(), "")
-                << "the keyboard in " << Active().toStdString();
+                << "the keyboard in " << Active().toStdString() << "\n"
+                << decisions;
             EXPECT_EQ(FPeer.Server().ConnectionCount(), connections) << "a login request left";
             EXPECT_EQ(LoginRequests(), logins) << "a login request left";
             // The user reads the box, then Return answers it, logging nobody
-            // in; the password typed after it lands in the login window.
+            // in; the password typed after a look at the login window lands
+            // there.
             TestWait::PumpFor(ReadingPause);
             ASSERT_TRUE(FDesktop.Key(QStringLiteral("Return")));
             ASSERT_TRUE(WaitForWindow(Box, false));
@@ -335,12 +382,125 @@ private:
                 << Active().toStdString();
             EXPECT_TRUE(WaitForXFocus(Login));
             EXPECT_EQ(Text(Password).toStdString(), "");
-            ASSERT_TRUE(FDesktop.Type(FPeer.Password(), 20));
-            EXPECT_TRUE(WaitForText(Password, FPeer.Password()))
-                << Text(Password).toStdString() << "; the keyboard in " << Active().toStdString();
+            TypePasswordAfterALook();
             EXPECT_EQ(FPeer.Server().ConnectionCount(), connections);
         }();
-        return stalled;
+        return heldUp;
+    }
+
+    // The user looks at the login window a moment, then types the password.
+    void TypePasswordAfterALook()
+    {
+        TestWait::PumpFor(ReadingPause);
+        ASSERT_TRUE(FDesktop.Type(FPeer.Password(), 20));
+        EXPECT_TRUE(WaitForText(Password, FPeer.Password()))
+            << Text(Password).toStdString() << "; the keyboard in " << Active().toStdString();
+    }
+
+    // After a try the machine held up: the box answered after a pause if it
+    // is still there, the password clicked into and typed again.
+    bool BackFromHeldUpTry()
+    {
+        if (Windows().contains(Box)) {
+            TestWait::PumpFor(ReadingPause);
+            if (!FDesktop.Key(QStringLiteral("Return")) || !WaitForWindow(Box, false))
+                return false;
+        }
+        return WaitForWindow(Login, true) && FDesktop.ClickInto(Client(), Password) &&
+               FDesktop.Key(QStringLiteral("ctrl+a")) &&
+               FDesktop.Key(QStringLiteral("BackSpace")) && FDesktop.Type(FPeer.Password(), 20) &&
+               WaitForText(Password, FPeer.Password());
+    }
+
+    // Nothing of the burst reached the password and no login request left;
+    // the user then looks at the login window, types the password and logs
+    // in. decisions: the program's own account, for the message.
+    void NothingLoggedIn(int connections, int logins, qsizetype from)
+    {
+        const std::string decisions = KeyDecisions(from).toStdString();
+        EXPECT_EQ(Text(Password).toStdString(), "")
+            << "the keyboard in " << Active().toStdString() << "\n"
+            << decisions;
+        EXPECT_EQ(FPeer.Server().ConnectionCount(), connections) << "a login request left\n"
+                                                                 << decisions;
+        ASSERT_EQ(LoginRequests(), logins) << "a login request left\n" << decisions;
+        ASSERT_TRUE(Windows().contains(Login)) << Windows().join(u' ').toStdString();
+        if (Windows().contains(Box)) {
+            TestWait::PumpFor(ReadingPause);
+            ASSERT_TRUE(FDesktop.Key(QStringLiteral("Return")));
+            ASSERT_TRUE(WaitForWindow(Box, false));
+        }
+        ASSERT_TRUE(TestWait::WaitUntil([&] { return Active() == Password; }, WindowPatience))
+            << Active().toStdString();
+        TypePasswordAfterALook();
+    }
+
+    // Still a second with the box a second in sight, the user types on at
+    // ten keys a second: `abc`, Return, `xyz`, Return. The first key answers
+    // the box and its Return closes it; the login window under it holds the
+    // rest of the burst.
+    bool AnsweredThenTypedOn()
+    {
+        SCOPED_TRACE("still with the box in sight, then `abc` Return `xyz` Return");
+        bool heldUp = false;
+        [&] {
+            InChat();
+            ASSERT_FALSE(::testing::Test::HasFatalFailure());
+            const int connections = FPeer.Server().ConnectionCount();
+            const int logins = LoginRequests();
+            const qsizetype from = Client().Output().size();
+            ASSERT_TRUE(TKeys(Display(), Lines(10)).Finish());
+            const TClock::time_point still = TClock::now();
+            ASSERT_TRUE(
+                FPeer.Server().Send(TestPeer::MakeForceOffline(QStringLiteral("elsewhere"))));
+            ASSERT_TRUE(WaitForActive(Box)) << Active().toStdString();
+            TestWait::PumpFor(
+                std::max(ReadingPause, std::chrono::ceil<std::chrono::milliseconds>(
+                                           still + 2 * ReadingPause - TClock::now())));
+            TKeys keys(Display(),
+                       {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                        QStringLiteral("Return"), QStringLiteral("x"), QStringLiteral("y"),
+                        QStringLiteral("z"), QStringLiteral("Return")},
+                       100ms);
+            ASSERT_TRUE(keys.Finish());
+            heldUp = keys.HeldUp();
+            // Whatever the keys set off has run.
+            TestWait::PumpFor(ReadingPause);
+            if (!heldUp)
+                NothingLoggedIn(connections, logins, from);
+        }();
+        return heldUp;
+    }
+
+    // The user types on in the chat across the force; with the box in sight
+    // a second, the X server stops for stop, and the keys typed meanwhile
+    // come out together once it goes on.
+    bool ServerStalledWhileTyping(std::chrono::milliseconds stop)
+    {
+        SCOPED_TRACE(QStringLiteral("the X server stopped for %1 ms while the user types on")
+                         .arg(stop.count())
+                         .toStdString());
+        bool heldUp = false;
+        [&] {
+            InChat();
+            ASSERT_FALSE(::testing::Test::HasFatalFailure());
+            const int connections = FPeer.Server().ConnectionCount();
+            const int logins = LoginRequests();
+            const qsizetype from = Client().Output().size();
+            TKeys keys(Display(), Lines(72));
+            TestWait::PumpFor(1000ms);
+            ASSERT_TRUE(
+                FPeer.Server().Send(TestPeer::MakeForceOffline(QStringLiteral("elsewhere"))));
+            ASSERT_TRUE(WaitForWindow(Box, true)) << Windows().join(u' ').toStdString();
+            TestWait::PumpFor(1200ms);
+            ASSERT_TRUE(FDesktop.StallServer(stop));
+            ASSERT_TRUE(keys.Finish());
+            heldUp = keys.HeldUp();
+            TestWait::PumpFor(ReadingPause);
+            if (!heldUp)
+                NothingLoggedIn(connections, logins, from);
+        }();
+        return heldUp;
     }
 
     // The user answers the box by a click on its button and types the

@@ -54,6 +54,9 @@ public:
 
     QByteArray Name;
 
+    // The server's process, to stop and go on as a stalled server does.
+    qint64 ProcessId() const { return FServer.processId(); }
+
 private:
     QProcess FServer;
 };

@@ -15,7 +15,10 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <chrono>
+#include <csignal>
 #include <optional>
+#include <signal.h>
+#include <thread>
 #include <utility>
 
 namespace ClientRun
@@ -149,6 +152,17 @@ public:
             return Do({QStringLiteral("type"), text});
         return Do(
             {QStringLiteral("type"), QStringLiteral("--delay"), QString::number(*delayMs), text});
+    }
+
+    // The X server stalls for span, as a loaded machine's may: input made
+    // meanwhile waits, to be read and stamped together once it goes on.
+    bool StallServer(std::chrono::milliseconds span)
+    {
+        const qint64 pid = FServer.ProcessId();
+        if (pid <= 0 || ::kill(pid_t(pid), SIGSTOP) != 0)
+            return false;
+        std::this_thread::sleep_for(span);
+        return ::kill(pid_t(pid), SIGCONT) == 0;
     }
 
 private:
