@@ -10,10 +10,13 @@
 #include "MainDM.h"
 #include "PeerChat.h"
 #include "TestWait.h"
+#include "VTCore_FirebirdEmbedded.h"
+#include "VTCore_USERDB.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -103,6 +106,116 @@ TEST(HeldHistoryEndToEnd, TheProgramTellsTheUserAndNeverWaitsForTheHeldEngine)
     EXPECT_EQ(receipts(), 0);
     EXPECT_FALSE(run.Output().contains(QStringLiteral("OnApplicationException")));
     peer.Stop();
+}
+
+// The program's own lock folder (below XDG_RUNTIME_DIR), shared with
+// another process of the engine; the first instance logged in and storing
+// when a thread that is gone leaves the engine's user-mapping lock taken.
+// The engine's shutdown at quit would wait for that lock for good: the quit
+// ends within five seconds all the same, what was stored stays stored, and
+// a start once both have ended clears the folder and stores at once.
+TEST(HeldHistoryEndToEnd, AQuitNeverWaitsForALockAnotherProcessLeftTaken)
+{
+    EngineJam::TDeadline deadline(std::chrono::seconds(400));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString lock = folder.path() + QStringLiteral("/quorvel-firebird");
+    const QHash<QString, QString> environment{
+        {QStringLiteral("XDG_RUNTIME_DIR"), folder.path()},
+        {QStringLiteral("FIREBIRD_LOCK"), QString()},
+        {QStringLiteral("VT_HISTORY_WAIT_MS"), QStringLiteral("1500")}};
+
+    TestPeer::TDemoPeer peer{30, QStringLiteral("demo123"),
+                             TestPeer::TDemoLifeOptions::Quiet(200ms)};
+    ASSERT_TRUE(peer.Start());
+    ASSERT_FALSE(peer.Organisation().Actors.isEmpty());
+    const qint32 me = peer.Organisation().Accounts.at(0).UserId;
+    const qint32 actor = peer.Organisation().Actors.at(0);
+    const TestPeer::TPeerChatUser sender{actor, QStringLiteral("demo"), QStringLiteral("demo")};
+    const auto receipted = [&](const QString &msgId) {
+        for (const auto &doc :
+             TestPeer::ReceivedDocuments(peer.Server(), QStringLiteral("Chat.ReportMessage")))
+            if (doc->ReadString(QStringLiteral("msgid")) == msgId)
+                return true;
+        return false;
+    };
+    // A message from the actor, waited for until the server has its receipt
+    // (the program stored it).
+    const auto storedWithin = [&](const QString &msgId, std::chrono::milliseconds limit) {
+        peer.Server().Send(TestPeer::TPeerChatRouter::MakeReceivedMessage(
+            sender, msgId, 0, QStringLiteral(u"保存的消息 ") + msgId,
+            DateTime::FromQDateTime(QDateTime::currentDateTimeUtc())));
+        return TestWait::WaitUntil([&] { return receipted(msgId); }, limit);
+    };
+
+    TDemoRun demo(peer);
+    ASSERT_TRUE(demo.LogIn(environment));
+    ASSERT_TRUE(storedWithin(QStringLiteral("kept-1"), StartPatience))
+        << demo.Run().Output().toStdString();
+    // The other process of the folder.
+    TForkedChild keeper(
+        "HeldHistoryChild.KeepFolderInUse",
+        {{KeeperVariable, (folder.path() + QStringLiteral("/kept.fdb")).toStdString()},
+         {"FIREBIRD_LOCK", lock.toStdString()}});
+    ASSERT_TRUE(keeper.Started());
+    while (!keeper.Output().contains("kept\n")) {
+        ASSERT_FALSE(keeper.Output().contains("failed"));
+        ASSERT_TRUE(keeper.WaitForOutput(60000)) << keeper.Output().constData();
+    }
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(lock));
+    const auto mappingInode = [] {
+        struct stat info {
+        };
+        return ::stat(QFile::encodeName(EngineJam::MappingFile()).constData(), &info) == 0
+                   ? info.st_ino
+                   : ino_t(0);
+    };
+    const ino_t heldMapping = mappingInode();
+    ASSERT_TRUE(EngineJam::Jam()) << "the lock folder's memory is not as this fixture knows";
+    // Running already, the first instance goes on storing.
+    ASSERT_TRUE(storedWithin(QStringLiteral("kept-2"), StartPatience));
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(demo.Run().Ask(QStringLiteral("quit")), Ok);
+    EXPECT_EQ(demo.Run().Finish(30s), 0) << demo.Run().Output().toStdString();
+    EXPECT_LT(clock.elapsed(), EndMs);
+    std::fprintf(stderr, "quit %lld ms\n", static_cast<long long>(clock.elapsed()));
+    keeper.Kill();
+
+    // Both have ended: the next start clears the folder and stores at once.
+    ASSERT_TRUE(demo.LogIn(environment));
+    clock.restart();
+    EXPECT_TRUE(storedWithin(QStringLiteral("kept-3"), 10s)) << demo.Run().Output().toStdString();
+    std::fprintf(stderr, "stored %lld ms after the message\n",
+                 static_cast<long long>(clock.elapsed()));
+    EXPECT_NE(mappingInode(), heldMapping) << "the held memory was left in the folder";
+    EXPECT_FALSE(demo.Run().Output().contains(HistoryUnavailableText()));
+    clock.restart();
+    EXPECT_EQ(demo.Run().Ask(QStringLiteral("quit")), Ok);
+    EXPECT_EQ(demo.Run().Finish(30s), 0) << demo.Run().Output().toStdString();
+    EXPECT_LT(clock.elapsed(), EndMs);
+    peer.Stop();
+
+    // Every stored row reads back whole (through an engine of this test's
+    // own lock folder).
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(folder.path() + QStringLiteral("/reader")));
+    QDir().mkpath(folder.path() + QStringLiteral("/reader"));
+    TUSERDBManager history;
+    history.InitWhenLoginSuccess(demo.Root() + QStringLiteral("/Users/%1/").arg(me));
+    ASSERT_TRUE(history.Connected());
+    std::vector<TDB_Message> rows;
+    int pageCount = 0;
+    history.GetMessages(me, actor, 100, 1, rows, pageCount);
+    QStringList read;
+    for (const TDB_Message &row : rows)
+        read << row.MSGID + u'=' + row.CONTENT;
+    read.sort();
+    EXPECT_EQ(read, (QStringList{QStringLiteral(u"kept-1=保存的消息 kept-1"),
+                                 QStringLiteral(u"kept-2=保存的消息 kept-2"),
+                                 QStringLiteral(u"kept-3=保存的消息 kept-3")}));
+    history.CloseDatabase();
+    FirebirdEmbedded::Shutdown();
 }
 
 } // namespace

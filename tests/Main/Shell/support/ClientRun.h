@@ -146,7 +146,9 @@ inline QHash<QString, QString> ServerAt(int port)
 inline bool LogInThroughWindow(TClientRun &run, const QString &loginName, const QString &password)
 {
     const QString ok = QStringLiteral("selftest: ok");
-    return run.Ask(QStringLiteral("type-in frmLogin/cbLoginName ") + loginName) == ok &&
+    // A later start shows the account remembered: its name stays.
+    const bool named = run.Ask(QStringLiteral("text frmLogin/cbLoginName")) == ok + u' ' + loginName;
+    return (named || run.Ask(QStringLiteral("type-in frmLogin/cbLoginName ") + loginName) == ok) &&
            run.Ask(QStringLiteral("type-in edtPassword ") + password) == ok &&
            run.Ask(QStringLiteral("click btnLogin")) == ok &&
            run.WaitFor(QStringLiteral("selftest: shown frmMain"), StartPatience);

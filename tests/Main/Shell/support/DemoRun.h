@@ -20,10 +20,11 @@ public:
 
     // Starts the program on the peer (with the extra environment) and logs
     // in until the main window shows; otherwise what went wrong, with the
-    // program's output.
+    // program's output. Called again once the run has ended, it starts the
+    // program again on the same installation (the user's folders kept).
     ::testing::AssertionResult LogIn(const QHash<QString, QString> &extra = {})
     {
-        if (!FRoot.isValid() || !CopyInstallation(FRoot.path(), true, true))
+        if (!FRun && (!FRoot.isValid() || !CopyInstallation(FRoot.path(), true, true)))
             return ::testing::AssertionFailure() << "no copy of the installation";
         QHash<QString, QString> env = ServerAt(FPeer.Port());
         env.insert(extra);
