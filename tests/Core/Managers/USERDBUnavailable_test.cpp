@@ -6,6 +6,7 @@
 #include "VTCore_FirebirdEmbedded.h"
 #include "VTCore_USERDB.h"
 
+#include "ForkedChild.h"
 #include "TestWait.h"
 #include "USERDBFullDisk.h"
 
@@ -13,15 +14,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
-#include <fcntl.h>
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -39,6 +39,28 @@ public:
 const auto *const Registered = ::testing::AddGlobalTestEnvironment(new FirebirdEnvironment);
 
 constexpr int LimitMs = 600;
+constexpr const char *HolderVariable = "VT_USERDB_HOLDER_FILE";
+
+// In a child run of this program: opens the history file with the engine
+// of its own process, as another instance of the same account does, says
+// "held" and waits to be killed.
+TEST(USERDBUnavailableChild, HoldFile)
+{
+    const QString path = qEnvironmentVariable(HolderVariable);
+    if (path.isEmpty())
+        GTEST_SKIP() << "run by USERDBUnavailableTest";
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("held"));
+    db.setDatabaseName(path);
+    db.setUserName(USERDBSettings.UserName);
+    db.setPassword(USERDBSettings.Password);
+    if (!db.open()) {
+        ::write(STDOUT_FILENO, "failed\n", 7);
+        ::_exit(1);
+    }
+    ::write(STDOUT_FILENO, "held\n", 5);
+    for (;;)
+        ::pause();
+}
 
 TDB_Message Message(int n)
 {
@@ -166,12 +188,18 @@ TEST_F(USERDBUnavailableTest, AHistoryTheEngineCannotReachIsKeptTheUserToldAndTr
              ::chmod(QFile::encodeName(File(user)).constData(), 0444);
              return [user] { ::chmod(QFile::encodeName(File(user)).constData(), 0644); };
          }},
-        // The engine of another instance of the same account holds the file.
+        // Another instance of the same account: its engine holds the file
+        // until it ends.
         {"held by another engine", true,
          [](const QString &user) -> std::function<void()> {
-             const int holder = ::open(QFile::encodeName(File(user)).constData(), O_RDONLY);
-             ::flock(holder, LOCK_EX);
-             return [holder] { ::close(holder); };
+             auto holder = std::make_shared<TForkedChild>(
+                 "USERDBUnavailableChild.HoldFile",
+                 TForkedChild::TVariables{{HolderVariable, File(user).toStdString()}});
+             while (holder->Started() && !holder->Output().contains("held\n") &&
+                    !holder->Output().contains("failed") && holder->WaitForOutput(60000)) {
+             }
+             EXPECT_TRUE(holder->Output().contains("held\n")) << holder->Output().constData();
+             return [holder] { holder->Kill(); };
          }},
         {"read-only folder, no file yet", false,
          [](const QString &user) -> std::function<void()> {
