@@ -6,6 +6,7 @@
 #include "VTCore_FirebirdEmbedded.h"
 #include "VTCore_USERDB.h"
 
+#include "EngineJam.h"
 #include "ForkedChild.h"
 #include "TestWait.h"
 #include "USERDBFullDisk.h"
@@ -16,10 +17,8 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
-#include <atomic>
 #include <chrono>
 #include <functional>
-#include <future>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
@@ -276,52 +275,50 @@ TEST_F(USERDBUnavailableTest, ADiskThatTakesNoRowsIsToldAndNothingUnstoredIsVouc
     }
 }
 
-// A write held in the engine (on a lock of the memory it shares with other
-// processes, held by one that is stopped): the history's thread makes no
-// progress, no caller waits for it, yet within the limit the user is told
-// and no message that comes meanwhile is taken or vouched for. Once the
-// thread is back, what it stored is vouched for and the user told.
-TEST_F(USERDBUnavailableTest, AWriteHeldInTheEngineIsToldWithinTheLimit)
+// A write held in the engine: the database's lock table taken by a thread
+// that is gone, as by an instance stopped while it held it. The history's
+// thread makes no progress and no caller waits for it, yet within the
+// limit the user is told and no message that comes meanwhile is taken or
+// vouched for. Once the lock is let go, what the thread stored is vouched
+// for and the user told.
+TEST_F(USERDBUnavailableTest, AWriteHeldOnTheEnginesLockTableIsToldWithinTheLimit)
 {
     const QString user = QStringLiteral("held-write");
     MakeHistory(user, 0);
     TWatched history;
     history.DB->InitWhenLoginSuccess(Root(user));
     ASSERT_TRUE(history.DB->Connected());
+    EXPECT_TRUE(history.Add(1));
+    ASSERT_TRUE(TestWait::WaitUntil([&] { return history.Receipts.size() == 1; }));
 
-    // The thread held as a write waiting on the engine's lock would be.
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::atomic<bool> holding = false;
-    history.DB->PrepareEngine([&holding, released] {
-        holding = true;
-        released.wait();
-    });
-    struct TRelease {
-        std::promise<void> &Promise;
+    const QString table = EngineJam::LockTableFile(File(user));
+    ASSERT_TRUE(EngineJam::Jam(table)) << table.toStdString();
+    struct TUnjam {
+        const QString &Table;
         bool Done = false;
         void operator()()
         {
             if (!std::exchange(Done, true))
-                Promise.set_value();
+                EngineJam::Unjam(Table);
         }
-        ~TRelease() { (*this)(); }
-    } letGo{release};
-    ASSERT_TRUE(TestWait::WaitUntil([&] { return holding.load(); }));
-
-    EXPECT_TRUE(history.Add(1));
+        ~TUnjam() { (*this)(); }
+    } unjam{table};
+    EXPECT_TRUE(history.Add(2));
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(TestWait::WaitUntil([&] { return history.Unavailable == 1; }));
     EXPECT_LT(clock.elapsed(), 5 * LimitMs);
-    EXPECT_FALSE(history.Add(2));
+    EXPECT_FALSE(history.Add(3));
+    TestWait::PumpFor(1s);
+    EXPECT_EQ(history.Receipts.size(), 1);
 
-    letGo();
+    unjam();
     ASSERT_TRUE(TestWait::WaitUntil([&] { return history.Available == 1; }));
-    ASSERT_TRUE(TestWait::WaitUntil([&] { return !history.Receipts.isEmpty(); }));
+    ASSERT_TRUE(TestWait::WaitUntil([&] { return history.Receipts.size() == 2; }));
     TestWait::PumpFor(500ms);
-    EXPECT_EQ(history.Receipts, QStringList{Message(1).MSGID});
-    EXPECT_EQ(history.Stored(), QStringList{Message(1).MSGID + QStringLiteral(" text 1")});
+    EXPECT_EQ(history.Receipts, (QStringList{Message(1).MSGID, Message(2).MSGID}));
+    EXPECT_EQ(history.Stored(), (QStringList{Message(1).MSGID + QStringLiteral(" text 1"),
+                                             Message(2).MSGID + QStringLiteral(" text 2")}));
     EXPECT_EQ(history.Unavailable, 1);
 }
 
