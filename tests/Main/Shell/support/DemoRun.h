@@ -29,7 +29,7 @@ public:
         QHash<QString, QString> env = ServerAt(FPeer.Port());
         env.insert(extra);
         FRun = std::make_unique<TClientRun>(FRoot.path(), QStringList{QStringLiteral("-selftest")},
-                                            env);
+                                            env, FInChild);
         if (!FRun->WaitFor(QStringLiteral("selftest: shown frmLogin"), StartPatience))
             return ::testing::AssertionFailure() << FRun->Output().toStdString();
         const TestPeer::TDemoAccount &me = FPeer.Organisation().Accounts.at(0);
@@ -37,6 +37,10 @@ public:
             return ::testing::AssertionFailure() << FRun->Output().toStdString();
         return ::testing::AssertionSuccess();
     }
+
+    // What runs in the program's process before it starts, from the next
+    // LogIn on (TClientRun).
+    void SetInChild(std::function<void()> inChild) { FInChild = std::move(inChild); }
 
     // The program's installation root (its users' folders are below it).
     QString Root() const { return FRoot.path(); }
@@ -92,6 +96,7 @@ private:
 
     const TestPeer::TDemoPeer &FPeer;
     QTemporaryDir FRoot;
+    std::function<void()> FInChild;
     std::unique_ptr<TClientRun> FRun;
 };
 
