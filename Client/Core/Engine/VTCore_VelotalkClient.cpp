@@ -18,7 +18,6 @@
 #include "VTCore_Departments.h"
 #include "VTCore_FileTrans.h"
 #include "VTCore_FileTransHost.h"
-#include "VTCore_FirebirdEmbedded.h"
 #include "VTCore_FrameBody.h"
 #include "VTCore_Groups.h"
 #include "VTCore_HiddenWindow.h"
@@ -48,6 +47,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <mutex>
@@ -117,9 +117,13 @@ void ShutdownDatabaseEngineAtExit()
             if (TVelotalkClient *client = TheClient.load(std::memory_order_acquire);
                 client && client->USERDBManager())
                 client->USERDBManager()->CloseDatabase();
-            // A thread held in the engine would hold its shutdown for good.
-            if (!TUSERDBManager::EngineStuck())
-                FirebirdEmbedded::Shutdown();
+            // A thread held in the engine would hold its shutdown for good;
+            // a shutdown held by a lock another process left taken ends the
+            // process here, as the library's own teardown would wait too.
+            if (!TUSERDBManager::EngineStuck() && !TUSERDBManager::ShutdownEngine()) {
+                std::fflush(nullptr);
+                std::_Exit(EXIT_FAILURE);
+            }
         });
     });
 }

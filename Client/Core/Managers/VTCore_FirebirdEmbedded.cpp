@@ -12,12 +12,16 @@
 #include <QStringList>
 #include <QVariant>
 #include <cerrno>
+#include <condition_variable>
+#include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <ibase.h>
+#include <memory>
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace FirebirdEmbedded
@@ -291,14 +295,58 @@ bool FileInUse(const QString &path)
     return held;
 }
 
-void Shutdown()
+QString WhyUnreachable(const QString &path)
 {
-    void *library = OpenLibrary(RTLD_NOW | RTLD_NOLOAD);
-    if (!library)
-        return;
-    if (auto shutdown = reinterpret_cast<decltype(&fb_shutdown)>(dlsym(library, "fb_shutdown")))
-        shutdown(0, fb_shutrsn_app_stopped);
-    dlclose(library); // only the reference RTLD_NOLOAD took
+    if (FileInUse(path))
+        return QStringLiteral("another database engine holds it");
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    // The engine reads its header first.
+    char head[1024];
+    const bool read = ::pread(fd, head, sizeof head, 0) >= 0;
+    const int error = errno;
+    ::close(fd);
+    return read ? QString() : QString::fromLocal8Bit(std::strerror(error));
+}
+
+bool Shutdown(std::chrono::milliseconds limit)
+{
+    struct TState {
+        std::mutex Lock;
+        std::condition_variable Over;
+        bool Done = false;
+    };
+    // Kept for good: the shutdown may run on after every static is gone.
+    static auto *const once = new std::mutex;
+    static auto *const started = new std::shared_ptr<TState>;
+    std::shared_ptr<TState> state;
+    {
+        std::lock_guard lock(*once);
+        if (!*started) {
+            *started = std::make_shared<TState>();
+            // Let go, not joined: a shutdown held for good must not hold the
+            // exit too.
+            std::thread([state = *started] {
+                if (void *library = OpenLibrary(RTLD_NOW | RTLD_NOLOAD)) {
+                    if (auto shutdown = reinterpret_cast<decltype(&fb_shutdown)>(
+                            dlsym(library, "fb_shutdown")))
+                        shutdown(0, fb_shutrsn_app_stopped);
+                    dlclose(library); // only the reference RTLD_NOLOAD took
+                }
+                std::lock_guard lock(state->Lock);
+                state->Done = true;
+                state->Over.notify_all();
+            }).detach();
+        }
+        state = *started;
+    }
+    std::unique_lock lock(state->Lock);
+    if (limit == std::chrono::milliseconds::max()) {
+        state->Over.wait(lock, [&] { return state->Done; });
+        return true;
+    }
+    return state->Over.wait_for(lock, limit, [&] { return state->Done; });
 }
 
 } // namespace FirebirdEmbedded

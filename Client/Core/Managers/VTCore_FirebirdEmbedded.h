@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <chrono>
 
 class QSqlQuery;
 
@@ -68,8 +69,18 @@ void MarkCursorOpen(const QSqlQuery &query);
 // a failed open of such a file says nothing about its contents.
 bool FileInUse(const QString &path);
 
+// Why the engine cannot reach the file at path now, whatever it holds: the
+// system refuses this process reading and writing it (its mode, a read-only
+// disk, an I/O error), or another engine holds it. Empty when it can.
+QString WhyUnreachable(const QString &path);
+
 // Ends the engine's threads before the process exits (a no-op when the
-// library was never loaded). Close every connection first.
-void Shutdown();
+// library was never loaded, and once done). Close every connection first.
+// The engine's shutdown takes locks of the memory it shares with every
+// process of the lock folder, which one that died may have left taken: it
+// runs on a thread of its own, and false tells it is not over within limit
+// (the process must then end without the library's own teardown, which
+// would wait for it too).
+bool Shutdown(std::chrono::milliseconds limit = std::chrono::milliseconds::max());
 
 } // namespace FirebirdEmbedded

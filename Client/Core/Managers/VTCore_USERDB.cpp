@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTimer>
 #include <QVariant>
 #include <algorithm>
@@ -459,14 +460,15 @@ QStringList UserTableNames(QSqlDatabase &db)
 }
 
 // Whether any table of ours can be found in a file the normal open refused:
-// read without a character set, which a half-made file may lack.
-bool HoldsUserTable(const QString &path)
+// read without a character set, which a half-made file may lack. Empty when
+// the engine cannot open it either.
+std::optional<bool> HoldsUserTable(const QString &path)
 {
     try {
         TScopedConnection connection(path, QStringLiteral("ISC_DPB_LC_CTYPE=NONE"));
         return !UserTableNames(connection.Database).isEmpty();
     } catch (...) {
-        return false;
+        return std::nullopt;
     }
 }
 
@@ -682,6 +684,14 @@ TUSERDBManager::TUSERDBManager()
       FWriter([this] { CommitPending(); }, std::chrono::milliseconds(CommitPatienceMs),
               std::chrono::milliseconds(FWaitLimitMs))
 {
+    // Writes wait for no caller: a write held in the engine (on a lock of
+    // its shared memory that a stopped process holds) is found by this
+    // watch. Dropped with the receiver.
+    if (QThread::currentThread()->eventDispatcher()) {
+        auto *watch = new QTimer(FReceiver.get());
+        QObject::connect(watch, &QTimer::timeout, FReceiver.get(), [this] { WatchProgress(); });
+        watch->start(WaitLimit());
+    }
 }
 
 TUSERDBManager::~TUSERDBManager()
@@ -722,6 +732,41 @@ void TUSERDBManager::SetOnUnavailable(std::function<void()> told)
     FOnUnavailable = std::move(told);
 }
 
+void TUSERDBManager::SetOnAvailable(std::function<void()> told)
+{
+    FOnAvailable = std::move(told);
+}
+
+void TUSERDBManager::Tell(bool available, quint64 session, bool again)
+{
+    PostQueuedCall(FReceiver.get(), [this, available, session, again] {
+        if (session != FSession.load())
+            return; // a logout or a new open came since
+        if (session != FToldSession) {
+            FToldSession = session;
+            FToldUnavailable = false;
+        }
+        if (FToldUnavailable == !available && !again)
+            return;
+        FToldUnavailable = !available;
+        if (const auto &told = available ? FOnAvailable : FOnUnavailable; told)
+            told();
+    });
+}
+
+void TUSERDBManager::WatchProgress()
+{
+    // An open has its own watch.
+    if (FStuck.load() || FState.load() == TState::Opening || !FWriter.Busy()) {
+        FWatchedProgress.reset();
+        return;
+    }
+    const quint64 progress = FWriter.Progress();
+    if (FWatchedProgress == progress)
+        NoteStuck(false);
+    FWatchedProgress = progress;
+}
+
 bool TUSERDBManager::Stuck() const
 {
     return FStuck.load();
@@ -730,6 +775,13 @@ bool TUSERDBManager::Stuck() const
 bool TUSERDBManager::EngineStuck()
 {
     return StuckManagers.load() > 0;
+}
+
+bool TUSERDBManager::ShutdownEngine()
+{
+    return !EngineStuck() &&
+           FirebirdEmbedded::Shutdown(std::chrono::milliseconds(
+               std::min(ShutdownLimitMs, WaitLimitMsOfEnvironment())));
 }
 
 bool TUSERDBManager::Settle(const TOpenClaim &claim, TOpenClaimState state)
@@ -768,23 +820,26 @@ void TUSERDBManager::NoteStuck(bool openLetGo)
         FWriter.Post([this] {
             std::lock_guard lock(FLock);
             NoteState();
-            if (FStuck.exchange(false))
+            if (FStuck.exchange(false)) {
                 --StuckManagers;
+                if (FState.load() == TState::Open)
+                    Tell(true, FSession.load());
+            }
         });
     }
     if (news || openLetGo)
-        PostQueuedCall(FReceiver.get(), [this] {
-            if (FOnUnavailable)
-                FOnUnavailable();
-        });
+        Tell(false, FSession.load(), openLetGo);
 }
 
 TUSERDBManager::TOpenClaim TUSERDBManager::PostOpen(std::function<void()> tried)
 {
     auto claim = std::make_shared<std::atomic<int>>(OpenRunning);
+    const quint64 session = ++FSession;
     FState.store(TState::Opening);
-    FWriter.Post([this, claim, tried = std::move(tried)] {
+    FWriter.Post([this, claim, session, tried = std::move(tried)] {
+        FFileSession = session;
         OpenOnWriter(claim);
+        NoteOpenOutcome();
         if (tried)
             tried();
     });
@@ -878,9 +933,42 @@ void TUSERDBManager::OpenDatabase()
         GiveUpOpen(claim);
 }
 
-void TUSERDBManager::OpenOnWriter(const TOpenClaim &claim)
+void TUSERDBManager::NoteOpenOutcome()
 {
-    Guarded(Site("TUSERDBManager.OpenDatabase"), [&] {
+    const TState state = FState.load();
+    // Closed: no client library, as without a history; let go: told when
+    // it was.
+    if (FStuck.load() || (state != TState::Open && state != TState::Failed))
+        return;
+    const bool open = state == TState::Open;
+    const quint64 session = FFileSession;
+    Tell(open, session);
+    if (!open)
+        PostQueuedCall(FReceiver.get(), [this, session] {
+            QTimer::singleShot(ReopenDelayMs, FReceiver.get(), [this, session] { Reopen(session); });
+        });
+}
+
+void TUSERDBManager::Reopen(quint64 session)
+{
+    const auto current = [this, session] {
+        return session == FSession.load() && !FStuck.load() && FState.load() == TState::Failed;
+    };
+    if (!current())
+        return;
+    // The history stays unavailable while it is tried: nothing is taken
+    // that the try could drop.
+    FWriter.Post([this, current] {
+        if (!current())
+            return;
+        OpenOnWriter({}, true);
+        NoteOpenOutcome();
+    });
+}
+
+void TUSERDBManager::OpenOnWriter(const TOpenClaim &claim, bool quiet)
+{
+    const auto open = [&] {
         std::lock_guard lock(FLock);
         // Whatever the outcome, the callers see it once the open is over;
         // an open let go meanwhile lets its file go.
@@ -930,11 +1018,21 @@ void TUSERDBManager::OpenOnWriter(const TOpenClaim &claim)
             MakeSchema();
         }
         FOpenFailed = false;
-    });
+    };
+    if (!quiet) {
+        Guarded(Site("TUSERDBManager.OpenDatabase"), open);
+        return;
+    }
+    try {
+        open();
+    } catch (...) {
+        // Reported by the open that failed first.
+    }
 }
 
 void TUSERDBManager::CloseDatabase()
 {
+    ++FSession; // ends the telling, and any try of a failed open
     const auto close = [this] {
         Guarded(Site("TUSERDBManager.CloseDatabase"), [&] {
             std::lock_guard lock(FLock);
@@ -1080,6 +1178,7 @@ void TUSERDBManager::WriteFailed(const char *method, const QString &error)
     FWriter.Arm(FRetryAt);
     if (std::exchange(FWriteFailing, true))
         return;
+    Tell(false, FFileSession);
     TVTBugReport::ReportError(
         QStringLiteral("the history cannot store messages now (%1): they are kept and stored "
                        "once it can, and their receipts wait until then")
@@ -1124,7 +1223,8 @@ bool TUSERDBManager::CommitWrites()
         FDatabase.commit(); // lets the driver forget the ended transaction
         FGroupRows.clear();
         if (FKept.empty()) {
-            FWriteFailing = false;
+            if (std::exchange(FWriteFailing, false))
+                Tell(true, FFileSession);
             DeliverAfterCommit();
         }
         armRetry();
@@ -1355,17 +1455,26 @@ bool TUSERDBManager::MakeEmpty(const QString &temporary)
 
 bool TUSERDBManager::ReplaceUnusable(const QString &error, bool fromTemplate)
 {
-    // A file another engine holds, or one with any table of ours, may be a
-    // whole history: it stays where it is.
-    if (!FTableNames.isEmpty() || !QFileInfo(FDBFileName).isFile() ||
-        FirebirdEmbedded::FileInUse(FDBFileName) || HoldsUserTable(FDBFileName))
+    // A file with any table of ours may be a whole history: it stays where
+    // it is.
+    if (!FTableNames.isEmpty() || !QFileInfo(FDBFileName).isFile())
         return false;
+    const std::optional<bool> holds = HoldsUserTable(FDBFileName);
+    if (holds.value_or(false))
+        return false;
+    // A file the engine cannot open says nothing of what it holds unless
+    // the system lets this process read and write it and no other engine
+    // holds it: then what it holds is no database. Otherwise (its mode, a
+    // read-only disk, an I/O error, another instance) it stays as well.
+    if (!holds)
+        if (const QString why = FirebirdEmbedded::WhyUnreachable(FDBFileName); !why.isEmpty())
+            throw Exception(QStringLiteral("%1 (the file cannot be reached: %2)").arg(error, why));
     if (!StageNewFile(fromTemplate))
         return false;
     // The old file moves only once this engine has opened its replacement:
     // a fault of the engine or its environment must not look like a bad file.
     const QString staged = USERDBFile::TemporaryName(FDBFileName);
-    if (!HoldsUserTable(staged)) {
+    if (!HoldsUserTable(staged).value_or(false)) {
         QFile::remove(staged);
         return false;
     }
@@ -1482,8 +1591,10 @@ bool TUSERDBManager::InsertRow(TTableId id, const Row &row, const QStringList &c
                                 countKeys, std::move(conversation),    std::move(rest)};
             FWriter.Post([this, pending = std::move(pending)]() mutable {
                 // Handed over while the file was opening: a failed open has
-                // made the one report.
-                if (FState.load() == TState::Failed)
+                // made the one report. (Not the state the callers see: a
+                // thread found held comes back to store what it was handed
+                // before, which AfterCommit steps after it vouch for.)
+                if (FOpenFailed)
                     return;
                 Locked(InsertMethods[pending.Table], [&] {
                     WriteRow(std::move(pending));

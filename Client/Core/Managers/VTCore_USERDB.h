@@ -134,15 +134,35 @@ public:
     void UpdateDataWhenLogout();
 
     // ---- A history that cannot be used now.
-    // told runs on the thread that made the manager each time an open is
-    // let go, and when a wait first finds the thread held in the engine.
+    // told runs on the thread that made the manager once when the history
+    // cannot keep messages now: an open fails (the file cannot be reached
+    // or made) or is let go (again each time), the engine cannot store the
+    // rows handed over (kept and tried again), or the history's thread has
+    // made no progress for the limit, in a wait or with work in hand (a
+    // write held on the engine's locks). Nothing handed over that is not
+    // stored is vouched for meanwhile (AfterCommit).
     void SetOnUnavailable(std::function<void()> told);
+    // told runs there once the history keeps messages again after that: a
+    // later open succeeds (a failed one is tried again every
+    // ReopenDelayMs, quietly, until logout), the kept rows are stored, or
+    // the thread comes back to an open file. A logout ends the telling.
+    void SetOnAvailable(std::function<void()> told);
+    static constexpr int ReopenDelayMs = 5000;
     // The history's thread is held (a wait gave up on it) and has not come
     // back since.
     bool Stuck() const;
     // Some manager of the process is held so: the engine must not be shut
     // down then (its shutdown would wait for that thread).
     static bool EngineStuck();
+    // Stops the database engine for the process's exit, after every
+    // history has closed; false when it cannot be stopped now: a manager is
+    // held (above), or the engine's shutdown has not come back within
+    // ShutdownLimitMs (held by a lock another process left taken). The
+    // process must then end at once (std::_Exit): the engine library's own
+    // teardown would wait for good. What was stored stays stored: the files
+    // are closed, only the engine's threads are left.
+    static bool ShutdownEngine();
+    static constexpr int ShutdownLimitMs = 2000;
     // Destroys manager, or, when its thread is held, closes what it can
     // within the limit, lets the thread go and keeps the manager for good:
     // the thread may come back to it any time.
@@ -343,8 +363,22 @@ private:
     using TOpenClaim = std::shared_ptr<std::atomic<int>>;
     static bool Settle(const TOpenClaim &claim, TOpenClaimState state);
     // OpenDatabase's work, on the history's thread; an open its claim has
-    // let go ends failed, its file let go.
-    void OpenOnWriter(const TOpenClaim &claim = {});
+    // let go ends failed, its file let go. quiet: a failure is not
+    // reported (an open tried again).
+    void OpenOnWriter(const TOpenClaim &claim = {}, bool quiet = false);
+    // On the history's thread after an open: the user hears the outcome
+    // (Tell), and a failed open is tried again later.
+    void NoteOpenOutcome();
+    // Tries the failed open of session again, unless a logout or a new
+    // open came since.
+    void Reopen(quint64 session);
+    // Tells the user, on the thread that made the manager, that the
+    // history can keep messages or not, when that is news (again: even
+    // when not) and the session is still the one it is about.
+    void Tell(bool available, quint64 session, bool again = false);
+    // The thread has work in hand and has made no progress since the last
+    // look (every limit): the history is unavailable (NoteStuck).
+    void WatchProgress();
     // Hands the open over; tried runs on the thread after it. Returns its
     // claim, let go at once when the thread is held.
     TOpenClaim PostOpen(std::function<void()> tried);
@@ -411,6 +445,8 @@ private:
     // A file that failed to open with error and holds nothing of ours is set
     // aside under a dated name and replaced by a new one (reported); false
     // when it stays as it is.
+    // A file the engine cannot reach (WhyUnreachable) stays too: the
+    // failure is raised with the reason.
     bool ReplaceUnusable(const QString &error, bool fromTemplate);
     // Hands row over to be inserted into table under the table's insert
     // name; the row joins the selections of countKeys and, when given, gets
@@ -508,6 +544,19 @@ private:
     mutable std::mutex FNameLock;
     QString FFileName;
     std::function<void()> FOnUnavailable;
+    std::function<void()> FOnAvailable;
+    // On the thread that made the manager: the user was told the history
+    // cannot keep messages, and not told since that it can.
+    bool FToldUnavailable = false;
+    // Grows with every open and close a caller asks for: a tell or a
+    // retry of an earlier session is dropped.
+    std::atomic<quint64> FSession{0};
+    // The session the last tell was about (the thread that made the
+    // manager's), and the one of the file open now (the history's thread's).
+    quint64 FToldSession = 0;
+    quint64 FFileSession = 0;
+    // The watch's last look at the thread's progress, while it had work.
+    std::optional<quint64> FWatchedProgress;
     std::atomic<bool> FStuck{false};
     const int FWaitLimitMs;
     QString FConnectionName; // empty while no connection exists

@@ -158,6 +158,13 @@ quint64 TUSERDBWriter::Progress() const
     return progress;
 }
 
+bool TUSERDBWriter::Busy()
+{
+    std::lock_guard lock(FLock);
+    // Odd between a run's begin and end.
+    return (FProgress.load() & 1) != 0 || !FTasks.empty();
+}
+
 void TUSERDBWriter::Run()
 {
     if (clockid_t clock; pthread_getcpuclockid(pthread_self(), &clock) == 0)

@@ -97,6 +97,8 @@ public:
     // Grows with every task and due run begun or ended, and with the
     // thread's processor time.
     quint64 Progress() const;
+    // A task or due run is running, or tasks wait.
+    bool Busy();
 
     bool OnThread() const { return std::this_thread::get_id() == FThreadId; }
 

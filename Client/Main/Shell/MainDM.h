@@ -111,8 +111,10 @@ struct TDataModuleNotices {
 // address.
 QString SysMsgHintHtml(const QString &title, const QString &content, const QString &link);
 
-// What the user is told when the history cannot be opened now.
+// What the user is told when the history cannot keep messages now, and
+// when it keeps them again.
 QString HistoryUnavailableText();
+QString HistoryAvailableText();
 
 // The desktop as the module uses it.
 class IDataModuleDesktop

@@ -80,13 +80,18 @@ void TdmMain::InstallBindingEvents()
     VT_DM_NOTICE(WebVisitorRemarkChanged, ChangeWebVisitorRemarkText);
     VT_DM_NOTICE(OpenChatAsked, OpenChatForm);
 #undef VT_DM_NOTICE
-    // A history the database engine cannot open now: the user is told, and
-    // the program goes on without it.
-    if (TUSERDBManager *history = FSession.History())
+    // A history that cannot keep messages now: the user is told, and the
+    // program goes on without it; told again once it keeps them.
+    if (TUSERDBManager *history = FSession.History()) {
         history->SetOnUnavailable([] {
             Guarded(TErrorSite{MainPackage, MainDMUnit, "TdmMain.OnHistoryUnavailable"},
                     [] { ShellPrompts().Warning(HistoryUnavailableText()); });
         });
+        history->SetOnAvailable([] {
+            Guarded(TErrorSite{MainPackage, MainDMUnit, "TdmMain.OnHistoryAvailable"},
+                    [] { ShellPrompts().Warning(HistoryAvailableText()); });
+        });
+    }
 }
 
 void TdmMain::UnInstallBindingEvents()
@@ -94,8 +99,10 @@ void TdmMain::UnInstallBindingEvents()
     for (const QMetaObject::Connection &notice : FNotices)
         disconnect(notice);
     FNotices.clear();
-    if (TUSERDBManager *history = FSession.History())
+    if (TUSERDBManager *history = FSession.History()) {
         history->SetOnUnavailable({});
+        history->SetOnAvailable({});
+    }
 }
 
 QString HistoryUnavailableText()
@@ -103,6 +110,11 @@ QString HistoryUnavailableText()
     return QStringLiteral(
         u"聊天记录暂时无法打开，程序照常运行，但收到的消息不会保存到本机的聊天记录中"
         u"（服务器会再次发送这些消息）。");
+}
+
+QString HistoryAvailableText()
+{
+    return QStringLiteral(u"聊天记录已恢复，收到的消息会照常保存到本机的聊天记录中。");
 }
 
 void TdmMain::OnClient_RemindMeWhenLoginExecute(qint32 userId)

@@ -52,9 +52,10 @@ int main(int argc, char **argv)
             code = app.exec();
         runtime.Finish();
     }
-    // A history held in the database engine would hold the exit in the
+    // A history held in the database engine, or an engine whose shutdown is
+    // held by a lock another process left taken, would hold the exit in the
     // engine library's own teardown for good: the process ends without it.
-    if (TUSERDBManager::EngineStuck()) {
+    if (!TUSERDBManager::ShutdownEngine()) {
         std::fflush(nullptr);
         std::_Exit(code);
     }

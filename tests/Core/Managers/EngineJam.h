@@ -28,6 +28,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -46,11 +47,28 @@ inline QString MappingFile()
     return QFile::decodeName(qgetenv("FIREBIRD_LOCK")) + QStringLiteral("/fb_user_mapping");
 }
 
-// Runs body on the mapped lock; false when the file is missing or its head
-// is not the lock this fixture knows.
-template <class Body> bool OnLock(Body body)
+// The engine's lock table of one database file (its memory has the same
+// head): named after the file's device and inode, each eight bytes, least
+// significant first, in hexadecimal.
+inline QString LockTableFile(const QString &database)
 {
-    const int fd = ::open(QFile::encodeName(MappingFile()).constData(), O_RDWR | O_CLOEXEC);
+    struct stat info {
+    };
+    if (::stat(QFile::encodeName(database).constData(), &info) != 0)
+        return {};
+    QByteArray id;
+    for (const quint64 part : {quint64(info.st_dev), quint64(info.st_ino)})
+        for (int byte = 0; byte < 8; ++byte)
+            id += char((part >> (8 * byte)) & 0xFF);
+    return QFile::decodeName(qgetenv("FIREBIRD_LOCK")) + QStringLiteral("/fb_lock_") +
+           QString::fromLatin1(id.toHex());
+}
+
+// Runs body on the mapped lock of file; false when the file is missing or
+// its head is not the lock this fixture knows.
+template <class Body> bool OnLock(Body body, const QString &file = MappingFile())
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return false;
     void *memory = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
@@ -68,18 +86,18 @@ template <class Body> bool OnLock(Body body)
 }
 
 // Takes the lock from a thread that then ends without letting it go.
-inline bool Jam()
+inline bool Jam(const QString &file = MappingFile())
 {
     bool taken = false;
     std::thread([&] {
-        taken = OnLock([](pthread_mutex_t *mutex) { ::pthread_mutex_lock(mutex); });
+        taken = OnLock([](pthread_mutex_t *mutex) { ::pthread_mutex_lock(mutex); }, file);
     }).join();
     return taken;
 }
 
-inline bool Unjam()
+inline bool Unjam(const QString &file = MappingFile())
 {
-    return OnLock([](pthread_mutex_t *mutex) { ::pthread_mutex_unlock(mutex); });
+    return OnLock([](pthread_mutex_t *mutex) { ::pthread_mutex_unlock(mutex); }, file);
 }
 
 // In the child: creates database (a path) under FIREBIRD_LOCK, stays

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace ClientRun
@@ -51,8 +52,11 @@ inline bool CopyInstallation(const QString &root, bool withPackage, bool withSki
 class TClientRun
 {
 public:
+    // inChild runs in the program's process before it starts (plain
+    // system calls only).
     TClientRun(const QString &root, const QStringList &arguments,
-               const QHash<QString, QString> &environment = {})
+               const QHash<QString, QString> &environment = {},
+               const std::function<void()> &inChild = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VT_APP_ROOT"), root);
@@ -72,6 +76,8 @@ public:
                 env.insert(it.key(), it.value());
         FClient.setProcessEnvironment(env);
         FClient.setProcessChannelMode(QProcess::MergedChannels);
+        if (inChild)
+            FClient.setChildProcessModifier(inChild);
         FClient.start(QStringLiteral(VT_CLIENT_PATH), arguments);
     }
     ~TClientRun()
@@ -146,7 +152,9 @@ inline QHash<QString, QString> ServerAt(int port)
 inline bool LogInThroughWindow(TClientRun &run, const QString &loginName, const QString &password)
 {
     const QString ok = QStringLiteral("selftest: ok");
-    return run.Ask(QStringLiteral("type-in frmLogin/cbLoginName ") + loginName) == ok &&
+    // A later start shows the account remembered: its name stays.
+    const bool named = run.Ask(QStringLiteral("text frmLogin/cbLoginName")) == ok + u' ' + loginName;
+    return (named || run.Ask(QStringLiteral("type-in frmLogin/cbLoginName ") + loginName) == ok) &&
            run.Ask(QStringLiteral("type-in edtPassword ") + password) == ok &&
            run.Ask(QStringLiteral("click btnLogin")) == ok &&
            run.WaitFor(QStringLiteral("selftest: shown frmMain"), StartPatience);

@@ -20,15 +20,16 @@ public:
 
     // Starts the program on the peer (with the extra environment) and logs
     // in until the main window shows; otherwise what went wrong, with the
-    // program's output.
+    // program's output. Called again once the run has ended, it starts the
+    // program again on the same installation (the user's folders kept).
     ::testing::AssertionResult LogIn(const QHash<QString, QString> &extra = {})
     {
-        if (!FRoot.isValid() || !CopyInstallation(FRoot.path(), true, true))
+        if (!FRun && (!FRoot.isValid() || !CopyInstallation(FRoot.path(), true, true)))
             return ::testing::AssertionFailure() << "no copy of the installation";
         QHash<QString, QString> env = ServerAt(FPeer.Port());
         env.insert(extra);
         FRun = std::make_unique<TClientRun>(FRoot.path(), QStringList{QStringLiteral("-selftest")},
-                                            env);
+                                            env, FInChild);
         if (!FRun->WaitFor(QStringLiteral("selftest: shown frmLogin"), StartPatience))
             return ::testing::AssertionFailure() << FRun->Output().toStdString();
         const TestPeer::TDemoAccount &me = FPeer.Organisation().Accounts.at(0);
@@ -36,6 +37,10 @@ public:
             return ::testing::AssertionFailure() << FRun->Output().toStdString();
         return ::testing::AssertionSuccess();
     }
+
+    // What runs in the program's process before it starts, from the next
+    // LogIn on (TClientRun).
+    void SetInChild(std::function<void()> inChild) { FInChild = std::move(inChild); }
 
     // The program's installation root (its users' folders are below it).
     QString Root() const { return FRoot.path(); }
@@ -91,6 +96,7 @@ private:
 
     const TestPeer::TDemoPeer &FPeer;
     QTemporaryDir FRoot;
+    std::function<void()> FInChild;
     std::unique_ptr<TClientRun> FRun;
 };
 
