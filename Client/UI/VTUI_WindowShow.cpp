@@ -305,7 +305,8 @@ private:
     // the chat in use, where the next click and key are aimed). Until a
     // window has the keyboard again, the window the user worked in stands
     // as the one in use, and the order is set again around it as the new
-    // manager takes the windows, however it ends its take-over.
+    // manager takes the windows, however it ends its take-over (Qt may
+    // still call it active as the manager changes).
     void TakenOver()
     {
         QWidget *const active = QApplication::activeWindow();
@@ -381,9 +382,12 @@ private:
                 return;
             if (QWidget *const kept = KeptInUse())
                 LiftKept(*kept);
+            // The take-over is over once the user works in another window
+            // of ours (the manager's focus on a waiting one is no user's).
             if (QWidget *const active = QApplication::activeWindow()) {
-                FTakeOverInUse.clear();
                 FWorkingSeen = !KeyboardHeld(active);
+                if (FWorkingSeen && active != FTakeOverInUse)
+                    FTakeOverInUse.clear();
             }
             const StackOrder::TStackRoles roles = Roles();
             if (roles.Waiting.empty() || !roles.Working)
@@ -523,8 +527,9 @@ private:
     QTimer FStill;
     QTimer FUnanswered;
     // The window in use when another window manager took the screen over,
-    // until a window has the keyboard again; whether a window of the
-    // program had the keyboard when last looked.
+    // until the user works in another window (of ours or another
+    // program's); whether a window of the program had the keyboard when
+    // last looked.
     QPointer<QWidget> FTakeOverInUse;
     bool FWorkingSeen = false;
 };

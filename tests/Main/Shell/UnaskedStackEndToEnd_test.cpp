@@ -119,6 +119,8 @@ public:
             qputenv("VT_TEST_WM", setting.Manager);
         if (setting.SmallScreen)
             FScreenSize = QStringLiteral("1024x768x24");
+        FEnvironment.insert(QStringLiteral("VT_STACK_DECISIONS"), QStringLiteral("1"));
+        FEnvironment.insert(QStringLiteral("VT_KEY_DECISIONS"), QStringLiteral("1"));
     }
 
     ~TUnaskedStackRun() override
@@ -515,7 +517,7 @@ private:
             ASSERT_TRUE(RestartTheManager()) << "openbox did not start again";
         EXPECT_TRUE(TestWait::WaitUntil([&] { return bool(InFront(FDesktop, Client(), FChat)); },
                                         SettlePatience))
-            << "the chat in use lies under: " << InFront(FDesktop, Client(), FChat).message();
+            << "the chat in use lies under: " << InFront(FDesktop, Client(), FChat).message() << Client().Output().toStdString();
         // Held, not only passed by: the new manager may end its take-over
         // with a restack of its own.
         EXPECT_TRUE(ManagerStillRuns());
