@@ -779,9 +779,8 @@ bool TUSERDBManager::EngineStuck()
 
 bool TUSERDBManager::ShutdownEngine()
 {
-    return !EngineStuck() &&
-           FirebirdEmbedded::Shutdown(std::chrono::milliseconds(
-               std::min(ShutdownLimitMs, WaitLimitMsOfEnvironment())));
+    return !EngineStuck() && FirebirdEmbedded::Shutdown(std::chrono::milliseconds(
+                                 std::min(ShutdownLimitMs, WaitLimitMsOfEnvironment())));
 }
 
 bool TUSERDBManager::Settle(const TOpenClaim &claim, TOpenClaimState state)
@@ -945,7 +944,8 @@ void TUSERDBManager::NoteOpenOutcome()
     Tell(open, session);
     if (!open)
         PostQueuedCall(FReceiver.get(), [this, session] {
-            QTimer::singleShot(ReopenDelayMs, FReceiver.get(), [this, session] { Reopen(session); });
+            QTimer::singleShot(ReopenDelayMs, FReceiver.get(),
+                               [this, session] { Reopen(session); });
         });
 }
 

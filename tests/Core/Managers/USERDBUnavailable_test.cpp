@@ -268,8 +268,7 @@ TEST_F(USERDBUnavailableTest, ADiskThatTakesNoRowsIsToldAndNothingUnstoredIsVouc
         USERDBFullDisk::Failing(File(user), QString());
         ASSERT_TRUE(TestWait::WaitUntil([&] { return history.Available == 1; }));
         ASSERT_TRUE(TestWait::WaitUntil([&] { return history.Receipts.size() == 2; }));
-        EXPECT_EQ(history.Receipts,
-                  (QStringList{Message(first).MSGID, Message(first + 1).MSGID}));
+        EXPECT_EQ(history.Receipts, (QStringList{Message(first).MSGID, Message(first + 1).MSGID}));
         EXPECT_EQ(history.Stored().size(), 2);
         EXPECT_EQ(history.Unavailable, 1);
     }
