@@ -708,6 +708,7 @@ void TUSERDBManager::Dispose(std::unique_ptr<TUSERDBManager> manager)
         return;
     // Whoever it would tell may be going too.
     manager->FOnUnavailable = nullptr;
+    manager->FOnAvailable = nullptr;
     if (!manager->Stuck()) {
         manager->CloseDatabase();
         if (!manager->Stuck() && manager->FWriter.Stop(manager->WaitLimit())) {
