@@ -329,8 +329,8 @@ bool Shutdown(std::chrono::milliseconds limit)
             // exit too.
             std::thread([state = *started] {
                 if (void *library = OpenLibrary(RTLD_NOW | RTLD_NOLOAD)) {
-                    if (auto shutdown = reinterpret_cast<decltype(&fb_shutdown)>(
-                            dlsym(library, "fb_shutdown")))
+                    if (auto shutdown =
+                            reinterpret_cast<decltype(&fb_shutdown)>(dlsym(library, "fb_shutdown")))
                         shutdown(0, fb_shutrsn_app_stopped);
                     dlclose(library); // only the reference RTLD_NOLOAD took
                 }

@@ -708,6 +708,7 @@ void TUSERDBManager::Dispose(std::unique_ptr<TUSERDBManager> manager)
         return;
     // Whoever it would tell may be going too.
     manager->FOnUnavailable = nullptr;
+    manager->FOnAvailable = nullptr;
     if (!manager->Stuck()) {
         manager->CloseDatabase();
         if (!manager->Stuck() && manager->FWriter.Stop(manager->WaitLimit())) {
@@ -779,9 +780,8 @@ bool TUSERDBManager::EngineStuck()
 
 bool TUSERDBManager::ShutdownEngine()
 {
-    return !EngineStuck() &&
-           FirebirdEmbedded::Shutdown(std::chrono::milliseconds(
-               std::min(ShutdownLimitMs, WaitLimitMsOfEnvironment())));
+    return !EngineStuck() && FirebirdEmbedded::Shutdown(std::chrono::milliseconds(
+                                 std::min(ShutdownLimitMs, WaitLimitMsOfEnvironment())));
 }
 
 bool TUSERDBManager::Settle(const TOpenClaim &claim, TOpenClaimState state)
@@ -945,7 +945,8 @@ void TUSERDBManager::NoteOpenOutcome()
     Tell(open, session);
     if (!open)
         PostQueuedCall(FReceiver.get(), [this, session] {
-            QTimer::singleShot(ReopenDelayMs, FReceiver.get(), [this, session] { Reopen(session); });
+            QTimer::singleShot(ReopenDelayMs, FReceiver.get(),
+                               [this, session] { Reopen(session); });
         });
 }
 

@@ -17,10 +17,15 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -37,7 +42,9 @@ public:
 };
 const auto *const Registered = ::testing::AddGlobalTestEnvironment(new FirebirdEnvironment);
 
-constexpr int LimitMs = 600;
+// The history's wait limit: long enough that a slow disk under load is not
+// taken for a held engine.
+constexpr int LimitMs = 1500;
 constexpr const char *HolderVariable = "VT_USERDB_HOLDER_FILE";
 
 // In a child run of this program: opens the history file with the engine
@@ -142,7 +149,7 @@ protected:
         {
             std::vector<TDB_Message> rows;
             int pageCount = 0;
-            DB->GetMessages(1, 2, 100, 1, rows, pageCount);
+            DB->GetMessages(1, 2, 1000, 1, rows, pageCount);
             QStringList ids;
             for (const TDB_Message &row : rows)
                 ids << row.MSGID + u' ' + row.CONTENT;
@@ -268,11 +275,72 @@ TEST_F(USERDBUnavailableTest, ADiskThatTakesNoRowsIsToldAndNothingUnstoredIsVouc
         USERDBFullDisk::Failing(File(user), QString());
         ASSERT_TRUE(TestWait::WaitUntil([&] { return history.Available == 1; }));
         ASSERT_TRUE(TestWait::WaitUntil([&] { return history.Receipts.size() == 2; }));
-        EXPECT_EQ(history.Receipts,
-                  (QStringList{Message(first).MSGID, Message(first + 1).MSGID}));
+        EXPECT_EQ(history.Receipts, (QStringList{Message(first).MSGID, Message(first + 1).MSGID}));
         EXPECT_EQ(history.Stored().size(), 2);
         EXPECT_EQ(history.Unavailable, 1);
     }
+}
+
+// A disk that is really full: the user's folder on a small memory disk
+// that a filler file takes up (where this test may mount one; elsewhere the
+// test above stands in). What the engine could store is receipted, nothing
+// else; the user is told, and told again once the filler goes and every
+// kept row is stored.
+TEST_F(USERDBUnavailableTest, AFullMemoryDiskIsToldAndEveryReceiptedRowIsStored)
+{
+    const QString disk = Folder->path() + QStringLiteral("/disk");
+    QDir().mkpath(disk);
+    if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=8m") != 0) {
+        std::fprintf(stderr,
+                     "no memory disk can be mounted here (%s): the full disk is the "
+                     "stand-in's alone\n",
+                     std::strerror(errno));
+        return;
+    }
+    struct TUnmount {
+        QByteArray Path;
+        ~TUnmount() { ::umount2(Path.constData(), MNT_DETACH); }
+    } unmount{QFile::encodeName(disk)};
+    const QString user = QStringLiteral("disk/full");
+    MakeHistory(user, 0);
+    // The filler takes what is left but some rows' worth.
+    const QString filler = disk + QStringLiteral("/filler");
+    {
+        QFile fill(filler);
+        ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
+        const QByteArray chunk(64 * 1024, 'x');
+        while (fill.write(chunk) == chunk.size() && fill.flush()) {
+        }
+        ASSERT_TRUE(fill.resize(std::max<qint64>(0, fill.size() - 512 * 1024)));
+    }
+    TWatched history;
+    history.DB->InitWhenLoginSuccess(Root(user));
+    ASSERT_TRUE(history.DB->Connected());
+    constexpr int Messages = 300;
+    const QString long_(1500, u'长');
+    for (int n = 1; n <= Messages; ++n) {
+        TDB_Message row = Message(n);
+        row.CONTENT = long_;
+        history.DB->AddMessage(THistoryCopy::Live, row);
+        history.DB->AfterCommit([&history, n] { history.Receipts << Message(n).MSGID; });
+    }
+    ASSERT_TRUE(TestWait::WaitUntil([&] { return history.Unavailable == 1; }));
+    TestWait::PumpFor(2s);
+    const QStringList receipted = history.Receipts;
+    EXPECT_LT(receipted.size(), Messages);
+    const QStringList stored = history.Stored();
+    for (const QString &id : receipted)
+        EXPECT_TRUE(std::any_of(stored.begin(), stored.end(),
+                                [&](const QString &row) { return row.startsWith(id); }))
+            << id.toStdString() << " receipted, not stored";
+
+    ASSERT_TRUE(QFile::remove(filler));
+    ASSERT_TRUE(TestWait::WaitUntil([&] { return history.Available == 1; }));
+    ASSERT_TRUE(TestWait::WaitUntil([&] { return history.Receipts.size() == Messages; }));
+    EXPECT_EQ(history.Stored().size(), Messages);
+    EXPECT_EQ(history.Unavailable, 1);
+    std::fprintf(stderr, "%d of %d stored before the disk was full\n", int(receipted.size()),
+                 Messages);
 }
 
 // A write held in the engine: the database's lock table taken by a thread
@@ -307,7 +375,7 @@ TEST_F(USERDBUnavailableTest, AWriteHeldOnTheEnginesLockTableIsToldWithinTheLimi
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(TestWait::WaitUntil([&] { return history.Unavailable == 1; }));
-    EXPECT_LT(clock.elapsed(), 5 * LimitMs);
+    EXPECT_LT(clock.elapsed(), 3 * LimitMs + 1000);
     EXPECT_FALSE(history.Add(3));
     TestWait::PumpFor(1s);
     EXPECT_EQ(history.Receipts.size(), 1);

@@ -137,10 +137,10 @@ public:
     // Sends the actor's message msgId to the program.
     void Send(const QString &msgId)
     {
-        const TestPeer::TPeerChatUser sender{Actor, QStringLiteral("demo"),
-                                             QStringLiteral("demo")};
+        const TestPeer::TPeerChatUser sender{Actor, QStringLiteral("demo"), QStringLiteral("demo")};
         Peer.Server().Send(TestPeer::TPeerChatRouter::MakeReceivedMessage(
-            sender, msgId, 0, Text(msgId), DateTime::FromQDateTime(QDateTime::currentDateTimeUtc())));
+            sender, msgId, 0, Text(msgId),
+            DateTime::FromQDateTime(QDateTime::currentDateTimeUtc())));
     }
     static QString Text(const QString &msgId) { return QStringLiteral(u"保存的消息 ") + msgId; }
     // The server has the program's receipt of msgId (it stored it).
@@ -266,10 +266,9 @@ TEST(HeldHistoryEndToEnd, AQuitNeverWaitsForALockAnotherProcessLeftTaken)
     EXPECT_LT(quitMs, EndMs);
 
     // Every stored row reads back whole.
-    EXPECT_EQ(history.ReadBack(),
-              (QStringList{HistoryRun::Row(QStringLiteral("kept-1")),
-                           HistoryRun::Row(QStringLiteral("kept-2")),
-                           HistoryRun::Row(QStringLiteral("kept-3"))}));
+    EXPECT_EQ(history.ReadBack(), (QStringList{HistoryRun::Row(QStringLiteral("kept-1")),
+                                               HistoryRun::Row(QStringLiteral("kept-2")),
+                                               HistoryRun::Row(QStringLiteral("kept-3"))}));
 }
 
 // A history file the user may read but not write (as restored from a

@@ -153,7 +153,8 @@ inline bool LogInThroughWindow(TClientRun &run, const QString &loginName, const 
 {
     const QString ok = QStringLiteral("selftest: ok");
     // A later start shows the account remembered: its name stays.
-    const bool named = run.Ask(QStringLiteral("text frmLogin/cbLoginName")) == ok + u' ' + loginName;
+    const bool named =
+        run.Ask(QStringLiteral("text frmLogin/cbLoginName")) == ok + u' ' + loginName;
     return (named || run.Ask(QStringLiteral("type-in frmLogin/cbLoginName ") + loginName) == ok) &&
            run.Ask(QStringLiteral("type-in edtPassword ") + password) == ok &&
            run.Ask(QStringLiteral("click btnLogin")) == ok &&
