@@ -263,6 +263,38 @@ private:
         return receivers;
     }
 
+    // The task bar asks for a visitor's window (_NET_ACTIVE_WINDOW from a
+    // pager): it comes forward (nothing lies over it but a window kept above
+    // all) with the keyboard, and the line the user types and sends reaches
+    // that visitor, not the colleague.
+    void AnsweredFromTheTaskBar(const QString &visitor, const QString &line)
+    {
+        const std::optional<TPlace> place = PlaceOf(Client(), visitor);
+        ASSERT_TRUE(place);
+        ASSERT_TRUE(FDesktop.Do({QStringLiteral("windowactivate"), place->Window}));
+        EXPECT_TRUE(WaitForActive(visitor)) << "the keyboard stayed in " << Active().toStdString();
+        EXPECT_TRUE(TestWait::WaitUntil([&] { return bool(InFront(FDesktop, Client(), visitor)); },
+                                        SettlePatience))
+            << "it did not come forward: " << InFront(FDesktop, Client(), visitor).message();
+        // The user sees it come forward and answers the visitor.
+        ASSERT_TRUE(FDesktop.Type(line, 30));
+        ASSERT_TRUE(FDesktop.Key(QStringLiteral("Return")));
+        QStringList receivers;
+        EXPECT_TRUE(TestWait::WaitUntil(
+            [&] {
+                receivers = Receivers(line);
+                return !receivers.isEmpty();
+            },
+            WindowPatience))
+            << "the line went nowhere: the visitor's input holds "
+            << Text(visitor + QStringLiteral("/edtInput")).toStdString()
+            << ", the chat's input holds " << Text(FInput).toStdString();
+        EXPECT_EQ(receivers.join(QStringLiteral(", ")).toStdString(),
+                  (QStringLiteral("visitor ") + visitor.section(u'_', 1)).toStdString())
+            << "(user " << FColleague << " is the colleague)";
+        EXPECT_TRUE(Active().startsWith(visitor + u'/')) << Active().toStdString();
+    }
+
     void VisitorAskedFromTheTaskBar()
     {
         SCOPED_TRACE("the task bar asks for a waiting visitor's window");
@@ -278,31 +310,7 @@ private:
         ASSERT_TRUE(WaitForText(FInput, typist.Typed()))
             << "the chat's input holds " << Text(FInput).toStdString() << "; the keyboard in "
             << Active().toStdString();
-        const std::optional<TPlace> place = PlaceOf(Client(), visitor);
-        ASSERT_TRUE(place);
-
-        ASSERT_TRUE(FDesktop.Do({QStringLiteral("windowactivate"), place->Window}));
-        EXPECT_TRUE(WaitForActive(visitor)) << "the keyboard stayed in " << Active().toStdString();
-        EXPECT_TRUE(TestWait::WaitUntil([&] { return bool(InFront(FDesktop, Client(), visitor)); },
-                                        SettlePatience))
-            << "it did not come forward: " << InFront(FDesktop, Client(), visitor).message();
-        // The user sees it come forward and answers the visitor.
-        ASSERT_TRUE(FDesktop.Type(Answer, 30));
-        ASSERT_TRUE(FDesktop.Key(QStringLiteral("Return")));
-        QStringList receivers;
-        EXPECT_TRUE(TestWait::WaitUntil(
-            [&] {
-                receivers = Receivers(Answer);
-                return !receivers.isEmpty();
-            },
-            WindowPatience))
-            << "the line went nowhere: the visitor's input holds "
-            << Text(visitor + QStringLiteral("/edtInput")).toStdString()
-            << ", the chat's input holds " << Text(FInput).toStdString();
-        EXPECT_EQ(receivers.join(QStringLiteral(", ")).toStdString(),
-                  (QStringLiteral("visitor ") + visitor.section(u'_', 1)).toStdString())
-            << "(user " << FColleague << " is the colleague)";
-        EXPECT_TRUE(Active().startsWith(visitor + u'/')) << Active().toStdString();
+        AnsweredFromTheTaskBar(visitor, Answer);
     }
 
     // The window asks for attention: the window manager's demands-attention
@@ -472,25 +480,7 @@ private:
             ASSERT_TRUE(ManagerStillRuns());
         }
         SCOPED_TRACE("the task bar asks for a visitor");
-        const QString visitor = FVisitors.first();
-        const std::optional<TPlace> place = PlaceOf(Client(), visitor);
-        ASSERT_TRUE(place);
-        ASSERT_TRUE(FDesktop.Do({QStringLiteral("windowactivate"), place->Window}));
-        EXPECT_TRUE(WaitForActive(visitor)) << "the keyboard is in " << Active().toStdString();
-        const QString line = QStringLiteral("from the tray road");
-        ASSERT_TRUE(FDesktop.Type(line, 30));
-        ASSERT_TRUE(FDesktop.Key(QStringLiteral("Return")));
-        QStringList receivers;
-        EXPECT_TRUE(TestWait::WaitUntil(
-            [&] {
-                receivers = Receivers(line);
-                return !receivers.isEmpty();
-            },
-            WindowPatience))
-            << "the line went nowhere: the visitor's input holds "
-            << Text(visitor + QStringLiteral("/edtInput")).toStdString();
-        EXPECT_EQ(receivers.join(QStringLiteral(", ")).toStdString(),
-                  (QStringLiteral("visitor ") + visitor.section(u'_', 1)).toStdString());
+        AnsweredFromTheTaskBar(FVisitors.first(), QStringLiteral("from the tray road"));
         EXPECT_TRUE(ManagerStillRuns());
     }
 
@@ -517,7 +507,8 @@ private:
             ASSERT_TRUE(RestartTheManager()) << "openbox did not start again";
         EXPECT_TRUE(TestWait::WaitUntil([&] { return bool(InFront(FDesktop, Client(), FChat)); },
                                         SettlePatience))
-            << "the chat in use lies under: " << InFront(FDesktop, Client(), FChat).message() << Client().Output().toStdString();
+            << "the chat in use lies under: " << InFront(FDesktop, Client(), FChat).message()
+            << Client().Output().toStdString();
         // Held, not only passed by: the new manager may end its take-over
         // with a restack of its own.
         EXPECT_TRUE(ManagerStillRuns());
