@@ -33,6 +33,7 @@
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <optional>
 
 namespace
@@ -89,13 +90,30 @@ public:
     }
     // The typist's own account (once finished): a key of his may have come
     // a second after the one before, or the first a second after from.
-    bool HeldUp(std::optional<TClock::time_point> from = std::nullopt)
+    // stopped: how long the test itself stopped the X server meanwhile
+    // (xdotool waits for it, now and then).
+    bool HeldUp(std::optional<TClock::time_point> from = std::nullopt,
+                std::chrono::milliseconds stopped = 0ms)
     {
         Finish();
-        const TClock::duration waits = FCount * FDelay;
+        const TClock::duration waits = FCount * FDelay + stopped;
         const TClock::duration longestGap = FDelay + (*FFinished - FStarted - waits);
         const TClock::time_point firstBy = *FFinished - waits + FDelay / 2;
-        return longestGap >= AnswerSpan || (from && firstBy - *from >= AnswerSpan);
+        const bool heldUp = longestGap >= AnswerSpan || (from && firstBy - *from >= AnswerSpan);
+        if (heldUp)
+            std::cerr
+                << "typist held up: the longest gap up to "
+                << std::chrono::duration_cast<std::chrono::milliseconds>(longestGap).count()
+                << " ms, the first key up to "
+                << (from ? std::chrono::duration_cast<std::chrono::milliseconds>(firstBy - *from)
+                               .count()
+                         : 0)
+                << " ms after the window showed; started "
+                << (from ? std::chrono::duration_cast<std::chrono::milliseconds>(FStarted - *from)
+                               .count()
+                         : 0)
+                << " ms after it\n";
+        return heldUp;
     }
 
 private:
@@ -339,21 +357,25 @@ private:
             TestWait::PumpFor(test.Pause - 400ms);
             ASSERT_TRUE(
                 FPeer.Server().Send(TestPeer::MakeForceOffline(QStringLiteral("elsewhere"))));
-            // The box showed after the last look that did not find it.
+            // The box showed after the program's last answer without it (the
+            // answer reaches the test at once).
             TClock::time_point notYet = TClock::now();
             ASSERT_TRUE(TestWait::WaitUntil(
                 [&] {
-                    const TClock::time_point looked = TClock::now();
                     if (Windows().contains(Box))
                         return true;
-                    notYet = looked;
+                    notYet = TClock::now();
                     return false;
                 },
                 WindowPatience))
                 << Windows().join(u' ').toStdString();
             // The user's own pace, not a wait for the program.
             const TClock::time_point shown = TClock::now();
-            const TClock::time_point reply = std::max(shown + test.After, paused + test.Pause);
+            std::cerr
+                << "the box seen "
+                << std::chrono::duration_cast<std::chrono::milliseconds>(shown - notYet).count()
+                << " ms after the last look without it\n";
+            const TClock::time_point reply = std::max(notYet + test.After, paused + test.Pause);
             TestWait::PumpFor(std::chrono::ceil<std::chrono::milliseconds>(
                 reply - std::min(reply, TClock::now())));
             TKeys keys(Display(), test.Reply);
@@ -495,7 +517,7 @@ private:
             TestWait::PumpFor(1200ms);
             ASSERT_TRUE(FDesktop.StallServer(stop));
             ASSERT_TRUE(keys.Finish());
-            heldUp = keys.HeldUp();
+            heldUp = keys.HeldUp(std::nullopt, stop);
             TestWait::PumpFor(ReadingPause);
             if (!heldUp)
                 NothingLoggedIn(connections, logins, from);
