@@ -80,9 +80,12 @@ std::vector<TRestack> Restacks(const TStackRoles &roles,
         return restacks;
     }
     // Where the lower part of the order lies together already and the one
-    // over it is the program's top window or lies below it (a window the
-    // manager mapped on top), only the upper part goes over it: no request
-    // leaves a window where it was, whatever the manager's way.
+    // over it lies below it (a window the manager mapped on top), or is the
+    // program's top window with nothing but the order's upper part between
+    // the two, only the upper part goes over it: no request leaves a window
+    // where it was, whatever the manager's way. Put right over the lower
+    // part past another window of the program (the chat under the message
+    // manager in use), the window in use would sink under that one.
     const auto at = [&](TWindowId window) {
         return std::find(stackedTopFirst.begin(), stackedTopFirst.end(), window) -
                stackedTopFirst.begin();
@@ -90,8 +93,16 @@ std::vector<TRestack> Restacks(const TStackRoles &roles,
     std::size_t tail = top.size() - 1;
     while (tail > 1 && at(top[tail]) == at(top[tail - 1]) + 1)
         --tail;
+    const auto onlyUpperPartBetween = [&] {
+        for (auto i = at(top[tail - 1]) + 1; i < at(top[tail]); ++i)
+            if (std::find(top.begin(), top.begin() + std::ptrdiff_t(tail),
+                          stackedTopFirst[std::size_t(i)]) == top.begin() + std::ptrdiff_t(tail))
+                return false;
+        return true;
+    };
     if (roles.InUse != 0 && top.size() > 2 && tail > 0 &&
-        (top[tail - 1] == stackedTopFirst.front() || at(top[tail - 1]) > at(top[tail]))) {
+        ((top[tail - 1] == stackedTopFirst.front() && onlyUpperPartBetween()) ||
+         at(top[tail - 1]) > at(top[tail]))) {
         for (std::size_t i = tail; i-- > 0;)
             restacks.push_back({top[i], top[i + 1]});
         return restacks;

@@ -113,6 +113,13 @@ const std::vector<TCase> Cases = {
      {C, W2, W1, O}},
     {"the window in use not framed yet", {true, 0, A, {W1}}, {W1, O}, 0, {W1, O}},
     {"a minimised waiting window is left out", {true, 0, A, {W1, W3}}, {W1, A, O}, 2, {A, W1, O}},
+    // The message manager opened over the chat (both the user's), a visitor
+    // arriving under them: the window in use stays in front.
+    {"another window of the program between the window in use and those waiting",
+     {true, 0, A, {W1, W2}},
+     {A, O, W2, W1},
+     3,
+     {A, W2, W1, O}},
 };
 
 TEST(StackOrder, EachManagerEndsInTheOrder)

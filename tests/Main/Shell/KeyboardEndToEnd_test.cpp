@@ -46,6 +46,8 @@ public:
     {
         // The program's own file chooser, not answered by script.
         FEnvironment.insert(QStringLiteral("VT_HEADLESS_PROMPTS"), QString());
+        // The program's account of its stacking, for a failure's message.
+        FEnvironment.insert(QStringLiteral("VT_STACK_DECISIONS"), QStringLiteral("1"));
     }
 
 private:
@@ -225,33 +227,39 @@ private:
         ASSERT_TRUE(ClickInto(MainWindow + QStringLiteral("/btnMsgMng")));
         ASSERT_TRUE(WaitForWindow(manager, true)) << Windows().join(u' ').toStdString();
         ASSERT_TRUE(PlaceBesideMain(manager));
-        QString row;
-        ASSERT_TRUE(TestWait::WaitUntil(
-            [&] {
-                const QString rows = Client().Ask(QStringLiteral("rows ") + list).mid(Ok.size());
-                row = rows.trimmed().section(u'\t', 0, 0).section(u'=', 0, 0);
-                return !row.isEmpty();
-            },
-            WindowPatience));
         const auto inManager = [&] {
             const QString active = Active();
             return active == manager || active.startsWith(manager + u'/');
         };
-        const auto rowMiddle = [&] {
-            const std::optional<TPlace> place = RowPlaceOf(Client(), list, row);
-            return place ? std::optional<QPoint>(place->Middle()) : std::nullopt;
+        // The list's first line (a row, or the head of a group of rows).
+        const auto firstLine = [&] {
+            const std::optional<TPlace> place = PlaceOf(Client(), list);
+            return place ? std::optional<QPoint>(place->Rect.topLeft() +
+                                                 QPoint(place->Rect.width() / 2, 12))
+                         : std::nullopt;
         };
-        std::optional<QPoint> at = rowMiddle();
-        ASSERT_TRUE(at) << row.toStdString() << ": "
-                        << Client().Ask(QStringLiteral("row-place %1 %2").arg(list, row)).toStdString();
+        ASSERT_TRUE(TestWait::WaitUntil(
+            [&] { return Client().Ask(QStringLiteral("rows ") + list).contains(u'='); },
+            WindowPatience));
+        std::optional<QPoint> at = firstLine();
+        ASSERT_TRUE(at);
         ASSERT_TRUE(FDesktop.Click(*at));
-        ASSERT_TRUE(TestWait::WaitUntil(inManager, WindowPatience)) << Active().toStdString();
+        ASSERT_TRUE(TestWait::WaitUntil(inManager, WindowPatience))
+            << Active().toStdString() << "; " << Windows().join(u' ').toStdString() << "\n"
+            << Client()
+                   .Output()
+                   .split(u'\n')
+                   .filter(QStringLiteral("stack decision"))
+                   .join(u'\n')
+                   .toStdString();
 
         const QString visitor = VisitorArrives();
         // Settled: whatever the arrival set off has run.
         TestWait::PumpFor(1500ms);
         EXPECT_TRUE(inManager()) << "the keyboard in " << Active().toStdString();
-        at = rowMiddle();
+        // Nothing lies over it: the double click lands in its list.
+        EXPECT_TRUE(InFront(FDesktop, Client(), manager));
+        at = firstLine();
         ASSERT_TRUE(at);
         ASSERT_TRUE(
             FDesktop.Do({QStringLiteral("mousemove"), QString::number(at->x()),
@@ -259,6 +267,7 @@ private:
                          QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")}));
         TestWait::PumpFor(1500ms);
         EXPECT_TRUE(inManager()) << "the keyboard in " << Active().toStdString();
+        EXPECT_TRUE(InFront(FDesktop, Client(), manager));
         EXPECT_TRUE(Windows().contains(visitor));
         Client().Ask(QStringLiteral("close ") + manager);
         ASSERT_TRUE(WaitForWindow(manager, false));

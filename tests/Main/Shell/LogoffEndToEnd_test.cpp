@@ -33,6 +33,7 @@
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <optional>
 
 namespace
@@ -64,47 +65,71 @@ using TClock = std::chrono::steady_clock;
 class TKeys
 {
 public:
-    TKeys(const QString &display, const QStringList &keys, std::chrono::milliseconds delay = 125ms)
-        : FCount(int(keys.size())), FDelay(delay)
+    // After lead (the typist still), the keys.
+    TKeys(const QString &display, const QStringList &keys, std::chrono::milliseconds delay = 125ms,
+          std::chrono::milliseconds lead = 0ms)
+        : FCount(int(keys.size())), FDelay(delay), FLead(lead)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display);
         FXdotool.setProcessEnvironment(env);
+        // When it ended, told while the test waits for something else.
+        QObject::connect(&FXdotool, &QProcess::finished, [this] { FFinished = TClock::now(); });
         FStarted = TClock::now();
-        FXdotool.start(QStringLiteral("xdotool"),
-                       QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
-                                   QString::number(delay.count())} +
-                           keys);
+        QStringList arguments;
+        if (lead > 0ms)
+            arguments << QStringLiteral("sleep") << QString::number(double(lead.count()) / 1000);
+        arguments << QStringLiteral("key") << QStringLiteral("--delay")
+                  << QString::number(delay.count());
+        FXdotool.start(QStringLiteral("xdotool"), arguments + keys);
     }
     ~TKeys() { Finish(); }
     // Once every key is out: a key left pressed would repeat.
     bool Finish()
     {
-        if (!FFinished) {
-            FOk = FXdotool.waitForFinished(60000) &&
-                  FXdotool.exitStatus() == QProcess::NormalExit && FXdotool.exitCode() == 0;
+        if (FXdotool.state() != QProcess::NotRunning)
+            FXdotool.waitForFinished(60000);
+        if (!FFinished)
             FFinished = TClock::now();
-        }
-        return FOk;
+        return FXdotool.state() == QProcess::NotRunning &&
+               FXdotool.error() != QProcess::FailedToStart &&
+               FXdotool.exitStatus() == QProcess::NormalExit && FXdotool.exitCode() == 0;
     }
     // The typist's own account (once finished): a key of his may have come
     // a second after the one before, or the first a second after from.
-    bool HeldUp(std::optional<TClock::time_point> from = std::nullopt)
+    // stopped: how long the test itself stopped the X server meanwhile
+    // (xdotool waits for it, now and then).
+    bool HeldUp(std::optional<TClock::time_point> from = std::nullopt,
+                std::chrono::milliseconds stopped = 0ms)
     {
         Finish();
-        const TClock::duration waits = FCount * FDelay;
+        const TClock::duration waits = FLead + FCount * FDelay + stopped;
         const TClock::duration longestGap = FDelay + (*FFinished - FStarted - waits);
         const TClock::time_point firstBy = *FFinished - waits + FDelay / 2;
-        return longestGap >= AnswerSpan || (from && firstBy - *from >= AnswerSpan);
+        const bool heldUp = longestGap >= AnswerSpan || (from && firstBy - *from >= AnswerSpan);
+        if (heldUp)
+            std::cerr
+                << "typist held up: the longest gap up to "
+                << std::chrono::duration_cast<std::chrono::milliseconds>(longestGap).count()
+                << " ms, the first key up to "
+                << (from ? std::chrono::duration_cast<std::chrono::milliseconds>(firstBy - *from)
+                               .count()
+                         : 0)
+                << " ms after the window showed; started "
+                << (from ? std::chrono::duration_cast<std::chrono::milliseconds>(FStarted - *from)
+                               .count()
+                         : 0)
+                << " ms after it\n";
+        return heldUp;
     }
 
 private:
     QProcess FXdotool;
     const int FCount;
     const std::chrono::milliseconds FDelay;
+    const std::chrono::milliseconds FLead;
     TClock::time_point FStarted;
     std::optional<TClock::time_point> FFinished;
-    bool FOk = false;
 };
 
 // count keys of lines typed on: letters, then Return.
@@ -119,8 +144,8 @@ QStringList Lines(int count)
 }
 
 // How the user meets the force: the keys before it, the pause they end
-// with (the force inside it), how long after the box shows he goes on, and
-// with what.
+// with (the force inside it), how long after the force he goes on (the box
+// shows about then, or later on a busy machine), and with what.
 struct TAcrossCase {
     const char *Name;
     QStringList Before;
@@ -132,9 +157,9 @@ struct TAcrossCase {
 const QList<TAcrossCase> &AcrossCases()
 {
     static const QList<TAcrossCase> cases{
-        {"a pause of 1.2 s with the force inside it, typing on 0.2 s after the box shows",
-         Lines(10), 1200ms, 200ms, Lines(32)},
-        {"still for 2 s, the reply begun 0.3 s after the box shows", Lines(10), 2000ms, 300ms,
+        {"a pause of 1.2 s with the force inside it, typing on 0.2 s after it", Lines(10), 1200ms,
+         200ms, Lines(32)},
+        {"still for 2 s, the reply begun 0.3 s after the force", Lines(10), 2000ms, 300ms,
          Lines(24)},
         {"a paste after a pause of 1.2 s",
          {QStringLiteral("a"), QStringLiteral("s"), QStringLiteral("d"), QStringLiteral("f"),
@@ -334,29 +359,24 @@ private:
             const int logins = LoginRequests();
             const qsizetype from = Client().Output().size();
             ASSERT_TRUE(TKeys(Display(), test.Before).Finish());
-            const TClock::time_point paused = TClock::now();
-            // The force inside the pause: the box shows about as it ends.
-            TestWait::PumpFor(test.Pause - 400ms);
+            // The user's own pace, not a wait for the program: the reply
+            // goes out as the pause ends, with the force inside the pause.
+            TKeys keys(Display(), test.Reply, 125ms, test.Pause);
+            TestWait::PumpFor(test.Pause - test.After);
             ASSERT_TRUE(
                 FPeer.Server().Send(TestPeer::MakeForceOffline(QStringLiteral("elsewhere"))));
-            // The box showed after the last look that did not find it.
+            // The box showed after the program's last answer without it (the
+            // answer reaches the test at once).
             TClock::time_point notYet = TClock::now();
             ASSERT_TRUE(TestWait::WaitUntil(
                 [&] {
-                    const TClock::time_point looked = TClock::now();
                     if (Windows().contains(Box))
                         return true;
-                    notYet = looked;
+                    notYet = TClock::now();
                     return false;
                 },
                 WindowPatience))
                 << Windows().join(u' ').toStdString();
-            // The user's own pace, not a wait for the program.
-            const TClock::time_point shown = TClock::now();
-            const TClock::time_point reply = std::max(shown + test.After, paused + test.Pause);
-            TestWait::PumpFor(std::chrono::ceil<std::chrono::milliseconds>(
-                reply - std::min(reply, TClock::now())));
-            TKeys keys(Display(), test.Reply);
             ASSERT_TRUE(keys.Finish());
             heldUp = keys.HeldUp(notYet);
             // Answered once the program has read every key before it.
@@ -495,7 +515,7 @@ private:
             TestWait::PumpFor(1200ms);
             ASSERT_TRUE(FDesktop.StallServer(stop));
             ASSERT_TRUE(keys.Finish());
-            heldUp = keys.HeldUp();
+            heldUp = keys.HeldUp(std::nullopt, stop);
             TestWait::PumpFor(ReadingPause);
             if (!heldUp)
                 NothingLoggedIn(connections, logins, from);
