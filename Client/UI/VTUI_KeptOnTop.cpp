@@ -3,6 +3,17 @@
 #include <QApplication>
 #include <QWidget>
 
+// Named, not anonymous: the toolkit is built in unity batches.
+namespace KeptOnTop
+{
+constexpr const char *NoticeProperty = "vtNotice";
+} // namespace KeptOnTop
+
+void MarkNotice(QWidget &window)
+{
+    window.setProperty(KeptOnTop::NoticeProperty, true);
+}
+
 QList<QRect> KeptOnTopFrames(const QWidget &except, const QRect &inUse)
 {
     QList<QRect> frames;
@@ -13,7 +24,8 @@ QList<QRect> KeptOnTopFrames(const QWidget &except, const QRect &inUse)
         if (type == Qt::Popup || type == Qt::ToolTip ||
             !window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) ||
             window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) ||
-            window->testAttribute(Qt::WA_ShowWithoutActivating))
+            window->testAttribute(Qt::WA_ShowWithoutActivating) ||
+            window->property(KeptOnTop::NoticeProperty).toBool())
             continue;
         const QRect frame = window->frameGeometry();
         if (!inUse.isEmpty() && inUse.contains(frame))
