@@ -7,7 +7,7 @@
 // button answers it and the user logs in again. After every round the
 // program still answers; at the end it quits cleanly with nothing from the
 // sanitizers. VT_COME_AND_GO_ROUNDS sets the rounds (two in the suite;
-// scripts/come-and-go-soak runs many).
+// scripts/come-and-go-soak runs many), VT_COME_AND_GO_WM another manager.
 #include "PeerColleague.h"
 #include "PeerLogin.h"
 #include "XDemoRun.h"
@@ -148,7 +148,8 @@ void ExpectCleanRun(const QString &output)
 
 TEST(ComeAndGoSoak, UnderIcewm)
 {
-    TComeAndGoRun run("icewm");
+    const QByteArray manager = qgetenv("VT_COME_AND_GO_WM");
+    TComeAndGoRun run(manager.isEmpty() ? "icewm" : manager.constData());
     run.Run();
     if (::testing::Test::IsSkipped())
         return;
