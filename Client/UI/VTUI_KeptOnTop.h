@@ -13,3 +13,7 @@ class QWidget;
 // popup, a hover card or a notice), but for except and those lying wholly
 // inside inUse (a modal over the window in use).
 QList<QRect> KeptOnTopFrames(const QWidget &except, const QRect &inUse = {});
+
+// Marks window as a notice (a toast, a corner notice), which KeptOnTopFrames
+// leaves out whatever its flags.
+void MarkNotice(QWidget &window);

@@ -13,6 +13,7 @@ namespace
 {
 
 constexpr const char *NestedLoopsUnit = "VTUI_NestedLoops";
+constexpr const char *ClosedForGoodProperty = "vtClosedForGood";
 
 struct TLoop {
     QPointer<QWidget> Owner;
@@ -174,12 +175,23 @@ void FreeWindow(QWidget *window)
 {
     if (!window)
         return;
+    MarkClosedForGood(*window);
     window->hide();
     if (Loops().empty()) {
         delete window;
         return;
     }
     Hold(window);
+}
+
+void MarkClosedForGood(QWidget &window)
+{
+    window.setProperty(ClosedForGoodProperty, true);
+}
+
+bool ClosedForGood(const QWidget &window)
+{
+    return window.property(ClosedForGoodProperty).toBool();
 }
 
 int HeldWindowCount()

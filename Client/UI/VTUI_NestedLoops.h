@@ -49,3 +49,10 @@ void FreeWindow(QWidget *window);
 
 // How many freed widgets wait for the loops to unwind.
 int HeldWindowCount();
+
+// A window closed for good (closed with WA_DeleteOnClose, or freed through
+// FreeWindow) still exists until its freeing runs: nothing brings it back
+// meanwhile, and a registry lists it no more, so the next news or ask for its
+// key finds or makes another.
+void MarkClosedForGood(QWidget &window);
+bool ClosedForGood(const QWidget &window);

@@ -1,10 +1,12 @@
 #include "VTUI_WindowShow.h"
 
 #include "VTUI_BaseForm.h"
+#include "VTUI_CornerPosition.h"
 #include "VTUI_DesktopFacts.h"
 #include "VTUI_ErrorHook.h"
 #include "VTUI_KeptOnTop.h"
 #include "VTUI_Keyboard.h"
+#include "VTUI_NestedLoops.h"
 #include "VTUI_ServedWindows.h"
 #include "VTUI_StackOrder.h"
 #include "VTUI_UnaskedPlace.h"
@@ -171,6 +173,22 @@ void PlaceInSight(QWidget &window, QWidget *modal, TUnaskedStay stay)
     // Moved even to its own place: a window manager places a window the
     // program gave no place as it likes.
     window.move(UnaskedPlace(frame, scene, stay));
+}
+
+// A notice lies clear of the windows kept on top: a window manager keeps
+// them over it however it is raised (icewm and fluxbox map a window shown
+// without the keyboard under the active one of its layer).
+void ClearOfKeptAbove(QWidget &window)
+{
+    MarkNotice(window);
+    const QScreen *screen = window.screen();
+    if (!screen)
+        return;
+    const QRect frame = window.frameGeometry();
+    const QPoint place =
+        CornerClearOfKeptOnTop(frame, screen->availableGeometry(), KeptOnTopFrames(window));
+    if (place != frame.topLeft())
+        window.move(place);
 }
 
 TDesktopStacking &Stacking()
@@ -601,6 +619,8 @@ void SetAskForAttention(TAskForAttention ask)
 
 void ShowAsked(QWidget &window)
 {
+    if (ClosedForGood(window))
+        return;
     const TWindowRoad road(window);
     KeyboardAsked(window);
     if (window.isMinimized())
@@ -640,6 +660,9 @@ void ShowUnasked(QWidget &window, TUnaskedKind kind)
     UIGuarded(Site("ShowUnasked"), [&] {
         using namespace WindowShowing;
         NoteUnasked(window, kind);
+        // Being freed: it never comes back.
+        if (ClosedForGood(window))
+            return;
         // A popup of Qt's own (a completer, a combo box's list, a menu)
         // closes when any window shows, and keys typed meanwhile are lost: a
         // window not on the screen yet waits until it has closed.
@@ -664,6 +687,8 @@ void ShowUnasked(QWidget &window, TUnaskedKind kind)
         if (!mapped) {
             if (kind != TUnaskedKind::Notice)
                 PlaceInSight(window, modal, TUnaskedStay::Uncovering);
+            else
+                ClearOfKeptAbove(window);
             ShowWithoutActivating(window);
         } else if (restored) {
             // Refusing first: a window manager may take a move of a

@@ -272,11 +272,14 @@ bool X11AskForAttention(std::uint32_t window, bool ask)
     if (!display)
         return false;
     xcb_connection_t *const x = display->X;
-    // Qt rewrites WM_HINTS whole over its own connection (it read them
-    // first): a write of its still in its buffer would land after ours and
-    // drop the urgency flag, so its requests go first.
-    if (qGuiApp)
-        QGuiApplication::sync();
+    // Qt rewrites WM_HINTS whole over this connection (it read them first):
+    // its requests made so far reach the server first, by a round trip.
+    // Never QGuiApplication::sync(): it runs the event loop, so a window
+    // closed a moment ago (its deferred delete) or a server notice that
+    // frees windows (a forced log-off) would go in the middle of an event
+    // being delivered to such a window, and Qt would go on delivering it to
+    // freed memory.
+    std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
     // _NET_WM_STATE, one state added or removed, as a client asks its
     // window manager: one that manages the window (the hint below stands
     // meanwhile, and the window asks again once the manager has it).

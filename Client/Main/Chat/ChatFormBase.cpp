@@ -10,6 +10,7 @@
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_KeptOnTop.h"
 #include "VTUI_Keyboard.h"
+#include "VTUI_NestedLoops.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_Panels.h"
 #include "VTUI_PopupMenu.h"
@@ -22,6 +23,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -482,6 +484,15 @@ void TChatFormBase::CloseWindow()
 {
     // Closing frees the window (WA_DeleteOnClose) once the event is over.
     close();
+}
+
+void TChatFormBase::closeEvent(QCloseEvent *event)
+{
+    TVTChatForm::closeEvent(event);
+    // Freed once the event loop turns: a call or a line arriving meanwhile
+    // finds or makes another window, never this one brought back.
+    if (event->isAccepted() && testAttribute(Qt::WA_DeleteOnClose))
+        MarkClosedForGood(*this);
 }
 
 void TChatFormBase::FocusInput()

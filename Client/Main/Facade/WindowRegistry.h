@@ -136,7 +136,8 @@ private:
 
     void Prune()
     {
-        FItems.removeIf([](const auto &item) { return item.second.isNull(); });
+        FItems.removeIf(
+            [](const auto &item) { return item.second.isNull() || ClosedForGood(*item.second); });
     }
 
     void Dispose(Form *form, const char *method)

@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -383,6 +384,43 @@ TEST_F(MultiSend, TheFormIsFixedAtSixHundredTenByFourHundredThirteenInEachMode)
         EXPECT_EQ(client(window->SendButton()), QRect(347, 383, 70, 22));
         EXPECT_EQ(client(window->RightPage()).bottomRight(), QPoint(602, 404));
         EXPECT_FALSE(window->MiddleStrip()->isVisible());
+        window->close();
+    }
+}
+
+// The add button lies wholly inside the window's client area, on the
+// receivers' page, whatever the mode; a click at its middle reaches it and
+// opens the picker.
+TEST_F(MultiSend, TheAddButtonLiesInsideTheClientAreaAndAClickAtItsMiddleOpensThePicker)
+{
+    for (const char *mode : {"SendMessage", "SendSMS", "SendFiles"}) {
+        SCOPED_TRACE(mode);
+        TfrmMultiSend *window = Open(QLatin1String(mode), QStringLiteral("501"));
+        ASSERT_NE(window, nullptr);
+        QApplication::processEvents();
+        auto *button = window->findChild<QWidget *>(QStringLiteral("btnAddUsers"));
+        ASSERT_NE(button, nullptr);
+        const QRect at(button->mapTo(window, QPoint(0, 0)), button->size());
+        const QRect client(window->Frame().ContentOrigin(), window->ClientSize());
+        const QRect page(window->RightPage()->mapTo(window, QPoint(0, 0)),
+                         window->RightPage()->size());
+        EXPECT_EQ(at.size(), QSize(22, 22));
+        EXPECT_TRUE(client.contains(at)) << at.x() << "," << at.y() << " in " << client.width();
+        EXPECT_TRUE(page.contains(at))
+            << at.x() << "," << at.y() << " in " << page.x() << "+" << page.width();
+
+        const QPoint middle = at.center();
+        QWidget *hit = window->childAt(middle);
+        ASSERT_EQ(hit, button);
+        const qsizetype before = Wizard.Calls.size();
+        const QPoint local = button->mapFrom(window, middle);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, local, button->mapToGlobal(local), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(button, &event);
+        }
+        EXPECT_GT(Wizard.Calls.size(), before);
         window->close();
     }
 }

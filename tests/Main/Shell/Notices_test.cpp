@@ -322,6 +322,38 @@ TEST(CornerPlacement, EveryCornerWindowSitsInsideTheWorkArea)
               QPoint(771, 560));
 }
 
+// A corner window moves clear of the windows kept on top, which a window
+// manager keeps over it: beside them, else above, inside the work area.
+TEST(CornerPlacement, ACornerWindowLiesClearOfTheWindowsKeptOnTop)
+{
+    const QRect screen(0, 0, 1024, 740);
+    const QRect corner(QPoint(750, 572), QSize(261, 163));
+    const struct {
+        const char *Name;
+        QList<QRect> Kept;
+        QPoint Expected;
+    } rows[] = {
+        {"nothing kept on top", {}, {750, 572}},
+        {"kept window elsewhere", {{0, 0, 300, 600}}, {750, 572}},
+        // The main window along the right edge, down to the bottom.
+        {"main window over the corner", {{744, 20, 280, 720}}, {478, 572}},
+        // Too wide to pass beside: above it.
+        {"wide window along the bottom", {{0, 600, 1024, 140}}, {750, 432}},
+        // Nowhere clear: it stays.
+        {"the whole screen kept", {{0, 0, 1024, 740}}, {750, 572}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        const QPoint p = CornerClearOfKeptOnTop(corner, screen, row.Kept);
+        EXPECT_EQ(p, row.Expected) << p.x() << "," << p.y();
+        if (p != corner.topLeft()) {
+            EXPECT_TRUE(screen.contains(QRect(p, corner.size())));
+            for (const QRect &kept : row.Kept)
+                EXPECT_FALSE(kept.intersects(QRect(p, corner.size())));
+        }
+    }
+}
+
 TEST_F(Notices, ANoticeClosesOnTickDelayPlusOneOnlyWhenAutoClosing)
 {
     for (const int delay : {0, 3, 10}) {

@@ -100,12 +100,15 @@ TfrmChat::~TfrmChat()
 {
     Run("Destroy", [&] {
         WithdrawWritingStatus();
-        // A call and remote assistance with the peer end with his window.
+        // A call and remote assistance with the peer end with his window;
+        // one offered after it closed is a toast's.
         if (!FUserId)
             return;
-        if (TAVChatManager *calls = Session().AVChat())
+        if (TAVChatManager *calls = Session().AVChat();
+            calls && FCalls && FCalls->State() != TCallState::Idle)
             calls->Cancel(FUserId);
-        if (TRemoteDesktopManager *desktops = Session().RemoteDesktop())
+        if (TRemoteDesktopManager *desktops = Session().RemoteDesktop();
+            desktops && FRemoteAssist && FRemoteAssist->State() != TAssistState::Idle)
             desktops->Cancel(FUserId);
     });
 }

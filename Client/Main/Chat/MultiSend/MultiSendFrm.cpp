@@ -37,6 +37,7 @@
 #include "uDialogWizard.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QLayout>
 #include <QPointer>
 #include <QUuid>
@@ -217,7 +218,13 @@ void TfrmMultiSend::BuildReceiverPage()
     FAddUsers = new TVTSpeedButton(head);
     FAddUsers->setObjectName(QStringLiteral("btnAddUsers"));
     FAddUsers->setToolTip(QStringLiteral(u"添加接收人员"));
-    FAddUsers->setGeometry(170, 3, 22, 22);
+    FAddUsers->setFixedSize(22, 22);
+    // Kept at the row's right end whatever width the page gets, so the
+    // window's border never covers it.
+    auto *row = new QHBoxLayout(head);
+    row->setContentsMargins(0, 3, 4, 3);
+    row->addStretch(1);
+    row->addWidget(FAddUsers);
     FAddUsers->OnClick = [this](QObject *) { AddUsersFromPicker(); };
     FUsersView = new TMultiSendRowsView(4, sheet);
     FUsersView->setObjectName(QStringLiteral("zvUsers"));

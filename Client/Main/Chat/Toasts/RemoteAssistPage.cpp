@@ -10,6 +10,7 @@
 #include "VTUI_Btns.h"
 #include "VTUI_CheckBoxes.h"
 #include "VTUI_Images.h"
+#include "VTUI_NestedLoops.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_Panels.h"
 #include "VTUI_PopupMenu.h"
@@ -102,7 +103,8 @@ void TChatRemoteAssistPage::Connect()
 {
     const auto on = [this](auto signal, const char *method, auto make) {
         connect(&FSession, signal, this, [this, method, make](qint32 userId, auto... rest) {
-            if (userId == FUserId)
+            // A chat closed for good takes no new news: a toast does.
+            if (userId == FUserId && !ClosedForGood(*FHost.Form))
                 Run(method, [&] { Apply(make(rest...)); });
         });
     };
