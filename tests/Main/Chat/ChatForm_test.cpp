@@ -174,11 +174,12 @@ TEST_F(ChatForm, OneWindowPerPeerTheFirstCentredAMinimisedOneRestoredAndNoneForA
     EXPECT_EQ(ann->ChatBox()->ItemCount(), before + 1);
     EXPECT_FALSE(Session->Conversations().Deliver(TConversationKind::Chat, 23, message));
 
-    // Closing every window ends a call and remote assistance with each peer.
+    // Closing every window cancels nothing neither window held: a call
+    // offered to a peer once his window went is his toast's.
     Open().CloseAll();
     EXPECT_EQ(Open().Count(), 0);
     for (const char *kind : {"AVChat", "RemoteDesktop"})
-        EXPECT_EQ(Managers.Cancelled(kind), (QList<qint32>{21, 22})) << kind;
+        EXPECT_TRUE(Managers.Cancelled(kind).isEmpty()) << kind;
     EXPECT_EQ(Session->Conversations().OpenCount(), 0);
 }
 
