@@ -132,8 +132,9 @@ namespace
 {
 
 // Whether the stacking shows restack done (or no longer to be done): its
-// window right above (below) its sibling.
-bool Done(const TRestack &restack, const std::vector<TWindowId> &stackedTopFirst)
+// window right above (below) its sibling; swapped, the other way round.
+bool Done(const TRestack &restack, const std::vector<TWindowId> &stackedTopFirst,
+          bool swapped = false)
 {
     const auto at = [&](TWindowId window) {
         return std::find(stackedTopFirst.begin(), stackedTopFirst.end(), window) -
@@ -146,7 +147,8 @@ bool Done(const TRestack &restack, const std::vector<TWindowId> &stackedTopFirst
     if (restack.Sibling == 0)
         return window == (restack.Below ? count - 1 : 0);
     const std::ptrdiff_t sibling = at(restack.Sibling);
-    return sibling == count || (restack.Below ? window == sibling + 1 : window + 1 == sibling);
+    return sibling == count ||
+           (restack.Below != swapped ? window == sibling + 1 : window + 1 == sibling);
 }
 
 } // namespace
@@ -156,7 +158,8 @@ bool CarriedOut(const std::vector<TRestack> &sent, const std::vector<TWindowId> 
 {
     for (auto restack = sent.rbegin(); restack != sent.rend(); ++restack)
         if (!Done(*restack, sentOver))
-            return Done(*restack, stackedTopFirst);
+            return Done(*restack, stackedTopFirst) ||
+                   (Done(*restack, stackedTopFirst, true) && !Done(*restack, sentOver, true));
     return true;
 }
 

@@ -98,8 +98,8 @@ bool TakenTheOtherWay(const std::vector<TRestack> &sent,
 // it (openbox raises each to the top): the last request that moves a window
 // tells. It is carried out once its window lies right above (below) its
 // sibling, at the top (or the bottom) for one naming none, or is no longer
-// shown. A manager that takes requests the other way round carries none out
-// by this measure: the follower waits for it to be still instead.
+// shown; or right below (above) it where it did not lie so before (a
+// manager that takes requests the other way round, as fluxbox does).
 bool CarriedOut(const std::vector<TRestack> &sent, const std::vector<TWindowId> &sentOver,
                 const std::vector<TWindowId> &stackedTopFirst);
 

@@ -42,8 +42,10 @@ constexpr std::chrono::seconds FollowSpan{10};
 // too soon, the order is only mended again).
 constexpr std::chrono::milliseconds StillSpan{100};
 // How long a set of requests the manager has not carried out yet stays on
-// its way while the manager makes no move at all: a busy machine's manager
-// takes its time, one that drops a request never carries it out.
+// its way at most: a busy machine's manager takes its time; one that drops a
+// request, or takes it in a way the stacking cannot tell, never carries it
+// out (and fluxbox rewrites its stacking list while a window asks for
+// attention, so the wait cannot be for the manager to fall still).
 constexpr std::chrono::milliseconds UnansweredSpan{1500};
 // How many times the window manager may put the windows back as they lay
 // before the requests are sent, before the order is left to it.
@@ -297,11 +299,6 @@ private:
         case TDesktopFactKind::Unmapped:
         case TDesktopFactKind::Configured:
         case TDesktopFactKind::StackingChanged:
-            // The manager is at work: the set on its way is not lost.
-            if (FInFlight && FUnanswered.isActive())
-                FUnanswered.start();
-            Soon();
-            break;
         case TDesktopFactKind::FocusIn:
             Soon();
             break;
@@ -423,7 +420,7 @@ private:
             // a window as windows arrived under openbox, and a busy machine's
             // manager, slow to start on a set, was sent the next one meanwhile).
             // The order is read again once the manager has carried the set
-            // out and been still a moment, or made no move at all for long.
+            // out and been still a moment, or after a while however it stands.
             if (FInFlight && !StackOrder::OrderHolds(roles, *stacked)) {
                 if (StackOrder::CarriedOut(FSent, FSentOver, *stacked))
                     FStill.start();
@@ -539,8 +536,8 @@ private:
     std::chrono::steady_clock::time_point FUntil;
     bool FSoon = false;
     // Requests sent that the manager may still be carrying out: until it
-    // has carried them out and been still for StillSpan, or made no move for
-    // UnansweredSpan.
+    // has carried them out and been still for StillSpan, or for
+    // UnansweredSpan since they were sent.
     bool FInFlight = false;
     QTimer FStill;
     QTimer FUnanswered;

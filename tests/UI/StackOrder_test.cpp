@@ -178,7 +178,7 @@ TEST(StackOrder, ASetIsCarriedOutOnlyOnceTheStackingShowsItsLastMove)
 {
     const TStackRoles roles{true, 0, A, TwentyWaiting()};
     const TStacking seen = TwentyOverTheChat();
-    for (TManner manner : {TManner::RightAbove, TManner::ToTheTop}) {
+    for (TManner manner : {TManner::RightAbove, TManner::ToTheTop, TManner::Swapped}) {
         SCOPED_TRACE(int(manner));
         const std::vector<TRestack> restacks = Restacks(roles, seen);
         ASSERT_FALSE(restacks.empty());
