@@ -21,18 +21,9 @@ KeyDecisions::TXTime ProgramTime(TAcrossTyping::TClock::time_point at)
         std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count());
 }
 
-std::unique_ptr<QKeyEvent> CopyOf(const QKeyEvent &key)
-{
-    auto copy = std::make_unique<QKeyEvent>(
-        key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(),
-        key.nativeModifiers(), key.text(), key.isAutoRepeat(), key.count());
-    copy->setTimestamp(key.timestamp());
-    return copy;
-}
-
 } // namespace
 
-TAcrossTyping::TAcrossTyping()
+TAcrossTyping::TAcrossTyping(std::function<void()> inputNow) : FInputNow(std::move(inputNow))
 {
     FWait.setSingleShot(true);
     FWait.setInterval(KeyDecisions::QueuedKeysWaitMs);
@@ -86,6 +77,9 @@ void TAcrossTyping::Decide(KeyDecisions::TKeyAfter after, KeyDecisions::TXTime a
             return;
         Forget(*window);
     }
+    // As the user's input: what it opens at once is asked for.
+    if (FInputNow)
+        FInputNow();
     FSending = true;
     SendKeyTo(*window, *awaiting.Press);
     if (awaiting.Release && window->isVisible())
@@ -141,8 +135,7 @@ void TAcrossTyping::NoteSight(const QWidget &window, QEvent::Type type)
     TSight &sight = FSights[&window];
     std::optional<KeyDecisions::TXTime> &moment =
         type == QEvent::Expose ? sight.InSight : sight.Gained;
-    if ((moment && type == QEvent::Expose) ||
-        (type == QEvent::Expose && !window.windowHandle()->isExposed()))
+    if (type == QEvent::Expose && (moment || !window.windowHandle()->isExposed()))
         return;
     const std::uint32_t server = DesktopTime();
     if (!sight.InSight && !sight.Gained)
@@ -223,15 +216,19 @@ bool TAcrossTyping::Typed(QWidget &window, QEvent &event)
         return false;
     const auto &key = static_cast<const QKeyEvent &>(event);
     if (type == QEvent::KeyPress) {
-        TAwaiting awaiting{&window,     {},     0, FSights.value(&window).ServerClock,
-                           CopyOf(key), nullptr};
+        TAwaiting awaiting{&window,
+                           {},
+                           0,
+                           FSights.value(&window).ServerClock,
+                           std::unique_ptr<QKeyEvent>(key.clone()),
+                           nullptr};
         if (Answers(window, awaiting.Key, awaiting.Since) == KeyDecisions::TAcrossAnswer::Awaits) {
             FAwaiting = std::move(awaiting);
             FWait.start();
         }
     } else if (type == QEvent::KeyRelease && FAwaiting && FAwaiting->Window == &window &&
                !FAwaiting->Release && FAwaiting->Press->key() == key.key() && !key.isAutoRepeat()) {
-        FAwaiting->Release = CopyOf(key);
+        FAwaiting->Release = std::unique_ptr<QKeyEvent>(key.clone());
     }
     event.accept();
     return true;

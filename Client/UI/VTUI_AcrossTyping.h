@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,7 +29,9 @@ class TAcrossTyping
 public:
     using TClock = std::chrono::steady_clock;
 
-    TAcrossTyping();
+    // inputNow: marks what runs now as the user's input (a key kept a
+    // moment is sent on later).
+    explicit TAcrossTyping(std::function<void()> inputNow = {});
     ~TAcrossTyping();
 
     // A key pressed anywhere in the program. It decides the key awaiting
@@ -100,4 +103,5 @@ private:
     QTimer FWait;
     // The awaited key is being sent on: its copy is no new key.
     bool FSending = false;
+    std::function<void()> FInputNow;
 };

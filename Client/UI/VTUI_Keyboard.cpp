@@ -955,7 +955,7 @@ private:
     // picks, in the X server's order.
     TAskWitness FAsks{*this};
     // Windows that came by themselves across a burst of keys.
-    TAcrossTyping FAcross;
+    TAcrossTyping FAcross{[this] { InputNow(); }};
     // Input is being delivered (until what it set off at once has run).
     bool FInInput = false;
     QTimer FInputDone;

@@ -103,9 +103,9 @@ public:
                 std::chrono::milliseconds stopped = 0ms)
     {
         Finish();
-        const TClock::duration waits = FLead + FCount * FDelay + stopped;
-        const TClock::duration longestGap = FDelay + (*FFinished - FStarted - waits);
-        const TClock::time_point firstBy = *FFinished - waits + FDelay / 2;
+        const TClock::duration typing = FCount * FDelay + stopped;
+        const TClock::duration longestGap = FDelay + (*FFinished - FStarted - FLead - typing);
+        const TClock::time_point firstBy = *FFinished - typing + FDelay / 2;
         const bool heldUp = longestGap >= AnswerSpan || (from && firstBy - *from >= AnswerSpan);
         if (heldUp)
             std::cerr

@@ -31,11 +31,10 @@ public:
         // be held up between a key's press and its release longer than the
         // usual repeat delay, and the key would type twice.
         FServer.setProgram(xvfb);
-        FServer.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
-                              QStringLiteral("-screen"), QStringLiteral("0"), screen,
-                              QStringLiteral("-br"), QStringLiteral("-ardelay"),
-                              QStringLiteral("30000"), QStringLiteral("-nolisten"),
-                              QStringLiteral("tcp")});
+        FServer.setArguments(
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+             QStringLiteral("0"), screen, QStringLiteral("-br"), QStringLiteral("-ardelay"),
+             QStringLiteral("30000"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         FServer.start();
         if (!FServer.waitForStarted(5000)) {
             why = QStringLiteral("Xvfb did not start");
