@@ -17,11 +17,14 @@
 #include "VTUI_Btns.h"
 #include "VTUI_ChatBox.h"
 #include "VTUI_CheckBoxes.h"
+#include "VTUI_NestedLoops.h"
 #include "VTUI_PageControl.h"
 #include "VTUI_Panels.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <gtest/gtest.h>
 
@@ -316,6 +319,27 @@ TEST_F(ChatCalls, AnotherPeersSignalsAndSetUpSignalsWithoutACallChangeNothing)
     EXPECT_EQ(calls.StateLabel(true)->Caption(), QStringLiteral(u"对方已接受"));
     emit Session.AVChatCancelled(Peer);
     EXPECT_EQ(calls.State(), TCallState::Accepted);
+}
+
+// The user closes the chat (Escape) and the peer calls before its freeing
+// has run: the offer is a toast's. The closed chat neither comes back nor
+// rings, and its freeing leaves the offer pending instead of cancelling it.
+TEST_F(ChatCalls, ACallToAChatClosedForGoodIsLeftToTheToast)
+{
+    TfrmChat *window = Window();
+    window->show();
+    const QPointer<TfrmChat> alive(window);
+    window->close();
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(ClosedForGood(*window));
+    Offer(true);
+    EXPECT_EQ(window->Calls().State(), TCallState::Idle);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(Fake.Rings, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(alive.isNull());
+    EXPECT_EQ(Orders(), QStringList{});
+    EXPECT_NE(Managers.Calls.FindSession(Peer, true), nullptr);
 }
 
 TEST_F(ChatCalls, TheRingSoundsAtOnceThenEachTickUntilTheCallIsAnswered)

@@ -5,9 +5,14 @@
 #include "WindowRegistry.h"
 
 #include "DebugOutput.h"
+#include "UnaskedWindows.h"
+
+#include <QCoreApplication>
+#include <QPointer>
 
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 
 namespace
@@ -54,6 +59,37 @@ TEST(WindowRegistry, AWindowDeletedElsewhereDropsOut)
     EXPECT_EQ(registry.Find(1), nullptr);
     EXPECT_EQ(registry.Count(), 0);
     EXPECT_FALSE(registry.Close(1));
+}
+
+// A window closed with WA_DeleteOnClose lives until the event loop turns:
+// meanwhile the registry finds it no more, the next open of its key makes
+// another, and neither way of showing brings the closed one back.
+TEST(WindowRegistry, AWindowClosedForGoodIsFoundNoMoreAndNeverComesBack)
+{
+    TRegistry registry("TestFrm");
+    QWidget *closed = registry.Open(3, [] {
+        auto *window = new QWidget();
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    });
+    const QPointer<QWidget> alive(closed);
+    MarkClosedForGood(*closed);
+    closed->close();
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(registry.Find(3), nullptr);
+    EXPECT_EQ(registry.Count(), 0);
+    for (const bool unasked : {false, true}) {
+        std::optional<TUnaskedOpening> opening;
+        if (unasked)
+            opening.emplace();
+        BringWindowForward(closed);
+        EXPECT_FALSE(closed->isVisible()) << unasked;
+    }
+    QWidget *other = registry.Open(3, [] { return new QWidget(); });
+    EXPECT_NE(other, closed);
+    EXPECT_EQ(registry.Find(3), other);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
 }
 
 TEST(WindowRegistry, CloseAllEmptiesTheListWhenAFreeRaises)

@@ -85,19 +85,28 @@ private:
         ASSERT_TRUE(WaitForActive(FChat)) << Active().toStdString();
     }
 
+    // How many calls the program ended so far (a close of the chat that
+    // had taken the call ends it).
+    int CallsEnded()
+    {
+        return int(TestPeer::ReceivedNames(FPeer.Server()).count(QStringLiteral("AVChat.Cancel")));
+    }
+
     // Escape closes the chat and the colleague calls at once; he hangs up
-    // once the call shows (in the chat, back by itself, or on a toast).
+    // once the call shows (on a toast, or in the chat when it came before
+    // the Escape, which then ends it).
     void CallAsTheChatCloses()
     {
         OpenChat();
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        const int ended = CallsEnded();
         ASSERT_TRUE(FDesktop.Key(QStringLiteral("Escape")));
         ASSERT_TRUE(FCaller->Call(true));
         const QString toast = QStringLiteral("frmAVChatRequest_%1").arg(FColleague);
         EXPECT_TRUE(TestWait::WaitUntil(
             [&] {
                 const QStringList shown = Windows();
-                return shown.contains(toast) || shown.contains(FChat);
+                return shown.contains(toast) || shown.contains(FChat) || CallsEnded() > ended;
             },
             WindowPatience))
             << "the call showed nowhere: " << Windows().join(u' ').toStdString();
