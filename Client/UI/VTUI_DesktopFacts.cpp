@@ -1,6 +1,7 @@
 #include "VTUI_DesktopFacts.h"
 
 #include "VTUI_ErrorHook.h"
+#include "VTUI_ServedWindows.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -35,8 +36,7 @@ TState &State()
 
 void Watch(QWidget &window)
 {
-    const Qt::WindowType type = window.windowType();
-    if (!window.isWindow() || type == Qt::Popup || type == Qt::ToolTip || !window.windowHandle())
+    if (!ManagedWindow(window) || !window.windowHandle())
         return;
     if (const auto &watch = State().Access.Watch)
         watch(std::uint32_t(window.winId()));

@@ -1,5 +1,7 @@
 #include "VTUI_KeptOnTop.h"
 
+#include "VTUI_ServedWindows.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -9,11 +11,7 @@ QList<QRect> KeptOnTopFrames(const QWidget &except, const QRect &inUse)
     for (const QWidget *window : QApplication::topLevelWidgets()) {
         if (window == &except || !window->isVisible() || window->isMinimized())
             continue;
-        const Qt::WindowType type = window->windowType();
-        if (type == Qt::Popup || type == Qt::ToolTip ||
-            !window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) ||
-            window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) ||
-            window->testAttribute(Qt::WA_ShowWithoutActivating))
+        if (!WorkedInWindow(*window) || !window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
             continue;
         const QRect frame = window->frameGeometry();
         if (!inUse.isEmpty() && inUse.contains(frame))

@@ -8,6 +8,7 @@
 #include "VTUI_KeyDecisions.h"
 #include "VTUI_PopupForms.h"
 #include "VTUI_SeesEveryObject.h"
+#include "VTUI_ServedWindows.h"
 #include "VTUI_WindowRoads.h"
 
 #include "DebugOutput.h"
@@ -99,16 +100,12 @@ QWidget *TopLevel(const QObject *receiver)
     return nullptr;
 }
 
-// A window that may have the keyboard at all: not a popup, a notice shown
-// without activation, nor one that refuses it. A skinned form kept out of
-// the task bar (the picture viewer, the main window) is a tool window, and
-// takes keys.
+// A window that may have the keyboard at all (VTUI_ServedWindows.h). A
+// skinned form kept out of the task bar (the picture viewer, the main
+// window) is a tool window, and takes keys.
 bool TakesKeyboard(const QWidget &window)
 {
-    const Qt::WindowType type = window.windowType();
-    return (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool) &&
-           !window.testAttribute(Qt::WA_ShowWithoutActivating) &&
-           !window.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
+    return WorkedInWindow(window);
 }
 
 // The main window; set whether or not the rules run.

@@ -117,6 +117,38 @@ bool TakenTheOtherWay(const std::vector<TRestack> &sent,
            *(sibling + 1) == sent.back().Window;
 }
 
+namespace
+{
+
+// Whether the stacking shows restack done (or no longer to be done): its
+// window right above (below) its sibling.
+bool Done(const TRestack &restack, const std::vector<TWindowId> &stackedTopFirst)
+{
+    const auto at = [&](TWindowId window) {
+        return std::find(stackedTopFirst.begin(), stackedTopFirst.end(), window) -
+               stackedTopFirst.begin();
+    };
+    const auto count = std::ptrdiff_t(stackedTopFirst.size());
+    const std::ptrdiff_t window = at(restack.Window);
+    if (window == count)
+        return true;
+    if (restack.Sibling == 0)
+        return window == (restack.Below ? count - 1 : 0);
+    const std::ptrdiff_t sibling = at(restack.Sibling);
+    return sibling == count || (restack.Below ? window == sibling + 1 : window + 1 == sibling);
+}
+
+} // namespace
+
+bool CarriedOut(const std::vector<TRestack> &sent, const std::vector<TWindowId> &sentOver,
+                const std::vector<TWindowId> &stackedTopFirst)
+{
+    for (auto restack = sent.rbegin(); restack != sent.rend(); ++restack)
+        if (!Done(*restack, sentOver))
+            return Done(*restack, stackedTopFirst);
+    return true;
+}
+
 std::vector<TWindowId> Restacked(std::vector<TWindowId> stackedTopFirst,
                                  const std::vector<TRestack> &restacks)
 {

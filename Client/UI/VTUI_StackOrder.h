@@ -92,6 +92,17 @@ std::vector<TRestack> Restacks(const TStackRoles &roles,
 bool TakenTheOtherWay(const std::vector<TRestack> &sent,
                       const std::vector<TWindowId> &stackedTopFirst);
 
+// Whether the manager has carried out the requests sent over sentOver, as
+// far as the stacking read after them tells. A manager carries requests out
+// in the order sent, and a later one may move the windows of those before
+// it (openbox raises each to the top): the last request that moves a window
+// tells. It is carried out once its window lies right above (below) its
+// sibling, at the top (or the bottom) for one naming none, or is no longer
+// shown. A manager that takes requests the other way round carries none out
+// by this measure: the follower waits for it to be still instead.
+bool CarriedOut(const std::vector<TRestack> &sent, const std::vector<TWindowId> &sentOver,
+                const std::vector<TWindowId> &stackedTopFirst);
+
 // The stacking once each request is done as the X server does it (right
 // above or below the sibling; above 0: on top): what the table tests
 // replay.

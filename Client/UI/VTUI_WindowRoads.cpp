@@ -2,6 +2,7 @@
 
 #include "VTUI_ErrorHook.h"
 #include "VTUI_SeesEveryObject.h"
+#include "VTUI_ServedWindows.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -26,21 +27,14 @@ QStringList &Notes()
     return notes;
 }
 
-// A window the roads serve: not a popup, a tool tip, a modal dialog, nor one
-// that takes neither the keyboard nor a click. Nor one the window manager
-// never manages (an override-redirect window): no manager stacks it or
-// gives it the keyboard, so the rules have nothing to decide for it. Qt's
-// own tray icon is one (the tray of a desktop that has one swallows it),
-// and no window of ours is.
+// A window the roads serve (VTUI_ServedWindows.h: a window manager manages
+// it; Qt's own tray icon is none), but a modal dialog and one that refuses
+// the keyboard (a hover card, a popup form). A notice shown without
+// activation is one: it comes through its road too.
 VT_SEES_EVERY_OBJECT bool Judged(const QWidget &window)
 {
-    const Qt::WindowType type = window.windowType();
-    const Qt::WindowFlags flags = window.windowFlags();
-    return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen &&
-           type != Qt::Desktop && !window.isModal() &&
-           !flags.testFlag(Qt::WindowDoesNotAcceptFocus) &&
-           !flags.testFlag(Qt::WindowTransparentForInput) &&
-           !flags.testFlag(Qt::BypassWindowManagerHint);
+    return ManagedWindow(window) && !window.isModal() &&
+           !window.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
 }
 
 class TWatch : public QObject

@@ -5,6 +5,7 @@
 #include "VTUI_ErrorHook.h"
 #include "VTUI_KeptOnTop.h"
 #include "VTUI_Keyboard.h"
+#include "VTUI_ServedWindows.h"
 #include "VTUI_StackOrder.h"
 #include "VTUI_UnaskedPlace.h"
 #include "VTUI_WindowRoads.h"
@@ -38,6 +39,10 @@ constexpr std::chrono::seconds FollowSpan{10};
 // requests before the order is read again: a throttle, not a verdict (read
 // too soon, the order is only mended again).
 constexpr std::chrono::milliseconds StillSpan{100};
+// How long a set of requests the manager has not carried out yet stays on
+// its way while the manager makes no move at all: a busy machine's manager
+// takes its time, one that drops a request never carries it out.
+constexpr std::chrono::milliseconds UnansweredSpan{1500};
 // How many times the window manager may put the windows back as they lay
 // before the requests are sent, before the order is left to it.
 constexpr int MostRefusals = 3;
@@ -55,13 +60,6 @@ bool Shown(const QWidget *window)
 bool IsModal(const QWidget *window)
 {
     return window->isModal();
-}
-
-// A window the user can work in: not a notice or a hover card.
-bool WorkedIn(const QWidget &window)
-{
-    return !window.testAttribute(Qt::WA_ShowWithoutActivating) &&
-           !window.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
 }
 
 void ShowWithoutActivating(QWidget &window)
@@ -166,8 +164,7 @@ void PlaceInSight(QWidget &window, QWidget *modal, TUnaskedStay stay)
     TUnaskedScene scene{inUse, screen->availableGeometry(), {}, {}, KeptOnTopFrames(window, inUse)};
     const QList<QWidget *> held = HeldWindowsShown();
     for (QWidget *other : QApplication::topLevelWidgets())
-        if (other != &window && Shown(other) && other->windowType() != Qt::Popup &&
-            other->windowType() != Qt::ToolTip && WorkedIn(*other) &&
+        if (other != &window && Shown(other) && WorkedInWindow(*other) &&
             !inUse.contains(other->frameGeometry()))
             (held.contains(other) ? scene.Waiting : scene.Others).append(other->frameGeometry());
     const QRect frame = window.frameGeometry();
@@ -194,6 +191,15 @@ bool KeptAbove(const QWidget *window)
     return window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }
 
+// A window the order places (VTUI_StackOrder.h): one the user works in, on
+// the screen with its native window, that the manager keeps nowhere of its
+// own (above all, or a tool window over its group).
+bool InOrder(const QWidget *window)
+{
+    return Shown(window) && WorkedInWindow(*window) && window->windowType() != Qt::Tool &&
+           !KeptAbove(window) && IdOf(window) != 0;
+}
+
 // Sets the order of the program's windows (VTUI_StackOrder.h) again on each
 // of the window manager's moves for a while after a window came by itself or
 // a manager took over: a manager maps, places and restacks a new window in
@@ -207,10 +213,15 @@ public:
         ListenToDesktopFacts(*this, [this](const TDesktopFact &fact) { Heard(fact); });
         FStill.setSingleShot(true);
         FStill.setInterval(StillSpan);
-        connect(&FStill, &QTimer::timeout, this, [this] {
-            FInFlight = false;
-            Check();
-        });
+        FUnanswered.setSingleShot(true);
+        FUnanswered.setInterval(UnansweredSpan);
+        for (QTimer *timer : {&FStill, &FUnanswered})
+            connect(timer, &QTimer::timeout, this, [this] {
+                FInFlight = false;
+                FStill.stop();
+                FUnanswered.stop();
+                Check();
+            });
     }
 
     // window came by itself: it goes over those waiting already.
@@ -246,17 +257,33 @@ private:
         case TDesktopFactKind::ManagerChanged:
             if (Stacking().ManagerChanged)
                 Stacking().ManagerChanged();
+            TakenOver();
             FRefused = 0;
             FWay = StackOrder::TRestackWay::Above;
             FSent.clear();
             FInFlight = false;
+            FStill.stop();
+            FUnanswered.stop();
             FUntil = std::chrono::steady_clock::now() + FollowSpan;
             Soon();
+            break;
+        case TDesktopFactKind::ActiveChanged:
+            // Another program's window has the keyboard: the user is there.
+            if (fact.Window != 0) {
+                FWorkingSeen = Ours(fact.Window);
+                if (!FWorkingSeen)
+                    FTakeOverInUse.clear();
+            }
             break;
         case TDesktopFactKind::Mapped:
         case TDesktopFactKind::Unmapped:
         case TDesktopFactKind::Configured:
         case TDesktopFactKind::StackingChanged:
+            // The manager is at work: the set on its way is not lost.
+            if (FInFlight && FUnanswered.isActive())
+                FUnanswered.start();
+            Soon();
+            break;
         case TDesktopFactKind::FocusIn:
             Soon();
             break;
@@ -265,10 +292,43 @@ private:
         }
     }
 
+    static bool Ours(std::uint32_t id)
+    {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(),
+                           [id](const QWidget *window) { return IdOf(window) == id; });
+    }
+
+    // Another window manager takes the screen over: the one before it gave
+    // up the keyboard with the screen, and the new one comes up with no
+    // window active, stacking every window anew (the windows waiting over
+    // the chat in use, where the next click and key are aimed). Until a
+    // window has the keyboard again, the window the user worked in stands
+    // as the one in use, and the order is set again around it as the new
+    // manager takes the windows, however it ends its take-over (Qt may
+    // still call it active as the manager changes).
+    void TakenOver()
+    {
+        QWidget *const active = QApplication::activeWindow();
+        if (active && !KeyboardHeld(active))
+            FTakeOverInUse = active;
+        else if (!active && !FTakeOverInUse && FWorkingSeen)
+            FTakeOverInUse = UserWindow(nullptr, &WaitingOrKeptAbove);
+    }
+
+    // The window in use: the active one, or while another window manager
+    // takes the screen over and none is, the one the user worked in.
+    QWidget *Active() const
+    {
+        if (QWidget *const active = QApplication::activeWindow())
+            return active;
+        return FTakeOverInUse && Shown(FTakeOverInUse) ? FTakeOverInUse.data() : nullptr;
+    }
+
     StackOrder::TStackRoles Roles() const
     {
         StackOrder::TStackRoles roles;
-        QWidget *active = QApplication::activeWindow();
+        QWidget *active = Active();
         // A waiting window with the keyboard is the user's ask or the
         // manager's pick: the keyboard rules tell, and the order follows
         // once they have (the window in use then has the keyboard again).
@@ -295,7 +355,7 @@ private:
             return FArrivals.value(a) < FArrivals.value(b);
         });
         for (QWidget *window : waiting)
-            if (Waiting(window) && !KeptAbove(window) && IdOf(window) != 0)
+            if (Waiting(window) && InOrder(window))
                 roles.Waiting.push_back(IdOf(window));
         return roles;
     }
@@ -322,14 +382,19 @@ private:
                 return;
             if (QWidget *const kept = KeptInUse())
                 LiftKept(*kept);
+            // The take-over is over once the user works in another window
+            // of ours (the manager's focus on a waiting one is no user's).
+            if (QWidget *const active = QApplication::activeWindow()) {
+                FWorkingSeen = !KeyboardHeld(active);
+                if (FWorkingSeen && active != FTakeOverInUse)
+                    FTakeOverInUse.clear();
+            }
             const StackOrder::TStackRoles roles = Roles();
             if (roles.Waiting.empty() || !roles.Working)
                 return;
             std::vector<std::uint32_t> ours;
             for (QWidget *window : windows)
-                if (Shown(window) &&
-                    (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog) &&
-                    WorkedIn(*window) && !KeptAbove(window) && IdOf(window) != 0)
+                if (InOrder(window))
                     ours.push_back(IdOf(window));
             const std::optional<std::vector<std::uint32_t>> stacked = Stacking().Read(ours);
             if (!stacked)
@@ -337,13 +402,18 @@ private:
             // One set of requests on its way at a time: the manager's moves
             // while it carries them out are steps on the way, no order to
             // mend (answering each with a new set made hundreds of requests
-            // a window as windows arrived under openbox). The order is read
-            // again once the manager has been still a moment.
+            // a window as windows arrived under openbox, and a busy machine's
+            // manager, slow to start on a set, was sent the next one meanwhile).
+            // The order is read again once the manager has carried the set
+            // out and been still a moment, or made no move at all for long.
             if (FInFlight && !StackOrder::OrderHolds(roles, *stacked)) {
-                FStill.start();
+                if (StackOrder::CarriedOut(FSent, FSentOver, *stacked))
+                    FStill.start();
                 return;
             }
             FInFlight = false;
+            FStill.stop();
+            FUnanswered.stop();
             // A manager that put the last requests the other way round is
             // asked the other way from now on: told on the first stacking
             // read once it has done them.
@@ -363,7 +433,7 @@ private:
             FSentOver = *stacked;
             FSent = restacks;
             FInFlight = true;
-            FStill.start();
+            FUnanswered.start();
             for (const StackOrder::TRestack &restack : restacks)
                 Stacking().Restack(restack.Window, restack.Sibling, restack.Below);
             RaiseOpenPopups();
@@ -430,7 +500,7 @@ private:
             return;
         std::vector<std::uint32_t> ours{id};
         for (QWidget *window : HeldWindowsShown())
-            if (Shown(window) && IdOf(window) != 0)
+            if (InOrder(window))
                 ours.push_back(IdOf(window));
         const std::optional<std::vector<std::uint32_t>> stacked = Stacking().Read(ours);
         if (!stacked || stacked->empty() || stacked->front() == id)
@@ -450,10 +520,18 @@ private:
     StackOrder::TRestackWay FWay = StackOrder::TRestackWay::Above;
     std::chrono::steady_clock::time_point FUntil;
     bool FSoon = false;
-    // Requests sent that the manager may still be carrying out, until it
-    // has been still for StillSpan.
+    // Requests sent that the manager may still be carrying out: until it
+    // has carried them out and been still for StillSpan, or made no move for
+    // UnansweredSpan.
     bool FInFlight = false;
     QTimer FStill;
+    QTimer FUnanswered;
+    // The window in use when another window manager took the screen over,
+    // until the user works in another window (of ours or another
+    // program's); whether a window of the program had the keyboard when
+    // last looked.
+    QPointer<QWidget> FTakeOverInUse;
+    bool FWorkingSeen = false;
 };
 
 TStackFollower &Follower()

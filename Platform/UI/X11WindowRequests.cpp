@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <xcb/xcb.h>
 
@@ -20,9 +21,11 @@ struct TFree {
 };
 template <class T> using TReply = std::unique_ptr<T, TFree>;
 
-enum TAtom { NetRestackWindow, NetWmState, NetWmStateDemandsAttention, AtomCount };
-constexpr std::array<const char *, AtomCount> AtomNames = {"_NET_RESTACK_WINDOW", "_NET_WM_STATE",
-                                                           "_NET_WM_STATE_DEMANDS_ATTENTION"};
+enum TAtom { NetRestackWindow, NetWmState, NetWmStateDemandsAttention, NetClientList, AtomCount };
+constexpr std::array<const char *, AtomCount> AtomNames = {
+    "_NET_RESTACK_WINDOW", "_NET_WM_STATE", "_NET_WM_STATE_DEMANDS_ATTENTION", "_NET_CLIENT_LIST"};
+// More windows than anyone keeps open: the client list is read whole.
+constexpr std::uint32_t MostClientWords = 1u << 16;
 
 // WM_HINTS: nine words, the first the flags; the urgency flag (ICCCM).
 constexpr std::uint32_t HintWords = 9;
@@ -82,6 +85,52 @@ TDisplay *Connected()
         display.Interned = true;
     }
     return &display;
+}
+
+xcb_get_property_cookie_t AskClientList(const TDisplay &display)
+{
+    return xcb_get_property(display.X, 0, display.Root, display.Atoms[NetClientList],
+                            XCB_ATOM_WINDOW, 0, MostClientWords);
+}
+
+// The windows the window manager lists as its own (none when it lists none).
+QSet<xcb_window_t> ClientList(const TDisplay &display, xcb_get_property_cookie_t cookie)
+{
+    const TReply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(display.X, cookie, nullptr));
+    if (!reply || reply->format != 32 || reply->type != XCB_ATOM_WINDOW)
+        return {};
+    const auto *windows = static_cast<const xcb_window_t *>(xcb_get_property_value(reply.get()));
+    return QSet<xcb_window_t>(windows, windows + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+// Whether a window manager redirects the root's children now.
+bool ManagedNow(const TDisplay &display, xcb_get_window_attributes_cookie_t cookie)
+{
+    const TReply<xcb_get_window_attributes_reply_t> root(
+        xcb_get_window_attributes_reply(display.X, cookie, nullptr));
+    return root && (root->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT) != 0;
+}
+
+// Whether a request may name each of windows (0 names none): under a window
+// manager, only windows it lists now. One that looks a window named up and
+// finds nothing may crash (openbox 3.6 does, for a restack's sibling): the
+// program's tray icon (embedded in the tray), a window the manager has not
+// taken yet or has let go are none of its.
+bool MayName(TDisplay &display, std::initializer_list<xcb_window_t> windows)
+{
+    const xcb_get_window_attributes_cookie_t rootCookie =
+        xcb_get_window_attributes(display.X, display.Root);
+    const xcb_get_property_cookie_t listCookie = AskClientList(display);
+    const bool managed = ManagedNow(display, rootCookie);
+    const QSet<xcb_window_t> listed = ClientList(display, listCookie);
+    if (managed != display.Managed) {
+        display.Managed = managed;
+        display.Frames.clear();
+    }
+    return !display.Managed ||
+           std::all_of(windows.begin(), windows.end(),
+                       [&](xcb_window_t window) { return window == 0 || listed.contains(window); });
 }
 
 // The frames of windows not known yet (or no longer among the root's
@@ -150,22 +199,27 @@ std::optional<std::vector<std::uint32_t>> X11StackingOf(const std::vector<std::u
     const xcb_query_tree_cookie_t treeCookie = xcb_query_tree(x, display->Root);
     const xcb_get_window_attributes_cookie_t rootCookie =
         xcb_get_window_attributes(x, display->Root);
+    const xcb_get_property_cookie_t listCookie = AskClientList(*display);
     const TReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(x, treeCookie, nullptr));
-    const TReply<xcb_get_window_attributes_reply_t> root(
-        xcb_get_window_attributes_reply(x, rootCookie, nullptr));
-    if (!tree || !root)
+    const bool managed = ManagedNow(*display, rootCookie);
+    const QSet<xcb_window_t> listed = ClientList(*display, listCookie);
+    if (!tree)
         return std::nullopt;
-    const bool managed = (root->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT) != 0;
     if (managed != display->Managed) {
         display->Managed = managed;
         display->Frames.clear();
     }
+    // Under a window manager, the windows it lists: no request names another.
+    std::vector<xcb_window_t> named;
+    for (const xcb_window_t window : windows)
+        if (!managed || listed.contains(window))
+            named.push_back(window);
     const xcb_window_t *children = xcb_query_tree_children(tree.get());
     const int count = xcb_query_tree_children_length(tree.get());
     const QSet<xcb_window_t> rootChildren(children, children + count);
-    FindFrames(*display, windows, rootChildren);
+    FindFrames(*display, named, rootChildren);
     QHash<xcb_window_t, xcb_window_t> windowOfFrame;
-    for (const xcb_window_t window : windows)
+    for (const xcb_window_t window : named)
         if (const xcb_window_t frame = display->Frames.value(window, 0))
             windowOfFrame.insert(frame, window);
     // The root's children come bottom first.
@@ -182,6 +236,8 @@ bool X11Restack(std::uint32_t window, std::uint32_t sibling, bool below)
     if (!display)
         return false;
     xcb_connection_t *const x = display->X;
+    if (!MayName(*display, {window, sibling}))
+        return true;
     if (display->Managed) {
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
@@ -222,18 +278,21 @@ bool X11AskForAttention(std::uint32_t window, bool ask)
     if (qGuiApp)
         QGuiApplication::sync();
     // _NET_WM_STATE, one state added or removed, as a client asks its
-    // window manager.
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = display->Atoms[NetWmState];
-    message.data.data32[0] = ask ? StateAdd : StateRemove;
-    message.data.data32[1] = display->Atoms[NetWmStateDemandsAttention];
-    message.data.data32[3] = 1;
-    xcb_send_event(x, 0, display->Root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char *>(&message));
+    // window manager: one that manages the window (the hint below stands
+    // meanwhile, and the window asks again once the manager has it).
+    if (MayName(*display, {window})) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = display->Atoms[NetWmState];
+        message.data.data32[0] = ask ? StateAdd : StateRemove;
+        message.data.data32[1] = display->Atoms[NetWmStateDemandsAttention];
+        message.data.data32[3] = 1;
+        xcb_send_event(x, 0, display->Root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char *>(&message));
+    }
     // WM_HINTS keeps what Qt wrote there (input, initial state, group).
     std::array<std::uint32_t, HintWords> hints{};
     const TReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(

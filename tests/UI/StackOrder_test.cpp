@@ -133,6 +133,8 @@ TEST(StackOrder, EachManagerEndsInTheOrder)
             }
             // Done twice, nothing more is asked.
             EXPECT_TRUE(Restacks(c.Roles, done).empty());
+            // The stacking read once the manager is done tells the set is.
+            EXPECT_TRUE(CarriedOut(restacks, c.Seen, done));
         }
         // A manager that swaps the two: told from what it did, then asked
         // the other way.
@@ -159,6 +161,42 @@ TEST(StackOrder, TheFirstRequestNamesWhereTheOrderForms)
     EXPECT_EQ(Restacks({true, 0, A, {W1}}, {O, W1, P, A}),
               (std::vector<TRestack>{{W1, A}, {A, W1}}));
     EXPECT_EQ(Restacks({true, 0, 0, {W1}}, {O, A, W1}), (std::vector<TRestack>{{W1, O}}));
+}
+
+// One set of requests on its way at a time: the set is on its way until
+// the stacking shows its last move done, however the manager takes it, and
+// every stacking on the way there (each request done in turn, nothing done
+// yet) says it is not.
+TEST(StackOrder, ASetIsCarriedOutOnlyOnceTheStackingShowsItsLastMove)
+{
+    const TStackRoles roles{true, 0, A, TwentyWaiting()};
+    const TStacking seen = TwentyOverTheChat();
+    for (TManner manner : {TManner::RightAbove, TManner::ToTheTop}) {
+        SCOPED_TRACE(int(manner));
+        const std::vector<TRestack> restacks = Restacks(roles, seen);
+        ASSERT_FALSE(restacks.empty());
+        EXPECT_FALSE(CarriedOut(restacks, seen, seen));
+        EXPECT_TRUE(CarriedOut(restacks, seen, Done(seen, restacks, manner)));
+    }
+    // Asked the other way once a manager was seen to swap them.
+    const std::vector<TRestack> below = Restacks(roles, seen, TRestackWay::Below);
+    EXPECT_FALSE(CarriedOut(below, seen, seen));
+    EXPECT_TRUE(CarriedOut(below, seen, Done(seen, below, TManner::Swapped)));
+    const std::vector<TWindowId> waiting{W1, W2, W3};
+    const TStacking scattered{W1, O, W3, A, W2, P};
+    for (TManner manner : {TManner::RightAbove, TManner::ToTheTop}) {
+        SCOPED_TRACE(int(manner));
+        const std::vector<TRestack> restacks = Restacks({true, 0, A, waiting}, scattered);
+        ASSERT_GT(restacks.size(), 2u);
+        for (std::size_t n = 0; n < restacks.size(); ++n) {
+            const TStacking part =
+                Done(scattered, {restacks.begin(), restacks.begin() + std::ptrdiff_t(n)}, manner);
+            EXPECT_FALSE(CarriedOut(restacks, scattered, part)) << n << " of " << restacks.size();
+        }
+        EXPECT_TRUE(CarriedOut(restacks, scattered, Done(scattered, restacks, manner)));
+    }
+    // A window gone meanwhile asks for nothing more.
+    EXPECT_TRUE(CarriedOut({{W1, A}}, {W1, O, A}, {O, A}));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <chrono>
+#include <gtest/gtest.h>
 
 // How long openbox may take to start on a loaded machine.
 inline constexpr std::chrono::seconds OpenboxPatience{20};
@@ -49,6 +50,18 @@ public:
             return false;
         }
         return true;
+    }
+
+    // It still runs, or ended by itself without crashing (replaced, or
+    // asked to end).
+    ::testing::AssertionResult Running()
+    {
+        if (FProcess.state() != QProcess::NotRunning)
+            return ::testing::AssertionSuccess();
+        if (FProcess.exitStatus() == QProcess::CrashExit)
+            return ::testing::AssertionFailure()
+                   << "openbox crashed: " << FProcess.readAll().toStdString();
+        return ::testing::AssertionSuccess();
     }
 
 private:

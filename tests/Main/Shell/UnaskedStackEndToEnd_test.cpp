@@ -12,10 +12,20 @@
 //   attention (the demands-attention state or the urgency hint); every
 //   letter lands in the chat, none in a visitor's window. VT_TEST_BUSY=N
 //   keeps N busy loops running meanwhile (the machine's load).
+//   Once the last came, no visitor's window lies over the start of
+//   another's caption either: each new one was placed clear of those
+//   waiting (on the larger screen, where there is room for it).
 // - Under openbox, twenty visitors wait and the window manager is killed and
-//   started again (it frames and stacks every window anew):
-//   the chat in use comes back over them, and a click at its input and a
-//   line typed reach the colleague.
+//   started again, or another replaces it (`openbox --replace`): it frames
+//   and stacks every window anew, and no window of the program is active
+//   after it. The chat in use comes back over them, and a click at its
+//   input and a line typed reach the colleague.
+// - Under openbox with the program's icon in a tray (trayer) and three
+//   visitors waiting: the chat closed by Escape, minimised and restored
+//   from the task bar, the manager restarted and replaced: openbox still
+//   runs after each (a request naming the tray icon's window, or one the
+//   manager has not taken, crashed it), and the task bar's ask for a
+//   visitor then takes the keyboard and the line reaches him.
 // - Under openbox, a visitor's window waits (it opened by itself while the
 //   user typed in the chat) and the task bar asks for it (_NET_ACTIVE_WINDOW
 //   from a pager): it comes forward (nothing lies over it but a window kept
@@ -68,6 +78,8 @@ struct TSetting {
     bool SmallScreen;
     bool TaskBarAsk;
     bool ManagerRestarted;
+    bool ManagerReplaced;
+    bool TrayRoads;
 };
 
 // Busy loops keeping the machine loaded while they live (VT_TEST_BUSY).
@@ -107,14 +119,17 @@ public:
             qputenv("VT_TEST_WM", setting.Manager);
         if (setting.SmallScreen)
             FScreenSize = QStringLiteral("1024x768x24");
+        FEnvironment.insert(QStringLiteral("VT_STACK_DECISIONS"), QStringLiteral("1"));
+        FEnvironment.insert(QStringLiteral("VT_KEY_DECISIONS"), QStringLiteral("1"));
     }
 
     ~TUnaskedStackRun() override
     {
-        if (FNewManager.state() != QProcess::NotRunning) {
-            FNewManager.terminate();
-            FNewManager.waitForFinished(5000);
-        }
+        for (QProcess *manager : {&FReplacing, &FNewManager})
+            if (manager->state() != QProcess::NotRunning) {
+                manager->terminate();
+                manager->waitForFinished(5000);
+            }
     }
 
 private:
@@ -127,8 +142,10 @@ private:
         // Without a window manager there is no task bar to ask.
         if (FSetting.TaskBarAsk)
             VisitorAskedFromTheTaskBar();
-        if (FSetting.ManagerRestarted)
+        if (FSetting.ManagerRestarted || FSetting.ManagerReplaced)
             ManagerRestartedWhileVisitorsWait();
+        if (FSetting.TrayRoads)
+            RoadsWithTheIconInATray();
     }
 
     // The chat (opened the first time, left where the program put it: the
@@ -161,8 +178,8 @@ private:
     // Nothing lies over the start of the window's caption but the chat in
     // use, windows kept above all and the visitors' windows that came after
     // it (where those lie is the placement's part; that they lie over it,
-    // the order's).
-    ::testing::AssertionResult InSight(const QString &window)
+    // the order's); placed, not even those.
+    ::testing::AssertionResult InSight(const QString &window, bool placed = false)
     {
         QHash<QString, QString> named;
         TStackingReading reading;
@@ -178,7 +195,8 @@ private:
                    << window.toStdString() << " is not shown; " << DescribeStacking(reading, named);
         QList<xcb_window_t> allowed = reading.KeptAbove;
         for (const QString &name : names.mid(1))
-            allowed.append(reading.Frames.value(named.key(name)));
+            if (!placed || name == FChat)
+                allowed.append(reading.Frames.value(named.key(name)));
         const QRect start(at->Rect.topLeft(),
                           QSize(std::min(UnaskedCaptionStart, at->Rect.width()),
                                 std::min(UnaskedCaptionShown, at->Rect.height())));
@@ -214,9 +232,10 @@ private:
                 EXPECT_TRUE(TestWait::WaitUntil([&] { return Asks(visitor); }, SettlePatience))
                     << "it does not ask for attention";
         }
-        // Every one still in sight once the last came, under the chat.
+        // Every one still in sight once the last came, under the chat; on
+        // the larger screen none over another's caption.
         for (const QString &visitor : FVisitors)
-            EXPECT_TRUE(InSight(visitor)) << visitor.toStdString();
+            EXPECT_TRUE(InSight(visitor, !FSetting.SmallScreen)) << visitor.toStdString();
         EXPECT_TRUE(InFront(FDesktop, Client(), FChat));
         EXPECT_TRUE(WaitForText(FInput, typist.Typed()))
             << "the chat's input holds " << Text(FInput).toStdString() << "; the keyboard in "
@@ -244,6 +263,38 @@ private:
         return receivers;
     }
 
+    // The task bar asks for a visitor's window (_NET_ACTIVE_WINDOW from a
+    // pager): it comes forward (nothing lies over it but a window kept above
+    // all) with the keyboard, and the line the user types and sends reaches
+    // that visitor, not the colleague.
+    void AnsweredFromTheTaskBar(const QString &visitor, const QString &line)
+    {
+        const std::optional<TPlace> place = PlaceOf(Client(), visitor);
+        ASSERT_TRUE(place);
+        ASSERT_TRUE(FDesktop.Do({QStringLiteral("windowactivate"), place->Window}));
+        EXPECT_TRUE(WaitForActive(visitor)) << "the keyboard stayed in " << Active().toStdString();
+        EXPECT_TRUE(TestWait::WaitUntil([&] { return bool(InFront(FDesktop, Client(), visitor)); },
+                                        SettlePatience))
+            << "it did not come forward: " << InFront(FDesktop, Client(), visitor).message();
+        // The user sees it come forward and answers the visitor.
+        ASSERT_TRUE(FDesktop.Type(line, 30));
+        ASSERT_TRUE(FDesktop.Key(QStringLiteral("Return")));
+        QStringList receivers;
+        EXPECT_TRUE(TestWait::WaitUntil(
+            [&] {
+                receivers = Receivers(line);
+                return !receivers.isEmpty();
+            },
+            WindowPatience))
+            << "the line went nowhere: the visitor's input holds "
+            << Text(visitor + QStringLiteral("/edtInput")).toStdString()
+            << ", the chat's input holds " << Text(FInput).toStdString();
+        EXPECT_EQ(receivers.join(QStringLiteral(", ")).toStdString(),
+                  (QStringLiteral("visitor ") + visitor.section(u'_', 1)).toStdString())
+            << "(user " << FColleague << " is the colleague)";
+        EXPECT_TRUE(Active().startsWith(visitor + u'/')) << Active().toStdString();
+    }
+
     void VisitorAskedFromTheTaskBar()
     {
         SCOPED_TRACE("the task bar asks for a waiting visitor's window");
@@ -259,31 +310,7 @@ private:
         ASSERT_TRUE(WaitForText(FInput, typist.Typed()))
             << "the chat's input holds " << Text(FInput).toStdString() << "; the keyboard in "
             << Active().toStdString();
-        const std::optional<TPlace> place = PlaceOf(Client(), visitor);
-        ASSERT_TRUE(place);
-
-        ASSERT_TRUE(FDesktop.Do({QStringLiteral("windowactivate"), place->Window}));
-        EXPECT_TRUE(WaitForActive(visitor)) << "the keyboard stayed in " << Active().toStdString();
-        EXPECT_TRUE(TestWait::WaitUntil([&] { return bool(InFront(FDesktop, Client(), visitor)); },
-                                        SettlePatience))
-            << "it did not come forward: " << InFront(FDesktop, Client(), visitor).message();
-        // The user sees it come forward and answers the visitor.
-        ASSERT_TRUE(FDesktop.Type(Answer, 30));
-        ASSERT_TRUE(FDesktop.Key(QStringLiteral("Return")));
-        QStringList receivers;
-        EXPECT_TRUE(TestWait::WaitUntil(
-            [&] {
-                receivers = Receivers(Answer);
-                return !receivers.isEmpty();
-            },
-            WindowPatience))
-            << "the line went nowhere: the visitor's input holds "
-            << Text(visitor + QStringLiteral("/edtInput")).toStdString()
-            << ", the chat's input holds " << Text(FInput).toStdString();
-        EXPECT_EQ(receivers.join(QStringLiteral(", ")).toStdString(),
-                  (QStringLiteral("visitor ") + visitor.section(u'_', 1)).toStdString())
-            << "(user " << FColleague << " is the colleague)";
-        EXPECT_TRUE(Active().startsWith(visitor + u'/')) << Active().toStdString();
+        AnsweredFromTheTaskBar(visitor, Answer);
     }
 
     // The window asks for attention: the window manager's demands-attention
@@ -358,6 +385,105 @@ private:
         return TestWait::WaitUntil([&] { return ManagerOwner() != 0; }, WindowPatience);
     }
 
+    // Another openbox replaces the running one (`openbox --replace`); false
+    // when it never takes the screen.
+    bool ReplaceTheManager()
+    {
+        const xcb_window_t before = ManagerOwner();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), FDesktop.ProgramEnvironment().value("DISPLAY"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), FReplacingHome.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), FReplacingHome.path());
+        FReplacing.setProcessEnvironment(env);
+        FReplacing.setProcessChannelMode(QProcess::MergedChannels);
+        FReplacing.start(QStringLiteral("openbox"),
+                         {QStringLiteral("--sm-disable"), QStringLiteral("--replace")});
+        return TestWait::WaitUntil(
+            [&] {
+                const xcb_window_t owner = ManagerOwner();
+                return owner != 0 && owner != before;
+            },
+            WindowPatience);
+    }
+
+    // The window manager still runs a moment after the road: it owns the
+    // screen, and none of the openbox processes this run started crashed.
+    ::testing::AssertionResult ManagerStillRuns()
+    {
+        // A crash follows the request that causes it by a moment.
+        TestWait::PumpFor(std::chrono::milliseconds(1000));
+        if (::testing::AssertionResult runs = FDesktop.ManagerRuns(); !runs)
+            return runs;
+        for (QProcess *manager : {&FNewManager, &FReplacing})
+            if (manager->state() == QProcess::NotRunning &&
+                manager->exitStatus() == QProcess::CrashExit)
+                return ::testing::AssertionFailure()
+                       << "openbox crashed: " << manager->readAll().toStdString();
+        if (ManagerOwner() == 0)
+            return ::testing::AssertionFailure() << "no window manager owns the screen";
+        return ::testing::AssertionSuccess();
+    }
+
+    // The program's icon sits in the tray: its window is the tray's.
+    ::testing::AssertionResult IconInTheTray()
+    {
+        using namespace XStackingDetail;
+        const std::optional<TPlace> icon = PlaceOf(Client(), QStringLiteral("QSystemTrayIconSys"));
+        if (!icon)
+            return ::testing::AssertionFailure()
+                   << "no tray icon: " << Windows().join(u' ').toStdString();
+        const TConnection x(FDesktop);
+        const xcb_window_t id = icon->Window.toUInt(nullptr, 0);
+        if (!x.Ok() || id == 0)
+            return ::testing::AssertionFailure() << "no icon window";
+        const TReply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(x.X(), xcb_query_tree(x.X(), id), nullptr));
+        if (!tree || tree->parent == tree->root)
+            return ::testing::AssertionFailure() << "the icon is not in the tray";
+        return ::testing::AssertionSuccess();
+    }
+
+    void RoadsWithTheIconInATray()
+    {
+        SCOPED_TRACE("roads with the program's icon in a tray, three visitors waiting");
+        ASSERT_TRUE(TestWait::WaitUntil([&] { return bool(IconInTheTray()); }, WindowPatience))
+            << IconInTheTray().message();
+        ASSERT_EQ(FVisitors.size(), 3);
+        {
+            SCOPED_TRACE("the chat closed by Escape");
+            ASSERT_TRUE(ChatInUse());
+            ASSERT_TRUE(FDesktop.Key(QStringLiteral("Escape")));
+            ASSERT_TRUE(WaitForWindow(FChat, false));
+            ASSERT_TRUE(ManagerStillRuns());
+        }
+        {
+            SCOPED_TRACE("the chat minimised and restored from the task bar");
+            ASSERT_TRUE(ChatInUse());
+            const std::optional<TPlace> chat = PlaceOf(Client(), FChat);
+            ASSERT_TRUE(chat);
+            ASSERT_TRUE(FDesktop.Do({QStringLiteral("windowminimize"), chat->Window}));
+            ASSERT_TRUE(ManagerStillRuns());
+            ASSERT_TRUE(FDesktop.Do({QStringLiteral("windowactivate"), chat->Window}));
+            ASSERT_TRUE(WaitForActive(FChat)) << Active().toStdString();
+            ASSERT_TRUE(ManagerStillRuns());
+        }
+        {
+            SCOPED_TRACE("the manager restarted");
+            ASSERT_TRUE(ChatInUse());
+            ASSERT_TRUE(RestartTheManager()) << "openbox did not start again";
+            ASSERT_TRUE(ManagerStillRuns());
+        }
+        {
+            SCOPED_TRACE("the manager replaced");
+            ASSERT_TRUE(ChatInUse());
+            ASSERT_TRUE(ReplaceTheManager()) << "no openbox replaced it";
+            ASSERT_TRUE(ManagerStillRuns());
+        }
+        SCOPED_TRACE("the task bar asks for a visitor");
+        AnsweredFromTheTaskBar(FVisitors.first(), QStringLiteral("from the tray road"));
+        EXPECT_TRUE(ManagerStillRuns());
+    }
+
     void ManagerRestartedWhileVisitorsWait()
     {
         SCOPED_TRACE("the window manager restarts while twenty visitors wait");
@@ -375,10 +501,18 @@ private:
         ASSERT_TRUE(TestWait::WaitUntil([&] { return bool(InFront(FDesktop, Client(), FChat)); },
                                         SettlePatience))
             << InFront(FDesktop, Client(), FChat).message();
-        ASSERT_TRUE(RestartTheManager()) << "openbox did not start again";
+        if (FSetting.ManagerReplaced)
+            ASSERT_TRUE(ReplaceTheManager()) << "no openbox replaced it";
+        else
+            ASSERT_TRUE(RestartTheManager()) << "openbox did not start again";
         EXPECT_TRUE(TestWait::WaitUntil([&] { return bool(InFront(FDesktop, Client(), FChat)); },
                                         SettlePatience))
-            << "the chat in use lies under: " << InFront(FDesktop, Client(), FChat).message();
+            << "the chat in use lies under: " << InFront(FDesktop, Client(), FChat).message()
+            << Client().Output().toStdString();
+        // Held, not only passed by: the new manager may end its take-over
+        // with a restack of its own.
+        EXPECT_TRUE(ManagerStillRuns());
+        EXPECT_TRUE(InFront(FDesktop, Client(), FChat));
         // The user clicks at the chat's input and types a line.
         const QString line = QStringLiteral("after the restart");
         ASSERT_TRUE(FDesktop.ClickInto(Client(), FInput));
@@ -403,39 +537,52 @@ private:
     QString FChat;
     QString FInput;
     QStringList FVisitors;
-    // The openbox started once the first was killed.
+    // The openbox started once the first was killed, and the one that
+    // replaced the running one.
     QTemporaryDir FNewHome;
     QProcess FNewManager;
+    QTemporaryDir FReplacingHome;
+    QProcess FReplacing;
 };
 
 TEST(UnaskedStackEndToEnd, WithoutAWindowManager)
 {
-    TUnaskedStackRun({"none", 3, false, false, false}).Run();
+    TUnaskedStackRun({"none", 3, false, false, false, false, false}).Run();
 }
 
 TEST(UnaskedStackEndToEnd, UnderOpenbox)
 {
-    TUnaskedStackRun({"openbox", 3, false, true, false}).Run();
+    TUnaskedStackRun({"openbox", 3, false, true, false, false, false}).Run();
 }
 
 TEST(UnaskedStackEndToEnd, TenOnASmallScreenUnderMetacity)
 {
-    TUnaskedStackRun({"metacity", 10, true, false, false}).Run();
+    TUnaskedStackRun({"metacity", 10, true, false, false, false, false}).Run();
 }
 
 TEST(UnaskedStackEndToEnd, TenOnASmallScreenUnderIcewm)
 {
-    TUnaskedStackRun({"icewm", 10, true, false, false}).Run();
+    TUnaskedStackRun({"icewm", 10, true, false, false, false, false}).Run();
 }
 
 TEST(UnaskedStackEndToEnd, AskingUnderFluxbox)
 {
-    TUnaskedStackRun({"fluxbox", 3, true, false, false}).Run();
+    TUnaskedStackRun({"fluxbox", 3, true, false, false, false, false}).Run();
 }
 
 TEST(UnaskedStackEndToEnd, ManagerRestartedUnderOpenbox)
 {
-    TUnaskedStackRun({"openbox", 0, false, false, true}).Run();
+    TUnaskedStackRun({"openbox", 0, false, false, true, false, false}).Run();
+}
+
+TEST(UnaskedStackEndToEnd, ManagerReplacedUnderOpenbox)
+{
+    TUnaskedStackRun({"openbox", 0, false, false, false, true, false}).Run();
+}
+
+TEST(UnaskedStackEndToEnd, IconInATrayUnderOpenbox)
+{
+    TUnaskedStackRun({"openbox", 3, false, false, false, false, true}).Run();
 }
 
 } // namespace

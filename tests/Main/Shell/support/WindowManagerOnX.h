@@ -4,9 +4,16 @@
 // that scripts/window-managers runs the openbox runs under every manager
 // users run. Its settings and caches live in a folder of its own; it ends
 // with the object.
+//
+// Under openbox a tray (trayer, as the user guide tells users to run it)
+// runs beside it, so that the program's icon sits in it: the tray icon's
+// window is one no request of the program may name. Running() tells whether
+// the manager still runs: one the program's requests crashed does not.
 
 #include "OpenboxOnX.h"
 #include "TestWait.h"
+
+#include <gtest/gtest.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -24,10 +31,27 @@ public:
 
     ~TWindowManagerOnX()
     {
-        if (FProcess.state() != QProcess::NotRunning) {
-            FProcess.terminate();
-            FProcess.waitForFinished(5000);
-        }
+        for (QProcess *process : {&FTray, &FProcess})
+            if (process->state() != QProcess::NotRunning) {
+                process->terminate();
+                process->waitForFinished(5000);
+            }
+    }
+
+    // The manager started still runs (or none was asked for); a manager
+    // that ended by itself without crashing was replaced on purpose.
+    ::testing::AssertionResult Running()
+    {
+        const QString name = Asked();
+        if (name == QLatin1String("none") || !FStarted)
+            return ::testing::AssertionSuccess();
+        if (name == QLatin1String("openbox"))
+            return FOpenbox.Running();
+        if (FProcess.state() == QProcess::NotRunning &&
+            FProcess.exitStatus() == QProcess::CrashExit)
+            return ::testing::AssertionFailure()
+                   << name.toStdString() << " crashed: " << FProcess.readAll().toStdString();
+        return ::testing::AssertionSuccess();
     }
 
     // False (with why) when the manager is missing or never manages.
@@ -36,8 +60,9 @@ public:
         const QString name = Asked();
         if (name == QLatin1String("none"))
             return true;
+        FStarted = true;
         if (name == QLatin1String("openbox"))
-            return FOpenbox.Start(display, why);
+            return FOpenbox.Start(display, why) && StartTray(display, why);
         const QStringList arguments = name == QLatin1String("metacity")
                                           ? QStringList{QStringLiteral("--sm-disable")}
                                           : QStringList{};
@@ -75,7 +100,45 @@ public:
     }
 
 private:
+    // A tray at the bottom right of the screen, reserving its strip.
+    bool StartTray(const QByteArray &display, QString &why)
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty()) {
+            why = QStringLiteral("no trayer");
+            return false;
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+        FTray.setProcessEnvironment(env);
+        FTray.setProcessChannelMode(QProcess::MergedChannels);
+        FTray.start(QStringLiteral("trayer"),
+                    {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
+                     QStringLiteral("right"), QStringLiteral("--widthtype"),
+                     QStringLiteral("pixel"), QStringLiteral("--width"), QStringLiteral("120"),
+                     QStringLiteral("--height"), QStringLiteral("24"),
+                     QStringLiteral("--SetPartialStrut"), QStringLiteral("true")});
+        // Its panel is managed (listed) once the tray runs.
+        const auto shown = [&] {
+            QProcess xdotool;
+            xdotool.setProcessEnvironment(env);
+            xdotool.start(QStringLiteral("xdotool"),
+                          {QStringLiteral("search"), QStringLiteral("--classname"),
+                           QStringLiteral("^panel$")});
+            return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
+        };
+        if (!TestWait::WaitUntil([&] { return FTray.state() == QProcess::NotRunning || shown(); },
+                                 OpenboxPatience) ||
+            FTray.state() == QProcess::NotRunning) {
+            why =
+                QStringLiteral("trayer did not start: ") + QString::fromLocal8Bit(FTray.readAll());
+            return false;
+        }
+        return true;
+    }
+
     TOpenboxOnX FOpenbox;
     QTemporaryDir FHome;
     QProcess FProcess;
+    QProcess FTray;
+    bool FStarted = false;
 };

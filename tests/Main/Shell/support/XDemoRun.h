@@ -37,6 +37,7 @@ public:
             GTEST_SKIP() << why.toStdString();
         ASSERT_TRUE(LogIn());
         Play();
+        EXPECT_TRUE(FDesktop.ManagerRuns());
         Finish();
     }
 

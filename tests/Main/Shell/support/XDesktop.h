@@ -121,6 +121,10 @@ public:
 
     bool Do(const QStringList &arguments) { return XDo(FServer.Name, arguments); }
 
+    // The window manager started still runs: none of the program's requests
+    // crashed it.
+    ::testing::AssertionResult ManagerRuns() { return FManager.Running(); }
+
     bool Click(QPoint at, int button = 1)
     {
         return Do({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
