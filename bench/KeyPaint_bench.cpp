@@ -80,6 +80,10 @@ public:
         Painted.reset();
     }
 
+    // The box's window made active again while typing (each costs a
+    // repaint of the whole window).
+    int Activations = 0;
+
     bool Pressed = false;
     bool Released = false;
     std::optional<TClock::time_point> Painted;
@@ -92,6 +96,8 @@ protected:
             Pressed = true;
         else if (watched == &FBox && type == QEvent::KeyRelease && event->spontaneous())
             Released = true;
+        else if (watched == FBox.window() && type == QEvent::WindowActivate)
+            ++Activations;
         else if (watched == FBox.viewport() && type == QEvent::Paint && Pressed && !Painted)
             Painted = TClock::now();
         return false;
@@ -181,6 +187,7 @@ void TypeInto(benchmark::State &state, QTextEdit &box, const char *name)
     state.counters["p90_ms"] = Percentile(toPaint, 0.9);
     state.counters["p99_ms"] = Percentile(toPaint, 0.99);
     state.counters["cpu_us/key"] = cpu / double(toPaint.size());
+    state.counters["activations"] = watch.Activations;
     std::printf("%-22s median %.3f ms  p90 %.3f ms  p99 %.3f ms  main thread %.0f us a key\n", name,
                 Percentile(toPaint, 0.5), Percentile(toPaint, 0.9), Percentile(toPaint, 0.99),
                 cpu / double(toPaint.size()));
