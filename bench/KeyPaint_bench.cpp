@@ -2,10 +2,11 @@
 // pressed on a private X server (XTEST, as a keyboard's) until the text box
 // it reaches paints, and the main thread's CPU time for the whole key
 // (press, release and what they leave for later), at a typist's pace. First
-// the bare paint of the same key in a plain text box, before anything of the
-// program runs; then the chat window's input box, with the program's
-// keyboard rules, desktop facts and stacking started as the program starts
-// them. Without a window manager, or under openbox: VT_BENCH_WM=openbox.
+// the bare paint of the same key in a plain text box, before the program's
+// desktop facts and stacking start (its keyboard rules start with the
+// application, as in the program); then the chat window's input box, with
+// the desktop facts and stacking started as the program starts them.
+// Without a window manager, or under openbox: VT_BENCH_WM=openbox.
 #include "BenchSession.h"
 #include "ChatFrm.h"
 #include "ClientSession.h"
@@ -204,7 +205,8 @@ void TypeInPlainBox(benchmark::State &state, const char *name)
     TypeInto(state, *box, name);
 }
 
-// A plain window with a text box, before the program's desktop starts.
+// A plain window with a text box, before the program's desktop facts and
+// stacking start.
 void BM_BarePaint(benchmark::State &state)
 {
     TypeInPlainBox(state, "bare paint");
