@@ -6,7 +6,8 @@
 // the window manager's moves, asking for attention), against the same
 // twenty windows shown plainly. Counters: the requests sent on the
 // program's X connection per window (from the connection's sequence
-// numbers).
+// numbers), and the stacking reads and restacks the program asked the
+// platform for per window.
 #include "OpenboxOnX.h"
 #include "VTUI_DesktopFacts.h"
 #include "VTUI_Keyboard.h"
@@ -46,6 +47,10 @@ xcb_connection_t *Connection()
 }
 
 // The next request's sequence number on the program's connection.
+// The program's asks of the platform's stacking since the start.
+unsigned gStackingReads = 0;
+unsigned gRestacks = 0;
+
 unsigned Sequence()
 {
     return xcb_no_operation(Connection()).sequence;
@@ -95,6 +100,8 @@ void Arrive(benchmark::State &state, bool unasked)
 {
     const std::unique_ptr<QWidget> chat = ChatInUse();
     unsigned requests = 0;
+    const unsigned readsBefore = gStackingReads;
+    const unsigned restacksBefore = gRestacks;
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<std::unique_ptr<QWidget>> windows;
@@ -121,6 +128,10 @@ void Arrive(benchmark::State &state, bool unasked)
     }
     state.counters["requests/window"] =
         benchmark::Counter(double(requests) / double(Arrivals * state.iterations()));
+    state.counters["reads/window"] = benchmark::Counter(double(gStackingReads - readsBefore) /
+                                                        double(Arrivals * state.iterations()));
+    state.counters["restacks/window"] = benchmark::Counter(double(gRestacks - restacksBefore) /
+                                                           double(Arrivals * state.iterations()));
 }
 
 void BM_BareMap(benchmark::State &state)
@@ -159,7 +170,15 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     StartKeyboardRules();
     X11WindowRequestsStart();
-    SetDesktopStacking({X11StackingOf, X11Restack, X11WindowManagerChanged});
+    SetDesktopStacking({[](const std::vector<std::uint32_t> &windows) {
+                            ++gStackingReads;
+                            return X11StackingOf(windows);
+                        },
+                        [](std::uint32_t window, std::uint32_t sibling, bool below) {
+                            ++gRestacks;
+                            X11Restack(window, sibling, below);
+                        },
+                        X11WindowManagerChanged});
     SetAskForAttention([](QWidget &window, bool ask) {
         if (const WId id = window.internalWinId())
             X11AskForAttention(std::uint32_t(id), ask);

@@ -41,6 +41,11 @@ constexpr std::chrono::seconds FollowSpan{10};
 // requests before the order is read again: a throttle, not a verdict (read
 // too soon, the order is only mended again).
 constexpr std::chrono::milliseconds StillSpan{100};
+// The window manager's moves over this span are answered by one look at the
+// stacking: an arrival brings a map, a reparent, a few configures, a focus
+// and a stacking change over a few turns of the event loop, and reading the
+// tree on each turn read it a dozen times an arrival.
+constexpr std::chrono::milliseconds BatchSpan{16};
 // How long a set of requests the manager has not carried out yet stays on
 // its way at most: a busy machine's manager takes its time; one that drops a
 // request, or takes it in a way the stacking cannot tell, never carries it
@@ -233,6 +238,9 @@ public:
         ListenToDesktopFacts(*this, [this](const TDesktopFact &fact) { Heard(fact); });
         FStill.setSingleShot(true);
         FStill.setInterval(StillSpan);
+        FBatch.setSingleShot(true);
+        FBatch.setInterval(BatchSpan);
+        connect(&FBatch, &QTimer::timeout, this, [this] { Check(); });
         FUnanswered.setSingleShot(true);
         FUnanswered.setInterval(UnansweredSpan);
         for (QTimer *timer : {&FStill, &FUnanswered})
@@ -255,19 +263,14 @@ public:
     {
         FRefused = 0;
         FUntil = std::chrono::steady_clock::now() + FollowSpan;
-        Check();
+        Soon();
     }
 
-    // Once per turn of the event loop, however many moves it brought.
+    // Once a batch of moves (BatchSpan), however many it brought.
     void Soon()
     {
-        if (FSoon || std::chrono::steady_clock::now() > FUntil)
-            return;
-        FSoon = true;
-        QTimer::singleShot(0, this, [this] {
-            FSoon = false;
-            Check();
-        });
+        if (!FBatch.isActive() && std::chrono::steady_clock::now() <= FUntil)
+            FBatch.start();
     }
 
 private:
@@ -534,7 +537,7 @@ private:
     // How this window manager takes the requests (until another takes over).
     StackOrder::TRestackWay FWay = StackOrder::TRestackWay::Above;
     std::chrono::steady_clock::time_point FUntil;
-    bool FSoon = false;
+    QTimer FBatch;
     // Requests sent that the manager may still be carrying out: until it
     // has carried them out and been still for StillSpan, or for
     // UnansweredSpan since they were sent.
