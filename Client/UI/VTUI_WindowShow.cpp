@@ -47,10 +47,10 @@ constexpr std::chrono::milliseconds StillSpan{100};
 // tree on each turn read it a dozen times an arrival.
 constexpr std::chrono::milliseconds BatchSpan{16};
 // How long a set of requests the manager has not carried out yet stays on
-// its way at most: a busy machine's manager takes its time; one that drops a
-// request, or takes it in a way the stacking cannot tell, never carries it
-// out (and fluxbox rewrites its stacking list while a window asks for
-// attention, so the wait cannot be for the manager to fall still).
+// its way after the manager last moved a window of ours: a busy machine's
+// manager takes its time; one that drops a request, or takes it in a way the
+// stacking cannot tell, never carries it out. (Only moves count: fluxbox
+// rewrites its stacking list all along while a window asks for attention.)
 constexpr std::chrono::milliseconds UnansweredSpan{1500};
 // How many times the window manager may put the windows back as they lay
 // before the requests are sent, before the order is left to it.
@@ -301,6 +301,12 @@ private:
         case TDesktopFactKind::Mapped:
         case TDesktopFactKind::Unmapped:
         case TDesktopFactKind::Configured:
+            // The manager moves our windows: a set on its way is being
+            // carried out, however slowly.
+            if (FInFlight && FUnanswered.isActive())
+                FUnanswered.start();
+            Soon();
+            break;
         case TDesktopFactKind::StackingChanged:
         case TDesktopFactKind::FocusIn:
             Soon();
@@ -423,7 +429,7 @@ private:
             // a window as windows arrived under openbox, and a busy machine's
             // manager, slow to start on a set, was sent the next one meanwhile).
             // The order is read again once the manager has carried the set
-            // out and been still a moment, or after a while however it stands.
+            // out and been still a moment, or has moved nothing for a while.
             if (FInFlight && !StackOrder::OrderHolds(roles, *stacked)) {
                 if (StackOrder::CarriedOut(FSent, FSentOver, *stacked))
                     FStill.start();
@@ -539,8 +545,8 @@ private:
     std::chrono::steady_clock::time_point FUntil;
     QTimer FBatch;
     // Requests sent that the manager may still be carrying out: until it
-    // has carried them out and been still for StillSpan, or for
-    // UnansweredSpan since they were sent.
+    // has carried them out and been still for StillSpan, or has moved none
+    // of our windows for UnansweredSpan.
     bool FInFlight = false;
     QTimer FStill;
     QTimer FUnanswered;
