@@ -174,12 +174,13 @@ TEST_F(ChatForm, OneWindowPerPeerTheFirstCentredAMinimisedOneRestoredAndNoneForA
     EXPECT_EQ(ann->ChatBox()->ItemCount(), before + 1);
     EXPECT_FALSE(Session->Conversations().Deliver(TConversationKind::Chat, 23, message));
 
-    // Closing every window cancels nothing neither window held: a call
-    // offered to a peer once his window went is his toast's.
+    // Closing every window ends what each window's pages hold with its
+    // peer (a call page not idle here), and nothing they do not: an
+    // assistance offered once a window went is its toast's.
     Open().CloseAll();
     EXPECT_EQ(Open().Count(), 0);
-    for (const char *kind : {"AVChat", "RemoteDesktop"})
-        EXPECT_TRUE(Managers.Cancelled(kind).isEmpty()) << kind;
+    EXPECT_EQ(Managers.Cancelled("AVChat"), (QList<qint32>{21, 22}));
+    EXPECT_TRUE(Managers.Cancelled("RemoteDesktop").isEmpty());
     EXPECT_EQ(Session->Conversations().OpenCount(), 0);
 }
 
