@@ -263,7 +263,9 @@ public:
     {
         FRefused = 0;
         FUntil = std::chrono::steady_clock::now() + FollowSpan;
-        Soon();
+        // At once: without a window manager nothing else puts a window that
+        // just came under the one in use, and a click meanwhile lands in it.
+        Check();
     }
 
     // Once a batch of moves (BatchSpan), however many it brought.
