@@ -49,14 +49,8 @@ public:
 private:
     void Play() override
     {
-        const TestPeer::TDemoOrganisation &organisation = FPeer.Organisation();
-        const auto &users = organisation.Roster.DepartmentUsers;
-        const auto user = std::find_if(users.begin(), users.end(),
-                                       [&](const auto &u) { return u.UserId == FColleague; });
-        ASSERT_NE(user, users.end());
-        FCaller = std::make_unique<TestPeer::TPeerColleague>(
-            FPeer.Server(), TestPeer::TPeerChatUser{user->UserId, user->NickName, user->ActualName},
-            organisation.Accounts.at(0).UserId);
+        FCaller = PlayColleague();
+        ASSERT_TRUE(FCaller);
         FChat = QStringLiteral("frmChat_%1").arg(FColleague);
         const int rounds = Rounds();
         for (int round = 1; round <= rounds; ++round) {

@@ -81,14 +81,8 @@ public:
 private:
     void Play() override
     {
-        const TestPeer::TDemoOrganisation &organisation = FPeer.Organisation();
-        const auto &users = organisation.Roster.DepartmentUsers;
-        const auto user = std::find_if(users.begin(), users.end(),
-                                       [&](const auto &u) { return u.UserId == FColleague; });
-        ASSERT_NE(user, users.end());
-        FAsker = std::make_unique<TestPeer::TPeerColleague>(
-            FPeer.Server(), TestPeer::TPeerChatUser{user->UserId, user->NickName, user->ActualName},
-            organisation.Accounts.at(0).UserId);
+        FAsker = PlayColleague();
+        ASSERT_TRUE(FAsker);
         FAsker->NeverAcknowledge();
         FChat = QStringLiteral("frmChat_%1").arg(FColleague);
         FInput = FChat + QStringLiteral("/edtInput");

@@ -42,18 +42,12 @@ public:
 private:
     void Play() override
     {
-        const TestPeer::TDemoOrganisation &organisation = FPeer.Organisation();
-        const auto &users = organisation.Roster.DepartmentUsers;
-        const auto user = std::find_if(users.begin(), users.end(),
-                                       [&](const auto &u) { return u.UserId == FColleague; });
-        ASSERT_NE(user, users.end());
-        TestPeer::TPeerColleague caller(
-            FPeer.Server(), TestPeer::TPeerChatUser{user->UserId, user->NickName, user->ActualName},
-            organisation.Accounts.at(0).UserId);
+        const std::unique_ptr<TestPeer::TPeerColleague> caller = PlayColleague();
+        ASSERT_TRUE(caller);
         ASSERT_TRUE(FDesktop.ClickInto(Client(), MainWindow + QStringLiteral("/edtLookupText")));
         ASSERT_TRUE(WaitForActive(MainWindow)) << Active().toStdString();
 
-        ASSERT_TRUE(caller.Call(true));
+        ASSERT_TRUE(caller->Call(true));
         const QString toast = QStringLiteral("frmAVChatRequest_%1").arg(FColleague);
         const QString name = toast + QStringLiteral("/lblShowName");
         ASSERT_TRUE(WaitForWindow(toast, true)) << Windows().join(u' ').toStdString();
@@ -102,7 +96,7 @@ private:
             },
             WindowPatience);
         EXPECT_TRUE(readable) << why.toStdString();
-        ASSERT_TRUE(caller.HangUp());
+        ASSERT_TRUE(caller->HangUp());
     }
 
     // The window's place on the screen as the X server has it.

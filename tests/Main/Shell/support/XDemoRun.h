@@ -5,12 +5,15 @@
 // script: the windows shown, the one with the keyboard, a widget's text.
 
 #include "DemoRun.h"
+#include "PeerColleague.h"
 #include "PeerLogin.h"
 #include "TestWait.h"
 #include "XDesktop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 
 namespace ClientRun
@@ -60,6 +63,21 @@ protected:
             return ::testing::AssertionFailure() << "no colleague";
         FColleague = FPeer.Organisation().Actors.at(0);
         return ::testing::AssertionSuccess();
+    }
+
+    // A peer connection speaking as FColleague to the account logged in
+    // (calls, requests, files offered); null when the peer has no such user.
+    std::unique_ptr<TestPeer::TPeerColleague> PlayColleague()
+    {
+        const TestPeer::TDemoOrganisation &organisation = FPeer.Organisation();
+        const auto &users = organisation.Roster.DepartmentUsers;
+        const auto user = std::find_if(users.begin(), users.end(),
+                                       [&](const auto &u) { return u.UserId == FColleague; });
+        if (user == users.end() || organisation.Accounts.isEmpty())
+            return nullptr;
+        return std::make_unique<TestPeer::TPeerColleague>(
+            FPeer.Server(), TestPeer::TPeerChatUser{user->UserId, user->NickName, user->ActualName},
+            organisation.Accounts.at(0).UserId);
     }
 
     // The program quits by its script and the peer stops.
