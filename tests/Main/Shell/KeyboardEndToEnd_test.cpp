@@ -91,7 +91,16 @@ private:
         if (!Windows().contains(FChat))
             if (::testing::AssertionResult opened = FDemo.OpenChatWindow(FColleague); !opened)
                 return opened;
-        if (!PlaceBesideMain(FChat) || !ClickInto(FInput) || !WaitForActive(FChat))
+        if (!PlaceBesideMain(FChat))
+            return ::testing::AssertionFailure() << "the chat not placed";
+        // Visitors who came while he worked elsewhere may lie over it: he
+        // brings it forward by its row, as he sees it covered.
+        if (!InFront(FDesktop, Client(), FChat) &&
+            (!FDemo.OpenChatWindow(FColleague) ||
+             !TestWait::WaitUntil([&] { return bool(InFront(FDesktop, Client(), FChat)); },
+                                  WindowPatience)))
+            return ::testing::AssertionFailure() << InFront(FDesktop, Client(), FChat).message();
+        if (!ClickInto(FInput) || !WaitForActive(FChat))
             return ::testing::AssertionFailure()
                    << "no keyboard in the chat: " << Active().toStdString();
         return ::testing::AssertionSuccess();
