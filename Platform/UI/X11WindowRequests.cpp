@@ -112,6 +112,15 @@ bool ManagedNow(const TDisplay &display, xcb_get_window_attributes_cookie_t cook
     return root && (root->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT) != 0;
 }
 
+// A manager came or went: the frames known are another's, or none.
+void NoteManaged(TDisplay &display, bool managed)
+{
+    if (managed == display.Managed)
+        return;
+    display.Managed = managed;
+    display.Frames.clear();
+}
+
 // Whether a request may name each of windows (0 names none): under a window
 // manager, only windows it lists now. One that looks a window named up and
 // finds nothing may crash (openbox 3.6 does, for a restack's sibling): the
@@ -124,10 +133,7 @@ bool MayName(TDisplay &display, std::initializer_list<xcb_window_t> windows)
     const xcb_get_property_cookie_t listCookie = AskClientList(display);
     const bool managed = ManagedNow(display, rootCookie);
     const QSet<xcb_window_t> listed = ClientList(display, listCookie);
-    if (managed != display.Managed) {
-        display.Managed = managed;
-        display.Frames.clear();
-    }
+    NoteManaged(display, managed);
     return !display.Managed ||
            std::all_of(windows.begin(), windows.end(),
                        [&](xcb_window_t window) { return window == 0 || listed.contains(window); });
@@ -205,10 +211,7 @@ std::optional<std::vector<std::uint32_t>> X11StackingOf(const std::vector<std::u
     const QSet<xcb_window_t> listed = ClientList(*display, listCookie);
     if (!tree)
         return std::nullopt;
-    if (managed != display->Managed) {
-        display->Managed = managed;
-        display->Frames.clear();
-    }
+    NoteManaged(*display, managed);
     // Under a window manager, the windows it lists: no request names another.
     std::vector<xcb_window_t> named;
     for (const xcb_window_t window : windows)
