@@ -187,16 +187,22 @@ private:
     void Play() override
     {
         // Away from the screen's right edge: the menus open at the pointer.
+        // Asked again if the manager, still placing the window, lets the
+        // move go (fluxbox on a busy machine).
         const std::optional<TPlace> main = PlaceOf(Client(), QStringLiteral("frmMain"));
         ASSERT_TRUE(main);
-        ASSERT_TRUE(FDesktop.Do({QStringLiteral("windowmove"), main->Window, QStringLiteral("200"),
-                                 QStringLiteral("40")}));
-        ASSERT_TRUE(TestWait::WaitUntil(
-            [&] {
-                const std::optional<TPlace> moved = PlaceOf(Client(), QStringLiteral("frmMain"));
-                return moved && moved->Rect.left() < 600;
-            },
-            WindowPatience));
+        bool moved = false;
+        for (int attempt = 0; attempt < 3 && !moved; ++attempt) {
+            ASSERT_TRUE(FDesktop.Do({QStringLiteral("windowmove"), main->Window,
+                                     QStringLiteral("200"), QStringLiteral("40")}));
+            moved = TestWait::WaitUntil(
+                [&] {
+                    const std::optional<TPlace> now = PlaceOf(Client(), QStringLiteral("frmMain"));
+                    return now && now->Rect.left() < 600;
+                },
+                WindowPatience / 3);
+        }
+        ASSERT_TRUE(moved);
 
         if (FPart == TPart::Popups) {
             ForcedOffWith(QStringLiteral("frmPopupForm_DefaultMenu"),
