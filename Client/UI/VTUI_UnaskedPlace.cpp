@@ -222,12 +222,14 @@ QPoint UnaskedPlace(const QRect &window, const TUnaskedScene &scene, TUnaskedSta
     return best;
 }
 
-QPoint ClearOfKeptOnTop(const QRect &window, const QRect &screen, const QList<QRect> &above)
+QPoint ClearOfKeptOnTop(const QRect &window, const QRect &screen, const QList<QRect> &above,
+                        TKeptClear part)
 {
     const auto cost = [&](QPoint at) {
         const QRect frame(at, window.size());
-        return std::pair(UnaskedPlacing::AreaUnder(InputPart(frame), above),
-                         (at - window.topLeft()).manhattanLength());
+        return std::pair(
+            UnaskedPlacing::AreaUnder(part == TKeptClear::Whole ? frame : InputPart(frame), above),
+            (at - window.topLeft()).manhattanLength());
     };
     QPoint best = window.topLeft();
     auto lowest = cost(best);

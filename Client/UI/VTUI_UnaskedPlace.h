@@ -83,10 +83,17 @@ QRect CaptionStart(const QRect &frame);
 // The part of frame that holds a conversation's input.
 QRect InputPart(const QRect &frame);
 
+// What of a window a window kept on top must leave clear: a
+// conversation's input, or the whole of a dialog (its controls lie
+// anywhere).
+enum class TKeptClear { Input, Whole };
+
 // The top-left corner for window (a frame placed by its code) nearest its
-// place where none of above lies over its input, wholly in screen; its own
-// place when none does already or no place clears it.
-QPoint ClearOfKeptOnTop(const QRect &window, const QRect &screen, const QList<QRect> &above);
+// place where none of above lies over its input (or the whole of it),
+// wholly in screen; its own place when none does already, else where the
+// least of it stays covered.
+QPoint ClearOfKeptOnTop(const QRect &window, const QRect &screen, const QList<QRect> &above,
+                        TKeptClear part = TKeptClear::Input);
 
 // The width of frame's caption that cover leaves in sight.
 int CaptionInSight(const QRect &frame, const QRect &cover);

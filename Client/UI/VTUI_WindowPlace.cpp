@@ -1,6 +1,8 @@
 #include "VTUI_WindowPlace.h"
 
+#include "VTUI_KeptOnTop.h"
 #include "VTUI_MainForm.h"
+#include "VTUI_UnaskedPlace.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -38,5 +40,10 @@ void PlaceCascaded(QWidget &window, const QRect &area, const QWidget *last)
 
 void CentreOnMainScreen(QWidget &window)
 {
-    window.move(CascadePlace(window.frameGeometry().size(), MainScreenArea(), std::nullopt));
+    const QRect area = MainScreenArea();
+    const QSize frame = window.frameGeometry().size();
+    // On a small screen the centre can lie under the main window kept on
+    // top, where the dialog's controls would take no click.
+    window.move(ClearOfKeptOnTop(QRect(CascadePlace(frame, area, std::nullopt), frame), area,
+                                 KeptOnTopFrames(window), TKeptClear::Whole));
 }

@@ -29,5 +29,6 @@ QRect MainScreenArea();
 void PlaceCascaded(QWidget &window, const QRect &area, const QWidget *last);
 
 // Moves window, not shown yet, to the centre of the free area of the screen
-// that holds the main window (as the first window of its kind).
+// that holds the main window (as the first window of its kind), or as near
+// it as leaves the window clear of the windows kept on top.
 void CentreOnMainScreen(QWidget &window);

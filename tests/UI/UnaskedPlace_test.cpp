@@ -213,4 +213,19 @@ TEST(UnaskedPlace, AnAskedChatsInputIsClearOfAWindowKeptOnTop)
     EXPECT_LE((InputPart(moved) & middle).height(), 15) << Describe(moved);
 }
 
+// A dialog's controls lie anywhere: one centred on a small screen with a
+// window kept on top over its upper right part moves wholly clear of it,
+// where a chat, whose input that window leaves clear, stays.
+TEST(UnaskedPlace, ADialogIsWhollyClearOfAWindowKeptOnTop)
+{
+    const QRect screen(0, 0, 1024, 745);
+    const QSize size(589, 447);
+    const QRect centred(CascadePlace(size, screen, std::nullopt), size);
+    const QRect onTop(709, 15, 300, 300);
+    EXPECT_EQ(ClearOfKeptOnTop(centred, screen, {onTop}), centred.topLeft());
+    const QRect moved(ClearOfKeptOnTop(centred, screen, {onTop}, TKeptClear::Whole), size);
+    EXPECT_EQ(moved.topLeft(), QPoint(709 - size.width(), centred.y())) << Describe(moved);
+    EXPECT_TRUE(screen.contains(moved));
+}
+
 } // namespace

@@ -235,7 +235,7 @@ private:
         ASSERT_TRUE(OpenChat());
         ASSERT_TRUE(ClickInto(MainWindow + QStringLiteral("/btnMsgMng")));
         ASSERT_TRUE(WaitForWindow(manager, true)) << Windows().join(u' ').toStdString();
-        ASSERT_TRUE(PlaceBesideMain(manager));
+        ASSERT_TRUE(PlaceBesideMain(manager, list));
         const auto inManager = [&] {
             const QString active = Active();
             return active == manager || active.startsWith(manager + u'/');

@@ -7,8 +7,10 @@
 //
 // Under openbox a tray (trayer, as the user guide tells users to run it)
 // runs beside it, so that the program's icon sits in it: the tray icon's
-// window is one no request of the program may name. Running() tells whether
-// the manager still runs: one the program's requests crashed does not.
+// window is one no request of the program may name. VT_TEST_TRAY=1 puts one
+// beside every other manager too, and beside none. Running() tells whether
+// the manager and the tray still run: one the program's requests crashed
+// does not.
 
 #include "OpenboxOnX.h"
 #include "TestWait.h"
@@ -29,6 +31,8 @@ public:
         return named.isEmpty() ? QStringLiteral("openbox") : named;
     }
 
+    static bool TrayAsked() { return qEnvironmentVariable("VT_TEST_TRAY") == "1"; }
+
     ~TWindowManagerOnX()
     {
         for (QProcess *process : {&FTray, &FProcess})
@@ -42,6 +46,9 @@ public:
     // that ended by itself without crashing was replaced on purpose.
     ::testing::AssertionResult Running()
     {
+        if (FTray.state() == QProcess::NotRunning && FTray.exitStatus() == QProcess::CrashExit)
+            return ::testing::AssertionFailure()
+                   << "trayer crashed: " << FTray.readAll().toStdString();
         const QString name = Asked();
         if (name == QLatin1String("none") || !FStarted)
             return ::testing::AssertionSuccess();
@@ -59,7 +66,7 @@ public:
     {
         const QString name = Asked();
         if (name == QLatin1String("none"))
-            return true;
+            return StartTrayIfAsked(display, why);
         FStarted = true;
         if (name == QLatin1String("openbox"))
             return FOpenbox.Start(display, why) && StartTray(display, why);
@@ -96,7 +103,13 @@ public:
                   QString::fromLocal8Bit(FProcess.readAll());
             return false;
         }
-        return true;
+        return StartTrayIfAsked(display, why);
+    }
+
+    // A run without a manager has the tray only when VT_TEST_TRAY asks.
+    bool StartTrayIfAsked(const QByteArray &display, QString &why)
+    {
+        return !TrayAsked() || StartTray(display, why);
     }
 
 private:

@@ -114,8 +114,10 @@ protected:
     // the screen) and waits until it rests there. A window manager that
     // places a window it has just mapped after the move (icewm, fluxbox on a
     // busy machine) puts it back where it likes: the move is made again, as
-    // a user drags a window again that jumped back.
-    bool PlaceBesideMain(const QString &window)
+    // a user drags a window again that jumped back. A window too wide to
+    // lie beside it on a small screen goes to the far side of the screen,
+    // its part named (a widget of it) clear of the main window.
+    bool PlaceBesideMain(const QString &window, const QString &clearPart = {})
     {
         const std::optional<TPlace> main = PlaceOf(Client(), QStringLiteral("frmMain"));
         if (!main)
@@ -128,8 +130,11 @@ protected:
                          QString::number(main->Rect.left() > 520 ? 10 : main->Rect.right() + 10),
                          QStringLiteral("40")});
             TStillPlace still(Client(), window);
-            if (TestWait::WaitUntil([&] { return still(); }, WindowPatience) &&
-                !still.Place()->Rect.intersects(main->Rect))
+            if (!TestWait::WaitUntil([&] { return still(); }, WindowPatience))
+                continue;
+            const std::optional<TPlace> clear =
+                clearPart.isEmpty() ? still.Place() : PlaceOf(Client(), clearPart);
+            if (clear && !clear->Rect.intersects(main->Rect))
                 return true;
         }
         return false;
@@ -145,7 +150,7 @@ protected:
     }
 
     // The screen's size and depth, set before Run.
-    QString FScreenSize = QStringLiteral("1280x800x24");
+    QString FScreenSize = DefaultTestScreen();
     // More of the program's environment, set before Run.
     QHash<QString, QString> FEnvironment;
     const bool FUnderOpenbox;

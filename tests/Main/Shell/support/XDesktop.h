@@ -99,18 +99,29 @@ private:
     std::chrono::steady_clock::time_point FSince;
 };
 
+// The screen of a run whose scenario names none: VT_TEST_SCREEN
+// (scripts/window-managers --screen) puts them all on another size.
+inline QString DefaultTestScreen()
+{
+    const QString named = qEnvironmentVariable("VT_TEST_SCREEN");
+    return named.isEmpty() ? QStringLiteral("1280x800x24") : named;
+}
+
 // The private X server of one run (under openbox when asked) and the user's
 // pointer and keyboard on it; ended with the object.
 class TXDesktop
 {
 public:
     // Empty once the desktop is up; otherwise why not (the run skips).
-    QString Start(bool underOpenbox, const QString &screen = QStringLiteral("1280x800x24"))
+    QString Start(bool underOpenbox, const QString &screen = DefaultTestScreen())
     {
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             return QStringLiteral("no xdotool");
         QString why;
-        if (!FServer.Start(screen, why) || (underOpenbox && !FManager.Start(FServer.Name, why)))
+        if (!FServer.Start(screen, why))
+            return why;
+        if (underOpenbox ? !FManager.Start(FServer.Name, why)
+                         : !FManager.StartTrayIfAsked(FServer.Name, why))
             return why;
         return {};
     }
