@@ -50,8 +50,10 @@ constexpr std::chrono::milliseconds ReadingPause = 1500ms;
 // The span the program holds a window that came by itself for, in sight and
 // still, less a margin for the two clocks' reading.
 constexpr std::chrono::milliseconds AnswerSpan = 1000ms - 100ms;
-// A try held up by the machine is made again this many times at most.
-constexpr int MostTries = 3;
+// A try held up by the machine is made again this many times at most: on a
+// small machine running the suite many tries at once, three were seen all
+// held up.
+constexpr int MostTries = 5;
 
 using TClock = std::chrono::steady_clock;
 
@@ -187,14 +189,17 @@ private:
     void Play() override
     {
         // Away from the screen's right edge: the menus open at the pointer.
-        // Asked again if the manager, still placing the window, lets the
+        // On a small screen at its left edge, leaving the chat room beside
+        // it. Asked again if the manager, still placing the window, lets the
         // move go (fluxbox on a busy machine).
         const std::optional<TPlace> main = PlaceOf(Client(), QStringLiteral("frmMain"));
         ASSERT_TRUE(main);
+        const QString left = FScreenSize.section(u'x', 0, 0).toInt() < 1200 ? QStringLiteral("10")
+                                                                            : QStringLiteral("200");
         bool moved = false;
         for (int attempt = 0; attempt < 3 && !moved; ++attempt) {
-            ASSERT_TRUE(FDesktop.Do({QStringLiteral("windowmove"), main->Window,
-                                     QStringLiteral("200"), QStringLiteral("40")}));
+            ASSERT_TRUE(FDesktop.Do(
+                {QStringLiteral("windowmove"), main->Window, left, QStringLiteral("40")}));
             moved = TestWait::WaitUntil(
                 [&] {
                     const std::optional<TPlace> now = PlaceOf(Client(), QStringLiteral("frmMain"));

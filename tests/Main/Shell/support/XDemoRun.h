@@ -117,27 +117,55 @@ protected:
     // a user drags a window again that jumped back. A window too wide to
     // lie beside it on a small screen goes to the far side of the screen,
     // its part named (a widget of it) clear of the main window.
-    bool PlaceBesideMain(const QString &window, const QString &clearPart = {})
+    ::testing::AssertionResult PlaceBesideMain(const QString &window, const QString &clearPart = {})
     {
         const std::optional<TPlace> main = PlaceOf(Client(), QStringLiteral("frmMain"));
         if (!main)
-            return false;
+            return ::testing::AssertionFailure() << "no main window";
+        std::optional<TPlace> clear;
         for (int attempt = 0; attempt < 3; ++attempt) {
             const std::optional<TPlace> placed = PlaceOf(Client(), window);
             if (!placed)
-                return false;
+                return ::testing::AssertionFailure() << window.toStdString() << " not shown";
             FDesktop.Do({QStringLiteral("windowmove"), placed->Window,
-                         QString::number(main->Rect.left() > 520 ? 10 : main->Rect.right() + 10),
+                         QString::number(BesideX(main->Rect, placed->Rect.width())),
                          QStringLiteral("40")});
             TStillPlace still(Client(), window);
             if (!TestWait::WaitUntil([&] { return still(); }, WindowPatience))
                 continue;
-            const std::optional<TPlace> clear =
-                clearPart.isEmpty() ? still.Place() : PlaceOf(Client(), clearPart);
+            clear = clearPart.isEmpty() ? still.Place() : PlaceOf(Client(), clearPart);
             if (clear && !clear->Rect.intersects(main->Rect))
-                return true;
+                return ::testing::AssertionSuccess();
         }
-        return false;
+        const auto text = [](const QRect &rect) {
+            return QStringLiteral("%1,%2 %3x%4")
+                .arg(rect.x())
+                .arg(rect.y())
+                .arg(rect.width())
+                .arg(rect.height())
+                .toStdString();
+        };
+        return ::testing::AssertionFailure()
+               << (clearPart.isEmpty() ? window : clearPart).toStdString() << " at "
+               << (clear ? text(clear->Rect) : std::string("no rest")) << ", the main window at "
+               << text(main->Rect);
+    }
+
+    // Where a window width wide goes beside main: at the left edge while
+    // main lies right of the middle, else right of it, on the other side
+    // where that has no room for it, at the screen's edge on the roomier
+    // side where neither has.
+    int BesideX(const QRect &main, int width) const
+    {
+        const int screen = FScreenSize.section(u'x', 0, 0).toInt();
+        const int left = main.left() - 20, right = screen - main.right() - 20;
+        if (main.left() > 520 && width <= left)
+            return 10;
+        if (width <= right)
+            return main.right() + 10;
+        if (width <= left)
+            return 10;
+        return left >= right ? 0 : screen - width;
     }
 
     QString Text(const QString &name)
