@@ -281,7 +281,7 @@ const std::vector<TRoad> EveryRoad{TRoad::Call, TRoad::Assistance, TRoad::FileOf
 
 TEST(RestoreEndToEnd, UnderOpenbox)
 {
-    TRestoreRun("openbox", EveryRoad).Run();
+    TRestoreRun(TWindowManagerOnX::Twin(), EveryRoad).Run();
 }
 
 // metacity leaves the windows of ours it does not frame (skinned ones) the

@@ -554,7 +554,7 @@ TEST(UnaskedStackEndToEnd, WithoutAWindowManager)
 
 TEST(UnaskedStackEndToEnd, UnderOpenbox)
 {
-    TUnaskedStackRun({"openbox", 3, false, true, false, false, false}).Run();
+    TUnaskedStackRun({TWindowManagerOnX::Twin(), 3, false, true, false, false, false}).Run();
 }
 
 TEST(UnaskedStackEndToEnd, TenOnASmallScreenUnderMetacity)

@@ -29,6 +29,15 @@ public:
         return named.isEmpty() ? QStringLiteral("openbox") : named;
     }
 
+    // The manager of a run whose scenario is openbox's: the one VT_TEST_WM
+    // names when set, so that scripts/window-managers plays it under each.
+    // A run that names its manager itself sets VT_TEST_WM to this.
+    static const char *Twin()
+    {
+        static const QByteArray named = qgetenv("VT_TEST_WM");
+        return named.isEmpty() ? "openbox" : named.constData();
+    }
+
     ~TWindowManagerOnX()
     {
         for (QProcess *process : {&FTray, &FProcess})
