@@ -293,6 +293,7 @@ private:
             Soon();
             break;
         case TDesktopFactKind::ActiveChanged:
+            FActiveTold = true;
             // Another program's window has the keyboard: the user is there.
             if (fact.Window != 0) {
                 FWorkingSeen = Ours(fact.Window);
@@ -343,12 +344,17 @@ private:
     }
 
     // The window in use: the active one, or while another window manager
-    // takes the screen over and none is, the one the user worked in.
+    // takes the screen over and none is, the one the user worked in. So too
+    // when the manager leaves the keyboard with no window (its own) while
+    // the user worked in ours: openbox may, as windows map, and the windows
+    // that came meanwhile would stay over the one he works in.
     QWidget *Active() const
     {
         if (QWidget *const active = QApplication::activeWindow())
             return active;
-        return FTakeOverInUse && Shown(FTakeOverInUse) ? FTakeOverInUse.data() : nullptr;
+        if (FTakeOverInUse && Shown(FTakeOverInUse))
+            return FTakeOverInUse.data();
+        return FActiveTold && FWorkingSeen ? UserWindow(nullptr, &WaitingOrKeptAbove) : nullptr;
     }
 
     StackOrder::TStackRoles Roles() const
@@ -558,6 +564,9 @@ private:
     // last looked.
     QPointer<QWidget> FTakeOverInUse;
     bool FWorkingSeen = false;
+    // The window manager tells which window is active (without one, no
+    // fact tells that the user went to another program).
+    bool FActiveTold = false;
 };
 
 TStackFollower &Follower()

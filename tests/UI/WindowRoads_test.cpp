@@ -85,9 +85,10 @@ TEST(WindowRoads, AWindowShownOutsideTheRoadsIsNotedHoweverItIsSpelled)
         ASSERT_TRUE(window->isVisible());
         const QStringList notes = WindowRoadNotes().mid(before);
         EXPECT_EQ(!notes.isEmpty(), c.Noted) << notes.join(u'\n').toStdString();
-        if (c.Noted && !notes.isEmpty())
+        if (c.Noted && !notes.isEmpty()) {
             EXPECT_TRUE(notes.first().startsWith(QStringLiteral("window-roads: frmRoadCase ")))
                 << notes.first().toStdString();
+        }
     }
 
     // A popup takes no part in the rules.
@@ -149,45 +150,105 @@ private:
     QTimer FStep;
 };
 
+// The chat the user works in, under the manager above; visitors' windows
+// arrive a few milliseconds apart.
+class TArrivalsRun
+{
+public:
+    TArrivalsRun()
+    {
+        StartKeyboardRules();
+        SetDesktopStacking(
+            {[this](const std::vector<std::uint32_t> &ours) { return Manager.Read(ours); },
+             [this](std::uint32_t window, std::uint32_t, bool below) {
+                 Manager.Restack(window, below);
+             },
+             {}});
+    }
+    ~TArrivalsRun() { SetDesktopStacking({}); }
+    TArrivalsRun(const TArrivalsRun &) = delete;
+    TArrivalsRun &operator=(const TArrivalsRun &) = delete;
+
+    ::testing::AssertionResult ChatInUse()
+    {
+        ShowAsked(Chat);
+        if (!TestWait::WaitUntil([&] { return QApplication::activeWindow() == &Chat; }))
+            return ::testing::AssertionFailure() << "the chat never became active";
+        return ::testing::AssertionSuccess();
+    }
+
+    void Arrive(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            Visitors.push_back(std::make_unique<QWidget>());
+            ShowUnasked(*Visitors.back());
+            TestWait::PumpFor(std::chrono::milliseconds(5));
+        }
+    }
+
+    // The chat on top of the program's windows, the visitors under it,
+    // newest first, once the manager has carried out every request.
+    ::testing::AssertionResult ChatOverTheVisitors()
+    {
+        std::vector<std::uint32_t> wanted{std::uint32_t(Chat.winId())};
+        for (auto visitor = Visitors.rbegin(); visitor != Visitors.rend(); ++visitor)
+            wanted.push_back(std::uint32_t((*visitor)->winId()));
+        std::vector<std::uint32_t> stacked;
+        const auto ours = [&] {
+            stacked.clear();
+            for (const std::uint32_t id : Manager.Stack)
+                if (std::find(wanted.begin(), wanted.end(), id) != wanted.end())
+                    stacked.push_back(id);
+            return stacked;
+        };
+        if (!TestWait::WaitUntil([&] { return Manager.Still() && ours() == wanted; },
+                                 std::chrono::seconds(20)))
+            return ::testing::AssertionFailure()
+                   << "the chat lies at "
+                   << (std::find(stacked.begin(), stacked.end(), wanted[0]) - stacked.begin())
+                   << " from the top of " << stacked.size() << " windows";
+        return ::testing::AssertionSuccess();
+    }
+
+    TOneMoveAtATime Manager;
+    QWidget Chat;
+    std::vector<std::unique_ptr<QWidget>> Visitors;
+};
+
 TEST(WindowRoads, ArrivalsUnderAManagerMovingOneWindowAtATimeSendOneSetOfRequestsAtATime)
 {
-    StartKeyboardRules();
-    TOneMoveAtATime manager;
-    SetDesktopStacking({[&](const std::vector<std::uint32_t> &ours) { return manager.Read(ours); },
-                        [&](std::uint32_t window, std::uint32_t, bool below) {
-                            manager.Restack(window, below);
-                        },
-                        {}});
-    QWidget chat;
-    ShowAsked(chat);
-    ASSERT_TRUE(TestWait::WaitUntil([&] { return QApplication::activeWindow() == &chat; }));
-
+    TArrivalsRun run;
+    ASSERT_TRUE(run.ChatInUse());
     constexpr int Arrivals = 20;
-    std::vector<std::unique_ptr<QWidget>> visitors;
-    for (int i = 0; i < Arrivals; ++i) {
-        visitors.push_back(std::make_unique<QWidget>());
-        ShowUnasked(*visitors.back());
-        TestWait::PumpFor(std::chrono::milliseconds(5));
-    }
-    // Under the chat, newest first.
-    std::vector<std::uint32_t> wanted{std::uint32_t(chat.winId())};
-    for (auto visitor = visitors.rbegin(); visitor != visitors.rend(); ++visitor)
-        wanted.push_back(std::uint32_t((*visitor)->winId()));
-    const auto ours = [&] {
-        std::vector<std::uint32_t> stacked;
-        for (const std::uint32_t id : manager.Stack)
-            if (std::find(wanted.begin(), wanted.end(), id) != wanted.end())
-                stacked.push_back(id);
-        return stacked;
-    };
-    EXPECT_TRUE(TestWait::WaitUntil([&] { return manager.Still() && ours() == wanted; },
-                                    std::chrono::seconds(20)));
-    EXPECT_EQ(QApplication::activeWindow(), &chat);
+    run.Arrive(Arrivals);
+    EXPECT_TRUE(run.ChatOverTheVisitors());
+    EXPECT_EQ(QApplication::activeWindow(), &run.Chat);
     // A set is at most a request a window, and few arrivals need one of
     // their own (23 requests in all on a quiet machine); answering every
     // move on the way with a new set sent tens of thousands.
-    EXPECT_LE(manager.Sent, 3 * Arrivals * Arrivals / 2) << manager.Sent << " requests";
-    SetDesktopStacking({});
+    EXPECT_LE(run.Manager.Sent, 3 * Arrivals * Arrivals / 2) << run.Manager.Sent << " requests";
+}
+
+// The manager leaves the keyboard with no window (its own) while the user
+// works in the chat, as openbox may as windows map, and stacks the visitors
+// waiting over it: the chat stays the window in use, and they go back under
+// it.
+TEST(WindowRoads, VisitorsStackedOverTheChatWhileNoWindowIsActiveGoBackUnderIt)
+{
+    TArrivalsRun run;
+    ASSERT_TRUE(run.ChatInUse());
+    run.Arrive(5);
+    ASSERT_TRUE(run.ChatOverTheVisitors());
+    RecordDesktopFact({TDesktopFactKind::ActiveChanged, std::uint32_t(run.Chat.winId())});
+    QApplication::setActiveWindow(nullptr);
+    RecordDesktopFact({TDesktopFactKind::ActiveChanged, 0});
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    for (const auto &visitor : run.Visitors) {
+        std::erase(run.Manager.Stack, std::uint32_t(visitor->winId()));
+        run.Manager.Stack.insert(run.Manager.Stack.begin(), std::uint32_t(visitor->winId()));
+    }
+    RecordDesktopFact({TDesktopFactKind::StackingChanged, 0});
+    EXPECT_TRUE(run.ChatOverTheVisitors());
 }
 
 } // namespace

@@ -1,17 +1,17 @@
 // A chat the program restores by itself takes no keys: the real program
-// under openbox (and under fluxbox, and metacity when asked, which stack and
-// ask in ways of their own), the user's chat with a colleague minimised, the user at
-// work in the main window's lookup box (no modal box open) and typing a
-// letter every quarter of a second while the chat comes back from the task
-// bar because the colleague calls, asks for remote assistance, offers a
-// file, or because a line sent to him is reported lost (the server gives no
-// receipt; the wait for one is shortened). Every letter stays in the lookup
-// box, none reaches the chat's input, and the keyboard stays in the main
-// window. Two web visitors' windows wait meanwhile, laid by the user over
-// the chat's place: each time the chat comes back over them, with at least
-// its caption in sight (read from the X server's stacking and frames), and
-// asks for attention (the window manager's demands-attention state), so the
-// user sees it came without it taking the keyboard.
+// under openbox, metacity and fluxbox (which stack and ask in ways of their
+// own), every road under each, the user's chat with a colleague minimised,
+// the user at work in the main window's lookup box (no modal box open) and
+// typing a letter every quarter of a second while the chat comes back from
+// the task bar because the colleague calls, asks for remote assistance,
+// offers a file, or because a line sent to him is reported lost (the server
+// gives no receipt; the wait for one is shortened). Every letter stays in
+// the lookup box, none reaches the chat's input, and the keyboard stays in
+// the main window. Two web visitors' windows wait meanwhile, laid by the
+// user over the chat's place: each time the chat comes back over them, with
+// at least its caption in sight (read from the X server's stacking and
+// frames), and asks for attention (the window manager's demands-attention
+// state), so the user sees it came without it taking the keyboard.
 #include "PeerColleague.h"
 #include "SteadyTypist.h"
 #include "VTCore_Chat.h"
@@ -128,8 +128,9 @@ private:
         // A lost line comes when it will: when it came before the user
         // typed (a slow machine), he sends another.
         for (int attempt = 0; attempt < 3; ++attempt) {
-            if (road == TRoad::LostLine)
+            if (road == TRoad::LostLine) {
                 ASSERT_TRUE(SendLine());
+            }
             ASSERT_TRUE(Minimise(FDesktop, FChatWindow, WindowPatience));
             ASSERT_TRUE(ClickIntoEmpty(LookupBox, MainWindow));
             TSteadyTypist typist(FDesktop, u'k');
@@ -275,10 +276,12 @@ private:
     QString FFileSid;
 };
 
+const std::vector<TRoad> EveryRoad{TRoad::Call, TRoad::Assistance, TRoad::FileOffer,
+                                   TRoad::LostLine};
+
 TEST(RestoreEndToEnd, UnderOpenbox)
 {
-    TRestoreRun("openbox", {TRoad::Call, TRoad::Assistance, TRoad::FileOffer, TRoad::LostLine})
-        .Run();
+    TRestoreRun(TWindowManagerOnX::Twin(), EveryRoad).Run();
 }
 
 // metacity leaves the windows of ours it does not frame (skinned ones) the
@@ -286,13 +289,13 @@ TEST(RestoreEndToEnd, UnderOpenbox)
 // view: the order is read and the ask seen there all the same.
 TEST(RestoreEndToEnd, UnderMetacity)
 {
-    TRestoreRun("metacity", {TRoad::Call, TRoad::Assistance, TRoad::LostLine}).Run();
+    TRestoreRun("metacity", EveryRoad).Run();
 }
 
 // fluxbox drops an ask made before it shows the window again.
 TEST(RestoreEndToEnd, UnderFluxbox)
 {
-    TRestoreRun("fluxbox", {TRoad::Call}).Run();
+    TRestoreRun("fluxbox", EveryRoad).Run();
 }
 
 } // namespace

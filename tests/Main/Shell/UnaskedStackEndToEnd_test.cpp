@@ -228,9 +228,10 @@ private:
             EXPECT_TRUE(InSight(visitor))
                 << (cameInSight ? "it showed in sight, then went out of it"
                                 : "it never showed in sight while the user typed");
-            if (FUnderOpenbox)
+            if (FUnderOpenbox) {
                 EXPECT_TRUE(TestWait::WaitUntil([&] { return Asks(visitor); }, SettlePatience))
                     << "it does not ask for attention";
+            }
         }
         // Every one still in sight once the last came, under the chat; on
         // the larger screen none over another's caption.
@@ -500,7 +501,8 @@ private:
             << "not every visitor's window opened: " << Windows().join(u' ').toStdString();
         ASSERT_TRUE(TestWait::WaitUntil([&] { return bool(InFront(FDesktop, Client(), FChat)); },
                                         SettlePatience))
-            << InFront(FDesktop, Client(), FChat).message();
+            << "before the manager changed, the chat in use lies under: "
+            << InFront(FDesktop, Client(), FChat).message() << Client().Output().toStdString();
         if (FSetting.ManagerReplaced)
             ASSERT_TRUE(ReplaceTheManager()) << "no openbox replaced it";
         else
@@ -552,7 +554,7 @@ TEST(UnaskedStackEndToEnd, WithoutAWindowManager)
 
 TEST(UnaskedStackEndToEnd, UnderOpenbox)
 {
-    TUnaskedStackRun({"openbox", 3, false, true, false, false, false}).Run();
+    TUnaskedStackRun({TWindowManagerOnX::Twin(), 3, false, true, false, false, false}).Run();
 }
 
 TEST(UnaskedStackEndToEnd, TenOnASmallScreenUnderMetacity)

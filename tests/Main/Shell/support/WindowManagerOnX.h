@@ -33,6 +33,15 @@ public:
 
     static bool TrayAsked() { return qEnvironmentVariable("VT_TEST_TRAY") == "1"; }
 
+    // The manager of a run whose scenario is openbox's: the one VT_TEST_WM
+    // names when set, so that scripts/window-managers plays it under each.
+    // A run that names its manager itself sets VT_TEST_WM to this.
+    static const char *Twin()
+    {
+        static const QByteArray named = qgetenv("VT_TEST_WM");
+        return named.isEmpty() ? "openbox" : named.constData();
+    }
+
     ~TWindowManagerOnX()
     {
         for (QProcess *process : {&FTray, &FProcess})

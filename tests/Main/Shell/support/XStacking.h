@@ -90,7 +90,7 @@ public:
     {
         const TReply<xcb_intern_atom_reply_t> atom(
             xcb_intern_atom_reply(FX, xcb_intern_atom(FX, 1, std::strlen(name), name), nullptr));
-        return atom ? atom->atom : XCB_ATOM_NONE;
+        return atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
 
     // Whether the window's _NET_WM_STATE holds state (an atom).
