@@ -109,14 +109,20 @@ private:
 };
 
 // Runs the event loop until done says so or ms passed; false on the time.
+// It sleeps between events as the program's own loop does: processEvents
+// with a time limit never waits, and its spinning would count as the key's
+// main-thread time (and grow with the time the key takes to paint).
 template <class TDone> bool Until(TDone done, int ms)
 {
     QElapsedTimer clock;
     clock.start();
+    // Wakes the wait below when nothing else comes.
+    QTimer patience;
+    patience.start(ms);
     while (!done()) {
         if (clock.elapsed() > ms)
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
