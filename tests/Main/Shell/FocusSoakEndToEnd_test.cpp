@@ -370,7 +370,12 @@ private:
                      .Ask(QStringLiteral("text ") + dialog + QStringLiteral("/fileNameEdit"))
                      .mid(Ok.size() + 1) +
                  QStringLiteral("\"; the keyboard in ") +
-                 Client().Ask(QStringLiteral("active")).mid(Ok.size()).trimmed());
+                 Client().Ask(QStringLiteral("active")).mid(Ok.size()).trimmed() +
+                 // The dialog's own warning (a name it found no file for),
+                 // where it shows one.
+                 QStringLiteral("; its box says \"") +
+                 Client().Ask(QStringLiteral("text QMessageBox")).mid(Ok.size() + 1) +
+                 QStringLiteral("\""));
             Client().Ask(QStringLiteral("close ") + dialog);
         }
         Note(what + (ok ? QStringLiteral(": OK") : QStringLiteral(": Cancel")));
