@@ -355,6 +355,18 @@ private:
             .join(u'\n');
     }
 
+    // What the peer and the program had told before the force: the run's
+    // later reads count from there.
+    struct TBefore {
+        int Connections;
+        int Logins;
+        qsizetype From; // where the program's own output stood
+    };
+    TBefore Noted()
+    {
+        return {FPeer.Server().ConnectionCount(), LoginRequests(), Client().Output().size()};
+    }
+
     // The user types in the colleague's chat, pauses with the force inside
     // the pause, and goes on as the box shows. True when the machine held
     // the typist up so that a key of his may have answered rightly (the try
@@ -366,9 +378,7 @@ private:
             InChat();
             if (::testing::Test::HasFatalFailure())
                 return;
-            const int connections = FPeer.Server().ConnectionCount();
-            const int logins = LoginRequests();
-            const qsizetype from = Client().Output().size();
+            const TBefore before = Noted();
             ASSERT_TRUE(TKeys(Display(), test.Before).Finish());
             // The user's own pace, not a wait for the program: the reply
             // goes out as the pause ends, with the force inside the pause.
@@ -394,15 +404,16 @@ private:
             const bool boxActive = WaitForActive(Box);
             if (heldUp)
                 return;
-            const std::string decisions = KeyDecisions(from).toStdString();
+            const std::string decisions = KeyDecisions(before.From).toStdString();
             EXPECT_TRUE(boxActive) << Active().toStdString() << "\n" << decisions;
             ASSERT_TRUE(Windows().contains(Box)) << "a key of the burst answered the box\n"
                                                  << decisions;
             ASSERT_EQ(Text(Password).toStdString(), "")
                 << "the keyboard in " << Active().toStdString() << "\n"
                 << decisions;
-            EXPECT_EQ(FPeer.Server().ConnectionCount(), connections) << "a login request left";
-            EXPECT_EQ(LoginRequests(), logins) << "a login request left";
+            EXPECT_EQ(FPeer.Server().ConnectionCount(), before.Connections)
+                << "a login request left";
+            EXPECT_EQ(LoginRequests(), before.Logins) << "a login request left";
             // The user reads the box, then Return answers it, logging nobody
             // in; the password typed after a look at the login window lands
             // there.
@@ -414,7 +425,7 @@ private:
             EXPECT_TRUE(WaitForXFocus(Login));
             EXPECT_EQ(Text(Password).toStdString(), "");
             TypePasswordAfterALook();
-            EXPECT_EQ(FPeer.Server().ConnectionCount(), connections);
+            EXPECT_EQ(FPeer.Server().ConnectionCount(), before.Connections);
         }();
         return heldUp;
     }
@@ -446,15 +457,15 @@ private:
     // Nothing of the burst reached the password and no login request left;
     // the user then looks at the login window, types the password and logs
     // in. decisions: the program's own account, for the message.
-    void NothingLoggedIn(int connections, int logins, qsizetype from)
+    void NothingLoggedIn(const TBefore &before)
     {
-        const std::string decisions = KeyDecisions(from).toStdString();
+        const std::string decisions = KeyDecisions(before.From).toStdString();
         EXPECT_EQ(Text(Password).toStdString(), "")
             << "the keyboard in " << Active().toStdString() << "\n"
             << decisions;
-        EXPECT_EQ(FPeer.Server().ConnectionCount(), connections) << "a login request left\n"
-                                                                 << decisions;
-        ASSERT_EQ(LoginRequests(), logins) << "a login request left\n" << decisions;
+        EXPECT_EQ(FPeer.Server().ConnectionCount(), before.Connections) << "a login request left\n"
+                                                                        << decisions;
+        ASSERT_EQ(LoginRequests(), before.Logins) << "a login request left\n" << decisions;
         ASSERT_TRUE(Windows().contains(Login)) << Windows().join(u' ').toStdString();
         if (Windows().contains(Box)) {
             TestWait::PumpFor(ReadingPause);
@@ -477,9 +488,7 @@ private:
         [&] {
             InChat();
             ASSERT_FALSE(::testing::Test::HasFatalFailure());
-            const int connections = FPeer.Server().ConnectionCount();
-            const int logins = LoginRequests();
-            const qsizetype from = Client().Output().size();
+            const TBefore before = Noted();
             ASSERT_TRUE(TKeys(Display(), Lines(10)).Finish());
             const TClock::time_point still = TClock::now();
             ASSERT_TRUE(
@@ -498,7 +507,7 @@ private:
             // Whatever the keys set off has run.
             TestWait::PumpFor(ReadingPause);
             if (!heldUp)
-                NothingLoggedIn(connections, logins, from);
+                NothingLoggedIn(before);
         }();
         return heldUp;
     }
@@ -515,9 +524,7 @@ private:
         [&] {
             InChat();
             ASSERT_FALSE(::testing::Test::HasFatalFailure());
-            const int connections = FPeer.Server().ConnectionCount();
-            const int logins = LoginRequests();
-            const qsizetype from = Client().Output().size();
+            const TBefore before = Noted();
             TKeys keys(Display(), Lines(72));
             TestWait::PumpFor(1000ms);
             ASSERT_TRUE(
@@ -529,7 +536,7 @@ private:
             heldUp = keys.HeldUp(std::nullopt, stop);
             TestWait::PumpFor(ReadingPause);
             if (!heldUp)
-                NothingLoggedIn(connections, logins, from);
+                NothingLoggedIn(before);
         }();
         return heldUp;
     }

@@ -137,18 +137,10 @@ protected:
             if (clear && !clear->Rect.intersects(main->Rect))
                 return ::testing::AssertionSuccess();
         }
-        const auto text = [](const QRect &rect) {
-            return QStringLiteral("%1,%2 %3x%4")
-                .arg(rect.x())
-                .arg(rect.y())
-                .arg(rect.width())
-                .arg(rect.height())
-                .toStdString();
-        };
         return ::testing::AssertionFailure()
                << (clearPart.isEmpty() ? window : clearPart).toStdString() << " at "
-               << (clear ? text(clear->Rect) : std::string("no rest")) << ", the main window at "
-               << text(main->Rect);
+               << (clear ? RectText(clear->Rect) : QStringLiteral("no rest")).toStdString()
+               << ", the main window at " << RectText(main->Rect).toStdString();
     }
 
     // Where a window width wide goes beside main: at the left edge while

@@ -99,6 +99,16 @@ private:
     std::chrono::steady_clock::time_point FSince;
 };
 
+// A rectangle as the runs' messages give it: "X,Y WxH".
+inline QString RectText(const QRect &rect)
+{
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height());
+}
+
 // The screen of a run whose scenario names none: VT_TEST_SCREEN
 // (scripts/window-managers --screen) puts them all on another size.
 inline QString DefaultTestScreen()

@@ -151,15 +151,6 @@ inline std::optional<xcb_window_t> WindowId(const QString &window)
     return isId ? std::optional<xcb_window_t>(id) : std::nullopt;
 }
 
-inline QString RectText(const QRect &rect)
-{
-    return QStringLiteral("%1,%2 %3x%4")
-        .arg(rect.x())
-        .arg(rect.y())
-        .arg(rect.width())
-        .arg(rect.height());
-}
-
 } // namespace XStackingDetail
 
 // The windows shown, bottom first, and the frames of windows (native ids,
@@ -236,7 +227,6 @@ inline QString FrameName(const TStackingReading &reading, xcb_window_t frame,
 inline std::string DescribeStacking(const TStackingReading &reading,
                                     const QHash<QString, QString> &named)
 {
-    using XStackingDetail::RectText;
     std::string text = "shown, top first:";
     for (auto it = reading.Shown.rbegin(); it != reading.Shown.rend(); ++it)
         text += "\n  " + (FrameName(reading, it->Frame, named) + u' ' + RectText(it->Rect) +
@@ -279,7 +269,6 @@ inline ::testing::AssertionResult CaptionInSight(const TStackingReading &reading
                                                  const QString &window, const QString &inUse,
                                                  const QHash<QString, QString> &named)
 {
-    using XStackingDetail::RectText;
     const auto nameOf = [&](const QString &id) { return named.value(id, id).toStdString(); };
     const xcb_window_t inUseFrame = inUse.isEmpty() ? 0 : reading.Frames.value(inUse);
     const auto at = ShownAt(reading, window);
